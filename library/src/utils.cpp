@@ -1,0 +1,154 @@
+#include "utils.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace utils {
+
+namespace {
+
+// Length of the well-formed UTF-8 sequence at bytes[pos], or 0 when it is not well formed.
+size_t utf8_sequence_length(std::string_view bytes, size_t pos) {
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    const unsigned char lead = byte(pos);
+    const size_t remaining = bytes.size() - pos;
+    if (lead < 0x80)
+        return 1;
+    const auto continuation = [&](size_t i) { return (byte(i) & 0xC0) == 0x80; };
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return remaining >= 2 && continuation(pos + 1) ? 2 : 0;
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        if (remaining < 3 || !continuation(pos + 1) || !continuation(pos + 2))
+            return 0;
+        const unsigned char second = byte(pos + 1);
+        if (lead == 0xE0 && second < 0xA0)
+            return 0; // overlong
+        if (lead == 0xED && second >= 0xA0)
+            return 0; // surrogate
+        return 3;
+    }
+    if (lead >= 0xF0 && lead <= 0xF4) {
+        if (remaining < 4 || !continuation(pos + 1) || !continuation(pos + 2) || !continuation(pos + 3))
+            return 0;
+        const unsigned char second = byte(pos + 1);
+        if (lead == 0xF0 && second < 0x90)
+            return 0; // overlong
+        if (lead == 0xF4 && second >= 0x90)
+            return 0; // above U+10FFFF
+        return 4;
+    }
+    return 0;
+}
+
+// UTF-8 length of the character whose lead byte is given; the text is known to be valid UTF-8.
+size_t char_length(unsigned char lead) {
+    if (lead < 0x80)
+        return 1;
+    if (lead < 0xE0)
+        return 2;
+    if (lead < 0xF0)
+        return 3;
+    return 4;
+}
+
+} // namespace
+
+std::optional<size_t> utf16_offset_to_utf8(std::string_view text, OffsetCursor& cursor, size_t utf16_index) {
+    if (utf16_index < cursor.utf16)
+        return std::nullopt;
+    if (utf16_index == cursor.utf16)
+        return cursor.utf8;
+    while (cursor.utf8 < text.size()) {
+        const size_t length = char_length(static_cast<unsigned char>(text[cursor.utf8]));
+        cursor.utf8 += length;
+        cursor.utf16 += length == 4 ? 2 : 1;
+        if (cursor.utf16 == utf16_index)
+            return cursor.utf8;
+        if (cursor.utf16 > utf16_index)
+            break;
+    }
+    cursor.utf8 = text.size();
+    return std::nullopt;
+}
+
+std::optional<size_t> utf8_offset_to_utf16(std::string_view text, OffsetCursor& cursor, size_t utf8_index) {
+    if (utf8_index < cursor.utf8)
+        return std::nullopt;
+    if (utf8_index == cursor.utf8)
+        return cursor.utf16;
+    while (cursor.utf8 < text.size()) {
+        const size_t length = char_length(static_cast<unsigned char>(text[cursor.utf8]));
+        cursor.utf8 += length;
+        cursor.utf16 += length == 4 ? 2 : 1;
+        if (cursor.utf8 == utf8_index)
+            return cursor.utf16;
+        if (cursor.utf8 > utf8_index)
+            break;
+    }
+    return std::nullopt;
+}
+
+bool is_valid_utf8(std::string_view bytes) {
+    for (size_t pos = 0; pos < bytes.size();) {
+        const size_t length = utf8_sequence_length(bytes, pos);
+        if (length == 0)
+            return false;
+        pos += length;
+    }
+    return true;
+}
+
+std::string to_utf8_lossy(std::string_view bytes) {
+    std::string text;
+    text.reserve(bytes.size());
+    for (size_t pos = 0; pos < bytes.size();) {
+        const size_t length = utf8_sequence_length(bytes, pos);
+        if (length == 0) {
+            text += "\xEF\xBF\xBD";
+            ++pos;
+        } else {
+            text.append(bytes.substr(pos, length));
+            pos += length;
+        }
+    }
+    return text;
+}
+
+std::string display_utf8_or_marker(std::string_view bytes) {
+    return is_valid_utf8(bytes) ? std::string(bytes) : std::string("[non-utf8]");
+}
+
+Result<std::string> read_file(const std::string& path, int* errno_out) {
+    const auto fail = [&](int error) -> Result<std::string> {
+        if (errno_out)
+            *errno_out = error;
+        return std::unexpected(Error::from_errno(error));
+    };
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return fail(errno);
+    std::string content;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
+        content.reserve(static_cast<size_t>(info.st_size));
+    char chunk[65536];
+    for (;;) {
+        const ssize_t count = ::read(fd, chunk, sizeof chunk);
+        if (count < 0) {
+            if (errno == EINTR)
+                continue;
+            const int error = errno;
+            ::close(fd);
+            return fail(error);
+        }
+        if (count == 0)
+            break;
+        content.append(chunk, static_cast<size_t>(count));
+    }
+    ::close(fd);
+    return content;
+}
+
+} // namespace utils

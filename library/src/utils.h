@@ -1,0 +1,64 @@
+#pragma once
+
+// Small helpers shared across the library: UTF-8/UTF-16 offset conversion, UTF-8 validation, the
+// cancellation flag of long operations, and whole-file reads.
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "error.h"
+
+namespace utils {
+
+// A cursor pair into one text: a byte offset and the UTF-16 offset of the same position.
+struct OffsetCursor {
+    size_t utf8 = 0;
+    size_t utf16 = 0;
+};
+
+// Steps from cursor over whole characters until the UTF-16 offset equals utf16_index and answers the byte
+// offset there. No answer when the text ends first, when the index falls inside a surrogate pair, or when
+// utf16_index lies before the cursor. The cursor is advanced in every case.
+std::optional<size_t> utf16_offset_to_utf8(std::string_view text, OffsetCursor& cursor, size_t utf16_index);
+
+// The mirror image: answers the UTF-16 offset of the byte offset utf8_index.
+std::optional<size_t> utf8_offset_to_utf16(std::string_view text, OffsetCursor& cursor, size_t utf8_index);
+
+bool is_valid_utf8(std::string_view bytes);
+
+// Bytes as UTF-8 text with every invalid sequence replaced by U+FFFD.
+std::string to_utf8_lossy(std::string_view bytes);
+
+// Shows bytes in a message: themselves when valid UTF-8, "[non-utf8]" otherwise.
+std::string display_utf8_or_marker(std::string_view bytes);
+
+// The flag of a cancellation token as long operations see it. A null flag is never set.
+class CancelFlag {
+public:
+    CancelFlag() = default;
+    explicit CancelFlag(const uint8_t* flag) : flag_(flag) {}
+
+    bool is_canceled() const {
+        return flag_ != nullptr &&
+               std::atomic_ref<uint8_t>(*const_cast<uint8_t*>(flag_)).load(std::memory_order_acquire) != 0;
+    }
+    // A checkpoint: CanceledError once the flag is set.
+    Result<void> check() const {
+        if (is_canceled())
+            return std::unexpected(Error::canceled());
+        return {};
+    }
+
+private:
+    const uint8_t* flag_ = nullptr;
+};
+
+// Reads a whole file. On failure the error is the operating system's description, and errno_out (when
+// given) receives its errno so that callers can tell a missing file from an unreadable one.
+Result<std::string> read_file(const std::string& path, int* errno_out = nullptr);
+
+} // namespace utils
