@@ -88,6 +88,22 @@ void bt_cancellation_token_free(BtCancellationToken *token);
 BtResult bt_repository_open(const char *path, BtRepoPath *out);
 void bt_repo_path_free(BtRepoPath *path);
 
+/* ---- Object reads, commits and walks ------------------------------------------------------- */
+
+/* ---- References, status and changes -------------------------------------------------------- */
+
+/* ---- Process spawner ----------------------------------------------------------------------- */
+
+/* ---- Settings files ------------------------------------------------------------------------ */
+
+/* ---- Git configuration --------------------------------------------------------------------- */
+
+/* ---- Patch tokenizer, treemap and Markdown ------------------------------------------------- */
+
+/* ---- Syntax highlighting ------------------------------------------------------------------- */
+
+/* ---- File-system monitor ------------------------------------------------------------------- */
+
 #ifdef __cplusplus
 }
 #endif
