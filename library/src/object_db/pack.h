@@ -1,0 +1,75 @@
+#pragma once
+
+// Pack files and their version-2 indexes: listing the packs of the objects directories, finding an id in an
+// index, and reading an entry with its offset and reference deltas resolved.
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "error.h"
+#include "mapped_file.h"
+#include "object_db/mod.h"
+
+namespace object_db::pack {
+
+// The ".pack" file mapped whole, with the object count of its header.
+struct PackData {
+    MappedFile mapping;
+    uint32_t object_count = 0;
+};
+
+// One pack: its index mapped when listed, its data mapped when its first entry is read.
+struct PackFile {
+    std::string pack_path;
+    int64_t index_mtime_seconds = 0;
+    uint32_t index_mtime_nanoseconds = 0;
+    MappedFile index;
+    std::array<uint32_t, 256> fanout{};
+    uint64_t object_count = 0;
+
+    PackFile() = default;
+    ~PackFile();
+    PackFile(PackFile&& other) noexcept;
+    PackFile& operator=(PackFile&& other) noexcept;
+
+    // The pack data, mapping the file on first use. Several threads may race: one mapping wins, the others
+    // are released.
+    Result<const PackData*> data() const;
+
+private:
+    mutable std::atomic<PackData*> data_{nullptr};
+};
+
+// All packs of an object database, newest index file first.
+struct PackList {
+    std::vector<PackFile> packs;
+};
+
+// Deltas nest no deeper than this; git itself never writes chains beyond 4095.
+inline constexpr size_t kMaxDeltaDepth = 10000;
+
+// "<objects directory>[/]pack/<stem><extension>".
+std::string pack_file_path(std::string_view objects_dir, std::string_view stem, std::string_view extension);
+
+Result<PackList> load_packs(const std::vector<std::string>& object_dirs);
+
+// Checks a mapped index (size, signature, version) and takes its fanout; path only names it in messages.
+Result<PackFile> open_pack_index(MappedFile index, std::string index_path, std::string pack_path);
+
+Result<std::optional<RawObject>> find_in_pack_index(const PackFile& pack, const ObjectId& id,
+                                                    Inflater& inflater);
+
+// The entry at offset, deltas resolved.
+Result<RawObject> read_pack_entry(const PackFile& pack, uint64_t offset, Inflater& inflater);
+
+// Applies delta instructions (the part after the two sizes) to base, writing all of result.
+Result<void> apply_delta(std::string_view base, std::string_view instructions, std::span<char> result);
+
+} // namespace object_db::pack
