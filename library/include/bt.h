@@ -96,6 +96,118 @@ void bt_repo_path_free(BtRepoPath *path);
 
 /* ---- Settings files ------------------------------------------------------------------------ */
 
+/* The three TOML settings files. A load returns 0 with the record filled, 1 with the last error set, or 3
+ * when the file does not exist (record untouched, no error text). Release a filled record once with its
+ * own free function. A save writes the whole file from its arguments and replaces the old one in one step.
+ * String lists in records: pointer to the string pointers, count, and the library's allocated slots.
+ * Booleans are one byte (0 or 1 in records, not 0 counts as true in arguments); an empty optional string
+ * argument means absent. String arrays passed in may be null when their count is 0. */
+
+typedef struct BtRevisionSearchQuery {
+    char *type;
+    char *scope;
+    char *search_string;
+} BtRevisionSearchQuery;
+
+/* "config.toml". The five optional strings are never null: an absent key gives the empty string. */
+typedef struct BtRepositoryConfig {
+    char **pinned_references;
+    uint64_t pinned_references_len;
+    uint64_t pinned_references_capacity;
+    char *signing_key;
+    uint8_t sign_off;
+    uint32_t tab_width;
+    uint8_t show_bugtracker_links;
+    uint8_t trust_shared_commands;
+    char *recent_remote;
+    char *push_last_custom_refspec;
+    char *lean_branching_main_branch;
+    uint8_t lean_branching_no_fast_forward;
+    char *recent_new_branch_prefix;
+    uint8_t gitignore_suggestion_dismissed;
+    BtRevisionSearchQuery *recent_revision_search_queries;
+    uint64_t recent_revision_search_queries_len;
+    uint64_t recent_revision_search_queries_capacity;
+} BtRepositoryConfig;
+
+BtResult bt_repository_config_load(const char *path, BtRepositoryConfig *out);
+void bt_repository_config_free(BtRepositoryConfig *config);
+/* Search i of the file is built from element i of the three query arrays, which share query_count. */
+BtResult bt_repository_config_save(const char *path, const char *const *pinned_references,
+                                   uint64_t pinned_references_len, const char *signing_key, uint8_t sign_off,
+                                   uint32_t tab_width, uint8_t show_bugtracker_links,
+                                   uint8_t trust_shared_commands, const char *recent_remote,
+                                   const char *push_last_custom_refspec, const char *lean_branching_main_branch,
+                                   uint8_t lean_branching_no_fast_forward, const char *recent_new_branch_prefix,
+                                   uint8_t gitignore_suggestion_dismissed, const char *const *query_types,
+                                   const char *const *query_scopes, const char *const *query_search_strings,
+                                   uint64_t query_count);
+
+/* "worktree-config.toml". When has_expanded_sidebar_items is 0 the expanded list is null with counts 0;
+ * an empty list that is present has the flag 1 and count 0. */
+typedef struct BtWorktreeConfig {
+    char *draft_message;
+    uint8_t hide_stashes;
+    uint8_t hide_tags;
+    uint8_t hide_untracked_files;
+    char **filter_references;
+    uint64_t filter_references_len;
+    uint64_t filter_references_capacity;
+    char **hidden_references;
+    uint64_t hidden_references_len;
+    uint64_t hidden_references_capacity;
+    uint8_t collapse_all_mode;
+    char **collapse_toggled_shas;
+    uint64_t collapse_toggled_shas_len;
+    uint64_t collapse_toggled_shas_capacity;
+    uint8_t has_expanded_sidebar_items;
+    char **expanded_sidebar_items;
+    uint64_t expanded_sidebar_items_len;
+    uint64_t expanded_sidebar_items_capacity;
+} BtWorktreeConfig;
+
+BtResult bt_worktree_config_load(const char *path, BtWorktreeConfig *out);
+void bt_worktree_config_free(BtWorktreeConfig *config);
+/* expanded_sidebar_items is read only when has_expanded_sidebar_items is not 0. */
+BtResult bt_worktree_config_save(const char *path, const char *draft_message, uint8_t hide_stashes,
+                                 uint8_t hide_tags, uint8_t hide_untracked_files,
+                                 const char *const *filter_references, uint64_t filter_references_len,
+                                 const char *const *hidden_references, uint64_t hidden_references_len,
+                                 uint8_t collapse_all_mode, const char *const *collapse_toggled_shas,
+                                 uint64_t collapse_toggled_shas_len, uint8_t has_expanded_sidebar_items,
+                                 const char *const *expanded_sidebar_items, uint64_t expanded_sidebar_items_len);
+
+/* One known repository: alias null when it has none, opened 0 when never opened (else seconds since
+ * 1970, UTC). */
+typedef struct BtRepositoryEntry {
+    char *path;
+    char *alias;
+    uint32_t opened;
+} BtRepositoryEntry;
+
+/* "repositories.toml". */
+typedef struct BtRepositoryManager {
+    char **source_dirs;
+    uint64_t source_dirs_len;
+    uint64_t source_dirs_capacity;
+    uint8_t scan_depth;
+    char **ignore;
+    uint64_t ignore_len;
+    uint64_t ignore_capacity;
+    BtRepositoryEntry *repositories;
+    uint64_t repositories_len;
+    uint64_t repositories_capacity;
+} BtRepositoryManager;
+
+BtResult bt_repository_manager_load(const char *path, BtRepositoryManager *out);
+void bt_repository_manager_free(BtRepositoryManager *manager);
+/* Repository i is built from element i of paths, aliases (empty: no alias) and opened (0: never); the
+ * three counts must be equal, else the save fails and touches nothing. */
+BtResult bt_repository_manager_save(const char *path, const char *const *source_dirs, uint64_t source_dirs_len,
+                                    uint8_t scan_depth, const char *const *ignore, uint64_t ignore_len,
+                                    const char *const *paths, uint64_t paths_len, const char *const *aliases,
+                                    uint64_t aliases_len, const uint32_t *opened, uint64_t opened_len);
+
 /* ---- Git configuration --------------------------------------------------------------------- */
 
 /* ---- Patch tokenizer, treemap and Markdown ------------------------------------------------- */
