@@ -135,18 +135,19 @@ BtResult bt_process_kill(const BtProcessCancellationToken *token);
  * bytes and is then closed.
  *
  * A child that exits gives its exit code. A child ended by a signal is a failure (code 1) whose message
- * names the signal ("ended by signal 11 (SIGSEGV)"); a spawned child ended by the SIGKILL of bt_process_kill
- * is code 2 (canceled). The out-record and exit_status are written on success only.
+ * names the signal ("ended by signal 11 (SIGSEGV)"); a spawned child ended by the SIGKILL of
+ * bt_process_kill is code 2 (canceled). The out-record and exit_status are written on success only.
  */
-BtResult bt_process_run(const char *path, const char *current_dir, const char *const *args, uint64_t args_len,
-                        const char *const *env, uint64_t env_len, const uint8_t *stdin_bytes, uint64_t stdin_len,
-                        BtProcessOutput *out);
+BtResult bt_process_run(const char *path, const char *current_dir, const char *const *args,
+                        uint64_t args_len, const char *const *env, uint64_t env_len,
+                        const uint8_t *stdin_bytes, uint64_t stdin_len, BtProcessOutput *out);
 
 /* Hands every output line to callback (may be null) with context, and returns only after the last call.
  * token may be null. */
-BtResult bt_process_spawn(const char *path, const char *current_dir, const char *const *args, uint64_t args_len,
-                          const char *const *env, uint64_t env_len, const uint8_t *stdin_bytes,
-                          uint64_t stdin_len, void *context, BtProcessOutputCallback callback,
+BtResult bt_process_spawn(const char *path, const char *current_dir, const char *const *args,
+                          uint64_t args_len, const char *const *env, uint64_t env_len,
+                          const uint8_t *stdin_bytes, uint64_t stdin_len, void *context,
+                          BtProcessOutputCallback callback,
                           const BtProcessCancellationToken *token, int32_t *exit_status);
 
 /* Frees each buffer whose capacity is not 0; the fields are left as they are. */

@@ -24,8 +24,10 @@ namespace {
 class Fd {
 public:
     Fd() = default;
-    explicit Fd(int fd) : fd_(fd) {}
-    Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    explicit Fd(int fd)
+        : fd_(fd) {}
+    Fd(Fd&& other) noexcept
+        : fd_(std::exchange(other.fd_, -1)) {}
     Fd& operator=(Fd&& other) noexcept {
         if (this != &other) {
             reset();
@@ -95,11 +97,11 @@ Result<void> validate(const Command& command) {
         return std::unexpected(Error("working directory holds a nul byte"));
     for (size_t i = 0; i < command.args.size(); ++i)
         if (const size_t nul = command.args[i].find('\0'); nul != std::string::npos)
-            return std::unexpected(
-                Error::format("argument {} holds a nul byte at position {}", i + 1, nul));
+            return std::unexpected(Error::format("argument {} holds a nul byte at position {}", i + 1, nul));
     for (const auto& [name, value] : command.env) {
         if (name.empty() || name.find_first_of(std::string_view("=\0", 2)) != std::string::npos)
-            return std::unexpected(Error::format("invalid environment variable name '{}'", shown_with_nul(name)));
+            return std::unexpected(
+                Error::format("invalid environment variable name '{}'", shown_with_nul(name)));
         if (value.find('\0') != std::string::npos)
             return std::unexpected(
                 Error::format("value of environment variable '{}' holds a nul byte", name));
@@ -200,7 +202,8 @@ Error start_error(const Command& command, int code) {
                             : !S_ISDIR(info.st_mode)                         ? ENOTDIR
                                                                              : 0;
         if (problem != 0)
-            return Error::from_errno(problem).context(fmt::format("working directory '{}'", *command.current_dir));
+            return Error::from_errno(problem).context(
+                fmt::format("working directory '{}'", *command.current_dir));
     }
     return Error::from_errno(code);
 }
@@ -262,8 +265,9 @@ Result<Started> start(const Command& command) {
 
     pid_t pid = -1;
     const bool search_path = command.program.find('/') == std::string::npos;
-    const int code = search_path ? ::posix_spawnp(&pid, argv[0], actions, attributes, argv.data(), envp.data())
-                                 : ::posix_spawn(&pid, argv[0], actions, attributes, argv.data(), envp.data());
+    const int code = search_path
+                         ? ::posix_spawnp(&pid, argv[0], actions, attributes, argv.data(), envp.data())
+                         : ::posix_spawn(&pid, argv[0], actions, attributes, argv.data(), envp.data());
     if (code != 0)
         return std::unexpected(start_error(command, code));
 
@@ -369,9 +373,8 @@ Result<void> exchange(Started& child, const std::string& input, Output& output) 
             } else if (n == 0) {
                 fd.reset();
             } else if (errno != EAGAIN && errno != EINTR) {
-                return std::unexpected(Error::from_errno(errno)
-                                           .context(&fd == &child.stdout_read ? "read child stdout"
-                                                                              : "read child stderr"));
+                return std::unexpected(Error::from_errno(errno).context(
+                    &fd == &child.stdout_read ? "read child stdout" : "read child stderr"));
             }
         }
     }
@@ -403,7 +406,8 @@ Result<void> write_input(Fd& fd, const std::string& input) {
 }
 
 // One reader thread's work: lines of its pipe to the callback, under the lock both readers share.
-Result<void> read_lines(const Fd& fd, StreamKind kind, const LineCallback& on_line, std::mutex& callback_mutex) {
+Result<void> read_lines(const Fd& fd, StreamKind kind, const LineCallback& on_line,
+                        std::mutex& callback_mutex) {
     const auto deliver = [&](std::string_view line) {
         std::lock_guard lock(callback_mutex);
         if (on_line)
@@ -416,8 +420,8 @@ Result<void> read_lines(const Fd& fd, StreamKind kind, const LineCallback& on_li
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            return std::unexpected(Error::from_errno(errno).context(kind == StreamKind::Stdout ? "read child stdout"
-                                                                                               : "read child stderr"));
+            return std::unexpected(Error::from_errno(errno).context(
+                kind == StreamKind::Stdout ? "read child stdout" : "read child stderr"));
         }
         if (n == 0)
             break;
@@ -469,8 +473,8 @@ Result<int> spawn_inner(const Command& command, const LineCallback& on_line, Can
 
     std::mutex callback_mutex;
     Reader readers[2];
-    Result<void> outcome = start_reader(readers[0], std::move(child.stdout_read), StreamKind::Stdout, on_line,
-                                        callback_mutex);
+    Result<void> outcome =
+        start_reader(readers[0], std::move(child.stdout_read), StreamKind::Stdout, on_line, callback_mutex);
     if (outcome)
         outcome = start_reader(readers[1], std::move(child.stderr_read), StreamKind::Stderr, on_line,
                                callback_mutex);
@@ -554,7 +558,8 @@ Result<Output> run(const Command& command) {
     return add_context(run_inner(command), [&] { return fmt::format("run '{}'", command.program); });
 }
 
-Result<int> spawn(const Command& command, const LineCallback& on_line, const std::shared_ptr<CancelState>& cancel) {
+Result<int> spawn(const Command& command, const LineCallback& on_line,
+                  const std::shared_ptr<CancelState>& cancel) {
     CancelState local;
     return add_context(spawn_inner(command, on_line, cancel ? *cancel : local),
                        [&] { return fmt::format("run process '{}'", command.program); });

@@ -112,10 +112,10 @@ Outcome spawn_c(const Call& call, const BtProcessCancellationToken* token = null
     const auto env = pointers(call.env);
     Outcome outcome;
     Collector collector{&outcome, std::this_thread::get_id(), std::move(observe)};
-    outcome.code = bt_process_spawn(call.path.c_str(), call.cwd ? call.cwd->c_str() : nullptr, args.data(),
-                                    args.size(), env.data(), env.size(), input_pointer(call),
-                                    call.input ? call.input->size() : 0, &collector, collect_line, token,
-                                    &outcome.exit_code);
+    outcome.code =
+        bt_process_spawn(call.path.c_str(), call.cwd ? call.cwd->c_str() : nullptr, args.data(), args.size(),
+                         env.data(), env.size(), input_pointer(call), call.input ? call.input->size() : 0,
+                         &collector, collect_line, token, &outcome.exit_code);
     EXPECT_FALSE(collector.overlapped) << "callbacks ran at the same time";
     EXPECT_FALSE(collector.on_caller_thread) << "callbacks come from the reader threads";
     if (outcome.code != BT_RESULT_SUCCESS)
@@ -130,11 +130,15 @@ struct Entry {
     const char* context;
 };
 
-Outcome spawn_plain(const Call& call) { return spawn_c(call); }
+Outcome spawn_plain(const Call& call) {
+    return spawn_c(call);
+}
 
 const Entry kEntries[] = {{"run", run_c, "run"}, {"spawn", spawn_plain, "run process"}};
 
-Call shell(const std::string& script) { return Call{"/bin/sh", std::nullopt, {"-c", script}}; }
+Call shell(const std::string& script) {
+    return Call{"/bin/sh", std::nullopt, {"-c", script}};
+}
 
 TEST(Process, RunCollectsBothStreamsAndTheExitCode) {
     const Outcome outcome = run_c(shell("printf 'out\\nput'; printf err >&2; exit 3"));
@@ -147,7 +151,8 @@ TEST(Process, RunCollectsBothStreamsAndTheExitCode) {
 TEST(Process, SilentChildGivesUnallocatedBuffersAndFreeLeavesThemAlone) {
     BtProcessOutput output{};
     const char* args[] = {"-c", "true"};
-    ASSERT_EQ(bt_process_run("/bin/sh", nullptr, args, 2, nullptr, 0, nullptr, 0, &output), BT_RESULT_SUCCESS);
+    ASSERT_EQ(bt_process_run("/bin/sh", nullptr, args, 2, nullptr, 0, nullptr, 0, &output),
+              BT_RESULT_SUCCESS);
     EXPECT_EQ(output.stdout_len, 0u);
     EXPECT_EQ(output.stdout_capacity, 0u);
     EXPECT_EQ(output.stderr_capacity, 0u);
@@ -282,7 +287,8 @@ TEST(Process, ChildInheritsOnlyItsThreeStandardDescriptors) {
     for (const Entry& entry : kEntries) {
         const Outcome outcome = entry.call(call);
         ASSERT_EQ(outcome.code, BT_RESULT_SUCCESS) << entry.name << ": " << outcome.error;
-        EXPECT_EQ(listed_descriptors(outcome.out), (std::set<int>{0, 1, 2})) << entry.name << ":\n" << outcome.out;
+        EXPECT_EQ(listed_descriptors(outcome.out), (std::set<int>{0, 1, 2})) << entry.name << ":\n"
+                                                                             << outcome.out;
     }
     close(leaked_file);
     close(leaked_pipe[0]);
@@ -294,12 +300,14 @@ TEST(Process, ChildLeadsANewProcessGroupWithNoSignalBlockedOrIgnored) {
     sigemptyset(&blocked);
     sigaddset(&blocked, SIGUSR1);
     pthread_sigmask(SIG_BLOCK, &blocked, &old_mask);
-    struct sigaction ignore {}, old_action {};
+    struct sigaction ignore {
+    }, old_action{};
     ignore.sa_handler = SIG_IGN;
     sigaction(SIGPIPE, &ignore, &old_action);
 
     for (const Entry& entry : kEntries) {
-        const Outcome status = entry.call(Call{"/bin/sed", std::nullopt, {"-n", "s/^Sig\\(Blk\\|Ign\\):\\t//p", "/proc/self/status"}});
+        const Outcome status = entry.call(
+            Call{"/bin/sed", std::nullopt, {"-n", "s/^Sig\\(Blk\\|Ign\\):\\t//p", "/proc/self/status"}});
         ASSERT_EQ(status.code, BT_RESULT_SUCCESS) << entry.name << ": " << status.error;
         std::istringstream masks(status.out);
         uint64_t blocked_mask = 1, ignored_mask = 1;
@@ -413,8 +421,8 @@ TEST(Process, KillOutsideARunSucceedsAndAnEarlyKillStillCancels) {
     EXPECT_EQ(bt_process_kill(&finished), BT_RESULT_SUCCESS);
     bt_process_cancellation_token_free(&finished);
 
-    const std::string marker = fmt::format("{}/tarn-process-test-{}", std::filesystem::temp_directory_path().string(),
-                                           getpid());
+    const std::string marker =
+        fmt::format("{}/tarn-process-test-{}", std::filesystem::temp_directory_path().string(), getpid());
     BtProcessCancellationToken early = bt_process_cancellation_token_new();
     EXPECT_EQ(bt_process_kill(&early), BT_RESULT_SUCCESS) << "no child yet: nothing to signal";
     const Outcome canceled = spawn_c(shell("touch '" + marker + "'"), &early);
@@ -434,8 +442,9 @@ TEST(Process, BadInputFailsWithCodeOneAndAClearMessage) {
     const Case cases[] = {
         {Call{"/nonexistent/tarn-no-such-program"}, "{} '/nonexistent/tarn-no-such-program': No such file or "
                                                     "directory (os error 2)"},
-        {Call{"tarn-no-such-program-on-path"}, "{} 'tarn-no-such-program-on-path': No such file or directory (os "
-                                               "error 2)"},
+        {Call{"tarn-no-such-program-on-path"},
+         "{} 'tarn-no-such-program-on-path': No such file or directory (os "
+         "error 2)"},
         {Call{"/dev/null"}, "{} '/dev/null': Permission denied (os error 13)"},
         {Call{"/bin/sh", "/nonexistent/folder", {"-c", "true"}},
          "{} '/bin/sh': working directory '/nonexistent/folder': No such file or directory (os error 2)"},
@@ -443,12 +452,15 @@ TEST(Process, BadInputFailsWithCodeOneAndAClearMessage) {
          "{} '/bin/sh': working directory '/dev/null': Not a directory (os error 20)"},
         {Call{"/bin/sh", std::nullopt, {"-c", "true"}, {"A=B", "c"}},
          "{} '/bin/sh': invalid environment variable name 'A=B'"},
-        {Call{"/bin/sh", std::nullopt, {"-c", "true"}, {"", "c"}}, "{} '/bin/sh': invalid environment variable name ''"},
+        {Call{"/bin/sh", std::nullopt, {"-c", "true"}, {"", "c"}},
+         "{} '/bin/sh': invalid environment variable name ''"},
         {Call{"/bin/sh" + bad_utf8}, "create str from path ptr: invalid utf-8 sequence"},
         {Call{"/bin/sh", "/tmp" + bad_utf8}, "create str from current_dir ptr: invalid utf-8 sequence"},
         {Call{"/bin/sh", std::nullopt, {"-c", bad_utf8}}, "create str from args_ptr: invalid utf-8 sequence"},
-        {Call{"/bin/sh", std::nullopt, {}, {bad_utf8, "v"}}, "create str from env key ptr: invalid utf-8 sequence"},
-        {Call{"/bin/sh", std::nullopt, {}, {"K", bad_utf8}}, "create str from env value ptr: invalid utf-8 sequence"},
+        {Call{"/bin/sh", std::nullopt, {}, {bad_utf8, "v"}},
+         "create str from env key ptr: invalid utf-8 sequence"},
+        {Call{"/bin/sh", std::nullopt, {}, {"K", bad_utf8}},
+         "create str from env value ptr: invalid utf-8 sequence"},
     };
     for (const Entry& entry : kEntries) {
         for (const Case& c : cases) {
@@ -471,7 +483,8 @@ TEST(Process, TextWithNulBytesIsRefused) {
          "argument 2 holds a nul byte at position 4"},
         {{std::string("/bin/sh\0x", 9), std::nullopt, {}}, "program path holds a nul byte"},
         {{"/bin/sh", std::string("/tmp\0x", 6), {}}, "working directory holds a nul byte"},
-        {{"/bin/sh", std::nullopt, {}, {{std::string("A\0B", 3), "v"}}}, "invalid environment variable name 'A\\0B'"},
+        {{"/bin/sh", std::nullopt, {}, {{std::string("A\0B", 3), "v"}}},
+         "invalid environment variable name 'A\\0B'"},
         {{"/bin/sh", std::nullopt, {}, {{"A", std::string("v\0w", 3)}}},
          "value of environment variable 'A' holds a nul byte"},
     };
@@ -481,7 +494,8 @@ TEST(Process, TextWithNulBytesIsRefused) {
         EXPECT_EQ(ran.error().to_string(), fmt::format("run '{}': {}", c.command.program, c.expected));
         const Result<int> spawned = process::spawn(c.command, {}, nullptr);
         ASSERT_FALSE(spawned);
-        EXPECT_EQ(spawned.error().to_string(), fmt::format("run process '{}': {}", c.command.program, c.expected));
+        EXPECT_EQ(spawned.error().to_string(),
+                  fmt::format("run process '{}': {}", c.command.program, c.expected));
     }
 }
 

@@ -21,7 +21,8 @@ Result<process::Command> command_from_c(const char* path, const char* current_di
     process::Command command;
     BT_ASSIGN_OR_RETURN(command.program, string_argument(path, "create str from path ptr"));
     if (current_dir) {
-        BT_ASSIGN_OR_RETURN(command.current_dir, string_argument(current_dir, "create str from current_dir ptr"));
+        BT_ASSIGN_OR_RETURN(command.current_dir,
+                            string_argument(current_dir, "create str from current_dir ptr"));
     }
     if (args_len > 0 && !args)
         return std::unexpected(Error("null pointer").context("create str from args_ptr"));
@@ -77,11 +78,12 @@ BtResult bt_process_kill(const BtProcessCancellationToken* token) {
 }
 
 BtResult bt_process_run(const char* path, const char* current_dir, const char* const* args, uint64_t args_len,
-                        const char* const* env, uint64_t env_len, const uint8_t* stdin_bytes, uint64_t stdin_len,
-                        BtProcessOutput* out) {
+                        const char* const* env, uint64_t env_len, const uint8_t* stdin_bytes,
+                        uint64_t stdin_len, BtProcessOutput* out) {
     return ffi::run_entry([&]() -> Result<void> {
-        BT_ASSIGN_OR_RETURN(const process::Command command,
-                            command_from_c(path, current_dir, args, args_len, env, env_len, stdin_bytes, stdin_len));
+        BT_ASSIGN_OR_RETURN(
+            const process::Command command,
+            command_from_c(path, current_dir, args, args_len, env, env_len, stdin_bytes, stdin_len));
         BT_ASSIGN_OR_RETURN(const process::Output output, process::run(command));
         BtProcessOutput filled{};
         filled.exit_code = output.exit_code;
@@ -94,13 +96,15 @@ BtResult bt_process_run(const char* path, const char* current_dir, const char* c
     });
 }
 
-BtResult bt_process_spawn(const char* path, const char* current_dir, const char* const* args, uint64_t args_len,
-                          const char* const* env, uint64_t env_len, const uint8_t* stdin_bytes,
-                          uint64_t stdin_len, void* context, BtProcessOutputCallback callback,
-                          const BtProcessCancellationToken* token, int32_t* exit_status) {
+BtResult bt_process_spawn(const char* path, const char* current_dir, const char* const* args,
+                          uint64_t args_len, const char* const* env, uint64_t env_len,
+                          const uint8_t* stdin_bytes, uint64_t stdin_len, void* context,
+                          BtProcessOutputCallback callback, const BtProcessCancellationToken* token,
+                          int32_t* exit_status) {
     return ffi::run_entry([&]() -> Result<void> {
-        BT_ASSIGN_OR_RETURN(const process::Command command,
-                            command_from_c(path, current_dir, args, args_len, env, env_len, stdin_bytes, stdin_len));
+        BT_ASSIGN_OR_RETURN(
+            const process::Command command,
+            command_from_c(path, current_dir, args, args_len, env, env_len, stdin_bytes, stdin_len));
         const SharedCancelState cancel =
             token && token->inner ? *static_cast<SharedCancelState*>(token->inner) : SharedCancelState();
         const process::LineCallback on_line = [&](process::StreamKind kind, std::string_view line) {
