@@ -1,5 +1,6 @@
 #include "patch/tokenizer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <string>
