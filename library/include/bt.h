@@ -94,13 +94,242 @@ void bt_repo_path_free(BtRepoPath *path);
 
 /* ---- Process spawner ----------------------------------------------------------------------- */
 
+/* Kills a spawned child's process group from another thread. inner is the library's shared state; create
+ * one token per bt_process_spawn and free it after the spawn has returned. */
+typedef struct BtProcessCancellationToken {
+    void *inner;
+} BtProcessCancellationToken;
+
+/* Filled by bt_process_run; release with bt_process_output_free. The byte buffers are not terminated; a
+ * capacity of 0 means nothing was allocated. */
+typedef struct BtProcessOutput {
+    int32_t exit_code;
+    uint8_t *stdout;
+    uint64_t stdout_len;
+    uint64_t stdout_capacity;
+    uint8_t *stderr;
+    uint64_t stderr_len;
+    uint64_t stderr_capacity;
+} BtProcessOutput;
+
+#define BT_PROCESS_STREAM_STDOUT ((uint8_t)0)
+#define BT_PROCESS_STREAM_STDERR ((uint8_t)1)
+
+/* One output line (line feed included; the last line of a stream may lack one) of the given stream kind.
+ * The bytes are valid during the call only. Calls come from the spawn's reader threads, one at a time. */
+typedef void (*BtProcessOutputCallback)(void *context, uint8_t kind, const uint8_t *bytes, uint64_t len);
+
+BtProcessCancellationToken bt_process_cancellation_token_new(void);
+void bt_process_cancellation_token_free(BtProcessCancellationToken *token);
+
+/* Sends SIGKILL to the process group of the token's child. Success also when no child was started yet (a
+ * child started later with this token is then killed at once) or when the child has already ended. */
+BtResult bt_process_kill(const BtProcessCancellationToken *token);
+
+/*
+ * Both run path (a name without '/' is searched for on PATH) with args (the arguments after the program)
+ * in current_dir (null: the caller's), in a new process group, inheriting only the three standard
+ * descriptors. env holds alternating names and values added to the inherited environment, later pairs
+ * replacing earlier ones; env_len counts strings and an odd last one is ignored. Without stdin_bytes
+ * (null or length 0) the child's standard input is the null device, otherwise a pipe that receives the
+ * bytes and is then closed.
+ *
+ * A child that exits gives its exit code. A child ended by a signal is a failure (code 1) whose message
+ * names the signal ("ended by signal 11 (SIGSEGV)"); a spawned child ended by the SIGKILL of
+ * bt_process_kill is code 2 (canceled). The out-record and exit_status are written on success only.
+ */
+BtResult bt_process_run(const char *path, const char *current_dir, const char *const *args,
+                        uint64_t args_len, const char *const *env, uint64_t env_len,
+                        const uint8_t *stdin_bytes, uint64_t stdin_len, BtProcessOutput *out);
+
+/* Hands every output line to callback (may be null) with context, and returns only after the last call.
+ * token may be null. */
+BtResult bt_process_spawn(const char *path, const char *current_dir, const char *const *args,
+                          uint64_t args_len, const char *const *env, uint64_t env_len,
+                          const uint8_t *stdin_bytes, uint64_t stdin_len, void *context,
+                          BtProcessOutputCallback callback,
+                          const BtProcessCancellationToken *token, int32_t *exit_status);
+
+/* Frees each buffer whose capacity is not 0; the fields are left as they are. */
+void bt_process_output_free(BtProcessOutput *output);
+
 /* ---- Settings files ------------------------------------------------------------------------ */
+
+/* The three TOML settings files. A load returns 0 with the record filled, 1 with the last error set, or 3
+ * when the file does not exist (record untouched, no error text). Release a filled record once with its
+ * own free function. A save writes the whole file from its arguments and replaces the old one in one step.
+ * String lists in records: pointer to the string pointers, count, and the library's allocated slots.
+ * Booleans are one byte (0 or 1 in records, not 0 counts as true in arguments); an empty optional string
+ * argument means absent. String arrays passed in may be null when their count is 0. */
+
+typedef struct BtRevisionSearchQuery {
+    char *type;
+    char *scope;
+    char *search_string;
+} BtRevisionSearchQuery;
+
+/* "config.toml". The five optional strings are never null: an absent key gives the empty string. */
+typedef struct BtRepositoryConfig {
+    char **pinned_references;
+    uint64_t pinned_references_len;
+    uint64_t pinned_references_capacity;
+    char *signing_key;
+    uint8_t sign_off;
+    uint32_t tab_width;
+    uint8_t show_bugtracker_links;
+    uint8_t trust_shared_commands;
+    char *recent_remote;
+    char *push_last_custom_refspec;
+    char *lean_branching_main_branch;
+    uint8_t lean_branching_no_fast_forward;
+    char *recent_new_branch_prefix;
+    uint8_t gitignore_suggestion_dismissed;
+    BtRevisionSearchQuery *recent_revision_search_queries;
+    uint64_t recent_revision_search_queries_len;
+    uint64_t recent_revision_search_queries_capacity;
+} BtRepositoryConfig;
+
+BtResult bt_repository_config_load(const char *path, BtRepositoryConfig *out);
+void bt_repository_config_free(BtRepositoryConfig *config);
+/* Search i of the file is built from element i of the three query arrays, which share query_count. */
+BtResult bt_repository_config_save(const char *path, const char *const *pinned_references,
+                                   uint64_t pinned_references_len, const char *signing_key, uint8_t sign_off,
+                                   uint32_t tab_width, uint8_t show_bugtracker_links,
+                                   uint8_t trust_shared_commands, const char *recent_remote,
+                                   const char *push_last_custom_refspec, const char *lean_branching_main_branch,
+                                   uint8_t lean_branching_no_fast_forward, const char *recent_new_branch_prefix,
+                                   uint8_t gitignore_suggestion_dismissed, const char *const *query_types,
+                                   const char *const *query_scopes, const char *const *query_search_strings,
+                                   uint64_t query_count);
+
+/* "worktree-config.toml". When has_expanded_sidebar_items is 0 the expanded list is null with counts 0;
+ * an empty list that is present has the flag 1 and count 0. */
+typedef struct BtWorktreeConfig {
+    char *draft_message;
+    uint8_t hide_stashes;
+    uint8_t hide_tags;
+    uint8_t hide_untracked_files;
+    char **filter_references;
+    uint64_t filter_references_len;
+    uint64_t filter_references_capacity;
+    char **hidden_references;
+    uint64_t hidden_references_len;
+    uint64_t hidden_references_capacity;
+    uint8_t collapse_all_mode;
+    char **collapse_toggled_shas;
+    uint64_t collapse_toggled_shas_len;
+    uint64_t collapse_toggled_shas_capacity;
+    uint8_t has_expanded_sidebar_items;
+    char **expanded_sidebar_items;
+    uint64_t expanded_sidebar_items_len;
+    uint64_t expanded_sidebar_items_capacity;
+} BtWorktreeConfig;
+
+BtResult bt_worktree_config_load(const char *path, BtWorktreeConfig *out);
+void bt_worktree_config_free(BtWorktreeConfig *config);
+/* expanded_sidebar_items is read only when has_expanded_sidebar_items is not 0. */
+BtResult bt_worktree_config_save(const char *path, const char *draft_message, uint8_t hide_stashes,
+                                 uint8_t hide_tags, uint8_t hide_untracked_files,
+                                 const char *const *filter_references, uint64_t filter_references_len,
+                                 const char *const *hidden_references, uint64_t hidden_references_len,
+                                 uint8_t collapse_all_mode, const char *const *collapse_toggled_shas,
+                                 uint64_t collapse_toggled_shas_len, uint8_t has_expanded_sidebar_items,
+                                 const char *const *expanded_sidebar_items, uint64_t expanded_sidebar_items_len);
+
+/* One known repository: alias null when it has none, opened 0 when never opened (else seconds since
+ * 1970, UTC). */
+typedef struct BtRepositoryEntry {
+    char *path;
+    char *alias;
+    uint32_t opened;
+} BtRepositoryEntry;
+
+/* "repositories.toml". */
+typedef struct BtRepositoryManager {
+    char **source_dirs;
+    uint64_t source_dirs_len;
+    uint64_t source_dirs_capacity;
+    uint8_t scan_depth;
+    char **ignore;
+    uint64_t ignore_len;
+    uint64_t ignore_capacity;
+    BtRepositoryEntry *repositories;
+    uint64_t repositories_len;
+    uint64_t repositories_capacity;
+} BtRepositoryManager;
+
+BtResult bt_repository_manager_load(const char *path, BtRepositoryManager *out);
+void bt_repository_manager_free(BtRepositoryManager *manager);
+/* Repository i is built from element i of paths, aliases (empty: no alias) and opened (0: never); the
+ * three counts must be equal, else the save fails and touches nothing. */
+BtResult bt_repository_manager_save(const char *path, const char *const *source_dirs, uint64_t source_dirs_len,
+                                    uint8_t scan_depth, const char *const *ignore, uint64_t ignore_len,
+                                    const char *const *paths, uint64_t paths_len, const char *const *aliases,
+                                    uint64_t aliases_len, const uint32_t *opened, uint64_t opened_len);
 
 /* ---- Git configuration --------------------------------------------------------------------- */
 
 /* ---- Patch tokenizer, treemap and Markdown ------------------------------------------------- */
 
+/* One token of unified-diff text: token_type 0 to 26 (diffHeaderTitle, diffHeaderTitleSrcPath,
+ * diffHeaderTitleDstPath, diffHeaderIndexSrcObject, diffHeaderIndexDstObject, diffHeaderIndexFileMode,
+ * diffHeaderSimilarity, diffHeaderCopyFrom, diffHeaderCopyTo, diffHeaderRenameFrom, diffHeaderRenameTo,
+ * diffHeaderDeletedFileMode, diffHeaderNewFileMode, diffHeaderOldMode, diffHeaderNewMode,
+ * binaryFilesDiffer, chunkHeaderTitle, chunkHeaderOldStart, chunkHeaderOldLength, chunkHeaderNewStart,
+ * chunkHeaderNewLength, chunkHeaderContext, contextLine, addedLine, deletedLine, pragma, other) and its
+ * byte range [start, end) in the text. */
+typedef struct BtPatchToken {
+    uint8_t token_type;
+    uint32_t start;
+    uint32_t end;
+} BtPatchToken;
+
+/* Cuts text_len bytes of `git diff` output into tokens, in text order, into a BtBuffer of BtPatchToken
+ * (release with bt_buffer_free). The prefixes are the ones given to git as --src-prefix and --dst-prefix.
+ * On a header line a path that git quoted keeps its escapes in the token, without the quotes. The text
+ * must be shorter than 4 GiB. On failure *out is untouched. */
+BtResult bt_patch_tokenize(const uint8_t *text, uint64_t text_len, const uint8_t *src_prefix,
+                           uint64_t src_prefix_len, const uint8_t *dst_prefix, uint64_t dst_prefix_len,
+                           BtBuffer *out);
+
+/* One rectangle of a treemap: index is the position of its weight in the input. */
+typedef struct BtTreemapRect {
+    uint64_t index;
+    double x;
+    double y;
+    double width;
+    double height;
+} BtTreemapRect;
+
+/* Squarified treemap of count weights in the rectangle (x, y, width, height): a BtBuffer of
+ * BtTreemapRect, one per weight, largest weight first (equal weights in input order); release with
+ * bt_buffer_free. Always succeeds. */
+BtResult bt_treemap_layout(const uint64_t *weights, uint64_t count, BtBuffer *out, double x, double y,
+                           double width, double height);
+
+/* Renders NUL-terminated UTF-8 Markdown (CommonMark, no extensions) to HTML: raw HTML is escaped and link
+ * or image targets of unsafe schemes are dropped. *out receives a NUL-terminated string, released with
+ * bt_html_free. */
+BtResult bt_md_to_html(const char *md_utf8, char **out);
+void bt_html_free(char **html);
+
+
 /* ---- Syntax highlighting ------------------------------------------------------------------- */
+
+/* Highlight kinds: 0 comment, 1 string, 2 keyword, 3 type, 4 command, 5 attribute, 6 variable,
+ * 7 value, 8 number. A kind above 8 is never produced. */
+typedef struct BtSyntaxRange {
+    uint32_t start; /* UTF-16 offsets into the text, end exclusive */
+    uint32_t end;
+    uint8_t kind;
+} BtSyntaxRange;
+
+/* Highlights the parts of text (NUL-terminated UTF-8) given by ranges (UTF-16 offsets, ascending and not
+ * overlapping); everything outside them is left alone. The grammar is chosen by the last component of
+ * file_type. out receives BtSyntaxRange elements in ascending order, released with bt_buffer_free; an
+ * unknown file type or an empty text gives an empty array. */
+BtResult bt_syntax_highlight(const char *file_type, const char *text, const BtRange *ranges,
+                             uint64_t ranges_len, BtBuffer *out);
 
 /* ---- File-system monitor ------------------------------------------------------------------- */
 
