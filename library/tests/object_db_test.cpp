@@ -340,6 +340,7 @@ TEST_F(ObjectDbTest, LooseObjectHeadersAndSizes) {
         std::string content; // expected content
         std::string error;   // expected message
         bool compressed = true;
+        bool prefix = false; // error is only the start of the message, which goes on with a compressed length
     };
     using namespace std::string_literals;
     const std::vector<Case> cases = {
