@@ -23,10 +23,10 @@ inline size_t max_inflated_size(size_t compressed_size) {
     return compressed_size * kRatio + kSlack;
 }
 
-// A string of exactly size bytes written by fill(char* bytes) -> Result<void>. The bytes are not zeroed
-// first, so fill must write all of them or fail. A failed allocation is an error, not an exception.
-template <typename Fill> Result<std::string> make_filled_string(size_t size, Fill&& fill) {
-    std::string buffer;
+// Makes buffer exactly size bytes long and lets fill(char* bytes) -> Result<void> write them. The bytes are
+// not zeroed first, so fill must write all of them or fail; the buffer's earlier capacity is reused. A failed
+// allocation is an error, not an exception.
+template <typename Fill> Result<void> fill_string(std::string& buffer, size_t size, Fill&& fill) {
     Result<void> filled;
     try {
         // GCC 12 may pass a count larger than the one asked for (the grown capacity): the size asked for
@@ -38,8 +38,13 @@ template <typename Fill> Result<std::string> make_filled_string(size_t size, Fil
     } catch (const std::exception&) {
         return std::unexpected(Error::format("cannot allocate {} bytes for an object", size));
     }
-    if (!filled)
-        return std::unexpected(std::move(filled).error());
+    return filled;
+}
+
+// As above, into a new string.
+template <typename Fill> Result<std::string> make_filled_string(size_t size, Fill&& fill) {
+    std::string buffer;
+    BT_TRY(fill_string(buffer, size, std::forward<Fill>(fill)));
     return buffer;
 }
 

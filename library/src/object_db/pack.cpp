@@ -240,7 +240,7 @@ Result<std::string> inflate_entry(std::span<const uint8_t> pack, uint64_t positi
     return make_filled_string(size, [&](char* output) -> Result<void> {
         inflater.reset();
         Result<Inflater::Step> step =
-            inflater.inflate(input, available, reinterpret_cast<uint8_t*>(output), size, false);
+            inflater.inflate(input, available, reinterpret_cast<uint8_t*>(output), size, true);
         if (!step)
             return std::unexpected(std::move(step).error().context(decompress_context()));
         if (!step->stream_end && step->produced == size) {
@@ -282,6 +282,14 @@ uint64_t read_delta_size(std::string_view data, size_t& position) {
     return overflow ? std::numeric_limits<uint64_t>::max() : value;
 }
 
+// The number of offset and size bytes a copy instruction announces: the set bits of its low seven bits.
+constexpr auto kAnnouncedBytes = [] {
+    std::array<uint8_t, 128> counts{};
+    for (unsigned bits = 0; bits < 128; ++bits)
+        counts[bits] = static_cast<uint8_t>(std::popcount(bits));
+    return counts;
+}();
+
 // Walks the instructions, writing into output when Write is set; answers the number of bytes produced.
 // Every copy is checked against the base, every write against the output size, and every instruction
 // against the end of the instructions.
@@ -294,8 +302,7 @@ Result<size_t> walk_delta(std::string_view base, std::string_view delta, char* o
     while (i < length) {
         const uint8_t command = bytes[i++];
         if (command & 0x80) {
-            const size_t announced =
-                static_cast<size_t>(std::popcount(static_cast<unsigned>(command & 0x7F)));
+            const size_t announced = kAnnouncedBytes[command & 0x7F];
             if (announced > length - i)
                 return std::unexpected(
                     mismatch_error("Condition failed: `i == delta.len()`", i + announced, length));
@@ -522,6 +529,7 @@ Result<RawObject> read_pack_entry(const PackFile& pack, uint64_t offset, Inflate
     // Down the chain to its base, inflating each delta on the way; then up again applying them. A loop,
     // not recursion, so that a deep or cyclic chain ends in an error instead of exhausting the stack.
     std::vector<DeltaLevel> chain;
+    chain.reserve(16);
     bool has_ref_delta = false;
     uint64_t at = offset;
     RawObject object{ObjectKind::Blob, {}};
@@ -589,6 +597,7 @@ Result<RawObject> read_pack_entry(const PackFile& pack, uint64_t offset, Inflate
         at = base_offset;
     }
 
+    std::string spare;
     for (size_t depth = chain.size(); depth-- > 0;) {
         DeltaLevel& level = chain[depth];
         size_t position = 0;
@@ -609,13 +618,14 @@ Result<RawObject> read_pack_entry(const PackFile& pack, uint64_t offset, Inflate
             return std::unexpected(through_levels(
                 mismatch_error("Delta result size differs from its header", *produced, result_size), chain,
                 depth));
-        Result<std::string> result = make_filled_string(*produced, [&](char* output) -> Result<void> {
+        // Results ping-pong between two buffers, so that a chain allocates little beyond its longest result.
+        Result<void> applied = fill_string(spare, *produced, [&](char* output) -> Result<void> {
             BT_TRY(walk_delta<true>(object.data, instructions, output, *produced));
             return {};
         });
-        if (!result)
-            return std::unexpected(through_levels(std::move(result).error(), chain, depth));
-        object.data = std::move(*result);
+        if (!applied)
+            return std::unexpected(through_levels(std::move(applied).error(), chain, depth));
+        object.data.swap(spare);
         std::string().swap(level.data);
     }
     return object;
