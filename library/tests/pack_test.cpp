@@ -594,3 +594,108 @@ TEST_F(PackTest, GitPacksWithFanoutEdgesAndWideOffsets) {
 }
 
 } // namespace
+
+namespace {
+
+// Every single-byte corruption and many truncations of a real pack and its index: each read either fails or
+// gives true content (a corrupt offset may name another object: only checksums would tell), and never reads
+// outside a buffer (the sanitizer build checks that).
+TEST_F(PackTest, CorruptedCopiesFailCleanly) {
+    const std::string repo = init_repository();
+    std::string text;
+    for (int round = 0; round < 6; ++round) {
+        for (int line = 0; line < 15; ++line)
+            text += "round " + std::to_string(round) + " line " + std::to_string(line) + "\n";
+        commit_file(repo, "file.txt", text, "round " + std::to_string(round));
+    }
+    git(repo, {"gc", "--quiet"});
+    const std::string objects = repo + "/.git/objects";
+    std::string stem;
+    for (const auto& entry : fs::directory_iterator(objects + "/pack"))
+        if (entry.path().extension() == ".pack")
+            stem = objects + "/pack/" + entry.path().stem().string();
+    const std::string pack = read_bytes(stem + ".pack");
+    const std::string index = read_bytes(stem + ".idx");
+
+    std::vector<std::pair<ObjectId, std::string>> originals;
+    {
+        auto list = load(objects);
+        ASSERT_TRUE(list && list->packs.size() == 1);
+        Inflater inflater;
+        for (uint64_t i = 0; i < list->packs[0].object_count; ++i) {
+            const ObjectId id = ObjectId::from_bytes(list->packs[0].index.data() + 1032 + 20 * i);
+            auto found = object_db::pack::find_in_pack_index(list->packs[0], id, inflater);
+            ASSERT_TRUE(found && *found);
+            originals.emplace_back(id, (*found)->data);
+        }
+    }
+    ASSERT_GT(originals.size(), 15u);
+
+    size_t wrong = 0, failures = 0;
+    const auto read_all = [&](const std::string& what) {
+        auto list = load(objects);
+        if (!list || list->packs.empty())
+            return;
+        Inflater inflater;
+        for (const auto& [id, content] : originals) {
+            auto found = object_db::pack::find_in_pack_index(list->packs[0], id, inflater);
+            if (!found || !*found) {
+                ++failures;
+                continue;
+            }
+            const bool known = std::any_of(originals.begin(), originals.end(), [&](const auto& original) {
+                return original.second == (*found)->data;
+            });
+            if (!known) {
+                ++wrong;
+                ADD_FAILURE() << what << ": wrong content for " << id.to_hex();
+            }
+        }
+    };
+    for (size_t at = 0; at < pack.size(); ++at) {
+        std::string corrupt = pack;
+        corrupt[at] = static_cast<char>(corrupt[at] ^ 0x5A);
+        write_bytes(stem + ".pack", corrupt);
+        read_all("pack byte " + std::to_string(at));
+    }
+    for (size_t length = 0; length < pack.size(); length += 3) {
+        write_bytes(stem + ".pack", pack.substr(0, length));
+        read_all("pack cut at " + std::to_string(length));
+    }
+    write_bytes(stem + ".pack", pack);
+    for (size_t at = 0; at < index.size(); ++at) {
+        std::string corrupt = index;
+        corrupt[at] = static_cast<char>(corrupt[at] ^ 0x5A);
+        write_bytes(stem + ".idx", corrupt);
+        read_all("index byte " + std::to_string(at));
+    }
+    EXPECT_EQ(wrong, 0u);
+    EXPECT_GT(failures, pack.size()); // most corruptions are noticed
+}
+
+} // namespace
+
+namespace {
+
+// A pack list that fails to build fails the lookup but is not kept: the next lookup of the same database
+// builds it again.
+TEST_F(PackTest, FailedPackListIsBuiltAgainOnTheNextLookup) {
+    const std::string objects = path("repo/.git/objects");
+    const ObjectId id = make_id(3);
+    const BuiltPack built = build_pack(objects, {{.id = id, .body = "three"}});
+    const std::string good = read_bytes(built.index_path);
+    write_bytes(built.index_path, good.substr(0, 100));
+    auto db = object_db::open_object_db(RepoPath{path("repo"), path("repo/.git"), std::nullopt});
+    ASSERT_TRUE(db);
+    Inflater inflater;
+    auto found = object_db::find_object(*db, id, inflater);
+    ASSERT_FALSE(found);
+    EXPECT_EQ(found.error().messages().back(),
+              "Invalid .idx file '" + built.index_path + "'. File is too small (100)");
+    write_bytes(built.index_path, good);
+    found = object_db::find_object(*db, id, inflater);
+    ASSERT_TRUE(found && *found);
+    EXPECT_EQ((*found)->data, "three");
+}
+
+} // namespace
