@@ -56,8 +56,8 @@ std::string_view trim_unicode_whitespace(std::string_view text) {
         const auto b = static_cast<unsigned char>(s[0]);
         if (b == ' ' || (b >= 0x09 && b <= 0x0D))
             return 1;
-        if (s.size() >= 2 && b == 0xC2 &&
-            (static_cast<unsigned char>(s[1]) == 0x85 || static_cast<unsigned char>(s[1]) == 0xA0))
+        if (s.size() >= 2 && b == 0xC2 && (static_cast<unsigned char>(s[1]) == 0x85 ||
+                                           static_cast<unsigned char>(s[1]) == 0xA0))
             return 2;
         if (s.size() >= 3) {
             const auto b1 = static_cast<unsigned char>(s[1]);
