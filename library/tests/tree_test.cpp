@@ -153,8 +153,9 @@ TEST_F(Trees, RecursiveListingIsLsTreeRecursive) {
 TEST_F(Trees, EmptyTreeAgainstATreeAddsEveryFileInTreeOrder) {
     const std::string tree = full_tree();
     ObjectDb db = open_db();
-    ASSERT_EQ(git_result(repo, {"cat-file", "-e", object_db::empty_tree_id().to_hex()}).exit_code, 1)
-        << "the empty tree is not stored in this repository";
+    auto stored = object_db::find_object(db, object_db::empty_tree_id(), inflater);
+    ASSERT_TRUE(stored.has_value()) << stored.error().to_string();
+    ASSERT_FALSE(stored->has_value()) << "the empty tree is not stored in this repository";
     auto changes = diff(db, object_db::empty_tree_id().to_hex(), tree);
     ASSERT_TRUE(changes.has_value()) << changes.error().to_string();
     std::string listed;
@@ -318,8 +319,8 @@ TEST_F(Trees, MalformedTreesFailTheWalk) {
               "Condition failed: `self.kind == ObjectKind::Tree` (blob vs tree)");
 }
 
-TEST_F(Trees, TreesNestedTooDeeplyAreRefused) {
-    constexpr size_t kLimit = object_db::tree::kMaxTreeDepth;
+TEST_F(Trees, DeeplyNestedTreesDoNotExhaustTheStack) {
+    constexpr size_t kDepth = 10000;
     const auto nested = [](size_t depth) {
         std::string path;
         for (size_t i = 0; i < depth; ++i)
@@ -327,35 +328,29 @@ TEST_F(Trees, TreesNestedTooDeeplyAreRefused) {
         return path + "f";
     };
     // fast-import writes the thousands of nested trees in one run.
-    const std::string script = fmt::format("commit refs/heads/ok\ncommitter C <c@x> 1 +0000\ndata 0\n"
+    const std::string script = fmt::format("commit refs/heads/one\ncommitter C <c@x> 1 +0000\ndata 0\n"
                                            "M 100644 inline {}\ndata 2\nx\n\n"
-                                           "commit refs/heads/deep\ncommitter C <c@x> 1 +0000\ndata 0\n"
+                                           "commit refs/heads/two\ncommitter C <c@x> 1 +0000\ndata 0\n"
                                            "M 100644 inline {}\ndata 2\ny\n\n",
-                                           nested(kLimit), nested(kLimit + 1));
+                                           nested(kDepth), nested(kDepth + 1));
     ASSERT_EQ(
         tarn::test::run_process({"git", "fast-import", "--quiet"}, repo, git_environment(), script).exit_code,
         0);
-    const std::string ok = output_of(git_result(repo, {"rev-parse", "ok"}));
-    const std::string deep = output_of(git_result(repo, {"rev-parse", "deep"}));
-    const std::string empty = object_db::empty_tree_id().to_hex();
-    const std::string refused =
-        fmt::format("tree depth exceeds {} at '{}'", kLimit, nested(kLimit + 1).substr(0, 2 * kLimit + 1));
+    const std::string one = output_of(git_result(repo, {"rev-parse", "one"}));
+    const std::string two = output_of(git_result(repo, {"rev-parse", "two"}));
     ObjectDb db = open_db();
 
-    auto ok_tree = peel(db, ok);
-    ASSERT_TRUE(ok_tree.has_value()) << ok_tree.error().to_string();
-    auto listed = object_db::tree::list_tree_recursive(db, inflater, *ok_tree);
+    auto tree = peel(db, two);
+    ASSERT_TRUE(tree.has_value()) << tree.error().to_string();
+    auto listed = object_db::tree::list_tree_recursive(db, inflater, *tree);
     ASSERT_TRUE(listed.has_value()) << listed.error().to_string();
-    EXPECT_EQ(listed->back().path, nested(kLimit));
-    auto added = diff(db, empty, ok);
-    ASSERT_TRUE(added.has_value()) << added.error().to_string();
-    ASSERT_EQ(added->size(), 1u);
+    ASSERT_EQ(listed->size(), kDepth + 2);
+    EXPECT_EQ(listed->back().path, nested(kDepth + 1));
 
-    auto deep_tree = peel(db, deep);
-    ASSERT_TRUE(deep_tree.has_value());
-    EXPECT_EQ(error_text(object_db::tree::list_tree_recursive(db, inflater, *deep_tree)), refused);
-    EXPECT_EQ(error_text(diff(db, empty, deep)), refused);
-    EXPECT_EQ(error_text(diff(db, ok, deep)), refused);
+    auto changes = diff(db, one, two);
+    ASSERT_TRUE(changes.has_value()) << changes.error().to_string();
+    EXPECT_EQ(raw_lines(*changes), git(repo, {"diff-tree", "-r", "--raw", "--no-abbrev", one, two}));
+    ASSERT_EQ(changes->size(), 2u);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 
 #include <fmt/format.h>
 
@@ -80,131 +81,103 @@ Result<void> require_tree(const TreeObject& tree) {
     return {};
 }
 
-// Appends a path component, with "/" unless the path is empty, and cuts it off again when it goes.
-class PathComponent {
+// Appends a path component to a path buffer, with "/" unless the buffer is empty.
+void append_component(std::string& path, std::string_view name) {
+    if (!path.empty())
+        path += '/';
+    path += name;
+}
+
+// Cuts a path buffer back to its size at construction when it goes, whichever way a walk ends.
+class PathRestore {
 public:
-    PathComponent(std::string& path, std::string_view name)
+    explicit PathRestore(std::string& path)
         : path_(path)
-        , saved_size_(path.size()) {
-        if (!path.empty())
-            path += '/';
-        path += name;
-    }
-    ~PathComponent() { path_.resize(saved_size_); }
-    PathComponent(const PathComponent&) = delete;
-    PathComponent& operator=(const PathComponent&) = delete;
+        , size_(path.size()) {}
+    ~PathRestore() { path_.resize(size_); }
+    PathRestore(const PathRestore&) = delete;
+    PathRestore& operator=(const PathRestore&) = delete;
 
 private:
     std::string& path_;
-    size_t saved_size_;
+    size_t size_;
 };
 
-Error too_deep(const std::string& path) {
-    return Error::format("tree depth exceeds {} at '{}'", kMaxTreeDepth, utils::display_utf8_or_marker(path));
+Result<TreeObject> read_subtree(const ObjectDb& db, Inflater& inflater, const ObjectId& id) {
+    BT_ASSIGN_OR_RETURN(TreeObject tree, peel_to_tree(db, id, inflater));
+    BT_TRY(require_tree(tree));
+    return tree;
 }
 
-// The walks share one database, inflater and output list; depth counts the trees entered.
-struct Walker {
-    const ObjectDb& db;
-    Inflater& inflater;
-    std::vector<FileChange>& changes;
-
-    Result<TreeObject> subtree(const ObjectId& id) {
-        BT_ASSIGN_OR_RETURN(TreeObject tree, peel_to_tree(db, id, inflater));
-        BT_TRY(require_tree(tree));
-        return tree;
-    }
-
-    Result<void> emit_subtree(const TreeEntry& entry, std::string& path, bool added, size_t depth) {
-        const PathComponent component(path, entry.name);
-        if (!entry.is_tree()) {
-            if (added)
-                changes.emplace_back(FileChange::Added{path, entry.id, entry.mode});
-            else
-                changes.emplace_back(FileChange::Deleted{path, entry.id, entry.mode});
-            return {};
-        }
-        if (depth >= kMaxTreeDepth)
-            return std::unexpected(too_deep(path));
-        BT_ASSIGN_OR_RETURN(const TreeObject tree, subtree(entry.id));
-        ::parsing::ByteCursor cursor{tree.data, 0};
-        for (;;) {
-            BT_ASSIGN_OR_RETURN(const std::optional<TreeEntry> child, parse_tree_entry(cursor));
-            if (!child)
-                return {};
-            BT_TRY(emit_subtree(*child, path, added, depth + 1));
-        }
-    }
-
-    Result<void> walk(const TreeObject& old_tree, const TreeObject& new_tree, std::string& path,
-                      size_t depth) {
-        BT_TRY(require_tree(old_tree));
-        BT_TRY(require_tree(new_tree));
-        ::parsing::ByteCursor old_cursor{old_tree.data, 0};
-        ::parsing::ByteCursor new_cursor{new_tree.data, 0};
-        BT_ASSIGN_OR_RETURN(std::optional<TreeEntry> old_entry, parse_tree_entry(old_cursor));
-        BT_ASSIGN_OR_RETURN(std::optional<TreeEntry> new_entry, parse_tree_entry(new_cursor));
-        while (old_entry || new_entry) {
-            const int order = !new_entry   ? -1
-                              : !old_entry ? 1
-                                           : compare_tree_order(old_entry->name, old_entry->is_tree(),
-                                                                new_entry->name, new_entry->is_tree());
-            if (order < 0) {
-                BT_TRY(emit_subtree(*old_entry, path, false, depth));
-                BT_ASSIGN_OR_RETURN(old_entry, parse_tree_entry(old_cursor));
-                continue;
-            }
-            if (order > 0) {
-                BT_TRY(emit_subtree(*new_entry, path, true, depth));
-                BT_ASSIGN_OR_RETURN(new_entry, parse_tree_entry(new_cursor));
-                continue;
-            }
-            if (old_entry->id != new_entry->id || old_entry->mode != new_entry->mode)
-                BT_TRY(compare_entries(*old_entry, *new_entry, path, depth));
-            BT_ASSIGN_OR_RETURN(old_entry, parse_tree_entry(old_cursor));
-            BT_ASSIGN_OR_RETURN(new_entry, parse_tree_entry(new_cursor));
-        }
-        return {};
-    }
-
-    // Two different entries of the same name, both trees or both not.
-    Result<void> compare_entries(const TreeEntry& old_entry, const TreeEntry& new_entry, std::string& path,
-                                 size_t depth) {
-        const PathComponent component(path, old_entry.name);
-        if (old_entry.is_tree()) {
-            if (depth >= kMaxTreeDepth)
-                return std::unexpected(too_deep(path));
-            BT_ASSIGN_OR_RETURN(const TreeObject old_tree, peel_to_tree(db, old_entry.id, inflater));
-            BT_ASSIGN_OR_RETURN(const TreeObject new_tree, peel_to_tree(db, new_entry.id, inflater));
-            return walk(old_tree, new_tree, path, depth + 1);
-        }
-        if (modes_of_same_kind(old_entry.mode, new_entry.mode))
-            changes.emplace_back(
-                FileChange::Modified{path, old_entry.id, old_entry.mode, new_entry.id, new_entry.mode});
-        else
-            changes.emplace_back(
-                FileChange::TypeChanged{path, old_entry.id, old_entry.mode, new_entry.id, new_entry.mode});
-        return {};
-    }
+// The walks keep their open trees on an explicit stack rather than the call stack, so that however deeply
+// a repository nests its trees they cannot exhaust the thread's stack. A std::deque never moves its
+// elements, so cursors and entry names stay valid into the trees they borrow from.
+struct OpenTree {
+    TreeObject tree;
+    ::parsing::ByteCursor cursor;
+    size_t path_size; // the length of the tree's own path in the buffer
 };
 
-Result<void> list_into(const ObjectDb& db, Inflater& inflater, const TreeObject& tree, std::string& path,
-                       size_t depth, std::vector<ListedEntry>& entries) {
-    BT_TRY(require_tree(tree));
-    ::parsing::ByteCursor cursor{tree.data, 0};
-    for (;;) {
-        BT_ASSIGN_OR_RETURN(const std::optional<TreeEntry> entry, parse_tree_entry(cursor));
-        if (!entry)
-            return {};
-        const PathComponent component(path, entry->name);
-        entries.push_back({path, entry->id, entry->mode});
-        if (!entry->is_tree())
-            continue;
-        if (depth >= kMaxTreeDepth)
-            return std::unexpected(too_deep(path));
-        BT_ASSIGN_OR_RETURN(const TreeObject subtree, peel_to_tree(db, entry->id, inflater));
-        BT_TRY(list_into(db, inflater, subtree, path, depth + 1, entries));
+void open_tree(std::deque<OpenTree>& stack, TreeObject tree, size_t path_size) {
+    OpenTree& open = stack.emplace_back(OpenTree{std::move(tree), {}, path_size});
+    open.cursor = ::parsing::ByteCursor{open.tree.data, 0};
+}
+
+Result<void> emit_subtree(const ObjectDb& db, Inflater& inflater, const TreeEntry& entry, std::string& path,
+                          bool added, std::vector<FileChange>& changes) {
+    const PathRestore restore(path);
+    const auto emit = [&](const TreeEntry& file) {
+        if (added)
+            changes.emplace_back(FileChange::Added{path, file.id, file.mode});
+        else
+            changes.emplace_back(FileChange::Deleted{path, file.id, file.mode});
+    };
+    append_component(path, entry.name);
+    if (!entry.is_tree()) {
+        emit(entry);
+        return {};
     }
+    std::deque<OpenTree> stack;
+    BT_ASSIGN_OR_RETURN(TreeObject root, read_subtree(db, inflater, entry.id));
+    open_tree(stack, std::move(root), path.size());
+    while (!stack.empty()) {
+        OpenTree& top = stack.back();
+        BT_ASSIGN_OR_RETURN(const std::optional<TreeEntry> child, parse_tree_entry(top.cursor));
+        if (!child) {
+            stack.pop_back();
+            continue;
+        }
+        path.resize(top.path_size);
+        append_component(path, child->name);
+        if (!child->is_tree()) {
+            emit(*child);
+            continue;
+        }
+        BT_ASSIGN_OR_RETURN(TreeObject subtree, read_subtree(db, inflater, child->id));
+        open_tree(stack, std::move(subtree), path.size());
+    }
+    return {};
+}
+
+// Two trees of one path being compared, with the next unconsumed entry of each side.
+struct OpenPair {
+    TreeObject old_tree, new_tree;
+    ::parsing::ByteCursor old_cursor, new_cursor;
+    std::optional<TreeEntry> old_entry, new_entry;
+    size_t path_size;
+};
+
+Result<void> open_pair(std::deque<OpenPair>& stack, TreeObject old_tree, TreeObject new_tree,
+                       size_t path_size) {
+    BT_TRY(require_tree(old_tree));
+    BT_TRY(require_tree(new_tree));
+    OpenPair& pair =
+        stack.emplace_back(OpenPair{std::move(old_tree), std::move(new_tree), {}, {}, {}, {}, path_size});
+    pair.old_cursor = ::parsing::ByteCursor{pair.old_tree.data, 0};
+    pair.new_cursor = ::parsing::ByteCursor{pair.new_tree.data, 0};
+    BT_ASSIGN_OR_RETURN(pair.old_entry, parse_tree_entry(pair.old_cursor));
+    BT_ASSIGN_OR_RETURN(pair.new_entry, parse_tree_entry(pair.new_cursor));
+    return {};
 }
 
 bool is_regular_file(uint32_t mode) {
@@ -282,27 +255,86 @@ Result<std::optional<TreeEntry>> parse_tree_entry(::parsing::ByteCursor& cursor)
 Result<void> walk_tree_recursive(const ObjectDb& db, Inflater& inflater, const TreeObject& old_tree,
                                  const TreeObject& new_tree, std::string& path,
                                  std::vector<FileChange>& changes) {
-    Walker walker{db, inflater, changes};
-    return walker.walk(old_tree, new_tree, path, 0);
+    const PathRestore restore(path);
+    std::deque<OpenPair> stack;
+    BT_TRY(open_pair(stack, old_tree, new_tree, path.size()));
+    while (!stack.empty()) {
+        OpenPair& top = stack.back();
+        if (!top.old_entry && !top.new_entry) {
+            stack.pop_back();
+            continue;
+        }
+        path.resize(top.path_size);
+        const int order = !top.new_entry ? -1
+                          : !top.old_entry
+                              ? 1
+                              : compare_tree_order(top.old_entry->name, top.old_entry->is_tree(),
+                                                   top.new_entry->name, top.new_entry->is_tree());
+        if (order < 0) {
+            BT_TRY(emit_subtree(db, inflater, *top.old_entry, path, false, changes));
+            BT_ASSIGN_OR_RETURN(top.old_entry, parse_tree_entry(top.old_cursor));
+            continue;
+        }
+        if (order > 0) {
+            BT_TRY(emit_subtree(db, inflater, *top.new_entry, path, true, changes));
+            BT_ASSIGN_OR_RETURN(top.new_entry, parse_tree_entry(top.new_cursor));
+            continue;
+        }
+        // Equal names: both trees or both not. Unchanged entries (and so unchanged subtrees) are passed over.
+        const TreeEntry old_entry = *top.old_entry;
+        const TreeEntry new_entry = *top.new_entry;
+        BT_ASSIGN_OR_RETURN(top.old_entry, parse_tree_entry(top.old_cursor));
+        BT_ASSIGN_OR_RETURN(top.new_entry, parse_tree_entry(top.new_cursor));
+        if (old_entry.id == new_entry.id && old_entry.mode == new_entry.mode)
+            continue;
+        append_component(path, old_entry.name);
+        if (old_entry.is_tree()) {
+            BT_ASSIGN_OR_RETURN(TreeObject old_subtree, peel_to_tree(db, old_entry.id, inflater));
+            BT_ASSIGN_OR_RETURN(TreeObject new_subtree, peel_to_tree(db, new_entry.id, inflater));
+            BT_TRY(open_pair(stack, std::move(old_subtree), std::move(new_subtree), path.size()));
+        } else if (modes_of_same_kind(old_entry.mode, new_entry.mode)) {
+            changes.emplace_back(
+                FileChange::Modified{path, old_entry.id, old_entry.mode, new_entry.id, new_entry.mode});
+        } else {
+            changes.emplace_back(
+                FileChange::TypeChanged{path, old_entry.id, old_entry.mode, new_entry.id, new_entry.mode});
+        }
+    }
+    return {};
 }
 
 Result<void> emit_added_subtree(const ObjectDb& db, Inflater& inflater, const TreeEntry& entry,
                                 std::string& path, std::vector<FileChange>& changes) {
-    Walker walker{db, inflater, changes};
-    return walker.emit_subtree(entry, path, true, 0);
+    return emit_subtree(db, inflater, entry, path, true, changes);
 }
 
 Result<void> emit_deleted_subtree(const ObjectDb& db, Inflater& inflater, const TreeEntry& entry,
                                   std::string& path, std::vector<FileChange>& changes) {
-    Walker walker{db, inflater, changes};
-    return walker.emit_subtree(entry, path, false, 0);
+    return emit_subtree(db, inflater, entry, path, false, changes);
 }
 
 Result<std::vector<ListedEntry>> list_tree_recursive(const ObjectDb& db, Inflater& inflater,
                                                      const TreeObject& tree) {
+    BT_TRY(require_tree(tree));
     std::vector<ListedEntry> entries;
     std::string path;
-    BT_TRY(list_into(db, inflater, tree, path, 0, entries));
+    std::deque<OpenTree> stack;
+    open_tree(stack, tree, 0);
+    while (!stack.empty()) {
+        OpenTree& top = stack.back();
+        BT_ASSIGN_OR_RETURN(const std::optional<TreeEntry> entry, parse_tree_entry(top.cursor));
+        if (!entry) {
+            stack.pop_back();
+            continue;
+        }
+        path.resize(top.path_size);
+        append_component(path, entry->name);
+        entries.push_back({path, entry->id, entry->mode});
+        if (!entry->is_tree())
+            continue;
+        BT_ASSIGN_OR_RETURN(TreeObject subtree, read_subtree(db, inflater, entry->id));
+        open_tree(stack, std::move(subtree), path.size());
+    }
     return entries;
 }
 

@@ -158,7 +158,4 @@ struct ListedEntry {
 Result<std::vector<ListedEntry>> list_tree_recursive(const ObjectDb& db, Inflater& inflater,
                                                      const TreeObject& tree);
 
-// Trees nested deeper than this are refused, so that a crafted repository cannot exhaust the stack.
-inline constexpr size_t kMaxTreeDepth = 4096;
-
 } // namespace object_db::tree
