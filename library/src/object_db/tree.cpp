@@ -113,14 +113,14 @@ Result<TreeObject> read_subtree(const ObjectDb& db, Inflater& inflater, const Ob
 // a repository nests its trees they cannot exhaust the thread's stack. A std::deque never moves its
 // elements, so cursors and entry names stay valid into the trees they borrow from.
 struct OpenTree {
-    TreeObject tree;
+    std::string owned; // the bytes of a subtree; empty for a tree borrowed from the caller
     ::parsing::ByteCursor cursor;
     size_t path_size; // the length of the tree's own path in the buffer
 };
 
 void open_tree(std::deque<OpenTree>& stack, TreeObject tree, size_t path_size) {
-    OpenTree& open = stack.emplace_back(OpenTree{std::move(tree), {}, path_size});
-    open.cursor = ::parsing::ByteCursor{open.tree.data, 0};
+    OpenTree& open = stack.emplace_back(OpenTree{std::move(tree.data), {}, path_size});
+    open.cursor = ::parsing::ByteCursor{open.owned, 0};
 }
 
 Result<void> emit_subtree(const ObjectDb& db, Inflater& inflater, const TreeEntry& entry, std::string& path,
@@ -159,25 +159,39 @@ Result<void> emit_subtree(const ObjectDb& db, Inflater& inflater, const TreeEntr
     return {};
 }
 
-// Two trees of one path being compared, with the next unconsumed entry of each side.
+// Two trees of one path being compared, with the next unconsumed entry of each side. Subtrees are owned
+// here; the two trees the walk starts from stay with the caller and are only borrowed.
 struct OpenPair {
-    TreeObject old_tree, new_tree;
+    std::string old_owned, new_owned;
     ::parsing::ByteCursor old_cursor, new_cursor;
     std::optional<TreeEntry> old_entry, new_entry;
     size_t path_size;
 };
 
-Result<void> open_pair(std::deque<OpenPair>& stack, TreeObject old_tree, TreeObject new_tree,
-                       size_t path_size) {
-    BT_TRY(require_tree(old_tree));
-    BT_TRY(require_tree(new_tree));
-    OpenPair& pair =
-        stack.emplace_back(OpenPair{std::move(old_tree), std::move(new_tree), {}, {}, {}, {}, path_size});
-    pair.old_cursor = ::parsing::ByteCursor{pair.old_tree.data, 0};
-    pair.new_cursor = ::parsing::ByteCursor{pair.new_tree.data, 0};
+Result<void> start_pair(OpenPair& pair, std::string_view old_bytes, std::string_view new_bytes) {
+    pair.old_cursor = ::parsing::ByteCursor{old_bytes, 0};
+    pair.new_cursor = ::parsing::ByteCursor{new_bytes, 0};
     BT_ASSIGN_OR_RETURN(pair.old_entry, parse_tree_entry(pair.old_cursor));
     BT_ASSIGN_OR_RETURN(pair.new_entry, parse_tree_entry(pair.new_cursor));
     return {};
+}
+
+// A pair over trees that outlive the walk.
+Result<void> open_borrowed_pair(std::deque<OpenPair>& stack, const TreeObject& old_tree,
+                                const TreeObject& new_tree, size_t path_size) {
+    BT_TRY(require_tree(old_tree));
+    BT_TRY(require_tree(new_tree));
+    OpenPair& pair = stack.emplace_back(OpenPair{{}, {}, {}, {}, {}, {}, path_size});
+    return start_pair(pair, old_tree.data, new_tree.data);
+}
+
+Result<void> open_owned_pair(std::deque<OpenPair>& stack, TreeObject old_tree, TreeObject new_tree,
+                             size_t path_size) {
+    BT_TRY(require_tree(old_tree));
+    BT_TRY(require_tree(new_tree));
+    OpenPair& pair = stack.emplace_back(
+        OpenPair{std::move(old_tree.data), std::move(new_tree.data), {}, {}, {}, {}, path_size});
+    return start_pair(pair, pair.old_owned, pair.new_owned);
 }
 
 bool is_regular_file(uint32_t mode) {
@@ -257,7 +271,7 @@ Result<void> walk_tree_recursive(const ObjectDb& db, Inflater& inflater, const T
                                  std::vector<FileChange>& changes) {
     const PathRestore restore(path);
     std::deque<OpenPair> stack;
-    BT_TRY(open_pair(stack, old_tree, new_tree, path.size()));
+    BT_TRY(open_borrowed_pair(stack, old_tree, new_tree, path.size()));
     while (!stack.empty()) {
         OpenPair& top = stack.back();
         if (!top.old_entry && !top.new_entry) {
@@ -291,7 +305,7 @@ Result<void> walk_tree_recursive(const ObjectDb& db, Inflater& inflater, const T
         if (old_entry.is_tree()) {
             BT_ASSIGN_OR_RETURN(TreeObject old_subtree, peel_to_tree(db, old_entry.id, inflater));
             BT_ASSIGN_OR_RETURN(TreeObject new_subtree, peel_to_tree(db, new_entry.id, inflater));
-            BT_TRY(open_pair(stack, std::move(old_subtree), std::move(new_subtree), path.size()));
+            BT_TRY(open_owned_pair(stack, std::move(old_subtree), std::move(new_subtree), path.size()));
         } else if (modes_of_same_kind(old_entry.mode, new_entry.mode)) {
             changes.emplace_back(
                 FileChange::Modified{path, old_entry.id, old_entry.mode, new_entry.id, new_entry.mode});
@@ -319,7 +333,7 @@ Result<std::vector<ListedEntry>> list_tree_recursive(const ObjectDb& db, Inflate
     std::vector<ListedEntry> entries;
     std::string path;
     std::deque<OpenTree> stack;
-    open_tree(stack, tree, 0);
+    stack.push_back(OpenTree{{}, ::parsing::ByteCursor{tree.data, 0}, 0});
     while (!stack.empty()) {
         OpenTree& top = stack.back();
         BT_ASSIGN_OR_RETURN(const std::optional<TreeEntry> entry, parse_tree_entry(top.cursor));
