@@ -545,6 +545,9 @@ TEST(IndexParse, ExtensionScan) {
                                           .extension("REUC", "junk")
                                           .extension("sdir", "")
                                           .extension("UNTR", "x")
+                                          .extension("FSMN", "token")
+                                          .extension("IEOT", "offsets")
+                                          .extension("EOIE", std::string(24, '\0'))
                                           .finish();
     auto skipped = idx::parse_index(skipped_bytes, 0);
     ASSERT_TRUE(skipped) << skipped.error().to_string();
