@@ -7,21 +7,21 @@ namespace {
 namespace ps = object_db::pathspec;
 
 TEST(Pathspec, NormalisesSortsAndDeduplicates) {
-    const auto spec = ps::build_pathspec({"src/", "b", "src", "/", "", "b//", "a/b/c"}, false);
-    EXPECT_EQ(spec.list, (std::vector<std::string>{"a/b/c", "b", "src"}));
-    EXPECT_EQ(spec.paths.size(), 3u);
-    EXPECT_TRUE(ps::leads_to(spec, "a"));
-    EXPECT_TRUE(ps::leads_to(spec, "a/b"));
-    EXPECT_FALSE(ps::leads_to(spec, "a/b/c"));
-    EXPECT_FALSE(spec.folded.has_value());
+    const auto filter = ps::build_pathspec({"src/", "b", "src", "/", "", "b//", "a/b/c"}, false);
+    EXPECT_EQ(filter.list, (std::vector<std::string>{"a/b/c", "b", "src"}));
+    EXPECT_EQ(filter.paths.size(), 3u);
+    EXPECT_TRUE(ps::leads_to(filter, "a"));
+    EXPECT_TRUE(ps::leads_to(filter, "a/b"));
+    EXPECT_FALSE(ps::leads_to(filter, "a/b/c"));
+    EXPECT_FALSE(filter.folded.has_value());
 }
 
 TEST(Pathspec, MatchesAtOrBelowARequestedPath) {
-    const auto spec = ps::build_pathspec({"src", "src/lib"}, false);
+    const auto filter = ps::build_pathspec({"src", "src/lib"}, false);
     for (std::string_view yes : {"src", "src/a", "src/a/b", "src/lib/x"})
-        EXPECT_TRUE(ps::matches(spec, yes)) << yes;
+        EXPECT_TRUE(ps::matches(filter, yes)) << yes;
     for (std::string_view no : {"src2/file", "src.txt", "srcx", "sr", ""})
-        EXPECT_FALSE(ps::matches(spec, no)) << no;
+        EXPECT_FALSE(ps::matches(filter, no)) << no;
 
     const auto narrow = ps::build_pathspec({"src/lib"}, false);
     EXPECT_TRUE(ps::leads_to(narrow, "src"));
@@ -43,23 +43,23 @@ TEST(Pathspec, AbsoluteAndOddSlashesAreKeptAsBytes) {
 }
 
 TEST(Pathspec, EmptyAfterNormalisingMatchesNothing) {
-    const auto spec = ps::build_pathspec({"/", "", "///"}, true);
-    EXPECT_TRUE(spec.list.empty());
-    EXPECT_FALSE(ps::matches(spec, "a"));
-    EXPECT_FALSE(ps::leads_to(spec, ""));
-    EXPECT_FALSE(ps::matches_folded(spec, "a"));
-    EXPECT_EQ(ps::set_contains(spec.paths, ""), std::nullopt);
+    const auto filter = ps::build_pathspec({"/", "", "///"}, true);
+    EXPECT_TRUE(filter.list.empty());
+    EXPECT_FALSE(ps::matches(filter, "a"));
+    EXPECT_FALSE(ps::leads_to(filter, ""));
+    EXPECT_FALSE(ps::matches_folded(filter, "a"));
+    EXPECT_EQ(ps::set_contains(filter.paths, ""), std::nullopt);
 }
 
 TEST(Pathspec, FoldedFormsForCaseInsensitiveRepositories) {
-    const auto spec = ps::build_pathspec({"Docs/Guide", "README"}, true);
-    ASSERT_TRUE(spec.folded.has_value());
-    EXPECT_TRUE(ps::leads_to_folded(spec, "docs"));
-    EXPECT_TRUE(ps::leads_to_folded(spec, "DOCS"));
-    EXPECT_TRUE(ps::matches_folded(spec, "docs/guide/x"));
-    EXPECT_TRUE(ps::matches_folded(spec, "readme"));
-    EXPECT_FALSE(ps::matches(spec, "readme")) << "the plain test stays exact";
-    EXPECT_EQ(ps::set_contains(spec.paths, "README"), std::optional<std::string_view>("README"));
+    const auto filter = ps::build_pathspec({"Docs/Guide", "README"}, true);
+    ASSERT_TRUE(filter.folded.has_value());
+    EXPECT_TRUE(ps::leads_to_folded(filter, "docs"));
+    EXPECT_TRUE(ps::leads_to_folded(filter, "DOCS"));
+    EXPECT_TRUE(ps::matches_folded(filter, "docs/guide/x"));
+    EXPECT_TRUE(ps::matches_folded(filter, "readme"));
+    EXPECT_FALSE(ps::matches(filter, "readme")) << "the plain test stays exact";
+    EXPECT_EQ(ps::set_contains(filter.paths, "README"), std::optional<std::string_view>("README"));
 
     const auto exact = ps::build_pathspec({"Docs"}, false);
     EXPECT_FALSE(ps::matches_folded(exact, "docs")) << "no folded sets without ignore_case";
