@@ -20,6 +20,16 @@ bool isListOfDictionaries(const QVariant& value) {
 
 } // namespace
 
+bool operator==(const ExpandedOutlineViewItem& left, const ExpandedOutlineViewItem& right) {
+    if (left.title != right.title || left.children.size() != right.children.size())
+        return false;
+    for (qsizetype index = 0; index < left.children.size(); ++index) {
+        if (!(left.children[index] == right.children[index]))
+            return false;
+    }
+    return true;
+}
+
 QList<ExpandedOutlineViewItem> ExpandedOutlineViewItem::items(const QVariantList& propertyList) {
     QList<ExpandedOutlineViewItem> result;
     for (const QVariant& element : propertyList) {

@@ -15,7 +15,8 @@ struct ExpandedOutlineViewItem {
     QString title;
     QList<ExpandedOutlineViewItem> children;
 
-    friend bool operator==(const ExpandedOutlineViewItem&, const ExpandedOutlineViewItem&) = default;
+    // Equal titles and equal children, recursively.
+    friend bool operator==(const ExpandedOutlineViewItem& left, const ExpandedOutlineViewItem& right);
 
     // The items of a stored list, in order; a dictionary without a text "title" or without a list
     // "children" is skipped (its siblings are kept), and so is anything that is not a dictionary.

@@ -139,8 +139,13 @@ void DesktopAppearance::applyDark(bool dark) {
                                                           : lightPalette();
     const bool changed = appliedDark_ != dark;
     appliedDark_ = dark;
-    if (QGuiApplication::palette() != wanted)
-        QGuiApplication::setPalette(wanted);
+    if (QGuiApplication::palette() != wanted) {
+        // Widgets follow only the widget application's palette.
+        if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+            QApplication::setPalette(wanted);
+        else
+            QGuiApplication::setPalette(wanted);
+    }
     if (changed)
         emit appearanceChanged(dark);
 }

@@ -25,6 +25,8 @@ QWidget* activePopup() {
 DelayedActionTimer::DelayedActionTimer(double delaySeconds)
     : delay_(delaySeconds) {
     timer_.setSingleShot(true);
+    // A coarse timer may fire early; the delay is a lower bound.
+    timer_.setTimerType(Qt::PreciseTimer);
     QObject::connect(&timer_, &QTimer::timeout, [this] { timeout(); });
 }
 
