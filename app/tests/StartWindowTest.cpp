@@ -12,16 +12,14 @@ TEST_F(StartWindowTest, ShowsTheRepositoryOfASubfolder) {
     QDir().mkpath(QString::fromStdString(repository + "/src/deep"));
     StartWindow window(QString::fromStdString(repository + "/src/deep"));
     EXPECT_EQ(window.windowTitle(), "Tarn");
-    EXPECT_EQ(window.text(), QString::fromStdString("Working tree: " + repository +
-                                                    "\nGit directory: " + repository + "/.git"));
+    EXPECT_EQ(window.text(), QString::fromStdString("Working tree: " + repository + "\nGit directory: " +
+                                                    repository + "/.git"));
 }
 
 TEST_F(StartWindowTest, ShowsTheLibraryErrorOutsideARepository) {
     StartWindow window(QString::fromStdString(path("nowhere")));
-    EXPECT_EQ(window.text(),
-              QString::fromStdString("discover repository: not a git repository (or any parent "
-                                     "up to root): '" +
-                                     root() + "'"));
+    EXPECT_EQ(window.text(), QString::fromStdString("discover repository: not a git repository (or any parent "
+                                                    "up to root): '" + root() + "'"));
 }
 
 } // namespace
