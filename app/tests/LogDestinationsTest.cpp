@@ -191,11 +191,8 @@ TEST(WelcomeBannerTest, EveryBannerCarriesTheFourValuesInItsLayout) {
             }
             ASSERT_GE(found, 0) << texts[value].toStdString() << "\n" << banner.toStdString();
             const qsizetype column = lines[found].size() - texts[value].size();
-            EXPECT_EQ(lines[found].left(column).trimmed().isEmpty() ? column
-                      : lines[found].at(column - 1) == ' '          ? column
-                                                                    : -1,
-                      column)
-                << "a value follows a space";
+            ASSERT_GT(column, 0);
+            EXPECT_EQ(lines[found].at(column - 1), QChar(' ')) << "a value follows a space";
             if (value == 0)
                 labelColumn = column;
             else if (value < 3)
