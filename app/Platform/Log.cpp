@@ -35,9 +35,11 @@ protected:
 struct LoggerState {
     std::shared_ptr<RedactingSink> sinks = std::make_shared<RedactingSink>();
     spdlog::logger logger{"tarn", sinks};
+    std::mutex consoleLock;
+    std::shared_ptr<spdlog::sinks::sink> console;
 
     LoggerState() {
-        auto console = std::make_shared<spdlog::sinks::stderr_color_sink_mt>();
+        console = std::make_shared<spdlog::sinks::stderr_color_sink_mt>();
         console->set_pattern(kPattern);
         sinks->add_sink(console);
         logger.set_level(spdlog::level::debug);
@@ -68,6 +70,18 @@ void addSink(std::shared_ptr<spdlog::sinks::sink> sink) {
 
 void removeSink(const std::shared_ptr<spdlog::sinks::sink>& sink) {
     state().sinks->remove_sink(sink);
+}
+
+void addFormattedSink(std::shared_ptr<spdlog::sinks::sink> sink) {
+    state().sinks->add_sink(std::move(sink));
+}
+
+void replaceConsoleSink(std::shared_ptr<spdlog::sinks::sink> sink) {
+    LoggerState& shared = state();
+    std::lock_guard lock(shared.consoleLock);
+    shared.sinks->add_sink(sink);
+    shared.sinks->remove_sink(shared.console);
+    shared.console = std::move(sink);
 }
 
 bool addFile(const QString& path) {
