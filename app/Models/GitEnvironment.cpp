@@ -5,6 +5,8 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <expected>
+#include <functional>
 #include <mutex>
 #include <thread>
 

@@ -132,6 +132,26 @@ TEST_F(GitEnvironmentTest, VerboseOutputAndKeysAddTracesAndAnSshCommand) {
     }
 }
 
+TEST_F(GitEnvironmentTest, KeyFilesReachSshWhateverTheirNames) {
+    // A stand-in ssh first on PATH writes the arguments it receives, one per line.
+    write_file("bin/ssh", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > " + path("ssh-args") +
+                              "\nexit 1\n");
+    ::chmod(path("bin/ssh").c_str(), 0755);
+    const std::string searchPath = path("bin") + ":" + std::getenv("PATH");
+    const ScopedVariable pathVariable("PATH", searchPath.c_str());
+    const ScopedVariable ssh("GIT_SSH_COMMAND", nullptr);
+    const QString oddKey = qpath("keys/it's my key");
+    defaults().set("sshKeys", QStringList{oddKey, qpath("keys/plain")});
+
+    GitRequest request;
+    request.currentDir = qpath("");
+    request.command = QStringList{"ls-remote", "ssh://git@example.invalid/r.git"};
+    EXPECT_FALSE(request.execute(true));
+    const QString received = QString::fromStdString(read_file("ssh-args"));
+    EXPECT_TRUE(received.startsWith("-i\n" + oddKey + "\n-i\n" + qpath("keys/plain") + "\n-F\n/dev/null\n"))
+        << received.toStdString();
+}
+
 TEST_F(GitEnvironmentTest, TheSystemGitGetsNoExecPathOrTemplates) {
     const EnvPairs pairs = gitProcessEnvironmentPairs(GitInstanceType::system(), EnvPathMode::parent);
     for (const auto& [name, value] : pairs)
