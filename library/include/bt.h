@@ -94,6 +94,65 @@ void bt_repo_path_free(BtRepoPath *path);
 
 /* ---- Process spawner ----------------------------------------------------------------------- */
 
+/* Kills a spawned child's process group from another thread. inner is the library's shared state; create
+ * one token per bt_process_spawn and free it after the spawn has returned. */
+typedef struct BtProcessCancellationToken {
+    void *inner;
+} BtProcessCancellationToken;
+
+/* Filled by bt_process_run; release with bt_process_output_free. The byte buffers are not terminated; a
+ * capacity of 0 means nothing was allocated. */
+typedef struct BtProcessOutput {
+    int32_t exit_code;
+    uint8_t *stdout;
+    uint64_t stdout_len;
+    uint64_t stdout_capacity;
+    uint8_t *stderr;
+    uint64_t stderr_len;
+    uint64_t stderr_capacity;
+} BtProcessOutput;
+
+#define BT_PROCESS_STREAM_STDOUT ((uint8_t)0)
+#define BT_PROCESS_STREAM_STDERR ((uint8_t)1)
+
+/* One output line (line feed included; the last line of a stream may lack one) of the given stream kind.
+ * The bytes are valid during the call only. Calls come from the spawn's reader threads, one at a time. */
+typedef void (*BtProcessOutputCallback)(void *context, uint8_t kind, const uint8_t *bytes, uint64_t len);
+
+BtProcessCancellationToken bt_process_cancellation_token_new(void);
+void bt_process_cancellation_token_free(BtProcessCancellationToken *token);
+
+/* Sends SIGKILL to the process group of the token's child. Success also when no child was started yet (a
+ * child started later with this token is then killed at once) or when the child has already ended. */
+BtResult bt_process_kill(const BtProcessCancellationToken *token);
+
+/*
+ * Both run path (a name without '/' is searched for on PATH) with args (the arguments after the program)
+ * in current_dir (null: the caller's), in a new process group, inheriting only the three standard
+ * descriptors. env holds alternating names and values added to the inherited environment, later pairs
+ * replacing earlier ones; env_len counts strings and an odd last one is ignored. Without stdin_bytes
+ * (null or length 0) the child's standard input is the null device, otherwise a pipe that receives the
+ * bytes and is then closed.
+ *
+ * A child that exits gives its exit code. A child ended by a signal is a failure (code 1) whose message
+ * names the signal ("ended by signal 11 (SIGSEGV)"); a spawned child ended by the SIGKILL of
+ * bt_process_kill is code 2 (canceled). The out-record and exit_status are written on success only.
+ */
+BtResult bt_process_run(const char *path, const char *current_dir, const char *const *args,
+                        uint64_t args_len, const char *const *env, uint64_t env_len,
+                        const uint8_t *stdin_bytes, uint64_t stdin_len, BtProcessOutput *out);
+
+/* Hands every output line to callback (may be null) with context, and returns only after the last call.
+ * token may be null. */
+BtResult bt_process_spawn(const char *path, const char *current_dir, const char *const *args,
+                          uint64_t args_len, const char *const *env, uint64_t env_len,
+                          const uint8_t *stdin_bytes, uint64_t stdin_len, void *context,
+                          BtProcessOutputCallback callback,
+                          const BtProcessCancellationToken *token, int32_t *exit_status);
+
+/* Frees each buffer whose capacity is not 0; the fields are left as they are. */
+void bt_process_output_free(BtProcessOutput *output);
+
 /* ---- Settings files ------------------------------------------------------------------------ */
 
 /* The three TOML settings files. A load returns 0 with the record filled, 1 with the last error set, or 3
@@ -211,6 +270,49 @@ BtResult bt_repository_manager_save(const char *path, const char *const *source_
 /* ---- Git configuration --------------------------------------------------------------------- */
 
 /* ---- Patch tokenizer, treemap and Markdown ------------------------------------------------- */
+
+/* One token of unified-diff text: token_type 0 to 26 (diffHeaderTitle, diffHeaderTitleSrcPath,
+ * diffHeaderTitleDstPath, diffHeaderIndexSrcObject, diffHeaderIndexDstObject, diffHeaderIndexFileMode,
+ * diffHeaderSimilarity, diffHeaderCopyFrom, diffHeaderCopyTo, diffHeaderRenameFrom, diffHeaderRenameTo,
+ * diffHeaderDeletedFileMode, diffHeaderNewFileMode, diffHeaderOldMode, diffHeaderNewMode,
+ * binaryFilesDiffer, chunkHeaderTitle, chunkHeaderOldStart, chunkHeaderOldLength, chunkHeaderNewStart,
+ * chunkHeaderNewLength, chunkHeaderContext, contextLine, addedLine, deletedLine, pragma, other) and its
+ * byte range [start, end) in the text. */
+typedef struct BtPatchToken {
+    uint8_t token_type;
+    uint32_t start;
+    uint32_t end;
+} BtPatchToken;
+
+/* Cuts text_len bytes of `git diff` output into tokens, in text order, into a BtBuffer of BtPatchToken
+ * (release with bt_buffer_free). The prefixes are the ones given to git as --src-prefix and --dst-prefix.
+ * On a header line a path that git quoted keeps its escapes in the token, without the quotes. The text
+ * must be shorter than 4 GiB. On failure *out is untouched. */
+BtResult bt_patch_tokenize(const uint8_t *text, uint64_t text_len, const uint8_t *src_prefix,
+                           uint64_t src_prefix_len, const uint8_t *dst_prefix, uint64_t dst_prefix_len,
+                           BtBuffer *out);
+
+/* One rectangle of a treemap: index is the position of its weight in the input. */
+typedef struct BtTreemapRect {
+    uint64_t index;
+    double x;
+    double y;
+    double width;
+    double height;
+} BtTreemapRect;
+
+/* Squarified treemap of count weights in the rectangle (x, y, width, height): a BtBuffer of
+ * BtTreemapRect, one per weight, largest weight first (equal weights in input order); release with
+ * bt_buffer_free. Always succeeds. */
+BtResult bt_treemap_layout(const uint64_t *weights, uint64_t count, BtBuffer *out, double x, double y,
+                           double width, double height);
+
+/* Renders NUL-terminated UTF-8 Markdown (CommonMark, no extensions) to HTML: raw HTML is escaped and link
+ * or image targets of unsafe schemes are dropped. *out receives a NUL-terminated string, released with
+ * bt_html_free. */
+BtResult bt_md_to_html(const char *md_utf8, char **out);
+void bt_html_free(char **html);
+
 
 /* ---- Syntax highlighting ------------------------------------------------------------------- */
 
