@@ -155,18 +155,25 @@ TEST_F(ReflogCommits, ReftableBackend) {
     const std::string wt2 = git_dir + "/worktrees/wt2";
     // Common stack: HEAD and main logs, a log of a reference that is gone, a common bisect log; the newer
     // table deletes one main entry and repeats another.
-    rt::write_stack(git_dir + "/reftable",
-                    {{"t1.ref", rt::write_table({rt::ref_symbolic("HEAD", "refs/heads/main"), rt::ref_id("refs/heads/main", hex('2')),
-                                                 rt::ref_id("refs/bisect/x", hex('9'))},
-                                                {update("HEAD", 1, '1'), update("HEAD", 2, '2', '1'), update("refs/heads/main", 1, '1'),
-                                                 update("refs/heads/main", 2, 'd'), update("refs/heads/gone", 1, 'e'),
-                                                 update("refs/bisect/x", 1, '9'), update("refs/heads/main", 3, '0', '2')})},
-                     {"t2.ref", rt::write_table({}, {deletion("refs/heads/main", 2), update("refs/heads/main", 1, '1')},
-                                                {.min_update_index = 2, .max_update_index = 2})}});
-    rt::write_stack(wt1 + "/reftable", {{"t.ref", rt::write_table({rt::ref_id("HEAD", hex('a')), rt::ref_id("refs/bisect/bad", hex('b'))},
-                                                                  {update("HEAD", 1, 'a'), update("refs/bisect/bad", 1, 'b')})}});
-    rt::write_stack(wt2 + "/reftable", {{"t.ref", rt::write_table({rt::ref_id("HEAD", hex('c')), rt::ref_id("refs/bisect/bad", hex('f'))},
-                                                                  {update("HEAD", 1, 'c'), update("refs/bisect/bad", 1, 'f')})}});
+    rt::write_stack(
+        git_dir + "/reftable",
+        {{"t1.ref",
+          rt::write_table({rt::ref_symbolic("HEAD", "refs/heads/main"),
+                           rt::ref_id("refs/heads/main", hex('2')), rt::ref_id("refs/bisect/x", hex('9'))},
+                          {update("HEAD", 1, '1'), update("HEAD", 2, '2', '1'),
+                           update("refs/heads/main", 1, '1'), update("refs/heads/main", 2, 'd'),
+                           update("refs/heads/gone", 1, 'e'), update("refs/bisect/x", 1, '9'),
+                           update("refs/heads/main", 3, '0', '2')})},
+         {"t2.ref", rt::write_table({}, {deletion("refs/heads/main", 2), update("refs/heads/main", 1, '1')},
+                                    {.min_update_index = 2, .max_update_index = 2})}});
+    rt::write_stack(
+        wt1 + "/reftable",
+        {{"t.ref", rt::write_table({rt::ref_id("HEAD", hex('a')), rt::ref_id("refs/bisect/bad", hex('b'))},
+                                   {update("HEAD", 1, 'a'), update("refs/bisect/bad", 1, 'b')})}});
+    rt::write_stack(
+        wt2 + "/reftable",
+        {{"t.ref", rt::write_table({rt::ref_id("HEAD", hex('c')), rt::ref_id("refs/bisect/bad", hex('f'))},
+                                   {update("HEAD", 1, 'c'), update("refs/bisect/bad", 1, 'f')})}});
     write_file(git_dir + "/worktrees/not-a-directory", "x");
 
     const ObjectDb db;
@@ -185,7 +192,8 @@ TEST_F(ReflogCommits, ReftableBackend) {
     EXPECT_EQ(collect_from(RepoPath{path("main"), git_dir, std::nullopt}), "129ac");
     // From wt1: its own bisect log instead of the common one.
     EXPECT_EQ(collect_from(RepoPath{path("wt1"), git_dir, wt1}), "12abc");
-    EXPECT_EQ(collect_from(RepoPath{path("wt1"), git_dir, wt1 + "/"}), "12abc") << "paths compared by components";
+    EXPECT_EQ(collect_from(RepoPath{path("wt1"), git_dir, wt1 + "/"}), "12abc")
+        << "paths compared by components";
 
     fs::remove(wt2 + "/reftable/tables.list");
     EXPECT_FALSE(collect_reflog_commits(RepoPath{path("main"), git_dir, std::nullopt}, db, inflater));

@@ -93,10 +93,13 @@ TEST(ReflogLine, Errors) {
         {line("A <a@b>  +0000"), "invalid timestamp ''"},
         {line("A <a@b> 18446744073709551616 +0000"), "invalid timestamp '18446744073709551616'"},
         {line("A <a@b> 1 +05"), "tz_offset too short: '+05'"},
-        {line("A <a@b> 1 0100"), "tz_offset missing sign: '0100'"},
+        {line("A <a@b> 1 01000"), "tz_offset missing sign: '01000'"},
         {line("A <a@b> 1 +1x00"), "invalid tz hours in '+1x00'"},
         {line("A <a@b> 1 +01x0"), "invalid tz minutes in '+01x0'"},
-        {line("A <a@b> 1 +\xc3\xa9" "00"), "invalid tz hours in '+\xc3\xa9" "00'"},
+        {line("A <a@b> 1 +\xc3\xa9"
+              "00"),
+         "invalid tz hours in '+\xc3\xa9"
+         "00'"},
     };
     for (const auto& [text, message] : cases)
         EXPECT_EQ(error_of(text), message) << text;
@@ -143,7 +146,8 @@ TEST_F(ReflogFiles, AgreesWithGitAndSkipsBadLines) {
     for (const std::string ref : {"HEAD", "refs/heads/main", "refs/heads/topic", "refs/stash"}) {
         const auto entries = read_reflog(repo + "/.git/logs/" + ref);
         ASSERT_TRUE(entries) << entries.error().to_string();
-        EXPECT_EQ(new_ids_newest_first(*entries), lines(git(repo, {"reflog", "show", "--format=%H", ref}))) << ref;
+        EXPECT_EQ(new_ids_newest_first(*entries), lines(git(repo, {"reflog", "show", "--format=%H", ref})))
+            << ref;
     }
     const auto stash = read_reflog(repo + "/.git/logs/refs/stash");
     ASSERT_TRUE(stash);
@@ -157,8 +161,9 @@ TEST_F(ReflogFiles, AgreesWithGitAndSkipsBadLines) {
     const std::string log = repo + "/.git/logs/refs/heads/main";
     const auto before = read_reflog(log);
     ASSERT_TRUE(before);
-    std::ofstream(log, std::ios::app) << "\nzz" << kOld.substr(2) << " " << kNew << " A <a@b> 1 +0000\tbad id\n\n"
-                                      << kOld << " " << kNew << " A <a@b> 17000";
+    std::ofstream(log, std::ios::app)
+        << "\nzz" << kOld.substr(2) << " " << kNew << " A <a@b> 1 +0000\tbad id\n\n"
+        << kOld << " " << kNew << " A <a@b> 17000";
     const auto after = read_reflog(log);
     ASSERT_TRUE(after) << after.error().to_string();
     EXPECT_EQ(*after, *before);

@@ -65,7 +65,8 @@ protected:
     // What git lists under refs/ in a worktree, tags peeled to the object their chain ends at.
     std::vector<RefRecord> git_refs(const std::string& directory) {
         std::vector<RefRecord> refs;
-        for (const std::string& line : split(git(directory, {"for-each-ref", "--format=%(refname) %(objectname) %(symref)"}), '\n')) {
+        for (const std::string& line :
+             split(git(directory, {"for-each-ref", "--format=%(refname) %(objectname) %(symref)"}), '\n')) {
             const auto fields = split(line, ' ');
             if (fields.size() > 2 && !fields[2].empty()) {
                 refs.push_back({fields[0], SymbolicTarget{fields[2]}});
@@ -97,7 +98,8 @@ protected:
         EXPECT_EQ(others, git_refs(directory)) << directory;
         ASSERT_FALSE(roots.empty());
         EXPECT_EQ(refs->front().name.starts_with("refs/"), false) << "root references come first";
-        const auto head = std::find_if(roots.begin(), roots.end(), [](const RefRecord& r) { return r.name == "HEAD"; });
+        const auto head =
+            std::find_if(roots.begin(), roots.end(), [](const RefRecord& r) { return r.name == "HEAD"; });
         ASSERT_NE(head, roots.end()) << directory;
         EXPECT_EQ(head->target, git_head(directory)) << directory;
 
@@ -105,7 +107,7 @@ protected:
         const auto resolved = object_db::refs_db::resolve_head(repo_path(directory));
         ASSERT_TRUE(resolved) << resolved.error().to_string();
         ASSERT_TRUE(*resolved);
-        EXPECT_EQ(resolved->to_hex(), trim(git(directory, {"rev-parse", "HEAD"}))) << directory;
+        EXPECT_EQ((*resolved)->to_hex(), trim(git(directory, {"rev-parse", "HEAD"}))) << directory;
     }
 };
 
@@ -129,7 +131,7 @@ TEST_F(Refs, AgreeWithGitInEveryWorktree) {
     git(repo, {"branch", "-f", "feature", "HEAD"});
     git(repo, {"tag", "-a", "v2", "-m", "v2"});
     git(repo, {"tag", "-a", "v2-again", "v2", "-m", "again"});
-    git(repo, {"update-ref", "refs/heads/names-a-tag", trim(git(repo, {"rev-parse", "v2"}))});
+    git(repo, {"update-ref", "refs/keep/names-a-tag", trim(git(repo, {"rev-parse", "v2"}))});
     git(repo, {"symbolic-ref", "refs/heads/alias", "refs/heads/main"});
     write_file(repo + "/a", "dirty");
     git(repo, {"stash", "--quiet"});
@@ -154,7 +156,7 @@ TEST_F(Refs, AgreeWithGitInEveryWorktree) {
     EXPECT_EQ(std::get<ObjectId>(feature->target).to_hex(), trim(git(repo, {"rev-parse", "main"})))
         << "the loose file wins over packed-refs";
     const auto names_tag = std::find_if(main_refs->begin(), main_refs->end(),
-                                        [](const RefRecord& r) { return r.name == "refs/heads/names-a-tag"; });
+                                        [](const RefRecord& r) { return r.name == "refs/keep/names-a-tag"; });
     ASSERT_NE(names_tag, main_refs->end());
     EXPECT_EQ(std::get<ObjectId>(names_tag->target).to_hex(), trim(git(repo, {"rev-parse", "v2"})))
         << "outside refs/tags/ the tag object's id is kept";
@@ -168,39 +170,42 @@ TEST_F(Refs, AgreeWithGitInEveryWorktree) {
 TEST(PackedRefs, Grammar) {
     const std::string a = hex('a');
     const std::string b = hex('b');
-    const auto parsed = files::parse_packed_refs("# pack-refs with: peeled fully-peeled sorted \n"
-                                                 "^" + b + "\n" +                              // before any record
-                                                 a + " refs/heads/main\r\n" +                  // CR dropped
-                                                 "# another comment\n\n" +
-                                                 a + " refs/tags/v1\n^" + b + " trailing text\n" +
-                                                 a + " refs/tags/v2\n^" + hex('g') + "\n" +    // bad peel
-                                                 a.substr(1) + "  refs/heads/short\n" +        // 39 digits
-                                                 hex('z') + " refs/heads/bad-hex\n" +
-                                                 a + "xrefs/heads/no-blank\n" +
-                                                 "abc\n" +
-                                                 "ABCDEFABCDEFABCDEFABCDEFABCDEFABCDEFABCD refs/heads/upper");
+    const auto parsed =
+        files::parse_packed_refs("# pack-refs with: peeled fully-peeled sorted \n"
+                                 "^" +
+                                 b + "\n" +                   // before any record
+                                 a + " refs/heads/main\r\n" + // CR dropped
+                                 "# another comment\n\n" + a + " refs/tags/v1\n^" + b + " trailing text\n" +
+                                 a + " refs/tags/v2\n^" + hex('g') + "\n" + // bad peel
+                                 a.substr(1) + "  refs/heads/short\n" +     // 39 digits
+                                 hex('z') + " refs/heads/bad-hex\n" + a + "xrefs/heads/no-blank\n" + "abc\n" +
+                                 "ABCDEFABCDEFABCDEFABCDEFABCDEFABCDEFABCD refs/heads/upper");
     ASSERT_TRUE(parsed) << parsed.error().to_string();
-    const std::vector<RefRecord> expected = {{"refs/heads/main", id('a')},
-                                             {"refs/tags/v1", id('b')},
-                                             {"refs/tags/v2", id('a')},
-                                             {"refs/heads/upper", *ObjectId::from_hex("abcdefabcdefabcdefabcdefabcdefabcdefabcd")}};
+    const std::vector<RefRecord> expected = {
+        {"refs/heads/main", id('a')},
+        {"refs/tags/v1", id('b')},
+        {"refs/tags/v2", id('a')},
+        {"refs/heads/upper", *ObjectId::from_hex("abcdefabcdefabcdefabcdefabcdefabcdefabcd")}};
     EXPECT_EQ(*parsed, expected);
 
     EXPECT_TRUE(files::parse_packed_refs(a + " refs/heads/main\n")) << "a file without header";
-    EXPECT_EQ(error_text(files::parse_packed_refs("# pack-refs with: peeled sorted\n" + a + " refs/heads/main\n")),
-              "validate header: Unsupported packed-refs format. Missing 'fully-peeled' header");
+    EXPECT_EQ(
+        error_text(files::parse_packed_refs("# pack-refs with: peeled sorted\n" + a + " refs/heads/main\n")),
+        "validate header: Unsupported packed-refs format. Missing 'fully-peeled' header");
     EXPECT_EQ(error_text(files::parse_packed_refs(a + " refs/heads/main\n# pack-refs with: peeled\n")),
               "validate header: Unsupported packed-refs format. Missing 'fully-peeled' header");
-    EXPECT_EQ(error_text(files::parse_packed_refs("# pack-refs with: fully-peeled \xff\n")).rfind("validate header: invalid utf-8", 0),
+    EXPECT_EQ(error_text(files::parse_packed_refs("# pack-refs with: fully-peeled \xff\n"))
+                  .rfind("validate header: invalid utf-8", 0),
               0u);
 }
 
 TEST(RootRefs, NameClasses) {
-    for (const char* name : {"HEAD", "ORIG_HEAD", "CHERRY_PICK_HEAD", "REVERT_HEAD", "AUTO_MERGE", "BISECT_EXPECTED_REV",
-                             "NOTES_MERGE_PARTIAL", "NOTES_MERGE_REF", "MERGE_AUTOSTASH", "A-B_HEAD"})
+    for (const char* name :
+         {"HEAD", "ORIG_HEAD", "CHERRY_PICK_HEAD", "REVERT_HEAD", "AUTO_MERGE", "BISECT_EXPECTED_REV",
+          "NOTES_MERGE_PARTIAL", "NOTES_MERGE_REF", "MERGE_AUTOSTASH", "A-B_HEAD"})
         EXPECT_TRUE(object_db::refs_db::is_root_ref(name)) << name;
-    for (const char* name : {"", "FETCH_HEAD", "MERGE_HEAD", "head", "Head", "HEAD2", "_HEAD2", "CONFIG", "refs/heads/x",
-                             "ORIG_HEAD.lock"})
+    for (const char* name : {"", "FETCH_HEAD", "MERGE_HEAD", "head", "Head", "HEAD2", "_HEAD2", "CONFIG",
+                             "refs/heads/x", "ORIG_HEAD.lock"})
         EXPECT_FALSE(object_db::refs_db::is_root_ref(name)) << name;
 }
 
@@ -268,9 +273,10 @@ TEST_F(RefFiles, LooseReferenceFiles) {
     EXPECT_EQ(error_text(object_db::refs_db::read_references(paths, db)),
               "read loose refs: parse oid in '" + git_dir() + "/refs/heads/short': invalid hex value");
     fs::remove_all(git_dir() + "/refs");
-    EXPECT_EQ(error_text(object_db::refs_db::read_references(paths, db)).rfind(
-                  "read loose refs: read files in '" + git_dir() + "/refs': No such file or directory", 0),
-              0u);
+    EXPECT_EQ(
+        error_text(object_db::refs_db::read_references(paths, db))
+            .rfind("read loose refs: read files in '" + git_dir() + "/refs': No such file or directory", 0),
+        0u);
 }
 
 TEST_F(RefFiles, UnreadablePackedRefsIsAnError) {
@@ -281,8 +287,8 @@ TEST_F(RefFiles, UnreadablePackedRefsIsAnError) {
     ASSERT_TRUE(object_db::refs_db::read_references(paths, db));
     // A symbolic link that points at itself cannot be examined or read.
     fs::create_symlink(git_dir() + "/packed-refs", git_dir() + "/packed-refs");
-    EXPECT_EQ(error_text(object_db::refs_db::read_references(paths, db)).rfind(
-                  "read packed refs: read packed-refs file at '" + git_dir() + "': ", 0),
+    EXPECT_EQ(error_text(object_db::refs_db::read_references(paths, db))
+                  .rfind("read packed refs: read packed-refs file at '" + git_dir() + "': ", 0),
               0u);
     const auto resolved = files::resolve_ref(git_dir(), git_dir(), "refs/heads/other", 5);
     EXPECT_FALSE(resolved) << "the branch might be in the unreadable packed-refs";
@@ -308,8 +314,8 @@ TEST_F(RefFiles, ResolvingThroughFilesAndPackedRefs) {
     put("refs/heads/s5", "ref: refs/heads/r5\n");
     for (int i = 1; i < 5; ++i)
         put("refs/heads/s" + std::to_string(i), "ref: refs/heads/s" + std::to_string(i + 1) + "\n");
-    put("packed-refs", "# pack-refs with: peeled fully-peeled sorted \n" + hex('7') + " refs/heads/packed\n" + hex('8') +
-                           " refs/tags/annotated\n^" + hex('9') + "\n");
+    put("packed-refs", "# pack-refs with: peeled fully-peeled sorted \n" + hex('7') + " refs/heads/packed\n" +
+                           hex('8') + " refs/tags/annotated\n^" + hex('9') + "\n");
     put("refs/heads/escape", "ref: ../../outside\n");
     put("refs/heads/garbage", "not an id\n");
     put("worktrees/wt/refs/bisect/bad", hex('b'));
@@ -319,7 +325,7 @@ TEST_F(RefFiles, ResolvingThroughFilesAndPackedRefs) {
         const auto result = files::resolve_ref(own.empty() ? git_dir() : own, git_dir(), name, 5);
         if (!result)
             return "error: " + result.error().to_string();
-        return *result ? result->to_hex() : std::string("nothing");
+        return *result ? (*result)->to_hex() : std::string("nothing");
     };
     EXPECT_EQ(resolve("refs/heads/r1"), hex('5')) << "five files, the fifth holding the id";
     EXPECT_EQ(resolve("refs/heads/s1"), "nothing") << "the fifth file is still symbolic";
@@ -332,7 +338,9 @@ TEST_F(RefFiles, ResolvingThroughFilesAndPackedRefs) {
     EXPECT_EQ(resolve("refs/heads/garbage"),
               "error: parse oid in '" + git_dir() + "/refs/heads/garbage': OID length must be 40");
     fs::create_symlink(git_dir() + "/refs/heads/loop", git_dir() + "/refs/heads/loop");
-    EXPECT_EQ(resolve("refs/heads/loop").rfind("error: read reference file '" + git_dir() + "/refs/heads/loop'", 0), 0u);
+    EXPECT_EQ(
+        resolve("refs/heads/loop").rfind("error: read reference file '" + git_dir() + "/refs/heads/loop'", 0),
+        0u);
 
     // resolve_head: detached, symbolic, unborn, broken.
     const RepoPath paths{path("w"), git_dir(), std::nullopt};
@@ -345,7 +353,8 @@ TEST_F(RefFiles, ResolvingThroughFilesAndPackedRefs) {
     put("HEAD", "ref: refs/heads/garbage\n");
     EXPECT_FALSE(object_db::refs_db::resolve_head(paths)) << "a corrupt branch is not an unborn one";
     put("HEAD", "junk\n");
-    EXPECT_EQ(error_text(object_db::refs_db::resolve_head(paths)), "read head in '" + git_dir() + "': parse ref 'junk'");
+    EXPECT_EQ(error_text(object_db::refs_db::resolve_head(paths)),
+              "read head in '" + git_dir() + "': parse ref 'junk'");
 }
 
 TEST_F(Refs, PeelingFailures) {
@@ -355,18 +364,20 @@ TEST_F(Refs, PeelingFailures) {
 
     const std::string missing = hex('d');
     write_file(repo + "/.git/refs/tags/missing", missing + "\n");
-    EXPECT_EQ(read_error(), "read loose refs: find loose tag target for '" + missing + "': find object " + missing);
+    EXPECT_EQ(read_error(),
+              "read loose refs: find loose tag target for '" + missing + "': find object " + missing);
     fs::remove(repo + "/.git/refs/tags/missing");
 
     const auto literal_tag = [&](const std::string& content) {
-        return trim(run_process({"git", "hash-object", "-t", "tag", "-w", "--literally", "--stdin"}, repo,
-                                git_environment(), content)
-                        .out);
+        return trim(
+            tarn::test::run_process({"git", "hash-object", "-t", "tag", "-w", "--literally", "--stdin"}, repo,
+                                    git_environment(), content)
+                .out);
     };
     const std::string no_type = literal_tag("object " + commit + "\nbogus x\n");
     write_file(repo + "/.git/refs/tags/no-type", no_type + "\n");
-    EXPECT_EQ(read_error().rfind("read loose refs: find loose tag target for '" + no_type + "': parse tag " + no_type +
-                                     ": find 'type' tag header:\n",
+    EXPECT_EQ(read_error().rfind("read loose refs: find loose tag target for '" + no_type + "': parse tag " +
+                                     no_type + ": find 'type' tag header:\n",
                                  0),
               0u)
         << read_error();
@@ -374,14 +385,14 @@ TEST_F(Refs, PeelingFailures) {
 
     const std::string bad_kind = literal_tag("object " + commit + "\ntype blob2\ntag x\n");
     write_file(repo + "/.git/refs/tags/bad-kind", bad_kind + "\n");
-    EXPECT_EQ(read_error(), "read loose refs: find loose tag target for '" + bad_kind + "': parse tag " + bad_kind +
-                                ": parse object kind in 'blob2'");
+    EXPECT_EQ(read_error(), "read loose refs: find loose tag target for '" + bad_kind + "': parse tag " +
+                                bad_kind + ": parse object kind in 'blob2'");
     fs::remove(repo + "/.git/refs/tags/bad-kind");
 
     const std::string no_object = literal_tag("tree " + commit + "\ntype commit\n");
     write_file(repo + "/.git/refs/tags/no-object", no_object + "\n");
-    EXPECT_EQ(read_error().rfind("read loose refs: find loose tag target for '" + no_object + "': parse tag " +
-                                     no_object + ": find 'object' header for tag:\n",
+    EXPECT_EQ(read_error().rfind("read loose refs: find loose tag target for '" + no_object +
+                                     "': parse tag " + no_object + ": find 'object' header for tag:\n",
                                  0),
               0u)
         << read_error();

@@ -48,11 +48,13 @@ protected:
 
 TEST_F(ReftableLookup, NewestTableDecides) {
     rt::write_stack(table_dir(),
-                    {{"t1.ref", rt::write_table({rt::ref_id("refs/heads/gone", hex('1')), rt::ref_id("refs/heads/back", hex('1')),
+                    {{"t1.ref", rt::write_table({rt::ref_id("refs/heads/gone", hex('1')),
+                                                 rt::ref_id("refs/heads/back", hex('1')),
                                                  rt::ref_peeled("refs/tags/v1", hex('7'), hex('8')),
                                                  rt::ref_symbolic("HEAD", "refs/heads/back")},
                                                 {})},
-                     {"t2.ref", rt::write_table({rt::ref_deletion("refs/heads/gone"), rt::ref_deletion("refs/heads/back")},
+                     {"t2.ref", rt::write_table({rt::ref_deletion("refs/heads/gone"),
+                                                 rt::ref_deletion("refs/heads/back")},
                                                 {}, {.min_update_index = 2, .max_update_index = 2})},
                      {"t3.ref", rt::write_table({rt::ref_id("refs/heads/back", hex('3'))}, {},
                                                 {.min_update_index = 3, .max_update_index = 3})}});
@@ -95,24 +97,29 @@ TEST_F(ReftableLookup, EveryLayoutFindsEveryName) {
 
 TEST_F(ReftableLookup, LinkedWorktreeNamesUseTheWorktreeStack) {
     const std::string worktree = git_dir() + "/worktrees/wt";
-    rt::write_stack(table_dir(), {{"t.ref", rt::write_table({rt::ref_id("HEAD", hex('c')), rt::ref_id("ORIG_HEAD", hex('c')),
-                                                             rt::ref_id("refs/bisect/bad", hex('c')),
-                                                             rt::ref_id("refs/bisectx", hex('c')),
-                                                             rt::ref_id("refs/heads/main", hex('c'))},
-                                                            {})}});
-    rt::write_stack(worktree + "/reftable",
-                    {{"t.ref", rt::write_table({rt::ref_id("HEAD", hex('w')), rt::ref_id("ORIG_HEAD", hex('w')),
-                                                rt::ref_id("refs/bisect/bad", hex('w')), rt::ref_id("refs/bisectx", hex('w')),
-                                                rt::ref_id("refs/heads/main", hex('w'))},
-                                               {})}});
+    rt::write_stack(
+        table_dir(),
+        {{"t.ref",
+          rt::write_table({rt::ref_id("HEAD", hex('c')), rt::ref_id("ORIG_HEAD", hex('c')),
+                           rt::ref_id("refs/bisect/bad", hex('c')), rt::ref_id("refs/bisectx", hex('c')),
+                           rt::ref_id("refs/heads/main", hex('c'))},
+                          {})}});
+    rt::write_stack(
+        worktree + "/reftable",
+        {{"t.ref",
+          rt::write_table({rt::ref_id("HEAD", hex('f')), rt::ref_id("ORIG_HEAD", hex('f')),
+                           rt::ref_id("refs/bisect/bad", hex('f')), rt::ref_id("refs/bisectx", hex('f')),
+                           rt::ref_id("refs/heads/main", hex('f'))},
+                          {})}});
     ReftableDb linked(worktree, git_dir());
     EXPECT_TRUE(linked.separate());
     for (const char* name : {"HEAD", "ORIG_HEAD", "refs/bisect/bad"})
-        EXPECT_EQ(describe(lookup_ref(linked, name)), hex('w')) << name;
+        EXPECT_EQ(describe(lookup_ref(linked, name)), hex('f')) << name;
     for (const char* name : {"refs/heads/main", "refs/bisectx"})
         EXPECT_EQ(describe(lookup_ref(linked, name)), hex('c')) << name;
 
-    for (const std::string& same : {git_dir(), git_dir() + "/", fs::path(git_dir()).parent_path().string() + "//repo.git"}) {
+    for (const std::string& same :
+         {git_dir(), git_dir() + "/", fs::path(git_dir()).parent_path().string() + "//repo.git"}) {
         ReftableDb main(same, git_dir());
         EXPECT_FALSE(main.separate()) << same;
         for (const char* name : {"HEAD", "refs/bisect/bad", "refs/heads/main"})
@@ -122,7 +129,8 @@ TEST_F(ReftableLookup, LinkedWorktreeNamesUseTheWorktreeStack) {
 
 TEST_F(ReftableLookup, SymbolicChainsResolveThroughFiveLookups) {
     rt::write_stack(table_dir(),
-                    {{"t.ref", rt::write_table({rt::ref_symbolic("HEAD", "refs/heads/r1"), rt::ref_symbolic("refs/heads/r1", "refs/heads/r2"),
+                    {{"t.ref", rt::write_table({rt::ref_symbolic("HEAD", "refs/heads/r1"),
+                                                rt::ref_symbolic("refs/heads/r1", "refs/heads/r2"),
                                                 rt::ref_symbolic("refs/heads/r2", "refs/heads/r3"),
                                                 rt::ref_symbolic("refs/heads/r3", "refs/heads/r4"),
                                                 rt::ref_id("refs/heads/r4", hex('4')),
@@ -150,7 +158,8 @@ TEST_F(ReftableLookup, SymbolicChainsResolveThroughFiveLookups) {
 
 TEST_F(ReftableLookup, UnreadableStoreIsAnErrorNotAnUnbornBranch) {
     const std::string worktree = git_dir() + "/worktrees/wt";
-    rt::write_stack(table_dir(), {{"t.ref", rt::write_table({rt::ref_symbolic("HEAD", "refs/heads/main")}, {})}});
+    rt::write_stack(table_dir(),
+                    {{"t.ref", rt::write_table({rt::ref_symbolic("HEAD", "refs/heads/main")}, {})}});
     fs::create_directories(worktree + "/reftable");
     const RepoPath linked{path("wt"), git_dir(), worktree};
     const auto head = object_db::refs_db::resolve_head(linked);
@@ -191,19 +200,22 @@ TEST_F(ReftableLookup, IndexDepthAndIndexTargets) {
 
     rt::TableBuilder builder({});
     builder.add_block('r', rt::ref_records({rt::ref_id("refs/heads/main", hex('1'))}, 1));
-    const uint64_t log = builder.add_log_block(rt::log_records({{.name = "refs/heads/main", .old_id = hex('0'), .new_id = hex('1')}}));
+    const uint64_t log = builder.add_log_block(
+        rt::log_records({{.name = "refs/heads/main", .old_id = hex('0'), .new_id = hex('1')}}));
     const uint64_t index = builder.add_block('i', {rt::index_record("refs/heads/main", log)});
     builder.set_ref_index_position(index);
     builder.set_log_position(log);
     rt::write_stack(table_dir(), {{"t.ref", builder.finish()}});
-    EXPECT_EQ(lookup("refs/heads/main"), fmt::format("error: look 'refs/heads/main' up in '{}': reftable index at {} "
-                                                     "points at a non-block",
-                                                     path, index));
+    EXPECT_EQ(lookup("refs/heads/main"),
+              fmt::format("error: look 'refs/heads/main' up in '{}': reftable index at {} "
+                          "points at a non-block",
+                          path, index));
 
     // An index record whose child position runs past the block.
     rt::TableBuilder cut({});
     cut.add_block('r', rt::ref_records({rt::ref_id("refs/heads/main", hex('1'))}, 1));
-    const uint64_t bad_index = cut.add_encoded_block('i', rt::varint(0) + rt::varint(15 << 3) + "refs/heads/main" + "\x80", {});
+    const uint64_t bad_index =
+        cut.add_encoded_block('i', rt::varint(0) + rt::varint(15 << 3) + "refs/heads/main" + "\x80", {});
     cut.set_ref_index_position(bad_index);
     rt::write_stack(table_dir(), {{"t.ref", cut.finish()}});
     EXPECT_EQ(lookup("refs/heads/main"),
@@ -211,8 +223,8 @@ TEST_F(ReftableLookup, IndexDepthAndIndexTargets) {
 }
 
 TEST_F(ReftableLookup, RestartOffsetsAreChecked) {
-    const std::string records = rt::varint(0) + rt::varint(15 << 3 | 1) + "refs/heads/main" + rt::varint(0) +
-                                rt::id_bytes(hex('1'));
+    const std::string records =
+        rt::varint(0) + rt::varint(15 << 3 | 1) + "refs/heads/main" + rt::varint(0) + rt::id_bytes(hex('1'));
     rt::TableBuilder builder({});
     // The restart entry points past the records: decoding a key there fails.
     builder.add_encoded_block('r', records, {200});
@@ -225,7 +237,9 @@ TEST_F(ReftableLookup, ErrorsInNewerTablesStopTheLookup) {
     damaged[28 + 1] = 0x7F; // the key now claims value type 7
     rt::write_stack(table_dir(), {{"t1.ref", rt::write_table({rt::ref_id("refs/heads/main", hex('1'))}, {})},
                                   {"t2.ref", damaged}});
-    EXPECT_EQ(lookup("refs/heads/main").rfind("error: look 'refs/heads/main' up in '" + table_dir() + "/t2.ref'", 0), 0u)
+    EXPECT_EQ(lookup("refs/heads/main")
+                  .rfind("error: look 'refs/heads/main' up in '" + table_dir() + "/t2.ref'", 0),
+              0u)
         << lookup("refs/heads/main");
 }
 

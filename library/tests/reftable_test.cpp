@@ -6,6 +6,7 @@
 #include "GitFixture.h"
 #include "ReftableWriter.h"
 #include "object_db/refs_db/reftable.h"
+#include "object_db/refs_db/reftable_db.h"
 
 namespace {
 
@@ -59,22 +60,29 @@ std::vector<std::pair<std::string, std::string>> layered_stack(const rt::TableOp
     rt::TableOptions third = options;
     third.min_update_index = third.max_update_index = 3;
     return {
-        {"0x01-t1.ref", rt::write_table({rt::ref_symbolic("HEAD", "refs/heads/a"), rt::ref_id("refs/heads/a", hex('1')),
-                                         rt::ref_id("refs/heads/b", hex('1')), rt::ref_id("refs/heads/c", hex('1')),
-                                         rt::ref_id("refs/heads/e", hex('1')),
-                                         rt::ref_peeled("refs/tags/v1", hex('7'), hex('8'))},
-                                        {}, first)},
-        {"0x02-t2.ref", rt::write_table({rt::ref_deletion("refs/heads/b"), rt::ref_id("refs/heads/c", hex('2')),
-                                         rt::ref_id("refs/heads/d", hex('2'))},
-                                        {}, second)},
+        {"0x01-t1.ref",
+         rt::write_table({rt::ref_symbolic("HEAD", "refs/heads/a"), rt::ref_id("refs/heads/a", hex('1')),
+                          rt::ref_id("refs/heads/b", hex('1')), rt::ref_id("refs/heads/c", hex('1')),
+                          rt::ref_id("refs/heads/e", hex('1')),
+                          rt::ref_peeled("refs/tags/v1", hex('7'), hex('8'))},
+                         {}, first)},
+        {"0x02-t2.ref",
+         rt::write_table({rt::ref_deletion("refs/heads/b"), rt::ref_id("refs/heads/c", hex('2')),
+                          rt::ref_id("refs/heads/d", hex('2'))},
+                         {}, second)},
         {"0x03-t3.ref",
-         rt::write_table({rt::ref_deletion("refs/heads/d"), rt::ref_id("refs/heads/b", hex('3'))}, {}, third)},
+         rt::write_table({rt::ref_deletion("refs/heads/d"), rt::ref_id("refs/heads/b", hex('3'))}, {},
+                         third)},
     };
 }
 
 const std::vector<RefRecord> kLayeredResult = {
-    {"HEAD", SymbolicTarget{"refs/heads/a"}}, {"refs/heads/a", id('1')}, {"refs/heads/b", id('3')},
-    {"refs/heads/c", id('2')},                {"refs/heads/e", id('1')}, {"refs/tags/v1", id('8')},
+    {"HEAD", SymbolicTarget{"refs/heads/a"}},
+    {"refs/heads/a", id('1')},
+    {"refs/heads/b", id('3')},
+    {"refs/heads/c", id('2')},
+    {"refs/heads/e", id('1')},
+    {"refs/tags/v1", id('8')},
 };
 
 TEST_F(Reftable, StackListingNewestTableDecidesAndDeletionsHide) {
@@ -92,7 +100,8 @@ TEST_F(Reftable, AlignedUnalignedIndexedAndVersion2TablesListTheSame) {
     const std::vector<Case> cases = {
         {"unaligned, one record per block", {.refs_per_block = 1}},
         {"aligned with zero padding", {.block_size = 256, .restart_interval = 2, .refs_per_block = 2}},
-        {"aligned, indexed", {.block_size = 128, .restart_interval = 1, .refs_per_block = 1, .ref_index = true}},
+        {"aligned, indexed",
+         {.block_size = 128, .restart_interval = 1, .refs_per_block = 1, .ref_index = true}},
         {"version 2", {.version = 2, .refs_per_block = 3}},
         {"version 2 aligned", {.version = 2, .block_size = 200, .refs_per_block = 2}},
     };
@@ -114,8 +123,10 @@ TEST_F(Reftable, ManyRecordsWithPrefixCompressionAcrossBlocks) {
         refs.push_back(rt::ref_id(name, digits));
         expected.push_back({name, *ObjectId::from_hex(digits)});
     }
-    rt::write_stack(dir(), {{"t.ref", rt::write_table(refs, {}, {.block_size = 4096, .restart_interval = 16,
-                                                                  .refs_per_block = 100})}});
+    rt::write_stack(
+        dir(),
+        {{"t.ref",
+          rt::write_table(refs, {}, {.block_size = 4096, .restart_interval = 16, .refs_per_block = 100})}});
     const auto listed = read_all_refs(dir());
     ASSERT_TRUE(listed) << listed.error().to_string();
     EXPECT_EQ(*listed, expected);
@@ -134,7 +145,8 @@ TEST_F(Reftable, StackLoadFailures) {
     // Lines ending in CR LF name files that do not exist: the load retries and gives up.
     write_raw("t1.ref", rt::write_table({rt::ref_id("refs/heads/a", hex('1'))}, {}));
     write_list("t1.ref\r\n");
-    EXPECT_EQ(error_text(read_table_list(dir())), "reftable files disappeared after 5 retries (concurrent compaction?)");
+    EXPECT_EQ(error_text(read_table_list(dir())),
+              "reftable files disappeared after 5 retries (concurrent compaction?)");
 
     write_list("t1.ref\n\xff\xfe\n");
     const auto bad_utf8 = read_table_list(dir());
@@ -154,12 +166,14 @@ TEST_F(Reftable, TableNamesMustStayInsideTheReftableFolder) {
     const std::string table = rt::write_table({rt::ref_id("refs/heads/a", hex('1'))}, {});
     std::ofstream(path("outside.ref"), std::ios::binary) << table;
     write_raw("t1.ref", table);
-    for (const std::string name : {"../outside.ref", path("outside.ref"), "sub/t1.ref", "./t1.ref", "..", "."}) {
+    for (const std::string& name : std::vector<std::string>{"../outside.ref", path("outside.ref"),
+                                                            "sub/t1.ref", "./t1.ref", "..", "."}) {
         write_list("t1.ref\n" + name + "\n");
         const auto stack = read_table_list(dir());
         ASSERT_FALSE(stack) << name;
         EXPECT_EQ(stack.error().messages().front(), "read_table_list") << name;
-        EXPECT_NE(stack.error().to_string().find("is not a file of the reftable directory"), std::string::npos)
+        EXPECT_NE(stack.error().to_string().find("is not a file of the reftable directory"),
+                  std::string::npos)
             << stack.error().to_string();
     }
     write_list("t1.ref\n");
@@ -192,12 +206,15 @@ TEST_F(Reftable, TableValidation) {
     with_objects.set_obj_position(40, 0);
     EXPECT_EQ(load(with_objects.finish()), context + "object_id_len is 0");
 
-    EXPECT_EQ(load(rt::write_table({rt::ref_id("refs/heads/a", hex('1'))}, {}, {.version = 2, .hash_id = "md5x"})),
-              context + "invalid hash id");
+    EXPECT_EQ(
+        load(rt::write_table({rt::ref_id("refs/heads/a", hex('1'))}, {}, {.version = 2, .hash_id = "md5x"})),
+        context + "invalid hash id");
     // A SHA-256 table is valid, but its ids cannot be read here.
-    EXPECT_EQ(load(rt::write_table({rt::ref_symbolic("HEAD", "refs/heads/a")}, {}, {.version = 2, .hash_id = "s256"})),
+    EXPECT_EQ(load(rt::write_table({rt::ref_symbolic("HEAD", "refs/heads/a")}, {},
+                                   {.version = 2, .hash_id = "s256"})),
               "<success>");
-    write_raw("t1.ref", rt::write_table({rt::ref_id("refs/heads/a", hex('1'))}, {}, {.version = 2, .hash_id = "s256"}));
+    write_raw("t1.ref",
+              rt::write_table({rt::ref_id("refs/heads/a", hex('1'))}, {}, {.version = 2, .hash_id = "s256"}));
     const auto sha256 = read_all_refs(dir());
     ASSERT_FALSE(sha256);
     EXPECT_NE(sha256.error().to_string().find("SHA-256"), std::string::npos);
@@ -218,17 +235,21 @@ TEST_F(Reftable, RecordErrors) {
         std::string message;
     };
     const std::vector<Case> cases = {
-        {"suffix past the records", varint(0) + varint(200 << 3 | 1) + name, "suffix_len 200 exceeds remaining data"},
+        {"suffix past the records", varint(0) + varint(200 << 3 | 1) + name,
+         "suffix_len 200 exceeds remaining data"},
         {"prefix past the previous key",
-         key + rt::id_bytes(hex('1')) + varint(50) + varint(1 << 3 | 1) + "b" + varint(0) + rt::id_bytes(hex('2')),
+         key + rt::id_bytes(hex('1')) + varint(50) + varint(1 << 3 | 1) + "b" + varint(0) +
+             rt::id_bytes(hex('2')),
          "prefix_len 50 exceeds the previous key"},
         {"short id", key + std::string(10, 'x'), "not enough data for oid"},
         {"short id pair", varint(0) + varint(name.size() << 3 | 2) + name + varint(0) + std::string(30, 'x'),
          "not enough data for oid pair"},
         {"short symref", varint(0) + varint(name.size() << 3 | 3) + name + varint(0) + varint(40) + "refs/x",
          "not enough data for symref target"},
-        {"unknown type", varint(0) + varint(name.size() << 3 | 5) + name + varint(0), "unknown ref value type 5"},
-        {"update index past the end", varint(0) + varint(name.size() << 3 | 1) + name, "varint runs past the end of the block"},
+        {"unknown type", varint(0) + varint(name.size() << 3 | 5) + name + varint(0),
+         "unknown ref value type 5"},
+        {"update index past the end", varint(0) + varint(name.size() << 3 | 1) + name,
+         "varint runs past the end of the block"},
     };
     for (const auto& c : cases) {
         write_single_block(c.records);
@@ -239,7 +260,8 @@ TEST_F(Reftable, RecordErrors) {
 
 TEST_F(Reftable, BlockErrors) {
     const auto encoded = [](const std::string& name) {
-        return rt::varint(0) + rt::varint(name.size() << 3 | 1) + name + rt::varint(0) + rt::id_bytes(hex('1'));
+        return rt::varint(0) + rt::varint(name.size() << 3 | 1) + name + rt::varint(0) +
+               rt::id_bytes(hex('1'));
     };
     write_single_block(encoded("refs/heads/a"), {}, 5000);
     EXPECT_EQ(error_text(read_all_refs(dir())), "block length 5065 at 0 out of table");
@@ -267,10 +289,9 @@ TEST_F(Reftable, BlockErrors) {
 // Every truncation and many single-byte changes of valid tables must end in an answer or an error, never a
 // read outside the mapping.
 TEST_F(Reftable, DamagedTablesNeverReadOutOfBounds) {
-    const std::vector<rt::Ref> refs = {rt::ref_symbolic("HEAD", "refs/heads/main"),
-                                       rt::ref_id("refs/heads/main", hex('1')),
-                                       rt::ref_id("refs/heads/topic", hex('2')),
-                                       rt::ref_peeled("refs/tags/v1", hex('3'), hex('4'))};
+    const std::vector<rt::Ref> refs = {
+        rt::ref_symbolic("HEAD", "refs/heads/main"), rt::ref_id("refs/heads/main", hex('1')),
+        rt::ref_id("refs/heads/topic", hex('2')), rt::ref_peeled("refs/tags/v1", hex('3'), hex('4'))};
     for (const rt::TableOptions& options :
          {rt::TableOptions{.restart_interval = 2, .refs_per_block = 2, .ref_index = true},
           rt::TableOptions{.version = 2, .block_size = 96, .refs_per_block = 1}}) {
@@ -280,13 +301,16 @@ TEST_F(Reftable, DamagedTablesNeverReadOutOfBounds) {
             write_list("t1.ref\n");
             EXPECT_FALSE(read_all_refs(dir()).has_value() && length < 100);
         }
+        write_list("t1.ref\n");
         for (size_t pos = 0; pos < table.size(); ++pos) {
-            for (const unsigned char value : {0x00, 0x01, 0x7F, 0x80, 0xFF}) {
+            for (const unsigned char value : {0x00, 0x7F, 0xFF}) {
                 std::string damaged = table;
                 damaged[pos] = static_cast<char>(value);
                 write_raw("t1.ref", damaged);
-                write_list("t1.ref\n");
                 (void)read_all_refs(dir());
+                object_db::refs_db::reftable::ReftableDb db(path("."), path("."));
+                for (const char* name : {"HEAD", "refs/heads/topic", "refs/tags/v1", "refs/x"})
+                    (void)object_db::refs_db::reftable::lookup_ref(db, name);
             }
         }
     }

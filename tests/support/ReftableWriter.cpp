@@ -203,8 +203,8 @@ uint64_t TableBuilder::records_start() const {
     return offset() == 0 ? data_.size() + 4 : 4;
 }
 
-uint64_t TableBuilder::add_encoded_block(char kind, const std::string& records, const std::vector<uint64_t>& restarts,
-                                         int64_t length_adjust) {
+uint64_t TableBuilder::add_encoded_block(char kind, const std::string& records,
+                                         const std::vector<uint64_t>& restarts, int64_t length_adjust) {
     const uint64_t start = offset();
     std::string body = records;
     for (const uint64_t restart : restarts)
@@ -217,15 +217,16 @@ uint64_t TableBuilder::add_encoded_block(char kind, const std::string& records, 
     return start;
 }
 
-uint64_t TableBuilder::add_log_block_raw(const std::string& content, int64_t length_adjust, const std::string& stream) {
+uint64_t TableBuilder::add_log_block_raw(const std::string& content, int64_t length_adjust,
+                                         const std::string& stream) {
     const uint64_t start = offset();
     const uint64_t length = records_start() + content.size();
     std::string compressed = stream;
     if (compressed.empty()) {
         uLongf size = compressBound(content.size());
         compressed.assign(size, '\0');
-        compress2(reinterpret_cast<Bytef*>(compressed.data()), &size, reinterpret_cast<const Bytef*>(content.data()),
-                  content.size(), Z_DEFAULT_COMPRESSION);
+        compress2(reinterpret_cast<Bytef*>(compressed.data()), &size,
+                  reinterpret_cast<const Bytef*>(content.data()), content.size(), Z_DEFAULT_COMPRESSION);
         compressed.resize(size);
     }
     data_.push_back('g');
@@ -272,7 +273,8 @@ std::string write_table(std::vector<Ref> refs, std::vector<Log> logs, const Tabl
     return builder.finish();
 }
 
-void write_stack(const std::string& reftable_dir, const std::vector<std::pair<std::string, std::string>>& tables) {
+void write_stack(const std::string& reftable_dir,
+                 const std::vector<std::pair<std::string, std::string>>& tables) {
     std::filesystem::create_directories(reftable_dir);
     std::string list;
     for (const auto& [name, bytes] : tables) {

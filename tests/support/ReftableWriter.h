@@ -23,9 +23,9 @@ struct Ref {
     enum class Kind { Deletion, Id, Peeled, Symbolic };
     std::string name;
     Kind kind = Kind::Id;
-    std::string id;     // hex
-    std::string peeled; // hex, Peeled only
-    std::string target; // Symbolic only
+    std::string id;            // hex
+    std::string peeled;        // hex, Peeled only
+    std::string target;        // Symbolic only
     uint64_t update_index = 0; // 0: the table's min_update_index
 };
 
@@ -38,13 +38,13 @@ struct Log {
     std::string name;
     uint64_t update_index = 1;
     bool deletion = false;
-    std::string old_id; // hex
-    std::string new_id; // hex
+    std::string old_id{}; // hex
+    std::string new_id{}; // hex
     std::string committer_name = "A U Thor";
     std::string committer_email = "author@example.com";
     uint64_t time = 1700000000;
     int16_t tz_offset = 0;
-    std::string message;
+    std::string message{};
 };
 
 // One encoded record before prefix compression: its full key, value type and value bytes.
@@ -89,7 +89,8 @@ public:
                                int64_t length_adjust = 0);
     // Appends a log block whose header declares the inflated length plus length_adjust and whose stream is
     // stream (when not empty) instead of the compressed content.
-    uint64_t add_log_block_raw(const std::string& content, int64_t length_adjust, const std::string& stream = {});
+    uint64_t add_log_block_raw(const std::string& content, int64_t length_adjust,
+                               const std::string& stream = {});
     // Appends raw bytes.
     void add_raw(const std::string& bytes);
     // Where the records of a block appended next start, relative to the block's start.
@@ -121,6 +122,7 @@ private:
 std::string write_table(std::vector<Ref> refs, std::vector<Log> logs, const TableOptions& options = {});
 
 // Writes each table as <reftable_dir>/<name> and tables.list naming them in the given order (oldest first).
-void write_stack(const std::string& reftable_dir, const std::vector<std::pair<std::string, std::string>>& tables);
+void write_stack(const std::string& reftable_dir,
+                 const std::vector<std::pair<std::string, std::string>>& tables);
 
 } // namespace tarn::test::reftable

@@ -187,8 +187,9 @@ Result<RefTarget> read_head_symref(const std::string& git_dir) {
     return std::unexpected(Error::format("parse ref '{}'", trimmed));
 }
 
-Result<std::optional<ObjectId>> resolve_ref(const std::string& worktree_git_dir, const std::string& common_git_dir,
-                                            std::string_view name, int depth) {
+Result<std::optional<ObjectId>> resolve_ref(const std::string& worktree_git_dir,
+                                            const std::string& common_git_dir, std::string_view name,
+                                            int depth) {
     if (depth <= 0 || !is_safe_ref_path(name))
         return std::nullopt;
     const bool own = has_root_ref_syntax(name) || is_per_worktree_ref(name);
@@ -238,7 +239,8 @@ Result<std::optional<ObjectId>> resolve_ref(const std::string& worktree_git_dir,
     return std::nullopt;
 }
 
-Result<ObjectId> peel_loose_tag(const RepoPath& paths, const ObjectDb& db, Inflater& inflater, const ObjectId& id) {
+Result<ObjectId> peel_loose_tag(const RepoPath& paths, const ObjectDb& db, Inflater& inflater,
+                                const ObjectId& id) {
     ObjectId current = id;
     for (;;) {
         auto found = find_object(db, current, inflater);
@@ -274,7 +276,7 @@ Result<std::vector<RefRecord>> read_loose_refs(const std::string& git_dir, const
     while (const FileWalk::File* file = walk->next()) {
         if (file->name.starts_with('.') || file->name.ends_with(".lock"))
             continue;
-        auto content = read_file_at(file->dir_fd, std::string(file->name).c_str());
+        auto content = read_file_at(file->dir_fd, file->name.data());
         if (!content || !utils::is_valid_utf8(*content))
             continue;
         std::string_view relative = file->path;
@@ -297,7 +299,8 @@ Result<std::vector<RefRecord>> read_loose_refs(const std::string& git_dir, const
         }
         auto id = text::parse_oid_strict(value);
         if (!id)
-            return std::unexpected(std::move(id).error().context(fmt::format("parse oid in '{}'", file->path)));
+            return std::unexpected(
+                std::move(id).error().context(fmt::format("parse oid in '{}'", file->path)));
         ObjectId target = *id;
         if (name.starts_with("refs/tags/")) {
             if (!inflater)
@@ -369,8 +372,8 @@ Result<std::vector<RefRecord>> parse_packed_refs(std::string_view text) {
             if (auto error = text::utf8_error(traits))
                 return std::unexpected(std::move(*error).context("validate header"));
             if (traits.find("fully-peeled") == std::string_view::npos)
-                return std::unexpected(
-                    Error("Unsupported packed-refs format. Missing 'fully-peeled' header").context("validate header"));
+                return std::unexpected(Error("Unsupported packed-refs format. Missing 'fully-peeled' header")
+                                           .context("validate header"));
             continue;
         }
         if (line.ends_with('\r'))

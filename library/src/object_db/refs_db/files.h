@@ -21,9 +21,9 @@ namespace object_db::refs_db::files {
 class FileWalk {
 public:
     struct File {
-        std::string path; // the root joined with the file's relative path
-        int dir_fd = -1;  // the directory holding it, open until the next call
-        std::string_view name;
+        std::string path;      // the root joined with the file's relative path
+        int dir_fd = -1;       // the directory holding it, open until the next call
+        std::string_view name; // the last component: the tail of path, so NUL-terminated
     };
 
     static Result<FileWalk> open(const std::string& root);
@@ -57,15 +57,17 @@ Result<RefTarget> read_head_symref(const std::string& git_dir);
 // worktree_git_dir, all others in common_git_dir, falling back to its packed-refs. A reference file that
 // exists but cannot be read or holds neither an id nor a symbolic reference, and a packed-refs file that
 // cannot be read, are errors: a broken store must not look like an unborn branch.
-Result<std::optional<ObjectId>> resolve_ref(const std::string& worktree_git_dir, const std::string& common_git_dir,
-                                            std::string_view name, int depth);
+Result<std::optional<ObjectId>> resolve_ref(const std::string& worktree_git_dir,
+                                            const std::string& common_git_dir, std::string_view name,
+                                            int depth);
 
 // The references stored as files under refs/ in git_dir, unsorted; loose tags are peeled.
 Result<std::vector<RefRecord>> read_loose_refs(const std::string& git_dir, const RepoPath& paths,
                                                const ObjectDb& db);
 
 // The id of the first object in the tag chain from id that is not a tag.
-Result<ObjectId> peel_loose_tag(const RepoPath& paths, const ObjectDb& db, Inflater& inflater, const ObjectId& id);
+Result<ObjectId> peel_loose_tag(const RepoPath& paths, const ObjectDb& db, Inflater& inflater,
+                                const ObjectId& id);
 
 // The root references (HEAD, ORIG_HEAD, ...) stored as files in a git directory, sorted by name.
 Result<std::vector<RefRecord>> read_root_refs(const std::string& dir);

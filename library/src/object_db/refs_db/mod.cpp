@@ -66,8 +66,9 @@ Result<std::vector<RefRecord>> read_reftable_references(const RepoPath& paths) {
 }
 
 Result<std::vector<RefRecord>> read_file_references(const RepoPath& paths, const ObjectDb& db) {
-    BT_ASSIGN_OR_RETURN(std::vector<RefRecord> refs,
-                        files::read_root_refs(paths.worktree_git_dir ? *paths.worktree_git_dir : paths.git_dir));
+    BT_ASSIGN_OR_RETURN(
+        std::vector<RefRecord> refs,
+        files::read_root_refs(paths.worktree_git_dir ? *paths.worktree_git_dir : paths.git_dir));
     BT_ASSIGN_OR_RETURN(std::vector<RefRecord> loose,
                         add_context(files::read_loose_refs(paths.git_dir, paths, db), "read loose refs"));
     BT_ASSIGN_OR_RETURN(std::vector<RefRecord> packed,
@@ -77,7 +78,8 @@ Result<std::vector<RefRecord>> read_file_references(const RepoPath& paths, const
         remove_per_worktree_refs(packed);
         if (auto own = files::read_loose_refs(*paths.worktree_git_dir, paths, db)) {
             keep_per_worktree_refs(*own);
-            loose.insert(loose.end(), std::make_move_iterator(own->begin()), std::make_move_iterator(own->end()));
+            loose.insert(loose.end(), std::make_move_iterator(own->begin()),
+                         std::make_move_iterator(own->end()));
         }
     }
     sort_refs_by_name(loose);
@@ -113,9 +115,8 @@ Result<std::optional<ObjectId>> resolve_head(const RepoPath& paths) {
         reftable::ReftableDb db(first, paths.git_dir);
         return reftable::resolve_ref(db, "HEAD", 5);
     }
-    BT_ASSIGN_OR_RETURN(const RefTarget head,
-                        add_context(files::read_head_symref(first),
-                                    [&] { return "read head in '" + first + "'"; }));
+    BT_ASSIGN_OR_RETURN(const RefTarget head, add_context(files::read_head_symref(first),
+                                                          [&] { return "read head in '" + first + "'"; }));
     if (const auto* id = std::get_if<ObjectId>(&head))
         return *id;
     return files::resolve_ref(first, paths.git_dir, std::get<SymbolicTarget>(head).name, 5);

@@ -140,10 +140,11 @@ Result<OpenOutcome> open_table(const std::string& path, std::vector<ReftableFile
 }
 
 Result<std::vector<std::string>> read_table_names(const std::string& list_path) {
-    BT_ASSIGN_OR_RETURN(const std::string content,
-                        add_context(add_context(utils::read_file(list_path),
-                                                [&] { return fmt::format("read tables.list '{}'", list_path); }),
-                                    "read_table_list"));
+    BT_ASSIGN_OR_RETURN(
+        const std::string content,
+        add_context(add_context(utils::read_file(list_path),
+                                [&] { return fmt::format("read tables.list '{}'", list_path); }),
+                    "read_table_list"));
     std::vector<std::string> names;
     const std::string_view bytes = content;
     for (size_t pos = 0; pos < bytes.size();) {
@@ -197,7 +198,8 @@ Result<ReftableStack> read_table_list(const std::string& reftable_dir) {
         if (!missing)
             return stack;
         if (attempt == kMaxLoadAttempts)
-            return std::unexpected(Error("reftable files disappeared after 5 retries (concurrent compaction?)"));
+            return std::unexpected(
+                Error("reftable files disappeared after 5 retries (concurrent compaction?)"));
     }
 }
 

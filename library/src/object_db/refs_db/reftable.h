@@ -97,7 +97,8 @@ Result<std::vector<RefRecord>> read_all_refs(const std::string& reftable_dir);
 Result<std::optional<BlockHeader>> read_block_header(const ReftableFile& file, uint64_t offset);
 
 // The block at offset when it is of the wanted kind; nothing for another kind or the end of the data.
-Result<std::optional<ReftableBlock>> open_block(const ReftableFile& file, uint64_t offset, ReftableBlockKind wanted);
+Result<std::optional<ReftableBlock>> open_block(const ReftableFile& file, uint64_t offset,
+                                                ReftableBlockKind wanted);
 
 // Where the next block of the same section starts, padding skipped.
 uint64_t next_block_offset(const ReftableFile& file, const ReftableBlock& block);

@@ -28,7 +28,8 @@ Result<uint64_t> restart_offset(const ReftableFile& file, const ReftableBlock& b
 Result<std::optional<uint64_t>> find_ref_block(const ReftableFile& file, std::string_view name) {
     if (file.ref_index_position == 0)
         return find_block(file, 0, ReftableBlockKind::RefBlock, name);
-    BT_ASSIGN_OR_RETURN(const auto top, find_block(file, file.ref_index_position, ReftableBlockKind::IndexBlock, name));
+    BT_ASSIGN_OR_RETURN(const auto top,
+                        find_block(file, file.ref_index_position, ReftableBlockKind::IndexBlock, name));
     if (!top)
         return std::nullopt;
     uint64_t index_offset = *top;
@@ -41,7 +42,8 @@ Result<std::optional<uint64_t>> find_ref_block(const ReftableFile& file, std::st
         key.clear();
         std::optional<uint64_t> child;
         while (pos < block->records_end) {
-            BT_ASSIGN_OR_RETURN(const DecodedKey decoded, decode_key(file.bytes(), block->records_end, pos, key));
+            BT_ASSIGN_OR_RETURN(const DecodedKey decoded,
+                                decode_key(file.bytes(), block->records_end, pos, key));
             pos = decoded.next;
             BT_ASSIGN_OR_RETURN(const uint64_t position, read_varint(file.bytes(), block->records_end, pos));
             if (std::string_view(key) >= name) {
@@ -110,9 +112,8 @@ Result<const ReftableStack*> ReftableDb::stack_for(std::string_view name) {
     const bool own = in_worktree_stack(name);
     std::optional<ReftableStack>& slot = own ? worktree_stack_ : common_stack_;
     if (!slot) {
-        BT_ASSIGN_OR_RETURN(
-            ReftableStack stack,
-            read_table_list(text::join_path(own ? worktree_git_dir_ : common_git_dir_, "reftable")));
+        BT_ASSIGN_OR_RETURN(ReftableStack stack, read_table_list(text::join_path(
+                                                     own ? worktree_git_dir_ : common_git_dir_, "reftable")));
         slot = std::move(stack);
     }
     return &*slot;

@@ -61,7 +61,8 @@ Result<ObjectId> parse_hex_id(std::string_view text) {
 Result<ReflogEntry> parse_reflog_line(std::string_view line) {
     const size_t tab = line.find('\t');
     const std::string_view header = tab == std::string_view::npos ? line : line.substr(0, tab);
-    const std::string_view message = tab == std::string_view::npos ? std::string_view() : line.substr(tab + 1);
+    const std::string_view message =
+        tab == std::string_view::npos ? std::string_view() : line.substr(tab + 1);
 
     ReflogEntry entry;
     if (header.size() < 42)
@@ -88,7 +89,8 @@ Result<ReflogEntry> parse_reflog_line(std::string_view line) {
     if (gt + 1 >= header.size() || header[gt + 1] != ' ')
         return std::unexpected(Error("expected space after email"));
     const size_t time_start = gt + 2;
-    const size_t time_end = time_start < header.size() ? header.find(' ', time_start) : std::string_view::npos;
+    const size_t time_end =
+        time_start < header.size() ? header.find(' ', time_start) : std::string_view::npos;
     if (time_end == std::string_view::npos)
         return std::unexpected(Error("missing space between timestamp and tz_offset"));
     const std::string_view time_text = header.substr(time_start, time_end - time_start);

@@ -35,7 +35,8 @@ bool is_same_directory(const std::string& a, const std::string& b) {
 }
 
 Result<void> collect_from_files(const RepoPath& paths, const std::unordered_set<std::string>& ref_names,
-                                const std::vector<std::string>& worktrees, std::unordered_set<ObjectId>& result) {
+                                const std::vector<std::string>& worktrees,
+                                std::unordered_set<ObjectId>& result) {
     std::vector<std::string> logs;
     logs.push_back(text::join_path(text::join_path(paths.git_dir, "logs"), "HEAD"));
     for (const std::string& worktree : worktrees)
@@ -52,8 +53,9 @@ Result<void> collect_from_files(const RepoPath& paths, const std::unordered_set<
                 logs.push_back(file.path);
     }
     for (const std::string& path : logs) {
-        BT_ASSIGN_OR_RETURN(const auto entries,
-                            add_context(files::read_reflog(path), [&] { return fmt::format("read reflog '{}'", path); }));
+        BT_ASSIGN_OR_RETURN(const auto entries, add_context(files::read_reflog(path), [&] {
+                                return fmt::format("read reflog '{}'", path);
+                            }));
         for (const auto& entry : entries)
             result.insert(entry.new_id);
     }
@@ -76,8 +78,8 @@ Result<void> collect_from_reftable(const RepoPath& paths, const std::unordered_s
     }));
     for (const std::string& worktree : worktrees) {
         const bool opened = linked && is_same_directory(worktree, *paths.worktree_git_dir);
-        BT_TRY(reftable::collect_worktree_reflog_commits(text::join_path(worktree, "reftable"), inflater, result,
-                                                         opened, ref_names));
+        BT_TRY(reftable::collect_worktree_reflog_commits(text::join_path(worktree, "reftable"), inflater,
+                                                         result, opened, ref_names));
     }
     return {};
 }

@@ -12,9 +12,9 @@ namespace object_db::refs_db::reflog {
 struct ReflogEntry {
     ObjectId old_id;
     ObjectId new_id;
-    std::string name;  // the committer's name (bytes)
-    std::string email; // without the angle brackets (bytes)
-    uint64_t time = 0; // seconds since the Unix epoch
+    std::string name;      // the committer's name (bytes)
+    std::string email;     // without the angle brackets (bytes)
+    uint64_t time = 0;     // seconds since the Unix epoch
     int16_t tz_offset = 0; // minutes east of UTC
     std::string message;
 

@@ -59,7 +59,8 @@ Result<LogRecord> decode_at(LogBlockReader& reader) {
         record.old_id = ObjectId::from_bytes(bytes.data() + pos);
         record.new_id = ObjectId::from_bytes(bytes.data() + pos + ObjectId::kSize);
         pos += 2 * ObjectId::kSize;
-        BT_ASSIGN_OR_RETURN(record.committer_name, read_string(reader, pos, "not enough data for committer name"));
+        BT_ASSIGN_OR_RETURN(record.committer_name,
+                            read_string(reader, pos, "not enough data for committer name"));
         BT_ASSIGN_OR_RETURN(record.committer_email,
                             read_string(reader, pos, "not enough data for committer email"));
         BT_ASSIGN_OR_RETURN(record.time, refs_db::reftable::read_varint(bytes, end, pos));
@@ -99,7 +100,8 @@ Result<InflatedLogBlock> inflate_log_block(const ReftableFile& file, uint64_t of
     // The length counts the block's header, and for the first block the file header too.
     const uint64_t header_bytes = offset == 0 ? stream_start : 4;
     if (length < header_bytes)
-        return std::unexpected(Error::format("log block length {} at {} is shorter than its header", length, offset));
+        return std::unexpected(
+            Error::format("log block length {} at {} is shorter than its header", length, offset));
     const uint64_t expected = length - header_bytes;
 
     InflatedLogBlock block;
@@ -187,9 +189,8 @@ Result<void> collect_worktree_reflog_commits(const std::string& reftable_dir, In
     BT_ASSIGN_OR_RETURN(const ReftableStack stack, refs_db::reftable::read_table_list(reftable_dir));
     LogEntryKeySet seen;
     return scan_logs(stack, inflater, [&](const LogRecord& record) {
-        const bool taken = record.name == "HEAD" ||
-                           (is_opened_worktree && is_per_worktree_ref(record.name) &&
-                            ref_names.contains(std::string(record.name)));
+        const bool taken = record.name == "HEAD" || (is_opened_worktree && is_per_worktree_ref(record.name) &&
+                                                     ref_names.contains(std::string(record.name)));
         if (!taken)
             return ScanStep::Continue;
         if (enter_log_entry(seen, record) && record.kind == LogKind::Update)

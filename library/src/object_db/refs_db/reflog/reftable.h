@@ -44,7 +44,8 @@ struct LogEntryKey {
 
 struct LogEntryKeyHash {
     size_t operator()(const LogEntryKey& key) const noexcept {
-        return std::hash<std::string>{}(key.name) ^ (std::hash<uint64_t>{}(key.update_index) * 0x9E3779B97F4A7C15ull);
+        return std::hash<std::string>{}(key.name) ^
+               (std::hash<uint64_t>{}(key.update_index) * 0x9E3779B97F4A7C15ull);
     }
 };
 
