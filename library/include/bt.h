@@ -316,6 +316,21 @@ void bt_html_free(char **html);
 
 /* ---- Syntax highlighting ------------------------------------------------------------------- */
 
+/* Highlight kinds: 0 comment, 1 string, 2 keyword, 3 type, 4 command, 5 attribute, 6 variable,
+ * 7 value, 8 number. A kind above 8 is never produced. */
+typedef struct BtSyntaxRange {
+    uint32_t start; /* UTF-16 offsets into the text, end exclusive */
+    uint32_t end;
+    uint8_t kind;
+} BtSyntaxRange;
+
+/* Highlights the parts of text (NUL-terminated UTF-8) given by ranges (UTF-16 offsets, ascending and not
+ * overlapping); everything outside them is left alone. The grammar is chosen by the last component of
+ * file_type. out receives BtSyntaxRange elements in ascending order, released with bt_buffer_free; an
+ * unknown file type or an empty text gives an empty array. */
+BtResult bt_syntax_highlight(const char *file_type, const char *text, const BtRange *ranges,
+                             uint64_t ranges_len, BtBuffer *out);
+
 /* ---- File-system monitor ------------------------------------------------------------------- */
 
 #ifdef __cplusplus
