@@ -363,6 +363,11 @@ TEST_F(ActivityManagerTest, ACancelButtonCancelsTheJobOfItsRowAfterTheListChange
     ASSERT_TRUE(newestButton);
     newestButton->click();
     EXPECT_EQ(newest.job->monitor().state(), JobMonitorState::inProgress);
+
+    // Back to all jobs: the rows come again, the first one selected.
+    segment(*window, ActivityManagerController::allJobs)->click();
+    ASSERT_EQ(names(*window), (std::vector<QString>{"Pull", "Push", "Fetch origin"}));
+    EXPECT_EQ(window->selectedJob(), window->jobs()[0]);
 }
 
 TEST_F(ActivityManagerTest, SelectingARowShowsItsOutputColoured) {
