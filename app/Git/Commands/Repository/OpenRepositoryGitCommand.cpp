@@ -108,7 +108,7 @@ GitResult<GitDirectories> OpenRepositoryGitCommand::executeRepositoryRoot(const 
     const QString dotGit = root + QStringLiteral("/.git");
     if (isDirectory(dotGit))
         return gitDirectories(dotGit);
-    if (QFileInfo::exists(dotGit) || QFileInfo(dotGit).isSymLink()) {
+    if (QFileInfo::exists(dotGit)) {
         QFile file(dotGit);
         if (!file.open(QIODevice::ReadOnly)) {
             TARN_LOG_ERROR("{}", file.errorString());
