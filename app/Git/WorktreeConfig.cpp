@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
 
 #include "Extensions/Bt/BtResultExtensions.h"
 #include "Extensions/Bt/CStringArray.h"
@@ -20,7 +21,7 @@ uint8_t byte(bool value) {
     return value ? 1 : 0;
 }
 
-void collectPaths(const std::vector<ExpandedOutlineViewItem>& items, QStringList& prefix,
+void collectPaths(const QList<ExpandedOutlineViewItem>& items, QStringList& prefix,
                   std::vector<QStringList>& paths) {
     for (const ExpandedOutlineViewItem& item : items) {
         prefix.push_back(item.title);
@@ -40,14 +41,14 @@ WorktreeConfig::Loaded migrate(const GitModule& gitModule) {
 
 } // namespace
 
-std::vector<QStringList> expandedItemPaths(const std::vector<ExpandedOutlineViewItem>& items) {
+std::vector<QStringList> expandedItemPaths(const QList<ExpandedOutlineViewItem>& items) {
     std::vector<QStringList> paths;
     QStringList prefix;
     collectPaths(items, prefix, paths);
     return paths;
 }
 
-std::vector<ExpandedOutlineViewItem> expandedItems(const std::vector<QStringList>& paths) {
+QList<ExpandedOutlineViewItem> expandedItems(const std::vector<QStringList>& paths) {
     QStringList titles;
     std::vector<std::vector<QStringList>> rests;
     for (const QStringList& path : paths) {
@@ -63,14 +64,14 @@ std::vector<ExpandedOutlineViewItem> expandedItems(const std::vector<QStringList
         if (path.size() > 1)
             rests[static_cast<size_t>(index)].push_back(path.mid(1));
     }
-    std::vector<ExpandedOutlineViewItem> items;
-    items.reserve(static_cast<size_t>(titles.size()));
+    QList<ExpandedOutlineViewItem> items;
+    items.reserve(titles.size());
     for (qsizetype i = 0; i < titles.size(); ++i)
         items.push_back(ExpandedOutlineViewItem{titles[i], expandedItems(rests[static_cast<size_t>(i)])});
     return items;
 }
 
-std::vector<ExpandedOutlineViewItem> expandedItemsFromJoinedPaths(const QStringList& joinedPaths) {
+QList<ExpandedOutlineViewItem> expandedItemsFromJoinedPaths(const QStringList& joinedPaths) {
     std::vector<QStringList> paths;
     paths.reserve(static_cast<size_t>(joinedPaths.size()));
     for (const QString& joined : joinedPaths)
@@ -106,8 +107,11 @@ std::optional<WorktreeConfig> WorktreeConfig::fromLegacyDictionary(const nlohman
     fields.collapseAllMode = Legacy::boolean(value, "collapseAllMode").value_or(fields.collapseAllMode);
     fields.collapseToggledShas =
         Legacy::stringArray(value, "collapseToggledShas").value_or(fields.collapseToggledShas);
-    if (const auto items = value.find("expandedSidebarItems"); items != value.end())
-        fields.expandedSidebarItems = ExpandedOutlineViewItem::fromLegacyJson(*items);
+    if (const auto items = value.find("expandedSidebarItems"); items != value.end() && items->is_array()) {
+        // The items' own reader works on stored property lists; JSON arrays and objects become those.
+        const QByteArray json = QByteArray::fromStdString(items->dump());
+        fields.expandedSidebarItems = ExpandedOutlineViewItem::items(QJsonDocument::fromJson(json).toVariant());
+    }
     return WorktreeConfig(std::move(fields));
 }
 

@@ -10,12 +10,13 @@
 #include <optional>
 #include <vector>
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "Controls/ExpandedOutlineViewItem.h"
+#include "Models/ExpandedOutlineViewItem.h"
 #include "Models/GitModule.h"
 #include "Models/GitResult.h"
 #include "bt.h"
@@ -35,7 +36,7 @@ public:
         // Commits whose collapse state was toggled against collapseAllMode.
         QStringList collapseToggledShas;
         // Absent until the sidebar recorded anything; an empty tree is a recorded state of its own.
-        std::optional<std::vector<ExpandedOutlineViewItem>> expandedSidebarItems;
+        std::optional<QList<ExpandedOutlineViewItem>> expandedSidebarItems;
 
         friend bool operator==(const Fields&, const Fields&) = default;
     };
@@ -80,7 +81,7 @@ public:
     const QStringList& hiddenReferences() const { return fields_.hiddenReferences; }
     bool collapseAllMode() const { return fields_.collapseAllMode; }
     const QStringList& collapseToggledShas() const { return fields_.collapseToggledShas; }
-    const std::optional<std::vector<ExpandedOutlineViewItem>>& expandedSidebarItems() const {
+    const std::optional<QList<ExpandedOutlineViewItem>>& expandedSidebarItems() const {
         return fields_.expandedSidebarItems;
     }
 
@@ -94,9 +95,9 @@ private:
 
 // The expanded items as the file keeps them: one path of titles, top item first, for every leaf (an item
 // without children), depth first. An item with children contributes only through its leaves.
-std::vector<QStringList> expandedItemPaths(const std::vector<ExpandedOutlineViewItem>& items);
+std::vector<QStringList> expandedItemPaths(const QList<ExpandedOutlineViewItem>& items);
 // The tree of such paths: titles merged at the place of their first appearance on each level; empty
 // paths skipped.
-std::vector<ExpandedOutlineViewItem> expandedItems(const std::vector<QStringList>& paths);
+QList<ExpandedOutlineViewItem> expandedItems(const std::vector<QStringList>& paths);
 // The same for paths joined with "/", each split at every "/".
-std::vector<ExpandedOutlineViewItem> expandedItemsFromJoinedPaths(const QStringList& joinedPaths);
+QList<ExpandedOutlineViewItem> expandedItemsFromJoinedPaths(const QStringList& joinedPaths);

@@ -14,7 +14,7 @@ QString qs(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-ExpandedOutlineViewItem item(const char* title, std::vector<ExpandedOutlineViewItem> children = {}) {
+ExpandedOutlineViewItem item(const char* title, QList<ExpandedOutlineViewItem> children = {}) {
     return ExpandedOutlineViewItem{title, std::move(children)};
 }
 
@@ -39,7 +39,7 @@ protected:
         fields.hiddenReferences = {"refs/remotes/origin/old", "refs/tags/x"};
         fields.collapseAllMode = true;
         fields.collapseToggledShas = {QString(40, '1')};
-        fields.expandedSidebarItems = std::vector{item("Branches", {item("feature", {item("x")}), item("main")}),
+        fields.expandedSidebarItems = QList{item("Branches", {item("feature", {item("x")}), item("main")}),
                                                   item("Tags")};
         return fields;
     }
@@ -49,17 +49,17 @@ protected:
 };
 
 TEST(ExpandedItemPaths, LeavesAsPathsAndBack) {
-    const std::vector tree = {item("A", {item("B", {item("C")}), item("D")}), item("E")};
+    const QList tree = {item("A", {item("B", {item("C")}), item("D")}), item("E")};
     const std::vector<QStringList> paths = {{"A", "B", "C"}, {"A", "D"}, {"E"}};
     EXPECT_EQ(expandedItemPaths(tree), paths);
     EXPECT_EQ(expandedItems(paths), tree);
 
     EXPECT_EQ(expandedItemsFromJoinedPaths({"A/B", "C", "A/D"}),
-              (std::vector{item("A", {item("B"), item("D")}), item("C")}));
-    EXPECT_EQ(expandedItems({{}, {"A"}, {"A"}}), std::vector{item("A")});
+              (QList{item("A", {item("B"), item("D")}), item("C")}));
+    EXPECT_EQ(expandedItems({{}, {"A"}, {"A"}}), QList{item("A")});
     // A title holding "/" comes back as two levels.
     EXPECT_EQ(expandedItemsFromJoinedPaths({expandedItemPaths({item("a/b")})[0].join('/')}),
-              std::vector{item("a", {item("b")})});
+              QList{item("a", {item("b")})});
 }
 
 TEST_F(WorktreeConfigTest, EveryFieldRoundTripsThroughTheLibrarysFile) {
@@ -77,7 +77,7 @@ TEST_F(WorktreeConfigTest, EveryFieldRoundTripsThroughTheLibrarysFile) {
     fields.expandedSidebarItems.emplace();
     ASSERT_TRUE(WorktreeConfig(fields).save(*main_).has_value());
     EXPECT_EQ(WorktreeConfig::loadFromDisk(*main_).config->expandedSidebarItems(),
-              std::optional(std::vector<ExpandedOutlineViewItem>{}));
+              std::optional(QList<ExpandedOutlineViewItem>{}));
 
     const auto copy = config.copyWithoutDraftMessage();
     EXPECT_TRUE(copy->draftMessage().isEmpty());
