@@ -28,7 +28,8 @@ GitResult<std::shared_ptr<const GitConfig>> GitConfig::open(const QString& path)
             if (from.variables) {
                 section.variables.reserve(from.variables_len);
                 for (uint64_t j = 0; j < from.variables_len; ++j)
-                    section.variables.push_back(Variable{text(from.variables[j].name), text(from.variables[j].value)});
+                    section.variables.push_back(
+                        Variable{text(from.variables[j].name), text(from.variables[j].value)});
             }
             sections.push_back(std::move(section));
         }

@@ -26,8 +26,9 @@ std::optional<nlohmann::json> readJson(const QString& path) {
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     const QByteArray bytes = file.readAll();
-    nlohmann::json parsed = nlohmann::json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr,
-                                                  /*allow_exceptions=*/false);
+    nlohmann::json parsed =
+        nlohmann::json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr,
+                              /*allow_exceptions=*/false);
     if (parsed.is_discarded())
         return std::nullopt;
     return parsed;

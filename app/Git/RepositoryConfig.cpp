@@ -100,7 +100,8 @@ RepositoryConfig::Loaded RepositoryConfig::loadFromDisk(const GitModule& gitModu
 
 std::shared_ptr<const RepositoryConfig> RepositoryConfig::readFromDisk(const GitModule& gitModule) {
     BtRepositoryConfig record{};
-    const BtResult code = bt_repository_config_load(gitModule.repositoryConfigUrl().toUtf8().constData(), &record);
+    const BtResult code =
+        bt_repository_config_load(gitModule.repositoryConfigUrl().toUtf8().constData(), &record);
     if (code == BT_RESULT_SUCCESS) {
         auto config = std::make_shared<const RepositoryConfig>(record);
         bt_repository_config_free(&record);
@@ -117,12 +118,15 @@ std::shared_ptr<const RepositoryConfig> RepositoryConfig::loadLegacy(const GitMo
         return defaultConfig();
     namespace Legacy = LegacySettings;
     Fields fields;
-    fields.pinnedReferences = Legacy::stringArray(*json, "pinnedReferences").value_or(fields.pinnedReferences);
+    fields.pinnedReferences =
+        Legacy::stringArray(*json, "pinnedReferences").value_or(fields.pinnedReferences);
     fields.signingKey = Legacy::string(*json, "signingKey");
     fields.signOff = Legacy::boolean(*json, "signOff").value_or(fields.signOff);
     fields.tabWidth = Legacy::clampedUInt32(*json, "tabWidth").value_or(fields.tabWidth);
-    fields.showBugtrackerLinks = Legacy::boolean(*json, "showBugtrackerLinks").value_or(fields.showBugtrackerLinks);
-    fields.trustSharedCommands = Legacy::boolean(*json, "trustSharedCommands").value_or(fields.trustSharedCommands);
+    fields.showBugtrackerLinks =
+        Legacy::boolean(*json, "showBugtrackerLinks").value_or(fields.showBugtrackerLinks);
+    fields.trustSharedCommands =
+        Legacy::boolean(*json, "trustSharedCommands").value_or(fields.trustSharedCommands);
     fields.recentRemote = Legacy::string(*json, "recentRemote");
     fields.pushLastCustomRefspec = Legacy::string(*json, "pushLastCustomRefspec");
     fields.leanBranchingMainBranch = Legacy::string(*json, "leanBranchingMainBranch");
@@ -132,8 +136,8 @@ std::shared_ptr<const RepositoryConfig> RepositoryConfig::loadLegacy(const GitMo
     fields.gitignoreSuggestionDismissed =
         Legacy::boolean(*json, "gitignoreSuggestionDismissed").value_or(fields.gitignoreSuggestionDismissed);
     if (const auto queries = json->find("recentRevisionSearchQueries"); queries != json->end())
-        fields.recentRevisionSearchQueries = RevisionSearchQuery::fromLegacyJson(*queries).value_or(
-            std::vector<RevisionSearchQuery>{});
+        fields.recentRevisionSearchQueries =
+            RevisionSearchQuery::fromLegacyJson(*queries).value_or(std::vector<RevisionSearchQuery>{});
     return std::make_shared<const RepositoryConfig>(std::move(fields));
 }
 
@@ -172,10 +176,12 @@ GitResult<> RepositoryConfig::save(const GitModule& gitModule) const {
                                         path.constData(), pinned, pinnedCount, signingKey.constData(),
                                         byte(fields_.signOff), tabWidth(), byte(fields_.showBugtrackerLinks),
                                         byte(fields_.trustSharedCommands), recentRemote.constData(),
-                                        pushLastCustomRefspec.constData(), leanBranchingMainBranch.constData(),
-                                        byte(fields_.leanBranchingNoFastForward), recentNewBranchPrefix.constData(),
-                                        byte(fields_.gitignoreSuggestionDismissed), typeNames, scopeNames, texts,
-                                        queryCount);
+                                        pushLastCustomRefspec.constData(),
+                                        leanBranchingMainBranch.constData(),
+                                        byte(fields_.leanBranchingNoFastForward),
+                                        recentNewBranchPrefix.constData(),
+                                        byte(fields_.gitignoreSuggestionDismissed), typeNames, scopeNames,
+                                        texts, queryCount);
                                 },
                                 searchStrings);
                         },
@@ -204,11 +210,13 @@ std::shared_ptr<const RepositoryConfig> copyWith(const RepositoryConfig& config,
 
 } // namespace
 
-std::shared_ptr<const RepositoryConfig> RepositoryConfig::withSigningKey(std::optional<QString> signingKey) const {
+std::shared_ptr<const RepositoryConfig>
+RepositoryConfig::withSigningKey(std::optional<QString> signingKey) const {
     return copyWith(*this, &Fields::signingKey, std::move(signingKey));
 }
 
-std::shared_ptr<const RepositoryConfig> RepositoryConfig::withRecentRemote(std::optional<QString> recentRemote) const {
+std::shared_ptr<const RepositoryConfig>
+RepositoryConfig::withRecentRemote(std::optional<QString> recentRemote) const {
     return copyWith(*this, &Fields::recentRemote, std::move(recentRemote));
 }
 

@@ -81,7 +81,8 @@ public:
     std::shared_ptr<const RepositoryConfig> withRecentNewBranchPrefix(std::optional<QString> prefix) const;
 
     // The recent searches with query first, its earlier equal entries removed, cut to 10.
-    std::vector<RevisionSearchQuery> recentRevisionSearchQueriesAdding(const RevisionSearchQuery& query) const;
+    std::vector<RevisionSearchQuery>
+    recentRevisionSearchQueriesAdding(const RevisionSearchQuery& query) const;
 
     const Fields& fields() const { return fields_; }
     const QStringList& pinnedReferences() const { return fields_.pinnedReferences; }

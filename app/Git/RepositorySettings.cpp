@@ -24,9 +24,9 @@ RepositorySettings::Reloaded RepositorySettings::reloadSettingsIfChanged() {
     if (!gitModule)
         return {};
     Reloaded reloaded;
-    reloaded.repositoryConfig =
-        reloadIfChanged(*gitModule, gitModule->repositoryConfigUrl(), repositoryConfig, repositoryConfigUpdateTime);
-    reloaded.worktreeConfig =
-        reloadIfChanged(*gitModule, gitModule->worktreeConfigUrl(), worktreeConfig, worktreeSettingsUpdateTime);
+    reloaded.repositoryConfig = reloadIfChanged(*gitModule, gitModule->repositoryConfigUrl(),
+                                                repositoryConfig, repositoryConfigUpdateTime);
+    reloaded.worktreeConfig = reloadIfChanged(*gitModule, gitModule->worktreeConfigUrl(), worktreeConfig,
+                                              worktreeSettingsUpdateTime);
     return reloaded;
 }

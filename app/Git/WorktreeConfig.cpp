@@ -101,16 +101,20 @@ std::optional<WorktreeConfig> WorktreeConfig::fromLegacyDictionary(const nlohman
     fields.draftMessage = Legacy::string(value, "draftMessage").value_or(fields.draftMessage);
     fields.hideStashes = Legacy::boolean(value, "hideStashes").value_or(fields.hideStashes);
     fields.hideTags = Legacy::boolean(value, "hideTags").value_or(fields.hideTags);
-    fields.hideUntrackedFiles = Legacy::boolean(value, "hideUntrackedFiles").value_or(fields.hideUntrackedFiles);
-    fields.filterReferences = Legacy::stringArray(value, "filterReferences").value_or(fields.filterReferences);
-    fields.hiddenReferences = Legacy::stringArray(value, "hiddenReferences").value_or(fields.hiddenReferences);
+    fields.hideUntrackedFiles =
+        Legacy::boolean(value, "hideUntrackedFiles").value_or(fields.hideUntrackedFiles);
+    fields.filterReferences =
+        Legacy::stringArray(value, "filterReferences").value_or(fields.filterReferences);
+    fields.hiddenReferences =
+        Legacy::stringArray(value, "hiddenReferences").value_or(fields.hiddenReferences);
     fields.collapseAllMode = Legacy::boolean(value, "collapseAllMode").value_or(fields.collapseAllMode);
     fields.collapseToggledShas =
         Legacy::stringArray(value, "collapseToggledShas").value_or(fields.collapseToggledShas);
     if (const auto items = value.find("expandedSidebarItems"); items != value.end() && items->is_array()) {
         // The items' own reader works on stored property lists; JSON arrays and objects become those.
         const QByteArray json = QByteArray::fromStdString(items->dump());
-        fields.expandedSidebarItems = ExpandedOutlineViewItem::items(QJsonDocument::fromJson(json).toVariant());
+        fields.expandedSidebarItems =
+            ExpandedOutlineViewItem::items(QJsonDocument::fromJson(json).toVariant());
     }
     return WorktreeConfig(std::move(fields));
 }
@@ -177,9 +181,9 @@ GitResult<> WorktreeConfig::save(const GitModule& gitModule) const {
                                     return bt_worktree_config_save(
                                         path.constData(), draft.constData(), byte(fields_.hideStashes),
                                         byte(fields_.hideTags), byte(fields_.hideUntrackedFiles), filter,
-                                        filterCount, hidden, hiddenCount, byte(fields_.collapseAllMode), toggled,
-                                        toggledCount, byte(fields_.expandedSidebarItems.has_value()), expanded,
-                                        expandedCount);
+                                        filterCount, hidden, hiddenCount, byte(fields_.collapseAllMode),
+                                        toggled, toggledCount, byte(fields_.expandedSidebarItems.has_value()),
+                                        expanded, expandedCount);
                                 },
                                 joinedPaths);
                         },

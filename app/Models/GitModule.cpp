@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
+#include "Models/GitRequest.h"
 
 namespace {
 
@@ -60,6 +61,23 @@ QString GitModule::mergeMessageUrl() const {
     return worktreeOrCommonGitDir() + QStringLiteral("/MERGE_MSG");
 }
 
+GitResult<QString> GitModule::hooksDirectory() const {
+    GitRequest request;
+    request.currentDir = path_;
+    request.command =
+        QStringList{QStringLiteral("rev-parse"), QStringLiteral("--git-path"), QStringLiteral("hooks")};
+    const GitResponse response = request.execute(true);
+    if (!response)
+        return response.error().toResult<QString>();
+    const QString text = response->stdOut.trimmed();
+    if (text.isEmpty())
+        return gitFailure(ResultError::notFound());
+    // "~/" is kept as git wrote it; git itself never prints it for this query.
+    if (text.startsWith(QLatin1String("~/")) || text.startsWith(QLatin1Char('/')))
+        return text;
+    return path_ + QLatin1Char('/') + text;
+}
+
 bool GitModule::hasPrepareCommitMsgHook() const {
     const QString hook = commonGitDir_ + QStringLiteral("/hooks/prepare-commit-msg");
     return QFileInfo(hook).isFile() && ::access(QFile::encodeName(hook).constData(), X_OK) == 0;
@@ -73,8 +91,9 @@ RepositoryKind GitModule::isRepository(const QString& path) {
         return RepositoryKind::none;
     const QString& gitDir =
         directories->worktreeGitDir ? *directories->worktreeGitDir : directories->commonGitDir;
-    const RepositoryKind kind =
-        OpenRepositoryGitCommand::isSubmoduleGitDir(gitDir) ? RepositoryKind::submodule : RepositoryKind::repository;
+    const RepositoryKind kind = OpenRepositoryGitCommand::isSubmoduleGitDir(gitDir)
+                                    ? RepositoryKind::submodule
+                                    : RepositoryKind::repository;
     if (!entryExists(gitDir + QStringLiteral("/HEAD")) ||
         !isDirectory(directories->commonGitDir + QStringLiteral("/refs")))
         return RepositoryKind::none;

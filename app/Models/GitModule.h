@@ -43,16 +43,18 @@ public:
     const BtRepoPath* btRepoPath() const { return btRepoPath_ ? &*btRepoPath_ : nullptr; }
 
     // The git directory of the open working tree: worktreeGitDir for a linked worktree, else commonGitDir.
-    const QString& worktreeOrCommonGitDir() const { return worktreeGitDir_ ? *worktreeGitDir_ : commonGitDir_; }
+    const QString& worktreeOrCommonGitDir() const {
+        return worktreeGitDir_ ? *worktreeGitDir_ : commonGitDir_;
+    }
 
     // The files derived from the two git directories. For the main working tree both lie in one "tarn"
     // folder, and the two legacy files are one file.
-    QString repositoryConfigUrl() const;       // "tarn/config.toml" in commonGitDir
-    QString worktreeConfigUrl() const;         // "tarn/worktree-config.toml" in the worktree's git directory
+    QString repositoryConfigUrl() const; // "tarn/config.toml" in commonGitDir
+    QString worktreeConfigUrl() const;   // "tarn/worktree-config.toml" in the worktree's git directory
     QString legacyRepositorySettingsUrl() const; // "tarn-settings" in commonGitDir
     QString legacyWorktreeSettingsUrl() const;   // "tarn-settings" in the worktree's git directory
-    QString gitConfigUrl() const;              // "config" in commonGitDir
-    QString mergeMessageUrl() const;           // "MERGE_MSG" in the worktree's git directory
+    QString gitConfigUrl() const;                // "config" in commonGitDir
+    QString mergeMessageUrl() const;             // "MERGE_MSG" in the worktree's git directory
 
     // The folder in which git looks for hooks, as "git rev-parse --git-path hooks" names it: an absolute
     // answer (or one beginning with "~/") as it is, a relative one joined to path. notFound when git

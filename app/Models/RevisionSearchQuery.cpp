@@ -47,14 +47,16 @@ std::optional<RevisionSearchType> revisionSearchType(const QString& rawValue) {
 }
 
 std::optional<RevisionSearchScope> revisionSearchScope(const QString& rawValue) {
-    for (const RevisionSearchScope scope : {RevisionSearchScope::repository, RevisionSearchScope::currentBranch}) {
+    for (const RevisionSearchScope scope :
+         {RevisionSearchScope::repository, RevisionSearchScope::currentBranch}) {
         if (::rawValue(scope) == rawValue)
             return scope;
     }
     return std::nullopt;
 }
 
-std::optional<std::vector<RevisionSearchQuery>> RevisionSearchQuery::fromLegacyJson(const nlohmann::json& value) {
+std::optional<std::vector<RevisionSearchQuery>>
+RevisionSearchQuery::fromLegacyJson(const nlohmann::json& value) {
     if (!value.is_array())
         return std::nullopt;
     std::vector<RevisionSearchQuery> queries;

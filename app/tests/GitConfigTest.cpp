@@ -51,7 +51,8 @@ TEST_F(GitConfigTest, EachFileAgreesWithGitsListingOfItsOrigin) {
                                    "\tname = Second\n");
 
     // -z: "file:<path>" NUL "<key>" LF "<value>" NUL, or only "<key>" for a variable without "=".
-    const std::string listing = git(repository, {"config", "--list", "--show-origin", "--local", "--includes", "-z"});
+    const std::string listing =
+        git(repository, {"config", "--list", "--show-origin", "--local", "--includes", "-z"});
     std::map<QString, Entries> byOrigin;
     std::vector<QString> origins;
     const QStringList pieces = qs(listing).split(QChar(0));
@@ -99,15 +100,13 @@ TEST_F(GitConfigTest, ValueTakesTheFirstOccurrenceOfExactNames) {
         const char* name;
         std::optional<QString> value;
     } cases[] = {
-        {"core", "editor", QString("vi")},
-        {"remote", "url", QString("first")},
-        {"user", "name", QString("A")},
-        {"branch", "merge", std::nullopt},
-        {"Branch", "Merge", QString("x")},
-        {"core", "missing", std::nullopt},
+        {"core", "editor", QString("vi")}, {"remote", "url", QString("first")},
+        {"user", "name", QString("A")},    {"branch", "merge", std::nullopt},
+        {"Branch", "Merge", QString("x")}, {"core", "missing", std::nullopt},
     };
     for (const auto& entry : cases)
-        EXPECT_EQ((*config)->value(entry.section, entry.name), entry.value) << entry.section << "." << entry.name;
+        EXPECT_EQ((*config)->value(entry.section, entry.name), entry.value)
+            << entry.section << "." << entry.name;
 
     const auto again = GitConfig::open(qs(path("config")));
     ASSERT_TRUE(again.has_value());
@@ -123,7 +122,8 @@ TEST_F(GitConfigTest, UnreadableOrBrokenFilesFailWithTheLibrarysText) {
         const auto config = GitConfig::open(qs(path(file)));
         ASSERT_FALSE(config.has_value()) << file;
         EXPECT_TRUE(config.error().is(ResultError::Kind::btError));
-        EXPECT_TRUE(config.error().message().contains("open git config at")) << config.error().message().toStdString();
+        EXPECT_TRUE(config.error().message().contains("open git config at"))
+            << config.error().message().toStdString();
     }
     const auto empty = GitConfig::open(qs(path("empty")));
     ASSERT_TRUE(empty.has_value());

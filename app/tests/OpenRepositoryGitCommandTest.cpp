@@ -44,7 +44,8 @@ TEST_F(OpenRepositoryGitCommandTest, CommonDirFile) {
     write_file("g/worktrees/w/commondir", "../../x/..\n\r\n");
     EXPECT_EQ(OpenRepositoryGitCommand::readCommonDir(qs(path("g/worktrees/w"))), qs(path("g")));
     write_file("g/worktrees/w/commondir", "/absolute/common\n");
-    EXPECT_EQ(OpenRepositoryGitCommand::readCommonDir(qs(path("g/worktrees/w"))), QString("/absolute/common"));
+    EXPECT_EQ(OpenRepositoryGitCommand::readCommonDir(qs(path("g/worktrees/w"))),
+              QString("/absolute/common"));
     write_file("g/worktrees/w/commondir", "\n\r\n");
     EXPECT_EQ(OpenRepositoryGitCommand::readCommonDir(qs(path("g/worktrees/w"))), std::nullopt);
     EXPECT_EQ(OpenRepositoryGitCommand::readCommonDir(qs(path("g"))), std::nullopt);
@@ -77,7 +78,8 @@ TEST_F(OpenRepositoryGitCommandTest, OpeningASubfolderGivesTheTopAndAFolderOutsi
     const auto outside = OpenRepositoryGitCommand::execute(qs(path("outside")));
     ASSERT_FALSE(outside.has_value());
     EXPECT_TRUE(outside.error().is(ResultError::Kind::btError));
-    EXPECT_TRUE(outside.error().message().contains("not a git repository")) << outside.error().message().toStdString();
+    EXPECT_TRUE(outside.error().message().contains("not a git repository"))
+        << outside.error().message().toStdString();
 }
 
 TEST_F(OpenRepositoryGitCommandTest, SubmoduleWithoutDeclarationOpensWithoutParent) {

@@ -72,7 +72,8 @@ TEST_F(RepositoryConfigTest, EveryFieldRoundTripsThroughTheLibrarysFile) {
 }
 
 TEST_F(RepositoryConfigTest, LegacyFileMigratesToEqualValues) {
-    write_file(legacyFile(), R"({"pinnedReferences": ["refs/heads/main", "refs/tags/v1 ü"], "signingKey": "ABCDEF",
+    write_file(legacyFile(),
+               R"({"pinnedReferences": ["refs/heads/main", "refs/tags/v1 ü"], "signingKey": "ABCDEF",
         "signOff": true, "tabWidth": 7, "showBugtrackerLinks": false, "trustSharedCommands": true,
         "recentRemote": "origin", "pushLastCustomRefspec": "HEAD:refs/for/main", "leanBranchingMainBranch": "trunk",
         "leanBranchingNoFastForward": true, "recentNewBranchPrefix": "feature/", "gitignoreSuggestionDismissed": true,
@@ -116,7 +117,8 @@ TEST_F(RepositoryConfigTest, LegacyValuesOfTheWrongTypeTakeTheirDefaults) {
         EXPECT_EQ(config->showBugtrackerLinks(), entry.showBugtrackerLinks);
         EXPECT_TRUE(config->pinnedReferences().isEmpty());
     }
-    write_file(legacyFile(), R"({"pinnedReferences": ["a", 1], "signingKey": "", "recentRevisionSearchQueries": {}})");
+    write_file(legacyFile(),
+               R"({"pinnedReferences": ["a", 1], "signingKey": "", "recentRevisionSearchQueries": {}})");
     const auto config = RepositoryConfig::loadLegacy(*module_);
     EXPECT_TRUE(config->pinnedReferences().isEmpty());
     // Strings are taken as they are, also when empty; the file then stores them as absent.
@@ -135,7 +137,8 @@ TEST_F(RepositoryConfigTest, DamagedFileIsSetAsideAndReplaced) {
     EXPECT_EQ(loaded.config->tabWidth(), 2u);
     EXPECT_EQ(read_file(configFile() + ".bad"), "tab_width = = 3\n");
     EXPECT_EQ(RepositoryConfig::readFromDisk(*module_)->tabWidth(), 2u);
-    const auto lines = log.linesContaining("failed to load shared settings from file://" + configFile() + "\n");
+    const auto lines =
+        log.linesContaining("failed to load shared settings from file://" + configFile() + "\n");
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].level, spdlog::level::err);
 }
@@ -166,7 +169,9 @@ TEST_F(RepositoryConfigTest, SaveFailuresAreReportedAndLeaveTheOldFile) {
     ASSERT_FALSE(libraryFailure.has_value());
     EXPECT_TRUE(libraryFailure.error().is(ResultError::Kind::btError));
     EXPECT_TRUE(libraryFailure.error().message().contains("save repository config to"));
-    EXPECT_EQ(log.linesContaining("failed to save shared settings to 'file://" + configFile() + "':\n1").size(), 1u);
+    EXPECT_EQ(
+        log.linesContaining("failed to save shared settings to 'file://" + configFile() + "':\n1").size(),
+        1u);
     EXPECT_TRUE(std::filesystem::is_directory(configFile() + "/inside"));
 }
 

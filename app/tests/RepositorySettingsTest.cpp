@@ -61,7 +61,8 @@ TEST_F(RepositorySettingsTest, ChangesByAnotherProcessAreSeenToTheNanosecond) {
 
     // The worktree's file the same way.
     const std::string worktreeFile = tab.gitModule->worktreeConfigUrl().toStdString();
-    const FileTime worktreeTime{tab.worktreeSettingsUpdateTime->seconds, tab.worktreeSettingsUpdateTime->nanoseconds + 1};
+    const FileTime worktreeTime{tab.worktreeSettingsUpdateTime->seconds,
+                                tab.worktreeSettingsUpdateTime->nanoseconds + 1};
     rewriteElsewhere(worktreeFile, "draft_message = \"from elsewhere\"\n", worktreeTime);
     EXPECT_TRUE(tab.reloadSettingsIfChanged().worktreeConfig);
     EXPECT_EQ(tab.worktreeConfig->draftMessage(), QString("from elsewhere"));

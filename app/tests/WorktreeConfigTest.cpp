@@ -39,8 +39,8 @@ protected:
         fields.hiddenReferences = {"refs/remotes/origin/old", "refs/tags/x"};
         fields.collapseAllMode = true;
         fields.collapseToggledShas = {QString(40, '1')};
-        fields.expandedSidebarItems = QList{item("Branches", {item("feature", {item("x")}), item("main")}),
-                                                  item("Tags")};
+        fields.expandedSidebarItems =
+            QList{item("Branches", {item("feature", {item("x")}), item("main")}), item("Tags")};
         return fields;
     }
 

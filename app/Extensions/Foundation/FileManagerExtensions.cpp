@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <system_error>
 #include <sys/stat.h>
+#include <system_error>
 
 #include <QFile>
 #include <QFileInfo>
@@ -30,7 +30,8 @@ bool moveAside(const QString& path) {
     const QByteArray source = QFile::encodeName(path);
     const QByteArray aside = QFile::encodeName(path + QStringLiteral(".bad"));
     const auto fail = [&](int error) {
-        TARN_LOG_ERROR("failed to move '{}' aside:\n{}", fileUrlText(path), QString::fromLocal8Bit(std::strerror(error)));
+        TARN_LOG_ERROR("failed to move '{}' aside:\n{}", fileUrlText(path),
+                       QString::fromLocal8Bit(std::strerror(error)));
         return false;
     };
     struct stat info {};

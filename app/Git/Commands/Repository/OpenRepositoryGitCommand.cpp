@@ -118,8 +118,9 @@ GitResult<GitDirectories> OpenRepositoryGitCommand::executeRepositoryRoot(const 
         if (text.startsWith(QLatin1String("gitdir: ")))
             text.remove(0, 8);
         text = text.trimmed();
-        const QString gitDir = text.startsWith(QLatin1Char('/')) ? QDir::cleanPath(text)
-                                                                  : QDir::cleanPath(root + QLatin1Char('/') + text);
+        const QString gitDir = text.startsWith(QLatin1Char('/'))
+                                   ? QDir::cleanPath(text)
+                                   : QDir::cleanPath(root + QLatin1Char('/') + text);
         if (!text.isEmpty() && isDirectory(gitDir))
             return gitDirectories(gitDir);
     }
