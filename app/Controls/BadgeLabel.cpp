@@ -19,7 +19,9 @@ QFont systemFont(int pixelSize) {
 
 BadgeLabel::BadgeLabel(QWidget* parent)
     : QWidget(parent)
-    , fontAttributes_{QColor(Qt::white), systemFont(13)} {}
+    , fontAttributes_{QColor(Qt::white), systemFont(13)} {
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
 
 void BadgeLabel::setFontAttributes(const FontAttributes& attributes) {
     fontAttributes_ = attributes;

@@ -24,7 +24,8 @@ public:
         font.setPixelSize(8);
         font.setWeight(QFont::Normal);
         const double textWidth = QFontMetricsF(font).size(Qt::TextSingleLine, text).width();
-        badgeSize_ = QSize(static_cast<int>(std::ceil(std::max(textWidth + horizontalPadding_ * 2, 12.0))), 12);
+        badgeSize_ =
+            QSize(static_cast<int>(std::ceil(std::max(textWidth + horizontalPadding_ * 2, 12.0))), 12);
         setGeometry(QRect(QPoint(0, 0), badgeSize_));
 
         auto* label = new QLabel(text, this);

@@ -14,7 +14,7 @@ public:
 
 private:
     bool hasPress_ = false;
-    ulong timestamp_ = 0;
+    quint64 timestamp_ = 0;
     QPointF position_;
     Qt::MouseButton button_ = Qt::NoButton;
     int count_ = 0;

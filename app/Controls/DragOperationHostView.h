@@ -33,7 +33,9 @@ public:
 
     // Held weakly when the delegate is a QObject (see WeakDelegate).
     DragOperationHostViewDelegate* dragOperationHostViewDelegate() const { return delegate_.get(); }
-    void setDragOperationHostViewDelegate(DragOperationHostViewDelegate* delegate) { delegate_.set(delegate); }
+    void setDragOperationHostViewDelegate(DragOperationHostViewDelegate* delegate) {
+        delegate_.set(delegate);
+    }
 
     // The local file paths a drag carries, in order.
     static QStringList filePaths(const QMimeData* data);

@@ -81,7 +81,8 @@ void DropdownPopoverController::updateTableSize() {
     for (const Item& item : items_)
         longest = std::max(longest, item.title.size());
     const double width = items_.empty() ? 40 : 40 + 6 * static_cast<double>(longest);
-    tableViewWidth_ = static_cast<int>(std::clamp(width, static_cast<double>(kMinWidth), static_cast<double>(kMaxWidth)));
+    tableViewWidth_ =
+        static_cast<int>(std::clamp(width, static_cast<double>(kMinWidth), static_cast<double>(kMaxWidth)));
     tableView_->setFixedSize(tableViewWidth_, tableViewHeight_);
     adjustSize();
 }

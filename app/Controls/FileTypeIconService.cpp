@@ -38,9 +38,9 @@ const QIcon& FileTypeIconService::submoduleIcon() {
 QIcon FileTypeIconService::systemIcon(const QString& extension) {
     static const QMimeDatabase database;
     // A name made of the extension alone, so that only the extension decides (never the disk's content).
-    const QMimeType type = database.mimeTypeForFile(
-        extension.isEmpty() ? QStringLiteral("file") : QStringLiteral("file.") + extension,
-        QMimeDatabase::MatchExtension);
+    const QMimeType type = database.mimeTypeForFile(extension.isEmpty() ? QStringLiteral("file")
+                                                                        : QStringLiteral("file.") + extension,
+                                                    QMimeDatabase::MatchExtension);
     QIcon icon = QIcon::fromTheme(type.iconName());
     if (icon.isNull())
         icon = QIcon::fromTheme(type.genericIconName());

@@ -27,6 +27,7 @@ GitPointView::GitPointView(QWidget* parent)
     font.setPixelSize(13);
     textField_->setFont(font);
     textField_->setTextColor(Theme::shared().labelColor.color());
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
 void GitPointView::setGitPoint(const GitPoint* gitPoint) {

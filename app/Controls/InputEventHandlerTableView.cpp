@@ -1,6 +1,7 @@
 #include "Controls/InputEventHandlerTableView.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -28,7 +29,7 @@ bool InputEventHandlerTableView::event(QEvent* event) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (onPerformKeyEquivalent(*key)) {
             // Taken: no shortcut runs, and the key press that follows is the closure's too.
-            swallowKeyPress_ = true;
+            swallowedKey_ = key->key();
             key->accept();
             return true;
         }
@@ -90,8 +91,8 @@ void InputEventHandlerTableView::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void InputEventHandlerTableView::keyPressEvent(QKeyEvent* event) {
-    if (swallowKeyPress_) {
-        swallowKeyPress_ = false;
+    const int swallowed = std::exchange(swallowedKey_, 0);
+    if (swallowed != 0 && swallowed == event->key()) {
         event->accept();
         return;
     }
@@ -123,5 +124,6 @@ void InputEventHandlerTableView::paintEvent(QPaintEvent* event) {
     QTableView::paintEvent(event);
     const int row = contextMenu_.clickedRow();
     if (row >= 0 && model() && row < model()->rowCount(rootIndex()))
-        contextMenu_.paintRing(*this, QRect(0, rowViewportPosition(row), viewport()->width(), rowHeight(row)));
+        contextMenu_.paintRing(*this,
+                               QRect(0, rowViewportPosition(row), viewport()->width(), rowHeight(row)));
 }

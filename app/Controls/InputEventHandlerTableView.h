@@ -55,5 +55,6 @@ private:
     RowContextMenu contextMenu_;
     Press press_ = Press::none;
     bool inInheritedDoubleClick_ = false;
-    bool swallowKeyPress_ = false;
+    // The key whose press the key-equivalent closure has taken already.
+    int swallowedKey_ = 0;
 };

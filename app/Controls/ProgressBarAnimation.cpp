@@ -21,7 +21,8 @@ ProgressBarAnimation::ProgressBarAnimation(ThinProgressIndicator* progressIndica
 void ProgressBarAnimation::updateCurrentValue(const QVariant& value) {
     if (!progressIndicator_)
         return;
-    progressIndicator_->setDoubleValue(initialProgress_ + (newProgress_ - initialProgress_) * value.toDouble());
+    progressIndicator_->setDoubleValue(initialProgress_ +
+                                       (newProgress_ - initialProgress_) * value.toDouble());
 }
 
 void ProgressBarAnimation::animationDidEnd() {

@@ -26,8 +26,8 @@ public:
     // A right press on row (-1 for none): remembered, the selection left alone.
     void rightPress(QAbstractItemView& view, int row);
     // Runs handler for the event; false (the event ignored) without a handler.
-    bool contextMenu(QAbstractItemView& view, QContextMenuEvent& event, int row, const QList<int>& selectedRows,
-                     const Handler& handler);
+    bool contextMenu(QAbstractItemView& view, QContextMenuEvent& event, int row,
+                     const QList<int>& selectedRows, const Handler& handler);
     // Draws the ring around rowRect (viewport coordinates) while a menu for a row outside the selection
     // is up.
     void paintRing(QAbstractItemView& view, const QRect& rowRect) const;

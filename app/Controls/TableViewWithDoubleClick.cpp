@@ -115,5 +115,6 @@ void TableViewWithDoubleClick::paintEvent(QPaintEvent* event) {
     QTableView::paintEvent(event);
     const int row = contextMenu_.clickedRow();
     if (row >= 0 && model() && row < model()->rowCount(rootIndex()))
-        contextMenu_.paintRing(*this, QRect(0, rowViewportPosition(row), viewport()->width(), rowHeight(row)));
+        contextMenu_.paintRing(*this,
+                               QRect(0, rowViewportPosition(row), viewport()->width(), rowHeight(row)));
 }

@@ -26,7 +26,9 @@ public:
 
     // Held weakly when the delegate is a QObject (see WeakDelegate).
     TableViewWithDoubleClickDelegate* tableViewDoubleClickDelegate() const { return delegate_.get(); }
-    void setTableViewDoubleClickDelegate(TableViewWithDoubleClickDelegate* delegate) { delegate_.set(delegate); }
+    void setTableViewDoubleClickDelegate(TableViewWithDoubleClickDelegate* delegate) {
+        delegate_.set(delegate);
+    }
 
     // The context menu of a right click or the menu key (see RowContextMenu).
     RowContextMenu::Handler onContextMenu;

@@ -25,8 +25,9 @@ void ThemedRecessedPopUpButtonCell::setBackgroundStyle(BackgroundStyle style) {
 
 QColor ThemedRecessedPopUpButtonCell::textColor() const {
     const Theme& theme = Theme::shared();
-    return backgroundStyle_ == BackgroundStyle::emphasized ? theme.tableViewSelectedTextColor.resolve(this)
-                                                            : theme.recessedButtonHoveredTextColor.resolve(this);
+    return backgroundStyle_ == BackgroundStyle::emphasized
+               ? theme.tableViewSelectedTextColor.resolve(this)
+               : theme.recessedButtonHoveredTextColor.resolve(this);
 }
 
 ThemedRecessedPopUpButtonCell::TitleAttributes ThemedRecessedPopUpButtonCell::normalTitleAttributes() const {
@@ -67,8 +68,8 @@ void ThemedRecessedPopUpButtonCell::paintEvent(QPaintEvent*) {
         const Theme& theme = Theme::shared();
         QPainterPath bezel;
         bezel.addRoundedRect(frame.adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
-        painter.fillPath(bezel, (mouseOver_ ? theme.recessedButtonHoveredColor : theme.recessedButtonColor)
-                                    .resolve(this));
+        painter.fillPath(
+            bezel, (mouseOver_ ? theme.recessedButtonHoveredColor : theme.recessedButtonColor).resolve(this));
     }
     if (!icon().isNull())
         icon().paint(&painter, QRect(0, 0, height() - 2, height() - 2));

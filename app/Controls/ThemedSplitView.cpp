@@ -1,5 +1,6 @@
 #include "Controls/ThemedSplitView.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 #include <QVariantList>
 
@@ -11,6 +12,7 @@ ThemedSplitView::ThemedSplitView(Qt::Orientation orientation, QWidget* parent, U
     , defaults_(defaults ? defaults : &UserDefaults::standard()) {
     setHandleWidth(1);
     setChildrenCollapsible(false);
+    setOpaqueResize(true);
     connect(this, &QSplitter::splitterMoved, this, [this] { saveSizes(); });
 }
 
@@ -59,4 +61,34 @@ ThemedSplitViewHandle::ThemedSplitViewHandle(Qt::Orientation orientation, Themed
 void ThemedSplitViewHandle::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(contentsRect(), static_cast<ThemedSplitView*>(splitter())->dividerColor());
+}
+
+void ThemedSplitViewHandle::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        QSplitterHandle::mousePressEvent(event);
+        return;
+    }
+    // Measured from the line itself, not from the edge of the grab area around it.
+    const QMargins margins = contentsMargins();
+    grabOffset_ = pick(event->position().toPoint()) -
+                  (orientation() == Qt::Horizontal ? margins.left() : margins.top());
+    event->accept();
+}
+
+void ThemedSplitViewHandle::mouseMoveEvent(QMouseEvent* event) {
+    if (!grabOffset_ || !(event->buttons() & Qt::LeftButton)) {
+        QSplitterHandle::mouseMoveEvent(event);
+        return;
+    }
+    moveSplitter(pick(parentWidget()->mapFromGlobal(event->globalPosition().toPoint())) - *grabOffset_);
+    event->accept();
+}
+
+void ThemedSplitViewHandle::mouseReleaseEvent(QMouseEvent* event) {
+    if (!grabOffset_ || event->button() != Qt::LeftButton) {
+        QSplitterHandle::mouseReleaseEvent(event);
+        return;
+    }
+    grabOffset_.reset();
+    event->accept();
 }

@@ -4,6 +4,8 @@
 // keeps the sizes of its panes in the user defaults (key "NSSplitView Subview Frames " + name, a list of
 // integers) whenever the user moves a divider, and puts them back when the name is set.
 
+#include <optional>
+
 #include <QList>
 #include <QSplitter>
 #include <QSplitterHandle>
@@ -35,11 +37,20 @@ private:
     QString autosaveName_;
 };
 
-// Paints the whole divider in the separator colour.
+// Paints the divider line in the separator colour. The one-pixel line has a wider grab area around it;
+// a drag moves the line by exactly as far as the pointer moves, wherever in that area it was grabbed.
 class ThemedSplitViewHandle : public QSplitterHandle {
 public:
     ThemedSplitViewHandle(Qt::Orientation orientation, ThemedSplitView* parent);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    int pick(const QPoint& point) const { return orientation() == Qt::Horizontal ? point.x() : point.y(); }
+
+    std::optional<int> grabOffset_;
 };

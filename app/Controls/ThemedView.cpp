@@ -44,7 +44,8 @@ BorderedView::BorderedView(QWidget* parent)
     : QWidget(parent) {}
 
 std::optional<QColor> BorderedView::borderColor() const {
-    const std::optional<ThemeColor::Pair> values = ThemeColor::namedColor(QStringLiteral("ControlBorderColor"));
+    const std::optional<ThemeColor::Pair> values =
+        ThemeColor::namedColor(QStringLiteral("ControlBorderColor"));
     if (!values)
         return std::nullopt;
     return DesktopAppearance::isDark(palette()) ? values->dark : values->light;

@@ -26,15 +26,13 @@ const std::map<QString, const char*>& svgImages() {
          TARN_SVG("<circle cx='4.5' cy='3' r='1.8'/><circle cx='4.5' cy='13' r='1.8'/>"
                   "<circle cx='11.5' cy='4.5' r='1.8'/><line x1='4.5' y1='4.8' x2='4.5' y2='11.2'/>"
                   "<path d='M11.5 6.3 C11.5 9.5 4.5 8.5 4.5 11.2'/>")},
-        {QStringLiteral("TagIcon"),
-         TARN_SVG("<path d='M1.5 2.5 V7.5 L8.5 14.5 L14.5 8.5 L7.5 1.5 H2.5 Z'/>"
-                  "<circle cx='5' cy='5' r='1.2'/>")},
+        {QStringLiteral("TagIcon"), TARN_SVG("<path d='M1.5 2.5 V7.5 L8.5 14.5 L14.5 8.5 L7.5 1.5 H2.5 Z'/>"
+                                             "<circle cx='5' cy='5' r='1.2'/>")},
         {QStringLiteral("StashIcon"),
          TARN_SVG("<path d='M1.5 9 V14 H14.5 V9'/><path d='M1.5 9 H5 L6 10.5 H10 L11 9 H14.5'/>"
                   "<rect x='4' y='2' width='8' height='5'/>")},
-        {QStringLiteral("SubmoduleIcon"),
-         TARN_SVG("<path d='M8 1.5 L14 4.5 V11.5 L8 14.5 L2 11.5 V4.5 Z'/>"
-                  "<path d='M2 4.5 L8 7.5 L14 4.5 M8 7.5 V14.5'/>")},
+        {QStringLiteral("SubmoduleIcon"), TARN_SVG("<path d='M8 1.5 L14 4.5 V11.5 L8 14.5 L2 11.5 V4.5 Z'/>"
+                                                   "<path d='M2 4.5 L8 7.5 L14 4.5 M8 7.5 V14.5'/>")},
         {QStringLiteral("TriangleDownIcon"),
          TARN_SVG("<path d='M4.5 6.5 H11.5 L8 10.5 Z' fill='#7b7b82' stroke-width='1'/>")},
     };

@@ -5,7 +5,16 @@
 
 #include <optional>
 
-enum class TabColor { none = 0, red = 1, orange = 2, yellow = 3, green = 4, blue = 5, purple = 6, graphite = 7 };
+enum class TabColor {
+    none = 0,
+    red = 1,
+    orange = 2,
+    yellow = 3,
+    green = 4,
+    blue = 5,
+    purple = 6,
+    graphite = 7
+};
 
 // None for a raw value outside 0 to 7.
 inline std::optional<TabColor> tabColorFromRawValue(int rawValue) {

@@ -9,9 +9,9 @@
 namespace FinderColorLabel {
 
 const QStringList& fileLabels() {
-    static const QStringList labels{QStringLiteral("None"),   QStringLiteral("Gray"),   QStringLiteral("Green"),
-                                    QStringLiteral("Purple"), QStringLiteral("Blue"),   QStringLiteral("Yellow"),
-                                    QStringLiteral("Red"),    QStringLiteral("Orange")};
+    static const QStringList labels{
+        QStringLiteral("None"), QStringLiteral("Gray"),   QStringLiteral("Green"), QStringLiteral("Purple"),
+        QStringLiteral("Blue"), QStringLiteral("Yellow"), QStringLiteral("Red"),   QStringLiteral("Orange")};
     return labels;
 }
 

@@ -3,7 +3,7 @@
 // A folder's colour label, kept where the desktop keeps file tags: the extended attribute "user.xdg.tags",
 // a comma-separated list of tag names. The colour is the tag named after it (the label names below); the
 // user's other tags stay as they are, in their order. Tags that cannot be read count as none when shown;
-// a colour is never written over tags that exist but cannot be read.
+// a colour is never written over tags that exist but cannot be read. Safe from any thread.
 
 #include <optional>
 
