@@ -192,7 +192,8 @@ template <typename View> void expectRightClickActsOnClickedRow(View& view, Widge
     EXPECT_EQ(menuRows, (QList<int>{0, 1}));
     EXPECT_EQ(view.selectedRowIndexes(), (QList<int>{0, 1}));
 
-    QContextMenuEvent keyboard(QContextMenuEvent::Keyboard, QPoint(1, 1));
+    QContextMenuEvent keyboard(QContextMenuEvent::Keyboard, QPoint(1, 1),
+                               view.viewport()->mapToGlobal(QPoint(1, 1)));
     QApplication::sendEvent(view.viewport(), &keyboard);
     EXPECT_EQ(menuRows, (QList<int>{0, 1}));
     EXPECT_EQ(view.clickedRow(), -1);
