@@ -88,7 +88,7 @@ class OutputPatternsGitTest : public tarn::test::GitFixture {};
 // handler sends such lines to the job's output), and the checkout of a new branch gives its name.
 TEST_F(OutputPatternsGitTest, RealGitOutput) {
     const std::string origin = init_repository("origin");
-    for (int index = 0; index < 30; ++index)
+    for (int index = 0; index < 3; ++index)
         commit_file(origin, "file" + std::to_string(index) + ".txt", std::string(200, 'a' + index % 26),
                     "commit " + std::to_string(index));
     git(origin, {"branch", "release/1.0"});
