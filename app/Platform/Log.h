@@ -42,8 +42,11 @@ void replaceConsoleSink(std::shared_ptr<spdlog::sinks::sink> sink);
 // Returns false when the file cannot be opened.
 bool addFile(const QString& path);
 
-// Replaces the user-info of every URL in text ("scheme://user:secret@host") by "***".
+// Replaces the user-info of every URL in text ("scheme://user:secret@host") by "***". The user-info
+// runs to the last "@" before the end of the URL's authority, so that a password holding "@" is masked
+// whole.
 std::string redactUrlUserInfo(std::string_view text);
+QString redactUrlUserInfo(const QString& text);
 
 } // namespace Log
 
