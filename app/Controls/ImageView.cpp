@@ -2,11 +2,20 @@
 
 #include <QPainter>
 
+#include "Platform/NamedImage.h"
+
 ImageView::ImageView(QWidget* parent)
     : QWidget(parent) {}
 
 void ImageView::setImage(const QIcon& image) {
     image_ = image;
+    imageName_.clear();
+    update();
+}
+
+void ImageView::setImageName(const QString& name) {
+    image_ = name.isEmpty() ? QIcon() : NamedImage::image(name);
+    imageName_ = name;
     update();
 }
 

@@ -4,21 +4,17 @@
 #include <unistd.h>
 
 #include <QFile>
-#include <QLocale>
 #include <QRegularExpression>
+#include <QUrl>
 #include <QUuid>
+#include <QVariant>
 
+#include "Commands/OutputPatterns.h"
 #include "Platform/Log.h"
 #include "Platform/PrivateTemporaryDirectory.h"
 #include "Utils/TailReader.h"
 
 namespace {
-
-const QRegularExpression& progressLinePattern() {
-    static const QRegularExpression pattern(
-        QStringLiteral("^(.+?)\\s{1}(\\d+)\\/(\\d+)\\s{1}(\\d+)\\/(\\d+)\\s{1}(.+)$"));
-    return pattern;
-}
 
 // An empty file that only this user can read, made anew (never an existing one under the same name).
 bool createEmptyFile(const QString& path) {
@@ -48,7 +44,7 @@ GitLfsProgressHandler::GitLfsProgressHandler(JobMonitor& monitor)
     cancel_->setCancelationAction([reader] { reader->stop(); });
     // The follower holds the state, not the handler, so that dropping the handler ends it at once.
     tailReader_->tail([state = state_](const QString& line) { processLine(*state, line); });
-    TARN_LOG_INFO("Temp LFS progress file: {}", tempProgressFile_);
+    TARN_LOG_INFO("{}", lfsProgressFileLogMessage(QUrl::fromLocalFile(tempProgressFile_)));
 }
 
 GitLfsProgressHandler::~GitLfsProgressHandler() {
@@ -67,11 +63,13 @@ void GitLfsProgressHandler::processLine(const QString& line) {
 }
 
 QString GitLfsProgressHandler::byteCountText(int64_t bytes) {
-    return QLocale::system().formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat);
+    return lfsProgressByteCountFormatter()
+        .stringForObjectValue(QVariant::fromValue<qint64>(bytes))
+        .value_or(QString());
 }
 
 void GitLfsProgressHandler::processLine(State& state, const QString& line) {
-    const QRegularExpressionMatch match = progressLinePattern().match(line);
+    const QRegularExpressionMatch match = lfsProgressRegex().match(line);
     if (!match.hasMatch() || match.lastCapturedIndex() != 6) {
         state.monitor.appendOutput(line + '\n');
         return;

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QIconEngine>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPixmap>
 #include <QStyle>
 #include <QSvgRenderer>
@@ -72,6 +73,34 @@ private:
     std::shared_ptr<QSvgRenderer> renderer_;
 };
 
+QIcon drawnCheckMark() {
+    QPixmap pixmap(64, 64);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(52, 168, 83), 8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    QPainterPath path;
+    path.moveTo(12, 34);
+    path.lineTo(27, 49);
+    path.lineTo(53, 16);
+    painter.drawPath(path);
+    return QIcon(pixmap);
+}
+
+QIcon drawnApplicationIcon() {
+    QPixmap pixmap(128, 128);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(34, 92, 140));
+    painter.drawRoundedRect(QRectF(8, 8, 112, 112), 24, 24);
+    painter.setPen(QPen(Qt::white, 10, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(QPointF(36, 40), QPointF(92, 40));
+    painter.drawLine(QPointF(64, 40), QPointF(64, 96));
+    return QIcon(pixmap);
+}
+
 QIcon folderImage() {
     QIcon icon = QIcon::fromTheme(QStringLiteral("folder"));
     if (icon.isNull())
@@ -88,6 +117,13 @@ QIcon NamedImage::image(const QString& name) {
     QIcon icon;
     if (name == QLatin1String("NSFolder"))
         icon = folderImage();
+    else if (name == QLatin1String("NSCaution"))
+        icon = QIcon::fromTheme(QStringLiteral("dialog-warning"),
+                                QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning));
+    else if (name == QLatin1String("CheckMarkStroked"))
+        icon = drawnCheckMark();
+    else if (name == QLatin1String("icon_128x128"))
+        icon = QApplication::windowIcon().isNull() ? drawnApplicationIcon() : QApplication::windowIcon();
     else if (auto it = svgImages().find(name); it != svgImages().end())
         icon = QIcon(new SvgIconEngine(QByteArray(it->second)));
     else
@@ -96,12 +132,20 @@ QIcon NamedImage::image(const QString& name) {
     return icon;
 }
 
+namespace {
+const QStringList& systemImageNames() {
+    static const QStringList names{QStringLiteral("NSFolder"), QStringLiteral("NSCaution"),
+                                   QStringLiteral("CheckMarkStroked"), QStringLiteral("icon_128x128")};
+    return names;
+}
+} // namespace
+
 bool NamedImage::exists(const QString& name) {
-    return name == QLatin1String("NSFolder") || svgImages().contains(name);
+    return systemImageNames().contains(name) || svgImages().contains(name);
 }
 
 QStringList NamedImage::names() {
-    QStringList names{QStringLiteral("NSFolder")};
+    QStringList names = systemImageNames();
     for (const auto& [name, svg] : svgImages())
         names.append(name);
     return names;

@@ -1,7 +1,8 @@
 #pragma once
 
-// The application's named images: the image names of the theme (Services/Theme.h) and the system's folder
-// image "NSFolder", as icons that draw sharply at any size. Each image is made once, on first use, and
+// The application's named images: the image names of the theme (Services/Theme.h) and a few system
+// images ("NSFolder", "NSCaution", "CheckMarkStroked", the application icon "icon_128x128"), as icons
+// that draw sharply at any size. Each image is made once, on first use, and
 // kept for the life of the process. Main thread only.
 
 #include <QIcon>

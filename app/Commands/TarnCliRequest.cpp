@@ -1,0 +1,7 @@
+#include "Commands/TarnCliRequest.h"
+
+#include "Commands/SharedCommand.h"
+
+const TarnCliRequest& TarnCliRequest::shared() {
+    return sharedCommand<const TarnCliRequest>();
+}

@@ -1,0 +1,100 @@
+#include "Controllers/Sheets/AlertSheetController.h"
+
+#include <QBoxLayout>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QWidget>
+
+#include "Controls/ImageView.h"
+
+AlertSheetController::AlertSheetController(QString messageText, QString informativeText,
+                                           QStringList buttonTitles, QString iconName)
+    : messageText_(std::move(messageText))
+    , informativeText_(std::move(informativeText))
+    , buttonTitles_(std::move(buttonTitles))
+    , iconName_(std::move(iconName)) {
+    if (buttonTitles_.isEmpty())
+        buttonTitles_.append(QStringLiteral("OK"));
+}
+
+QWidget* AlertSheetController::loadWindow() {
+    auto* window = new QWidget;
+    window->setObjectName(QStringLiteral("AlertSheet"));
+
+    auto* icon = new ImageView(window);
+    icon->setFixedSize(64, 64);
+    icon->setImageName(iconName_);
+
+    auto* message = new QLabel(messageText_, window);
+    QFont bold = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    bold.setWeight(QFont::Bold);
+    message->setFont(bold);
+    message->setWordWrap(true);
+    message->setTextFormat(Qt::PlainText);
+    messageLabel = message;
+
+    auto* informative = new QLabel(informativeText_, window);
+    informative->setWordWrap(true);
+    informative->setTextFormat(Qt::PlainText);
+    informative->setVisible(!informativeText_.isEmpty());
+    informativeLabel = informative;
+
+    auto* texts = new QVBoxLayout;
+    texts->addWidget(message);
+    texts->addWidget(informative);
+    texts->addStretch(1);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(icon, 0, Qt::AlignTop);
+    top->addSpacing(12);
+    top->addLayout(texts, 1);
+
+    auto* buttonRow = new QHBoxLayout;
+    buttonRow->addStretch(1);
+    for (int index = 0; index < buttonTitles_.size(); ++index) {
+        auto* button = new QPushButton(buttonTitles_[index], window);
+        button->setAutoDefault(false);
+        if (index == 0)
+            button->setShortcut(QKeySequence(Qt::Key_Return));
+        else if (buttonTitles_[index] == QLatin1String("Cancel"))
+            button->setShortcut(QKeySequence(Qt::Key_Escape));
+        connect(button, &QPushButton::clicked, this, [this, index] { chooseButton(index); });
+        buttons_.append(button);
+    }
+    // The first button on the right, the others to its left in order.
+    for (auto it = buttons_.crbegin(); it != buttons_.crend(); ++it)
+        buttonRow->addWidget(it->data());
+    if (!buttons_.isEmpty())
+        setSubmitButton(buttons_.front().data());
+
+    auto* column = new QVBoxLayout(window);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->addLayout(top, 1);
+    column->addSpacing(16);
+    column->addLayout(buttonRow);
+    window->setMinimumWidth(420);
+    return window;
+}
+
+QPushButton* AlertSheetController::button(int index) const {
+    return index >= 0 && index < buttons_.size() ? buttons_[index].data() : nullptr;
+}
+
+void AlertSheetController::chooseButton(int index) {
+    if (presentation() == Presentation::ended || index < 0 || index >= buttonTitles_.size())
+        return;
+    response_ = firstButtonReturn + index;
+    endSheet(index == 0 ? TarnSheetResult::success() : TarnSheetResult::cancel());
+}
+
+void AlertSheetController::submit() {
+    chooseButton(0);
+}
+
+void AlertSheetController::cancel() {
+    const qsizetype cancelIndex = buttonTitles_.indexOf(QStringLiteral("Cancel"));
+    if (cancelIndex > 0)
+        chooseButton(static_cast<int>(cancelIndex));
+    else
+        TarnSheetController::cancel();
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+// An alert shown as a sheet: the application icon (or another named image), a message text, an
+// informative text and its buttons in a row at the bottom right, the first one on the right. Choosing a
+// button ends the sheet with response 1000 for the first button, 1001 for the second and so on; the
+// first button is the sheet's success, every other one its cancel. Return chooses the first button,
+// Escape a button titled "Cancel".
+//
+// The confirmation alerts of commands give the action first and "Cancel" second; only the first acts.
+
+#include <QList>
+#include <QPointer>
+#include <QPushButton>
+#include <QString>
+#include <QStringList>
+
+#include "Controllers/Sheets/TarnSheetController.h"
+
+class AlertSheetController : public TarnSheetController {
+    Q_OBJECT
+public:
+    static constexpr int firstButtonReturn = 1000;
+
+    AlertSheetController(QString messageText, QString informativeText, QStringList buttonTitles,
+                         QString iconName = QStringLiteral("icon_128x128"));
+
+    const QString& messageText() const { return messageText_; }
+    const QString& informativeText() const { return informativeText_; }
+    const QStringList& buttonTitles() const { return buttonTitles_; }
+    const QString& iconName() const { return iconName_; }
+
+    // The button for a title's index; none before the window has loaded or past the last.
+    QPushButton* button(int index) const;
+    // The response of the chosen button; 0 until one was chosen.
+    int response() const { return response_; }
+    // Ends the sheet as if the button at index had been chosen.
+    void chooseButton(int index);
+
+    void submit() override;
+    void cancel() override;
+
+protected:
+    QWidget* loadWindow() override;
+
+private:
+    QString messageText_;
+    QString informativeText_;
+    QStringList buttonTitles_;
+    QString iconName_;
+    QList<QPointer<QPushButton>> buttons_;
+    int response_ = 0;
+};

@@ -1,0 +1,75 @@
+#pragma once
+
+// What a tab gives its sheets. A sheet belongs to one tab: it shows over that tab's page and blocks only
+// that page (the other tabs and the tab bar stay usable). Each tab queues its sheets: a second sheet
+// waits until the first has ended, except a critical one (the credential prompt), which goes on top at
+// once. Alerts are sheets too, and so is the error window.
+//
+// The repository tab of the main window implements this interface; so may any other window that shows
+// sheets. Presenting is main thread only.
+
+#include <functional>
+#include <memory>
+#include <type_traits>
+#include <utility>
+
+#include "Controllers/Sheets/TarnSheetController.h"
+#include "Controllers/Sheets/TarnSheetResult.h"
+#include "Models/ResultError.h"
+
+class JobQueue;
+class QWidget;
+class SheetMenuLock;
+class SheetPresenter;
+
+class SheetHost {
+public:
+    using Completion = std::function<void(TarnSheetController&)>;
+
+    SheetHost();
+    virtual ~SheetHost();
+    SheetHost(const SheetHost&) = delete;
+    SheetHost& operator=(const SheetHost&) = delete;
+
+    // The tab's page: sheets cover it, and its content takes no input while one is up.
+    virtual QWidget* sheetHostWidget() const = 0;
+    // The tab's job queue (TarnSheetController::jobQueue()); none where the tab has none.
+    virtual std::shared_ptr<JobQueue> sheetJobQueue() const = 0;
+    // The menu lock of the top-level window that holds the tab; none where no main menu must be locked.
+    virtual std::shared_ptr<SheetMenuLock> sheetMenuLock() const = 0;
+
+    // Presents sheet on this tab, critical only for the credential prompt. completion receives the same
+    // controller (as Sheet&) once the sheet has ended, exactly once; it reads the controller's result.
+    // Until then the tab keeps the controller alive. A controller without a window is not presented and
+    // its completion never runs (an error in the log says so); so is one that is already presented.
+    // Returns whether the sheet was taken.
+    template <typename Sheet, typename SheetCompletion>
+    bool showSheet(std::shared_ptr<Sheet> sheet, bool critical, SheetCompletion completion) {
+        static_assert(std::is_base_of_v<TarnSheetController, Sheet>,
+                      "sheets derive from TarnSheetController");
+        return presentSheet(std::move(sheet), critical,
+                            [completion = std::move(completion)](TarnSheetController& controller) mutable {
+                                completion(static_cast<Sheet&>(controller));
+                            });
+    }
+    // The same, for callers that need nothing after the sheet.
+    bool showSheet(std::shared_ptr<TarnSheetController> sheet, bool critical = false);
+
+    // Presents sheet (not critical); when it ends with an error, shows that error with showErrorSheet()
+    // before afterwards runs with the result. The way commands open their sheets, so that errors always
+    // take the error window's path.
+    bool showOperationSheet(std::shared_ptr<TarnSheetController> sheet,
+                            std::function<void(const TarnSheetResult&)> afterwards = {});
+
+    // Shows error in the error window, as a sheet of this tab; returns that sheet, or none when no error
+    // window is installed (the error is logged then).
+    std::shared_ptr<TarnSheetController> showErrorSheet(const ResultError& error);
+
+    // The tab's presenter, made on first use.
+    SheetPresenter& sheetPresenter();
+
+private:
+    bool presentSheet(std::shared_ptr<TarnSheetController> sheet, bool critical, Completion completion);
+
+    std::unique_ptr<SheetPresenter> presenter_;
+};

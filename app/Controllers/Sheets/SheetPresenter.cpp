@@ -1,0 +1,360 @@
+#include "Controllers/Sheets/SheetPresenter.h"
+
+#include <algorithm>
+#include <optional>
+
+#include <QChildEvent>
+#include <QEvent>
+#include <QFrame>
+
+#include "Controllers/Sheets/SheetHost.h"
+#include "Controllers/Sheets/SheetMenuLock.h"
+#include "Controllers/Sheets/SheetOverlay.h"
+#include "Controllers/Sheets/TarnSheetController.h"
+#include "Platform/Log.h"
+
+SheetPresenter::SheetPresenter(SheetHost& host)
+    : host_(host)
+    , page_(host.sheetHostWidget()) {
+    if (page_)
+        page_->installEventFilter(this);
+}
+
+SheetPresenter::~SheetPresenter() {
+    if (overlay_)
+        overlay_->aboutToBeDestroyed = nullptr;
+    dropAllSheets(true);
+    if (page_)
+        page_->removeEventFilter(this);
+    delete overlay_.data();
+}
+
+bool SheetPresenter::present(std::shared_ptr<TarnSheetController> sheet, bool critical,
+                             Completion completion) {
+    if (!sheet)
+        return false;
+    if (!sheet->window()) {
+        TARN_LOG_ERROR("Cannot open sheet because the controller doesn't have window");
+        return false;
+    }
+    if (sheet->presentation_ == TarnSheetController::Presentation::waiting ||
+        sheet->presentation_ == TarnSheetController::Presentation::shown) {
+        TARN_LOG_ERROR("Cannot open sheet because it is already open");
+        return false;
+    }
+    if (!page_) {
+        TARN_LOG_ERROR("Cannot open sheet because its tab is gone");
+        return false;
+    }
+
+    Entry entry{std::move(sheet), critical, std::move(completion), host_.sheetMenuLock(), {}};
+    if (entry.menuLock)
+        entry.menuLock->sheetBegan();
+    TarnSheetController& controller = *entry.sheet;
+    controller.presenter_ = this;
+    if (critical) {
+        controller.presentation_ = TarnSheetController::Presentation::shown;
+        shown_.push_back(std::move(entry));
+    } else if (!hasOrdinarySheetShown()) {
+        // Below the critical sheets that may be up already.
+        controller.presentation_ = TarnSheetController::Presentation::shown;
+        shown_.insert(shown_.begin(), std::move(entry));
+    } else {
+        controller.presentation_ = TarnSheetController::Presentation::waiting;
+        waiting_.push_back(std::move(entry));
+    }
+    updatePresentation();
+    return true;
+}
+
+void SheetPresenter::endSheet(TarnSheetController& sheet) {
+    std::optional<Entry> ended;
+    for (auto it = shown_.begin(); it != shown_.end(); ++it) {
+        if (it->sheet.get() == &sheet) {
+            detachFrame(*it);
+            ended = std::move(*it);
+            shown_.erase(it);
+            break;
+        }
+    }
+    if (!ended) {
+        for (auto it = waiting_.begin(); it != waiting_.end(); ++it) {
+            if (it->sheet.get() == &sheet) {
+                ended = std::move(*it);
+                waiting_.erase(it);
+                break;
+            }
+        }
+    }
+    if (!ended)
+        return;
+
+    sheet.presentation_ = TarnSheetController::Presentation::ended;
+    sheet.presenter_ = nullptr;
+    promoteWaitingSheet();
+    updatePresentation();
+
+    // Only locals from here on: the completion may close the tab and so destroy this presenter. A sheet
+    // that the completion presents counts before this one stops counting, so the menu stays locked.
+    if (ended->completion)
+        ended->completion(*ended->sheet);
+    if (ended->menuLock)
+        ended->menuLock->sheetEnded();
+}
+
+void SheetPresenter::cancelAllSheets() {
+    while (hasSheets()) {
+        const std::shared_ptr<TarnSheetController> sheet =
+            !waiting_.empty() ? waiting_.back().sheet : shown_.back().sheet;
+        sheet->endSheet(TarnSheetResult::cancel());
+        const auto stillHere = [&](const Entry& entry) { return entry.sheet == sheet; };
+        if (std::any_of(shown_.begin(), shown_.end(), stillHere) ||
+            std::any_of(waiting_.begin(), waiting_.end(), stillHere))
+            endSheet(*sheet);
+    }
+}
+
+void SheetPresenter::sheetMenuLockChanged() {
+    const std::shared_ptr<SheetMenuLock> lock = host_.sheetMenuLock();
+    const auto move = [&](Entry& entry) {
+        if (entry.menuLock == lock)
+            return;
+        if (lock)
+            lock->sheetBegan();
+        if (entry.menuLock)
+            entry.menuLock->sheetEnded();
+        entry.menuLock = lock;
+    };
+    for (Entry& entry : shown_)
+        move(entry);
+    for (Entry& entry : waiting_)
+        move(entry);
+}
+
+TarnSheetController* SheetPresenter::currentSheet() const {
+    return shown_.empty() ? nullptr : shown_.back().sheet.get();
+}
+
+std::vector<TarnSheetController*> SheetPresenter::shownSheets() const {
+    std::vector<TarnSheetController*> sheets;
+    for (const Entry& entry : shown_)
+        sheets.push_back(entry.sheet.get());
+    return sheets;
+}
+
+std::vector<TarnSheetController*> SheetPresenter::waitingSheets() const {
+    std::vector<TarnSheetController*> sheets;
+    for (const Entry& entry : waiting_)
+        sheets.push_back(entry.sheet.get());
+    return sheets;
+}
+
+QWidget* SheetPresenter::overlay() const {
+    return overlay_.data();
+}
+
+QWidget* SheetPresenter::frameOf(const TarnSheetController& sheet) const {
+    for (const Entry& entry : shown_) {
+        if (entry.sheet.get() == &sheet)
+            return entry.frame.data();
+    }
+    return nullptr;
+}
+
+bool SheetPresenter::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == page_.data()) {
+        if (event->type() == QEvent::Resize && overlay_) {
+            overlay_->setGeometry(page_->rect());
+            layOutFrames();
+        } else if (event->type() == QEvent::ChildPolished && contentBlocked_) {
+            // Content added while a sheet is up takes no input either, and stays below the sheets.
+            auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child());
+            if (child && child != overlay_.data() && !child->isWindow()) {
+                disableContentWidget(child);
+                if (overlay_)
+                    overlay_->raise();
+            }
+        }
+        return false;
+    }
+    if (event->type() == QEvent::Resize && !layingOut_) {
+        for (const Entry& entry : shown_) {
+            if (entry.sheet->window_.data() == watched)
+                layOutFrame(entry);
+        }
+    }
+    return false;
+}
+
+bool SheetPresenter::hasOrdinarySheetShown() const {
+    return std::any_of(shown_.begin(), shown_.end(), [](const Entry& entry) { return !entry.critical; });
+}
+
+void SheetPresenter::promoteWaitingSheet() {
+    if (waiting_.empty() || hasOrdinarySheetShown())
+        return;
+    Entry next = std::move(waiting_.front());
+    waiting_.pop_front();
+    next.sheet->presentation_ = TarnSheetController::Presentation::shown;
+    shown_.insert(shown_.begin(), std::move(next));
+}
+
+void SheetPresenter::updatePresentation() {
+    if (shown_.empty()) {
+        if (overlay_)
+            overlay_->hide();
+        unblockContent();
+        focusedSheet_ = nullptr;
+        return;
+    }
+    if (!page_)
+        return;
+    if (!overlay_) {
+        overlay_ = new SheetOverlay(page_.data());
+        overlay_->aboutToBeDestroyed = [this] { dropAllSheets(false); };
+    }
+    blockContent();
+    overlay_->setGeometry(page_->rect());
+    overlay_->raise();
+    overlay_->show();
+    for (size_t index = 0; index < shown_.size(); ++index) {
+        Entry& entry = shown_[index];
+        if (!entry.frame)
+            attachFrame(entry);
+        // Only the top sheet takes input; the ones below wait for it.
+        entry.frame->setEnabled(index + 1 == shown_.size());
+        entry.frame->raise();
+    }
+    TarnSheetController* top = shown_.back().sheet.get();
+    if (focusedSheet_.data() != top) {
+        focusedSheet_ = top;
+        focusSheet(*top);
+    }
+}
+
+void SheetPresenter::attachFrame(Entry& entry) {
+    auto* frame = new QFrame(overlay_.data());
+    frame->setObjectName(QStringLiteral("SheetFrame"));
+    frame->setFrameShape(QFrame::StyledPanel);
+    frame->setFrameShadow(QFrame::Raised);
+    frame->setAutoFillBackground(true);
+    frame->setBackgroundRole(QPalette::Window);
+    QWidget* window = entry.sheet->window_.data();
+    // A window that was never given a size takes the size its layout asks for.
+    if (!window->testAttribute(Qt::WA_Resized))
+        window->adjustSize();
+    window->setParent(frame);
+    window->installEventFilter(this);
+    window->show();
+    entry.frame = frame;
+    layOutFrame(entry);
+    frame->show();
+}
+
+void SheetPresenter::detachFrame(Entry& entry) {
+    // The window goes back to its controller, which may present it again.
+    if (QWidget* window = entry.sheet->window_.data()) {
+        window->removeEventFilter(this);
+        window->hide();
+        window->setParent(nullptr);
+    }
+    if (entry.frame) {
+        entry.frame->hide();
+        entry.frame->deleteLater();
+        entry.frame = nullptr;
+    }
+}
+
+void SheetPresenter::layOutFrame(const Entry& entry) {
+    QWidget* window = entry.sheet->window_.data();
+    if (!entry.frame || !overlay_ || !window)
+        return;
+    // Centred along the top edge of the page, as a sheet hangs from its window's title.
+    const int border = entry.frame->frameWidth();
+    layingOut_ = true;
+    window->move(border, border);
+    layingOut_ = false;
+    const QSize frameSize = window->size() + QSize(2 * border, 2 * border);
+    entry.frame->setGeometry((overlay_->width() - frameSize.width()) / 2, 0, frameSize.width(),
+                             frameSize.height());
+}
+
+void SheetPresenter::layOutFrames() {
+    for (const Entry& entry : shown_)
+        layOutFrame(entry);
+}
+
+void SheetPresenter::blockContent() {
+    if (contentBlocked_ || !page_)
+        return;
+    contentBlocked_ = true;
+    for (QObject* child : page_->children()) {
+        auto* widget = qobject_cast<QWidget*>(child);
+        if (widget && widget != overlay_.data() && !widget->isWindow())
+            disableContentWidget(widget);
+    }
+}
+
+void SheetPresenter::disableContentWidget(QWidget* widget) {
+    // Only what this tab disabled comes back: a widget disabled for its own reasons stays so.
+    if (widget->testAttribute(Qt::WA_ForceDisabled))
+        return;
+    widget->setEnabled(false);
+    disabledContent_.emplace_back(widget);
+}
+
+void SheetPresenter::unblockContent() {
+    if (!contentBlocked_)
+        return;
+    contentBlocked_ = false;
+    for (const QPointer<QWidget>& widget : disabledContent_) {
+        if (widget)
+            widget->setEnabled(true);
+    }
+    disabledContent_.clear();
+}
+
+void SheetPresenter::focusSheet(TarnSheetController& sheet) {
+    QWidget* window = sheet.window_.data();
+    if (!window)
+        return;
+    QWidget* candidate = window;
+    // The focus chain runs through the whole top-level window and comes back to window.
+    for (int steps = 0; steps < 100000; ++steps) {
+        candidate = candidate->nextInFocusChain();
+        if (!candidate || candidate == window)
+            break;
+        if (window->isAncestorOf(candidate) && (candidate->focusPolicy() & Qt::TabFocus) &&
+            candidate->isEnabled() && candidate->isVisibleTo(window)) {
+            candidate->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    window->setFocus(Qt::OtherFocusReason);
+}
+
+void SheetPresenter::dropAllSheets(bool restoreContent) {
+    std::vector<Entry> entries;
+    for (Entry& entry : shown_)
+        entries.push_back(std::move(entry));
+    for (Entry& entry : waiting_)
+        entries.push_back(std::move(entry));
+    shown_.clear();
+    waiting_.clear();
+    if (!entries.empty())
+        TARN_LOG_DEBUG("The tab goes away with {} sheets open; they end without their completions",
+                       entries.size());
+    for (Entry& entry : entries) {
+        detachFrame(entry);
+        entry.sheet->presentation_ = TarnSheetController::Presentation::ended;
+        entry.sheet->presenter_ = nullptr;
+        if (entry.menuLock)
+            entry.menuLock->sheetEnded();
+    }
+    if (restoreContent)
+        unblockContent();
+    else
+        disabledContent_.clear();
+    contentBlocked_ = false;
+    focusedSheet_ = nullptr;
+}

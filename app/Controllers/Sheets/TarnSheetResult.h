@@ -1,0 +1,34 @@
+#pragma once
+
+// How a sheet ended: the user cancelled (also the value before a sheet ends), the user submitted and the
+// sheet's work succeeded or was handed on, or the sheet's operation failed with a ResultError, which the
+// caller shows through the error sheet.
+
+#include <cstdint>
+#include <optional>
+
+#include "Models/ResultError.h"
+
+class TarnSheetResult {
+public:
+    enum class Kind : uint8_t { error, success, cancel };
+
+    static TarnSheetResult error(ResultError error) { return TarnSheetResult(Kind::error, std::move(error)); }
+    static TarnSheetResult success() { return TarnSheetResult(Kind::success, std::nullopt); }
+    static TarnSheetResult cancel() { return TarnSheetResult(Kind::cancel, std::nullopt); }
+
+    Kind kind() const { return kind_; }
+    bool isError() const { return kind_ == Kind::error; }
+    bool isSuccess() const { return kind_ == Kind::success; }
+    bool isCancel() const { return kind_ == Kind::cancel; }
+    // The error of an error result; none for the others.
+    const std::optional<ResultError>& resultError() const { return error_; }
+
+private:
+    TarnSheetResult(Kind kind, std::optional<ResultError> error)
+        : kind_(kind)
+        , error_(std::move(error)) {}
+
+    Kind kind_;
+    std::optional<ResultError> error_;
+};
