@@ -37,6 +37,12 @@ TEST(ProcessAncestryTest, ChainOfAGrandchildAndItsStartEnvironment) {
     ASSERT_TRUE(tarn::test::waitUntil([&] { return shell.canReadLine() || shell.waitForReadyRead(10); }));
     const int64_t grandchild = shell.readLine().trimmed().toLongLong();
     const int64_t child = shell.processId();
+    // The environment is the one of the program the grandchild runs once it has started sleep.
+    ASSERT_TRUE(tarn::test::waitUntil([&] {
+        return ProcessAncestry::executablePath(grandchild)
+            .value_or(QString())
+            .endsWith(QStringLiteral("/sleep"));
+    }));
 
     EXPECT_EQ(ProcessAncestry::chainBelow(grandchild, ::getpid()), (std::vector<int64_t>{grandchild, child}));
     EXPECT_EQ(ProcessAncestry::chainBelow(child, ::getpid()), (std::vector<int64_t>{child}));
