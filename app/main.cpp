@@ -1,7 +1,12 @@
+#include <memory>
+
 #include <QApplication>
+#include <QDBusConnection>
 #include <QDir>
 
+#include "Platform/AskPassChannel.h"
 #include "Platform/DesktopAppearance.h"
+#include "Platform/TarnBus.h"
 #include "Platform/UserDefaults.h"
 #include "Services/PreferencesStore.h"
 #include "StartWindow.h"
@@ -37,6 +42,10 @@ int main(int argc, char** argv) {
     DesktopAppearance::shared().apply(
         defaults.stringForKey(QStringLiteral("theme")).value_or(QStringLiteral("system")));
     WelcomeBanner::logWelcome(storedGitInstanceName(defaults), defaults);
+    // git and ssh reach this instance for credentials from here on.
+    TarnBus::registerNames(QDBusConnection::sessionBus());
+    const std::unique_ptr<AskPassChannel> askPassChannel =
+        AskPassChannel::serve(QDBusConnection::sessionBus());
 
     const QStringList arguments = QApplication::arguments();
     const QString path = arguments.size() > 1 ? arguments.at(1) : QDir::currentPath();

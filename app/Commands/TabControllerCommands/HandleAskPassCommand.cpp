@@ -1,0 +1,410 @@
+#include "Commands/TabControllerCommands/HandleAskPassCommand.h"
+
+#include <unistd.h>
+
+#include <mutex>
+#include <utility>
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include "Models/GitEnvironment.h"
+#include "Platform/Log.h"
+#include "Platform/MainThread.h"
+#include "Platform/ProcessAncestry.h"
+#include "Services/AccountManager.h"
+#include "Services/KeychainManager.h"
+#include "UI/DistributedNotificationNames.h"
+
+namespace {
+
+struct Patterns {
+    // git's basic-credential prompts: Username for 'URL': and Password for 'URL':.
+    QRegularExpression basicCredentials{QStringLiteral(R"((\S+)\s+for\s+['"]([^'"]+)['"](:\s*)?)"),
+                                        QRegularExpression::UseUnicodePropertiesOption};
+    QRegularExpression keyPassphrase{
+        QStringLiteral(R"(Enter\s+passphrase\s*for\s*key\s*['"]([^'"]+)['"]\:\s*)"),
+        QRegularExpression::UseUnicodePropertiesOption};
+    QRegularExpression sshPassword{QStringLiteral(R"((\S+)'s\s+password:\s*)"),
+                                   QRegularExpression::UseUnicodePropertiesOption};
+    QRegularExpression legacySshPassword{QStringLiteral(R"(^([\w?!-.]+)@(.+?)'s password: $)"),
+                                         QRegularExpression::UseUnicodePropertiesOption};
+    // ssh's host-key questions: the host of an unknown key, or the host and address of a key that
+    // differs from the one recorded for the address, and the fingerprint where ssh shows it.
+    QRegularExpression unknownHost{QStringLiteral(R"(^The authenticity of host '([^']*)')")};
+    QRegularExpression changedHost{
+        QStringLiteral(R"(host key for '([^']*)' differs from the key for the IP address '([^']*)')")};
+    QRegularExpression fingerprint{QStringLiteral(R"(key fingerprint is (\S+))")};
+};
+
+const Patterns& patterns() {
+    static const Patterns compiled;
+    return compiled;
+}
+
+const QString kContinueConnecting = QStringLiteral("Are you sure you want to continue connecting");
+
+// The sub-delimiters that may stay unencoded in a URL's user name and password, beside the unreserved
+// characters.
+const QByteArray kUserInfoAllowed = "!$&'()*+,;=";
+
+QString percentEncodedUserInfoPart(const QString& text) {
+    return QString::fromLatin1(QUrl::toPercentEncoding(text, kUserInfoAllowed));
+}
+
+// Where the authority of a URL text begins (three characters after its first ":") and the last "@" at or
+// after it; nothing when the text has no such "@".
+std::optional<std::pair<qsizetype, qsizetype>> userInfoBounds(const QString& text) {
+    const qsizetype colon = text.indexOf(':');
+    if (colon < 0 || text.size() - colon - 1 < 2)
+        return std::nullopt;
+    const qsizetype authority = colon + 3;
+    const qsizetype at = text.lastIndexOf('@');
+    if (at < authority)
+        return std::nullopt;
+    return std::pair{authority, at};
+}
+
+// The text with the password of its user-info left out, for log lines.
+QString withoutPassword(const QString& text) {
+    const std::optional<std::pair<qsizetype, qsizetype>> bounds = userInfoBounds(text);
+    if (!bounds)
+        return text;
+    const qsizetype colon = text.indexOf(':', bounds->first);
+    if (colon < 0 || colon > bounds->second)
+        return text;
+    return text.left(colon) + text.mid(bounds->second);
+}
+
+QString argumentListText(const QStringList& arguments) {
+    QStringList quoted;
+    for (const QString& argument : arguments)
+        quoted.append('"' + argument + '"');
+    return '[' + quoted.join(QStringLiteral(", ")) + ']';
+}
+
+QString urlText(const QUrl& url) {
+    return url.toString(QUrl::RemovePassword);
+}
+
+std::optional<AskPassRequest> hostKeyQuestion(const QString& text) {
+    const bool asks = (text.startsWith(QLatin1String("The authenticity of host")) ||
+                       text.contains(QLatin1String("differs from the key for the IP address"))) &&
+                      text.contains(kContinueConnecting);
+    if (!asks)
+        return std::nullopt;
+    QString host;
+    if (const QRegularExpressionMatch unknown = patterns().unknownHost.match(text); unknown.hasMatch())
+        host = unknown.captured(1);
+    else if (const QRegularExpressionMatch changed = patterns().changedHost.match(text); changed.hasMatch())
+        host = changed.captured(1) + QStringLiteral(" (") + changed.captured(2) + ')';
+    QString fingerprint;
+    if (const QRegularExpressionMatch found = patterns().fingerprint.match(text); found.hasMatch()) {
+        fingerprint = found.captured(1);
+        if (fingerprint.endsWith('.'))
+            fingerprint.chop(1);
+    }
+    return AskPassRequest::sshHostKey(host, fingerprint);
+}
+
+std::mutex& presenterLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+std::shared_ptr<AskPassPromptPresenter>& installedPresenter() {
+    static std::shared_ptr<AskPassPromptPresenter> presenter;
+    return presenter;
+}
+
+QString canonicalPath(const QString& path) {
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return canonical.isEmpty() ? path : canonical;
+}
+
+} // namespace
+
+QThreadPool& askPassQueue() {
+    static QThreadPool queue;
+    return queue;
+}
+
+HandleAskPassCommand& HandleAskPassCommand::shared() {
+    static HandleAskPassCommand command;
+    return command;
+}
+
+void HandleAskPassCommand::setPromptPresenter(std::shared_ptr<AskPassPromptPresenter> presenter) {
+    std::lock_guard guard(presenterLock());
+    installedPresenter() = std::move(presenter);
+}
+
+std::shared_ptr<AskPassPromptPresenter> HandleAskPassCommand::promptPresenter() {
+    std::lock_guard guard(presenterLock());
+    return installedPresenter();
+}
+
+void HandleAskPassCommand::execute(const QString& text, std::shared_ptr<AskPassResponder> responder) {
+    if (!responder)
+        return;
+    const std::optional<AskPassRequestMessage> message = AskPassRequestMessage::decode(text);
+    if (!message)
+        return;
+    if (message->tarnProcessId != static_cast<int64_t>(::getpid()))
+        return;
+    if (!isOwnCredentialPromptProgram(message->askPassProcessId, *responder))
+        return;
+
+    PendingRequest pending{*message, parse(message->arguments), std::move(responder)};
+    if (loadKeychainCredentials(pending.request, pending.message.askPassProcessId, *pending.responder))
+        return;
+    if (pending.message.noPrompt) {
+        TARN_LOG_WARNING("Could not load credentials from keychain. Suppress credential prompting because in "
+                         "background mode");
+        return;
+    }
+    runOnMain([this, pending = std::move(pending)] { presentPrompt(pending); });
+}
+
+bool HandleAskPassCommand::isOwnCredentialPromptProgram(int64_t askPassProcessId,
+                                                        const AskPassResponder& responder) {
+    const uid_t user = ::getuid();
+    const int64_t tarn = ::getpid();
+    if (responder.senderProcessId() != askPassProcessId || responder.senderUserId() != user)
+        return false;
+    const std::optional<ProcessAncestry::UserIds> ids = ProcessAncestry::userIds(askPassProcessId);
+    if (!ids || ids->real != user || ids->effective != user)
+        return false;
+    const std::optional<QString> executable = ProcessAncestry::executablePath(askPassProcessId);
+    if (!executable || canonicalPath(*executable) != canonicalPath(askPassProgramPath()))
+        return false;
+    // git or ssh runs the program, so it lies at least two levels below Tarn; the process right below Tarn
+    // must be a child that Tarn started with the git environment, which names this instance.
+    const std::optional<std::vector<int64_t>> chain = ProcessAncestry::chainBelow(askPassProcessId, tarn);
+    if (!chain || chain->size() < 2)
+        return false;
+    return ProcessAncestry::environmentValue(chain->back(), QByteArrayLiteral("TarnProcessId")) ==
+           QByteArray::number(static_cast<qlonglong>(tarn));
+}
+
+AskPassRequest HandleAskPassCommand::parse(const QStringList& arguments) {
+    TARN_LOG_VERBOSE("AskPass arguments: '{}'", argumentListText(arguments));
+    const Patterns& rules = patterns();
+    for (const QString& text : arguments) {
+        // Before the other rules: the question names the host in quotes after "for", which the rule
+        // for git's prompts would take for a URL.
+        if (std::optional<AskPassRequest> question = hostKeyQuestion(text))
+            return *question;
+
+        if (const QRegularExpressionMatch basic = rules.basicCredentials.match(text); basic.hasMatch()) {
+            TARN_LOG_VERBOSE("Querying for basic credentials");
+            const QString kind = basic.captured(1).toLower();
+            QString urlString = basic.captured(2);
+            urlString.replace(QStringLiteral("%40"), QStringLiteral("@"));
+            const std::optional<QUrl> url = parseUrl(urlString);
+            if (!url) {
+                TARN_LOG_ERROR("Unable to parse url: '{}'", withoutPassword(basic.captured(2)));
+                return AskPassRequest::genericPassword();
+            }
+            if (kind == QLatin1String("username"))
+                return AskPassRequest::repositoryUsername(*url);
+            if (kind == QLatin1String("password") && !url->userName().isEmpty())
+                return AskPassRequest::internetPassword(url->userName(), *url);
+            continue;
+        }
+        if (const QRegularExpressionMatch passphrase = rules.keyPassphrase.match(text); passphrase.hasMatch())
+            return AskPassRequest::sshPassphrase(passphrase.captured(1));
+        if (const QRegularExpressionMatch password = rules.sshPassword.match(text); password.hasMatch()) {
+            const QUrl url(QStringLiteral("ssh://") + password.captured(1), QUrl::StrictMode);
+            if (url.isValid() && !url.userName().isEmpty())
+                return AskPassRequest::internetPassword(url.userName(), url);
+            continue;
+        }
+        if (const QRegularExpressionMatch legacy = rules.legacySshPassword.match(text); legacy.hasMatch()) {
+            const QUrl url(legacy.captured(2), QUrl::StrictMode);
+            if (url.isValid()) {
+                TARN_LOG_WARNING("Legacy! Should never be executed because of askPasswordRegex");
+                return AskPassRequest::internetPassword(legacy.captured(1), url);
+            }
+            continue;
+        }
+    }
+    return AskPassRequest::genericPassword();
+}
+
+std::optional<QUrl> HandleAskPassCommand::parseUrl(const QString& text) {
+    TARN_LOG_VERBOSE("Parsing url '{}'", withoutPassword(text));
+    QString changed = text;
+    if (const std::optional<std::pair<qsizetype, qsizetype>> bounds = userInfoBounds(text)) {
+        TARN_LOG_DEBUG("Url contains credentials");
+        const auto [authority, at] = *bounds;
+        const QString userInfo = text.mid(authority, at - authority);
+        QString encoded;
+        if (const qsizetype colon = userInfo.indexOf(':'); colon >= 0) {
+            TARN_LOG_DEBUG("Url contains username and password");
+            encoded = percentEncodedUserInfoPart(userInfo.left(colon)) + ':' +
+                      percentEncodedUserInfoPart(userInfo.mid(colon + 1));
+        } else {
+            TARN_LOG_DEBUG("Url contains username only");
+            encoded = percentEncodedUserInfoPart(userInfo);
+        }
+        changed = text.left(authority) + encoded + text.mid(at);
+    } else {
+        TARN_LOG_DEBUG("Url doesn't contain credentials");
+    }
+    const QUrl url(changed, QUrl::StrictMode);
+    if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty()) {
+        TARN_LOG_ERROR("Cannot parse '{}'", withoutPassword(changed));
+        return std::nullopt;
+    }
+    TARN_LOG_VERBOSE("Successfully parsed url: '{}'", urlText(url));
+    return url;
+}
+
+bool HandleAskPassCommand::loadKeychainCredentials(const AskPassRequest& request, int64_t askPassProcessId,
+                                                   AskPassResponder& responder) const {
+    switch (request.kind()) {
+    case AskPassRequest::Kind::repositoryUsername: {
+        const QUrl& url = request.url();
+        TARN_LOG_DEBUG("Asked for username for '{}'.", urlText(url));
+        const QString host = url.host();
+        if (host.isEmpty()) {
+            TARN_LOG_WARNING("Cannot parse host of url: '{}'.", urlText(url));
+            return false;
+        }
+        TARN_LOG_DEBUG("Checking if user logged into {}...", host);
+        for (const std::shared_ptr<Account>& account : AccountManager::shared().accounts()) {
+            if (!account->serves(url))
+                continue;
+            TARN_LOG_DEBUG("Using https authentication for '{}'", host);
+            if (account->token()) {
+                TARN_LOG_DEBUG("Using oauth login");
+                postAnswer(responder, AskPassAnswerKind::username, askPassProcessId, account->username());
+                return true;
+            }
+            TARN_LOG_DEBUG("Could not find https authentication for '{}'.", host);
+            break;
+        }
+        const QStringList names = KeychainManager::getUsernames(url);
+        TARN_LOG_DEBUG("Found {} accounts for {}.", names.size(), urlText(url));
+        if (!names.isEmpty()) {
+            TARN_LOG_DEBUG("Using '{}'.", names.first());
+            postAnswer(responder, AskPassAnswerKind::username, askPassProcessId, names.first());
+            return true;
+        }
+        TARN_LOG_DEBUG("Could not find account for '{}'.", host);
+        return false;
+    }
+    case AskPassRequest::Kind::internetPassword: {
+        const QUrl& url = request.url();
+        const QString host = url.host();
+        if (host.isEmpty())
+            return false;
+        const QString username = request.username().toLower();
+        for (const std::shared_ptr<Account>& account : AccountManager::shared().accounts()) {
+            if (!account->serves(url) || account->username().toLower() != username)
+                continue;
+            if (const std::optional<QString> token = account->token()) {
+                TARN_LOG_DEBUG("Using https authentication for '{}'", host);
+                postAnswer(responder, AskPassAnswerKind::password, askPassProcessId, *token);
+                return true;
+            }
+            break;
+        }
+        TARN_LOG_DEBUG("Could not find https authentication for '{}'", host);
+        if (const std::optional<QString> password =
+                KeychainManager::getInternetPassword(url, request.username())) {
+            TARN_LOG_DEBUG("Using internet password authentication.");
+            postAnswer(responder, AskPassAnswerKind::password, askPassProcessId, *password);
+            return true;
+        }
+        TARN_LOG_DEBUG("Could not find credentials for '{}' for '{}'.", request.username(), urlText(url));
+        return false;
+    }
+    case AskPassRequest::Kind::sshPassphrase: {
+        if (const std::optional<QString> passphrase = KeychainManager::getSshPassphrase(request.keyPath())) {
+            postAnswer(responder, AskPassAnswerKind::password, askPassProcessId, *passphrase);
+            return true;
+        }
+        TARN_LOG_DEBUG("Could not find passphrase for '{}'.", request.keyPath());
+        return false;
+    }
+    case AskPassRequest::Kind::genericPassword:
+    case AskPassRequest::Kind::sshHostKey:
+        return false;
+    }
+    return false;
+}
+
+void HandleAskPassCommand::presentPrompt(const PendingRequest& pending) {
+    const std::shared_ptr<AskPassPromptPresenter> presenter = promptPresenter();
+    if (!presenter) {
+        TARN_LOG_ERROR("Cannot find active window controller");
+        return;
+    }
+    TARN_LOG_DEBUG("{}: askPasswdRequest", presenter->windowTitle());
+    presenter->present(
+        pending.message.arguments, pending.request,
+        [this, pending](const AskPassPromptResult& result) { promptFinished(pending, result); });
+}
+
+void HandleAskPassCommand::promptFinished(const PendingRequest& pending, const AskPassPromptResult& result) {
+    if (result.outcome == AskPassPromptResult::Outcome::success) {
+        askPassQueue().start(
+            [this, pending, entry = result.inputValue, remember = result.rememberInKeychain] {
+                answerWithEntry(pending, entry, remember);
+            });
+        return;
+    }
+    askPassQueue().start(
+        [this, pending] { answerCancel(pending.message.askPassProcessId, *pending.responder); });
+}
+
+void HandleAskPassCommand::answerWithEntry(const PendingRequest& pending, const QString& entry,
+                                           bool rememberInKeychain) {
+    const AskPassRequest& request = pending.request;
+    const int64_t askPassProcessId = pending.message.askPassProcessId;
+    if (request.kind() == AskPassRequest::Kind::repositoryUsername) {
+        postAnswer(*pending.responder, AskPassAnswerKind::username, askPassProcessId, entry);
+        return;
+    }
+    postAnswer(*pending.responder, AskPassAnswerKind::password, askPassProcessId, entry);
+    if (!rememberInKeychain)
+        return;
+    switch (request.kind()) {
+    case AskPassRequest::Kind::sshPassphrase:
+        KeychainManager::setSshPassphrase(request.keyPath(), entry);
+        break;
+    case AskPassRequest::Kind::internetPassword:
+        KeychainManager::setInternetPassword(request.url(), request.username(), entry);
+        break;
+    case AskPassRequest::Kind::repositoryUsername:
+    case AskPassRequest::Kind::genericPassword:
+    case AskPassRequest::Kind::sshHostKey:
+        break;
+    }
+}
+
+void HandleAskPassCommand::answerCancel(int64_t askPassProcessId, AskPassResponder& responder) {
+    postAnswer(responder, AskPassAnswerKind::cancel, askPassProcessId, QString());
+}
+
+void HandleAskPassCommand::postAnswer(AskPassResponder& responder, AskPassAnswerKind kind,
+                                      int64_t askPassProcessId, const QString& value) {
+    QString name;
+    switch (kind) {
+    case AskPassAnswerKind::username:
+        name = DistributedNotificationName::askPasswdResponseUsername();
+        break;
+    case AskPassAnswerKind::password:
+        name = DistributedNotificationName::askPasswdResponsePassword();
+        break;
+    case AskPassAnswerKind::cancel:
+        name = DistributedNotificationName::askPasswdResponseCancel();
+        break;
+    }
+    const QString answerValue = kind == AskPassAnswerKind::cancel ? QString() : value;
+    const std::optional<QString> text =
+        askPassReplyText(static_cast<int64_t>(::getpid()), askPassProcessId, answerValue);
+    responder.reply(name, text.value_or(QString()));
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+// Answers the credential requests of tarn_askpasswd, which git and ssh run when they need a user name, a
+// password, a key passphrase or a decision on a host key.
+//
+// A request is handled only when it is meant for this instance and comes from Tarn's own credential
+// prompt program running under one of Tarn's git runs: the sender's process id as the bus reports it must
+// be the request's askPassProcessId, the process must belong to this user and run the tarn_askpasswd
+// that the git environment names, and it must descend from a child that Tarn started with the git
+// environment. Anything else is refused without a word, so that no other program can fish stored
+// passwords or put a prompt of its own before the user.
+//
+// The prompt is classified (parse), answered from the accounts and the keychain when they hold the answer
+// (loadKeychainCredentials), and otherwise put before the user through the prompt presenter, unless the
+// git run must not prompt. What the user typed is answered and, when asked, stored. A request that gets no
+// answer is refused, so that the asking program fails at once instead of waiting for its time-out.
+//
+// execute runs on askPassQueue(); the prompt is shown and finished on the main thread. No log line holds a
+// password, token or passphrase.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include <QString>
+#include <QStringList>
+#include <QThreadPool>
+#include <QUrl>
+
+#include "Commands/TabControllerCommands/AskPassPromptPresenter.h"
+#include "Commands/TabControllerCommands/AskPassResponder.h"
+#include "Models/AskPassRequest.h"
+#include "Models/AskPassRequestMessage.h"
+
+// The queue of credential requests; several run at once.
+QThreadPool& askPassQueue();
+
+enum class AskPassAnswerKind : uint8_t { username, password, cancel };
+
+class HandleAskPassCommand {
+public:
+    static HandleAskPassCommand& shared();
+    virtual ~HandleAskPassCommand() = default;
+
+    // The request text of one askPasswdRequest and where its answer goes. On askPassQueue().
+    virtual void execute(const QString& text, std::shared_ptr<AskPassResponder> responder);
+
+    // What the prompt texts ask for.
+    static AskPassRequest parse(const QStringList& arguments);
+    // A URL from the text of git's prompt, its user-info percent-encoded first; only with scheme and host.
+    static std::optional<QUrl> parseUrl(const QString& text);
+
+    // Answers request from the accounts or the keychain; true when it answered.
+    bool loadKeychainCredentials(const AskPassRequest& request, int64_t askPassProcessId,
+                                 AskPassResponder& responder) const;
+
+    // Whether the sender of a request is Tarn's own credential prompt program under one of its git runs.
+    static bool isOwnCredentialPromptProgram(int64_t askPassProcessId, const AskPassResponder& responder);
+
+    // The prompt's window; nothing when no window can carry a prompt. Main thread.
+    static void setPromptPresenter(std::shared_ptr<AskPassPromptPresenter> presenter);
+    static std::shared_ptr<AskPassPromptPresenter> promptPresenter();
+
+    // One request on its way: what travels from the classification to the answer.
+    struct PendingRequest {
+        AskPassRequestMessage message;
+        AskPassRequest request;
+        std::shared_ptr<AskPassResponder> responder;
+    };
+
+    // Shows the prompt. Main thread.
+    void presentPrompt(const PendingRequest& pending);
+    // The prompt's completion. Main thread.
+    void promptFinished(const PendingRequest& pending, const AskPassPromptResult& result);
+    // Answers the entry and stores it when asked to (never a user name, a host-key decision or an
+    // unrecognised prompt's entry). On askPassQueue().
+    void answerWithEntry(const PendingRequest& pending, const QString& entry, bool rememberInKeychain);
+    void answerCancel(int64_t askPassProcessId, AskPassResponder& responder);
+
+    // Builds the answer text with this process's id and hands it to the responder; a cancel carries "".
+    static void postAnswer(AskPassResponder& responder, AskPassAnswerKind kind, int64_t askPassProcessId,
+                           const QString& value);
+
+protected:
+    HandleAskPassCommand() = default;
+};

@@ -1,0 +1,368 @@
+// The credential road with real processes: git (and a stand-in for ssh) run tarn_askpasswd, which asks
+// this test program, standing in for Tarn, over the test's D-Bus session; the answers come from the
+// test's prompt presenter or from the test session's Secret Service.
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <thread>
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QDBusPendingReply>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+
+#include <nlohmann/json.hpp>
+
+#include "AppTestSupport.h"
+#include "AskPassTestSupport.h"
+#include "Commands/TabControllerCommands/HandleAskPassCommand.h"
+#include "GitRunSupport.h"
+#include "Models/GitRequest.h"
+#include "Platform/AskPassChannel.h"
+#include "Platform/Keychain.h"
+#include "Platform/TarnBus.h"
+#include "Services/KeychainManager.h"
+
+namespace {
+
+using tarn::test::enteredValue;
+using tarn::test::TestPromptPresenter;
+using tarn::test::waitUntil;
+
+const QString kUser = QStringLiteral("dev");
+const QString kPassword = QStringLiteral("s3cret-Pa55word");
+
+// Watches every broadcast signal on the session bus with dbus-monitor while it lives. A marker signal
+// sent at the start shows that the monitor sees broadcasts before the test goes on.
+class BroadcastMonitor {
+public:
+    BroadcastMonitor() {
+        monitor_.setProcessChannelMode(QProcess::MergedChannels);
+        monitor_.start(QStringLiteral("dbus-monitor"),
+                       {QStringLiteral("--session"), QStringLiteral("type='signal'")});
+        if (!monitor_.waitForStarted(10000))
+            return;
+        const QString marker = QStringLiteral("tarn-broadcast-marker-%1").arg(::getpid());
+        watching = waitUntil([&] {
+            QDBusConnection::sessionBus().send(
+                QDBusMessage::createSignal(QStringLiteral("/com/oskelo/Tarn/Test"),
+                                           QStringLiteral("com.oskelo.Tarn.Test"), QStringLiteral("marker"))
+                << marker);
+            monitor_.waitForReadyRead(50);
+            output_ += monitor_.readAll();
+            return output_.contains(marker.toUtf8());
+        });
+    }
+    ~BroadcastMonitor() {
+        monitor_.kill();
+        monitor_.waitForFinished();
+    }
+
+    // Everything seen so far.
+    QByteArray seen() {
+        QCoreApplication::processEvents();
+        monitor_.waitForReadyRead(200);
+        output_ += monitor_.readAll();
+        return output_;
+    }
+
+    bool watching = false;
+
+private:
+    QProcess monitor_;
+    QByteArray output_;
+};
+
+bool serveChannelOnce() {
+    static const bool served = [] {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        if (!TarnBus::registerNames(bus).instanceName)
+            return false;
+        // Kept for the whole test program.
+        static AskPassChannel* channel = AskPassChannel::serve(bus).release();
+        return channel != nullptr;
+    }();
+    return served;
+}
+
+struct ProgramRun {
+    int exitCode = -1;
+    QByteArray out;
+    qint64 milliseconds = 0;
+};
+
+ProgramRun runWhileServing(const QString& program, const QStringList& arguments,
+                           const QProcessEnvironment& env) {
+    QProcess process;
+    process.setProcessEnvironment(env);
+    QElapsedTimer clock;
+    clock.start();
+    process.start(program, arguments);
+    ProgramRun run;
+    if (!process.waitForStarted(10000))
+        return run;
+    waitUntil([&] { return process.waitForFinished(1); }, std::chrono::seconds(150));
+    run.milliseconds = clock.elapsed();
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = process.readAllStandardOutput();
+    return run;
+}
+
+class AskPassEndToEndTest : public tarn::test::GitRunTest {
+protected:
+    void SetUp() override {
+        GitRunTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(tarn::test::requireSecretService());
+        ASSERT_TRUE(QDBusConnection::sessionBus().isConnected()) << "These tests need a D-Bus session bus";
+        ASSERT_TRUE(serveChannelOnce()) << "Cannot serve the credential channel on the session bus";
+        presenter_ = std::make_shared<TestPromptPresenter>(
+            [this](const QStringList& arguments, const AskPassRequest& request) {
+                return answer(arguments, request);
+            });
+        HandleAskPassCommand::setPromptPresenter(presenter_);
+
+        init_repository("work");
+        commit_file("work", "a.txt", "one\n", "First");
+        git(root(), {"clone", "--quiet", "--bare", path("work"), path("served/remote.git")});
+        ASSERT_NO_FATAL_FAILURE(startServer());
+        git(root(), {"clone", "--quiet", path("served/remote.git"), path("local")});
+        git("local", {"remote", "set-url", "origin", remoteUrl().toStdString() + "/remote.git"});
+    }
+
+    void TearDown() override {
+        HandleAskPassCommand::setPromptPresenter(nullptr);
+        if (server_.state() != QProcess::NotRunning) {
+            server_.kill();
+            server_.waitForFinished();
+        }
+        if (port_ != 0)
+            (void)Keychain::remove(serviceName(), kUser);
+        GitRunTest::TearDown();
+    }
+
+    void startServer() {
+        QString python =
+            QStandardPaths::findExecutable(QStringLiteral("python3"), {QStringLiteral("/usr/bin")});
+        if (python.isEmpty())
+            python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+        ASSERT_FALSE(python.isEmpty()) << "python3 is needed for the test's HTTP server";
+        server_.start(python, {QStringLiteral(TARN_APP_TEST_SCRIPTS_DIR "/git_http_server.py"),
+                               qpath("served"), kUser, kPassword});
+        ASSERT_TRUE(server_.waitForStarted(10000));
+        ASSERT_TRUE(waitUntil([&] { return server_.canReadLine() || server_.waitForReadyRead(10); }));
+        port_ = server_.readLine().trimmed().toInt();
+        ASSERT_GT(port_, 0);
+    }
+
+    QString remoteUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(port_); }
+    QString serviceName() const { return QStringLiteral("Tarn.127.0.0.1:%1.http").arg(port_); }
+
+    // The user at the prompt: a name for the user-name prompt and the password (to keep) for the password
+    // prompt, unless a test says otherwise.
+    std::optional<AskPassPromptResult> answer(const QStringList& arguments, const AskPassRequest& request) {
+        if (answer_)
+            return answer_(arguments, request);
+        if (request.kind() == AskPassRequest::Kind::repositoryUsername)
+            return enteredValue(kUser, true);
+        if (request.kind() == AskPassRequest::Kind::internetPassword)
+            return enteredValue(kPassword, true);
+        return AskPassPromptResult{};
+    }
+
+    // Runs git in the local clone on another thread while this (main) thread serves the channel.
+    GitResponse runGit(const QStringList& arguments, const EnvPairs& env = {}) {
+        GitRequest request;
+        request.currentDir = qpath("local");
+        request.command = arguments;
+        request.env = env;
+        return runRequest(request, false);
+    }
+
+    GitResponse runRequest(const GitRequest& request, bool library) {
+        std::optional<GitResponse> response;
+        std::atomic<bool> done{false};
+        std::thread worker([&] {
+            response = library ? request.executeBt(true) : request.execute(true);
+            done = true;
+        });
+        const bool finished = waitUntil([&] { return done.load(); }, std::chrono::seconds(150));
+        worker.join();
+        EXPECT_TRUE(finished);
+        return *response;
+    }
+
+    // tarn_askpasswd's answer to prompt when a git run starts it through a shell, as ssh would.
+    GitResponse askThroughGitChild(const QString& prompt) {
+        GitRequest request;
+        request.path = QStringLiteral("/bin/sh");
+        request.currentDir = qpath("local");
+        request.command = QStringList{QStringLiteral("-c"), QStringLiteral("\"$GIT_ASKPASS\" \"$1\""),
+                                      QStringLiteral("sh"), prompt};
+        return runRequest(request, true);
+    }
+
+    std::shared_ptr<TestPromptPresenter> presenter_;
+    TestPromptPresenter::Answer answer_;
+    QProcess server_;
+    int port_ = 0;
+};
+
+TEST_F(AskPassEndToEndTest, FetchAsksOnceAndThenAnswersFromTheSecretService) {
+    tarn::test::LogCapture capture;
+    BroadcastMonitor broadcasts;
+    ASSERT_TRUE(broadcasts.watching) << "dbus-monitor does not see the session's broadcasts";
+
+    const GitResponse first = runGit({QStringLiteral("fetch"), QStringLiteral("origin")});
+    ASSERT_TRUE(first.has_value()) << first.error().toResult().error().description().toStdString();
+    ASSERT_EQ(presenter_->prompts.size(), 2u);
+    EXPECT_EQ(presenter_->prompts[0], AskPassRequest::repositoryUsername(QUrl(remoteUrl())));
+    EXPECT_EQ(presenter_->prompts[1], AskPassRequest::internetPassword(
+                                          kUser, QUrl(QStringLiteral("http://dev@127.0.0.1:%1").arg(port_))));
+    EXPECT_EQ(presenter_->promptArguments[0].last(), QStringLiteral("Username for '%1': ").arg(remoteUrl()));
+
+    // The password, and not the user name on its own, is kept in the session's Secret Service.
+    EXPECT_EQ(KeychainManager::getInternetPassword(QUrl(remoteUrl()), kUser), kPassword);
+    const std::expected<QByteArray, KeychainError> item = Keychain::readData(serviceName(), kUser);
+    ASSERT_TRUE(item.has_value());
+    EXPECT_EQ(nlohmann::json::parse(item->toStdString()).at("token"), kPassword.toStdString());
+
+    const std::string next = commit_file("work", "a.txt", "two\n", "Second");
+    git("work", {"push", "--quiet", path("served/remote.git"), "main"});
+    const GitResponse second = runGit({QStringLiteral("fetch"), QStringLiteral("origin")});
+    ASSERT_TRUE(second.has_value()) << second.error().toResult().error().description().toStdString();
+    EXPECT_EQ(presenter_->prompts.size(), 2u);
+    EXPECT_EQ(git("local", {"rev-parse", "origin/main"}), next + "\n");
+
+    for (const tarn::test::LogLine& line : capture.lines())
+        EXPECT_EQ(line.text.find(kPassword.toStdString()), std::string::npos) << line.text;
+    EXPECT_FALSE(broadcasts.seen().contains(kPassword.toUtf8()));
+}
+
+TEST_F(AskPassEndToEndTest, NoPromptRunsUseStoredCredentialsButNeverAskTheUser) {
+    tarn::test::LogCapture capture;
+    const EnvPairs background{{QStringLiteral("NO_PROMPT"), QStringLiteral("1")}};
+    const GitResponse refused = runGit({QStringLiteral("fetch"), QStringLiteral("origin")}, background);
+    EXPECT_FALSE(refused.has_value());
+    EXPECT_TRUE(presenter_->prompts.empty());
+    EXPECT_EQ(capture.linesContaining("Suppress credential prompting because in background mode").size(), 1u);
+
+    KeychainManager::setInternetPassword(QUrl(remoteUrl()), kUser, kPassword);
+    const GitResponse answered = runGit({QStringLiteral("fetch"), QStringLiteral("origin")}, background);
+    EXPECT_TRUE(answered.has_value());
+    EXPECT_TRUE(presenter_->prompts.empty());
+}
+
+TEST_F(AskPassEndToEndTest, UnansweredPromptEndsWithTheTimeOut) {
+    answer_ = [](const QStringList&, const AskPassRequest&) { return std::optional<AskPassPromptResult>(); };
+    QElapsedTimer clock;
+    clock.start();
+    const GitResponse response = runGit({QStringLiteral("fetch"), QStringLiteral("origin")},
+                                        {{QStringLiteral("TarnAskPassTimeout"), QStringLiteral("1")}});
+    EXPECT_FALSE(response.has_value());
+    EXPECT_LT(clock.elapsed(), 60000);
+    ASSERT_EQ(presenter_->openPrompts.size(), 1u);
+    EXPECT_EQ(presenter_->prompts[0].kind(), AskPassRequest::Kind::repositoryUsername);
+    // The user answers after git has given up: the answer reaches nobody and changes nothing.
+    presenter_->openPrompts[0](enteredValue(kUser, true));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(KeychainManager::getUsernames(QUrl(remoteUrl())).isEmpty());
+}
+
+// The stored password goes to the prompt program under a git run, and to nothing else that asks.
+TEST_F(AskPassEndToEndTest, RequestsFromProcessesThatAreNotGitChildrenAreRefused) {
+    KeychainManager::setInternetPassword(QUrl(remoteUrl()), kUser, kPassword);
+    const QString prompt = QStringLiteral("Password for 'http://dev@127.0.0.1:%1': ").arg(port_);
+    tarn::test::LogCapture capture;
+
+    const GitResponse underGit = askThroughGitChild(prompt);
+    ASSERT_TRUE(underGit.has_value());
+    EXPECT_EQ(underGit->stdOut, kPassword + '\n');
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TarnProcessId"), QString::number(::getpid()));
+    // Started by Tarn itself rather than by git or ssh.
+    const ProgramRun direct = runWhileServing(askPassProgramPath(), {prompt}, env);
+    EXPECT_EQ(direct.exitCode, 1);
+    EXPECT_TRUE(direct.out.isEmpty());
+    EXPECT_LT(direct.milliseconds, 60000);
+
+    // Started under a child of Tarn that is not a git run (its environment names no Tarn instance).
+    env.remove(QStringLiteral("TarnProcessId"));
+    const ProgramRun grandchild =
+        runWhileServing(QStringLiteral("/bin/sh"),
+                        {QStringLiteral("-c"), QStringLiteral("TarnProcessId=$0 \"$1\" \"$2\""),
+                         QString::number(::getpid()), askPassProgramPath(), prompt},
+                        env);
+    EXPECT_EQ(grandchild.exitCode, 1);
+    EXPECT_TRUE(grandchild.out.isEmpty());
+
+    // Asked directly on the bus by a program that names itself in the request.
+    QDBusConnection other =
+        QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("askpass-forger"));
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(TarnBus::instanceServiceName(::getpid()), TarnBus::askPassObjectPath(),
+                                       TarnBus::askPassInterface(), QStringLiteral("askPasswdRequest"));
+    call << QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("tarnProcessId"), ::getpid()},
+                                                        {QStringLiteral("askPassProcessId"), ::getpid()},
+                                                        {QStringLiteral("noPrompt"), false},
+                                                        {QStringLiteral("arguments"), QJsonArray{prompt}}})
+                                  .toJson(QJsonDocument::Compact));
+    QDBusPendingCall pending = other.asyncCall(call);
+    ASSERT_TRUE(waitUntil([&] { return pending.isFinished(); }));
+    EXPECT_TRUE(pending.isError());
+    EXPECT_EQ(pending.reply().errorName(), QStringLiteral("com.oskelo.Tarn.Error.NoAnswer"));
+    QDBusConnection::disconnectFromBus(QStringLiteral("askpass-forger"));
+
+    EXPECT_TRUE(presenter_->prompts.empty());
+    for (const tarn::test::LogLine& line : capture.lines())
+        EXPECT_EQ(line.text.find(kPassword.toStdString()), std::string::npos) << line.text;
+}
+
+// ssh's question whether to trust a host key goes to the user with the host and the fingerprint, and
+// only the user's answer goes back: never an automatic "yes".
+TEST_F(AskPassEndToEndTest, HostKeyQuestionIsTheUsersToAnswer) {
+    const QString question = QStringLiteral(
+        "The authenticity of host '[127.0.0.1]:2222 ([127.0.0.1]:2222)' can't be established.\n"
+        "ED25519 key fingerprint is SHA256:47DEQpj8HBSa+/TImW+5JCeuQeRkm5NMpJWZG3hSuFU.\n"
+        "This key is not known by any other names.\n"
+        "Are you sure you want to continue connecting (yes/no/[fingerprint])? ");
+    // Stands in for ssh: asks the question through SSH_ASKPASS and records the status and the answer.
+    write_file("fake-ssh", "#!/bin/sh\nanswer=$(\"$SSH_ASKPASS\" \"$TARN_TEST_QUESTION\")\n"
+                           "printf '%s|%s' \"$?\" \"$answer\" > \"$TARN_TEST_ANSWER\"\nexit 255\n");
+    ::chmod(path("fake-ssh").c_str(), 0755);
+    const EnvPairs env{{QStringLiteral("GIT_SSH_COMMAND"), qpath("fake-ssh")},
+                       {QStringLiteral("TARN_TEST_QUESTION"), question},
+                       {QStringLiteral("TARN_TEST_ANSWER"), qpath("answer")}};
+    const QStringList fetch{QStringLiteral("fetch"), QStringLiteral("ssh://git@127.0.0.1:2222/remote.git")};
+
+    answer_ = [](const QStringList&, const AskPassRequest& request) -> std::optional<AskPassPromptResult> {
+        if (request.kind() == AskPassRequest::Kind::sshHostKey)
+            return enteredValue(QStringLiteral("no"), true);
+        return AskPassPromptResult{};
+    };
+    EXPECT_FALSE(runGit(fetch, env).has_value());
+    ASSERT_EQ(presenter_->prompts.size(), 1u);
+    EXPECT_EQ(
+        presenter_->prompts[0],
+        AskPassRequest::sshHostKey(QStringLiteral("[127.0.0.1]:2222 ([127.0.0.1]:2222)"),
+                                   QStringLiteral("SHA256:47DEQpj8HBSa+/TImW+5JCeuQeRkm5NMpJWZG3hSuFU")));
+    EXPECT_EQ(presenter_->promptArguments[0].last(), question);
+    EXPECT_EQ(read_file("answer"), "0|no");
+
+    answer_ = [](const QStringList&, const AskPassRequest&) { return AskPassPromptResult{}; };
+    EXPECT_FALSE(runGit(fetch, env).has_value());
+    EXPECT_EQ(presenter_->prompts.size(), 2u);
+    EXPECT_EQ(read_file("answer"), "1|");
+}
+
+} // namespace
