@@ -45,6 +45,15 @@ QList<ExpandedOutlineViewItem> ExpandedOutlineViewItem::items(const QVariantList
     return result;
 }
 
+std::optional<ExpandedOutlineViewItem> ExpandedOutlineViewItem::item(const QVariant& dictionary) {
+    if (!isDictionary(dictionary))
+        return std::nullopt;
+    QList<ExpandedOutlineViewItem> decoded = items(QVariantList{dictionary});
+    if (decoded.isEmpty())
+        return std::nullopt;
+    return decoded.takeFirst();
+}
+
 std::optional<QList<ExpandedOutlineViewItem>> ExpandedOutlineViewItem::items(const QVariant& propertyList) {
     if (!isListOfDictionaries(propertyList))
         return std::nullopt;

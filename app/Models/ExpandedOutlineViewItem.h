@@ -18,6 +18,9 @@ struct ExpandedOutlineViewItem {
     // Equal titles and equal children, recursively.
     friend bool operator==(const ExpandedOutlineViewItem& left, const ExpandedOutlineViewItem& right);
 
+    // One stored item: none unless it is a dictionary with a text "title" and a list of dictionaries
+    // "children"; children that cannot be decoded are left out with their subtrees.
+    static std::optional<ExpandedOutlineViewItem> item(const QVariant& dictionary);
     // The items of a stored list, in order; a dictionary without a text "title" or without a list
     // "children" is skipped (its siblings are kept), and so is anything that is not a dictionary.
     static QList<ExpandedOutlineViewItem> items(const QVariantList& propertyList);

@@ -76,6 +76,10 @@ const std::map<QString, ThemeColor::Pair>& colorTable() {
             {"SyntaxVariableColor", pair(0x0f68a0, 0x41a1c0)},
             {"SyntaxValueColor", pair(0x1c00cf, 0xd0bf69)},
             {"SyntaxNumberColor", pair(0x1c00cf, 0xd0bf69)},
+            // Header strips, control borders and the separator of a toolbar's split button.
+            {"HeaderBackgroundColor", pair(0xf4f4f5, 0x2c2c2e)},
+            {"ControlBorderColor", pair(0xd1d1d6, 0x48484a)},
+            {"ToolbarButtonSeparatorColor", pair(0xc7c7cc, 0x5a5a5e)},
         };
         static const unsigned graph[] = {0xff9502, 0xffcc00, 0xff3b30, 0xa2845e, 0x64da38, 0x1cadf8, 0xcb73e1,
                                          0x8e8e91, 0xff2968, 0x30d5c8, 0x5856d6, 0xb4d435, 0xff6f61};

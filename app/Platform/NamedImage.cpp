@@ -1,0 +1,108 @@
+#include "Platform/NamedImage.h"
+
+#include <map>
+#include <memory>
+
+#include <QApplication>
+#include <QIconEngine>
+#include <QPainter>
+#include <QPixmap>
+#include <QStyle>
+#include <QSvgRenderer>
+
+namespace {
+
+// Drawn in a mid grey that reads on light and dark backgrounds alike.
+#define TARN_SVG(body)                                                                                       \
+    "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 16 16' fill='none' stroke='#7b7b82' "              \
+    "stroke-width='1.4' stroke-linecap='round' stroke-linejoin='round'>" body "</svg>"
+
+const std::map<QString, const char*>& svgImages() {
+    static const std::map<QString, const char*> images{
+        {QStringLiteral("RevisionIcon"),
+         TARN_SVG("<line x1='8' y1='0.5' x2='8' y2='4.5'/><circle cx='8' cy='8' r='3.5'/>"
+                  "<line x1='8' y1='11.5' x2='8' y2='15.5'/>")},
+        {QStringLiteral("BranchIcon"),
+         TARN_SVG("<circle cx='4.5' cy='3' r='1.8'/><circle cx='4.5' cy='13' r='1.8'/>"
+                  "<circle cx='11.5' cy='4.5' r='1.8'/><line x1='4.5' y1='4.8' x2='4.5' y2='11.2'/>"
+                  "<path d='M11.5 6.3 C11.5 9.5 4.5 8.5 4.5 11.2'/>")},
+        {QStringLiteral("TagIcon"), TARN_SVG("<path d='M1.5 2.5 V7.5 L8.5 14.5 L14.5 8.5 L7.5 1.5 H2.5 Z'/>"
+                                             "<circle cx='5' cy='5' r='1.2'/>")},
+        {QStringLiteral("StashIcon"),
+         TARN_SVG("<path d='M1.5 9 V14 H14.5 V9'/><path d='M1.5 9 H5 L6 10.5 H10 L11 9 H14.5'/>"
+                  "<rect x='4' y='2' width='8' height='5'/>")},
+        {QStringLiteral("SubmoduleIcon"), TARN_SVG("<path d='M8 1.5 L14 4.5 V11.5 L8 14.5 L2 11.5 V4.5 Z'/>"
+                                                   "<path d='M2 4.5 L8 7.5 L14 4.5 M8 7.5 V14.5'/>")},
+        {QStringLiteral("TriangleDownIcon"),
+         TARN_SVG("<path d='M4.5 6.5 H11.5 L8 10.5 Z' fill='#7b7b82' stroke-width='1'/>")},
+    };
+    return images;
+}
+
+#undef TARN_SVG
+
+// Renders an SVG at whatever size is asked for.
+class SvgIconEngine : public QIconEngine {
+public:
+    explicit SvgIconEngine(QByteArray svg)
+        : svg_(std::move(svg))
+        , renderer_(std::make_shared<QSvgRenderer>(svg_)) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override {
+        painter->save();
+        if (mode == QIcon::Disabled)
+            painter->setOpacity(0.45);
+        renderer_->render(painter, QRectF(rect));
+        painter->restore();
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        QPixmap pixmap(size);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        paint(&painter, QRect(QPoint(0, 0), size), mode, state);
+        return pixmap;
+    }
+
+    QIconEngine* clone() const override { return new SvgIconEngine(svg_); }
+    QString key() const override { return QStringLiteral("TarnSvgIconEngine"); }
+
+private:
+    QByteArray svg_;
+    std::shared_ptr<QSvgRenderer> renderer_;
+};
+
+QIcon folderImage() {
+    QIcon icon = QIcon::fromTheme(QStringLiteral("folder"));
+    if (icon.isNull())
+        icon = QApplication::style()->standardIcon(QStyle::SP_DirIcon);
+    return icon;
+}
+
+} // namespace
+
+QIcon NamedImage::image(const QString& name) {
+    static std::map<QString, QIcon> cache;
+    if (auto it = cache.find(name); it != cache.end())
+        return it->second;
+    QIcon icon;
+    if (name == QLatin1String("NSFolder"))
+        icon = folderImage();
+    else if (auto it = svgImages().find(name); it != svgImages().end())
+        icon = QIcon(new SvgIconEngine(QByteArray(it->second)));
+    else
+        return QIcon();
+    cache.emplace(name, icon);
+    return icon;
+}
+
+bool NamedImage::exists(const QString& name) {
+    return name == QLatin1String("NSFolder") || svgImages().contains(name);
+}
+
+QStringList NamedImage::names() {
+    QStringList names{QStringLiteral("NSFolder")};
+    for (const auto& [name, svg] : svgImages())
+        names.append(name);
+    return names;
+}
