@@ -9,6 +9,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "Controls/InputEventHandlerTableView.h"
+
 class AutoCompleteWindowController::Model : public QAbstractTableModel {
 public:
     Model(AutoCompleteWindowController* controller, QObject* parent)
@@ -34,24 +36,6 @@ public:
 private:
     AutoCompleteWindowController* controller_;
 };
-
-namespace {
-
-// The list: a click reports its row after the table's own selection handling.
-class SuggestionTableView : public QTableView {
-public:
-    using QTableView::QTableView;
-    std::function<void(int)> onMouseDown;
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override {
-        QTableView::mousePressEvent(event);
-        if (onMouseDown)
-            onMouseDown(indexAt(event->position().toPoint()).row());
-    }
-};
-
-} // namespace
 
 class AutoCompleteWindowController::Window : public QFrame {
 public:
@@ -82,7 +66,7 @@ AutoCompleteWindowController::AutoCompleteWindowController(QWidget* parentWidget
     layout->setSpacing(0);
     // The window's height is set from its rows; the list may be as small as one row.
     layout->setSizeConstraint(QLayout::SetNoConstraint);
-    auto* table = new SuggestionTableView(window);
+    auto* table = new InputEventHandlerTableView(window);
     table->setFocusPolicy(Qt::NoFocus);
     table->setMinimumSize(1, 1);
     table->setFrameShape(QFrame::NoFrame);
@@ -100,7 +84,11 @@ AutoCompleteWindowController::AutoCompleteWindowController(QWidget* parentWidget
     model_ = new Model(this, table);
     table->setModel(model_);
     QPointer<AutoCompleteWindowController> weakSelf(this);
-    table->onMouseDown = [weakSelf](int row) {
+    // A click selects its row, as the list itself would, and then reports it.
+    table->onMouseDown = [weakSelf](const QMouseEvent&, int row) {
+        if (!weakSelf)
+            return;
+        weakSelf->selectRow(row);
         if (weakSelf && weakSelf->onClick)
             weakSelf->onClick(row);
     };

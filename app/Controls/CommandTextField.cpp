@@ -2,54 +2,14 @@
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QPainter>
-#include <QPainterPath>
 
+#include "Controls/BadgeLabel.h"
 #include "Controls/ControlFonts.h"
 #include "Controls/NSColorHelper.h"
 
 namespace {
 
 const QString kCommandPlaceholder = QStringLiteral("Command");
-
-// A completed step of the query: a pill of the command's or argument's title.
-class ArgumentBadge : public QWidget {
-public:
-    static constexpr double kCornerRadius = 3;
-
-    ArgumentBadge(const QString& title, QWidget* parent)
-        : QWidget(parent)
-        , title_(title) {
-        font_ = systemFontOfSize(CommandTextField::kBadgeFontSize, QFont::Light);
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    }
-
-    const QString& title() const { return title_; }
-
-    QSize sizeHint() const override {
-        const QFontMetricsF metrics(font_);
-        return QSize(
-            static_cast<int>(std::ceil(metrics.horizontalAdvance(title_) + 2 + 6 + 2 * kCornerRadius)),
-            static_cast<int>(std::ceil(metrics.height() + 4)));
-    }
-    QSize minimumSizeHint() const override { return sizeHint(); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()), kCornerRadius, kCornerRadius);
-        painter.fillPath(path, NSColorHelper::badgeGray());
-        painter.setPen(Qt::white);
-        painter.setFont(font_);
-        painter.drawText(rect(), Qt::AlignCenter, title_);
-    }
-
-private:
-    QString title_;
-    QFont font_;
-};
 
 } // namespace
 
@@ -120,7 +80,11 @@ void CommandTextField::completeArgument(const QVariant& value, const QString& ti
 }
 
 void CommandTextField::addBadge(const QString& title) {
-    auto* badge = new ArgumentBadge(title, this);
+    auto* badge = new BadgeLabel(this);
+    badge->setBackgroundColor(NSColorHelper::badgeGray());
+    badge->setFontAttributes({Qt::white, systemFontOfSize(kBadgeFontSize, QFont::Light)});
+    badge->setStringValue(title);
+    badge->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     // Just before the query field.
     layout_->insertWidget(layout_->count() - 1, badge);
     badges_.append(badge);
@@ -132,6 +96,8 @@ void CommandTextField::removeLastBadge() {
     if (badges_.isEmpty())
         return;
     QWidget* badge = badges_.takeLast();
+    if (!dynamic_cast<BadgeLabel*>(badge))
+        return;
     layout_->removeWidget(badge);
     delete badge;
 }
@@ -151,8 +117,8 @@ void CommandTextField::removeLastArgument() {
 QStringList CommandTextField::badgeTitles() const {
     QStringList titles;
     for (const QPointer<QWidget>& badge : badges_) {
-        if (auto* argumentBadge = dynamic_cast<ArgumentBadge*>(badge.data()))
-            titles.append(argumentBadge->title());
+        if (auto* label = dynamic_cast<BadgeLabel*>(badge.data()))
+            titles.append(label->stringValue());
     }
     return titles;
 }

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "Controls/BadgeLabel.h"
 #include "Controls/CommandTextField.h"
+#include "Controls/NSColorHelper.h"
 #include "WidgetTestSupport.h"
 
 namespace {
@@ -74,6 +76,12 @@ TEST_F(CommandTextFieldTest, ArgumentsBecomeBadgesUntilTheLastRunsTheCommand) {
     const QList<QWidget*> badges = field.badges();
     ASSERT_EQ(badges.size(), 2);
     EXPECT_LT(badges[0]->geometry().left(), badges[1]->geometry().left());
+    auto* badge = dynamic_cast<BadgeLabel*>(badges[1]);
+    ASSERT_TRUE(badge);
+    EXPECT_EQ(badge->backgroundColor(), NSColorHelper::badgeGray());
+    EXPECT_EQ(badge->fontAttributes().foregroundColor, QColor(Qt::white));
+    EXPECT_DOUBLE_EQ(badge->fontAttributes().font.pointSizeF(), CommandTextField::kBadgeFontSize);
+    EXPECT_EQ(badge->fontAttributes().font.weight(), QFont::Light);
     EXPECT_LT(badges[1]->geometry().right(), field.queryTextField()->geometry().left());
 }
 

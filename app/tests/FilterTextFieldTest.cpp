@@ -55,6 +55,9 @@ TEST_F(FilterTextFieldTest, BuildsItsThreeSubviews) {
     EXPECT_DOUBLE_EQ(filter->textField()->font().pointSizeF(), 12);
     EXPECT_EQ(filter->iconImageName(), QStringLiteral("SidebarSearchIcon"));
     EXPECT_EQ(filter->textField()->firstResponderDelegate(), filter);
+    ASSERT_TRUE(filter->borderColor());
+    EXPECT_EQ(*filter->borderColor(),
+              ThemeColor::named(QStringLiteral("ControlBorderColor")).resolve(filter));
 }
 
 TEST_F(FilterTextFieldTest, TypingSwapsTheIconAndShowsTheClearButton) {
