@@ -1,0 +1,96 @@
+#include "Controls/ControlImages.h"
+
+#include <QIconEngine>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+
+namespace {
+
+enum class Shape { magnifier, stop, folder };
+
+// Paints one of the shapes into any rectangle, so the icon is sharp at every size and scale.
+class ShapeIconEngine : public QIconEngine {
+public:
+    ShapeIconEngine(Shape shape, QColor color)
+        : shape_(shape)
+        , color_(color) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override {
+        QColor color = color_;
+        if (mode == QIcon::Disabled)
+            color.setAlphaF(color.alphaF() * 0.4);
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        const double unit = std::min(rect.width(), rect.height()) / 12.0;
+        painter->translate(rect.x() + (rect.width() - 12 * unit) / 2,
+                           rect.y() + (rect.height() - 12 * unit) / 2);
+        painter->scale(unit, unit);
+        switch (shape_) {
+        case Shape::magnifier: {
+            painter->setPen(QPen(color, 1.4, Qt::SolidLine, Qt::RoundCap));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawEllipse(QRectF(1.2, 1.2, 7, 7));
+            painter->drawLine(QPointF(7.4, 7.4), QPointF(10.8, 10.8));
+            break;
+        }
+        case Shape::stop: {
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(color);
+            painter->drawEllipse(QRectF(0, 0, 12, 12));
+            painter->setCompositionMode(QPainter::CompositionMode_Clear);
+            painter->setPen(QPen(Qt::black, 1.4, Qt::SolidLine, Qt::RoundCap));
+            painter->drawLine(QPointF(4, 4), QPointF(8, 8));
+            painter->drawLine(QPointF(8, 4), QPointF(4, 8));
+            break;
+        }
+        case Shape::folder: {
+            QPainterPath path;
+            path.moveTo(0.8, 2.2);
+            path.lineTo(4.6, 2.2);
+            path.lineTo(5.8, 3.4);
+            path.lineTo(11.2, 3.4);
+            path.lineTo(11.2, 10.2);
+            path.lineTo(0.8, 10.2);
+            path.closeSubpath();
+            painter->setPen(QPen(color, 1.0));
+            QColor fill = color;
+            fill.setAlphaF(fill.alphaF() * 0.25);
+            painter->setBrush(fill);
+            painter->drawPath(path);
+            break;
+        }
+        }
+        painter->restore();
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        QPixmap result(size);
+        result.fill(Qt::transparent);
+        QPainter painter(&result);
+        paint(&painter, QRect(QPoint(0, 0), size), mode, state);
+        return result;
+    }
+
+    QIconEngine* clone() const override { return new ShapeIconEngine(shape_, color_); }
+
+private:
+    Shape shape_;
+    QColor color_;
+};
+
+} // namespace
+
+namespace ControlImages {
+
+QIcon image(const QString& name, const QColor& color) {
+    if (name == QLatin1String("SidebarSearchIcon") || name == QLatin1String("SidebarSearchOnIcon"))
+        return QIcon(new ShapeIconEngine(Shape::magnifier, color));
+    if (name == QLatin1String("NSStopProgressFreestandingTemplate"))
+        return QIcon(new ShapeIconEngine(Shape::stop, color));
+    if (name == QLatin1String("Folder"))
+        return QIcon(new ShapeIconEngine(Shape::folder, color));
+    return QIcon();
+}
+
+} // namespace ControlImages
