@@ -285,7 +285,65 @@ BtResult bt_repository_manager_save(const char *path, const char *const *source_
 
 /* ---- Patch tokenizer, treemap and Markdown ------------------------------------------------- */
 
+/* One token of unified-diff text: token_type 0 to 26 (diffHeaderTitle, diffHeaderTitleSrcPath,
+ * diffHeaderTitleDstPath, diffHeaderIndexSrcObject, diffHeaderIndexDstObject, diffHeaderIndexFileMode,
+ * diffHeaderSimilarity, diffHeaderCopyFrom, diffHeaderCopyTo, diffHeaderRenameFrom, diffHeaderRenameTo,
+ * diffHeaderDeletedFileMode, diffHeaderNewFileMode, diffHeaderOldMode, diffHeaderNewMode,
+ * binaryFilesDiffer, chunkHeaderTitle, chunkHeaderOldStart, chunkHeaderOldLength, chunkHeaderNewStart,
+ * chunkHeaderNewLength, chunkHeaderContext, contextLine, addedLine, deletedLine, pragma, other) and its
+ * byte range [start, end) in the text. */
+typedef struct BtPatchToken {
+    uint8_t token_type;
+    uint32_t start;
+    uint32_t end;
+} BtPatchToken;
+
+/* Cuts text_len bytes of `git diff` output into tokens, in text order, into a BtBuffer of BtPatchToken
+ * (release with bt_buffer_free). The prefixes are the ones given to git as --src-prefix and --dst-prefix.
+ * On a header line a path that git quoted keeps its escapes in the token, without the quotes. The text
+ * must be shorter than 4 GiB. On failure *out is untouched. */
+BtResult bt_patch_tokenize(const uint8_t *text, uint64_t text_len, const uint8_t *src_prefix,
+                           uint64_t src_prefix_len, const uint8_t *dst_prefix, uint64_t dst_prefix_len,
+                           BtBuffer *out);
+
+/* One rectangle of a treemap: index is the position of its weight in the input. */
+typedef struct BtTreemapRect {
+    uint64_t index;
+    double x;
+    double y;
+    double width;
+    double height;
+} BtTreemapRect;
+
+/* Squarified treemap of count weights in the rectangle (x, y, width, height): a BtBuffer of
+ * BtTreemapRect, one per weight, largest weight first (equal weights in input order); release with
+ * bt_buffer_free. Always succeeds. */
+BtResult bt_treemap_layout(const uint64_t *weights, uint64_t count, BtBuffer *out, double x, double y,
+                           double width, double height);
+
+/* Renders NUL-terminated UTF-8 Markdown (CommonMark, no extensions) to HTML: raw HTML is escaped and link
+ * or image targets of unsafe schemes are dropped. *out receives a NUL-terminated string, released with
+ * bt_html_free. */
+BtResult bt_md_to_html(const char *md_utf8, char **out);
+void bt_html_free(char **html);
+
+
 /* ---- Syntax highlighting ------------------------------------------------------------------- */
+
+/* Highlight kinds: 0 comment, 1 string, 2 keyword, 3 type, 4 command, 5 attribute, 6 variable,
+ * 7 value, 8 number. A kind above 8 is never produced. */
+typedef struct BtSyntaxRange {
+    uint32_t start; /* UTF-16 offsets into the text, end exclusive */
+    uint32_t end;
+    uint8_t kind;
+} BtSyntaxRange;
+
+/* Highlights the parts of text (NUL-terminated UTF-8) given by ranges (UTF-16 offsets, ascending and not
+ * overlapping); everything outside them is left alone. The grammar is chosen by the last component of
+ * file_type. out receives BtSyntaxRange elements in ascending order, released with bt_buffer_free; an
+ * unknown file type or an empty text gives an empty array. */
+BtResult bt_syntax_highlight(const char *file_type, const char *text, const BtRange *ranges,
+                             uint64_t ranges_len, BtBuffer *out);
 
 /* ---- File-system monitor ------------------------------------------------------------------- */
 

@@ -1,0 +1,91 @@
+#include "Jobs/JobMonitor.h"
+
+std::shared_ptr<JobMonitor> JobMonitor::standalone() {
+    return create();
+}
+
+std::optional<double> JobMonitor::progress() const {
+    std::lock_guard lock(updateLock_);
+    return progressValue_;
+}
+
+std::optional<QString> JobMonitor::progressMessage() const {
+    std::lock_guard lock(updateLock_);
+    return progressMessageValue_;
+}
+
+JobMonitorState JobMonitor::state() const {
+    std::lock_guard lock(updateLock_);
+    return stateValue_;
+}
+
+QString JobMonitor::output() const {
+    std::lock_guard lock(updateLock_);
+    return outputValue_;
+}
+
+void JobMonitor::setState(JobMonitorState state) {
+    std::lock_guard lock(updateLock_);
+    stateValue_ = state;
+}
+
+JobMonitor::Action JobMonitor::cancelationAction() const {
+    std::lock_guard lock(updateLock_);
+    return cancelationActionValue_;
+}
+
+void JobMonitor::setCancelationAction(Action action) {
+    // The old action is released outside the lock: whatever it captured may take locks of its own.
+    Action old;
+    std::lock_guard lock(updateLock_);
+    old = std::exchange(cancelationActionValue_, std::move(action));
+}
+
+JobMonitor::Action JobMonitor::progressAction() const {
+    std::lock_guard lock(updateLock_);
+    return progressActionValue_;
+}
+
+void JobMonitor::setProgressAction(Action action) {
+    Action old;
+    std::lock_guard lock(updateLock_);
+    old = std::exchange(progressActionValue_, std::move(action));
+}
+
+void JobMonitor::appendOutput(const QString& text) {
+    std::lock_guard lock(updateLock_);
+    outputValue_ += text;
+}
+
+void JobMonitor::update(double progress, const QString& message, JobMonitorState state) {
+    std::lock_guard lock(updateLock_);
+    progressValue_ = progress;
+    progressMessageValue_ = message;
+    stateValue_ = state;
+    if (progressActionValue_)
+        progressActionValue_();
+}
+
+void JobMonitor::setFailed(const QString& message) {
+    std::lock_guard lock(updateLock_);
+    progressValue_ = 100.0;
+    progressMessageValue_ = message;
+    stateValue_ = JobMonitorState::failed;
+}
+
+void JobMonitor::setSucceeded(const QString& message) {
+    std::lock_guard lock(updateLock_);
+    progressValue_ = 100.0;
+    progressMessageValue_ = message;
+    stateValue_ = JobMonitorState::succeeded;
+}
+
+void JobMonitor::cancel() {
+    std::lock_guard lock(updateLock_);
+    if (stateValue_ == JobMonitorState::canceled)
+        return;
+    progressMessageValue_ = QStringLiteral("canceled");
+    stateValue_ = JobMonitorState::canceled;
+    if (cancelationActionValue_)
+        cancelationActionValue_();
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+// The user's settings: a typed store of booleans, integers, doubles, strings, dates, arrays and
+// dictionaries, each kept as its own type, in one JSON file ("Tarn/defaults.json" under the user's config
+// folder). Registered defaults live in memory only and answer for keys the user never set. Safe to read
+// and write from any thread; changes are written to the file in the background, whole and atomically.
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <nlohmann/json.hpp>
+
+class UserDefaults {
+public:
+    // A store kept in the file at filePath, read now when it exists. A file that is not a JSON object is
+    // moved aside as filePath + ".damaged" (so that the next write does not destroy it) and the store
+    // starts empty.
+    explicit UserDefaults(QString filePath);
+    // Writes what is still pending.
+    ~UserDefaults();
+    UserDefaults(const UserDefaults&) = delete;
+    UserDefaults& operator=(const UserDefaults&) = delete;
+
+    // The application's store, in standardFilePath().
+    static UserDefaults& standard();
+    static QString standardFilePath();
+
+    QString filePath() const { return filePath_; }
+
+    // Adds to the registered defaults (kept in memory, never written); later registrations of a key win.
+    void registerDefaults(const QVariantMap& defaults);
+
+    // The user's value, else the registered default; an invalid QVariant when there is neither.
+    // Integers come back as qint64, doubles as double, dates as QDateTime (UTC), arrays as QVariantList,
+    // dictionaries as QVariantMap.
+    QVariant objectForKey(const QString& key) const;
+    bool hasValueForKey(const QString& key) const { return objectForKey(key).isValid(); }
+
+    // Typed reads with the usual conversions between numbers, booleans and their texts; a missing or
+    // unconvertible value gives false, 0, or no value.
+    bool boolForKey(const QString& key) const;
+    qint64 integerForKey(const QString& key) const;
+    double doubleForKey(const QString& key) const;
+    std::optional<QString> stringForKey(const QString& key) const;
+    std::optional<QDateTime> dateForKey(const QString& key) const;
+    std::optional<QVariantList> arrayForKey(const QString& key) const;
+    // Only when every element is a string.
+    std::optional<QStringList> stringArrayForKey(const QString& key) const;
+    std::optional<QVariantMap> dictionaryForKey(const QString& key) const;
+
+    // Stores a value of one of the kinds above (also nested in arrays and dictionaries); an invalid
+    // QVariant removes the key. Returns false, storing nothing, for a value of any other type.
+    bool set(const QString& key, const QVariant& value);
+    void removeObjectForKey(const QString& key);
+
+    // Waits until every change made so far is in the file; false when the last write failed.
+    bool synchronize();
+
+private:
+    std::optional<nlohmann::json> lookup(const QString& key) const;
+    void changedLocked();
+    void writerLoop();
+
+    const QString filePath_;
+    mutable std::mutex mutex_;
+    nlohmann::json values_ = nlohmann::json::object();
+    nlohmann::json registered_ = nlohmann::json::object();
+    uint64_t version_ = 0;
+    uint64_t attemptedVersion_ = 0;
+    uint64_t writtenVersion_ = 0;
+    bool stopping_ = false;
+    std::condition_variable changed_;
+    std::condition_variable written_;
+    std::thread writer_;
+};
