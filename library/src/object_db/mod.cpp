@@ -1,6 +1,11 @@
 #include "object_db/mod.h"
 
+#include <cerrno>
+#include <sys/stat.h>
+
+#include "object_db/loose.h"
 #include "object_db/pack.h"
+#include "utils.h"
 
 ObjectDb::ObjectDb() = default;
 ObjectDb::~ObjectDb() = default;
@@ -8,6 +13,70 @@ ObjectDb::ObjectDb(ObjectDb&&) noexcept = default;
 ObjectDb& ObjectDb::operator=(ObjectDb&&) noexcept = default;
 
 namespace object_db {
+
+namespace {
+
+constexpr int kMaxAlternatesDepth = 5;
+
+std::string join_path(std::string_view directory, std::string_view name) {
+    std::string path(directory);
+    if (!path.empty() && path.back() != '/')
+        path += '/';
+    path += name;
+    return path;
+}
+
+// The length of the code point that ends at text[end - 1] when it is Unicode white space, else 0.
+size_t trailing_whitespace_length(std::string_view text) {
+    if (text.empty())
+        return 0;
+    const auto byte = [&](size_t from_end) { return static_cast<uint8_t>(text[text.size() - from_end]); };
+    const uint8_t last = byte(1);
+    if (last == ' ' || (last >= 0x09 && last <= 0x0D))
+        return 1;
+    if (text.size() >= 2 && byte(2) == 0xC2 && (last == 0x85 || last == 0xA0))
+        return 2;
+    if (text.size() >= 3) {
+        const uint32_t code = uint32_t(byte(3) & 0x0F) << 12 | uint32_t(byte(2) & 0x3F) << 6 | (last & 0x3F);
+        if ((byte(3) & 0xF0) == 0xE0 &&
+            (code == 0x1680 || (code >= 0x2000 && code <= 0x200A) || code == 0x2028 || code == 0x2029 ||
+             code == 0x202F || code == 0x205F || code == 0x3000))
+            return 3;
+    }
+    return 0;
+}
+
+std::string_view trim_end(std::string_view text) {
+    while (const size_t length = trailing_whitespace_length(text))
+        text.remove_suffix(length);
+    return text;
+}
+
+Result<std::unordered_set<ObjectId>> read_shallow(const std::string& git_dir) {
+    int error = 0;
+    Result<std::string> content = utils::read_file(join_path(git_dir, "shallow"), &error);
+    if (!content) {
+        if (error == ENOENT)
+            return std::unordered_set<ObjectId>{};
+        return std::unexpected(std::move(content).error().context("read 'shallow' file"));
+    }
+    std::unordered_set<ObjectId> ids;
+    std::string_view rest = *content;
+    while (!rest.empty()) {
+        const size_t end = rest.find('\n');
+        const std::string_view line = rest.substr(0, end);
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+        if (line.size() < 2 * ObjectId::kSize)
+            continue;
+        const std::optional<ObjectId> id = ObjectId::from_hex(line);
+        if (!id)
+            return std::unexpected(Error("invalid hex value").context("read 'shallow' file"));
+        ids.insert(*id);
+    }
+    return ids;
+}
+
+} // namespace
 
 std::string_view object_kind_name(ObjectKind kind) {
     switch (kind) {
@@ -23,32 +92,104 @@ std::string_view object_kind_name(ObjectKind kind) {
     return "unknown";
 }
 
-Result<ObjectDb> open_object_db(const RepoPath&) {
-    return std::unexpected(Error::unsupported());
+Result<ObjectDb> open_object_db(const RepoPath& path) {
+    const std::string objects_dir = join_path(path.git_dir, "objects");
+    struct stat metadata {};
+    if (stat(objects_dir.c_str(), &metadata) != 0)
+        return std::unexpected(Error::format("open '{}'. Path does not exist", objects_dir));
+    ObjectDb db;
+    BT_TRY(load_alternates(objects_dir, db.object_dirs, 0));
+    BT_ASSIGN_OR_RETURN(db.shallow, read_shallow(path.git_dir));
+    db.work_dir = path.work_dir;
+    db.git_dir = path.git_dir;
+    db.worktree_git_dir = path.worktree_git_dir;
+    return db;
 }
 
-Result<void> load_alternates(const std::string&, std::vector<std::string>&, int) {
-    return std::unexpected(Error::unsupported());
+Result<void> load_alternates(const std::string& directory, std::vector<std::string>& object_dirs, int depth) {
+    if (depth > kMaxAlternatesDepth)
+        return std::unexpected(Error::format("Too deep alternates depth '{}'", directory));
+    object_dirs.push_back(directory);
+    const std::string alternates = join_path(directory, "info/alternates");
+    struct stat metadata {};
+    if (stat(alternates.c_str(), &metadata) != 0)
+        return {};
+    Result<std::string> content = utils::read_file(alternates);
+    if (!content)
+        return std::unexpected(
+            std::move(content).error().context(fmt::format("read alternates in '{}'", directory)));
+    std::string_view rest = *content;
+    while (!rest.empty()) {
+        const size_t end = rest.find('\n');
+        const std::string_view raw = rest.substr(0, end);
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+        if (!utils::is_valid_utf8(raw))
+            return std::unexpected(Error("invalid utf-8 sequence"));
+        const std::string_view line = trim_end(raw);
+        // Comment lines and relative paths as git reads this file: a relative path names a directory
+        // relative to the objects directory whose file lists it.
+        if (line.empty() || line.front() == '#')
+            continue;
+        const std::string next = line.front() == '/' ? std::string(line) : join_path(directory, line);
+        BT_TRY(load_alternates(next, object_dirs, depth + 1));
+    }
+    return {};
 }
 
-Result<std::optional<RawObject>> find_object(const ObjectDb&, const ObjectId&, Inflater&) {
-    return std::unexpected(Error::unsupported());
+Result<std::optional<RawObject>> find_object(const ObjectDb& db, const ObjectId& id, Inflater& inflater) {
+    BT_ASSIGN_OR_RETURN(const pack::PackList* packs,
+                        db.packs.get_or_try_init([&]() -> Result<std::unique_ptr<pack::PackList>> {
+                            BT_ASSIGN_OR_RETURN(pack::PackList list, pack::load_packs(db.object_dirs));
+                            return std::make_unique<pack::PackList>(std::move(list));
+                        }));
+    for (const pack::PackFile& pack : packs->packs) {
+        BT_ASSIGN_OR_RETURN(std::optional<RawObject> found, pack::find_in_pack_index(pack, id, inflater));
+        if (found)
+            return found;
+    }
+    for (const std::string& directory : db.object_dirs) {
+        BT_ASSIGN_OR_RETURN(std::optional<RawObject> found,
+                            loose::read_loose_object(loose::loose_object_path(directory, id), inflater));
+        if (found)
+            return found;
+    }
+    return std::nullopt;
 }
 
-Result<std::optional<RawObject>> read_object(const ObjectDb&, const ObjectId&, Inflater&) {
-    return std::unexpected(Error::unsupported());
+Result<std::optional<RawObject>> read_object(const ObjectDb& db, const ObjectId& id, Inflater& inflater) {
+    Result<std::optional<RawObject>> found = find_object(db, id, inflater);
+    if (!found)
+        return std::unexpected(std::move(found).error().context(fmt::format("read object {}", id.to_hex())));
+    if (*found && (*found)->kind != ObjectKind::Commit)
+        return std::unexpected(not_commit_error().context(fmt::format("read object {}", id.to_hex())));
+    return found;
 }
 
-Result<ObjectKind> parse_object_kind(std::string_view) {
-    return std::unexpected(Error::unsupported());
+Result<ObjectKind> parse_object_kind(std::string_view name) {
+    if (name == "tree")
+        return ObjectKind::Tree;
+    if (name == "blob")
+        return ObjectKind::Blob;
+    if (name == "commit")
+        return ObjectKind::Commit;
+    if (name == "tag")
+        return ObjectKind::Tag;
+    return std::unexpected(Error::format("parse object type in '{}'", utils::is_valid_utf8(name)
+                                                                          ? std::string(name)
+                                                                          : std::string("non-utf8")));
+}
+
+namespace {
+constexpr std::string_view kNotCommitMessage = "not a commit object";
 }
 
 Error not_commit_error() {
-    return Error("not a commit object");
+    return Error(std::string(kNotCommitMessage));
 }
 
-bool is_not_commit_error(const Error&) {
-    return false;
+bool is_not_commit_error(const Error& error) {
+    const std::vector<std::string> messages = error.messages();
+    return !messages.empty() && messages.back() == kNotCommitMessage;
 }
 
 Error find_obj_error(const ObjectId& id) {
@@ -59,8 +200,14 @@ std::string find_obj_message(const ObjectId& id) {
     return "find obj " + id.to_hex();
 }
 
-Error mismatch_error_text(std::string_view message, std::string_view, std::string_view) {
-    return Error(std::string(message));
+Error mismatch_error_text(std::string_view message, std::string_view left, std::string_view right) {
+    constexpr size_t kLimit = 40;
+    const auto plain = [](std::string_view text) {
+        return text.size() <= kLimit && text.find_first_of(" \n") == std::string_view::npos;
+    };
+    if (!plain(left) || !plain(right))
+        return Error(std::string(message));
+    return Error::format("{} ({} vs {})", message, left, right);
 }
 
 } // namespace object_db

@@ -1,10 +1,427 @@
 #include "object_db/pack.h"
 
+#include <algorithm>
+#include <bit>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "object_db/object_buffer.h"
+#include "utils.h"
+
 namespace object_db::pack {
 
-PackFile::~PackFile() {
-    delete data_.load();
+namespace {
+
+constexpr uint8_t kIndexSignature[4] = {0xFF, 0x74, 0x4F, 0x63};
+constexpr uint64_t kFanoutOffset = 8;
+constexpr uint64_t kIdsOffset = 1032;
+constexpr uint64_t kMinIndexSize = 1064;
+constexpr uint64_t kChecksumSize = 20;
+constexpr size_t kMaxHeaderBytes = 18;
+
+enum PackType : uint8_t {
+    kCommit = 1,
+    kTree = 2,
+    kBlob = 3,
+    kTag = 4,
+    kOfsDelta = 6,
+    kRefDelta = 7,
+};
+
+uint32_t read_be32(const uint8_t* bytes) {
+    return uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 | uint32_t(bytes[3]);
 }
+
+uint64_t read_be64(const uint8_t* bytes) {
+    return uint64_t(read_be32(bytes)) << 32 | read_be32(bytes + 4);
+}
+
+// Closes a descriptor when the scope ends: mappings outlive the descriptor they came from.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd)
+        : fd_(fd) {}
+    ~FileDescriptor() {
+        if (fd_ >= 0)
+            close(fd_);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+std::string join_path(std::string_view directory, std::string_view name) {
+    std::string path(directory);
+    if (path.empty() || path.back() != '/')
+        path += '/';
+    path += name;
+    return path;
+}
+
+Result<PackFile> open_index_file(const std::string& index_path, std::string pack_path) {
+    FileDescriptor fd(open(index_path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0)
+        return std::unexpected(Error::from_errno(errno).context(fmt::format("open '{}'", index_path)));
+    struct stat metadata {};
+    if (fstat(fd.get(), &metadata) != 0)
+        return std::unexpected(Error::from_errno(errno).context("read metadata"));
+    if (metadata.st_size < 0)
+        return std::unexpected(Error(fmt::format("mmap '{}'", index_path)));
+    Result<MappedFile> mapping = MappedFile::map(fd.get(), static_cast<size_t>(metadata.st_size));
+    if (!mapping)
+        return std::unexpected(std::move(mapping).error().context(fmt::format("mmap '{}'", index_path)));
+    BT_ASSIGN_OR_RETURN(PackFile pack,
+                        open_pack_index(std::move(*mapping), index_path, std::move(pack_path)));
+    pack.index_mtime_seconds = metadata.st_mtim.tv_sec;
+    pack.index_mtime_nanoseconds = static_cast<uint32_t>(metadata.st_mtim.tv_nsec);
+    return pack;
+}
+
+Result<void> add_packs_of(const std::string& objects_dir, std::vector<PackFile>& packs) {
+    const std::string pack_dir = join_path(objects_dir, "pack");
+    std::unique_ptr<DIR, int (*)(DIR*)> directory(opendir(pack_dir.c_str()), closedir);
+    if (!directory) {
+        if (errno == ENOENT)
+            return {};
+        return std::unexpected(Error::from_errno(errno));
+    }
+    std::vector<std::string> names;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = readdir(directory.get());
+        if (entry == nullptr) {
+            if (errno != 0)
+                return std::unexpected(Error::from_errno(errno));
+            break;
+        }
+        names.emplace_back(entry->d_name);
+    }
+    // The listing order is the file system's; a fixed order keeps equal modification times reproducible.
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+        if (name == "." || name == ".." || !utils::is_valid_utf8(name))
+            continue;
+        if (name.size() < 4 || !name.ends_with(".idx"))
+            continue;
+        const std::string_view stem = std::string_view(name).substr(0, name.size() - 4);
+        std::string pack_path = pack_file_path(objects_dir, stem, ".pack");
+        const std::string index_path = pack_file_path(objects_dir, stem, ".idx");
+        struct stat pack_metadata {};
+        if (stat(pack_path.c_str(), &pack_metadata) != 0)
+            continue;
+        Result<PackFile> pack = open_index_file(index_path, std::move(pack_path));
+        if (!pack)
+            return std::unexpected(
+                std::move(pack).error().context(fmt::format("open .idx file '{}'", index_path)));
+        packs.push_back(std::move(*pack));
+    }
+    return {};
+}
+
+Result<std::unique_ptr<PackData>> map_pack_data(const std::string& pack_path, uint64_t index_count,
+                                                const MappedFile& index) {
+    FileDescriptor fd(open(pack_path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0)
+        return std::unexpected(Error::from_errno(errno).context(fmt::format("open '{}'", pack_path)));
+    struct stat metadata {};
+    if (fstat(fd.get(), &metadata) != 0)
+        return std::unexpected(Error::from_errno(errno).context(fmt::format("mmap '{}'", pack_path)));
+    Result<MappedFile> mapping =
+        MappedFile::map(fd.get(), static_cast<size_t>(std::max<off_t>(metadata.st_size, 0)));
+    if (!mapping)
+        return std::unexpected(std::move(mapping).error().context(fmt::format("mmap '{}'", pack_path)));
+    const MappedFile& file = *mapping;
+    if (file.size() < 12)
+        return std::unexpected(
+            Error::format("Invalid .pack file '{}'. File is too small ({})", pack_path, file.size()));
+    if (std::memcmp(file.data(), "PACK", 4) != 0)
+        return std::unexpected(Error::format("Incorrect .pack signature in '{}'", pack_path));
+    const uint32_t version = read_be32(file.data() + 4);
+    if (version != 2 && version != 3)
+        return std::unexpected(Error::format("Unsupported .pack version {} in '{}'", version, pack_path));
+    const uint32_t count = read_be32(file.data() + 8);
+    // Offsets come from the index: a pack that is not the one the index was written for would be read as
+    // garbage, so the two cheap consistency checks git makes are made here too.
+    if (count != index_count)
+        return std::unexpected(Error::format("Pack '{}' holds {} objects but its index lists {}", pack_path,
+                                             count, index_count));
+    if (file.size() < 12 + kChecksumSize ||
+        std::memcmp(file.data() + file.size() - kChecksumSize,
+                    index.data() + index.size() - 2 * kChecksumSize, kChecksumSize) != 0)
+        return std::unexpected(
+            Error::format("Pack '{}' does not match its index (checksum differs)", pack_path));
+    auto data = std::make_unique<PackData>();
+    data->mapping = std::move(*mapping);
+    data->object_count = count;
+    return data;
+}
+
+struct EntryHeader {
+    uint8_t type = 0;
+    uint64_t size = 0;
+    size_t length = 0; // bytes of the header
+};
+
+Result<EntryHeader> decode_entry_header(std::span<const uint8_t> pack, uint64_t offset) {
+    if (offset > pack.size() || pack.size() - offset < kMaxHeaderBytes)
+        return std::unexpected(Error::format("read object header at {}", offset));
+    const uint8_t* bytes = pack.data() + offset;
+    EntryHeader header;
+    uint8_t byte = bytes[0];
+    header.type = (byte >> 4) & 7;
+    unsigned __int128 size = byte & 0x0F;
+    unsigned shift = 4;
+    size_t used = 1;
+    while (byte & 0x80) {
+        if (used == kMaxHeaderBytes)
+            return std::unexpected(Error::format(
+                "Read {} bytes and failed to find a 0-MSB byte. Failed to parse object's variable length",
+                used));
+        byte = bytes[used++];
+        size |= static_cast<unsigned __int128>(byte & 0x7F) << shift;
+        shift += 7;
+    }
+    if (header.type == 0)
+        return std::unexpected(Error("0 is an invalid type for a packfile object"));
+    if (header.type == 5)
+        return std::unexpected(Error::format("Invalid .pack file object type {}", header.type));
+    if (size > std::numeric_limits<uint64_t>::max())
+        return std::unexpected(Error("convert u128 object length to usize"));
+    header.size = static_cast<uint64_t>(size);
+    header.length = used;
+    return header;
+}
+
+// The distance back to an offset delta's base, advancing position past its encoding.
+Result<uint64_t> decode_base_distance(std::span<const uint8_t> pack, uint64_t& position, uint64_t offset) {
+    if (position > pack.size() || pack.size() - position < kMaxHeaderBytes)
+        return std::unexpected(Error("read negative offset data from ofs-delta object"));
+    const uint8_t* bytes = pack.data() + position;
+    uint8_t byte = bytes[0];
+    unsigned __int128 distance = byte & 0x7F;
+    size_t used = 1;
+    while (byte & 0x80) {
+        if (used == kMaxHeaderBytes)
+            return std::unexpected(Error::format(
+                "Offset of ofs-delta object at {} does not end within {} bytes", offset, kMaxHeaderBytes));
+        byte = bytes[used++];
+        distance = ((distance + 1) << 7) | (byte & 0x7F);
+    }
+    if (distance > offset)
+        return std::unexpected(Error::format(
+            "Detected a offset delta object has an offset of -{} bytes from {}, which is out of bounds",
+            distance, offset));
+    position += used;
+    return static_cast<uint64_t>(distance);
+}
+
+// Inflates the zlib stream at position into exactly size bytes.
+Result<std::string> inflate_entry(std::span<const uint8_t> pack, uint64_t position, uint64_t size,
+                                  Inflater& inflater) {
+    if (position > pack.size())
+        return std::unexpected(Error("read compressed data of .pack file"));
+    const uint8_t* input = pack.data() + position;
+    const size_t available = pack.size() - position;
+    const auto decompress_context = [position] {
+        return fmt::format("decompress packed object at '{}'", position);
+    };
+    if (size > max_inflated_size(available))
+        return std::unexpected(
+            Error::format("Object size {} is more than the {} bytes after it can hold", size, available)
+                .context(decompress_context()));
+    return make_filled_string(size, [&](char* output) -> Result<void> {
+        inflater.reset();
+        Result<Inflater::Step> step =
+            inflater.inflate(input, available, reinterpret_cast<uint8_t*>(output), size, true);
+        if (!step)
+            return std::unexpected(std::move(step).error().context(decompress_context()));
+        if (!step->stream_end && step->produced == size) {
+            // The buffer is full: the stream may still hold its end marker and checksum, or more content.
+            uint8_t scratch = 0;
+            Result<Inflater::Step> probe =
+                inflater.inflate(input + step->consumed, available - step->consumed, &scratch, 1, false);
+            if (!probe)
+                return std::unexpected(std::move(probe).error().context(decompress_context()));
+            if (probe->produced == 0 && probe->stream_end)
+                return {};
+            return std::unexpected(Error("Decompressed required size, but buffer has more"));
+        }
+        if (step->produced != size)
+            return std::unexpected(
+                Error::format("Decompressed unexpected number of bytes. Decompressed {} but expected {}",
+                              step->produced, size));
+        return {};
+    });
+}
+
+// The little-endian base-128 sizes at the start of delta data; an unfinished number ends with the data. A
+// number too large for 64 bits becomes the largest value, which no real length matches.
+uint64_t read_delta_size(std::string_view data, size_t& position) {
+    uint64_t value = 0;
+    unsigned shift = 0;
+    bool overflow = false;
+    while (position < data.size()) {
+        const uint8_t byte = static_cast<uint8_t>(data[position++]);
+        const uint64_t bits = byte & 0x7F;
+        if (shift < 64 && (shift == 0 || (bits >> (64 - shift)) == 0))
+            value |= bits << shift;
+        else if (bits != 0)
+            overflow = true;
+        shift += 7;
+        if (!(byte & 0x80))
+            break;
+    }
+    return overflow ? std::numeric_limits<uint64_t>::max() : value;
+}
+
+// The number of offset and size bytes a copy instruction announces: the set bits of its low seven bits.
+constexpr auto kAnnouncedBytes = [] {
+    std::array<uint8_t, 128> counts{};
+    for (unsigned bits = 0; bits < 128; ++bits)
+        counts[bits] = static_cast<uint8_t>(std::popcount(bits));
+    return counts;
+}();
+
+// Walks the instructions, writing into output when Write is set; answers the number of bytes produced.
+// Every copy is checked against the base, every write against the output size, and every instruction
+// against the end of the instructions.
+template <bool Write>
+Result<size_t> walk_delta(std::string_view base, std::string_view delta, char* output, size_t output_size) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(delta.data());
+    const size_t length = delta.size();
+    size_t i = 0;
+    size_t written = 0;
+    while (i < length) {
+        const uint8_t command = bytes[i++];
+        if (command & 0x80) {
+            const size_t announced = kAnnouncedBytes[command & 0x7F];
+            if (announced > length - i)
+                return std::unexpected(
+                    mismatch_error("Condition failed: `i == delta.len()`", i + announced, length));
+            uint64_t offset = 0;
+            uint64_t size = 0;
+            for (unsigned bit = 0; bit < 4; ++bit)
+                if (command & (1u << bit))
+                    offset |= uint64_t(bytes[i++]) << (8 * bit);
+            for (unsigned bit = 0; bit < 3; ++bit)
+                if (command & (0x10u << bit))
+                    size |= uint64_t(bytes[i++]) << (8 * bit);
+            if (size == 0)
+                size = 0x10000;
+            if (offset > base.size() || size > base.size() - offset)
+                return std::unexpected(Error::format(
+                    "Delta copies {} bytes from offset {} of a base of {} bytes", size, offset, base.size()));
+            if (size > output_size - written)
+                return std::unexpected(
+                    Error::format("Delta writes past the result size of {} bytes", output_size));
+            if constexpr (Write)
+                std::memcpy(output + written, base.data() + offset, size);
+            written += size;
+        } else if (command != 0) {
+            if (command > length - i)
+                return std::unexpected(
+                    mismatch_error("Condition failed: `i == delta.len()`", i + command, length));
+            if (command > output_size - written)
+                return std::unexpected(
+                    Error::format("Delta writes past the result size of {} bytes", output_size));
+            if constexpr (Write)
+                std::memcpy(output + written, bytes + i, command);
+            i += command;
+            written += command;
+        } else {
+            return std::unexpected(Error("Unexpected delta opcode 0"));
+        }
+    }
+    return written;
+}
+
+PackType to_pack_type(uint8_t type) {
+    return static_cast<PackType>(type);
+}
+
+ObjectKind to_object_kind(uint8_t type) {
+    switch (type) {
+    case kCommit:
+        return ObjectKind::Commit;
+    case kTree:
+        return ObjectKind::Tree;
+    case kBlob:
+        return ObjectKind::Blob;
+    default:
+        return ObjectKind::Tag;
+    }
+}
+
+// The index position of id, if the index holds it.
+std::optional<uint64_t> index_position(const PackFile& pack, const ObjectId& id) {
+    const uint8_t first = id.bytes[0];
+    uint64_t low = first == 0 ? 0 : pack.fanout[first - 1];
+    uint64_t high = pack.fanout[first];
+    const uint8_t* ids = pack.index.data() + kIdsOffset;
+    while (low < high) {
+        const uint64_t middle = low + (high - low) / 2;
+        const int order = std::memcmp(id.bytes.data(), ids + middle * ObjectId::kSize, ObjectId::kSize);
+        if (order == 0)
+            return middle;
+        if (order > 0)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return std::nullopt;
+}
+
+Result<uint64_t> entry_offset(const PackFile& pack, uint64_t position) {
+    const uint64_t count = pack.object_count;
+    const uint64_t size = pack.index.size();
+    const uint64_t at = kIdsOffset + 24 * count + 4 * position;
+    if (at > size || size - at < 4)
+        return std::unexpected(Error::format("Cannot read fanout entry {}", position));
+    const uint32_t value = read_be32(pack.index.data() + at);
+    if (!(value & 0x80000000u))
+        return value;
+    const uint64_t k = value & 0x7FFFFFFFu;
+    const uint64_t wide = kIdsOffset + 28 * count + 8 * k;
+    if (wide > size || size - wide < 8)
+        return std::unexpected(Error::format("Cannot read 8-byte table entry {}", k));
+    return read_be64(pack.index.data() + wide);
+}
+
+// One delta of a chain being resolved: where it lies, its inflated delta data, and for a reference delta
+// the base id (whose lookup adds a context to every error below it).
+struct DeltaLevel {
+    uint64_t offset = 0;
+    std::string data;
+    std::optional<ObjectId> ref_base;
+};
+
+std::string find_src_message(const ObjectId& base, uint64_t offset) {
+    return fmt::format("find src {} for ref-delta at {}", base.to_hex(), offset);
+}
+
+// An error met while reading level `depth` of a chain passes up through the reference-delta lookups of the
+// levels above it, each adding its context.
+Error through_levels(Error error, const std::vector<DeltaLevel>& chain, size_t depth) {
+    for (size_t level = depth; level-- > 0;)
+        if (chain[level].ref_base)
+            error.context(find_src_message(*chain[level].ref_base, chain[level].offset));
+    return error;
+}
+
+} // namespace
+
+PackFile::~PackFile() {
+    delete data_.load(std::memory_order_acquire);
+}
+
 PackFile::PackFile(PackFile&& other) noexcept
     : pack_path(std::move(other.pack_path))
     , index_mtime_seconds(other.index_mtime_seconds)
@@ -13,6 +430,7 @@ PackFile::PackFile(PackFile&& other) noexcept
     , fanout(other.fanout)
     , object_count(other.object_count)
     , data_(other.data_.exchange(nullptr)) {}
+
 PackFile& PackFile::operator=(PackFile&& other) noexcept {
     if (this != &other) {
         pack_path = std::move(other.pack_path);
@@ -27,37 +445,195 @@ PackFile& PackFile::operator=(PackFile&& other) noexcept {
 }
 
 Result<const PackData*> PackFile::data() const {
-    return std::unexpected(Error::unsupported());
+    if (const PackData* data = data_.load(std::memory_order_acquire))
+        return data;
+    Result<std::unique_ptr<PackData>> mapped = map_pack_data(pack_path, object_count, index);
+    if (!mapped)
+        return std::unexpected(
+            std::move(mapped).error().context(fmt::format("open .pack file '{}'", pack_path)));
+    PackData* expected = nullptr;
+    if (data_.compare_exchange_strong(expected, mapped->get(), std::memory_order_acq_rel,
+                                      std::memory_order_acquire))
+        return mapped->release();
+    // Another thread mapped the pack first: ours goes, theirs is used.
+    return expected;
 }
 
 std::string pack_file_path(std::string_view objects_dir, std::string_view stem, std::string_view extension) {
-    std::string path(objects_dir);
-    if (path.empty() || path.back() != '/')
-        path += '/';
-    path += "pack/";
+    std::string path = join_path(objects_dir, "pack/");
     path += stem;
     path += extension;
     return path;
 }
 
-Result<PackList> load_packs(const std::vector<std::string>&) {
-    return std::unexpected(Error::unsupported());
+Result<PackList> load_packs(const std::vector<std::string>& object_dirs) {
+    PackList list;
+    for (const std::string& directory : object_dirs) {
+        Result<void> added = add_packs_of(directory, list.packs);
+        if (!added)
+            return std::unexpected(
+                std::move(added).error().context(fmt::format("read packs in '{}'", directory)));
+    }
+    std::sort(list.packs.begin(), list.packs.end(), [](const PackFile& a, const PackFile& b) {
+        if (a.index_mtime_seconds != b.index_mtime_seconds)
+            return a.index_mtime_seconds > b.index_mtime_seconds;
+        return a.index_mtime_nanoseconds > b.index_mtime_nanoseconds;
+    });
+    return list;
 }
 
-Result<PackFile> open_pack_index(MappedFile, std::string, std::string) {
-    return std::unexpected(Error::unsupported());
+Result<PackFile> open_pack_index(MappedFile index, std::string index_path, std::string pack_path) {
+    const uint64_t size = index.size();
+    if (size < kMinIndexSize)
+        return std::unexpected(
+            Error::format("Invalid .idx file '{}'. File is too small ({})", index_path, size));
+    const uint8_t* bytes = index.data();
+    if (std::memcmp(bytes, kIndexSignature, 4) != 0)
+        return std::unexpected(Error("v1 .idx is not supported"));
+    const uint32_t version = read_be32(bytes + 4);
+    if (version != 2)
+        return std::unexpected(Error::format("Unsupported .idx version {} in '{}'", version, index_path));
+    PackFile pack;
+    for (size_t entry = 0; entry < 256; ++entry) {
+        pack.fanout[entry] = read_be32(bytes + kFanoutOffset + 4 * entry);
+        // A decreasing fanout would let a search range reach past the id table.
+        if (entry > 0 && pack.fanout[entry] < pack.fanout[entry - 1])
+            return std::unexpected(
+                Error::format("Invalid .idx file '{}'. Fanout entry {} decreases", index_path, entry));
+    }
+    pack.object_count = pack.fanout[255];
+    const uint64_t needed = kIdsOffset + 28 * pack.object_count + 2 * kChecksumSize;
+    if (size < needed)
+        return std::unexpected(
+            Error::format("Invalid .idx file '{}'. {} objects need {} bytes but the file has {}", index_path,
+                          pack.object_count, needed, size));
+    pack.index = std::move(index);
+    pack.pack_path = std::move(pack_path);
+    return pack;
 }
 
-Result<std::optional<RawObject>> find_in_pack_index(const PackFile&, const ObjectId&, Inflater&) {
-    return std::unexpected(Error::unsupported());
+Result<std::optional<RawObject>> find_in_pack_index(const PackFile& pack, const ObjectId& id,
+                                                    Inflater& inflater) {
+    const std::optional<uint64_t> position = index_position(pack, id);
+    if (!position)
+        return std::nullopt;
+    BT_ASSIGN_OR_RETURN(const uint64_t offset, entry_offset(pack, *position));
+    BT_ASSIGN_OR_RETURN(RawObject object, read_pack_entry(pack, offset, inflater));
+    return object;
 }
 
-Result<RawObject> read_pack_entry(const PackFile&, uint64_t, Inflater&) {
-    return std::unexpected(Error::unsupported());
+Result<RawObject> read_pack_entry(const PackFile& pack, uint64_t offset, Inflater& inflater) {
+    BT_ASSIGN_OR_RETURN(const PackData* data, pack.data());
+    const std::span<const uint8_t> bytes = data->mapping.bytes();
+
+    // Down the chain to its base, inflating each delta on the way; then up again applying them. A loop,
+    // not recursion, so that a deep or cyclic chain ends in an error instead of exhausting the stack.
+    std::vector<DeltaLevel> chain;
+    chain.reserve(16);
+    bool has_ref_delta = false;
+    uint64_t at = offset;
+    RawObject object{ObjectKind::Blob, {}};
+    for (;;) {
+        const size_t depth = chain.size();
+        Result<EntryHeader> header = decode_entry_header(bytes, at);
+        if (!header)
+            return std::unexpected(through_levels(
+                std::move(header).error().context(fmt::format("Cannot decode object header at {}", at)),
+                chain, depth));
+        uint64_t position = at + header->length;
+        DeltaLevel level{at, {}, std::nullopt};
+        uint64_t base_offset = 0;
+        const PackType type = to_pack_type(header->type);
+        if (type == kOfsDelta) {
+            Result<uint64_t> distance = decode_base_distance(bytes, position, at);
+            if (!distance)
+                return std::unexpected(through_levels(std::move(distance).error(), chain, depth));
+            base_offset = at - *distance;
+        } else if (type == kRefDelta) {
+            if (position > bytes.size() || bytes.size() - position < ObjectId::kSize)
+                return std::unexpected(through_levels(
+                    Error("Detected a ref delta, but failed to read 20 bytes SHA"), chain, depth));
+            level.ref_base = ObjectId::from_bytes(bytes.data() + position);
+            position += ObjectId::kSize;
+            has_ref_delta = true;
+        }
+
+        Result<std::string> inflated = inflate_entry(bytes, position, header->size, inflater);
+        if (!inflated)
+            return std::unexpected(through_levels(std::move(inflated).error(), chain, depth));
+        if (type != kOfsDelta && type != kRefDelta) {
+            object = RawObject{to_object_kind(header->type), std::move(*inflated)};
+            break;
+        }
+        if (level.ref_base) {
+            // Only this pack is searched for the base: packs are self-contained once written.
+            const std::optional<uint64_t> base_position = index_position(pack, *level.ref_base);
+            if (!base_position)
+                return std::unexpected(
+                    through_levels(Error(find_src_message(*level.ref_base, at)), chain, depth));
+            Result<uint64_t> found = entry_offset(pack, *base_position);
+            if (!found)
+                return std::unexpected(through_levels(
+                    std::move(found).error().context(find_src_message(*level.ref_base, at)), chain, depth));
+            base_offset = *found;
+        }
+        level.data = std::move(*inflated);
+        chain.push_back(std::move(level));
+
+        if (chain.size() > kMaxDeltaDepth)
+            return std::unexpected(through_levels(
+                Error::format("Delta chain from {} is deeper than {} entries", offset, kMaxDeltaDepth), chain,
+                chain.size() - 1));
+        // Offset deltas point strictly backwards, so only a distance of 0 or a reference delta can close a
+        // loop.
+        bool cycle = base_offset == at;
+        if (!cycle && has_ref_delta)
+            cycle = std::any_of(chain.begin(), chain.end(),
+                                [&](const DeltaLevel& seen) { return seen.offset == base_offset; });
+        if (cycle)
+            return std::unexpected(through_levels(
+                Error::format("Delta chain from {} leads back to the entry at {}", offset, base_offset),
+                chain, chain.size() - 1));
+        at = base_offset;
+    }
+
+    std::string spare;
+    for (size_t depth = chain.size(); depth-- > 0;) {
+        DeltaLevel& level = chain[depth];
+        size_t position = 0;
+        const uint64_t base_size = read_delta_size(level.data, position);
+        const uint64_t result_size = read_delta_size(level.data, position);
+        if (object.data.size() != base_size)
+            return std::unexpected(through_levels(
+                Error("Expected base object size doesn't match actual object size"), chain, depth));
+        const std::string_view instructions = std::string_view(level.data).substr(position);
+        // A first walk checks every instruction and counts the result, so that no declared size drives an
+        // allocation the instructions cannot fill.
+        const size_t limit =
+            static_cast<size_t>(std::min<uint64_t>(result_size, std::numeric_limits<size_t>::max()));
+        Result<size_t> produced = walk_delta<false>(object.data, instructions, nullptr, limit);
+        if (!produced)
+            return std::unexpected(through_levels(std::move(produced).error(), chain, depth));
+        if (*produced != result_size)
+            return std::unexpected(through_levels(
+                mismatch_error("Delta result size differs from its header", *produced, result_size), chain,
+                depth));
+        // Results ping-pong between two buffers, so that a chain allocates little beyond its longest result.
+        Result<void> applied = fill_string(spare, *produced, [&](char* output) -> Result<void> {
+            BT_TRY(walk_delta<true>(object.data, instructions, output, *produced));
+            return {};
+        });
+        if (!applied)
+            return std::unexpected(through_levels(std::move(applied).error(), chain, depth));
+        object.data.swap(spare);
+        std::string().swap(level.data);
+    }
+    return object;
 }
 
-Result<void> apply_delta(std::string_view, std::string_view, std::span<char>) {
-    return std::unexpected(Error::unsupported());
+Result<void> apply_delta(std::string_view base, std::string_view instructions, std::span<char> result) {
+    BT_TRY(walk_delta<true>(base, instructions, result.data(), result.size()));
+    return {};
 }
 
 } // namespace object_db::pack

@@ -1,0 +1,83 @@
+#include "bench_support.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <fmt/format.h>
+
+extern char** environ;
+
+namespace tarn::bench {
+
+namespace {
+
+int run(const std::vector<std::string>& argv, const std::string& directory, bool quiet) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (quiet) {
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    }
+    if (!directory.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
+    std::vector<char*> args;
+    for (const auto& arg : argv)
+        args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    pid_t pid = -1;
+    const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return -1;
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+} // namespace
+
+std::string synthetic_repository(int commits, int files, double merge_rate) {
+    if (const char* given = std::getenv("TARN_BENCH_REPO"); given && *given)
+        return given;
+    const std::string directory =
+        fmt::format("{}/commits-{}-files-{}-merges-{}", TARN_BENCH_REPOS, commits, files, merge_rate);
+    if (std::filesystem::exists(directory + "/.git"))
+        return directory;
+    std::filesystem::create_directories(TARN_BENCH_REPOS);
+    const std::string partial = directory + ".partial";
+    std::filesystem::remove_all(partial);
+    fmt::print(stderr, "making {} (once)\n", directory);
+    if (run({TARN_MAKE_REPO, partial, std::to_string(commits), std::to_string(files),
+             fmt::format("{}", merge_rate)},
+            "", false) != 0) {
+        fmt::print(stderr, "bench/make-repo failed\n");
+        std::abort();
+    }
+    std::filesystem::rename(partial, directory);
+    return directory;
+}
+
+double time_command(const std::vector<std::string>& argv, const std::string& directory) {
+    const auto start = std::chrono::steady_clock::now();
+    if (run(argv, directory, true) != 0) {
+        fmt::print(stderr, "{} failed\n", argv.front());
+        std::abort();
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double best_time_of(int runs, const std::vector<std::string>& argv, const std::string& directory) {
+    double best = time_command(argv, directory);
+    for (int i = 1; i < runs; ++i)
+        best = std::min(best, time_command(argv, directory));
+    return best;
+}
+
+} // namespace tarn::bench

@@ -1,0 +1,21 @@
+#pragma once
+
+// What the benchmarks share: the synthetic repositories of bench/make-repo, made once per build folder,
+// and timing of the git commands they are compared with.
+
+#include <string>
+#include <vector>
+
+namespace tarn::bench {
+
+// The repository bench/make-repo makes for these arguments, made on first use and kept under the build
+// folder. TARN_BENCH_REPO, when set, names a repository to use instead.
+std::string synthetic_repository(int commits, int files, double merge_rate);
+
+// Wall-clock seconds of one run of a command in a directory, its output thrown away; aborts when it fails.
+double time_command(const std::vector<std::string>& argv, const std::string& directory);
+
+// The best of several runs: the least disturbed by other work on the machine.
+double best_time_of(int runs, const std::vector<std::string>& argv, const std::string& directory);
+
+} // namespace tarn::bench
