@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -176,6 +177,15 @@ TEST_F(CommitGraphFiles, ReadsParentsGenerationsAndExtraEdges) {
     EXPECT_EQ(generation(id_of(3)), 1001u + 9);
     EXPECT_EQ(generation(id_of(4)), 0x3'0000'0005u + 7);
 
+    // A position hint that is right saves the search; one that is wrong or out of range is ignored.
+    for (const uint64_t hint : {uint64_t(3), uint64_t(0), uint64_t(99), object_db::commit_graph::kNoPosition}) {
+        GraphCommit commit;
+        auto found = object_db::commit_graph::find_commit_into(dates, id_of(4), commit, hint);
+        ASSERT_TRUE(found && *found) << hint;
+        EXPECT_EQ(commit.parents, (std::vector<ObjectId>{id_of(1), id_of(2), id_of(3)}));
+        EXPECT_EQ(commit.parent_positions, (std::vector<uint64_t>{0, 1, 2}));
+    }
+
     auto absent = object_db::commit_graph::find_commit(dates, id_of(2, 1));
     ASSERT_TRUE(absent);
     EXPECT_FALSE(*absent);
@@ -183,6 +193,36 @@ TEST_F(CommitGraphFiles, ReadsParentsGenerationsAndExtraEdges) {
     ASSERT_TRUE(at);
     EXPECT_EQ(*at, id_of(3));
     EXPECT_EQ(object_db::commit_graph::oid_at(dates, 4).error().to_string(), "find oid at 4");
+}
+
+TEST_F(CommitGraphFiles, FindsEveryIdOfALargeFile) {
+    // Buckets of about a hundred ids each, some of them crowded at the bucket's ends.
+    std::mt19937 random(5);
+    std::vector<Entry> entries(30000);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        for (uint8_t& byte : entries[i].id.bytes)
+            byte = uint8_t(random());
+        if (i % 50 == 0)
+            std::fill(entries[i].id.bytes.begin() + 1, entries[i].id.bytes.begin() + 6, uint8_t(i % 100 ? 0xFF : 0));
+    }
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.id < b.id; });
+    entries.erase(std::unique(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.id == b.id; }),
+                  entries.end());
+    for (size_t i = 0; i < entries.size(); ++i)
+        entries[i].time = i;
+    const CommitGraph graph = synthetic(base_chunks(entries));
+    for (size_t i = 0; i < entries.size(); ++i) {
+        auto found = object_db::commit_graph::find_commit(graph, entries[i].id);
+        ASSERT_TRUE(found && *found) << i;
+        ASSERT_EQ((*found)->committer_time, int64_t(i));
+        ObjectId near = entries[i].id;
+        near.bytes[19] ^= 0x80;
+        if (!std::binary_search(entries.begin(), entries.end(), Entry{near},
+                                [](const Entry& a, const Entry& b) { return a.id < b.id; })) {
+            auto absent = object_db::commit_graph::find_commit(graph, near);
+            ASSERT_TRUE(absent && !*absent) << i;
+        }
+    }
 }
 
 TEST_F(CommitGraphFiles, BadEntriesFailAtLookup) {
@@ -196,7 +236,7 @@ TEST_F(CommitGraphFiles, BadEntriesFailAtLookup) {
         {kHigh, 0, "Incorrect parents: Extra-Index"},
         {kHigh, kHigh, "Incorrect parents: Extra-Extra"},
         {9, kNone, "find oid at 9"},
-        {0, kHigh | 1, "Condition failed: `extra_edge_list_range.end >= entry_data_range.end` (52 vs 56)"},
+        {0, kHigh | 1, "Condition failed: `extra_edge_list_range.end >= entry_data_range.end` (1208 vs 1212)"},
     };
     for (const Case& c : cases) {
         std::vector<Chunk> chunks = base_chunks({{id_of(1)}, {id_of(2), c.parent1, c.parent2}});
@@ -214,7 +254,7 @@ TEST_F(CommitGraphFiles, BadEntriesFailAtLookup) {
     std::vector<Chunk> truncated = base_chunks({{id_of(1)}, {id_of(2), 0}});
     truncated[2].bytes.resize(36 + 20);
     EXPECT_EQ(object_db::commit_graph::find_commit(synthetic(truncated), id_of(2)).error().to_string(),
-              "Condition failed: `self.commit_data_range.end >= commit_data_entry_range.end` (1160 vs 1176)");
+              "Condition failed: `self.commit_data_range.end >= commit_data_entry_range.end` (1176 vs 1192)");
 
     std::vector<Chunk> no_overflow = base_chunks({{id_of(1)}});
     no_overflow.push_back({"GDA2", be32(kHigh)});

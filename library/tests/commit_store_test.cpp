@@ -121,7 +121,7 @@ TEST(CommitStoreData, ColumnsGrowAndRunsStayWhole) {
         std::vector<OidHandle> parents(handle % 250 + 1);
         for (size_t i = 0; i < parents.size(); ++i)
             parents[i] = handle * 1000 + OidHandle(i);
-        object_db::commit_store::set_commit_data(data, handle, handle, -handle, parents);
+        object_db::commit_store::set_commit_data(data, handle, handle, -int64_t(handle), parents);
     }
     for (OidHandle handle = 2000; handle < 2400; ++handle) {
         auto parents = object_db::commit_store::is_commit_loaded(data, handle);

@@ -13,7 +13,9 @@ namespace object_db::commit_store {
 
 namespace {
 
-constexpr OidHandle kEmptySlot = 0xFFFFFFFF;
+// A slot holds a handle in its low half and the upper half of the id's hash in its high half, so that most
+// probes that miss are told apart without reading the id.
+constexpr uint64_t kEmptySlot = ~uint64_t(0);
 
 uint64_t oid_hash(const ObjectId& id) {
     uint64_t value = 0;
@@ -22,11 +24,15 @@ uint64_t oid_hash(const ObjectId& id) {
     return value;
 }
 
-void insert_slot(std::vector<OidHandle>& index, const ObjectId& id, OidHandle handle) {
+uint64_t slot_value(uint64_t hash, OidHandle handle) {
+    return (hash & 0xFFFFFFFF00000000) | handle;
+}
+
+void insert_slot(std::vector<uint64_t>& index, uint64_t hash, OidHandle handle) {
     const size_t mask = index.size() - 1;
-    for (size_t slot = oid_hash(id) & mask;; slot = (slot + 1) & mask) {
+    for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
         if (index[slot] == kEmptySlot) {
-            index[slot] = handle;
+            index[slot] = slot_value(hash, handle);
             return;
         }
     }
@@ -40,33 +46,35 @@ void reserve_slot(OidTable& table) {
     size_t capacity = std::max<size_t>(table.index.size() * 2, 1024);
     while (needed * 4 > capacity * 3)
         capacity *= 2;
-    std::vector<OidHandle> index(capacity, kEmptySlot);
+    std::vector<uint64_t> index(capacity, kEmptySlot);
     for (size_t handle = 0; handle < table.count(); ++handle)
-        insert_slot(index, table.oids[handle], static_cast<OidHandle>(handle));
+        insert_slot(index, oid_hash(table.oids[handle]), static_cast<OidHandle>(handle));
     table.index = std::move(index);
 }
 
 } // namespace
 
 size_t OidTable::memory_usage() const {
-    return oids.memory_usage() + index.capacity() * sizeof(OidHandle);
+    return oids.memory_usage() + index.capacity() * sizeof(uint64_t);
 }
 
 OidHandle intern_oid(OidTable& table, const ObjectId& id) {
+    const uint64_t hash = oid_hash(id);
     if (!table.index.empty()) {
         const size_t mask = table.index.size() - 1;
-        for (size_t slot = oid_hash(id) & mask;; slot = (slot + 1) & mask) {
-            const OidHandle handle = table.index[slot];
-            if (handle == kEmptySlot)
+        for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+            const uint64_t value = table.index[slot];
+            if (value == kEmptySlot)
                 break;
-            if (table.oids[handle] == id)
+            const auto handle = static_cast<OidHandle>(value);
+            if ((value >> 32) == (hash >> 32) && table.oids[handle] == id)
                 return handle;
         }
     }
     reserve_slot(table);
     const auto handle = static_cast<OidHandle>(table.count());
     table.oids.push_back(id);
-    insert_slot(table.index, id, handle);
+    insert_slot(table.index, hash, handle);
     return handle;
 }
 
@@ -78,7 +86,8 @@ std::optional<ObjectId> oid_of(const OidTable& table, OidHandle handle) {
 
 size_t CommitData::memory_usage() const {
     return generation.memory_usage() + committer_time.memory_usage() + parent_start.memory_usage() +
-           parent_count.memory_usage() + loaded.memory_usage() + parents.memory_usage();
+           parent_count.memory_usage() + loaded.memory_usage() + parents.memory_usage() +
+           graph_position.memory_usage();
 }
 
 std::optional<std::span<const OidHandle>> is_commit_loaded(const CommitData& data, OidHandle handle) {
@@ -111,6 +120,21 @@ void set_commit_data(CommitData& data, OidHandle handle, uint64_t generation, in
     data.parent_count[handle] = static_cast<uint8_t>(parents.size());
     for (const OidHandle parent : parents)
         data.parents.push_back(parent);
+}
+
+void set_graph_positions(CommitData& data, std::span<const OidHandle> parents, std::span<const uint64_t> positions) {
+    for (size_t i = 0; i < parents.size() && i < positions.size(); ++i) {
+        if (positions[i] >= 0xFFFFFFFF)
+            continue;
+        data.graph_position.grow_to(size_t(parents[i]) + 1);
+        data.graph_position[parents[i]] = static_cast<uint32_t>(positions[i] + 1);
+    }
+}
+
+uint64_t graph_position_of(const CommitData& data, OidHandle handle) {
+    if (handle >= data.graph_position.size() || data.graph_position[handle] == 0)
+        return commit_graph::kNoPosition;
+    return data.graph_position[handle] - 1;
 }
 
 } // namespace object_db::commit_store
@@ -146,9 +170,10 @@ std::string CommitStore::describe(OidHandle handle) const {
 }
 
 void CommitStore::store_commit(OidHandle handle, uint64_t generation, int64_t committer_time,
-                               std::span<const OidHandle> parents) {
+                               std::span<const OidHandle> parents, std::span<const uint64_t> parent_positions) {
     std::unique_lock lock(data_lock_);
     object_db::commit_store::set_commit_data(data_, handle, generation, committer_time, parents);
+    object_db::commit_store::set_graph_positions(data_, parents, parent_positions);
 }
 
 size_t CommitStore::memory_usage() const {
@@ -189,32 +214,37 @@ Result<std::optional<CommitInfo>> load_missing(const ObjectDb& db, OidHandle han
     const std::optional<ObjectId> id = store.oid(handle);
     if (!id)
         return std::unexpected(Error::format("resolve oid handle {}", handle));
+    const uint64_t hint = store.read(
+        [&](const commit_store::CommitData& data) { return commit_store::graph_position_of(data, handle); });
     thread_local CommitLookup lookup;
-    BT_ASSIGN_OR_RETURN(const bool found, lookup_commit_into(db, *id, inflater, lookup));
+    BT_ASSIGN_OR_RETURN(const bool found, lookup_commit_into(db, *id, inflater, lookup, hint));
     if (!found)
         return std::nullopt;
     CommitInfo info{lookup.generation, lookup.committer_time, {}};
     info.parents.reserve(lookup.parents.size());
     store.intern_all(lookup.parents, info.parents);
-    store.store_commit(handle, info.generation, info.committer_time, info.parents);
+    store.store_commit(handle, info.generation, info.committer_time, info.parents, lookup.parent_positions);
     return info;
 }
 
 } // namespace
 
-Result<bool> lookup_commit_into(const ObjectDb& db, const ObjectId& id, Inflater& inflater, CommitLookup& out) {
+Result<bool> lookup_commit_into(const ObjectDb& db, const ObjectId& id, Inflater& inflater, CommitLookup& out,
+                                uint64_t position_hint) {
     out.parents.clear();
+    out.parent_positions.clear();
     BT_ASSIGN_OR_RETURN(const commit_graph::CommitGraph* graph, commit_graph_of(db));
     if (!graph->empty()) {
         thread_local commit_graph::GraphCommit found;
         BT_ASSIGN_OR_RETURN(const bool in_graph,
-                            add_context(commit_graph::find_commit_into(*graph, id, found), [&] {
+                            add_context(commit_graph::find_commit_into(*graph, id, found, position_hint), [&] {
                                 return fmt::format("try find commit in commit-graph {}", id.to_hex());
                             }));
         if (in_graph) {
             out.generation = found.generation;
             out.committer_time = found.committer_time;
             out.parents.assign(found.parents.begin(), found.parents.end());
+            out.parent_positions.assign(found.parent_positions.begin(), found.parent_positions.end());
             return true;
         }
     }
@@ -235,7 +265,7 @@ Result<bool> lookup_commit_into(const ObjectDb& db, const ObjectId& id, Inflater
 
 Result<std::optional<CommitLookup>> lookup_commit(const ObjectDb& db, const ObjectId& id, Inflater& inflater) {
     CommitLookup lookup;
-    BT_ASSIGN_OR_RETURN(const bool found, lookup_commit_into(db, id, inflater, lookup));
+    BT_ASSIGN_OR_RETURN(const bool found, lookup_commit_into(db, id, inflater, lookup, commit_graph::kNoPosition));
     if (!found)
         return std::nullopt;
     return lookup;

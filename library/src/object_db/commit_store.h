@@ -29,11 +29,11 @@ namespace object_db::commit_store {
 inline constexpr uint64_t kNoGeneration = 0x7FFFFFFFFFFFFFFF;
 inline constexpr size_t kMaxParents = 255;
 
-// The id table. Handles are positions in oids; index is an open-addressing table of handles whose hash is
-// the id's first eight bytes read as a little-endian number.
+// The id table. Handles are positions in oids; index is an open-addressing table of handles (with linear
+// probing) whose hash is the id's first eight bytes read as a little-endian number.
 struct OidTable {
     ChunkedVector<ObjectId, 12> oids;
-    std::vector<OidHandle> index;
+    std::vector<uint64_t> index;
 
     size_t count() const { return oids.size(); }
     size_t memory_usage() const;
@@ -54,6 +54,9 @@ struct CommitData {
     ChunkedVector<uint8_t> parent_count;
     ChunkedVector<uint64_t> loaded; // one bit per handle
     ChunkedVector<OidHandle, 14> parents;
+    // Where a commit-graph put a commit, learnt from its child's parent list (position + 1, 0 for
+    // unknown); a hint only, checked against the id before use. Has a length of its own.
+    ChunkedVector<uint32_t> graph_position;
 
     // One more than the largest handle ever stored.
     size_t length() const { return generation.size(); }
@@ -69,6 +72,12 @@ std::optional<std::span<const OidHandle>> is_commit_loaded(const CommitData& dat
 // Stores a commit, growing every column to handle + 1 when needed. Write lock held.
 void set_commit_data(CommitData& data, OidHandle handle, uint64_t generation, int64_t committer_time,
                      std::span<const OidHandle> parents);
+
+// Notes the commit-graph positions of parents, so that loading them later skips the search.
+void set_graph_positions(CommitData& data, std::span<const OidHandle> parents, std::span<const uint64_t> positions);
+
+// The noted position of a commit, or kNoPosition of the commit-graph reader.
+uint64_t graph_position_of(const CommitData& data, OidHandle handle);
 
 } // namespace object_db::commit_store
 
@@ -98,9 +107,10 @@ public:
         return std::forward<F>(f)(std::as_const(data_));
     }
 
-    // Stores one loaded commit under the write lock.
+    // Stores one loaded commit under the write lock, with the commit-graph positions of its parents when
+    // it came from a commit-graph.
     void store_commit(OidHandle handle, uint64_t generation, int64_t committer_time,
-                      std::span<const OidHandle> parents);
+                      std::span<const OidHandle> parents, std::span<const uint64_t> parent_positions = {});
 
     // Bytes held by both tables.
     size_t memory_usage() const;
@@ -120,6 +130,8 @@ struct CommitLookup {
     uint64_t generation = 0;
     int64_t committer_time = 0;
     std::vector<ObjectId> parents;
+    // The parents' commit-graph positions beside parents; empty for a commit read from its object.
+    std::vector<uint64_t> parent_positions;
 };
 
 // One loaded commit, parents as handles of the store.
@@ -132,8 +144,10 @@ struct CommitInfo {
 // Commit-graph first, then the commit object. Nothing when the object does not exist.
 Result<std::optional<CommitLookup>> lookup_commit(const ObjectDb& db, const ObjectId& id, Inflater& inflater);
 
-// As lookup_commit, reusing out's storage; answers whether the commit was found.
-Result<bool> lookup_commit_into(const ObjectDb& db, const ObjectId& id, Inflater& inflater, CommitLookup& out);
+// As lookup_commit, reusing out's storage; answers whether the commit was found. position_hint is a
+// commit-graph position where the commit may be (see commit_graph::find_commit_into).
+Result<bool> lookup_commit_into(const ObjectDb& db, const ObjectId& id, Inflater& inflater, CommitLookup& out,
+                                uint64_t position_hint);
 
 // A commit's data from the store, loading it on a miss. A missing object fails with "find commit <id>".
 Result<CommitInfo> get_commit_info(const ObjectDb& db, OidHandle handle, Inflater& inflater, CommitStore& store);

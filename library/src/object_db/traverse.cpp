@@ -326,21 +326,18 @@ Result<TopoWalk> init_topo_walk(std::shared_ptr<const ObjectDb> db, std::shared_
         });
         for (const Start& start : commits) {
             walk.indegree_at(start.handle) = 1;
-            walk.min_generation = std::min(walk.min_generation, start.info.generation);
-            walk.flags_at(start.handle) = SEEN | EXPLORED | INDEGREE;
+            walk.flags_at(start.handle) = SEEN | EXPLORED | INDEGREE | START_PENDING;
             const QueueEntry entry{start.info.generation, start.info.committer_time, start.handle};
             push_queue(walk.explore_queue, entry);
             push_queue(walk.indegree_queue, entry);
         }
-        BT_TRY(add_context(compute_indegrees_to_depth(walk, walk.min_generation),
-                           [&] { return fmt::format("compute indegrees to depth {}", walk.min_generation); }));
-        for (const Start& start : commits) {
-            const uint32_t count = walk.indegree_of(start.handle);
-            if (count == TopoWalk::kNoIndegree)
-                return std::unexpected(Error::format("find indegree for {}", name_of(walk, start.handle)));
-            if (count == 1)
-                push_topo(walk, start.handle, start.info.committer_time);
+        if (!commits.empty()) {
+            walk.min_generation = commits.front().info.generation;
+            BT_TRY(add_context(compute_indegrees_to_depth(walk, walk.min_generation),
+                               [&] { return fmt::format("compute indegrees to depth {}", walk.min_generation); }));
         }
+        for (const Start& start : commits)
+            push_topo(walk, start.handle, start.info.committer_time);
         if (walk.order == WalkOrder::GraphOrder)
             std::reverse(walk.topo_stack.begin(), walk.topo_stack.end());
         return {};
@@ -349,16 +346,39 @@ Result<TopoWalk> init_topo_walk(std::shared_ptr<const ObjectDb> db, std::shared_
     return walk;
 }
 
+// Whether a start that reached the top of topo_queue is ready: counting down to its generation tells
+// whether another start reaches it. One that is not ready comes back through its children.
+Result<bool> confirm_start(TopoWalk& walk, OidHandle handle) {
+    walk.flags_at(handle) &= uint8_t(~START_PENDING);
+    BT_ASSIGN_OR_RETURN(const GenAndTime start, get_gen_and_committer_time(walk, handle));
+    if (start.generation < walk.min_generation) {
+        walk.min_generation = start.generation;
+        BT_TRY(add_context(compute_indegrees_to_depth(walk, walk.min_generation),
+                           [&] { return fmt::format("compute_indegrees_to_depth {}", walk.min_generation); }));
+    }
+    return walk.indegree_of(handle) == 1;
+}
+
 Result<std::optional<OidHandle>> next_commit(TopoWalk& walk) {
-    const std::optional<OidHandle> handle = pop_topo(walk);
-    if (!handle)
-        return std::nullopt;
-    uint32_t& count = walk.indegree_at(*handle);
-    if (count == TopoWalk::kNoIndegree)
-        return std::unexpected(Error::format("find indegree for {}", name_of(walk, *handle)));
-    count = 0;
-    BT_TRY(add_context(expand_topo_walk(walk, *handle), "expand topo walk"));
-    return handle;
+    for (;;) {
+        const std::optional<OidHandle> handle = pop_topo(walk);
+        if (!handle)
+            return std::nullopt;
+        if (walk.flags_of(*handle) & START_PENDING) {
+            BT_ASSIGN_OR_RETURN(const bool ready, confirm_start(walk, *handle));
+            if (!ready)
+                continue;
+        }
+        uint32_t& count = walk.indegree_at(*handle);
+        if (count == TopoWalk::kNoIndegree)
+            return std::unexpected(Error::format("find indegree for {}", name_of(walk, *handle)));
+        // A start confirmed above may also have been queued by its children; it comes out once.
+        if (count == 0)
+            continue;
+        count = 0;
+        BT_TRY(add_context(expand_topo_walk(walk, *handle), "expand topo walk"));
+        return handle;
+    }
 }
 
 } // namespace object_db::traverse

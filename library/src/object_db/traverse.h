@@ -25,6 +25,8 @@ inline constexpr uint8_t SEEN = 1;
 inline constexpr uint8_t EXPLORED = 4;
 inline constexpr uint8_t INDEGREE = 8;
 inline constexpr uint8_t PARENTS_PROCESSED = 32;
+// A start whose place in topo_queue is still to be confirmed: see init_topo_walk.
+inline constexpr uint8_t START_PENDING = 64;
 
 struct GenAndTime {
     uint64_t generation = 0;
@@ -86,6 +88,11 @@ struct TopoWalk {
 };
 
 // A walk ready to yield, from start handles (duplicates and starts that are not commits are dropped).
+//
+// Every start goes into topo_queue at once, but in-degrees are counted only down to the newest start's
+// generation; whether an older start is ready (reached by no other start) is settled when it comes to the
+// top, after counting down to its own generation. The output is the same as deciding for every start up
+// front, but the first commits no longer wait for in-degrees down to the oldest start (an old tag, say).
 Result<TopoWalk> init_topo_walk(std::shared_ptr<const ObjectDb> db, std::shared_ptr<CommitStore> store,
                                 WalkOrder order, std::span<const OidHandle> starts);
 

@@ -201,7 +201,12 @@ const CommitGraphFile* locate(const CommitGraph& graph, uint64_t position, uint3
     return nullptr;
 }
 
-// Binary search of one file's OIDL in the id's fanout bucket.
+uint64_t read_be64_prefix(const uint8_t* bytes) {
+    return read_be64(bytes);
+}
+
+// One file's position of an id, searched within the id's fanout bucket. Ids are uniformly distributed, so
+// the first probes interpolate on the id's leading bytes; a plain binary search finishes.
 std::optional<uint32_t> find_local(const CommitGraphFile& file, const ObjectId& id) {
     const uint8_t first = id.bytes[0];
     // The fanout's order is not validated: clamp so that a bad table can only miss, never read outside.
@@ -209,9 +214,62 @@ std::optional<uint32_t> find_local(const CommitGraphFile& file, const ObjectId& 
     uint32_t low = first == 0 ? 0 : std::min(file.fanout[first - 1], count);
     uint32_t high = std::min(file.fanout[first], count);
     const uint8_t* oids = file.map.data() + file.oid_lookup_range.start;
+    const uint64_t key = read_be64_prefix(id.bytes.data());
+    const auto compare = [&](uint32_t position) {
+        const uint8_t* entry = oids + size_t(position) * ObjectId::kSize;
+        const uint64_t prefix = read_be64_prefix(entry);
+        if (prefix != key)
+            return prefix < key ? -1 : 1;
+        return std::memcmp(entry + 8, id.bytes.data() + 8, ObjectId::kSize - 8);
+    };
+    if (high - low > 16) {
+        // Within the bucket every id has the same first byte: interpolate on the next seven, then gallop
+        // outwards from the guess so that the probes stay close together.
+        const uint64_t low_key = read_be64_prefix(oids + size_t(low) * ObjectId::kSize) << 8;
+        const uint64_t high_key = read_be64_prefix(oids + size_t(high - 1) * ObjectId::kSize) << 8;
+        const uint64_t target = key << 8;
+        if (low_key < target && target < high_key) {
+            const double fraction = double(target - low_key) / double(high_key - low_key);
+            const uint32_t guess = low + std::min(high - low - 1, uint32_t(fraction * double(high - 1 - low)));
+            const int order = compare(guess);
+            if (order == 0)
+                return guess;
+            if (order < 0) {
+                uint32_t step = 1;
+                uint32_t below = guess;
+                while (below + step < high) {
+                    const int next = compare(below + step);
+                    if (next == 0)
+                        return below + step;
+                    if (next > 0) {
+                        high = below + step;
+                        break;
+                    }
+                    below += step;
+                    step *= 2;
+                }
+                low = below + 1;
+            } else {
+                uint32_t step = 1;
+                uint32_t above = guess;
+                while (above >= low + step) {
+                    const int next = compare(above - step);
+                    if (next == 0)
+                        return above - step;
+                    if (next < 0) {
+                        low = above - step + 1;
+                        break;
+                    }
+                    above -= step;
+                    step *= 2;
+                }
+                high = above;
+            }
+        }
+    }
     while (low < high) {
         const uint32_t middle = low + (high - low) / 2;
-        const int order = std::memcmp(oids + size_t(middle) * ObjectId::kSize, id.bytes.data(), ObjectId::kSize);
+        const int order = compare(middle);
         if (order == 0)
             return middle;
         if (order < 0)
@@ -235,14 +293,15 @@ ParentField parent_field(uint32_t raw) {
     return {ParentField::Position, raw};
 }
 
-Result<void> push_parent(const CommitGraph& graph, uint64_t position, std::vector<ObjectId>& parents) {
+Result<void> push_parent(const CommitGraph& graph, uint64_t position, GraphCommit& out) {
     BT_ASSIGN_OR_RETURN(const ObjectId parent, oid_at(graph, position));
-    parents.push_back(parent);
+    out.parents.push_back(parent);
+    out.parent_positions.push_back(position);
     return {};
 }
 
 Result<void> read_edge_list(const CommitGraph& graph, const CommitGraphFile& file, uint32_t start,
-                            std::vector<ObjectId>& parents) {
+                            GraphCommit& out) {
     if (!file.extra_edge_list_range)
         return std::unexpected(Error("commit-graph requires extra edge chunk but has none"));
     const ByteRange range = *file.extra_edge_list_range;
@@ -252,15 +311,15 @@ Result<void> read_edge_list(const CommitGraph& graph, const CommitGraphFile& fil
             return std::unexpected(mismatch_error(
                 "Condition failed: `extra_edge_list_range.end >= entry_data_range.end`", range.end, entry_end));
         const uint32_t entry = read_be32(file.map.data() + entry_end - 4);
-        if (parents.size() < kMaxParents)
-            BT_TRY(push_parent(graph, entry & ~kHighBit, parents));
+        if (out.parents.size() < kMaxParents)
+            BT_TRY(push_parent(graph, entry & ~kHighBit, out));
         if (entry & kHighBit)
             return {};
     }
 }
 
 Result<void> read_parents(const CommitGraph& graph, const CommitGraphFile& file, const uint8_t* entry,
-                          std::vector<ObjectId>& parents) {
+                          GraphCommit& out) {
     const ParentField first = parent_field(read_be32(entry + 20));
     const ParentField second = parent_field(read_be32(entry + 24));
     switch (first.kind) {
@@ -277,11 +336,11 @@ Result<void> read_parents(const CommitGraph& graph, const CommitGraphFile& file,
     case ParentField::Position:
         break;
     }
-    BT_TRY(push_parent(graph, first.value, parents));
+    BT_TRY(push_parent(graph, first.value, out));
     if (second.kind == ParentField::Position)
-        return push_parent(graph, second.value, parents);
+        return push_parent(graph, second.value, out);
     if (second.kind == ParentField::Edges)
-        return read_edge_list(graph, file, second.value, parents);
+        return read_edge_list(graph, file, second.value, out);
     return {};
 }
 
@@ -411,23 +470,36 @@ Result<CommitGraphFile> open_commit_graph_file(const std::string& path) {
     return file;
 }
 
-Result<bool> find_commit_into(const CommitGraph& graph, const ObjectId& id, GraphCommit& out) {
+Result<bool> find_commit_into(const CommitGraph& graph, const ObjectId& id, GraphCommit& out,
+                              uint64_t position_hint) {
     out.parents.clear();
-    for (const CommitGraphFile& file : graph.files) {
-        const std::optional<uint32_t> local = find_local(file, id);
-        if (!local)
-            continue;
-        const uint64_t entry_end = file.commit_data_range.start + (uint64_t(*local) + 1) * kCommitDataEntrySize;
-        if (entry_end > file.commit_data_range.end)
-            return std::unexpected(
-                mismatch_error("Condition failed: `self.commit_data_range.end >= commit_data_entry_range.end`",
-                               file.commit_data_range.end, entry_end));
-        const uint8_t* entry = file.map.data() + entry_end - kCommitDataEntrySize;
-        BT_TRY(read_generation(graph, file, *local, entry, out));
-        BT_TRY(read_parents(graph, file, entry, out.parents));
-        return true;
+    out.parent_positions.clear();
+    const CommitGraphFile* holder = nullptr;
+    uint32_t local = 0;
+    if (position_hint != kNoPosition) {
+        // The OIDL length was checked against the commit count at opening.
+        holder = locate(graph, position_hint, local);
+        if (holder && std::memcmp(holder->map.data() + holder->oid_lookup_range.start + size_t(local) * ObjectId::kSize,
+                                  id.bytes.data(), ObjectId::kSize) != 0)
+            holder = nullptr;
     }
-    return false;
+    for (auto file = graph.files.begin(); !holder && file != graph.files.end(); ++file) {
+        if (const std::optional<uint32_t> found = find_local(*file, id)) {
+            holder = &*file;
+            local = *found;
+        }
+    }
+    if (!holder)
+        return false;
+    const uint64_t entry_end = holder->commit_data_range.start + (uint64_t(local) + 1) * kCommitDataEntrySize;
+    if (entry_end > holder->commit_data_range.end)
+        return std::unexpected(
+            mismatch_error("Condition failed: `self.commit_data_range.end >= commit_data_entry_range.end`",
+                           holder->commit_data_range.end, entry_end));
+    const uint8_t* entry = holder->map.data() + entry_end - kCommitDataEntrySize;
+    BT_TRY(read_generation(graph, *holder, local, entry, out));
+    BT_TRY(read_parents(graph, *holder, entry, out));
+    return true;
 }
 
 Result<std::optional<GraphCommit>> find_commit(const CommitGraph& graph, const ObjectId& id) {

@@ -53,7 +53,12 @@ struct GraphCommit {
     uint64_t generation = 0;
     int64_t committer_time = 0;
     std::vector<ObjectId> parents;
+    // The parents' global positions, beside parents.
+    std::vector<uint64_t> parent_positions;
 };
+
+// No position known.
+inline constexpr uint64_t kNoPosition = ~uint64_t(0);
 
 // The commit-graph of an objects directory: "info/commit-graph", else the split chain, else that of the
 // first alternate that has one. Nothing when there is none.
@@ -65,8 +70,10 @@ Result<CommitGraphFile> open_commit_graph_file(const std::string& path);
 // Nothing when no file holds the id.
 Result<std::optional<GraphCommit>> find_commit(const CommitGraph& graph, const ObjectId& id);
 
-// As find_commit, reusing out's parent storage; answers whether the id was found.
-Result<bool> find_commit_into(const CommitGraph& graph, const ObjectId& id, GraphCommit& out);
+// As find_commit, reusing out's parent storage; answers whether the id was found. A position hint (from a
+// child's parent list) is checked against the id there and saves the search when it holds.
+Result<bool> find_commit_into(const CommitGraph& graph, const ObjectId& id, GraphCommit& out,
+                              uint64_t position_hint = kNoPosition);
 
 Result<ObjectId> oid_at(const CommitGraph& graph, uint64_t position);
 
