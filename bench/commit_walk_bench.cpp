@@ -87,8 +87,8 @@ std::shared_ptr<const ObjectDb> open_db(const std::string& path) {
 }
 
 // Opens the database, interns the tips and walks up to limit commits; answers how many came out.
-size_t walk(const Repository& repository, CommitStore& store, std::shared_ptr<CommitStore> shared, size_t limit,
-            benchmark::State& state) {
+size_t walk(const Repository& repository, CommitStore& store, std::shared_ptr<CommitStore> shared,
+            size_t limit, benchmark::State& state) {
     std::vector<OidHandle> starts;
     store.intern_all(repository.tips, starts);
     auto walk = object_db::traverse::init_topo_walk(open_db(repository.path), std::move(shared),
@@ -118,7 +118,12 @@ void BM_FirstPage(benchmark::State& state) {
         benchmark::DoNotOptimize(walk(repo, *store, store, 1000, state));
     }
 }
-BENCHMARK(BM_FirstPage)->ArgName("commit_graph")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FirstPage)
+    ->ArgName("commit_graph")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_FullWalk(benchmark::State& state) {
     const Repository& repo = repository(state.range(0) != 0);
@@ -139,7 +144,8 @@ void BM_FullWalk(benchmark::State& state) {
     state.counters["commits"] = static_cast<double>(commits);
     state.counters["git_ms"] = repo.git_seconds * 1000;
     state.counters["vs_git"] = per_walk / repo.git_seconds;
-    state.counters["bytes_per_commit"] = commits ? static_cast<double>(bytes) / static_cast<double>(commits) : 0;
+    state.counters["bytes_per_commit"] =
+        commits ? static_cast<double>(bytes) / static_cast<double>(commits) : 0;
 }
 BENCHMARK(BM_FullWalk)->ArgName("commit_graph")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -161,7 +167,8 @@ BENCHMARK(BM_FullWalkLoadedStore)
 void BM_GitRevListTopoOrderAll(benchmark::State& state) {
     const Repository& repo = repository(state.range(0) != 0);
     for (auto _ : state)
-        state.SetIterationTime(tarn::bench::time_command({"git", "rev-list", "--topo-order", "--all"}, repo.path));
+        state.SetIterationTime(
+            tarn::bench::time_command({"git", "rev-list", "--topo-order", "--all"}, repo.path));
 }
 BENCHMARK(BM_GitRevListTopoOrderAll)
     ->ArgName("commit_graph")

@@ -55,8 +55,8 @@ protected:
     }
 
     Counts git_counts(const std::string& left, const std::string& right, const std::string& repository) {
-        const auto words =
-            tarn::test::split_words(git(repository, {"rev-list", "--left-right", "--count", left + "..." + right}));
+        const auto words = tarn::test::split_words(
+            git(repository, {"rev-list", "--left-right", "--count", left + "..." + right}));
         return {uint32_t(std::stoul(words.at(0))), uint32_t(std::stoul(words.at(1)))};
     }
 
@@ -74,9 +74,9 @@ protected:
         ASSERT_EQ(calculate(pairs, got, repository), BT_RESULT_SUCCESS) << last_error();
         ASSERT_EQ(got.size(), expected.size());
         for (size_t i = 0; i < got.size(); ++i)
-            EXPECT_EQ(got[i], expected[i]) << commits[i / commits.size()] << "..." << commits[i % commits.size()]
-                                           << ": " << got[i].left << "/" << got[i].right << " vs "
-                                           << expected[i].left << "/" << expected[i].right;
+            EXPECT_EQ(got[i], expected[i])
+                << commits[i / commits.size()] << "..." << commits[i % commits.size()] << ": " << got[i].left
+                << "/" << got[i].right << " vs " << expected[i].left << "/" << expected[i].right;
         // One pair per call gives the same answers.
         for (size_t i = 0; i < pairs.size(); i += 7) {
             std::vector<Counts> single;
@@ -96,8 +96,8 @@ protected:
 TEST_F(BehindAhead, AncestorDescendantDivergedUnrelatedAndEqual) {
     // base - l1 - l2 (left), base - r1 .. r5 (right), right merged into merged; an unrelated root.
     const std::vector<tarn::test::FakeCommit> history = {
-        {{}, 1000, "base", true}, {{0}, 1100, "left"},   {{1}, 1200, "left"},   {{0}, 1050, "right"},
-        {{3}, 1150, "right"},     {{4}, 1250, "right"},  {{5}, 1350, "right"},  {{6}, 1450, "right"},
+        {{}, 1000, "base", true}, {{0}, 1100, "left"},      {{1}, 1200, "left"},  {{0}, 1050, "right"},
+        {{3}, 1150, "right"},     {{4}, 1250, "right"},     {{5}, 1350, "right"}, {{6}, 1450, "right"},
         {{2, 7}, 1500, "merged"}, {{}, 900, "other", true}, {{9}, 950, "other"}};
     const std::vector<std::string> ids = import_history(repo, history);
     std::vector<Counts> got;

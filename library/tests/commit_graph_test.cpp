@@ -100,7 +100,8 @@ protected:
 
     CommitGraph synthetic(const std::vector<Chunk>& chunks) {
         CommitGraph graph;
-        auto file = object_db::commit_graph::open_commit_graph_file(write_graph("g.graph", graph_bytes(chunks)));
+        auto file =
+            object_db::commit_graph::open_commit_graph_file(write_graph("g.graph", graph_bytes(chunks)));
         EXPECT_TRUE(file) << file.error().to_string();
         if (file) {
             graph.use_generation_data = file->generation_data_range.has_value();
@@ -178,7 +179,8 @@ TEST_F(CommitGraphFiles, ReadsParentsGenerationsAndExtraEdges) {
     EXPECT_EQ(generation(id_of(4)), 0x3'0000'0005u + 7);
 
     // A position hint that is right saves the search; one that is wrong or out of range is ignored.
-    for (const uint64_t hint : {uint64_t(3), uint64_t(0), uint64_t(99), object_db::commit_graph::kNoPosition}) {
+    for (const uint64_t hint :
+         {uint64_t(3), uint64_t(0), uint64_t(99), object_db::commit_graph::kNoPosition}) {
         GraphCommit commit;
         auto found = object_db::commit_graph::find_commit_into(dates, id_of(4), commit, hint);
         ASSERT_TRUE(found && *found) << hint;
@@ -203,10 +205,12 @@ TEST_F(CommitGraphFiles, FindsEveryIdOfALargeFile) {
         for (uint8_t& byte : entries[i].id.bytes)
             byte = uint8_t(random());
         if (i % 50 == 0)
-            std::fill(entries[i].id.bytes.begin() + 1, entries[i].id.bytes.begin() + 6, uint8_t(i % 100 ? 0xFF : 0));
+            std::fill(entries[i].id.bytes.begin() + 1, entries[i].id.bytes.begin() + 6,
+                      uint8_t(i % 100 ? 0xFF : 0));
     }
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.id < b.id; });
-    entries.erase(std::unique(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.id == b.id; }),
+    entries.erase(std::unique(entries.begin(), entries.end(),
+                              [](const Entry& a, const Entry& b) { return a.id == b.id; }),
                   entries.end());
     for (size_t i = 0; i < entries.size(); ++i)
         entries[i].time = i;
@@ -236,7 +240,8 @@ TEST_F(CommitGraphFiles, BadEntriesFailAtLookup) {
         {kHigh, 0, "Incorrect parents: Extra-Index"},
         {kHigh, kHigh, "Incorrect parents: Extra-Extra"},
         {9, kNone, "find oid at 9"},
-        {0, kHigh | 1, "Condition failed: `extra_edge_list_range.end >= entry_data_range.end` (1208 vs 1212)"},
+        {0, kHigh | 1,
+         "Condition failed: `extra_edge_list_range.end >= entry_data_range.end` (1208 vs 1212)"},
     };
     for (const Case& c : cases) {
         std::vector<Chunk> chunks = base_chunks({{id_of(1)}, {id_of(2), c.parent1, c.parent2}});
@@ -256,6 +261,17 @@ TEST_F(CommitGraphFiles, BadEntriesFailAtLookup) {
     EXPECT_EQ(object_db::commit_graph::find_commit(synthetic(truncated), id_of(2)).error().to_string(),
               "Condition failed: `self.commit_data_range.end >= commit_data_entry_range.end` (1176 vs 1192)");
 
+    // A fanout that goes down between buckets only makes lookups miss.
+    std::vector<Chunk> unordered = base_chunks({{id_of(1)}, {id_of(2)}});
+    for (int bucket = 2; bucket < 255; ++bucket)
+        unordered[0].bytes.replace(size_t(bucket) * 4, 4, be32(1));
+    const CommitGraph bad_fanout = synthetic(unordered);
+    for (const ObjectId& id : {id_of(2), id_of(3), id_of(200)}) {
+        auto found = object_db::commit_graph::find_commit(bad_fanout, id);
+        ASSERT_TRUE(found);
+        EXPECT_FALSE(*found);
+    }
+
     std::vector<Chunk> no_overflow = base_chunks({{id_of(1)}});
     no_overflow.push_back({"GDA2", be32(kHigh)});
     EXPECT_EQ(object_db::commit_graph::find_commit(synthetic(no_overflow), id_of(1)).error().to_string(),
@@ -263,8 +279,9 @@ TEST_F(CommitGraphFiles, BadEntriesFailAtLookup) {
 }
 
 // Generations as git defines them, from the parent lists and times git reports.
-std::map<std::string, uint64_t> expected_generations(const std::map<std::string, std::vector<std::string>>& parents,
-                                                     const std::map<std::string, long>& times, bool dates) {
+std::map<std::string, uint64_t>
+expected_generations(const std::map<std::string, std::vector<std::string>>& parents,
+                     const std::map<std::string, long>& times, bool dates) {
     std::map<std::string, uint64_t> result;
     std::function<uint64_t(const std::string&)> of = [&](const std::string& commit) -> uint64_t {
         if (auto found = result.find(commit); found != result.end())
@@ -353,7 +370,6 @@ TEST_F(CommitGraphFromGit, SplitChains) {
     const CommitGraph chain = open_graph();
     ASSERT_EQ(chain.files.size(), 2u);
     expect_graph_matches_git(chain, true);
-
 }
 
 TEST_F(CommitGraphFromGit, MixedChainGivesLevelsThroughout) {
@@ -404,7 +420,8 @@ TEST_F(CommitGraphFromGit, ChainLayersMissingOrWrong) {
     // A layer found only through an alternate.
     const std::string other = path("other/objects");
     fs::create_directories(other + "/info/commit-graphs");
-    fs::rename(layers + "graph-" + lines[0] + ".graph", other + "/info/commit-graphs/graph-" + lines[0] + ".graph");
+    fs::rename(layers + "graph-" + lines[0] + ".graph",
+               other + "/info/commit-graphs/graph-" + lines[0] + ".graph");
     write_file(objects + "/info/alternates", "# shared objects\n../../../other/objects\n");
     EXPECT_EQ(open_graph().files.size(), 2u);
     expect_graph_matches_git(open_graph(), true);
@@ -421,7 +438,8 @@ TEST_F(CommitGraphFromGit, ChainLayersMissingOrWrong) {
     write_file(chain_file, lines[0] + "\n" + lines[1].substr(1) + "\n");
     auto short_line = object_db::commit_graph::open_commit_graph(objects);
     ASSERT_FALSE(short_line);
-    EXPECT_EQ(short_line.error().to_string(), "invalid commit-graph chain: line not a hash: OID length must be 40");
+    EXPECT_EQ(short_line.error().to_string(),
+              "invalid commit-graph chain: line not a hash: OID length must be 40");
     write_file(chain_file, lines[0] + "\n" + std::string(39, 'a') + "g\n");
     EXPECT_EQ(object_db::commit_graph::open_commit_graph(objects).error().to_string(),
               "invalid commit-graph chain: line not a hash: invalid hex value");

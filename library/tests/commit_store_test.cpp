@@ -43,7 +43,8 @@ TEST(CommitStoreIds, HandlesAreDenseStableAndRoundTrip) {
     }
     EXPECT_EQ(store.oid_count(), ids.size());
     EXPECT_FALSE(store.oid(OidHandle(ids.size())));
-    EXPECT_EQ(store.describe(OidHandle(ids.size())), fmt::format("unknown oid. handle: OidHandle({})", ids.size()));
+    EXPECT_EQ(store.describe(OidHandle(ids.size())),
+              fmt::format("unknown oid. handle: OidHandle({})", ids.size()));
     EXPECT_EQ(store.describe(0), ids[0].to_hex());
     EXPECT_EQ(store.path(), "/repo/.git");
 }
@@ -230,8 +231,9 @@ TEST_F(CommitLoading, UnreadableCommitGraphFailsEveryLoad) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         auto info = object_db::get_commit_info(db, handle, inflater, store);
         ASSERT_FALSE(info);
-        EXPECT_EQ(info.error().to_string(), "open commit-graph at '" + repo + "/.git/objects': Invalid commit-graph file '" +
-                                                repo + "/.git/objects/info/commit-graph'. File is too small (11)");
+        EXPECT_EQ(info.error().to_string(), "open commit-graph at '" + repo +
+                                                "/.git/objects': Invalid commit-graph file '" + repo +
+                                                "/.git/objects/info/commit-graph'. File is too small (11)");
     }
 }
 

@@ -4,8 +4,8 @@
 // git fast-import (merges, octopus merges, several roots, committer times that go backwards), the parent
 // lists git reports, and a topological-order check.
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <map>
 #include <random>
@@ -75,7 +75,8 @@ inline std::vector<std::string> split_words(const std::string& text) {
 class HistoryFixture : public GitFixture {
 protected:
     // Writes the history into an initialised repository; returns the commit ids by index.
-    std::vector<std::string> import_history(const std::string& repository, const std::vector<FakeCommit>& commits) {
+    std::vector<std::string> import_history(const std::string& repository,
+                                            const std::vector<FakeCommit>& commits) {
         std::ostringstream stream;
         for (size_t index = 0; index < commits.size(); ++index) {
             const FakeCommit& commit = commits[index];
@@ -92,7 +93,8 @@ protected:
                 for (size_t i = 1; i < commit.parents.size(); ++i)
                     stream << "merge :" << commit.parents[i] + 1 << "\n";
             }
-            stream << "M 644 inline file" << index % 7 << "\ndata " << message.size() << "\n" << message << "\n";
+            stream << "M 644 inline file" << index % 7 << "\ndata " << message.size() << "\n"
+                   << message << "\n";
         }
         const std::string marks = path(fmt::format("marks-{}", ++imports_));
         const ProcessOutput result =

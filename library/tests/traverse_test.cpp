@@ -43,8 +43,8 @@ protected:
 
     Result<TopoWalk> start(const std::vector<std::string>& starts, WalkOrder order,
                            const std::string& repository = {}) {
-        return object_db::traverse::init_topo_walk(open_db(repository.empty() ? repo : repository), store, order,
-                                                   handles(starts));
+        return object_db::traverse::init_topo_walk(open_db(repository.empty() ? repo : repository), store,
+                                                   order, handles(starts));
     }
 
     // The rest of a walk as ids.
@@ -82,7 +82,8 @@ protected:
         for (const auto& [order, option] : {std::pair{WalkOrder::GraphOrder, "--topo-order"},
                                             std::pair{WalkOrder::DateOrder, "--date-order"}}) {
             const std::vector<std::string> ours = walk_ids(starts, order, repository);
-            std::vector<std::string> theirs = tarn::test::split_words(git(repository, {"rev-list", option, "--all"}));
+            std::vector<std::string> theirs =
+                tarn::test::split_words(git(repository, {"rev-list", option, "--all"}));
             tarn::test::expect_topological(ours, parents);
             EXPECT_EQ(std::set<std::string>(ours.begin(), ours.end()),
                       std::set<std::string>(theirs.begin(), theirs.end()))
@@ -181,7 +182,8 @@ TEST_F(TopoWalkTest, SmallHistories) {
     auto failed = start({missing}, WalkOrder::GraphOrder);
     ASSERT_FALSE(failed);
     EXPECT_EQ(failed.error().to_string(), "init commit iterator: get_gen_and_committer_time " + missing +
-                                              ": get commit info for " + missing + ": find commit " + missing);
+                                              ": get commit info for " + missing + ": find commit " +
+                                              missing);
 }
 
 TEST_F(TopoWalkTest, GraphOrderFollowsTheLastParentFirst) {
@@ -206,13 +208,47 @@ TEST_F(TopoWalkTest, GraphOrderFollowsTheLastParentFirst) {
 }
 
 TEST_F(TopoWalkTest, EqualTimesInDateOrderTakeTheLargerHandle) {
-    std::vector<tarn::test::FakeCommit> history = {{{}, 1000, "main", true}, {{0}, 2000, "x"}, {{0}, 2000, "y"}};
+    std::vector<tarn::test::FakeCommit> history = {
+        {{}, 1000, "main", true}, {{0}, 2000, "x"}, {{0}, 2000, "y"}};
     const std::vector<std::string> ids = import_history(repo, history);
     store->intern(*ObjectId::from_hex(ids[2]));
-    EXPECT_EQ(walk_ids({ids[1], ids[2]}, WalkOrder::DateOrder), (std::vector<std::string>{ids[1], ids[2], ids[0]}));
+    EXPECT_EQ(walk_ids({ids[1], ids[2]}, WalkOrder::DateOrder),
+              (std::vector<std::string>{ids[1], ids[2], ids[0]}));
     store = std::make_shared<CommitStore>();
     store->intern(*ObjectId::from_hex(ids[1]));
-    EXPECT_EQ(walk_ids({ids[1], ids[2]}, WalkOrder::DateOrder), (std::vector<std::string>{ids[2], ids[1], ids[0]}));
+    EXPECT_EQ(walk_ids({ids[1], ids[2]}, WalkOrder::DateOrder),
+              (std::vector<std::string>{ids[2], ids[1], ids[0]}));
+}
+
+TEST_F(TopoWalkTest, AnOldStartDoesNotHoldBackTheFirstCommits) {
+    // A line of 400 commits and an unrelated line of 3 older ones; starts at the tip, at an old commit of
+    // the long line (a tag, say) and at the short line.
+    std::vector<tarn::test::FakeCommit> history = {
+        {{}, 100, "old", true}, {{0}, 200, "old"}, {{1}, 300, "old"}};
+    for (int i = 0; i < 400; ++i)
+        history.push_back({i == 0 ? std::vector<int>{} : std::vector<int>{i + 2}, 1000L + i, "main", i == 0});
+    const std::vector<std::string> ids = import_history(repo, history);
+    git(repo, {"commit-graph", "write", "--reachable"});
+    for (WalkOrder order : {WalkOrder::GraphOrder, WalkOrder::DateOrder}) {
+        store = std::make_shared<CommitStore>();
+        auto walk = start({ids[2], ids[10], ids.back()}, order);
+        ASSERT_TRUE(walk) << walk.error().to_string();
+        const std::vector<std::string> first = drain(*walk, 10);
+        EXPECT_EQ(first, std::vector<std::string>(ids.rbegin(), ids.rbegin() + 10));
+        const size_t loaded = store->read([](const object_db::commit_store::CommitData& data) {
+            size_t count = 0;
+            for (OidHandle handle = 0; handle < data.length(); ++handle)
+                count += data.is_loaded(handle);
+            return count;
+        });
+        EXPECT_LT(loaded, 40u);
+        std::vector<std::string> all = first;
+        for (const std::string& id : drain(*walk))
+            all.push_back(id);
+        std::vector<std::string> expected(ids.rbegin(), ids.rend() - 3);
+        expected.insert(expected.end(), {ids[2], ids[1], ids[0]});
+        EXPECT_EQ(all, expected);
+    }
 }
 
 TEST_F(TopoWalkTest, ACopyAdvancesAlone) {

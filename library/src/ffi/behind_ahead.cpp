@@ -30,6 +30,7 @@ Result<void> calculate(const BtRepoPath* repository, const BtOidHandlePair* pair
 } // namespace
 
 extern "C" BtResult bt_behind_ahead_calculate(const BtRepoPath* repository, const BtOidHandlePair* pairs,
-                                              uint64_t pair_count, const BtCommitStore* store, BtBuffer* out) {
+                                              uint64_t pair_count, const BtCommitStore* store,
+                                              BtBuffer* out) {
     return ffi::run_entry([&] { return calculate(repository, pairs, pair_count, store, out); });
 }

@@ -63,10 +63,10 @@ Result<std::vector<Counts>> calculate(std::shared_ptr<const ObjectDb> db, std::s
         starts.push_back(pair.right);
     }
     const std::string git_dir = db->git_dir;
-    BT_ASSIGN_OR_RETURN(traverse::TopoWalk walk,
-                        add_context(traverse::init_topo_walk(std::move(db), store, traverse::WalkOrder::GraphOrder,
-                                                             starts),
-                                    [&] { return fmt::format("iter commits in '{}'", git_dir); }));
+    BT_ASSIGN_OR_RETURN(
+        traverse::TopoWalk walk,
+        add_context(traverse::init_topo_walk(std::move(db), store, traverse::WalkOrder::GraphOrder, starts),
+                    [&] { return fmt::format("iter commits in '{}'", git_dir); }));
     std::vector<Counts> result(pairs.size());
     std::vector<PairCounter> open;
     open.reserve(pairs.size());

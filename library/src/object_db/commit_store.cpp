@@ -122,7 +122,8 @@ void set_commit_data(CommitData& data, OidHandle handle, uint64_t generation, in
         data.parents.push_back(parent);
 }
 
-void set_graph_positions(CommitData& data, std::span<const OidHandle> parents, std::span<const uint64_t> positions) {
+void set_graph_positions(CommitData& data, std::span<const OidHandle> parents,
+                         std::span<const uint64_t> positions) {
     for (size_t i = 0; i < parents.size() && i < positions.size(); ++i) {
         if (positions[i] >= 0xFFFFFFFF)
             continue;
@@ -170,7 +171,8 @@ std::string CommitStore::describe(OidHandle handle) const {
 }
 
 void CommitStore::store_commit(OidHandle handle, uint64_t generation, int64_t committer_time,
-                               std::span<const OidHandle> parents, std::span<const uint64_t> parent_positions) {
+                               std::span<const OidHandle> parents,
+                               std::span<const uint64_t> parent_positions) {
     std::unique_lock lock(data_lock_);
     object_db::commit_store::set_commit_data(data_, handle, generation, committer_time, parents);
     object_db::commit_store::set_graph_positions(data_, parents, parent_positions);
@@ -200,12 +202,14 @@ const std::string& objects_dir(const ObjectDb& db, std::string& fallback) {
 Result<const commit_graph::CommitGraph*> commit_graph_of(const ObjectDb& db) {
     std::string fallback;
     const std::string& directory = objects_dir(db, fallback);
-    return add_context(db.commit_graph.get_or_try_init([&]() -> Result<std::unique_ptr<commit_graph::CommitGraph>> {
-        BT_ASSIGN_OR_RETURN(std::optional<commit_graph::CommitGraph> graph,
-                            commit_graph::open_commit_graph(directory));
-        return std::make_unique<commit_graph::CommitGraph>(graph ? std::move(*graph) : commit_graph::CommitGraph{});
-    }),
-                       [&] { return fmt::format("open commit-graph at '{}'", directory); });
+    return add_context(
+        db.commit_graph.get_or_try_init([&]() -> Result<std::unique_ptr<commit_graph::CommitGraph>> {
+            BT_ASSIGN_OR_RETURN(std::optional<commit_graph::CommitGraph> graph,
+                                commit_graph::open_commit_graph(directory));
+            return std::make_unique<commit_graph::CommitGraph>(graph ? std::move(*graph)
+                                                                     : commit_graph::CommitGraph{});
+        }),
+        [&] { return fmt::format("open commit-graph at '{}'", directory); });
 }
 
 // Loads a commit that the store does not hold yet; nothing when its object does not exist.
@@ -236,10 +240,10 @@ Result<bool> lookup_commit_into(const ObjectDb& db, const ObjectId& id, Inflater
     BT_ASSIGN_OR_RETURN(const commit_graph::CommitGraph* graph, commit_graph_of(db));
     if (!graph->empty()) {
         thread_local commit_graph::GraphCommit found;
-        BT_ASSIGN_OR_RETURN(const bool in_graph,
-                            add_context(commit_graph::find_commit_into(*graph, id, found, position_hint), [&] {
-                                return fmt::format("try find commit in commit-graph {}", id.to_hex());
-                            }));
+        BT_ASSIGN_OR_RETURN(
+            const bool in_graph,
+            add_context(commit_graph::find_commit_into(*graph, id, found, position_hint),
+                        [&] { return fmt::format("try find commit in commit-graph {}", id.to_hex()); }));
         if (in_graph) {
             out.generation = found.generation;
             out.committer_time = found.committer_time;
@@ -263,15 +267,18 @@ Result<bool> lookup_commit_into(const ObjectDb& db, const ObjectId& id, Inflater
     return true;
 }
 
-Result<std::optional<CommitLookup>> lookup_commit(const ObjectDb& db, const ObjectId& id, Inflater& inflater) {
+Result<std::optional<CommitLookup>> lookup_commit(const ObjectDb& db, const ObjectId& id,
+                                                  Inflater& inflater) {
     CommitLookup lookup;
-    BT_ASSIGN_OR_RETURN(const bool found, lookup_commit_into(db, id, inflater, lookup, commit_graph::kNoPosition));
+    BT_ASSIGN_OR_RETURN(const bool found,
+                        lookup_commit_into(db, id, inflater, lookup, commit_graph::kNoPosition));
     if (!found)
         return std::nullopt;
     return lookup;
 }
 
-Result<CommitInfo> get_commit_info(const ObjectDb& db, OidHandle handle, Inflater& inflater, CommitStore& store) {
+Result<CommitInfo> get_commit_info(const ObjectDb& db, OidHandle handle, Inflater& inflater,
+                                   CommitStore& store) {
     std::optional<CommitInfo> cached = store.read([&](const commit_store::CommitData& data) {
         std::optional<CommitInfo> info;
         if (const auto parents = commit_store::is_commit_loaded(data, handle))
@@ -287,8 +294,8 @@ Result<CommitInfo> get_commit_info(const ObjectDb& db, OidHandle handle, Inflate
     return std::move(*loaded);
 }
 
-Result<std::optional<int64_t>> load_commits_by_handle(const ObjectDb& db, OidHandle handle, Inflater& inflater,
-                                                      CommitStore& store) {
+Result<std::optional<int64_t>> load_commits_by_handle(const ObjectDb& db, OidHandle handle,
+                                                      Inflater& inflater, CommitStore& store) {
     const std::optional<int64_t> cached = store.read([&](const commit_store::CommitData& data) {
         return data.is_loaded(handle) ? std::optional<int64_t>(data.committer_time[handle]) : std::nullopt;
     });

@@ -74,7 +74,8 @@ void set_commit_data(CommitData& data, OidHandle handle, uint64_t generation, in
                      std::span<const OidHandle> parents);
 
 // Notes the commit-graph positions of parents, so that loading them later skips the search.
-void set_graph_positions(CommitData& data, std::span<const OidHandle> parents, std::span<const uint64_t> positions);
+void set_graph_positions(CommitData& data, std::span<const OidHandle> parents,
+                         std::span<const uint64_t> positions);
 
 // The noted position of a commit, or kNoPosition of the commit-graph reader.
 uint64_t graph_position_of(const CommitData& data, OidHandle handle);
@@ -150,10 +151,11 @@ Result<bool> lookup_commit_into(const ObjectDb& db, const ObjectId& id, Inflater
                                 uint64_t position_hint);
 
 // A commit's data from the store, loading it on a miss. A missing object fails with "find commit <id>".
-Result<CommitInfo> get_commit_info(const ObjectDb& db, OidHandle handle, Inflater& inflater, CommitStore& store);
+Result<CommitInfo> get_commit_info(const ObjectDb& db, OidHandle handle, Inflater& inflater,
+                                   CommitStore& store);
 
 // A commit's committer time, loading it on a miss; nothing when its object is missing or is not a commit.
-Result<std::optional<int64_t>> load_commits_by_handle(const ObjectDb& db, OidHandle handle, Inflater& inflater,
-                                                      CommitStore& store);
+Result<std::optional<int64_t>> load_commits_by_handle(const ObjectDb& db, OidHandle handle,
+                                                      Inflater& inflater, CommitStore& store);
 
 } // namespace object_db

@@ -32,8 +32,8 @@ std::string name_of(const TopoWalk& walk, OidHandle handle) {
     return walk.store->describe(handle);
 }
 
-template <typename T> Result<T> with_context(Result<T> result, const TopoWalk& walk, const char* prefix,
-                                             OidHandle handle) {
+template <typename T>
+Result<T> with_context(Result<T> result, const TopoWalk& walk, const char* prefix, OidHandle handle) {
     if (!result)
         return std::unexpected(
             std::move(result).error().context(fmt::format("{}{}", prefix, name_of(walk, handle))));
@@ -98,8 +98,10 @@ Result<void> explore_to_depth(TopoWalk& walk, uint64_t generation) {
         const QueueEntry entry = pop_queue(walk.explore_queue);
         Result<void> step = explore_walk_step(walk, entry.handle);
         if (!step)
-            return std::unexpected(std::move(step).error().context("explore_walk_step").context(
-                fmt::format("explore_to_depth {}", generation)));
+            return std::unexpected(std::move(step)
+                                       .error()
+                                       .context("explore_walk_step")
+                                       .context(fmt::format("explore_to_depth {}", generation)));
     }
     return {};
 }
@@ -125,7 +127,8 @@ Result<void> indegree_walk_step(TopoWalk& walk, const QueueEntry& entry) {
 
 Result<void> expand_topo_walk(TopoWalk& walk, OidHandle handle) {
     std::vector<WalkParent>& parents = scratch().expand;
-    BT_TRY(with_context(get_commit_parents_into(walk, handle, parents), walk, "get commit parents for ", handle));
+    BT_TRY(with_context(get_commit_parents_into(walk, handle, parents), walk, "get commit parents for ",
+                        handle));
     BT_TRY(with_context(process_parents(walk, handle, parents), walk, "process parents for ", handle));
     // The list is read by index: computing in-degrees below reuses the other scratch lists only.
     for (size_t index = 0; index < parents.size(); ++index) {
@@ -191,15 +194,15 @@ uint32_t& TopoWalk::indegree_at(OidHandle handle) {
 
 Result<GenAndTime> get_gen_and_committer_time(TopoWalk& walk, OidHandle handle) {
     const std::optional<GenAndTime> cached = walk.store->read([&](const commit_store::CommitData& data) {
-        return data.is_loaded(handle)
-                   ? std::optional<GenAndTime>(GenAndTime{data.generation[handle], data.committer_time[handle]})
-                   : std::nullopt;
+        return data.is_loaded(handle) ? std::optional<GenAndTime>(
+                                            GenAndTime{data.generation[handle], data.committer_time[handle]})
+                                      : std::nullopt;
     });
     if (cached)
         return *cached;
-    BT_ASSIGN_OR_RETURN(const CommitInfo info, with_context(get_commit_info(*walk.db, handle, *walk.inflater,
-                                                                            *walk.store),
-                                                            walk, "get commit info for ", handle));
+    BT_ASSIGN_OR_RETURN(const CommitInfo info,
+                        with_context(get_commit_info(*walk.db, handle, *walk.inflater, *walk.store), walk,
+                                     "get commit info for ", handle));
     return GenAndTime{info.generation, info.committer_time};
 }
 
@@ -236,7 +239,8 @@ Result<void> get_commit_parents_into(TopoWalk& walk, OidHandle handle, std::vect
                 std::move(known)
                     .error()
                     .context(fmt::format("get_gen_and_committer_time {}", name_of(walk, parent.handle)))
-                    .context(fmt::format("get gen and committer time for {} parents", name_of(walk, handle))));
+                    .context(
+                        fmt::format("get gen and committer time for {} parents", name_of(walk, handle))));
         parent.generation = known->generation;
         parent.committer_time = known->committer_time;
     }
@@ -333,8 +337,9 @@ Result<TopoWalk> init_topo_walk(std::shared_ptr<const ObjectDb> db, std::shared_
         }
         if (!commits.empty()) {
             walk.min_generation = commits.front().info.generation;
-            BT_TRY(add_context(compute_indegrees_to_depth(walk, walk.min_generation),
-                               [&] { return fmt::format("compute indegrees to depth {}", walk.min_generation); }));
+            BT_TRY(add_context(compute_indegrees_to_depth(walk, walk.min_generation), [&] {
+                return fmt::format("compute indegrees to depth {}", walk.min_generation);
+            }));
         }
         for (const Start& start : commits)
             push_topo(walk, start.handle, start.info.committer_time);
@@ -353,8 +358,9 @@ Result<bool> confirm_start(TopoWalk& walk, OidHandle handle) {
     BT_ASSIGN_OR_RETURN(const GenAndTime start, get_gen_and_committer_time(walk, handle));
     if (start.generation < walk.min_generation) {
         walk.min_generation = start.generation;
-        BT_TRY(add_context(compute_indegrees_to_depth(walk, walk.min_generation),
-                           [&] { return fmt::format("compute_indegrees_to_depth {}", walk.min_generation); }));
+        BT_TRY(add_context(compute_indegrees_to_depth(walk, walk.min_generation), [&] {
+            return fmt::format("compute_indegrees_to_depth {}", walk.min_generation);
+        }));
     }
     return walk.indegree_of(handle) == 1;
 }

@@ -98,12 +98,12 @@ Result<std::optional<std::vector<std::string>>> read_alternates(const std::strin
 
 Result<CommitGraphFile> open_checked_layer(const std::string& path, const ObjectId& hash,
                                            std::string_view context) {
-    BT_ASSIGN_OR_RETURN(CommitGraphFile file,
-                        add_context(open_commit_graph_file(path),
-                                    [&] { return fmt::format("{} '{}'", context, path); }));
+    BT_ASSIGN_OR_RETURN(CommitGraphFile file, add_context(open_commit_graph_file(path), [&] {
+                            return fmt::format("{} '{}'", context, path);
+                        }));
     if (file.checksum != hash)
-        return std::unexpected(
-            mismatch_error("Condition failed: `file.checksum == hash`", file.checksum.to_hex(), hash.to_hex()));
+        return std::unexpected(mismatch_error("Condition failed: `file.checksum == hash`",
+                                              file.checksum.to_hex(), hash.to_hex()));
     return file;
 }
 
@@ -113,7 +113,8 @@ Result<ObjectId> parse_chain_line(std::string_view line) {
             Error("OID length must be 40").context("invalid commit-graph chain: line not a hash"));
     std::optional<ObjectId> hash = ObjectId::from_hex(line);
     if (!hash)
-        return std::unexpected(Error("invalid hex value").context("invalid commit-graph chain: line not a hash"));
+        return std::unexpected(
+            Error("invalid hex value").context("invalid commit-graph chain: line not a hash"));
     return *hash;
 }
 
@@ -122,7 +123,8 @@ Result<ObjectId> parse_chain_line(std::string_view line) {
 Result<std::vector<CommitGraphFile>> open_chain(const std::string& objects_dir) {
     std::vector<CommitGraphFile> layers;
     int error = 0;
-    Result<std::string> chain = utils::read_file(join(objects_dir, "info/commit-graphs/commit-graph-chain"), &error);
+    Result<std::string> chain =
+        utils::read_file(join(objects_dir, "info/commit-graphs/commit-graph-chain"), &error);
     if (!chain) {
         if (is_missing(error))
             return layers;
@@ -176,13 +178,15 @@ Result<std::optional<CommitGraph>> open_graph_at(const std::string& objects_dir,
     }
     if (depth >= kMaxAlternateDepth)
         return std::nullopt;
-    BT_ASSIGN_OR_RETURN(const std::optional<std::vector<std::string>> alternates, read_alternates(objects_dir));
+    BT_ASSIGN_OR_RETURN(const std::optional<std::vector<std::string>> alternates,
+                        read_alternates(objects_dir));
     if (!alternates)
         return std::nullopt;
     for (const std::string& alternate : *alternates) {
         BT_ASSIGN_OR_RETURN(std::optional<CommitGraph> found,
-                            add_context(open_graph_at(alternate, depth + 1),
-                                        [&] { return fmt::format("open alt commit graph '{}'", alternate); }));
+                            add_context(open_graph_at(alternate, depth + 1), [&] {
+                                return fmt::format("open alt commit graph '{}'", alternate);
+                            }));
         if (found)
             return found;
     }
@@ -201,10 +205,6 @@ const CommitGraphFile* locate(const CommitGraph& graph, uint64_t position, uint3
     return nullptr;
 }
 
-uint64_t read_be64_prefix(const uint8_t* bytes) {
-    return read_be64(bytes);
-}
-
 // One file's position of an id, searched within the id's fanout bucket. Ids are uniformly distributed, so
 // the first probes interpolate on the id's leading bytes; a plain binary search finishes.
 std::optional<uint32_t> find_local(const CommitGraphFile& file, const ObjectId& id) {
@@ -213,11 +213,13 @@ std::optional<uint32_t> find_local(const CommitGraphFile& file, const ObjectId& 
     const uint32_t count = file.commit_count();
     uint32_t low = first == 0 ? 0 : std::min(file.fanout[first - 1], count);
     uint32_t high = std::min(file.fanout[first], count);
+    if (low >= high)
+        return std::nullopt;
     const uint8_t* oids = file.map.data() + file.oid_lookup_range.start;
-    const uint64_t key = read_be64_prefix(id.bytes.data());
+    const uint64_t key = read_be64(id.bytes.data());
     const auto compare = [&](uint32_t position) {
         const uint8_t* entry = oids + size_t(position) * ObjectId::kSize;
-        const uint64_t prefix = read_be64_prefix(entry);
+        const uint64_t prefix = read_be64(entry);
         if (prefix != key)
             return prefix < key ? -1 : 1;
         return std::memcmp(entry + 8, id.bytes.data() + 8, ObjectId::kSize - 8);
@@ -225,12 +227,13 @@ std::optional<uint32_t> find_local(const CommitGraphFile& file, const ObjectId& 
     if (high - low > 16) {
         // Within the bucket every id has the same first byte: interpolate on the next seven, then gallop
         // outwards from the guess so that the probes stay close together.
-        const uint64_t low_key = read_be64_prefix(oids + size_t(low) * ObjectId::kSize) << 8;
-        const uint64_t high_key = read_be64_prefix(oids + size_t(high - 1) * ObjectId::kSize) << 8;
+        const uint64_t low_key = read_be64(oids + size_t(low) * ObjectId::kSize) << 8;
+        const uint64_t high_key = read_be64(oids + size_t(high - 1) * ObjectId::kSize) << 8;
         const uint64_t target = key << 8;
         if (low_key < target && target < high_key) {
             const double fraction = double(target - low_key) / double(high_key - low_key);
-            const uint32_t guess = low + std::min(high - low - 1, uint32_t(fraction * double(high - 1 - low)));
+            const uint32_t guess =
+                low + std::min(high - low - 1, uint32_t(fraction * double(high - 1 - low)));
             const int order = compare(guess);
             if (order == 0)
                 return guess;
@@ -308,8 +311,9 @@ Result<void> read_edge_list(const CommitGraph& graph, const CommitGraphFile& fil
     for (uint64_t index = start;; ++index) {
         const uint64_t entry_end = range.start + (index + 1) * 4;
         if (entry_end > range.end)
-            return std::unexpected(mismatch_error(
-                "Condition failed: `extra_edge_list_range.end >= entry_data_range.end`", range.end, entry_end));
+            return std::unexpected(
+                mismatch_error("Condition failed: `extra_edge_list_range.end >= entry_data_range.end`",
+                               range.end, entry_end));
         const uint32_t entry = read_be32(file.map.data() + entry_end - 4);
         if (out.parents.size() < kMaxParents)
             BT_TRY(push_parent(graph, entry & ~kHighBit, out));
@@ -331,8 +335,9 @@ Result<void> read_parents(const CommitGraph& graph, const CommitGraphFile& file,
     case ParentField::Edges:
         if (second.kind == ParentField::None)
             return std::unexpected(Error("Incorrect parents: Extra-None"));
-        return std::unexpected(Error(second.kind == ParentField::Position ? "Incorrect parents: Extra-Index"
-                                                                          : "Incorrect parents: Extra-Extra"));
+        return std::unexpected(Error(second.kind == ParentField::Position
+                                         ? "Incorrect parents: Extra-Index"
+                                         : "Incorrect parents: Extra-Extra"));
     case ParentField::Position:
         break;
     }
@@ -353,7 +358,8 @@ Result<void> read_generation(const CommitGraph& graph, const CommitGraphFile& fi
         return {};
     }
     // The GDA2 length was checked against the commit count at opening.
-    const uint32_t offset = read_be32(file.map.data() + file.generation_data_range->start + size_t(local) * 4);
+    const uint32_t offset =
+        read_be32(file.map.data() + file.generation_data_range->start + size_t(local) * 4);
     if (!(offset & kHighBit)) {
         out.generation = uint64_t(out.committer_time) + offset;
         return {};
@@ -417,8 +423,8 @@ Result<CommitGraphFile> open_commit_graph_file(const std::string& path) {
     if (chunk_count == 0)
         return std::unexpected(Error("No chunks in commit graph"));
     if (kHeaderSize + (chunk_count + 1) * kChunkEntrySize > size)
-        return std::unexpected(Error::format("chunk table of {} chunks extends beyond the end of the file ({})",
-                                             chunk_count, size));
+        return std::unexpected(Error::format(
+            "chunk table of {} chunks extends beyond the end of the file ({})", chunk_count, size));
 
     const size_t trailer_start = size - kTrailerSize;
     std::optional<ByteRange> fanout, oid_lookup, commit_data;
@@ -479,8 +485,9 @@ Result<bool> find_commit_into(const CommitGraph& graph, const ObjectId& id, Grap
     if (position_hint != kNoPosition) {
         // The OIDL length was checked against the commit count at opening.
         holder = locate(graph, position_hint, local);
-        if (holder && std::memcmp(holder->map.data() + holder->oid_lookup_range.start + size_t(local) * ObjectId::kSize,
-                                  id.bytes.data(), ObjectId::kSize) != 0)
+        if (holder &&
+            std::memcmp(holder->map.data() + holder->oid_lookup_range.start + size_t(local) * ObjectId::kSize,
+                        id.bytes.data(), ObjectId::kSize) != 0)
             holder = nullptr;
     }
     for (auto file = graph.files.begin(); !holder && file != graph.files.end(); ++file) {
@@ -517,8 +524,9 @@ Result<ObjectId> oid_at(const CommitGraph& graph, uint64_t position) {
         return std::unexpected(Error::format("find oid at {}", position));
     const uint64_t oid_end = file->oid_lookup_range.start + (uint64_t(local) + 1) * ObjectId::kSize;
     if (oid_end > file->oid_lookup_range.end)
-        return std::unexpected(mismatch_error("Condition failed: `self.oid_lookup_range.end >= oid_range.end`",
-                                              file->oid_lookup_range.end, oid_end));
+        return std::unexpected(
+            mismatch_error("Condition failed: `self.oid_lookup_range.end >= oid_range.end`",
+                           file->oid_lookup_range.end, oid_end));
     return ObjectId::from_bytes(file->map.data() + oid_end - ObjectId::kSize);
 }
 
