@@ -50,4 +50,39 @@ TEST(CursorMoves, SkipWhitespaceAndNewline) {
     EXPECT_FALSE(parsing::skip_newline(lines)) << "at the end";
 }
 
+TEST(HeaderLines, FindEolAndReadLineValue) {
+    ByteCursor cursor{"tree abc\nparent x", 0};
+    auto absent = parsing::find_eol(cursor, "parent ");
+    ASSERT_TRUE(absent.has_value());
+    EXPECT_FALSE(*absent);
+    EXPECT_EQ(cursor.position, 0u) << "absent leaves the cursor";
+    ASSERT_TRUE(parsing::find_eol(cursor, "tree ").value());
+    EXPECT_EQ(cursor.position, 9u);
+    ASSERT_TRUE(parsing::find_eol(cursor, "parent ").value());
+    EXPECT_EQ(cursor.position, cursor.bytes.size()) << "a last line without line feed ends at the end";
+
+    ByteCursor value{"tag v1.0\ntagger", 0};
+    EXPECT_EQ(parsing::read_line_value(value, "tag ").value(), "v1.0");
+    EXPECT_EQ(value.position, 9u);
+    EXPECT_EQ(parsing::read_line_value(value, "tag ").value(), std::nullopt);
+    ByteCursor last{"tag v2", 0};
+    EXPECT_EQ(parsing::read_line_value(last, "tag ").value(), "v2");
+    EXPECT_EQ(last.position, 6u);
+
+    ByteCursor short_input{"tr", 0};
+    EXPECT_FALSE(parsing::find_eol(short_input, "tree ").value()) << "fewer bytes than the keyword";
+}
+
+TEST(HeaderLines, KeywordAtTheVeryEndFails) {
+    ByteCursor eol{"tree ", 0};
+    auto found = parsing::find_eol(eol, "tree ");
+    ASSERT_FALSE(found.has_value());
+    EXPECT_EQ(found.error().to_string(), "find EOL for 'tree \n     ^'");
+
+    ByteCursor value{"x\ntag ", 2};
+    auto read = parsing::read_line_value(value, "tag ");
+    ASSERT_FALSE(read.has_value());
+    EXPECT_EQ(read.error().to_string(), "find EOL for 'tag '");
+}
+
 } // namespace

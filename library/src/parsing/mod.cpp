@@ -79,4 +79,42 @@ std::string decode_string(std::string_view bytes) {
     return text;
 }
 
+namespace {
+
+bool starts_with_keyword(const ByteCursor& cursor, std::string_view keyword) {
+    return cursor.position <= cursor.bytes.size() && cursor.rest().starts_with(keyword);
+}
+
+// After the line feed that ends the line holding position, or the end.
+size_t after_line_end(std::string_view bytes, size_t position) {
+    const size_t newline = bytes.find('\n', position);
+    return newline == std::string_view::npos ? bytes.size() : newline + 1;
+}
+
+} // namespace
+
+Result<bool> find_eol(ByteCursor& cursor, std::string_view keyword) {
+    if (!starts_with_keyword(cursor, keyword))
+        return false;
+    cursor.position += keyword.size();
+    if (cursor.at_end())
+        return std::unexpected(Error(fmt::format("find EOL for '{}'", display_bytes(cursor))));
+    cursor.position = after_line_end(cursor.bytes, cursor.position);
+    return true;
+}
+
+Result<std::optional<std::string_view>> read_line_value(ByteCursor& cursor, std::string_view keyword) {
+    if (!starts_with_keyword(cursor, keyword))
+        return std::nullopt;
+    cursor.position += keyword.size();
+    if (cursor.at_end())
+        return std::unexpected(
+            Error(fmt::format("find EOL for '{}'", utils::display_utf8_or_marker(keyword))));
+    const size_t start = cursor.position;
+    const size_t newline = cursor.bytes.find('\n', start);
+    const size_t end = newline == std::string_view::npos ? cursor.bytes.size() : newline;
+    cursor.position = after_line_end(cursor.bytes, start);
+    return cursor.bytes.substr(start, end - start);
+}
+
 } // namespace parsing

@@ -4,8 +4,11 @@
 // and the decoding of stored text whose encoding is not declared.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "error.h"
 
 namespace parsing {
 
@@ -30,5 +33,15 @@ std::string display_bytes(const ByteCursor& cursor);
 
 // Valid UTF-8 unchanged; anything else decoded byte by byte as Windows-1252 (WHATWG table). Never fails.
 std::string decode_string(std::string_view bytes);
+
+// Header-line primitives of the object parsers. Both answer absent, leaving the cursor, when the remaining
+// bytes do not begin with keyword (a keyword carries its trailing blank, as in "tree ").
+
+// Moves past the keyword's line (after its line feed, or to the end). Fails when the keyword ends the bytes.
+Result<bool> find_eol(ByteCursor& cursor, std::string_view keyword);
+
+// The bytes after the keyword up to the line feed (not included); the cursor moves past that line feed, or
+// to the end. Fails when the keyword ends the bytes.
+Result<std::optional<std::string_view>> read_line_value(ByteCursor& cursor, std::string_view keyword);
 
 } // namespace parsing
