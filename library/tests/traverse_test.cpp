@@ -251,6 +251,23 @@ TEST_F(TopoWalkTest, AnOldStartDoesNotHoldBackTheFirstCommits) {
     }
 }
 
+TEST_F(TopoWalkTest, AStartReachedFromAnotherStartWaitsForAllItsChildren) {
+    // S <- C <- T and C <- D <- U, with U's clock behind: the starts T, S, U sort so that S comes up
+    // before C, whose other child D waits for U.
+    const std::vector<tarn::test::FakeCommit> history = {
+        {{}, 500, "s", true}, {{0}, 600, "c"}, {{1}, 1000, "t"}, {{1}, 700, "d"}, {{3}, 100, "u"}};
+    const std::vector<std::string> ids = import_history(repo, history);
+    const std::vector<std::string> expected = {ids[2], ids[4], ids[3], ids[1], ids[0]};
+    for (const bool graph : {false, true}) {
+        if (graph)
+            git(repo, {"commit-graph", "write", "--reachable"});
+        for (WalkOrder order : {WalkOrder::GraphOrder, WalkOrder::DateOrder}) {
+            store = std::make_shared<CommitStore>();
+            EXPECT_EQ(walk_ids({ids[2], ids[0], ids[4]}, order), expected) << graph;
+        }
+    }
+}
+
 TEST_F(TopoWalkTest, ACopyAdvancesAlone) {
     import_history(repo, tarn::test::random_history(40, 5));
     auto walk = start(tips(repo), WalkOrder::GraphOrder);
