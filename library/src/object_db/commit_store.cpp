@@ -58,23 +58,28 @@ size_t OidTable::memory_usage() const {
     return oids.memory_usage() + index.capacity() * sizeof(uint64_t);
 }
 
-OidHandle intern_oid(OidTable& table, const ObjectId& id) {
+std::optional<OidHandle> find_oid(const OidTable& table, const ObjectId& id) {
+    if (table.index.empty())
+        return std::nullopt;
     const uint64_t hash = oid_hash(id);
-    if (!table.index.empty()) {
-        const size_t mask = table.index.size() - 1;
-        for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-            const uint64_t value = table.index[slot];
-            if (value == kEmptySlot)
-                break;
-            const auto handle = static_cast<OidHandle>(value);
-            if ((value >> 32) == (hash >> 32) && table.oids[handle] == id)
-                return handle;
-        }
+    const size_t mask = table.index.size() - 1;
+    for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+        const uint64_t value = table.index[slot];
+        if (value == kEmptySlot)
+            return std::nullopt;
+        const auto handle = static_cast<OidHandle>(value);
+        if ((value >> 32) == (hash >> 32) && table.oids[handle] == id)
+            return handle;
     }
+}
+
+OidHandle intern_oid(OidTable& table, const ObjectId& id) {
+    if (const std::optional<OidHandle> known = find_oid(table, id))
+        return *known;
     reserve_slot(table);
     const auto handle = static_cast<OidHandle>(table.count());
     table.oids.push_back(id);
-    insert_slot(table.index, hash, handle);
+    insert_slot(table.index, oid_hash(id), handle);
     return handle;
 }
 
@@ -157,6 +162,11 @@ void CommitStore::intern_all(std::span<const ObjectId> ids, std::vector<OidHandl
 std::optional<ObjectId> CommitStore::oid(OidHandle handle) const {
     std::lock_guard lock(oid_mutex_);
     return object_db::commit_store::oid_of(oids_, handle);
+}
+
+std::optional<OidHandle> CommitStore::find(const ObjectId& id) const {
+    std::lock_guard lock(oid_mutex_);
+    return object_db::commit_store::find_oid(oids_, id);
 }
 
 size_t CommitStore::oid_count() const {

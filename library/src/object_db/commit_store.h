@@ -42,6 +42,9 @@ struct OidTable {
 // The id's handle, appending the id when it is new. The caller holds the id table's lock.
 OidHandle intern_oid(OidTable& table, const ObjectId& id);
 
+// The handle of an id already in the table, without adding it. The caller holds the lock.
+std::optional<OidHandle> find_oid(const OidTable& table, const ObjectId& id);
+
 // The id of a handle, nothing when the handle is not below the count. The caller holds the lock.
 std::optional<ObjectId> oid_of(const OidTable& table, OidHandle handle);
 
@@ -97,6 +100,7 @@ public:
     // Interns a whole list under one lock, appending the handles to out.
     void intern_all(std::span<const ObjectId> ids, std::vector<OidHandle>& out);
     std::optional<ObjectId> oid(OidHandle handle) const;
+    std::optional<OidHandle> find(const ObjectId& id) const;
     size_t oid_count() const;
 
     // A commit as error messages show it: its 40-digit id, or "unknown oid. handle: OidHandle(<n>)".
@@ -106,6 +110,12 @@ public:
     template <typename F> decltype(auto) read(F&& f) const {
         std::shared_lock lock(data_lock_);
         return std::forward<F>(f)(std::as_const(data_));
+    }
+
+    // Runs f(CommitData&) under the write lock, for code that stores many commits at once.
+    template <typename F> decltype(auto) write(F&& f) {
+        std::unique_lock lock(data_lock_);
+        return std::forward<F>(f)(data_);
     }
 
     // Stores one loaded commit under the write lock, with the commit-graph positions of its parents when

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "object_db/commit_prefetch.h"
 #include "object_db/mod.h"
 
 namespace object_db::traverse {
@@ -307,6 +308,8 @@ Result<TopoWalk> init_topo_walk(std::shared_ptr<const ObjectDb> db, std::shared_
     }
     for (const OidHandle handle : distinct)
         walk.flags[handle] = 0;
+
+    prefetch_commits(*walk.db, *walk.store, distinct);
 
     const auto init = [&]() -> Result<void> {
         struct Start {
