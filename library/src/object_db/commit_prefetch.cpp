@@ -58,47 +58,57 @@ void flush(CommitStore& store, Batch& batch) {
 } // namespace
 
 void prefetch_commits(const ObjectDb& db, CommitStore& store, std::span<const OidHandle> starts) {
+    tbb::concurrent_unordered_set<ObjectId> claimed;
+    // Whether a commit is to be read: not claimed by another line, and not in the store already.
+    const auto claim = [&](const ObjectId& id) {
+        if (!claimed.insert(id).second)
+            return false;
+        const std::optional<OidHandle> known = store.find(id);
+        return !known ||
+               !store.read([&](const commit_store::CommitData& data) { return data.is_loaded(*known); });
+    };
+    // Reads one commit into the batch; answers whether its parents are to be followed.
+    const auto read = [&](const ObjectId& id, Batch& batch) {
+        Result<bool> found =
+            lookup_commit_into(db, id, batch.inflater, batch.lookup, commit_graph::kNoPosition);
+        if (!found || !*found)
+            return false;
+        const size_t count = std::min(batch.lookup.parents.size(), commit_store::kMaxParents);
+        batch.commits.push_back(
+            {id, batch.lookup.generation, batch.lookup.committer_time, batch.parents.size(), count});
+        batch.parents.insert(batch.parents.end(), batch.lookup.parents.begin(),
+                             batch.lookup.parents.begin() + std::ptrdiff_t(count));
+        if (batch.commits.size() >= kBatchSize)
+            flush(store, batch);
+        return batch.lookup.generation == commit_store::kNoGeneration && !db.shallow.contains(id);
+    };
+
+    // The starts on this thread: with a commit-graph they are usually all there is to read.
     std::vector<ObjectId> pending;
-    for (const OidHandle start : starts) {
-        const bool loaded =
-            store.read([&](const commit_store::CommitData& data) { return data.is_loaded(start); });
-        if (const std::optional<ObjectId> id = store.oid(start); id && !loaded)
-            pending.push_back(*id);
+    {
+        Batch batch;
+        for (const OidHandle start : starts) {
+            const std::optional<ObjectId> id = store.oid(start);
+            if (!id || !claim(*id) || !read(*id, batch))
+                continue;
+            for (const ObjectId& parent : batch.lookup.parents)
+                if (claim(parent))
+                    pending.push_back(parent);
+        }
+        flush(store, batch);
     }
     if (pending.empty())
         return;
-    tbb::concurrent_unordered_set<ObjectId> claimed(pending.begin(), pending.end());
-
     tbb::enumerable_thread_specific<Batch> batches;
-    tbb::parallel_for_each(
-        pending.begin(), pending.end(), [&](const ObjectId& id, tbb::feeder<ObjectId>& feeder) {
-            Batch& batch = batches.local();
-            Result<bool> found =
-                lookup_commit_into(db, id, batch.inflater, batch.lookup, commit_graph::kNoPosition);
-            if (!found || !*found)
-                return;
-            batch.commits.push_back({id, batch.lookup.generation, batch.lookup.committer_time,
-                                     batch.parents.size(),
-                                     std::min(batch.lookup.parents.size(), commit_store::kMaxParents)});
-            batch.parents.insert(batch.parents.end(), batch.lookup.parents.begin(),
-                                 batch.lookup.parents.begin() +
-                                     std::ptrdiff_t(batch.commits.back().parent_count));
-            const bool expand =
-                batch.lookup.generation == commit_store::kNoGeneration && !db.shallow.contains(id);
-            if (batch.commits.size() >= kBatchSize)
-                flush(store, batch);
-            if (!expand)
-                return;
-            for (const ObjectId& parent : batch.lookup.parents) {
-                if (!claimed.insert(parent).second)
-                    continue;
-                const std::optional<OidHandle> known = store.find(parent);
-                if (known &&
-                    store.read([&](const commit_store::CommitData& data) { return data.is_loaded(*known); }))
-                    continue;
-                feeder.add(parent);
-            }
-        });
+    tbb::parallel_for_each(pending.begin(), pending.end(),
+                           [&](const ObjectId& id, tbb::feeder<ObjectId>& feeder) {
+                               Batch& batch = batches.local();
+                               if (!read(id, batch))
+                                   return;
+                               for (const ObjectId& parent : batch.lookup.parents)
+                                   if (claim(parent))
+                                       feeder.add(parent);
+                           });
     for (Batch& batch : batches)
         flush(store, batch);
 }
