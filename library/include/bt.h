@@ -90,6 +90,20 @@ void bt_repo_path_free(BtRepoPath *path);
 
 /* ---- Object reads, commits and walks ------------------------------------------------------- */
 
+/* One counted reference to the commit store of a repository: the numbering of object ids as OidHandles
+ * and the commit data that walks have loaded. Calls that walk take a reference of their own while they
+ * run. */
+typedef struct BtCommitStore {
+    void *inner;
+} BtCommitStore;
+
+/* For each pair, the number of commits reachable from left but not from right (behind) and from right but
+ * not from left (ahead). out receives pair_count elements of two uint32_t each, behind then ahead, in the
+ * order of pairs; release it with bt_buffer_free. A pair whose handles name no commits gives (0, 0). out
+ * is written on success only. */
+BtResult bt_behind_ahead_calculate(const BtRepoPath *repository, const BtOidHandlePair *pairs,
+                                   uint64_t pair_count, const BtCommitStore *store, BtBuffer *out);
+
 /* ---- References, status and changes -------------------------------------------------------- */
 
 /* ---- Process spawner ----------------------------------------------------------------------- */

@@ -1,0 +1,181 @@
+// The commit list's walk on a repository of 200,000 commits with merges, with and without a commit-graph:
+// the first page of 1,000 commits in graph order from all references, and the whole walk beside
+// `git rev-list --topo-order --all` on the same repository. Counters: vs_git is our time divided by git's
+// (below 1 is faster), bytes_per_commit what the commit store holds per commit after the walk.
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "bench_support.h"
+#include "object_db/commit_store.h"
+#include "object_db/mod.h"
+#include "object_db/traverse.h"
+
+namespace {
+
+using object_db::traverse::WalkOrder;
+
+struct Repository {
+    std::string path;
+    std::vector<ObjectId> tips; // every reference, tags peeled, as --all starts
+    double git_seconds = 0;     // git rev-list --topo-order --all, best of three
+};
+
+std::string capture(const std::string& command) {
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        std::abort();
+    char buffer[65536];
+    size_t count = 0;
+    while ((count = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        output.append(buffer, count);
+    if (pclose(pipe) != 0)
+        std::abort();
+    return output;
+}
+
+Repository describe(const std::string& path) {
+    Repository repository{path, {}, 0};
+    std::istringstream lines(capture("git -C '" + path +
+                                     "' for-each-ref '--format=%(if)%(*objectname)%(then)%(*objectname)"
+                                     "%(else)%(objectname)%(end)'"));
+    std::string line;
+    while (std::getline(lines, line))
+        if (auto id = ObjectId::from_hex(line))
+            repository.tips.push_back(*id);
+    repository.git_seconds =
+        tarn::bench::best_time_of(3, {"git", "rev-list", "--topo-order", "--all"}, repository.path);
+    return repository;
+}
+
+// The synthetic repository as made (no commit-graph), and a copy of it with one.
+const Repository& repository(bool with_graph) {
+    static const std::string plain = tarn::bench::synthetic_repository(200000, 2000, 0.05);
+    if (!with_graph) {
+        static const Repository without = describe(plain);
+        return without;
+    }
+    static const Repository with = [] {
+        const std::string copy = plain + "-commit-graph";
+        if (!std::filesystem::exists(copy + "/.git/objects/info/commit-graph")) {
+            std::filesystem::remove_all(copy);
+            std::filesystem::copy(plain, copy, std::filesystem::copy_options::recursive);
+            if (tarn::bench::time_command({"git", "commit-graph", "write", "--reachable"}, copy) < 0)
+                std::abort();
+        }
+        return describe(copy);
+    }();
+    return with;
+}
+
+std::shared_ptr<const ObjectDb> open_db(const std::string& path) {
+    Result<ObjectDb> db = object_db::open_object_db(RepoPath{path, path + "/.git", std::nullopt});
+    if (!db) {
+        std::fprintf(stderr, "%s\n", db.error().to_string().c_str());
+        std::abort();
+    }
+    return std::make_shared<const ObjectDb>(std::move(*db));
+}
+
+// Opens the database, interns the tips and walks up to limit commits; answers how many came out.
+size_t walk(const Repository& repository, CommitStore& store, std::shared_ptr<CommitStore> shared,
+            size_t limit, benchmark::State& state) {
+    std::vector<OidHandle> starts;
+    store.intern_all(repository.tips, starts);
+    auto walk = object_db::traverse::init_topo_walk(open_db(repository.path), std::move(shared),
+                                                    WalkOrder::GraphOrder, starts);
+    if (!walk) {
+        state.SkipWithError(walk.error().to_string().c_str());
+        return 0;
+    }
+    size_t count = 0;
+    while (count < limit) {
+        auto next = object_db::traverse::next_commit(*walk);
+        if (!next) {
+            state.SkipWithError(next.error().to_string().c_str());
+            return count;
+        }
+        if (!*next)
+            break;
+        ++count;
+    }
+    return count;
+}
+
+void BM_FirstPage(benchmark::State& state) {
+    const Repository& repo = repository(state.range(0) != 0);
+    for (auto _ : state) {
+        auto store = std::make_shared<CommitStore>(repo.path);
+        benchmark::DoNotOptimize(walk(repo, *store, store, 1000, state));
+    }
+}
+BENCHMARK(BM_FirstPage)
+    ->ArgName("commit_graph")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void BM_FullWalk(benchmark::State& state) {
+    const Repository& repo = repository(state.range(0) != 0);
+    double seconds = 0;
+    size_t commits = 0;
+    size_t bytes = 0;
+    for (auto _ : state) {
+        auto store = std::make_shared<CommitStore>(repo.path);
+        const auto start = std::chrono::steady_clock::now();
+        commits = walk(repo, *store, store, SIZE_MAX, state);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.PauseTiming();
+        bytes = store->memory_usage();
+        store.reset();
+        state.ResumeTiming();
+    }
+    const double per_walk = seconds / static_cast<double>(state.iterations());
+    state.counters["commits"] = static_cast<double>(commits);
+    state.counters["git_ms"] = repo.git_seconds * 1000;
+    state.counters["vs_git"] = per_walk / repo.git_seconds;
+    state.counters["bytes_per_commit"] =
+        commits ? static_cast<double>(bytes) / static_cast<double>(commits) : 0;
+}
+BENCHMARK(BM_FullWalk)->ArgName("commit_graph")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Walking again over a store that already holds every commit, as paging through a second time does.
+void BM_FullWalkLoadedStore(benchmark::State& state) {
+    const Repository& repo = repository(state.range(0) != 0);
+    auto store = std::make_shared<CommitStore>(repo.path);
+    walk(repo, *store, store, SIZE_MAX, state);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(walk(repo, *store, store, SIZE_MAX, state));
+}
+BENCHMARK(BM_FullWalkLoadedStore)
+    ->ArgName("commit_graph")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void BM_GitRevListTopoOrderAll(benchmark::State& state) {
+    const Repository& repo = repository(state.range(0) != 0);
+    for (auto _ : state)
+        state.SetIterationTime(
+            tarn::bench::time_command({"git", "rev-list", "--topo-order", "--all"}, repo.path));
+}
+BENCHMARK(BM_GitRevListTopoOrderAll)
+    ->ArgName("commit_graph")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseManualTime();
+
+} // namespace

@@ -1,0 +1,325 @@
+#include "object_db/commit_store.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include <fmt/format.h>
+
+#include "object_db/commit_graph/mod.h"
+#include "object_db/mod.h"
+#include "object_db/object/parsing.h"
+
+namespace object_db::commit_store {
+
+namespace {
+
+// A slot holds a handle in its low half and the upper half of the id's hash in its high half, so that most
+// probes that miss are told apart without reading the id.
+constexpr uint64_t kEmptySlot = ~uint64_t(0);
+
+uint64_t oid_hash(const ObjectId& id) {
+    uint64_t value = 0;
+    for (size_t i = 0; i < 8; ++i)
+        value |= uint64_t(id.bytes[i]) << (8 * i);
+    return value;
+}
+
+uint64_t slot_value(uint64_t hash, OidHandle handle) {
+    return (hash & 0xFFFFFFFF00000000) | handle;
+}
+
+void insert_slot(std::vector<uint64_t>& index, uint64_t hash, OidHandle handle) {
+    const size_t mask = index.size() - 1;
+    for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+        if (index[slot] == kEmptySlot) {
+            index[slot] = slot_value(hash, handle);
+            return;
+        }
+    }
+}
+
+// Keeps the table at most three quarters full; it doubles and is rebuilt from oids when it would not be.
+void reserve_slot(OidTable& table) {
+    const size_t needed = table.count() + 1;
+    if (!table.index.empty() && needed * 4 <= table.index.size() * 3)
+        return;
+    size_t capacity = std::max<size_t>(table.index.size() * 2, 1024);
+    while (needed * 4 > capacity * 3)
+        capacity *= 2;
+    std::vector<uint64_t> index(capacity, kEmptySlot);
+    for (size_t handle = 0; handle < table.count(); ++handle)
+        insert_slot(index, oid_hash(table.oids[handle]), static_cast<OidHandle>(handle));
+    table.index = std::move(index);
+}
+
+} // namespace
+
+size_t OidTable::memory_usage() const {
+    return oids.memory_usage() + index.capacity() * sizeof(uint64_t);
+}
+
+std::optional<OidHandle> find_oid(const OidTable& table, const ObjectId& id) {
+    if (table.index.empty())
+        return std::nullopt;
+    const uint64_t hash = oid_hash(id);
+    const size_t mask = table.index.size() - 1;
+    for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+        const uint64_t value = table.index[slot];
+        if (value == kEmptySlot)
+            return std::nullopt;
+        const auto handle = static_cast<OidHandle>(value);
+        if ((value >> 32) == (hash >> 32) && table.oids[handle] == id)
+            return handle;
+    }
+}
+
+OidHandle intern_oid(OidTable& table, const ObjectId& id) {
+    if (const std::optional<OidHandle> known = find_oid(table, id))
+        return *known;
+    reserve_slot(table);
+    const auto handle = static_cast<OidHandle>(table.count());
+    table.oids.push_back(id);
+    insert_slot(table.index, oid_hash(id), handle);
+    return handle;
+}
+
+std::optional<ObjectId> oid_of(const OidTable& table, OidHandle handle) {
+    if (handle >= table.count())
+        return std::nullopt;
+    return table.oids[handle];
+}
+
+size_t CommitData::memory_usage() const {
+    return generation.memory_usage() + committer_time.memory_usage() + parent_start.memory_usage() +
+           parent_count.memory_usage() + loaded.memory_usage() + parents.memory_usage() +
+           graph_position.memory_usage();
+}
+
+std::optional<std::span<const OidHandle>> is_commit_loaded(const CommitData& data, OidHandle handle) {
+    if (!data.is_loaded(handle))
+        return std::nullopt;
+    const uint8_t count = data.parent_count[handle];
+    if (count == 0)
+        return std::span<const OidHandle>();
+    return std::span<const OidHandle>(data.parents.at_address(data.parent_start[handle]), count);
+}
+
+void set_commit_data(CommitData& data, OidHandle handle, uint64_t generation, int64_t committer_time,
+                     std::span<const OidHandle> parents) {
+    if (handle >= data.length()) {
+        const size_t length = size_t(handle) + 1;
+        data.generation.grow_to(length);
+        data.committer_time.grow_to(length);
+        data.parent_start.grow_to(length);
+        data.parent_count.grow_to(length);
+        data.loaded.grow_to((length + 63) / 64);
+    }
+    parents = parents.first(std::min(parents.size(), kMaxParents));
+    // A run must not cross into the next chunk: skip what is left of this one.
+    if (parents.size() > data.parents.room_in_chunk())
+        data.parents.grow_to(data.parents.size() + data.parents.room_in_chunk());
+    data.loaded[handle >> 6] |= uint64_t(1) << (handle & 63);
+    data.generation[handle] = generation;
+    data.committer_time[handle] = committer_time;
+    data.parent_start[handle] = static_cast<uint32_t>(data.parents.size());
+    data.parent_count[handle] = static_cast<uint8_t>(parents.size());
+    for (const OidHandle parent : parents)
+        data.parents.push_back(parent);
+}
+
+void set_graph_positions(CommitData& data, std::span<const OidHandle> parents,
+                         std::span<const uint64_t> positions) {
+    for (size_t i = 0; i < parents.size() && i < positions.size(); ++i) {
+        if (positions[i] >= 0xFFFFFFFF)
+            continue;
+        data.graph_position.grow_to(size_t(parents[i]) + 1);
+        data.graph_position[parents[i]] = static_cast<uint32_t>(positions[i] + 1);
+    }
+}
+
+uint64_t graph_position_of(const CommitData& data, OidHandle handle) {
+    if (handle >= data.graph_position.size() || data.graph_position[handle] == 0)
+        return commit_graph::kNoPosition;
+    return data.graph_position[handle] - 1;
+}
+
+} // namespace object_db::commit_store
+
+CommitStore::CommitStore(std::string path)
+    : path_(std::move(path)) {}
+
+OidHandle CommitStore::intern(const ObjectId& id) {
+    std::lock_guard lock(oid_mutex_);
+    return object_db::commit_store::intern_oid(oids_, id);
+}
+
+void CommitStore::intern_all(std::span<const ObjectId> ids, std::vector<OidHandle>& out) {
+    std::lock_guard lock(oid_mutex_);
+    for (const ObjectId& id : ids)
+        out.push_back(object_db::commit_store::intern_oid(oids_, id));
+}
+
+std::optional<ObjectId> CommitStore::oid(OidHandle handle) const {
+    std::lock_guard lock(oid_mutex_);
+    return object_db::commit_store::oid_of(oids_, handle);
+}
+
+std::optional<OidHandle> CommitStore::find(const ObjectId& id) const {
+    std::lock_guard lock(oid_mutex_);
+    return object_db::commit_store::find_oid(oids_, id);
+}
+
+size_t CommitStore::oid_count() const {
+    std::lock_guard lock(oid_mutex_);
+    return oids_.count();
+}
+
+std::string CommitStore::describe(OidHandle handle) const {
+    if (const std::optional<ObjectId> id = oid(handle))
+        return id->to_hex();
+    return fmt::format("unknown oid. handle: OidHandle({})", handle);
+}
+
+void CommitStore::store_commit(OidHandle handle, uint64_t generation, int64_t committer_time,
+                               std::span<const OidHandle> parents,
+                               std::span<const uint64_t> parent_positions) {
+    std::unique_lock lock(data_lock_);
+    object_db::commit_store::set_commit_data(data_, handle, generation, committer_time, parents);
+    object_db::commit_store::set_graph_positions(data_, parents, parent_positions);
+}
+
+size_t CommitStore::memory_usage() const {
+    size_t total = sizeof(*this) + path_.capacity();
+    {
+        std::lock_guard lock(oid_mutex_);
+        total += oids_.memory_usage();
+    }
+    std::shared_lock lock(data_lock_);
+    return total + data_.memory_usage();
+}
+
+namespace object_db {
+
+namespace {
+
+const std::string& objects_dir(const ObjectDb& db, std::string& fallback) {
+    if (!db.object_dirs.empty())
+        return db.object_dirs.front();
+    fallback = db.git_dir + "/objects";
+    return fallback;
+}
+
+Result<const commit_graph::CommitGraph*> commit_graph_of(const ObjectDb& db) {
+    std::string fallback;
+    const std::string& directory = objects_dir(db, fallback);
+    return add_context(
+        db.commit_graph.get_or_try_init([&]() -> Result<std::unique_ptr<commit_graph::CommitGraph>> {
+            BT_ASSIGN_OR_RETURN(std::optional<commit_graph::CommitGraph> graph,
+                                commit_graph::open_commit_graph(directory));
+            return std::make_unique<commit_graph::CommitGraph>(graph ? std::move(*graph)
+                                                                     : commit_graph::CommitGraph{});
+        }),
+        [&] { return fmt::format("open commit-graph at '{}'", directory); });
+}
+
+// Loads a commit that the store does not hold yet; nothing when its object does not exist.
+Result<std::optional<CommitInfo>> load_missing(const ObjectDb& db, OidHandle handle, Inflater& inflater,
+                                               CommitStore& store) {
+    const std::optional<ObjectId> id = store.oid(handle);
+    if (!id)
+        return std::unexpected(Error::format("resolve oid handle {}", handle));
+    const uint64_t hint = store.read(
+        [&](const commit_store::CommitData& data) { return commit_store::graph_position_of(data, handle); });
+    thread_local CommitLookup lookup;
+    BT_ASSIGN_OR_RETURN(const bool found, lookup_commit_into(db, *id, inflater, lookup, hint));
+    if (!found)
+        return std::nullopt;
+    CommitInfo info{lookup.generation, lookup.committer_time, {}};
+    info.parents.reserve(lookup.parents.size());
+    store.intern_all(lookup.parents, info.parents);
+    store.store_commit(handle, info.generation, info.committer_time, info.parents, lookup.parent_positions);
+    return info;
+}
+
+} // namespace
+
+Result<bool> lookup_commit_into(const ObjectDb& db, const ObjectId& id, Inflater& inflater, CommitLookup& out,
+                                uint64_t position_hint) {
+    out.parents.clear();
+    out.parent_positions.clear();
+    BT_ASSIGN_OR_RETURN(const commit_graph::CommitGraph* graph, commit_graph_of(db));
+    if (!graph->empty()) {
+        thread_local commit_graph::GraphCommit found;
+        BT_ASSIGN_OR_RETURN(
+            const bool in_graph,
+            add_context(commit_graph::find_commit_into(*graph, id, found, position_hint),
+                        [&] { return fmt::format("try find commit in commit-graph {}", id.to_hex()); }));
+        if (in_graph) {
+            out.generation = found.generation;
+            out.committer_time = found.committer_time;
+            out.parents.assign(found.parents.begin(), found.parents.end());
+            out.parent_positions.assign(found.parent_positions.begin(), found.parent_positions.end());
+            return true;
+        }
+    }
+    BT_ASSIGN_OR_RETURN(const std::optional<RawObject> object,
+                        add_context(read_object(db, id, inflater),
+                                    [&] { return fmt::format("get commit {}", id.to_hex()); }));
+    if (!object)
+        return false;
+    BT_ASSIGN_OR_RETURN(const object::parsing::CommitHeaders headers,
+                        add_context(object::parsing::parse_commit_headers(object->data), [&] {
+                            return fmt::format("parse commit time and parents for {}", id.to_hex());
+                        }));
+    out.generation = commit_store::kNoGeneration;
+    out.committer_time = static_cast<int64_t>(headers.committer_time);
+    out.parents.assign(headers.parents.begin(), headers.parents.end());
+    return true;
+}
+
+Result<std::optional<CommitLookup>> lookup_commit(const ObjectDb& db, const ObjectId& id,
+                                                  Inflater& inflater) {
+    CommitLookup lookup;
+    BT_ASSIGN_OR_RETURN(const bool found,
+                        lookup_commit_into(db, id, inflater, lookup, commit_graph::kNoPosition));
+    if (!found)
+        return std::nullopt;
+    return lookup;
+}
+
+Result<CommitInfo> get_commit_info(const ObjectDb& db, OidHandle handle, Inflater& inflater,
+                                   CommitStore& store) {
+    std::optional<CommitInfo> cached = store.read([&](const commit_store::CommitData& data) {
+        std::optional<CommitInfo> info;
+        if (const auto parents = commit_store::is_commit_loaded(data, handle))
+            info = CommitInfo{data.generation[handle], data.committer_time[handle],
+                              std::vector<OidHandle>(parents->begin(), parents->end())};
+        return info;
+    });
+    if (cached)
+        return std::move(*cached);
+    BT_ASSIGN_OR_RETURN(std::optional<CommitInfo> loaded, load_missing(db, handle, inflater, store));
+    if (!loaded)
+        return std::unexpected(Error::format("find commit {}", store.describe(handle)));
+    return std::move(*loaded);
+}
+
+Result<std::optional<int64_t>> load_commits_by_handle(const ObjectDb& db, OidHandle handle,
+                                                      Inflater& inflater, CommitStore& store) {
+    const std::optional<int64_t> cached = store.read([&](const commit_store::CommitData& data) {
+        return data.is_loaded(handle) ? std::optional<int64_t>(data.committer_time[handle]) : std::nullopt;
+    });
+    if (cached)
+        return cached;
+    Result<std::optional<CommitInfo>> loaded = load_missing(db, handle, inflater, store);
+    if (!loaded) {
+        if (is_not_commit_error(loaded.error()))
+            return std::nullopt;
+        return std::unexpected(std::move(loaded).error());
+    }
+    if (!*loaded)
+        return std::nullopt;
+    return (*loaded)->committer_time;
+}
+
+} // namespace object_db

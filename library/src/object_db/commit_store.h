@@ -1,0 +1,171 @@
+#pragma once
+
+// The per-repository commit store: dense OidHandle numbers for object ids, and the generation, committer
+// time and parents of every commit a walk has loaded. Shared between threads and calls; it only grows.
+//
+// Two locks, never held together and never while reading from disk: a mutex over the id table and a
+// reader-writer lock over the commit data.
+
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <shared_mutex>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "bt.h"
+#include "error.h"
+#include "object_db/chunked_vector.h"
+#include "object_db/inflater.h"
+#include "oid.h"
+
+struct ObjectDb;
+
+namespace object_db::commit_store {
+
+// The generation of a commit read from its object: above every generation a commit-graph gives.
+inline constexpr uint64_t kNoGeneration = 0x7FFFFFFFFFFFFFFF;
+inline constexpr size_t kMaxParents = 255;
+
+// The id table. Handles are positions in oids; index is an open-addressing table of handles (with linear
+// probing) whose hash is the id's first eight bytes read as a little-endian number.
+struct OidTable {
+    ChunkedVector<ObjectId, 12> oids;
+    std::vector<uint64_t> index;
+
+    size_t count() const { return oids.size(); }
+    size_t memory_usage() const;
+};
+
+// The id's handle, appending the id when it is new. The caller holds the id table's lock.
+OidHandle intern_oid(OidTable& table, const ObjectId& id);
+
+// The handle of an id already in the table, without adding it. The caller holds the lock.
+std::optional<OidHandle> find_oid(const OidTable& table, const ObjectId& id);
+
+// The id of a handle, nothing when the handle is not below the count. The caller holds the lock.
+std::optional<ObjectId> oid_of(const OidTable& table, OidHandle handle);
+
+// Commit data by handle, column-wise, with one flat parent array. Each commit's run of parents lies
+// within one chunk of parents, so that a run can be handed out as one span.
+struct CommitData {
+    ChunkedVector<uint64_t> generation;
+    ChunkedVector<int64_t> committer_time;
+    ChunkedVector<uint32_t> parent_start;
+    ChunkedVector<uint8_t> parent_count;
+    ChunkedVector<uint64_t> loaded; // one bit per handle
+    ChunkedVector<OidHandle, 14> parents;
+    // Where a commit-graph put a commit, learnt from its child's parent list (position + 1, 0 for
+    // unknown); a hint only, checked against the id before use. Has a length of its own.
+    ChunkedVector<uint32_t> graph_position;
+
+    // One more than the largest handle ever stored.
+    size_t length() const { return generation.size(); }
+    bool is_loaded(OidHandle handle) const {
+        return handle < length() && (loaded[handle >> 6] >> (handle & 63) & 1) != 0;
+    }
+    size_t memory_usage() const;
+};
+
+// The parents of a loaded commit (possibly none); nothing when it is not loaded. Read lock held.
+std::optional<std::span<const OidHandle>> is_commit_loaded(const CommitData& data, OidHandle handle);
+
+// Stores a commit, growing every column to handle + 1 when needed. Write lock held.
+void set_commit_data(CommitData& data, OidHandle handle, uint64_t generation, int64_t committer_time,
+                     std::span<const OidHandle> parents);
+
+// Notes the commit-graph positions of parents, so that loading them later skips the search.
+void set_graph_positions(CommitData& data, std::span<const OidHandle> parents,
+                         std::span<const uint64_t> positions);
+
+// The noted position of a commit, or kNoPosition of the commit-graph reader.
+uint64_t graph_position_of(const CommitData& data, OidHandle handle);
+
+} // namespace object_db::commit_store
+
+// The shared store. Hold it through std::shared_ptr: the C record owns one reference, each walk another.
+class CommitStore {
+public:
+    explicit CommitStore(std::string path = {});
+    CommitStore(const CommitStore&) = delete;
+    CommitStore& operator=(const CommitStore&) = delete;
+
+    // The repository path the store was made for.
+    const std::string& path() const { return path_; }
+
+    // The id table, each call under its lock.
+    OidHandle intern(const ObjectId& id);
+    // Interns a whole list under one lock, appending the handles to out.
+    void intern_all(std::span<const ObjectId> ids, std::vector<OidHandle>& out);
+    std::optional<ObjectId> oid(OidHandle handle) const;
+    std::optional<OidHandle> find(const ObjectId& id) const;
+    size_t oid_count() const;
+
+    // A commit as error messages show it: its 40-digit id, or "unknown oid. handle: OidHandle(<n>)".
+    std::string describe(OidHandle handle) const;
+
+    // Runs f(const CommitData&) under the read lock.
+    template <typename F> decltype(auto) read(F&& f) const {
+        std::shared_lock lock(data_lock_);
+        return std::forward<F>(f)(std::as_const(data_));
+    }
+
+    // Runs f(CommitData&) under the write lock, for code that stores many commits at once.
+    template <typename F> decltype(auto) write(F&& f) {
+        std::unique_lock lock(data_lock_);
+        return std::forward<F>(f)(data_);
+    }
+
+    // Stores one loaded commit under the write lock, with the commit-graph positions of its parents when
+    // it came from a commit-graph.
+    void store_commit(OidHandle handle, uint64_t generation, int64_t committer_time,
+                      std::span<const OidHandle> parents, std::span<const uint64_t> parent_positions = {});
+
+    // Bytes held by both tables.
+    size_t memory_usage() const;
+
+private:
+    const std::string path_;
+    mutable std::mutex oid_mutex_;
+    object_db::commit_store::OidTable oids_;
+    mutable std::shared_mutex data_lock_;
+    object_db::commit_store::CommitData data_;
+};
+
+namespace object_db {
+
+// One commit as read from the commit-graph or its object, parents as ids.
+struct CommitLookup {
+    uint64_t generation = 0;
+    int64_t committer_time = 0;
+    std::vector<ObjectId> parents;
+    // The parents' commit-graph positions beside parents; empty for a commit read from its object.
+    std::vector<uint64_t> parent_positions;
+};
+
+// One loaded commit, parents as handles of the store.
+struct CommitInfo {
+    uint64_t generation = 0;
+    int64_t committer_time = 0;
+    std::vector<OidHandle> parents;
+};
+
+// Commit-graph first, then the commit object. Nothing when the object does not exist.
+Result<std::optional<CommitLookup>> lookup_commit(const ObjectDb& db, const ObjectId& id, Inflater& inflater);
+
+// As lookup_commit, reusing out's storage; answers whether the commit was found. position_hint is a
+// commit-graph position where the commit may be (see commit_graph::find_commit_into).
+Result<bool> lookup_commit_into(const ObjectDb& db, const ObjectId& id, Inflater& inflater, CommitLookup& out,
+                                uint64_t position_hint);
+
+// A commit's data from the store, loading it on a miss. A missing object fails with "find commit <id>".
+Result<CommitInfo> get_commit_info(const ObjectDb& db, OidHandle handle, Inflater& inflater,
+                                   CommitStore& store);
+
+// A commit's committer time, loading it on a miss; nothing when its object is missing or is not a commit.
+Result<std::optional<int64_t>> load_commits_by_handle(const ObjectDb& db, OidHandle handle,
+                                                      Inflater& inflater, CommitStore& store);
+
+} // namespace object_db

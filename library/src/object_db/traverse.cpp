@@ -1,0 +1,393 @@
+#include "object_db/traverse.h"
+
+#include <algorithm>
+#include <limits>
+
+#include <fmt/format.h>
+
+#include "object_db/commit_prefetch.h"
+#include "object_db/mod.h"
+
+namespace object_db::traverse {
+
+namespace {
+
+// Marks a parent whose generation is not known yet; no stored generation reaches it in practice, and one
+// that did would only be looked up again.
+constexpr uint64_t kUnknownGeneration = std::numeric_limits<uint64_t>::max();
+
+// Scratch lists of parents, one per nesting level of the walk's functions, kept between calls so that the
+// walk allocates nothing per commit.
+struct Scratch {
+    std::vector<WalkParent> expand;
+    std::vector<WalkParent> explore;
+    std::vector<WalkParent> indegree;
+};
+
+Scratch& scratch() {
+    thread_local Scratch lists;
+    return lists;
+}
+
+std::string name_of(const TopoWalk& walk, OidHandle handle) {
+    return walk.store->describe(handle);
+}
+
+template <typename T>
+Result<T> with_context(Result<T> result, const TopoWalk& walk, const char* prefix, OidHandle handle) {
+    if (!result)
+        return std::unexpected(
+            std::move(result).error().context(fmt::format("{}{}", prefix, name_of(walk, handle))));
+    return result;
+}
+
+void push_topo(TopoWalk& walk, OidHandle handle, int64_t committer_time) {
+    if (walk.order == WalkOrder::GraphOrder) {
+        walk.topo_stack.push_back(handle);
+    } else {
+        walk.topo_heap.emplace_back(committer_time, handle);
+        std::push_heap(walk.topo_heap.begin(), walk.topo_heap.end());
+    }
+}
+
+std::optional<OidHandle> pop_topo(TopoWalk& walk) {
+    if (walk.order == WalkOrder::GraphOrder) {
+        if (walk.topo_stack.empty())
+            return std::nullopt;
+        const OidHandle handle = walk.topo_stack.back();
+        walk.topo_stack.pop_back();
+        return handle;
+    }
+    if (walk.topo_heap.empty())
+        return std::nullopt;
+    std::pop_heap(walk.topo_heap.begin(), walk.topo_heap.end());
+    const OidHandle handle = walk.topo_heap.back().second;
+    walk.topo_heap.pop_back();
+    return handle;
+}
+
+void push_queue(std::vector<QueueEntry>& queue, QueueEntry entry) {
+    queue.push_back(entry);
+    std::push_heap(queue.begin(), queue.end());
+}
+
+QueueEntry pop_queue(std::vector<QueueEntry>& queue) {
+    std::pop_heap(queue.begin(), queue.end());
+    const QueueEntry top = queue.back();
+    queue.pop_back();
+    return top;
+}
+
+Result<void> explore_walk_step(TopoWalk& walk, OidHandle handle) {
+    std::vector<WalkParent>& parents = scratch().explore;
+    BT_TRY(with_context(get_commit_parents_into(walk, handle, parents), walk, "get_commit_parents ", handle));
+    BT_TRY(with_context(process_parents(walk, handle, parents), walk, "process_parents for ", handle));
+    for (const WalkParent& parent : parents) {
+        uint8_t& flags = walk.flags_at(parent.handle);
+        if (flags == 0)
+            return std::unexpected(Error::format("find traverse state for {}", name_of(walk, parent.handle)));
+        if (flags & EXPLORED)
+            continue;
+        flags |= EXPLORED;
+        push_queue(walk.explore_queue, {parent.generation, parent.committer_time, parent.handle});
+    }
+    return {};
+}
+
+Result<void> explore_to_depth(TopoWalk& walk, uint64_t generation) {
+    while (!walk.explore_queue.empty() && walk.explore_queue.front().generation >= generation) {
+        const QueueEntry entry = pop_queue(walk.explore_queue);
+        Result<void> step = explore_walk_step(walk, entry.handle);
+        if (!step)
+            return std::unexpected(std::move(step)
+                                       .error()
+                                       .context("explore_walk_step")
+                                       .context(fmt::format("explore_to_depth {}", generation)));
+    }
+    return {};
+}
+
+Result<void> indegree_walk_step(TopoWalk& walk, const QueueEntry& entry) {
+    BT_TRY(explore_to_depth(walk, entry.generation));
+    std::vector<WalkParent>& parents = scratch().indegree;
+    BT_TRY(with_context(get_commit_parents_into(walk, entry.handle, parents), walk, "get_commit_parents ",
+                        entry.handle));
+    for (const WalkParent& parent : parents) {
+        uint32_t& count = walk.indegree_at(parent.handle);
+        count = count == TopoWalk::kNoIndegree ? 2 : count + 1;
+        uint8_t& flags = walk.flags_at(parent.handle);
+        if (flags == 0)
+            return std::unexpected(Error::format("find state for {}", name_of(walk, parent.handle)));
+        if (!(flags & INDEGREE)) {
+            flags |= INDEGREE;
+            push_queue(walk.indegree_queue, {parent.generation, parent.committer_time, parent.handle});
+        }
+    }
+    return {};
+}
+
+Result<void> expand_topo_walk(TopoWalk& walk, OidHandle handle) {
+    std::vector<WalkParent>& parents = scratch().expand;
+    BT_TRY(with_context(get_commit_parents_into(walk, handle, parents), walk, "get commit parents for ",
+                        handle));
+    BT_TRY(with_context(process_parents(walk, handle, parents), walk, "process parents for ", handle));
+    // The list is read by index: computing in-degrees below reuses the other scratch lists only.
+    for (size_t index = 0; index < parents.size(); ++index) {
+        const WalkParent parent = parents[index];
+        if (parent.generation < walk.min_generation) {
+            walk.min_generation = parent.generation;
+            BT_TRY(add_context(compute_indegrees_to_depth(walk, walk.min_generation), [&] {
+                return fmt::format("compute_indegrees_to_depth {}", walk.min_generation);
+            }));
+        }
+        uint32_t count = walk.indegree_of(parent.handle);
+        if (count == TopoWalk::kNoIndegree)
+            return std::unexpected(Error::format("find indegree for {}", name_of(walk, parent.handle)));
+        // A commit already output (only possible with generations that lag) is not queued again.
+        if (count == 0)
+            continue;
+        walk.indegree_at(parent.handle) = --count;
+        if (count == 1)
+            push_topo(walk, parent.handle, parent.committer_time);
+    }
+    return {};
+}
+
+} // namespace
+
+TopoWalk::TopoWalk()
+    : inflater(std::make_unique<Inflater>()) {}
+TopoWalk::~TopoWalk() = default;
+TopoWalk::TopoWalk(TopoWalk&&) noexcept = default;
+TopoWalk& TopoWalk::operator=(TopoWalk&&) noexcept = default;
+
+TopoWalk::TopoWalk(const TopoWalk& other)
+    : order(other.order)
+    , topo_stack(other.topo_stack)
+    , topo_heap(other.topo_heap)
+    , flags(other.flags)
+    , indegree(other.indegree)
+    , explore_queue(other.explore_queue)
+    , indegree_queue(other.indegree_queue)
+    , min_generation(other.min_generation)
+    , shallow(other.shallow)
+    , db(other.db)
+    , store(other.store)
+    , inflater(std::make_unique<Inflater>()) {}
+
+TopoWalk& TopoWalk::operator=(const TopoWalk& other) {
+    if (this != &other)
+        *this = TopoWalk(other);
+    return *this;
+}
+
+uint8_t& TopoWalk::flags_at(OidHandle handle) {
+    if (handle >= flags.size())
+        flags.resize(std::max<size_t>(size_t(handle) + 1, flags.size() * 3 / 2), 0);
+    return flags[handle];
+}
+
+uint32_t& TopoWalk::indegree_at(OidHandle handle) {
+    if (handle >= indegree.size())
+        indegree.resize(std::max<size_t>(size_t(handle) + 1, indegree.size() * 3 / 2), kNoIndegree);
+    return indegree[handle];
+}
+
+Result<GenAndTime> get_gen_and_committer_time(TopoWalk& walk, OidHandle handle) {
+    const std::optional<GenAndTime> cached = walk.store->read([&](const commit_store::CommitData& data) {
+        return data.is_loaded(handle) ? std::optional<GenAndTime>(
+                                            GenAndTime{data.generation[handle], data.committer_time[handle]})
+                                      : std::nullopt;
+    });
+    if (cached)
+        return *cached;
+    BT_ASSIGN_OR_RETURN(const CommitInfo info,
+                        with_context(get_commit_info(*walk.db, handle, *walk.inflater, *walk.store), walk,
+                                     "get commit info for ", handle));
+    return GenAndTime{info.generation, info.committer_time};
+}
+
+Result<void> get_commit_parents_into(TopoWalk& walk, OidHandle handle, std::vector<WalkParent>& out) {
+    out.clear();
+    if (walk.is_shallow(handle))
+        return {};
+    // One read lock for the commit and whatever of its parents is loaded already.
+    const bool loaded = walk.store->read([&](const commit_store::CommitData& data) {
+        const auto parents = commit_store::is_commit_loaded(data, handle);
+        if (!parents)
+            return false;
+        for (const OidHandle parent : *parents) {
+            if (data.is_loaded(parent))
+                out.push_back({parent, data.generation[parent], data.committer_time[parent]});
+            else
+                out.push_back({parent, kUnknownGeneration, 0});
+        }
+        return true;
+    });
+    if (!loaded) {
+        BT_ASSIGN_OR_RETURN(const CommitInfo info,
+                            with_context(get_commit_info(*walk.db, handle, *walk.inflater, *walk.store), walk,
+                                         "get commit info for ", handle));
+        for (const OidHandle parent : info.parents)
+            out.push_back({parent, kUnknownGeneration, 0});
+    }
+    for (WalkParent& parent : out) {
+        if (parent.generation != kUnknownGeneration)
+            continue;
+        Result<GenAndTime> known = get_gen_and_committer_time(walk, parent.handle);
+        if (!known)
+            return std::unexpected(
+                std::move(known)
+                    .error()
+                    .context(fmt::format("get_gen_and_committer_time {}", name_of(walk, parent.handle)))
+                    .context(
+                        fmt::format("get gen and committer time for {} parents", name_of(walk, handle))));
+        parent.generation = known->generation;
+        parent.committer_time = known->committer_time;
+    }
+    return {};
+}
+
+Result<std::vector<WalkParent>> get_commit_parents(TopoWalk& walk, OidHandle handle) {
+    std::vector<WalkParent> parents;
+    BT_TRY(get_commit_parents_into(walk, handle, parents));
+    return parents;
+}
+
+Result<void> process_parents(TopoWalk& walk, OidHandle handle, std::span<const WalkParent> parents) {
+    uint8_t& flags = walk.flags_at(handle);
+    if (flags == 0)
+        return std::unexpected(Error::format("find traverse state for {}", name_of(walk, handle)));
+    if (flags & PARENTS_PROCESSED)
+        return {};
+    flags |= PARENTS_PROCESSED;
+    for (const WalkParent& parent : parents) {
+        uint8_t& parent_flags = walk.flags_at(parent.handle);
+        if (parent_flags == 0)
+            parent_flags = SEEN;
+    }
+    return {};
+}
+
+Result<void> compute_indegrees_to_depth(TopoWalk& walk, uint64_t cutoff) {
+    while (!walk.indegree_queue.empty()) {
+        if (walk.indegree_queue.front().generation < cutoff)
+            return {};
+        const QueueEntry entry = pop_queue(walk.indegree_queue);
+        BT_TRY(add_context(indegree_walk_step(walk, entry), "indegree_walk_step"));
+    }
+    return {};
+}
+
+Result<TopoWalk> init_topo_walk(std::shared_ptr<const ObjectDb> db, std::shared_ptr<CommitStore> store,
+                                WalkOrder order, std::span<const OidHandle> starts) {
+    TopoWalk walk;
+    walk.db = std::move(db);
+    walk.store = std::move(store);
+    walk.order = order;
+
+    if (!walk.db->shallow.empty()) {
+        std::vector<ObjectId> shallow_ids(walk.db->shallow.begin(), walk.db->shallow.end());
+        std::vector<OidHandle> handles;
+        walk.store->intern_all(shallow_ids, handles);
+        for (const OidHandle handle : handles) {
+            if (handle >= walk.shallow.size())
+                walk.shallow.resize(size_t(handle) + 1, false);
+            walk.shallow[handle] = true;
+        }
+    }
+
+    // Duplicates are dropped, keeping the first of each; flags mark the ones taken and are cleared after.
+    std::vector<OidHandle> distinct;
+    distinct.reserve(starts.size());
+    for (const OidHandle handle : starts) {
+        if (walk.flags_of(handle) == 0) {
+            distinct.push_back(handle);
+            walk.flags_at(handle) = SEEN;
+        }
+    }
+    for (const OidHandle handle : distinct)
+        walk.flags[handle] = 0;
+
+    prefetch_commits(*walk.db, *walk.store, distinct);
+
+    const auto init = [&]() -> Result<void> {
+        struct Start {
+            OidHandle handle;
+            GenAndTime info;
+        };
+        std::vector<Start> commits;
+        commits.reserve(distinct.size());
+        for (const OidHandle handle : distinct) {
+            Result<GenAndTime> info = get_gen_and_committer_time(walk, handle);
+            if (!info) {
+                if (is_not_commit_error(info.error()))
+                    continue;
+                return std::unexpected(std::move(info).error().context(
+                    fmt::format("get_gen_and_committer_time {}", name_of(walk, handle))));
+            }
+            commits.push_back({handle, *info});
+        }
+        std::stable_sort(commits.begin(), commits.end(), [](const Start& a, const Start& b) {
+            return a.info.committer_time > b.info.committer_time;
+        });
+        for (const Start& start : commits) {
+            walk.indegree_at(start.handle) = 1;
+            walk.flags_at(start.handle) = SEEN | EXPLORED | INDEGREE | START_PENDING;
+            const QueueEntry entry{start.info.generation, start.info.committer_time, start.handle};
+            push_queue(walk.explore_queue, entry);
+            push_queue(walk.indegree_queue, entry);
+        }
+        if (!commits.empty()) {
+            walk.min_generation = commits.front().info.generation;
+            BT_TRY(add_context(compute_indegrees_to_depth(walk, walk.min_generation), [&] {
+                return fmt::format("compute indegrees to depth {}", walk.min_generation);
+            }));
+        }
+        for (const Start& start : commits)
+            push_topo(walk, start.handle, start.info.committer_time);
+        if (walk.order == WalkOrder::GraphOrder)
+            std::reverse(walk.topo_stack.begin(), walk.topo_stack.end());
+        return {};
+    };
+    BT_TRY(add_context(init(), "init commit iterator"));
+    return walk;
+}
+
+// Whether a start that reached the top of topo_queue is ready: counting down to its generation tells
+// whether another start reaches it. One that is not ready comes back through its children.
+Result<bool> confirm_start(TopoWalk& walk, OidHandle handle) {
+    walk.flags_at(handle) &= uint8_t(~START_PENDING);
+    BT_ASSIGN_OR_RETURN(const GenAndTime start, get_gen_and_committer_time(walk, handle));
+    if (start.generation < walk.min_generation) {
+        walk.min_generation = start.generation;
+        BT_TRY(add_context(compute_indegrees_to_depth(walk, walk.min_generation), [&] {
+            return fmt::format("compute_indegrees_to_depth {}", walk.min_generation);
+        }));
+    }
+    return walk.indegree_of(handle) == 1;
+}
+
+Result<std::optional<OidHandle>> next_commit(TopoWalk& walk) {
+    for (;;) {
+        const std::optional<OidHandle> handle = pop_topo(walk);
+        if (!handle)
+            return std::nullopt;
+        if (walk.flags_of(*handle) & START_PENDING) {
+            BT_ASSIGN_OR_RETURN(const bool ready, confirm_start(walk, *handle));
+            if (!ready)
+                continue;
+        }
+        uint32_t& count = walk.indegree_at(*handle);
+        if (count == TopoWalk::kNoIndegree)
+            return std::unexpected(Error::format("find indegree for {}", name_of(walk, *handle)));
+        // A start confirmed above may also have been queued by its children; it comes out once.
+        if (count == 0)
+            continue;
+        count = 0;
+        BT_TRY(add_context(expand_topo_walk(walk, *handle), "expand topo walk"));
+        return handle;
+    }
+}
+
+} // namespace object_db::traverse

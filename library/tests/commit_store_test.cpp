@@ -1,0 +1,271 @@
+#include <algorithm>
+#include <filesystem>
+#include <random>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "GitFixture.h"
+#include "history_test_support.h"
+#include "object_db/commit_store.h"
+#include "object_db/mod.h"
+
+namespace {
+
+using object_db::commit_store::CommitData;
+using object_db::commit_store::kNoGeneration;
+
+std::vector<ObjectId> random_ids(size_t count, uint32_t seed) {
+    std::mt19937 random(seed);
+    std::vector<ObjectId> ids(count);
+    for (ObjectId& id : ids)
+        for (uint8_t& byte : id.bytes)
+            byte = uint8_t(random());
+    return ids;
+}
+
+TEST(CommitStoreIds, HandlesAreDenseStableAndRoundTrip) {
+    CommitStore store("/repo/.git");
+    std::vector<ObjectId> ids = random_ids(50000, 7);
+    // Ids that agree in the eight bytes the table hashes on, and the zero id.
+    ObjectId twin = ids[0];
+    twin.bytes[19] ^= 1;
+    ids.push_back(twin);
+    ids.push_back(ObjectId{});
+    for (size_t index = 0; index < ids.size(); ++index)
+        ASSERT_EQ(store.intern(ids[index]), OidHandle(index));
+    for (size_t index = 0; index < ids.size(); index += 97) {
+        EXPECT_EQ(store.intern(ids[index]), OidHandle(index));
+        EXPECT_EQ(store.oid(OidHandle(index)), ids[index]);
+    }
+    EXPECT_EQ(store.oid_count(), ids.size());
+    EXPECT_FALSE(store.oid(OidHandle(ids.size())));
+    EXPECT_EQ(store.describe(OidHandle(ids.size())),
+              fmt::format("unknown oid. handle: OidHandle({})", ids.size()));
+    EXPECT_EQ(store.describe(0), ids[0].to_hex());
+    EXPECT_EQ(store.path(), "/repo/.git");
+}
+
+TEST(CommitStoreIds, ConcurrentInterningAgrees) {
+    CommitStore store;
+    const std::vector<ObjectId> shared = random_ids(20000, 1);
+    constexpr int kThreads = 8;
+    std::vector<std::vector<std::pair<ObjectId, OidHandle>>> seen(kThreads);
+    std::vector<std::thread> threads;
+    for (int thread = 0; thread < kThreads; ++thread) {
+        threads.emplace_back([&, thread] {
+            std::vector<ObjectId> ids = shared;
+            std::shuffle(ids.begin(), ids.end(), std::mt19937(thread));
+            const std::vector<ObjectId> own = random_ids(2000, 100 + thread);
+            ids.insert(ids.begin() + ids.size() / 2, own.begin(), own.end());
+            for (const ObjectId& id : ids)
+                seen[thread].emplace_back(id, store.intern(id));
+            std::vector<OidHandle> batch;
+            store.intern_all(own, batch);
+            for (size_t i = 0; i < own.size(); ++i)
+                seen[thread].emplace_back(own[i], batch[i]);
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+
+    const size_t total = shared.size() + kThreads * 2000;
+    ASSERT_EQ(store.oid_count(), total);
+    std::map<ObjectId, OidHandle> handles;
+    for (const auto& list : seen)
+        for (const auto& [id, handle] : list) {
+            auto [it, inserted] = handles.emplace(id, handle);
+            EXPECT_EQ(it->second, handle) << "two handles for " << id.to_hex();
+        }
+    std::set<OidHandle> distinct;
+    for (const auto& [id, handle] : handles) {
+        distinct.insert(handle);
+        EXPECT_EQ(store.oid(handle), id);
+    }
+    EXPECT_EQ(distinct.size(), total);
+    EXPECT_EQ(*distinct.rbegin(), OidHandle(total - 1));
+}
+
+TEST(CommitStoreData, ColumnsGrowAndRunsStayWhole) {
+    CommitData data;
+    object_db::commit_store::set_commit_data(data, 1000, 5, 1234, std::vector<OidHandle>{1, 2});
+    EXPECT_EQ(data.length(), 1001u);
+    for (OidHandle handle = 0; handle < 1000; ++handle)
+        ASSERT_FALSE(object_db::commit_store::is_commit_loaded(data, handle));
+    EXPECT_FALSE(object_db::commit_store::is_commit_loaded(data, 5000));
+    auto run = object_db::commit_store::is_commit_loaded(data, 1000);
+    ASSERT_TRUE(run);
+    EXPECT_EQ(std::vector<OidHandle>(run->begin(), run->end()), (std::vector<OidHandle>{1, 2}));
+
+    object_db::commit_store::set_commit_data(data, 3, 0, 0, {});
+    auto root = object_db::commit_store::is_commit_loaded(data, 3);
+    ASSERT_TRUE(root);
+    EXPECT_TRUE(root->empty());
+
+    std::vector<OidHandle> many(300);
+    for (size_t i = 0; i < many.size(); ++i)
+        many[i] = OidHandle(i + 7);
+    object_db::commit_store::set_commit_data(data, 4, 1, 2, many);
+    EXPECT_EQ(object_db::commit_store::is_commit_loaded(data, 4)->size(), 255u);
+
+    // A second store of one commit wins.
+    object_db::commit_store::set_commit_data(data, 1000, 6, 99, std::vector<OidHandle>{9});
+    EXPECT_EQ(data.generation[1000], 6u);
+    EXPECT_EQ(data.committer_time[1000], 99);
+    EXPECT_EQ(object_db::commit_store::is_commit_loaded(data, 1000)->front(), 9u);
+
+    // Wide merges fill many chunks of the parent array; each run comes back whole.
+    for (OidHandle handle = 2000; handle < 2400; ++handle) {
+        std::vector<OidHandle> parents(handle % 250 + 1);
+        for (size_t i = 0; i < parents.size(); ++i)
+            parents[i] = handle * 1000 + OidHandle(i);
+        object_db::commit_store::set_commit_data(data, handle, handle, -int64_t(handle), parents);
+    }
+    for (OidHandle handle = 2000; handle < 2400; ++handle) {
+        auto parents = object_db::commit_store::is_commit_loaded(data, handle);
+        ASSERT_TRUE(parents);
+        ASSERT_EQ(parents->size(), handle % 250 + 1);
+        for (size_t i = 0; i < parents->size(); ++i)
+            ASSERT_EQ((*parents)[i], handle * 1000 + OidHandle(i));
+        EXPECT_EQ(data.committer_time[handle], -int64_t(handle));
+    }
+}
+
+class CommitLoading : public tarn::test::HistoryFixture {
+protected:
+    void SetUp() override {
+        HistoryFixture::SetUp();
+        repo = init_repository();
+        ids = import_history(repo, tarn::test::random_history(60, 3));
+        parents = git_parents(repo, {"--all"});
+    }
+
+    ObjectDb open_db() {
+        auto db = object_db::open_object_db(RepoPath{repo, repo + "/.git", std::nullopt});
+        EXPECT_TRUE(db) << db.error().to_string();
+        return db ? std::move(*db) : ObjectDb{};
+    }
+
+    // Loads every commit git knows and checks what the store then holds.
+    // from_graph: whether every generation must come from the graph, or none; nothing checks neither.
+    void expect_store_matches_git(const ObjectDb& db, CommitStore& store, std::optional<bool> from_graph) {
+        Inflater inflater;
+        const auto committer_times = commit_times(repo);
+        for (const auto& [commit, commit_parents] : parents) {
+            const OidHandle handle = store.intern(*ObjectId::from_hex(commit));
+            auto info = object_db::get_commit_info(db, handle, inflater, store);
+            ASSERT_TRUE(info) << info.error().to_string();
+            std::vector<std::string> hex;
+            for (const OidHandle parent : info->parents)
+                hex.push_back(store.oid(parent)->to_hex());
+            EXPECT_EQ(hex, commit_parents);
+            EXPECT_EQ(info->committer_time, committer_times.at(commit));
+            if (from_graph == true)
+                EXPECT_LT(info->generation, kNoGeneration);
+            else if (from_graph == false)
+                EXPECT_EQ(info->generation, kNoGeneration);
+            auto time = object_db::load_commits_by_handle(db, handle, inflater, store);
+            ASSERT_TRUE(time && *time);
+            EXPECT_EQ(**time, committer_times.at(commit));
+        }
+    }
+
+    std::string repo;
+    std::vector<std::string> ids;
+    std::map<std::string, std::vector<std::string>> parents;
+};
+
+TEST_F(CommitLoading, FromObjectsThenFromTheCommitGraph) {
+    CommitStore objects_store;
+    expect_store_matches_git(open_db(), objects_store, false);
+    git(repo, {"commit-graph", "write", "--reachable"});
+    CommitStore graph_store;
+    expect_store_matches_git(open_db(), graph_store, true);
+    // A generation from the graph is the corrected commit date: at least the committer time.
+    const ObjectDb db = open_db();
+    Inflater inflater;
+    auto found = object_db::lookup_commit(db, *ObjectId::from_hex(ids.back()), inflater);
+    ASSERT_TRUE(found && *found);
+    EXPECT_GE((*found)->generation, uint64_t((*found)->committer_time));
+}
+
+TEST_F(CommitLoading, MissingAndNonCommitObjects) {
+    const ObjectDb db = open_db();
+    CommitStore store;
+    Inflater inflater;
+    const ObjectId tree = *ObjectId::from_hex(git(repo, {"rev-parse", "b0^{tree}"}));
+    const ObjectId missing = *ObjectId::from_hex(std::string(40, 'e'));
+    const OidHandle tree_handle = store.intern(tree);
+    const OidHandle missing_handle = store.intern(missing);
+
+    auto tree_time = object_db::load_commits_by_handle(db, tree_handle, inflater, store);
+    ASSERT_TRUE(tree_time) << tree_time.error().to_string();
+    EXPECT_FALSE(*tree_time);
+    auto missing_time = object_db::load_commits_by_handle(db, missing_handle, inflater, store);
+    ASSERT_TRUE(missing_time) << missing_time.error().to_string();
+    EXPECT_FALSE(*missing_time);
+    EXPECT_EQ(object_db::load_commits_by_handle(db, 77, inflater, store).error().to_string(),
+              "resolve oid handle 77");
+
+    EXPECT_EQ(object_db::get_commit_info(db, missing_handle, inflater, store).error().to_string(),
+              "find commit " + missing.to_hex());
+    auto not_commit = object_db::get_commit_info(db, tree_handle, inflater, store);
+    ASSERT_FALSE(not_commit);
+    EXPECT_TRUE(object_db::is_not_commit_error(not_commit.error()));
+    EXPECT_EQ(store.read([](const CommitData& data) { return data.length(); }), 0u);
+
+    auto absent = object_db::lookup_commit(db, missing, inflater);
+    ASSERT_TRUE(absent);
+    EXPECT_FALSE(*absent);
+}
+
+TEST_F(CommitLoading, UnreadableCommitGraphFailsEveryLoad) {
+    write_file(repo + "/.git/objects/info/commit-graph", "not a graph");
+    const ObjectDb db = open_db();
+    CommitStore store;
+    Inflater inflater;
+    const OidHandle handle = store.intern(*ObjectId::from_hex(ids[0]));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        auto info = object_db::get_commit_info(db, handle, inflater, store);
+        ASSERT_FALSE(info);
+        EXPECT_EQ(info.error().to_string(), "open commit-graph at '" + repo +
+                                                "/.git/objects': Invalid commit-graph file '" + repo +
+                                                "/.git/objects/info/commit-graph'. File is too small (11)");
+    }
+}
+
+TEST_F(CommitLoading, ThreadsLoadingTheSameCommitsAgree) {
+    git(repo, {"commit-graph", "write", "--reachable"});
+    // Commits newer than the graph come from their objects.
+    import_history(repo, tarn::test::random_history(20, 9));
+    parents = git_parents(repo, {"--all"});
+    const ObjectDb db = open_db();
+    CommitStore store;
+    std::vector<ObjectId> all;
+    for (const auto& [commit, _] : parents)
+        all.push_back(*ObjectId::from_hex(commit));
+    std::vector<std::thread> threads;
+    std::atomic<int> failures = 0;
+    for (int thread = 0; thread < 6; ++thread) {
+        threads.emplace_back([&, thread] {
+            Inflater inflater;
+            std::vector<ObjectId> order = all;
+            std::shuffle(order.begin(), order.end(), std::mt19937(thread));
+            for (const ObjectId& id : order) {
+                const OidHandle handle = store.intern(id);
+                if (!object_db::get_commit_info(db, handle, inflater, store) ||
+                    !object_db::load_commits_by_handle(db, handle, inflater, store))
+                    ++failures;
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(failures, 0);
+    expect_store_matches_git(db, store, std::nullopt);
+}
+
+} // namespace

@@ -1,0 +1,300 @@
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "GitFixture.h"
+#include "history_test_support.h"
+#include "object_db/commit_store.h"
+#include "object_db/mod.h"
+#include "object_db/traverse.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using object_db::traverse::TopoWalk;
+using object_db::traverse::WalkOrder;
+
+class TopoWalkTest : public tarn::test::HistoryFixture {
+protected:
+    void SetUp() override {
+        HistoryFixture::SetUp();
+        repo = init_repository();
+        store = std::make_shared<CommitStore>(repo + "/.git");
+    }
+
+    std::shared_ptr<const ObjectDb> open_db(const std::string& repository) {
+        auto db = object_db::open_object_db(RepoPath{repository, repository + "/.git", std::nullopt});
+        EXPECT_TRUE(db) << db.error().to_string();
+        return std::make_shared<const ObjectDb>(db ? std::move(*db) : ObjectDb{});
+    }
+
+    std::vector<OidHandle> handles(const std::vector<std::string>& ids) {
+        std::vector<OidHandle> result;
+        for (const std::string& id : ids)
+            result.push_back(store->intern(*ObjectId::from_hex(id)));
+        return result;
+    }
+
+    Result<TopoWalk> start(const std::vector<std::string>& starts, WalkOrder order,
+                           const std::string& repository = {}) {
+        return object_db::traverse::init_topo_walk(open_db(repository.empty() ? repo : repository), store,
+                                                   order, handles(starts));
+    }
+
+    // The rest of a walk as ids.
+    std::vector<std::string> drain(TopoWalk& walk, size_t limit = SIZE_MAX) {
+        std::vector<std::string> out;
+        while (out.size() < limit) {
+            auto next = object_db::traverse::next_commit(walk);
+            EXPECT_TRUE(next) << next.error().to_string();
+            if (!next || !*next)
+                break;
+            out.push_back(store->oid(**next)->to_hex());
+        }
+        return out;
+    }
+
+    std::vector<std::string> walk_ids(const std::vector<std::string>& starts, WalkOrder order,
+                                      const std::string& repository = {}) {
+        auto walk = start(starts, order, repository);
+        EXPECT_TRUE(walk) << walk.error().to_string();
+        return walk ? drain(*walk) : std::vector<std::string>{};
+    }
+
+    std::string rev(const std::string& name, const std::string& repository = {}) {
+        return tarn::test::split_words(git(repository.empty() ? repo : repository, {"rev-parse", name}))[0];
+    }
+
+    std::vector<std::string> tips(const std::string& repository) {
+        return tarn::test::split_words(git(repository, {"for-each-ref", "--format=%(objectname)"}));
+    }
+
+    // Both orders from every branch tip against git's own walk of the same starts.
+    void expect_walks_match_git(const std::string& repository) {
+        const std::vector<std::string> starts = tips(repository);
+        const auto parents = git_parents(repository, {"--all"});
+        for (const auto& [order, option] : {std::pair{WalkOrder::GraphOrder, "--topo-order"},
+                                            std::pair{WalkOrder::DateOrder, "--date-order"}}) {
+            const std::vector<std::string> ours = walk_ids(starts, order, repository);
+            std::vector<std::string> theirs =
+                tarn::test::split_words(git(repository, {"rev-list", option, "--all"}));
+            tarn::test::expect_topological(ours, parents);
+            EXPECT_EQ(std::set<std::string>(ours.begin(), ours.end()),
+                      std::set<std::string>(theirs.begin(), theirs.end()))
+                << option;
+            EXPECT_EQ(ours.size(), theirs.size()) << option;
+            if (order == WalkOrder::DateOrder)
+                expect_newest_ready_first(ours, parents, repository);
+        }
+    }
+
+    // Date order: every commit output is the newest (then largest handle) of those whose children have
+    // all come out.
+    void expect_newest_ready_first(const std::vector<std::string>& order,
+                                   const std::map<std::string, std::vector<std::string>>& parents,
+                                   const std::string& repository) {
+        const std::map<std::string, long> times = commit_times(repository);
+        std::map<std::string, int> waiting;
+        for (const auto& [commit, list] : parents)
+            for (const std::string& parent : list)
+                ++waiting[parent];
+        std::set<std::pair<long, OidHandle>> ready;
+        for (const auto& [commit, _] : parents)
+            if (waiting[commit] == 0)
+                ready.emplace(times.at(commit), store->intern(*ObjectId::from_hex(commit)));
+        for (const std::string& commit : order) {
+            ASSERT_FALSE(ready.empty());
+            const auto newest = *ready.rbegin();
+            ASSERT_EQ(store->oid(newest.second)->to_hex(), commit);
+            ready.erase(newest);
+            for (const std::string& parent : parents.at(commit))
+                if (--waiting[parent] == 0)
+                    ready.emplace(times.at(parent), store->intern(*ObjectId::from_hex(parent)));
+        }
+    }
+
+    std::string repo;
+    std::shared_ptr<CommitStore> store;
+};
+
+TEST_F(TopoWalkTest, MatchesGitWithoutAndWithCommitGraphs) {
+    import_history(repo, tarn::test::random_history(150, 11, 5));
+    expect_walks_match_git(repo);
+
+    git(repo, {"commit-graph", "write", "--reachable"});
+    store = std::make_shared<CommitStore>();
+    expect_walks_match_git(repo);
+
+    // A split chain with commits newer than the graph on top.
+    import_history(repo, tarn::test::random_history(60, 12, 5));
+    git(repo, {"commit-graph", "write", "--reachable", "--split=no-merge"});
+    import_history(repo, tarn::test::random_history(30, 13, 5));
+    ASSERT_TRUE(fs::exists(repo + "/.git/objects/info/commit-graphs/commit-graph-chain"));
+    store = std::make_shared<CommitStore>();
+    expect_walks_match_git(repo);
+
+    // The same store again: everything is loaded already.
+    expect_walks_match_git(repo);
+}
+
+TEST_F(TopoWalkTest, ShallowCloneStopsAtTheShallowCommits) {
+    import_history(repo, tarn::test::random_history(80, 21, 3));
+    git(root(), {"clone", "--quiet", "--depth", "4", "--no-single-branch", "file://" + repo, "shallow"});
+    const std::string shallow = path("shallow");
+    const std::vector<std::string> cut = tarn::test::split_words(read_file(shallow + "/.git/shallow"));
+    ASSERT_FALSE(cut.empty());
+    expect_walks_match_git(shallow);
+
+    // The store still holds the parents of a shallow commit that it loaded.
+    const ObjectId first_cut = *ObjectId::from_hex(cut[0]);
+    const OidHandle handle = store->intern(first_cut);
+    const auto commit_parents = git_parents(repo, {cut[0], "-1"});
+    auto loaded = store->read([&](const auto& data) {
+        auto run = object_db::commit_store::is_commit_loaded(data, handle);
+        return run ? std::optional<size_t>(run->size()) : std::nullopt;
+    });
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(*loaded, commit_parents.at(cut[0]).size());
+}
+
+TEST_F(TopoWalkTest, SmallHistories) {
+    const std::string a = commit_file("repo", "f", "1", "A");
+    const std::string b = commit_file("repo", "f", "2", "B");
+    const std::string c = commit_file("repo", "f", "3", "C");
+    for (WalkOrder order : {WalkOrder::GraphOrder, WalkOrder::DateOrder}) {
+        EXPECT_EQ(walk_ids({c}, order), (std::vector<std::string>{c, b, a}));
+        // An ancestor among the starts, and duplicates, come out once and in place.
+        EXPECT_EQ(walk_ids({a, c, a, b, c}, order), (std::vector<std::string>{c, b, a}));
+    }
+
+    // A start that names a tree is dropped; a walk whose only start is one ends at once.
+    const std::string tree = rev("HEAD^{tree}");
+    EXPECT_EQ(walk_ids({tree, b}, WalkOrder::GraphOrder), (std::vector<std::string>{b, a}));
+    EXPECT_TRUE(walk_ids({tree}, WalkOrder::DateOrder).empty());
+
+    const std::string missing(40, 'd');
+    auto failed = start({missing}, WalkOrder::GraphOrder);
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error().to_string(), "init commit iterator: get_gen_and_committer_time " + missing +
+                                              ": get commit info for " + missing + ": find commit " +
+                                              missing);
+}
+
+TEST_F(TopoWalkTest, GraphOrderFollowsTheLastParentFirst) {
+    // main: A - P1 - M, with M merging side: A - S1 - P2; dates put P2 before P1.
+    const std::string a = commit_file("repo", "f", "a", "A");
+    git(repo, {"checkout", "--quiet", "-b", "side"});
+    const std::string s1 = commit_file("repo", "s", "1", "S1");
+    const std::string p2 = commit_file("repo", "s", "2", "P2");
+    git(repo, {"checkout", "--quiet", "main"});
+    const std::string p1 = commit_file("repo", "f", "b", "P1");
+    commit_file("repo", "g", "x", "unused");
+    git(repo, {"reset", "--quiet", "--hard", "HEAD^"});
+    git(repo, {"merge", "--quiet", "--no-ff", "-m", "M", "side"});
+    const std::string m = rev("HEAD");
+    EXPECT_EQ(walk_ids({m}, WalkOrder::GraphOrder), (std::vector<std::string>{m, p2, s1, p1, a}));
+    // Date order takes the newer parent first: P1 was committed after P2.
+    EXPECT_EQ(walk_ids({m}, WalkOrder::DateOrder), (std::vector<std::string>{m, p1, p2, s1, a}));
+
+    git(repo, {"commit-graph", "write", "--reachable"});
+    store = std::make_shared<CommitStore>();
+    EXPECT_EQ(walk_ids({m}, WalkOrder::GraphOrder), (std::vector<std::string>{m, p2, s1, p1, a}));
+}
+
+TEST_F(TopoWalkTest, EqualTimesInDateOrderTakeTheLargerHandle) {
+    std::vector<tarn::test::FakeCommit> history = {
+        {{}, 1000, "main", true}, {{0}, 2000, "x"}, {{0}, 2000, "y"}};
+    const std::vector<std::string> ids = import_history(repo, history);
+    store->intern(*ObjectId::from_hex(ids[2]));
+    EXPECT_EQ(walk_ids({ids[1], ids[2]}, WalkOrder::DateOrder),
+              (std::vector<std::string>{ids[1], ids[2], ids[0]}));
+    store = std::make_shared<CommitStore>();
+    store->intern(*ObjectId::from_hex(ids[1]));
+    EXPECT_EQ(walk_ids({ids[1], ids[2]}, WalkOrder::DateOrder),
+              (std::vector<std::string>{ids[2], ids[1], ids[0]}));
+}
+
+TEST_F(TopoWalkTest, AnOldStartDoesNotHoldBackTheFirstCommits) {
+    // A line of 400 commits and an unrelated line of 3 older ones; starts at the tip, at an old commit of
+    // the long line (a tag, say) and at the short line.
+    std::vector<tarn::test::FakeCommit> history = {
+        {{}, 100, "old", true}, {{0}, 200, "old"}, {{1}, 300, "old"}};
+    for (int i = 0; i < 400; ++i)
+        history.push_back({i == 0 ? std::vector<int>{} : std::vector<int>{i + 2}, 1000L + i, "main", i == 0});
+    const std::vector<std::string> ids = import_history(repo, history);
+    git(repo, {"commit-graph", "write", "--reachable"});
+    for (WalkOrder order : {WalkOrder::GraphOrder, WalkOrder::DateOrder}) {
+        store = std::make_shared<CommitStore>();
+        auto walk = start({ids[2], ids[10], ids.back()}, order);
+        ASSERT_TRUE(walk) << walk.error().to_string();
+        const std::vector<std::string> first = drain(*walk, 10);
+        EXPECT_EQ(first, std::vector<std::string>(ids.rbegin(), ids.rbegin() + 10));
+        const size_t loaded = store->read([](const object_db::commit_store::CommitData& data) {
+            size_t count = 0;
+            for (OidHandle handle = 0; handle < data.length(); ++handle)
+                count += data.is_loaded(handle);
+            return count;
+        });
+        EXPECT_LT(loaded, 40u);
+        std::vector<std::string> all = first;
+        for (const std::string& id : drain(*walk))
+            all.push_back(id);
+        std::vector<std::string> expected(ids.rbegin(), ids.rend() - 3);
+        expected.insert(expected.end(), {ids[2], ids[1], ids[0]});
+        EXPECT_EQ(all, expected);
+    }
+}
+
+TEST_F(TopoWalkTest, AStartReachedFromAnotherStartWaitsForAllItsChildren) {
+    // S <- C <- T and C <- D <- U, with U's clock behind: the starts T, S, U sort so that S comes up
+    // before C, whose other child D waits for U.
+    const std::vector<tarn::test::FakeCommit> history = {
+        {{}, 500, "s", true}, {{0}, 600, "c"}, {{1}, 1000, "t"}, {{1}, 700, "d"}, {{3}, 100, "u"}};
+    const std::vector<std::string> ids = import_history(repo, history);
+    const std::vector<std::string> expected = {ids[2], ids[4], ids[3], ids[1], ids[0]};
+    for (const bool graph : {false, true}) {
+        if (graph)
+            git(repo, {"commit-graph", "write", "--reachable"});
+        for (WalkOrder order : {WalkOrder::GraphOrder, WalkOrder::DateOrder}) {
+            store = std::make_shared<CommitStore>();
+            EXPECT_EQ(walk_ids({ids[2], ids[0], ids[4]}, order), expected) << graph;
+        }
+    }
+}
+
+TEST_F(TopoWalkTest, ACopyAdvancesAlone) {
+    import_history(repo, tarn::test::random_history(40, 5));
+    auto walk = start(tips(repo), WalkOrder::GraphOrder);
+    ASSERT_TRUE(walk);
+    const std::vector<std::string> head = drain(*walk, 10);
+    TopoWalk copy = *walk;
+    const std::vector<std::string> rest_of_copy = drain(copy);
+    const std::vector<std::string> rest = drain(*walk);
+    EXPECT_EQ(rest, rest_of_copy);
+    EXPECT_FALSE(rest.empty());
+    // Exhausted stays exhausted.
+    auto done = object_db::traverse::next_commit(*walk);
+    ASSERT_TRUE(done);
+    EXPECT_FALSE(*done);
+}
+
+TEST_F(TopoWalkTest, BrokenHistoryFailsWithTheCommitBeingExpanded) {
+    const std::string a = commit_file("repo", "f", "1", "A");
+    const std::string b = commit_file("repo", "f", "2", "B");
+    // Remove A's object: B's parent cannot be read.
+    fs::remove(repo + "/.git/objects/" + a.substr(0, 2) + "/" + a.substr(2));
+    auto walk = start({b}, WalkOrder::GraphOrder);
+    ASSERT_FALSE(walk);
+    EXPECT_THAT(walk.error().to_string(),
+                testing::AllOf(testing::StartsWith("init commit iterator: compute indegrees to depth"),
+                               testing::HasSubstr("get gen and committer time for " + b + " parents"),
+                               testing::EndsWith("find commit " + a)));
+}
+
+} // namespace
