@@ -269,6 +269,33 @@ BtResult bt_repository_manager_save(const char *path, const char *const *source_
 
 /* ---- Git configuration --------------------------------------------------------------------- */
 
+/* One variable: name as written, value (empty for a variable written without "="). */
+typedef struct BtGitConfigVariable {
+    const char *name;
+    const char *value;
+} BtGitConfigVariable;
+
+/* One section as written; sub_section is empty (never null) when the header has none. */
+typedef struct BtGitConfigSection {
+    const char *name;
+    const char *sub_section;
+    BtGitConfigVariable *variables;
+    uint64_t variables_len;
+    uint64_t variables_capacity;
+} BtGitConfigSection;
+
+/* The sections of one file in file order; sections of the same name are not merged. */
+typedef struct BtGitConfig {
+    BtGitConfigSection *sections;
+    uint64_t sections_len;
+    uint64_t sections_capacity;
+} BtGitConfig;
+
+/* Reads and parses exactly the git configuration file at path (no includes, no environment). On success
+ * fills *out; release it once with bt_git_config_free. On failure *out is untouched. */
+BtResult bt_git_config_open(const char *path, BtGitConfig *out);
+void bt_git_config_free(BtGitConfig *config);
+
 /* ---- Patch tokenizer, treemap and Markdown ------------------------------------------------- */
 
 /* One token of unified-diff text: token_type 0 to 26 (diffHeaderTitle, diffHeaderTitleSrcPath,

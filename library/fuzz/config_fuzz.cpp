@@ -1,0 +1,17 @@
+// Git configuration text: the parser must give sections or an error, and lookups must hold up on any result.
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "config/mod.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    auto sections = config::parser::parse_config(bytes);
+    if (!sections)
+        return sections.error().to_string().empty() ? 1 : 0;
+    const bool value = config::get_bool(*sections, "core", "filemode").value_or(false);
+    const auto name = config::get_submodule_value(*sections, "lib", "path");
+    return value && name && name->size() == SIZE_MAX ? 1 : 0;
+}

@@ -1,0 +1,358 @@
+#include "config/mod.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <fmt/format.h>
+
+#include "gitignore/wildmatch.h"
+#include "utils.h"
+
+namespace config {
+
+namespace {
+
+// Deeper nesting is taken for an include cycle, as git does.
+constexpr int kMaxIncludeDepth = 10;
+
+std::optional<std::string> environment(const char* name) {
+    const char* value = std::getenv(name);
+    if (!value)
+        return std::nullopt;
+    return std::string(value);
+}
+
+std::optional<std::string> non_empty_environment(const char* name) {
+    auto value = environment(name);
+    if (!value || value->empty())
+        return std::nullopt;
+    return value;
+}
+
+char lower_ascii(char byte) {
+    return byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte + 32) : byte;
+}
+
+std::string_view strip_bom(std::string_view bytes) {
+    if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF")
+        bytes.remove_prefix(3);
+    return bytes;
+}
+
+// "~" and "~/..." from HOME, "~user/..." from the password database; nothing when that cannot be done.
+std::optional<std::string> expand_home(const std::string& path) {
+    if (path.empty() || path[0] != '~')
+        return path;
+    const size_t slash = path.find('/');
+    const std::string user = path.substr(1, slash == std::string::npos ? std::string::npos : slash - 1);
+    const std::string rest = slash == std::string::npos ? std::string() : path.substr(slash);
+    if (user.empty()) {
+        auto home = non_empty_environment("HOME");
+        if (!home)
+            return std::nullopt;
+        return *home + rest;
+    }
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    std::string buffer(16384, '\0');
+    if (getpwnam_r(user.c_str(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found ||
+        !found->pw_dir)
+        return std::nullopt;
+    return std::string(found->pw_dir) + rest;
+}
+
+std::string directory_of(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return path.substr(0, slash == 0 ? 1 : slash);
+}
+
+std::string real_path_or(const std::string& path) {
+    char resolved[PATH_MAX];
+    if (::realpath(path.c_str(), resolved))
+        return resolved;
+    return path;
+}
+
+struct LoadContext {
+    // The git directory that "gitdir:" conditions are matched against: resolved, then as given. For a
+    // linked worktree it is the worktree's own git directory.
+    std::string git_dir_real;
+    std::string git_dir_given;
+    // The branch HEAD names ("refs/heads/" left out), or nothing when HEAD is detached or unreadable.
+    std::optional<std::string> branch;
+};
+
+std::optional<std::string> read_head_branch(const std::string& git_dir) {
+    auto head = utils::read_file(git_dir + "/HEAD");
+    if (!head)
+        return std::nullopt;
+    std::string_view text = *head;
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
+        text.remove_suffix(1);
+    constexpr std::string_view kPrefix = "ref: refs/heads/";
+    if (!text.starts_with(kPrefix))
+        return std::nullopt;
+    return std::string(text.substr(kPrefix.size()));
+}
+
+bool prefix_equals(std::string_view pattern, std::string_view text, size_t length, bool icase) {
+    if (text.size() < length || pattern.size() < length)
+        return false;
+    for (size_t i = 0; i < length; ++i) {
+        const char a = icase ? lower_ascii(pattern[i]) : pattern[i];
+        const char b = icase ? lower_ascii(text[i]) : text[i];
+        if (a != b)
+            return false;
+    }
+    return true;
+}
+
+bool wildmatches(std::string_view pattern, std::string_view text, bool icase) {
+    return gitignore::wildmatch::wildmatch(pattern, text, 0, icase) ==
+           gitignore::wildmatch::WildMatchResult::WmMatch;
+}
+
+// An includeIf condition of the file at including_path. "gitdir:", "gitdir/i:" and "onbranch:" are known;
+// other conditions never hold.
+bool condition_holds(std::string_view condition, const std::string& including_path,
+                     const LoadContext& context) {
+    if (condition.starts_with("onbranch:")) {
+        std::string pattern(condition.substr(9));
+        if (!context.branch || pattern.empty())
+            return false;
+        if (pattern.back() == '/')
+            pattern += "**";
+        return wildmatches(pattern, *context.branch, false);
+    }
+    bool icase = false;
+    if (condition.starts_with("gitdir:")) {
+        condition.remove_prefix(7);
+    } else if (condition.starts_with("gitdir/i:")) {
+        condition.remove_prefix(9);
+        icase = true;
+    } else {
+        return false;
+    }
+    auto expanded = expand_home(std::string(condition));
+    if (!expanded)
+        return false;
+    std::string pattern = std::move(*expanded);
+    size_t prefix = 0;
+    if (pattern.size() >= 2 && pattern[0] == '.' && pattern[1] == '/') {
+        // Relative to the directory of the file that holds the condition; that part matches literally.
+        const std::string directory = directory_of(real_path_or(including_path));
+        pattern = directory + pattern.substr(1);
+        prefix = directory.size() + 1;
+    } else if (pattern.empty() || pattern[0] != '/') {
+        pattern = "**/" + pattern;
+    }
+    if (!pattern.empty() && pattern.back() == '/')
+        pattern += "**";
+
+    for (const std::string* text : {&context.git_dir_real, &context.git_dir_given}) {
+        if (!prefix_equals(pattern, *text, prefix, icase))
+            continue;
+        if (wildmatches(std::string_view(pattern).substr(prefix), std::string_view(*text).substr(prefix),
+                        icase))
+            return true;
+    }
+    return false;
+}
+
+Result<std::vector<ConfigSection>> read_with_includes(const std::string& path, const LoadContext& context,
+                                                      int depth, int* errno_out);
+
+// Puts the sections of every included file right after the include that names it, so that lookups see
+// them as if they stood there: later lines of the including file still win over them.
+Result<std::vector<ConfigSection>> expand_includes(std::vector<ConfigSection> sections,
+                                                   const std::string& path, const LoadContext& context,
+                                                   int depth) {
+    std::vector<ConfigSection> result;
+    result.reserve(sections.size());
+    for (ConfigSection& section : sections) {
+        const bool includes =
+            (equals_ignore_ascii_case(section.name, "include") && section.subsection.empty()) ||
+            (equals_ignore_ascii_case(section.name, "includeif") &&
+             condition_holds(section.subsection, path, context));
+        if (!includes) {
+            result.push_back(std::move(section));
+            continue;
+        }
+        ConfigSection current{section.name, section.subsection, {}};
+        bool emitted = false;
+        for (ConfigEntry& entry : section.entries) {
+            const bool is_path = equals_ignore_ascii_case(entry.key, "path");
+            const std::string value = entry.value;
+            current.entries.push_back(std::move(entry));
+            if (!is_path || value.empty())
+                continue;
+            auto target = expand_home(value);
+            if (!target)
+                continue;
+            if (target->front() != '/')
+                *target = directory_of(path) + "/" + *target;
+            if (depth >= kMaxIncludeDepth)
+                return std::unexpected(Error::format(
+                    "exceeded maximum include depth ({}) while including '{}'", kMaxIncludeDepth, *target));
+            int error_number = 0;
+            auto included = read_with_includes(*target, context, depth + 1, &error_number);
+            if (!included) {
+                // A missing include is skipped, as git does; any other failure is the including file's.
+                if (error_number == ENOENT || error_number == ENOTDIR)
+                    continue;
+                return std::unexpected(
+                    std::move(included).error().context(fmt::format("include '{}'", *target)));
+            }
+            result.push_back(std::move(current));
+            current = ConfigSection{section.name, section.subsection, {}};
+            emitted = true;
+            for (ConfigSection& inner : *included)
+                result.push_back(std::move(inner));
+        }
+        if (!current.entries.empty() || !emitted)
+            result.push_back(std::move(current));
+    }
+    return result;
+}
+
+Result<std::vector<ConfigSection>> read_with_includes(const std::string& path, const LoadContext& context,
+                                                      int depth, int* errno_out) {
+    BT_ASSIGN_OR_RETURN(const std::string bytes, utils::read_file(path, errno_out));
+    BT_ASSIGN_OR_RETURN(std::vector<ConfigSection> sections, parser::parse_config(strip_bom(bytes)));
+    return expand_includes(std::move(sections), path, context, depth);
+}
+
+void append(std::vector<ConfigSection>& all, std::vector<ConfigSection> more) {
+    for (ConfigSection& section : more)
+        all.push_back(std::move(section));
+}
+
+} // namespace
+
+bool equals_ignore_ascii_case(std::string_view left, std::string_view right) {
+    if (left.size() != right.size())
+        return false;
+    for (size_t i = 0; i < left.size(); ++i)
+        if (lower_ascii(left[i]) != lower_ascii(right[i]))
+            return false;
+    return true;
+}
+
+std::optional<std::string> system_config_path() {
+    if (auto no_system = non_empty_environment("GIT_CONFIG_NOSYSTEM")) {
+        if (utils::is_valid_utf8(*no_system) && parse_bool(*no_system) == true)
+            return std::nullopt;
+    }
+    // Set but empty names no file, as in git.
+    if (auto named = environment("GIT_CONFIG_SYSTEM"))
+        return named->empty() ? std::nullopt : named;
+    return std::string("/etc/gitconfig");
+}
+
+Result<std::vector<ConfigSection>> parse_config_file(const std::string& path) {
+    BT_ASSIGN_OR_RETURN(const std::string bytes, utils::read_file(path));
+    return parser::parse_config(strip_bom(bytes));
+}
+
+std::optional<std::string> xdg_config_path(std::string_view file_name) {
+    if (auto xdg = non_empty_environment("XDG_CONFIG_HOME"))
+        return fmt::format("{}/git/{}", *xdg, file_name);
+    if (auto home = non_empty_environment("HOME"))
+        return fmt::format("{}/.config/git/{}", *home, file_name);
+    return std::nullopt;
+}
+
+Result<std::vector<ConfigSection>> load_git_config(const std::string& git_dir,
+                                                   const std::optional<std::string>& worktree_git_dir) {
+    const std::string& own_git_dir = worktree_git_dir ? *worktree_git_dir : git_dir;
+    const LoadContext context{real_path_or(own_git_dir), own_git_dir, read_head_branch(own_git_dir)};
+    std::vector<std::string> optional_files;
+    if (auto system = system_config_path())
+        optional_files.push_back(std::move(*system));
+    if (auto global = non_empty_environment("GIT_CONFIG_GLOBAL")) {
+        optional_files.push_back(std::move(*global));
+    } else {
+        if (auto xdg = xdg_config_path("config"))
+            optional_files.push_back(std::move(*xdg));
+        if (auto home = non_empty_environment("HOME"))
+            optional_files.push_back(*home + "/.gitconfig");
+    }
+
+    std::vector<ConfigSection> sections;
+    for (const std::string& file : optional_files) {
+        // System and per-user files that cannot be read or parsed count as absent.
+        if (auto loaded = read_with_includes(file, context, 0, nullptr))
+            append(sections, std::move(*loaded));
+    }
+
+    const std::string repository_file = git_dir + "/config";
+    int error_number = 0;
+    auto repository = read_with_includes(repository_file, context, 0, &error_number);
+    if (!repository) {
+        if (error_number == ENOENT)
+            return sections;
+        return std::unexpected(
+            std::move(repository).error().context(fmt::format("open config '{}'", repository_file)));
+    }
+    append(sections, std::move(*repository));
+    return sections;
+}
+
+std::optional<bool> parse_bool(std::string_view text) {
+    for (std::string_view word : {"", "1", "on", "yes", "true"})
+        if (equals_ignore_ascii_case(text, word))
+            return true;
+    for (std::string_view word : {"0", "no", "off", "false"})
+        if (equals_ignore_ascii_case(text, word))
+            return false;
+    return std::nullopt;
+}
+
+namespace {
+
+const ConfigEntry* find_last(const std::vector<ConfigSection>& sections, std::string_view section,
+                             std::optional<std::string_view> subsection, std::string_view key) {
+    for (auto it = sections.rbegin(); it != sections.rend(); ++it) {
+        if (!equals_ignore_ascii_case(it->name, section))
+            continue;
+        if (subsection ? it->subsection != *subsection : !it->subsection.empty())
+            continue;
+        for (auto entry = it->entries.rbegin(); entry != it->entries.rend(); ++entry)
+            if (equals_ignore_ascii_case(entry->key, key))
+                return &*entry;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+std::optional<bool> get_bool(const std::vector<ConfigSection>& sections, std::string_view section,
+                             std::string_view key) {
+    const ConfigEntry* entry = find_last(sections, section, std::nullopt, key);
+    if (!entry)
+        return std::nullopt;
+    return parse_bool(entry->value);
+}
+
+std::optional<std::string> get_string(const std::vector<ConfigSection>& sections, std::string_view section,
+                                      std::string_view key) {
+    const ConfigEntry* entry = find_last(sections, section, std::nullopt, key);
+    if (!entry)
+        return std::nullopt;
+    return entry->value;
+}
+
+std::optional<std::string> get_submodule_value(const std::vector<ConfigSection>& sections,
+                                               std::string_view name, std::string_view key) {
+    const ConfigEntry* entry = find_last(sections, "submodule", name, key);
+    if (!entry)
+        return std::nullopt;
+    return entry->value;
+}
+
+} // namespace config

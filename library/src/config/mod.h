@@ -1,0 +1,58 @@
+#pragma once
+
+// Git configuration as the library reads it: which files are loaded and in which order, the includes
+// inside them, and typed lookups of single keys.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "config/parser.h"
+#include "error.h"
+
+namespace config {
+
+// The sections of the system, per-user and repository files, in that order, with the sections of included
+// files at the place of their include (include.path, and includeIf with "gitdir:", "gitdir/i:" or
+// "onbranch:"). Only the repository's own file (in git_dir, the common git directory) can fail the load:
+// "open config '<path>'" over the cause; a missing file is not an error. For a linked worktree, pass its
+// own git directory too: include conditions are tested against it, as git does.
+Result<std::vector<ConfigSection>>
+load_git_config(const std::string& git_dir,
+                const std::optional<std::string>& worktree_git_dir = std::nullopt);
+
+// The system file as git on Linux finds it: none when GIT_CONFIG_NOSYSTEM is a true boolean, the file named
+// by GIT_CONFIG_SYSTEM when that is set (none when it is empty), else "/etc/gitconfig".
+std::optional<std::string> system_config_path();
+
+// The sections of one file: read whole, a leading UTF-8 byte-order mark dropped, parsed. No includes.
+Result<std::vector<ConfigSection>> parse_config_file(const std::string& path);
+
+// The same reader under the name the C interface knows it by.
+inline Result<std::vector<ConfigSection>> read_config_file(const std::string& path) {
+    return parse_config_file(path);
+}
+
+// "$XDG_CONFIG_HOME/git/<file_name>", else "$HOME/.config/git/<file_name>", else nothing.
+std::optional<std::string> xdg_config_path(std::string_view file_name);
+
+// true for "", "1", "on", "yes", "true"; false for "0", "no", "off", "false" (ASCII case-insensitive);
+// nothing for anything else.
+std::optional<bool> parse_bool(std::string_view text);
+
+// The value written last for section.key among sections without a subsection (names and keys compare
+// ASCII case-insensitively). A malformed last value does not fall back to an earlier one.
+std::optional<bool> get_bool(const std::vector<ConfigSection>& sections, std::string_view section,
+                             std::string_view key);
+std::optional<std::string> get_string(const std::vector<ConfigSection>& sections, std::string_view section,
+                                      std::string_view key);
+
+// The value written last for submodule.<name>.key; the subsection name compares exactly.
+std::optional<std::string> get_submodule_value(const std::vector<ConfigSection>& sections,
+                                               std::string_view name, std::string_view key);
+
+// ASCII case-insensitive equality, the comparison of section names and keys.
+bool equals_ignore_ascii_case(std::string_view left, std::string_view right);
+
+} // namespace config

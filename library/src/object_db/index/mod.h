@@ -1,0 +1,117 @@
+#pragma once
+
+// git's index file ("DIRC", versions 2 to 4) read into an immutable Index. The file is mapped; paths of
+// versions 2 and 3 stay in the mapping, version-4 paths are expanded into one shared buffer. Only the
+// cache tree ("TREE") is interpreted; "sdir" is noted; other optional extensions are skipped.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "error.h"
+#include "object_db/mod.h"
+#include "oid.h"
+
+namespace object_db::index {
+
+// A read-only mapping of a whole file, unmapped when dropped.
+class IndexMapping {
+public:
+    IndexMapping(const void* data, size_t size)
+        : data_(data)
+        , size_(size) {}
+    ~IndexMapping();
+    IndexMapping(const IndexMapping&) = delete;
+    IndexMapping& operator=(const IndexMapping&) = delete;
+
+    std::string_view bytes() const { return {static_cast<const char*>(data_), size_}; }
+
+private:
+    const void* data_;
+    size_t size_;
+};
+
+struct IndexTime {
+    uint32_t seconds = 0;
+    uint32_t nanoseconds = 0;
+};
+
+struct IndexEntry {
+    // The path as a byte range: inside the mapping for versions 2 and 3, inside path_bytes for version 4.
+    uint64_t path_start = 0;
+    uint64_t path_end = 0;
+    IndexTime ctime;
+    IndexTime mtime;
+    uint32_t dev = 0;
+    uint32_t ino = 0;
+    uint32_t mode = 0;
+    uint32_t uid = 0;
+    uint32_t gid = 0;
+    uint32_t size = 0; // truncated to 32 bits by git
+    ObjectId oid;
+    bool assume_valid = false;
+    bool skip_worktree = false; // versions 3 and 4 only
+    bool intent_to_add = false; // versions 3 and 4 only
+    uint8_t stage = 0;          // 0 merged; 1 base, 2 ours, 3 theirs
+};
+
+// A byte range in CacheTree::names.
+struct NameRange {
+    uint64_t start = 0;
+    uint64_t end = 0;
+};
+
+struct CacheTreeNode {
+    NameRange name;           // one path component
+    int64_t entry_count = -1; // negative: the subtree's tree id is unknown
+    std::optional<ObjectId> oid;
+    std::vector<CacheTreeNode> children; // sorted by name bytes
+};
+
+struct CacheTree {
+    int64_t entry_count = -1;
+    std::optional<ObjectId> oid;
+    std::vector<CacheTreeNode> children;
+    std::string names;
+};
+
+struct Index {
+    std::unique_ptr<IndexMapping> storage; // none when no index file exists
+    std::string_view file_bytes;           // the whole file: the mapping, or the caller's bytes
+    std::vector<IndexEntry> entries;       // file order: sorted by path, then stage
+    std::string path_bytes;                // version-4 paths, back to back
+    std::optional<CacheTree> cache_tree;
+    uint32_t version = 2;
+    uint32_t mtime_seconds = 0; // the file's modification time, whole seconds, 0 when unknown
+    bool sparse = false;        // the file carries an "sdir" extension
+};
+
+// The index of the repository ("index" in the worktree git directory, else in the git directory). Only a
+// missing file gives the empty index; a file that exists but cannot be read is an error.
+Result<Index> open_index(const RepoPath& repo_paths);
+
+Result<Index> read_index(const std::string& path);
+
+// Parses index file contents that the caller keeps alive as long as the Index (for tests and fuzzing):
+// the Index gets no storage of its own.
+Result<Index> parse_index(std::string_view bytes, uint32_t mtime_seconds);
+
+std::string_view entry_path(const Index& index, const IndexEntry& entry);
+
+std::string_view cache_tree_name(const CacheTree& tree, const CacheTreeNode& node);
+
+// The first entry whose path is not less than path (byte-wise, a proper prefix first), else entries.size().
+size_t find_path_position(std::span<const IndexEntry> entries, const Index& index, std::string_view path);
+
+// Some entry lies below dir + "/".
+bool has_entries_under(const Index& index, std::string_view dir);
+
+// Some entry with exactly this path, at any stage, has mode 0o160000.
+bool is_gitlink_at(const Index& index, std::string_view path);
+
+} // namespace object_db::index

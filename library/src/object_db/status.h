@@ -1,0 +1,57 @@
+#pragma once
+
+// The switches of a status run, taken from git configuration, ".gitmodules" and the index.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "config/parser.h"
+#include "error.h"
+#include "gitignore/mod.h"
+#include "object_db/index/mod.h"
+#include "object_db/mod.h"
+
+namespace object_db::status {
+
+// Passed by every status call; never read from configuration.
+enum class UntrackedMode : uint8_t { none = 0, untracked = 1, untracked_and_ignored = 2 };
+
+// The low byte of the C argument; anything above 2 fails with "invalid untracked mode <n>".
+Result<UntrackedMode> untracked_mode_from_bt(uint32_t raw);
+
+enum class SubmoduleIgnoreMode : uint8_t { None = 0, Untracked = 1, Dirty = 2, All = 3 };
+
+// "none", "untracked", "dirty" or "all" exactly; nothing for anything else.
+std::optional<SubmoduleIgnoreMode> parse_submodule_ignore(const std::string& value);
+
+struct SubmoduleIgnore {
+    std::string path; // relative to the work tree
+    SubmoduleIgnoreMode ignore = SubmoduleIgnoreMode::None;
+};
+
+enum class CheckStat { Default, Minimal };
+
+enum class AutoCrlf : uint8_t { False = 0, True = 1, Input = 2 };
+
+struct StatusOptions {
+    // Its ignore_case flag is also the repository's case-insensitivity switch (core.ignorecase).
+    gitignore::IgnoreStack ignore_stack;
+    std::vector<SubmoduleIgnore> submodules;              // sorted by path bytes
+    std::optional<SubmoduleIgnoreMode> ignore_submodules; // diff.ignoresubmodules, unset when absent
+    bool filemode = true;
+    bool trustctime = true;
+    CheckStat check_stat = CheckStat::Default;
+    bool symlinks = true;
+    bool precompose_unicode = false;
+    AutoCrlf autocrlf = AutoCrlf::False;
+};
+
+// Malformed values fall back to the defaults; a missing or broken ".gitmodules" gives no per-submodule
+// settings. Never fails.
+StatusOptions read_status_options(const RepoPath& repo_paths,
+                                  const std::vector<config::ConfigSection>& sections,
+                                  const index::Index& index);
+
+} // namespace object_db::status
