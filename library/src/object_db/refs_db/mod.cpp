@@ -2,6 +2,12 @@
 
 #include <algorithm>
 
+#include "object_db/mod.h"
+#include "object_db/refs_db/files.h"
+#include "object_db/refs_db/reftable.h"
+#include "object_db/refs_db/reftable_db.h"
+#include "object_db/refs_db/text.h"
+
 namespace object_db::refs_db {
 
 bool is_per_worktree_ref(std::string_view name) {
@@ -21,6 +27,99 @@ void sort_refs_by_name(std::vector<RefRecord>& refs) {
     // std::string compares as unsigned bytes through char_traits<char>::compare (memcmp).
     std::stable_sort(refs.begin(), refs.end(),
                      [](const RefRecord& a, const RefRecord& b) { return a.name < b.name; });
+}
+
+bool has_root_ref_syntax(std::string_view name) {
+    return std::all_of(name.begin(), name.end(),
+                       [](char c) { return (c >= 'A' && c <= 'Z') || c == '-' || c == '_'; });
+}
+
+bool is_root_ref(std::string_view name) {
+    if (name.empty() || !has_root_ref_syntax(name))
+        return false;
+    if (name.ends_with("_HEAD"))
+        return name != "FETCH_HEAD" && name != "MERGE_HEAD";
+    return name == "HEAD" || name == "AUTO_MERGE" || name == "BISECT_EXPECTED_REV" ||
+           name == "NOTES_MERGE_PARTIAL" || name == "NOTES_MERGE_REF" || name == "MERGE_AUTOSTASH";
+}
+
+bool uses_reftable(const std::string& git_dir, const std::string& common_git_dir) {
+    return text::is_directory(text::join_path(git_dir, "reftable")) ||
+           text::is_directory(text::join_path(common_git_dir, "reftable"));
+}
+
+namespace {
+
+Result<std::vector<RefRecord>> read_reftable_references(const RepoPath& paths) {
+    BT_ASSIGN_OR_RETURN(std::vector<RefRecord> refs,
+                        reftable::read_all_refs(text::join_path(paths.git_dir, "reftable")));
+    if (!paths.worktree_git_dir)
+        return refs;
+    std::erase_if(refs, [](const RefRecord& ref) {
+        return has_root_ref_syntax(ref.name) || is_per_worktree_ref(ref.name);
+    });
+    BT_ASSIGN_OR_RETURN(std::vector<RefRecord> own,
+                        reftable::read_all_refs(text::join_path(*paths.worktree_git_dir, "reftable")));
+    refs.insert(refs.end(), std::make_move_iterator(own.begin()), std::make_move_iterator(own.end()));
+    sort_refs_by_name(refs);
+    return refs;
+}
+
+Result<std::vector<RefRecord>> read_file_references(const RepoPath& paths, const ObjectDb& db) {
+    BT_ASSIGN_OR_RETURN(
+        std::vector<RefRecord> refs,
+        files::read_root_refs(paths.worktree_git_dir ? *paths.worktree_git_dir : paths.git_dir));
+    BT_ASSIGN_OR_RETURN(std::vector<RefRecord> loose,
+                        add_context(files::read_loose_refs(paths.git_dir, paths, db), "read loose refs"));
+    BT_ASSIGN_OR_RETURN(std::vector<RefRecord> packed,
+                        add_context(files::read_packed_refs(paths.git_dir), "read packed refs"));
+    if (paths.worktree_git_dir) {
+        remove_per_worktree_refs(loose);
+        remove_per_worktree_refs(packed);
+        if (auto own = files::read_loose_refs(*paths.worktree_git_dir, paths, db)) {
+            keep_per_worktree_refs(*own);
+            loose.insert(loose.end(), std::make_move_iterator(own->begin()),
+                         std::make_move_iterator(own->end()));
+        }
+    }
+    sort_refs_by_name(loose);
+    sort_refs_by_name(packed);
+
+    // Merge by name; a loose record hides a packed one of the same name.
+    refs.reserve(refs.size() + loose.size() + packed.size());
+    size_t l = 0;
+    size_t p = 0;
+    while (l < loose.size() || p < packed.size()) {
+        if (p == packed.size() || (l < loose.size() && loose[l].name <= packed[p].name)) {
+            if (p < packed.size() && loose[l].name == packed[p].name)
+                ++p;
+            refs.push_back(std::move(loose[l++]));
+        } else {
+            refs.push_back(std::move(packed[p++]));
+        }
+    }
+    return refs;
+}
+
+} // namespace
+
+Result<std::vector<RefRecord>> read_references(const RepoPath& paths, const ObjectDb& db) {
+    if (text::is_directory(text::join_path(paths.git_dir, "reftable")))
+        return read_reftable_references(paths);
+    return read_file_references(paths, db);
+}
+
+Result<std::optional<ObjectId>> resolve_head(const RepoPath& paths) {
+    const std::string& first = paths.worktree_git_dir ? *paths.worktree_git_dir : paths.git_dir;
+    if (uses_reftable(first, paths.git_dir)) {
+        reftable::ReftableDb db(first, paths.git_dir);
+        return reftable::resolve_ref(db, "HEAD", 5);
+    }
+    BT_ASSIGN_OR_RETURN(const RefTarget head, add_context(files::read_head_symref(first),
+                                                          [&] { return "read head in '" + first + "'"; }));
+    if (const auto* id = std::get_if<ObjectId>(&head))
+        return *id;
+    return files::resolve_ref(first, paths.git_dir, std::get<SymbolicTarget>(head).name, 5);
 }
 
 } // namespace object_db::refs_db

@@ -1,12 +1,19 @@
 #pragma once
 
-// References as the readers return them, and the filters shared by every reference backend.
+// References as the readers return them, the filters shared by every reference backend, the full listing
+// of a repository's references and the resolution of HEAD, whichever backend the repository uses.
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
+#include "error.h"
 #include "oid.h"
+
+struct ObjectDb;
+struct RepoPath;
 
 namespace object_db::refs_db {
 
@@ -36,5 +43,24 @@ void keep_per_worktree_refs(std::vector<RefRecord>& refs);
 
 // Sorts stably by name bytes (byte-wise, a proper prefix first).
 void sort_refs_by_name(std::vector<RefRecord>& refs);
+
+// Names made only of A to Z, "-" and "_" (the syntax of HEAD and the other pseudo references).
+bool has_root_ref_syntax(std::string_view name);
+
+// The root references listed with the others: HEAD, the *_HEAD files except FETCH_HEAD and MERGE_HEAD, and
+// a few named pseudo references.
+bool is_root_ref(std::string_view name);
+
+// Whether a directory named "reftable" exists in either git directory (symbolic links followed).
+bool uses_reftable(const std::string& git_dir, const std::string& common_git_dir);
+
+// Every reference of the repository: the root references in name order, then all others in name order;
+// symbolic references unresolved, tags peeled. The common git directory decides the backend.
+Result<std::vector<RefRecord>> read_references(const RepoPath& paths, const ObjectDb& db);
+
+// The id HEAD points at, or nothing for an unborn branch or a chain of symbolic references longer than
+// five. A store that cannot be read or is corrupt is an error: callers must not take it for an empty
+// repository.
+Result<std::optional<ObjectId>> resolve_head(const RepoPath& paths);
 
 } // namespace object_db::refs_db

@@ -1,0 +1,97 @@
+// Listing 10,000 references, half loose files and half in packed-refs, beside `git for-each-ref` on the same
+// repository. The counter vs_git is our time divided by git's (below 1 is faster than git).
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include <benchmark/benchmark.h>
+#include <fmt/format.h>
+
+#include "bench_support.h"
+#include "object_db/mod.h"
+#include "object_db/refs_db/mod.h"
+
+namespace {
+
+constexpr int kPacked = 5000;
+constexpr int kLoose = 5000;
+
+void run_or_abort(const std::string& command) {
+    if (std::system(command.c_str()) != 0) {
+        std::fprintf(stderr, "failed: %s\n", command.c_str());
+        std::abort();
+    }
+}
+
+// A repository with one commit, kPacked packed branches and kLoose loose ones; made once per build folder.
+std::string make_repository() {
+    const std::string directory =
+        fmt::format("{}/refs-{}-packed-{}-loose", TARN_BENCH_REPOS, kPacked, kLoose);
+    if (std::filesystem::exists(directory + "/.git/packed-refs"))
+        return directory;
+    std::filesystem::remove_all(directory);
+    std::filesystem::create_directories(directory);
+    const std::string git = "git -C '" + directory + "' ";
+    run_or_abort(git + "init --quiet -b main && " + git +
+                 "-c user.name=Bench -c user.email=bench@example.com commit --quiet --allow-empty -m start");
+    const auto create = [&](const char* prefix, int count) {
+        const std::string script = directory + "/.git/bench-refs";
+        std::ofstream out(script);
+        for (int i = 0; i < count; ++i)
+            out << fmt::format("create refs/heads/{}/branch-{:05} HEAD\n", prefix, i);
+        out.close();
+        run_or_abort(git + "update-ref --stdin < '" + script + "'");
+        std::filesystem::remove(script);
+    };
+    create("packed", kPacked);
+    run_or_abort(git + "pack-refs --all");
+    create("loose", kLoose);
+    return directory;
+}
+
+struct Corpus {
+    RepoPath paths;
+    size_t count = 0;
+    double git_seconds = 0;
+};
+
+Corpus& corpus() {
+    static Corpus* made = [] {
+        auto* corpus = new Corpus;
+        const std::string directory = make_repository();
+        corpus->paths = RepoPath{directory, directory + "/.git", std::nullopt};
+        corpus->git_seconds = tarn::bench::best_time_of(
+            5, {"git", "for-each-ref", "--format=%(objectname) %(refname)"}, directory);
+        std::fprintf(stderr, "git for-each-ref: %.4f s\n", corpus->git_seconds);
+        return corpus;
+    }();
+    return *made;
+}
+
+void BM_ReadReferences10000(benchmark::State& state) {
+    Corpus& c = corpus();
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        auto db = object_db::open_object_db(c.paths);
+        if (!db) {
+            state.SkipWithError(db.error().to_string().c_str());
+            return;
+        }
+        auto refs = object_db::refs_db::read_references(c.paths, *db);
+        if (!refs) {
+            state.SkipWithError(refs.error().to_string().c_str());
+            return;
+        }
+        c.count = refs->size();
+        benchmark::DoNotOptimize(refs->data());
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.counters["refs"] = static_cast<double>(c.count);
+    state.counters["vs_git"] = seconds / static_cast<double>(state.iterations()) / c.git_seconds;
+}
+BENCHMARK(BM_ReadReferences10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
