@@ -1,5 +1,7 @@
 #include "Jobs/JobMonitor.h"
 
+#include "Platform/Log.h"
+
 std::shared_ptr<JobMonitor> JobMonitor::standalone() {
     return create();
 }
@@ -53,8 +55,10 @@ void JobMonitor::setProgressAction(Action action) {
 }
 
 void JobMonitor::appendOutput(const QString& text) {
+    // Command lines and git's messages can carry URLs with passwords or tokens; the output never shows them.
+    const QString shown = Log::redactUrlUserInfo(text);
     std::lock_guard lock(updateLock_);
-    outputValue_ += text;
+    outputValue_ += shown;
 }
 
 void JobMonitor::update(double progress, const QString& message, JobMonitorState state) {

@@ -50,7 +50,7 @@ public:
     Action progressAction() const;
     void setProgressAction(Action action);
 
-    // Appends text as given; callers supply the line breaks.
+    // Appends text with the user-info of URLs masked; callers supply the line breaks.
     void appendOutput(const QString& text);
 
     // Stores progress, message and state, then runs the progress action, if any, still under the lock.

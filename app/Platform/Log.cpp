@@ -35,9 +35,11 @@ protected:
 struct LoggerState {
     std::shared_ptr<RedactingSink> sinks = std::make_shared<RedactingSink>();
     spdlog::logger logger{"tarn", sinks};
+    std::mutex consoleLock;
+    std::shared_ptr<spdlog::sinks::sink> console;
 
     LoggerState() {
-        auto console = std::make_shared<spdlog::sinks::stderr_color_sink_mt>();
+        console = std::make_shared<spdlog::sinks::stderr_color_sink_mt>();
         console->set_pattern(kPattern);
         sinks->add_sink(console);
         logger.set_level(spdlog::level::debug);
@@ -49,8 +51,9 @@ LoggerState& state() {
     return shared;
 }
 
-bool isUserInfoCharacter(char c) {
-    return c != '/' && c != '@' && c != ' ' && c != '\t' && c != '\n' && c != '\r';
+// The authority of a URL ends at the path, the query, the fragment or white space.
+bool endsAuthority(char c) {
+    return c == '/' || c == '?' || c == '#' || c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
 } // namespace
@@ -68,6 +71,18 @@ void addSink(std::shared_ptr<spdlog::sinks::sink> sink) {
 
 void removeSink(const std::shared_ptr<spdlog::sinks::sink>& sink) {
     state().sinks->remove_sink(sink);
+}
+
+void addFormattedSink(std::shared_ptr<spdlog::sinks::sink> sink) {
+    state().sinks->add_sink(std::move(sink));
+}
+
+void replaceConsoleSink(std::shared_ptr<spdlog::sinks::sink> sink) {
+    LoggerState& shared = state();
+    std::lock_guard lock(shared.consoleLock);
+    shared.sinks->add_sink(sink);
+    shared.sinks->remove_sink(shared.console);
+    shared.console = std::move(sink);
 }
 
 bool addFile(const QString& path) {
@@ -99,17 +114,25 @@ std::string redactUrlUserInfo(std::string_view text) {
             break;
         const size_t userStart = scheme + 3;
         size_t end = userStart;
-        while (end < text.size() && isUserInfoCharacter(text[end]))
+        while (end < text.size() && !endsAuthority(text[end]))
             ++end;
-        if (end < text.size() && text[end] == '@' && end > userStart) {
+        const size_t at = text.substr(userStart, end - userStart).rfind('@');
+        if (at != std::string_view::npos && at > 0) {
             result.append(text.substr(copied, userStart - copied));
             result.append("***");
-            copied = end;
+            copied = userStart + at;
         }
         search = end;
     }
     result.append(text.substr(copied));
     return result;
+}
+
+QString redactUrlUserInfo(const QString& text) {
+    if (!text.contains(QStringLiteral("://")))
+        return text;
+    const QByteArray utf8 = text.toUtf8();
+    return QString::fromStdString(redactUrlUserInfo(std::string_view(utf8.constData(), utf8.size())));
 }
 
 } // namespace Log

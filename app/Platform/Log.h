@@ -32,12 +32,21 @@ spdlog::logger& logger();
 void addSink(std::shared_ptr<spdlog::sinks::sink> sink);
 void removeSink(const std::shared_ptr<spdlog::sinks::sink>& sink);
 
+// Adds a sink that keeps the formatter it has (addSink gives a sink the standard pattern).
+void addFormattedSink(std::shared_ptr<spdlog::sinks::sink> sink);
+// Puts sink, with its own formatter, in the place of the console sink that the logger starts with (or
+// that an earlier call put there).
+void replaceConsoleSink(std::shared_ptr<spdlog::sinks::sink> sink);
+
 // Appends the log to a file that only the user may read (mode 0600, also when it already existed).
 // Returns false when the file cannot be opened.
 bool addFile(const QString& path);
 
-// Replaces the user-info of every URL in text ("scheme://user:secret@host") by "***".
+// Replaces the user-info of every URL in text ("scheme://user:secret@host") by "***". The user-info
+// runs to the last "@" before the end of the URL's authority, so that a password holding "@" is masked
+// whole.
 std::string redactUrlUserInfo(std::string_view text);
+QString redactUrlUserInfo(const QString& text);
 
 } // namespace Log
 

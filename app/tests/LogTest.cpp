@@ -38,6 +38,9 @@ TEST(LogTest, UserInfoInUrlsIsMasked) {
              Case{"https://example.org/a@b", "https://example.org/a@b"},
              Case{"mail me at bob@example.org", "mail me at bob@example.org"},
              Case{"https://@host/", "https://@host/"},
+             // A password with an unencoded "@" is masked whole, up to the end of the authority.
+             Case{"'https://bob:p@ss@host/r' and https://h/?q=a@b",
+                  "'https://***@host/r' and https://h/?q=a@b"},
          }) {
         EXPECT_EQ(Log::redactUrlUserInfo(test.text), test.logged);
     }

@@ -366,6 +366,50 @@ BtResult bt_syntax_highlight(const char *file_type, const char *text, const BtRa
 
 /* ---- File-system monitor ------------------------------------------------------------------- */
 
+/* One monitor serves every watched repository; inner is the library's state. */
+typedef struct BtFsMonitor {
+    void *inner;
+} BtFsMonitor;
+
+/* Bits of the change mask passed to the callback. A rescan (events were lost) sets all six git-directory
+ * bits, 0x3f, with no paths. */
+#define BT_FS_CHANGE_CONFIG ((uint32_t)1)
+#define BT_FS_CHANGE_HEAD ((uint32_t)2)
+#define BT_FS_CHANGE_REFS ((uint32_t)4)
+#define BT_FS_CHANGE_REFTABLE ((uint32_t)8)
+#define BT_FS_CHANGE_OPERATION_STATE ((uint32_t)16)
+#define BT_FS_CHANGE_INDEX ((uint32_t)32)
+#define BT_FS_CHANGE_WORKTREE ((uint32_t)64)
+
+/* Called on the monitor's own thread, one call at a time, with the context given to bt_fs_monitor_new, the
+ * repository id, the change mask (never 0) and the changed working-tree paths (relative to the working
+ * tree; none when the mask has no WORKTREE bit or too many paths changed). The strings and the array are
+ * valid only during the call. The callback may call the monitor's entry points, but must not wait for a
+ * thread that is freeing the monitor. */
+typedef void (*BtFsMonitorCallback)(void *context, const char *id, uint32_t kinds, const char *const *paths,
+                                    uint64_t paths_len);
+
+/* Starts the monitor thread and the file-system event reader. Release with bt_fs_monitor_free. */
+BtResult bt_fs_monitor_new(void *context, BtFsMonitorCallback callback, BtFsMonitor *out);
+
+/* Watches a repository under id: its working tree, its git directory and, for a linked worktree, the
+ * worktree git directory. Paths must be absolute. */
+BtResult bt_fs_monitor_watch(const BtFsMonitor *monitor, const char *id, const BtRepoPath *repository);
+BtResult bt_fs_monitor_unwatch(const BtFsMonitor *monitor, const char *id);
+
+/* Pausing drops what is pending for id and reports nothing until resumed; changes within 0.4 s after the
+ * resume are not reported either. One resume ends any number of pauses. */
+BtResult bt_fs_monitor_pause(const BtFsMonitor *monitor, const char *id);
+BtResult bt_fs_monitor_resume(const BtFsMonitor *monitor, const char *id);
+
+/* The submodule paths of id, relative to its working tree; a change below one is reported as its path. */
+BtResult bt_fs_monitor_set_submodules(const BtFsMonitor *monitor, const char *id, const char *const *paths,
+                                      uint64_t paths_len);
+
+/* Stops the monitor. When it returns, the callback is not called again (from within the callback, it is
+ * not called after that call returns). */
+void bt_fs_monitor_free(BtFsMonitor *monitor);
+
 #ifdef __cplusplus
 }
 #endif

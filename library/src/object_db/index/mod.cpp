@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -164,11 +163,6 @@ std::optional<uint64_t> read_offset_varint(std::string_view bytes, size_t& posit
 
 } // namespace
 
-IndexMapping::~IndexMapping() {
-    if (data_)
-        ::munmap(const_cast<void*>(data_), size_);
-}
-
 Result<Index> parse_index(std::string_view bytes, uint32_t mtime_seconds) {
     if (bytes.size() < kHeaderSize + kChecksumSize)
         return std::unexpected(Error("index file too small"));
@@ -315,14 +309,13 @@ Result<Index> read_index(const std::string& path) {
         ::close(fd);
         return std::unexpected(Error("index file too small"));
     }
-    void* data = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-    const int map_error = errno;
+    auto mapping = MappedFile::map(fd, size);
     ::close(fd);
-    if (data == MAP_FAILED)
-        return std::unexpected(os_error(map_error).context("failed to mmap index"));
-    auto mapping = std::make_unique<IndexMapping>(data, size);
-    BT_ASSIGN_OR_RETURN(Index index, parse_index(mapping->bytes(), mtime_seconds));
-    index.storage = std::move(mapping);
+    if (!mapping)
+        return std::unexpected(std::move(mapping).error().context("failed to mmap index"));
+    // The entries borrow the mapped bytes; moving the mapping into the index keeps their address.
+    BT_ASSIGN_OR_RETURN(Index index, parse_index(mapping->view(), mtime_seconds));
+    index.storage = std::move(*mapping);
     return index;
 }
 

@@ -14,27 +14,11 @@
 #include <vector>
 
 #include "error.h"
+#include "mapped_file.h"
 #include "object_db/mod.h"
 #include "oid.h"
 
 namespace object_db::index {
-
-// A read-only mapping of a whole file, unmapped when dropped.
-class IndexMapping {
-public:
-    IndexMapping(const void* data, size_t size)
-        : data_(data)
-        , size_(size) {}
-    ~IndexMapping();
-    IndexMapping(const IndexMapping&) = delete;
-    IndexMapping& operator=(const IndexMapping&) = delete;
-
-    std::string_view bytes() const { return {static_cast<const char*>(data_), size_}; }
-
-private:
-    const void* data_;
-    size_t size_;
-};
 
 struct IndexTime {
     uint32_t seconds = 0;
@@ -81,7 +65,7 @@ struct CacheTree {
 };
 
 struct Index {
-    std::unique_ptr<IndexMapping> storage; // none when no index file exists
+    std::optional<MappedFile> storage; // none when no index file exists
     std::string_view file_bytes;           // the whole file: the mapping, or the caller's bytes
     std::vector<IndexEntry> entries;       // file order: sorted by path, then stage
     std::string path_bytes;                // version-4 paths, back to back

@@ -1,0 +1,218 @@
+#include "ChildProcess.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <QFileInfo>
+
+#include "Extensions/Bt/BtResultExtensions.h"
+#include "Extensions/Foundation/DataExtensions.h"
+#include "Platform/Log.h"
+#include "Utils/LineReader.h"
+
+namespace {
+
+// NUL-terminated UTF-8 copies that live as long as this value.
+class CStrings {
+public:
+    explicit CStrings(const QStringList& texts) {
+        storage_.reserve(texts.size());
+        for (const QString& text : texts)
+            storage_.push_back(text.toUtf8());
+        for (const QByteArray& bytes : storage_)
+            pointers_.push_back(bytes.constData());
+    }
+    const char* const* data() const { return pointers_.empty() ? nullptr : pointers_.data(); }
+    uint64_t size() const { return pointers_.size(); }
+
+private:
+    std::vector<QByteArray> storage_;
+    std::vector<const char*> pointers_;
+};
+
+// The run's library token. A cancel action may be copied out of its monitor and called late; once the
+// run has ended the box kills nothing, and the token lives until the last copy is gone.
+class KillBox {
+public:
+    KillBox()
+        : token_(bt_process_cancellation_token_new()) {}
+    ~KillBox() { bt_process_cancellation_token_free(&token_); }
+    KillBox(const KillBox&) = delete;
+    KillBox& operator=(const KillBox&) = delete;
+
+    const BtProcessCancellationToken* token() const { return &token_; }
+
+    void kill() {
+        std::lock_guard lock(mutex_);
+        if (ended_)
+            return;
+        const BtResult result = bt_process_kill(&token_);
+        if (result != BT_RESULT_SUCCESS)
+            TARN_LOG_ERROR("Failed to kill process: {}", toResult(result).description());
+    }
+
+    void end() {
+        std::lock_guard lock(mutex_);
+        ended_ = true;
+    }
+
+private:
+    std::mutex mutex_;
+    bool ended_ = false;
+    BtProcessCancellationToken token_;
+};
+
+// Holds the kill action in the cancel hook for one run.
+class InstalledKill {
+public:
+    explicit InstalledKill(const CancelHook& hook)
+        : box_(std::make_shared<KillBox>())
+        , hook_(hook) {
+        if (hook_)
+            hook_([box = box_] { box->kill(); });
+    }
+    ~InstalledKill() { remove(); }
+    InstalledKill(const InstalledKill&) = delete;
+    InstalledKill& operator=(const InstalledKill&) = delete;
+
+    const BtProcessCancellationToken* token() const { return box_->token(); }
+
+    void remove() {
+        if (removed_)
+            return;
+        removed_ = true;
+        if (hook_)
+            hook_({});
+        box_->end();
+    }
+
+private:
+    std::shared_ptr<KillBox> box_;
+    CancelHook hook_;
+    bool removed_ = false;
+};
+
+std::expected<int32_t, ProcessError> spawnOutcome(BtResult result, int32_t status) {
+    if (result == BT_RESULT_SUCCESS)
+        return status;
+    if (result == BT_RESULT_CANCELED)
+        return std::unexpected(ProcessError::canceled());
+    const ResultError error = toResult(result);
+    return std::unexpected(
+        ProcessError::btError(error.is(ResultError::Kind::btError) ? error.message() : error.description()));
+}
+
+struct RawContext {
+    const RawLineHandler* handler;
+};
+
+extern "C" void rawOutputCallback(void* context, uint8_t kind, const uint8_t* bytes, uint64_t length) {
+    const auto* raw = static_cast<const RawContext*>(context);
+    if (!raw || !bytes || !*raw->handler)
+        return;
+    (*raw->handler)(kind,
+                    QByteArrayView(reinterpret_cast<const char*>(bytes), static_cast<qsizetype>(length)));
+}
+
+std::expected<int32_t, ProcessError> spawnPrepared(const ChildCommand& command, void* context,
+                                                   BtProcessOutputCallback callback, InstalledKill& kill) {
+    const QByteArray path = command.path.toUtf8();
+    const QByteArray currentDir = command.currentDir ? command.currentDir->toUtf8() : QByteArray();
+    const CStrings arguments(command.arguments);
+    const CStrings env(command.env);
+    const auto* input =
+        command.stdIn ? reinterpret_cast<const uint8_t*>(command.stdIn->constData()) : nullptr;
+    const uint64_t inputLength = command.stdIn ? static_cast<uint64_t>(command.stdIn->size()) : 0;
+    int32_t status = 0;
+    const BtResult result =
+        bt_process_spawn(path.constData(), command.currentDir ? currentDir.constData() : nullptr,
+                         arguments.data(), arguments.size(), env.data(), env.size(), input, inputLength,
+                         context, callback, kill.token(), &status);
+    kill.remove();
+    return spawnOutcome(result, status);
+}
+
+} // namespace
+
+bool isExecutableFile(const QString& path) {
+    const QByteArray native = path.toUtf8();
+    struct stat info {};
+    return !native.isEmpty() && ::stat(native.constData(), &info) == 0 && S_ISREG(info.st_mode) &&
+           ::access(native.constData(), X_OK) == 0;
+}
+
+CollectedOutput runCollectingOutput(const QString& path, const std::optional<QString>& currentDir,
+                                    const QStringList& arguments, const QStringList& env,
+                                    const std::optional<QByteArray>& stdIn) {
+    const QByteArray nativePath = path.toUtf8();
+    const QByteArray nativeDir = currentDir ? currentDir->toUtf8() : QByteArray();
+    const CStrings argumentStrings(arguments);
+    const CStrings envStrings(env);
+    CollectedOutput collected;
+    collected.result =
+        bt_process_run(nativePath.constData(), currentDir ? nativeDir.constData() : nullptr,
+                       argumentStrings.data(), argumentStrings.size(), envStrings.data(), envStrings.size(),
+                       stdIn ? reinterpret_cast<const uint8_t*>(stdIn->constData()) : nullptr,
+                       stdIn ? static_cast<uint64_t>(stdIn->size()) : 0, &collected.output);
+    return collected;
+}
+
+CancelHook cancelHook(JobMonitor& monitor) {
+    return [&monitor](std::function<void()> action) { monitor.setCancelationAction(std::move(action)); };
+}
+
+std::expected<int32_t, ProcessError> spawnChild(const ChildCommand& command, const RawLineHandler& onLine,
+                                                const CancelHook& cancel) {
+    if (!isExecutableFile(command.path)) {
+        TARN_LOG_WARNING("'{}' is not executable", command.path);
+        return std::unexpected(ProcessError::launchPathIsNotExecutable(command.path));
+    }
+    InstalledKill kill(cancel);
+    RawContext context{&onLine};
+    return spawnPrepared(command, &context, rawOutputCallback, kill);
+}
+
+std::expected<int32_t, ProcessError> SpawnWithCallbackInner::spawn() const {
+    InstalledKill kill(monitor ? cancelHook(*monitor) : CancelHook());
+    if (currentDir && !QFileInfo(*currentDir).isDir()) {
+        TARN_LOG_ERROR("Working directory '{}' doesn't exist", *currentDir);
+        return std::unexpected(ProcessError::workingDirectoryNotExists(*currentDir));
+    }
+    if (!isExecutableFile(path)) {
+        TARN_LOG_WARNING("'{}' is not executable", path);
+        return std::unexpected(ProcessError::launchPathIsNotExecutable(path));
+    }
+    const ChildCommand command{path, currentDir, arguments, env, stdIn};
+    return spawnPrepared(command, const_cast<SpawnWithCallbackInner*>(this), childProcessOutputCallback,
+                         kill);
+}
+
+extern "C" void childProcessOutputCallback(void* context, uint8_t kind, const uint8_t* bytes,
+                                           uint64_t length) {
+    const auto* inner = static_cast<const SpawnWithCallbackInner*>(context);
+    if (!inner || !bytes) {
+        TARN_LOG_ERROR("Invalid callback arguments when running long process");
+        return;
+    }
+    const QByteArray line =
+        QByteArray::fromRawData(reinterpret_cast<const char*>(bytes), static_cast<qsizetype>(length));
+    const TextLineHandler& handler = kind != 0 ? inner->stderrHandler : inner->stdoutHandler;
+    const QList<QByteArray> pieces = kind != 0 ? splitAtLineBreaks(line) : QList<QByteArray>{line};
+    for (const QByteArray& piece : pieces) {
+        const std::optional<QString> text = DataExtensions::decodeString(piece);
+        if (!text) {
+            TARN_LOG_ERROR("Cannot decode string data when running long process");
+            continue;
+        }
+        if (!handler) {
+            TARN_LOG_WARNING("Callback target is invalid");
+            continue;
+        }
+        handler(*text);
+    }
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+// The application's bridge to the library's process spawner: a collecting run through bt_process_run,
+// and streamed runs through bt_process_spawn whose lines reach the caller as they arrive and whose child
+// (with every process it started) a job's cancel action kills.
+//
+// A child ended by a signal or killed through its cancel action never counts as success: the library
+// fails such a run, and the runner reports it as a ProcessError (canceled for the cancel action's kill).
+
+#include <cstdint>
+#include <expected>
+#include <functional>
+#include <optional>
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringList>
+
+#include "Jobs/JobMonitor.h"
+#include "Models/GitResponseError.h"
+#include "bt.h"
+
+// What a child is started with. env holds alternating names and values added to the application's own
+// environment, later ones replacing earlier ones of the same name.
+struct ChildCommand {
+    QString path;
+    std::optional<QString> currentDir;
+    QStringList arguments;
+    QStringList env;
+    std::optional<QByteArray> stdIn;
+};
+
+// The library's answer of a collecting run. On success the caller decodes both buffers and then frees them
+// with bt_process_output_free.
+struct CollectedOutput {
+    BtResult result = BT_RESULT_SUCCESS;
+    BtProcessOutput output{};
+};
+
+CollectedOutput runCollectingOutput(const QString& path, const std::optional<QString>& currentDir,
+                                    const QStringList& arguments, const QStringList& env,
+                                    const std::optional<QByteArray>& stdIn);
+
+// Installs the action that kills a run (a non-empty function) and removes it again (an empty one): the
+// cancel action of a JobMonitor or of a CancelationToken.
+using CancelHook = std::function<void(std::function<void()> action)>;
+CancelHook cancelHook(JobMonitor& monitor);
+
+// One output line as raw bytes: kind 0 standard output, 1 standard error; the line feed included.
+using RawLineHandler = std::function<void(uint8_t kind, QByteArrayView line)>;
+
+// Runs command through bt_process_spawn, handing every line to onLine (on the library's reader threads,
+// one call at a time); while the child runs, cancel (when given) holds an action that kills its process
+// group. Answers the exit status or the failure (canceled when that action ended the child). Starts
+// nothing when the executable is not an executable file.
+std::expected<int32_t, ProcessError> spawnChild(const ChildCommand& command, const RawLineHandler& onLine,
+                                                const CancelHook& cancel);
+
+using TextLineHandler = std::function<void(const QString& line)>;
+
+// One streamed run whose lines reach text handlers. Lines of standard output end at line feeds; lines of
+// standard error also at carriage returns, so that each of git's rewritten progress reports arrives on
+// its own.
+struct SpawnWithCallbackInner {
+    QString path;
+    std::optional<QString> currentDir;
+    QStringList arguments;
+    QStringList env;
+    std::optional<QByteArray> stdIn;
+    TextLineHandler stdoutHandler;
+    TextLineHandler stderrHandler;
+    // Its cancel action kills the run while it lasts.
+    JobMonitor* monitor = nullptr;
+
+    std::expected<int32_t, ProcessError> spawn() const;
+};
+
+// The BtProcessOutputCallback of SpawnWithCallbackInner::spawn(); context is the running value.
+extern "C" void childProcessOutputCallback(void* context, uint8_t kind, const uint8_t* bytes,
+                                           uint64_t length);
+
+// Whether path names an existing file that this user may execute (not a directory).
+bool isExecutableFile(const QString& path);

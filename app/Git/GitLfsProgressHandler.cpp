@@ -1,0 +1,107 @@
+#include "Git/GitLfsProgressHandler.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QUuid>
+
+#include "Platform/Log.h"
+#include "Platform/PrivateTemporaryDirectory.h"
+#include "Utils/TailReader.h"
+
+namespace {
+
+const QRegularExpression& progressLinePattern() {
+    static const QRegularExpression pattern(
+        QStringLiteral("^(.+?)\\s{1}(\\d+)\\/(\\d+)\\s{1}(\\d+)\\/(\\d+)\\s{1}(.+)$"));
+    return pattern;
+}
+
+// An empty file that only this user can read, made anew (never an existing one under the same name).
+bool createEmptyFile(const QString& path) {
+    const int descriptor =
+        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (descriptor < 0)
+        return false;
+    ::close(descriptor);
+    return true;
+}
+
+} // namespace
+
+GitLfsProgressHandler::GitLfsProgressHandler(JobMonitor& monitor)
+    : state_(std::make_shared<State>(monitor))
+    , cancel_(CancelationToken::create()) {
+    const std::optional<QString> folder = privateTemporaryDirectory();
+    if (!folder) {
+        TARN_LOG_ERROR("No private temporary folder for the LFS progress file; LFS runs show no progress");
+        return;
+    }
+    tempProgressFile_ = *folder + '/' + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    if (!createEmptyFile(tempProgressFile_))
+        TARN_LOG_ERROR("Cannot create the LFS progress file '{}'", tempProgressFile_);
+    tailReader_ = std::make_unique<TailReader>(tempProgressFile_);
+    TailReader* reader = tailReader_.get();
+    cancel_->setCancelationAction([reader] { reader->stop(); });
+    // The follower holds the state, not the handler, so that dropping the handler ends it at once.
+    tailReader_->tail([state = state_](const QString& line) { processLine(*state, line); });
+    TARN_LOG_INFO("Temp LFS progress file: {}", tempProgressFile_);
+}
+
+GitLfsProgressHandler::~GitLfsProgressHandler() {
+    cancel_->cancel();
+    tailReader_.reset();
+    if (!tempProgressFile_.isEmpty())
+        QFile::remove(tempProgressFile_);
+}
+
+std::pair<QString, QString> GitLfsProgressHandler::environmentPair() const {
+    return {QStringLiteral("GIT_LFS_PROGRESS"), tempProgressFile_};
+}
+
+void GitLfsProgressHandler::processLine(const QString& line) {
+    processLine(*state_, line);
+}
+
+QString GitLfsProgressHandler::byteCountText(int64_t bytes) {
+    return QLocale::system().formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat);
+}
+
+void GitLfsProgressHandler::processLine(State& state, const QString& line) {
+    const QRegularExpressionMatch match = progressLinePattern().match(line);
+    if (!match.hasMatch() || match.lastCapturedIndex() != 6) {
+        state.monitor.appendOutput(line + '\n');
+        return;
+    }
+    const QString direction = match.captured(1);
+    const QString name = match.captured(6);
+    bool countRead = false;
+    int count = match.captured(3).toInt(&countRead);
+    bool doneRead = false;
+    int64_t done = match.captured(4).toLongLong(&doneRead);
+    if (!doneRead)
+        done = 1;
+    bool sizeRead = false;
+    int64_t size = match.captured(5).toLongLong(&sizeRead);
+    if (!sizeRead || size <= 1)
+        size = 1;
+
+    double progress = 0;
+    {
+        std::lock_guard guard(state.lock);
+        if (!countRead || count < 2) {
+            count = 1;
+            state.fileProgresses.clear();
+        }
+        state.fileProgresses[name] = FileProgress{done, size};
+        for (const auto& [file, fileProgress] : state.fileProgresses)
+            progress += (1.0 / count) * (static_cast<double>(fileProgress.downloadedBytes) /
+                                         static_cast<double>(fileProgress.totalBytes));
+    }
+    const QString message = direction + ' ' + name + QStringLiteral(" (") + byteCountText(done) +
+                            QStringLiteral(" of ") + byteCountText(size) + QStringLiteral(")\u2026");
+    state.monitor.update(progress * 100, message, JobMonitorState::inProgress);
+}

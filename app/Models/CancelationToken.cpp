@@ -1,0 +1,30 @@
+#include "Models/CancelationToken.h"
+
+#include <utility>
+
+bool CancelationToken::isCanceled() const {
+    std::lock_guard lock(updateLock_);
+    return isCanceledValue_;
+}
+
+void CancelationToken::cancel() {
+    Action action;
+    {
+        std::lock_guard lock(updateLock_);
+        isCanceledValue_ = true;
+        action = cancelationActionValue_;
+    }
+    if (action)
+        action();
+}
+
+CancelationToken::Action CancelationToken::cancelationAction() const {
+    std::lock_guard lock(updateLock_);
+    return cancelationActionValue_;
+}
+
+void CancelationToken::setCancelationAction(Action action) {
+    Action old;
+    std::lock_guard lock(updateLock_);
+    old = std::exchange(cancelationActionValue_, std::move(action));
+}

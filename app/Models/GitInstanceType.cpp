@@ -1,0 +1,151 @@
+#include "Models/GitInstanceType.h"
+
+#include <map>
+#include <mutex>
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "ChildProcess.h"
+#include "Extensions/Foundation/DataExtensions.h"
+#include "Platform/BundleResources.h"
+#include "Platform/Log.h"
+#include "Platform/UserDefaults.h"
+
+namespace {
+
+const QString kInstanceTypeKey = QStringLiteral("gitInstanceType");
+const QString kCustomPathKey = QStringLiteral("customGitInstancePath");
+
+// The executable with symbolic links resolved, two levels up: the installation prefix.
+QString installationPrefix(const QString& executable) {
+    QString resolved = QFileInfo(executable).canonicalFilePath();
+    if (resolved.isEmpty())
+        resolved = executable;
+    return QDir::cleanPath(resolved + QStringLiteral("/../.."));
+}
+
+std::optional<QString> askExecPath(const QString& executable) {
+    // An inherited GIT_EXEC_PATH would be echoed back; an empty one makes git report its own.
+    CollectedOutput run = runCollectingOutput(executable, std::nullopt, {QStringLiteral("--exec-path")},
+                                              {QStringLiteral("GIT_EXEC_PATH"), QString()}, std::nullopt);
+    if (run.result != BT_RESULT_SUCCESS) {
+        TARN_LOG_ERROR("Cannot ask '{}' for its exec path", executable);
+        return std::nullopt;
+    }
+    const QByteArray out(reinterpret_cast<const char*>(run.output.stdout),
+                         static_cast<qsizetype>(run.output.stdout_len));
+    const int32_t status = run.output.exit_code;
+    bt_process_output_free(&run.output);
+    const std::optional<QString> text = DataExtensions::decodeString(out);
+    if (status != 0 || !text || text->trimmed().isEmpty()) {
+        TARN_LOG_ERROR("'{}' reports no exec path", executable);
+        return std::nullopt;
+    }
+    return text->trimmed();
+}
+
+} // namespace
+
+QString GitInstanceType::internalGitPath() {
+    static const QString path = [] {
+        if (std::optional<QString> bundled =
+                resourcePath(QStringLiteral("git"), QStringLiteral("git-instance/bin")))
+            return *bundled;
+        return systemGitPath();
+    }();
+    return path;
+}
+
+QString GitInstanceType::gitPath() const {
+    switch (kind_) {
+    case Kind::custom:
+        return path_;
+    case Kind::local:
+        return internalGitPath();
+    case Kind::system:
+        return systemGitPath();
+    case Kind::brew:
+        return brewGitPath();
+    }
+    return systemGitPath();
+}
+
+std::optional<QString> GitInstanceType::execDirectory() const {
+    const QString executable = gitPath();
+    if (!isExecutableFile(executable))
+        return std::nullopt;
+    QString key = QFileInfo(executable).canonicalFilePath();
+    if (key.isEmpty())
+        key = executable;
+    static std::mutex lock;
+    static std::map<QString, std::optional<QString>> known;
+    {
+        std::lock_guard guard(lock);
+        if (auto it = known.find(key); it != known.end())
+            return it->second;
+    }
+    std::optional<QString> directory = askExecPath(executable);
+    std::lock_guard guard(lock);
+    return known.emplace(key, std::move(directory)).first->second;
+}
+
+std::optional<QString> GitInstanceType::templatesDirectory() const {
+    if (kind_ == Kind::system)
+        return std::nullopt;
+    return installationPrefix(gitPath()) + QStringLiteral("/share/git-core/templates");
+}
+
+bool GitInstanceType::isUsable() const {
+    if (!QFileInfo::exists(gitPath()))
+        return false;
+    if (kind_ == Kind::system)
+        return true;
+    const std::optional<QString> directory = execDirectory();
+    return directory && QFileInfo(*directory).isDir();
+}
+
+GitInstanceType gitInstance(UserDefaults& defaults) {
+    const qint64 stored = defaults.integerForKey(kInstanceTypeKey);
+    std::optional<GitInstanceType> missing;
+    switch (stored) {
+    case 0:
+        return GitInstanceType::system();
+    case 2: {
+        const QString path = defaults.stringForKey(kCustomPathKey).value_or(QString());
+        if (!path.isEmpty() && QFileInfo::exists(path))
+            return GitInstanceType::custom(path);
+        missing = GitInstanceType::custom(path);
+        break;
+    }
+    case 3:
+        if (QFileInfo::exists(GitInstanceType::brewGitPath()))
+            return GitInstanceType::brew();
+        missing = GitInstanceType::brew();
+        break;
+    default:
+        return GitInstanceType::local();
+    }
+    TARN_LOG_WARNING("Git at '{}' does not exist; using Tarn's git", missing->gitPath());
+    setGitInstance(defaults, GitInstanceType::local());
+    defaults.removeObjectForKey(kCustomPathKey);
+    return GitInstanceType::local();
+}
+
+void setGitInstance(UserDefaults& defaults, const GitInstanceType& instance) {
+    switch (instance.kind()) {
+    case GitInstanceType::Kind::local:
+        defaults.set(kInstanceTypeKey, 1);
+        break;
+    case GitInstanceType::Kind::system:
+        defaults.set(kInstanceTypeKey, 0);
+        break;
+    case GitInstanceType::Kind::brew:
+        defaults.set(kInstanceTypeKey, 3);
+        break;
+    case GitInstanceType::Kind::custom:
+        defaults.set(kInstanceTypeKey, 2);
+        defaults.set(kCustomPathKey, instance.path());
+        break;
+    }
+}

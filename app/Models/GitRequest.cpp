@@ -1,0 +1,332 @@
+#include "Models/GitRequest.h"
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include <QFileInfo>
+
+#include "ChildProcess.h"
+#include "Extensions/Bt/BtResultExtensions.h"
+#include "Extensions/Foundation/DataExtensions.h"
+#include "Platform/Log.h"
+#include "Utils/LineReader.h"
+
+namespace {
+
+const QString kLicenceText = QStringLiteral("Agreeing to the Xcode/iOS license requires admin privileges");
+const QString kLockedNotice = QStringLiteral("\nRepository is locked. Retrying\u2026\n");
+
+QString joinedArguments(const std::optional<QStringList>& arguments) {
+    return arguments ? arguments->join(QLatin1Char(' ')) : QString();
+}
+
+void logGitError(const char* prefix, const std::optional<QStringList>& arguments, const QString& stdErr) {
+    TARN_LOG_WARNING("{}{}':\n{}", prefix, joinedArguments(arguments), stdErr);
+}
+
+GitResponseError failureOfExit(int32_t status, QString stdOut, QString stdErr) {
+    if (stdErr.contains(kLicenceText))
+        return GitResponseError::agreeingToXCodeLicenseRequired();
+    return GitResponseError::unknownError(status, std::move(stdOut), std::move(stdErr));
+}
+
+bool workingDirectoryExists(const std::optional<QString>& directory) {
+    return !directory || QFileInfo(*directory).isDir();
+}
+
+void logMissingWorkingDirectory(const QString& directory) {
+    TARN_LOG_ERROR("Working directory '{}' doesn't exist", directory);
+}
+
+ChildCommand gitCommand(const GitRequest& request, const GitInstanceType& instance, QStringList env) {
+    return ChildCommand{instance.gitPath(), request.currentDir, request.command.value_or(QStringList()),
+                        std::move(env), request.stdIn};
+}
+
+// Hands each line piece (ended by a carriage return or a line feed) of a streamed run to handle, decoded.
+RawLineHandler splittingHandler(const std::function<void(uint8_t kind, const QByteArray& piece)>& handle) {
+    return [handle](uint8_t kind, QByteArrayView line) {
+        for (const QByteArray& piece : splitAtLineBreaks(line.toByteArray()))
+            handle(kind, piece);
+    };
+}
+
+QByteArray withoutLineBreak(QByteArray piece) {
+    if (piece.endsWith('\n') || piece.endsWith('\r'))
+        piece.chop(1);
+    return piece;
+}
+
+} // namespace
+
+QString commandLineText(const QString& program, const std::optional<QStringList>& arguments) {
+    QStringList shown;
+    if (arguments) {
+        for (const QString& argument : *arguments) {
+            if (argument == QStringLiteral("--progress"))
+                continue;
+            shown.append(argument.contains(QLatin1Char(' ')) ? '"' + argument + '"' : argument);
+        }
+    }
+    QString joined = shown.join(QLatin1Char(' '));
+    joined.remove(QStringLiteral("-c push.default=upstream "));
+    return QStringLiteral("$ ") + program + ' ' + joined + '\n';
+}
+
+void logCommandLine(const QString& program, const std::optional<QStringList>& arguments,
+                    JobMonitor& monitor) {
+    monitor.appendOutput(commandLineText(program, arguments) + '\n');
+}
+
+LineHandler lockDetectingLineHandler(LineHandler next, std::shared_ptr<std::atomic<bool>> locked) {
+    return [next = std::move(next), locked = std::move(locked)](const QString& line) {
+        if (isIndexLockedMessage(line))
+            locked->store(true);
+        if (next)
+            next(line);
+    };
+}
+
+GitResponse GitRequest::execute(bool silent, JobMonitor* monitor) const {
+    if (monitor)
+        logCommandLine(QStringLiteral("git"), command, *monitor);
+    if (!workingDirectoryExists(currentDir)) {
+        logMissingWorkingDirectory(*currentDir);
+        return std::unexpected(GitResponseError::workingDirectoryNotExists(*currentDir));
+    }
+    const GitInstanceType instance = currentGitInstance();
+    const QStringList environment = spawnerEnvironment(
+        gitProcessEnvironment(instance, EnvPathMode::brewAndParent, env.value_or(EnvPairs())));
+    QByteArray out;
+    QByteArray err;
+    const std::expected<int32_t, ProcessError> status = spawnChild(
+        gitCommand(*this, instance, environment),
+        [&](uint8_t kind, QByteArrayView line) { (kind == 0 ? out : err).append(line); },
+        monitor ? cancelHook(*monitor) : CancelHook());
+
+    const QString stdErr = decodeStderr(err);
+    const std::optional<QString> stdOut = DataExtensions::decodeString(out);
+    if (!stdOut)
+        return std::unexpected(GitResponseError::decodeError());
+    if (monitor) {
+        monitor->appendOutput(*stdOut + '\n');
+        monitor->appendOutput(stdErr + '\n');
+    }
+    const bool canceled = monitor && monitor->state() == JobMonitorState::canceled;
+    if (!status) {
+        if (!silent && !canceled && !status.error().is(ProcessError::Kind::canceled))
+            logGitError("Git error '", command, status.error().toResultError().description());
+        return std::unexpected(GitResponseError::processError(status.error()));
+    }
+    if (*status == 0)
+        return GitOutput{*stdOut, stdErr};
+    if (!silent && !canceled)
+        logGitError("Git error '", command, stdErr);
+    return std::unexpected(failureOfExit(*status, *stdOut, stdErr));
+}
+
+GitResponse GitRequest::executeBt(bool silent, JobMonitor* monitor) const {
+    if (monitor)
+        logCommandLine(QStringLiteral("git"), command, *monitor);
+    const GitInstanceType instance = currentGitInstance();
+    const QString program = path.value_or(instance.gitPath());
+    const QStringList environment =
+        flattened(gitProcessEnvironmentPairs(instance, EnvPathMode::brewAndParent, env.value_or(EnvPairs())));
+    CollectedOutput collected =
+        runCollectingOutput(program, currentDir, command.value_or(QStringList()), environment, stdIn);
+    if (collected.result != BT_RESULT_SUCCESS) {
+        const ResultError error = toResult(collected.result);
+        const QString message = error.is(ResultError::Kind::btError) ? error.message() : error.description();
+        if (!silent)
+            logGitError("Git error 'bt ", command, message);
+        return std::unexpected(GitResponseError::btError(message));
+    }
+    const BtProcessOutput& output = collected.output;
+    const QByteArray out(reinterpret_cast<const char*>(output.stdout),
+                         static_cast<qsizetype>(output.stdout_len));
+    const QByteArray err(reinterpret_cast<const char*>(output.stderr),
+                         static_cast<qsizetype>(output.stderr_len));
+    const int32_t status = output.exit_code;
+    bt_process_output_free(&collected.output);
+
+    const QString stdErr = decodeStderr(err);
+    const std::optional<QString> stdOut = DataExtensions::decodeString(out);
+    if (!stdOut)
+        return std::unexpected(GitResponseError::decodeError());
+    if (monitor) {
+        monitor->appendOutput(*stdOut + '\n');
+        monitor->appendOutput(stdErr + '\n');
+    }
+    if (status == 0)
+        return GitOutput{*stdOut, stdErr};
+    if (!silent && !(monitor && monitor->state() == JobMonitorState::canceled))
+        logGitError("Git error 'bt ", command, stdErr);
+    return std::unexpected(failureOfExit(status, *stdOut, stdErr));
+}
+
+ExecuteWithCallbackResponse GitRequest::executeWithCallback(const EnvPairs& extraEnv, EnvPathMode envPathMode,
+                                                            const LineHandler& stdoutPipeHandler,
+                                                            const LineHandler& stderrPipeHandler,
+                                                            JobMonitor* monitor) const {
+    if (monitor)
+        logCommandLine(QStringLiteral("git"), command, *monitor);
+    if (!workingDirectoryExists(currentDir))
+        return std::unexpected(GitResponseError::workingDirectoryNotExists(*currentDir));
+    const GitInstanceType instance = currentGitInstance();
+    const QStringList environment =
+        spawnerEnvironment(gitProcessEnvironment(instance, envPathMode, extraEnv));
+    const RawLineHandler onLine = splittingHandler([&](uint8_t kind, const QByteArray& piece) {
+        const LineHandler& handler = kind == 0 ? stdoutPipeHandler : stderrPipeHandler;
+        if (!handler)
+            return;
+        if (const std::optional<QString> text = DataExtensions::decodeString(piece))
+            handler(*text);
+    });
+    const std::expected<int32_t, ProcessError> status = spawnChild(
+        gitCommand(*this, instance, environment), onLine, monitor ? cancelHook(*monitor) : CancelHook());
+    if (!status)
+        return std::unexpected(GitResponseError::processError(status.error()));
+    if (*status != 0)
+        return std::unexpected(GitResponseError::errorExitCode(*status));
+    return {};
+}
+
+ExecuteWithCallbackResponse GitRequest::executeWithCallbackBt(EnvPathMode envPathMode,
+                                                              const LineHandler& stdoutHandler,
+                                                              const LineHandler& stderrHandler,
+                                                              JobMonitor& monitor) const {
+    logCommandLine(path.value_or(QStringLiteral("git")), command, monitor);
+    const GitInstanceType instance = currentGitInstance();
+    SpawnWithCallbackInner inner;
+    inner.path = path.value_or(instance.gitPath());
+    inner.currentDir = currentDir;
+    inner.arguments = command.value_or(QStringList());
+    inner.env = flattened(gitProcessEnvironmentPairs(instance, envPathMode, env.value_or(EnvPairs())));
+    inner.stdIn = stdIn;
+    inner.stdoutHandler = stdoutHandler;
+    inner.stderrHandler = stderrHandler;
+    inner.monitor = &monitor;
+    const std::expected<int32_t, ProcessError> status = inner.spawn();
+    if (!status)
+        return std::unexpected(GitResponseError::processError(status.error()));
+    if (*status != 0)
+        return std::unexpected(GitResponseError::errorExitCode(*status));
+    return {};
+}
+
+ExecuteWithCallbackResponse GitRequest::executeWithCallbackBt(EnvPathMode envPathMode,
+                                                              ProcessOutputHandler& outputHandler,
+                                                              JobMonitor& monitor) const {
+    return executeWithCallbackBt(
+        envPathMode, [&](const QString& line) { outputHandler.stdoutLine(line); },
+        [&](const QString& line) { outputHandler.stderrLine(line); }, monitor);
+}
+
+GitResponse GitRequest::execute(const LineFilter& stdoutPipeHandler, const LineFilter& stderrPipeHandler,
+                                JobMonitor* cancellationToken, EnvPathMode envPathMode) const {
+    JobMonitor* monitor = cancellationToken;
+    if (monitor)
+        logCommandLine(QStringLiteral("git"), command, *monitor);
+    if (!workingDirectoryExists(currentDir)) {
+        logMissingWorkingDirectory(*currentDir);
+        return std::unexpected(GitResponseError::workingDirectoryNotExists(*currentDir));
+    }
+    const GitInstanceType instance = currentGitInstance();
+    const QStringList environment =
+        spawnerEnvironment(gitProcessEnvironment(instance, envPathMode, env.value_or(EnvPairs())));
+    QString keptOut;
+    QString keptErr;
+    const RawLineHandler onLine = splittingHandler([&](uint8_t kind, const QByteArray& piece) {
+        const std::optional<QString> text = DataExtensions::decodeString(withoutLineBreak(piece));
+        if (!text)
+            return;
+        const LineFilter& filter = kind == 0 ? stdoutPipeHandler : stderrPipeHandler;
+        if (filter && filter(*text))
+            (kind == 0 ? keptOut : keptErr) += *text + '\n';
+    });
+    const std::expected<int32_t, ProcessError> status = spawnChild(
+        gitCommand(*this, instance, environment), onLine, monitor ? cancelHook(*monitor) : CancelHook());
+    if (!status)
+        return std::unexpected(GitResponseError::processError(status.error()));
+    if (*status == 0)
+        return GitOutput{keptOut, keptErr};
+    logGitError("Git error '", command, keptErr);
+    return std::unexpected(failureOfExit(*status, keptOut, keptErr));
+}
+
+GitDataResponse GitRequest::executeData(CancelationToken* cancelationToken,
+                                        const std::optional<EnvPairs>& environmentVariables) const {
+    if (!workingDirectoryExists(currentDir)) {
+        logMissingWorkingDirectory(*currentDir);
+        return std::unexpected(GitResponseError::workingDirectoryNotExists(*currentDir));
+    }
+    const GitInstanceType instance = currentGitInstance();
+    const QStringList environment = spawnerEnvironment(gitProcessEnvironment(
+        instance, EnvPathMode::brewAndParent, environmentVariables.value_or(env.value_or(EnvPairs()))));
+    CancelHook hook;
+    if (cancelationToken) {
+        hook = [cancelationToken](std::function<void()> action) {
+            cancelationToken->setCancelationAction(std::move(action));
+        };
+    }
+    QByteArray out;
+    QByteArray err;
+    const std::expected<int32_t, ProcessError> status = spawnChild(
+        gitCommand(*this, instance, environment),
+        [&](uint8_t kind, QByteArrayView line) { (kind == 0 ? out : err).append(line); }, hook);
+    const QString stdErr = decodeStderr(err);
+    if (!status) {
+        if (!status.error().is(ProcessError::Kind::canceled))
+            logGitError("Git error '", command, status.error().toResultError().description());
+        return std::unexpected(GitResponseError::processError(status.error()));
+    }
+    if (*status == 0)
+        return GitDataOutput{out, stdErr};
+    const QString stdOut = DataExtensions::decodeString(out).value_or(QString());
+    logGitError("Git error '", command, stdErr);
+    return std::unexpected(failureOfExit(*status, stdOut, stdErr));
+}
+
+ExecuteWithCallbackResponse GitRequest::executeRetryingWhenLocked(EnvPathMode envPathMode,
+                                                                  ProcessOutputHandler& outputHandler,
+                                                                  JobMonitor& monitor, int retryCount) const {
+    const int limit = std::max(retryCount, 0);
+    for (int attempt = 0;; ++attempt) {
+        outputHandler.clear();
+        if (attempt > 0) {
+            monitor.appendOutput(kLockedNotice + '\n');
+            std::this_thread::sleep_for(std::chrono::milliseconds(500) * attempt);
+            // A job canceled while it waits starts no further git.
+            if (monitor.state() == JobMonitorState::canceled)
+                return std::unexpected(GitResponseError::processError(ProcessError::canceled()));
+        }
+        ExecuteWithCallbackResponse response = executeWithCallback(
+            env.value_or(EnvPairs()), envPathMode,
+            [&](const QString& line) { outputHandler.stdoutLine(line); },
+            [&](const QString& line) { outputHandler.stderrLine(line); }, &monitor);
+        if (response || !response.error().is(GitResponseError::Kind::errorExitCode))
+            return response;
+        if (attempt == limit || !isIndexLockedMessage(outputHandler.stderrText()))
+            return response;
+    }
+}
+
+QString GitRequest::defaultShellEnvPath() {
+    return ::defaultShellEnvPath();
+}
+
+GitResult<QString> showTopLevel(const QString& path) {
+    GitRequest request;
+    request.currentDir = path;
+    request.command = QStringList{QStringLiteral("rev-parse"), QStringLiteral("--show-toplevel")};
+    const GitResponse response = request.execute(false);
+    if (!response)
+        return response.error().toResult<QString>();
+    QString root = response->stdOut;
+    while (root.startsWith('\n') || root.startsWith('\r'))
+        root.remove(0, 1);
+    while (root.endsWith('\n') || root.endsWith('\r'))
+        root.chop(1);
+    return root;
+}

@@ -1,0 +1,113 @@
+#pragma once
+
+// One git command and the ways to run it. Every operation gives the child the environment of
+// GitEnvironment, runs synchronously on the calling thread (as a rule a job's thread), and never throws:
+// failures come back as GitResponseError values, which callers turn into GitResult values with
+// GitResponseError::toResult().
+//
+// All runs go through the library's process spawner. The runs that take a JobMonitor (or, for
+// executeData, a CancelationToken) install a cancel action while the child runs; canceling kills the child
+// and every process it started, and the run then fails as canceled. executeBt cannot be canceled.
+//
+// Arguments taken from repositories or users must come after "--" (GitArguments.h); the command line
+// written to a job's output and every log line show URLs without their user-info.
+
+#include <atomic>
+#include <cstdint>
+#include <expected>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include "Jobs/JobMonitor.h"
+#include "Models/CancelationToken.h"
+#include "Models/GitEnvironment.h"
+#include "Models/GitResponseError.h"
+#include "Models/GitResult.h"
+#include "Models/ProcessOutputHandler.h"
+
+struct GitOutput {
+    QString stdOut;
+    QString stdErr;
+};
+
+struct GitDataOutput {
+    // Standard output as git wrote it.
+    QByteArray stdoutData;
+    QString stdErr;
+};
+
+using GitResponse = std::expected<GitOutput, GitResponseError>;
+using GitDataResponse = std::expected<GitDataOutput, GitResponseError>;
+// The outcome of the streamed runs, whose output went to line handlers.
+using ExecuteWithCallbackResponse = std::expected<void, GitResponseError>;
+// The outcome of a custom command's shell run.
+using ShellStringResponse = std::expected<GitOutput, ProcessError>;
+
+// Receives one decoded line with its terminator (a line feed, or a carriage return where git rewrites a
+// progress line).
+using LineHandler = std::function<void(const QString& line)>;
+// Receives one decoded line without its terminator; true keeps it in the collected text.
+using LineFilter = std::function<bool(const QString& line)>;
+
+struct GitRequest {
+    // Executable to run instead of git; honoured by executeBt and executeWithCallbackBt only.
+    std::optional<QString> path;
+    // Working directory of the child; the application's when absent.
+    std::optional<QString> currentDir;
+    // The arguments after the executable.
+    std::optional<QStringList> command;
+    // Extra environment entries on top of the git environment.
+    std::optional<EnvPairs> env;
+    // Written to the child's standard input, which is then closed; without it the input is the null device.
+    std::optional<QByteArray> stdIn;
+
+    // Collects both outputs, decoded. Fails with unknownError (both texts) on a non-zero exit, logged as a
+    // warning unless silent is set or the monitor was canceled.
+    GitResponse execute(bool silent, JobMonitor* monitor = nullptr) const;
+    // The same through bt_process_run: path honoured, no working-directory check, no cancel action.
+    GitResponse executeBt(bool silent, JobMonitor* monitor = nullptr) const;
+    // Streams every line to the handlers; errorExitCode on a non-zero exit.
+    ExecuteWithCallbackResponse executeWithCallback(const EnvPairs& env, EnvPathMode envPathMode,
+                                                    const LineHandler& stdoutPipeHandler,
+                                                    const LineHandler& stderrPipeHandler,
+                                                    JobMonitor* monitor) const;
+    // Streams through SpawnWithCallbackInner (path honoured; the request's env is the extra environment).
+    ExecuteWithCallbackResponse executeWithCallbackBt(EnvPathMode envPathMode,
+                                                      const LineHandler& stdoutHandler,
+                                                      const LineHandler& stderrHandler,
+                                                      JobMonitor& monitor) const;
+    ExecuteWithCallbackResponse executeWithCallbackBt(EnvPathMode envPathMode,
+                                                      ProcessOutputHandler& outputHandler,
+                                                      JobMonitor& monitor) const;
+    // Streams lines without terminators through the filters and collects the kept ones, each followed by
+    // a line feed.
+    GitResponse execute(const LineFilter& stdoutPipeHandler, const LineFilter& stderrPipeHandler,
+                        JobMonitor* cancellationToken, EnvPathMode envPathMode) const;
+    // Collects standard output as bytes; environmentVariables replace the request's env.
+    GitDataResponse executeData(CancelationToken* cancelationToken = nullptr,
+                                const std::optional<EnvPairs>& environmentVariables = std::nullopt) const;
+    // executeWithCallback into outputHandler, run again while git reports a locked index: at most
+    // retryCount more times, after 0.5, 1.0, 1.5 … seconds, with a notice in the job's output each time.
+    ExecuteWithCallbackResponse executeRetryingWhenLocked(EnvPathMode envPathMode,
+                                                          ProcessOutputHandler& outputHandler,
+                                                          JobMonitor& monitor, int retryCount) const;
+
+    static QString defaultShellEnvPath();
+};
+
+// The readable command line: "$ ", the program, the arguments ("--progress" left out, an argument with a
+// space in double quotes, "-c push.default=upstream " removed), a line feed and an empty line.
+QString commandLineText(const QString& program, const std::optional<QStringList>& arguments);
+void logCommandLine(const QString& program, const std::optional<QStringList>& arguments, JobMonitor& monitor);
+
+// Wraps a standard-error handler for commands with a lock-retry loop of their own: sets locked when a line
+// says that the index is locked, then passes the line on.
+LineHandler lockDetectingLineHandler(LineHandler next, std::shared_ptr<std::atomic<bool>> locked);
+
+// The working tree's root above path ("git rev-parse --show-toplevel").
+GitResult<QString> showTopLevel(const QString& path);

@@ -1,0 +1,66 @@
+#include "Models/ProcessOutputHandler.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+constexpr qsizetype kLongestProgressLine = 1024;
+
+const QRegularExpression& progressExpression() {
+    static const QRegularExpression expression(
+        QStringLiteral("([A-Za-z][A-Za-z ]{0,39}):[ \t]{1,8}(\\d{1,3})%"));
+    return expression;
+}
+
+} // namespace
+
+bool updateProgress(const QString& line, JobMonitor& monitor) {
+    if (line.size() > kLongestProgressLine)
+        return false;
+    QRegularExpressionMatch last;
+    QRegularExpressionMatchIterator matches = progressExpression().globalMatch(line);
+    while (matches.hasNext())
+        last = matches.next();
+    if (!last.hasMatch() || last.lastCapturedIndex() < 2 || !last.hasCaptured(1) || !last.hasCaptured(2))
+        return false;
+    const QString label = last.captured(1).trimmed();
+    bool isNumber = false;
+    const int percent = last.captured(2).toInt(&isNumber);
+    if (!isNumber)
+        return false;
+    monitor.update(static_cast<double>(percent),
+                   label + QStringLiteral(": ") + QString::number(percent) + '%',
+                   JobMonitorState::inProgress);
+    return true;
+}
+
+void ProcessOutputHandler::stdoutLine(const QString& line) {
+    monitor_.appendOutput(line);
+    std::lock_guard lock(updateLock_);
+    fullOutput_ += line;
+}
+
+void ProcessOutputHandler::stderrLine(const QString& line) {
+    if (updateProgress(line, monitor_))
+        return;
+    monitor_.appendOutput(line);
+    std::lock_guard lock(updateLock_);
+    fullOutput_ += line;
+    stderr_ += line;
+}
+
+QString ProcessOutputHandler::fullOutput() const {
+    std::lock_guard lock(updateLock_);
+    return fullOutput_;
+}
+
+QString ProcessOutputHandler::stderrText() const {
+    std::lock_guard lock(updateLock_);
+    return stderr_;
+}
+
+void ProcessOutputHandler::clear() {
+    std::lock_guard lock(updateLock_);
+    fullOutput_.clear();
+    stderr_.clear();
+}

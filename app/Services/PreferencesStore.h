@@ -1,0 +1,124 @@
+#pragma once
+
+// The application's settings on top of UserDefaults: the built-in defaults registered at start-up, the
+// keys used for typed writes, and the typed accessors of the settings that are more than one plain value
+// (the diff font, the external diff and merge tools, the repository browser's expanded items, the last
+// patch folder, the legacy notification switch). Plain Boolean and integer settings are read directly
+// with UserDefaults::boolForKey and integerForKey under the keys of registeredAppDefaults().
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include <QFont>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include "Models/ExpandedOutlineViewItem.h"
+#include "Platform/UserDefaults.h"
+#include "Services/AppearanceType.h"
+#include "Services/MergeTool.h"
+
+// The keys of typed writes through store(); the names are the stored keys.
+enum class PreferenceKey {
+    activityManagerViewMode,
+    aiCommitMessageRequest,
+    aiCodeReviewRequest,
+    applicationUpdateChannel,
+    cherryPickSheetAppendOriginSha,
+    checkoutAndSyncSheetStashAndReapply,
+    checkoutStashAndReapply,
+    diffFontName,
+    diffFontSize,
+    compactBranchLabels,
+    congratulationsDone2026,
+    createTagSheetPush,
+    diffShowChangeMarks,
+    contextSize,
+    diffIgnoreWhitespaces,
+    diffShowEntireFile,
+    diffShowHiddenSymbols,
+    diffWordWrapKey,
+    disableExternalAvatarService,
+    envPathMode,
+    externalDiffTool,
+    externalDiffToolCustomPath,
+    externalDiffToolCustomArguments,
+    mergeTool,
+    externalMergeToolCustomPath,
+    externalMergeToolCustomArguments,
+    fetchAllTags,
+    fileListLayout,
+    gitFlowFinishFeatureRebase,
+    gitFlowFinishFeatureDeleteBranches,
+    gitFlowFinishFeatureNoFastForward,
+    imageDiffHighlightPixels,
+    interactiveRebaseUpdateRefs,
+    maxCommitCount,
+    mergerLayoutOrientation,
+    migratedToTarn2_15,
+    migratedToTarn2_41,
+    migratedToTarn2_64,
+    migratedToMacOs111,
+    recentPatchDirectory,
+    repositoryManagerScanDepth,
+    revisionDetailsActiveTab,
+    revisionDetailsPaneCollapsed,
+    rebaseSheetAutostash,
+    rebaseSheetUpdateRefs,
+    separateRevisionDiffShowEntireFile,
+    sshKeys,
+    spaceCharacter,
+    showWorktrees,
+    tabListSidebarCollapsed,
+    theme,
+    updateSubmodulesOnCheckout,
+    verboseGitOutput,
+};
+
+// The stored key of a PreferenceKey.
+QString rawValue(PreferenceKey key);
+// Every PreferenceKey, in declaration order.
+const std::vector<PreferenceKey>& allPreferenceKeys();
+
+// The built-in defaults, in registration order: Booleans as bool, integers as qint64.
+const std::vector<std::pair<QString, QVariant>>& registeredAppDefaults();
+// Registers them on defaults (in memory only; values the user stored win). Once per launch, before any
+// window exists.
+void registerAppDefaults(UserDefaults& defaults = UserDefaults::standard());
+
+// Stores value under key; an invalid QVariant removes the key.
+void store(const QVariant& value, PreferenceKey key, UserDefaults& defaults = UserDefaults::standard());
+
+// The font of the diff and text-content views; never fails. The first read is kept for the whole run
+// and only setDiffFont() changes it. Use on the main thread.
+QFont diffFont(UserDefaults& defaults = UserDefaults::standard());
+void setDiffFont(const QFont& font, UserDefaults& defaults = UserDefaults::standard());
+// What the stored keys give, without the kept font: the stored font name ("diffFontName") at the stored
+// size ("diffFontSize", 0 counting as 11), else the fixed-width system font at 11 points.
+QFont readDiffFont(const UserDefaults& defaults);
+// Whether a font family of that name is installed.
+bool isInstalledFontFamily(const QString& family);
+
+// The external merge tool and diff tool.
+MergeTool mergeTool(const UserDefaults& defaults = UserDefaults::standard());
+void setMergeTool(const MergeTool& tool, UserDefaults& defaults = UserDefaults::standard());
+MergeTool diffTool(const UserDefaults& defaults = UserDefaults::standard());
+void setDiffTool(const MergeTool& tool, UserDefaults& defaults = UserDefaults::standard());
+
+// The repository browser's expanded sidebar items; none when nothing usable is stored.
+std::optional<QList<ExpandedOutlineViewItem>>
+expandedRepositoryManagerItems(const UserDefaults& defaults = UserDefaults::standard());
+
+// Stores the folder's path; none removes the key.
+void setRecentPatchDirectory(const std::optional<QString>& path,
+                             UserDefaults& defaults = UserDefaults::standard());
+
+// The legacy global switch of hosting-service notifications; none when absent or not a Boolean.
+std::optional<bool> enableRemoteServiceNotifications(const UserDefaults& defaults = UserDefaults::standard());
+
+// The fixed-width font of the read-only text views (command output, tag details, the error window).
+namespace Settings {
+const QFont& font();
+}

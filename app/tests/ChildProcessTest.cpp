@@ -1,0 +1,110 @@
+#include <sys/stat.h>
+
+#include <mutex>
+
+#include <QFileInfo>
+
+#include "AppTestSupport.h"
+#include "ChildProcess.h"
+#include "GitRunSupport.h"
+
+namespace {
+
+class ChildProcessTest : public tarn::test::GitRunTest {
+protected:
+    QString script(const std::string& name, const std::string& body) {
+        write_file(name, "#!/bin/sh\n" + body);
+        ::chmod(path(name).c_str(), 0755);
+        return qpath(name);
+    }
+};
+
+TEST_F(ChildProcessTest, RefusesToStartWithoutDirectoryOrExecutable) {
+    const QString marker = qpath("ran");
+    const QString program = script("program", "touch " + marker.toStdString() + "\n");
+    JobMonitor monitor;
+    struct Case {
+        QString path;
+        std::optional<QString> currentDir;
+        ProcessError::Kind kind;
+    };
+    write_file("plain-file", "");
+    for (const Case& test : {
+             Case{program, qpath("missing"), ProcessError::Kind::workingDirectoryNotExists},
+             Case{program, qpath("plain-file"), ProcessError::Kind::workingDirectoryNotExists},
+             Case{qpath(""), std::nullopt, ProcessError::Kind::launchPathIsNotExecutable},
+             Case{qpath("missing-program"), std::nullopt, ProcessError::Kind::launchPathIsNotExecutable},
+             Case{qpath("plain-file"), std::nullopt, ProcessError::Kind::launchPathIsNotExecutable},
+         }) {
+        SpawnWithCallbackInner inner;
+        inner.path = test.path;
+        inner.currentDir = test.currentDir;
+        inner.monitor = &monitor;
+        const auto status = inner.spawn();
+        ASSERT_FALSE(status);
+        EXPECT_EQ(status.error().kind(), test.kind);
+        EXPECT_FALSE(monitor.cancelationAction());
+    }
+    EXPECT_FALSE(QFileInfo::exists(marker));
+}
+
+TEST_F(ChildProcessTest, StreamsLinesAndSplitsProgressOnStandardError) {
+    const QString program = script("program", "printf 'out\\r1\\nout2' ; printf 'a: 1%%\\ra: 2%%\\n' >&2\n");
+    std::mutex lock;
+    QStringList out;
+    QStringList err;
+    SpawnWithCallbackInner inner;
+    inner.path = program;
+    inner.stdoutHandler = [&](const QString& line) {
+        std::lock_guard guard(lock);
+        out.append(line);
+    };
+    inner.stderrHandler = [&](const QString& line) {
+        std::lock_guard guard(lock);
+        err.append(line);
+    };
+    const auto status = inner.spawn();
+    ASSERT_TRUE(status);
+    EXPECT_EQ(*status, 0);
+    EXPECT_EQ(out, (QStringList{"out\r1\n", "out2"}));
+    EXPECT_EQ(err, (QStringList{"a: 1%\r", "a: 2%\n"}));
+}
+
+TEST_F(ChildProcessTest, LinesWithoutAHandlerAreLoggedAndTheRunGoesOn) {
+    const QString program = script("program", "echo one >&2; echo two >&2; exit 3\n");
+    tarn::test::LogCapture log;
+    SpawnWithCallbackInner inner;
+    inner.path = program;
+    inner.arguments = {"ignored"};
+    const auto status = inner.spawn();
+    ASSERT_TRUE(status);
+    EXPECT_EQ(*status, 3);
+    EXPECT_EQ(log.linesContaining("Callback target is invalid").size(), 2u);
+}
+
+TEST_F(ChildProcessTest, AChildEndedBySignalOrKilledIsNeverSuccess) {
+    const QString program = script("program", "kill -TERM $$\n");
+    SpawnWithCallbackInner inner;
+    inner.path = program;
+    const auto signaled = inner.spawn();
+    ASSERT_FALSE(signaled);
+    EXPECT_EQ(signaled.error().kind(), ProcessError::Kind::btError);
+    EXPECT_TRUE(signaled.error().message().contains("SIGTERM")) << signaled.error().message().toStdString();
+
+    CollectedOutput collected = runCollectingOutput(program, std::nullopt, {}, {}, std::nullopt);
+    EXPECT_NE(collected.result, BT_RESULT_SUCCESS);
+
+    // Killed through the monitor: canceled, and the action is gone afterwards.
+    const QString sleeper = script("sleeper", "echo started; exec sleep 30\n");
+    JobMonitor monitor;
+    inner.path = sleeper;
+    inner.monitor = &monitor;
+    inner.stdoutHandler = [&](const QString&) { monitor.cancel(); };
+    const auto killed = inner.spawn();
+    ASSERT_FALSE(killed);
+    EXPECT_EQ(killed.error().kind(), ProcessError::Kind::canceled);
+    EXPECT_FALSE(monitor.cancelationAction());
+    EXPECT_EQ(monitor.state(), JobMonitorState::canceled);
+}
+
+} // namespace

@@ -1,0 +1,330 @@
+#include <sys/stat.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <sstream>
+#include <thread>
+
+#include <QDir>
+
+#include "AppTestSupport.h"
+#include "GitRunSupport.h"
+#include "Jobs/JobQueue.h"
+#include "Models/GitRequest.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using tarn::test::eventually;
+using tarn::test::waitUntil;
+
+class GitRequestTest : public tarn::test::GitRunTest {
+protected:
+    void SetUp() override {
+        GitRunTest::SetUp();
+        repository_ = QString::fromStdString(init_repository());
+    }
+
+    const QString& repository() const { return repository_; }
+
+    GitRequest request(QStringList arguments) const {
+        GitRequest made;
+        made.currentDir = repository_;
+        made.command = std::move(arguments);
+        return made;
+    }
+
+    // A git that the preferences name instead of the system's: a script with this body.
+    QString useScriptAsGit(const std::string& body) {
+        write_file("fake/git", "#!/bin/sh\n" + body);
+        ::chmod(path("fake/git").c_str(), 0755);
+        setGitInstance(defaults(), GitInstanceType::custom(qpath("fake/git")));
+        return qpath("fake/git");
+    }
+
+    static int count(const QString& text, const QString& part) { return static_cast<int>(text.count(part)); }
+
+private:
+    QString repository_;
+};
+
+TEST_F(GitRequestTest, CollectingRunsFeedInputAndCaptureBothOutputs) {
+    const std::string expected =
+        tarn::test::run_process({"git", "hash-object", "--stdin"}, root(), {}, "hello\n").out;
+    GitRequest hash = request({"hash-object", "-w", "--stdin"});
+    hash.stdIn = QByteArray("hello\n");
+    for (const bool library : {false, true}) {
+        JobMonitor monitor;
+        const GitResponse response =
+            library ? hash.executeBt(false, &monitor) : hash.execute(false, &monitor);
+        ASSERT_TRUE(response) << response.error().toResultError().description().toStdString();
+        EXPECT_EQ(response->stdOut.toStdString(), expected);
+        EXPECT_EQ(monitor.output(), "$ git hash-object -w --stdin\n\n" + response->stdOut + "\n\n");
+    }
+    const GitDataResponse data = hash.executeData();
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->stdoutData.toStdString(), expected);
+
+    tarn::test::LogCapture log;
+    const GitResponse missing = request({"rev-parse", "--verify", "no-such-branch"}).execute(false);
+    ASSERT_FALSE(missing);
+    ASSERT_EQ(missing.error().kind(), GitResponseError::Kind::unknownError);
+    EXPECT_EQ(missing.error().status(), 128);
+    EXPECT_EQ(missing.error().stdErr(), "fatal: Needed a single revision\n");
+    EXPECT_EQ(log.linesContaining("Git error 'rev-parse --verify no-such-branch':\nfatal: Needed").size(),
+              1u);
+    EXPECT_TRUE(request({"rev-parse", "--verify", "nope"})
+                    .execute(true)
+                    .error()
+                    .is(GitResponseError::Kind::unknownError));
+    EXPECT_EQ(log.linesContaining("Git error").size(), 1u);
+}
+
+TEST_F(GitRequestTest, StandardOutputBytesStayRaw) {
+    commit_file("repo", "latin1.txt", "caf\xe9\r\n", "latin1");
+    const GitDataResponse data = request({"cat-file", "blob", "HEAD:latin1.txt"}).executeData();
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->stdoutData, QByteArray("caf\xe9\r\n"));
+    const GitResponse text = request({"cat-file", "blob", "HEAD:latin1.txt"}).execute(true);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->stdOut, QString::fromUtf8("café\r\n"));
+}
+
+TEST_F(GitRequestTest, CommandLineText) {
+    EXPECT_EQ(commandLineText("git", QStringList{"fetch", "--progress", "my remote"}),
+              "$ git fetch \"my remote\"\n");
+    EXPECT_EQ(commandLineText("git", QStringList{"-c", "push.default=upstream", "push"}), "$ git push\n");
+    EXPECT_EQ(commandLineText("git", std::nullopt), "$ git \n");
+    JobMonitor monitor;
+    logCommandLine("git", QStringList{"clone", "https://alice:s3cret@example.org/r.git"}, monitor);
+    EXPECT_EQ(monitor.output(), "$ git clone https://***@example.org/r.git\n\n");
+}
+
+TEST_F(GitRequestTest, StreamedRunsReportGitProgress) {
+    for (int i = 0; i < 5; ++i)
+        commit_file("repo", "file" + std::to_string(i), std::string(1000, char('a' + i)),
+                    "commit " + std::to_string(i));
+    const QString source = "file://" + repository();
+
+    JobMonitor cloneMonitor;
+    ProcessOutputHandler cloneOutput(cloneMonitor);
+    GitRequest clone;
+    clone.currentDir = qpath("");
+    clone.command = QStringList{"clone", "--progress", source, "copy"};
+    const ExecuteWithCallbackResponse cloned =
+        clone.executeRetryingWhenLocked(EnvPathMode::parent, cloneOutput, cloneMonitor, 3);
+    ASSERT_TRUE(cloned) << cloneOutput.fullOutput().toStdString();
+    EXPECT_TRUE(cloneMonitor.output().startsWith("$ git clone " + source + " copy\n\n"));
+    EXPECT_EQ(cloneMonitor.progress(), 100);
+    EXPECT_TRUE(cloneMonitor.progressMessage()->endsWith(": 100%"))
+        << cloneMonitor.progressMessage()->toStdString();
+    EXPECT_FALSE(cloneMonitor.output().contains('%'));
+    EXPECT_TRUE(cloneOutput.fullOutput().contains("Cloning into 'copy'"));
+
+    commit_file("repo", "later", "more", "later");
+    JobMonitor fetchMonitor;
+    ProcessOutputHandler fetchOutput(fetchMonitor);
+    GitRequest fetch;
+    fetch.currentDir = qpath("copy");
+    fetch.command = QStringList{"fetch", "--progress", "origin"};
+    const ExecuteWithCallbackResponse fetched =
+        fetch.executeWithCallbackBt(EnvPathMode::parent, fetchOutput, fetchMonitor);
+    ASSERT_TRUE(fetched) << fetchOutput.fullOutput().toStdString();
+    EXPECT_EQ(fetchMonitor.progress(), 100);
+    EXPECT_FALSE(fetchOutput.fullOutput().contains('%'));
+    EXPECT_TRUE(fetchOutput.stderrText().contains("main       -> origin/main"));
+}
+
+TEST_F(GitRequestTest, FiltersKeepTheLinesTheyChoose) {
+    commit_file("repo", "a", "1", "one");
+    commit_file("repo", "b", "2", "two");
+    commit_file("repo", "c", "3", "three");
+    const GitResponse kept = request({"log", "--format=%s"})
+                                 .execute([](const QString& line) { return line.startsWith('t'); },
+                                          [](const QString&) { return true; }, nullptr, EnvPathMode::parent);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->stdOut, "three\ntwo\n");
+    EXPECT_EQ(kept->stdErr, "");
+}
+
+TEST_F(GitRequestTest, ALockedIndexIsRetried) {
+    write_file("repo/staged.txt", "content");
+    const std::string lock = path("repo/.git/index.lock");
+    write_file(lock, "");
+    JobMonitor monitor;
+    ProcessOutputHandler output(monitor);
+    // The other git "finishes" while the first retry waits.
+    std::thread other([&] {
+        eventually([&] { return monitor.output().contains("Repository is locked"); });
+        std::this_thread::sleep_for(200ms);
+        std::filesystem::remove(lock);
+    });
+    const ExecuteWithCallbackResponse response =
+        request({"add", "--", "staged.txt"})
+            .executeRetryingWhenLocked(EnvPathMode::brewAndParent, output, monitor, 3);
+    other.join();
+    ASSERT_TRUE(response) << monitor.output().toStdString();
+    EXPECT_EQ(count(monitor.output(), QString::fromUtf8("\nRepository is locked. Retrying…\n\n")), 1);
+    EXPECT_EQ(count(monitor.output(), "$ git add -- staged.txt\n\n"), 2);
+    EXPECT_FALSE(output.fullOutput().contains("index.lock"));
+    EXPECT_EQ(git("repo", {"diff", "--cached", "--name-only"}), "staged.txt\n");
+}
+
+TEST_F(GitRequestTest, ALockThatStaysGivesTheLockedRepositoryError) {
+    write_file("repo/staged.txt", "content");
+    write_file("repo/.git/index.lock", "");
+    JobMonitor monitor;
+    ProcessOutputHandler output(monitor);
+    const auto start = std::chrono::steady_clock::now();
+    const ExecuteWithCallbackResponse response =
+        request({"add", "--", "staged.txt"})
+            .executeRetryingWhenLocked(EnvPathMode::brewAndParent, output, monitor, 3);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 3s);
+    ASSERT_FALSE(response);
+    EXPECT_EQ(response.error().kind(), GitResponseError::Kind::errorExitCode);
+    EXPECT_EQ(count(monitor.output(), "$ git add -- staged.txt\n\n"), 4);
+    EXPECT_EQ(count(monitor.output(), "Repository is locked. Retrying"), 3);
+    const std::optional<ResultError> locked = lockedRepositoryError(output.stderrText());
+    ASSERT_TRUE(locked);
+    EXPECT_EQ(locked->kind(), ResultError::Kind::repositoryIsLocked);
+    EXPECT_TRUE(locked->description().contains("index.lock': File exists."));
+}
+
+TEST_F(GitRequestTest, CancelingTheJobKillsGitAndEverythingItStarted) {
+    using Run = std::function<bool(const GitRequest&, JobMonitor&, CancelationToken&)>;
+    const std::vector<std::pair<std::string, Run>> runs = {
+        {"execute",
+         [](const GitRequest& r, JobMonitor& m, CancelationToken&) {
+             const GitResponse response = r.execute(false, &m);
+             return !response && response.error().isCanceled();
+         }},
+        {"executeBt streamed",
+         [](const GitRequest& r, JobMonitor& m, CancelationToken&) {
+             ProcessOutputHandler output(m);
+             const auto response = r.executeWithCallbackBt(EnvPathMode::parent, output, m);
+             return !response && response.error().isCanceled();
+         }},
+        {"executeWithCallback",
+         [](const GitRequest& r, JobMonitor& m, CancelationToken&) {
+             const auto response = r.executeWithCallback({}, EnvPathMode::parent, {}, {}, &m);
+             return !response && response.error().isCanceled();
+         }},
+        {"filtered execute",
+         [](const GitRequest& r, JobMonitor& m, CancelationToken&) {
+             const GitResponse response = r.execute({}, {}, &m, EnvPathMode::parent);
+             return !response && response.error().isCanceled();
+         }},
+        {"executeData",
+         [](const GitRequest& r, JobMonitor& m, CancelationToken& token) {
+             m.setCancelationAction([&token] { token.cancel(); });
+             const GitDataResponse response = r.executeData(&token);
+             return !response && response.error().isCanceled();
+         }},
+    };
+    const auto queue = JobQueue::create();
+    for (const auto& [name, run] : runs) {
+        SCOPED_TRACE(name);
+        const std::string pids = path("pids-" + std::to_string(&run - &runs[0].second));
+        GitRequest hang =
+            request({"-c", "alias.hang=!f() { sleep 30 & echo $! > \"$1\"; echo $$ >> \"$1\"; wait; }; f",
+                     "hang", QString::fromStdString(pids)});
+        std::atomic<bool> canceled{false};
+        const auto token = CancelationToken::create();
+        const auto job =
+            Job::create("Hang", Job::Flags{Job::Flags::logged},
+                        [&, run = run](JobMonitor& monitor) { canceled = run(hang, monitor, *token); });
+        const auto start = std::chrono::steady_clock::now();
+        queue->schedule(job);
+        ASSERT_TRUE(waitUntil([&] {
+            const std::string text = read_file(pids);
+            return std::count(text.begin(), text.end(), '\n') == 2;
+        }));
+        job->monitor().cancel();
+        ASSERT_TRUE(waitUntil([&] { return job->status() == Job::Status::finished; }));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 20s);
+        EXPECT_TRUE(canceled);
+        EXPECT_EQ(job->monitor().state(), JobMonitorState::canceled);
+        std::istringstream lines(read_file(pids));
+        pid_t sleeper = 0;
+        pid_t shell = 0;
+        lines >> sleeper >> shell;
+        EXPECT_TRUE(
+            eventually([&] { return tarn::test::processEnded(sleeper) && tarn::test::processEnded(shell); }));
+    }
+}
+
+TEST_F(GitRequestTest, AGitEndedBySignalIsAFailure) {
+    const QString fake = useScriptAsGit("kill -TERM $$\n");
+    GitRequest r = request({"status"});
+    JobMonitor monitor;
+    ProcessOutputHandler output(monitor);
+    EXPECT_FALSE(r.execute(true));
+    EXPECT_FALSE(r.executeBt(true));
+    EXPECT_FALSE(r.executeData());
+    EXPECT_FALSE(r.execute({}, {}, nullptr, EnvPathMode::parent));
+    EXPECT_FALSE(r.executeWithCallback({}, EnvPathMode::parent, {}, {}, &monitor));
+    const auto streamed = r.executeWithCallbackBt(EnvPathMode::parent, output, monitor);
+    ASSERT_FALSE(streamed);
+    EXPECT_TRUE(streamed.error().toResultError().description().contains("ended by signal 15 (SIGTERM)"));
+    const GitResponse bt = r.executeBt(true);
+    EXPECT_TRUE(bt.error().toResultError().description().contains("SIGTERM"));
+}
+
+TEST_F(GitRequestTest, TheLicenceRefusalHasItsOwnError) {
+    useScriptAsGit(
+        "echo 'Agreeing to the Xcode/iOS license requires admin privileges, please run sudo' >&2\nexit 69\n");
+    EXPECT_TRUE(
+        request({"status"}).execute(true).error().is(GitResponseError::Kind::agreeingToXCodeLicenseRequired));
+    EXPECT_TRUE(request({"status"})
+                    .executeBt(true)
+                    .error()
+                    .is(GitResponseError::Kind::agreeingToXCodeLicenseRequired));
+}
+
+TEST_F(GitRequestTest, UrlUserInfoNeverReachesOutputOrLog) {
+    tarn::test::LogCapture log;
+    JobMonitor monitor;
+    const GitResponse response =
+        request({"ls-remote", "https://alice:s3cret@127.0.0.1:9/r.git"}).execute(false, &monitor);
+    ASSERT_FALSE(response);
+    EXPECT_TRUE(monitor.output().startsWith("$ git ls-remote https://***@127.0.0.1:9/r.git\n\n"));
+    EXPECT_FALSE(monitor.output().contains("s3cret"));
+    ASSERT_EQ(log.linesContaining("Git error 'ls-remote https://***@127.0.0.1:9/r.git':").size(), 1u);
+    for (const auto& line : log.lines())
+        EXPECT_EQ(line.text.find("s3cret"), std::string::npos) << line.text;
+}
+
+TEST_F(GitRequestTest, WorkingDirectoryMustExist) {
+    write_file("a-file", "");
+    const QString marker = qpath("ran");
+    useScriptAsGit("[ \"$1\" = --exec-path ] || touch " + marker.toStdString() + "\n");
+    tarn::test::LogCapture log;
+    GitRequest r = request({"status"});
+    r.currentDir = qpath("a-file");
+    JobMonitor monitor;
+    EXPECT_TRUE(r.execute(false).error().is(GitResponseError::Kind::workingDirectoryNotExists));
+    EXPECT_EQ(r.execute(false).error().directory(), qpath("a-file"));
+    EXPECT_TRUE(r.executeData().error().is(GitResponseError::Kind::workingDirectoryNotExists));
+    EXPECT_TRUE(r.executeWithCallback({}, EnvPathMode::parent, {}, {}, &monitor)
+                    .error()
+                    .is(GitResponseError::Kind::workingDirectoryNotExists));
+    const auto streamed = r.executeWithCallbackBt(EnvPathMode::parent, {}, {}, monitor);
+    ASSERT_FALSE(streamed);
+    EXPECT_EQ(streamed.error().process().kind(), ProcessError::Kind::workingDirectoryNotExists);
+    EXPECT_FALSE(r.executeBt(true));
+    EXPECT_FALSE(QFileInfo::exists(marker));
+    EXPECT_GE(log.linesContaining("Working directory '" + path("a-file") + "' doesn't exist").size(), 3u);
+}
+
+TEST_F(GitRequestTest, ShowTopLevelFromASubdirectory) {
+    std::filesystem::create_directories(path("repo/sub/dir"));
+    const GitResult<QString> top = showTopLevel(qpath("repo/sub/dir"));
+    ASSERT_TRUE(top);
+    EXPECT_EQ(*top, repository());
+    const GitResult<QString> outside = showTopLevel(qpath(""));
+    ASSERT_FALSE(outside);
+    EXPECT_EQ(outside.error().kind(), ResultError::Kind::gitUnknownError);
+}
+
+} // namespace

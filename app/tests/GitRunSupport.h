@@ -1,0 +1,67 @@
+#pragma once
+
+// A git fixture whose git runs read their preferences from a store in the test's own folder, so that no
+// test reads or changes the user's preferences.
+
+#include <signal.h>
+#include <sys/types.h>
+
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include <QString>
+
+#include "GitFixture.h"
+#include "Models/GitEnvironment.h"
+#include "Platform/UserDefaults.h"
+
+namespace tarn::test {
+
+class GitRunTest : public GitFixture {
+protected:
+    void SetUp() override {
+        GitFixture::SetUp();
+        defaults_ = std::make_unique<UserDefaults>(QString::fromStdString(path("defaults.json")));
+        scoped_ = std::make_unique<ScopedGitPreferences>(*defaults_);
+    }
+    void TearDown() override {
+        scoped_.reset();
+        defaults_.reset();
+        GitFixture::TearDown();
+    }
+
+    UserDefaults& defaults() { return *defaults_; }
+
+    QString qpath(const std::string& relative) const { return QString::fromStdString(path(relative)); }
+
+private:
+    std::unique_ptr<UserDefaults> defaults_;
+    std::unique_ptr<ScopedGitPreferences> scoped_;
+};
+
+// Whether the process has ended (gone, or a zombie that nobody has reaped yet).
+inline bool processEnded(pid_t pid) {
+    if (::kill(pid, 0) != 0)
+        return true;
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), {});
+    const size_t close = text.rfind(')');
+    return close == std::string::npos || (close + 2 < text.size() && text[close + 2] == 'Z');
+}
+
+// Waits (without an event loop) until condition holds or the deadline passes.
+template <typename Condition>
+bool eventually(Condition condition, std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return condition();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+} // namespace tarn::test

@@ -1,0 +1,39 @@
+#include "UI/NotificationNames.h"
+#include "AppTestSupport.h"
+#include "Platform/NotificationCenter.h"
+
+namespace {
+
+TEST(NotificationNamesTest, EachNameIsItsOwnTextAndMadeOnce) {
+    EXPECT_EQ(NotificationName::commitSubjectLimitChanged(), "commitSubjectLimitChanged");
+    EXPECT_EQ(NotificationName::diffFontChanged(), "diffFontChanged");
+    EXPECT_EQ(NotificationName::updateRepoStatusAutomaticallyChanged(),
+              "updateRepoStatusAutomaticallyChanged");
+    EXPECT_EQ(NotificationName::workspaceDidChange(), "workspaceDidChange");
+    EXPECT_EQ(&NotificationName::repositoryStatusUpdated(), &NotificationName::repositoryStatusUpdated());
+    EXPECT_EQ(NotificationName::all().size(), 26);
+    QStringList names = NotificationName::all();
+    EXPECT_EQ(names.removeDuplicates(), 0);
+}
+
+TEST(NotificationNamesTest, RepositoryStatusUpdatedReachesOnlyTheObserversOfItsController) {
+    NotificationCenter center;
+    int first = 0;
+    int second = 0;
+    int everyone = 0;
+    const int controllerA = 0;
+    const int controllerB = 0;
+    ObserverToken a = center.addObserver(NotificationName::repositoryStatusUpdated(), &controllerA,
+                                         [&](const Notification&) { ++first; });
+    ObserverToken b = center.addObserver(NotificationName::repositoryStatusUpdated(), &controllerB,
+                                         [&](const Notification&) { ++second; });
+    ObserverToken all = center.addObserver(NotificationName::repositoryManagerDataUpdated(),
+                                           [&](const Notification&) { ++everyone; });
+    center.post(NotificationName::repositoryStatusUpdated(), &controllerA);
+    center.post(NotificationName::repositoryManagerDataUpdated());
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 0);
+    EXPECT_EQ(everyone, 1);
+}
+
+} // namespace

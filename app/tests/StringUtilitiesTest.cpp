@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include "Utils/StringUtilities.h"
+
+namespace {
+
+using namespace Strings;
+
+TEST(StringUtilitiesTest, RemovingSuffixAndPrefix) {
+    struct Case {
+        QString text;
+        QString affix;
+        QString withoutSuffix;
+        QString withoutPrefix;
+    };
+    const QString eAcute = QString::fromUtf8("\xc3\xa9");      // é, one code point
+    const QString eCombining = QString::fromUtf8("e\xcc\x81"); // e + combining acute
+    const QString family = QString::fromUtf8("\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9"); // man ZWJ woman
+    const Case cases[] = {
+        {"a/b/", "/", "a/b", "a/b/"},
+        {"abc", "bc", "a", "abc"},
+        {"abc", "xc", "abc", "abc"},
+        {"abc", "ab", "abc", "c"},
+        {"abc", "", "abc", "abc"},
+        {"", "", "", ""},
+        {"", "a", "", ""},
+        {"ab", "abc", "ab", "ab"},
+        {"abab", "ab", "ab", "ab"},
+        // A combining mark is part of its character: it is no suffix on its own.
+        {eCombining, QString::fromUtf8("\xcc\x81"), eCombining, eCombining},
+        // Canonically equivalent characters match.
+        {"caf" + eCombining, eAcute, "caf", "caf" + eCombining},
+        {eAcute + "x", eCombining, eAcute + "x", "x"},
+        // Part of a joined emoji is not a character of the text.
+        {"x" + family, family.mid(2), "x" + family, "x" + family},
+        {"x" + family, family, "x", "x" + family},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE((test.text + " | " + test.affix).toStdString());
+        EXPECT_EQ(removingSuffix(test.text, test.affix), test.withoutSuffix);
+        EXPECT_EQ(removingPrefix(test.text, test.affix), test.withoutPrefix);
+    }
+}
+
+TEST(StringUtilitiesTest, Components) {
+    EXPECT_EQ(components("a\n\nb", "\n", false), QStringList({"a", "", "b"}));
+    EXPECT_EQ(components("a\n\nb", "\n", true), QStringList({"a", "b"}));
+    EXPECT_EQ(components("", "\n", false), QStringList({""}));
+    EXPECT_EQ(components("", "\n", true), QStringList());
+    EXPECT_EQ(components("a#!_sep_!#b#!_sep_!#", "#!_sep_!#", false), QStringList({"a", "b", ""}));
+    EXPECT_EQ(components("abc", "", false), QStringList({"abc"}));
+    EXPECT_EQ(components("--", "-", false), QStringList({"", "", ""}));
+}
+
+TEST(StringUtilitiesTest, FullRangeCountsUtf16Units) {
+    EXPECT_EQ(fullNSRange(""), (TextRange{0, 0}));
+    EXPECT_EQ(fullNSRange("abc"), (TextRange{0, 3}));
+    const QString outsideBmp = QString::fromUtf8("a\xf0\x9f\x98\x80"); // a + grinning face
+    EXPECT_EQ(characterBoundaries(outsideBmp).size() - 1, 2);
+    EXPECT_EQ(fullNSRange(outsideBmp), (TextRange{0, 3}));
+}
+
+} // namespace
