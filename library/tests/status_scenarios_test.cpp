@@ -55,7 +55,8 @@ struct LibraryStatus {
 };
 
 // The library's status in git's porcelain v2 records (a rename's two paths joined by a tab).
-LibraryStatus library_status(const std::string& work_dir, UntrackedMode mode) {
+LibraryStatus library_status(const std::string& work_dir, UntrackedMode mode,
+                             const std::vector<std::string>& filter_paths = {}) {
     LibraryStatus out;
     auto found = object_db::discover_repository(work_dir);
     EXPECT_TRUE(found) << found.error().to_string();
@@ -67,8 +68,10 @@ LibraryStatus library_status(const std::string& work_dir, UntrackedMode mode) {
     auto sections = config::load_git_config(paths.git_dir, paths.worktree_git_dir);
     EXPECT_TRUE(sections);
     const auto options = object_db::status::read_status_options(paths, *sections, *index);
+    const auto filter = object_db::pathspec::build_pathspec(filter_paths, options.ignore_stack.ignore_case);
     auto status = object_db::status::compute_status(object_db::diff_worktree::Repository{paths, *db}, *index,
-                                                    options, nullptr, mode, utils::CancelFlag());
+                                                    options, filter_paths.empty() ? nullptr : &filter, mode,
+                                                    utils::CancelFlag());
     if (!status) {
         EXPECT_TRUE(status.error().is_unsupported()) << status.error().to_string();
         out.code = status.error().is_unsupported() ? BT_RESULT_UNSUPPORTED : BT_RESULT_FAILURE;
@@ -441,6 +444,53 @@ const Scenario kScenarios[] = {
      "git commit -q -m e; sleep 1; echo bravX > b.txt",
      true},
 };
+
+TEST_F(StatusScenarioTest, PathFilterMatchesGit) {
+    const ProcessOutput changed = run_process(
+        {"bash", "-euo", "pipefail", "-c",
+         "echo x >> dir/c.txt; git add dir/c.txt; echo y >> b.txt; git add b.txt; echo n > dir/new.txt; "
+         "echo m > new.txt; echo s >> dir/sub/d.txt; echo l > dir/sub/x.log; mkdir -p dirx; "
+         "echo z > dirx/z"},
+        repo, git_environment());
+    ASSERT_EQ(changed.exit_code, 0) << changed.err;
+    for (const std::vector<std::string>& filter :
+         {std::vector<std::string>{"dir"}, {"dir/sub/"}, {"b.txt", "dirx"}, {"missing"}}) {
+        const LibraryStatus ours = library_status(repo, UntrackedMode::untracked_and_ignored, filter);
+        std::vector<std::string> args = {"status", "--porcelain=v2", "-z", "-uall", "--ignored", "--"};
+        args.insert(args.end(), filter.begin(), filter.end());
+        EXPECT_EQ(join(ours.records), join(git_records(git(repo, args))))
+            << fmt::format("{}", fmt::join(filter, " "));
+    }
+}
+
+TEST_F(StatusScenarioTest, CancelledStatusReturnsNothing) {
+    const RepoPath paths{repo, repo + "/.git", std::nullopt};
+    const auto db = *object_db::open_object_db(paths);
+    const auto index = *object_db::index::open_index(paths);
+    const auto options =
+        object_db::status::read_status_options(paths, *config::load_git_config(paths.git_dir), index);
+    const uint8_t cancelled = 1;
+    auto status =
+        object_db::status::compute_status(object_db::diff_worktree::Repository{paths, db}, index, options,
+                                          nullptr, UntrackedMode::untracked, utils::CancelFlag(&cancelled));
+    ASSERT_FALSE(status);
+    EXPECT_TRUE(status.error().is_canceled());
+}
+
+TEST_F(StatusScenarioTest, UnopenableWorkingTree) {
+    RepoPath paths{repo, repo + "/.git", std::nullopt};
+    const auto db = *object_db::open_object_db(paths);
+    const auto index = *object_db::index::open_index(paths);
+    const auto options =
+        object_db::status::read_status_options(paths, *config::load_git_config(paths.git_dir), index);
+    paths.work_dir = repo + "/nowhere";
+    auto status =
+        object_db::status::compute_status(object_db::diff_worktree::Repository{paths, db}, index, options,
+                                          nullptr, UntrackedMode::untracked, utils::CancelFlag());
+    ASSERT_FALSE(status);
+    EXPECT_EQ(status.error().messages().at(0), "worktree status");
+    EXPECT_EQ(status.error().messages().at(1), "open '" + repo + "/nowhere'");
+}
 
 INSTANTIATE_TEST_SUITE_P(Table, StatusScenarioTest, ::testing::ValuesIn(kScenarios),
                          [](const ::testing::TestParamInfo<Scenario>& info) { return info.param.name; });
