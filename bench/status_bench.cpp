@@ -98,7 +98,7 @@ bool library_dirty(const std::string& directory) {
     return code == BT_RESULT_SUCCESS;
 }
 
-template <bool (*Run)(const std::string&)> void compare_with_git(benchmark::State& state) {
+template <bool (*Run)(const std::string&)> void compare_with_git(benchmark::State& state, const char* name) {
     const std::string directory = checkout(state.range(0) != 0);
     const double git_seconds = git_status_seconds(directory);
     double total = 0;
@@ -116,16 +116,16 @@ template <bool (*Run)(const std::string&)> void compare_with_git(benchmark::Stat
     state.counters["git_ms"] = git_seconds * 1000;
     state.counters["ours_ms"] = ours * 1000;
     state.counters["ratio"] = ours / git_seconds;
-    fmt::print(stderr, "{} ({}): ours {:.1f} ms, git status {:.1f} ms, ratio {:.2f}\n", state.name(),
+    fmt::print(stderr, "{} ({}): ours {:.1f} ms, git status {:.1f} ms, ratio {:.2f}\n", name,
                state.range(0) ? "100 files modified" : "untouched", ours * 1000, git_seconds * 1000,
                ours / git_seconds);
 }
 
 void BM_StatusBesideGit(benchmark::State& state) {
-    compare_with_git<library_status>(state);
+    compare_with_git<library_status>(state, "status");
 }
 void BM_DirtyCheckBesideGitStatus(benchmark::State& state) {
-    compare_with_git<library_dirty>(state);
+    compare_with_git<library_dirty>(state, "dirty check");
 }
 
 BENCHMARK(BM_StatusBesideGit)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -6,7 +6,9 @@
 #include <memory>
 
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include "lfs.h"
@@ -162,45 +164,78 @@ const std::string& PathBuffer::set(std::string_view path) {
     return buffer_;
 }
 
-bool PathBuffer::leading_dirs_are_real() {
-    const size_t slash = buffer_.rfind('/');
-    if (slash == std::string::npos || slash < prefix_size_)
-        return true;
-    const std::string_view dir(buffer_.data(), slash);
-    const std::string_view verified(verified_dir_);
-    if (dir == verified)
-        return true;
-    // Entries come sorted, so the next path mostly shares directories with the last one checked: only the
-    // directories below the shared part need an lstat.
-    size_t start = prefix_size_;
-    if (!verified.empty()) {
-        const size_t common = static_cast<size_t>(
-            std::mismatch(dir.begin(), dir.end(), verified.begin(), verified.end()).first - dir.begin());
-        if (common == dir.size() && verified[common] == '/')
-            return true; // an ancestor of a verified directory
-        if (common == verified.size() && dir[common] == '/') {
-            start = common + 1;
-        } else {
-            const size_t boundary = dir.substr(0, common).rfind('/');
-            if (boundary != std::string_view::npos && boundary >= prefix_size_)
-                start = boundary + 1;
-        }
+int PathBuffer::open_root() {
+    if (root_)
+        return 0;
+    const int root = ::open(buffer_.substr(0, prefix_size_).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (root < 0)
+        return errno;
+    root_ = UniqueFd(root);
+    return 0;
+}
+
+int PathBuffer::open_dir(std::string_view dir) {
+    if (const int error = open_root(); error != 0)
+        return error;
+    const std::string relative(dir);
+    struct open_how how {};
+    how.flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+    how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_BENEATH;
+    const long opened = ::syscall(SYS_openat2, root_.get(), relative.c_str(), &how, sizeof how);
+    if (opened >= 0) {
+        dir_fd_ = UniqueFd(static_cast<int>(opened));
+        return 0;
     }
-    std::string partial;
-    while (start <= dir.size()) {
-        size_t end = dir.find('/', start);
-        if (end == std::string_view::npos)
-            end = dir.size();
-        partial.assign(dir.substr(0, end));
+    if (errno != ENOSYS)
+        return errno;
+    // Kernels without openat2: one component at a time, none of them followed if it is a link.
+    UniqueFd current;
+    size_t start = 0;
+    while (start <= relative.size()) {
+        size_t end = relative.find('/', start);
+        if (end == std::string::npos)
+            end = relative.size();
+        const std::string component = relative.substr(start, end - start);
+        const int next = ::openat(current ? current.get() : root_.get(), component.c_str(),
+                                  O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (next < 0)
+            return errno;
         struct stat info {};
-        if (::lstat(partial.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-            verified_dir_.clear();
-            return false;
+        if (::fstat(next, &info) != 0 || !S_ISDIR(info.st_mode)) {
+            ::close(next);
+            return ENOTDIR;
         }
+        current = UniqueFd(next);
         start = end + 1;
     }
-    verified_dir_.assign(dir);
-    return true;
+    dir_fd_ = std::move(current);
+    return 0;
+}
+
+int PathBuffer::lstat_current(struct ::stat& info) {
+    const std::string_view relative = std::string_view(buffer_).substr(prefix_size_);
+    const size_t slash = relative.rfind('/');
+    if (slash == std::string_view::npos) {
+        if (const int error = open_root(); error != 0)
+            return error;
+        return ::fstatat(root_.get(), std::string(relative).c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 ? 0
+                                                                                                      : errno;
+    }
+    const std::string_view dir = relative.substr(0, slash);
+    if (!have_dir_ || dir != dir_) {
+        dir_.assign(dir);
+        dir_fd_.reset();
+        dir_error_ = open_dir(dir);
+        have_dir_ = true;
+    }
+    if (dir_error_ != 0) {
+        // A missing directory, a file or a symbolic link where the directory was: nothing below it exists.
+        if (dir_error_ == ENOENT || dir_error_ == ENOTDIR || dir_error_ == ELOOP || dir_error_ == EXDEV)
+            return ENOENT;
+        return dir_error_;
+    }
+    const char* name = buffer_.c_str() + prefix_size_ + slash + 1;
+    return ::fstatat(dir_fd_.get(), name, &info, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
 }
 
 PathBuffer new_path_buffer(std::string_view prefix) {
@@ -297,15 +332,11 @@ Result<WorktreeStat> stat_worktree_path(const WalkRecords* walk, bool found, uin
     }
     const std::string& full_path = path_buffer.full();
     struct stat info {};
-    if (::lstat(full_path.c_str(), &info) != 0) {
-        const int error = errno;
+    if (const int error = path_buffer.lstat_current(info); error != 0) {
         if (error == ENOENT || error == ENOTDIR)
             return WorktreeStat{};
         return std::unexpected(Error::from_errno(error).context(fmt::format("stat '{}'", full_path)));
     }
-    // lstat follows symbolic links in the leading directories; git does not look through them.
-    if (!path_buffer.leading_dirs_are_real())
-        return WorktreeStat{};
     if (S_ISDIR(info.st_mode)) {
         WorktreeStat stat;
         stat.kind = WorktreeStat::Kind::Directory;

@@ -20,6 +20,9 @@
 #include "object_db/tree.h"
 #include "object_db/worktree_walk.h"
 #include "oid.h"
+#include "unique_fd.h"
+
+struct stat;
 
 namespace object_db::diff_worktree {
 
@@ -80,8 +83,10 @@ struct EntryOutcome {
 };
 
 // The full path of each entry built in one buffer per worker: the work directory prefix (ending in "/")
-// and the entry's path. It also remembers the last directory found to be a real directory all the way
-// down, so that paths below a directory replaced by a symbolic link are never read through the link.
+// and the entry's path. It also keeps the directory of the last path open, so that files are looked at
+// relative to it (one path component for the kernel to resolve instead of the whole absolute path), and
+// opens directories without following symbolic links: a path below a directory that was replaced by a link
+// is never looked at through the link.
 class PathBuffer {
 public:
     explicit PathBuffer(std::string_view prefix);
@@ -91,13 +96,21 @@ public:
     const std::string& full() const { return buffer_; }
     size_t prefix_size() const { return prefix_size_; }
 
-    // Whether every directory of the current path below the prefix is a directory, not a symbolic link.
-    bool leading_dirs_are_real();
+    // lstat of the current path. 0, or the errno: ENOENT also when a directory on the way is missing, is
+    // not a directory or is a symbolic link.
+    int lstat_current(struct ::stat& info);
 
 private:
+    int open_root();
+    int open_dir(std::string_view dir);
+
     std::string buffer_;
     size_t prefix_size_ = 0;
-    std::string verified_dir_; // a full path, without trailing "/"; empty when none
+    UniqueFd root_;
+    std::string dir_; // the working-tree path of dir_fd_ ("" for the root)
+    UniqueFd dir_fd_;
+    int dir_error_ = 0; // why dir_ could not be opened, 0 when it is open
+    bool have_dir_ = false;
 };
 
 PathBuffer new_path_buffer(std::string_view prefix);
