@@ -16,6 +16,7 @@
 #include "ChildProcess.h"
 #include "Extensions/Foundation/DataExtensions.h"
 #include "Extensions/Stopwatch.h"
+#include "Git/GitSystemConfig.h"
 #include "Platform/BundleResources.h"
 #include "Platform/Log.h"
 #include "Platform/UserDefaults.h"
@@ -58,6 +59,9 @@ EnvPairs fixedVariables(const GitInstanceType& instance) {
     if (std::optional<QString> command = gitSshCommand())
         pairs.append({QStringLiteral("GIT_SSH_COMMAND"), *command});
     pairs.append({QStringLiteral("TarnProcessId"), QString::number(::getpid())});
+    // The chosen git's system configuration, from the application's state: the process environment is
+    // never changed for it.
+    pairs.append(GitSystemConfig::childEnvironment());
     if (instance.kind() != GitInstanceType::Kind::system) {
         if (std::optional<QString> execDirectory = instance.execDirectory())
             pairs.append({QStringLiteral("GIT_EXEC_PATH"), *execDirectory});
@@ -288,7 +292,7 @@ QMap<QString, QString> gitProcessEnvironment(const GitInstanceType& instance, En
             environment.insert(name, QStringLiteral("1"));
     }
     environment.insert(QStringLiteral("PATH"), pathText(envPathMode));
-    for (const char* name : {"GIT_EXEC_PATH", "GIT_TEMPLATE_DIR", "TarnProcessId"})
+    for (const char* name : {"GIT_EXEC_PATH", "GIT_TEMPLATE_DIR", "TarnProcessId", "GIT_CONFIG_SYSTEM"})
         take(QString::fromLatin1(name));
     for (const auto& [name, value] : extra)
         environment.insert(name, value);

@@ -80,8 +80,8 @@ QMap<QString, QString> gitProcessEnvironment(const GitInstanceType& instance, En
 // Only the variables of a git child, in the order in which the spawner applies them on top of the
 // inherited environment: LANG, LC_ALL, LANGUAGE (emptied when the application has one, since the
 // spawner can only add: gettext treats an empty LANGUAGE as none), SSH_ASKPASS, GIT_ASKPASS,
-// SSH_ASKPASS_REQUIRE, GIT_TERMINAL_PROMPT, GIT_SSH_COMMAND, TarnProcessId, GIT_EXEC_PATH,
-// GIT_TEMPLATE_DIR, the extra pairs, the trace variables, PATH (so PATH and the trace variables win over
+// SSH_ASKPASS_REQUIRE, GIT_TERMINAL_PROMPT, GIT_SSH_COMMAND, TarnProcessId, GIT_CONFIG_SYSTEM (when
+// GitSystemConfig holds a file), GIT_EXEC_PATH, GIT_TEMPLATE_DIR, the extra pairs, the trace variables, PATH (so PATH and the trace variables win over
 // extra pairs).
 EnvPairs gitProcessEnvironmentPairs(const GitInstanceType& instance, EnvPathMode envPathMode,
                                     const EnvPairs& extra = {});

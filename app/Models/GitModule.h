@@ -3,12 +3,22 @@
 // Where one open repository lives. One instance stands for one opened repository and is shared by
 // everything that works on it; nothing changes after creation, so it is read from any thread.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 
 #include <QString>
 
+#include "Models/GitResult.h"
 #include "bt.h"
+
+// What a folder holds, by the repository test.
+enum class RepositoryKind : uint8_t {
+    none = 0,
+    repository = 1,
+    submodule = 2,
+    worktree = 3,
+};
 
 class GitModule {
 public:
@@ -31,6 +41,32 @@ public:
     const std::optional<QString>& parentRepoPath() const { return parentRepoPath_; }
     // The record to pass to the library; null when the repository was not opened through it.
     const BtRepoPath* btRepoPath() const { return btRepoPath_ ? &*btRepoPath_ : nullptr; }
+
+    // The git directory of the open working tree: worktreeGitDir for a linked worktree, else commonGitDir.
+    const QString& worktreeOrCommonGitDir() const {
+        return worktreeGitDir_ ? *worktreeGitDir_ : commonGitDir_;
+    }
+
+    // The files derived from the two git directories. For the main working tree both lie in one "tarn"
+    // folder, and the two legacy files are one file.
+    QString repositoryConfigUrl() const; // "tarn/config.toml" in commonGitDir
+    QString worktreeConfigUrl() const;   // "tarn/worktree-config.toml" in the worktree's git directory
+    QString legacyRepositorySettingsUrl() const; // "tarn-settings" in commonGitDir
+    QString legacyWorktreeSettingsUrl() const;   // "tarn-settings" in the worktree's git directory
+    QString gitConfigUrl() const;                // "config" in commonGitDir
+    QString mergeMessageUrl() const;             // "MERGE_MSG" in the worktree's git directory
+
+    // The folder in which git looks for hooks, as "git rev-parse --git-path hooks" names it: an absolute
+    // answer (or one beginning with "~/") as it is, a relative one joined to path. notFound when git
+    // prints nothing; git's failure otherwise. Blocks until git has finished.
+    GitResult<QString> hooksDirectory() const;
+
+    // "hooks/prepare-commit-msg" in commonGitDir (never core.hooksPath) is a file the user may execute.
+    bool hasPrepareCommitMsgHook() const;
+
+    // Whether the folder itself (its parents are not searched) holds a working tree, and of which kind.
+    // Every failure answers none.
+    static RepositoryKind isRepository(const QString& path);
 
     // Same location: the four paths agree; the library's record takes no part.
     friend bool operator==(const GitModule& left, const GitModule& right);

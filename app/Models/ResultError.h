@@ -16,8 +16,10 @@
 #include <QStringList>
 
 #include "Models/ConnectionError.h"
-#include "Models/GitModule.h"
 #include "Models/Remote.h"
+
+// Only held by pointer here; GitModule itself reports failures as ResultError values.
+class GitModule;
 
 // Standard output, a line feed and standard error; only the one that is not empty; or nothing.
 QString combinedOutput(const QString& stdOut, const QString& stdErr);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Models/ConnectionError.h"
+#include "Models/GitModule.h"
 #include "Models/GitResult.h"
 #include "Models/ResultError.h"
 

@@ -302,6 +302,12 @@ typedef struct BtGitConfig {
 BtResult bt_git_config_open(const char *path, BtGitConfig *out);
 void bt_git_config_free(BtGitConfig *config);
 
+/* The system configuration file of the git that the application runs, for the library's own reading of
+ * repository configuration: path (NUL-terminated UTF-8; empty: no system file) in place of
+ * GIT_CONFIG_SYSTEM, or null to follow the process environment again. GIT_CONFIG_NOSYSTEM still wins.
+ * Safe to call from any thread while other calls run; those keep the value they started with. */
+BtResult bt_git_config_set_system_file(const char *path);
+
 /* ---- Patch tokenizer, treemap and Markdown ------------------------------------------------- */
 
 /* One token of unified-diff text: token_type 0 to 26 (diffHeaderTitle, diffHeaderTitleSrcPath,

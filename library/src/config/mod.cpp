@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "config/system_config.h"
 #include "gitignore/wildmatch.h"
 #include "utils.h"
 
@@ -249,6 +250,8 @@ std::optional<std::string> system_config_path() {
             return std::nullopt;
     }
     // Set but empty names no file, as in git.
+    if (auto chosen = system_config_file())
+        return chosen->empty() ? std::nullopt : chosen;
     if (auto named = environment("GIT_CONFIG_SYSTEM"))
         return named->empty() ? std::nullopt : named;
     return std::string("/etc/gitconfig");

@@ -22,8 +22,9 @@ Result<std::vector<ConfigSection>>
 load_git_config(const std::string& git_dir,
                 const std::optional<std::string>& worktree_git_dir = std::nullopt);
 
-// The system file as git on Linux finds it: none when GIT_CONFIG_NOSYSTEM is a true boolean, the file named
-// by GIT_CONFIG_SYSTEM when that is set (none when it is empty), else "/etc/gitconfig".
+// The system file as git on Linux finds it: none when GIT_CONFIG_NOSYSTEM is a true boolean, the file that
+// the application chose (config/system_config.h) or else the one GIT_CONFIG_SYSTEM names when either is set
+// (none when it is empty), else "/etc/gitconfig".
 std::optional<std::string> system_config_path();
 
 // The sections of one file: read whole, a leading UTF-8 byte-order mark dropped, parsed. No includes.

@@ -1,0 +1,66 @@
+#include "Extensions/Foundation/FileManagerExtensions.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <sys/stat.h>
+#include <system_error>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+
+#include "Platform/Log.h"
+
+QDateTime FileTime::toDateTime() const {
+    return QDateTime::fromMSecsSinceEpoch(seconds * 1000 + nanoseconds / 1000000, Qt::UTC);
+}
+
+namespace FileManager {
+
+std::optional<FileTime> modificationDate(const QString& path) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    return FileTime{static_cast<int64_t>(info.st_mtim.tv_sec), static_cast<int64_t>(info.st_mtim.tv_nsec)};
+}
+
+bool moveAside(const QString& path) {
+    const QByteArray source = QFile::encodeName(path);
+    const QByteArray aside = QFile::encodeName(path + QStringLiteral(".bad"));
+    const auto fail = [&](int error) {
+        TARN_LOG_ERROR("failed to move '{}' aside:\n{}", fileUrlText(path),
+                       QString::fromLocal8Bit(std::strerror(error)));
+        return false;
+    };
+    struct stat info {};
+    if (::lstat(source.constData(), &info) != 0)
+        return fail(errno);
+    if (::lstat(aside.constData(), &info) == 0 && ::remove(aside.constData()) != 0)
+        return fail(errno);
+    if (::rename(source.constData(), aside.constData()) != 0)
+        return fail(errno);
+    return true;
+}
+
+bool isReadableFile(const QString& path) {
+    QFile file(path);
+    return QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly);
+}
+
+bool createDirectory(const QString& path, QString* errorText) {
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(path).toStdString()), error);
+    if (!error)
+        return true;
+    if (errorText)
+        *errorText = QString::fromStdString(error.message());
+    return false;
+}
+
+QString fileUrlText(const QString& path) {
+    return QUrl::fromLocalFile(path).toString();
+}
+
+} // namespace FileManager

@@ -1,0 +1,149 @@
+#include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "Extensions/Bt/BtResultExtensions.h"
+#include "Extensions/Foundation/FileManagerExtensions.h"
+#include "Extensions/Stopwatch.h"
+#include "Git/GitConfig.h"
+#include "Platform/Log.h"
+
+namespace {
+
+bool isDirectory(const QString& path) {
+    return QFileInfo(path).isDir();
+}
+
+// The paths that a ".gitmodules" file declares, in file order: the last "path" of every "submodule"
+// section. A missing file declares none; a file that cannot be parsed gives none.
+std::optional<QStringList> declaredSubmodulePaths(const QString& gitmodulesFile) {
+    if (!QFileInfo::exists(gitmodulesFile))
+        return QStringList();
+    const auto config = GitConfig::open(gitmodulesFile);
+    if (!config)
+        return std::nullopt;
+    QStringList paths;
+    for (const GitConfig::Section& section : (*config)->sections()) {
+        if (section.name != QLatin1String("submodule"))
+            continue;
+        std::optional<QString> path;
+        for (const GitConfig::Variable& variable : section.variables) {
+            if (variable.name == QLatin1String("path"))
+                path = variable.value;
+        }
+        if (path)
+            paths.push_back(*path);
+    }
+    return paths;
+}
+
+} // namespace
+
+GitResult<std::shared_ptr<const GitModule>> OpenRepositoryGitCommand::execute(const QString& path) {
+    const Stopwatch stopwatch(QStringLiteral("bt OpenRepositoryGitCommand"));
+    BtRepoPath record{};
+    const QByteArray encoded = path.toUtf8();
+    const BtResult code = bt_repository_open(encoded.constData(), &record);
+    if (code != BT_RESULT_SUCCESS)
+        return gitFailure(toResult(code));
+    auto module = gitModule(record);
+    stopwatch.traceElapsedTime();
+    return module;
+}
+
+std::shared_ptr<const GitModule> OpenRepositoryGitCommand::gitModule(const BtRepoPath& record) {
+    const QString path = QString::fromUtf8(record.work_dir);
+    const QString commonGitDir = QString::fromUtf8(record.git_dir);
+    std::optional<QString> worktreeGitDir;
+    if (record.worktree_git_dir)
+        worktreeGitDir = QString::fromUtf8(record.worktree_git_dir);
+    std::optional<QString> parentRepoPath;
+    if (isSubmoduleGitDir(commonGitDir))
+        parentRepoPath = findParentRepository(path);
+    return std::make_shared<const GitModule>(path, commonGitDir, std::move(worktreeGitDir),
+                                             std::move(parentRepoPath), record);
+}
+
+bool OpenRepositoryGitCommand::isSubmoduleGitDir(const QString& gitDirPath) {
+    if (gitDirPath.contains(QLatin1String("/.git/modules/")))
+        return true;
+    const QLatin1String worktrees("/.git/worktrees/");
+    const qsizetype found = gitDirPath.indexOf(worktrees);
+    if (found < 0)
+        return false;
+    const qsizetype nameEnd = gitDirPath.indexOf(QLatin1Char('/'), found + worktrees.size());
+    if (nameEnd < 0)
+        return false;
+    return QStringView(gitDirPath).mid(nameEnd).startsWith(QLatin1String("/modules/"));
+}
+
+std::optional<QString> OpenRepositoryGitCommand::findParentRepository(const QString& workingDirectory) {
+    const qsizetype lastSlash = workingDirectory.lastIndexOf(QLatin1Char('/'));
+    if (lastSlash <= 0)
+        return std::nullopt;
+    const QByteArray container = workingDirectory.left(lastSlash).toUtf8();
+    BtRepoPath record{};
+    if (bt_repository_open(container.constData(), &record) != BT_RESULT_SUCCESS) {
+        // The library's error text of this thread is not wanted: a missing parent is no failure.
+        (void)lastBtErrorMessage();
+        return std::nullopt;
+    }
+    const QString parentWorkDir = QString::fromUtf8(record.work_dir);
+    bt_repo_path_free(&record);
+
+    const auto paths = declaredSubmodulePaths(parentWorkDir + QStringLiteral("/.gitmodules"));
+    if (!paths)
+        return std::nullopt;
+    for (const QString& declared : *paths) {
+        if (workingDirectory.endsWith(declared))
+            return parentWorkDir;
+    }
+    return std::nullopt;
+}
+
+GitResult<GitDirectories> OpenRepositoryGitCommand::executeRepositoryRoot(const QString& repositoryRoot) {
+    const QString root = QDir::cleanPath(repositoryRoot);
+    const QString dotGit = root + QStringLiteral("/.git");
+    if (isDirectory(dotGit))
+        return gitDirectories(dotGit);
+    if (QFileInfo::exists(dotGit)) {
+        QFile file(dotGit);
+        if (!file.open(QIODevice::ReadOnly)) {
+            TARN_LOG_ERROR("{}", file.errorString());
+            return gitFailure(ResultError::exception(file.errorString()));
+        }
+        QString text = QString::fromUtf8(file.readAll());
+        if (text.startsWith(QLatin1String("gitdir: ")))
+            text.remove(0, 8);
+        text = text.trimmed();
+        const QString gitDir = text.startsWith(QLatin1Char('/'))
+                                   ? QDir::cleanPath(text)
+                                   : QDir::cleanPath(root + QLatin1Char('/') + text);
+        if (!text.isEmpty() && isDirectory(gitDir))
+            return gitDirectories(gitDir);
+    }
+    TARN_LOG_WARNING("Can't find .git in {}", FileManager::fileUrlText(root));
+    return gitFailure(ResultError::notFound());
+}
+
+GitDirectories OpenRepositoryGitCommand::gitDirectories(const QString& gitDir) {
+    if (auto common = readCommonDir(gitDir))
+        return GitDirectories{*common, gitDir};
+    return GitDirectories{gitDir, std::nullopt};
+}
+
+std::optional<QString> OpenRepositoryGitCommand::readCommonDir(const QString& gitDir) {
+    QFile file(gitDir + QStringLiteral("/commondir"));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QString text = QString::fromUtf8(file.readAll());
+    while (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r')))
+        text.chop(1);
+    if (text.isEmpty())
+        return std::nullopt;
+    if (text.startsWith(QLatin1Char('/')))
+        return text;
+    return QDir::cleanPath(gitDir + QLatin1Char('/') + text);
+}

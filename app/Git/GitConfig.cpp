@@ -1,0 +1,67 @@
+#include "Git/GitConfig.h"
+
+#include <QHash>
+
+#include "Extensions/Bt/BtResultExtensions.h"
+#include "bt.h"
+
+namespace {
+
+QString text(const char* cString) {
+    return cString ? QString::fromUtf8(cString) : QString();
+}
+
+} // namespace
+
+GitResult<std::shared_ptr<const GitConfig>> GitConfig::open(const QString& path) {
+    const QByteArray encoded = path.toUtf8();
+    BtGitConfig record{};
+    const BtResult code = bt_git_config_open(encoded.constData(), &record);
+    if (code != BT_RESULT_SUCCESS)
+        return gitFailure(toResult(code));
+    std::vector<Section> sections;
+    if (record.sections) {
+        sections.reserve(record.sections_len);
+        for (uint64_t i = 0; i < record.sections_len; ++i) {
+            const BtGitConfigSection& from = record.sections[i];
+            Section section{text(from.name), text(from.sub_section), {}};
+            if (from.variables) {
+                section.variables.reserve(from.variables_len);
+                for (uint64_t j = 0; j < from.variables_len; ++j)
+                    section.variables.push_back(
+                        Variable{text(from.variables[j].name), text(from.variables[j].value)});
+            }
+            sections.push_back(std::move(section));
+        }
+    }
+    bt_git_config_free(&record);
+    return std::make_shared<const GitConfig>(std::move(sections));
+}
+
+std::optional<QString> GitConfig::value(const QString& section, const QString& name) const {
+    for (const Section& candidate : sections_) {
+        if (candidate.name != section)
+            continue;
+        for (const Variable& variable : candidate.variables) {
+            if (variable.name == name)
+                return variable.value;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<GitConfigFileOption> GitConfigFileOption::fromRawValue(const QString& rawValue) {
+    for (const GitConfigFileOption& option : {local, global}) {
+        if (option.rawValue() == rawValue)
+            return option;
+    }
+    return std::nullopt;
+}
+
+QString GitConfigFileOption::rawValue() const {
+    return value_ == Value::local ? QStringLiteral("--local") : QStringLiteral("--global");
+}
+
+size_t qHash(const GitConfigFileOption& option, size_t seed) {
+    return qHash(option.rawValue(), seed);
+}

@@ -1,0 +1,142 @@
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "Git/GitConfig.h"
+#include "GitFixture.h"
+
+namespace {
+
+using GitConfigTest = tarn::test::GitFixture;
+using Entries = std::vector<std::pair<QString, QString>>;
+
+QString qs(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+// The variables of one file as "git config --list" names them: section and variable names in lower case,
+// the subsection as written.
+Entries flattened(const GitConfig& config) {
+    Entries entries;
+    for (const GitConfig::Section& section : config.sections()) {
+        QString prefix = section.name.toLower() + QLatin1Char('.');
+        if (!section.subSection.isEmpty())
+            prefix += section.subSection + QLatin1Char('.');
+        for (const GitConfig::Variable& variable : section.variables)
+            entries.emplace_back(prefix + variable.name.toLower(), variable.value);
+    }
+    return entries;
+}
+
+TEST_F(GitConfigTest, EachFileAgreesWithGitsListingOfItsOrigin) {
+    const std::string repository = init_repository();
+    write_file("extra.inc", "[alias]\n\tco = checkout\n[includeIf \"gitdir:" + repository +
+                                "/\"]\n\tpath = conditional.inc\n");
+    write_file("conditional.inc", "[color \"diff\"]\n\tmeta = blue\n");
+    write_file("repo/.git/config", "[core]\n"
+                                   "\trepositoryformatversion = 0\n"
+                                   "\tbare = false\n"
+                                   "[include]\n"
+                                   "\tpath = ../../extra.inc\n"
+                                   "[remote \"origin\"]\n"
+                                   "\turl = https://example.com/a.git\n"
+                                   "\tfetch = +refs/heads/*:refs/remotes/origin/*\n"
+                                   "[remote \"Second\"]\n"
+                                   "\turl = \"https://example.com/b c.git\" ; comment\n"
+                                   "[core]\n"
+                                   "\tautocrlf = input\n"
+                                   "\tsymlinks\n"
+                                   "[user]\n"
+                                   "\tname = First\n"
+                                   "\tname = Second\n");
+
+    // -z: "file:<path>" NUL "<key>" LF "<value>" NUL, or only "<key>" for a variable without "=".
+    const std::string listing =
+        git(repository, {"config", "--list", "--show-origin", "--local", "--includes", "-z"});
+    std::map<QString, Entries> byOrigin;
+    std::vector<QString> origins;
+    const QStringList pieces = qs(listing).split(QChar(0));
+    for (qsizetype i = 0; i + 1 < pieces.size(); i += 2) {
+        QString origin = pieces[i];
+        ASSERT_TRUE(origin.startsWith("file:")) << origin.toStdString();
+        origin.remove(0, 5);
+        const qsizetype newline = pieces[i + 1].indexOf('\n');
+        const QString key = newline < 0 ? pieces[i + 1] : pieces[i + 1].left(newline);
+        const QString value = newline < 0 ? QString() : pieces[i + 1].mid(newline + 1);
+        if (!byOrigin.count(origin))
+            origins.push_back(origin);
+        byOrigin[origin].emplace_back(key, value);
+    }
+    ASSERT_EQ(origins.size(), 3u);
+
+    for (const QString& origin : origins) {
+        SCOPED_TRACE(origin.toStdString());
+        // git names included files by the path as written, relative to the including file.
+        const QString file = origin.startsWith('/') ? origin : qs(repository) + "/" + origin;
+        const auto config = GitConfig::open(file);
+        ASSERT_TRUE(config.has_value()) << config.error().description().toStdString();
+        EXPECT_EQ(flattened(**config), byOrigin[origin]);
+    }
+
+    // The repository's own file holds its include sections and nothing of the included files.
+    const auto own = GitConfig::open(qs(repository + "/.git/config"));
+    ASSERT_TRUE(own.has_value());
+    EXPECT_EQ((*own)->value("include", "path"), QString("../../extra.inc"));
+    EXPECT_EQ((*own)->value("alias", "co"), std::nullopt);
+    EXPECT_EQ((*own)->sections()[3].subSection, QString("Second"));
+}
+
+TEST_F(GitConfigTest, ValueTakesTheFirstOccurrenceOfExactNames) {
+    write_file("config", "[core]\n"
+                         "[core]\n\teditor = vi\n"
+                         "[remote \"origin\"]\n\turl = first\n"
+                         "[remote \"upstream\"]\n\turl = second\n"
+                         "[user]\n\tname = A\n\tname = B\n"
+                         "[Branch]\n\tMerge = x\n");
+    const auto config = GitConfig::open(qs(path("config")));
+    ASSERT_TRUE(config.has_value());
+    const struct {
+        const char* section;
+        const char* name;
+        std::optional<QString> value;
+    } cases[] = {
+        {"core", "editor", QString("vi")}, {"remote", "url", QString("first")},
+        {"user", "name", QString("A")},    {"branch", "merge", std::nullopt},
+        {"Branch", "Merge", QString("x")}, {"core", "missing", std::nullopt},
+    };
+    for (const auto& entry : cases)
+        EXPECT_EQ((*config)->value(entry.section, entry.name), entry.value)
+            << entry.section << "." << entry.name;
+
+    const auto again = GitConfig::open(qs(path("config")));
+    ASSERT_TRUE(again.has_value());
+    EXPECT_TRUE(**config == **again);
+    write_file("other", "[core]\n\teditor = vi\n");
+    EXPECT_FALSE(**config == **GitConfig::open(qs(path("other"))));
+}
+
+TEST_F(GitConfigTest, UnreadableOrBrokenFilesFailWithTheLibrarysText) {
+    write_file("broken", "[core\n\teditor = vi\n");
+    write_file("empty", "");
+    for (const char* file : {"missing", "broken"}) {
+        const auto config = GitConfig::open(qs(path(file)));
+        ASSERT_FALSE(config.has_value()) << file;
+        EXPECT_TRUE(config.error().is(ResultError::Kind::btError));
+        EXPECT_TRUE(config.error().message().contains("open git config at"))
+            << config.error().message().toStdString();
+    }
+    const auto empty = GitConfig::open(qs(path("empty")));
+    ASSERT_TRUE(empty.has_value());
+    EXPECT_TRUE((*empty)->sections().empty());
+}
+
+TEST(GitConfigFileOptionTest, RawValues) {
+    EXPECT_EQ(GitConfigFileOption::local.rawValue(), QString("--local"));
+    EXPECT_EQ(GitConfigFileOption::global.rawValue(), QString("--global"));
+    EXPECT_EQ(GitConfigFileOption::fromRawValue("--local"), GitConfigFileOption::local);
+    EXPECT_EQ(GitConfigFileOption::fromRawValue("--global"), GitConfigFileOption::global);
+    EXPECT_EQ(GitConfigFileOption::fromRawValue("--system"), std::nullopt);
+    EXPECT_EQ(qHash(GitConfigFileOption::local), qHash(QString("--local")));
+}
+
+} // namespace

@@ -1,0 +1,107 @@
+#include <filesystem>
+
+#include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
+#include "GitFixture.h"
+
+namespace {
+
+using OpenRepositoryGitCommandTest = tarn::test::GitFixture;
+
+QString qs(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+TEST_F(OpenRepositoryGitCommandTest, GitDirectoriesFromWhatLiesOnDisk) {
+    const std::string repository = init_repository();
+    commit_file(repository, "a.txt", "a\n", "first");
+    git(repository, {"worktree", "add", "--quiet", path("wt")});
+    const QString gitDir = qs(repository + "/.git");
+
+    EXPECT_EQ(OpenRepositoryGitCommand::executeRepositoryRoot(qs(repository)).value(),
+              (GitDirectories{gitDir, std::nullopt}));
+    EXPECT_EQ(OpenRepositoryGitCommand::executeRepositoryRoot(qs(path("wt"))).value(),
+              (GitDirectories{gitDir, gitDir + "/worktrees/wt"}));
+
+    // A relative "gitdir:" with a line end, resolved against the folder; a ".git" file without the prefix.
+    write_file("relative/.git", "gitdir: ../repo/.git/worktrees/wt\n");
+    EXPECT_EQ(OpenRepositoryGitCommand::executeRepositoryRoot(qs(path("relative"))).value(),
+              (GitDirectories{gitDir, gitDir + "/worktrees/wt"}));
+    write_file("bare-prefix/.git", "  " + repository + "/.git\n");
+    EXPECT_EQ(OpenRepositoryGitCommand::executeRepositoryRoot(qs(path("bare-prefix"))).value(),
+              (GitDirectories{gitDir, std::nullopt}));
+
+    // Parents are not searched; a bare repository's own folder has no ".git".
+    std::filesystem::create_directories(repository + "/sub");
+    git(root(), {"init", "--quiet", "--bare", path("bare.git")});
+    for (const std::string& folder : {repository + "/sub", path("bare.git"), path("missing")}) {
+        const auto found = OpenRepositoryGitCommand::executeRepositoryRoot(qs(folder));
+        ASSERT_FALSE(found.has_value()) << folder;
+        EXPECT_TRUE(found.error().is(ResultError::Kind::notFound));
+    }
+}
+
+TEST_F(OpenRepositoryGitCommandTest, CommonDirFile) {
+    write_file("g/worktrees/w/commondir", "../../x/..\n\r\n");
+    EXPECT_EQ(OpenRepositoryGitCommand::readCommonDir(qs(path("g/worktrees/w"))), qs(path("g")));
+    write_file("g/worktrees/w/commondir", "/absolute/common\n");
+    EXPECT_EQ(OpenRepositoryGitCommand::readCommonDir(qs(path("g/worktrees/w"))),
+              QString("/absolute/common"));
+    write_file("g/worktrees/w/commondir", "\n\r\n");
+    EXPECT_EQ(OpenRepositoryGitCommand::readCommonDir(qs(path("g/worktrees/w"))), std::nullopt);
+    EXPECT_EQ(OpenRepositoryGitCommand::readCommonDir(qs(path("g"))), std::nullopt);
+}
+
+TEST_F(OpenRepositoryGitCommandTest, SubmoduleGitDirectoryNames) {
+    const struct {
+        const char* gitDir;
+        bool submodule;
+    } cases[] = {
+        {"/w/.git/modules/sub", true},
+        {"/w/.git/worktrees/wt/modules/sub", true},
+        {"/w/.git/worktrees/wt", false},
+        {"/w/.git/worktrees/wt/other/modules/sub", false},
+        {"/w/.git", false},
+        {"/w/.GIT/modules/sub", false},
+    };
+    for (const auto& entry : cases)
+        EXPECT_EQ(OpenRepositoryGitCommand::isSubmoduleGitDir(entry.gitDir), entry.submodule) << entry.gitDir;
+}
+
+TEST_F(OpenRepositoryGitCommandTest, OpeningASubfolderGivesTheTopAndAFolderOutsideFails) {
+    const std::string repository = init_repository();
+    std::filesystem::create_directories(repository + "/a/b");
+    const auto module = OpenRepositoryGitCommand::execute(qs(repository + "/a/b"));
+    ASSERT_TRUE(module.has_value());
+    EXPECT_EQ((*module)->path(), qs(repository));
+
+    std::filesystem::create_directories(path("outside"));
+    const auto outside = OpenRepositoryGitCommand::execute(qs(path("outside")));
+    ASSERT_FALSE(outside.has_value());
+    EXPECT_TRUE(outside.error().is(ResultError::Kind::btError));
+    EXPECT_TRUE(outside.error().message().contains("not a git repository"))
+        << outside.error().message().toStdString();
+}
+
+TEST_F(OpenRepositoryGitCommandTest, SubmoduleWithoutDeclarationOpensWithoutParent) {
+    const std::string sub = init_repository("sub");
+    commit_file(sub, "lib.txt", "lib\n", "sub");
+    const std::string main = init_repository("main");
+    git(main, {"-c", "protocol.file.allow=always", "submodule", "add", "--quiet", sub, "lib"});
+
+    const auto declared = OpenRepositoryGitCommand::execute(qs(main + "/lib"));
+    ASSERT_TRUE(declared.has_value());
+    EXPECT_EQ((*declared)->parentRepoPath(), std::optional<QString>(qs(main)));
+
+    write_file("main/.gitmodules", "[submodule \"lib\"]\n\tpath = elsewhere\n");
+    const auto undeclared = OpenRepositoryGitCommand::execute(qs(main + "/lib"));
+    ASSERT_TRUE(undeclared.has_value());
+    EXPECT_EQ((*undeclared)->parentRepoPath(), std::nullopt);
+
+    std::filesystem::remove(main + "/.gitmodules");
+    const auto none = OpenRepositoryGitCommand::execute(qs(main + "/lib"));
+    ASSERT_TRUE(none.has_value());
+    EXPECT_EQ((*none)->parentRepoPath(), std::nullopt);
+    EXPECT_EQ((*none)->commonGitDir(), qs(main + "/.git/modules/lib"));
+}
+
+} // namespace

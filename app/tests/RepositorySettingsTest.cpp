@@ -1,0 +1,91 @@
+#include <filesystem>
+
+#include <fmt/format.h>
+
+#include "AppTestSupport.h"
+
+#include "Git/RepositorySettings.h"
+#include "GitFixture.h"
+
+namespace {
+
+using RepositorySettingsTest = tarn::test::GitFixture;
+
+QString qs(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+// Rewrites a file from another process and gives it exactly the modification time given.
+void rewriteElsewhere(const std::string& file, const std::string& content, const FileTime& time) {
+    const auto result = tarn::test::run_process(
+        {"sh", "-c", "printf '%s' \"$1\" > \"$2\" && touch -m -d \"@$3\" \"$2\"", "sh", content, file,
+         fmt::format("{}.{:09}", time.seconds, time.nanoseconds)},
+        "/");
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+}
+
+TEST_F(RepositorySettingsTest, ChangesByAnotherProcessAreSeenToTheNanosecond) {
+    const std::string repository = init_repository();
+    RepositorySettings tab(std::make_shared<const GitModule>(qs(repository), qs(repository + "/.git")));
+
+    const auto first = tab.reloadSettingsIfChanged();
+    EXPECT_TRUE(first.repositoryConfig);
+    EXPECT_TRUE(first.worktreeConfig);
+    ASSERT_NE(tab.repositoryConfig, nullptr);
+    ASSERT_NE(tab.worktreeConfig, nullptr);
+    // The first load wrote both files; reading them again finds the same settings and keeps the objects.
+    const auto written = tab.repositoryConfig;
+    EXPECT_FALSE(tab.reloadSettingsIfChanged().repositoryConfig);
+    EXPECT_EQ(tab.repositoryConfig, written);
+    ASSERT_TRUE(tab.repositoryConfigUpdateTime.has_value());
+
+    const std::string file = tab.gitModule->repositoryConfigUrl().toStdString();
+    FileTime time{tab.repositoryConfigUpdateTime->seconds, 100};
+    rewriteElsewhere(file, "tab_width = 8\n", time);
+    EXPECT_TRUE(tab.reloadSettingsIfChanged().repositoryConfig);
+    EXPECT_EQ(tab.repositoryConfig->tabWidth(), 8u);
+
+    // One nanosecond later, within the same millisecond: still a change.
+    time.nanoseconds += 1;
+    rewriteElsewhere(file, "tab_width = 2\n", time);
+    const auto reloaded = tab.reloadSettingsIfChanged();
+    EXPECT_TRUE(reloaded.repositoryConfig);
+    EXPECT_FALSE(reloaded.worktreeConfig);
+    EXPECT_EQ(tab.repositoryConfig->tabWidth(), 2u);
+    EXPECT_EQ(tab.repositoryConfigUpdateTime, time);
+
+    // Only the time tells: a rewrite that keeps the time is not read.
+    rewriteElsewhere(file, "tab_width = 3\n", time);
+    EXPECT_FALSE(tab.reloadSettingsIfChanged().repositoryConfig);
+    EXPECT_EQ(tab.repositoryConfig->tabWidth(), 2u);
+
+    // The worktree's file the same way.
+    const std::string worktreeFile = tab.gitModule->worktreeConfigUrl().toStdString();
+    const FileTime worktreeTime{tab.worktreeSettingsUpdateTime->seconds,
+                                tab.worktreeSettingsUpdateTime->nanoseconds + 1};
+    rewriteElsewhere(worktreeFile, "draft_message = \"from elsewhere\"\n", worktreeTime);
+    EXPECT_TRUE(tab.reloadSettingsIfChanged().worktreeConfig);
+    EXPECT_EQ(tab.worktreeConfig->draftMessage(), QString("from elsewhere"));
+}
+
+TEST_F(RepositorySettingsTest, MoveAsideReplacesAnOlderBackupAndReportsAMissingFile) {
+    write_file("config.toml", "new");
+    write_file("config.toml.bad", "old");
+    EXPECT_TRUE(FileManager::moveAside(qs(path("config.toml"))));
+    EXPECT_EQ(read_file("config.toml.bad"), "new");
+    EXPECT_FALSE(std::filesystem::exists(path("config.toml")));
+
+    tarn::test::LogCapture log;
+    EXPECT_FALSE(FileManager::moveAside(qs(path("config.toml"))));
+    EXPECT_EQ(log.linesContaining("failed to move 'file://" + path("config.toml") + "' aside:\n").size(), 1u);
+    EXPECT_EQ(read_file("config.toml.bad"), "new");
+}
+
+TEST(FileTimeTest, AbsentTimesAreEqualAndNanosecondsCount) {
+    EXPECT_EQ(FileManager::modificationDate("/nonexistent/file"), std::nullopt);
+    EXPECT_EQ(std::optional<FileTime>(), std::optional<FileTime>());
+    EXPECT_NE((FileTime{10, 1}), (FileTime{10, 2}));
+    EXPECT_EQ((FileTime{10, 999999999}).toDateTime().toMSecsSinceEpoch(), 10999);
+}
+
+} // namespace
