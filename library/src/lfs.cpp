@@ -24,7 +24,7 @@ bool is_version_line(std::string_view line) {
     if (!line.starts_with(prefix))
         return false;
     const std::string_view url = line.substr(prefix.size());
-    return url == kSpecUrl || url == kLegacySpecUrl;
+    return url == kVersionUrl || url == kLegacyVersionUrl;
 }
 
 } // namespace
@@ -118,7 +118,7 @@ std::optional<ParsedLfsPointer> parse_lfs_pointer(std::string_view bytes) {
 }
 
 std::string format_lfs_pointer(const std::array<uint8_t, 32>& sha256, uint64_t size) {
-    std::string text = fmt::format("version {}\noid sha256:", kSpecUrl);
+    std::string text = fmt::format("version {}\noid sha256:", kVersionUrl);
     for (uint8_t byte : sha256)
         fmt::format_to(std::back_inserter(text), "{:02x}", byte);
     fmt::format_to(std::back_inserter(text), "\nsize {}\n", size);

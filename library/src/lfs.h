@@ -14,9 +14,9 @@
 
 namespace lfs {
 
-// The version line's URL, current and earlier; both name version 1.
-inline constexpr std::string_view kSpecUrl = "https://git-lfs.github.com/spec/v1";
-inline constexpr std::string_view kLegacySpecUrl = "https://hawser.github.com/spec/v1";
+// The version line's URL, current and earlier; both name version 1 of the pointer format.
+inline constexpr std::string_view kVersionUrl = "https://git-lfs.github.com/spec/v1";
+inline constexpr std::string_view kLegacyVersionUrl = "https://hawser.github.com/spec/v1";
 
 // Pointers are small: a file of this size or more is never one.
 inline constexpr size_t kMaxPointerSize = 1024;
