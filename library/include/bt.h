@@ -106,6 +106,12 @@ BtResult bt_behind_ahead_calculate(const BtRepoPath *repository, const BtOidHand
 
 /* ---- References, status and changes -------------------------------------------------------- */
 
+/* Whether the repository has uncommitted changes to tracked content: conflicts, staged changes, changed
+ * tracked files or changed submodules (untracked and ignored files never count). On success *dirty is 1 or
+ * 0; on failure it is not written. cancel may be null. Code 4 when a file needs a conversion the library
+ * cannot reproduce and nothing else proved the repository dirty: ask git then. */
+BtResult bt_repository_is_dirty(const BtRepoPath *repo, const BtCancellationToken *cancel, uint8_t *dirty);
+
 /* ---- Process spawner ----------------------------------------------------------------------- */
 
 /* Kills a spawned child's process group from another thread. inner is the library's shared state; create

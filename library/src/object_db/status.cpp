@@ -3,6 +3,10 @@
 #include <algorithm>
 
 #include "config/mod.h"
+#include "object_db/diff_index.h"
+#include "object_db/diff_worktree/worktree_status.h"
+#include "object_db/refs_db/mod.h"
+#include "object_db/rename_detection.h"
 
 namespace object_db::status {
 
@@ -104,6 +108,57 @@ StatusOptions read_status_options(const RepoPath& repo_paths,
 
     options.submodules = read_submodule_settings(repo_paths, sections, index);
     return options;
+}
+
+Result<StatusResult> compute_status(const diff_worktree::Repository& repo, const index::Index& index,
+                                    const StatusOptions& options, const pathspec::Pathspec* path_filter,
+                                    UntrackedMode mode, const utils::CancelFlag& cancel) {
+    Inflater inflater;
+    // An unreadable reference store is an error, not an unborn HEAD: everything would show as added.
+    BT_ASSIGN_OR_RETURN(const std::optional<ObjectId> head,
+                        add_context(refs_db::resolve_head(repo.paths), "resolve HEAD"));
+
+    StatusResult result;
+    BT_ASSIGN_OR_RETURN(
+        std::vector<FileChange> staged,
+        add_context(diff_index::diff_tree_to_index(repo.paths, repo.db, inflater, index, head, false, cancel),
+                    "diff index to tree"));
+    if (path_filter)
+        std::erase_if(staged, [&](const FileChange& change) {
+            return !pathspec::matches(*path_filter, change.path());
+        });
+    BT_ASSIGN_OR_RETURN(
+        result.staged,
+        add_context(tree::detect_renames(repo.db, inflater, std::move(staged), cancel), "detect renames"));
+
+    BT_ASSIGN_OR_RETURN(
+        result.worktree,
+        add_context(diff_worktree::worktree_status(repo, index, options, path_filter, mode, cancel),
+                    path_filter ? "worktree status for paths" : "worktree status"));
+    if (result.worktree.unsupported)
+        return std::unexpected(Error::unsupported());
+
+    std::string_view last_merged;
+    bool have_merged = false;
+    for (const index::IndexEntry& entry : index.entries) {
+        const std::string_view path = index::entry_path(index, entry);
+        if (entry.stage == 0) {
+            last_merged = path;
+            have_merged = true;
+            continue;
+        }
+        if (entry.stage > 3 || (have_merged && path == last_merged))
+            continue;
+        if (path_filter && !pathspec::matches(*path_filter, path))
+            continue;
+        if (result.conflicts.empty() || result.conflicts.back().path != path)
+            result.conflicts.push_back(ConflictEntry{std::string(path), {}});
+        ConflictStage& slot = result.conflicts.back().stages[entry.stage - 1];
+        slot.present = 1;
+        slot.mode = entry.mode;
+        slot.oid = entry.oid;
+    }
+    return result;
 }
 
 } // namespace object_db::status

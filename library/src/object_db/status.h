@@ -1,7 +1,9 @@
 #pragma once
 
-// The switches of a status run, taken from git configuration, ".gitmodules" and the index.
+// The switches of a status run, taken from git configuration, ".gitmodules" and the index; and status
+// itself: staged changes, unstaged changes, untracked and ignored files and conflicts in one call.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -10,8 +12,13 @@
 #include "config/parser.h"
 #include "error.h"
 #include "gitignore/mod.h"
+#include "object_db/diff_worktree/types.h"
 #include "object_db/index/mod.h"
 #include "object_db/mod.h"
+#include "object_db/pathspec.h"
+#include "object_db/tree.h"
+#include "oid.h"
+#include "utils.h"
 
 namespace object_db::status {
 
@@ -53,5 +60,32 @@ struct StatusOptions {
 StatusOptions read_status_options(const RepoPath& repo_paths,
                                   const std::vector<config::ConfigSection>& sections,
                                   const index::Index& index);
+
+// One side of a conflict; all zero when the index does not hold this stage.
+struct ConflictStage {
+    uint32_t present = 0;
+    uint32_t mode = 0; // as stored
+    ObjectId oid;
+    bool operator==(const ConflictStage&) const = default;
+};
+
+struct ConflictEntry {
+    std::string path;
+    std::array<ConflictStage, 3> stages; // base, ours, theirs
+    bool operator==(const ConflictEntry&) const = default;
+};
+
+struct StatusResult {
+    std::vector<FileChange> staged; // HEAD's tree against the index, renames detected, sorted by path
+    diff_worktree::WorktreeStatus worktree;
+    std::vector<ConflictEntry> conflicts; // in index order
+};
+
+// Everything is computed afresh. path_filter, when given, limits every part of the result to the paths at
+// or below the requested ones. A file the library cannot compare fails the call with UnsupportedError, so
+// that the caller can ask git instead.
+Result<StatusResult> compute_status(const diff_worktree::Repository& repo, const index::Index& index,
+                                    const StatusOptions& options, const pathspec::Pathspec* path_filter,
+                                    UntrackedMode mode, const utils::CancelFlag& cancel);
 
 } // namespace object_db::status

@@ -1,0 +1,40 @@
+#pragma once
+
+// One OpenSSL digest context (SHA-1, SHA-256) as a value that frees itself.
+
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include <openssl/evp.h>
+
+namespace crypto {
+
+class DigestContext {
+public:
+    explicit DigestContext(const EVP_MD* digest) {
+        context_ = EVP_MD_CTX_new();
+        // Only an allocation failure can make these fail; there is nothing sensible to report then.
+        if (!context_ || EVP_DigestInit_ex(context_, digest, nullptr) != 1)
+            std::abort();
+    }
+    ~DigestContext() { EVP_MD_CTX_free(context_); }
+    DigestContext(const DigestContext&) = delete;
+    DigestContext& operator=(const DigestContext&) = delete;
+
+    void update(std::string_view bytes) {
+        if (!bytes.empty() && EVP_DigestUpdate(context_, bytes.data(), bytes.size()) != 1)
+            std::abort();
+    }
+    // out must hold EVP_MAX_MD_SIZE bytes.
+    void finish(uint8_t* out) {
+        unsigned int length = 0;
+        if (EVP_DigestFinal_ex(context_, out, &length) != 1)
+            std::abort();
+    }
+
+private:
+    EVP_MD_CTX* context_ = nullptr;
+};
+
+} // namespace crypto

@@ -1,0 +1,35 @@
+#pragma once
+
+// The dirty check: does a repository have uncommitted changes to tracked content? It answers from the
+// cheapest evidence and stops at the first difference: conflicts, staged changes, changed tracked files and
+// changed submodules. The working tree is never walked; untracked and ignored files never count.
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+#include "error.h"
+#include "object_db/diff_worktree/compare.h"
+#include "object_db/index/mod.h"
+#include "object_db/mod.h"
+#include "utils.h"
+
+namespace object_db::diff_worktree {
+
+struct DirtySearchJob {
+    utils::CancelFlag cancel;
+    const index::Index* index = nullptr;
+    std::string work_dir_prefix; // ending in "/"
+    const CompareContext* context = nullptr;
+    // Set by an entry the library cannot compare; the search goes on.
+    std::atomic<bool>* unsupported = nullptr;
+};
+
+// Whether any entry's file differs from the index; submodules, conflict stages, skip-worktree and
+// assume-valid entries are left out.
+Result<bool> find_dirty_entry(const index::Index& index, const DirtySearchJob& job);
+
+// The whole check; cancel is looked at in every phase but the conflict scan.
+Result<bool> is_repository_dirty(const RepoPath& repo, const utils::CancelFlag& cancel);
+
+} // namespace object_db::diff_worktree

@@ -1,0 +1,417 @@
+#include "object_db/worktree_walk.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstddef>
+#include <cstring>
+#include <memory>
+#include <mutex>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <tbb/parallel_for.h>
+#include <unicode/bytestream.h>
+#include <unicode/normalizer2.h>
+#include <unicode/stringpiece.h>
+
+#include "object_db/discover.h"
+#include "unique_fd.h"
+
+namespace object_db::worktree_walk {
+
+namespace {
+
+constexpr size_t kListingBufferSize = 0x40000;
+
+// One per worker thread, made on its first listing and used only while one directory is being listed.
+char* listing_buffer() {
+    thread_local std::unique_ptr<char[]> buffer;
+    if (!buffer)
+        buffer = std::make_unique<char[]>(kListingBufferSize);
+    return buffer.get();
+}
+
+bool is_ascii(std::string_view name) {
+    for (char c : name)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
+// The name in Unicode normalisation form C; unchanged when it is ASCII, already composed, or not UTF-8.
+std::string normalise_name(std::string_view name, bool precompose) {
+    if (!precompose || is_ascii(name) || !utils::is_valid_utf8(name))
+        return std::string(name);
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+    if (U_FAILURE(status))
+        return std::string(name);
+    const icu::StringPiece piece(name.data(), static_cast<int32_t>(name.size()));
+    if (nfc->isNormalizedUTF8(piece, status) && U_SUCCESS(status))
+        return std::string(name);
+    status = U_ZERO_ERROR;
+    std::string composed;
+    icu::StringByteSink<std::string> sink(&composed);
+    nfc->normalizeUTF8(0, piece, sink, nullptr, status);
+    if (U_FAILURE(status))
+        return std::string(name);
+    return composed;
+}
+
+DirStat stat_fields(const struct stat& info) {
+    DirStat fields;
+    fields.mtime_sec = static_cast<uint32_t>(info.st_mtim.tv_sec);
+    fields.ctime_sec = static_cast<uint32_t>(info.st_ctim.tv_sec);
+    fields.file_size = static_cast<uint32_t>(info.st_size);
+    fields.ino = static_cast<uint32_t>(info.st_ino);
+    fields.uid = static_cast<uint32_t>(info.st_uid);
+    fields.gid = static_cast<uint32_t>(info.st_gid);
+    fields.executable = (info.st_mode & S_IXUSR) ? 1 : 0;
+    return fields;
+}
+
+WalkEntry make_entry(std::string path, const DirStat& fields, WalkEntryKind kind) {
+    WalkEntry entry;
+    entry.entry_path = std::move(path);
+    entry.mtime_sec = fields.mtime_sec;
+    entry.ctime_sec = fields.ctime_sec;
+    entry.file_size = fields.file_size;
+    entry.ino = fields.ino;
+    entry.uid = fields.uid;
+    entry.gid = fields.gid;
+    entry.executable = fields.executable;
+    entry.entry_kind = kind;
+    return entry;
+}
+
+// The records of a subtree as the lists of its directories, concatenated once at the end, so that no level
+// copies the records of the levels below it.
+using Chunks = std::vector<std::vector<WalkEntry>>;
+
+struct Listing {
+    std::vector<WalkEntry> entries;
+    std::vector<SubdirJob> jobs;
+    bool has_git = false;
+    bool has_gitignore = false;
+};
+
+Result<Listing> list_directory(const WalkContext& context, int dir_fd, const std::string& rel_path) {
+    Listing listing;
+    char* buffer = listing_buffer();
+    for (;;) {
+        const ssize_t filled = ::getdents64(dir_fd, buffer, kListingBufferSize);
+        if (filled < 0)
+            return std::unexpected(Error::from_errno(errno).context("getdents64"));
+        if (filled == 0)
+            break;
+        size_t position = 0;
+        while (position < static_cast<size_t>(filled)) {
+            constexpr size_t name_offset = offsetof(struct dirent64, d_name);
+            const size_t remaining = static_cast<size_t>(filled) - position;
+            struct dirent64 header;
+            if (remaining < name_offset)
+                return std::unexpected(Error("getdents64 returned a nameless entry"));
+            std::memcpy(&header, buffer + position, name_offset);
+            if (header.d_reclen <= name_offset || header.d_reclen > remaining)
+                return std::unexpected(Error("getdents64 returned a nameless entry"));
+            const char* name_start = buffer + position + name_offset;
+            const size_t name_room = header.d_reclen - name_offset;
+            const size_t name_length = ::strnlen(name_start, name_room);
+            if (name_length == 0 || name_length == name_room)
+                return std::unexpected(Error("getdents64 returned a nameless entry"));
+            position += header.d_reclen;
+
+            const std::string_view raw_name(name_start, name_length);
+            if (raw_name == "." || raw_name == "..")
+                continue;
+            if (raw_name == ".git") {
+                listing.has_git = true;
+                continue;
+            }
+
+            unsigned char type = header.d_type;
+            DirStat fields;
+            if (type == DT_REG || type == DT_LNK || type == DT_UNKNOWN) {
+                struct stat info {};
+                if (::fstatat(dir_fd, name_start, &info, AT_SYMLINK_NOFOLLOW) != 0) {
+                    const int error = errno;
+                    if (error == ENOENT)
+                        continue;
+                    return std::unexpected(Error::from_errno(error).context(
+                        fmt::format("stat '{}'", utils::to_utf8_lossy(raw_name))));
+                }
+                if (S_ISREG(info.st_mode))
+                    type = DT_REG;
+                else if (S_ISLNK(info.st_mode))
+                    type = DT_LNK;
+                else if (S_ISDIR(info.st_mode))
+                    type = DT_DIR;
+                else
+                    continue;
+                if (type != DT_DIR)
+                    fields = stat_fields(info);
+            }
+            if (type == DT_REG || type == DT_LNK) {
+                if (raw_name == ".gitignore")
+                    listing.has_gitignore = true;
+                listing.entries.push_back(
+                    make_entry(join_rel_path(rel_path, normalise_name(raw_name, context.precompose_unicode)),
+                               fields, type == DT_LNK ? WalkEntryKind::Symlink : WalkEntryKind::File));
+            } else if (type == DT_DIR) {
+                // A directory's own stat data are never compared, so its listing type is enough.
+                listing.jobs.push_back(
+                    SubdirJob{std::string(raw_name),
+                              join_rel_path(rel_path, normalise_name(raw_name, context.precompose_unicode)),
+                              DirStat{}});
+            }
+            // Pipes, sockets and devices are not part of a working tree.
+        }
+    }
+    return listing;
+}
+
+bool is_nested_repository(const std::string& abs_path) {
+    const std::string dot_git = abs_path + "/.git";
+    const GitdirLink link = read_gitdir_file(dot_git);
+    if (std::holds_alternative<LinkFound>(link) || std::holds_alternative<LinkUnreadable>(link))
+        return true;
+    return is_git_directory(dot_git);
+}
+
+Result<Chunks> walk_dir_chunks(const WalkContext& context, UniqueFd fd, std::string abs_path,
+                               std::string rel_path, std::optional<DirStat> dir_stat,
+                               std::optional<gitignore::IgnoreStack> ignore_stack);
+
+Result<Chunks> walk_job(const WalkContext& context, SubdirJob& job, int parent_fd,
+                        const std::string& parent_abs_path,
+                        const std::optional<gitignore::IgnoreStack>& ignore_stack) {
+    Chunks nothing;
+    if (context.path_filter) {
+        const pathspec::Pathspec& filter = *context.path_filter;
+        const bool wanted = filter.folded ? (pathspec::leads_to_folded(filter, job.rel_path) ||
+                                             pathspec::matches_folded(filter, job.rel_path))
+                                          : (pathspec::leads_to(filter, job.rel_path) ||
+                                             pathspec::matches(filter, job.rel_path));
+        if (!wanted)
+            return nothing;
+    }
+    auto whole_directory = [&job]() {
+        Chunks single(1);
+        single[0].push_back(make_entry(std::move(job.rel_path), job.job_stat, WalkEntryKind::Directory));
+        return single;
+    };
+    if (context.index_queries && index::is_gitlink_at(*context.index_queries, job.rel_path) &&
+        !index::has_entries_under(*context.index_queries, job.rel_path))
+        return whole_directory();
+    if (!context.include_ignored && ignore_stack) {
+        const size_t basename = gitignore::basename_offset_of(job.rel_path);
+        gitignore::IgnoreMatch match = gitignore::match_ignore_files(
+            ignore_stack->dir_files, job.rel_path, basename, true, ignore_stack->ignore_case);
+        if (match == gitignore::IgnoreMatch::NoMatch)
+            match = gitignore::match_ignore_files(ignore_stack->global_files, job.rel_path, basename, true,
+                                                  ignore_stack->ignore_case);
+        if (match == gitignore::IgnoreMatch::Ignored)
+            return nothing;
+    }
+    const int child =
+        ::openat(parent_fd, job.raw_name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (child < 0) {
+        const int error = errno;
+        if (error == ENOENT || error == ENOTDIR || error == ELOOP)
+            return whole_directory();
+        return std::unexpected(
+            Error::from_errno(error).context(fmt::format("open '{}'", utils::to_utf8_lossy(job.raw_name))));
+    }
+    std::string child_abs = parent_abs_path + "/" + job.raw_name;
+    return walk_dir_chunks(context, UniqueFd(child), std::move(child_abs), std::move(job.rel_path),
+                           job.job_stat, ignore_stack);
+}
+
+// Runs the jobs of one directory on the thread pool, each result at its job's position. The first error
+// wins; the other jobs stop starting.
+Result<std::vector<Chunks>> run_jobs(const WalkContext& context, std::vector<SubdirJob>& jobs, int parent_fd,
+                                     const std::string& parent_abs_path,
+                                     const std::optional<gitignore::IgnoreStack>& ignore_stack) {
+    std::vector<Chunks> results(jobs.size());
+    if (jobs.size() == 1) {
+        BT_ASSIGN_OR_RETURN(results[0], walk_job(context, jobs[0], parent_fd, parent_abs_path, ignore_stack));
+        return results;
+    }
+    std::atomic<bool> stop{false};
+    std::mutex error_mutex;
+    std::optional<Error> first_error;
+    tbb::parallel_for(
+        tbb::blocked_range<size_t>(0, jobs.size(), 1), [&](const tbb::blocked_range<size_t>& range) {
+            for (size_t i = range.begin(); i != range.end(); ++i) {
+                if (stop.load(std::memory_order_relaxed))
+                    return;
+                auto result = walk_job(context, jobs[i], parent_fd, parent_abs_path, ignore_stack);
+                if (!result) {
+                    std::lock_guard lock(error_mutex);
+                    if (!first_error)
+                        first_error = std::move(result).error();
+                    stop.store(true, std::memory_order_relaxed);
+                    return;
+                }
+                results[i] = std::move(*result);
+            }
+        });
+    if (first_error)
+        return std::unexpected(std::move(*first_error));
+    return results;
+}
+
+Result<Chunks> walk_dir_chunks(const WalkContext& context, UniqueFd fd, std::string abs_path,
+                               std::string rel_path, std::optional<DirStat> dir_stat,
+                               std::optional<gitignore::IgnoreStack> ignore_stack) {
+    BT_TRY(context.cancel_flag.check());
+    BT_ASSIGN_OR_RETURN(Listing listing, list_directory(context, fd.get(), rel_path));
+
+    Chunks chunks;
+    chunks.push_back(std::move(listing.entries));
+    std::vector<WalkEntry>& own = chunks.back();
+    if (dir_stat) {
+        const bool nested = listing.has_git && is_nested_repository(abs_path);
+        own.push_back(make_entry(rel_path, *dir_stat,
+                                 nested ? WalkEntryKind::NestedRepository : WalkEntryKind::Directory));
+        if (nested && context.index_queries && !index::has_entries_under(*context.index_queries, rel_path)) {
+            Chunks single(1);
+            single[0].push_back(std::move(own.back()));
+            return single;
+        }
+    }
+    if (ignore_stack && listing.has_gitignore)
+        gitignore::push_dir_gitignore(*ignore_stack, context.work_dir, rel_path);
+
+    if (!listing.jobs.empty()) {
+        BT_ASSIGN_OR_RETURN(std::vector<Chunks> below,
+                            run_jobs(context, listing.jobs, fd.get(), abs_path, ignore_stack));
+        for (Chunks& subtree : below)
+            for (std::vector<WalkEntry>& chunk : subtree)
+                if (!chunk.empty())
+                    chunks.push_back(std::move(chunk));
+    }
+    return chunks;
+}
+
+std::vector<WalkEntry> flatten(Chunks chunks) {
+    size_t total = 0;
+    for (const auto& chunk : chunks)
+        total += chunk.size();
+    std::vector<WalkEntry> entries;
+    entries.reserve(total);
+    for (auto& chunk : chunks)
+        for (auto& entry : chunk)
+            entries.push_back(std::move(entry));
+    return entries;
+}
+
+} // namespace
+
+std::string join_rel_path(std::string_view dir, std::string_view name) {
+    if (dir.empty())
+        return std::string(name);
+    std::string path;
+    path.reserve(dir.size() + 1 + name.size());
+    path.append(dir);
+    path.push_back('/');
+    path.append(name);
+    return path;
+}
+
+void raise_descriptor_limit() {
+    struct rlimit limit {};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+    }
+}
+
+Result<std::vector<WalkEntry>> walk_dir(const WalkContext& walk_context, int dir_fd, std::string abs_path,
+                                        std::string rel_path, std::optional<DirStat> dir_stat,
+                                        std::optional<gitignore::IgnoreStack> ignore_stack) {
+    raise_descriptor_limit();
+    BT_ASSIGN_OR_RETURN(Chunks chunks,
+                        walk_dir_chunks(walk_context, UniqueFd(dir_fd), std::move(abs_path),
+                                        std::move(rel_path), dir_stat, std::move(ignore_stack)));
+    return flatten(std::move(chunks));
+}
+
+Result<std::vector<std::vector<WalkEntry>>>
+walk_subdirs(const WalkContext& walk_context, std::vector<SubdirJob> jobs, int parent_fd,
+             const std::string& parent_abs_path, const std::optional<gitignore::IgnoreStack>& ignore_stack) {
+    BT_ASSIGN_OR_RETURN(std::vector<Chunks> results,
+                        run_jobs(walk_context, jobs, parent_fd, parent_abs_path, ignore_stack));
+    std::vector<std::vector<WalkEntry>> lists;
+    lists.reserve(results.size());
+    for (Chunks& chunks : results)
+        lists.push_back(flatten(std::move(chunks)));
+    return lists;
+}
+
+GitdirLink read_gitdir_file(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > 1048576)
+        return NotALink{};
+    auto content = utils::read_file(path);
+    if (!content)
+        return LinkUnreadable{};
+    std::string_view text = *content;
+    constexpr std::string_view prefix = "gitdir: ";
+    if (text.size() < 8 || !text.starts_with(prefix))
+        return NotALink{};
+    text.remove_prefix(prefix.size());
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.remove_suffix(1);
+    if (text.empty() || !utils::is_valid_utf8(text))
+        return NotALink{};
+    std::string target;
+    const size_t slash = path.rfind('/');
+    if (text.front() == '/' || slash == std::string::npos)
+        target = std::string(text);
+    else
+        target = path.substr(0, slash + 1) + std::string(text);
+    if (is_git_directory(target))
+        return LinkFound{std::move(target)};
+    return NotALink{};
+}
+
+} // namespace object_db::worktree_walk
+
+namespace object_db::diff_worktree {
+
+namespace {
+
+char lower_ascii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool equal_folded(std::string_view left, std::string_view right) {
+    if (left.size() != right.size())
+        return false;
+    for (size_t i = 0; i < left.size(); ++i)
+        if (lower_ascii(left[i]) != lower_ascii(right[i]))
+            return false;
+    return true;
+}
+
+} // namespace
+
+bool path_in_any_dir(const index::Index& index, const index::IndexEntry& entry,
+                     const std::vector<std::string>& dirs) {
+    const std::string_view path = index::entry_path(index, entry);
+    for (const std::string& dir : dirs) {
+        if (path.size() == dir.size() && equal_folded(path, dir))
+            return true;
+        if (path.size() > dir.size() && path[dir.size()] == '/' &&
+            equal_folded(path.substr(0, dir.size()), dir))
+            return true;
+    }
+    return false;
+}
+
+} // namespace object_db::diff_worktree

@@ -1,0 +1,112 @@
+#pragma once
+
+// The working-tree walk of status: every directory is read once (names and types from the directory
+// listing, the few stat fields the index keeps from fstatat relative to the directory), subdirectories are
+// walked in parallel, and the walk stops at ignored directories, submodules and untracked nested
+// repositories. The result is one flat list of records.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "error.h"
+#include "gitignore/mod.h"
+#include "object_db/index/mod.h"
+#include "object_db/pathspec.h"
+#include "utils.h"
+
+namespace object_db::worktree_walk {
+
+enum class WalkEntryKind : uint8_t {
+    File = 0,
+    Symlink = 1,
+    // Reported as a whole: a submodule, a directory that vanished while walking, or the record every walked
+    // directory but the root adds for itself.
+    Directory = 2,
+    NestedRepository = 3,
+};
+
+// The low 32 bits of the stat fields the index records; 0 where they were not read.
+struct DirStat {
+    uint32_t mtime_sec = 0;
+    uint32_t ctime_sec = 0;
+    uint32_t file_size = 0;
+    uint32_t ino = 0;
+    uint32_t uid = 0;
+    uint32_t gid = 0;
+    uint8_t executable = 0;
+};
+
+struct WalkEntry {
+    std::string entry_path; // relative to the root, "/"-separated
+    uint32_t mtime_sec = 0;
+    uint32_t ctime_sec = 0;
+    uint32_t file_size = 0;
+    uint32_t ino = 0;
+    uint32_t uid = 0;
+    uint32_t gid = 0;
+    uint8_t executable = 0;
+    WalkEntryKind entry_kind = WalkEntryKind::File;
+};
+
+struct SubdirJob {
+    std::string raw_name; // as listed, to open it relative to its parent
+    std::string rel_path; // built from the normalised name
+    DirStat job_stat;
+};
+
+// Shared read-only by all workers of one walk.
+struct WalkContext {
+    // For its two queries: is a directory a submodule, does it hold tracked files.
+    const index::Index* index_queries = nullptr;
+    std::string work_dir;
+    const pathspec::Pathspec* path_filter = nullptr;
+    utils::CancelFlag cancel_flag;
+    bool precompose_unicode = false;
+    // Ignored files are wanted too: ignore checks of directories are skipped.
+    bool include_ignored = false;
+};
+
+// Walks the directory open on dir_fd and everything below it, taking ownership of the descriptor (closed
+// on every path before returning). rel_path is empty and dir_stat absent for the root. Without an ignore
+// stack no ignore checks happen and no ".gitignore" is read.
+Result<std::vector<WalkEntry>> walk_dir(const WalkContext& walk_context, int dir_fd, std::string abs_path,
+                                        std::string rel_path, std::optional<DirStat> dir_stat,
+                                        std::optional<gitignore::IgnoreStack> ignore_stack);
+
+// The parallel step over one directory's subdirectories: one list per job, in job order.
+Result<std::vector<std::vector<WalkEntry>>>
+walk_subdirs(const WalkContext& walk_context, std::vector<SubdirJob> jobs, int parent_fd,
+             const std::string& parent_abs_path, const std::optional<gitignore::IgnoreStack>& ignore_stack);
+
+// "dir/name", or "name" when dir is empty.
+std::string join_rel_path(std::string_view dir, std::string_view name);
+
+struct LinkFound {
+    std::string git_dir;
+};
+struct NotALink {};
+struct LinkUnreadable {};
+using GitdirLink = std::variant<LinkFound, NotALink, LinkUnreadable>;
+
+// A ".git" file ("gitdir: <path>") that names a git directory.
+GitdirLink read_gitdir_file(const std::string& path);
+
+// Raises the soft limit of open descriptors to the hard limit (once it is there, later calls change
+// nothing): the walk keeps one descriptor open for every directory between the root and each directory
+// being listed, on every worker.
+void raise_descriptor_limit();
+
+} // namespace object_db::worktree_walk
+
+namespace object_db::diff_worktree {
+
+// For status of given paths in a case-insensitive repository: the entry's path equals one of dirs or lies
+// below one, ASCII letters compared case-insensitively.
+bool path_in_any_dir(const index::Index& index, const index::IndexEntry& entry,
+                     const std::vector<std::string>& dirs);
+
+} // namespace object_db::diff_worktree

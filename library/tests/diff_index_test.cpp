@@ -1,0 +1,104 @@
+// Staged changes: the tree against the index, with the cache tree's shortcuts and the early exit.
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "GitFixture.h"
+#include "object_db/diff_index.h"
+#include "object_db/index/mod.h"
+#include "tree_fixture.h"
+
+namespace tarn::test {
+namespace {
+
+using object_db::FileChange;
+
+class DiffIndexTest : public GitFixture {
+protected:
+    std::string repo;
+    RepoPath paths;
+    void SetUp() override {
+        GitFixture::SetUp();
+        repo = init_repository();
+        paths = RepoPath{repo, repo + "/.git", std::nullopt};
+        for (int i = 0; i < 300; ++i)
+            write_file(fmt::format("repo/d{}/f{}.txt", i % 7, i), fmt::format("file {}\n", i));
+        git(repo, {"add", "-A"});
+        git(repo, {"commit", "-q", "-m", "base"});
+    }
+    Result<std::vector<FileChange>> diff(bool early_exit, bool with_head = true) {
+        const auto db = *object_db::open_object_db(paths);
+        const auto index = *object_db::index::open_index(paths);
+        Inflater inflater;
+        std::optional<ObjectId> head;
+        if (with_head)
+            head = ObjectId::from_hex(git(repo, {"rev-parse", "HEAD"}));
+        return object_db::diff_index::diff_tree_to_index(paths, db, inflater, index, head, early_exit,
+                                                         utils::CancelFlag());
+    }
+};
+
+TEST_F(DiffIndexTest, CommittedIndexHasNoChanges) {
+    const auto index = *object_db::index::open_index(paths);
+    ASSERT_TRUE(index.cache_tree && index.cache_tree->oid);
+    auto changes = diff(false);
+    ASSERT_TRUE(changes) << changes.error().to_string();
+    EXPECT_TRUE(changes->empty());
+}
+
+TEST_F(DiffIndexTest, MatchesGitDiffCachedWithoutACacheTree) {
+    write_file("repo/d3/f3.txt", "changed\n");
+    write_file("repo/d9/new.txt", "new\n");
+    git(repo, {"add", "d3/f3.txt", "d9/new.txt"});
+    git(repo, {"rm", "-q", "--cached", "d5/f5.txt"});
+    git(repo, {"update-index", "--chmod=+x", "d1/f1.txt"});
+    auto changes = diff(false);
+    ASSERT_TRUE(changes) << changes.error().to_string();
+    std::string ours;
+    for (const FileChange& change : *changes) {
+        if (change.get_if<FileChange::Added>())
+            ours += "A\t" + change.path() + "\n";
+        else if (change.get_if<FileChange::Deleted>())
+            ours += "D\t" + change.path() + "\n";
+        else
+            ours += "M\t" + change.path() + "\n";
+    }
+    EXPECT_EQ(ours, git(repo, {"diff", "--cached", "--name-status", "--no-renames"}));
+
+    auto first = diff(true);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->size(), 1u);
+}
+
+TEST_F(DiffIndexTest, UnbornHeadAddsEverythingButIntentToAdd) {
+    write_file("repo/planned.txt", "p\n");
+    git(repo, {"add", "-N", "planned.txt"});
+    auto changes = diff(false, false);
+    ASSERT_TRUE(changes);
+    EXPECT_EQ(changes->size(), 300u);
+}
+
+TEST_F(DiffIndexTest, CancelledBeforeTheWalk) {
+    git(repo, {"rm", "-q", "--cached", "d5/f5.txt"});
+    const auto db = *object_db::open_object_db(paths);
+    const auto index = *object_db::index::open_index(paths);
+    Inflater inflater;
+    const uint8_t cancelled = 1;
+    auto changes = object_db::diff_index::diff_tree_to_index(
+        paths, db, inflater, index, ObjectId::from_hex(git(repo, {"rev-parse", "HEAD"})), false,
+        utils::CancelFlag(&cancelled));
+    ASSERT_FALSE(changes);
+    EXPECT_TRUE(changes.error().is_canceled());
+}
+
+TEST(NormalizeIndexMode, KeepsOnlyKnownModes) {
+    EXPECT_EQ(object_db::diff_index::normalize_index_mode(0100664), 0100644u);
+    EXPECT_EQ(object_db::diff_index::normalize_index_mode(0100755), 0100755u);
+    EXPECT_EQ(object_db::diff_index::normalize_index_mode(0120000), 0120000u);
+    EXPECT_EQ(object_db::diff_index::normalize_index_mode(0160000), 0160000u);
+    EXPECT_EQ(object_db::diff_index::normalize_index_mode(040000), 040000u);
+}
+
+} // namespace
+} // namespace tarn::test

@@ -1,0 +1,199 @@
+// The working-tree walk: records, kinds and order, the cut-offs at ignored directories, submodules and
+// nested repositories, cancellation, Unicode composition and the descriptor limit.
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "GitFixture.h"
+#include "config/mod.h"
+#include "object_db/index/mod.h"
+#include "object_db/status.h"
+#include "object_db/worktree_walk.h"
+
+namespace tarn::test {
+namespace {
+
+using object_db::worktree_walk::WalkEntry;
+using object_db::worktree_walk::WalkEntryKind;
+
+struct Walked {
+    std::string path;
+    WalkEntryKind kind;
+    bool operator==(const Walked&) const = default;
+};
+
+void PrintTo(const Walked& walked, std::ostream* os) {
+    *os << walked.path << ":" << int(walked.kind);
+}
+
+class WorktreeWalkTest : public GitFixture {
+protected:
+    std::string repo;
+    void SetUp() override {
+        GitFixture::SetUp();
+        repo = init_repository();
+    }
+
+    Result<std::vector<WalkEntry>> walk(bool include_ignored = false, bool precompose = false,
+                                        const uint8_t* cancel = nullptr) {
+        const RepoPath paths{repo, repo + "/.git", std::nullopt};
+        index_ = *object_db::index::open_index(paths);
+        const auto sections = *config::load_git_config(paths.git_dir);
+        const auto options = object_db::status::read_status_options(paths, sections, index_);
+        object_db::worktree_walk::WalkContext context;
+        context.index_queries = &index_;
+        context.work_dir = repo;
+        context.cancel_flag = utils::CancelFlag(cancel);
+        context.precompose_unicode = precompose;
+        context.include_ignored = include_ignored;
+        root_fd_ = ::open(repo.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        return object_db::worktree_walk::walk_dir(context, root_fd_, repo, "", std::nullopt,
+                                                  options.ignore_stack);
+    }
+
+    std::vector<Walked> walked(bool include_ignored = false, bool precompose = false) {
+        auto entries = walk(include_ignored, precompose);
+        EXPECT_TRUE(entries) << entries.error().to_string();
+        std::vector<Walked> result;
+        for (const auto& entry : entries.value_or(std::vector<WalkEntry>{}))
+            result.push_back({entry.entry_path, entry.entry_kind});
+        return result;
+    }
+
+    object_db::index::Index index_;
+    int root_fd_ = -1;
+};
+
+TEST_F(WorktreeWalkTest, ListsFilesThenEachDirectoryAndSkipsIgnoredOnes) {
+    write_file("repo/a.txt", "a");
+    write_file("repo/.gitignore", "build/\n");
+    write_file("repo/sub/b.txt", "b");
+    write_file("repo/build/out.o", "o");
+    std::vector<Walked> result = walked();
+    ASSERT_EQ(result.size(), 4u);
+    std::sort(result.begin(), result.begin() + 2, [](auto& l, auto& r) { return l.path < r.path; });
+    EXPECT_EQ(result, (std::vector<Walked>{{".gitignore", WalkEntryKind::File},
+                                           {"a.txt", WalkEntryKind::File},
+                                           {"sub/b.txt", WalkEntryKind::File},
+                                           {"sub", WalkEntryKind::Directory}}));
+
+    const std::vector<Walked> with_ignored = walked(true);
+    EXPECT_NE(std::find(with_ignored.begin(), with_ignored.end(), Walked{"build/out.o", WalkEntryKind::File}),
+              with_ignored.end());
+    EXPECT_NE(std::find(with_ignored.begin(), with_ignored.end(), Walked{"build", WalkEntryKind::Directory}),
+              with_ignored.end());
+}
+
+TEST_F(WorktreeWalkTest, StatFieldsAreTheLow32Bits) {
+    write_file("repo/x", "");
+    ASSERT_EQ(::truncate(path("repo/x").c_str(), (1ll << 32) + 5), 0);
+    ASSERT_EQ(::chmod(path("repo/x").c_str(), 0755), 0);
+    auto entries = walk();
+    ASSERT_TRUE(entries);
+    ASSERT_EQ(entries->size(), 1u);
+    struct stat info {};
+    ASSERT_EQ(::lstat(path("repo/x").c_str(), &info), 0);
+    EXPECT_EQ((*entries)[0].file_size, 5u);
+    EXPECT_EQ((*entries)[0].executable, 1);
+    EXPECT_EQ((*entries)[0].ino, static_cast<uint32_t>(info.st_ino));
+    EXPECT_EQ((*entries)[0].mtime_sec, static_cast<uint32_t>(info.st_mtim.tv_sec));
+}
+
+TEST_F(WorktreeWalkTest, NestedRepositoriesAreOneRecord) {
+    init_repository("repo/ext");
+    write_file("repo/ext/inner.txt", "i");
+    init_repository("modules/lib");
+    write_file("repo/lib/.git", "gitdir: ../../modules/lib/.git\n");
+    write_file("repo/lib/file.txt", "f");
+    write_file("repo/fake/.git", "not a link\n");
+    write_file("repo/fake/f.txt", "f");
+    std::vector<Walked> result = walked();
+    std::sort(result.begin(), result.end(), [](auto& l, auto& r) { return l.path < r.path; });
+    EXPECT_EQ(result, (std::vector<Walked>{{"ext", WalkEntryKind::NestedRepository},
+                                           {"fake", WalkEntryKind::Directory},
+                                           {"fake/f.txt", WalkEntryKind::File},
+                                           {"lib", WalkEntryKind::NestedRepository}}));
+}
+
+TEST_F(WorktreeWalkTest, SubmodulesAndLinksAreNotEntered) {
+    const std::string commit = commit_file(repo, "a.txt", "a", "base");
+    git(repo, {"update-index", "--add", "--cacheinfo", "160000," + commit + ",sm"});
+    write_file("repo/sm/inside.txt", "x");
+    write_file("repo/target/t.txt", "t");
+    ASSERT_EQ(::symlink("target", path("repo/tlink").c_str()), 0);
+    ASSERT_EQ(::mkfifo(path("repo/pipe").c_str(), 0644), 0);
+    std::vector<Walked> result = walked();
+    std::sort(result.begin(), result.end(), [](auto& l, auto& r) { return l.path < r.path; });
+    EXPECT_EQ(result, (std::vector<Walked>{{"a.txt", WalkEntryKind::File},
+                                           {"sm", WalkEntryKind::Directory},
+                                           {"target", WalkEntryKind::Directory},
+                                           {"target/t.txt", WalkEntryKind::File},
+                                           {"tlink", WalkEntryKind::Symlink}}));
+}
+
+TEST_F(WorktreeWalkTest, CancelledBeforeItStartsAndClosesTheRoot) {
+    const uint8_t cancelled = 1;
+    auto result = walk(false, false, &cancelled);
+    ASSERT_FALSE(result);
+    EXPECT_TRUE(result.error().is_canceled());
+    EXPECT_EQ(::fcntl(root_fd_, F_GETFD), -1);
+}
+
+TEST_F(WorktreeWalkTest, ComposesDecomposedNamesOnlyWhenAsked) {
+    write_file("repo/e\xCC\x81.txt", "x"); // "e" and a combining acute accent
+    EXPECT_EQ(walked(false, false), (std::vector<Walked>{{"e\xCC\x81.txt", WalkEntryKind::File}}));
+    EXPECT_EQ(walked(false, true), (std::vector<Walked>{{"\xC3\xA9.txt", WalkEntryKind::File}}));
+}
+
+// The walk holds a descriptor for every directory from the root down; with a low soft limit a deep tree
+// would run out of them unless the walk raises it.
+TEST_F(WorktreeWalkTest, DeepTreeUnderALowDescriptorLimit) {
+    std::string deep = "repo";
+    for (int level = 0; level < 300; ++level)
+        deep += "/d";
+    write_file(deep + "/leaf.txt", "leaf");
+    struct rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    if (saved.rlim_max < 1024)
+        GTEST_SKIP() << "hard descriptor limit too low to show the raise";
+    struct rlimit low = saved;
+    low.rlim_cur = 64;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    auto entries = walk();
+    struct rlimit after {};
+    ::getrlimit(RLIMIT_NOFILE, &after);
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+    ASSERT_TRUE(entries) << entries.error().to_string();
+    EXPECT_EQ(entries->size(), 301u);
+    EXPECT_TRUE(std::any_of(entries->begin(), entries->end(), [&](const WalkEntry& entry) {
+        return entry.entry_path == deep.substr(5) + "/leaf.txt";
+    }));
+    EXPECT_EQ(after.rlim_cur, saved.rlim_max);
+}
+
+TEST_F(WorktreeWalkTest, GitdirFiles) {
+    using namespace object_db::worktree_walk;
+    init_repository("target");
+    write_file("link/.git", "gitdir: ../target/.git\r\n");
+    write_file("absolute/.git", "gitdir: " + path("target/.git") + "\n");
+    write_file("broken/.git", "gitdir: ../nowhere\n");
+    write_file("other/.git", "gitdir:../target/.git\n");
+    EXPECT_TRUE(std::holds_alternative<LinkFound>(read_gitdir_file(path("link/.git"))));
+    EXPECT_TRUE(std::holds_alternative<LinkFound>(read_gitdir_file(path("absolute/.git"))));
+    EXPECT_TRUE(std::holds_alternative<NotALink>(read_gitdir_file(path("broken/.git"))));
+    EXPECT_TRUE(std::holds_alternative<NotALink>(read_gitdir_file(path("other/.git"))));
+    EXPECT_TRUE(std::holds_alternative<NotALink>(read_gitdir_file(path("target/.git"))));
+    EXPECT_EQ(join_rel_path("", "a"), "a");
+    EXPECT_EQ(join_rel_path("d/e", "a"), "d/e/a");
+}
+
+} // namespace
+} // namespace tarn::test
