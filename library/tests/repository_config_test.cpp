@@ -65,36 +65,12 @@ RepositoryConfig from_c(const BtRepositoryConfig& record) {
     return config;
 }
 
-class RepositoryConfigFile : public tarn::test::GitFixture {
+class RepositoryConfigFile
+    : public tarn::test::SettingsFileFixture<BtRepositoryConfig, RepositoryConfig, bt_repository_config_load,
+                                             bt_repository_config_free, from_c> {
 protected:
-    void SetUp() override {
-        GitFixture::SetUp();
-        file = path("config.toml");
-    }
-
-    // Loads the file through the C entry; a failed load fails the test.
-    RepositoryConfig load() {
-        BtRepositoryConfig record{};
-        const BtResult code = bt_repository_config_load(file.c_str(), &record);
-        EXPECT_EQ(code, BT_RESULT_SUCCESS) << take_last_error();
-        if (code != BT_RESULT_SUCCESS)
-            return {};
-        RepositoryConfig config = from_c(record);
-        bt_repository_config_free(&record);
-        return config;
-    }
-
-    // A load that must fail with code 1; answers its text.
-    std::string failed_load() {
-        BtRepositoryConfig record{};
-        const BtResult code = bt_repository_config_load(file.c_str(), &record);
-        EXPECT_EQ(code, BT_RESULT_FAILURE);
-        if (code == BT_RESULT_SUCCESS)
-            bt_repository_config_free(&record);
-        return take_last_error();
-    }
-
-    std::string file;
+    RepositoryConfigFile()
+        : SettingsFileFixture("config.toml") {}
 };
 
 RepositoryConfig full_config() {

@@ -52,34 +52,12 @@ RepositoryManager from_c(const BtRepositoryManager& record) {
     return manager;
 }
 
-class RepositoryListFile : public tarn::test::GitFixture {
+class RepositoryListFile
+    : public tarn::test::SettingsFileFixture<BtRepositoryManager, RepositoryManager,
+                                             bt_repository_manager_load, bt_repository_manager_free, from_c> {
 protected:
-    void SetUp() override {
-        GitFixture::SetUp();
-        file = path("repositories.toml");
-    }
-
-    RepositoryManager load() {
-        BtRepositoryManager record{};
-        const BtResult code = bt_repository_manager_load(file.c_str(), &record);
-        EXPECT_EQ(code, BT_RESULT_SUCCESS) << take_last_error();
-        if (code != BT_RESULT_SUCCESS)
-            return {};
-        RepositoryManager manager = from_c(record);
-        bt_repository_manager_free(&record);
-        return manager;
-    }
-
-    std::string failed_load() {
-        BtRepositoryManager record{};
-        const BtResult code = bt_repository_manager_load(file.c_str(), &record);
-        EXPECT_EQ(code, BT_RESULT_FAILURE);
-        if (code == BT_RESULT_SUCCESS)
-            bt_repository_manager_free(&record);
-        return take_last_error();
-    }
-
-    std::string file;
+    RepositoryListFile()
+        : SettingsFileFixture("repositories.toml") {}
 };
 
 TEST_F(RepositoryListFile, EveryFieldRoundTripsInFixedOrderAndASecondSaveIsIdentical) {

@@ -1,12 +1,14 @@
 #pragma once
 
-// Helpers shared by the settings-file tests: the thread's last error as text, an independent TOML reader
-// (Python's tomllib, run as a child process) and the files beside a target.
+// Helpers shared by the settings-file tests: the thread's last error as text, a settings file loaded through
+// its C entries, an independent TOML reader (Python's tomllib, run as a child process) and the files beside
+// a target.
 
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -25,6 +27,48 @@ inline std::string take_last_error() {
     const int64_t length = bt_last_error_message(buffer.data(), buffer.size());
     return std::string(reinterpret_cast<const char*>(buffer.data()), static_cast<size_t>(length));
 }
+
+// A settings file named file_name in the fixture's folder, loaded through the C entries load_entry and
+// free_entry into the test's own value by from_c.
+template <typename Record, typename Value, BtResult (*load_entry)(const char*, Record*),
+          void (*free_entry)(Record*), Value (*from_c)(const Record&)>
+class SettingsFileFixture : public GitFixture {
+protected:
+    explicit SettingsFileFixture(std::string file_name)
+        : file_name_(std::move(file_name)) {}
+
+    void SetUp() override {
+        GitFixture::SetUp();
+        file = path(file_name_);
+    }
+
+    // A failed load fails the test and answers an empty value.
+    Value load() {
+        Record record{};
+        const BtResult code = load_entry(file.c_str(), &record);
+        EXPECT_EQ(code, BT_RESULT_SUCCESS) << take_last_error();
+        if (code != BT_RESULT_SUCCESS)
+            return {};
+        Value value = from_c(record);
+        free_entry(&record);
+        return value;
+    }
+
+    // A load that must fail with code 1; answers its text.
+    std::string failed_load() {
+        Record record{};
+        const BtResult code = load_entry(file.c_str(), &record);
+        EXPECT_EQ(code, BT_RESULT_FAILURE);
+        if (code == BT_RESULT_SUCCESS)
+            free_entry(&record);
+        return take_last_error();
+    }
+
+    std::string file;
+
+private:
+    std::string file_name_;
+};
 
 // The file as Python's tomllib reads it, converted to JSON with the keys in file order. A file tomllib
 // rejects fails the test.

@@ -85,6 +85,10 @@ TEST(SyntaxHighlighting, RegionKeywordAndPatternRules) {
         {"x.c", "int8_tx", {}},
         // Touching items are both kept.
         {"x.c", "1/*c*/\"s\"", {{"1", Nu}, {"/*c*/", Cm}, {"\"s\"", St}}},
+        // A header may belong to Objective-C, so it takes its directives; a C file does not.
+        {"x.c", "#import #include @end", {{"#include", At}}},
+        {"x.h", "#import #include @end", {{"#import", At}, {"#include", At}, {"@end", At}}},
+        {"x.mm", "#import __weak @end YES", {{"#import", At}, {"__weak", At}, {"@end", At}, {"YES", Vl}}},
     });
 }
 

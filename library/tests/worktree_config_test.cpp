@@ -62,25 +62,12 @@ WorktreeConfig from_c(const BtWorktreeConfig& record) {
     return config;
 }
 
-class WorktreeConfigFile : public tarn::test::GitFixture {
+class WorktreeConfigFile
+    : public tarn::test::SettingsFileFixture<BtWorktreeConfig, WorktreeConfig, bt_worktree_config_load,
+                                             bt_worktree_config_free, from_c> {
 protected:
-    void SetUp() override {
-        GitFixture::SetUp();
-        file = path("worktree-config.toml");
-    }
-
-    WorktreeConfig load() {
-        BtWorktreeConfig record{};
-        const BtResult code = bt_worktree_config_load(file.c_str(), &record);
-        EXPECT_EQ(code, BT_RESULT_SUCCESS) << take_last_error();
-        if (code != BT_RESULT_SUCCESS)
-            return {};
-        WorktreeConfig config = from_c(record);
-        bt_worktree_config_free(&record);
-        return config;
-    }
-
-    std::string file;
+    WorktreeConfigFile()
+        : SettingsFileFixture("worktree-config.toml") {}
 };
 
 TEST_F(WorktreeConfigFile, EveryFieldRoundTripsInFixedOrderAndASecondSaveIsIdentical) {

@@ -264,44 +264,18 @@ private:
         emit(TokenType::chunkHeaderTitle, start, end);
 
         size_t at = start + 4;
-        size_t digits = digits_end(at);
-        if (digits == at)
-            return fail("read old start in hunk header:", at);
-        emit(TokenType::chunkHeaderOldStart, at, digits);
-        at = digits;
-        if (at == size())
+        BT_ASSIGN_OR_RETURN(const bool old_ends_text, hunk_range(at, TokenType::chunkHeaderOldStart,
+                                                                 TokenType::chunkHeaderOldLength, "old"));
+        if (old_ends_text)
             return finish_at(at);
-        if (text_[at] == ',') {
-            ++at;
-            digits = digits_end(at);
-            if (digits == at)
-                return fail("read old length in hunk header:", at);
-            emit(TokenType::chunkHeaderOldLength, at, digits);
-            at = digits;
-            if (at == size())
-                return finish_at(at);
-        }
 
         if (!has_at(at, " +"))
             return fail("read old-new separator in hunk header:", at);
         at += 2;
-        digits = digits_end(at);
-        if (digits == at)
-            return fail("read new start in hunk header:", at);
-        emit(TokenType::chunkHeaderNewStart, at, digits);
-        at = digits;
-        if (at == size())
+        BT_ASSIGN_OR_RETURN(const bool new_ends_text, hunk_range(at, TokenType::chunkHeaderNewStart,
+                                                                 TokenType::chunkHeaderNewLength, "new"));
+        if (new_ends_text)
             return finish_at(at);
-        if (text_[at] == ',') {
-            ++at;
-            digits = digits_end(at);
-            if (digits == at)
-                return fail("read new length in hunk header:", at);
-            emit(TokenType::chunkHeaderNewLength, at, digits);
-            at = digits;
-            if (at == size())
-                return finish_at(at);
-        }
 
         if (!has_at(at, " @@"))
             return fail("read hunk header closing @@:", at);
@@ -316,6 +290,29 @@ private:
         }
         position_ = end;
         return {};
+    }
+
+    // One side of a hunk header, "<start>[,<length>]" at at, which it moves past the side. True when the
+    // text ends there.
+    Result<bool> hunk_range(size_t& at, TokenType start_type, TokenType length_type, std::string_view side) {
+        size_t digits = digits_end(at);
+        if (digits == at)
+            return fail("read " + std::string(side) + " start in hunk header:", at);
+        emit(start_type, at, digits);
+        at = digits;
+        if (at == size())
+            return true;
+        if (text_[at] == ',') {
+            ++at;
+            digits = digits_end(at);
+            if (digits == at)
+                return fail("read " + std::string(side) + " length in hunk header:", at);
+            emit(length_type, at, digits);
+            at = digits;
+            if (at == size())
+                return true;
+        }
+        return false;
     }
 
     // The end of a quoted path that starts at from: the position of its closing quote on the line that ends

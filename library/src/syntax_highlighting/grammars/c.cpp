@@ -1,5 +1,6 @@
-// The C grammar.
+// The C and C header grammars: one language, a header also taking the directives of Objective-C.
 
+#include "syntax_highlighting/grammars/c_family.h"
 #include "syntax_highlighting/grammars/mod.h"
 #include "syntax_highlighting/grammars/rules.h"
 
@@ -34,11 +35,6 @@ constexpr std::string_view types[] = {
     "wchar_t", "wctrans_t", "wctype_t", "wint_t",
 };
 
-constexpr std::string_view attributes[] = {
-    "#define", "#elif",   "#else",    "#endif", "#error",  "#if",
-    "#ifdef",  "#ifndef", "#include", "#line",  "#pragma", "#undef",
-};
-
 constexpr std::string_view values[] = {
     "false",     "true",     "CHAR_MAX", "CHAR_MIN",  "FLT_MAX",   "FLT_MIN",   "SCHAR_MAX",
     "SCHAR_MIN", "SHRT_MAX", "SHRT_MIN", "INT_MAX",   "INT_MIN",   "LLONG_MAX", "LLONG_MIN",
@@ -48,7 +44,15 @@ constexpr std::string_view values[] = {
 constexpr KeywordGroup keyword_groups[] = {
     {Keyword, keywords},
     {Type, types},
-    {Attribute, attributes},
+    {Attribute, c_preprocessor_directives},
+    {Value, values},
+};
+
+constexpr KeywordGroup header_keyword_groups[] = {
+    {Keyword, keywords},
+    {Type, types},
+    {Attribute, c_preprocessor_directives},
+    {Attribute, objective_c_directives},
     {Value, values},
 };
 
@@ -56,6 +60,10 @@ constexpr KeywordGroup keyword_groups[] = {
 
 extern const Grammar c = {
     Language::C, "C", regions, patterns, keyword_groups,
+};
+
+extern const Grammar c_header = {
+    Language::CHeader, "C header", regions, patterns, header_keyword_groups,
 };
 
 } // namespace syntax_highlighting::grammars

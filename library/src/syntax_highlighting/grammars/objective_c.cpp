@@ -1,5 +1,6 @@
 // The Objective-C grammar.
 
+#include "syntax_highlighting/grammars/c_family.h"
 #include "syntax_highlighting/grammars/mod.h"
 #include "syntax_highlighting/grammars/rules.h"
 
@@ -111,51 +112,7 @@ constexpr std::string_view types[] = {
 };
 
 constexpr std::string_view attributes[] = {
-    "NSApplicationMain",
-    "#define",
-    "#elif",
-    "#else",
-    "#endif",
-    "#error",
-    "#if",
-    "#ifdef",
-    "#ifndef",
-    "#import",
-    "#include",
-    "#line",
-    "#pragma",
-    "#undef",
-    "@private",
-    "@protected",
-    "@public",
-    "@try",
-    "@property",
-    "@end",
-    "@throw",
-    "@catch",
-    "@finally",
-    "@autoreleasepool",
-    "@synthesize",
-    "@dynamic",
-    "@selector",
-    "@optional",
-    "@required",
-    "@encode",
-    "@package",
-    "@import",
-    "@defs",
-    "@compatibility_alias",
-    "@interface",
-    "@available",
-    "@class",
-    "@protocol",
-    "@implementation",
-    "IBOutlet",
-    "IBAction",
-    "__strong",
-    "__weak",
-    "__block",
-    "__autoreleasing",
+    "NSApplicationMain", "__strong", "__weak", "__block", "__autoreleasing",
 };
 
 constexpr std::string_view variables[] = {
@@ -170,7 +127,13 @@ constexpr std::string_view values[] = {
 };
 
 constexpr KeywordGroup keyword_groups[] = {
-    {Keyword, keywords}, {Type, types}, {Attribute, attributes}, {Variable, variables}, {Value, values},
+    {Keyword, keywords},
+    {Type, types},
+    {Attribute, c_preprocessor_directives},
+    {Attribute, objective_c_directives},
+    {Attribute, attributes},
+    {Variable, variables},
+    {Value, values},
 };
 
 } // namespace
