@@ -94,8 +94,8 @@ Result<void> collect(const BtRepoPath* repo, const OidHandle* handles, uint64_t 
 
     const BtBuffer headers = ffi::buffer_from_vector(lists.headers);
     const BtBuffer identities = ffi::buffer_from_vector(lists.identities);
-    *out = BtCommitHeaders{static_cast<BtCommitHeader*>(headers.ptr), headers.len, headers.capacity,
-                           static_cast<BtIdentity*>(identities.ptr), identities.len, identities.capacity};
+    *out = BtCommitHeaders{static_cast<BtCommitHeader*>(headers.ptr), headers.len,    headers.capacity,
+                           static_cast<BtIdentity*>(identities.ptr),  identities.len, identities.capacity};
     lists.headers.clear();
     lists.identities.clear();
     return {};
