@@ -97,6 +97,18 @@ typedef struct BtCommitStore {
     void *inner;
 } BtCommitStore;
 
+/* A new, empty store for the repository whose common git directory is path. Never fails. Release it once
+ * with bt_commit_store_free; calls running on other threads at that moment keep the store alive until
+ * they return. */
+BtCommitStore bt_commit_store_new(const char *path);
+void bt_commit_store_free(BtCommitStore *store);
+
+/* The object id of a handle; all zero when the store has not handed the handle out. */
+BtOid bt_commit_store_get_oid(const BtCommitStore *store, OidHandle handle);
+
+/* The handle of any object id (it need not name an existing object), numbering it when it is new. */
+OidHandle bt_commit_store_get_handle(const BtCommitStore *store, const BtOid *oid);
+
 /* For each pair, the number of commits reachable from left but not from right (behind) and from right but
  * not from left (ahead). out receives pair_count elements of two uint32_t each, behind then ahead, in the
  * order of pairs; release it with bt_buffer_free. A pair whose handles name no commits gives (0, 0). out
