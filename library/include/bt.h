@@ -116,6 +116,33 @@ OidHandle bt_commit_store_get_handle(const BtCommitStore *store, const BtOid *oi
 BtResult bt_behind_ahead_calculate(const BtRepoPath *repository, const BtOidHandlePair *pairs,
                                    uint64_t pair_count, const BtCommitStore *store, BtBuffer *out);
 
+/* ---- Commit search, identities and tags ---------------------------------------------------- */
+
+/* Searches the commits handles[0..handles_len) for query (NUL-terminated UTF-8): a commit matches when
+ * its handle is among matched[0..matched_len) (commits the caller found by other means), when its
+ * 40-digit id holds the lower-cased query, or when its author (name and e-mail) or message does, ignoring
+ * the case of ASCII letters. out receives the matching handles (OidHandle each) in the order of handles,
+ * released with bt_buffer_free; it is written on success only. The search runs on the library's thread
+ * pool; cancel (null allowed) ends it with code 2. */
+BtResult bt_search_commits(const BtRepoPath *repository, const OidHandle *handles, uint64_t handles_len,
+                           const char *query, const OidHandle *matched, uint64_t matched_len,
+                           const BtCommitStore *store, const BtCancellationToken *cancel, BtBuffer *out);
+
+/* An annotated tag. The four strings are owned by the library; release them with bt_tag_free. */
+typedef struct BtTag {
+    BtOid target;
+    char *tagger_name;
+    char *tagger_email; /* without angle brackets */
+    int64_t tagger_time; /* seconds since 1970 */
+    char *name;
+    char *message; /* without an OpenPGP signature and without one final line feed */
+} BtTag;
+
+/* Reads the tag object oid. Code 3, without an error text, when there is no such object; a commit or
+ * other non-tag object fails. out is written on success only. */
+BtResult bt_tag_read(const BtRepoPath *repository, const BtOid *oid, BtTag *out);
+void bt_tag_free(BtTag *tag);
+
 /* ---- References, status and changes -------------------------------------------------------- */
 
 /* Whether the repository has uncommitted changes to tracked content: conflicts, staged changes, changed
