@@ -195,6 +195,8 @@ public:
             std::erase_if(groups, [source](const auto& entry) { return entry.get() == source; });
         else
             announceUpdate(*source);
+        // Its new window becomes main, also when the tab was the main one before.
+        mainTab_.reset();
         makeKeyAndOrderFront(tab);
     }
     // Merges every window into the key one, each window's tabs after the others in window order.
@@ -206,6 +208,8 @@ public:
             }
         }
         std::erase_if(groups, [target](const auto& group) { return group.get() != target; });
+        mainTab_.reset();
+        announceKeyTab();
         announceUpdate(*target);
     }
     // Moves a tab to another place in its window.

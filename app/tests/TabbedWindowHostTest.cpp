@@ -97,7 +97,7 @@ TEST_F(TabbedWindowHostTest, TabsOpenCloseAndMoveBetweenWindows) {
     EXPECT_EQ(main.windowTitle(), "c - Tarn");
     EXPECT_EQ(main.centralWidget()->findChild<QStackedWidget*>()->currentWidget(), tab("c").view());
     // The default frame lies off every screen: the window opens on the primary one.
-    EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().intersects(main.geometry()));
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(main.geometry().topLeft()));
     const QString workspace = *manager_->tabWorkspaceId(tab("a"));
 
     // Out into a window of its own, which becomes the key window with a workspace of its own.

@@ -361,8 +361,10 @@ TEST_F(WindowManagerTest, ASingleTabWindowReopensInItsWorkspaceWhenFree) {
         settle();
         host_.userClose(tab("a"));
         settle();
-        if (!workspaceFree)
+        if (!workspaceFree) {
+            manager_->removeTabPath(repo("a"), *workspaceIndex(home, manager_->workspaces()));
             manager_->switchWorkspace(home, &manager_->newWindow());
+        }
         manager_->restoreClosedTab();
         EXPECT_EQ(host_.frame(tab("a")), QRectF(5, 5, 600, 400));
         EXPECT_EQ(workspaceOf("a") == home, workspaceFree);
@@ -484,6 +486,13 @@ TEST_F(WindowManagerTest, MovingTabsAndRepositoriesBetweenWorkspaces) {
     manager_->moveRepository(repo("b"), home);
     EXPECT_EQ(groups(), (Groups{{"c"}}));
     EXPECT_EQ(tabNames(*named("Home")), QStringList{"b"});
+
+    // Added to a shown workspace: it opens there, when it can be opened.
+    const size_t workIndex = *workspaceIndex(work, manager_->workspaces());
+    EXPECT_TRUE(manager_->addRepository(repo("d"), workIndex));
+    EXPECT_EQ(groups(), (Groups{{"c", "d"}}));
+    EXPECT_FALSE(manager_->addRepository(repo("gone"), workIndex));
+    EXPECT_EQ(groups(), (Groups{{"c", "d"}}));
 }
 
 TEST_F(WindowManagerTest, RemovingATabPathKeepsTheSelectionSensible) {

@@ -121,9 +121,12 @@ void TabbedMainWindow::closeEvent(QCloseEvent* event) {
         QMainWindow::closeEvent(event);
         return;
     }
-    // The tabs close one by one; the host removes the window after the last.
-    event->ignore();
+    // The tabs close one by one; the window closes with its last tab.
     emit windowCloseRequested();
+    if (tabs_.empty())
+        QMainWindow::closeEvent(event);
+    else
+        event->ignore();
 }
 
 bool TabbedMainWindow::event(QEvent* event) {

@@ -35,7 +35,7 @@ public:
 
 signals:
     void tabCloseRequested(TarnWindowController* tab);
-    // The window's close button with tabs in it; the window stays until its tabs have closed.
+    // The window's close button with tabs in it: the window closes once its tabs have.
     void windowCloseRequested();
     void currentTabChanged();
     // The user dragged a tab to another place in the bar.

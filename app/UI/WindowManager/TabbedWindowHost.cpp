@@ -13,20 +13,22 @@
 namespace {
 
 // A saved frame may lie on a screen that is gone (or be the default frame, which lies left of and above
-// the origin): such a window opens centred on the primary screen, no larger than it.
+// the origin): a window whose top-left corner is on no screen opens centred on the primary screen, no
+// larger than it.
 QRect onScreen(const QRectF& frame) {
     QRect rect = frame.toRect();
     if (rect.width() <= 0 || rect.height() <= 0)
         rect.setSize(QSize(1024, 768));
     const QList<QScreen*> screens = QGuiApplication::screens();
     for (const QScreen* screen : screens) {
-        if (screen->availableGeometry().intersects(rect))
+        if (screen->availableGeometry().contains(rect.topLeft()))
             return rect;
     }
     const QScreen* primary = QGuiApplication::primaryScreen();
     if (!primary)
         return rect;
-    const QRect available = primary->availableGeometry();
+    // A margin leaves room for the window's frame.
+    const QRect available = primary->availableGeometry().adjusted(32, 32, -32, -32);
     rect.setSize(rect.size().boundedTo(available.size()));
     rect.moveCenter(available.center());
     return rect;
@@ -194,15 +196,16 @@ void TabbedWindowHost::dropIfEmpty(TabbedMainWindow* window) {
     }
     std::erase_if(windows_,
                   [window](const QPointer<TabbedMainWindow>& entry) { return !entry || entry == window; });
-    window->hide();
-    window->deleteLater();
-    if (keyWindow_ == window) {
+    const bool wasKey = keyWindow_ == window;
+    if (wasKey)
         keyWindow_ = nullptr;
-        // The next window comes forward as the platform would do it.
-        if (!windows_.empty() && windows_.front()->isVisible()) {
-            keyWindow_ = windows_.front();
-            keyWindow_->activateWindow();
-        }
+    // Closed, not only hidden, so that the application ends with its last window.
+    window->close();
+    window->deleteLater();
+    // The next window comes forward as the desktop would bring it.
+    if (wasKey && !windows_.empty() && windows_.front()->isVisible()) {
+        keyWindow_ = windows_.front();
+        keyWindow_->activateWindow();
     }
 }
 
@@ -319,6 +322,8 @@ void TabbedWindowHost::detachTab(TarnWindowController& tab, std::optional<QPoint
     TabbedMainWindow& window = makeWindow(geometry);
     place(tab, window, 0);
     window.show();
+    // The tab's new window becomes main, also when the tab was the main one before.
+    mainTab_.reset();
     makeKeyAndOrderFront(tab);
     announceUpdate(source);
 }
@@ -343,6 +348,7 @@ void TabbedWindowHost::moveTab(TarnWindowController& tab, TabbedMainWindow& targ
     }
     source->removeTab(tab);
     place(tab, target, index < 0 ? count : std::min(index, count));
+    mainTab_.reset();
     makeKeyAndOrderFront(tab);
     dropIfEmpty(source);
     announceUpdate(&target);
@@ -359,6 +365,7 @@ void TabbedWindowHost::mergeAllWindows(TabbedMainWindow& target) {
         }
         dropIfEmpty(window);
     }
+    mainTab_.reset();
     if (TarnWindowController* current = target.currentTab())
         makeKeyAndOrderFront(*current);
     announceUpdate(&target);

@@ -25,7 +25,11 @@ QString Workspace::displayName() const {
 }
 
 std::vector<Workspace> sortedWorkspaces(std::vector<Workspace> workspaces) {
-    QCollator collator{QLocale()};
+    // The C locale has no collation rules (and no numeric mode): English ones stand in for it.
+    QLocale locale;
+    if (locale.language() == QLocale::C)
+        locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    QCollator collator{locale};
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     collator.setNumericMode(true);
     std::vector<Workspace> named;
