@@ -9,9 +9,11 @@
 #include "Platform/TarnBus.h"
 #include "Platform/UserDefaults.h"
 #include "Services/PreferencesStore.h"
-#include "StartWindow.h"
 #include "UI/LogDestinations.h"
 #include "UI/WelcomeBanner.h"
+#include "UI/WindowManager/Session.h"
+#include "UI/WindowManager/TabbedWindowHost.h"
+#include "UI/WindowManager/WindowManager.h"
 
 namespace {
 
@@ -47,9 +49,19 @@ int main(int argc, char** argv) {
     const std::unique_ptr<AskPassChannel> askPassChannel =
         AskPassChannel::serve(QDBusConnection::sessionBus());
 
+    // The windows of the last run come back; a folder given on the command line opens as a tab.
+    WindowManager& windows = WindowManager::shared();
+    bool restored = false;
+    if (const auto session = Session::read())
+        restored = windows.restoreSession(*session);
     const QStringList arguments = QApplication::arguments();
-    const QString path = arguments.size() > 1 ? arguments.at(1) : QDir::currentPath();
-    StartWindow window(path);
-    window.show();
-    return QApplication::exec();
+    if (arguments.size() > 1 || !restored) {
+        const QString path = arguments.size() > 1 ? arguments.at(1) : QDir::currentPath();
+        if (!windows.openRepository(path) && windows.managedWindows().empty())
+            windows.newWindow();
+    }
+    const int status = QApplication::exec();
+    windows.saveSession();
+    TabbedWindowHost::shared().closeAllWindows();
+    return status;
 }

@@ -1,0 +1,423 @@
+#include "UI/WindowManager/TabbedWindowHost.h"
+
+#include <algorithm>
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "Controllers/MainWindow/TarnWindowController.h"
+#include "UI/WindowManager/DetachableTabBar.h"
+#include "UI/WindowManager/TabbedMainWindow.h"
+
+namespace {
+
+// A saved frame may lie on a screen that is gone (or be the default frame, which lies left of and above
+// the origin): a window whose top-left corner is on no screen opens centred on the primary screen, no
+// larger than it.
+QRect onScreen(const QRectF& frame) {
+    QRect rect = frame.toRect();
+    if (rect.width() <= 0 || rect.height() <= 0)
+        rect.setSize(QSize(1024, 768));
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    for (const QScreen* screen : screens) {
+        if (screen->availableGeometry().contains(rect.topLeft()))
+            return rect;
+    }
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    if (!primary)
+        return rect;
+    // A margin leaves room for the window's frame.
+    const QRect available = primary->availableGeometry().adjusted(32, 32, -32, -32);
+    rect.setSize(rect.size().boundedTo(available.size()));
+    rect.moveCenter(available.center());
+    return rect;
+}
+
+} // namespace
+
+TabbedWindowHost::TabbedWindowHost() = default;
+
+TabbedWindowHost::~TabbedWindowHost() {
+    for (const QPointer<TabbedMainWindow>& window : windows_)
+        delete window.data();
+    for (auto& [key, tab] : tabs_)
+        tab.controller->setContentChangedHandler({});
+}
+
+TabbedWindowHost& TabbedWindowHost::shared() {
+    // Lives until the process ends; closeAllWindows() takes its windows down at shut-down.
+    static TabbedWindowHost* const host = new TabbedWindowHost();
+    return *host;
+}
+
+void TabbedWindowHost::closeAllWindows() {
+    const std::vector<TarnWindowController*> tabs = orderedWindows();
+    for (TarnWindowController* tab : tabs)
+        close(*tab);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TabbedWindowHost::Tab* TabbedWindowHost::find(const TarnWindowController& tab) {
+    const auto found = tabs_.find(&tab);
+    return found == tabs_.end() ? nullptr : &found->second;
+}
+
+const TabbedWindowHost::Tab* TabbedWindowHost::find(const TarnWindowController& tab) const {
+    const auto found = tabs_.find(&tab);
+    return found == tabs_.end() ? nullptr : &found->second;
+}
+
+std::vector<TabbedMainWindow*> TabbedWindowHost::windows() const {
+    std::vector<TabbedMainWindow*> windows;
+    for (const QPointer<TabbedMainWindow>& window : windows_) {
+        if (window)
+            windows.push_back(window);
+    }
+    return windows;
+}
+
+TabbedMainWindow* TabbedWindowHost::windowOf(const TarnWindowController& tab) const {
+    const Tab* found = find(tab);
+    return found ? found->window.data() : nullptr;
+}
+
+void TabbedWindowHost::createWindow(std::shared_ptr<TarnWindowController> tab) {
+    TarnWindowController* controller = tab.get();
+    controller->setContentChangedHandler([this, controller] {
+        if (TabbedMainWindow* window = windowOf(*controller))
+            window->retitle(*controller);
+    });
+    tabs_[controller] = Tab{std::move(tab), nullptr, QRectF(), false};
+}
+
+TabbedMainWindow& TabbedWindowHost::makeWindow(const QRectF& frame) {
+    auto* window = new TabbedMainWindow();
+    window->setGeometry(onScreen(frame));
+    QPointer<TabbedMainWindow> guarded(window);
+    connect(window, &TabbedMainWindow::tabCloseRequested, this,
+            [this](TarnWindowController* tab) { userCloseTab(*tab); });
+    connect(window, &TabbedMainWindow::windowCloseRequested, this, [this, guarded] {
+        if (guarded)
+            userCloseWindow(*guarded);
+    });
+    connect(window, &TabbedMainWindow::currentTabChanged, this, [this, guarded] {
+        if (guarded && guarded == keyWindow_)
+            announceKeyTab();
+    });
+    connect(window, &TabbedMainWindow::tabsReordered, this, [this, guarded] { announceUpdate(guarded); });
+    connect(window, &TabbedMainWindow::activated, this, [this, guarded] {
+        if (guarded)
+            windowActivated(*guarded);
+    });
+    connect(window, &TabbedMainWindow::deactivated, this, [this, guarded] {
+        if (guarded)
+            windowDeactivated(*guarded);
+    });
+    connect(window->tabBar(), &DetachableTabBar::tabDetachRequested, this,
+            [this, guarded](int index, QPoint globalPosition) {
+                if (!guarded || index < 0 || size_t(index) >= guarded->tabs().size())
+                    return;
+                detachTab(*guarded->tabs()[index], globalPosition - QPoint(40, 12));
+            });
+    connect(window->tabBar(), &DetachableTabBar::tabMoveRequested, this,
+            [this, guarded](int index, DetachableTabBar* targetBar, int dropIndex) {
+                if (!guarded || index < 0 || size_t(index) >= guarded->tabs().size())
+                    return;
+                for (TabbedMainWindow* target : windows()) {
+                    if (target->tabBar() == targetBar) {
+                        moveTab(*guarded->tabs()[index], *target, dropIndex);
+                        return;
+                    }
+                }
+            });
+    windows_.insert(windows_.begin(), QPointer<TabbedMainWindow>(window));
+    return *window;
+}
+
+void TabbedWindowHost::place(TarnWindowController& tab, TabbedMainWindow& window, int index) {
+    if (Tab* found = find(tab))
+        found->window = &window;
+    window.insertTab(index, tab);
+}
+
+void TabbedWindowHost::showWindow(TarnWindowController& tab) {
+    Tab* found = find(tab);
+    if (!found)
+        return;
+    if (!found->window) {
+        TabbedMainWindow& window = makeWindow(found->pendingFrame);
+        place(tab, window, 0);
+        window.show();
+        if (found->pendingFullScreen)
+            window.showFullScreen();
+    }
+    makeKeyAndOrderFront(tab);
+}
+
+void TabbedWindowHost::addTabbedWindow(TarnWindowController& anchor, TarnWindowController& tab,
+                                       Ordering ordering) {
+    TabbedMainWindow* window = windowOf(anchor);
+    if (!window || !find(tab) || windowOf(tab)) {
+        showWindow(tab);
+        return;
+    }
+    const int index = window->indexOf(anchor) + (ordering == Ordering::above ? 1 : 0);
+    place(tab, *window, index);
+    announceUpdate(window);
+}
+
+void TabbedWindowHost::close(TarnWindowController& tab) {
+    Tab* found = find(tab);
+    if (!found)
+        return;
+    // The controller stays alive until its tab is gone.
+    const std::shared_ptr<TarnWindowController> keep = found->controller;
+    if (delegate())
+        delegate()->windowWillClose(tab);
+    found = find(tab);
+    if (!found)
+        return;
+    QPointer<TabbedMainWindow> window = found->window;
+    if (window)
+        window->removeTab(tab);
+    tab.setContentChangedHandler({});
+    tabs_.erase(&tab);
+    dropIfEmpty(window);
+    announceKeyTab();
+}
+
+void TabbedWindowHost::dropIfEmpty(TabbedMainWindow* window) {
+    if (!window)
+        return;
+    if (!window->tabs().empty()) {
+        announceUpdate(window);
+        return;
+    }
+    std::erase_if(windows_,
+                  [window](const QPointer<TabbedMainWindow>& entry) { return !entry || entry == window; });
+    const bool wasKey = keyWindow_ == window;
+    if (wasKey)
+        keyWindow_ = nullptr;
+    // Closed, not only hidden, so that the application ends with its last window.
+    window->close();
+    window->deleteLater();
+    // The next window comes forward as the desktop would bring it.
+    if (wasKey && !windows_.empty() && windows_.front()->isVisible()) {
+        keyWindow_ = windows_.front();
+        keyWindow_->activateWindow();
+    }
+}
+
+const void* TabbedWindowHost::tabGroup(const TarnWindowController& tab) const {
+    return windowOf(tab);
+}
+
+std::vector<TarnWindowController*> TabbedWindowHost::tabGroupWindows(const TarnWindowController& tab) const {
+    const TabbedMainWindow* window = windowOf(tab);
+    return window ? window->tabs() : std::vector<TarnWindowController*>();
+}
+
+TarnWindowController* TabbedWindowHost::selectedWindow(const TarnWindowController& tab) const {
+    const TabbedMainWindow* window = windowOf(tab);
+    return window ? window->currentTab() : nullptr;
+}
+
+void TabbedWindowHost::setSelectedWindow(TarnWindowController& tab) {
+    if (TabbedMainWindow* window = windowOf(tab))
+        window->setCurrentTab(tab);
+}
+
+bool TabbedWindowHost::isKeyWindow(const TarnWindowController& tab) const {
+    return keyWindow_ && windowOf(tab) == keyWindow_ && keyWindow_->currentTab() == &tab;
+}
+
+void TabbedWindowHost::makeKeyAndOrderFront(TarnWindowController& tab) {
+    TabbedMainWindow* window = windowOf(tab);
+    if (!window)
+        return;
+    window->setCurrentTab(tab);
+    if (window->isMinimized())
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    window->activateWindow();
+    keyWindow_ = window;
+    bringToFront(*window);
+    announceKeyTab();
+}
+
+void TabbedWindowHost::bringToFront(TabbedMainWindow& window) {
+    std::erase_if(windows_,
+                  [&window](const QPointer<TabbedMainWindow>& entry) { return !entry || entry == &window; });
+    windows_.insert(windows_.begin(), QPointer<TabbedMainWindow>(&window));
+}
+
+std::vector<TarnWindowController*> TabbedWindowHost::orderedWindows() const {
+    std::vector<TarnWindowController*> ordered;
+    for (const TabbedMainWindow* window : windows()) {
+        const auto& tabs = window->tabs();
+        ordered.insert(ordered.end(), tabs.begin(), tabs.end());
+    }
+    return ordered;
+}
+
+bool TabbedWindowHost::isVisible(const TarnWindowController& tab) const {
+    const TabbedMainWindow* window = windowOf(tab);
+    return window && window->isVisible() && !window->isMinimized() && window->currentTab() == &tab;
+}
+
+QRectF TabbedWindowHost::frame(const TarnWindowController& tab) const {
+    const Tab* found = find(tab);
+    if (!found)
+        return QRectF();
+    if (!found->window)
+        return found->pendingFrame;
+    return QRectF(found->window->isFullScreen() ? found->window->normalGeometry()
+                                                : found->window->geometry());
+}
+
+void TabbedWindowHost::setFrame(TarnWindowController& tab, const QRectF& frame) {
+    Tab* found = find(tab);
+    if (!found)
+        return;
+    if (found->window)
+        found->window->setGeometry(onScreen(frame));
+    else
+        found->pendingFrame = frame;
+}
+
+bool TabbedWindowHost::isFullScreen(const TarnWindowController& tab) const {
+    const Tab* found = find(tab);
+    if (!found)
+        return false;
+    return found->window ? found->window->isFullScreen() : found->pendingFullScreen;
+}
+
+void TabbedWindowHost::toggleFullScreen(TarnWindowController& tab) {
+    Tab* found = find(tab);
+    if (!found)
+        return;
+    if (!found->window) {
+        found->pendingFullScreen = !found->pendingFullScreen;
+    } else if (found->window->isFullScreen()) {
+        found->window->showNormal();
+    } else {
+        found->window->showFullScreen();
+    }
+}
+
+void TabbedWindowHost::detachTab(TarnWindowController& tab, std::optional<QPoint> topLeft) {
+    TabbedMainWindow* source = windowOf(tab);
+    if (!source)
+        return;
+    if (source->tabs().size() == 1) {
+        if (topLeft)
+            source->move(*topLeft);
+        return;
+    }
+    QRect geometry = source->isFullScreen() ? source->normalGeometry() : source->geometry();
+    geometry.moveTopLeft(topLeft.value_or(geometry.topLeft() + QPoint(32, 32)));
+    source->removeTab(tab);
+    TabbedMainWindow& window = makeWindow(geometry);
+    place(tab, window, 0);
+    window.show();
+    // The tab's new window becomes main, also when the tab was the main one before.
+    mainTab_.reset();
+    makeKeyAndOrderFront(tab);
+    announceUpdate(source);
+}
+
+void TabbedWindowHost::moveTab(TarnWindowController& tab, TabbedMainWindow& target, int index) {
+    QPointer<TabbedMainWindow> source = windowOf(tab);
+    if (!source)
+        return;
+    const int count = int(target.tabs().size());
+    if (source == &target) {
+        const int from = target.indexOf(tab);
+        int to = index < 0 || index > count ? count : index;
+        // index counts the tabs before the move, the moved one included.
+        if (to > from)
+            --to;
+        to = std::clamp(to, 0, count - 1);
+        if (to != from) {
+            target.moveTab(from, to);
+            announceUpdate(&target);
+        }
+        return;
+    }
+    source->removeTab(tab);
+    place(tab, target, index < 0 ? count : std::min(index, count));
+    mainTab_.reset();
+    makeKeyAndOrderFront(tab);
+    dropIfEmpty(source);
+    announceUpdate(&target);
+}
+
+void TabbedWindowHost::mergeAllWindows(TabbedMainWindow& target) {
+    for (TabbedMainWindow* window : windows()) {
+        if (window == &target)
+            continue;
+        const std::vector<TarnWindowController*> tabs = window->tabs();
+        for (TarnWindowController* tab : tabs) {
+            window->removeTab(*tab);
+            place(*tab, target, int(target.tabs().size()));
+        }
+        dropIfEmpty(window);
+    }
+    mainTab_.reset();
+    if (TarnWindowController* current = target.currentTab())
+        makeKeyAndOrderFront(*current);
+    announceUpdate(&target);
+}
+
+void TabbedWindowHost::userCloseTab(TarnWindowController& tab) {
+    if (!find(tab))
+        return;
+    if (delegate())
+        delegate()->windowShouldClose(tab);
+    close(tab);
+}
+
+void TabbedWindowHost::userCloseWindow(TabbedMainWindow& window) {
+    QPointer<TabbedMainWindow> guarded(&window);
+    const std::vector<TarnWindowController*> tabs = window.tabs();
+    for (TarnWindowController* tab : tabs) {
+        if (guarded && find(*tab) && windowOf(*tab) == guarded)
+            userCloseTab(*tab);
+    }
+}
+
+void TabbedWindowHost::announceUpdate(TabbedMainWindow* window) {
+    if (window && !window->tabs().empty() && delegate())
+        delegate()->windowDidUpdate(*window->tabs().front());
+}
+
+void TabbedWindowHost::announceKeyTab() {
+    TarnWindowController* key = keyWindow_ ? keyWindow_->currentTab() : nullptr;
+    if (key == mainTab_.lock().get())
+        return;
+    if (!key) {
+        mainTab_.reset();
+        return;
+    }
+    const Tab* found = find(*key);
+    if (!found)
+        return;
+    mainTab_ = found->controller;
+    if (delegate())
+        delegate()->windowDidBecomeMain(*key);
+}
+
+void TabbedWindowHost::windowActivated(TabbedMainWindow& window) {
+    keyWindow_ = &window;
+    bringToFront(window);
+    announceKeyTab();
+}
+
+void TabbedWindowHost::windowDeactivated(TabbedMainWindow& window) {
+    if (keyWindow_ != &window)
+        return;
+    keyWindow_ = nullptr;
+    announceKeyTab();
+}

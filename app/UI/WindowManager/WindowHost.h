@@ -1,0 +1,80 @@
+#pragma once
+
+// What the window manager needs of the windows on screen. A top-level window holds a tab bar and shows
+// one tab at a time; each tab is one TarnWindowController, which is also the tab's identity. A tab is
+// made first (createWindow) and then either shown in a window of its own (showWindow) or added to the
+// window of another tab (addTabbedWindow). The window manager is written against this interface, so that
+// its rules run without a display; TabbedWindowHost is the one on screen.
+//
+// The host tells its delegate what happens to the tabs, synchronously, on the main thread.
+
+#include <memory>
+#include <vector>
+
+#include <QRectF>
+
+class TarnWindowController;
+
+class WindowHostDelegate {
+public:
+    virtual ~WindowHostDelegate() = default;
+    // The user asked to close the tab (its close button, or closing its window); the close follows.
+    virtual void windowShouldClose(TarnWindowController& tab) = 0;
+    // The tab is about to close, whoever closed it; it still is in its window.
+    virtual void windowWillClose(TarnWindowController& tab) = 0;
+    // The tab became the one the user works in (its window became active with it, or it was selected in
+    // the active window).
+    virtual void windowDidBecomeMain(TarnWindowController& tab) = 0;
+    // The tab's window changed its tabs (moved, dragged out, merged).
+    virtual void windowDidUpdate(TarnWindowController& tab) = 0;
+};
+
+class WindowHost {
+public:
+    // Where a tab goes next to another: right after it (above) or right before it (below).
+    enum class Ordering { above, below };
+
+    virtual ~WindowHost() = default;
+
+    void setDelegate(WindowHostDelegate* delegate) { delegate_ = delegate; }
+    WindowHostDelegate* delegate() const { return delegate_; }
+
+    // Takes a new tab that no window shows yet; the host keeps it until it has closed.
+    virtual void createWindow(std::shared_ptr<TarnWindowController> tab) = 0;
+    // Shows a tab that no window shows in a new top-level window of its own, at its frame.
+    virtual void showWindow(TarnWindowController& tab) = 0;
+    // Adds a tab that no window shows yet to anchor's window, next to anchor.
+    virtual void addTabbedWindow(TarnWindowController& anchor, TarnWindowController& tab,
+                                 Ordering ordering) = 0;
+    // Closes the tab (the delegate hears windowWillClose first); a window whose last tab closed goes too.
+    virtual void close(TarnWindowController& tab) = 0;
+
+    // The window that shows the tab, as an identity to compare; null while no window shows it.
+    virtual const void* tabGroup(const TarnWindowController& tab) const = 0;
+    // The tabs of the tab's window in tab order; empty while no window shows it.
+    virtual std::vector<TarnWindowController*> tabGroupWindows(const TarnWindowController& tab) const = 0;
+    // The selected tab of the tab's window; null while no window shows it.
+    virtual TarnWindowController* selectedWindow(const TarnWindowController& tab) const = 0;
+    // Selects the tab in its window, without bringing the window forward.
+    virtual void setSelectedWindow(TarnWindowController& tab) = 0;
+
+    // The selected tab of the active window.
+    virtual bool isKeyWindow(const TarnWindowController& tab) const = 0;
+    virtual bool isMainWindow(const TarnWindowController& tab) const { return isKeyWindow(tab); }
+    // Selects the tab and makes its window the active one, in front.
+    virtual void makeKeyAndOrderFront(TarnWindowController& tab) = 0;
+    // Every shown tab, windows front to back, each window's tabs in tab order.
+    virtual std::vector<TarnWindowController*> orderedWindows() const = 0;
+    // Whether the user can see the tab: the selected tab of a window that is shown and not minimised.
+    virtual bool isVisible(const TarnWindowController& tab) const = 0;
+
+    // The frame of the tab's window (all tabs of a window share it); for a tab that no window shows yet,
+    // the frame it will open with.
+    virtual QRectF frame(const TarnWindowController& tab) const = 0;
+    virtual void setFrame(TarnWindowController& tab, const QRectF& frame) = 0;
+    virtual bool isFullScreen(const TarnWindowController& tab) const = 0;
+    virtual void toggleFullScreen(TarnWindowController& tab) = 0;
+
+private:
+    WindowHostDelegate* delegate_ = nullptr;
+};

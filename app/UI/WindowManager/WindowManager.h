@@ -1,0 +1,258 @@
+#pragma once
+
+// The one owner of the application's main windows and their tabs. A top-level window shows one workspace
+// through its tabs; every tab is a TarnWindowController that the manager creates and keeps until it
+// closes. The manager also holds the workspaces, the recently closed tabs (so that they can be reopened)
+// and the observers of the tab list, and it saves and restores the session.
+//
+// Every tab enters the manager only through createWindowController() and leaves it only through the
+// host's will-close call. Three kinds of work wait for a later turn of the main event loop, each
+// coalesced so that any number of requests in one turn runs it once: the tab-list reload, the tab-order
+// check and the workspace reconcile. Main thread only.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include <QDateTime>
+#include <QObject>
+#include <QRectF>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include "Models/GitResult.h"
+#include "UI/WindowManager/Session.h"
+#include "UI/WindowManager/WindowHost.h"
+#include "UI/WindowManager/Workspace.h"
+#include "Utils/DelayedAction.h"
+
+class GitModule;
+class TarnWindowController;
+
+// A repository tab that closed, kept so that it can be reopened. Closed tabs live in memory only.
+struct ClosedWindow {
+    QRectF frame;
+    bool isFullScreen = false;
+    // The working directory of the tab's repository.
+    QString path;
+    std::optional<QString> workspaceId;
+    QDateTime closeTime;
+    // The repositories of the tabs left and right of it when it closed.
+    std::optional<QString> previousTabPath;
+    std::optional<QString> nextTabPath;
+    // The repositories of all tabs of its window, when the window had more than one tab.
+    std::optional<QStringList> allTabPaths;
+};
+
+// The repositories of a window's tabs in tab order, and which of them is selected.
+struct TabState {
+    QStringList paths;
+    int64_t activeTabIndex = 0;
+
+    friend bool operator==(const TabState&, const TabState&) = default;
+};
+
+class WindowManager : public WindowHostDelegate {
+public:
+    using Window = TarnWindowController;
+    using TabListObserver = std::function<void(Window*)>;
+    using TabDotObserver = std::function<void(Window&)>;
+
+    // How long after the last tab change (open, close, move) the session is written.
+    static constexpr double tabChangeSaveDelay = 2.0;
+
+    // A manager of host's windows that saves its session to sessionFilePath (none: never). It becomes the
+    // host's delegate. Starts with the default session's workspaces.
+    WindowManager(WindowHost& host, std::optional<QString> sessionFilePath,
+                  double tabChangeSaveDelaySeconds = tabChangeSaveDelay);
+    ~WindowManager() override;
+    WindowManager(const WindowManager&) = delete;
+    WindowManager& operator=(const WindowManager&) = delete;
+
+    // The application's manager of the windows on screen, saving to the session file; made on first use.
+    static WindowManager& shared();
+
+    WindowHost& host() const { return host_; }
+
+    // State
+    std::vector<Window*> managedWindows() const;
+    bool isManaged(const Window& window) const;
+    const std::vector<ClosedWindow>& closedWindows() const { return closedWindows_; }
+    const std::vector<Workspace>& workspaces() const { return workspaces_; }
+    QRectF lastWindowFrame() const { return lastWindowFrame_; }
+    std::optional<QString> tabWorkspaceId(const Window& window) const;
+    bool closeAllInProgress() const { return closeAllInProgress_; }
+    bool isClosing(const Window& window) const { return closingWindows_.contains(&window); }
+    // The time closed tabs are stamped with.
+    void setClock(std::function<QDateTime()> clock) { clock_ = std::move(clock); }
+
+    // Windows
+
+    // The tab the user works in: the main one, else the front-most visible one, else the selected tab of
+    // the first managed window.
+    Window* currentWindowController() const;
+    // A new window with its own unnamed workspace and the repository manager, at frame or else
+    // lastWindowFrame(); full screen when the current window is.
+    Window& newWindow(std::optional<QRectF> frame = std::nullopt);
+    // A new tab that no window shows yet, entered in the manager; its caller shows it.
+    Window& createWindowController();
+    // Records a tab that closes through the user's close, with its neighbours and all its window's
+    // repositories (none when its window had one tab).
+    void recordClosedWindow(Window& window, std::optional<QString> previousTabPath,
+                            std::optional<QString> nextTabPath, std::optional<QStringList> allTabPaths);
+    void handleWindowWillClose(Window& window);
+    // The first tab of window's tabs that shows the repository manager.
+    Window* repositoryManagerTab(const Window& window) const;
+
+    // Observers of the tab list (a window: it became main; none: tabs or workspaces changed) and of a
+    // tab's activity marker, each kept under its observer's identity.
+    void setTabListObserver(const void* observer, TabListObserver callback);
+    void removeTabListObserver(const void* observer);
+    void setTabDotObserver(const void* observer, TabDotObserver callback);
+    void removeTabDotObserver(const void* observer);
+    void notifyTabListObservers(Window* window);
+    void notifyTabDotObservers(Window& window);
+    void setNeedsTabListReload();
+
+    // Tabs
+
+    // Opens the repository at path: selects its tab when one shows it, else adds a tab after the tab of
+    // after, or to the current window, or opens a new window. The tab that shows it, or why it cannot be
+    // opened.
+    GitResult<Window*> openRepository(const QString& path, const GitModule* after = nullptr);
+    // The new-tab button of window: selects a repository-manager tab of its window, else adds one.
+    void openRepositoryManagerTab(Window& window);
+    // Adds module as a tab of window's window unless one of its tabs shows it.
+    void openTab(const std::shared_ptr<const GitModule>& module, Window& window);
+    // The managed tabs of window's window in tab order; window alone when none.
+    std::vector<Window*> tabWindows(const Window& window) const;
+    // One list per window, in the order of each window's first tab among the managed ones.
+    std::vector<std::vector<Window*>> allTabGroups() const;
+    struct VisibleTabs {
+        std::vector<Window*> controllers;
+        std::optional<size_t> selectedIndex;
+    };
+    // What the tab list shows of window's window: its tabs that are not closing, and the selected one.
+    VisibleTabs visibleTabControllers(const Window& window) const;
+    std::vector<const Window*> tabOrderSignature() const;
+    void scheduleTabOrderCheck();
+    // For a linked worktree whose folder is gone: closes its tab, brings its main working tree's tab
+    // forward and answers true. False for anything else.
+    bool closeTabsIfRepositoryMissing(const GitModule& module);
+    static bool isWorktreeMissing(const GitModule& module);
+
+    // Workspaces
+
+    Workspace createWorkspace();
+    void setWorkspace(const QString& id, Window& window);
+    std::optional<Workspace> workspace(const Window* window) const;
+    std::optional<Workspace> workspace(const QString& containingPath) const;
+    std::vector<Workspace> namedWorkspaces() const;
+    // Shows workspace id in window (none: the current window) in place of its tabs.
+    void switchWorkspace(const QString& id, Window* window = nullptr);
+    void openWorkspace(const Workspace& workspace, const std::vector<Window*>& replacingTabs);
+    void moveTab(Window& tab, const QString& workspaceId);
+    void moveRepository(const QString& path, const QString& workspaceId);
+    bool addRepository(const QString& path, size_t workspaceIndex);
+    // Applies the configure-workspaces dialog: edited is what it ends with, startingFrom what it began with.
+    void updateWorkspaces(const std::vector<Workspace>& edited, const std::vector<Workspace>& startingFrom);
+    // Names an unnamed workspace "Untitled" (or "Untitled 2", "Untitled 3"...); the named workspace.
+    std::optional<Workspace> saveWorkspace(const QString& id);
+    TabState tabState(const std::vector<Window*>& windows) const;
+    void addTabPath(const QString& path, size_t workspaceIndex);
+    void removeTabPath(const QString& path, size_t workspaceIndex);
+    void removeTabPath(const QString& path, const Window& fromWorkspaceOf);
+    void storeTabs(const std::vector<Window*>& windows);
+    void recordClosedTabs(const std::vector<Window*>& windows);
+
+    // Reconciliation
+
+    void scheduleWorkspaceReconcile();
+    void reconcileWorkspaces();
+    std::optional<QString> majorityWorkspaceId(const std::vector<Window*>& windows) const;
+    void rememberTabsOfClosingWindow(Window& window);
+    void restoreRememberedTabs(const Window& window);
+
+    // Reopening
+
+    // The reopen-closed-tab command: the whole window that closed last, else the last closed tab.
+    void restoreClosedTab();
+    std::optional<std::vector<ClosedWindow>> lastClosedWindowGroup() const;
+    void reopenLastClosedTab();
+    void reopenClosedWindow(const std::vector<ClosedWindow>& group);
+    std::optional<Session> sessionFromRecentlyClosedWindows();
+
+    // Session
+
+    Session makeSession();
+    std::vector<Workspace> workspacesToSave(const std::vector<SessionWindow>& windows) const;
+    void saveSession();
+    // Replaces every window by the session's; true when a window is open afterwards.
+    bool restoreSession(const Session& session);
+
+    // WindowHostDelegate
+    void windowShouldClose(Window& tab) override;
+    void windowWillClose(Window& tab) override;
+    void windowDidBecomeMain(Window& tab) override;
+    void windowDidUpdate(Window& tab) override;
+
+private:
+    using Arrangement = std::vector<std::pair<QString, QStringList>>;
+
+    void runTabListReload();
+    void removeManagedWindow(const Window& window);
+    void postWorkspaceDidChange();
+    // The windows tabbed with window (itself included); none while no window shows it.
+    std::optional<std::vector<Window*>> tabbedWindows(const Window& window) const;
+    // The first managed tab that shows a repository equal to module.
+    Window* tabShowing(const GitModule& module) const;
+    // The first managed tab whose repository's working directory is path.
+    Window* tabWithPath(const QString& path) const;
+    // The first managed tab whose workspace is id.
+    Window* tabOfWorkspace(const QString& id) const;
+    std::optional<size_t> indexOfWorkspace(const QString& id) const;
+    // The workspace a reopened window goes to.
+    QString workspaceForReopenedWindow(const std::optional<QString>& workspaceId);
+    bool closedTogether(const ClosedWindow& record, const ClosedWindow& last) const;
+    QDateTime now() const { return clock_(); }
+    // What a session save would keep of the tabs: workspace and repositories of each window.
+    Arrangement tabArrangement() const;
+    void scheduleSaveAfterTabChange();
+    void writeSession(const Session& session);
+
+    WindowHost& host_;
+    std::optional<QString> sessionFilePath_;
+    std::function<QDateTime()> clock_;
+
+    std::vector<std::shared_ptr<Window>> managedWindows_;
+    std::vector<ClosedWindow> closedWindows_;
+    QSet<QString> closedTabsRecordedByDelegate_;
+    bool closeAllInProgress_ = false;
+    std::vector<const Window*> lastTabOrderSignature_;
+    std::vector<Workspace> workspaces_;
+    QRectF lastWindowFrame_;
+    std::unordered_map<const Window*, QString> tabWorkspaceIds_;
+    bool needsWorkspaceChangedNotification_ = false;
+    std::map<const void*, TabListObserver> tabListObservers_;
+    bool needsTabListReload_ = false;
+    std::map<const void*, TabDotObserver> tabDotObservers_;
+    bool tabOrderCheckScheduled_ = false;
+    bool needsWorkspaceReconcile_ = false;
+    std::unordered_set<const Window*> closingWindows_;
+    std::map<QString, TabState> closingWindowTabs_;
+
+    // Tab changes are saved too, a little later, so that a crash does not lose them.
+    std::shared_ptr<DelayedAction<>> saveAfterTabChange_;
+    Arrangement lastSavedArrangement_;
+
+    // Deferred work is queued against this object, so that none runs after the manager is gone.
+    QObject deferredWork_;
+};

@@ -1,0 +1,193 @@
+// The window manager with the windows on screen (offscreen platform): tabs open, close, move into a
+// window of their own and back, windows merge, and a saved session brings the windows back.
+
+#include <filesystem>
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStackedWidget>
+
+#include <gtest/gtest.h>
+
+#include "AppTestSupport.h"
+#include "Controllers/MainWindow/TarnWindowController.h"
+#include "GitFixture.h"
+#include "Models/GitModule.h"
+#include "UI/WindowManager/DetachableTabBar.h"
+#include "UI/WindowManager/TabbedMainWindow.h"
+#include "UI/WindowManager/TabbedWindowHost.h"
+#include "UI/WindowManager/WindowManager.h"
+
+namespace {
+
+using Window = WindowManager::Window;
+using Windows = std::vector<QStringList>;
+
+class TabbedWindowHostTest : public tarn::test::GitFixture {
+protected:
+    void SetUp() override {
+        GitFixture::SetUp();
+        for (const char* name : {"a", "b", "c"})
+            init_repository(name);
+        sessionFile_ = QString::fromStdString(path("session.json"));
+        start();
+    }
+    void TearDown() override {
+        stop();
+        GitFixture::TearDown();
+    }
+    void start() {
+        host_ = std::make_unique<TabbedWindowHost>();
+        manager_ = std::make_unique<WindowManager>(*host_, sessionFile_, 3600);
+    }
+    void stop() {
+        manager_.reset();
+        host_.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    void settle() const {
+        for (int turn = 0; turn < 5; ++turn)
+            QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    QString repo(const char* name) const { return QString::fromStdString(path(name)); }
+    Window& open(const char* name) {
+        auto opened = manager_->openRepository(repo(name));
+        EXPECT_TRUE(opened.has_value()) << name;
+        return **opened;
+    }
+    Window& tab(const char* name) const {
+        for (Window* window : manager_->managedWindows()) {
+            if (window->gitModule() &&
+                QFileInfo(window->gitModule()->path()).fileName() == QLatin1String(name))
+                return *window;
+        }
+        ADD_FAILURE() << "no tab " << name;
+        return *manager_->managedWindows().front();
+    }
+    // What each window's tab bar shows, windows front to back.
+    Windows windows() const {
+        Windows shown;
+        for (const TabbedMainWindow* window : host_->windows()) {
+            QStringList titles;
+            for (int index = 0; index < window->tabBar()->count(); ++index)
+                titles.push_back(window->tabBar()->tabText(index));
+            shown.push_back(titles);
+        }
+        return shown;
+    }
+    TabbedMainWindow& windowOf(const char* name) const { return *host_->windowOf(tab(name)); }
+
+    QString sessionFile_;
+    std::unique_ptr<TabbedWindowHost> host_;
+    std::unique_ptr<WindowManager> manager_;
+};
+
+TEST_F(TabbedWindowHostTest, TabsOpenCloseAndMoveBetweenWindows) {
+    open("a");
+    open("b");
+    open("c");
+    settle();
+    ASSERT_EQ(windows(), (Windows{{"a", "b", "c"}}));
+    TabbedMainWindow& main = windowOf("a");
+    EXPECT_TRUE(main.isVisible());
+    EXPECT_EQ(main.windowTitle(), "c - Tarn");
+    EXPECT_EQ(main.centralWidget()->findChild<QStackedWidget*>()->currentWidget(), tab("c").view());
+    // The default frame lies off every screen: the window opens on the primary one.
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(main.geometry().topLeft()));
+    const QString workspace = *manager_->tabWorkspaceId(tab("a"));
+
+    // Out into a window of its own, which becomes the key window with a workspace of its own.
+    host_->detachTab(tab("b"));
+    settle();
+    EXPECT_EQ(windows(), (Windows{{"b"}, {"a", "c"}}));
+    EXPECT_TRUE(host_->isKeyWindow(tab("b")));
+    EXPECT_EQ(tab("b").view()->window(), &windowOf("b"));
+    EXPECT_EQ(manager_->tabWorkspaceId(tab("a")), workspace);
+    const QString detachedWorkspace = *manager_->tabWorkspaceId(tab("b"));
+    EXPECT_NE(detachedWorkspace, workspace);
+
+    // And back, dropped between a and c: its window goes, and so does its workspace.
+    windowOf("b").tabBar()->finishDrag(0, main.tabBar(), 1, QPoint());
+    settle();
+    EXPECT_EQ(windows(), (Windows{{"a", "b", "c"}}));
+    EXPECT_EQ(host_->windows().size(), 1u);
+    EXPECT_EQ(manager_->tabWorkspaceId(tab("b")), workspace);
+    EXPECT_FALSE(workspaceIndex(detachedWorkspace, manager_->workspaces()));
+
+    // Dropped away from every tab bar: a new window where it was dropped.
+    main.tabBar()->finishDrag(2, nullptr, -1, QPoint(300, 200));
+    settle();
+    EXPECT_EQ(windows(), (Windows{{"c"}, {"a", "b"}}));
+    EXPECT_EQ(windowOf("c").geometry().topLeft(), QPoint(260, 188));
+
+    // Merging brings every tab into one window.
+    host_->mergeAllWindows(main);
+    settle();
+    EXPECT_EQ(windows(), (Windows{{"a", "b", "c"}}));
+    EXPECT_EQ(manager_->tabWorkspaceId(tab("c")), workspace);
+
+    // Reordered by the user in the bar.
+    main.tabBar()->moveTab(2, 0);
+    settle();
+    EXPECT_EQ(manager_->tabOrderSignature(), (std::vector<const Window*>{&tab("c"), &tab("a"), &tab("b")}));
+
+    // The tab's close button closes it as the user's close; reopening puts it back.
+    emit main.tabBar()->tabCloseRequested(1);
+    settle();
+    EXPECT_EQ(windows(), (Windows{{"c", "b"}}));
+    ASSERT_EQ(manager_->closedWindows().size(), 1u);
+    EXPECT_EQ(manager_->closedWindows()[0].previousTabPath, repo("c"));
+    manager_->restoreClosedTab();
+    settle();
+    EXPECT_EQ(windows(), (Windows{{"c", "a", "b"}}));
+}
+
+TEST_F(TabbedWindowHostTest, ClosingAWindowClosesItsTabsAndItReopensWhole) {
+    open("a");
+    open("b");
+    host_->detachTab(tab("b"));
+    open("c");
+    settle();
+    EXPECT_EQ(windows(), (Windows{{"b", "c"}, {"a"}}));
+    windowOf("b").close();
+    settle();
+    EXPECT_EQ(windows(), (Windows{{"a"}}));
+    EXPECT_EQ(manager_->closedWindows().size(), 2u);
+    manager_->restoreClosedTab();
+    settle();
+    EXPECT_EQ(windows(), (Windows{{"b", "c"}, {"a"}}));
+    EXPECT_TRUE(host_->isKeyWindow(tab("c")));
+}
+
+TEST_F(TabbedWindowHostTest, TheSessionBringsTheWindowsBack) {
+    open("a");
+    open("b");
+    open("c");
+    host_->detachTab(tab("c"));
+    settle();
+    host_->setFrame(tab("a"), QRectF(20, 30, 500, 400));
+    host_->setFrame(tab("c"), QRectF(100, 120, 600, 450));
+    host_->makeKeyAndOrderFront(tab("a"));
+    manager_->saveSession();
+    stop();
+    EXPECT_TRUE(QFileInfo::exists(sessionFile_));
+
+    // A repository that is gone is left out; the rest comes back as it was.
+    std::filesystem::remove_all(path("b"));
+    start();
+    const auto session = Session::read(sessionFile_);
+    ASSERT_TRUE(session);
+    EXPECT_TRUE(manager_->restoreSession(*session));
+    settle();
+    EXPECT_EQ(windows(), (Windows{{"a"}, {"c"}}));
+    EXPECT_EQ(windowOf("a").geometry(), QRect(20, 30, 500, 400));
+    EXPECT_EQ(windowOf("c").geometry(), QRect(100, 120, 600, 450));
+    EXPECT_TRUE(host_->isKeyWindow(tab("a")));
+    EXPECT_NE(manager_->tabWorkspaceId(tab("a")), manager_->tabWorkspaceId(tab("c")));
+}
+
+} // namespace
