@@ -36,7 +36,9 @@ Result<char*> string_to_c(std::string_view text) {
     char* copy = static_cast<char*>(std::malloc(text.size() + 1));
     if (!copy)
         std::abort();
-    std::memcpy(copy, text.data(), text.size());
+    // An empty view may have no data at all, and memcpy must not see a null pointer.
+    if (!text.empty())
+        std::memcpy(copy, text.data(), text.size());
     copy[text.size()] = '\0';
     return copy;
 }
