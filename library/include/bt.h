@@ -294,6 +294,119 @@ void bt_tag_free(BtTag *tag);
  * cannot reproduce and nothing else proved the repository dirty: ask git then. */
 BtResult bt_repository_is_dirty(const BtRepoPath *repo, const BtCancellationToken *cancel, uint8_t *dirty);
 
+/* All references of a repository in column form. names holds the names of the direct references back to
+ * back (no separators, no NUL); name_ends[i] ends name i, which starts at name_ends[i - 1] (0 for the
+ * first); targets[i] is the commit-store handle of the object id it names (an annotated tag peeled to the
+ * object it leads to). symref_text holds each symbolic reference's name followed by its target;
+ * symref_ends has two entries per symbolic reference, the end of its name and then the end of its target.
+ * fingerprint changes whenever the references read or the hide_tags flag change. */
+typedef struct BtReferences {
+    uint8_t *names;
+    uint64_t names_len;
+    uint64_t names_capacity;
+    uint64_t *name_ends;
+    uint64_t name_ends_len;
+    uint64_t name_ends_capacity;
+    OidHandle *targets;
+    uint64_t targets_len;
+    uint64_t targets_capacity;
+    uint8_t *symref_text;
+    uint64_t symref_text_len;
+    uint64_t symref_text_capacity;
+    uint64_t *symref_ends;
+    uint64_t symref_ends_len;
+    uint64_t symref_ends_capacity;
+    uint64_t fingerprint;
+} BtReferences;
+
+/* Reads every reference (HEAD and the other root references first); with bit 0 of hide_tags set, direct
+ * references whose name begins with "refs/tags" are left out. Their targets are interned in store. Release
+ * *out with bt_references_free; it is written on success only. */
+BtResult bt_references_read(const BtRepoPath *repo, uint8_t hide_tags, const BtCommitStore *store,
+                            BtReferences *out);
+void bt_references_free(BtReferences *refs);
+
+/* HEAD of one git directory (a repository's or a linked worktree's own), not resolved further: either
+ * symref_target names the reference it points to (oid all zero), or HEAD is detached at oid (symref_target
+ * null). Release with bt_head_free. */
+typedef struct BtHead {
+    BtOid oid;
+    char *symref_target;
+} BtHead;
+
+BtResult bt_head_read(const char *git_dir, BtHead *out);
+void bt_head_free(BtHead *head);
+
+/* One changed path. status is 'A', 'D', 'M', 'T' (kind of entry changed), 'R' (renamed; old_path set), or in
+ * the unstaged list of a status '?' (untracked) and '!' (ignored). A mode is 0 where that side is absent;
+ * oid is the old side's object id (zero where there is none). old_path is null except for renames. */
+typedef struct BtChangedFile {
+    uint8_t status;
+    uint16_t old_mode;
+    uint16_t new_mode;
+    BtOid oid;
+    char *path;
+    char *old_path;
+} BtChangedFile;
+
+/* An unmerged path. Bits 0, 1 and 2 of stages tell whether stages 1 (base), 2 (ours) and 3 (theirs) are
+ * present; the mode and id of an absent stage are zero. */
+typedef struct BtConflict {
+    uint8_t stages;
+    char *path;
+    uint32_t stage1_mode;
+    BtOid stage1_oid;
+    uint32_t stage2_mode;
+    BtOid stage2_oid;
+    uint32_t stage3_mode;
+    BtOid stage3_oid;
+} BtConflict;
+
+/* staged: HEAD's tree against the index, renames detected. unstaged: the index against the working tree,
+ * then the untracked paths, then the ignored paths. conflicts: the unmerged index entries. */
+typedef struct BtStatus {
+    BtChangedFile *staged;
+    uint64_t staged_len;
+    uint64_t staged_capacity;
+    BtChangedFile *unstaged;
+    uint64_t unstaged_len;
+    uint64_t unstaged_capacity;
+    BtConflict *conflicts;
+    uint64_t conflicts_len;
+    uint64_t conflicts_capacity;
+} BtStatus;
+
+/* untracked_mode: 0 lists no new files (the working tree is not searched for them), 1 lists untracked
+ * files, 2 also ignored files; 3 and above are refused. token may be null. Code 2 when the token is
+ * canceled, 4 when a file needs something only git can do. Release *out with bt_status_free; it is written
+ * on success only. */
+BtResult bt_status(const BtRepoPath *repo, uint8_t untracked_mode, const BtCancellationToken *token,
+                   BtStatus *out);
+
+/* The same, limited to path_count (at least one) paths relative to the working tree, each naming a file
+ * or a directory. */
+BtResult bt_status_for_paths(const BtRepoPath *repo, const char *const *paths, uint64_t path_count,
+                             uint8_t untracked_mode, const BtCancellationToken *token, BtStatus *out);
+void bt_status_free(BtStatus *status);
+
+/* A list of changed files: only 'A', 'D', 'M', 'T' and 'R' occur. Release with bt_changed_files_free. */
+typedef struct BtChangedFiles {
+    BtChangedFile *files;
+    uint64_t files_len;
+    uint64_t files_capacity;
+} BtChangedFiles;
+
+/* The changes from the tree of from to the tree of to (commits, tags leading to them, or trees). With a
+ * null from, to must be a commit, compared with its first parent (with the empty tree when it has none or
+ * is a shallow boundary); code 3 without error text when that commit does not exist. */
+BtResult bt_revision_changes_read(const BtRepoPath *repo, const BtOid *from, const BtOid *to,
+                                  BtChangedFiles *out);
+
+/* What amending HEAD would commit: the index against the tree of HEAD's first parent (every entry added
+ * when HEAD is unborn or a root commit). Code 3 without error text when HEAD's commit does not exist. */
+BtResult bt_amend_changes_read(const BtRepoPath *repo, BtChangedFiles *out);
+void bt_changed_files_free(BtChangedFiles *files);
+
 /* ---- Process spawner ----------------------------------------------------------------------- */
 
 /* Kills a spawned child's process group from another thread. inner is the library's shared state; create
