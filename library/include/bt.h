@@ -252,6 +252,39 @@ typedef struct BtTreeEntries {
 BtResult bt_tree_list(const BtRepoPath *repo, const BtOid *oid, BtTreeEntries *entries);
 void bt_tree_entries_free(BtTreeEntries *entries);
 
+/* One author after the repository's .mailmap. */
+typedef struct BtIdentity {
+    char *name;
+    char *email;
+} BtIdentity;
+
+/* What the commit list shows of a commit: its author (an index into the identities of the same call),
+ * author time (seconds since 1970), summary line, and has_body 1 when the message holds more. */
+typedef struct BtCommitHeader {
+    uint64_t identity;
+    int64_t author_time;
+    char *summary;
+    uint8_t has_body;
+} BtCommitHeader;
+
+/* One header per requested handle, in request order, and every distinct author they name, once each:
+ * headers with the same author after the mailmap share an index. Release with bt_identities_free. */
+typedef struct BtCommitHeaders {
+    BtCommitHeader *headers;
+    uint64_t headers_len;
+    uint64_t headers_capacity;
+    BtIdentity *identities;
+    uint64_t identities_len;
+    uint64_t identities_capacity;
+} BtCommitHeaders;
+
+/* Reads the headers of handles_len commit handles of store in parallel, mapping authors through the
+ * .mailmap file of the working tree (none when it is absent). A handle the store has not handed out, or
+ * one commit that cannot be read, fails the whole call. *headers is written on success only. */
+BtResult bt_identities_collect(const BtRepoPath *repo, const OidHandle *handles, uint64_t handles_len,
+                               const BtCommitStore *store, BtCommitHeaders *headers);
+void bt_identities_free(BtCommitHeaders *headers);
+
 /* For each pair, the number of commits reachable from left but not from right (behind) and from right but
  * not from left (ahead). out receives pair_count elements of two uint32_t each, behind then ahead, in the
  * order of pairs; release it with bt_buffer_free. A pair whose handles name no commits gives (0, 0). out

@@ -29,15 +29,9 @@ template <typename T> T* empty_array() {
     return reinterpret_cast<T*>(alignof(T));
 }
 
-// Moves a vector of C records into a malloc'ed array, released by the record's free function.
+// A copy of a vector of C records in the library's allocation, released by the record's free function.
 template <typename T> T* array_from_vector(const std::vector<T>& elements) {
-    if (elements.empty())
-        return empty_array<T>();
-    T* memory = static_cast<T*>(std::malloc(elements.size() * sizeof(T)));
-    if (!memory)
-        std::abort();
-    std::memcpy(memory, elements.data(), elements.size() * sizeof(T));
-    return memory;
+    return static_cast<T*>(ffi::buffer_from_vector(elements).ptr);
 }
 
 // ---- Blobs
