@@ -71,8 +71,6 @@ public:
     std::optional<int64_t> activeBranchIndex() const { return activeBranchIndex_; }
 
 private:
-    ReferenceStorage() = default;
-
     QStringList refs_;
     std::vector<OidHandle> oidHandles_;
     QStringList symrefs_;
