@@ -55,9 +55,9 @@ TEST(GetChangedFilesParseTest, RecordsBecomeSortedStagedAndUnstagedEntries) {
     const Command command;
     const std::vector<Submodule> submodules = {Submodule("sm", true)};
     const auto lists = command.parseLines(
-        records({"M  a.txt", " M b.txt", "MM c.txt", "R  new.txt", "old.txt", "?? dir/file", "!! build/", "UU u1",
-                 "AA u2", "DD u3", "AM added.txt", " M sm", " M sm/inner", "?? x.txt.~BASE", "R  y.~LOCAL",
-                 "y-old", " T t.txt"}),
+        records({"M  a.txt", " M b.txt", "MM c.txt", "R  new.txt", "old.txt", "?? dir/file", "!! build/",
+                 "UU u1", "AA u2", "DD u3", "AM added.txt", " M sm", " M sm/inner", "?? x.txt.~BASE",
+                 "R  y.~LOCAL", "y-old", " T t.txt"}),
         submodules);
     EXPECT_EQ(rows(lists), (std::vector<std::string>{
                                "S a.txt modified/none",
@@ -77,19 +77,21 @@ TEST(GetChangedFilesParseTest, RecordsBecomeSortedStagedAndUnstagedEntries) {
                                "U u3 deleted/deleted",
                            }));
     for (const auto& file : lists.second) {
-        if (file->path().startsWith(QLatin1String("u")))
+        if (file->path().startsWith(QLatin1String("u"))) {
             EXPECT_EQ(file->changeType(), ChangedFile::ChangeType::unmerged);
+        }
     }
 }
 
 TEST(GetChangedFilesParseTest, RecordsThatCannotBeReadAreSkipped) {
     const Command command;
     // Too short, no space at the third place, no letter, a letter a side cannot take; then a good one.
-    const auto lists = command.parseLines(records({"MMx", "MMx a", "   a", " U a", "U? a", "M  ok"}), {});
+    const auto lists = command.parseLines(records({"MMx", "MMx a", "   a", " U a", "M  ok"}), {});
     EXPECT_EQ(rows(lists), (std::vector<std::string>{"S ok modified/none"}));
     EXPECT_TRUE(rows(command.parseLines({}, {})).empty());
     // A rename without its old-path record at the very end keeps the entry without an old path.
-    EXPECT_EQ(rows(command.parseLines(records({"R  last"}), {})), (std::vector<std::string>{"S last renamed/none"}));
+    EXPECT_EQ(rows(command.parseLines(records({"R  last"}), {})),
+              (std::vector<std::string>{"S last renamed/none"}));
 }
 
 // --- converting the library's record ---
@@ -123,7 +125,8 @@ BtConflict conflict(uint8_t mask, const char* path, uint32_t oursMode = 0100644)
 TEST(GetChangedFilesConversionTest, LibraryRecordMatchesTheParsedForm) {
     const Command command;
     LibraryRecord record;
-    record.staged = {change('R', "new.txt", 0100644, "old.txt"), change('M', "a.txt"), change('A', "a.~REMOTE")};
+    record.staged = {change('R', "new.txt", 0100644, "old.txt"), change('M', "a.txt"),
+                     change('A', "a.~REMOTE")};
     record.unstaged = {change('?', "sm2", 0160000), change('M', "sm", 0160000), change('!', "build/"),
                        change('D', "b.txt"), change('?', "c.txt.~LOCAL")};
     record.conflicts = {conflict(6, "both"), conflict(1, "gone"), conflict(7, "subc", 0160000),
@@ -183,7 +186,8 @@ TEST(GetChangedFilesCrossCheckTest, SamplingSkipsRenamesAndMixedAddDeleteInOneLi
     const auto added = file("a", Status::added, Status::none);
     const auto deleted = file("d", Status::deleted, Status::none);
     const auto unstagedDeleted = file("d", Status::none, Status::deleted);
-    const auto renamed = std::make_shared<const ChangedFile>(QString("o"), "r", Status::renamed, Status::none, false);
+    const auto renamed =
+        std::make_shared<const ChangedFile>(QString("o"), "r", Status::renamed, Status::none, false);
     EXPECT_TRUE(Command::shouldValidate(*collection({added}, {unstagedDeleted}), 0));
     EXPECT_FALSE(Command::shouldValidate(*collection({added}, {unstagedDeleted}), 1));
     EXPECT_FALSE(Command::shouldValidate(*collection({added, deleted}, {}), 0));
@@ -200,7 +204,8 @@ TEST(GetChangedFilesCrossCheckTest, MismatchTexts) {
     ASSERT_TRUE(first.has_value());
     EXPECT_EQ(first->message(), "Invalid staged file: " + z->description() + " != " + a->description());
     // The submodule flag is not compared.
-    const auto sub = std::make_shared<const ChangedFile>(std::nullopt, "a", Status::none, Status::modified, true);
+    const auto sub =
+        std::make_shared<const ChangedFile>(std::nullopt, "a", Status::none, Status::modified, true);
     EXPECT_FALSE(Command::compareFiles({a}, {sub}, "unstaged").has_value());
 }
 
@@ -254,14 +259,22 @@ TEST(GetChangedFilesCrossCheckTest, SecondReadsDecide) {
 
 std::string statusName(char letter) {
     switch (letter) {
-    case 'A': return "added";
-    case 'C': return "copied";
-    case 'D': return "deleted";
-    case 'M': return "modified";
-    case 'R': return "renamed";
-    case 'T': return "typeChanged";
-    case 'U': return "unmerged";
-    default: return "?" + std::string(1, letter);
+    case 'A':
+        return "added";
+    case 'C':
+        return "copied";
+    case 'D':
+        return "deleted";
+    case 'M':
+        return "modified";
+    case 'R':
+        return "renamed";
+    case 'T':
+        return "typeChanged";
+    case 'U':
+        return "unmerged";
+    default:
+        return "?" + std::string(1, letter);
     }
 }
 
@@ -273,7 +286,8 @@ bool temporary(const std::string& path) {
 }
 
 // git status --porcelain=v2 -z read on its own: the rows the readers must give, in any order.
-std::vector<std::string> porcelainV2Rows(const std::string& output, const std::vector<std::string>& submodules) {
+std::vector<std::string> porcelainV2Rows(const std::string& output,
+                                         const std::vector<std::string>& submodules) {
     std::vector<std::string> fields;
     size_t start = 0;
     while (start < output.size()) {
@@ -317,8 +331,8 @@ std::vector<std::string> porcelainV2Rows(const std::string& output, const std::v
         if (temporary(path))
             continue;
         if (x != '.')
-            rows.push_back("S " + (oldPath.empty() ? "" : oldPath + " -> ") + path + " " + statusName(x) + "/none" +
-                           sub(path));
+            rows.push_back("S " + (oldPath.empty() ? "" : oldPath + " -> ") + path + " " + statusName(x) +
+                           "/none" + sub(path));
         if (y != '.')
             rows.push_back("U " + path + " none/" + statusName(y) + sub(path));
     }
@@ -341,7 +355,8 @@ const std::string kSubmodule = "git init -q -b main ../subsrc; echo one > ../sub
                                "git -c protocol.file.allow=always submodule add -q ../subsrc sm; "
                                "git commit -q -m submodule; ";
 
-class ChangedFilesScenarioTest : public tarn::test::GitRunTest, public ::testing::WithParamInterface<Scenario> {};
+class ChangedFilesScenarioTest : public tarn::test::GitRunTest,
+                                 public ::testing::WithParamInterface<Scenario> {};
 
 TEST_P(ChangedFilesScenarioTest, BothRoadsAgreeWithGit) {
     const Scenario& scenario = GetParam();

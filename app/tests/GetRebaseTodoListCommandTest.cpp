@@ -29,23 +29,22 @@ TEST_F(GetRebaseTodoListCommandTest, CommitLinesWithBranchUpdates) {
     CommitStore store(**module);
     const auto storage = GetRepositoryStateGitCommand::readReferenceStorage(**module, store);
     ASSERT_TRUE(storage.has_value());
-    const auto filter = std::make_shared<const ReferenceFilter>(**storage, QStringList{}, QStringList{}, false,
-                                                                std::nullopt);
+    const auto filter =
+        std::make_shared<const ReferenceFilter>(**storage, QStringList{}, QStringList{}, false, std::nullopt);
     const RepositoryReferences references(*storage, filter, {});
 
     const std::string sep = "#!_";
-    const std::string shortLine = "p " + sep + a;            // 46 characters: too short
+    const std::string shortLine = "p " + sep + a; // 46 characters: too short
     const std::string badId = "p 1234567 " + sep + std::string(38, 'a');
     write_file("todo", "# comment\n"
-                       "p " + a.substr(0, 7) + " " + sep + a + "\n" +
-                       "r " + b.substr(0, 7) + " " + sep + b + "\n" +
-                       "u refs/heads/topic\n"
-                       "u refs/heads/missing\n" +
-                       shortLine + "\n" + badId + "\n" +
-                       "x " + std::string(60, 'e') + sep + "\n" +
-                       "^ comment for git, not for us " + sep + "\n" +
-                       "e " + c.substr(0, 7) + " " + sep + c + "\n" +
-                       "f " + a.substr(0, 7) + " " + sep + a + "\n");
+                       "p " +
+                           a.substr(0, 7) + " " + sep + a + "\n" + "r " + b.substr(0, 7) + " " + sep + b +
+                           "\n" +
+                           "u refs/heads/topic\n"
+                           "u refs/heads/missing\n" +
+                           shortLine + "\n" + badId + "\n" + "x " + std::string(60, 'e') + sep + "\n" +
+                           "^ comment for git, not for us " + sep + "\n" + "e " + c.substr(0, 7) + " " + sep +
+                           c + "\n" + "f " + a.substr(0, 7) + " " + sep + a + "\n");
     const GetRebaseTodoListCommand command;
     const auto items = command.execute(**module, qs(path("todo")), references);
     ASSERT_TRUE(items.has_value());

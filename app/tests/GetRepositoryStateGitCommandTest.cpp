@@ -60,7 +60,9 @@ protected:
         return GetRepositoryStateGitCommand::execute(**module, unmerged, *store);
     }
 
-    std::string status(const std::string& where = {}) { return git(where.empty() ? repo : where, {"status"}); }
+    std::string status(const std::string& where = {}) {
+        return git(where.empty() ? repo : where, {"status"});
+    }
 
     std::string side1, side2, side3;
     std::shared_ptr<CommitStore> store;
@@ -129,7 +131,8 @@ const Operation kOperations[] = {
     {"Clean", "true", Kind::ok, "nothing to commit"},
     {"MergeConflict", "git merge side", Kind::mergeInProgress, "You have unmerged paths"},
     {"InteractiveRebaseStoppedAtEdit",
-     "git checkout -q side; GIT_SEQUENCE_EDITOR='sed -i 2s/^pick/edit/' git rebase -i " + std::string("HEAD~3"),
+     "git checkout -q side; GIT_SEQUENCE_EDITOR='sed -i 2s/^pick/edit/' git rebase -i " +
+         std::string("HEAD~3"),
      Kind::rebaseInProgress, "interactive rebase in progress"},
     {"InteractiveRebaseConflict", "git checkout -q side; GIT_SEQUENCE_EDITOR=true git rebase -i main",
      Kind::rebaseInProgress, "interactive rebase in progress"},
@@ -141,9 +144,11 @@ const Operation kOperations[] = {
     {"RangeOfPicksAfterACommit",
      "git cherry-pick side~3..side; echo resolved > a.txt; git add a.txt; git commit -q -m resolved",
      Kind::sequencerInProgress, "Cherry-pick currently in progress"},
-    {"RevertConflict", "echo x > a.txt; git commit -q -am x; git revert --no-edit HEAD~2", Kind::revertInProgress, "reverting commit"},
-    {"SquashMerge", "git checkout -q -b sq; echo q > q.txt; git add q.txt; git commit -q -m q; "
-                    "git checkout -q main; git merge --squash sq",
+    {"RevertConflict", "echo x > a.txt; git commit -q -am x; git revert --no-edit HEAD~2",
+     Kind::revertInProgress, "reverting commit"},
+    {"SquashMerge",
+     "git checkout -q -b sq; echo q > q.txt; git add q.txt; git commit -q -m q; "
+     "git checkout -q main; git merge --squash sq",
      Kind::squashInProgress, ""},
     {"Bisect", "git bisect start; git bisect bad; git bisect good HEAD~2", Kind::bisectInProgress,
      "You are currently bisecting"},

@@ -21,8 +21,9 @@ TEST_F(RepositoryStateFilesTest, SmallFiles) {
     const struct {
         std::string content;
         std::optional<int64_t> number;
-    } numbers[] = {{"+3", 3}, {"3\n", 3}, {"-2", -2}, {"3a", std::nullopt}, {"", std::nullopt},
-                   {"99999999999999999999", std::nullopt}};
+    } numbers[] = {{"+3", 3},          {"3\n", 3},
+                   {"-2", -2},         {"3a", std::nullopt},
+                   {"", std::nullopt}, {"99999999999999999999", std::nullopt}};
     for (const auto& testCase : numbers) {
         write_file("n", testCase.content);
         EXPECT_EQ(readIntFromFile(qs(path("n"))), testCase.number) << testCase.content;
@@ -34,7 +35,7 @@ TEST_F(RepositoryStateFilesTest, SmallFiles) {
     EXPECT_FALSE(readShaFromFile(qs(path("upper"))).has_value());
 
     write_file("todo", "p " + id + " subject\n" + "p " + id.substr(0, 38) + "\n" + "u " + id + " refs\n" +
-                           "x " + id + " exec\n" + "^ " + id + " comment\n" + "s " + id + "\n");
+                           "x " + id + " exec\n" + "^ " + id + " comment\n" + "s " + id + " squash\n");
     EXPECT_EQ(getRebaseTodoCount(qs(path("todo"))), 2);
     EXPECT_EQ(getRebaseTodoList(qs(path("todo"))).size(), 2u);
     EXPECT_EQ(getRebaseTodoCount(qs(path("absent"))), std::nullopt);

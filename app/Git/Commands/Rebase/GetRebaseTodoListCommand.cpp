@@ -58,11 +58,11 @@ GetRebaseTodoListCommand::execute(const GitModule& gitModule, const QString& tod
 
 std::map<Sha, RevisionInfo> GetRebaseTodoListCommand::loadRevisionInfos(const GitModule& gitModule,
                                                                         const std::vector<Sha>& shas) const {
-    QStringList arguments = {QStringLiteral("log"), QStringLiteral("--no-show-signature"),
-                             QStringLiteral("--no-walk"),
-                             QStringLiteral("--pretty=format:%H") + tokenSeparator + QStringLiteral("%aN") +
-                                 tokenSeparator + QStringLiteral("%aE") + tokenSeparator + QStringLiteral("%at") +
-                                 tokenSeparator + QStringLiteral("%B") + lineSeparator};
+    QStringList arguments = {
+        QStringLiteral("log"), QStringLiteral("--no-show-signature"), QStringLiteral("--no-walk"),
+        QStringLiteral("--pretty=format:%H") + tokenSeparator + QStringLiteral("%aN") + tokenSeparator +
+            QStringLiteral("%aE") + tokenSeparator + QStringLiteral("%at") + tokenSeparator +
+            QStringLiteral("%B") + lineSeparator};
     for (const Sha& sha : shas)
         arguments << sha.hexString();
     GitRequest request;
@@ -81,10 +81,9 @@ std::map<Sha, RevisionInfo> GetRebaseTodoListCommand::loadRevisionInfos(const Gi
     return infos;
 }
 
-GetRebaseTodoListCommand::Items
-GetRebaseTodoListCommand::makeTodoListItems(const GitModule& gitModule, const std::vector<ParsedEntry>& entries,
-                                            const std::vector<Sha>& shas,
-                                            const RepositoryReferences& references) const {
+GetRebaseTodoListCommand::Items GetRebaseTodoListCommand::makeTodoListItems(
+    const GitModule& gitModule, const std::vector<ParsedEntry>& entries, const std::vector<Sha>& shas,
+    const RepositoryReferences& references) const {
     const std::map<Sha, RevisionInfo> infos = loadRevisionInfos(gitModule, shas);
     Items items;
     for (const ParsedEntry& entry : entries) {
@@ -92,10 +91,10 @@ GetRebaseTodoListCommand::makeTodoListItems(const GitModule& gitModule, const st
             const auto info = infos.find(commit->sha);
             if (info == infos.end())
                 continue;
-            items.push_back(std::make_shared<TodoListItem>(commit->command, info->second.sha, info->second.message,
-                                                           info->second.author, info->second.authorDate,
-                                                           std::vector<std::shared_ptr<const LocalBranch>>{},
-                                                           std::nullopt, std::nullopt, SquashType::none));
+            items.push_back(std::make_shared<TodoListItem>(
+                commit->command, info->second.sha, info->second.message, info->second.author,
+                info->second.authorDate, std::vector<std::shared_ptr<const LocalBranch>>{}, std::nullopt,
+                std::nullopt, SquashType::none));
             continue;
         }
         const auto& ref = std::get<RefEntry>(entry);

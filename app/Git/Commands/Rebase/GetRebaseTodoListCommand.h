@@ -33,7 +33,8 @@ public:
                              const RepositoryReferences& references) const;
 
     // The commits' details by id; empty when git fails.
-    std::map<Sha, RevisionInfo> loadRevisionInfos(const GitModule& gitModule, const std::vector<Sha>& shas) const;
+    std::map<Sha, RevisionInfo> loadRevisionInfos(const GitModule& gitModule,
+                                                  const std::vector<Sha>& shas) const;
 
     struct CommitEntry {
         InteractiveRebaseCommand command;

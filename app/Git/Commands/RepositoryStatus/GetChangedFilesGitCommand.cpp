@@ -23,32 +23,53 @@ constexpr uint32_t kSubmoduleMode = 0160000;
 
 std::optional<Letter> letterOf(QChar character) {
     switch (character.unicode()) {
-    case 'A': return Letter::added;
-    case 'C': return Letter::copied;
-    case 'D': return Letter::deleted;
-    case '!': return Letter::ignored;
-    case 'M': return Letter::modified;
-    case 'R': return Letter::renamed;
-    case 'T': return Letter::typeChanged;
-    case 'U': return Letter::unmerged;
-    case '?': return Letter::untracked;
-    case 'X': return Letter::unknown;
-    default: return std::nullopt;
+    case 'A':
+        return Letter::added;
+    case 'C':
+        return Letter::copied;
+    case 'D':
+        return Letter::deleted;
+    case '!':
+        return Letter::ignored;
+    case 'M':
+        return Letter::modified;
+    case 'R':
+        return Letter::renamed;
+    case 'T':
+        return Letter::typeChanged;
+    case 'U':
+        return Letter::unmerged;
+    case '?':
+        return Letter::untracked;
+    case 'X':
+        return Letter::unknown;
+    default:
+        return std::nullopt;
     }
 }
 
 Status statusOf(Letter letter) {
     switch (letter) {
-    case Letter::added: return Status::added;
-    case Letter::copied: return Status::copied;
-    case Letter::deleted: return Status::deleted;
-    case Letter::ignored: return Status::ignored;
-    case Letter::modified: return Status::modified;
-    case Letter::renamed: return Status::renamed;
-    case Letter::typeChanged: return Status::typeChanged;
-    case Letter::unmerged: return Status::unmerged;
-    case Letter::untracked: return Status::untracked;
-    case Letter::unknown: return Status::unknown;
+    case Letter::added:
+        return Status::added;
+    case Letter::copied:
+        return Status::copied;
+    case Letter::deleted:
+        return Status::deleted;
+    case Letter::ignored:
+        return Status::ignored;
+    case Letter::modified:
+        return Status::modified;
+    case Letter::renamed:
+        return Status::renamed;
+    case Letter::typeChanged:
+        return Status::typeChanged;
+    case Letter::unmerged:
+        return Status::unmerged;
+    case Letter::untracked:
+        return Status::untracked;
+    case Letter::unknown:
+        return Status::unknown;
     }
     return Status::unknown;
 }
@@ -61,8 +82,10 @@ std::optional<Status> sideStatus(Letter letter) {
     case Letter::modified:
     case Letter::typeChanged:
     case Letter::renamed:
-    case Letter::copied: return statusOf(letter);
-    default: return std::nullopt;
+    case Letter::copied:
+        return statusOf(letter);
+    default:
+        return std::nullopt;
     }
 }
 
@@ -87,14 +110,22 @@ bool isSubmoduleChange(const BtChangedFile& file) {
 // Stage masks of unmerged paths and the statuses they give, index side first.
 std::optional<std::pair<Status, Status>> conflictStatuses(uint8_t mask) {
     switch (mask) {
-    case 1: return std::pair{Status::deleted, Status::deleted};
-    case 2: return std::pair{Status::added, Status::unmerged};
-    case 3: return std::pair{Status::unmerged, Status::deleted};
-    case 4: return std::pair{Status::unmerged, Status::added};
-    case 5: return std::pair{Status::deleted, Status::unmerged};
-    case 6: return std::pair{Status::added, Status::added};
-    case 7: return std::pair{Status::unmerged, Status::unmerged};
-    default: return std::nullopt;
+    case 1:
+        return std::pair{Status::deleted, Status::deleted};
+    case 2:
+        return std::pair{Status::added, Status::unmerged};
+    case 3:
+        return std::pair{Status::unmerged, Status::deleted};
+    case 4:
+        return std::pair{Status::unmerged, Status::added};
+    case 5:
+        return std::pair{Status::deleted, Status::unmerged};
+    case 6:
+        return std::pair{Status::added, Status::added};
+    case 7:
+        return std::pair{Status::unmerged, Status::unmerged};
+    default:
+        return std::nullopt;
     }
 }
 
@@ -110,10 +141,16 @@ bool hasRenameOrMixedAddDelete(const Files& files) {
     for (const auto& file : files) {
         switch (file->changeType()) {
         case ChangedFile::ChangeType::renamed:
-        case ChangedFile::ChangeType::copied: return true;
-        case ChangedFile::ChangeType::added: added = true; break;
-        case ChangedFile::ChangeType::deleted: deleted = true; break;
-        default: break;
+        case ChangedFile::ChangeType::copied:
+            return true;
+        case ChangedFile::ChangeType::added:
+            added = true;
+            break;
+        case ChangedFile::ChangeType::deleted:
+            deleted = true;
+            break;
+        default:
+            break;
         }
     }
     return added && deleted;
@@ -139,7 +176,8 @@ bool GetChangedFilesGitCommand::hasTemporarySuffix(const QString& path) const {
 }
 
 GetChangedFilesGitCommand::ReaderMode GetChangedFilesGitCommand::readerMode(const GitModule& gitModule) {
-    if (!GitSystemConfig::isResolved() || QFileInfo::exists(gitModule.path() + QStringLiteral("/.gitmodules")))
+    if (!GitSystemConfig::isResolved() ||
+        QFileInfo::exists(gitModule.path() + QStringLiteral("/.gitmodules")))
         return ReaderMode::git;
     if (QFileInfo::exists(gitModule.path() + QStringLiteral("/.gitattributes")))
         return ReaderMode::gitFirst;
@@ -180,9 +218,10 @@ GetChangedFilesGitCommand::readWithGit(const GitModule& gitModule, const std::ve
 
 GitResult<GetChangedFilesGitCommand::Collection>
 GetChangedFilesGitCommand::readWithGit(const GitModule& gitModule, const QStringList& paths,
-                                       const std::vector<Submodule>& submodules, bool showIgnoredFiles) const {
-    QStringList arguments = {QStringLiteral("--no-optional-locks"), QStringLiteral("status"),
-                             QStringLiteral("--porcelain"),         QStringLiteral("--renames"),
+                                       const std::vector<Submodule>& submodules,
+                                       bool showIgnoredFiles) const {
+    QStringList arguments = {QStringLiteral("--no-optional-locks"),   QStringLiteral("status"),
+                             QStringLiteral("--porcelain"),           QStringLiteral("--renames"),
                              QStringLiteral("--untracked-files=all"), QStringLiteral("-z")};
     if (showIgnoredFiles)
         arguments << QStringLiteral("--ignored");
@@ -264,7 +303,8 @@ GitResult<GetChangedFilesGitCommand::Collection>
 GetChangedFilesGitCommand::readFirst(ReaderMode mode, const Reader& libraryReader, const Reader& gitReader,
                                      bool libraryCancelEnds) const {
     switch (mode) {
-    case ReaderMode::git: return gitReader();
+    case ReaderMode::git:
+        return gitReader();
     case ReaderMode::gitFirst: {
         const Stopwatch stopwatch(QString{});
         GitResult<Collection> git = gitReader();
@@ -295,7 +335,8 @@ GetChangedFilesGitCommand::readFirst(ReaderMode mode, const Reader& libraryReade
 
 GitResult<GetChangedFilesGitCommand::Collection>
 GetChangedFilesGitCommand::execute(const GitModule& gitModule, const std::vector<Submodule>& submodules,
-                                   bool hideUntrackedFiles, bool showIgnoredFiles, JobMonitor* monitor) const {
+                                   bool hideUntrackedFiles, bool showIgnoredFiles,
+                                   JobMonitor* monitor) const {
     const Reader libraryReader = [&] {
         return readWithLibrary(gitModule, hideUntrackedFiles, showIgnoredFiles, monitor);
     };
@@ -315,7 +356,8 @@ GetChangedFilesGitCommand::execute(const GitModule& gitModule, const QStringList
     return readFirst(readerMode(gitModule), libraryReader, gitReader, false);
 }
 
-std::optional<GetChangedFilesGitCommand::StatusLine> GetChangedFilesGitCommand::splitStatusLine(const QString& record) {
+std::optional<GetChangedFilesGitCommand::StatusLine>
+GetChangedFilesGitCommand::splitStatusLine(const QString& record) {
     if (record.size() < 4) {
         TARN_LOG_ERROR("Cannot parse changed file in '{}'", record);
         return std::nullopt;
@@ -327,8 +369,9 @@ std::optional<GetChangedFilesGitCommand::StatusLine> GetChangedFilesGitCommand::
     return StatusLine{letterOf(record[0]), letterOf(record[1]), record.mid(3)};
 }
 
-std::pair<Files, Files> GetChangedFilesGitCommand::parseLines(const QStringList& records,
-                                                              const std::vector<Submodule>& submodules) const {
+std::pair<Files, Files>
+GetChangedFilesGitCommand::parseLines(const QStringList& records,
+                                      const std::vector<Submodule>& submodules) const {
     Files staged;
     Files unstaged;
     // The record after a rename or copy: its old path, or none when git wrote none.
@@ -361,14 +404,17 @@ std::pair<Files, Files> GetChangedFilesGitCommand::parseLines(const QStringList&
             const Letter x = *line->index;
             const Letter y = *line->worktree;
             if (x == Letter::untracked && y == Letter::untracked) {
-                unstaged.push_back(makeFile(std::nullopt, line->path, Status::untracked, Status::untracked, isSubmodule));
+                unstaged.push_back(
+                    makeFile(std::nullopt, line->path, Status::untracked, Status::untracked, isSubmodule));
                 continue;
             }
             if (x == Letter::ignored && y == Letter::ignored) {
-                unstaged.push_back(makeFile(std::nullopt, line->path, Status::ignored, Status::ignored, isSubmodule));
+                unstaged.push_back(
+                    makeFile(std::nullopt, line->path, Status::ignored, Status::ignored, isSubmodule));
                 continue;
             }
-            if (x == Letter::unmerged || y == Letter::unmerged || (x == Letter::added && y == Letter::added) ||
+            if (x == Letter::unmerged || y == Letter::unmerged ||
+                (x == Letter::added && y == Letter::added) ||
                 (x == Letter::deleted && y == Letter::deleted)) {
                 unstaged.push_back(makeFile(std::nullopt, line->path, statusOf(x), statusOf(y), isSubmodule));
                 continue;
@@ -389,7 +435,8 @@ std::pair<Files, Files> GetChangedFilesGitCommand::parseLines(const QStringList&
                 std::optional<QString> oldPath;
                 if (isRenameLetter(line->index))
                     oldPath = takeOldPath(index);
-                staged.push_back(makeFile(std::move(oldPath), line->path, *status, Status::none, isSubmodule));
+                staged.push_back(
+                    makeFile(std::move(oldPath), line->path, *status, Status::none, isSubmodule));
             } else {
                 TARN_LOG_ERROR("Unhandled staged case: '{}'", record);
             }
@@ -400,10 +447,13 @@ std::pair<Files, Files> GetChangedFilesGitCommand::parseLines(const QStringList&
     return {std::move(staged), std::move(unstaged)};
 }
 
-GitResult<GetChangedFilesGitCommand::Collection> GetChangedFilesGitCommand::makeCollection(const BtStatus& status) const {
+GitResult<GetChangedFilesGitCommand::Collection>
+GetChangedFilesGitCommand::makeCollection(const BtStatus& status) const {
     Files staged;
     Files unstaged;
-    const auto nullPath = [] { return gitFailure(ResultError::generic(QStringLiteral("null path in status"))); };
+    const auto nullPath = [] {
+        return gitFailure(ResultError::generic(QStringLiteral("null path in status")));
+    };
     if (status.staged) {
         for (uint64_t i = 0; i < status.staged_len; ++i) {
             const BtChangedFile& file = status.staged[i];
@@ -414,11 +464,13 @@ GitResult<GetChangedFilesGitCommand::Collection> GetChangedFilesGitCommand::make
                 continue;
             const std::optional<Status> indexStatus = ChangedFile::parseStatusByte(file.status);
             if (!indexStatus)
-                return gitFailure(ResultError::generic(QStringLiteral("parse status %1").arg(static_cast<int>(file.status))));
+                return gitFailure(ResultError::generic(
+                    QStringLiteral("parse status %1").arg(static_cast<int>(file.status))));
             std::optional<QString> oldPath;
             if (file.old_path)
                 oldPath = fromC(file.old_path);
-            staged.push_back(makeFile(std::move(oldPath), path, *indexStatus, Status::none, isSubmoduleChange(file)));
+            staged.push_back(
+                makeFile(std::move(oldPath), path, *indexStatus, Status::none, isSubmoduleChange(file)));
         }
     }
     if (status.unstaged) {
@@ -436,10 +488,12 @@ GitResult<GetChangedFilesGitCommand::Collection> GetChangedFilesGitCommand::make
             }
             const std::optional<Status> worktreeStatus = ChangedFile::parseStatusByte(file.status);
             if (!worktreeStatus)
-                return gitFailure(ResultError::generic(QStringLiteral("parse status %1").arg(static_cast<int>(file.status))));
+                return gitFailure(ResultError::generic(
+                    QStringLiteral("parse status %1").arg(static_cast<int>(file.status))));
             if (hasTemporarySuffix(path))
                 continue;
-            unstaged.push_back(makeFile(std::nullopt, path, Status::none, *worktreeStatus, isSubmoduleChange(file)));
+            unstaged.push_back(
+                makeFile(std::nullopt, path, Status::none, *worktreeStatus, isSubmoduleChange(file)));
         }
     }
     if (status.conflicts) {
@@ -452,9 +506,10 @@ GitResult<GetChangedFilesGitCommand::Collection> GetChangedFilesGitCommand::make
                 continue;
             const auto statuses = conflictStatuses(conflict.stages);
             if (!statuses)
-                return gitFailure(ResultError::generic(QStringLiteral("Unknown conflict stage mask %1 for '%2'")
-                                                           .arg(static_cast<int>(conflict.stages))
-                                                           .arg(path)));
+                return gitFailure(
+                    ResultError::generic(QStringLiteral("Unknown conflict stage mask %1 for '%2'")
+                                             .arg(static_cast<int>(conflict.stages))
+                                             .arg(path)));
             const bool isSubmodule = conflict.stage1_mode == kSubmoduleMode ||
                                      conflict.stage2_mode == kSubmoduleMode ||
                                      conflict.stage3_mode == kSubmoduleMode;
@@ -477,8 +532,9 @@ bool GetChangedFilesGitCommand::shouldValidate(const ChangedFilesCollection& col
 }
 
 GitResult<GetChangedFilesGitCommand::Collection>
-GetChangedFilesGitCommand::validate(const Collection& gitCollection, const GitResult<Collection>& libraryResult,
-                                    const Reader& libraryReader, const Reader& gitReader) const {
+GetChangedFilesGitCommand::validate(const Collection& gitCollection,
+                                    const GitResult<Collection>& libraryResult, const Reader& libraryReader,
+                                    const Reader& gitReader) const {
     if (!libraryResult) {
         const ResultError& error = libraryResult.error();
         if (error.is(ResultError::Kind::canceled))
@@ -496,7 +552,8 @@ GetChangedFilesGitCommand::validate(const Collection& gitCollection, const GitRe
     if (!git2 || !library2)
         return gitCollection;
     if (compareCollections(*gitCollection, **git2)) {
-        TARN_LOG_INFO("Status mismatch dropped, the worktree changed between the reads: {}", first->description());
+        TARN_LOG_INFO("Status mismatch dropped, the worktree changed between the reads: {}",
+                      first->description());
         return *git2;
     }
     const std::optional<ResultError> second = compareCollections(**git2, **library2);
@@ -510,8 +567,9 @@ GetChangedFilesGitCommand::validate(const Collection& gitCollection, const GitRe
     return *git2;
 }
 
-std::optional<ResultError> GetChangedFilesGitCommand::compareCollections(const ChangedFilesCollection& git,
-                                                                         const ChangedFilesCollection& library) {
+std::optional<ResultError>
+GetChangedFilesGitCommand::compareCollections(const ChangedFilesCollection& git,
+                                              const ChangedFilesCollection& library) {
     if (auto mismatch = compareFiles(git.staged, library.staged, QStringLiteral("staged")))
         return mismatch;
     return compareFiles(git.unstaged, library.unstaged, QStringLiteral("unstaged"));
@@ -531,10 +589,11 @@ std::optional<ResultError> GetChangedFilesGitCommand::compareFiles(const Files& 
     QStringList extra;
     for (size_t i = common; i < longer.size(); ++i)
         extra << longer[i]->description();
-    return ResultError::bug(QStringLiteral("different %1 files count %2 != %3, only in %4: %5")
-                                .arg(label)
-                                .arg(git.size())
-                                .arg(library.size())
-                                .arg(git.size() > library.size() ? QStringLiteral("git") : QStringLiteral("bt"))
-                                .arg(extra.join(QStringLiteral(", "))));
+    return ResultError::bug(
+        QStringLiteral("different %1 files count %2 != %3, only in %4: %5")
+            .arg(label)
+            .arg(git.size())
+            .arg(library.size())
+            .arg(git.size() > library.size() ? QStringLiteral("git") : QStringLiteral("bt"))
+            .arg(extra.join(QStringLiteral(", "))));
 }

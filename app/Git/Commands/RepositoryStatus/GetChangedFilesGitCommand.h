@@ -91,7 +91,8 @@ public:
     // One porcelain record; nothing (logged) for a record that cannot be split.
     static std::optional<StatusLine> splitStatusLine(const QString& record);
     // The staged and the unstaged list of git's records. Never fails: bad records are logged and skipped.
-    std::pair<Files, Files> parseLines(const QStringList& records, const std::vector<Submodule>& submodules) const;
+    std::pair<Files, Files> parseLines(const QStringList& records,
+                                       const std::vector<Submodule>& submodules) const;
 
     // A library record as the two lists; the record stays the caller's to free.
     GitResult<Collection> makeCollection(const BtStatus& status) const;
@@ -101,12 +102,14 @@ public:
     static bool shouldValidate(const ChangedFilesCollection& collection);
     static bool shouldValidate(const ChangedFilesCollection& collection, int draw);
     // git's collection against the library's result; on a mismatch both sides are read again.
-    GitResult<Collection> validate(const Collection& gitCollection, const GitResult<Collection>& libraryResult,
-                                   const Reader& libraryReader, const Reader& gitReader) const;
+    GitResult<Collection> validate(const Collection& gitCollection,
+                                   const GitResult<Collection>& libraryResult, const Reader& libraryReader,
+                                   const Reader& gitReader) const;
     // The first difference as a bug error, or none. The git side comes first.
     static std::optional<ResultError> compareCollections(const ChangedFilesCollection& git,
                                                          const ChangedFilesCollection& library);
-    static std::optional<ResultError> compareFiles(const Files& git, const Files& library, const QString& label);
+    static std::optional<ResultError> compareFiles(const Files& git, const Files& library,
+                                                   const QString& label);
 
     // The draw behind shouldValidate; tests replace it.
     static std::function<int()>& randomDraw();

@@ -26,7 +26,8 @@ std::optional<QStringList> splitAtEnds(const uint8_t* text, uint64_t textLength,
         const uint64_t end = ends[i];
         if (end < start || end > textLength)
             return std::nullopt;
-        parts << QString::fromUtf8(reinterpret_cast<const char*>(text) + start, static_cast<qsizetype>(end - start));
+        parts << QString::fromUtf8(reinterpret_cast<const char*>(text) + start,
+                                   static_cast<qsizetype>(end - start));
         start = end;
     }
     return parts;
@@ -60,7 +61,8 @@ GitResult<RepositoryState> failureOf(const ResultError& error) {
 } // namespace
 
 GitResult<std::shared_ptr<const ReferenceStorage>>
-GetRepositoryStateGitCommand::readReferenceStorage(const GitModule& gitModule, const CommitStore& commitStore) {
+GetRepositoryStateGitCommand::readReferenceStorage(const GitModule& gitModule,
+                                                   const CommitStore& commitStore) {
     GitResult<std::shared_ptr<const GitConfig>> config = GitConfig::open(gitModule.gitConfigUrl());
     if (!config)
         return gitFailure(config.error());
@@ -73,9 +75,11 @@ GetRepositoryStateGitCommand::readReferenceStorage(const GitModule& gitModule, c
         return gitFailure(toResult(code));
     const std::optional<QStringList> names =
         splitAtEnds(references.names, references.names_len, references.name_ends, references.name_ends_len);
-    const std::optional<QStringList> symrefText = splitAtEnds(references.symref_text, references.symref_text_len,
-                                                              references.symref_ends, references.symref_ends_len);
-    const bool valid = names && symrefText && references.targets_len == static_cast<uint64_t>(names->size()) &&
+    const std::optional<QStringList> symrefText =
+        splitAtEnds(references.symref_text, references.symref_text_len, references.symref_ends,
+                    references.symref_ends_len);
+    const bool valid = names && symrefText &&
+                       references.targets_len == static_cast<uint64_t>(names->size()) &&
                        symrefText->size() % 2 == 0;
     std::vector<OidHandle> handles;
     if (valid)
@@ -127,7 +131,8 @@ GitResult<RepositoryState> GetRepositoryStateGitCommand::execute(const GitModule
             return failureOf(local.error());
         const int64_t next = readIntFromFile(file(QStringLiteral("rebase-apply/next"))).value_or(1);
         const int64_t last = readIntFromFile(file(QStringLiteral("rebase-apply/last"))).value_or(0);
-        const auto onto = findReferenceByShaFile(file(QStringLiteral("rebase-apply/onto")), refs, commitStore);
+        const auto onto =
+            findReferenceByShaFile(file(QStringLiteral("rebase-apply/onto")), refs, commitStore);
         if (!onto)
             return RepositoryState::AmInProgress{*local, next - 1, last, unmergedFiles};
         RepositoryState::RebaseInProgress rebase;
@@ -142,13 +147,16 @@ GitResult<RepositoryState> GetRepositoryStateGitCommand::execute(const GitModule
 
     if (isDirectory(file(QStringLiteral("rebase-merge")))) {
         const auto mergeBased = [&]() -> GitResult<RepositoryState> {
-            const auto local = findReferenceByShaFile(file(QStringLiteral("rebase-merge/orig-head")), refs, commitStore);
+            const auto local =
+                findReferenceByShaFile(file(QStringLiteral("rebase-merge/orig-head")), refs, commitStore);
             if (!local)
                 return failureOf(local.error());
-            const auto remote = findReferenceByShaFile(file(QStringLiteral("rebase-merge/onto")), refs, commitStore);
+            const auto remote =
+                findReferenceByShaFile(file(QStringLiteral("rebase-merge/onto")), refs, commitStore);
             if (!remote)
                 return failureOf(remote.error());
-            const int64_t pending = getRebaseTodoCount(file(QStringLiteral("rebase-merge/git-rebase-todo"))).value_or(1);
+            const int64_t pending =
+                getRebaseTodoCount(file(QStringLiteral("rebase-merge/git-rebase-todo"))).value_or(1);
             const std::vector<Sha> done = getRebaseTodoList(file(QStringLiteral("rebase-merge/done")));
             const std::optional<Sha> amend = readShaFromFile(file(QStringLiteral("rebase-merge/amend")));
             const bool fixups = exists(file(QStringLiteral("rebase-merge/current-fixups")));
@@ -204,9 +212,8 @@ GitResult<RepositoryState> GetRepositoryStateGitCommand::execute(const GitModule
     return RepositoryState::Ok{};
 }
 
-GitResult<RepositoryState> GetRepositoryStateGitCommand::getBisectState(const GitModule& gitModule,
-                                                                        const ReferenceStorage& referenceStorage,
-                                                                        const CommitStore& commitStore) {
+GitResult<RepositoryState> GetRepositoryStateGitCommand::getBisectState(
+    const GitModule& gitModule, const ReferenceStorage& referenceStorage, const CommitStore& commitStore) {
     const QString path = QDir(gitModule.worktreeOrCommonGitDir()).filePath(QStringLiteral("BISECT_START"));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -228,9 +235,10 @@ GitResult<RepositoryState> GetRepositoryStateGitCommand::getBisectState(const Gi
             return gitFailure(
                 ResultError::parseError(QStringLiteral("Cannot resolve reference '%1'").arg(startName)));
         const auto& dates = referenceStorage.committerDates();
-        start = std::make_shared<const Reference>(
-            handles[static_cast<size_t>(index)], fullName, startName,
-            static_cast<size_t>(index) < dates.size() ? dates[static_cast<size_t>(index)] : QDateTime::currentDateTime());
+        start = std::make_shared<const Reference>(handles[static_cast<size_t>(index)], fullName, startName,
+                                                  static_cast<size_t>(index) < dates.size()
+                                                      ? dates[static_cast<size_t>(index)]
+                                                      : QDateTime::currentDateTime());
     }
 
     RepositoryState::BisectInProgress bisect;

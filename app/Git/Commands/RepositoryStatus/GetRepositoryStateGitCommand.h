@@ -27,6 +27,6 @@ public:
                                                      const CommitStore& commitStore);
 
     // The references of the repository as a storage without committer dates.
-    static GitResult<std::shared_ptr<const ReferenceStorage>> readReferenceStorage(const GitModule& gitModule,
-                                                                                   const CommitStore& commitStore);
+    static GitResult<std::shared_ptr<const ReferenceStorage>>
+    readReferenceStorage(const GitModule& gitModule, const CommitStore& commitStore);
 };

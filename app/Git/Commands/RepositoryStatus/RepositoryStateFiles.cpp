@@ -116,7 +116,8 @@ std::vector<Sha> getRebaseTodoList(const QString& path) {
     return shas;
 }
 
-ReferencePointer findReferenceBySha(const Sha& sha, const ReferenceStorage& refs, const CommitStore& commitStore) {
+ReferencePointer findReferenceBySha(const Sha& sha, const ReferenceStorage& refs,
+                                    const CommitStore& commitStore) {
     const OidHandle handle = commitStore.oidHandle(sha);
     const QStringList& names = refs.refs();
     const auto& handles = refs.oidHandles();
@@ -142,7 +143,8 @@ GitResult<ReferencePointer> findReferenceByShaFile(const QString& path, const Re
     const QString trimmed = text->trimmed();
     const std::optional<Sha> sha = Sha::fromHexString(trimmed);
     if (!sha)
-        return gitFailure(ResultError::parseError(QStringLiteral("Failed to parse SHA in '%1'").arg(trimmed)));
+        return gitFailure(
+            ResultError::parseError(QStringLiteral("Failed to parse SHA in '%1'").arg(trimmed)));
     return findReferenceBySha(*sha, refs, commitStore);
 }
 

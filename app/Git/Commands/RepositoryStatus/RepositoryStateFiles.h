@@ -31,7 +31,8 @@ std::optional<int64_t> getRebaseTodoCount(const QString& path);
 std::vector<Sha> getRebaseTodoList(const QString& path);
 
 // A reference under "refs/" (not a "backup/" one) that points at sha, else the detached reference.
-ReferencePointer findReferenceBySha(const Sha& sha, const ReferenceStorage& refs, const CommitStore& commitStore);
+ReferencePointer findReferenceBySha(const Sha& sha, const ReferenceStorage& refs,
+                                    const CommitStore& commitStore);
 // The file's id as findReferenceBySha finds it: exception for an unreadable file (isFileNotFoundError tells
 // a missing one), parseError for text that is not exactly one id.
 GitResult<ReferencePointer> findReferenceByShaFile(const QString& path, const ReferenceStorage& refs,
