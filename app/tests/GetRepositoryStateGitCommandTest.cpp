@@ -116,6 +116,11 @@ TEST_P(StoppedOperationTest, StateAgreesWithGitStatus) {
             EXPECT_EQ(rebase->activeSha->hexString().toStdString(), side1);
         }
         EXPECT_EQ(rebase->local->fullReference(), "refs/heads/side");
+        if (operation.name == "InteractiveRebaseStoppedAtEdit") {
+            ASSERT_TRUE(rebase->amendSha.has_value());
+            EXPECT_EQ(rebase->amendSha->hexString().toStdString(), side2);
+            EXPECT_EQ(rebase->activeSha, rebase->amendSha);
+        }
     }
     if (const auto* am = result->get<RepositoryState::AmInProgress>()) {
         EXPECT_EQ(am->done, 0);
