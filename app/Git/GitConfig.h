@@ -57,6 +57,12 @@ public:
     // "refs/heads/" is logged as an invalid binding and skipped.
     std::vector<UpstreamTrackingReference> readUpstreams() const;
 
+    // Whether a section or variable name as the file writes it is the lower-case name expected: git reads
+    // these names without regard to case ("[Remote]", "URL"), subsections with it.
+    static bool isName(const QString& name, QLatin1String expected) {
+        return name.compare(expected, Qt::CaseInsensitive) == 0;
+    }
+
     friend bool operator==(const GitConfig& left, const GitConfig& right) {
         return left.sections_ == right.sections_;
     }
