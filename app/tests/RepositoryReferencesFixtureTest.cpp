@@ -4,7 +4,9 @@
 
 #include <QLocale>
 
+#include "Extensions/Bt/CommitStore.h"
 #include "Extensions/Foundation/TextOrdering.h"
+#include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
 #include "Git/GitConfig.h"
 #include "GitFixture.h"
 #include "Models/Head.h"
@@ -20,24 +22,18 @@ QString qs(const std::string& text) {
 // A repository opened through the library with a commit store of its own.
 class LibraryRepository {
 public:
-    explicit LibraryRepository(const std::string& path) {
-        EXPECT_EQ(bt_repository_open(path.c_str(), &repo_), BT_RESULT_SUCCESS);
-        store_ = bt_commit_store_new(repo_.git_dir);
-    }
-    ~LibraryRepository() {
-        bt_commit_store_free(&store_);
-        bt_repo_path_free(&repo_);
-    }
-    LibraryRepository(const LibraryRepository&) = delete;
-    LibraryRepository& operator=(const LibraryRepository&) = delete;
+    explicit LibraryRepository(const std::string& path)
+        : module_(OpenRepositoryGitCommand::execute(qs(path)).value())
+        , store_(std::make_shared<CommitStore>(*module_)) {}
 
-    QString gitDir() const { return QString::fromUtf8(repo_.git_dir); }
-    Sha sha(OidHandle handle) const { return Sha::fromBtOid(bt_commit_store_get_oid(&store_, handle)); }
+    const CommitStore& store() const { return *store_; }
+    Sha sha(OidHandle handle) const { return store_->sha(handle); }
 
     // The references as the refresh builds them: the library's lists and the configuration's upstreams.
     std::shared_ptr<const ReferenceStorage> readStorage(bool hideTags = false) const {
         BtReferences record{};
-        EXPECT_EQ(bt_references_read(&repo_, hideTags ? 1 : 0, &store_, &record), BT_RESULT_SUCCESS);
+        EXPECT_EQ(bt_references_read(module_->btRepoPath(), hideTags ? 1 : 0, store_->handle(), &record),
+                  BT_RESULT_SUCCESS);
         QStringList names;
         for (uint64_t index = 0; index < record.name_ends_len; ++index) {
             const uint64_t start = index == 0 ? 0 : record.name_ends[index - 1];
@@ -46,16 +42,18 @@ public:
         }
         std::vector<OidHandle> handles(record.targets, record.targets + record.targets_len);
         QStringList symrefs, targets;
+        const auto* text = reinterpret_cast<const char*>(record.symref_text);
         for (uint64_t index = 0; index + 1 < record.symref_ends_len; index += 2) {
             const uint64_t start = index == 0 ? 0 : record.symref_ends[index - 1];
-            const auto* text = reinterpret_cast<const char*>(record.symref_text);
-            symrefs << QString::fromUtf8(text + start, static_cast<qsizetype>(record.symref_ends[index] - start));
-            targets << QString::fromUtf8(text + record.symref_ends[index],
-                                         static_cast<qsizetype>(record.symref_ends[index + 1] - record.symref_ends[index]));
+            symrefs << QString::fromUtf8(text + start,
+                                         static_cast<qsizetype>(record.symref_ends[index] - start));
+            targets << QString::fromUtf8(
+                text + record.symref_ends[index],
+                static_cast<qsizetype>(record.symref_ends[index + 1] - record.symref_ends[index]));
         }
         const uint64_t fingerprint = record.fingerprint;
         bt_references_free(&record);
-        const auto config = GitConfig::open(gitDir() + "/config");
+        const auto config = GitConfig::open(module_->gitConfigUrl());
         EXPECT_TRUE(config.has_value());
         return std::make_shared<const ReferenceStorage>(names, std::move(handles), fingerprint,
                                                         std::vector<QDateTime>{}, symrefs, targets,
@@ -63,8 +61,8 @@ public:
     }
 
 private:
-    BtRepoPath repo_{};
-    BtCommitStore store_{};
+    std::shared_ptr<const GitModule> module_;
+    std::shared_ptr<CommitStore> store_;
 };
 
 struct Expected {
@@ -88,7 +86,8 @@ protected:
     std::map<std::string, Expected> forEachRef(const std::string& repository) {
         std::map<std::string, Expected> references;
         std::istringstream lines(
-            git(repository, {"for-each-ref", "--format=%(refname)%09%(objectname)%09%(*objectname)%09%(upstream)"}));
+            git(repository,
+                {"for-each-ref", "--format=%(refname)%09%(objectname)%09%(*objectname)%09%(upstream)"}));
         for (std::string line; std::getline(lines, line);) {
             std::vector<std::string> fields;
             std::istringstream parts(line);
@@ -124,10 +123,11 @@ TEST_F(RepositoryReferencesFixture, ReferencesFromTheLibraryAgreeWithForEachRef)
 
     LibraryRepository library(repository);
     const auto storage = library.readStorage();
-    const RepositoryReferences references(storage, std::make_shared<const ReferenceFilter>(
-                                                        *storage, QStringList{"HEAD"}, QStringList{"refs/tags/"},
-                                                        false, std::nullopt),
-                                          QStringList{"refs/heads/topic", "refs/heads/gone"});
+    const RepositoryReferences references(
+        storage,
+        std::make_shared<const ReferenceFilter>(*storage, QStringList{"HEAD"}, QStringList{"refs/tags/"},
+                                                false, std::nullopt),
+        QStringList{"refs/heads/topic", "refs/heads/gone"});
 
     std::map<std::string, Expected> expected = forEachRef(repository);
     // The remote's default-branch pointer is symbolic and no branch of its own.
@@ -135,19 +135,21 @@ TEST_F(RepositoryReferencesFixture, ReferencesFromTheLibraryAgreeWithForEachRef)
     std::map<std::string, Expected> built;
     for (const auto& item : references.items()) {
         const auto* branch = dynamic_cast<const LocalBranch*>(item.get());
-        built[item->fullReference().toStdString()] =
-            Expected{library.sha(item->oidHandle()).hexString().toStdString(),
-                     branch && branch->upstreamFullReference() ? branch->upstreamFullReference()->toStdString() : ""};
+        built[item->fullReference().toStdString()] = Expected{
+            library.sha(item->oidHandle()).hexString().toStdString(),
+            branch && branch->upstreamFullReference() ? branch->upstreamFullReference()->toStdString() : ""};
     }
     EXPECT_EQ(built, expected);
 
     // Sorted in the user's locale with numbers as numbers; each kind in its own list.
     for (size_t index = 1; index < references.items().size(); ++index)
-        EXPECT_TRUE(Reference::compare(*references.items()[index - 1], *references.items()[index]) < 0) << index;
+        EXPECT_TRUE(Reference::compare(*references.items()[index - 1], *references.items()[index]) < 0)
+            << index;
     QStringList local;
     for (const auto& branch : references.localBranches())
         local << branch->name();
-    EXPECT_EQ(local, (QStringList{"\u00e9t\u00e9", "feature/x", "main", "Main", "release-2", "release-10", "topic"}));
+    EXPECT_EQ(local, (QStringList{"\u00e9t\u00e9", "feature/x", "main", "Main", "release-2", "release-10",
+                                  "topic"}));
     ASSERT_EQ(references.remoteBranches().size(), 1u);
     EXPECT_EQ(references.remoteBranches()[0]->remote(), "origin");
     EXPECT_EQ(references.tags().size(), 2u);
@@ -156,10 +158,11 @@ TEST_F(RepositoryReferencesFixture, ReferencesFromTheLibraryAgreeWithForEachRef)
     ASSERT_TRUE(references.activeBranch());
     EXPECT_EQ(references.activeBranch()->fullReference(), "refs/heads/main");
     EXPECT_EQ(library.sha(*references.headOidHandle()).hexString().toStdString(), second);
+    EXPECT_EQ(references.headName(library.store()), "main");
     EXPECT_EQ(references.localBranch(*references.remoteBranches()[0]), references.activeBranch());
     EXPECT_EQ(references.symrefs(),
-              (std::vector<RepositoryReferences::Symref>{{"HEAD", "refs/heads/main"},
-                                                         {"refs/remotes/origin/HEAD", "refs/remotes/origin/main"}}));
+              (std::vector<RepositoryReferences::Symref>{
+                  {"HEAD", "refs/heads/main"}, {"refs/remotes/origin/HEAD", "refs/remotes/origin/main"}}));
 
     // Filter and pins: "HEAD" is the branch and its upstream, the tags folder is hidden, a gone pin stays
     // listed only.
@@ -194,6 +197,8 @@ TEST_F(RepositoryReferencesFixture, HeadOfABranchAndADetachedHead) {
     EXPECT_EQ(references.activeBranch(), nullptr);
     ASSERT_TRUE(references.headOidHandle());
     EXPECT_EQ(library.sha(*references.headOidHandle()).hexString(), qs(id));
+    EXPECT_EQ(references.headName(library.store()), qs(id.substr(0, 7)));
+    EXPECT_EQ(RepositoryReferences::empty()->headName(library.store()), std::nullopt);
 
     // A missing git directory is the library's failure.
     EXPECT_FALSE(Head::read(qs(path("missing"))).has_value());
