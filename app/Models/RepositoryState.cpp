@@ -1,0 +1,104 @@
+#include "Models/RepositoryState.h"
+
+#include <algorithm>
+
+namespace {
+
+using State = RepositoryState;
+
+// The references' own equality: the same commit and full name and, for two local branches, the same
+// active flag and upstream.
+bool sameReference(const State::ReferencePointer& left, const State::ReferencePointer& right) {
+    if (!left || !right)
+        return !left && !right;
+    if (left->oidHandle() != right->oidHandle() || left->fullReference() != right->fullReference())
+        return false;
+    const auto* leftBranch = dynamic_cast<const LocalBranch*>(left.get());
+    const auto* rightBranch = dynamic_cast<const LocalBranch*>(right.get());
+    if (!leftBranch || !rightBranch)
+        return true;
+    return leftBranch->isActive() == rightBranch->isActive() &&
+           leftBranch->upstreamFullReference() == rightBranch->upstreamFullReference();
+}
+
+bool sameFiles(const State::ChangedFiles& left, const State::ChangedFiles& right) {
+    return std::equal(left.begin(), left.end(), right.begin(), right.end(),
+                      [](const auto& a, const auto& b) { return *a == *b; });
+}
+
+bool sameCase(const State::MergeInProgress& a, const State::MergeInProgress& b) {
+    return sameReference(a.local, b.local) && sameReference(a.remote, b.remote) &&
+           sameFiles(a.unmergedFiles, b.unmergedFiles);
+}
+
+bool sameCase(const State::RebaseInProgress& a, const State::RebaseInProgress& b) {
+    return sameReference(a.local, b.local) && sameReference(a.remote, b.remote) &&
+           a.activeSha == b.activeSha && a.done == b.done && a.total == b.total &&
+           sameFiles(a.unmergedFiles, b.unmergedFiles) && a.interactive == b.interactive &&
+           a.amendSha == b.amendSha;
+}
+
+bool sameCase(const State::CherryPickInProgress& a, const State::CherryPickInProgress& b) {
+    return sameReference(a.head, b.head) && sameReference(a.cherryPickHead, b.cherryPickHead) &&
+           sameFiles(a.unmergedFiles, b.unmergedFiles);
+}
+
+bool sameCase(const State::RevertInProgress& a, const State::RevertInProgress& b) {
+    return a.revertHead == b.revertHead && sameFiles(a.unmergedFiles, b.unmergedFiles);
+}
+
+bool sameCase(const State::SquashInProgress& a, const State::SquashInProgress& b) {
+    return sameFiles(a.unmergedFiles, b.unmergedFiles);
+}
+
+bool sameCase(const State::UnmergedFiles& a, const State::UnmergedFiles& b) {
+    return sameReference(a.reference, b.reference) && sameFiles(a.unmergedFiles, b.unmergedFiles);
+}
+
+bool sameCase(const State::BisectInProgress& a, const State::BisectInProgress& b) {
+    if (!a.start || !b.start) {
+        if (a.start || b.start)
+            return false;
+    } else if (a.start->objectName() != b.start->objectName()) {
+        return false;
+    }
+    return a.current == b.current && a.canMarkGood == b.canMarkGood && a.hasBounds == b.hasBounds;
+}
+
+bool sameCase(const State::AmInProgress& a, const State::AmInProgress& b) {
+    return sameReference(a.local, b.local) && a.done == b.done && a.total == b.total &&
+           sameFiles(a.unmergedFiles, b.unmergedFiles);
+}
+
+bool sameCase(const State::Ok&, const State::Ok&) {
+    return true;
+}
+
+bool sameCase(const State::SequencerInProgress&, const State::SequencerInProgress&) {
+    return true;
+}
+
+} // namespace
+
+const RepositoryState::ChangedFiles& RepositoryState::unmergedFiles() const {
+    static const ChangedFiles none;
+    return std::visit(
+        [](const auto& state) -> const ChangedFiles& {
+            if constexpr (requires { state.unmergedFiles; })
+                return state.unmergedFiles;
+            else
+                return none;
+        },
+        value_);
+}
+
+bool operator==(const RepositoryState& left, const RepositoryState& right) {
+    if (left.value_.index() != right.value_.index())
+        return false;
+    return std::visit(
+        [&](const auto& state) {
+            using Case = std::decay_t<decltype(state)>;
+            return sameCase(state, std::get<Case>(right.value_));
+        },
+        left.value_);
+}
