@@ -50,6 +50,12 @@ public:
     // wins: callers that want the last walk the sections themselves.
     virtual std::optional<QString> value(const QString& section, const QString& name) const;
 
+    // Whether a section or variable name as the file writes it is the lower-case name expected: git reads
+    // these names without regard to case ("[Remote]", "URL"), subsections with it.
+    static bool isName(const QString& name, QLatin1String expected) {
+        return name.compare(expected, Qt::CaseInsensitive) == 0;
+    }
+
     friend bool operator==(const GitConfig& left, const GitConfig& right) {
         return left.sections_ == right.sections_;
     }

@@ -61,6 +61,10 @@ QString GitModule::mergeMessageUrl() const {
     return worktreeOrCommonGitDir() + QStringLiteral("/MERGE_MSG");
 }
 
+QString GitModule::gitModulesUrl() const {
+    return path_ + QStringLiteral("/.gitmodules");
+}
+
 GitResult<QString> GitModule::hooksDirectory() const {
     GitRequest request;
     request.currentDir = path_;

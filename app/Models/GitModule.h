@@ -55,6 +55,7 @@ public:
     QString legacyWorktreeSettingsUrl() const;   // "tarn-settings" in the worktree's git directory
     QString gitConfigUrl() const;                // "config" in commonGitDir
     QString mergeMessageUrl() const;             // "MERGE_MSG" in the worktree's git directory
+    QString gitModulesUrl() const;               // ".gitmodules" in the working directory
 
     // The folder in which git looks for hooks, as "git rev-parse --git-path hooks" names it: an absolute
     // answer (or one beginning with "~/") as it is, a relative one joined to path. notFound when git

@@ -23,11 +23,12 @@ int effectivePort(const QUrl& url) {
 } // namespace
 
 Account::Account(const QUrl& serverUrl, const QString& username,
-                 std::shared_ptr<RestServiceConnection> connection)
+                 std::shared_ptr<RestServiceConnection> connection, RemoteType serviceType)
     : serverUrl_(serverUrl)
     , host_(serverUrl.host())
     , username_(username)
-    , connection_(std::move(connection)) {}
+    , connection_(std::move(connection))
+    , serviceType_(serviceType) {}
 
 std::optional<QString> Account::token() const {
     if (!connection_ || !connection_->authentication())

@@ -9,18 +9,21 @@
 #include <QString>
 #include <QUrl>
 
+#include "Models/RemoteType.h"
 #include "Utils/Rest/RestServiceConnection.h"
 
 class Account {
 public:
-    Account(const QUrl& serverUrl, const QString& username,
-            std::shared_ptr<RestServiceConnection> connection);
+    Account(const QUrl& serverUrl, const QString& username, std::shared_ptr<RestServiceConnection> connection,
+            RemoteType serviceType = RemoteType::unknown);
 
     const QUrl& serverUrl() const { return serverUrl_; }
     // The host of serverUrl exactly as the URL gives it.
     const QString& host() const { return host_; }
     const QString& username() const { return username_; }
     const std::shared_ptr<RestServiceConnection>& connection() const { return connection_; }
+    // The kind of service; a remote served by this account takes it in place of its URL's own kind.
+    RemoteType serviceType() const { return serviceType_; }
 
     // The token of the connection's authentication, when there is one.
     std::optional<QString> token() const;
@@ -35,4 +38,5 @@ private:
     QString host_;
     QString username_;
     std::shared_ptr<RestServiceConnection> connection_;
+    RemoteType serviceType_;
 };

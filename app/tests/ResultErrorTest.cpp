@@ -28,7 +28,9 @@ TEST(ResultErrorTest, EveryCaseGivesItsDescription) {
          "Working directory does not exists: '/gone'"},
         {"gitUnknownError", ResultError::gitUnknownError("out", "err"), "out\nerr"},
         {"gitCallbackUnknownError", ResultError::gitCallbackUnknownError("all of it"), "all of it"},
-        {"tagMismatch", ResultError::tagMismatch("", "! [rejected] v1", module(), Remote{"origin"}),
+        {"tagMismatch",
+         ResultError::tagMismatch("", "! [rejected] v1", module(),
+                                  Remote("origin", RepositoryUrl("https://example.com/o/r.git"))),
          "! [rejected] v1"},
         {"lfsFileIsLocked", ResultError::lfsFileIsLocked("locked", "", module(), {"a.bin"}), "locked"},
         {"gitCommitFailed", ResultError::gitCommitFailed(module(), "message", true, false, "hook failed"),
@@ -72,9 +74,10 @@ TEST(ResultErrorTest, CasesKeepTheirPayload) {
     EXPECT_TRUE(commit.commitAndPush());
     EXPECT_EQ(commit.error(), "hook");
 
-    const ResultError tag = ResultError::tagMismatch("o", "e", location, Remote{"upstream"});
+    const ResultError tag = ResultError::tagMismatch(
+        "o", "e", location, Remote("upstream", RepositoryUrl("https://example.com/u/r.git")));
     ASSERT_TRUE(tag.remote());
-    EXPECT_EQ(tag.remote()->name, "upstream");
+    EXPECT_EQ(tag.remote()->name(), "upstream");
     EXPECT_EQ(ResultError::lfsFileIsLocked("", "", location, {"a", "b"}).paths(), QStringList({"a", "b"}));
     EXPECT_EQ(ResultError::changesAreTooLarge(42).fileSize(), 42);
 }

@@ -7,36 +7,13 @@
 #include "Extensions/Bt/BtResultExtensions.h"
 #include "Extensions/Foundation/FileManagerExtensions.h"
 #include "Extensions/Stopwatch.h"
-#include "Git/GitConfig.h"
+#include "Models/Submodule.h"
 #include "Platform/Log.h"
 
 namespace {
 
 bool isDirectory(const QString& path) {
     return QFileInfo(path).isDir();
-}
-
-// The paths that a ".gitmodules" file declares, in file order: the last "path" of every "submodule"
-// section. A missing file declares none; a file that cannot be parsed gives none.
-std::optional<QStringList> declaredSubmodulePaths(const QString& gitmodulesFile) {
-    if (!QFileInfo::exists(gitmodulesFile))
-        return QStringList();
-    const auto config = GitConfig::open(gitmodulesFile);
-    if (!config)
-        return std::nullopt;
-    QStringList paths;
-    for (const GitConfig::Section& section : (*config)->sections()) {
-        if (section.name != QLatin1String("submodule"))
-            continue;
-        std::optional<QString> path;
-        for (const GitConfig::Variable& variable : section.variables) {
-            if (variable.name == QLatin1String("path"))
-                path = variable.value;
-        }
-        if (path)
-            paths.push_back(*path);
-    }
-    return paths;
 }
 
 } // namespace
@@ -93,11 +70,11 @@ std::optional<QString> OpenRepositoryGitCommand::findParentRepository(const QStr
     const QString parentWorkDir = QString::fromUtf8(record.work_dir);
     bt_repo_path_free(&record);
 
-    const auto paths = declaredSubmodulePaths(parentWorkDir + QStringLiteral("/.gitmodules"));
-    if (!paths)
+    const auto submodules = Submodule::readAll(parentWorkDir + QStringLiteral("/.gitmodules"));
+    if (!submodules)
         return std::nullopt;
-    for (const QString& declared : *paths) {
-        if (workingDirectory.endsWith(declared))
+    for (const Submodule& declared : *submodules) {
+        if (workingDirectory.endsWith(declared.path()))
             return parentWorkDir;
     }
     return std::nullopt;
