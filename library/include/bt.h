@@ -97,12 +97,227 @@ typedef struct BtCommitStore {
     void *inner;
 } BtCommitStore;
 
+/* A new, empty store for the repository whose common git directory is path. Never fails. Release it once
+ * with bt_commit_store_free; calls running on other threads at that moment keep the store alive until
+ * they return. */
+BtCommitStore bt_commit_store_new(const char *path);
+void bt_commit_store_free(BtCommitStore *store);
+
+/* The object id of a handle; all zero when the store has not handed the handle out. */
+BtOid bt_commit_store_get_oid(const BtCommitStore *store, OidHandle handle);
+
+/* The handle of any object id (it need not name an existing object), numbering it when it is new. */
+OidHandle bt_commit_store_get_handle(const BtCommitStore *store, const BtOid *oid);
+
+/* A position in the paged walk of the commit list. inner is the library's state (null: an iterator that
+ * holds nothing); timestamp is the creation time in milliseconds since 1970, kept by every continuation;
+ * iterated_count counts the commits returned along the chain of continuations; has_more is 1 until a
+ * fetch has found the walk exhausted. */
+typedef struct BtCommitIterator {
+    void *inner;
+    int64_t timestamp;
+    uint64_t iterated_count;
+    uint8_t has_more;
+} BtCommitIterator;
+
+/* Commits in walk order, each as its own handle followed by its parents' handles in the commit's parent
+ * order. starts[i] is the index in entries of commit i's own handle; commit i's parents run up to
+ * starts[i + 1] (for the last commit, up to entries_len). Release with bt_commit_batch_free. */
+typedef struct BtCommitBatch {
+    OidHandle *entries;
+    uint64_t entries_len;
+    uint64_t entries_capacity;
+    uint32_t *starts;
+    uint64_t starts_len;
+    uint64_t starts_capacity;
+    uint8_t has_more;
+} BtCommitBatch;
+
+/*
+ * An iterator over the commits reachable from tips (tips_len ids, may be 0) and, when include_reflogs is
+ * not 0, from every commit that the repository's reflogs record (others are skipped). date_order not 0
+ * takes the newest ready commit first (equal times: the larger handle), 0 follows one line as far as it
+ * goes. Either way a commit comes after all of its children that the walk reaches, and once. The iterator
+ * keeps no reference to store: pass the same store to every fetch. *out is written on success only;
+ * release it with bt_commit_iterator_free.
+ */
+BtResult bt_commit_iterator_new(const BtRepoPath *repo, const BtOid *tips, uint64_t tips_len,
+                                uint8_t include_reflogs, uint8_t date_order, const BtCommitStore *store,
+                                BtCommitIterator *out);
+
+/*
+ * The next batch after *iterator, which is only read: *next receives a new iterator that continues after
+ * the batch (release both separately). Unless history ends first, the batch holds at least
+ * page_size * min_pages commits, a whole number of pages, and every commit of wanted (wanted_len handles,
+ * may be 0) that the walk reaches; it then ends at the first page boundary more than half a page beyond
+ * the last wanted commit. A page_size of 0 fetches to the end of history. cancel may be null; a canceled
+ * fetch returns 2. *batch and *next are written on success only.
+ */
+BtResult bt_commit_iterator_fetch(const BtCommitIterator *iterator, uint64_t page_size, uint64_t min_pages,
+                                  const OidHandle *wanted, uint64_t wanted_len, const BtCommitStore *store,
+                                  const BtCancellationToken *cancel, BtCommitBatch *batch,
+                                  BtCommitIterator *next);
+
+/* Frees the state behind inner (a null inner is ignored) and clears inner. */
+void bt_commit_iterator_free(BtCommitIterator *iterator);
+/* Frees both arrays of a batch that a fetch or a walk filled. */
+void bt_commit_batch_free(BtCommitBatch *batch);
+
+/*
+ * Bounded walks over the store, answered in one call. Both batches are in date order, each commit with its
+ * parents as in a fetch (has_more is 0); release them with bt_commit_batch_free.
+ *
+ * bt_commits_walk_from: from a commit (normally a merge) through both sides of its first two parents,
+ * down to and including the first commit that both sides reach. A commit with one parent gives its whole
+ * history, a root commit itself alone.
+ * bt_commits_walk_range: both tips down to and including the first commit that both reach; when one tip
+ * is in the history of the other, that tip ends the batch.
+ */
+BtResult bt_commits_walk_from(const BtRepoPath *repo, const BtOid *oid, const BtCommitStore *store,
+                              BtCommitBatch *batch);
+BtResult bt_commits_walk_range(const BtRepoPath *repo, const BtOid *left, const BtOid *right,
+                               const BtCommitStore *store, BtCommitBatch *batch);
+
+/* Which of tips (tips_len ids) the commit target belongs to: preferred when target is in its history
+ * (or when no tip reaches target), otherwise the tip with the longest chain of parents down to target.
+ * *result is written on success only. */
+BtResult bt_commits_walk_subset(const BtRepoPath *repo, const BtOid *preferred, const BtOid *tips,
+                                uint64_t tips_len, const BtOid *target, const BtCommitStore *store,
+                                BtOid *result);
+
+/* The committer time (seconds since 1970) of each of handles_len handles, in order: a BtBuffer of int64_t
+ * released with bt_buffer_free. A handle of a missing object or of an object that is no commit gives 0. */
+BtResult bt_committer_times_get(const BtRepoPath *repo, const OidHandle *handles, uint64_t handles_len,
+                                const BtCommitStore *store, BtBuffer *times);
+
+/* A blob's size and, when asked for, its first data_len bytes. data is null when only the size was asked
+ * for; for an empty blob it is a placeholder that must not be read. Release with bt_blob_free. */
+typedef struct BtBlob {
+    uint64_t size;
+    uint8_t *data;
+    uint64_t data_len;
+    uint64_t data_capacity;
+} BtBlob;
+
+/* Reads the blob oid. max_size is the most bytes to hand out (0: the size alone). Returns 3, without an
+ * error text, when the object does not exist; an object that is no blob is a failure (1). */
+BtResult bt_blob_read(const BtRepoPath *repo, const BtOid *oid, uint64_t max_size, BtBlob *blob);
+void bt_blob_free(BtBlob *blob);
+
+/* One commit as its object holds it. author and committer are the identities as written, up to the time
+ * stamp; times are seconds since 1970 (the time zone is not returned); message is everything after the
+ * header block, without one final line feed. A missing object gives found 0, no parents, empty strings
+ * and times 0. */
+typedef struct BtCommitRecord {
+    uint8_t found;
+    BtOid *parents;
+    uint64_t parents_len;
+    uint64_t parents_capacity;
+    char *author;
+    int64_t author_time;
+    char *committer;
+    int64_t committer_time;
+    char *message;
+} BtCommitRecord;
+
+typedef struct BtCommitRecords {
+    BtCommitRecord *records;
+    uint64_t records_len;
+    uint64_t records_capacity;
+} BtCommitRecords;
+
+/* The records of handles_len commit handles of store, in order. A handle the store has not handed out, or
+ * a commit that does not parse, fails the whole call; a missing commit does not. Release with
+ * bt_commit_free. */
+BtResult bt_commit_read(const BtRepoPath *repo, const OidHandle *handles, uint64_t handles_len,
+                        const BtCommitStore *store, BtCommitRecords *records);
+void bt_commit_free(BtCommitRecords *records);
+
+/* One entry of a tree: its mode as stored (0100644, 0100755, 0120000, 040000, 0160000), its name (one
+ * path component) and its object id. */
+typedef struct BtTreeEntry {
+    uint16_t mode;
+    char *name;
+    BtOid oid;
+} BtTreeEntry;
+
+typedef struct BtTreeEntries {
+    BtTreeEntry *entries;
+    uint64_t entries_len;
+    uint64_t entries_capacity;
+} BtTreeEntries;
+
+/* The entries, in stored order, of the tree oid names, or of the tree of the commit or tag it names.
+ * Release with bt_tree_entries_free. */
+BtResult bt_tree_list(const BtRepoPath *repo, const BtOid *oid, BtTreeEntries *entries);
+void bt_tree_entries_free(BtTreeEntries *entries);
+
+/* One author after the repository's .mailmap. */
+typedef struct BtIdentity {
+    char *name;
+    char *email;
+} BtIdentity;
+
+/* What the commit list shows of a commit: its author (an index into the identities of the same call),
+ * author time (seconds since 1970), summary line, and has_body 1 when the message holds more. */
+typedef struct BtCommitHeader {
+    uint64_t identity;
+    int64_t author_time;
+    char *summary;
+    uint8_t has_body;
+} BtCommitHeader;
+
+/* One header per requested handle, in request order, and every distinct author they name, once each:
+ * headers with the same author after the mailmap share an index. Release with bt_identities_free. */
+typedef struct BtCommitHeaders {
+    BtCommitHeader *headers;
+    uint64_t headers_len;
+    uint64_t headers_capacity;
+    BtIdentity *identities;
+    uint64_t identities_len;
+    uint64_t identities_capacity;
+} BtCommitHeaders;
+
+/* Reads the headers of handles_len commit handles of store in parallel, mapping authors through the
+ * .mailmap file of the working tree (none when it is absent). A handle the store has not handed out, or
+ * one commit that cannot be read, fails the whole call. *headers is written on success only. */
+BtResult bt_identities_collect(const BtRepoPath *repo, const OidHandle *handles, uint64_t handles_len,
+                               const BtCommitStore *store, BtCommitHeaders *headers);
+void bt_identities_free(BtCommitHeaders *headers);
+
 /* For each pair, the number of commits reachable from left but not from right (behind) and from right but
  * not from left (ahead). out receives pair_count elements of two uint32_t each, behind then ahead, in the
  * order of pairs; release it with bt_buffer_free. A pair whose handles name no commits gives (0, 0). out
  * is written on success only. */
 BtResult bt_behind_ahead_calculate(const BtRepoPath *repository, const BtOidHandlePair *pairs,
                                    uint64_t pair_count, const BtCommitStore *store, BtBuffer *out);
+
+/* ---- Commit search, identities and tags ---------------------------------------------------- */
+
+/* Searches the commits handles[0..handles_len) for query (NUL-terminated UTF-8): a commit matches when
+ * its handle is among matched[0..matched_len) (commits the caller found by other means), when its
+ * 40-digit id holds the lower-cased query, or when its author (name and e-mail) or message does, ignoring
+ * the case of ASCII letters. out receives the matching handles (OidHandle each) in the order of handles,
+ * released with bt_buffer_free; it is written on success only. The search runs on the library's thread
+ * pool; cancel (null allowed) ends it with code 2. */
+BtResult bt_search_commits(const BtRepoPath *repository, const OidHandle *handles, uint64_t handles_len,
+                           const char *query, const OidHandle *matched, uint64_t matched_len,
+                           const BtCommitStore *store, const BtCancellationToken *cancel, BtBuffer *out);
+
+/* An annotated tag. The four strings are owned by the library; release them with bt_tag_free. */
+typedef struct BtTag {
+    BtOid target;
+    char *tagger_name;
+    char *tagger_email; /* without angle brackets */
+    int64_t tagger_time; /* seconds since 1970 */
+    char *name;
+    char *message; /* without an OpenPGP signature and without one final line feed */
+} BtTag;
+
+/* Reads the tag object oid. Code 3, without an error text, when there is no such object; a commit or
+ * other non-tag object fails. out is written on success only. */
+BtResult bt_tag_read(const BtRepoPath *repository, const BtOid *oid, BtTag *out);
+void bt_tag_free(BtTag *tag);
 
 /* ---- References, status and changes -------------------------------------------------------- */
 
@@ -111,6 +326,119 @@ BtResult bt_behind_ahead_calculate(const BtRepoPath *repository, const BtOidHand
  * 0; on failure it is not written. cancel may be null. Code 4 when a file needs a conversion the library
  * cannot reproduce and nothing else proved the repository dirty: ask git then. */
 BtResult bt_repository_is_dirty(const BtRepoPath *repo, const BtCancellationToken *cancel, uint8_t *dirty);
+
+/* All references of a repository in column form. names holds the names of the direct references back to
+ * back (no separators, no NUL); name_ends[i] ends name i, which starts at name_ends[i - 1] (0 for the
+ * first); targets[i] is the commit-store handle of the object id it names (an annotated tag peeled to the
+ * object it leads to). symref_text holds each symbolic reference's name followed by its target;
+ * symref_ends has two entries per symbolic reference, the end of its name and then the end of its target.
+ * fingerprint changes whenever the references read or the hide_tags flag change. */
+typedef struct BtReferences {
+    uint8_t *names;
+    uint64_t names_len;
+    uint64_t names_capacity;
+    uint64_t *name_ends;
+    uint64_t name_ends_len;
+    uint64_t name_ends_capacity;
+    OidHandle *targets;
+    uint64_t targets_len;
+    uint64_t targets_capacity;
+    uint8_t *symref_text;
+    uint64_t symref_text_len;
+    uint64_t symref_text_capacity;
+    uint64_t *symref_ends;
+    uint64_t symref_ends_len;
+    uint64_t symref_ends_capacity;
+    uint64_t fingerprint;
+} BtReferences;
+
+/* Reads every reference (HEAD and the other root references first); with bit 0 of hide_tags set, direct
+ * references whose name begins with "refs/tags" are left out. Their targets are interned in store. Release
+ * *out with bt_references_free; it is written on success only. */
+BtResult bt_references_read(const BtRepoPath *repo, uint8_t hide_tags, const BtCommitStore *store,
+                            BtReferences *out);
+void bt_references_free(BtReferences *refs);
+
+/* HEAD of one git directory (a repository's or a linked worktree's own), not resolved further: either
+ * symref_target names the reference it points to (oid all zero), or HEAD is detached at oid (symref_target
+ * null). Release with bt_head_free. */
+typedef struct BtHead {
+    BtOid oid;
+    char *symref_target;
+} BtHead;
+
+BtResult bt_head_read(const char *git_dir, BtHead *out);
+void bt_head_free(BtHead *head);
+
+/* One changed path. status is 'A', 'D', 'M', 'T' (kind of entry changed), 'R' (renamed; old_path set), or in
+ * the unstaged list of a status '?' (untracked) and '!' (ignored). A mode is 0 where that side is absent;
+ * oid is the old side's object id (zero where there is none). old_path is null except for renames. */
+typedef struct BtChangedFile {
+    uint8_t status;
+    uint16_t old_mode;
+    uint16_t new_mode;
+    BtOid oid;
+    char *path;
+    char *old_path;
+} BtChangedFile;
+
+/* An unmerged path. Bits 0, 1 and 2 of stages tell whether stages 1 (base), 2 (ours) and 3 (theirs) are
+ * present; the mode and id of an absent stage are zero. */
+typedef struct BtConflict {
+    uint8_t stages;
+    char *path;
+    uint32_t stage1_mode;
+    BtOid stage1_oid;
+    uint32_t stage2_mode;
+    BtOid stage2_oid;
+    uint32_t stage3_mode;
+    BtOid stage3_oid;
+} BtConflict;
+
+/* staged: HEAD's tree against the index, renames detected. unstaged: the index against the working tree,
+ * then the untracked paths, then the ignored paths. conflicts: the unmerged index entries. */
+typedef struct BtStatus {
+    BtChangedFile *staged;
+    uint64_t staged_len;
+    uint64_t staged_capacity;
+    BtChangedFile *unstaged;
+    uint64_t unstaged_len;
+    uint64_t unstaged_capacity;
+    BtConflict *conflicts;
+    uint64_t conflicts_len;
+    uint64_t conflicts_capacity;
+} BtStatus;
+
+/* untracked_mode: 0 lists no new files (the working tree is not searched for them), 1 lists untracked
+ * files, 2 also ignored files; 3 and above are refused. token may be null. Code 2 when the token is
+ * canceled, 4 when a file needs something only git can do. Release *out with bt_status_free; it is written
+ * on success only. */
+BtResult bt_status(const BtRepoPath *repo, uint8_t untracked_mode, const BtCancellationToken *token,
+                   BtStatus *out);
+
+/* The same, limited to path_count (at least one) paths relative to the working tree, each naming a file
+ * or a directory. */
+BtResult bt_status_for_paths(const BtRepoPath *repo, const char *const *paths, uint64_t path_count,
+                             uint8_t untracked_mode, const BtCancellationToken *token, BtStatus *out);
+void bt_status_free(BtStatus *status);
+
+/* A list of changed files: only 'A', 'D', 'M', 'T' and 'R' occur. Release with bt_changed_files_free. */
+typedef struct BtChangedFiles {
+    BtChangedFile *files;
+    uint64_t files_len;
+    uint64_t files_capacity;
+} BtChangedFiles;
+
+/* The changes from the tree of from to the tree of to (commits, tags leading to them, or trees). With a
+ * null from, to must be a commit, compared with its first parent (with the empty tree when it has none or
+ * is a shallow boundary); code 3 without error text when that commit does not exist. */
+BtResult bt_revision_changes_read(const BtRepoPath *repo, const BtOid *from, const BtOid *to,
+                                  BtChangedFiles *out);
+
+/* What amending HEAD would commit: the index against the tree of HEAD's first parent (every entry added
+ * when HEAD is unborn or a root commit). Code 3 without error text when HEAD's commit does not exist. */
+BtResult bt_amend_changes_read(const BtRepoPath *repo, BtChangedFiles *out);
+void bt_changed_files_free(BtChangedFiles *files);
 
 /* ---- Process spawner ----------------------------------------------------------------------- */
 

@@ -174,4 +174,22 @@ Result<std::string> decode_message(std::string_view raw_message) {
     return decode_string(raw_message);
 }
 
+size_t find_subject_end(std::string_view message) {
+    const size_t length = message.size();
+    size_t line_start = 0;
+    for (;;) {
+        const size_t newline = message.find('\n', line_start);
+        if (newline == std::string_view::npos || newline == line_start || newline + 1 == length)
+            return length;
+        size_t line_end = newline;
+        if (newline - line_start >= 2 && message[newline - 1] == '\r')
+            --line_end;
+        if (message[newline + 1] == '\n')
+            return line_end;
+        if (length - (newline + 1) >= 3 && message[newline + 1] == '\r' && message[newline + 2] == '\n')
+            return line_end;
+        line_start = newline + 1;
+    }
+}
+
 } // namespace object_db::object::parsing

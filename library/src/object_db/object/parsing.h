@@ -73,4 +73,9 @@ Result<TagHeaders> parse_tag_headers(std::string_view bytes);
 Result<std::string> decode_identity(std::string_view raw_identity);
 Result<std::string> decode_message(std::string_view raw_message);
 
+// The length of a message's first paragraph: up to the end of the line before the first blank line (an
+// empty line, or one holding only a carriage return), without that line's carriage return. A message
+// whose first line is empty, or that has no blank line, is one paragraph.
+size_t find_subject_end(std::string_view message);
+
 } // namespace object_db::object::parsing

@@ -1,0 +1,191 @@
+// References and HEAD through the C interface: the whole reference list in column form, with direct
+// targets interned in the commit store, and HEAD of one git directory.
+
+#include <cstring>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "ffi/changed_files.h"
+#include "ffi/commit_store.h"
+#include "ffi/mod.h"
+#include "object_db/discover.h"
+#include "object_db/refs_db/files.h"
+#include "object_db/refs_db/mod.h"
+#include "object_db/refs_db/reftable_db.h"
+#include "object_db/refs_db/text.h"
+#include "parsing/mod.h"
+
+namespace {
+
+using object_db::refs_db::RefRecord;
+using object_db::refs_db::RefTarget;
+using object_db::refs_db::SymbolicTarget;
+
+// FNV-1a over the listing: stable within a run, which is all the application compares it over.
+class Fingerprint {
+public:
+    void add(const void* data, size_t size) {
+        const auto* bytes = static_cast<const uint8_t*>(data);
+        for (size_t i = 0; i < size; ++i) {
+            hash_ ^= bytes[i];
+            hash_ *= 0x100000001b3ull;
+        }
+    }
+    void add_number(uint64_t value) { add(&value, sizeof value); }
+    void add_bytes(std::string_view bytes) {
+        add_number(bytes.size());
+        add(bytes.data(), bytes.size());
+    }
+    uint64_t value() const { return hash_; }
+
+private:
+    uint64_t hash_ = 0xcbf29ce484222325ull;
+};
+
+uint64_t references_fingerprint(const std::vector<RefRecord>& refs, bool hide_tags) {
+    Fingerprint fingerprint;
+    fingerprint.add_number(refs.size());
+    for (const RefRecord& ref : refs) {
+        fingerprint.add_bytes(ref.name);
+        if (const auto* id = std::get_if<ObjectId>(&ref.target)) {
+            const uint8_t kind = 0;
+            fingerprint.add(&kind, 1);
+            fingerprint.add(id->bytes.data(), id->bytes.size());
+        } else {
+            const uint8_t kind = 1;
+            fingerprint.add(&kind, 1);
+            fingerprint.add_bytes(std::get<SymbolicTarget>(ref.target).name);
+        }
+    }
+    const uint8_t flag = hide_tags ? 1 : 0;
+    fingerprint.add(&flag, 1);
+    return fingerprint.value();
+}
+
+// A library-owned copy of a vector's elements as the three fields of a list.
+template <typename T>
+void vector_to_list(const std::vector<T>& elements, T*& ptr, uint64_t& len, uint64_t& capacity) {
+    ptr = ffi::allocate_records<T>(elements.size());
+    if (!elements.empty())
+        std::memcpy(ptr, elements.data(), elements.size() * sizeof(T));
+    len = elements.size();
+    capacity = elements.size();
+}
+
+template <typename T> void free_list(T* ptr, uint64_t capacity) {
+    if (capacity != 0)
+        std::free(ptr);
+}
+
+Result<void> read_references(const BtRepoPath* repo, uint8_t hide_tags_flag, const BtCommitStore* store,
+                             BtReferences* out) {
+    BT_ASSIGN_OR_RETURN(const RepoPath paths, ffi::repo_path_from_bt(*repo));
+    BT_ASSIGN_OR_RETURN(std::shared_ptr<CommitStore> shared, ffi::commit_store_from_bt(store));
+    BT_ASSIGN_OR_RETURN(const ObjectDb db, add_context(object_db::open_object_db(paths), [&] {
+                            return fmt::format("open object db '{}'", paths.git_dir);
+                        }));
+    BT_ASSIGN_OR_RETURN(const std::vector<RefRecord> refs,
+                        add_context(object_db::refs_db::read_references(paths, db),
+                                    [&] { return fmt::format("read references from '{}'", paths.git_dir); }));
+    const bool hide_tags = (hide_tags_flag & 1) != 0;
+    const uint64_t fingerprint = references_fingerprint(refs, hide_tags);
+
+    std::string names;
+    std::vector<uint64_t> name_ends;
+    std::vector<ObjectId> ids;
+    std::string symref_text;
+    std::vector<uint64_t> symref_ends;
+    for (const RefRecord& ref : refs) {
+        // The decoder reads anything that is not UTF-8 as the legacy single-byte encoding, so it cannot fail.
+        const std::string name = parsing::decode_string(ref.name);
+        if (const auto* target = std::get_if<SymbolicTarget>(&ref.target)) {
+            symref_text += name;
+            symref_ends.push_back(symref_text.size());
+            symref_text += parsing::decode_string(target->name);
+            symref_ends.push_back(symref_text.size());
+            continue;
+        }
+        if (hide_tags && name.starts_with("refs/tags"))
+            continue;
+        names += name;
+        name_ends.push_back(names.size());
+        ids.push_back(std::get<ObjectId>(ref.target));
+    }
+    std::vector<OidHandle> targets;
+    targets.reserve(ids.size());
+    shared->intern_all(ids, targets);
+
+    BtReferences result{};
+    const std::vector<uint8_t> name_bytes(names.begin(), names.end());
+    const std::vector<uint8_t> symref_bytes(symref_text.begin(), symref_text.end());
+    vector_to_list(name_bytes, result.names, result.names_len, result.names_capacity);
+    vector_to_list(name_ends, result.name_ends, result.name_ends_len, result.name_ends_capacity);
+    vector_to_list(targets, result.targets, result.targets_len, result.targets_capacity);
+    vector_to_list(symref_bytes, result.symref_text, result.symref_text_len, result.symref_text_capacity);
+    vector_to_list(symref_ends, result.symref_ends, result.symref_ends_len, result.symref_ends_capacity);
+    result.fingerprint = fingerprint;
+    *out = result;
+    return {};
+}
+
+Result<RefTarget> read_head_target(const std::string& git_dir) {
+    const std::string common_dir = object_db::read_commondir(git_dir).value_or(git_dir);
+    if (!object_db::refs_db::uses_reftable(git_dir, common_dir))
+        return object_db::refs_db::files::read_head_symref(git_dir);
+    object_db::refs_db::reftable::ReftableDb tables(git_dir, common_dir);
+    BT_ASSIGN_OR_RETURN(const std::optional<RefTarget> found,
+                        object_db::refs_db::reftable::lookup_ref(tables, "HEAD"));
+    if (!found)
+        return std::unexpected(Error(fmt::format("find HEAD in the reftable of '{}'", git_dir)));
+    if (const auto* target = std::get_if<SymbolicTarget>(&*found)) {
+        if (auto error = object_db::refs_db::text::utf8_error(target->name))
+            return std::unexpected(std::move(*error).context("decode HEAD symref target"));
+    }
+    return *found;
+}
+
+Result<void> read_head(const char* git_dir_path, BtHead* out) {
+    BT_ASSIGN_OR_RETURN(const std::string git_dir,
+                        ffi::string_from_c(git_dir_path, "create str from git_dir_path ptr"));
+    BT_ASSIGN_OR_RETURN(const RefTarget head, add_context(read_head_target(git_dir), [&] {
+                            return fmt::format("read head in '{}'", git_dir);
+                        }));
+    BtHead result{};
+    if (const auto* id = std::get_if<ObjectId>(&head)) {
+        result.oid = id->to_bt();
+    } else {
+        BT_ASSIGN_OR_RETURN(result.symref_target, ffi::string_to_c(std::get<SymbolicTarget>(head).name));
+    }
+    *out = result;
+    return {};
+}
+
+} // namespace
+
+extern "C" {
+
+BtResult bt_references_read(const BtRepoPath* repo, uint8_t hide_tags, const BtCommitStore* store,
+                            BtReferences* out) {
+    return ffi::run_entry([&] { return read_references(repo, hide_tags, store, out); });
+}
+
+void bt_references_free(BtReferences* refs) {
+    free_list(refs->names, refs->names_capacity);
+    free_list(refs->name_ends, refs->name_ends_capacity);
+    free_list(refs->targets, refs->targets_capacity);
+    free_list(refs->symref_text, refs->symref_text_capacity);
+    free_list(refs->symref_ends, refs->symref_ends_capacity);
+}
+
+BtResult bt_head_read(const char* git_dir, BtHead* out) {
+    return ffi::run_entry([&] { return read_head(git_dir, out); });
+}
+
+void bt_head_free(BtHead* head) {
+    std::free(head->symref_target);
+}
+
+} // extern "C"

@@ -1,0 +1,138 @@
+// Commit headers with mapped identities through the C interface, against git log under a .mailmap.
+
+#include <algorithm>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "bt.h"
+#include "bt_commit_test_support.h"
+#include "varied_history.h"
+
+namespace {
+
+using tarn::test::oid_from_hex;
+using tarn::test::RepoRecord;
+
+struct Collected {
+    BtResult code = BT_RESULT_FAILURE;
+    std::vector<std::string> lines; // "name NUL e-mail NUL time NUL summary", " [body]" when it has one
+    std::vector<uint64_t> indices;
+    std::vector<std::string> identities; // "name NUL e-mail"
+};
+
+class IdentityEntries : public tarn::test::VariedHistoryFixture {
+protected:
+    void SetUp() override {
+        VariedHistoryFixture::SetUp();
+        repo = init_repository();
+        record = std::make_unique<RepoRecord>(repo);
+        store = bt_commit_store_new(record->git_dir.c_str());
+    }
+    void TearDown() override {
+        bt_commit_store_free(&store);
+        VariedHistoryFixture::TearDown();
+    }
+
+    std::vector<OidHandle> handles_of(const std::vector<std::string>& ids) {
+        std::vector<OidHandle> handles;
+        for (const std::string& id : ids) {
+            const BtOid oid = oid_from_hex(id);
+            handles.push_back(bt_commit_store_get_handle(&store, &oid));
+        }
+        return handles;
+    }
+
+    Collected collect(const std::vector<OidHandle>& handles) {
+        Collected result;
+        BtCommitHeaders headers{};
+        result.code = bt_identities_collect(record->get(), handles.data(), handles.size(), &store, &headers);
+        if (result.code != BT_RESULT_SUCCESS)
+            return result;
+        for (uint64_t index = 0; index < headers.identities_len; ++index)
+            result.identities.push_back(std::string(headers.identities[index].name) + '\0' +
+                                        headers.identities[index].email);
+        for (uint64_t index = 0; index < headers.headers_len; ++index) {
+            const BtCommitHeader& header = headers.headers[index];
+            result.indices.push_back(header.identity);
+            EXPECT_LT(header.identity, headers.identities_len);
+            const std::string author =
+                header.identity < result.identities.size() ? result.identities[header.identity] : "?";
+            result.lines.push_back(author + '\0' + std::to_string(header.author_time) + '\0' +
+                                   header.summary + (header.has_body ? " [body]" : ""));
+        }
+        bt_identities_free(&headers);
+        return result;
+    }
+
+    // What git log shows of every commit of HEAD, newest first.
+    std::vector<std::string> git_lines() {
+        std::vector<std::string> lines;
+        std::istringstream log(git(repo, {"log", "--format=%aN%x00%aE%x00%at%x00%s%x01%b%x02"}));
+        std::string entry;
+        while (std::getline(log, entry, '\x02')) {
+            if (!entry.empty() && entry.front() == '\n')
+                entry.erase(0, 1);
+            if (entry.empty())
+                continue;
+            const size_t body = entry.find('\x01');
+            const bool has_body = entry.find_first_not_of(" \t\r\n", body + 1) != std::string::npos;
+            lines.push_back(entry.substr(0, body) + (has_body ? " [body]" : ""));
+        }
+        return lines;
+    }
+
+    std::string repo;
+    std::unique_ptr<RepoRecord> record;
+    BtCommitStore store{};
+};
+
+TEST_F(IdentityEntries, HeadersAgreeWithGitLogWithAndWithoutAMailmap) {
+    std::vector<std::string> ids = import_varied(repo, 120);
+    std::reverse(ids.begin(), ids.end());
+    const std::vector<OidHandle> handles = handles_of(ids);
+    for (const bool mailmap : {false, true}) {
+        SCOPED_TRACE(mailmap ? "with .mailmap" : "without .mailmap");
+        if (mailmap)
+            write_file(repo + "/.mailmap", tarn::test::kVariedMailmap +
+                                               "Ada Author <ada@example.com> ada <ADA@old.example.com>\n");
+        const Collected collected = collect(handles);
+        ASSERT_EQ(collected.code, BT_RESULT_SUCCESS) << tarn::test::take_last_error();
+        EXPECT_EQ(collected.lines, git_lines());
+        // The table holds each author once, and headers by one author share its index.
+        const std::set<std::string> distinct(collected.identities.begin(), collected.identities.end());
+        EXPECT_EQ(distinct.size(), collected.identities.size());
+        for (size_t first = 0; first < handles.size(); ++first)
+            for (size_t second = first + 1; second < handles.size(); ++second)
+                if (collected.identities[collected.indices[first]] ==
+                    collected.identities[collected.indices[second]])
+                    ASSERT_EQ(collected.indices[first], collected.indices[second]);
+        // As many authors as git shows: under the mailmap, Ada's old address and name are her current ones.
+        std::set<std::string> git_authors;
+        for (const std::string& line : git_lines())
+            git_authors.insert(line.substr(0, line.find('\0', line.find('\0') + 1)));
+        EXPECT_EQ(collected.identities.size(), git_authors.size());
+        EXPECT_EQ(git_authors.size(), mailmap ? 7u : 8u);
+    }
+}
+
+TEST_F(IdentityEntries, EmptyPagesAndFailures) {
+    const std::vector<std::string> ids = import_varied(repo, 3);
+    const Collected empty = collect({});
+    ASSERT_EQ(empty.code, BT_RESULT_SUCCESS);
+    EXPECT_TRUE(empty.lines.empty());
+    EXPECT_TRUE(empty.identities.empty());
+
+    EXPECT_EQ(collect({handles_of(ids)[0], 777}).code, BT_RESULT_FAILURE);
+    EXPECT_EQ(tarn::test::take_last_error(), "resolve oid handle 777");
+
+    EXPECT_EQ(collect(handles_of({ids[1], "00000000000000000000000000000000000000ff"})).code,
+              BT_RESULT_FAILURE);
+    EXPECT_TRUE(tarn::test::take_last_error().starts_with("get commits: "));
+}
+
+} // namespace
