@@ -20,7 +20,9 @@
 
 class BugtrackerCollection;
 class ChangedFile;
+inline namespace application {
 class CommitStore;
+}
 class GitConfig;
 class GitModule;
 class RepositoryReferences;
