@@ -8,30 +8,13 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "Extensions/Bt/BtResultExtensions.h"
 #include "Extensions/Stopwatch.h"
+#include "Git/Commands/Repository/GetReferencesGitCommand.h"
 #include "Git/Commands/RepositoryStatus/RepositoryStateFiles.h"
 #include "Git/GitConfig.h"
 #include "Platform/Log.h"
 
 namespace {
-
-// Texts of the library's column form between successive ends; nothing when an end runs past the text or
-// backwards.
-std::optional<QStringList> splitAtEnds(const uint8_t* text, uint64_t textLength, const uint64_t* ends,
-                                       uint64_t endCount) {
-    QStringList parts;
-    uint64_t start = 0;
-    for (uint64_t i = 0; i < endCount; ++i) {
-        const uint64_t end = ends[i];
-        if (end < start || end > textLength)
-            return std::nullopt;
-        parts << QString::fromUtf8(reinterpret_cast<const char*>(text) + start,
-                                   static_cast<qsizetype>(end - start));
-        start = end;
-    }
-    return parts;
-}
 
 bool isDirectory(const QString& path) {
     return QFileInfo(path).isDir();
@@ -66,37 +49,7 @@ GetRepositoryStateGitCommand::readReferenceStorage(const GitModule& gitModule,
     GitResult<std::shared_ptr<const GitConfig>> config = GitConfig::open(gitModule.gitConfigUrl());
     if (!config)
         return gitFailure(config.error());
-    const BtRepoPath* repoPath = gitModule.btRepoPath();
-    if (!repoPath)
-        return gitFailure(ResultError::unsupported());
-    BtReferences references{};
-    const BtResult code = bt_references_read(repoPath, 0, commitStore.handle(), &references);
-    if (code != BT_RESULT_SUCCESS)
-        return gitFailure(toResult(code));
-    const std::optional<QStringList> names =
-        splitAtEnds(references.names, references.names_len, references.name_ends, references.name_ends_len);
-    const std::optional<QStringList> symrefText =
-        splitAtEnds(references.symref_text, references.symref_text_len, references.symref_ends,
-                    references.symref_ends_len);
-    const bool valid = names && symrefText &&
-                       references.targets_len == static_cast<uint64_t>(names->size()) &&
-                       symrefText->size() % 2 == 0;
-    std::vector<OidHandle> handles;
-    if (valid)
-        handles.assign(references.targets, references.targets + references.targets_len);
-    const uint64_t fingerprint = references.fingerprint;
-    bt_references_free(&references);
-    if (!valid)
-        return gitFailure(ResultError::parseError(QStringLiteral("Cannot decode the reference list")));
-    QStringList symrefs;
-    QStringList symrefTargets;
-    for (qsizetype i = 0; i + 1 < symrefText->size(); i += 2) {
-        symrefs << (*symrefText)[i];
-        symrefTargets << (*symrefText)[i + 1];
-    }
-    return std::make_shared<const ReferenceStorage>(*names, std::move(handles), fingerprint,
-                                                    std::vector<QDateTime>{}, symrefs, symrefTargets,
-                                                    (*config)->readUpstreams());
+    return GetReferencesGitCommand::execute(gitModule, **config, false, commitStore);
 }
 
 GitResult<RepositoryState> GetRepositoryStateGitCommand::execute(const GitModule& gitModule,
