@@ -13,6 +13,7 @@
 
 #include <QString>
 
+#include "Git/UpstreamTrackingReference.h"
 #include "Models/GitResult.h"
 
 class GitConfig {
@@ -55,6 +56,12 @@ public:
     static bool isName(const QString& name, QLatin1String expected) {
         return name.compare(expected, Qt::CaseInsensitive) == 0;
     }
+
+    // The upstream of every local branch that a "branch" section binds with both "remote" and "merge" (the
+    // last of each): the merge name itself for the remote ".", otherwise the merge name mapped through
+    // that remote's fetch refspecs. Sorted stably by local in plain text order; a merge name outside
+    // "refs/heads/" is logged as an invalid binding and skipped.
+    std::vector<UpstreamTrackingReference> readUpstreams() const;
 
     friend bool operator==(const GitConfig& left, const GitConfig& right) {
         return left.sections_ == right.sections_;

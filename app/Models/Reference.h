@@ -1,8 +1,10 @@
 #pragma once
 
-// A git reference as the user sees it: a local or remote-tracking branch, a tag, or the entry of a
-// detached HEAD. Immutable after construction.
+// A git reference as the user sees it: a local or remote-tracking branch, a tag, a bisect mark, or the
+// entry of a detached HEAD. Immutable after construction; shared through std::shared_ptr.
 
+#include <compare>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -19,6 +21,23 @@ public:
         , fullReference_(std::move(fullReference))
         , name_(std::move(name))
         , committerDate_(std::move(committerDate)) {}
+
+    // The object for a full reference name, by its prefix (case-sensitive): "refs/heads/" a LocalBranch
+    // (the only kind that takes isActive and the upstream), "refs/tags/" a Tag, "refs/remotes/" a
+    // RemoteBranch, "refs/bisect/" a BisectMark. Any other name (HEAD, stashes, notes) and a remote name
+    // without a branch part give none.
+    static std::shared_ptr<const Reference> make(const QString& fullReference, OidHandle oidHandle,
+                                                 QDateTime committerDate, bool isActive = false,
+                                                 std::optional<QString> upstreamFullReference = std::nullopt);
+
+    // The order of reference lists: full names in the user's locale with numbers in names compared as
+    // numbers (branch-9 before branch-10), then the commit handle, then for two local branches inactive
+    // before active, no upstream before one, and the upstream names in plain text order.
+    static std::weak_ordering compare(const Reference& left, const Reference& right);
+
+    // Equal commit and full name; two local branches must also agree on isActive and the upstream. The
+    // short name, the date and the fields of the other kinds do not count.
+    friend bool operator==(const Reference& left, const Reference& right);
 
     // The commit it points at.
     OidHandle oidHandle() const { return oidHandle_; }
@@ -53,7 +72,12 @@ public:
 
     // HEAD points at it.
     bool isActive() const { return isActive_; }
+    // The full name of its upstream, for example one beginning with "refs/remotes/".
     const std::optional<QString>& upstreamFullReference() const { return upstreamFullReference_; }
+
+    // The remote part of an upstream under "refs/remotes/"; none without an upstream or for an upstream
+    // elsewhere (a local branch).
+    std::optional<QString> upstreamRemote() const;
 
 private:
     bool isActive_;
@@ -69,6 +93,12 @@ public:
         , remote_(std::move(remote))
         , shortName_(std::move(shortName)) {}
 
+    // From the text after the first "refs/remotes/": the remote up to the next "/" and the branch after
+    // it (which may hold more slashes). None without "refs/remotes/" or without a slash after the remote.
+    static std::shared_ptr<const RemoteBranch> make(const QString& fullReference, OidHandle oidHandle,
+                                                    QDateTime committerDate);
+
+    // The remote's name; it never holds a slash.
     const QString& remote() const { return remote_; }
     // The branch name on the remote.
     const QString& shortName() const { return shortName_; }
@@ -83,8 +113,31 @@ public:
     using Reference::Reference;
 };
 
-// The sidebar's entry for a detached HEAD: full name and name are both "HEAD".
+// A reference under "refs/bisect/" that a bisect session wrote.
+class BisectMark : public Reference {
+public:
+    enum class Kind : uint8_t { good, bad, skip };
+
+    BisectMark(OidHandle oidHandle, QString fullReference, QString name, QDateTime committerDate, Kind kind,
+               QString abbreviatedName)
+        : Reference(oidHandle, std::move(fullReference), std::move(name), std::move(committerDate))
+        , kind_(kind)
+        , abbreviatedName_(std::move(abbreviatedName)) {}
+
+    Kind kind() const { return kind_; }
+    // The name without its last 33 characters: the term, the hyphen and 7 digits of the id.
+    const QString& abbreviatedName() const { return abbreviatedName_; }
+
+private:
+    Kind kind_;
+    QString abbreviatedName_;
+};
+
+// The sidebar's entry for a detached HEAD: full name and name are both "HEAD". Never made from the
+// reference list.
 class HeadReference : public Reference {
 public:
     using Reference::Reference;
+    // HEAD at headOidHandle, dated now.
+    explicit HeadReference(OidHandle headOidHandle);
 };

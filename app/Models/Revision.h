@@ -1,8 +1,9 @@
 #pragma once
 
 // A commit as the views handle it once its header is loaded, and a stash entry. Immutable after
-// construction.
+// construction; shared through std::shared_ptr.
 
+#include <memory>
 #include <utility>
 
 #include <QDateTime>
@@ -10,16 +11,20 @@
 
 #include "Models/GitPoint.h"
 #include "Models/Sha.h"
+#include "Models/UserIdentity.h"
 #include "bt.h"
 
 struct RevisionHeader {
+    // Shared by every header that names the same person; never null in a header that a reader made.
+    std::shared_ptr<const UserIdentity> author;
     QDateTime authorDate;
     // The commit message.
     QString message;
     // The message has a body after its first line.
     bool hasBody = false;
 
-    friend bool operator==(const RevisionHeader&, const RevisionHeader&) = default;
+    // Authors compare by name and e-mail, not by object.
+    friend bool operator==(const RevisionHeader& left, const RevisionHeader& right);
 };
 
 class Revision : public GitPoint {
@@ -37,12 +42,19 @@ public:
     QString objectName() const override { return sha_.hexString(); }
     QString friendlyName() const override { return sha_.shortHexString(); }
 
+    // Within one commit store the handle names the commit: equal handles and headers, whatever the ids.
+    // Stash entries compare the same way.
+    friend bool operator==(const Revision& left, const Revision& right) {
+        return left.oidHandle_ == right.oidHandle_ && left.header_ == right.header_;
+    }
+
 private:
     Sha sha_;
     OidHandle oidHandle_;
     RevisionHeader header_;
 };
 
+// A stash entry: sha, oidHandle and header are those of the stash commit itself.
 class StashRevision : public Revision {
 public:
     StashRevision(Sha sha, OidHandle oidHandle, RevisionHeader header, OidHandle firstParentOidHandle,
@@ -52,10 +64,15 @@ public:
         , firstParent_(firstParent)
         , reflogName_(std::move(reflogName)) {}
 
-    // The commit the stash was made on.
+    // "stash@{" followed by the decimal index in the stash reflog and "}".
+    static QString reflogNameOf(uint32_t reflogIndex) {
+        return QStringLiteral("stash@{%1}").arg(reflogIndex);
+    }
+
+    // The commit the stash was made on (the stash commit's first parent).
     OidHandle firstParentOidHandle() const { return firstParentOidHandle_; }
     const Sha& firstParent() const { return firstParent_; }
-    // "stash@{" followed by its index in the stash reflog and "}".
+    // The stash's name for git, for example "stash@{0}".
     const QString& reflogName() const { return reflogName_; }
 
 private:
