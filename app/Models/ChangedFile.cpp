@@ -5,6 +5,7 @@
 
 #include <QSet>
 
+#include "Extensions/Foundation/TextOrdering.h"
 #include "Platform/Log.h"
 #include "Services/Theme.h"
 
@@ -12,24 +13,6 @@ namespace {
 
 using Status = ChangedFile::Status;
 using ChangeType = ChangedFile::ChangeType;
-
-// By Unicode code point. UTF-16 units would put characters beyond the Basic Multilingual Plane (surrogate
-// pairs) before U+E000 to U+FFFF, so units from U+D800 up are shifted into code point order first.
-std::strong_ordering compareCodePoints(QStringView left, QStringView right) {
-    const qsizetype common = std::min(left.size(), right.size());
-    for (qsizetype index = 0; index < common; ++index) {
-        char16_t a = left[index].unicode();
-        char16_t b = right[index].unicode();
-        if (a == b)
-            continue;
-        if (a >= 0xD800 && b >= 0xD800) {
-            a = a >= 0xE000 ? char16_t(a - 0x800) : char16_t(a + 0x2000);
-            b = b >= 0xE000 ? char16_t(b - 0x800) : char16_t(b + 0x2000);
-        }
-        return a <=> b;
-    }
-    return left.size() <=> right.size();
-}
 
 QString comparable(const QString& text) {
     return text.normalized(QString::NormalizationForm_C);
@@ -41,8 +24,8 @@ std::strong_ordering compareOptional(const std::optional<QString>& left, const s
     if (!left || !right)
         return left.has_value() <=> right.has_value();
     if (normalise)
-        return compareCodePoints(comparable(*left), comparable(*right));
-    return compareCodePoints(*left, *right);
+        return plainTextCompare(comparable(*left), comparable(*right));
+    return plainTextCompare(*left, *right);
 }
 
 std::optional<ChangeType> changeTypeOfChange(Status status) {
@@ -166,7 +149,7 @@ bool ChangedFile::isNewFile(Status indexStatus, Status worktreeStatus) {
 }
 
 std::strong_ordering ChangedFile::compare(const ChangedFile& left, const ChangedFile& right) {
-    if (const auto order = compareCodePoints(left.comparablePath_, right.comparablePath_); order != 0)
+    if (const auto order = plainTextCompare(left.comparablePath_, right.comparablePath_); order != 0)
         return order;
     if (const auto order = left.staged_ <=> right.staged_; order != 0)
         return order;

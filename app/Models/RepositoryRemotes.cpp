@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "Extensions/Foundation/TextOrdering.h"
 #include "Git/GitConfig.h"
 #include "Models/GitModule.h"
 #include "Services/AccountManager.h"
-#include "Utils/LocalizedStandardOrder.h"
 
 RepositoryRemotes::RepositoryRemotes(const GitConfig& gitConfig) {
     for (const GitConfig::Section& section : gitConfig.sections()) {
@@ -27,9 +27,8 @@ RepositoryRemotes::RepositoryRemotes(const GitConfig& gitConfig) {
         items_.emplace_back(section.subSection, std::move(repositoryUrl), disableImplicitFetch,
                             std::move(account));
     }
-    const Strings::LocalizedStandardOrder order;
     std::stable_sort(items_.begin(), items_.end(), [&](const Remote& left, const Remote& right) {
-        return order(left.name(), right.name());
+        return localizedNumericCompare(left.name(), right.name(), Qt::CaseInsensitive) < 0;
     });
 }
 

@@ -6,19 +6,10 @@ namespace {
 
 using State = RepositoryState;
 
-// The references' own equality: the same commit and full name and, for two local branches, the same
-// active flag and upstream.
 bool sameReference(const State::ReferencePointer& left, const State::ReferencePointer& right) {
     if (!left || !right)
         return !left && !right;
-    if (left->oidHandle() != right->oidHandle() || left->fullReference() != right->fullReference())
-        return false;
-    const auto* leftBranch = dynamic_cast<const LocalBranch*>(left.get());
-    const auto* rightBranch = dynamic_cast<const LocalBranch*>(right.get());
-    if (!leftBranch || !rightBranch)
-        return true;
-    return leftBranch->isActive() == rightBranch->isActive() &&
-           leftBranch->upstreamFullReference() == rightBranch->upstreamFullReference();
+    return *left == *right;
 }
 
 bool sameFiles(const State::ChangedFiles& left, const State::ChangedFiles& right) {

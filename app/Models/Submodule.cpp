@@ -4,8 +4,8 @@
 
 #include <QFileInfo>
 
+#include "Extensions/Foundation/TextOrdering.h"
 #include "Git/GitConfig.h"
-#include "Utils/LocalizedStandardOrder.h"
 
 GitResult<std::vector<Submodule>> Submodule::readAll(const QString& path) {
     if (!QFileInfo::exists(path))
@@ -31,9 +31,8 @@ GitResult<std::vector<Submodule>> Submodule::readAll(const QString& path) {
         if (entryPath)
             entries.emplace_back(std::move(*entryPath), isActive);
     }
-    const Strings::LocalizedStandardOrder order;
     std::stable_sort(entries.begin(), entries.end(), [&](const Submodule& left, const Submodule& right) {
-        return order(left.path(), right.path());
+        return localizedNumericCompare(left.path(), right.path(), Qt::CaseInsensitive) < 0;
     });
     return entries;
 }

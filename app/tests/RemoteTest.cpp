@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <set>
 
+#include <QLocale>
+
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
 #include "Git/GitConfig.h"
 #include "GitFixture.h"
@@ -19,12 +21,15 @@ class RemoteTest : public tarn::test::GitFixture {
 protected:
     void SetUp() override {
         GitFixture::SetUp();
+        // Names are listed in the user's locale; the C locale of a test run has no collation rules.
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         repository_ = init_repository("repo");
         commit_file(repository_, "README", "readme\n", "first");
     }
     void TearDown() override {
         for (const auto& account : accounts_)
             AccountManager::shared().logOut(account);
+        QLocale::setDefault(QLocale::system());
         GitFixture::TearDown();
     }
 

@@ -1,5 +1,7 @@
 #include <set>
 
+#include <QLocale>
+
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
 #include "GitFixture.h"
 #include "Models/Submodule.h"
@@ -11,7 +13,18 @@ QString qs(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-using SubmoduleTest = tarn::test::GitFixture;
+class SubmoduleTest : public tarn::test::GitFixture {
+protected:
+    // Paths are listed in the user's locale; the C locale of a test run has no collation rules.
+    void SetUp() override {
+        GitFixture::SetUp();
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
+    void TearDown() override {
+        QLocale::setDefault(QLocale::system());
+        GitFixture::TearDown();
+    }
+};
 
 TEST_F(SubmoduleTest, SubmodulesAgreeWithGitAndSortAsPathsAreListed) {
     const std::string library = init_repository("library");
