@@ -440,6 +440,35 @@ BtResult bt_revision_changes_read(const BtRepoPath *repo, const BtOid *from, con
 BtResult bt_amend_changes_read(const BtRepoPath *repo, BtChangedFiles *out);
 void bt_changed_files_free(BtChangedFiles *files);
 
+/* One stash: index is its position in the stash reflog (0 the newest, as in "stash@{0}"); oid_handle and
+ * first_parent_handle are commit-store handles of the stash commit and of the commit it was made on;
+ * author_index points into the identities of the same result; author_time is in seconds since 1970; summary
+ * is the first paragraph of the message with its line feeds as blanks. */
+typedef struct BtStash {
+    uint32_t index;
+    OidHandle oid_handle;
+    OidHandle first_parent_handle;
+    uint64_t author_index;
+    int64_t author_time;
+    char *summary;
+} BtStash;
+
+/* The stashes newest first (a stash whose commit is gone is left out; the others keep their index), and
+ * each distinct author after the mailmap once, in order of first use. */
+typedef struct BtStashes {
+    BtStash *stashes;
+    uint64_t stashes_len;
+    uint64_t stashes_capacity;
+    BtIdentity *identities;
+    uint64_t identities_len;
+    uint64_t identities_capacity;
+} BtStashes;
+
+/* Reads the stash list; the handles are interned in store. Release *out with bt_stashes_free; it is
+ * written on success only. */
+BtResult bt_stashes_read(const BtRepoPath *repo, const BtCommitStore *store, BtStashes *out);
+void bt_stashes_free(BtStashes *stashes);
+
 /* ---- Process spawner ----------------------------------------------------------------------- */
 
 /* Kills a spawned child's process group from another thread. inner is the library's shared state; create
