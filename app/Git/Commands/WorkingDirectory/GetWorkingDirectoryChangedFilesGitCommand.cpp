@@ -4,7 +4,7 @@
 
 #include <QStringList>
 
-#include "Extensions/Bt/BtResultExtensions.h"
+#include "Extensions/Bt/AmendChangedFiles.h"
 #include "Git/Commands/WorkingDirectory/WorkingDirectoryRevisionDiffTarget.h"
 #include "Models/GitRequest.h"
 #include "Models/RevisionErrors.h"
@@ -92,18 +92,9 @@ GitResult<ChangedFiles> Reader::executeGit(const GitModule& gitModule,
 
 GitResult<ChangedFiles> Reader::executeBt(const GitModule& gitModule,
                                           const std::vector<Submodule>& submodules) {
-    if (!gitModule.btRepoPath())
-        return gitFailure(ResultError::unsupported());
-    BtChangedFiles records{};
-    const BtResult code = bt_amend_changes_read(gitModule.btRepoPath(), &records);
-    if (code != BT_RESULT_SUCCESS)
-        return gitFailure(toResult(code));
-    ChangedFiles files;
-    files.reserve(records.files_len);
-    for (uint64_t i = 0; i < records.files_len; ++i)
-        files.push_back(ChangeListSupport::changedFile(records.files[i], submodules));
-    bt_changed_files_free(&records);
-    std::sort(files.begin(), files.end(), ChangedFile::PointerLess());
+    GitResult<ChangedFiles> files = readAmendChangedFiles(gitModule, submodules);
+    if (files)
+        std::sort(files->begin(), files->end(), ChangedFile::PointerLess());
     return files;
 }
 
