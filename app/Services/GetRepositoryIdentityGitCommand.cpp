@@ -18,11 +18,6 @@ std::shared_ptr<const GitConfig> parsedOrNone(const QString& path) {
     return config ? *config : nullptr;
 }
 
-// Section and variable names are written as the user typed them; git reads them without regard to case.
-bool sameName(const QString& written, const char* name) {
-    return written.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
-}
-
 } // namespace
 
 QStringList GetRepositoryIdentityGitCommand::globalConfigPaths() {
@@ -103,7 +98,8 @@ bool hasIncludeSections(const GitConfig* config) {
     if (!config)
         return false;
     for (const GitConfig::Section& section : config->sections()) {
-        if (sameName(section.name, "include") || sameName(section.name, "includeIf"))
+        if (GitConfig::isName(section.name, QLatin1String("include")) ||
+            GitConfig::isName(section.name, QLatin1String("includeIf")))
             return true;
     }
     return false;
@@ -116,12 +112,12 @@ UserIdentityValues userIdentity(const GitConfig* config) {
     for (const GitConfig::Section& section : config->sections()) {
         // A section with a subsection ([user "work"]) holds other keys (user.work.name), which git never
         // puts on a commit.
-        if (!sameName(section.name, "user") || !section.subSection.isEmpty())
+        if (!GitConfig::isName(section.name, QLatin1String("user")) || !section.subSection.isEmpty())
             continue;
         for (const GitConfig::Variable& variable : section.variables) {
-            if (sameName(variable.name, "name"))
+            if (GitConfig::isName(variable.name, QLatin1String("name")))
                 values.name = variable.value;
-            else if (sameName(variable.name, "email"))
+            else if (GitConfig::isName(variable.name, QLatin1String("email")))
                 values.email = variable.value;
         }
     }
