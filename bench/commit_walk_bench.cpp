@@ -87,8 +87,8 @@ std::shared_ptr<const ObjectDb> open_db(const std::string& path) {
 }
 
 // Opens the database, interns the tips and walks up to limit commits; answers how many came out.
-size_t walk(const Repository& repository, CommitStore& store, std::shared_ptr<CommitStore> shared,
-            size_t limit, benchmark::State& state) {
+size_t walk(const Repository& repository, object_db::CommitStore& store,
+            std::shared_ptr<object_db::CommitStore> shared, size_t limit, benchmark::State& state) {
     std::vector<OidHandle> starts;
     store.intern_all(repository.tips, starts);
     auto walk = object_db::traverse::init_topo_walk(open_db(repository.path), std::move(shared),
@@ -114,7 +114,7 @@ size_t walk(const Repository& repository, CommitStore& store, std::shared_ptr<Co
 void BM_FirstPage(benchmark::State& state) {
     const Repository& repo = repository(state.range(0) != 0);
     for (auto _ : state) {
-        auto store = std::make_shared<CommitStore>(repo.path);
+        auto store = std::make_shared<object_db::CommitStore>(repo.path);
         benchmark::DoNotOptimize(walk(repo, *store, store, 1000, state));
     }
 }
@@ -131,7 +131,7 @@ void BM_FullWalk(benchmark::State& state) {
     size_t commits = 0;
     size_t bytes = 0;
     for (auto _ : state) {
-        auto store = std::make_shared<CommitStore>(repo.path);
+        auto store = std::make_shared<object_db::CommitStore>(repo.path);
         const auto start = std::chrono::steady_clock::now();
         commits = walk(repo, *store, store, SIZE_MAX, state);
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -152,7 +152,7 @@ BENCHMARK(BM_FullWalk)->ArgName("commit_graph")->Arg(1)->Arg(0)->Unit(benchmark:
 // Walking again over a store that already holds every commit, as paging through a second time does.
 void BM_FullWalkLoadedStore(benchmark::State& state) {
     const Repository& repo = repository(state.range(0) != 0);
-    auto store = std::make_shared<CommitStore>(repo.path);
+    auto store = std::make_shared<object_db::CommitStore>(repo.path);
     walk(repo, *store, store, SIZE_MAX, state);
     for (auto _ : state)
         benchmark::DoNotOptimize(walk(repo, *store, store, SIZE_MAX, state));

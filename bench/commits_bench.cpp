@@ -98,7 +98,7 @@ BENCHMARK(BM_SummariesOfAPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 // The whole history searched through the C entry, as the commit list's search field does.
 void BM_SearchAllCommits(benchmark::State& state) {
     const Repository& repo = repository();
-    auto store = std::make_shared<CommitStore>(repo.path + "/.git");
+    auto store = std::make_shared<object_db::CommitStore>(repo.path + "/.git");
     std::vector<OidHandle> handles;
     store->intern_all(repo.commits, handles);
     BtCommitStore bt_store = ffi::commit_store_to_bt(store);

@@ -18,100 +18,70 @@ const QString PatchParser::dstPrefix = QStringLiteral("tarnDstPrefix/");
 
 namespace {
 
-// The codes that the library's tokenizer writes, in its fixed order.
-enum class TokenType : uint8_t {
-    diffHeaderTitle,
-    diffHeaderTitleSrcPath,
-    diffHeaderTitleDstPath,
-    diffHeaderIndexSrcObject,
-    diffHeaderIndexDstObject,
-    diffHeaderIndexFileMode,
-    diffHeaderSimilarity,
-    diffHeaderCopyFrom,
-    diffHeaderCopyTo,
-    diffHeaderRenameFrom,
-    diffHeaderRenameTo,
-    diffHeaderDeletedFileMode,
-    diffHeaderNewFileMode,
-    diffHeaderOldMode,
-    diffHeaderNewMode,
-    binaryFilesDiffer,
-    chunkHeaderTitle,
-    chunkHeaderOldStart,
-    chunkHeaderOldLength,
-    chunkHeaderNewStart,
-    chunkHeaderNewLength,
-    chunkHeaderContext,
-    contextLine,
-    addedLine,
-    deletedLine,
-    pragma,
-    other,
-};
-constexpr uint8_t kLastTokenType = static_cast<uint8_t>(TokenType::other);
+constexpr uint8_t kLastTokenType = BT_PATCH_TOKEN_OTHER;
 
 struct Token {
-    TokenType type;
+    BtPatchTokenType type;
     uint32_t start;
     uint32_t end;
 };
 
 // The name of a token kind in the message of a token that does not decode.
-const char* stringName(TokenType type) {
+const char* stringName(BtPatchTokenType type) {
     switch (type) {
-    case TokenType::diffHeaderTitle:
+    case BT_PATCH_TOKEN_DIFF_HEADER_TITLE:
         return "diffHeaderTitle";
-    case TokenType::diffHeaderTitleSrcPath:
+    case BT_PATCH_TOKEN_DIFF_HEADER_TITLE_SRC_PATH:
         return "diffHeaderTitleSrcPath";
-    case TokenType::diffHeaderTitleDstPath:
+    case BT_PATCH_TOKEN_DIFF_HEADER_TITLE_DST_PATH:
         return "diffHeaderTitleDstPath";
-    case TokenType::diffHeaderIndexSrcObject:
+    case BT_PATCH_TOKEN_DIFF_HEADER_INDEX_SRC_OBJECT:
         return "diffHeaderIndexSrcObject";
-    case TokenType::diffHeaderIndexDstObject:
+    case BT_PATCH_TOKEN_DIFF_HEADER_INDEX_DST_OBJECT:
         return "diffHeaderIndexDstObject";
-    case TokenType::diffHeaderIndexFileMode:
+    case BT_PATCH_TOKEN_DIFF_HEADER_INDEX_FILE_MODE:
         return "diffHeaderIndexFileMode";
-    case TokenType::diffHeaderSimilarity:
+    case BT_PATCH_TOKEN_DIFF_HEADER_SIMILARITY:
         return "diffHeaderSimilarity";
-    case TokenType::diffHeaderCopyFrom:
+    case BT_PATCH_TOKEN_DIFF_HEADER_COPY_FROM:
         return "diffHeaderCopyFrom";
-    case TokenType::diffHeaderCopyTo:
+    case BT_PATCH_TOKEN_DIFF_HEADER_COPY_TO:
         return "diffHeaderCopyTo";
-    case TokenType::diffHeaderRenameFrom:
+    case BT_PATCH_TOKEN_DIFF_HEADER_RENAME_FROM:
         return "diffHeaderRenameFrom";
-    case TokenType::diffHeaderRenameTo:
+    case BT_PATCH_TOKEN_DIFF_HEADER_RENAME_TO:
         return "diffHeaderRenameTo";
-    case TokenType::diffHeaderDeletedFileMode:
+    case BT_PATCH_TOKEN_DIFF_HEADER_DELETED_FILE_MODE:
         return "diffHeaderDeletedFileMode";
-    case TokenType::diffHeaderNewFileMode:
+    case BT_PATCH_TOKEN_DIFF_HEADER_NEW_FILE_MODE:
         return "diffHeaderNewFileMode";
-    case TokenType::diffHeaderOldMode:
+    case BT_PATCH_TOKEN_DIFF_HEADER_OLD_MODE:
         return "diffHeaderOldMode";
-    case TokenType::diffHeaderNewMode:
+    case BT_PATCH_TOKEN_DIFF_HEADER_NEW_MODE:
         return "diffHeaderNewMode";
-    case TokenType::binaryFilesDiffer:
+    case BT_PATCH_TOKEN_BINARY_FILES_DIFFER:
         return "binaryFilesDiffer";
-    case TokenType::chunkHeaderTitle:
+    case BT_PATCH_TOKEN_CHUNK_HEADER_TITLE:
         return "chunkHeaderTitle";
-    case TokenType::chunkHeaderOldStart:
+    case BT_PATCH_TOKEN_CHUNK_HEADER_OLD_START:
         return "chunkHeaderOldStart";
-    case TokenType::chunkHeaderOldLength:
+    case BT_PATCH_TOKEN_CHUNK_HEADER_OLD_LENGTH:
         return "chunkHeaderOldLength";
-    case TokenType::chunkHeaderNewStart:
+    case BT_PATCH_TOKEN_CHUNK_HEADER_NEW_START:
         return "chunkHeaderNewStart";
-    case TokenType::chunkHeaderNewLength:
+    case BT_PATCH_TOKEN_CHUNK_HEADER_NEW_LENGTH:
         return "chunkHeaderNewLength";
-    case TokenType::chunkHeaderContext:
+    case BT_PATCH_TOKEN_CHUNK_HEADER_CONTEXT:
         return "chunkHeaderContext";
-    case TokenType::contextLine:
+    case BT_PATCH_TOKEN_CONTEXT_LINE:
         return "contextLine";
-    case TokenType::addedLine:
+    case BT_PATCH_TOKEN_ADDED_LINE:
         return "added line";
-    case TokenType::deletedLine:
+    case BT_PATCH_TOKEN_DELETED_LINE:
         return "deleted line";
-    case TokenType::pragma:
+    case BT_PATCH_TOKEN_PRAGMA:
         return "pragma line";
-    case TokenType::other:
+    case BT_PATCH_TOKEN_OTHER:
         return "other";
     }
     return "token";
@@ -215,7 +185,7 @@ public:
     GitResult<std::shared_ptr<const Patch>> parse() {
         std::vector<std::shared_ptr<const Diff>> diffs;
         for (int64_t cursor = 0; cursor < count_; ++cursor) {
-            if (tokens_[cursor].type != TokenType::diffHeaderTitle)
+            if (tokens_[cursor].type != BT_PATCH_TOKEN_DIFF_HEADER_TITLE)
                 continue;
             GitResult<std::shared_ptr<const Diff>> diff = parseDiff(cursor);
             if (!diff)
@@ -287,7 +257,7 @@ private:
         for (; cursor < count_; ++cursor) {
             const Token& token = tokens_[cursor];
             switch (token.type) {
-            case TokenType::diffHeaderTitle:
+            case BT_PATCH_TOKEN_DIFF_HEADER_TITLE:
                 if (titleSeen) {
                     --cursor;
                     return finish(srcPath, dstPath, oldMode, newMode, srcObject, dstObject, similarity,
@@ -296,31 +266,32 @@ private:
                 }
                 titleSeen = true;
                 break;
-            case TokenType::diffHeaderTitleSrcPath: {
+            case BT_PATCH_TOKEN_DIFF_HEADER_TITLE_SRC_PATH: {
                 GitResult<QString> path = titlePath(token, srcPrefix_);
                 if (!path)
                     return gitFailure(path.error());
                 srcPath = std::move(*path);
                 break;
             }
-            case TokenType::diffHeaderTitleDstPath: {
+            case BT_PATCH_TOKEN_DIFF_HEADER_TITLE_DST_PATH: {
                 GitResult<QString> path = titlePath(token, dstPrefix_);
                 if (!path)
                     return gitFailure(path.error());
                 dstPath = std::move(*path);
                 break;
             }
-            case TokenType::diffHeaderIndexSrcObject:
-            case TokenType::diffHeaderIndexDstObject: {
+            case BT_PATCH_TOKEN_DIFF_HEADER_INDEX_SRC_OBJECT:
+            case BT_PATCH_TOKEN_DIFF_HEADER_INDEX_DST_OBJECT: {
                 GitResult<QString> id = text(token);
                 if (!id)
                     return gitFailure(id.error());
                 if (id->size() != 40)
                     TARN_LOG_WARNING("Incomplete object sha in '{}'", *id);
-                (token.type == TokenType::diffHeaderIndexSrcObject ? srcObject : dstObject) = std::move(*id);
+                (token.type == BT_PATCH_TOKEN_DIFF_HEADER_INDEX_SRC_OBJECT ? srcObject : dstObject) =
+                    std::move(*id);
                 break;
             }
-            case TokenType::diffHeaderIndexFileMode: {
+            case BT_PATCH_TOKEN_DIFF_HEADER_INDEX_FILE_MODE: {
                 GitResult<int64_t> value = mode(token, "index file mode");
                 if (!value)
                     return gitFailure(value.error());
@@ -328,13 +299,13 @@ private:
                 submodule = submodule || oldMode->isSubmodule();
                 break;
             }
-            case TokenType::diffHeaderSimilarity:
+            case BT_PATCH_TOKEN_DIFF_HEADER_SIMILARITY:
                 if (const std::optional<int64_t> value = readNumber(bytes(token)))
                     similarity = *value;
                 break;
-            case TokenType::diffHeaderDeletedFileMode:
-            case TokenType::diffHeaderOldMode: {
-                const bool deleted = token.type == TokenType::diffHeaderDeletedFileMode;
+            case BT_PATCH_TOKEN_DIFF_HEADER_DELETED_FILE_MODE:
+            case BT_PATCH_TOKEN_DIFF_HEADER_OLD_MODE: {
+                const bool deleted = token.type == BT_PATCH_TOKEN_DIFF_HEADER_DELETED_FILE_MODE;
                 GitResult<int64_t> value = mode(token, deleted ? "deleted file mode" : "old mode");
                 if (!value)
                     return gitFailure(value.error());
@@ -343,9 +314,9 @@ private:
                 submodule = submodule || oldMode->isSubmodule();
                 break;
             }
-            case TokenType::diffHeaderNewFileMode:
-            case TokenType::diffHeaderNewMode: {
-                const bool created = token.type == TokenType::diffHeaderNewFileMode;
+            case BT_PATCH_TOKEN_DIFF_HEADER_NEW_FILE_MODE:
+            case BT_PATCH_TOKEN_DIFF_HEADER_NEW_MODE: {
+                const bool created = token.type == BT_PATCH_TOKEN_DIFF_HEADER_NEW_FILE_MODE;
                 GitResult<int64_t> value = mode(token, created ? "new file mode" : "new mode");
                 if (!value)
                     return gitFailure(value.error());
@@ -354,32 +325,32 @@ private:
                 submodule = submodule || newMode->isSubmodule();
                 break;
             }
-            case TokenType::binaryFilesDiffer:
+            case BT_PATCH_TOKEN_BINARY_FILES_DIFFER:
                 binary = true;
                 break;
-            case TokenType::chunkHeaderTitle: {
+            case BT_PATCH_TOKEN_CHUNK_HEADER_TITLE: {
                 GitResult<Chunk> chunk = parseChunk(lines, cursor);
                 if (!chunk)
                     return gitFailure(chunk.error());
                 chunks.push_back(std::move(*chunk));
                 break;
             }
-            case TokenType::diffHeaderCopyFrom:
-            case TokenType::diffHeaderCopyTo:
-            case TokenType::diffHeaderRenameFrom:
-            case TokenType::diffHeaderRenameTo:
-            case TokenType::addedLine:
-            case TokenType::deletedLine:
-            case TokenType::other:
+            case BT_PATCH_TOKEN_DIFF_HEADER_COPY_FROM:
+            case BT_PATCH_TOKEN_DIFF_HEADER_COPY_TO:
+            case BT_PATCH_TOKEN_DIFF_HEADER_RENAME_FROM:
+            case BT_PATCH_TOKEN_DIFF_HEADER_RENAME_TO:
+            case BT_PATCH_TOKEN_ADDED_LINE:
+            case BT_PATCH_TOKEN_DELETED_LINE:
+            case BT_PATCH_TOKEN_OTHER:
                 // The "--- " and "+++ " header lines arrive as deleted and added lines.
                 break;
-            case TokenType::chunkHeaderOldStart:
-            case TokenType::chunkHeaderOldLength:
-            case TokenType::chunkHeaderNewStart:
-            case TokenType::chunkHeaderNewLength:
-            case TokenType::chunkHeaderContext:
-            case TokenType::contextLine:
-            case TokenType::pragma:
+            case BT_PATCH_TOKEN_CHUNK_HEADER_OLD_START:
+            case BT_PATCH_TOKEN_CHUNK_HEADER_OLD_LENGTH:
+            case BT_PATCH_TOKEN_CHUNK_HEADER_NEW_START:
+            case BT_PATCH_TOKEN_CHUNK_HEADER_NEW_LENGTH:
+            case BT_PATCH_TOKEN_CHUNK_HEADER_CONTEXT:
+            case BT_PATCH_TOKEN_CONTEXT_LINE:
+            case BT_PATCH_TOKEN_PRAGMA:
                 --cursor;
                 return finish(srcPath, dstPath, oldMode, newMode, srcObject, dstObject, similarity, newFile,
                               deletedFile, binary, submodule, std::move(lines), std::move(chunks));
@@ -419,25 +390,25 @@ private:
         for (; inHeader && cursor < count_; ++cursor) {
             const Token& token = tokens_[cursor];
             switch (token.type) {
-            case TokenType::chunkHeaderOldStart:
-            case TokenType::chunkHeaderOldLength:
-            case TokenType::chunkHeaderNewStart:
-            case TokenType::chunkHeaderNewLength: {
+            case BT_PATCH_TOKEN_CHUNK_HEADER_OLD_START:
+            case BT_PATCH_TOKEN_CHUNK_HEADER_OLD_LENGTH:
+            case BT_PATCH_TOKEN_CHUNK_HEADER_NEW_START:
+            case BT_PATCH_TOKEN_CHUNK_HEADER_NEW_LENGTH: {
                 static const char* const kWhat[] = {"old start", "old length", "new start", "new length"};
-                const auto index =
-                    static_cast<size_t>(token.type) - static_cast<size_t>(TokenType::chunkHeaderOldStart);
+                const auto index = static_cast<size_t>(token.type) -
+                                   static_cast<size_t>(BT_PATCH_TOKEN_CHUNK_HEADER_OLD_START);
                 GitResult<int64_t> value = number(
                     token, QStringLiteral("Cannot parse %1 in chunk header:\n").arg(kWhat[index]), QString());
                 if (!value)
                     return gitFailure(value.error());
                 switch (token.type) {
-                case TokenType::chunkHeaderOldStart:
+                case BT_PATCH_TOKEN_CHUNK_HEADER_OLD_START:
                     oldStart = *value;
                     break;
-                case TokenType::chunkHeaderOldLength:
+                case BT_PATCH_TOKEN_CHUNK_HEADER_OLD_LENGTH:
                     oldLength = *value;
                     break;
-                case TokenType::chunkHeaderNewStart:
+                case BT_PATCH_TOKEN_CHUNK_HEADER_NEW_START:
                     newStart = *value;
                     break;
                 default:
@@ -446,7 +417,7 @@ private:
                 }
                 break;
             }
-            case TokenType::chunkHeaderContext: {
+            case BT_PATCH_TOKEN_CHUNK_HEADER_CONTEXT: {
                 if (token.start == token.end) {
                     TARN_LOG_WARNING("Parsed empty header title");
                     break;
@@ -469,9 +440,9 @@ private:
 
         std::vector<SubChunk> subChunks;
         while (cursor < count_) {
-            const TokenType type = tokens_[cursor].type;
-            if (type != TokenType::contextLine && type != TokenType::addedLine &&
-                type != TokenType::deletedLine) {
+            const BtPatchTokenType type = tokens_[cursor].type;
+            if (type != BT_PATCH_TOKEN_CONTEXT_LINE && type != BT_PATCH_TOKEN_ADDED_LINE &&
+                type != BT_PATCH_TOKEN_DELETED_LINE) {
                 --cursor;
                 break;
             }
@@ -496,10 +467,10 @@ private:
         for (; !complete && cursor < count_; ++cursor) {
             const Token& token = tokens_[cursor];
             switch (token.type) {
-            case TokenType::contextLine:
-            case TokenType::deletedLine:
-            case TokenType::addedLine: {
-                if (token.type != TokenType::contextLine && post > 0) {
+            case BT_PATCH_TOKEN_CONTEXT_LINE:
+            case BT_PATCH_TOKEN_DELETED_LINE:
+            case BT_PATCH_TOKEN_ADDED_LINE: {
+                if (token.type != BT_PATCH_TOKEN_CONTEXT_LINE && post > 0) {
                     complete = true;
                     --cursor;
                     break;
@@ -508,9 +479,9 @@ private:
                 if (!line)
                     return gitFailure(line.error());
                 lines.push_back(std::move(*line));
-                if (token.type == TokenType::deletedLine)
+                if (token.type == BT_PATCH_TOKEN_DELETED_LINE)
                     ++deleted;
-                else if (token.type == TokenType::addedLine)
+                else if (token.type == BT_PATCH_TOKEN_ADDED_LINE)
                     ++added;
                 else if (deleted > 0 || added > 0)
                     ++post;
@@ -518,7 +489,7 @@ private:
                     ++pre;
                 break;
             }
-            case TokenType::pragma: {
+            case BT_PATCH_TOKEN_PRAGMA: {
                 GitResult<QString> pragma = text(token);
                 if (!pragma)
                     return gitFailure(pragma.error());
@@ -610,7 +581,7 @@ GitResult<std::vector<Token>> tokenize(const QByteArray& input, const QByteArray
             valid = false;
             break;
         }
-        tokens.push_back(Token{static_cast<TokenType>(record.token_type), record.start, record.end});
+        tokens.push_back(Token{static_cast<BtPatchTokenType>(record.token_type), record.start, record.end});
     }
     bt_buffer_free(&buffer);
     if (!valid)

@@ -681,13 +681,39 @@ BtResult bt_git_config_set_system_file(const char *path);
 
 /* ---- Patch tokenizer, treemap and Markdown ------------------------------------------------- */
 
-/* One token of unified-diff text: token_type 0 to 26 (diffHeaderTitle, diffHeaderTitleSrcPath,
- * diffHeaderTitleDstPath, diffHeaderIndexSrcObject, diffHeaderIndexDstObject, diffHeaderIndexFileMode,
- * diffHeaderSimilarity, diffHeaderCopyFrom, diffHeaderCopyTo, diffHeaderRenameFrom, diffHeaderRenameTo,
- * diffHeaderDeletedFileMode, diffHeaderNewFileMode, diffHeaderOldMode, diffHeaderNewMode,
- * binaryFilesDiffer, chunkHeaderTitle, chunkHeaderOldStart, chunkHeaderOldLength, chunkHeaderNewStart,
- * chunkHeaderNewLength, chunkHeaderContext, contextLine, addedLine, deletedLine, pragma, other) and its
- * byte range [start, end) in the text. */
+/* The kinds of token of unified-diff text, in this fixed order. */
+typedef enum BtPatchTokenType {
+    BT_PATCH_TOKEN_DIFF_HEADER_TITLE,
+    BT_PATCH_TOKEN_DIFF_HEADER_TITLE_SRC_PATH,
+    BT_PATCH_TOKEN_DIFF_HEADER_TITLE_DST_PATH,
+    BT_PATCH_TOKEN_DIFF_HEADER_INDEX_SRC_OBJECT,
+    BT_PATCH_TOKEN_DIFF_HEADER_INDEX_DST_OBJECT,
+    BT_PATCH_TOKEN_DIFF_HEADER_INDEX_FILE_MODE,
+    BT_PATCH_TOKEN_DIFF_HEADER_SIMILARITY,
+    BT_PATCH_TOKEN_DIFF_HEADER_COPY_FROM,
+    BT_PATCH_TOKEN_DIFF_HEADER_COPY_TO,
+    BT_PATCH_TOKEN_DIFF_HEADER_RENAME_FROM,
+    BT_PATCH_TOKEN_DIFF_HEADER_RENAME_TO,
+    BT_PATCH_TOKEN_DIFF_HEADER_DELETED_FILE_MODE,
+    BT_PATCH_TOKEN_DIFF_HEADER_NEW_FILE_MODE,
+    BT_PATCH_TOKEN_DIFF_HEADER_OLD_MODE,
+    BT_PATCH_TOKEN_DIFF_HEADER_NEW_MODE,
+    BT_PATCH_TOKEN_BINARY_FILES_DIFFER,
+    BT_PATCH_TOKEN_CHUNK_HEADER_TITLE,
+    BT_PATCH_TOKEN_CHUNK_HEADER_OLD_START,
+    BT_PATCH_TOKEN_CHUNK_HEADER_OLD_LENGTH,
+    BT_PATCH_TOKEN_CHUNK_HEADER_NEW_START,
+    BT_PATCH_TOKEN_CHUNK_HEADER_NEW_LENGTH,
+    BT_PATCH_TOKEN_CHUNK_HEADER_CONTEXT,
+    BT_PATCH_TOKEN_CONTEXT_LINE,
+    BT_PATCH_TOKEN_ADDED_LINE,
+    BT_PATCH_TOKEN_DELETED_LINE,
+    BT_PATCH_TOKEN_PRAGMA,
+    BT_PATCH_TOKEN_OTHER,
+} BtPatchTokenType;
+
+/* One token of unified-diff text: token_type is a BtPatchTokenType, [start, end) its byte range in the
+ * text. */
 typedef struct BtPatchToken {
     uint8_t token_type;
     uint32_t start;

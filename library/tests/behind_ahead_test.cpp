@@ -25,7 +25,7 @@ protected:
     void SetUp() override {
         HistoryFixture::SetUp();
         repo = init_repository();
-        store = ffi::commit_store_to_bt(std::make_shared<CommitStore>(repo + "/.git"));
+        store = ffi::commit_store_to_bt(std::make_shared<object_db::CommitStore>(repo + "/.git"));
     }
     void TearDown() override {
         ffi::commit_store_release_bt(&store);
@@ -120,7 +120,7 @@ TEST_F(BehindAhead, RandomHistoriesMatchGitWithAndWithoutCommitGraph) {
     git(repo, {"commit-graph", "write", "--reachable", "--split"});
     import_history(repo, tarn::test::random_history(30, 32, 5));
     ffi::commit_store_release_bt(&store);
-    store = ffi::commit_store_to_bt(std::make_shared<CommitStore>());
+    store = ffi::commit_store_to_bt(std::make_shared<object_db::CommitStore>());
     expect_pairs_match_git(tips(repo));
 }
 

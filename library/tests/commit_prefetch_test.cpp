@@ -21,7 +21,7 @@ protected:
 
     // Prefetches from the given commits, or from every reference; answers which commits of
     // `git rev-list --all` the store then holds.
-    std::set<std::string> prefetched(CommitStore& store, std::vector<std::string> starts = {},
+    std::set<std::string> prefetched(object_db::CommitStore& store, std::vector<std::string> starts = {},
                                      const std::vector<std::string>& shallow = {}) {
         auto db = object_db::open_object_db(RepoPath{repo, repo + "/.git", std::nullopt});
         EXPECT_TRUE(db) << db.error().to_string();
@@ -51,14 +51,14 @@ TEST_F(CommitPrefetch, LoadsWhatHasNoGraphDataAndStopsAtTheGraph) {
     import_history(repo, tarn::test::random_history(120, 51, 4));
     const std::vector<std::string> all = tarn::test::split_words(git(repo, {"rev-list", "--all"}));
     {
-        CommitStore store;
+        object_db::CommitStore store;
         EXPECT_EQ(prefetched(store).size(), all.size());
     }
 
     // Commits newer than the graph are read; of those in the graph only what they name as parents.
     git(repo, {"commit-graph", "write", "--reachable"});
     import_history(repo, tarn::test::random_history(20, 52, 4));
-    CommitStore store;
+    object_db::CommitStore store;
     const std::set<std::string> loaded = prefetched(store);
     const std::set<std::string> old(all.begin(), all.end());
     size_t newer = 0;
@@ -77,12 +77,12 @@ TEST_F(CommitPrefetch, StopsAtShallowCommitsAndLoadedOnes) {
     for (int i = 0; i < 6; ++i)
         line.push_back(commit_file("repo", "f", std::to_string(i), "c"));
     {
-        CommitStore store;
+        object_db::CommitStore store;
         EXPECT_EQ(prefetched(store, {line[5]}, {line[3]}),
                   (std::set<std::string>{line[5], line[4], line[3]}));
     }
     // A commit loaded before ends the line too: what lies behind it was loaded with it.
-    CommitStore store;
+    object_db::CommitStore store;
     EXPECT_EQ(prefetched(store, {line[2]}, {line[2]}), (std::set<std::string>{line[2]}));
     EXPECT_EQ(prefetched(store, {line[5]}), (std::set<std::string>{line[5], line[4], line[3], line[2]}));
 }

@@ -28,7 +28,7 @@ std::vector<ObjectId> random_ids(size_t count, uint32_t seed) {
 }
 
 TEST(CommitStoreIds, HandlesAreDenseStableAndRoundTrip) {
-    CommitStore store("/repo/.git");
+    object_db::CommitStore store("/repo/.git");
     std::vector<ObjectId> ids = random_ids(50000, 7);
     // Ids that agree in the eight bytes the table hashes on, and the zero id.
     ObjectId twin = ids[0];
@@ -50,7 +50,7 @@ TEST(CommitStoreIds, HandlesAreDenseStableAndRoundTrip) {
 }
 
 TEST(CommitStoreIds, ConcurrentInterningAgrees) {
-    CommitStore store;
+    object_db::CommitStore store;
     const std::vector<ObjectId> shared = random_ids(20000, 1);
     constexpr int kThreads = 8;
     std::vector<std::vector<std::pair<ObjectId, OidHandle>>> seen(kThreads);
@@ -151,7 +151,8 @@ protected:
 
     // Loads every commit git knows and checks what the store then holds.
     // from_graph: whether every generation must come from the graph, or none; nothing checks neither.
-    void expect_store_matches_git(const ObjectDb& db, CommitStore& store, std::optional<bool> from_graph) {
+    void expect_store_matches_git(const ObjectDb& db, object_db::CommitStore& store,
+                                  std::optional<bool> from_graph) {
         Inflater inflater;
         const auto committer_times = commit_times(repo);
         for (const auto& [commit, commit_parents] : parents) {
@@ -179,10 +180,10 @@ protected:
 };
 
 TEST_F(CommitLoading, FromObjectsThenFromTheCommitGraph) {
-    CommitStore objects_store;
+    object_db::CommitStore objects_store;
     expect_store_matches_git(open_db(), objects_store, false);
     git(repo, {"commit-graph", "write", "--reachable"});
-    CommitStore graph_store;
+    object_db::CommitStore graph_store;
     expect_store_matches_git(open_db(), graph_store, true);
     // A generation from the graph is the corrected commit date: at least the committer time.
     const ObjectDb db = open_db();
@@ -194,7 +195,7 @@ TEST_F(CommitLoading, FromObjectsThenFromTheCommitGraph) {
 
 TEST_F(CommitLoading, MissingAndNonCommitObjects) {
     const ObjectDb db = open_db();
-    CommitStore store;
+    object_db::CommitStore store;
     Inflater inflater;
     const ObjectId tree = *ObjectId::from_hex(git(repo, {"rev-parse", "b0^{tree}"}));
     const ObjectId missing = *ObjectId::from_hex(std::string(40, 'e'));
@@ -225,7 +226,7 @@ TEST_F(CommitLoading, MissingAndNonCommitObjects) {
 TEST_F(CommitLoading, UnreadableCommitGraphFailsEveryLoad) {
     write_file(repo + "/.git/objects/info/commit-graph", "not a graph");
     const ObjectDb db = open_db();
-    CommitStore store;
+    object_db::CommitStore store;
     Inflater inflater;
     const OidHandle handle = store.intern(*ObjectId::from_hex(ids[0]));
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -243,7 +244,7 @@ TEST_F(CommitLoading, ThreadsLoadingTheSameCommitsAgree) {
     import_history(repo, tarn::test::random_history(20, 9));
     parents = git_parents(repo, {"--all"});
     const ObjectDb db = open_db();
-    CommitStore store;
+    object_db::CommitStore store;
     std::vector<ObjectId> all;
     for (const auto& [commit, _] : parents)
         all.push_back(*ObjectId::from_hex(commit));

@@ -13,14 +13,11 @@
 
 namespace {
 
-using patch::TokenType;
-using T = TokenType;
-
 constexpr std::string_view kSrcPrefix = "tarnSrcPrefix/";
 constexpr std::string_view kDstPrefix = "tarnDstPrefix/";
 
 struct Token {
-    TokenType type;
+    BtPatchTokenType type;
     std::string text;
     bool operator==(const Token&) const = default;
 };
@@ -60,7 +57,7 @@ std::vector<Token> tokens_of(std::string_view text) {
         EXPECT_LE(record.end, text.size());
         EXPECT_GE(record.start, previous_start) << "token " << i << " out of text order";
         previous_start = record.start;
-        tokens.push_back({TokenType(record.token_type),
+        tokens.push_back({BtPatchTokenType(record.token_type),
                           std::string(text.substr(record.start, record.end - record.start))});
     }
     bt_buffer_free(&buffer);
@@ -75,71 +72,82 @@ TEST(PatchTokenizer, TokenizesEachKindOfLine) {
     const Case cases[] = {
         {"", {}},
         {"diff --git tarnSrcPrefix/my file.txt tarnDstPrefix/my file.txt\n",
-         {{T::diffHeaderTitle, "git"},
-          {T::diffHeaderTitleSrcPath, "my file.txt"},
-          {T::diffHeaderTitleDstPath, "my file.txt"}}},
+         {{BT_PATCH_TOKEN_DIFF_HEADER_TITLE, "git"},
+          {BT_PATCH_TOKEN_DIFF_HEADER_TITLE_SRC_PATH, "my file.txt"},
+          {BT_PATCH_TOKEN_DIFF_HEADER_TITLE_DST_PATH, "my file.txt"}}},
         {"index 1234abc..DEF5678 100644\n",
-         {{T::diffHeaderIndexSrcObject, "1234abc"},
-          {T::diffHeaderIndexDstObject, "DEF5678"},
-          {T::diffHeaderIndexFileMode, "100644"}}},
+         {{BT_PATCH_TOKEN_DIFF_HEADER_INDEX_SRC_OBJECT, "1234abc"},
+          {BT_PATCH_TOKEN_DIFF_HEADER_INDEX_DST_OBJECT, "DEF5678"},
+          {BT_PATCH_TOKEN_DIFF_HEADER_INDEX_FILE_MODE, "100644"}}},
         {"index 1234abc..def5678\n",
-         {{T::diffHeaderIndexSrcObject, "1234abc"}, {T::diffHeaderIndexDstObject, "def5678"}}},
-        {"similarity index 87%\n", {{T::diffHeaderSimilarity, "87"}}},
-        {"copy from a b\ncopy to c\n", {{T::diffHeaderCopyFrom, "a b"}, {T::diffHeaderCopyTo, "c"}}},
-        {"rename from x\nrename to y\n", {{T::diffHeaderRenameFrom, "x"}, {T::diffHeaderRenameTo, "y"}}},
+         {{BT_PATCH_TOKEN_DIFF_HEADER_INDEX_SRC_OBJECT, "1234abc"},
+          {BT_PATCH_TOKEN_DIFF_HEADER_INDEX_DST_OBJECT, "def5678"}}},
+        {"similarity index 87%\n", {{BT_PATCH_TOKEN_DIFF_HEADER_SIMILARITY, "87"}}},
+        {"copy from a b\ncopy to c\n",
+         {{BT_PATCH_TOKEN_DIFF_HEADER_COPY_FROM, "a b"}, {BT_PATCH_TOKEN_DIFF_HEADER_COPY_TO, "c"}}},
+        {"rename from x\nrename to y\n",
+         {{BT_PATCH_TOKEN_DIFF_HEADER_RENAME_FROM, "x"}, {BT_PATCH_TOKEN_DIFF_HEADER_RENAME_TO, "y"}}},
         {"deleted file mode 100755\nnew file mode 100644\n",
-         {{T::diffHeaderDeletedFileMode, "100755"}, {T::diffHeaderNewFileMode, "100644"}}},
+         {{BT_PATCH_TOKEN_DIFF_HEADER_DELETED_FILE_MODE, "100755"},
+          {BT_PATCH_TOKEN_DIFF_HEADER_NEW_FILE_MODE, "100644"}}},
         {"old mode 100644\nnew mode 100755\n",
-         {{T::diffHeaderOldMode, "100644"}, {T::diffHeaderNewMode, "100755"}}},
-        {"Binary files a and b differ\n", {{T::binaryFilesDiffer, "Binary files a and b differ\n"}}},
+         {{BT_PATCH_TOKEN_DIFF_HEADER_OLD_MODE, "100644"}, {BT_PATCH_TOKEN_DIFF_HEADER_NEW_MODE, "100755"}}},
+        {"Binary files a and b differ\n",
+         {{BT_PATCH_TOKEN_BINARY_FILES_DIFFER, "Binary files a and b differ\n"}}},
         {"@@ -1 +1 @@\n",
-         {{T::chunkHeaderTitle, "@@ -1 +1 @@\n"},
-          {T::chunkHeaderOldStart, "1"},
-          {T::chunkHeaderNewStart, "1"}}},
+         {{BT_PATCH_TOKEN_CHUNK_HEADER_TITLE, "@@ -1 +1 @@\n"},
+          {BT_PATCH_TOKEN_CHUNK_HEADER_OLD_START, "1"},
+          {BT_PATCH_TOKEN_CHUNK_HEADER_NEW_START, "1"}}},
         {"@@ -10,2 +11,3 @@ int main()\n",
-         {{T::chunkHeaderTitle, "@@ -10,2 +11,3 @@ int main()\n"},
-          {T::chunkHeaderOldStart, "10"},
-          {T::chunkHeaderOldLength, "2"},
-          {T::chunkHeaderNewStart, "11"},
-          {T::chunkHeaderNewLength, "3"},
-          {T::chunkHeaderContext, "int main()"}}},
+         {{BT_PATCH_TOKEN_CHUNK_HEADER_TITLE, "@@ -10,2 +11,3 @@ int main()\n"},
+          {BT_PATCH_TOKEN_CHUNK_HEADER_OLD_START, "10"},
+          {BT_PATCH_TOKEN_CHUNK_HEADER_OLD_LENGTH, "2"},
+          {BT_PATCH_TOKEN_CHUNK_HEADER_NEW_START, "11"},
+          {BT_PATCH_TOKEN_CHUNK_HEADER_NEW_LENGTH, "3"},
+          {BT_PATCH_TOKEN_CHUNK_HEADER_CONTEXT, "int main()"}}},
         {"@@ -1 +1 @@ \n",
-         {{T::chunkHeaderTitle, "@@ -1 +1 @@ \n"},
-          {T::chunkHeaderOldStart, "1"},
-          {T::chunkHeaderNewStart, "1"},
-          {T::chunkHeaderContext, ""}}},
+         {{BT_PATCH_TOKEN_CHUNK_HEADER_TITLE, "@@ -1 +1 @@ \n"},
+          {BT_PATCH_TOKEN_CHUNK_HEADER_OLD_START, "1"},
+          {BT_PATCH_TOKEN_CHUNK_HEADER_NEW_START, "1"},
+          {BT_PATCH_TOKEN_CHUNK_HEADER_CONTEXT, ""}}},
         {" same\n+added\n-deleted\n",
-         {{T::contextLine, "same\n"}, {T::addedLine, "added\n"}, {T::deletedLine, "deleted\n"}}},
+         {{BT_PATCH_TOKEN_CONTEXT_LINE, "same\n"},
+          {BT_PATCH_TOKEN_ADDED_LINE, "added\n"},
+          {BT_PATCH_TOKEN_DELETED_LINE, "deleted\n"}}},
         {"--- tarnSrcPrefix/a.txt\n+++ tarnDstPrefix/a.txt\n",
-         {{T::deletedLine, "-- tarnSrcPrefix/a.txt\n"}, {T::addedLine, "++ tarnDstPrefix/a.txt\n"}}},
-        {"\\ No newline at end of file\n", {{T::pragma, "No newline at end of file\n"}}},
+         {{BT_PATCH_TOKEN_DELETED_LINE, "-- tarnSrcPrefix/a.txt\n"},
+          {BT_PATCH_TOKEN_ADDED_LINE, "++ tarnDstPrefix/a.txt\n"}}},
+        {"\\ No newline at end of file\n", {{BT_PATCH_TOKEN_PRAGMA, "No newline at end of file\n"}}},
         {"\tindented\nGIT binary patch\n@x\n",
-         {{T::other, "\tindented\n"}, {T::other, "GIT binary patch\n"}, {T::other, "@x\n"}}},
-        {"\n+x\n", {{T::other, "\n"}, {T::addedLine, "x\n"}}},
+         {{BT_PATCH_TOKEN_OTHER, "\tindented\n"},
+          {BT_PATCH_TOKEN_OTHER, "GIT binary patch\n"},
+          {BT_PATCH_TOKEN_OTHER, "@x\n"}}},
+        {"\n+x\n", {{BT_PATCH_TOKEN_OTHER, "\n"}, {BT_PATCH_TOKEN_ADDED_LINE, "x\n"}}},
         // The last line without a line feed ends at the end of the text and keeps its last byte.
-        {"rename to new name", {{T::diffHeaderRenameTo, "new name"}}},
+        {"rename to new name", {{BT_PATCH_TOKEN_DIFF_HEADER_RENAME_TO, "new name"}}},
         {"@@ -1 +1 @@ ctx",
-         {{T::chunkHeaderTitle, "@@ -1 +1 @@ ctx"},
-          {T::chunkHeaderOldStart, "1"},
-          {T::chunkHeaderNewStart, "1"},
-          {T::chunkHeaderContext, "ctx"}}},
-        {"+last", {{T::addedLine, "last"}}},
+         {{BT_PATCH_TOKEN_CHUNK_HEADER_TITLE, "@@ -1 +1 @@ ctx"},
+          {BT_PATCH_TOKEN_CHUNK_HEADER_OLD_START, "1"},
+          {BT_PATCH_TOKEN_CHUNK_HEADER_NEW_START, "1"},
+          {BT_PATCH_TOKEN_CHUNK_HEADER_CONTEXT, "ctx"}}},
+        {"+last", {{BT_PATCH_TOKEN_ADDED_LINE, "last"}}},
         // The text may end between the fields of a line.
-        {"@@ -12", {{T::chunkHeaderTitle, "@@ -12"}, {T::chunkHeaderOldStart, "12"}}},
-        {"index abc", {{T::diffHeaderIndexSrcObject, "abc"}}},
+        {"@@ -12",
+         {{BT_PATCH_TOKEN_CHUNK_HEADER_TITLE, "@@ -12"}, {BT_PATCH_TOKEN_CHUNK_HEADER_OLD_START, "12"}}},
+        {"index abc", {{BT_PATCH_TOKEN_DIFF_HEADER_INDEX_SRC_OBJECT, "abc"}}},
         // Paths that git quotes keep their escapes; the quotes are not part of the tokens.
         {"diff --git \"tarnSrcPrefix/caf\\303\\251\" \"tarnDstPrefix/caf\\303\\251\"\n",
-         {{T::diffHeaderTitle, "git"},
-          {T::diffHeaderTitleSrcPath, "caf\\303\\251"},
-          {T::diffHeaderTitleDstPath, "caf\\303\\251"}}},
+         {{BT_PATCH_TOKEN_DIFF_HEADER_TITLE, "git"},
+          {BT_PATCH_TOKEN_DIFF_HEADER_TITLE_SRC_PATH, "caf\\303\\251"},
+          {BT_PATCH_TOKEN_DIFF_HEADER_TITLE_DST_PATH, "caf\\303\\251"}}},
         {"diff --git tarnSrcPrefix/a b.txt \"tarnDstPrefix/\\303\\251.txt\"\n",
-         {{T::diffHeaderTitle, "git"},
-          {T::diffHeaderTitleSrcPath, "a b.txt"},
-          {T::diffHeaderTitleDstPath, "\\303\\251.txt"}}},
+         {{BT_PATCH_TOKEN_DIFF_HEADER_TITLE, "git"},
+          {BT_PATCH_TOKEN_DIFF_HEADER_TITLE_SRC_PATH, "a b.txt"},
+          {BT_PATCH_TOKEN_DIFF_HEADER_TITLE_DST_PATH, "\\303\\251.txt"}}},
         {"diff --git \"tarnSrcPrefix/q\\\" tarnDstPrefix/x\" tarnDstPrefix/plain\n",
-         {{T::diffHeaderTitle, "git"},
-          {T::diffHeaderTitleSrcPath, "q\\\" tarnDstPrefix/x"},
-          {T::diffHeaderTitleDstPath, "plain"}}},
+         {{BT_PATCH_TOKEN_DIFF_HEADER_TITLE, "git"},
+          {BT_PATCH_TOKEN_DIFF_HEADER_TITLE_SRC_PATH, "q\\\" tarnDstPrefix/x"},
+          {BT_PATCH_TOKEN_DIFF_HEADER_TITLE_DST_PATH, "plain"}}},
     };
     for (const Case& test : cases)
         EXPECT_EQ(tokens_of(test.text), test.expected) << test.text;
@@ -350,7 +358,7 @@ TEST_F(PatchTokenizerOnGitDiff, RebuildsPathsAndCountsThatAgreeWithNumstat) {
 
     const std::vector<Token> tokens = tokens_of(diff);
     std::vector<FileStat> rebuilt;
-    std::vector<T> seen;
+    std::vector<BtPatchTokenType> seen;
     bool in_hunk = false;
     long old_left = 0, new_left = 0;
     const auto check_hunk_done = [&] {
@@ -361,61 +369,61 @@ TEST_F(PatchTokenizerOnGitDiff, RebuildsPathsAndCountsThatAgreeWithNumstat) {
         const Token& token = tokens[i];
         seen.push_back(token.type);
         switch (token.type) {
-        case T::diffHeaderTitle:
+        case BT_PATCH_TOKEN_DIFF_HEADER_TITLE:
             if (in_hunk)
                 check_hunk_done();
             in_hunk = false;
             ASSERT_EQ(token.text, "git");
             ASSERT_LT(i + 2, tokens.size());
-            ASSERT_EQ(tokens[i + 1].type, T::diffHeaderTitleSrcPath);
-            ASSERT_EQ(tokens[i + 2].type, T::diffHeaderTitleDstPath);
+            ASSERT_EQ(tokens[i + 1].type, BT_PATCH_TOKEN_DIFF_HEADER_TITLE_SRC_PATH);
+            ASSERT_EQ(tokens[i + 2].type, BT_PATCH_TOKEN_DIFF_HEADER_TITLE_DST_PATH);
             rebuilt.push_back({unquote_escapes(tokens[i + 1].text), unquote_escapes(tokens[i + 2].text)});
             i += 2;
             break;
-        case T::diffHeaderRenameFrom:
-        case T::diffHeaderCopyFrom:
+        case BT_PATCH_TOKEN_DIFF_HEADER_RENAME_FROM:
+        case BT_PATCH_TOKEN_DIFF_HEADER_COPY_FROM:
             EXPECT_EQ(path_as_written(token.text), rebuilt.back().src);
             break;
-        case T::diffHeaderRenameTo:
-        case T::diffHeaderCopyTo:
+        case BT_PATCH_TOKEN_DIFF_HEADER_RENAME_TO:
+        case BT_PATCH_TOKEN_DIFF_HEADER_COPY_TO:
             EXPECT_EQ(path_as_written(token.text), rebuilt.back().dst);
             break;
-        case T::binaryFilesDiffer:
+        case BT_PATCH_TOKEN_BINARY_FILES_DIFFER:
             rebuilt.back().binary = true;
             break;
-        case T::chunkHeaderTitle: {
+        case BT_PATCH_TOKEN_CHUNK_HEADER_TITLE: {
             if (in_hunk)
                 check_hunk_done();
             in_hunk = true;
             old_left = new_left = 1;
             for (size_t field = i + 1;
-                 field < tokens.size() && tokens[field].type >= T::chunkHeaderOldStart &&
-                 tokens[field].type <= T::chunkHeaderContext;
+                 field < tokens.size() && tokens[field].type >= BT_PATCH_TOKEN_CHUNK_HEADER_OLD_START &&
+                 tokens[field].type <= BT_PATCH_TOKEN_CHUNK_HEADER_CONTEXT;
                  ++field) {
-                if (tokens[field].type == T::chunkHeaderOldLength)
+                if (tokens[field].type == BT_PATCH_TOKEN_CHUNK_HEADER_OLD_LENGTH)
                     old_left = std::stol(tokens[field].text);
-                if (tokens[field].type == T::chunkHeaderNewLength)
+                if (tokens[field].type == BT_PATCH_TOKEN_CHUNK_HEADER_NEW_LENGTH)
                     new_left = std::stol(tokens[field].text);
             }
             break;
         }
-        case T::contextLine:
+        case BT_PATCH_TOKEN_CONTEXT_LINE:
             --old_left;
             --new_left;
             break;
-        case T::addedLine:
+        case BT_PATCH_TOKEN_ADDED_LINE:
             if (in_hunk) {
                 ++rebuilt.back().added;
                 --new_left;
             }
             break;
-        case T::deletedLine:
+        case BT_PATCH_TOKEN_DELETED_LINE:
             if (in_hunk) {
                 ++rebuilt.back().deleted;
                 --old_left;
             }
             break;
-        case T::pragma:
+        case BT_PATCH_TOKEN_PRAGMA:
             EXPECT_EQ(token.text, "No newline at end of file\n");
             break;
         default:
@@ -427,10 +435,13 @@ TEST_F(PatchTokenizerOnGitDiff, RebuildsPathsAndCountsThatAgreeWithNumstat) {
 
     EXPECT_EQ(rebuilt, expected);
     // The fixture really holds each kind of header that matters.
-    for (const T kind :
-         {T::diffHeaderRenameFrom, T::diffHeaderCopyFrom, T::diffHeaderSimilarity, T::diffHeaderOldMode,
-          T::diffHeaderNewMode, T::diffHeaderNewFileMode, T::diffHeaderDeletedFileMode, T::binaryFilesDiffer,
-          T::pragma, T::diffHeaderIndexFileMode, T::chunkHeaderOldLength, T::chunkHeaderContext})
+    for (const BtPatchTokenType kind :
+         {BT_PATCH_TOKEN_DIFF_HEADER_RENAME_FROM, BT_PATCH_TOKEN_DIFF_HEADER_COPY_FROM,
+          BT_PATCH_TOKEN_DIFF_HEADER_SIMILARITY, BT_PATCH_TOKEN_DIFF_HEADER_OLD_MODE,
+          BT_PATCH_TOKEN_DIFF_HEADER_NEW_MODE, BT_PATCH_TOKEN_DIFF_HEADER_NEW_FILE_MODE,
+          BT_PATCH_TOKEN_DIFF_HEADER_DELETED_FILE_MODE, BT_PATCH_TOKEN_BINARY_FILES_DIFFER,
+          BT_PATCH_TOKEN_PRAGMA, BT_PATCH_TOKEN_DIFF_HEADER_INDEX_FILE_MODE,
+          BT_PATCH_TOKEN_CHUNK_HEADER_OLD_LENGTH, BT_PATCH_TOKEN_CHUNK_HEADER_CONTEXT})
         EXPECT_THAT(seen, testing::Contains(kind)) << "token type " << int(kind);
     const auto has_file = [&](const std::string& src, const std::string& dst) {
         return std::any_of(rebuilt.begin(), rebuilt.end(),
@@ -442,7 +453,7 @@ TEST_F(PatchTokenizerOnGitDiff, RebuildsPathsAndCountsThatAgreeWithNumstat) {
     EXPECT_TRUE(has_file("caf\xC3\xA9.txt", "caf\xC3\xA9.txt"));
     EXPECT_TRUE(has_file("tab\tand \"quote\".txt", "tab\tand \"quote\".txt"));
     EXPECT_THAT(diff, testing::HasSubstr("\"tarnSrcPrefix/caf\\303\\251.txt\"")) << "git quoted the name";
-    EXPECT_EQ(std::count(seen.begin(), seen.end(), T::chunkHeaderTitle) -
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), BT_PATCH_TOKEN_CHUNK_HEADER_TITLE) -
                   std::count_if(rebuilt.begin(), rebuilt.end(),
                                 [](const FileStat& s) { return s.added || s.deleted; }),
               1)

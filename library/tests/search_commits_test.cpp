@@ -31,7 +31,7 @@ protected:
     void SetUp() override {
         VariedHistoryFixture::SetUp();
         repo_ = init_repository();
-        store_ = ffi::commit_store_to_bt(std::make_shared<CommitStore>(repo_ + "/.git"));
+        store_ = ffi::commit_store_to_bt(std::make_shared<object_db::CommitStore>(repo_ + "/.git"));
     }
     void TearDown() override {
         ffi::commit_store_release_bt(&store_);

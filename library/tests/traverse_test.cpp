@@ -25,7 +25,7 @@ protected:
     void SetUp() override {
         HistoryFixture::SetUp();
         repo = init_repository();
-        store = std::make_shared<CommitStore>(repo + "/.git");
+        store = std::make_shared<object_db::CommitStore>(repo + "/.git");
     }
 
     std::shared_ptr<const ObjectDb> open_db(const std::string& repository) {
@@ -120,7 +120,7 @@ protected:
     }
 
     std::string repo;
-    std::shared_ptr<CommitStore> store;
+    std::shared_ptr<object_db::CommitStore> store;
 };
 
 TEST_F(TopoWalkTest, MatchesGitWithoutAndWithCommitGraphs) {
@@ -128,7 +128,7 @@ TEST_F(TopoWalkTest, MatchesGitWithoutAndWithCommitGraphs) {
     expect_walks_match_git(repo);
 
     git(repo, {"commit-graph", "write", "--reachable"});
-    store = std::make_shared<CommitStore>();
+    store = std::make_shared<object_db::CommitStore>();
     expect_walks_match_git(repo);
 
     // A split chain with commits newer than the graph on top.
@@ -136,7 +136,7 @@ TEST_F(TopoWalkTest, MatchesGitWithoutAndWithCommitGraphs) {
     git(repo, {"commit-graph", "write", "--reachable", "--split=no-merge"});
     import_history(repo, tarn::test::random_history(30, 13, 5));
     ASSERT_TRUE(fs::exists(repo + "/.git/objects/info/commit-graphs/commit-graph-chain"));
-    store = std::make_shared<CommitStore>();
+    store = std::make_shared<object_db::CommitStore>();
     expect_walks_match_git(repo);
 
     // The same store again: everything is loaded already.
@@ -203,7 +203,7 @@ TEST_F(TopoWalkTest, GraphOrderFollowsTheLastParentFirst) {
     EXPECT_EQ(walk_ids({m}, WalkOrder::DateOrder), (std::vector<std::string>{m, p1, p2, s1, a}));
 
     git(repo, {"commit-graph", "write", "--reachable"});
-    store = std::make_shared<CommitStore>();
+    store = std::make_shared<object_db::CommitStore>();
     EXPECT_EQ(walk_ids({m}, WalkOrder::GraphOrder), (std::vector<std::string>{m, p2, s1, p1, a}));
 }
 
@@ -214,7 +214,7 @@ TEST_F(TopoWalkTest, EqualTimesInDateOrderTakeTheLargerHandle) {
     store->intern(*ObjectId::from_hex(ids[2]));
     EXPECT_EQ(walk_ids({ids[1], ids[2]}, WalkOrder::DateOrder),
               (std::vector<std::string>{ids[1], ids[2], ids[0]}));
-    store = std::make_shared<CommitStore>();
+    store = std::make_shared<object_db::CommitStore>();
     store->intern(*ObjectId::from_hex(ids[1]));
     EXPECT_EQ(walk_ids({ids[1], ids[2]}, WalkOrder::DateOrder),
               (std::vector<std::string>{ids[2], ids[1], ids[0]}));
@@ -230,7 +230,7 @@ TEST_F(TopoWalkTest, AnOldStartDoesNotHoldBackTheFirstCommits) {
     const std::vector<std::string> ids = import_history(repo, history);
     git(repo, {"commit-graph", "write", "--reachable"});
     for (WalkOrder order : {WalkOrder::GraphOrder, WalkOrder::DateOrder}) {
-        store = std::make_shared<CommitStore>();
+        store = std::make_shared<object_db::CommitStore>();
         auto walk = start({ids[2], ids[10], ids.back()}, order);
         ASSERT_TRUE(walk) << walk.error().to_string();
         const std::vector<std::string> first = drain(*walk, 10);
@@ -262,7 +262,7 @@ TEST_F(TopoWalkTest, AStartReachedFromAnotherStartWaitsForAllItsChildren) {
         if (graph)
             git(repo, {"commit-graph", "write", "--reachable"});
         for (WalkOrder order : {WalkOrder::GraphOrder, WalkOrder::DateOrder}) {
-            store = std::make_shared<CommitStore>();
+            store = std::make_shared<object_db::CommitStore>();
             EXPECT_EQ(walk_ids({ids[2], ids[0], ids[4]}, order), expected) << graph;
         }
     }

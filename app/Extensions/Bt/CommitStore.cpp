@@ -3,8 +3,6 @@
 #include "Models/Reference.h"
 #include "Models/Revision.h"
 
-inline namespace application {
-
 CommitStore::CommitStore(const GitModule& gitModule)
     : handle_(bt_commit_store_new(gitModule.commonGitDir().toUtf8().constData()))
     , identifier_(gitModule.commonGitDir()) {}
@@ -40,4 +38,3 @@ OidHandle CommitStore::oidHandle(const Sha& sha) const {
     return bt_commit_store_get_handle(&handle_, &oid);
 }
 
-} // namespace application

@@ -18,11 +18,6 @@
 #include "Models/Sha.h"
 #include "bt.h"
 
-// The library has an inner type of the same name; the inline namespace keeps the two apart in the one
-// program that links both, while the application still calls it CommitStore. Include this header rather
-// than declaring the class.
-inline namespace application {
-
 class CommitStore {
 public:
     // A new store for the repository of gitModule, named by its common git directory.
@@ -56,5 +51,3 @@ private:
     BtCommitStore handle_;
     QString identifier_;
 };
-
-} // namespace application

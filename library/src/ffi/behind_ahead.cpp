@@ -15,7 +15,7 @@ Result<void> calculate(const BtRepoPath* repository, const BtOidHandlePair* pair
     if (!repository || !out || (pair_count != 0 && !pairs))
         return std::unexpected(Error("null argument"));
     BT_ASSIGN_OR_RETURN(const RepoPath path, ffi::repo_path_from_bt(*repository));
-    BT_ASSIGN_OR_RETURN(std::shared_ptr<CommitStore> shared, ffi::commit_store_from_bt(store));
+    BT_ASSIGN_OR_RETURN(std::shared_ptr<object_db::CommitStore> shared, ffi::commit_store_from_bt(store));
     BT_ASSIGN_OR_RETURN(ObjectDb db, add_context(object_db::open_object_db(path), [&] {
                             return fmt::format("open object db '{}'", path.git_dir);
                         }));

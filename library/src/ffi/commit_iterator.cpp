@@ -46,7 +46,7 @@ Result<void> create(const BtRepoPath* repo, const BtOid* tips, uint64_t tips_len
     if (!repo || !out || (tips_len != 0 && !tips))
         return std::unexpected(Error("null argument"));
     BT_ASSIGN_OR_RETURN(RepoPath paths, ffi::repo_path_from_bt(*repo));
-    BT_ASSIGN_OR_RETURN(std::shared_ptr<CommitStore> shared, ffi::commit_store_from_bt(store));
+    BT_ASSIGN_OR_RETURN(std::shared_ptr<object_db::CommitStore> shared, ffi::commit_store_from_bt(store));
     BT_ASSIGN_OR_RETURN(ObjectDb opened, ffi::open_object_db_at(paths));
     const auto db = std::make_shared<const ObjectDb>(std::move(opened));
 
@@ -96,7 +96,7 @@ Result<void> fetch(const BtCommitIterator* iterator, uint64_t page_size, uint64_
         return std::unexpected(Error("null argument"));
     if (!iterator->inner)
         return std::unexpected(Error("fetch from an iterator that holds nothing"));
-    BT_ASSIGN_OR_RETURN(std::shared_ptr<CommitStore> shared, ffi::commit_store_from_bt(store));
+    BT_ASSIGN_OR_RETURN(std::shared_ptr<object_db::CommitStore> shared, ffi::commit_store_from_bt(store));
     auto state =
         std::make_unique<CommitIteratorState>(*static_cast<const CommitIteratorState*>(iterator->inner));
 

@@ -12,10 +12,10 @@
 namespace ffi {
 
 // A record holding one new reference to store.
-BtCommitStore commit_store_to_bt(std::shared_ptr<CommitStore> store);
+BtCommitStore commit_store_to_bt(std::shared_ptr<object_db::CommitStore> store);
 
 // Another reference to the store of a record; fails for a null record or one already released.
-Result<std::shared_ptr<CommitStore>> commit_store_from_bt(const BtCommitStore* store);
+Result<std::shared_ptr<object_db::CommitStore>> commit_store_from_bt(const BtCommitStore* store);
 
 // Gives up the record's reference and clears it.
 void commit_store_release_bt(BtCommitStore* store);

@@ -21,7 +21,7 @@ using object_db::traverse::TopoWalk;
 using object_db::traverse::WalkOrder;
 
 struct WalkStart {
-    std::shared_ptr<CommitStore> store;
+    std::shared_ptr<object_db::CommitStore> store;
     std::vector<OidHandle> handles;
     TopoWalk walk;
 };
@@ -154,7 +154,8 @@ Result<void> committer_times(const BtRepoPath* repo, const OidHandle* handles, u
     if (!repo || !times || (handles_len != 0 && !handles))
         return std::unexpected(Error("null argument"));
     BT_ASSIGN_OR_RETURN(const RepoPath paths, ffi::repo_path_from_bt(*repo));
-    BT_ASSIGN_OR_RETURN(const std::shared_ptr<CommitStore> shared, ffi::commit_store_from_bt(store));
+    BT_ASSIGN_OR_RETURN(const std::shared_ptr<object_db::CommitStore> shared,
+                        ffi::commit_store_from_bt(store));
     BT_ASSIGN_OR_RETURN(const ObjectDb db, ffi::open_object_db_at(paths));
     Inflater inflater;
     std::vector<int64_t> result;

@@ -10,10 +10,10 @@
 
 namespace {
 
-CommitStore* store_of(const BtCommitStore* store) {
+object_db::CommitStore* store_of(const BtCommitStore* store) {
     if (!store || !store->inner)
         return nullptr;
-    return static_cast<const std::shared_ptr<CommitStore>*>(store->inner)->get();
+    return static_cast<const std::shared_ptr<object_db::CommitStore>*>(store->inner)->get();
 }
 
 } // namespace
@@ -22,7 +22,7 @@ extern "C" BtCommitStore bt_commit_store_new(const char* path) {
     // The path only names the store; a path that is not UTF-8 is kept with replacement characters rather
     // than leaving the caller without a store.
     std::string name = path ? utils::to_utf8_lossy(path) : std::string();
-    return ffi::commit_store_to_bt(std::make_shared<CommitStore>(std::move(name)));
+    return ffi::commit_store_to_bt(std::make_shared<object_db::CommitStore>(std::move(name)));
 }
 
 extern "C" void bt_commit_store_free(BtCommitStore* store) {
@@ -30,7 +30,7 @@ extern "C" void bt_commit_store_free(BtCommitStore* store) {
 }
 
 extern "C" BtOid bt_commit_store_get_oid(const BtCommitStore* store, OidHandle handle) {
-    const CommitStore* shared = store_of(store);
+    const object_db::CommitStore* shared = store_of(store);
     if (!shared)
         return BtOid{};
     const std::optional<ObjectId> id = shared->oid(handle);
@@ -38,7 +38,7 @@ extern "C" BtOid bt_commit_store_get_oid(const BtCommitStore* store, OidHandle h
 }
 
 extern "C" OidHandle bt_commit_store_get_handle(const BtCommitStore* store, const BtOid* oid) {
-    CommitStore* shared = store_of(store);
+    object_db::CommitStore* shared = store_of(store);
     if (!shared || !oid)
         return 0;
     return shared->intern(ObjectId::from_bt(*oid));

@@ -172,7 +172,8 @@ Result<void> read_commits(const BtRepoPath* repo, const OidHandle* handles, uint
     if (!repo || !records || (handles_len != 0 && !handles))
         return std::unexpected(Error("null argument"));
     BT_ASSIGN_OR_RETURN(const RepoPath paths, ffi::repo_path_from_bt(*repo));
-    BT_ASSIGN_OR_RETURN(const std::shared_ptr<CommitStore> shared, ffi::commit_store_from_bt(store));
+    BT_ASSIGN_OR_RETURN(const std::shared_ptr<object_db::CommitStore> shared,
+                        ffi::commit_store_from_bt(store));
     std::vector<ObjectId> ids;
     ids.reserve(handles_len);
     for (uint64_t index = 0; index < handles_len; ++index) {

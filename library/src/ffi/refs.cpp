@@ -88,7 +88,7 @@ template <typename T> void free_list(T* ptr, uint64_t capacity) {
 Result<void> read_references(const BtRepoPath* repo, uint8_t hide_tags_flag, const BtCommitStore* store,
                              BtReferences* out) {
     BT_ASSIGN_OR_RETURN(const RepoPath paths, ffi::repo_path_from_bt(*repo));
-    BT_ASSIGN_OR_RETURN(std::shared_ptr<CommitStore> shared, ffi::commit_store_from_bt(store));
+    BT_ASSIGN_OR_RETURN(std::shared_ptr<object_db::CommitStore> shared, ffi::commit_store_from_bt(store));
     BT_ASSIGN_OR_RETURN(const ObjectDb db, add_context(object_db::open_object_db(paths), [&] {
                             return fmt::format("open object db '{}'", paths.git_dir);
                         }));

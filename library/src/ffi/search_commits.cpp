@@ -13,7 +13,8 @@ namespace commits = object_db::commits;
 
 Result<std::vector<commits::SearchItem>> resolve_items(const BtCommitStore* store,
                                                        std::span<const OidHandle> handles) {
-    BT_ASSIGN_OR_RETURN(const std::shared_ptr<CommitStore> shared, ffi::commit_store_from_bt(store));
+    BT_ASSIGN_OR_RETURN(const std::shared_ptr<object_db::CommitStore> shared,
+                        ffi::commit_store_from_bt(store));
     std::vector<commits::SearchItem> items;
     items.reserve(handles.size());
     for (const OidHandle handle : handles) {

@@ -195,7 +195,8 @@ Result<BtStashes> stashes_to_bt(const std::vector<ParsedStash>& parsed, const st
     return result;
 }
 
-Result<void> read_stashes(const RepoPath& paths, const ObjectDb& db, CommitStore& store, BtStashes* out) {
+Result<void> read_stashes(const RepoPath& paths, const ObjectDb& db, object_db::CommitStore& store,
+                          BtStashes* out) {
     namespace identity_cache = object_db::identity_cache;
     const identity_cache::IdentityCache mailmap =
         object_db::mailmap::parse_mailmap(object_db::refs_db::text::join_path(paths.work_dir, ".mailmap"));
@@ -235,7 +236,8 @@ Result<void> read_stashes(const RepoPath& paths, const ObjectDb& db, CommitStore
 
 Result<void> stashes_entry(const BtRepoPath* repo, const BtCommitStore* store, BtStashes* out) {
     BT_ASSIGN_OR_RETURN(const RepoPath paths, ffi::repo_path_from_bt(*repo));
-    BT_ASSIGN_OR_RETURN(const std::shared_ptr<CommitStore> shared, ffi::commit_store_from_bt(store));
+    BT_ASSIGN_OR_RETURN(const std::shared_ptr<object_db::CommitStore> shared,
+                        ffi::commit_store_from_bt(store));
     BT_ASSIGN_OR_RETURN(const ObjectDb db, add_context(object_db::open_object_db(paths), [&] {
                             return fmt::format("open object db at '{}'", paths.git_dir);
                         }));

@@ -15,7 +15,9 @@
 #include "error.h"
 
 struct ObjectDb;
+namespace object_db {
 class CommitStore;
+}
 
 namespace object_db::behind_ahead {
 

@@ -10,7 +10,9 @@
 #include "bt.h"
 
 struct ObjectDb;
+namespace object_db {
 class CommitStore;
+}
 
 namespace object_db {
 

@@ -145,6 +145,8 @@ uint64_t graph_position_of(const CommitData& data, OidHandle handle) {
 
 } // namespace object_db::commit_store
 
+namespace object_db {
+
 CommitStore::CommitStore(std::string path)
     : path_(std::move(path)) {}
 
@@ -197,8 +199,6 @@ size_t CommitStore::memory_usage() const {
     std::shared_lock lock(data_lock_);
     return total + data_.memory_usage();
 }
-
-namespace object_db {
 
 namespace {
 

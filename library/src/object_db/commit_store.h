@@ -85,6 +85,8 @@ uint64_t graph_position_of(const CommitData& data, OidHandle handle);
 
 } // namespace object_db::commit_store
 
+namespace object_db {
+
 // The shared store. Hold it through std::shared_ptr: the C record owns one reference, each walk another.
 class CommitStore {
 public:
@@ -133,6 +135,8 @@ private:
     mutable std::shared_mutex data_lock_;
     object_db::commit_store::CommitData data_;
 };
+
+} // namespace object_db
 
 namespace object_db {
 

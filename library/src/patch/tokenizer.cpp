@@ -74,7 +74,7 @@ private:
         return from;
     }
 
-    void emit(TokenType type, size_t start, size_t end) {
+    void emit(BtPatchTokenType type, size_t start, size_t end) {
         tokens_.push_back(BtPatchToken{static_cast<uint8_t>(type), static_cast<uint32_t>(start),
                                        static_cast<uint32_t>(end)});
     }
@@ -90,15 +90,15 @@ private:
         const size_t start = position_;
         switch (text_[start]) {
         case ' ':
-            return body_line(TokenType::contextLine, "read context line:");
+            return body_line(BT_PATCH_TOKEN_CONTEXT_LINE, "read context line:");
         case '+':
-            return body_line(TokenType::addedLine, "read added line:");
+            return body_line(BT_PATCH_TOKEN_ADDED_LINE, "read added line:");
         case '-':
-            return body_line(TokenType::deletedLine, "read deleted line:");
+            return body_line(BT_PATCH_TOKEN_DELETED_LINE, "read deleted line:");
         case '\\':
             return pragma_line();
         case '\n':
-            emit(TokenType::other, start, start + 1);
+            emit(BT_PATCH_TOKEN_OTHER, start, start + 1);
             position_ = start + 1;
             return {};
         case '@':
@@ -107,41 +107,43 @@ private:
             break;
         case 'B':
             if (has_at(start, "Binary files "))
-                return whole_line(TokenType::binaryFilesDiffer, 13, "read binary files differ line:");
+                return whole_line(BT_PATCH_TOKEN_BINARY_FILES_DIFFER, 13, "read binary files differ line:");
             break;
         case 'c':
             if (has_at(start, "copy from "))
-                return path_line(TokenType::diffHeaderCopyFrom, 10, "read copy-from path:");
+                return path_line(BT_PATCH_TOKEN_DIFF_HEADER_COPY_FROM, 10, "read copy-from path:");
             if (has_at(start, "copy to "))
-                return path_line(TokenType::diffHeaderCopyTo, 8, "read copy-to path:");
+                return path_line(BT_PATCH_TOKEN_DIFF_HEADER_COPY_TO, 8, "read copy-to path:");
             break;
         case 'r':
             if (has_at(start, "rename from "))
-                return path_line(TokenType::diffHeaderRenameFrom, 12, "read rename-from path:");
+                return path_line(BT_PATCH_TOKEN_DIFF_HEADER_RENAME_FROM, 12, "read rename-from path:");
             if (has_at(start, "rename to "))
-                return path_line(TokenType::diffHeaderRenameTo, 10, "read rename-to path:");
+                return path_line(BT_PATCH_TOKEN_DIFF_HEADER_RENAME_TO, 10, "read rename-to path:");
             break;
         case 'd':
             if (has_at(start, "diff --"))
                 return title_line();
             if (has_at(start, "deleted file mode "))
-                return mode_line(TokenType::diffHeaderDeletedFileMode, 18,
+                return mode_line(BT_PATCH_TOKEN_DIFF_HEADER_DELETED_FILE_MODE, 18,
                                  "read deleted file mode:", "read deleted file mode eol:");
             break;
         case 'n':
             if (has_at(start, "new file mode "))
-                return mode_line(TokenType::diffHeaderNewFileMode, 14,
+                return mode_line(BT_PATCH_TOKEN_DIFF_HEADER_NEW_FILE_MODE, 14,
                                  "read new file mode:", "read new file mode eol:");
             if (has_at(start, "new mode "))
-                return mode_line(TokenType::diffHeaderNewMode, 9, "read new mode:", "read new mode eol:");
+                return mode_line(BT_PATCH_TOKEN_DIFF_HEADER_NEW_MODE, 9,
+                                 "read new mode:", "read new mode eol:");
             break;
         case 'o':
             if (has_at(start, "old mode "))
-                return mode_line(TokenType::diffHeaderOldMode, 9, "read old mode:", "read old mode eol:");
+                return mode_line(BT_PATCH_TOKEN_DIFF_HEADER_OLD_MODE, 9,
+                                 "read old mode:", "read old mode eol:");
             break;
         case 's':
             if (has_at(start, "similarity index "))
-                return mode_line(TokenType::diffHeaderSimilarity, 17,
+                return mode_line(BT_PATCH_TOKEN_DIFF_HEADER_SIMILARITY, 17,
                                  "read similarity index:", "read similarity index eol:");
             break;
         case 'i':
@@ -155,7 +157,7 @@ private:
     }
 
     // A line whose first byte is its type: the rest of it, line feed included.
-    Result<void> body_line(TokenType type, std::string_view message) {
+    Result<void> body_line(BtPatchTokenType type, std::string_view message) {
         const size_t start = position_;
         if (start + 1 == size())
             return fail(message, size());
@@ -170,7 +172,7 @@ private:
         if (start + 1 == size())
             return fail("read full line:", size());
         const size_t end = line_end(start);
-        emit(TokenType::other, start, end);
+        emit(BT_PATCH_TOKEN_OTHER, start, end);
         position_ = end;
         return {};
     }
@@ -182,12 +184,12 @@ private:
             return fail("read pragma line:", size());
         // Measured from the line start, so that a backslash right before a line feed stays on its own line.
         const size_t end = line_end(start);
-        emit(TokenType::pragma, std::min(start + 2, end), end);
+        emit(BT_PATCH_TOKEN_PRAGMA, std::min(start + 2, end), end);
         position_ = end;
         return {};
     }
 
-    Result<void> whole_line(TokenType type, size_t keyword_length, std::string_view message) {
+    Result<void> whole_line(BtPatchTokenType type, size_t keyword_length, std::string_view message) {
         const size_t start = position_;
         if (start + keyword_length == size())
             return fail(message, size());
@@ -198,7 +200,7 @@ private:
     }
 
     // "copy from ", "rename to " and the like: the path as written, up to the line feed.
-    Result<void> path_line(TokenType type, size_t keyword_length, std::string_view message) {
+    Result<void> path_line(BtPatchTokenType type, size_t keyword_length, std::string_view message) {
         const size_t path_start = position_ + keyword_length;
         if (path_start == size())
             return fail(message, size());
@@ -209,7 +211,7 @@ private:
     }
 
     // The decimal digits after a keyword; the rest of the line (such as the "%" of a similarity) is skipped.
-    Result<void> mode_line(TokenType type, size_t keyword_length, std::string_view message,
+    Result<void> mode_line(BtPatchTokenType type, size_t keyword_length, std::string_view message,
                            std::string_view eol_message) {
         const size_t digits_start = position_ + keyword_length;
         const size_t end = digits_end(digits_start);
@@ -228,7 +230,7 @@ private:
         const size_t src_end = hex_digits_end(src_start);
         if (src_end == src_start)
             return fail("read src object sha:", src_start);
-        emit(TokenType::diffHeaderIndexSrcObject, src_start, src_end);
+        emit(BT_PATCH_TOKEN_DIFF_HEADER_INDEX_SRC_OBJECT, src_start, src_end);
         if (src_end == size())
             return finish_at(src_end);
         if (!has_at(src_end, ".."))
@@ -237,7 +239,7 @@ private:
         const size_t dst_end = hex_digits_end(dst_start);
         if (dst_end == dst_start)
             return fail("read dst object sha:", dst_start);
-        emit(TokenType::diffHeaderIndexDstObject, dst_start, dst_end);
+        emit(BT_PATCH_TOKEN_DIFF_HEADER_INDEX_DST_OBJECT, dst_start, dst_end);
         if (dst_end == size())
             return finish_at(dst_end);
         if (text_[dst_end] != ' ') {
@@ -250,7 +252,7 @@ private:
             return fail("read index file mode:", mode_start);
         if (mode_end == size())
             return fail("read index file mode eol:", mode_end);
-        emit(TokenType::diffHeaderIndexFileMode, mode_start, mode_end);
+        emit(BT_PATCH_TOKEN_DIFF_HEADER_INDEX_FILE_MODE, mode_start, mode_end);
         position_ = line_end(mode_end);
         return {};
     }
@@ -261,19 +263,21 @@ private:
         if (start + 4 == size())
             return fail("read hunk header eol:", size());
         const size_t end = line_end(start);
-        emit(TokenType::chunkHeaderTitle, start, end);
+        emit(BT_PATCH_TOKEN_CHUNK_HEADER_TITLE, start, end);
 
         size_t at = start + 4;
-        BT_ASSIGN_OR_RETURN(const bool old_ends_text, hunk_range(at, TokenType::chunkHeaderOldStart,
-                                                                 TokenType::chunkHeaderOldLength, "old"));
+        BT_ASSIGN_OR_RETURN(const bool old_ends_text,
+                            hunk_range(at, BT_PATCH_TOKEN_CHUNK_HEADER_OLD_START,
+                                       BT_PATCH_TOKEN_CHUNK_HEADER_OLD_LENGTH, "old"));
         if (old_ends_text)
             return finish_at(at);
 
         if (!has_at(at, " +"))
             return fail("read old-new separator in hunk header:", at);
         at += 2;
-        BT_ASSIGN_OR_RETURN(const bool new_ends_text, hunk_range(at, TokenType::chunkHeaderNewStart,
-                                                                 TokenType::chunkHeaderNewLength, "new"));
+        BT_ASSIGN_OR_RETURN(const bool new_ends_text,
+                            hunk_range(at, BT_PATCH_TOKEN_CHUNK_HEADER_NEW_START,
+                                       BT_PATCH_TOKEN_CHUNK_HEADER_NEW_LENGTH, "new"));
         if (new_ends_text)
             return finish_at(at);
 
@@ -286,7 +290,7 @@ private:
             ++at;
             if (at == size())
                 return fail("read hunk header context:", at);
-            emit(TokenType::chunkHeaderContext, at, line_feed(at));
+            emit(BT_PATCH_TOKEN_CHUNK_HEADER_CONTEXT, at, line_feed(at));
         }
         position_ = end;
         return {};
@@ -294,7 +298,8 @@ private:
 
     // One side of a hunk header, "<start>[,<length>]" at at, which it moves past the side. True when the
     // text ends there.
-    Result<bool> hunk_range(size_t& at, TokenType start_type, TokenType length_type, std::string_view side) {
+    Result<bool> hunk_range(size_t& at, BtPatchTokenType start_type, BtPatchTokenType length_type,
+                            std::string_view side) {
         size_t digits = digits_end(at);
         if (digits == at)
             return fail("read " + std::string(side) + " start in hunk header:", at);
@@ -337,7 +342,7 @@ private:
         const size_t space = text_.substr(0, feed).find(' ', type_start);
         if (space == std::string_view::npos || space == type_start)
             return fail("read diff type:", type_start);
-        emit(TokenType::diffHeaderTitle, type_start, space);
+        emit(BT_PATCH_TOKEN_DIFF_HEADER_TITLE, type_start, space);
         const size_t at = space + 1;
         if (at == size())
             return finish_at(at);
@@ -384,7 +389,7 @@ private:
                 src_end = found > src_start ? found - 1 : src_start;
             }
         }
-        emit(TokenType::diffHeaderTitleSrcPath, src_start, src_end);
+        emit(BT_PATCH_TOKEN_DIFF_HEADER_TITLE_SRC_PATH, src_start, src_end);
 
         const size_t dst_start = dst_prefix_start + dst_prefix_.size();
         if (dst_start > size())
@@ -399,7 +404,7 @@ private:
         }
         if (dst_end == dst_start)
             return fail("find dst end:", dst_start);
-        emit(TokenType::diffHeaderTitleDstPath, dst_start, dst_end);
+        emit(BT_PATCH_TOKEN_DIFF_HEADER_TITLE_DST_PATH, dst_start, dst_end);
         position_ = feed + 1;
         return {};
     }

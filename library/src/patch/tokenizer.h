@@ -12,37 +12,6 @@
 
 namespace patch {
 
-// The token codes shared with the application's patch parser; the order is fixed.
-enum class TokenType : uint8_t {
-    diffHeaderTitle,
-    diffHeaderTitleSrcPath,
-    diffHeaderTitleDstPath,
-    diffHeaderIndexSrcObject,
-    diffHeaderIndexDstObject,
-    diffHeaderIndexFileMode,
-    diffHeaderSimilarity,
-    diffHeaderCopyFrom,
-    diffHeaderCopyTo,
-    diffHeaderRenameFrom,
-    diffHeaderRenameTo,
-    diffHeaderDeletedFileMode,
-    diffHeaderNewFileMode,
-    diffHeaderOldMode,
-    diffHeaderNewMode,
-    binaryFilesDiffer,
-    chunkHeaderTitle,
-    chunkHeaderOldStart,
-    chunkHeaderOldLength,
-    chunkHeaderNewStart,
-    chunkHeaderNewLength,
-    chunkHeaderContext,
-    contextLine,
-    addedLine,
-    deletedLine,
-    pragma,
-    other,
-};
-
 // The tokens of text in text order. src_prefix and dst_prefix are the prefixes git was given, so that the
 // two paths of a "diff --" line can be told apart even when they hold spaces. A path that git quoted on that
 // line (a name with non-ASCII bytes, a tab, a quote or a backslash) is accepted too: its token covers the
