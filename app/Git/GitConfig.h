@@ -13,6 +13,7 @@
 
 #include <QString>
 
+#include "Git/UpstreamTrackingReference.h"
 #include "Models/GitResult.h"
 
 class GitConfig {
@@ -49,6 +50,12 @@ public:
     // file order; both names compare exactly, the subsection is not looked at. So the first occurrence
     // wins: callers that want the last walk the sections themselves.
     virtual std::optional<QString> value(const QString& section, const QString& name) const;
+
+    // The upstream of every local branch that a "branch" section binds with both "remote" and "merge" (the
+    // last of each): the merge name itself for the remote ".", otherwise the merge name mapped through
+    // that remote's fetch refspecs. Sorted stably by local in plain text order; a merge name outside
+    // "refs/heads/" is logged as an invalid binding and skipped.
+    std::vector<UpstreamTrackingReference> readUpstreams() const;
 
     // Whether a section or variable name as the file writes it is the lower-case name expected: git reads
     // these names without regard to case ("[Remote]", "URL"), subsections with it.

@@ -7,17 +7,75 @@
 #include <sys/stat.h>
 #include <system_error>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QUrl>
 
 #include "Platform/Log.h"
+#include "UI/Consts.h"
 
 QDateTime FileTime::toDateTime() const {
     return QDateTime::fromMSecsSinceEpoch(seconds * 1000 + nanoseconds / 1000000, Qt::UTC);
 }
 
 namespace FileManager {
+
+QString fileName(ApplicationSupportFile file) {
+    switch (file) {
+    case ApplicationSupportFile::accounts:
+        return QStringLiteral("accounts.json");
+    case ApplicationSupportFile::legacyRepositories:
+        return QStringLiteral("repositories.json");
+    case ApplicationSupportFile::repositories:
+        return QStringLiteral("repositories.toml");
+    case ApplicationSupportFile::session:
+        return QStringLiteral("session.json");
+    }
+    return {};
+}
+
+std::optional<QString> tarnApplicationSupportDirectory() {
+    if (QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).isEmpty()) {
+        TARN_LOG_ERROR("Cannot find applicationSupportDirectory in userDomainMask");
+        return std::nullopt;
+    }
+    return Consts::Folders::applicationSupport();
+}
+
+std::optional<QString> applicationSupportUrl(ApplicationSupportFile file) {
+    const std::optional<QString> folder = tarnApplicationSupportDirectory();
+    if (!folder)
+        return std::nullopt;
+    QString errorText;
+    if (!createDirectory(*folder, &errorText)) {
+        TARN_LOG_ERROR("createDirectory failed: {}", errorText);
+        return std::nullopt;
+    }
+    return *folder + QLatin1Char('/') + fileName(file);
+}
+
+std::optional<int64_t> fileSize(const QString& path) {
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    return static_cast<int64_t>(info.st_size);
+}
+
+std::optional<QString> nearestExistingDirectory(const QString& path) {
+    if (path.isEmpty())
+        return std::nullopt;
+    const QString root = QStringLiteral("/");
+    QString current = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    while (current != root) {
+        current = QFileInfo(current).path();
+        if (QFileInfo(current).isDir())
+            return current;
+    }
+    // Only the root itself is tested for itself.
+    return QFileInfo(root).isDir() ? std::optional<QString>(root) : std::nullopt;
+}
 
 std::optional<FileTime> modificationDate(const QString& path) {
     struct stat info {};

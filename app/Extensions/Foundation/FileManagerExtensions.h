@@ -1,6 +1,8 @@
 #pragma once
 
-// File-system helpers that the settings loaders and their change detection share.
+// File-system helpers shared by the whole application: the application's own files in the user's data
+// folder, file sizes and modification times, the nearest existing folder above a path, and moving a
+// damaged settings file out of the way.
 
 #include <compare>
 #include <cstdint>
@@ -19,7 +21,34 @@ struct FileTime {
     friend auto operator<=>(const FileTime&, const FileTime&) = default;
 };
 
+// The data files in the application's folder.
+enum class ApplicationSupportFile : uint8_t {
+    accounts,           // "accounts.json": the hosting-service accounts
+    legacyRepositories, // "repositories.json": the older form of the repository list
+    repositories,       // "repositories.toml": the repository list
+    session,            // "session.json": the saved windows, tabs and workspaces
+};
+
 namespace FileManager {
+
+// The file name of one of the application's data files.
+QString fileName(ApplicationSupportFile file);
+
+// The application's folder in the user's data folder (Consts::Folders::applicationSupport), or none when
+// the platform names no data folder (logged). The folder is not created.
+std::optional<QString> tarnApplicationSupportDirectory();
+
+// The path of file in the application's folder, which is created (with any missing folders above it)
+// on every call; none when there is no folder or it cannot be created (logged).
+std::optional<QString> applicationSupportUrl(ApplicationSupportFile file);
+
+// The size in bytes of the item at path (a symbolic link itself, not its target), or none when it cannot
+// be read.
+std::optional<int64_t> fileSize(const QString& path);
+
+// The nearest existing folder strictly above path (symbolic links followed); only the root may answer
+// for itself. None when there is none.
+std::optional<QString> nearestExistingDirectory(const QString& path);
 
 // The modification time of the file at path (symbolic links followed), or none when the file is missing
 // or its attributes cannot be read. Two absent times compare equal.

@@ -1,0 +1,5 @@
+#include "Extensions/Bt/CommitIterator.h"
+
+CommitIterator::~CommitIterator() {
+    bt_commit_iterator_free(&handle_);
+}

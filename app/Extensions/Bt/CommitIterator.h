@@ -1,0 +1,31 @@
+#pragma once
+
+// The application's owner of a library commit iterator. A fetch never changes the iterator it is given:
+// it fills a new record, which becomes a new CommitIterator, so the iterators of a commit list form a
+// chain whose members are released independently, each exactly once, when the last holder of its
+// std::shared_ptr lets go. The record never changes after creation; any thread may read it.
+
+#include <cstdint>
+
+#include "bt.h"
+
+class CommitIterator {
+public:
+    // Takes over a record that bt_commit_iterator_new filled, or the next record of a fetch.
+    explicit CommitIterator(BtCommitIterator handle)
+        : handle_(handle) {}
+    ~CommitIterator();
+    CommitIterator(const CommitIterator&) = delete;
+    CommitIterator& operator=(const CommitIterator&) = delete;
+
+    // The record to pass to bt_commit_iterator_fetch.
+    const BtCommitIterator* handle() const { return &handle_; }
+    // Milliseconds since 1970 when the chain's first iterator was made.
+    int64_t timestamp() const { return handle_.timestamp; }
+    // Commits returned along the chain so far.
+    uint64_t iteratedCount() const { return handle_.iterated_count; }
+    bool hasMore() const { return handle_.has_more != 0; }
+
+private:
+    BtCommitIterator handle_;
+};

@@ -1,0 +1,51 @@
+#include "Extensions/Bt/CommitStore.h"
+
+#include "Models/Reference.h"
+#include "Models/Revision.h"
+
+namespace {
+
+Sha shaFromBt(const BtOid& oid) {
+    return Sha{oid.s0, oid.s1, oid.s2, oid.s3, oid.s4};
+}
+
+} // namespace
+
+inline namespace application {
+
+CommitStore::CommitStore(const GitModule& gitModule)
+    : handle_(bt_commit_store_new(gitModule.commonGitDir().toUtf8().constData()))
+    , identifier_(gitModule.commonGitDir()) {}
+
+CommitStore::~CommitStore() {
+    bt_commit_store_free(&handle_);
+}
+
+std::shared_ptr<CommitStore>
+CommitStore::forModule(const GitModule& gitModule,
+                       const std::vector<std::shared_ptr<CommitStore>>& storesInUse) {
+    for (const std::shared_ptr<CommitStore>& store : storesInUse) {
+        if (store && store->identifier() == gitModule.commonGitDir())
+            return store;
+    }
+    return std::make_shared<CommitStore>(gitModule);
+}
+
+std::optional<Sha> CommitStore::handle(const GitPoint& point) const {
+    if (const auto* revision = dynamic_cast<const Revision*>(&point))
+        return revision->sha();
+    if (const auto* reference = dynamic_cast<const Reference*>(&point))
+        return sha(reference->oidHandle());
+    return std::nullopt;
+}
+
+Sha CommitStore::sha(OidHandle oidHandle) const {
+    return shaFromBt(bt_commit_store_get_oid(&handle_, oidHandle));
+}
+
+OidHandle CommitStore::oidHandle(const Sha& sha) const {
+    const BtOid oid{sha.s0, sha.s1, sha.s2, sha.s3, sha.s4};
+    return bt_commit_store_get_handle(&handle_, &oid);
+}
+
+} // namespace application

@@ -1,0 +1,161 @@
+#include "Extensions/Bt/FsMonitor.h"
+
+#include <cstring>
+#include <utility>
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QStringDecoder>
+
+#include "Extensions/Bt/BtResultExtensions.h"
+#include "Extensions/Bt/CStringArray.h"
+#include "Platform/Log.h"
+#include "Platform/MainThread.h"
+
+namespace {
+
+std::shared_ptr<FsMonitorObservers>& observersSlot() {
+    static std::shared_ptr<FsMonitorObservers> observers;
+    return observers;
+}
+
+GitResult<> checked(BtResult code) {
+    if (code != BT_RESULT_SUCCESS)
+        return gitFailure(toResult(code));
+    return {};
+}
+
+QString strictUtf8(const char* text) {
+    if (!text)
+        return {};
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString decoded = decoder.decode(QByteArrayView(text, static_cast<qsizetype>(std::strlen(text))));
+    return decoder.hasError() ? QString() : decoded;
+}
+
+} // namespace
+
+FsMonitor* FsMonitor::shared() {
+    // Deliberately never freed: the monitor thread may report until the process ends.
+    static FsMonitor* const instance = []() -> FsMonitor* {
+        BtFsMonitor handle{};
+        const BtResult code = bt_fs_monitor_new(nullptr, fsMonitorCallback, &handle);
+        if (code != BT_RESULT_SUCCESS) {
+            TARN_LOG_ERROR("failed to create FsMonitor: {}", toResult(code).description());
+            return nullptr;
+        }
+        return new FsMonitor(handle);
+    }();
+    return instance;
+}
+
+FsMonitor::FsMonitor(BtFsMonitor handle)
+    : handle_(handle) {}
+
+FsMonitor::~FsMonitor() {
+    if (handle_.inner) {
+        BtFsMonitor handle = handle_;
+        bt_fs_monitor_free(&handle);
+    }
+}
+
+GitResult<> FsMonitor::watch(const GitModule& gitModule) {
+    const BtRepoPath* repository = gitModule.btRepoPath();
+    if (!repository) {
+        return gitFailure(
+            ResultError::bug(QStringLiteral("Cannot watch '%1': it was not opened through the library")
+                                 .arg(gitModule.path())));
+    }
+    return checked(bt_fs_monitor_watch(&handle_, gitModule.path().toUtf8().constData(), repository));
+}
+
+GitResult<> FsMonitor::unwatch(const GitModule& gitModule) {
+    return control(bt_fs_monitor_unwatch, gitModule);
+}
+
+GitResult<> FsMonitor::pause(const GitModule& gitModule) {
+    return control(bt_fs_monitor_pause, gitModule);
+}
+
+GitResult<> FsMonitor::resume(const GitModule& gitModule) {
+    return control(bt_fs_monitor_resume, gitModule);
+}
+
+GitResult<> FsMonitor::control(BtResult (*entry)(const BtFsMonitor*, const char*),
+                               const GitModule& gitModule) {
+    return checked(entry(&handle_, gitModule.path().toUtf8().constData()));
+}
+
+void FsMonitor::setSubmodules(const GitModule& gitModule, const QStringList& submodulePaths) {
+    const QByteArray id = gitModule.path().toUtf8();
+    withCStringArray(
+        [&](const char* const* paths, uint64_t count) {
+            static_cast<void>(bt_fs_monitor_set_submodules(&handle_, id.constData(), paths, count));
+        },
+        submodulePaths);
+}
+
+void FsMonitor::setObservers(std::shared_ptr<FsMonitorObservers> observers) {
+    observersSlot() = std::move(observers);
+}
+
+void FsMonitor::deliver(const QString& id, uint32_t changes, const QStringList& paths) {
+    const std::shared_ptr<FsMonitorObservers> observers = observersSlot();
+    if (!observers)
+        return;
+    if (FsMonitorObserver* main = observers->mainWindowObserver(); main && main->monitoredPath() == id) {
+        main->gitDirectoryDidChange(changes, paths);
+        return;
+    }
+    for (FsMonitorObserver* observer : observers->observers()) {
+        if (observer && observer->monitoredPath() == id && observer->isSelectedTab()) {
+            observer->gitDirectoryDidChange(changes, paths);
+            return;
+        }
+    }
+}
+
+FsMonitor::PauseGuard::PauseGuard(FsMonitor& fsMonitor, std::shared_ptr<const GitModule> gitModule)
+    : fsMonitor_(fsMonitor)
+    , gitModule_(std::move(gitModule)) {
+    if (const GitResult<> paused = fsMonitor_.pause(*gitModule_); !paused)
+        TARN_LOG_ERROR("failed to pause:\n{}", paused.error().description());
+}
+
+FsMonitor::PauseGuard::~PauseGuard() {
+    release();
+}
+
+std::unique_ptr<FsMonitor::PauseGuard>
+FsMonitor::PauseGuard::pauseShared(std::shared_ptr<const GitModule> gitModule) {
+    FsMonitor* monitor = FsMonitor::shared();
+    if (!monitor)
+        return nullptr;
+    return std::make_unique<PauseGuard>(*monitor, std::move(gitModule));
+}
+
+void FsMonitor::PauseGuard::release() {
+    if (released_)
+        return;
+    released_ = true;
+    if (const GitResult<> resumed = fsMonitor_.resume(*gitModule_); !resumed)
+        TARN_LOG_ERROR("failed to resume:\n{}", resumed.error().description());
+}
+
+extern "C" void fsMonitorCallback(void* /*context*/, const char* id, uint32_t kinds, const char* const* paths,
+                                  uint64_t pathsLen) {
+    QString decodedId = strictUtf8(id);
+    QStringList decodedPaths;
+    if (paths && pathsLen >= 1) {
+        for (uint64_t index = 0; index < pathsLen; ++index) {
+            if (paths[index])
+                decodedPaths.append(QString::fromUtf8(paths[index]));
+        }
+    }
+    // Without an application (while the process ends) there is no one to tell.
+    if (!QCoreApplication::instance())
+        return;
+    runOnMain([id = std::move(decodedId), kinds, paths = std::move(decodedPaths)] {
+        FsMonitor::deliver(id, kinds, paths);
+    });
+}

@@ -1,0 +1,101 @@
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "AppTestSupport.h"
+#include "Extensions/Foundation/FileManagerExtensions.h"
+#include "IsolatedProfile.h"
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& content) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(content);
+}
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST(FileManagerExtensionsTest, ApplicationSupportFilesLieInTheDataFolderWhichIsCreated) {
+    tarn::test::IsolatedProfile profile;
+    const QString folder = profile.folder("data") + "/Tarn";
+    EXPECT_EQ(FileManager::tarnApplicationSupportDirectory(), folder);
+    EXPECT_FALSE(QDir(folder).exists());
+
+    const struct {
+        ApplicationSupportFile file;
+        const char* name;
+    } cases[] = {
+        {ApplicationSupportFile::accounts, "accounts.json"},
+        {ApplicationSupportFile::legacyRepositories, "repositories.json"},
+        {ApplicationSupportFile::repositories, "repositories.toml"},
+        {ApplicationSupportFile::session, "session.json"},
+    };
+    for (const auto& entry : cases)
+        EXPECT_EQ(FileManager::applicationSupportUrl(entry.file), folder + "/" + entry.name) << entry.name;
+    EXPECT_TRUE(QDir(folder).exists());
+}
+
+TEST(FileManagerExtensionsTest, AFileInPlaceOfTheFolderGivesNothingAndIsLogged) {
+    tarn::test::IsolatedProfile profile;
+    writeFile(profile.folder("data") + "/Tarn", "not a folder");
+    tarn::test::LogCapture log;
+    EXPECT_EQ(FileManager::applicationSupportUrl(ApplicationSupportFile::repositories), std::nullopt);
+    const auto lines = log.linesContaining("createDirectory failed: ");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].level, spdlog::level::err);
+}
+
+TEST(FileManagerExtensionsTest, MoveAsideReplacesAnOlderAsideFile) {
+    QTemporaryDir folder;
+    const QString config = folder.filePath("config.toml");
+    writeFile(config, "damaged");
+    writeFile(config + ".bad", "older");
+    EXPECT_TRUE(FileManager::moveAside(config));
+    EXPECT_FALSE(QFile::exists(config));
+    EXPECT_EQ(readFile(config + ".bad"), "damaged");
+}
+
+TEST(FileManagerExtensionsTest, MoveAsideOfAMissingFileFailsAndIsLogged) {
+    QTemporaryDir folder;
+    const QString missing = folder.filePath("config.toml");
+    tarn::test::LogCapture log;
+    EXPECT_FALSE(FileManager::moveAside(missing));
+    const auto lines = log.linesContaining("failed to move '" +
+                                           FileManager::fileUrlText(missing).toStdString() + "' aside:\n");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].level, spdlog::level::err);
+    EXPECT_FALSE(QFile::exists(missing + ".bad"));
+}
+
+TEST(FileManagerExtensionsTest, NearestExistingDirectoryIsAStrictAncestor) {
+    QTemporaryDir folder;
+    const QString a = QDir(folder.path()).canonicalPath() + "/a";
+    ASSERT_TRUE(QDir().mkpath(a));
+    EXPECT_EQ(FileManager::nearestExistingDirectory(a + "/b/c"), a);
+    ASSERT_TRUE(QDir().mkpath(a + "/b"));
+    // The folder asked about is never its own answer.
+    EXPECT_EQ(FileManager::nearestExistingDirectory(a + "/b"), a);
+    EXPECT_EQ(FileManager::nearestExistingDirectory(a + "/b/"), a);
+    // A file on the way is no folder.
+    writeFile(a + "/file", "x");
+    EXPECT_EQ(FileManager::nearestExistingDirectory(a + "/file/inner"), a);
+    EXPECT_EQ(FileManager::nearestExistingDirectory("/"), QString("/"));
+    EXPECT_EQ(FileManager::nearestExistingDirectory("/nowhere-such"), QString("/"));
+}
+
+TEST(FileManagerExtensionsTest, FileSizes) {
+    QTemporaryDir folder;
+    EXPECT_EQ(FileManager::fileSize(folder.filePath("missing")), std::nullopt);
+    writeFile(folder.filePath("empty"), "");
+    EXPECT_EQ(FileManager::fileSize(folder.filePath("empty")), 0);
+    writeFile(folder.filePath("five"), "12345");
+    EXPECT_EQ(FileManager::fileSize(folder.filePath("five")), 5);
+}
+
+} // namespace

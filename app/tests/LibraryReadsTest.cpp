@@ -1,0 +1,116 @@
+#include <memory>
+#include <string>
+
+#include <QRegularExpression>
+
+#include "Extensions/Bt/CommitStore.h"
+#include "Extensions/Bt/LibraryReads.h"
+#include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
+#include "GitFixture.h"
+
+namespace {
+
+QString qs(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+class LibraryReadsTest : public tarn::test::GitFixture {
+protected:
+    void SetUp() override {
+        GitFixture::SetUp();
+        repository_ = init_repository();
+        commit_file(repository_, "a.txt", "a\n", "base");
+        git(repository_, {"switch", "--quiet", "-c", "side"});
+        commit_file(repository_, "side.txt", "s1\n", "side one");
+        commit_file(repository_, "side.txt", "s2\n", "side two");
+        git(repository_, {"switch", "--quiet", "main"});
+        commit_file(repository_, "a.txt", "a2\n", "main one");
+        auto opened = OpenRepositoryGitCommand::execute(qs(repository_));
+        ASSERT_TRUE(opened.has_value());
+        module_ = *opened;
+        store_ = std::make_shared<CommitStore>(*module_);
+    }
+
+    Sha revParse(const std::string& revision) {
+        return Sha::fromHexString(qs(git(repository_, {"rev-parse", revision})).trimmed()).value();
+    }
+
+    std::string repository_;
+    std::shared_ptr<const GitModule> module_;
+    std::shared_ptr<CommitStore> store_;
+};
+
+TEST_F(LibraryReadsTest, BlobsAgreeWithGit) {
+    for (const char* revision : {"main:a.txt", "side:side.txt", "side~1:side.txt"}) {
+        SCOPED_TRACE(revision);
+        const Sha blob = revParse(revision);
+        const auto content = readBlob(*module_, blob);
+        ASSERT_TRUE(content.has_value()) << content.error().description().toStdString();
+        const std::string expected = git(repository_, {"cat-file", "blob", revision});
+        EXPECT_EQ(content->toStdString(), expected);
+        const auto size = readBlobSize(*module_, blob);
+        ASSERT_TRUE(size.has_value());
+        EXPECT_EQ(*size, static_cast<int64_t>(expected.size()));
+    }
+    // An empty blob.
+    commit_file(repository_, "empty.txt", "", "empty");
+    const auto empty = readBlob(*module_, revParse("main:empty.txt"));
+    ASSERT_TRUE(empty.has_value());
+    EXPECT_TRUE(empty->isEmpty());
+    const auto emptySize = readBlobSize(*module_, revParse("main:empty.txt"));
+    ASSERT_TRUE(emptySize.has_value());
+    EXPECT_EQ(*emptySize, std::optional<int64_t>(0));
+}
+
+TEST_F(LibraryReadsTest, BlobFailures) {
+    const Sha missing = Sha::fromHexString(qs(std::string(39, '1') + "2")).value();
+    const auto notThere = readBlob(*module_, missing);
+    ASSERT_FALSE(notThere.has_value());
+    EXPECT_TRUE(notThere.error().is(ResultError::Kind::notFound));
+    const auto noSize = readBlobSize(*module_, missing);
+    ASSERT_FALSE(noSize.has_value());
+    EXPECT_TRUE(noSize.error().is(ResultError::Kind::notFound));
+
+    const auto commit = readBlob(*module_, revParse("main"));
+    ASSERT_FALSE(commit.has_value());
+    EXPECT_TRUE(commit.error().is(ResultError::Kind::btError));
+    EXPECT_TRUE(commit.error().message().contains(revParse("main").hexString() + " is not a blob"));
+}
+
+TEST_F(LibraryReadsTest, TheZeroIdAndEqualHandlesAreAnsweredWithoutTheLibrary) {
+    // This module has no library record, so any library call would fail.
+    const GitModule unopened(qs(repository_), qs(repository_ + "/.git"));
+    const auto content = readBlob(unopened, Sha{});
+    ASSERT_TRUE(content.has_value());
+    EXPECT_TRUE(content->isEmpty());
+    const auto size = readBlobSize(unopened, Sha{});
+    ASSERT_TRUE(size.has_value());
+    EXPECT_EQ(*size, std::nullopt);
+    const OidHandle handle = store_->oidHandle(revParse("main"));
+    EXPECT_EQ(getBehindAhead(unopened, handle, handle, *store_), (std::pair<int64_t, int64_t>(0, 0)));
+
+    const auto failed = readBlob(unopened, revParse("main:a.txt"));
+    ASSERT_FALSE(failed.has_value());
+    EXPECT_TRUE(failed.error().is(ResultError::Kind::bug));
+}
+
+TEST_F(LibraryReadsTest, BehindAheadAgreesWithGit) {
+    const struct {
+        const char* left;
+        const char* right;
+    } cases[] = {{"main", "side"}, {"side", "main"}, {"main~1", "side"}, {"side", "side~2"}};
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(std::string(entry.left) + "..." + entry.right);
+        const auto counts = getBehindAhead(*module_, store_->oidHandle(revParse(entry.left)),
+                                           store_->oidHandle(revParse(entry.right)), *store_);
+        ASSERT_TRUE(counts.has_value()) << counts.error().description().toStdString();
+        const QStringList expected = qs(git(repository_, {"rev-list", "--left-right", "--count",
+                                                          std::string(entry.left) + "..." + entry.right}))
+                                         .split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
+        ASSERT_EQ(expected.size(), 2);
+        EXPECT_EQ(counts->first, expected[0].toLongLong());
+        EXPECT_EQ(counts->second, expected[1].toLongLong());
+    }
+}
+
+} // namespace

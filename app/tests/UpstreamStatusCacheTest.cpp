@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include "AppTestSupport.h"
+#include "Git/UpstreamStatusCache.h"
+
+namespace {
+
+TEST(UpstreamStatus, BadgeTextTable) {
+    struct Case {
+        int64_t behind;
+        int64_t ahead;
+        const char16_t* text;
+    };
+    const Case cases[] = {
+        {0, 0, u""},
+        {-1, -1, u""},
+        {-1, 5, u""},
+        {4, 0, u"4\u2193"},
+        {0, 7, u"7\u2191"},
+        {12, 1, u"12\u21931\u2191"},
+        {2, 3, u"2\u21933\u2191"},
+    };
+    for (const Case& row : cases)
+        EXPECT_EQ((UpstreamStatus{row.behind, row.ahead}.badgeText()), QString::fromUtf16(row.text))
+            << row.behind << " " << row.ahead;
+}
+
+TEST(UpstreamStatusCache, EqualityLogsTheBranchesOfTheLeftCacheThatDiffer) {
+    const UpstreamStatusCache cache({{"refs/heads/main", {1, 2}}, {"refs/heads/topic", {0, 0}}});
+    {
+        tarn::test::LogCapture log;
+        EXPECT_EQ(cache, UpstreamStatusCache({{"refs/heads/main", {1, 2}}, {"refs/heads/topic", {0, 0}}}));
+        EXPECT_TRUE(log.lines().empty());
+    }
+    {
+        tarn::test::LogCapture log;
+        EXPECT_NE(cache, UpstreamStatusCache({{"refs/heads/main", {1, 3}}, {"refs/heads/topic", {0, 0}}}));
+        const auto lines = log.lines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].level, spdlog::level::err);
+        EXPECT_EQ(lines[0].function, "==(_:_:)");
+        EXPECT_EQ(lines[0].text,
+                  "behind ahead for refs/heads/main doesn't match: UpstreamStatus(behind: 1, ahead: 2) "
+                  "UpstreamStatus(behind: 1, ahead: 3)");
+    }
+    {
+        tarn::test::LogCapture log;
+        EXPECT_NE(cache, UpstreamStatusCache({{"refs/heads/main", {1, 2}}}));
+        const auto lines = log.lines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].text,
+                  "behind ahead for refs/heads/topic doesn't match: UpstreamStatus(behind: 0, ahead: 0) nil");
+    }
+    {
+        // An entry only on the right makes them unequal without a log line.
+        tarn::test::LogCapture log;
+        EXPECT_NE(cache, UpstreamStatusCache({{"refs/heads/main", {1, 2}},
+                                              {"refs/heads/topic", {0, 0}},
+                                              {"refs/heads/new", {0, 1}}}));
+        EXPECT_TRUE(log.lines().empty());
+    }
+}
+
+} // namespace
