@@ -338,11 +338,10 @@ TEST_F(MainWindowTest, TheTabListShowsAndReordersTheTabs) {
     list->activateRow(0);
     EXPECT_EQ(host_->selectedWindow(*ahead_)->title(), "origin");
 
-    // Hiding the tab list gives the sidebar the first column again.
+    // Hiding the tab list gives the sidebar the first column again, in this tab once it is main again.
     ahead_->perform(Action::toggleTabSidebar);
-    settle();
-    EXPECT_EQ(ahead_->splitView()->autosaveName(), "RepositoryController_SidebarSplitView");
     ahead_->windowDidBecomeMain();
+    EXPECT_EQ(ahead_->splitView()->autosaveName(), "RepositoryController_SidebarSplitView");
     ahead_->perform(Action::toggleTabSidebar);
     ahead_->windowDidBecomeMain();
     EXPECT_EQ(ahead_->splitView()->autosaveName(), "RepositoryController_TabListSidebarSplitView");
