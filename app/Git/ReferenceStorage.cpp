@@ -183,11 +183,11 @@ std::optional<QString> mapThroughRefspecs(const QString& name,
 std::vector<UpstreamTrackingReference> GitConfig::readUpstreams() const {
     QHash<QString, std::vector<std::pair<QString, QString>>> refspecsByRemote;
     for (const Section& section : sections_) {
-        if (section.name != QLatin1String("remote") || section.subSection.isEmpty())
+        if (!isName(section.name, QLatin1String("remote")) || section.subSection.isEmpty())
             continue;
         auto& refspecs = refspecsByRemote[section.subSection];
         for (const Variable& variable : section.variables) {
-            if (variable.name != QLatin1String("fetch"))
+            if (!isName(variable.name, QLatin1String("fetch")))
                 continue;
             QStringView value = variable.value;
             if (value.startsWith(u'+'))
@@ -201,14 +201,14 @@ std::vector<UpstreamTrackingReference> GitConfig::readUpstreams() const {
 
     std::vector<UpstreamTrackingReference> upstreams;
     for (const Section& section : sections_) {
-        if (section.name != QLatin1String("branch") || section.subSection.isEmpty())
+        if (!isName(section.name, QLatin1String("branch")) || section.subSection.isEmpty())
             continue;
         std::optional<QString> remote;
         std::optional<QString> merge;
         for (const Variable& variable : section.variables) {
-            if (variable.name == QLatin1String("remote"))
+            if (isName(variable.name, QLatin1String("remote")))
                 remote = variable.value;
-            else if (variable.name == QLatin1String("merge"))
+            else if (isName(variable.name, QLatin1String("merge")))
                 merge = variable.value;
         }
         if (!remote || !merge)

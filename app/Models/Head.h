@@ -10,6 +10,7 @@
 #include <QHashFunctions>
 #include <QString>
 
+#include "Models/GitResult.h"
 #include "Models/Sha.h"
 
 class Head {
@@ -19,6 +20,11 @@ public:
     static Head detachedHead(Sha sha) { return Head(sha); }
     // fullReference: the name HEAD points at, a name beginning with "refs/heads/" in practice.
     static Head reference(QString fullReference) { return Head(std::move(fullReference)); }
+
+    // Reads HEAD of gitDirectory (a repository's or a linked worktree's own git directory) through the
+    // library, without resolving it further; the library's failure comes back unchanged. Blocks the
+    // calling thread.
+    static GitResult<Head> read(const QString& gitDirectory);
 
     Kind kind() const { return std::holds_alternative<Sha>(value_) ? Kind::detachedHead : Kind::reference; }
     // The commit of a detached head; none for a symbolic one.

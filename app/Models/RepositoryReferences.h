@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "Extensions/Bt/CommitStore.h"
 #include "Git/ReferenceFilter.h"
 #include "Git/ReferenceStorage.h"
 #include "Models/Reference.h"
@@ -58,6 +59,10 @@ public:
     const std::unordered_map<OidHandle, std::vector<uint32_t>>& referencesByOidHandle() const {
         return referencesByOidHandle_;
     }
+
+    // What HEAD is on, for the dialogs: the active branch's name; while detached the 7-digit id of the HEAD
+    // commit from the repository's store; none without a HEAD commit.
+    std::optional<QString> headName(const CommitStore& commitStore) const;
 
     // The first local branch whose upstream is reference's full name.
     std::shared_ptr<const LocalBranch> localBranch(const Reference& withUpstream) const;

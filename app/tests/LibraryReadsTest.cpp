@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -111,6 +112,54 @@ TEST_F(LibraryReadsTest, BehindAheadAgreesWithGit) {
         EXPECT_EQ(counts->first, expected[0].toLongLong());
         EXPECT_EQ(counts->second, expected[1].toLongLong());
     }
+}
+
+TEST_F(LibraryReadsTest, HeadersAgreeWithGitUnderTheMailmap) {
+    write_file("repo/b.txt", "b\n");
+    git(repository_, {"add", "b.txt"});
+    git(repository_,
+        {"commit", "--quiet", "--author=Old Name <old@example.com>", "-m", "with a body\n\nthe body"});
+    commit_file(repository_, "c.txt", "c\n", "after");
+    write_file("repo/.mailmap", "New Name <new@example.com> <old@example.com>\n");
+
+    const QStringList ids = qs(git(repository_, {"rev-list", "--all"})).split('\n', Qt::SkipEmptyParts);
+    std::vector<OidHandle> handles;
+    for (const QString& id : ids)
+        handles.push_back(store_->oidHandle(Sha::fromHexString(id).value()));
+    const auto headers = getRevisionHeaders(*module_, handles, *store_);
+    ASSERT_TRUE(headers.has_value()) << headers.error().description().toStdString();
+    ASSERT_EQ(headers->size(), handles.size());
+
+    std::shared_ptr<const UserIdentity> ada;
+    for (size_t index = 0; index < handles.size(); ++index) {
+        SCOPED_TRACE(ids[index].toStdString());
+        const QStringList expected =
+            qs(git(repository_,
+                   {"log", "-1", "--format=%aN%x00%aE%x00%at%x00%s%x00%b", ids[index].toStdString()}))
+                .split(QChar(0));
+        ASSERT_EQ(expected.size(), 5);
+        const RevisionHeader& header = (*headers)[index];
+        ASSERT_TRUE(header.author);
+        EXPECT_EQ(header.author->name(), expected[0]);
+        EXPECT_EQ(header.author->email(), expected[1]);
+        EXPECT_EQ(header.authorDate.toSecsSinceEpoch(), expected[2].toLongLong());
+        EXPECT_EQ(header.message, expected[3]);
+        EXPECT_EQ(header.hasBody, !expected[4].trimmed().isEmpty());
+        // One object per person.
+        if (header.author->name() == "Ada Author") {
+            if (ada)
+                EXPECT_EQ(header.author, ada);
+            ada = header.author;
+        }
+    }
+    EXPECT_TRUE(ada);
+    EXPECT_TRUE(std::any_of(headers->begin(), headers->end(), [](const RevisionHeader& header) {
+        return header.author->name() == "New Name";
+    }));
+
+    const auto none = getRevisionHeaders(*module_, {}, *store_);
+    ASSERT_TRUE(none.has_value());
+    EXPECT_TRUE(none->empty());
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <sstream>
 
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
 #include "GitFixture.h"
@@ -102,6 +103,94 @@ TEST_F(OpenRepositoryGitCommandTest, SubmoduleWithoutDeclarationOpensWithoutPare
     ASSERT_TRUE(none.has_value());
     EXPECT_EQ((*none)->parentRepoPath(), std::nullopt);
     EXPECT_EQ((*none)->commonGitDir(), qs(main + "/.git/modules/lib"));
+}
+
+// What git itself says of a folder: (top level, common git directory, this tree's git directory).
+struct GitLocation {
+    std::string topLevel;
+    std::string commonGitDir;
+    std::string absoluteGitDir;
+};
+
+GitLocation gitLocation(tarn::test::GitFixture& fixture, const std::string& folder) {
+    (void)fixture;
+    const auto output = tarn::test::run_process(
+        {"git", "rev-parse", "--show-toplevel", "--git-common-dir", "--absolute-git-dir"}, folder);
+    EXPECT_EQ(output.exit_code, 0) << output.err;
+    std::istringstream lines(output.out);
+    GitLocation location;
+    std::getline(lines, location.topLevel);
+    std::getline(lines, location.commonGitDir);
+    std::getline(lines, location.absoluteGitDir);
+    std::filesystem::path common(location.commonGitDir);
+    if (common.is_relative())
+        common = std::filesystem::path(folder) / common;
+    location.commonGitDir = std::filesystem::weakly_canonical(common).string();
+    return location;
+}
+
+TEST_F(OpenRepositoryGitCommandTest, AgreesWithGitForSubfoldersWorktreesAndSubmodules) {
+    const std::string lib = init_repository("lib");
+    commit_file(lib, "lib.txt", "lib\n", "lib");
+    const std::string main = init_repository("main");
+    commit_file(main, "a.txt", "a\n", "first");
+    git(main, {"-c", "protocol.file.allow=always", "submodule", "add", "--quiet", lib, "lib"});
+    git(main, {"commit", "--quiet", "-m", "add lib"});
+    std::filesystem::create_directories(main + "/sub/deeper");
+    git(main, {"worktree", "add", "--quiet", path("wt")});
+    git(path("wt"), {"-c", "protocol.file.allow=always", "submodule", "update", "--init", "--quiet"});
+
+    const struct {
+        std::string folder;
+        bool linkedWorktree;
+        std::optional<std::string> parent;
+    } cases[] = {
+        {main + "/sub/deeper", false, std::nullopt},
+        {path("wt"), true, std::nullopt},
+        {main + "/lib", false, main},
+        {path("wt/lib"), false, path("wt")},
+    };
+    for (const auto& entry : cases) {
+        const GitLocation expected = gitLocation(*this, entry.folder);
+        const auto module = OpenRepositoryGitCommand::execute(qs(entry.folder));
+        ASSERT_TRUE(module.has_value()) << entry.folder;
+        EXPECT_EQ((*module)->path(), qs(expected.topLevel)) << entry.folder;
+        EXPECT_EQ((*module)->commonGitDir(), qs(expected.commonGitDir)) << entry.folder;
+        EXPECT_EQ((*module)->worktreeOrCommonGitDir(), qs(expected.absoluteGitDir)) << entry.folder;
+        EXPECT_EQ((*module)->worktreeGitDir().has_value(), entry.linkedWorktree) << entry.folder;
+        ASSERT_NE((*module)->btRepoPath(), nullptr);
+        const std::optional<QString> parent =
+            entry.parent ? std::optional<QString>(qs(*entry.parent)) : std::nullopt;
+        EXPECT_EQ((*module)->parentRepoPath(), parent) << entry.folder;
+    }
+
+    git(root(), {"init", "--quiet", "--bare", path("bare.git")});
+    std::filesystem::create_directories(path("outside"));
+    for (const std::string& folder : {path("bare.git"), path("outside")}) {
+        const auto failed = OpenRepositoryGitCommand::execute(qs(folder));
+        ASSERT_FALSE(failed.has_value()) << folder;
+        EXPECT_TRUE(failed.error().is(ResultError::Kind::btError));
+        EXPECT_TRUE(failed.error().message().contains("not a git repository")) << folder;
+    }
+}
+
+TEST_F(OpenRepositoryGitCommandTest, ParentIsFoundByWholePathComponents) {
+    const std::string sub = init_repository("sub");
+    commit_file(sub, "s.txt", "s\n", "sub");
+    const std::string main = init_repository("main");
+    git(main, {"-c", "protocol.file.allow=always", "submodule", "add", "--quiet", sub, "mylib"});
+
+    // "lib" is a suffix of "mylib" as text, but not as a path.
+    write_file("main/.gitmodules", "[submodule \"lib\"]\n\tpath = lib\n");
+    const auto module = OpenRepositoryGitCommand::execute(qs(main + "/mylib"));
+    ASSERT_TRUE(module.has_value());
+    EXPECT_EQ((*module)->parentRepoPath(), std::nullopt);
+
+    write_file("main/.gitmodules",
+               "[submodule \"lib\"]\n\tpath = lib\n[submodule \"mylib\"]\n\tpath = mylib\n");
+    const auto declared = OpenRepositoryGitCommand::execute(qs(main + "/mylib"));
+    ASSERT_TRUE(declared.has_value());
+    EXPECT_EQ((*declared)->parentRepoPath(), std::optional<QString>(qs(main)));
 }
 
 } // namespace

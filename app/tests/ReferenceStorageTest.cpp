@@ -210,11 +210,14 @@ TEST(GitConfig, ReadUpstreams) {
         {"remote", "other", {{"fetch", "refs/heads/only-source"}, {"fetch", ":refs/x"}}},
         {"remote", "other", {{"fetch", "refs/heads/*:refs/remotes/other/*"}}},
         {"branch", "Alpha", {{"remote", "other"}, {"merge", "refs/heads/alpha"}}},
+        // Section and variable names are read without regard to case, subsections with it.
+        {"Branch", "Beta", {{"Remote", "origin"}, {"MERGE", "refs/heads/beta"}}},
     });
     tarn::test::LogCapture log;
     const std::vector<Upstream> upstreams = configuration.readUpstreams();
     EXPECT_EQ(upstreams, (std::vector<Upstream>{
                              {"refs/heads/Alpha", "refs/remotes/other/alpha"},
+                             {"refs/heads/Beta", "refs/remotes/origin/beta"},
                              {"refs/heads/feature", "refs/remotes/origin/feature"},
                              {"refs/heads/local", "refs/heads/feature"},
                              {"refs/heads/topic", "refs/remotes/origin/topic"},

@@ -1,5 +1,12 @@
+#include <map>
+#include <sstream>
+
 #include <gtest/gtest.h>
 
+#include "Extensions/Bt/CommitIterator.h"
+#include "Extensions/Bt/CommitStore.h"
+#include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
+#include "GitFixture.h"
 #include "Models/ListGeneration.h"
 #include "Models/RevisionStorage.h"
 
@@ -135,6 +142,93 @@ TEST(ListGeneration, ADrawnByteDiffersFromTheOneItReplaces) {
     for (int round = 0; round < 64 && !differed; ++round)
         differed = page({{1}})->gen() != first->gen();
     EXPECT_TRUE(differed);
+}
+
+} // namespace
+
+namespace {
+
+using RevisionStorageFixture = tarn::test::GitFixture;
+
+// A page made from a library batch, as the commit list's loader makes it.
+std::shared_ptr<const RevisionStorage> pageFromBatch(const BtCommitBatch& batch, int64_t timestamp) {
+    std::vector<OidHandle> handles, parents;
+    std::vector<uint32_t> starts;
+    for (uint64_t commit = 0; commit < batch.starts_len; ++commit) {
+        const uint64_t start = batch.starts[commit];
+        const uint64_t end = commit + 1 < batch.starts_len ? batch.starts[commit + 1] : batch.entries_len;
+        handles.push_back(batch.entries[start]);
+        starts.push_back(static_cast<uint32_t>(parents.size()));
+        parents.insert(parents.end(), batch.entries + start + 1, batch.entries + end);
+    }
+    return std::make_shared<const RevisionStorage>(std::move(handles), std::move(parents), std::move(starts),
+                                                   batch.has_more != 0, timestamp);
+}
+
+TEST_F(RevisionStorageFixture, PagesJoinedFromTheLibraryAgreeWithGit) {
+    const std::string repository = init_repository();
+    for (int index = 0; index < 3; ++index)
+        commit_file(repository, "a.txt", std::to_string(index), "main " + std::to_string(index));
+    git(repository, {"checkout", "--quiet", "-b", "side", "HEAD~2"});
+    for (int index = 0; index < 3; ++index)
+        commit_file(repository, "b.txt", std::to_string(index), "side " + std::to_string(index));
+    git(repository, {"checkout", "--quiet", "main"});
+    git(repository, {"merge", "--quiet", "--no-ff", "-m", "merge side", "side"});
+    const std::string tip = git(repository, {"rev-parse", "HEAD"}).substr(0, 40);
+
+    const auto module = OpenRepositoryGitCommand::execute(QString::fromStdString(repository)).value();
+    CommitStore store(*module);
+    const BtOid tipOid = Sha::parsing(std::string_view(tip)).toBtOid();
+    BtCommitIterator first{};
+    ASSERT_EQ(bt_commit_iterator_new(module->btRepoPath(), &tipOid, 1, 0, 1, store.handle(), &first),
+              BT_RESULT_SUCCESS);
+    auto iterator = std::make_shared<CommitIterator>(first);
+    const int64_t timestamp = iterator->timestamp();
+
+    // Pages of two commits, joined one by one.
+    std::shared_ptr<const RevisionStorage> joined = RevisionStorage::empty();
+    for (int fetches = 0; joined->rowCount() == 0 || joined->hasMore(); ++fetches) {
+        ASSERT_LT(fetches, 20);
+        BtCommitBatch batch{};
+        BtCommitIterator next{};
+        ASSERT_EQ(bt_commit_iterator_fetch(iterator->handle(), 2, 1, nullptr, 0, store.handle(), nullptr,
+                                           &batch, &next),
+                  BT_RESULT_SUCCESS);
+        const auto page = pageFromBatch(batch, iterator->timestamp());
+        bt_commit_batch_free(&batch);
+        iterator = std::make_shared<CommitIterator>(next);
+        const uint8_t previous = joined->gen();
+        auto appended = joined->rowCount() == 0 ? GitResult<std::shared_ptr<const RevisionStorage>>(page)
+                                                : joined->appending(*page);
+        ASSERT_TRUE(appended);
+        joined = *appended;
+        if (fetches > 0)
+            EXPECT_NE(joined->gen(), previous);
+    }
+    EXPECT_EQ(joined->timestamp(), timestamp);
+
+    // Each row with its parents in git's parent order, every commit once.
+    std::map<std::string, std::vector<std::string>> rows;
+    for (const RevisionStorage::Handle handle : joined->rows()) {
+        std::vector<std::string> parents;
+        for (const OidHandle parent : joined->parents(handle.index()))
+            parents.push_back(store.sha(parent).hexString().toStdString());
+        EXPECT_TRUE(
+            rows.emplace(store.sha(joined->handles()[handle.index()]).hexString().toStdString(), parents)
+                .second);
+    }
+    std::map<std::string, std::vector<std::string>> expected;
+    std::istringstream lines(git(repository, {"rev-list", "--parents", "main"}));
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string commit;
+        words >> commit;
+        std::vector<std::string>& parents = expected[commit];
+        for (std::string parent; words >> parent;)
+            parents.push_back(parent);
+    }
+    EXPECT_EQ(rows, expected);
+    EXPECT_EQ(joined->rowCount(), 7u);
 }
 
 } // namespace

@@ -91,4 +91,11 @@ TEST_F(TextOrdering, EachThreadComparesWithItsOwnCollator) {
         EXPECT_EQ(result, expected);
 }
 
+TEST_F(TextOrdering, TheCLocaleStillComparesDigitRunsAsNumbers) {
+    QLocale::setDefault(QLocale::c());
+    EXPECT_EQ(localizedNumericCompare(u"Untitled 2", u"Untitled 10"), std::weak_ordering::less);
+    EXPECT_EQ(localizedNumericCompare(u"untitled 2", u"Untitled 10", Qt::CaseInsensitive),
+              std::weak_ordering::less);
+}
+
 } // namespace

@@ -3,14 +3,6 @@
 #include "Models/Reference.h"
 #include "Models/Revision.h"
 
-namespace {
-
-Sha shaFromBt(const BtOid& oid) {
-    return Sha{oid.s0, oid.s1, oid.s2, oid.s3, oid.s4};
-}
-
-} // namespace
-
 inline namespace application {
 
 CommitStore::CommitStore(const GitModule& gitModule)
@@ -40,11 +32,11 @@ std::optional<Sha> CommitStore::handle(const GitPoint& point) const {
 }
 
 Sha CommitStore::sha(OidHandle oidHandle) const {
-    return shaFromBt(bt_commit_store_get_oid(&handle_, oidHandle));
+    return Sha::fromBtOid(bt_commit_store_get_oid(&handle_, oidHandle));
 }
 
 OidHandle CommitStore::oidHandle(const Sha& sha) const {
-    const BtOid oid{sha.s0, sha.s1, sha.s2, sha.s3, sha.s4};
+    const BtOid oid = sha.toBtOid();
     return bt_commit_store_get_handle(&handle_, &oid);
 }
 

@@ -86,8 +86,11 @@ GitResult<> FsMonitor::control(BtResult (*entry)(const BtFsMonitor*, const char*
     return checked(entry(&handle_, gitModule.path().toUtf8().constData()));
 }
 
-void FsMonitor::setSubmodules(const GitModule& gitModule, const QStringList& submodulePaths) {
+void FsMonitor::setSubmodules(const GitModule& gitModule, const std::vector<Submodule>& submodules) {
     const QByteArray id = gitModule.path().toUtf8();
+    QStringList submodulePaths;
+    for (const Submodule& submodule : submodules)
+        submodulePaths.append(submodule.path());
     withCStringArray(
         [&](const char* const* paths, uint64_t count) {
             static_cast<void>(bt_fs_monitor_set_submodules(&handle_, id.constData(), paths, count));

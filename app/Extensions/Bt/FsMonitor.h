@@ -15,6 +15,7 @@
 
 #include "Models/GitModule.h"
 #include "Models/GitResult.h"
+#include "Models/Submodule.h"
 #include "bt.h"
 
 // A repository tab as the monitor's reports see it; the repository controller implements it. Main thread.
@@ -66,9 +67,9 @@ public:
     virtual GitResult<> pause(const GitModule& gitModule);
     // Reports again, except changes within 0.4 s after the resume.
     virtual GitResult<> resume(const GitModule& gitModule);
-    // The submodule paths of the repository, relative to its working tree; a change below one is reported
-    // as the submodule's path. The library's answer is ignored.
-    virtual void setSubmodules(const GitModule& gitModule, const QStringList& submodulePaths);
+    // The repository's submodules; a change below one is reported as the submodule's path. The library's
+    // answer is ignored.
+    virtual void setSubmodules(const GitModule& gitModule, const std::vector<Submodule>& submodules);
 
     // Where reports go; set by the window manager. Main thread.
     static void setObservers(std::shared_ptr<FsMonitorObservers> observers);

@@ -1,35 +1,26 @@
 #include "Extensions/Bt/LibraryReads.h"
 
 #include <limits>
+#include <memory>
+
+#include <QDateTime>
 
 #include "Extensions/Bt/BtResultExtensions.h"
 
-namespace {
-
-GitResult<const BtRepoPath*> libraryRecord(const GitModule& gitModule) {
+GitResult<const BtRepoPath*> libraryRepoPath(const GitModule& gitModule) {
     if (const BtRepoPath* record = gitModule.btRepoPath())
         return record;
     return gitFailure(
         ResultError::bug(QStringLiteral("'%1' was not opened through the library").arg(gitModule.path())));
 }
 
-BtOid btOid(const Sha& sha) {
-    return BtOid{sha.s0, sha.s1, sha.s2, sha.s3, sha.s4};
-}
-
-bool isZero(const Sha& sha) {
-    return sha == Sha{};
-}
-
-} // namespace
-
 GitResult<QByteArray> readBlob(const GitModule& gitModule, const Sha& sha) {
-    if (isZero(sha))
+    if (sha.isZero())
         return QByteArray();
-    const GitResult<const BtRepoPath*> repository = libraryRecord(gitModule);
+    const GitResult<const BtRepoPath*> repository = libraryRepoPath(gitModule);
     if (!repository)
         return gitFailure(repository.error());
-    const BtOid oid = btOid(sha);
+    const BtOid oid = sha.toBtOid();
     BtBlob blob{};
     const BtResult code =
         bt_blob_read(*repository, &oid, static_cast<uint64_t>(std::numeric_limits<int64_t>::max()), &blob);
@@ -44,12 +35,12 @@ GitResult<QByteArray> readBlob(const GitModule& gitModule, const Sha& sha) {
 }
 
 GitResult<std::optional<int64_t>> readBlobSize(const GitModule& gitModule, const Sha& sha) {
-    if (isZero(sha))
+    if (sha.isZero())
         return std::optional<int64_t>();
-    const GitResult<const BtRepoPath*> repository = libraryRecord(gitModule);
+    const GitResult<const BtRepoPath*> repository = libraryRepoPath(gitModule);
     if (!repository)
         return gitFailure(repository.error());
-    const BtOid oid = btOid(sha);
+    const BtOid oid = sha.toBtOid();
     BtBlob blob{};
     const BtResult code = bt_blob_read(*repository, &oid, 0, &blob);
     if (code != BT_RESULT_SUCCESS)
@@ -63,7 +54,7 @@ GitResult<std::pair<int64_t, int64_t>> getBehindAhead(const GitModule& gitModule
                                                       OidHandle second, const CommitStore& commitStore) {
     if (first == second)
         return std::pair<int64_t, int64_t>(0, 0);
-    const GitResult<const BtRepoPath*> repository = libraryRecord(gitModule);
+    const GitResult<const BtRepoPath*> repository = libraryRepoPath(gitModule);
     if (!repository)
         return gitFailure(repository.error());
     const BtOidHandlePair pair{first, second};
@@ -82,4 +73,45 @@ GitResult<std::pair<int64_t, int64_t>> getBehindAhead(const GitModule& gitModule
     }
     bt_buffer_free(&counts);
     return result;
+}
+
+GitResult<std::vector<RevisionHeader>> getRevisionHeaders(const GitModule& gitModule,
+                                                          const std::vector<OidHandle>& handles,
+                                                          const CommitStore& commitStore) {
+    const GitResult<const BtRepoPath*> repository = libraryRepoPath(gitModule);
+    if (!repository)
+        return gitFailure(repository.error());
+    BtCommitHeaders collected{};
+    const BtResult code =
+        bt_identities_collect(*repository, handles.data(), handles.size(), commitStore.handle(), &collected);
+    if (code != BT_RESULT_SUCCESS)
+        return gitFailure(toResult(code));
+
+    std::vector<std::shared_ptr<const UserIdentity>> identities;
+    identities.reserve(collected.identities_len);
+    for (uint64_t index = 0; index < collected.identities_len; ++index) {
+        const BtIdentity& identity = collected.identities[index];
+        identities.push_back(std::make_shared<const UserIdentity>(QString::fromUtf8(identity.name),
+                                                                  QString::fromUtf8(identity.email)));
+    }
+    GitResult<std::vector<RevisionHeader>> headers{std::in_place};
+    headers->reserve(collected.headers_len);
+    for (uint64_t index = 0; index < collected.headers_len; ++index) {
+        const BtCommitHeader& header = collected.headers[index];
+        // A header never goes without its author.
+        if (header.identity >= identities.size()) {
+            headers = gitFailure(ResultError::bug(QStringLiteral("Commit header names identity %1 of %2")
+                                                      .arg(header.identity)
+                                                      .arg(identities.size())));
+            break;
+        }
+        headers->push_back(RevisionHeader{
+            identities[header.identity],
+            QDateTime::fromSecsSinceEpoch(header.author_time, Qt::UTC),
+            QString::fromUtf8(header.summary),
+            header.has_body != 0,
+        });
+    }
+    bt_identities_free(&collected);
+    return headers;
 }

@@ -8,11 +8,18 @@
 
 namespace {
 
+// The C locale has no collation rules and no numeric mode: English ones stand in for it, so that
+// "Untitled 2" still sorts before "Untitled 10" under LANG=C.
+QLocale collationLocale() {
+    const QLocale locale;
+    return locale.language() == QLocale::C ? QLocale(QLocale::English, QLocale::UnitedStates) : locale;
+}
+
 // This thread's collator for the current default locale, made again when the default locale changed.
 const QCollator& collatorFor(Qt::CaseSensitivity caseSensitivity) {
     thread_local std::optional<QCollator> collators[2];
     std::optional<QCollator>& collator = collators[caseSensitivity == Qt::CaseSensitive ? 0 : 1];
-    const QLocale locale;
+    const QLocale locale = collationLocale();
     if (!collator || collator->locale() != locale) {
         collator.emplace(locale);
         collator->setNumericMode(true);

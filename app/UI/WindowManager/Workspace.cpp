@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include <QCollator>
 #include <QLocale>
 #include <QUuid>
 
+#include "Extensions/Foundation/TextOrdering.h"
 #include "Platform/Log.h"
 #include "UI/WindowManager/SessionJson.h"
 
@@ -25,19 +25,12 @@ QString Workspace::displayName() const {
 }
 
 std::vector<Workspace> sortedWorkspaces(std::vector<Workspace> workspaces) {
-    // The C locale has no collation rules (and no numeric mode): English ones stand in for it.
-    QLocale locale;
-    if (locale.language() == QLocale::C)
-        locale = QLocale(QLocale::English, QLocale::UnitedStates);
-    QCollator collator{locale};
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    collator.setNumericMode(true);
     std::vector<Workspace> named;
     std::vector<Workspace> unnamed;
     for (Workspace& workspace : workspaces)
         (workspace.name ? named : unnamed).push_back(std::move(workspace));
-    std::stable_sort(named.begin(), named.end(), [&collator](const Workspace& left, const Workspace& right) {
-        return collator.compare(*left.name, *right.name) < 0;
+    std::stable_sort(named.begin(), named.end(), [](const Workspace& left, const Workspace& right) {
+        return localizedNumericCompare(*left.name, *right.name, Qt::CaseInsensitive) < 0;
     });
     named.insert(named.end(), std::make_move_iterator(unnamed.begin()),
                  std::make_move_iterator(unnamed.end()));

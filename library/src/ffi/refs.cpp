@@ -2,6 +2,7 @@
 // targets interned in the commit store, and HEAD of one git directory.
 
 #include <cstring>
+#include <span>
 #include <string>
 #include <variant>
 #include <vector>
@@ -65,14 +66,18 @@ uint64_t references_fingerprint(const std::vector<RefRecord>& refs, bool hide_ta
     return fingerprint.value();
 }
 
-// A library-owned copy of a vector's elements as the three fields of a list.
+// A library-owned copy of elements as the three fields of a list.
 template <typename T>
-void vector_to_list(const std::vector<T>& elements, T*& ptr, uint64_t& len, uint64_t& capacity) {
+void copy_to_list(std::span<const T> elements, T*& ptr, uint64_t& len, uint64_t& capacity) {
     ptr = ffi::allocate_records<T>(elements.size());
     if (!elements.empty())
         std::memcpy(ptr, elements.data(), elements.size() * sizeof(T));
     len = elements.size();
     capacity = elements.size();
+}
+
+std::span<const uint8_t> bytes_of(const std::string& text) {
+    return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
 }
 
 template <typename T> void free_list(T* ptr, uint64_t capacity) {
@@ -119,13 +124,13 @@ Result<void> read_references(const BtRepoPath* repo, uint8_t hide_tags_flag, con
     shared->intern_all(ids, targets);
 
     BtReferences result{};
-    const std::vector<uint8_t> name_bytes(names.begin(), names.end());
-    const std::vector<uint8_t> symref_bytes(symref_text.begin(), symref_text.end());
-    vector_to_list(name_bytes, result.names, result.names_len, result.names_capacity);
-    vector_to_list(name_ends, result.name_ends, result.name_ends_len, result.name_ends_capacity);
-    vector_to_list(targets, result.targets, result.targets_len, result.targets_capacity);
-    vector_to_list(symref_bytes, result.symref_text, result.symref_text_len, result.symref_text_capacity);
-    vector_to_list(symref_ends, result.symref_ends, result.symref_ends_len, result.symref_ends_capacity);
+    copy_to_list(bytes_of(names), result.names, result.names_len, result.names_capacity);
+    copy_to_list<uint64_t>(name_ends, result.name_ends, result.name_ends_len, result.name_ends_capacity);
+    copy_to_list<OidHandle>(targets, result.targets, result.targets_len, result.targets_capacity);
+    copy_to_list(bytes_of(symref_text), result.symref_text, result.symref_text_len,
+                 result.symref_text_capacity);
+    copy_to_list<uint64_t>(symref_ends, result.symref_ends, result.symref_ends_len,
+                           result.symref_ends_capacity);
     result.fingerprint = fingerprint;
     *out = result;
     return {};

@@ -73,8 +73,13 @@ std::optional<QString> OpenRepositoryGitCommand::findParentRepository(const QStr
     const auto submodules = Submodule::readAll(parentWorkDir + QStringLiteral("/.gitmodules"));
     if (!submodules)
         return std::nullopt;
+    // Whole path components: the declared path joined to the parent's working tree must be the
+    // submodule's folder, so that a submodule "lib" does not match a folder "mylib".
+    const QString submoduleFolder = QDir::cleanPath(workingDirectory);
     for (const Submodule& declared : *submodules) {
-        if (workingDirectory.endsWith(declared.path()))
+        if (declared.path().isEmpty())
+            continue;
+        if (QDir::cleanPath(parentWorkDir + QLatin1Char('/') + declared.path()) == submoduleFolder)
             return parentWorkDir;
     }
     return std::nullopt;

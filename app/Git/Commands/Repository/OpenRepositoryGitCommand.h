@@ -44,7 +44,8 @@ public:
     static std::optional<QString> readCommonDir(const QString& gitDir);
 
     // The working tree of the repository that declares a submodule at workingDirectory in its
-    // ".gitmodules" (a declared path that the working directory's path ends with); none otherwise.
+    // ".gitmodules" (a declared path that, joined to that repository's working tree, is the working
+    // directory, compared by whole path components); none otherwise.
     static std::optional<QString> findParentRepository(const QString& workingDirectory);
 
     // Whether a common git directory's path names a submodule's git directory: it holds "/.git/modules/",

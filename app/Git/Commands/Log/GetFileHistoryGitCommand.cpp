@@ -1,0 +1,137 @@
+#include "Git/Commands/Log/GetFileHistoryGitCommand.h"
+
+#include "Git/RevisionParser.h"
+#include "Models/GitArguments.h"
+#include "Models/GitRequest.h"
+
+namespace Reader = GetFileHistoryGitCommand;
+
+namespace {
+
+const QLatin1String kHeaderStart("--TarnRevisionHeaderStart--");
+const QLatin1String kHeaderEnd("--TarnRevisionHeaderEnd--");
+
+} // namespace
+
+GitResult<Reader::History> Reader::execute(const GitModule& gitModule,
+                                           const std::vector<Submodule>& submodules, const QString& path,
+                                           const std::optional<Sha>& start, const CommitStore& commitStore) {
+    QStringList arguments{
+        QStringLiteral("-c"),        QStringLiteral("core.quotepath=false"),
+        QStringLiteral("log"),       QStringLiteral("--no-show-signature"),
+        QStringLiteral("--oneline"), QStringLiteral("--name-status"),
+        QStringLiteral("--follow"),  QStringLiteral("--pretty=format:%H%n%aN%n%aE%n%at%n%s")};
+    if (start)
+        arguments.push_back(start->hexString());
+    GitRequest request;
+    request.currentDir = gitModule.path();
+    // --follow takes exactly one path, matched literally.
+    request.command = withLiteralPaths(arguments, {path});
+    const GitResponse response = request.execute(false);
+    if (!response)
+        return response.error().toResult<History>();
+
+    return parseHistory(response->stdOut, submodules, commitStore);
+}
+
+Reader::History Reader::parseHistory(const QString& output, const std::vector<Submodule>& submodules,
+                                     const CommitStore& commitStore) {
+    const QStringList lines = output.split(QLatin1Char('\n'));
+    const qsizetype count = lines.size();
+    History history;
+    for (qsizetype i = 0; i < count;) {
+        qsizetype position = i;
+        std::shared_ptr<const Revision> revision =
+            RevisionParser::parseRevision(lines, position, commitStore);
+        if (!revision) {
+            ++i;
+            continue;
+        }
+        std::vector<std::shared_ptr<const ChangedFile>> files;
+        i = position;
+        if (i < count && !lines[i].isEmpty()) {
+            for (;; ++i) {
+                if (auto file = RevisionParser::readChangedFile(lines[i], submodules))
+                    files.push_back(std::move(file));
+                if (i + 1 >= count || lines[i + 1].isEmpty()) {
+                    ++i;
+                    break;
+                }
+            }
+        }
+        history.push_back(std::make_shared<const RevisionWithFiles>(std::move(revision), std::move(files)));
+        ++i;
+    }
+    return history;
+}
+
+GitResult<std::pair<Reader::History, QStringList>>
+Reader::executeWithHeaders(const GitModule& gitModule, const QString& path, int64_t firstLine,
+                           int64_t lastLine, const std::optional<Sha>& start,
+                           const CommitStore& commitStore) {
+    QStringList arguments{
+        QStringLiteral("-c"),
+        QStringLiteral("core.quotepath=false"),
+        QStringLiteral("log"),
+        QStringLiteral("--no-show-signature"),
+        QStringLiteral("--pretty=format:--TarnRevisionHeaderStart--%n%H%n%aN%n%aE%n%at%n%s%n"
+                       "--TarnRevisionHeaderEnd--"),
+        QStringLiteral("-L"),
+        QString::number(firstLine) + QLatin1Char(',') + QString::number(lastLine) + QLatin1Char(':') + path};
+    if (start)
+        arguments.push_back(start->hexString());
+    GitRequest request;
+    request.currentDir = gitModule.path();
+    request.command = arguments;
+    const GitResponse response = request.executeBt(false);
+    if (!response)
+        return response.error().toResult<std::pair<History, QStringList>>();
+
+    return parseWithHeaders(response->stdOut, commitStore);
+}
+
+GitResult<std::pair<Reader::History, QStringList>> Reader::parseWithHeaders(const QString& output,
+                                                                            const CommitStore& commitStore) {
+    const QString startMarker = kHeaderStart + QLatin1Char('\n');
+    const QString nextMarker = QLatin1Char('\n') + kHeaderStart + QLatin1Char('\n');
+    History history;
+    QStringList diffs;
+    qsizetype found = output.indexOf(startMarker);
+    if (found < 0)
+        return std::pair(history, diffs);
+    qsizetype position = found + startMarker.size();
+    while (position < output.size()) {
+        // The end line, followed by a line feed or by the end of the output.
+        qsizetype headerEnd = position;
+        qsizetype afterEnd = -1;
+        while ((headerEnd = output.indexOf(kHeaderEnd, headerEnd)) >= 0) {
+            const qsizetype markerEnd = headerEnd + kHeaderEnd.size();
+            if (markerEnd == output.size() || output[markerEnd] == QLatin1Char('\n')) {
+                afterEnd = std::min(markerEnd + 1, output.size());
+                break;
+            }
+            headerEnd = markerEnd;
+        }
+        // A start line without an end line: nothing more can be read.
+        if (afterEnd < 0)
+            break;
+        const QString header = output.mid(position, headerEnd - position);
+        const QStringList headerLines = header.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        qsizetype index = 0;
+        std::shared_ptr<const Revision> revision =
+            RevisionParser::parseRevision(headerLines, index, commitStore);
+        if (!revision)
+            return gitFailure(ResultError::parseError(QStringLiteral("Failed to parse revision in '") +
+                                                      header + QLatin1Char('\'')));
+        history.push_back(std::make_shared<const RevisionWithFiles>(
+            std::move(revision), std::vector<std::shared_ptr<const ChangedFile>>()));
+        const qsizetype next = output.indexOf(nextMarker, afterEnd);
+        if (next < 0) {
+            diffs.push_back(output.mid(afterEnd));
+            break;
+        }
+        diffs.push_back(output.mid(afterEnd, next - afterEnd));
+        position = next + nextMarker.size();
+    }
+    return std::pair(std::move(history), std::move(diffs));
+}

@@ -1,0 +1,45 @@
+#include "Git/Commands/Repository/GetAnnotatedTagDetailsGitCommand.h"
+
+#include "Extensions/Bt/BtResultExtensions.h"
+#include "Models/GitRequest.h"
+#include "Models/Sha.h"
+
+GitResult<AnnotatedTagDetails> GetAnnotatedTagDetailsGitCommand::resolveSha(const GitModule& gitModule,
+                                                                            const QString& fullReference) {
+    GitRequest request;
+    request.currentDir = gitModule.path();
+    // The name comes from the repository: after "--end-of-options" it is never read as an option.
+    request.command = QStringList{QStringLiteral("rev-parse"), QStringLiteral("--verify"),
+                                  QStringLiteral("--end-of-options"), fullReference};
+    const GitResponse response = request.executeBt(false);
+    if (!response)
+        return response.error().toResult<AnnotatedTagDetails>();
+    const std::optional<Sha> sha = Sha::fromHexString(response->stdOut.trimmed());
+    if (!sha)
+        return gitFailure(ResultError::parseError(QStringLiteral("Failed to parse SHA of '") + fullReference +
+                                                  QLatin1Char('\'')));
+    if (!gitModule.btRepoPath())
+        return gitFailure(ResultError::unsupported());
+    const BtOid oid = sha->toBtOid();
+    BtTag tag{};
+    const BtResult code = bt_tag_read(gitModule.btRepoPath(), &oid, &tag);
+    if (code != BT_RESULT_SUCCESS)
+        return gitFailure(toResult(code));
+    AnnotatedTagDetails details{
+        QString::fromUtf8(tag.name),
+        UserIdentity(QString::fromUtf8(tag.tagger_name), QString::fromUtf8(tag.tagger_email)),
+        QDateTime::fromSecsSinceEpoch(tag.tagger_time, Qt::UTC), QString::fromUtf8(tag.message)};
+    bt_tag_free(&tag);
+    return details;
+}
+
+QString GetAnnotatedTagDetailsGitCommand::execute(const GitModule& gitModule, const QString& fullReference) {
+    GitRequest request;
+    request.currentDir = gitModule.path();
+    request.command =
+        QStringList{QStringLiteral("for-each-ref"),
+                    QStringLiteral("--format=%(taggername) %(taggeremail) %(taggerdate)%0a%0a%(contents)"),
+                    QStringLiteral("--end-of-options"), fullReference};
+    const GitResponse response = request.executeBt(false);
+    return response ? response->stdOut.trimmed() : QString();
+}

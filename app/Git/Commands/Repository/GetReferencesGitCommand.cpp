@@ -1,0 +1,280 @@
+#include "Git/Commands/Repository/GetReferencesGitCommand.h"
+
+#include <algorithm>
+#include <numeric>
+#include <optional>
+
+#include <QDateTime>
+#include <QStringDecoder>
+
+#include "Extensions/Bt/BtResultExtensions.h"
+#include "Extensions/Foundation/TextOrdering.h"
+#include "Models/GitRequest.h"
+#include "Models/Sha.h"
+#include "Platform/Log.h"
+
+namespace {
+
+// Piece index of a buffer cut by end offsets; none when an offset lies outside the buffer or runs
+// backwards, so a malformed record never reads outside it.
+std::optional<QString> piece(const uint8_t* bytes, uint64_t length, const uint64_t* ends, uint64_t index) {
+    const uint64_t start = index == 0 ? 0 : ends[index - 1];
+    const uint64_t end = ends[index];
+    if (end < start || end > length)
+        return std::nullopt;
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(
+        QByteArrayView(reinterpret_cast<const char*>(bytes) + start, static_cast<qsizetype>(end - start)));
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+QDateTime epoch() {
+    return QDateTime::fromSecsSinceEpoch(0, Qt::UTC);
+}
+
+// Seconds from a "%(committerdate:raw)" field: the text before the first space, an optional sign and
+// digits.
+std::optional<QDateTime> rawDate(const QString& field) {
+    const QString number = field.section(QLatin1Char(' '), 0, 0);
+    if (number.isEmpty())
+        return std::nullopt;
+    qsizetype digits = 0;
+    if (number.front() == QLatin1Char('+') || number.front() == QLatin1Char('-'))
+        digits = 1;
+    if (digits == number.size())
+        return std::nullopt;
+    for (qsizetype i = digits; i < number.size(); ++i) {
+        if (number[i] < QLatin1Char('0') || number[i] > QLatin1Char('9'))
+            return std::nullopt;
+    }
+    bool ok = false;
+    const qlonglong seconds =
+        QStringView(number).mid(number.front() == QLatin1Char('+') ? 1 : 0).toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    return QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);
+}
+
+QDateTime dateAt(const ReferenceStorage& storage, int64_t index) {
+    const auto& dates = storage.committerDates();
+    return dates.empty() ? epoch() : dates[static_cast<size_t>(index)];
+}
+
+} // namespace
+
+QString GetReferencesGitCommand::forEachRefFormatArgument() {
+    return QStringLiteral("--format=%(objectname)\t%(refname)\t%(HEAD)\t%(upstream)\t%(*objectname)\t"
+                          "%(committerdate:raw)\t%(*committerdate:raw)\t%(symref)");
+}
+
+GitResult<std::pair<QStringList, std::vector<OidHandle>>>
+GetReferencesGitCommand::parseReference(const BtReferences& references) {
+    QStringList names;
+    names.reserve(static_cast<qsizetype>(references.name_ends_len));
+    for (uint64_t i = 0; i < references.name_ends_len; ++i) {
+        auto name = piece(references.names, references.names_len, references.name_ends, i);
+        if (!name)
+            return gitFailure(ResultError::bug(QStringLiteral("Failed to decode ref name as utf8")));
+        names.push_back(std::move(*name));
+    }
+    std::vector<OidHandle> handles(references.targets, references.targets + references.targets_len);
+    return std::pair{std::move(names), std::move(handles)};
+}
+
+GitResult<std::pair<QStringList, QStringList>>
+GetReferencesGitCommand::parseSymbolicReference(const BtReferences& references) {
+    QStringList names;
+    QStringList targets;
+    const uint64_t count = references.symref_ends_len / 2;
+    for (uint64_t k = 0; k < count; ++k) {
+        auto name = piece(references.symref_text, references.symref_text_len, references.symref_ends, 2 * k);
+        if (!name)
+            return gitFailure(ResultError::bug(QStringLiteral("Failed to decode symref name as utf8")));
+        auto target =
+            piece(references.symref_text, references.symref_text_len, references.symref_ends, 2 * k + 1);
+        if (!target)
+            return gitFailure(ResultError::bug(QStringLiteral("Failed to decode symref target as utf8")));
+        names.push_back(std::move(*name));
+        targets.push_back(std::move(*target));
+    }
+    return std::pair{std::move(names), std::move(targets)};
+}
+
+GitResult<std::shared_ptr<const ReferenceStorage>>
+GetReferencesGitCommand::execute(const GitModule& gitModule, const GitConfig& gitConfig, bool hideTags,
+                                 const CommitStore& commitStore) {
+    const BtRepoPath* repoPath = gitModule.btRepoPath();
+    if (!repoPath)
+        return gitFailure(ResultError::bug(QStringLiteral("Repository was not opened through the library")));
+    BtReferences record{};
+    const BtResult code = bt_references_read(repoPath, hideTags ? 1 : 0, commitStore.handle(), &record);
+    if (code != BT_RESULT_SUCCESS)
+        return gitFailure(toResult(code));
+    struct Release {
+        BtReferences* record;
+        ~Release() { bt_references_free(record); }
+    } release{&record};
+
+    auto direct = parseReference(record);
+    if (!direct)
+        return gitFailure(direct.error());
+    auto symbolic = parseSymbolicReference(record);
+    if (!symbolic)
+        return gitFailure(symbolic.error());
+    auto& [names, handles] = *direct;
+    if (static_cast<size_t>(names.size()) != handles.size())
+        return gitFailure(ResultError::bug(QStringLiteral("Reference names and targets differ in number")));
+
+    // The storage pairs upstreams with local branches in plain name order; keep the library's order when
+    // it is already that order, which is the usual case.
+    const auto before = [&](qsizetype a, qsizetype b) { return plainTextCompare(names[a], names[b]) < 0; };
+    std::vector<qsizetype> order(static_cast<size_t>(names.size()));
+    std::iota(order.begin(), order.end(), 0);
+    if (!std::is_sorted(order.begin(), order.end(), before)) {
+        std::stable_sort(order.begin(), order.end(), before);
+        QStringList sortedNames;
+        std::vector<OidHandle> sortedHandles;
+        for (const qsizetype index : order) {
+            sortedNames.push_back(names[index]);
+            sortedHandles.push_back(handles[static_cast<size_t>(index)]);
+        }
+        names = std::move(sortedNames);
+        handles = std::move(sortedHandles);
+    }
+    return std::make_shared<const ReferenceStorage>(std::move(names), std::move(handles), record.fingerprint,
+                                                    std::vector<QDateTime>{}, std::move(symbolic->first),
+                                                    std::move(symbolic->second), gitConfig.readUpstreams());
+}
+
+GitResult<std::shared_ptr<const ReferenceStorage>>
+GetReferencesGitCommand::executeOld(const GitModule& gitModule, bool hideTags,
+                                    const CommitStore& commitStore) {
+    QStringList arguments{QStringLiteral("for-each-ref"), QStringLiteral("--include-root-refs"),
+                          forEachRefFormatArgument()};
+    if (hideTags)
+        arguments.push_back(QStringLiteral("--exclude=refs/tags"));
+    GitRequest request;
+    request.currentDir = gitModule.path();
+    request.command = arguments;
+    GitResponse response = request.execute(false);
+    // Git before 2.42 has no root-reference option; it then lists the references under "refs/" alone.
+    if (!response && response.error().is(GitResponseError::Kind::unknownError) &&
+        response.error().stdErr().contains(QLatin1String("include-root-refs"))) {
+        arguments.removeAt(1);
+        request.command = arguments;
+        response = request.execute(false);
+    }
+    if (!response)
+        return response.error().toResult<std::shared_ptr<const ReferenceStorage>>();
+    return parseForEachRefOutput(response->stdOut, commitStore);
+}
+
+std::shared_ptr<const ReferenceStorage>
+GetReferencesGitCommand::parseForEachRefOutput(const QString& output, const CommitStore& commitStore) {
+    struct Record {
+        QString ref;
+        Sha sha;
+        std::optional<QString> upstream;
+        QDateTime date;
+    };
+    std::vector<Record> records;
+    QStringList symrefs;
+    QStringList symrefTargets;
+    for (const QString& line : output.split(QLatin1Char('\n'))) {
+        if (line.isEmpty())
+            continue;
+        const QStringList fields = line.split(QLatin1Char('\t'));
+        if (fields.size() != 8) {
+            TARN_LOG_AS(::spdlog::level::err, "executeOld", "Cannot parse reference line '{}'", line);
+            continue;
+        }
+        const auto sha = Sha::fromHexString(fields[0]);
+        if (!sha) {
+            TARN_LOG_AS(::spdlog::level::err, "executeOld", "Cannot parse SHA in reference line '{}'", line);
+            continue;
+        }
+        const QString& name = fields[1];
+        if (name == QLatin1String("FETCH_HEAD") || name == QLatin1String("MERGE_HEAD"))
+            continue;
+        if (!fields[7].isEmpty()) {
+            symrefs.push_back(name);
+            symrefTargets.push_back(fields[7]);
+            continue;
+        }
+        Record record{name, *sha, std::nullopt, epoch()};
+        if (!fields[3].isEmpty())
+            record.upstream = fields[3];
+        if (name.startsWith(QLatin1String("refs/tags/"))) {
+            if (const auto peeled = Sha::fromHexString(fields[4]))
+                record.sha = *peeled;
+        }
+        if (auto date = rawDate(fields[5]))
+            record.date = *date;
+        else if (auto peeledDate = rawDate(fields[6]))
+            record.date = *peeledDate;
+        records.push_back(std::move(record));
+    }
+    std::stable_sort(records.begin(), records.end(), [](const Record& left, const Record& right) {
+        return plainTextCompare(left.ref, right.ref) < 0;
+    });
+    QStringList names;
+    std::vector<OidHandle> handles;
+    std::vector<QDateTime> dates;
+    std::vector<UpstreamTrackingReference> upstreams;
+    for (const Record& record : records) {
+        names.push_back(record.ref);
+        handles.push_back(commitStore.oidHandle(record.sha));
+        dates.push_back(record.date);
+        if (record.upstream)
+            upstreams.push_back(UpstreamTrackingReference{record.ref, *record.upstream});
+    }
+    return std::make_shared<const ReferenceStorage>(std::move(names), std::move(handles), 0, std::move(dates),
+                                                    std::move(symrefs), std::move(symrefTargets), upstreams);
+}
+
+std::vector<std::shared_ptr<const LocalBranch>>
+GetReferencesGitCommand::localBranches(const ReferenceStorage& storage) {
+    std::vector<std::shared_ptr<const LocalBranch>> branches;
+    const auto range = storage.localBranches();
+    const QLatin1String prefix("refs/heads/");
+    for (int64_t k = range.lowerBound; k < range.upperBound; ++k) {
+        const QString& name = storage.refs()[k];
+        const qsizetype found = name.indexOf(prefix);
+        if (found < 0)
+            continue;
+        const size_t i = static_cast<size_t>(k - range.lowerBound);
+        const std::optional<QString> upstream =
+            i < storage.upstreams().size() ? storage.upstreams()[i] : std::nullopt;
+        const bool active = storage.activeBranchIndex() == k;
+        branches.push_back(std::make_shared<const LocalBranch>(storage.oidHandles()[static_cast<size_t>(k)],
+                                                               name, name.mid(found + prefix.size()),
+                                                               dateAt(storage, k), active, upstream));
+    }
+    return branches;
+}
+
+std::vector<std::shared_ptr<const RemoteBranch>>
+GetReferencesGitCommand::remoteBranches(const ReferenceStorage& storage) {
+    std::vector<std::shared_ptr<const RemoteBranch>> branches;
+    const auto range = storage.remoteBranches();
+    const QLatin1String prefix("refs/remotes/");
+    for (int64_t k = range.lowerBound; k < range.upperBound; ++k) {
+        const QString& name = storage.refs()[k];
+        const qsizetype found = name.indexOf(prefix);
+        if (found < 0)
+            continue;
+        const QString rest = name.mid(found + prefix.size());
+        const qsizetype slash = rest.indexOf(QLatin1Char('/'));
+        if (slash < 0)
+            continue;
+        const QString shortName = rest.mid(slash + 1);
+        if (shortName == QLatin1String("HEAD"))
+            continue;
+        branches.push_back(std::make_shared<const RemoteBranch>(storage.oidHandles()[static_cast<size_t>(k)],
+                                                                name, rest, dateAt(storage, k),
+                                                                rest.left(slash), shortName));
+    }
+    return branches;
+}

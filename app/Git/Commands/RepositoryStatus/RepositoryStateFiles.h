@@ -1,0 +1,53 @@
+#pragma once
+
+// Reading the small files git leaves in a git directory while an operation is in progress (object ids,
+// counters, instruction lists), and showing each commit found there as a Reference: a reference under
+// "refs/" that points at it when there is one, else a detached reference named by the abbreviated id.
+// Files are read whole; git is never run.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <QString>
+
+#include "Extensions/Bt/CommitStore.h"
+#include "Git/ReferenceStorage.h"
+#include "Models/GitResult.h"
+#include "Models/Reference.h"
+#include "Models/RepositoryState.h"
+#include "Models/Sha.h"
+
+using ReferencePointer = std::shared_ptr<const Reference>;
+
+// The file's object id; absent when it cannot be read (silently) or holds no id (logged).
+std::optional<Sha> readShaFromFile(const QString& path);
+// A decimal number with an optional sign; absent when unreadable, empty or not a 64-bit number.
+std::optional<int64_t> readIntFromFile(const QString& path);
+// The number of pick, reword, edit, squash, fixup and drop lines; absent when the file cannot be read.
+std::optional<int64_t> getRebaseTodoCount(const QString& path);
+// The ids of those lines in file order; empty when the file cannot be read.
+std::vector<Sha> getRebaseTodoList(const QString& path);
+
+// A reference under "refs/" (not a "backup/" one) that points at sha, else the detached reference.
+ReferencePointer findReferenceBySha(const Sha& sha, const ReferenceStorage& refs,
+                                    const CommitStore& commitStore);
+// The file's id as findReferenceBySha finds it: exception for an unreadable file (isFileNotFoundError tells
+// a missing one), parseError for text that is not exactly one id.
+GitResult<ReferencePointer> findReferenceByShaFile(const QString& path, const ReferenceStorage& refs,
+                                                   const CommitStore& commitStore);
+// A symbolic reference's target, else the reference of that name as findReferenceByOidHandle finds it.
+GitResult<ReferencePointer> findReferenceByName(const QString& name, const ReferenceStorage& refs,
+                                                const CommitStore& commitStore);
+// The first reference under "refs/" that points at the handle, else the detached reference.
+ReferencePointer findReferenceByOidHandle(OidHandle oidHandle, const ReferenceStorage& refs,
+                                          const CommitStore& commitStore);
+// The id the named reference points at; absent when there is no such reference.
+std::optional<Sha> readShaOfReference(const QString& name, const ReferenceStorage& refs,
+                                      const CommitStore& commitStore);
+// The failure of findReferenceByShaFile for a file that does not exist.
+bool isFileNotFoundError(const GitResult<RepositoryState>& result);
+
+// The name without the first of "refs/heads/", "refs/remotes/", "refs/tags/" that it begins with.
+QString shortReferenceName(const QString& fullName);

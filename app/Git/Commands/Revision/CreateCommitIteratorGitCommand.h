@@ -1,0 +1,28 @@
+#pragma once
+
+// Starts the library's walk of the commit list from a repository's references.
+
+#include <memory>
+#include <vector>
+
+#include "Extensions/Bt/CommitIterator.h"
+#include "Extensions/Bt/CommitStore.h"
+#include "Git/ReferenceStorage.h"
+#include "Models/GitModule.h"
+#include "Models/GitResult.h"
+#include "bt.h"
+
+namespace CreateCommitIteratorGitCommand {
+
+// The walk from every local branch, remote branch (a remote's own HEAD left out), tag and HEAD, in
+// date order unless useTopologicalOrder; with includeReflogs the reflogs' commits are added. Timed as
+// "bt CreateCommitIteratorGitCommand".
+GitResult<std::shared_ptr<CommitIterator>> execute(const GitModule& gitModule,
+                                                   const ReferenceStorage& references,
+                                                   bool useTopologicalOrder, bool includeReflogs,
+                                                   const CommitStore& commitStore);
+
+// The starting commits in that order: local branches, remote branches, tags, then HEAD's commit.
+std::vector<BtOid> startingCommits(const ReferenceStorage& references, const CommitStore& commitStore);
+
+} // namespace CreateCommitIteratorGitCommand

@@ -1,0 +1,261 @@
+#include "Git/Commands/Revision/GetRevisionFileChangesGitCommand.h"
+
+#include <vector>
+
+#include <QRegularExpression>
+
+#include "Git/Commands/WorkingDirectory/GetWorkingDirectoryFileChangesGitCommand.h"
+#include "Models/GitRequest.h"
+#include "Models/PatchParser.h"
+#include "Models/RevisionErrors.h"
+#include "Models/Sha.h"
+#include "Platform/Log.h"
+
+namespace {
+
+constexpr qsizetype kMaximumLength = 3072;
+
+std::vector<QRegularExpressionMatch> allMatches(const QRegularExpression& pattern, const QString& text) {
+    std::vector<QRegularExpressionMatch> matches;
+    QRegularExpressionMatchIterator iterator = pattern.globalMatch(text);
+    while (iterator.hasNext())
+        matches.push_back(iterator.next());
+    return matches;
+}
+
+// A size group: ASCII digits within 64 bits (the group may be empty, which is no size).
+std::optional<int64_t> size(const QRegularExpressionMatch& match, int group) {
+    const QStringView text = match.capturedView(group);
+    if (text.isEmpty())
+        return std::nullopt;
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+    }
+    bool ok = false;
+    const qlonglong value = text.toLongLong(&ok);
+    return ok ? std::optional<int64_t>(value) : std::nullopt;
+}
+
+std::optional<LfsPointer> pointer(const QRegularExpressionMatch& match, int idGroup, int sizeGroup) {
+    const std::optional<int64_t> bytes = size(match, sizeGroup);
+    if (!bytes)
+        return std::nullopt;
+    return LfsPointer{match.captured(idGroup), *bytes};
+}
+
+} // namespace
+
+std::optional<GetRevisionFileChangesGitCommand::LfsPointerPair>
+GetRevisionFileChangesGitCommand::lfsPointerPair(const QString& diff, bool unmerged) {
+    static const QRegularExpression diffPattern(
+        QStringLiteral("([-+])oid sha256:(\\b[0-9a-f]{64})\\n([-+])size (\\d*)"));
+    static const QRegularExpression combinedPattern(
+        QStringLiteral("( -|- )oid sha256:(\\b[0-9a-f]{64})\\n( -|- )size (\\d*)"));
+    static const QRegularExpression combinedSameSizePattern(
+        QStringLiteral("- oid sha256:(\\b[0-9a-f]{64})\\n -oid sha256:(\\b[0-9a-f]{64})\n--size (\\d*)"));
+
+    if (diff.isEmpty() || diff.size() > kMaximumLength)
+        return std::nullopt;
+    const auto pair = [](std::optional<LfsPointer> src,
+                         std::optional<LfsPointer> dst) -> std::optional<LfsPointerPair> {
+        if (!src || !dst)
+            return std::nullopt;
+        return LfsPointerPair{std::move(src), std::move(dst)};
+    };
+    if (unmerged) {
+        const auto combined = allMatches(combinedPattern, diff);
+        if (combined.size() == 2)
+            return pair(pointer(combined[1], 2, 4), pointer(combined[0], 2, 4));
+        const auto sameSize = allMatches(combinedSameSizePattern, diff);
+        if (sameSize.size() == 1)
+            return pair(pointer(sameSize[0], 2, 3), pointer(sameSize[0], 1, 3));
+    }
+    const auto plain = allMatches(diffPattern, diff);
+    if (plain.size() != 2)
+        return std::nullopt;
+    return pair(pointer(plain[0], 2, 4), pointer(plain[1], 2, 4));
+}
+
+namespace {
+
+const QString kEmptyTree = QStringLiteral("4b825dc642cb6eb9a060e54bf8d69288fbee4904");
+const QString kLfsVersionLine = QStringLiteral("version https://git-lfs.github.com/spec/v1");
+
+bool isCanceled(const JobMonitor& monitor) {
+    return monitor.state() == JobMonitorState::canceled;
+}
+
+GitResult<std::shared_ptr<const DiffContent>> parsed(const std::shared_ptr<const GitModule>& gitModule,
+                                                     const std::shared_ptr<const ChangedFile>& changedFile,
+                                                     const QString& text, bool entireFile,
+                                                     const QString& errorSeparator) {
+    const auto patch = PatchParser{}.parse(text, PatchParser::srcPrefix, PatchParser::dstPrefix);
+    if (!patch)
+        return gitFailure(ResultError::parseError(QStringLiteral("Can not parse '") + changedFile->path() +
+                                                  errorSeparator + patch.error().description()));
+    std::shared_ptr<const Diff> diff = (*patch)->diffs().empty() ? nullptr : (*patch)->diffs().front();
+    return std::make_shared<const ParsedDiffContent>(changedFile, gitModule, std::move(diff), entireFile);
+}
+
+std::optional<QString> show(const GitModule& gitModule, const QString& object) {
+    GitRequest request;
+    request.currentDir = gitModule.path();
+    request.command = QStringList{QStringLiteral("show"), object};
+    const GitResponse response = request.execute(false);
+    if (!response)
+        return std::nullopt;
+    return response->stdOut;
+}
+
+std::optional<QByteArray> catFile(const GitModule& gitModule, const QString& object) {
+    GitRequest request;
+    request.currentDir = gitModule.path();
+    request.command = QStringList{QStringLiteral("cat-file"), QStringLiteral("--filters"), object};
+    const GitDataResponse response = request.executeData();
+    if (!response)
+        return std::nullopt;
+    return response->stdoutData;
+}
+
+} // namespace
+
+QStringList GetRevisionFileChangesGitCommand::diffArguments(const QString& src, const QString& dst,
+                                                            const ChangedFile& changedFile, int contextSize,
+                                                            bool ignoreWhitespaces, bool showEntireFile) {
+    QStringList arguments{QStringLiteral("-c"),
+                          QStringLiteral("core.quotepath=false"),
+                          QStringLiteral("--no-pager"),
+                          QStringLiteral("diff"),
+                          QStringLiteral("--no-ext-diff"),
+                          QStringLiteral("--no-color"),
+                          QStringLiteral("--src-prefix=") + PatchParser::srcPrefix,
+                          QStringLiteral("--dst-prefix=") + PatchParser::dstPrefix,
+                          QStringLiteral("--full-index"),
+                          QStringLiteral("--submodule=short"),
+                          src,
+                          dst};
+    if (changedFile.oldPath())
+        arguments << QStringLiteral("--find-renames");
+    if (showEntireFile)
+        arguments << QStringLiteral("--inter-hunk-context=100000") << QStringLiteral("--unified=100000");
+    else
+        arguments << QStringLiteral("--unified=%1").arg(contextSize);
+    if (ignoreWhitespaces)
+        arguments << QStringLiteral("--ignore-all-space");
+    arguments << QStringLiteral("--") << changedFile.path();
+    if (changedFile.oldPath())
+        arguments << *changedFile.oldPath();
+    return arguments;
+}
+
+GitResult<std::shared_ptr<const DiffContent>> GetRevisionFileChangesGitCommand::executeInternal(
+    const std::shared_ptr<const GitModule>& gitModule, const QString& src, const QString& dst,
+    const std::shared_ptr<const ChangedFile>& changedFile, int contextSize, bool ignoreWhitespaces,
+    bool showEntireFile, JobMonitor& monitor) {
+    if (isCanceled(monitor))
+        return gitFailure(ResultError::canceled());
+    GitRequest request;
+    request.currentDir = gitModule->path();
+    request.command = diffArguments(src, dst, *changedFile, contextSize, ignoreWhitespaces, showEntireFile);
+    const GitResponse response = request.execute(false, &monitor);
+    if (isCanceled(monitor))
+        return gitFailure(ResultError::canceled());
+    if (!response) {
+        TARN_LOG_ERROR("Can't get changes for '{}' between '{}' and '{}'", changedFile->path(), dst, src);
+        return response.error().toResult<std::shared_ptr<const DiffContent>>();
+    }
+    return parsed(gitModule, changedFile, response->stdOut, showEntireFile, QStringLiteral("' diff:"));
+}
+
+GitResult<std::shared_ptr<const DiffContent>> GetRevisionFileChangesGitCommand::execute(
+    const std::shared_ptr<const GitModule>& gitModule, const RevisionDiffTarget& target,
+    const std::shared_ptr<const ChangedFile>& changedFile, int contextSize, bool ignoreWhitespaces,
+    bool showEntireFile, JobMonitor& monitor) {
+    if (dynamic_cast<const RevisionDiffTarget::WorkingDirectory*>(&target)) {
+        const WorkingDirectoryRevisionDiffTarget::Revision revisionTarget(target.sha().hexString());
+        auto content = GetWorkingDirectoryFileChangesGitCommand::executeInternal(
+            gitModule, changedFile, &revisionTarget, contextSize, ignoreWhitespaces, showEntireFile, false,
+            false);
+        if (!content && isBadRevision(content.error())) {
+            const WorkingDirectoryRevisionDiffTarget::Revision emptyTree(kEmptyTree);
+            content = GetWorkingDirectoryFileChangesGitCommand::executeInternal(
+                gitModule, changedFile, &emptyTree, contextSize, ignoreWhitespaces, showEntireFile, false,
+                false);
+        }
+        if (!content)
+            return content;
+        if (dynamic_cast<const ParsedDiffContent*>(content->get()))
+            return content;
+        if (const auto* text = dynamic_cast<const TextDiffContent*>(content->get()))
+            return parsed(gitModule, changedFile, text->diffString(), showEntireFile,
+                          QStringLiteral("' diff:\n"));
+        return gitFailure(
+            ResultError::bug(QStringLiteral("Invalid diff content type for working directory diff with ") +
+                             target.sha().hexString()));
+    }
+    if (const auto* range = dynamic_cast<const RevisionDiffTarget::Range*>(&target))
+        return executeInternal(gitModule, range->src().hexString(), range->sha().hexString(), changedFile,
+                               contextSize, ignoreWhitespaces, showEntireFile, monitor);
+    const QString dst = target.sha().hexString();
+    auto content = executeInternal(gitModule, dst + QStringLiteral("~1"), dst, changedFile, contextSize,
+                                   ignoreWhitespaces, showEntireFile, monitor);
+    if (!content && content.error().is(ResultError::Kind::gitUnknownError) &&
+        content.error().stdErr().contains(QLatin1String("fatal: bad revision")))
+        return executeInternal(gitModule, Sha::emptyTree().hexString(), dst, changedFile, contextSize,
+                               ignoreWhitespaces, showEntireFile, monitor);
+    return content;
+}
+
+GitResult<std::shared_ptr<const DiffContent>> GetRevisionFileChangesGitCommand::executeBinary(
+    const GitModule& gitModule, const std::shared_ptr<const ChangedFile>& changedFile,
+    const QString& revision, const std::optional<QString>& baseRevision) {
+    const QString oldRevision = baseRevision ? *baseRevision : revision + QStringLiteral("~");
+    const QString oldObject =
+        oldRevision + QLatin1Char(':') + changedFile->oldPath().value_or(changedFile->path());
+    const QString newObject = revision + QLatin1Char(':') + changedFile->path();
+    const auto oldText = show(gitModule, oldObject);
+    const auto newText = show(gitModule, newObject);
+    if ((oldText && isLfsPointer(*oldText)) || (newText && isLfsPointer(*newText))) {
+        return std::make_shared<const LfsDiffContent>(
+            changedFile, oldText ? parseLfsPointer(*oldText) : std::nullopt,
+            newText ? parseLfsPointer(*newText) : std::nullopt, true);
+    }
+    return std::make_shared<const BinaryDiffContent>(changedFile, catFile(gitModule, oldObject),
+                                                     catFile(gitModule, newObject));
+}
+
+bool GetRevisionFileChangesGitCommand::isLfsPointer(const QString& text) {
+    return text.size() >= 121 && text.size() <= 1023 && text.contains(kLfsVersionLine) &&
+           text.contains(QLatin1String("oid sha256:"));
+}
+
+std::optional<LfsPointer> GetRevisionFileChangesGitCommand::parseLfsPointer(const QString& output) {
+    const QStringList lines = output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (lines.size() != 3) {
+        TARN_LOG_WARNING("Unexpected line count of lfs pointer: '{}'", output);
+        return std::nullopt;
+    }
+    const QStringList oid = lines[1].split(QLatin1Char(':'));
+    if (oid.size() != 2)
+        return std::nullopt;
+    const QStringList size = lines[2].split(QLatin1Char(' '));
+    if (size.size() != 2)
+        return std::nullopt;
+    const QString& number = size[1];
+    const qsizetype first =
+        !number.isEmpty() && (number.front() == QLatin1Char('+') || number.front() == QLatin1Char('-')) ? 1
+                                                                                                        : 0;
+    if (first == number.size())
+        return std::nullopt;
+    for (qsizetype i = first; i < number.size(); ++i) {
+        if (number[i] < QLatin1Char('0') || number[i] > QLatin1Char('9'))
+            return std::nullopt;
+    }
+    bool ok = false;
+    const qlonglong value =
+        QStringView(number).mid(number.front() == QLatin1Char('+') ? 1 : 0).toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    return LfsPointer{oid[1], value};
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+// The changes of one file in a commit, between the two ends of a range, or between the working directory
+// and a commit, parsed for the file diff views; both versions of a binary file; and the rules that tell a
+// Git LFS pointer file, alone or inside a diff text.
+
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include <QString>
+#include <QStringList>
+
+#include "Jobs/JobMonitor.h"
+#include "Models/ChangedFile.h"
+#include "Models/DiffContent.h"
+#include "Models/GitModule.h"
+#include "Models/GitResult.h"
+#include "Models/LfsPointer.h"
+#include "Models/RevisionDiffTarget.h"
+
+namespace GetRevisionFileChangesGitCommand {
+
+using LfsPointerPair = std::pair<std::optional<LfsPointer>, std::optional<LfsPointer>>;
+
+// The old and the new pointer that a diff text of at most 3,072 characters shows; unmerged reads the
+// two-column prefixes of a combined diff first. None for other texts, or when a size is not a number.
+std::optional<LfsPointerPair> lfsPointerPair(const QString& diff, bool unmerged);
+inline std::optional<LfsPointerPair> parseLfsPointers(const QString& diff, bool unmerged) {
+    return lfsPointerPair(diff, unmerged);
+}
+
+// Always a ParsedDiffContent on success. A one-commit target whose commit has no parent is diffed against
+// the empty tree.
+GitResult<std::shared_ptr<const DiffContent>> execute(const std::shared_ptr<const GitModule>& gitModule,
+                                                      const RevisionDiffTarget& target,
+                                                      const std::shared_ptr<const ChangedFile>& changedFile,
+                                                      int contextSize, bool ignoreWhitespaces,
+                                                      bool showEntireFile, JobMonitor& monitor);
+
+// The file between the revision texts src (old) and dst (new).
+GitResult<std::shared_ptr<const DiffContent>>
+executeInternal(const std::shared_ptr<const GitModule>& gitModule, const QString& src, const QString& dst,
+                const std::shared_ptr<const ChangedFile>& changedFile, int contextSize,
+                bool ignoreWhitespaces, bool showEntireFile, JobMonitor& monitor);
+
+// The arguments of that diff, paths last after "--" (the new path, then an old one).
+QStringList diffArguments(const QString& src, const QString& dst, const ChangedFile& changedFile,
+                          int contextSize, bool ignoreWhitespaces, bool showEntireFile);
+
+// Both versions at revision (new) and baseRevision (old; revision + "~" when none): LFS pointers when
+// either is a pointer file, else the raw bytes. Never fails; a side git cannot show is none.
+GitResult<std::shared_ptr<const DiffContent>>
+executeBinary(const GitModule& gitModule, const std::shared_ptr<const ChangedFile>& changedFile,
+              const QString& revision, const std::optional<QString>& baseRevision);
+
+// 121 to 1023 UTF-16 units holding the pointer version line and "oid sha256:".
+bool isLfsPointer(const QString& text);
+// The pointer of a pointer file's three lines; none for any other layout.
+std::optional<LfsPointer> parseLfsPointer(const QString& output);
+
+} // namespace GetRevisionFileChangesGitCommand

@@ -1,0 +1,165 @@
+#include "Git/Commands/Submodules/GetSubmoduleDiffContentGitCommand.h"
+
+#include <QDateTime>
+#include <QSet>
+
+#include "Extensions/Bt/BtResultExtensions.h"
+#include "Extensions/Bt/LibraryReads.h"
+#include "Git/Commands/Repository/GetReferencesGitCommand.h"
+#include "Git/Commands/Revision/LoadRevisions.h"
+#include "Git/GitConfig.h"
+#include "Git/ReferenceFilter.h"
+#include "Models/GitRequest.h"
+#include "Models/RepositoryReferences.h"
+#include "Models/RepositoryRemotes.h"
+
+namespace {
+
+std::optional<Sha> present(const Sha& sha) {
+    return sha.isZero() ? std::nullopt : std::optional<Sha>(sha);
+}
+
+} // namespace
+
+std::shared_ptr<const RevisionStorage>
+GetSubmoduleDiffContentGitCommand::revisionStorage(const BtCommitBatch& batch, int64_t timestamp) {
+    std::vector<OidHandle> handles;
+    std::vector<OidHandle> parents;
+    std::vector<uint32_t> parentsIndexes;
+    for (uint64_t i = 0; i < batch.starts_len; ++i) {
+        const uint64_t start = batch.starts[i];
+        const uint64_t end = i + 1 < batch.starts_len ? batch.starts[i + 1] : batch.entries_len;
+        if (start >= end || end > batch.entries_len)
+            break;
+        handles.push_back(batch.entries[start]);
+        parentsIndexes.push_back(static_cast<uint32_t>(parents.size()));
+        parents.insert(parents.end(), batch.entries + start + 1, batch.entries + end);
+    }
+    return std::make_shared<const RevisionStorage>(std::move(handles), std::move(parents),
+                                                   std::move(parentsIndexes), batch.has_more != 0, timestamp);
+}
+
+QStringList GetSubmoduleDiffContentGitCommand::changedPaths(const QByteArray& porcelain) {
+    QStringList paths;
+    QSet<QString> seen;
+    const QList<QByteArray> entries = porcelain.split('\0');
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const QByteArray& entry = entries[i];
+        if (entry.size() < 4)
+            continue;
+        const QString path = QString::fromUtf8(entry.mid(3));
+        if (!seen.contains(path)) {
+            seen.insert(path);
+            paths.push_back(path);
+        }
+        // A rename or copy is followed by its original path, which is not changed itself.
+        if (entry[0] == 'R' || entry[0] == 'C' || entry[1] == 'R' || entry[1] == 'C')
+            ++i;
+    }
+    return paths;
+}
+
+GitResult<GetSubmoduleDiffContentGitCommand::RevisionPair>
+GetSubmoduleDiffContentGitCommand::loadRevisions(const GitModule& gitModule, const std::optional<Sha>& src,
+                                                 const std::optional<Sha>& dst,
+                                                 const CommitStore& commitStore) {
+    if (!src && !dst)
+        return RevisionPair{};
+    std::vector<OidHandle> handles;
+    std::vector<Sha> shas;
+    for (const auto& sha : {src, dst}) {
+        if (!sha)
+            continue;
+        handles.push_back(commitStore.oidHandle(*sha));
+        shas.push_back(commitStore.sha(handles.back()));
+    }
+    auto revisions = ::loadRevisions(gitModule, shas, handles, commitStore);
+    if (!revisions) {
+        if (revisions.error().is(ResultError::Kind::btError) &&
+            revisions.error().message().contains(
+                QLatin1String("Unexpected error:\nget commits\nfind object")))
+            return gitFailure(ResultError::notFound());
+        return gitFailure(revisions.error());
+    }
+    if (src && dst) {
+        if (revisions->size() != 2)
+            return gitFailure(ResultError::bug(QStringLiteral("Failed to find src or dst")));
+        return RevisionPair{(*revisions)[0], (*revisions)[1]};
+    }
+    if (revisions->size() != 1)
+        return gitFailure(ResultError::bug(src ? QStringLiteral("Failed to find src")
+                                               : QStringLiteral("Failed to find dst")));
+    return src ? RevisionPair{(*revisions)[0], nullptr} : RevisionPair{nullptr, (*revisions)[0]};
+}
+
+GitResult<std::shared_ptr<const SubmoduleDiffContent>>
+GetSubmoduleDiffContentGitCommand::execute(const std::shared_ptr<const GitModule>& gitModule,
+                                           const Sha& srcSha, const Sha& dstSha, bool isDirty,
+                                           const std::shared_ptr<const ChangedFile>& changedFile) {
+    const BtRepoPath* repoPath = gitModule->btRepoPath();
+    if (!repoPath)
+        return gitFailure(ResultError::bug(QStringLiteral("Repository was not opened through the library")));
+    SubmoduleDiffContent::Fields fields;
+    fields.submoduleGitModule = gitModule;
+    fields.commitStore = std::make_shared<CommitStore>(*gitModule);
+    const CommitStore& store = *fields.commitStore;
+    fields.srcSha = present(srcSha);
+    fields.dstSha = present(dstSha);
+
+    auto revisions = loadRevisions(*gitModule, fields.srcSha, fields.dstSha, store);
+    if (!revisions)
+        return gitFailure(revisions.error());
+    fields.srcRevision = revisions->first;
+    fields.dstRevision = revisions->second;
+
+    if (!fields.srcSha || !fields.dstSha) {
+        fields.revisionStorage = RevisionStorage::empty();
+    } else {
+        const BtOid left = fields.srcSha->toBtOid();
+        const BtOid right = fields.dstSha->toBtOid();
+        BtCommitBatch batch{};
+        const BtResult code = bt_commits_walk_range(repoPath, &left, &right, store.handle(), &batch);
+        if (code != BT_RESULT_SUCCESS)
+            return gitFailure(toResult(code));
+        fields.revisionStorage = revisionStorage(batch, QDateTime::currentMSecsSinceEpoch());
+        bt_commit_batch_free(&batch);
+    }
+
+    auto config = GitConfig::open(gitModule->gitConfigUrl());
+    if (!config)
+        return gitFailure(config.error());
+    fields.gitConfig = *config;
+    fields.remotes = std::make_shared<const RepositoryRemotes>(**config);
+
+    auto storage = GetReferencesGitCommand::execute(*gitModule, **config, false, store);
+    if (!storage)
+        return gitFailure(storage.error());
+    const std::optional<OidHandle> head =
+        fields.dstRevision ? std::optional<OidHandle>(fields.dstRevision->oidHandle()) : std::nullopt;
+    const auto detached = (*storage)->replacingHead(head);
+    auto filter =
+        std::make_shared<const ReferenceFilter>(*detached, QStringList{}, QStringList{}, false, std::nullopt);
+    fields.references =
+        std::make_shared<const RepositoryReferences>(detached, std::move(filter), QStringList{});
+
+    if (isDirty) {
+        GitRequest request;
+        request.currentDir = gitModule->path();
+        request.command = QStringList{QStringLiteral("--no-optional-locks"), QStringLiteral("status"),
+                                      QStringLiteral("--porcelain"), QStringLiteral("-z"),
+                                      QStringLiteral("--untracked-files=no")};
+        const GitDataResponse response = request.executeData();
+        if (!response)
+            return response.error().toResult<std::shared_ptr<const SubmoduleDiffContent>>();
+        fields.changedFilePaths = changedPaths(response->stdoutData);
+    }
+
+    if (fields.srcRevision && fields.dstRevision) {
+        auto counts = getBehindAhead(*gitModule, fields.srcRevision->oidHandle(),
+                                     fields.dstRevision->oidHandle(), store);
+        if (!counts)
+            return gitFailure(counts.error());
+        fields.behindAheadCount = BehindAheadCount{counts->first, counts->second};
+    }
+    return std::make_shared<const SubmoduleDiffContent>(changedFile, std::move(fields));
+}

@@ -1,0 +1,104 @@
+#include "Git/RevisionParser.h"
+
+#include <QDateTime>
+
+#include "Platform/Log.h"
+#include "Utils/ChangeListSupport.h"
+
+namespace {
+
+// An optional sign and one or more ASCII digits, within 64 bits.
+std::optional<int64_t> signedDecimal(const QString& text) {
+    const qsizetype digits = (text.startsWith(QLatin1Char('+')) || text.startsWith(QLatin1Char('-'))) ? 1 : 0;
+    if (text.size() == digits)
+        return std::nullopt;
+    for (qsizetype i = digits; i < text.size(); ++i) {
+        if (text[i] < QLatin1Char('0') || text[i] > QLatin1Char('9'))
+            return std::nullopt;
+    }
+    bool ok = false;
+    const qlonglong value = text.toLongLong(&ok);
+    return ok ? std::optional<int64_t>(value) : std::nullopt;
+}
+
+bool isLineBreak(QChar c) {
+    const char16_t u = c.unicode();
+    return (u >= 0x0A && u <= 0x0D) || u == 0x85 || u == 0x2028 || u == 0x2029;
+}
+
+QString trimmedOfLineBreaks(const QString& text) {
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && isLineBreak(text[start]))
+        ++start;
+    while (end > start && isLineBreak(text[end - 1]))
+        --end;
+    return text.mid(start, end - start);
+}
+
+} // namespace
+
+std::optional<std::pair<Sha, RevisionHeader>> RevisionParser::parseHeader(const QStringList& entries,
+                                                                          qsizetype& position) {
+    if (position >= entries.size())
+        return std::nullopt;
+    const QString& id = entries[position++];
+    const std::optional<Sha> sha = Sha::fromHexString(id);
+    if (!sha) {
+        TARN_LOG_ERROR("Cannot parse sha in '{}'", id);
+        return std::nullopt;
+    }
+    // Each entry is taken in turn, so that the position ends just past the last one looked at.
+    const auto take = [&]() -> const QString* {
+        return position < entries.size() ? &entries[position++] : nullptr;
+    };
+    const QString* name = take();
+    const QString* email = name ? take() : nullptr;
+    const QString* time = email ? take() : nullptr;
+    if (!time)
+        return std::nullopt;
+    const std::optional<int64_t> seconds = signedDecimal(*time);
+    if (!seconds) {
+        TARN_LOG_WARNING("Cannot parse author date in '{}'", *time);
+        return std::nullopt;
+    }
+    const QString* subject = take();
+    if (!subject)
+        return std::nullopt;
+    RevisionHeader header;
+    header.author = std::make_shared<const UserIdentity>(*name, *email);
+    header.authorDate = QDateTime::fromSecsSinceEpoch(*seconds, Qt::UTC);
+    header.message = *subject;
+    header.hasBody = false;
+    return std::pair(*sha, std::move(header));
+}
+
+std::shared_ptr<const Revision> RevisionParser::parseRevision(const QStringList& entries, qsizetype& position,
+                                                              const CommitStore& commitStore) {
+    std::optional<std::pair<Sha, RevisionHeader>> header = parseHeader(entries, position);
+    if (!header)
+        return nullptr;
+    return std::make_shared<const Revision>(header->first, commitStore.oidHandle(header->first),
+                                            std::move(header->second));
+}
+
+std::shared_ptr<const ChangedFile> RevisionParser::readChangedFile(const QString& line,
+                                                                   const std::vector<Submodule>& submodules) {
+    const QStringList fields = line.split(QLatin1Char('\t'));
+    if (fields.size() < 2) {
+        TARN_LOG_ERROR("Cannot parse filepath in '{}'", line);
+        return nullptr;
+    }
+    std::optional<QString> oldPath;
+    QString path;
+    if (fields.size() == 3) {
+        oldPath = fields[1];
+        path = trimmedOfLineBreaks(fields[2]);
+    } else {
+        path = trimmedOfLineBreaks(fields[1]);
+    }
+    const ChangedFile::Status index = ChangedFile::parseStatus(fields[0]);
+    const bool submodule = ChangeListSupport::isSubmodulePath(path, submodules);
+    return std::make_shared<const ChangedFile>(std::move(oldPath), std::move(path), index,
+                                               ChangedFile::Status::none, submodule);
+}

@@ -1,0 +1,632 @@
+#include "Models/PatchParser.h"
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include <QByteArray>
+#include <QTextBoundaryFinder>
+
+#include "Extensions/Bt/BtResultExtensions.h"
+#include "Platform/Log.h"
+#include "bt.h"
+
+const QString PatchParser::srcPrefix = QStringLiteral("tarnSrcPrefix/");
+const QString PatchParser::dstPrefix = QStringLiteral("tarnDstPrefix/");
+
+namespace {
+
+// The codes that the library's tokenizer writes, in its fixed order.
+enum class TokenType : uint8_t {
+    diffHeaderTitle,
+    diffHeaderTitleSrcPath,
+    diffHeaderTitleDstPath,
+    diffHeaderIndexSrcObject,
+    diffHeaderIndexDstObject,
+    diffHeaderIndexFileMode,
+    diffHeaderSimilarity,
+    diffHeaderCopyFrom,
+    diffHeaderCopyTo,
+    diffHeaderRenameFrom,
+    diffHeaderRenameTo,
+    diffHeaderDeletedFileMode,
+    diffHeaderNewFileMode,
+    diffHeaderOldMode,
+    diffHeaderNewMode,
+    binaryFilesDiffer,
+    chunkHeaderTitle,
+    chunkHeaderOldStart,
+    chunkHeaderOldLength,
+    chunkHeaderNewStart,
+    chunkHeaderNewLength,
+    chunkHeaderContext,
+    contextLine,
+    addedLine,
+    deletedLine,
+    pragma,
+    other,
+};
+constexpr uint8_t kLastTokenType = static_cast<uint8_t>(TokenType::other);
+
+struct Token {
+    TokenType type;
+    uint32_t start;
+    uint32_t end;
+};
+
+// The name of a token kind in the message of a token that does not decode.
+const char* stringName(TokenType type) {
+    switch (type) {
+    case TokenType::diffHeaderTitle:
+        return "diffHeaderTitle";
+    case TokenType::diffHeaderTitleSrcPath:
+        return "diffHeaderTitleSrcPath";
+    case TokenType::diffHeaderTitleDstPath:
+        return "diffHeaderTitleDstPath";
+    case TokenType::diffHeaderIndexSrcObject:
+        return "diffHeaderIndexSrcObject";
+    case TokenType::diffHeaderIndexDstObject:
+        return "diffHeaderIndexDstObject";
+    case TokenType::diffHeaderIndexFileMode:
+        return "diffHeaderIndexFileMode";
+    case TokenType::diffHeaderSimilarity:
+        return "diffHeaderSimilarity";
+    case TokenType::diffHeaderCopyFrom:
+        return "diffHeaderCopyFrom";
+    case TokenType::diffHeaderCopyTo:
+        return "diffHeaderCopyTo";
+    case TokenType::diffHeaderRenameFrom:
+        return "diffHeaderRenameFrom";
+    case TokenType::diffHeaderRenameTo:
+        return "diffHeaderRenameTo";
+    case TokenType::diffHeaderDeletedFileMode:
+        return "diffHeaderDeletedFileMode";
+    case TokenType::diffHeaderNewFileMode:
+        return "diffHeaderNewFileMode";
+    case TokenType::diffHeaderOldMode:
+        return "diffHeaderOldMode";
+    case TokenType::diffHeaderNewMode:
+        return "diffHeaderNewMode";
+    case TokenType::binaryFilesDiffer:
+        return "binaryFilesDiffer";
+    case TokenType::chunkHeaderTitle:
+        return "chunkHeaderTitle";
+    case TokenType::chunkHeaderOldStart:
+        return "chunkHeaderOldStart";
+    case TokenType::chunkHeaderOldLength:
+        return "chunkHeaderOldLength";
+    case TokenType::chunkHeaderNewStart:
+        return "chunkHeaderNewStart";
+    case TokenType::chunkHeaderNewLength:
+        return "chunkHeaderNewLength";
+    case TokenType::chunkHeaderContext:
+        return "chunkHeaderContext";
+    case TokenType::contextLine:
+        return "contextLine";
+    case TokenType::addedLine:
+        return "added line";
+    case TokenType::deletedLine:
+        return "deleted line";
+    case TokenType::pragma:
+        return "pragma line";
+    case TokenType::other:
+        return "other";
+    }
+    return "token";
+}
+
+std::unexpected<ResultError> parseFailure(const QString& message) {
+    return gitFailure(ResultError::parseError(message));
+}
+
+bool isContinuationByte(char byte) {
+    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+
+// A signed decimal 64-bit number: an optional sign, then one or more digits and nothing else.
+std::optional<int64_t> readNumber(std::string_view text) {
+    bool negative = false;
+    size_t at = 0;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
+        negative = text[at] == '-';
+        ++at;
+    }
+    if (at == text.size())
+        return std::nullopt;
+    // Accumulate negatively so that the smallest value fits too.
+    int64_t value = 0;
+    constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+    for (; at < text.size(); ++at) {
+        const char c = text[at];
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        const int digit = c - '0';
+        if (value < (kMin + digit) / 10)
+            return std::nullopt;
+        value = value * 10 - digit;
+    }
+    if (!negative) {
+        if (value == kMin)
+            return std::nullopt;
+        return -value;
+    }
+    return value;
+}
+
+// Undoes git's C-style quoting of a path: the two-character escapes and three-digit octal bytes.
+QByteArray unquotedPath(std::string_view quoted) {
+    QByteArray bytes;
+    bytes.reserve(static_cast<qsizetype>(quoted.size()));
+    for (size_t at = 0; at < quoted.size(); ++at) {
+        const char c = quoted[at];
+        if (c != '\\' || at + 1 == quoted.size()) {
+            bytes.append(c);
+            continue;
+        }
+        const char escaped = quoted[++at];
+        switch (escaped) {
+        case 'a':
+            bytes.append('\a');
+            break;
+        case 'b':
+            bytes.append('\b');
+            break;
+        case 't':
+            bytes.append('\t');
+            break;
+        case 'n':
+            bytes.append('\n');
+            break;
+        case 'v':
+            bytes.append('\v');
+            break;
+        case 'f':
+            bytes.append('\f');
+            break;
+        case 'r':
+            bytes.append('\r');
+            break;
+        default:
+            if (escaped >= '0' && escaped <= '3' && at + 2 < quoted.size() && quoted[at + 1] >= '0' &&
+                quoted[at + 1] <= '7' && quoted[at + 2] >= '0' && quoted[at + 2] <= '7') {
+                bytes.append(static_cast<char>(((escaped - '0') << 6) | ((quoted[at + 1] - '0') << 3) |
+                                               (quoted[at + 2] - '0')));
+                at += 2;
+            } else {
+                bytes.append(escaped);
+            }
+        }
+    }
+    return bytes;
+}
+
+class Parser {
+public:
+    Parser(const QByteArray& input, const QByteArray& srcPrefix, const QByteArray& dstPrefix,
+           std::vector<Token> tokens)
+        : input_(input)
+        , srcPrefix_(srcPrefix)
+        , dstPrefix_(dstPrefix)
+        , tokens_(std::move(tokens))
+        , count_(static_cast<int64_t>(tokens_.size())) {}
+
+    GitResult<std::shared_ptr<const Patch>> parse() {
+        std::vector<std::shared_ptr<const Diff>> diffs;
+        for (int64_t cursor = 0; cursor < count_; ++cursor) {
+            if (tokens_[cursor].type != TokenType::diffHeaderTitle)
+                continue;
+            GitResult<std::shared_ptr<const Diff>> diff = parseDiff(cursor);
+            if (!diff)
+                return gitFailure(diff.error());
+            diffs.push_back(std::move(*diff));
+        }
+        return std::make_shared<const Patch>(std::move(diffs));
+    }
+
+private:
+    std::string_view bytes(const Token& token) const {
+        return std::string_view(input_.constData() + token.start, token.end - token.start);
+    }
+
+    // The token's text. The whole input is valid UTF-8, so a range that neither starts nor ends inside a
+    // character decodes.
+    GitResult<QString> text(const Token& token) const {
+        if ((token.start < static_cast<uint32_t>(input_.size()) &&
+             isContinuationByte(input_.at(token.start))) ||
+            (token.end < static_cast<uint32_t>(input_.size()) && isContinuationByte(input_.at(token.end))))
+            return parseFailure(QStringLiteral("Cannot parse string for ") + stringName(token.type));
+        const std::string_view view = bytes(token);
+        return QString::fromUtf8(view.data(), static_cast<qsizetype>(view.size()));
+    }
+
+    // A title path, unquoted when git put it in double quotes (just before its prefix).
+    GitResult<QString> titlePath(const Token& token, const QByteArray& prefix) const {
+        GitResult<QString> decoded = text(token);
+        if (!decoded)
+            return decoded;
+        const int64_t quoteAt = static_cast<int64_t>(token.start) - prefix.size() - 1;
+        if (quoteAt < 0 || input_.at(static_cast<qsizetype>(quoteAt)) != '"')
+            return decoded;
+        return QString::fromUtf8(unquotedPath(bytes(token)));
+    }
+
+    GitResult<int64_t> number(const Token& token, const QString& failurePrefix,
+                              const QString& failureSuffix) {
+        GitResult<QString> decoded = text(token);
+        if (!decoded)
+            return gitFailure(decoded.error());
+        const std::optional<int64_t> value = readNumber(bytes(token));
+        if (!value)
+            return parseFailure(failurePrefix + *decoded + failureSuffix);
+        return *value;
+    }
+
+    GitResult<int64_t> mode(const Token& token, const char* what) {
+        return number(token, QStringLiteral("Cannot parse %1 in '").arg(QLatin1String(what)),
+                      QStringLiteral("'"));
+    }
+
+    GitResult<std::shared_ptr<const Diff>> parseDiff(int64_t& cursor) {
+        bool titleSeen = false;
+        std::optional<QString> srcPath;
+        std::optional<QString> dstPath;
+        std::optional<FileMode> oldMode;
+        std::optional<FileMode> newMode;
+        std::optional<QString> srcObject;
+        std::optional<QString> dstObject;
+        std::optional<int64_t> similarity;
+        bool newFile = false;
+        bool deletedFile = false;
+        bool binary = false;
+        bool submodule = false;
+        QStringList lines;
+        std::vector<Chunk> chunks;
+
+        for (; cursor < count_; ++cursor) {
+            const Token& token = tokens_[cursor];
+            switch (token.type) {
+            case TokenType::diffHeaderTitle:
+                if (titleSeen) {
+                    --cursor;
+                    return finish(srcPath, dstPath, oldMode, newMode, srcObject, dstObject, similarity,
+                                  newFile, deletedFile, binary, submodule, std::move(lines),
+                                  std::move(chunks));
+                }
+                titleSeen = true;
+                break;
+            case TokenType::diffHeaderTitleSrcPath: {
+                GitResult<QString> path = titlePath(token, srcPrefix_);
+                if (!path)
+                    return gitFailure(path.error());
+                srcPath = std::move(*path);
+                break;
+            }
+            case TokenType::diffHeaderTitleDstPath: {
+                GitResult<QString> path = titlePath(token, dstPrefix_);
+                if (!path)
+                    return gitFailure(path.error());
+                dstPath = std::move(*path);
+                break;
+            }
+            case TokenType::diffHeaderIndexSrcObject:
+            case TokenType::diffHeaderIndexDstObject: {
+                GitResult<QString> id = text(token);
+                if (!id)
+                    return gitFailure(id.error());
+                if (id->size() != 40)
+                    TARN_LOG_WARNING("Incomplete object sha in '{}'", *id);
+                (token.type == TokenType::diffHeaderIndexSrcObject ? srcObject : dstObject) = std::move(*id);
+                break;
+            }
+            case TokenType::diffHeaderIndexFileMode: {
+                GitResult<int64_t> value = mode(token, "index file mode");
+                if (!value)
+                    return gitFailure(value.error());
+                oldMode = newMode = FileMode{*value};
+                submodule = submodule || oldMode->isSubmodule();
+                break;
+            }
+            case TokenType::diffHeaderSimilarity:
+                if (const std::optional<int64_t> value = readNumber(bytes(token)))
+                    similarity = *value;
+                break;
+            case TokenType::diffHeaderDeletedFileMode:
+            case TokenType::diffHeaderOldMode: {
+                const bool deleted = token.type == TokenType::diffHeaderDeletedFileMode;
+                GitResult<int64_t> value = mode(token, deleted ? "deleted file mode" : "old mode");
+                if (!value)
+                    return gitFailure(value.error());
+                oldMode = FileMode{*value};
+                deletedFile = deletedFile || deleted;
+                submodule = submodule || oldMode->isSubmodule();
+                break;
+            }
+            case TokenType::diffHeaderNewFileMode:
+            case TokenType::diffHeaderNewMode: {
+                const bool created = token.type == TokenType::diffHeaderNewFileMode;
+                GitResult<int64_t> value = mode(token, created ? "new file mode" : "new mode");
+                if (!value)
+                    return gitFailure(value.error());
+                newMode = FileMode{*value};
+                newFile = newFile || created;
+                submodule = submodule || newMode->isSubmodule();
+                break;
+            }
+            case TokenType::binaryFilesDiffer:
+                binary = true;
+                break;
+            case TokenType::chunkHeaderTitle: {
+                GitResult<Chunk> chunk = parseChunk(lines, cursor);
+                if (!chunk)
+                    return gitFailure(chunk.error());
+                chunks.push_back(std::move(*chunk));
+                break;
+            }
+            case TokenType::diffHeaderCopyFrom:
+            case TokenType::diffHeaderCopyTo:
+            case TokenType::diffHeaderRenameFrom:
+            case TokenType::diffHeaderRenameTo:
+            case TokenType::addedLine:
+            case TokenType::deletedLine:
+            case TokenType::other:
+                // The "--- " and "+++ " header lines arrive as deleted and added lines.
+                break;
+            case TokenType::chunkHeaderOldStart:
+            case TokenType::chunkHeaderOldLength:
+            case TokenType::chunkHeaderNewStart:
+            case TokenType::chunkHeaderNewLength:
+            case TokenType::chunkHeaderContext:
+            case TokenType::contextLine:
+            case TokenType::pragma:
+                --cursor;
+                return finish(srcPath, dstPath, oldMode, newMode, srcObject, dstObject, similarity, newFile,
+                              deletedFile, binary, submodule, std::move(lines), std::move(chunks));
+            }
+        }
+        return finish(srcPath, dstPath, oldMode, newMode, srcObject, dstObject, similarity, newFile,
+                      deletedFile, binary, submodule, std::move(lines), std::move(chunks));
+    }
+
+    static GitResult<std::shared_ptr<const Diff>>
+    finish(const std::optional<QString>& srcPath, const std::optional<QString>& dstPath,
+           std::optional<FileMode> oldMode, std::optional<FileMode> newMode, std::optional<QString> srcObject,
+           std::optional<QString> dstObject, std::optional<int64_t> similarity, bool newFile,
+           bool deletedFile, bool binary, bool submodule, QStringList lines, std::vector<Chunk> chunks) {
+        if (!srcPath || !dstPath)
+            return parseFailure(QStringLiteral("File patch parsing failed! File path not found"));
+        std::optional<QString> oldFilepath = newFile ? std::nullopt : srcPath;
+        std::optional<QString> newFilepath = !newFile && deletedFile ? std::nullopt : dstPath;
+        const Diff::FileType type = submodule ? Diff::FileType::submodule
+                                    : binary  ? Diff::FileType::binary
+                                              : Diff::FileType::text;
+        const bool minified = isMinified(chunks, lines);
+        return std::make_shared<const Diff>(std::move(oldFilepath), std::move(newFilepath), oldMode, newMode,
+                                            std::move(srcObject), std::move(dstObject), std::move(lines),
+                                            std::move(chunks), similarity, type, minified);
+    }
+
+    GitResult<Chunk> parseChunk(QStringList& lines, int64_t& cursor) {
+        ++cursor;
+        std::optional<int64_t> oldStart;
+        std::optional<int64_t> newStart;
+        int64_t oldLength = 1;
+        int64_t newLength = 1;
+        std::optional<QString> context;
+
+        bool inHeader = true;
+        for (; inHeader && cursor < count_; ++cursor) {
+            const Token& token = tokens_[cursor];
+            switch (token.type) {
+            case TokenType::chunkHeaderOldStart:
+            case TokenType::chunkHeaderOldLength:
+            case TokenType::chunkHeaderNewStart:
+            case TokenType::chunkHeaderNewLength: {
+                static const char* const kWhat[] = {"old start", "old length", "new start", "new length"};
+                const auto index =
+                    static_cast<size_t>(token.type) - static_cast<size_t>(TokenType::chunkHeaderOldStart);
+                GitResult<int64_t> value = number(
+                    token, QStringLiteral("Cannot parse %1 in chunk header:\n").arg(kWhat[index]), QString());
+                if (!value)
+                    return gitFailure(value.error());
+                switch (token.type) {
+                case TokenType::chunkHeaderOldStart:
+                    oldStart = *value;
+                    break;
+                case TokenType::chunkHeaderOldLength:
+                    oldLength = *value;
+                    break;
+                case TokenType::chunkHeaderNewStart:
+                    newStart = *value;
+                    break;
+                default:
+                    newLength = *value;
+                    break;
+                }
+                break;
+            }
+            case TokenType::chunkHeaderContext: {
+                if (token.start == token.end) {
+                    TARN_LOG_WARNING("Parsed empty header title");
+                    break;
+                }
+                GitResult<QString> decoded = text(token);
+                if (!decoded)
+                    return gitFailure(decoded.error());
+                context = std::move(*decoded);
+                break;
+            }
+            default:
+                // Another hunk header starts a hunk of its own.
+                inHeader = false;
+                --cursor;
+                break;
+            }
+        }
+        if (!oldStart || !newStart)
+            return parseFailure(QStringLiteral("Could not parse old length and new length in chunk header"));
+
+        std::vector<SubChunk> subChunks;
+        while (cursor < count_) {
+            const TokenType type = tokens_[cursor].type;
+            if (type != TokenType::contextLine && type != TokenType::addedLine &&
+                type != TokenType::deletedLine) {
+                --cursor;
+                break;
+            }
+            GitResult<SubChunk> subChunk = parseSubChunk(lines, cursor);
+            if (!subChunk)
+                return gitFailure(subChunk.error());
+            subChunks.push_back(*subChunk);
+            ++cursor;
+        }
+        return Chunk(*oldStart, oldLength, *newStart, newLength, std::move(context), std::move(subChunks));
+    }
+
+    GitResult<SubChunk> parseSubChunk(QStringList& lines, int64_t& cursor) {
+        const int64_t start = lines.size();
+        int64_t pre = 0;
+        int64_t deleted = 0;
+        int64_t added = 0;
+        int64_t post = 0;
+        SubChunk::NoNewLineAtEndOfFile noNewLine;
+
+        bool complete = false;
+        for (; !complete && cursor < count_; ++cursor) {
+            const Token& token = tokens_[cursor];
+            switch (token.type) {
+            case TokenType::contextLine:
+            case TokenType::deletedLine:
+            case TokenType::addedLine: {
+                if (token.type != TokenType::contextLine && post > 0) {
+                    complete = true;
+                    --cursor;
+                    break;
+                }
+                GitResult<QString> line = text(token);
+                if (!line)
+                    return gitFailure(line.error());
+                lines.push_back(std::move(*line));
+                if (token.type == TokenType::deletedLine)
+                    ++deleted;
+                else if (token.type == TokenType::addedLine)
+                    ++added;
+                else if (deleted > 0 || added > 0)
+                    ++post;
+                else
+                    ++pre;
+                break;
+            }
+            case TokenType::pragma: {
+                GitResult<QString> pragma = text(token);
+                if (!pragma)
+                    return gitFailure(pragma.error());
+                if (!pragma->startsWith(QLatin1String("No newline at end of file")))
+                    break;
+                if (post > 0)
+                    noNewLine.insert(SubChunk::NoNewLineAtEndOfFile::context);
+                else if (added > 0)
+                    noNewLine.insert(SubChunk::NoNewLineAtEndOfFile::added);
+                else if (deleted > 0)
+                    noNewLine.insert(SubChunk::NoNewLineAtEndOfFile::deleted);
+                else
+                    break;
+                // The marked line ends its version: the line feed after it belongs to the diff text only.
+                if (lines.back().endsWith(QLatin1Char('\n')))
+                    lines.back().chop(1);
+                break;
+            }
+            default:
+                complete = true;
+                --cursor;
+                break;
+            }
+        }
+        // The loop's last step moved one past the group's last token.
+        --cursor;
+        const int64_t preEnd = start + pre;
+        const int64_t deletedEnd = preEnd + deleted;
+        const int64_t addedEnd = deletedEnd + added;
+        return SubChunk(IndexRange{start, preEnd}, IndexRange{preEnd, deletedEnd},
+                        IndexRange{deletedEnd, addedEnd}, IndexRange{addedEnd, addedEnd + post}, noNewLine);
+    }
+
+    // A line of a change group with 10240 or more user-perceived characters, its terminator included.
+    static bool isMinified(const std::vector<Chunk>& chunks, const QStringList& lines) {
+        constexpr qsizetype kLimit = 10240;
+        const auto isLong = [&](int64_t index) {
+            const QString& line = lines[index];
+            // A character takes at least one UTF-16 unit, so shorter texts need no counting.
+            if (line.size() < kLimit)
+                return false;
+            QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, line);
+            qsizetype characters = 0;
+            while (finder.toNextBoundary() >= 0) {
+                if (++characters >= kLimit)
+                    return true;
+            }
+            return false;
+        };
+        for (const Chunk& chunk : chunks) {
+            for (const SubChunk& subChunk : chunk.subChunks()) {
+                for (const IndexRange& range :
+                     {subChunk.preContext(), subChunk.deleted(), subChunk.added(), subChunk.postContext()}) {
+                    for (int64_t index = range.lowerBound; index < range.upperBound; ++index) {
+                        if (isLong(index))
+                            return true;
+                    }
+                }
+            }
+        }
+        return false;
+    }
+
+    const QByteArray& input_;
+    const QByteArray& srcPrefix_;
+    const QByteArray& dstPrefix_;
+    std::vector<Token> tokens_;
+    int64_t count_;
+};
+
+GitResult<std::vector<Token>> tokenize(const QByteArray& input, const QByteArray& srcPrefix,
+                                       const QByteArray& dstPrefix) {
+    BtBuffer buffer{};
+    const BtResult code = bt_patch_tokenize(
+        reinterpret_cast<const uint8_t*>(input.constData()), static_cast<uint64_t>(input.size()),
+        reinterpret_cast<const uint8_t*>(srcPrefix.constData()), static_cast<uint64_t>(srcPrefix.size()),
+        reinterpret_cast<const uint8_t*>(dstPrefix.constData()), static_cast<uint64_t>(dstPrefix.size()),
+        &buffer);
+    if (code != BT_RESULT_SUCCESS)
+        return gitFailure(toResult(code));
+    const auto* records = static_cast<const BtPatchToken*>(buffer.ptr);
+    std::vector<Token> tokens;
+    tokens.reserve(buffer.len);
+    bool valid = true;
+    for (uint64_t i = 0; i < buffer.len; ++i) {
+        const BtPatchToken& record = records[i];
+        if (record.token_type > kLastTokenType || record.start > record.end ||
+            record.end > static_cast<uint64_t>(input.size())) {
+            valid = false;
+            break;
+        }
+        tokens.push_back(Token{static_cast<TokenType>(record.token_type), record.start, record.end});
+    }
+    bt_buffer_free(&buffer);
+    if (!valid)
+        return parseFailure(QStringLiteral("Invalid patch token"));
+    return tokens;
+}
+
+} // namespace
+
+GitResult<std::shared_ptr<const Patch>> PatchParser::parse(const QString& text, const QString& srcPrefix,
+                                                           const QString& dstPrefix) const {
+    const QByteArray input = text.toUtf8();
+    const QByteArray src = srcPrefix.toUtf8();
+    const QByteArray dst = dstPrefix.toUtf8();
+    GitResult<std::vector<Token>> tokens = tokenize(input, src, dst);
+    if (!tokens)
+        return gitFailure(tokens.error());
+    return Parser(input, src, dst, std::move(*tokens)).parse();
+}
