@@ -294,35 +294,62 @@ TEST_F(MainWindowTest, TheTabListShowsAndReordersTheTabs) {
     const QString screenshot = tarn::test::saveScreenshot(window(), QStringLiteral("main-window-two-tabs"));
     EXPECT_FALSE(screenshot.isEmpty());
 
+    // A third tab opens beside the selected one.
     open("origin");
     settle();
     host_->setSelectedWindow(*ahead_);
     settle();
-    EXPECT_EQ(rows(), (QStringList{"[Untitled]", "ahead", "plain", "origin"}));
+    EXPECT_EQ(rows(), (QStringList{"[Untitled]", "ahead", "origin", "plain"}));
+    EXPECT_EQ(tabTitles(), (QStringList{"ahead", "origin", "plain"}));
 
-    // Dragging "ahead" into the gap between "plain" and "origin".
-    const QModelIndex header = list->index(0, 0);
-    std::unique_ptr<QMimeData> dragged(list->mimeData({list->index(0, 0, header)}));
+    // Indexes taken before a rebuild of the list name no node afterwards (the nodes are gone).
+    const QModelIndex staleHeader = list->index(0, 0);
+    const QModelIndex staleTab = list->index(0, 0, staleHeader);
+    ASSERT_TRUE(staleTab.isValid());
+    list->reloadTabList();
+    EXPECT_FALSE(list->parent(staleTab).isValid());
+    EXPECT_EQ(list->flags(staleTab), Qt::NoItemFlags);
+    EXPECT_EQ(list->rowCount(staleHeader), 0);
+    EXPECT_FALSE(list->index(0, 0, staleHeader).isValid());
+    EXPECT_EQ(std::unique_ptr<QMimeData>(list->mimeData({staleTab})), nullptr);
+
+    const auto header = [list] { return list->index(0, 0); };
+    const auto drag = [list, &header](int child) {
+        return std::unique_ptr<QMimeData>(list->mimeData({list->index(child, 0, header())}));
+    };
+
+    // Dragging "ahead" into the gap between "origin" and "plain". The list shows the new order at once,
+    // the tabs follow after the drop.
+    std::unique_ptr<QMimeData> dragged = drag(0);
     ASSERT_TRUE(dragged);
     EXPECT_EQ(dragged->data(TabListSidebarController::dragType), "1");
-    EXPECT_TRUE(list->canDropMimeData(dragged.get(), Qt::MoveAction, 2, 0, header));
-    list->dropMimeData(dragged.get(), Qt::MoveAction, 2, 0, header);
-    EXPECT_EQ(rows(), (QStringList{"[Untitled]", "plain", "ahead", "origin"}));
+    EXPECT_TRUE(list->canDropMimeData(dragged.get(), Qt::MoveAction, 2, 0, header()));
+    list->dropMimeData(dragged.get(), Qt::MoveAction, 2, 0, header());
+    EXPECT_EQ(rows(), (QStringList{"[Untitled]", "origin", "ahead", "plain"}));
+    EXPECT_EQ(tabTitles(), (QStringList{"ahead", "origin", "plain"}));
     settle();
-    EXPECT_EQ(tabTitles(), (QStringList{"plain", "ahead", "origin"}));
+    EXPECT_EQ(tabTitles(), (QStringList{"origin", "ahead", "plain"}));
+    EXPECT_EQ(rows(), (QStringList{"[Untitled]", "origin", "ahead", "plain"}));
     EXPECT_EQ(host_->selectedWindow(*ahead_), ahead_);
 
-    // Dropped onto the row of "plain": before it.
-    dragged.reset(list->mimeData({list->index(2, 0, header)}));
-    list->dropMimeData(dragged.get(), Qt::MoveAction, -1, 0, list->index(0, 0, header));
+    // Dropped onto the row of "origin": before it.
+    dragged = drag(2);
+    list->dropMimeData(dragged.get(), Qt::MoveAction, -1, 0, list->index(0, 0, header()));
     settle();
-    EXPECT_EQ(tabTitles(), (QStringList{"origin", "plain", "ahead"}));
-    EXPECT_EQ(rows(), (QStringList{"[Untitled]", "origin", "plain", "ahead"}));
+    EXPECT_EQ(tabTitles(), (QStringList{"plain", "origin", "ahead"}));
+    EXPECT_EQ(rows(), (QStringList{"[Untitled]", "plain", "origin", "ahead"}));
+
+    // Past the end.
+    dragged = drag(0);
+    list->dropMimeData(dragged.get(), Qt::MoveAction, 3, 0, header());
+    settle();
+    EXPECT_EQ(tabTitles(), (QStringList{"origin", "ahead", "plain"}));
+    EXPECT_EQ(host_->selectedWindow(*ahead_), ahead_);
 
     // Refused: onto the header, at the top level, just below itself, a text that is no number, from
     // another list.
-    dragged.reset(list->mimeData({list->index(0, 0, header)}));
-    EXPECT_FALSE(list->canDropMimeData(dragged.get(), Qt::MoveAction, -1, 0, header));
+    dragged = drag(0);
+    EXPECT_FALSE(list->canDropMimeData(dragged.get(), Qt::MoveAction, -1, 0, header()));
     EXPECT_FALSE(list->canDropMimeData(dragged.get(), Qt::MoveAction, 0, 0, QModelIndex()));
     EXPECT_FALSE(list->moveRow(1, 1));
     QMimeData garbage;
@@ -330,7 +357,7 @@ TEST_F(MainWindowTest, TheTabListShowsAndReordersTheTabs) {
     EXPECT_FALSE(list->acceptDrop(garbage, list->nodeAtRow(0), 2));
     EXPECT_FALSE(list->validateDrop(false, list->nodeAtRow(0), 2));
     settle();
-    EXPECT_EQ(tabTitles(), (QStringList{"origin", "plain", "ahead"}));
+    EXPECT_EQ(tabTitles(), (QStringList{"origin", "ahead", "plain"}));
 
     // A click selects the row's tab; the header does nothing.
     list->activateRow(1);
