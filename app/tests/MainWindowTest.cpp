@@ -129,11 +129,18 @@ TEST_F(MainWindowTest, TheToolbarFollowsTheCurrentTab) {
             .trimmed();
     ASSERT_EQ(counts, "1\t2");
 
+    // One toolbar for the window, serving the current tab.
     host_->setSelectedWindow(*ahead_);
     ahead_->perform(Action::refresh);
     settle();
-    EXPECT_EQ(window().shownToolBar(), ahead_->toolBar());
-    ToolbarManager& toolbar = *ahead_->toolbarManager();
+    ASSERT_TRUE(window().toolbarManager());
+    ToolbarManager& toolbar = *window().toolbarManager();
+    EXPECT_EQ(ahead_->toolbarManager(), &toolbar);
+    EXPECT_EQ(plain_->toolbarManager(), &toolbar);
+    EXPECT_EQ(toolbar.tarnWindowController(), ahead_);
+    EXPECT_EQ(window().findChildren<QToolBar*>().size(), 1);
+    EXPECT_EQ(window().shownToolBar(), toolbar.toolBar());
+    EXPECT_EQ(window().windowTitle(), "ahead - Tarn");
     EXPECT_EQ(toolbar.itemLabel("quickLaunch"), "Quick Launch");
     EXPECT_EQ(toolbar.itemLabel("fetchPullPush"), "Fetch      Pull       Push");
     EXPECT_EQ(toolbar.itemLabel("stash"), "Stash");
@@ -141,26 +148,59 @@ TEST_F(MainWindowTest, TheToolbarFollowsTheCurrentTab) {
     EXPECT_EQ(toolbar.itemLabel("openIn"), "Open in");
     EXPECT_EQ(toolbar.itemLabel("workspaces"), "Workspaces");
     EXPECT_EQ(toolbar.itemLabel("feedback"), "Feedback");
-    EXPECT_FALSE(ahead_->toolBar()->isMovable());
+    EXPECT_FALSE(toolbar.toolBar()->isMovable());
     EXPECT_EQ(badgeText(*toolbar.fetchPullPushControl(), 1), "1");
     EXPECT_EQ(badgeText(*toolbar.fetchPullPushControl(), 2), "2");
 
-    // The other tab: its own toolbar, no badges without an upstream.
+    // The other tab: the same toolbar, no badges without an upstream.
     host_->setSelectedWindow(*plain_);
     settle();
-    EXPECT_EQ(window().shownToolBar(), plain_->toolBar());
+    EXPECT_EQ(toolbar.tarnWindowController(), plain_);
+    EXPECT_EQ(window().windowTitle(), "plain - Tarn");
     EXPECT_FALSE(plain_->upstreamCounts());
-    EXPECT_TRUE(plain_->toolbarManager()->fetchPullPushControl()->badgeViews().empty());
-    EXPECT_TRUE(plain_->toolbarManager()->fetchPullPushControl()->isEnabled());
+    EXPECT_TRUE(toolbar.fetchPullPushControl()->badgeViews().empty());
+    EXPECT_TRUE(toolbar.fetchPullPushControl()->isEnabled());
+    EXPECT_TRUE(toolbar.stashDropdownButton()->isEnabled());
+
+    // A tab that is not shown keeps its counts without touching the toolbar; shown again, it reads them
+    // anew, and what it is told while shown appears at once.
+    ahead_->setUpstreamCounts(UpstreamCounts{0, 5});
+    EXPECT_TRUE(toolbar.fetchPullPushControl()->badgeViews().empty());
+    host_->setSelectedWindow(*ahead_);
+    settle();
+    EXPECT_EQ(badgeText(*toolbar.fetchPullPushControl(), 1), "1");
+    EXPECT_EQ(badgeText(*toolbar.fetchPullPushControl(), 2), "2");
+    ahead_->setUpstreamCounts(UpstreamCounts{0, 5});
+    EXPECT_EQ(badgeText(*toolbar.fetchPullPushControl(), 1), std::nullopt);
+    EXPECT_EQ(badgeText(*toolbar.fetchPullPushControl(), 2), "5");
+    ahead_->perform(Action::refresh);
+    EXPECT_EQ(badgeText(*toolbar.fetchPullPushControl(), 1), "1");
+    EXPECT_EQ(badgeText(*toolbar.fetchPullPushControl(), 2), "2");
+
+    // The buttons act on the current tab.
+    std::vector<std::pair<TarnWindowController*, Action>> acted;
+    TarnWindowController::setActionHandler([&acted](TarnWindowController& tab, Action action, bool) {
+        acted.emplace_back(&tab, action);
+    });
+    auto* stash = toolbar.stashDropdownButton();
+    stash->click();
+    host_->setSelectedWindow(*plain_);
+    settle();
+    stash->click();
+    EXPECT_EQ(acted, (std::vector<std::pair<TarnWindowController*, Action>>{{ahead_, Action::saveStash},
+                                                                          {plain_, Action::saveStash}}));
+    TarnWindowController::setActionHandler({});
 
     // A repository manager tab: repository items disabled.
     manager_->openRepositoryManagerTab(*plain_);
     settle();
     Window* managerTab = manager_->repositoryManagerTab(*plain_);
     ASSERT_TRUE(managerTab);
-    EXPECT_EQ(window().shownToolBar(), managerTab->toolBar());
-    EXPECT_FALSE(managerTab->toolbarManager()->fetchPullPushControl()->isEnabled());
-    EXPECT_FALSE(managerTab->toolbarManager()->stashDropdownButton()->isEnabled());
+    EXPECT_EQ(toolbar.tarnWindowController(), managerTab);
+    EXPECT_EQ(window().windowTitle(), "Repository Manager - Tarn");
+    EXPECT_FALSE(toolbar.fetchPullPushControl()->isEnabled());
+    EXPECT_FALSE(toolbar.stashDropdownButton()->isEnabled());
+    EXPECT_TRUE(toolbar.fetchPullPushControl()->badgeViews().empty());
     EXPECT_FALSE(managerTab->isActionEnabled(Action::showFetchSheet));
     EXPECT_FALSE(managerTab->isActionEnabled(Action::showRepositorySettingsSheet));
     EXPECT_TRUE(managerTab->isActionEnabled(Action::openRepository));

@@ -162,7 +162,6 @@ TarnWindowController::~TarnWindowController() {
             window->close();
     }
     tabListSidebarController_.reset();
-    toolbarManager_.reset();
     // The page goes with its tab; deleting it also takes it out of the window that showed it.
     delete view_.data();
 }
@@ -191,8 +190,8 @@ void TarnWindowController::showRepositoryManager() {
 }
 
 void TarnWindowController::contentDidChange() {
-    if (toolbarManager_)
-        toolbarManager_->updateEnabledStates();
+    if (ToolbarManager* toolbar = toolbarManager())
+        toolbar->tabDidChange(*this);
     if (contentChanged_)
         contentChanged_();
     if (windowManager_)
@@ -246,13 +245,12 @@ QWidget* TarnWindowController::view() const {
 }
 
 QToolBar* TarnWindowController::toolBar() const {
-    return toolbarManager()->toolBar();
+    const ToolbarManager* toolbar = toolbarManager();
+    return toolbar ? toolbar->toolBar() : nullptr;
 }
 
 ToolbarManager* TarnWindowController::toolbarManager() const {
-    if (!toolbarManager_)
-        toolbarManager_ = std::make_unique<ToolbarManager>(*const_cast<TarnWindowController*>(this));
-    return toolbarManager_.get();
+    return windowManager_ ? windowManager_->host().toolbarManager(*this) : nullptr;
 }
 
 void TarnWindowController::setContent(QWidget* sidebar, QWidget* content) {
@@ -324,12 +322,8 @@ void TarnWindowController::windowDidBecomeMain() {
 
 void TarnWindowController::setUpstreamCounts(std::optional<UpstreamCounts> counts) {
     upstreamCounts_ = counts;
-    if (!toolbarManager_)
-        return;
-    if (counts)
-        toolbarManager_->updatePullPushBadges(counts->behind, counts->ahead, false);
-    else
-        toolbarManager_->updatePullPushBadges(0, 0, true);
+    if (ToolbarManager* toolbar = toolbarManager())
+        toolbar->tabDidChange(*this);
 }
 
 void TarnWindowController::setWorkingDirectoryDirty(bool dirty) {
