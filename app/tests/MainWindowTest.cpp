@@ -179,16 +179,15 @@ TEST_F(MainWindowTest, TheToolbarFollowsTheCurrentTab) {
 
     // The buttons act on the current tab.
     std::vector<std::pair<TarnWindowController*, Action>> acted;
-    TarnWindowController::setActionHandler([&acted](TarnWindowController& tab, Action action, bool) {
-        acted.emplace_back(&tab, action);
-    });
+    TarnWindowController::setActionHandler(
+        [&acted](TarnWindowController& tab, Action action, bool) { acted.emplace_back(&tab, action); });
     auto* stash = toolbar.stashDropdownButton();
     stash->click();
     host_->setSelectedWindow(*plain_);
     settle();
     stash->click();
     EXPECT_EQ(acted, (std::vector<std::pair<TarnWindowController*, Action>>{{ahead_, Action::saveStash},
-                                                                          {plain_, Action::saveStash}}));
+                                                                            {plain_, Action::saveStash}}));
     TarnWindowController::setActionHandler({});
 
     // A repository manager tab: repository items disabled.

@@ -116,7 +116,8 @@ void ToolbarManager::tabDidChange(const TarnWindowController& tab) {
 void ToolbarManager::showTabState() {
     const TarnWindowController* controller = tarnWindowController_;
     if (controller && controller->upstreamCounts())
-        updatePullPushBadges(controller->upstreamCounts()->behind, controller->upstreamCounts()->ahead, false);
+        updatePullPushBadges(controller->upstreamCounts()->behind, controller->upstreamCounts()->ahead,
+                             false);
     else
         updatePullPushBadges(0, 0, true);
     updateEnabledStates();
