@@ -402,13 +402,14 @@ bool TarnWindowController::paste(const QString& text) {
     return true;
 }
 
+// Applying a stash and saving a snapshot are not the stash action (that one takes the changes out of the
+// working tree): until their commands exist these items do nothing rather than the wrong thing.
 void TarnWindowController::applyStash(qsizetype index, bool immediately) {
-    (void)index;
-    forward(Action::saveStash, immediately);
+    TARN_LOG_DEBUG("Applying stash {} (immediately: {}) is not available yet", index, immediately);
 }
 
 void TarnWindowController::saveSnapshot(bool immediately) {
-    forward(Action::saveStash, immediately);
+    TARN_LOG_DEBUG("Saving a snapshot (immediately: {}) is not available yet", immediately);
 }
 
 void TarnWindowController::selectWorkspace(const QString& id, bool inNewWindowUnlessShown) {
@@ -432,8 +433,8 @@ void TarnWindowController::selectWorkspace(const QString& id, bool inNewWindowUn
 }
 
 void TarnWindowController::showConfigureWorkspacesSheet(const std::optional<Workspace>& workspaceToRename) {
-    (void)workspaceToRename;
-    forward(Action::openRepository, false);
+    TARN_LOG_DEBUG("The configure-workspaces sheet is not available yet (workspace to rename: {})",
+                   workspaceToRename ? workspaceToRename->id.toStdString() : std::string("none"));
 }
 
 void TarnWindowController::updateTabColorLabel(bool isDirty) {
