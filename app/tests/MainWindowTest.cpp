@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "AppTestSupport.h"
+#include "Controllers/MainWindow/AlternateMenuItems.h"
 #include "Controllers/MainWindow/TabColorPaletteView.h"
 #include "Controllers/MainWindow/TabListSidebarController.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
@@ -411,6 +413,78 @@ TEST_F(MainWindowTest, TheTabListShowsAndReordersTheTabs) {
     ahead_->perform(Action::toggleTabSidebar);
     ahead_->windowDidBecomeMain();
     EXPECT_EQ(ahead_->splitView()->autosaveName(), "RepositoryController_TabListSidebarSplitView");
+}
+
+TEST_F(MainWindowTest, TheToolbarMenusAreBuiltWhenTheyOpen) {
+    host_->setSelectedWindow(*ahead_);
+    settle();
+    ToolbarManager& toolbar = *window().toolbarManager();
+
+    // Workspaces: groups by the part before "/" (any case), the current one checked, then the commands.
+    std::vector<Workspace> edited = manager_->workspaces();
+    edited.push_back(Workspace::make(QStringLiteral("Team/Backend")));
+    edited.push_back(Workspace::make(QStringLiteral("team/Web")));
+    manager_->updateWorkspaces(edited, manager_->workspaces());
+    settle();
+    QMenu menu;
+    toolbar.updateWorkspacesMenu(&menu);
+    const QStringList shown = texts(menu);
+    ASSERT_GE(shown.size(), 3);
+    EXPECT_EQ(shown.mid(1), (QStringList{"-", "Home", "Team", "Work", "Untitled (2 tabs)", "-",
+                                         "Save as Workspace…", "Configure…"}));
+    ASSERT_TRUE(item(menu, "Team")->menu());
+    EXPECT_EQ(texts(*item(menu, "Team")->menu()), (QStringList{"Backend", "Web"}));
+    EXPECT_TRUE(item(menu, "Untitled (2 tabs)")->isChecked());
+    EXPECT_FALSE(item(menu, "Home")->isChecked());
+
+    // Stashes: the first 15, each with its Alt alternate; a message beginning with WIP stays whole.
+    QStringList stashes{"WIP on main: 1234 work", "On main: Add x", "plain message"};
+    for (int index = 3; index < 20; ++index)
+        stashes.push_back(QStringLiteral("On main: stash %1").arg(index));
+    ahead_->setStashMessages(stashes);
+    QMenu stashMenu;
+    toolbar.updateStashMenu(&stashMenu);
+    QStringList plain;
+    int alternates = 0;
+    for (const QAction* action : stashMenu.actions()) {
+        if (AlternateMenuItems::isAlternate(action))
+            ++alternates;
+        else if (action->isVisible() && !action->isSeparator() && !qobject_cast<const QWidgetAction*>(action))
+            plain.push_back(action->text());
+    }
+    ASSERT_EQ(plain.size(), 16);
+    EXPECT_EQ(plain.mid(0, 3), (QStringList{"WIP on main: 1234 work", "Add x", "plain message"}));
+    EXPECT_EQ(plain[14], "stash 14");
+    EXPECT_EQ(plain.back(), "Save Snapshot…");
+    EXPECT_EQ(alternates, 16);
+    // Holding Alt in the open menu shows the alternates in place of their partners.
+    const auto visibleTitles = [&stashMenu] {
+        QStringList titles;
+        for (const QAction* action : stashMenu.actions()) {
+            if (action->isVisible() && !action->isSeparator() && !qobject_cast<const QWidgetAction*>(action))
+                titles.push_back(action->text());
+        }
+        return titles;
+    };
+    EXPECT_EQ(visibleTitles().back(), "Save Snapshot…");
+    QKeyEvent altDown(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+    QApplication::sendEvent(&stashMenu, &altDown);
+    EXPECT_EQ(visibleTitles().size(), 16);
+    EXPECT_EQ(visibleTitles().back(), "Save Snapshot");
+    QKeyEvent altUp(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+    QApplication::sendEvent(&stashMenu, &altUp);
+    EXPECT_EQ(visibleTitles().back(), "Save Snapshot…");
+
+    // A tab without a repository leaves the stash and open-in menus alone.
+    host_->setSelectedWindow(*plain_);
+    manager_->openRepositoryManagerTab(*plain_);
+    settle();
+    QMenu untouched;
+    untouched.addAction(QStringLiteral("kept"));
+    toolbar.updateStashMenu(&untouched);
+    EXPECT_EQ(texts(untouched), QStringList{"kept"});
+    toolbar.updateOpenInMenu(&untouched);
+    EXPECT_TRUE(untouched.actions().isEmpty());
 }
 
 } // namespace
