@@ -3,16 +3,22 @@
 #include <algorithm>
 
 #include <QCloseEvent>
+#include <QMenu>
 #include <QStackedWidget>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 #include "Controllers/MainWindow/TarnWindowController.h"
+#include "Controllers/MainWindow/ToolbarManager.h"
+#include "Controls/ColorLabelView.h"
 #include "UI/WindowManager/DetachableTabBar.h"
 
 TabbedMainWindow::TabbedMainWindow(QWidget* parent)
     : QMainWindow(parent)
     , tabBar_(new DetachableTabBar())
-    , stack_(new QStackedWidget()) {
+    , stack_(new QStackedWidget())
+    , toolbarManager_(std::make_unique<ToolbarManager>(nullptr)) {
+    addToolBar(Qt::TopToolBarArea, toolbarManager_->toolBar());
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -23,6 +29,8 @@ TabbedMainWindow::TabbedMainWindow(QWidget* parent)
     setWindowTitle(QStringLiteral("Tarn"));
 
     connect(tabBar_, &QTabBar::currentChanged, this, &TabbedMainWindow::currentIndexChanged);
+    tabBar_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(tabBar_, &QWidget::customContextMenuRequested, this, &TabbedMainWindow::showTabMenu);
     connect(tabBar_, &QTabBar::tabCloseRequested, this, [this](int index) {
         if (index >= 0 && size_t(index) < tabs_.size())
             emit tabCloseRequested(tabs_[index]);
@@ -70,6 +78,9 @@ void TabbedMainWindow::insertTab(int index, TarnWindowController& tab) {
     tabs_.insert(tabs_.begin() + index, &tab);
     stack_->addWidget(tab.view());
     tabBar_->insertTab(index, tab.title());
+    // The bar owns its tab buttons and deletes them with the tab.
+    auto* label = new ColorLabelView();
+    tabBar_->setTabButton(index, QTabBar::LeftSide, label);
     changingTabs_ = false;
     currentIndexChanged(tabBar_->currentIndex());
 }
@@ -105,6 +116,7 @@ void TabbedMainWindow::retitle(const TarnWindowController& tab) {
 void TabbedMainWindow::currentIndexChanged(int index) {
     if (index >= 0 && size_t(index) < tabs_.size())
         stack_->setCurrentWidget(tabs_[index]->view());
+    toolbarManager_->setTarnWindowController(currentTab());
     updateTitle();
     if (!changingTabs_)
         emit currentTabChanged();
@@ -135,4 +147,26 @@ bool TabbedMainWindow::event(QEvent* event) {
     else if (event->type() == QEvent::WindowDeactivate)
         emit deactivated();
     return QMainWindow::event(event);
+}
+
+ColorLabelView* TabbedMainWindow::colorLabel(const TarnWindowController& tab) const {
+    const int index = indexOf(tab);
+    if (index < 0)
+        return nullptr;
+    return dynamic_cast<ColorLabelView*>(tabBar_->tabButton(index, QTabBar::LeftSide));
+}
+
+QToolBar* TabbedMainWindow::shownToolBar() const {
+    return toolbarManager_->toolBar();
+}
+
+void TabbedMainWindow::showTabMenu(const QPoint& position) {
+    const int index = tabBar_->tabAt(position);
+    if (index < 0 || size_t(index) >= tabs_.size())
+        return;
+    QMenu* menu = tabs_[index]->tabBarMenu(this);
+    if (!menu)
+        return;
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(tabBar_->mapToGlobal(position));
 }

@@ -1,16 +1,20 @@
 #pragma once
 
-// A top-level main window: a tab bar over a stack of tab pages, one page per TarnWindowController. It
-// keeps its tabs in tab order and reports what the user does to them; the window host decides what
-// follows.
+// A top-level main window: a toolbar and a tab bar over a stack of tab pages, one page per
+// TarnWindowController. The one toolbar serves the current tab. The window keeps its tabs in tab order
+// and reports what the user does to them; the window host decides what follows.
 
+#include <memory>
 #include <vector>
 
 #include <QMainWindow>
 
+class ColorLabelView;
 class DetachableTabBar;
 class QStackedWidget;
+class QToolBar;
 class TarnWindowController;
+class ToolbarManager;
 
 class TabbedMainWindow : public QMainWindow {
     Q_OBJECT
@@ -32,6 +36,11 @@ public:
     void retitle(const TarnWindowController& tab);
 
     DetachableTabBar* tabBar() const { return tabBar_; }
+    // The colour dot at the left of the tab's title.
+    ColorLabelView* colorLabel(const TarnWindowController& tab) const;
+    // The window's toolbar, pointed at the current tab.
+    ToolbarManager* toolbarManager() const { return toolbarManager_.get(); }
+    QToolBar* shownToolBar() const;
 
 signals:
     void tabCloseRequested(TarnWindowController* tab);
@@ -50,10 +59,12 @@ protected:
 private:
     void currentIndexChanged(int index);
     void updateTitle();
+    void showTabMenu(const QPoint& position);
 
     DetachableTabBar* tabBar_;
     QStackedWidget* stack_;
     std::vector<TarnWindowController*> tabs_;
+    std::unique_ptr<ToolbarManager> toolbarManager_;
     // Set while the window itself changes its tabs, so that only the user's changes are reported.
     bool changingTabs_ = false;
 };
