@@ -181,6 +181,54 @@ TEST_F(ErrorWindowTest, FailingHookIsSkippedAndTheCommitExists) {
     EXPECT_EQ(jobs.size(), 1u);
 }
 
+// An amend that a hook refused runs again as "Amend"; a commit-and-push that cannot push at once opens
+// the push sheet.
+TEST_F(ErrorWindowTest, RepeatedAmendAndCommitAndPush) {
+    write_file("repo/.git/hooks/commit-msg", "#!/bin/sh\nexit 1\n");
+    ::chmod(path("repo/.git/hooks/commit-msg").c_str(), 0755);
+    int pushes = 0;
+    int pushSheets = 0;
+    RepositoryCommandHooks::shared().push = [&](RepositoryControllerInterface&) {
+        ++pushes;
+        return false;
+    };
+    RepositoryCommandHooks::shared().showPushSheet = [&](RepositoryControllerInterface&) { ++pushSheets; };
+
+    const auto sheet = show(ResultError::gitCommitFailed(module(), QStringLiteral("first, reworded"), true,
+                                                         true, QStringLiteral("hook refused")));
+    EXPECT_EQ(sheet->firstButton->text(), "Skip pre-commit hooks and commit");
+    sheet->firstButton->click();
+    ASSERT_TRUE(waitUntil([&] { return ended(sheet); }));
+    EXPECT_TRUE(sheet->result.isSuccess());
+    EXPECT_EQ(subject(), "first, reworded\n");
+    EXPECT_EQ(git("repo", {"rev-list", "--count", "HEAD"}), "1\n");
+    EXPECT_EQ(pushes, 1);
+    EXPECT_EQ(pushSheets, 1);
+    EXPECT_EQ(tab->jobQueue()->loggedJobs([](const Job& job) { return job.name() == "Amend"; }).size(), 1u);
+}
+
+// A forced fetch that fails again ends the sheet with the new failure; without a main window the fix
+// does nothing.
+TEST_F(ErrorWindowTest, ForceFetchThatFailsEndsWithTheNewError) {
+    const Remote gone(QStringLiteral("origin"), RepositoryUrl(qpath("missing.git")));
+    git("repo", {"remote", "add", "origin", path("missing.git")});
+    const ResultError error = ResultError::tagMismatch("", "would clobber existing tag", module(), gone);
+
+    PlainHost host;
+    auto alone = std::make_shared<ErrorWindowController>(error);
+    ASSERT_TRUE(host.showSheet(alone));
+    alone->firstButton->click();
+    EXPECT_FALSE(ended(alone));
+
+    const auto sheet = show(error);
+    sheet->firstButton->click();
+    ASSERT_TRUE(waitUntil([&] { return ended(sheet); }));
+    ASSERT_TRUE(sheet->result.isError());
+    EXPECT_TRUE(sheet->result.resultError()->description().contains(QStringLiteral("missing.git")))
+        << sheet->result.resultError()->description().toStdString();
+    EXPECT_EQ(controller->refreshes.size(), 1u);
+}
+
 // A leftover index.lock makes git refuse every retry; the fix removes it and the commit then works.
 TEST_F(ErrorWindowTest, LeftoverIndexLockIsRemoved) {
     stage("b.txt", "b\n");
