@@ -229,6 +229,34 @@ TEST_F(ErrorWindowTest, ForceFetchThatFailsEndsWithTheNewError) {
     EXPECT_EQ(controller->refreshes.size(), 1u);
 }
 
+// "Force Unlock" unlocks the failing paths with force as a job of the tab and ends with its outcome.
+TEST_F(ErrorWindowTest, ForceUnlockRunsAsAJobOfTheTab) {
+    auto& operations = ErrorWindowOperations::shared();
+    const auto real = operations.lfsUnlock;
+    QStringList unlocked;
+    bool forced = false;
+    operations.lfsUnlock = [&](const std::shared_ptr<const GitModule>&, const QStringList& paths, bool force,
+                               JobMonitor&) -> GitResult<> {
+        unlocked = paths;
+        forced = force;
+        return gitFailure(ResultError::generic(QStringLiteral("LFS unlock failed")));
+    };
+    const auto sheet =
+        show(ResultError::lfsFileIsLocked("", "locked by ada", module(), QStringList{"a.bin", "b.bin"}));
+    EXPECT_EQ(sheet->firstButton->text(), "Force Unlock 2 Files");
+    sheet->firstButton->click();
+    ASSERT_TRUE(waitUntil([&] { return ended(sheet); }));
+    operations.lfsUnlock = real;
+    EXPECT_EQ(unlocked, (QStringList{"a.bin", "b.bin"}));
+    EXPECT_TRUE(forced);
+    ASSERT_TRUE(sheet->result.isError());
+    EXPECT_EQ(sheet->result.resultError()->description(), "LFS unlock failed");
+    EXPECT_EQ(
+        tab->jobQueue()->loggedJobs([](const Job& job) { return job.name() == "Force LFS Unlock"; }).size(),
+        1u);
+    EXPECT_TRUE(controller->refreshes.empty());
+}
+
 // A leftover index.lock makes git refuse every retry; the fix removes it and the commit then works.
 TEST_F(ErrorWindowTest, LeftoverIndexLockIsRemoved) {
     stage("b.txt", "b\n");
