@@ -4,6 +4,7 @@
 #include <QDBusConnection>
 #include <QDir>
 
+#include "Controllers/Sheets/ErrorWindowController.h"
 #include "Platform/AskPassChannel.h"
 #include "Platform/DesktopAppearance.h"
 #include "Platform/TarnBus.h"
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
     WelcomeBanner::logWelcome(storedGitInstanceName(defaults), defaults);
     // git and ssh reach this instance for credentials from here on.
     TarnBus::registerNames(QDBusConnection::sessionBus());
+    ErrorWindowController::install();
     const std::unique_ptr<AskPassChannel> askPassChannel =
         AskPassChannel::serve(QDBusConnection::sessionBus());
 

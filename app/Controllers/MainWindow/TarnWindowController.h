@@ -33,6 +33,7 @@ class JobQueue;
 class QAction;
 class QMenu;
 class QToolBar;
+class RepositoryControllerInterface;
 class TabListSidebarController;
 class ToolbarManager;
 class WindowManager;
@@ -105,6 +106,13 @@ public:
 
     // The queue on which every background job of this tab runs.
     const std::shared_ptr<JobQueue>& jobQueue() const { return jobQueue_; }
+
+    // The controller of the repository the tab shows; null until one is installed. Whoever owns it sets
+    // it and clears it before it goes away.
+    RepositoryControllerInterface* repositoryController() const { return repositoryController_; }
+    void setRepositoryController(RepositoryControllerInterface* controller) {
+        repositoryController_ = controller;
+    }
 
     // The repository the tab shows; none for the repository manager or an empty tab.
     const std::shared_ptr<const GitModule>& gitModule() const { return gitModule_; }
@@ -201,6 +209,7 @@ private:
 
     WindowManager* windowManager_ = nullptr;
     std::shared_ptr<JobQueue> jobQueue_;
+    RepositoryControllerInterface* repositoryController_ = nullptr;
     std::shared_ptr<const GitModule> gitModule_;
     bool showsRepositoryManager_ = false;
     mutable QPointer<QWidget> view_;

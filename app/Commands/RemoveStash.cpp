@@ -1,0 +1,17 @@
+#include "Commands/RemoveStash.h"
+
+#include "Controllers/Repository/RepositoryControllerInterface.h"
+#include "Controllers/Sheets/SheetHost.h"
+#include "Controllers/Sheets/TarnSheetController.h"
+
+void RemoveStash::sheetDidEnd(TarnSheetController& sheet,
+                              RepositoryControllerInterface& repositoryController) {
+    const TarnSheetResult result = sheet.result;
+    if (result.isError() && result.resultError()) {
+        if (SheetHost* host = repositoryController.windowSheetHost())
+            host->showErrorSheet(*result.resultError());
+    }
+    repositoryController.refresh(RepositoryControllerInterface::revisionsSubdomain |
+                                     RepositoryControllerInterface::stashesSubdomain,
+                                 std::nullopt, true);
+}

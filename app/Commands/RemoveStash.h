@@ -1,0 +1,12 @@
+#pragma once
+
+// The end of the remove-stash sheet: an error is shown in the error window of the tab (when the tab is
+// in a window), and in every case the commit list and the stashes are reloaded.
+
+class RepositoryControllerInterface;
+class TarnSheetController;
+
+class RemoveStash {
+public:
+    static void sheetDidEnd(TarnSheetController& sheet, RepositoryControllerInterface& repositoryController);
+};

@@ -1,0 +1,34 @@
+#pragma once
+
+// The repository commands that the error window and the notification bar start but that live with their
+// own features (bisect, aborting a conflict, the add-.gitignore and repository-settings sheets, pushing).
+// Each feature installs its entry once at start-up; an entry that is not installed does nothing (the
+// button then has no effect), so the shell never depends on those features being built. Main thread.
+
+#include <cstdint>
+#include <functional>
+
+class RepositoryControllerInterface;
+class RepositoryState;
+
+struct RepositoryCommandHooks {
+    enum class BisectAction : uint8_t { start = 0, skip = 1, reset = 2, good = 3, bad = 4 };
+
+    // Opens the "Add .gitignore Template" sheet of the tab.
+    std::function<void(RepositoryControllerInterface&)> addGitignoreTemplate;
+    // Runs one bisect step as a job of the tab.
+    std::function<void(RepositoryControllerInterface&, BisectAction)> bisect;
+    // Asks for confirmation and aborts the operation in progress.
+    std::function<void(RepositoryControllerInterface&, const RepositoryState&)> abortConflict;
+    // Pushes the current branch to its upstream without a dialog; false when it needs the push sheet.
+    std::function<bool(RepositoryControllerInterface&)> push;
+    // Opens the push sheet with nothing preselected.
+    std::function<void(RepositoryControllerInterface&)> showPushSheet;
+    // Opens the repository settings sheet (where the repository's identity is set).
+    std::function<void(RepositoryControllerInterface&)> showRepositorySettings;
+
+    static RepositoryCommandHooks& shared() {
+        static RepositoryCommandHooks hooks;
+        return hooks;
+    }
+};

@@ -1,0 +1,115 @@
+#pragma once
+
+// The notification bar of a repository tab: a strip 28 pixels high at the top of the tab's content that
+// says which operation is in progress (merge, rebase, cherry-pick, revert, squash, unmerged files, bisect,
+// a patch series, a sequence of picks), with the buttons that resolve, step or abort it and the progress
+// of a rebase or patch series; with nothing in progress it may suggest adding a .gitignore file. With
+// nothing to say it has height 0 and is hidden.
+//
+// Follows repositoryStatusUpdated of its repository controller and rebuilds itself from the status each
+// time. Commit ids in the message are links that select the commit in the commit list. Main thread only.
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QString>
+#include <QTextBrowser>
+#include <QUrl>
+#include <QWidget>
+
+#include "Models/Sha.h"
+#include "Platform/NotificationCenter.h"
+
+#include "Extensions/Bt/CommitStore.h"
+class RepositoryControllerInterface;
+class RepositoryStatus;
+
+class NotificationBarController : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int shownHeight = 28;
+
+    // A piece of a message: text, and the commit it links to.
+    struct Piece {
+        QString text;
+        std::optional<Sha> link;
+        friend bool operator==(const Piece&, const Piece&) = default;
+    };
+    using Text = std::vector<Piece>;
+
+    // What the bar shows for a state other than ok.
+    struct Message {
+        enum class Style : uint8_t { attributed, plain, progress };
+        Style style = Style::attributed;
+        Text text;
+        // The second text of the progress part.
+        Text details;
+        int64_t done = 0;
+        int64_t total = 0;
+        QString button1Title;
+        QString button2Title;
+        bool button2Enabled = true;
+        QString button3Title;
+    };
+
+    explicit NotificationBarController(RepositoryControllerInterface& repositoryController);
+    ~NotificationBarController() override;
+
+    // The bar, made on first use (viewDidLoad runs then).
+    QWidget* view();
+
+    // The message of the status' state; none for ok. commitStore links the references.
+    static std::optional<Message> message(const RepositoryStatus& status, const CommitStore* commitStore);
+    static QString plainText(const Text& text);
+    // The link value of a commit: its 40 hexadecimal digits.
+    static QString linkValue(const Sha& sha);
+
+    // The notification handler; sender must be the bar's controller.
+    void repositoryStatusUpdated(const Notification& notification);
+    void update(const RepositoryStatus& status);
+
+    void button1Clicked();
+    void button2Clicked();
+    void button3Clicked();
+    void abortClicked();
+    // A click on a link of one of the texts; always handled.
+    bool clickedOnLink(const QString& link);
+
+    bool showingGitignoreSuggestion() const { return showingGitignoreSuggestion_; }
+    bool isShown() const;
+    int height() const;
+
+    // Outlets, valid once the view exists.
+    QPointer<QTextBrowser> notificationTextView;
+    QPointer<QLabel> notificationLabel;
+    QPointer<QWidget> rebaseContainer;
+    QPointer<QTextBrowser> rebaseTextView;
+    QPointer<QLabel> rebaseLabel;
+    QPointer<QProgressBar> rebaseProgressIndicator;
+    QPointer<QPushButton> button1;
+    QPointer<QPushButton> button2;
+    QPointer<QPushButton> button3;
+    QPointer<QPushButton> abortButton;
+
+private:
+    void viewDidLoad();
+    void showAttributedMessage(const Text& text);
+    void showPlainMessage(const QString& text);
+    void showProgressMessage(const Text& text, int64_t done, int64_t total, const Text& details);
+    void hideProgress();
+    void showHintOrHide();
+    void hide();
+    void dismissGitignoreSuggestion();
+    void setBarHeight(int height);
+    static void fill(QTextBrowser& view, const Text& text);
+
+    RepositoryControllerInterface& repositoryController_;
+    QPointer<QWidget> view_;
+    bool showingGitignoreSuggestion_ = false;
+    ObserverToken statusObserver_;
+};

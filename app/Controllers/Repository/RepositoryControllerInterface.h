@@ -1,0 +1,57 @@
+#pragma once
+
+// What the application shell's small windows need of a repository tab's controller: the error window's
+// fixes and the notification bar read the tab's repository, status, settings and commit store through it,
+// and ask it to refresh or to switch its view. The tab's repository controller implements it; the main
+// window controller hands it out (TarnWindowController::repositoryController()). Main thread only.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "Models/Sha.h"
+
+#include "Extensions/Bt/CommitStore.h"
+class GitModule;
+class QWidget;
+class RepositorySettings;
+class RepositoryStatus;
+class SheetHost;
+
+class RepositoryControllerInterface {
+public:
+    // The bits of the model parts that a refresh reloads.
+    static constexpr uint32_t revisionsSubdomain = 0x4;
+    static constexpr uint32_t stashesSubdomain = 0x8;
+    static constexpr uint32_t referencesSubdomain = 0x400;
+
+    virtual ~RepositoryControllerInterface() = default;
+
+    // The repository's module and its two settings snapshots; the notification bar replaces the
+    // repository settings after it saved them.
+    virtual RepositorySettings& repositorySettings() = 0;
+    std::shared_ptr<const GitModule> gitModule();
+    // The status last loaded; none before the first one.
+    virtual std::shared_ptr<const RepositoryStatus> repositoryStatus() const = 0;
+    // The repository's commit store; none until the repository is open.
+    virtual std::shared_ptr<const CommitStore> commitStore() const = 0;
+    // The tab's view; in no window while the tab is not shown.
+    virtual QWidget* view() const = 0;
+    // The sheets of the window the tab's view is in; none while the view is in no window.
+    virtual SheetHost* windowSheetHost() const = 0;
+
+    // Reloads the parts in subdomains as a job of the tab; with skipStatus the working-tree status is
+    // left out. select is the commit to select afterwards.
+    virtual void refresh(uint32_t subdomains, const std::optional<Sha>& select, bool skipStatus) = 0;
+    // Shows the local changes in place of the commit list; focus moves to the commit message.
+    virtual void showLocalChanges(bool focus) = 0;
+    virtual void showRevisionList(bool selectHead) = 0;
+    // Selects the commit in the commit list, loading more history until it is found.
+    virtual void selectRevision(const Sha& sha) = 0;
+    // Empties the commit view's message and turns its amend switch off (after a commit that succeeded
+    // outside the view).
+    virtual void resetCommitView() = 0;
+
+    // What the controller passes as sender when it posts its notifications (repositoryStatusUpdated).
+    const void* notificationSender() const { return this; }
+};

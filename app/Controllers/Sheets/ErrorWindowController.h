@@ -1,0 +1,104 @@
+#pragma once
+
+// The error window: the sheet in which every failed operation shows its ResultError. It shows the error's
+// text (git's output coloured as the activity window colours it) and, for a known set of failures that it
+// recognises from the error's case and from phrases in git's output, a hint and at most one suggested
+// fix. Pressing the fix repairs what it can (a settings change or a file removal at once, a repeated
+// operation as a job of the tab) and ends the sheet with the outcome; help links leave the sheet open.
+//
+// Created with the error, which never changes; the window is built when it is first asked for. One error
+// line with the whole error value goes to the log at creation. Main thread only.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include <QPointer>
+#include <QPushButton>
+#include <QString>
+#include <QStringList>
+#include <QTextEdit>
+
+#include "Controllers/Sheets/TarnSheetController.h"
+#include "Models/GitResult.h"
+#include "Models/ResultError.h"
+
+class GitModule;
+class TarnWindowController;
+
+class ErrorWindowController : public TarnSheetController {
+    Q_OBJECT
+public:
+    // The fix that firstButton offers.
+    enum class Fix : uint8_t {
+        none,
+        howToFix,
+        forceFetch,
+        forceUnlock,
+        setupIdentity,
+        skipHooksAndCommit,
+        removeIndexLock,
+        switchToTarnGit,
+    };
+
+    // What the window shows for an error: its text, whether that is git output to colour, and the fix.
+    struct Content {
+        QString text;
+        bool coloured = false;
+        Fix fix = Fix::none;
+        QString fixTitle;
+    };
+
+    explicit ErrorWindowController(ResultError error);
+    ~ErrorWindowController() override;
+
+    const ResultError& error() const { return error_; }
+
+    // Outlets, valid once the window is loaded.
+    QPointer<QTextEdit> errorTextView;
+    QPointer<QPushButton> firstButton;
+
+    // The window's content for error; gitHubAccounts is the number of GitHub accounts (not Enterprise)
+    // the user has signed in with.
+    static Content content(const ResultError& error, int gitHubAccounts);
+    // The same with the accounts of the account list.
+    static Content content(const ResultError& error);
+
+    // "No route to host" or "Couldn't connect to server" in text.
+    static bool isHostUnreachable(const QString& text);
+    // A "pre-commit", "commit-msg" or "post-commit" file directly in folder.
+    static bool hasCommitHooks(const QString& folder);
+    // The error value with its case and every payload, as the log shows it (user-info of URLs masked).
+    static QString logDescription(const ResultError& error);
+
+    // The action of firstButton.
+    void firstButtonClicked();
+    void showIdentitySettings();
+    void forceUnlock(const std::shared_ptr<const GitModule>& gitModule, const QStringList& paths);
+
+    // Removes the index lock of the repository whose git directory is gitDir, unless a git process works
+    // in that repository; the failure says why it was not removed.
+    static GitResult<> removeIndexLock(const GitModule& gitModule);
+
+    // The application's GitHub OAuth client id, part of the organisation-access hint. Set by the GitHub
+    // client at start-up; empty until then.
+    static void setGitHubOAuthClientId(QString clientId);
+    static QString gitHubOAuthClientId();
+
+    // Makes the error window the one through which SheetHost::showErrorSheet() shows errors.
+    static void install();
+
+protected:
+    QWidget* loadWindow() override;
+    void windowDidLoad() override;
+
+private:
+    // The main window controller of the tab the sheet is on; null when the sheet is on no such tab.
+    TarnWindowController* mainWindowController() const;
+    // Ends the sheet from a fix job: success or the new failure.
+    void finishWith(const GitResult<>& result);
+
+    const ResultError error_;
+    Content content_;
+    QPointer<QLabel> fixStatusLabel_;
+};

@@ -1,0 +1,123 @@
+#include "Controllers/Sheets/ErrorWindowOperations.h"
+
+#include <QDesktopServices>
+
+#include "Jobs/JobMonitor.h"
+#include "Models/GitEnvironment.h"
+#include "Models/GitModule.h"
+#include "Models/GitRequest.h"
+#include "Models/ProcessOutputHandler.h"
+#include "Platform/UserDefaults.h"
+
+namespace {
+
+bool canceled(JobMonitor& monitor) {
+    return monitor.state() == JobMonitorState::canceled;
+}
+
+// A name that git could take for an option is refused before it reaches the argument list.
+std::optional<ResultError> optionLike(const QString& name, const char* what) {
+    if (!name.startsWith(QLatin1Char('-')))
+        return std::nullopt;
+    return ResultError::generic(QStringLiteral("Refusing ") + QString::fromLatin1(what) +
+                                QStringLiteral(" '") + name + QStringLiteral("': it begins with '-'"));
+}
+
+GitResult<> runFetch(const std::shared_ptr<const GitModule>& gitModule, const Remote& remote, bool tags,
+                     bool force, JobMonitor& monitor) {
+    if (auto refused = optionLike(remote.name(), "remote name"))
+        return gitFailure(*refused);
+    QStringList arguments{QStringLiteral("fetch"), QStringLiteral("--prune")};
+    if (tags)
+        arguments << QStringLiteral("--tags");
+    if (force)
+        arguments << QStringLiteral("--force");
+    arguments << remote.name() << QStringLiteral("--progress");
+    GitRequest request;
+    request.currentDir = gitModule->path();
+    request.command = arguments;
+    ProcessOutputHandler handler(monitor);
+    const ExecuteWithCallbackResponse response = request.executeWithCallback(
+        EnvPairs{{QStringLiteral("NO_PROMPT"), QStringLiteral("0")}}, EnvPathMode::brewAndParent,
+        [&](const QString& line) { handler.stdoutLine(line); },
+        [&](const QString& line) { handler.stderrLine(line); }, &monitor);
+    if (canceled(monitor))
+        return gitFailure(ResultError::canceled());
+    if (response) {
+        monitor.setSucceeded(QStringLiteral("Fetched ") + remote.name());
+        return {};
+    }
+    if (!response.error().is(GitResponseError::Kind::errorExitCode))
+        return response.error().toResult();
+    const QString stdErr = handler.stderrText();
+    monitor.setFailed(QStringLiteral("Fetch failed"));
+    if (stdErr.contains(QStringLiteral("would clobber existing tag")))
+        return gitFailure(ResultError::tagMismatch(QString(), stdErr, gitModule, remote));
+    return gitFailure(ResultError::gitUnknownError(QString(), stdErr));
+}
+
+GitResult<> runLfsUnlock(const std::shared_ptr<const GitModule>& gitModule, const QStringList& paths,
+                         bool force, JobMonitor& monitor) {
+    QStringList arguments{QStringLiteral("lfs"), QStringLiteral("unlock")};
+    if (force)
+        arguments << QStringLiteral("--force");
+    arguments << QStringLiteral("--") << paths;
+    GitRequest request;
+    request.currentDir = gitModule->path();
+    request.command = arguments;
+    monitor.update(0, QStringLiteral("Unlocking\u2026"), JobMonitorState::inProgress);
+    const GitResponse response = request.execute(false, &monitor);
+    if (canceled(monitor))
+        return gitFailure(ResultError::canceled());
+    if (!response) {
+        monitor.setFailed(QStringLiteral("LFS unlock failed"));
+        return response.error().toResult();
+    }
+    monitor.setSucceeded(QStringLiteral("Unlocked"));
+    return {};
+}
+
+GitResult<> runCommit(const ErrorWindowOperations::Commit& commit, JobMonitor& monitor) {
+    QStringList arguments{QStringLiteral("commit")};
+    if (commit.signingKey)
+        arguments << QStringLiteral("--gpg-sign=") + *commit.signingKey;
+    if (commit.signOff)
+        arguments << QStringLiteral("--signoff");
+    if (commit.amend)
+        arguments << QStringLiteral("--amend");
+    if (commit.noVerify)
+        arguments << QStringLiteral("--no-verify");
+    // The message goes on standard input, so that no text of the user's can become an option.
+    arguments << QStringLiteral("--file=-");
+    GitRequest request;
+    request.currentDir = commit.gitModule->path();
+    request.command = arguments;
+    request.stdIn = commit.message.normalized(QString::NormalizationForm_C).toUtf8();
+    ProcessOutputHandler handler(monitor);
+    const ExecuteWithCallbackResponse response =
+        request.executeRetryingWhenLocked(envPathModeFromDefaults(gitPreferences()), handler, monitor, 3);
+    if (canceled(monitor))
+        return gitFailure(ResultError::canceled());
+    if (response) {
+        monitor.setSucceeded(commit.amend ? QStringLiteral("Amended commit") : QStringLiteral("Committed"));
+        return {};
+    }
+    if (!response.error().is(GitResponseError::Kind::errorExitCode)) {
+        monitor.setFailed(response.error().toResultError().description());
+        return response.error().toResult();
+    }
+    if (std::optional<ResultError> locked = lockedRepositoryError(handler.stderrText()))
+        return gitFailure(*locked);
+    return gitFailure(ResultError::gitCommitFailed(commit.gitModule, commit.message, commit.amend,
+                                                   commit.commitAndPush, handler.fullOutput()));
+}
+
+} // namespace
+
+ErrorWindowOperations& ErrorWindowOperations::shared() {
+    static ErrorWindowOperations operations{runFetch, runLfsUnlock, runCommit, [](const QUrl& url) {
+                                                if (url.isValid())
+                                                    QDesktopServices::openUrl(url);
+                                            }};
+    return operations;
+}

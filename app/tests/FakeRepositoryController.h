@@ -1,0 +1,90 @@
+#pragma once
+
+// A repository controller for the shell's tests: it holds a real repository's module, settings, status
+// and commit store, and records what the shell asks of it.
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <QString>
+#include <QWidget>
+
+#include "Controllers/Repository/RepositoryControllerInterface.h"
+#include "Extensions/Bt/CommitStore.h"
+#include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
+#include "Git/Commands/RepositoryStatus/GetChangedFilesGitCommand.h"
+#include "Git/Commands/RepositoryStatus/GetRepositoryStateGitCommand.h"
+#include "Git/RepositoryConfig.h"
+#include "Git/RepositorySettings.h"
+#include "Models/RepositoryStatus.h"
+#include "Platform/NotificationCenter.h"
+#include "UI/NotificationNames.h"
+
+namespace tarn::test {
+
+class FakeRepositoryController : public RepositoryControllerInterface {
+public:
+    struct Refresh {
+        uint32_t subdomains;
+        bool skipStatus;
+    };
+
+    // Opens the repository at path through the library.
+    explicit FakeRepositoryController(const QString& path) {
+        auto module = OpenRepositoryGitCommand::execute(path);
+        if (module) {
+            settings.gitModule = *module;
+            settings.repositoryConfig = RepositoryConfig::loadFromDisk(**module).config;
+            store = std::make_shared<CommitStore>(**module);
+        }
+    }
+
+    // Reads the status and the state with git, as a refresh does, and posts repositoryStatusUpdated.
+    bool loadStatus() {
+        if (!settings.gitModule)
+            return false;
+        const auto files =
+            GetChangedFilesGitCommand().readWithGit(*settings.gitModule, {}, false, false, nullptr);
+        if (!files)
+            return false;
+        RepositoryState::ChangedFiles unmerged;
+        for (const auto& file : (*files)->unstaged)
+            if (file->changeType() == ChangedFile::ChangeType::unmerged)
+                unmerged.push_back(file);
+        const auto state = GetRepositoryStateGitCommand::execute(*settings.gitModule, unmerged, *store);
+        if (!state)
+            return false;
+        const int64_t count = ChangedFile::changedFilesCount((*files)->staged, (*files)->unstaged);
+        status = std::make_shared<RepositoryStatus>(*state, (*files)->staged, (*files)->unstaged, count);
+        NotificationCenter::defaultCenter().post(NotificationName::repositoryStatusUpdated(),
+                                                 notificationSender());
+        return true;
+    }
+
+    RepositorySettings& repositorySettings() override { return settings; }
+    std::shared_ptr<const RepositoryStatus> repositoryStatus() const override { return status; }
+    std::shared_ptr<const CommitStore> commitStore() const override { return withStore ? store : nullptr; }
+    QWidget* view() const override { return nullptr; }
+    SheetHost* windowSheetHost() const override { return host; }
+    void refresh(uint32_t subdomains, const std::optional<Sha>&, bool skipStatus) override {
+        refreshes.push_back(Refresh{subdomains, skipStatus});
+    }
+    void showLocalChanges(bool) override { ++localChangesShown; }
+    void showRevisionList(bool selectHead) override { revisionListShown.push_back(selectHead); }
+    void selectRevision(const Sha& sha) override { selected.push_back(sha); }
+    void resetCommitView() override { ++commitViewResets; }
+
+    RepositorySettings settings;
+    std::shared_ptr<const RepositoryStatus> status;
+    std::shared_ptr<CommitStore> store;
+    bool withStore = true;
+    SheetHost* host = nullptr;
+    std::vector<Refresh> refreshes;
+    int localChangesShown = 0;
+    std::vector<bool> revisionListShown;
+    std::vector<Sha> selected;
+    int commitViewResets = 0;
+};
+
+} // namespace tarn::test

@@ -1,0 +1,264 @@
+// The notification bar of a tab over real stopped operations made with git: its text agrees with
+// git status and the conflict counts, its buttons follow the state, and "Close" of the .gitignore hint
+// writes the repository's settings file.
+
+#include <memory>
+#include <string>
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include "AppTestSupport.h"
+#include "Commands/RepositoryCommandHooks.h"
+#include "Controllers/NotificationBarController.h"
+#include "FakeRepositoryController.h"
+#include "GitRunSupport.h"
+
+namespace {
+
+using Bar = NotificationBarController;
+
+class NotificationBarTest : public tarn::test::GitRunTest {
+protected:
+    void SetUp() override {
+        GitRunTest::SetUp();
+        init_repository();
+        commit_file("repo", "a.txt", "one\ntwo\nthree\n", "base");
+        git("repo", {"branch", "side"});
+        git("repo", {"branch", "five"});
+        commit_file("repo", "a.txt", "one\nMAIN\nthree\n", "main change");
+        git("repo", {"checkout", "-q", "side"});
+        commit_file("repo", "a.txt", "one\nSIDE\nthree\n", "side change");
+        commit_file("repo", "s.txt", "s\n", "side second");
+        commit_file("repo", "t.txt", "t\n", "side third");
+        git("repo", {"checkout", "-q", "five"});
+        for (int index = 1; index <= 5; ++index)
+            commit_file("repo", "f" + std::to_string(index) + ".txt", "f\n", "five " + std::to_string(index));
+        git("repo", {"checkout", "-q", "main"});
+        write_file("repo/.gitignore", "*.o\n");
+    }
+    void TearDown() override {
+        bar.reset();
+        controller.reset();
+        RepositoryCommandHooks::shared() = RepositoryCommandHooks();
+        GitRunTest::TearDown();
+    }
+
+    // Runs a script in the repository whatever its exit code (stopped operations exit non-zero).
+    void run(const std::string& script) {
+        auto env = git_environment();
+        env["GIT_EDITOR"] = "true";
+        tarn::test::run_process({"bash", "-c", script}, path("repo"), env);
+    }
+
+    // Opens the repository with its bar and loads the status, which the bar follows.
+    void open() {
+        controller = std::make_unique<tarn::test::FakeRepositoryController>(qpath("repo"));
+        bar = std::make_unique<Bar>(*controller);
+        bar->view()->resize(900, Bar::shownHeight);
+        ASSERT_TRUE(controller->loadStatus());
+    }
+
+    QString shownText() const { return bar->notificationLabel->text(); }
+    QString details() const { return bar->rebaseLabel->text(); }
+    int unmergedCount() {
+        const std::string names = git("repo", {"diff", "--name-only", "--diff-filter=U"});
+        return static_cast<int>(std::count(names.begin(), names.end(), '\n'));
+    }
+    std::string shortId(const std::string& revision) {
+        std::string id = git("repo", {"rev-parse", "--short=7", revision});
+        id.pop_back();
+        return id;
+    }
+
+    std::unique_ptr<tarn::test::FakeRepositoryController> controller;
+    std::unique_ptr<Bar> bar;
+};
+
+struct StateCase {
+    const char* name;
+    std::string script;
+    const char* gitStatus;
+};
+
+void PrintTo(const StateCase& value, std::ostream* os) {
+    *os << value.name;
+}
+
+class NotificationBarStateTest : public NotificationBarTest, public ::testing::WithParamInterface<StateCase> {
+protected:
+    QString conflictAdvice(bool fullStop) {
+        const int count = unmergedCount();
+        if (count == 0)
+            return QString();
+        return QStringLiteral("Fix %1 %2 and then continue%3")
+            .arg(count)
+            .arg(count == 1 ? "conflict" : "conflicts")
+            .arg(fullStop ? "." : "");
+    }
+};
+
+TEST_P(NotificationBarStateTest, TextAgreesWithGit) {
+    const StateCase& c = GetParam();
+    run(c.script);
+    const std::string status = git("repo", {"status"});
+    ASSERT_NE(status.find(c.gitStatus), std::string::npos) << status;
+    open();
+    ASSERT_TRUE(bar->isShown());
+    EXPECT_FALSE(bar->abortButton->isHidden());
+    EXPECT_FALSE(bar->showingGitignoreSuggestion());
+    const QString text = shownText();
+    const std::string name = c.name;
+    if (name == "Merge") {
+        EXPECT_EQ(text, "Merging branch 'side' into 'main'. " + conflictAdvice(false));
+        EXPECT_EQ(unmergedCount(), 1);
+    } else if (name == "RebaseStoppedAtTwoOfFive") {
+        EXPECT_NE(status.find("(3 commands done)"), std::string::npos) << status;
+        EXPECT_NE(status.find("(2 remaining commands)"), std::string::npos) << status;
+        EXPECT_EQ(text, "Rebasing 'main' \u2192 'five' (rebased 2/5 commits)");
+        EXPECT_EQ(details(), QString::fromStdString(" Amending '" + shortId("HEAD") + "'."));
+        EXPECT_FALSE(bar->rebaseContainer->isHidden());
+        EXPECT_EQ(bar->rebaseProgressIndicator->value(), 2);
+        EXPECT_EQ(bar->rebaseProgressIndicator->maximum(), 5);
+    } else if (name == "RebaseConflict") {
+        EXPECT_TRUE(text.startsWith("Rebasing 'main' \u2192 'side' (rebased ")) << text.toStdString();
+        EXPECT_EQ(details(), QString::fromStdString("Fix 1 conflict with '" + shortId("side~2") +
+                                                    "' and then continue."));
+    } else if (name == "CherryPick") {
+        EXPECT_TRUE(text.startsWith("Cherry-picking commit '")) << text.toStdString();
+        EXPECT_TRUE(text.endsWith("'. " + conflictAdvice(true))) << text.toStdString();
+        EXPECT_EQ(unmergedCount(), 1);
+    } else if (name == "Revert") {
+        EXPECT_EQ(text, QString::fromStdString("Reverting commit '" + shortId("REVERT_HEAD") + "'. ") +
+                            conflictAdvice(true));
+        EXPECT_EQ(unmergedCount(), 1);
+    } else if (name == "PatchSeries") {
+        const std::string next = read_file("repo/.git/rebase-apply/next");
+        const std::string last = read_file("repo/.git/rebase-apply/last");
+        EXPECT_EQ(text,
+                  QStringLiteral("Applying a series of patches (AM) in progress (applied %1/%2 commits)")
+                      .arg(std::stoi(next) - 1)
+                      .arg(std::stoi(last)));
+        EXPECT_EQ(details(), conflictAdvice(false));
+    } else if (name == "Bisect") {
+        EXPECT_EQ(text, QString::fromStdString("Bisecting, started from 'five'. Is '" + shortId("HEAD") +
+                                               "' good or bad?"));
+        EXPECT_EQ(bar->button1->text(), "Bad");
+        EXPECT_EQ(bar->button2->text(), "Good");
+        EXPECT_FALSE(bar->button3->isHidden());
+        EXPECT_EQ(bar->button3->text(), "Skip");
+        return;
+    }
+    EXPECT_FALSE(bar->button1->isHidden());
+    EXPECT_EQ(bar->button1->text(), "Resolve");
+    EXPECT_TRUE(bar->button2->isHidden());
+    bar->button1->click();
+    EXPECT_EQ(controller->localChangesShown, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, NotificationBarStateTest,
+    ::testing::Values(
+        StateCase{"Merge", "git merge side", "You have unmerged paths"},
+        StateCase{"RebaseStoppedAtTwoOfFive",
+                  "git checkout -q five; GIT_SEQUENCE_EDITOR='sed -i 3s/^pick/edit/' git rebase -i main",
+                  "interactive rebase in progress"},
+        StateCase{"RebaseConflict", "git checkout -q side; GIT_SEQUENCE_EDITOR=true git rebase -i main",
+                  "interactive rebase in progress"},
+        StateCase{"CherryPick", "git cherry-pick side~2", "cherry-picking commit"},
+        StateCase{"Revert", "echo x > a.txt; git commit -q -am x; git revert --no-edit HEAD~1",
+                  "reverting commit"},
+        StateCase{"PatchSeries", "git format-patch -q -3 side -o ../patches; git am ../patches/*.patch",
+                  "in the middle of an am session"},
+        StateCase{"Bisect", "git checkout -q five; git bisect start; git bisect bad; git bisect good HEAD~4",
+                  "You are currently bisecting"}));
+
+// References carry links to their commits only with a commit store; a click selects the commit.
+TEST_F(NotificationBarTest, LinksSelectTheirCommits) {
+    run("git merge side");
+    open();
+    const auto message = Bar::message(*controller->status, controller->store.get());
+    ASSERT_TRUE(message);
+    ASSERT_EQ(message->text.size(), 5u);
+    std::string side = git("repo", {"rev-parse", "side"});
+    side.pop_back();
+    ASSERT_TRUE(message->text[1].link);
+    EXPECT_EQ(Bar::linkValue(*message->text[1].link).toStdString(), side);
+    const auto withoutStore = Bar::message(*controller->status, nullptr);
+    EXPECT_FALSE(withoutStore->text[1].link);
+    EXPECT_EQ(Bar::plainText(withoutStore->text), Bar::plainText(message->text));
+
+    EXPECT_TRUE(bar->clickedOnLink(QString::fromStdString(side)));
+    EXPECT_EQ(controller->revisionListShown, std::vector<bool>{false});
+    ASSERT_EQ(controller->selected.size(), 1u);
+    EXPECT_EQ(controller->selected[0].hexString().toStdString(), side);
+    EXPECT_TRUE(bar->clickedOnLink(QStringLiteral("not-a-commit")));
+    EXPECT_EQ(controller->selected.size(), 1u);
+}
+
+TEST_F(NotificationBarTest, BisectButtonsRunTheBisectSteps) {
+    run("git bisect start; git bisect bad");
+    open();
+    std::vector<RepositoryCommandHooks::BisectAction> steps;
+    RepositoryCommandHooks::shared().bisect = [&](RepositoryControllerInterface&,
+                                                  RepositoryCommandHooks::BisectAction action) {
+        steps.push_back(action);
+    };
+    EXPECT_EQ(shownText(), "Bisecting, started from 'main'. Mark current commit as good or bad and checkout "
+                           "another one");
+    EXPECT_TRUE(bar->button3->isHidden());
+    bar->button1->click();
+    bar->button2Clicked();
+    using Action = RepositoryCommandHooks::BisectAction;
+    EXPECT_EQ(steps, (std::vector<Action>{Action::bad, Action::good}));
+}
+
+// Without an operation the bar suggests a .gitignore; "Close" stores the dismissal in config.toml.
+TEST_F(NotificationBarTest, GitignoreHintAndItsDismissal) {
+    QFile::remove(qpath("repo/.gitignore"));
+    write_file("repo/new.txt", "n\n");
+    open();
+    EXPECT_TRUE(bar->isShown());
+    EXPECT_TRUE(bar->showingGitignoreSuggestion());
+    EXPECT_EQ(shownText(), "Consider adding a .gitignore file to your repository");
+    EXPECT_TRUE(bar->abortButton->isHidden());
+    EXPECT_EQ(bar->button1->text(), "Add .gitignore\u2026");
+    EXPECT_EQ(bar->button2->text(), "Close");
+    int templatesShown = 0;
+    RepositoryCommandHooks::shared().addGitignoreTemplate = [&](RepositoryControllerInterface&) {
+        ++templatesShown;
+    };
+    bar->button1->click();
+    EXPECT_EQ(templatesShown, 1);
+
+    bar->button2->click();
+    EXPECT_FALSE(bar->isShown());
+    EXPECT_EQ(bar->height(), 0);
+    EXPECT_NE(read_file("repo/.git/tarn/config.toml").find("gitignore_suggestion_dismissed = true"),
+              std::string::npos);
+    EXPECT_TRUE(controller->settings.repositoryConfig->gitignoreSuggestionDismissed());
+    EXPECT_TRUE(controller->settings.repositoryConfigUpdateTime.has_value());
+    ASSERT_TRUE(controller->loadStatus());
+    EXPECT_FALSE(bar->isShown());
+}
+
+TEST_F(NotificationBarTest, CleanRepositoryWithIgnoreFileHidesTheBar) {
+    write_file("repo/new.txt", "n\n");
+    open();
+    EXPECT_FALSE(bar->isShown());
+    EXPECT_EQ(bar->height(), 0);
+}
+
+TEST_F(NotificationBarTest, NotificationOfAnotherControllerIsLoggedAndIgnored) {
+    run("git merge side");
+    open();
+    const QString before = shownText();
+    tarn::test::LogCapture log;
+    int other = 0;
+    bar->repositoryStatusUpdated(Notification{QStringLiteral("repositoryStatusUpdated"), &other, {}, {}});
+    EXPECT_EQ(log.linesContaining("not this bar's repository controller").size(), 1u);
+    EXPECT_EQ(shownText(), before);
+}
+
+} // namespace
