@@ -40,7 +40,12 @@ namespace {
 const QString kIdentityRequest = QStringLiteral("*** Please tell me who you are");
 const QString kNotPermitted = QStringLiteral("Operation not permitted (os error 1)");
 const QString kContactSupport = QStringLiteral("Please contact Tarn support");
-const QString kSupportEmail = QStringLiteral("support@tarn.oskelo.com");
+// The address the licence text invites the user to write to; a setting, so that a distributor can name its own.
+QString supportEmailAddress() {
+    return UserDefaults::standard()
+        .stringForKey(QStringLiteral("supportEmailAddress"))
+        .value_or(QStringLiteral("support@tarn.oskelo.com"));
+}
 // The fix jobs are logged, shown in the status bar and prominent.
 const Job::Flags kFixJobFlags(7);
 
@@ -381,7 +386,7 @@ ErrorWindowController::Content ErrorWindowController::content(const ResultError&
                                       "\n"
                                       "Alternatively you can switch to Tarn git instance.\n"
                                       "If the problem persists, please write to ") +
-                       kSupportEmail + QStringLiteral("\nand tell us what happened.");
+                       supportEmailAddress() + QStringLiteral("\nand tell us what happened.");
         content.fix = Fix::switchToTarnGit;
         content.fixTitle = QStringLiteral("Switch to Tarn git");
         break;
