@@ -27,6 +27,7 @@ protected:
 };
 
 TEST_F(FetchAndPullCommandsTest, FetchSummarisesTheReferencesThatChanged) {
+    git("local", {"remote", "set-url", "origin", "file://" + path("served/remote.git")});
     const Remote origin = remote(QStringLiteral("origin"));
     const std::string next = advanceRemote("b.txt", "two\n");
     git("work", {"tag", "v1"});
