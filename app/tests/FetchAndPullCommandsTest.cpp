@@ -124,6 +124,22 @@ TEST_F(FetchAndPullCommandsTest, CancelStopsGitAndWins) {
     EXPECT_EQ(result->error().kind(), ResultError::Kind::canceled);
 }
 
+// The credential prompt program learns from "NO_PROMPT" whether it may ask the user.
+TEST_F(FetchAndPullCommandsTest, NoPromptReachesTheProgramsThatGitStarts) {
+    write_file("spy-upload-pack",
+               "#!/bin/sh\nprintf '%s' \"$NO_PROMPT\" >> \"$0.seen\"\nexec git upload-pack \"$@\"\n");
+    std::filesystem::permissions(path("spy-upload-pack"), std::filesystem::perms::owner_all);
+    git("local", {"config", "remote.origin.uploadpack", path("spy-upload-pack")});
+    const auto local = module("local");
+    for (const bool noPrompt : {true, false}) {
+        auto monitor = JobMonitor::create();
+        ASSERT_TRUE(FetchGitCommand::execute(local, FetchTarget::ofRemote(remote(QStringLiteral("origin"))),
+                                             false, noPrompt, false, *monitor)
+                        .has_value());
+    }
+    EXPECT_EQ(read_file("spy-upload-pack.seen"), "10");
+}
+
 TEST_F(FetchAndPullCommandsTest, OptionLikeRemoteNameIsRefusedBeforeGitRuns) {
     const GitResult<> result = fetch(FetchTarget::ofRemote(remote(QStringLiteral("--upload-pack=touch x"))));
     ASSERT_FALSE(result.has_value());
