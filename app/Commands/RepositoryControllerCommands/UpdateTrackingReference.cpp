@@ -1,0 +1,28 @@
+#include "Commands/RepositoryControllerCommands/UpdateTrackingReference.h"
+
+#include "Commands/SharedCommand.h"
+#include "Models/GitRequest.h"
+
+UpdateTrackingReference& UpdateTrackingReference::shared() {
+    return sharedCommand<UpdateTrackingReference>();
+}
+
+void UpdateTrackingReference::execute(Controller& controller, const LocalBranch& branch,
+                                      const Reference* upstream) {
+    const std::shared_ptr<const GitModule> gitModule = controller.gitModule();
+    if (!gitModule)
+        return;
+    GitRequest request;
+    request.currentDir = gitModule->path();
+    if (upstream)
+        request.command = QStringList{QStringLiteral("branch"), QStringLiteral("--set-upstream-to"),
+                                      upstream->fullReference(), QStringLiteral("--"), branch.name()};
+    else
+        request.command = QStringList{QStringLiteral("branch"), QStringLiteral("--unset-upstream"),
+                                      QStringLiteral("--"), branch.name()};
+    const std::shared_ptr<JobMonitor> monitor = JobMonitor::standalone();
+    const GitResponse response = request.executeBt(false, monitor.get());
+    if (!response)
+        controller.showErrorSheet(response.error().toResultError());
+    controller.refreshAll();
+}

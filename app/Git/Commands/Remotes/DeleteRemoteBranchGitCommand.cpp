@@ -1,0 +1,31 @@
+#include "Git/Commands/Remotes/DeleteRemoteBranchGitCommand.h"
+
+#include "Git/Commands/Remotes/RemoteCommandSupport.h"
+#include "Models/GitArguments.h"
+
+using namespace RemoteCommandSupport;
+
+GitResult<> DeleteRemoteBranchGitCommand::execute(const GitModule& gitModule, const RemoteBranch& branch,
+                                                  JobMonitor& monitor) {
+    if (GitResult<> refused = refuseOptionLike(branch.remote(), QStringLiteral("remote name")); !refused)
+        return refused;
+    ProcessOutputHandler handler(monitor);
+    const ExecuteWithCallbackResponse response =
+        request(gitModule.path(), {QStringLiteral("push"), branch.remote(), QStringLiteral("--delete"),
+                                   QStringLiteral("refs/heads/") + branch.shortName()})
+            .executeWithCallbackBt(EnvPathMode::brewAndParent, handler, monitor);
+    if (!isCanceled(monitor) && !response && response.error().is(GitResponseError::Kind::errorExitCode)) {
+        const QString stdErr = handler.stderrText();
+        if (stdErr.contains(QStringLiteral("error: unable to delete")) &&
+            stdErr.contains(QStringLiteral("remote ref does not exist"))) {
+            const GitResponse removed =
+                request(gitModule.path(), {QStringLiteral("branch"), QStringLiteral("--delete"),
+                                           QStringLiteral("--remotes"), QStringLiteral("--"), branch.name()})
+                    .executeBt(false, &monitor);
+            if (!removed)
+                return removed.error().toResult();
+            return {};
+        }
+    }
+    return streamedOutcome(response, handler, monitor);
+}

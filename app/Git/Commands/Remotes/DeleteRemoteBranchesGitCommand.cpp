@@ -1,0 +1,22 @@
+#include "Git/Commands/Remotes/DeleteRemoteBranchesGitCommand.h"
+
+#include "Git/Commands/Remotes/RemoteCommandSupport.h"
+#include "Models/GitArguments.h"
+
+using namespace RemoteCommandSupport;
+
+GitResult<>
+DeleteRemoteBranchesGitCommand::execute(const GitModule& gitModule,
+                                        const std::vector<std::shared_ptr<const RemoteBranch>>& branches,
+                                        const Remote& remote, JobMonitor& monitor) {
+    if (GitResult<> refused = refuseOptionLike(remote.name(), QStringLiteral("remote name")); !refused)
+        return refused;
+    QStringList arguments{QStringLiteral("push"), remote.name(), QStringLiteral("--delete")};
+    for (const auto& branch : branches)
+        arguments << QStringLiteral("refs/heads/") + branch->shortName();
+    ProcessOutputHandler handler(monitor);
+    const ExecuteWithCallbackResponse response =
+        request(gitModule.path(), arguments)
+            .executeWithCallbackBt(EnvPathMode::brewAndParent, handler, monitor);
+    return streamedOutcome(response, handler, monitor);
+}

@@ -1,0 +1,31 @@
+#include "Git/Commands/Remotes/DeleteTagsGitCommand.h"
+
+#include "Git/Commands/Remotes/RemoteCommandSupport.h"
+#include "Models/GitArguments.h"
+
+using namespace RemoteCommandSupport;
+
+GitResult<> DeleteTagsGitCommand::execute(const GitModule& gitModule,
+                                          const std::vector<std::shared_ptr<const Tag>>& tags,
+                                          const std::vector<Remote>& remotes, JobMonitor& monitor) {
+    for (const Remote& remote : remotes) {
+        if (GitResult<> refused = refuseOptionLike(remote.name(), QStringLiteral("remote name")); !refused)
+            return refused;
+        QStringList arguments{QStringLiteral("push"), remote.name(), QStringLiteral("--delete")};
+        for (const auto& tag : tags)
+            arguments << tag->fullReference();
+        ProcessOutputHandler handler(monitor);
+        const ExecuteWithCallbackResponse response =
+            request(gitModule.path(), arguments)
+                .executeWithCallbackBt(EnvPathMode::brewAndParent, handler, monitor);
+        if (GitResult<> outcome = streamedOutcome(response, handler, monitor); !outcome)
+            return outcome;
+    }
+    QStringList arguments{QStringLiteral("tag"), QStringLiteral("--delete"), QStringLiteral("--")};
+    for (const auto& tag : tags)
+        arguments << tag->name();
+    const GitResponse removed = request(gitModule.path(), arguments).executeBt(false, &monitor);
+    if (!removed)
+        return removed.error().toResult();
+    return {};
+}

@@ -1,0 +1,92 @@
+#include "Git/Commands/Remotes/FetchGitCommand.h"
+
+#include "Git/Commands/Remotes/RemoteCommandSupport.h"
+#include "Models/ConnectionError.h"
+#include "Models/GitArguments.h"
+#include "Models/GitRequest.h"
+#include "Models/ProcessOutputHandler.h"
+
+using namespace RemoteCommandSupport;
+
+namespace {
+
+const QRegularExpression& referenceLineExpression() {
+    static const QRegularExpression expression =
+        lineExpression(QStringLiteral("^ [ =\\*\\+-] (\\[.*\\]|.*?)\\s+.+ -> .+$"));
+    return expression;
+}
+
+// The reference lines that changed something: every summary column but "[up to date]".
+qsizetype changedReferenceCount(const QString& stdErr) {
+    qsizetype count = 0;
+    QRegularExpressionMatchIterator matches = referenceLineExpression().globalMatch(stdErr);
+    while (matches.hasNext()) {
+        const QRegularExpressionMatch match = matches.next();
+        if (match.hasCaptured(1) && match.captured(1) != QStringLiteral("[up to date]"))
+            ++count;
+    }
+    return count;
+}
+
+} // namespace
+
+GitResult<> FetchGitCommand::execute(const std::shared_ptr<const GitModule>& gitModule,
+                                     const FetchTarget& target, bool tags, bool noPrompt, bool force,
+                                     JobMonitor& monitor) {
+    QStringList arguments{QStringLiteral("fetch"), QStringLiteral("--prune")};
+    if (tags)
+        arguments << QStringLiteral("--tags");
+    if (force)
+        arguments << QStringLiteral("--force");
+    switch (target.kind()) {
+    case FetchTarget::Kind::all:
+        arguments << QStringLiteral("--all");
+        break;
+    case FetchTarget::Kind::remote: {
+        const QString& name = target.remote()->name();
+        if (GitResult<> refused = refuseOptionLike(name, QStringLiteral("remote name")); !refused)
+            return refused;
+        arguments << name;
+        break;
+    }
+    case FetchTarget::Kind::defaultRemote:
+        break;
+    }
+    arguments << QStringLiteral("--progress");
+
+    ProcessOutputHandler handler(monitor);
+    monitor.update(0, QStringLiteral("fetching\u2026"), JobMonitorState::inProgress);
+    const EnvPairs env{{QStringLiteral("NO_PROMPT"), noPrompt ? QStringLiteral("1") : QStringLiteral("0")}};
+    const ExecuteWithCallbackResponse response =
+        request(gitModule->path(), arguments)
+            .executeWithCallback(
+                env, EnvPathMode::brewAndParent, [&](const QString& line) { handler.stdoutLine(line); },
+                [&](const QString& line) { handler.stderrLine(line); }, &monitor);
+    if (isCanceled(monitor))
+        return gitFailure(ResultError::canceled());
+
+    const QString stdErr = handler.stderrText();
+    if (response) {
+        const qsizetype count = changedReferenceCount(stdErr);
+        QString message;
+        if (count == 0) {
+            message = QStringLiteral("Already up to date");
+            monitor.appendOutput(message + '\n');
+        } else {
+            message = QStringLiteral("Fetched ") + QString::number(count) +
+                      (count == 1 ? QStringLiteral(" branch") : QStringLiteral(" branches"));
+        }
+        monitor.setSucceeded(message);
+        return {};
+    }
+    if (!response.error().is(GitResponseError::Kind::errorExitCode))
+        return response.error().toResult();
+
+    monitor.setFailed(unresolvedHostMessage(stdErr).value_or(QStringLiteral("Fetch failed")));
+    if (auto connection = ConnectionError::from(stdErr))
+        return gitFailure(ResultError::connectionError(std::move(connection)));
+    if (stdErr.contains(QStringLiteral("would clobber existing tag")) &&
+        target.kind() == FetchTarget::Kind::remote)
+        return gitFailure(ResultError::tagMismatch(QString(), stdErr, gitModule, *target.remote()));
+    return gitFailure(ResultError::gitUnknownError(QString(), stdErr));
+}

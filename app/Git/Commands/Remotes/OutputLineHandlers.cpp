@@ -1,0 +1,20 @@
+#include "Git/Commands/Remotes/OutputLineHandlers.h"
+
+#include "Models/ProcessOutputHandler.h"
+
+bool appendOutputLine(const QString& line, JobMonitor& monitor) {
+    monitor.appendOutput(line + '\n');
+    return true;
+}
+
+bool appendProgressOrOutputLine(const QString& line, JobMonitor& monitor) {
+    if (updateProgress(line, monitor))
+        return false;
+    return appendOutputLine(line, monitor);
+}
+
+bool appendNonEmptyProgressOrOutputLine(const QString& line, JobMonitor& monitor) {
+    if (line.trimmed().isEmpty())
+        return false;
+    return appendProgressOrOutputLine(line, monitor);
+}

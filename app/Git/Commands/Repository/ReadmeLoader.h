@@ -1,0 +1,16 @@
+#pragma once
+
+// The repository's "README.md" as HTML for the repository browser's details pane.
+
+#include <QString>
+
+#include "Models/GitModule.h"
+#include "Models/GitResult.h"
+
+// The longest README, in user-perceived characters, that is rendered as Markdown.
+inline constexpr qsizetype kReadmeCharacterLimit = 102400;
+
+// notFound when "README.md" in the working tree cannot be read or decoded. The library renders the text
+// with raw HTML escaped; a longer text is cut to the limit and shown escaped as preformatted text, never
+// passed on as HTML.
+GitResult<QString> loadReadme(const GitModule& gitModule);

@@ -1,0 +1,31 @@
+#include "Git/Commands/Submodules/DiscardSubmoduleChangesGitCommand.h"
+
+#include <QDir>
+
+#include "Git/Commands/Remotes/RemoteCommandSupport.h"
+#include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
+
+using RemoteCommandSupport::request;
+
+GitResult<> DiscardSubmoduleChangesGitCommand::execute(const GitModule& gitModule, const QString& path) {
+    const QString folder = QDir(gitModule.path()).filePath(path);
+    const GitResult<std::shared_ptr<const GitModule>> submodule = OpenRepositoryGitCommand::execute(folder);
+    if (!submodule)
+        return gitFailure(submodule.error());
+    // The library finds the repository that holds the folder: when that is the containing one, the folder
+    // is no submodule checkout, and resetting it would throw away the containing repository's changes.
+    if (QDir((*submodule)->path()).canonicalPath() != QDir(folder).canonicalPath())
+        return gitFailure(ResultError::notFound());
+    const QList<std::pair<QString, QStringList>> runs{
+        {(*submodule)->path(), {QStringLiteral("reset"), QStringLiteral("--hard"), QStringLiteral("HEAD")}},
+        {(*submodule)->path(), {QStringLiteral("clean"), QStringLiteral("-f")}},
+        {gitModule.path(),
+         {QStringLiteral("submodule"), QStringLiteral("update"), QStringLiteral("--init"),
+          QStringLiteral("--recursive"), QStringLiteral("--"), path}}};
+    for (const auto& [directory, arguments] : runs) {
+        const GitResponse response = request(directory, arguments).execute(false);
+        if (!response)
+            return response.error().toResult();
+    }
+    return {};
+}

@@ -1,0 +1,117 @@
+#include "Git/Commands/Submodules/UpdateSubmodulesGitCommand.h"
+
+#include <algorithm>
+
+#include <QFileInfo>
+
+#include "Git/Commands/Remotes/RemoteCommandSupport.h"
+#include "Platform/Log.h"
+
+using namespace RemoteCommandSupport;
+
+namespace {
+
+const QStringList& updateArguments() {
+    static const QStringList arguments{QStringLiteral("submodule"), QStringLiteral("update"),
+                                       QStringLiteral("--init"), QStringLiteral("--recursive"),
+                                       QStringLiteral("--progress")};
+    return arguments;
+}
+
+GitResult<> runUpdate(const GitModule& gitModule, const QStringList& arguments, ProcessOutputHandler& handler,
+                      JobMonitor& monitor) {
+    const ExecuteWithCallbackResponse response =
+        request(gitModule.path(), arguments)
+            .executeWithCallback(
+                EnvPairs(), EnvPathMode::brewAndParent,
+                [&](const QString& line) { handler.stdoutLine(line); },
+                [&](const QString& line) { handler.stderrLine(line); }, &monitor);
+    if (isCanceled(monitor))
+        return gitFailure(ResultError::canceled());
+    if (response)
+        return {};
+    if (response.error().is(GitResponseError::Kind::errorExitCode))
+        return gitFailure(ResultError::gitCallbackUnknownError(handler.fullOutput()));
+    return response.error().toResult();
+}
+
+} // namespace
+
+std::vector<Submodule> UpdateSubmodulesGitCommand::selection(const SubmodulesToUpdate& submodules,
+                                                             const std::vector<Submodule>& declared) {
+    const auto isDeclared = [&](const QString& path) {
+        return std::any_of(declared.begin(), declared.end(),
+                           [&](const Submodule& entry) { return entry.path() == path; });
+    };
+    const auto isGiven = [&](const QString& path) {
+        return std::any_of(submodules.submodules.begin(), submodules.submodules.end(),
+                           [&](const auto& pair) { return pair.first.path() == path; });
+    };
+    std::vector<Submodule> result;
+    for (const auto& [submodule, excluded] : submodules.submodules) {
+        if (!excluded && submodule.isActive() && isDeclared(submodule.path()))
+            result.emplace_back(submodule.path(), true);
+    }
+    for (const Submodule& entry : declared) {
+        if (entry.isActive() && !isGiven(entry.path()))
+            result.emplace_back(entry.path(), true);
+    }
+    return result;
+}
+
+GitResult<> UpdateSubmodulesGitCommand::execute(const GitModule& gitModule,
+                                                const SubmodulesToUpdate& submodules,
+                                                const std::optional<QString>& referenceGitDir,
+                                                JobMonitor& monitor) {
+    const GitResult<std::vector<Submodule>> declared = Submodule::readAll(gitModule.gitModulesUrl());
+    if (!declared)
+        return gitFailure(declared.error());
+    const std::vector<Submodule> chosen = selection(submodules, *declared);
+    if (referenceGitDir)
+        return update(gitModule, chosen, *referenceGitDir, monitor);
+    return update(gitModule, std::optional<std::vector<Submodule>>(chosen), monitor);
+}
+
+GitResult<> UpdateSubmodulesGitCommand::update(const GitModule& gitModule,
+                                               const std::optional<std::vector<Submodule>>& submodules,
+                                               JobMonitor& monitor) {
+    if (submodules && submodules->empty())
+        return {};
+    QStringList arguments = updateArguments();
+    arguments << QStringLiteral("--");
+    if (submodules) {
+        for (const Submodule& submodule : *submodules)
+            arguments << submodule.path();
+    }
+    ProcessOutputHandler handler(monitor);
+    return runUpdate(gitModule, arguments, handler, monitor);
+}
+
+GitResult<> UpdateSubmodulesGitCommand::update(const GitModule& gitModule,
+                                               const std::vector<Submodule>& submodules,
+                                               const QString& referenceGitDir, JobMonitor& monitor) {
+    ProcessOutputHandler handler(monitor);
+    for (const Submodule& submodule : submodules) {
+        QStringList arguments = updateArguments();
+        const QString reference = referenceGitDir + QStringLiteral("/modules/") + submodule.path();
+        if (QFileInfo::exists(reference))
+            arguments << QStringLiteral("--reference") << reference;
+        arguments << QStringLiteral("--") << submodule.path();
+        if (GitResult<> outcome = runUpdate(gitModule, arguments, handler, monitor); !outcome)
+            return outcome;
+    }
+    return {};
+}
+
+bool UpdateSubmodulesGitCommand::execute(const GitModule& gitModule, const Submodule& submodule) {
+    const GitResponse response =
+        request(gitModule.path(), {QStringLiteral("submodule"), QStringLiteral("status"),
+                                   QStringLiteral("--"), submodule.path()})
+            .execute(false);
+    if (!response) {
+        TARN_LOG_WARNING("Cannot read the status of submodule '{}': {}", submodule.path(),
+                         response.error().toResultError().description());
+        return false;
+    }
+    return !response->stdOut.startsWith('-');
+}
