@@ -41,6 +41,10 @@ void JobMonitor::setCancelationAction(Action action) {
     Action old;
     std::lock_guard lock(updateLock_);
     old = std::exchange(cancelationActionValue_, std::move(action));
+    // A cancel that came before the work installed its action would otherwise be lost, and the work would
+    // run to its end: an action set on a canceled monitor runs at once, as cancel() would have run it.
+    if (stateValue_ == JobMonitorState::canceled && cancelationActionValue_)
+        cancelationActionValue_();
 }
 
 JobMonitor::Action JobMonitor::progressAction() const {

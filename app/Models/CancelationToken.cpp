@@ -25,6 +25,14 @@ CancelationToken::Action CancelationToken::cancelationAction() const {
 
 void CancelationToken::setCancelationAction(Action action) {
     Action old;
-    std::lock_guard lock(updateLock_);
-    old = std::exchange(cancelationActionValue_, std::move(action));
+    Action lateCancel;
+    {
+        std::lock_guard lock(updateLock_);
+        old = std::exchange(cancelationActionValue_, std::move(action));
+        // A cancel that came before the work installed its action runs the action now, not never.
+        if (isCanceledValue_)
+            lateCancel = cancelationActionValue_;
+    }
+    if (lateCancel)
+        lateCancel();
 }

@@ -105,6 +105,15 @@ TEST_F(ChildProcessTest, AChildEndedBySignalOrKilledIsNeverSuccess) {
     EXPECT_EQ(killed.error().kind(), ProcessError::Kind::canceled);
     EXPECT_FALSE(monitor.cancelationAction());
     EXPECT_EQ(monitor.state(), JobMonitorState::canceled);
+
+    // A job canceled before its run installed the kill action: the child is killed at once, not waited for.
+    JobMonitor early;
+    early.cancel();
+    inner.monitor = &early;
+    inner.stdoutHandler = {};
+    const auto killedEarly = inner.spawn();
+    ASSERT_FALSE(killedEarly);
+    EXPECT_EQ(killedEarly.error().kind(), ProcessError::Kind::canceled);
 }
 
 } // namespace
