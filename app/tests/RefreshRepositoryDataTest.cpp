@@ -173,3 +173,17 @@ TEST_F(RefreshRepositoryDataTest, BrokenGitFlowSettingsAreLoggedAndLeftOut) {
     EXPECT_EQ((*next)->gitFlowSettings()->developBranch, QStringLiteral("develop"));
     EXPECT_EQ((*next)->gitFlowSettings()->versionTag, QStringLiteral("v"));
 }
+
+TEST_F(RefreshRepositoryDataTest, UnreadableStashListIsLoggedAndShownEmpty) {
+    // A stash entry that names a blob instead of a commit.
+    const std::string blob = git(repo_, {"hash-object", "-w", "a.txt"}).substr(0, 40);
+    write_file(repo_ + "/.git/refs/stash", blob + "\n");
+    write_file(repo_ + "/.git/logs/refs/stash",
+               std::string(40, '0') + " " + blob +
+                   " A U Thor <author@example.com> 1700000000 +0000\tWIP on main\n");
+    tarn::test::LogCapture log;
+    auto data = refresh(nullptr, Subdomain::all);
+    ASSERT_TRUE(data.has_value());
+    EXPECT_TRUE((*data)->stashes()->items().empty());
+    EXPECT_EQ(log.linesContaining("Failed to read stashes: ").size(), 1u);
+}
