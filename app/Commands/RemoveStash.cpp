@@ -11,7 +11,5 @@ void RemoveStash::sheetDidEnd(TarnSheetController& sheet,
         if (SheetHost* host = repositoryController.windowSheetHost())
             host->showErrorSheet(*result.resultError());
     }
-    repositoryController.refresh(RepositoryControllerInterface::revisionsSubdomain |
-                                     RepositoryControllerInterface::stashesSubdomain,
-                                 std::nullopt, true);
+    repositoryController.refresh(Subdomain::revisions | Subdomain::stashes, std::nullopt, true);
 }

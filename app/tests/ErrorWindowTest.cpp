@@ -349,7 +349,7 @@ TEST_F(ErrorWindowTest, TagMovedOnTheRemoteIsForceFetched) {
     EXPECT_TRUE(sheet->result.isSuccess()) << sheet->result.resultError()->description().toStdString();
     EXPECT_EQ(git("clone", {"rev-parse", "v1"}), git("remote.git", {"rev-parse", "v1"}));
     ASSERT_EQ(controller->refreshes.size(), 1u);
-    EXPECT_EQ(controller->refreshes[0].subdomains, 0x404u);
+    EXPECT_EQ(controller->refreshes[0].subdomains, Subdomain::revisions | Subdomain::references);
     EXPECT_EQ(controller->revisionListShown, std::vector<bool>{false});
 }
 

@@ -26,7 +26,7 @@ namespace tarn::test {
 class FakeRepositoryController : public RepositoryControllerInterface {
 public:
     struct Refresh {
-        uint32_t subdomains;
+        Subdomain subdomains;
         bool skipStatus;
     };
 
@@ -67,7 +67,7 @@ public:
     std::shared_ptr<const CommitStore> commitStore() const override { return withStore ? store : nullptr; }
     QWidget* view() const override { return nullptr; }
     SheetHost* windowSheetHost() const override { return host; }
-    void refresh(uint32_t subdomains, const std::optional<Sha>&, bool skipStatus) override {
+    void refresh(Subdomain subdomains, const std::optional<Sha>&, bool skipStatus) override {
         refreshes.push_back(Refresh{subdomains, skipStatus});
     }
     void showLocalChanges(bool) override { ++localChangesShown; }

@@ -106,7 +106,7 @@ TEST_F(RemoveStashTest, EveryEndRefreshesRevisionsAndStashesAndOnlyErrorsInAWind
         RemoveStash::sheetDidEnd(sheet, *controller);
         EXPECT_EQ(provider->shown.size(), c.errorsShown);
         ASSERT_EQ(controller->refreshes.size(), 1u);
-        EXPECT_EQ(controller->refreshes[0].subdomains, 12u);
+        EXPECT_EQ(controller->refreshes[0].subdomains, Subdomain::revisions | Subdomain::stashes);
         EXPECT_TRUE(controller->refreshes[0].skipStatus);
     }
 }

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "Models/Sha.h"
+#include "Models/Subdomain.h"
 
 #include "Extensions/Bt/CommitStore.h"
 class GitModule;
@@ -20,11 +21,6 @@ class SheetHost;
 
 class RepositoryControllerInterface {
 public:
-    // The bits of the model parts that a refresh reloads.
-    static constexpr uint32_t revisionsSubdomain = 0x4;
-    static constexpr uint32_t stashesSubdomain = 0x8;
-    static constexpr uint32_t referencesSubdomain = 0x400;
-
     virtual ~RepositoryControllerInterface() = default;
 
     // The repository's module and its two settings snapshots; the notification bar replaces the
@@ -42,7 +38,7 @@ public:
 
     // Reloads the parts in subdomains as a job of the tab; with skipStatus the working-tree status is
     // left out. select is the commit to select afterwards.
-    virtual void refresh(uint32_t subdomains, const std::optional<Sha>& select, bool skipStatus) = 0;
+    virtual void refresh(Subdomain subdomains, const std::optional<Sha>& select, bool skipStatus) = 0;
     // Shows the local changes in place of the commit list; focus moves to the commit message.
     virtual void showLocalChanges(bool focus) = 0;
     virtual void showRevisionList(bool selectHead) = 0;

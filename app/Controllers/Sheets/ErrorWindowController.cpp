@@ -40,7 +40,8 @@ namespace {
 const QString kIdentityRequest = QStringLiteral("*** Please tell me who you are");
 const QString kNotPermitted = QStringLiteral("Operation not permitted (os error 1)");
 const QString kContactSupport = QStringLiteral("Please contact Tarn support");
-// The address the licence text invites the user to write to; a setting, so that a distributor can name its own.
+// The address the licence text invites the user to write to; a setting, so that a distributor can name its
+// own.
 QString supportEmailAddress() {
     return UserDefaults::standard()
         .stringForKey(QStringLiteral("supportEmailAddress"))
@@ -519,9 +520,8 @@ void ErrorWindowController::firstButtonClicked() {
                         return;
                     weakSelf->finishWith(result);
                     if (RepositoryControllerInterface* repository = weakMain->repositoryController()) {
-                        repository->refresh(RepositoryControllerInterface::revisionsSubdomain |
-                                                RepositoryControllerInterface::referencesSubdomain,
-                                            std::nullopt, false);
+                        repository->refresh(Subdomain::revisions | Subdomain::references, std::nullopt,
+                                            false);
                         repository->showRevisionList(false);
                     }
                 });
