@@ -17,7 +17,8 @@ public:
 
     // Not collapse-all, nothing toggled; made once.
     static const std::shared_ptr<const CollapseState>& empty() {
-        static const auto instance = std::make_shared<const CollapseState>(false, std::unordered_set<OidHandle>{});
+        static const auto instance =
+            std::make_shared<const CollapseState>(false, std::unordered_set<OidHandle>{});
         return instance;
     }
 

@@ -1,0 +1,151 @@
+#include "Commands/RepositoryControllerCommands/RefreshFileStatusCommand.h"
+
+#include <QSet>
+
+#include "Controllers/Repository/RepositoryController.h"
+#include "Git/Commands/RepositoryStatus/GetChangedFilesGitCommand.h"
+#include "Jobs/JobQueue.h"
+#include "Platform/MainThread.h"
+
+namespace {
+
+QChar changeLetter(ChangedFile::ChangeType type) {
+    using T = ChangedFile::ChangeType;
+    switch (type) {
+    case T::modified:
+        return QLatin1Char('M');
+    case T::added:
+        return QLatin1Char('A');
+    case T::deleted:
+        return QLatin1Char('D');
+    case T::ignored:
+        return QLatin1Char('I');
+    case T::renamed:
+        return QLatin1Char('R');
+    case T::copied:
+        return QLatin1Char('C');
+    case T::unmerged:
+        return QLatin1Char('U');
+    case T::typeChanged:
+        return QLatin1Char('T');
+    case T::unknown:
+        break;
+    }
+    return QLatin1Char('?');
+}
+
+std::shared_ptr<const RepositoryStatus> merged(const RepositoryStatus& base, const QStringList& paths,
+                                               const GetChangedFilesGitCommand::ChangedFilesCollection& fresh,
+                                               JobMonitor& trace) {
+    auto staged = RefreshFileStatusCommand::compareStatus(base.staged(), paths, fresh.staged, trace);
+    auto unstaged = RefreshFileStatusCommand::compareStatus(base.unstaged(), paths, fresh.unstaged, trace);
+    const int64_t count = ChangedFile::changedFilesCount(staged, unstaged);
+    return std::make_shared<const RepositoryStatus>(base.repositoryState(), std::move(staged),
+                                                    std::move(unstaged), count);
+}
+
+} // namespace
+
+QString RefreshFileStatusCommand::traceLine(const ChangedFile& file) {
+    const QChar letter = changeLetter(file.changeType());
+    if (file.staged())
+        return QLatin1Char(' ') + letter + QLatin1Char(' ') + file.path();
+    return letter + QStringLiteral("  ") + file.path();
+}
+
+RefreshFileStatusCommand::Files RefreshFileStatusCommand::compareStatus(const Files& old,
+                                                                        const QStringList& paths,
+                                                                        const Files& fresh,
+                                                                        JobMonitor& trace) {
+    QString text = QStringLiteral("Old:\n");
+    for (const auto& file : old)
+        text += traceLine(*file) + QLatin1Char('\n');
+    text += QStringLiteral("\nRequest:\n");
+    for (const QString& path : paths)
+        text += path + QLatin1Char('\n');
+    text += QStringLiteral("\nResponse:\n");
+    for (const auto& file : fresh)
+        text += traceLine(*file) + QLatin1Char('\n');
+    text += QStringLiteral("\nRefreshed:\n");
+
+    const QSet<QString> requested(paths.begin(), paths.end());
+    Files result;
+    size_t i = 0;
+    size_t j = 0;
+    while (i < old.size()) {
+        const auto order =
+            j < fresh.size() ? ChangedFile::compare(*old[i], *fresh[j]) : std::strong_ordering::less;
+        if (j >= fresh.size() || order < 0) {
+            if (requested.contains(old[i]->path()))
+                text += QStringLiteral("- ") + traceLine(*old[i]) + QLatin1Char('\n');
+            else
+                result.push_back(old[i]);
+            ++i;
+        } else if (order == 0) {
+            result.push_back(old[i]);
+            ++i;
+            ++j;
+        } else {
+            text += QStringLiteral("+ ") + traceLine(*fresh[j]) + QLatin1Char('\n');
+            result.push_back(fresh[j]);
+            ++j;
+        }
+    }
+    for (; j < fresh.size(); ++j) {
+        text += QStringLiteral("+ ") + traceLine(*fresh[j]) + QLatin1Char('\n');
+        result.push_back(fresh[j]);
+    }
+    text += QStringLiteral("\nResult:\n");
+    for (const auto& file : result)
+        text += traceLine(*file) + QLatin1Char('\n');
+    trace.appendOutput(text);
+    return result;
+}
+
+void RefreshFileStatusCommand::execute(const std::shared_ptr<RepositoryController>& controller,
+                                       const QStringList& paths) const {
+    if (!controller->gitModule() || !controller->repositoryData() || !controller->repositoryStatus() ||
+        paths.isEmpty())
+        return;
+    const std::shared_ptr<JobQueue> queue = controller->jobQueue();
+    if (!queue)
+        return;
+    std::weak_ptr<RepositoryController> weakController = controller;
+    std::weak_ptr<const RepositoryData> weakData = controller->repositoryData();
+    std::weak_ptr<const RepositoryStatus> weakStatus = controller->repositoryStatus();
+    auto gitModule = controller->gitModule();
+    const bool showIgnoredFiles = controller->showIgnoredFiles();
+
+    queue->schedule(Job::create(
+        QStringLiteral("Refresh changed files"), Job::Flags{},
+        [weakController, weakData, weakStatus, gitModule, paths, showIgnoredFiles](JobMonitor& monitor) {
+            const auto data = weakData.lock();
+            const auto status = weakStatus.lock();
+            if (!data || !status)
+                return;
+            auto fresh = GetChangedFilesGitCommand{}.execute(*gitModule, paths, data->submodules()->items(),
+                                                             showIgnoredFiles);
+            GitResult<std::shared_ptr<const RepositoryStatus>> result = gitFailure(ResultError::unknown());
+            if (fresh)
+                result = merged(*status, paths, **fresh, monitor);
+            else
+                result = gitFailure(fresh.error());
+            runOnMain([weakController, status, paths, fresh, result, monitor = monitor.shared_from_this()] {
+                const auto controller = weakController.lock();
+                if (!controller)
+                    return;
+                if (!result) {
+                    controller->showErrorSheet(result.error());
+                    controller->refresh(Subdomain::repositoryStatusAndChangedFiles, std::nullopt, false);
+                    return;
+                }
+                // A status applied since this job started is newer than the one merged into: the fresh
+                // paths go into that one instead, so that its other entries are not set back.
+                const auto& current = controller->repositoryStatus();
+                if (current && current != status)
+                    controller->updateRepositoryStatus(merged(*current, paths, **fresh, *monitor));
+                else
+                    controller->updateRepositoryStatus(*result);
+            });
+        }));
+}

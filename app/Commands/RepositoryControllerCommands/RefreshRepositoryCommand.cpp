@@ -1,0 +1,290 @@
+#include "Commands/RepositoryControllerCommands/RefreshRepositoryCommand.h"
+
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+
+#include "Controllers/Repository/RepositoryController.h"
+#include "Extensions/Foundation/FileManagerExtensions.h"
+#include "Extensions/Stopwatch.h"
+#include "Git/Commands/RepositoryStatus/GetChangedFilesGitCommand.h"
+#include "Git/Commands/RepositoryStatus/GetRepositoryStateGitCommand.h"
+#include "Git/Commands/RepositoryStatus/RefreshRepositoryDataGitCommand.h"
+#include "Jobs/JobQueue.h"
+#include "Platform/Log.h"
+#include "Platform/MainThread.h"
+#include "Platform/UserDefaults.h"
+
+namespace {
+
+// The main-thread steps of one job: the job waits until every step it posted has run. A canceled job
+// ends without waiting, so the count outlives it.
+class MainThreadSteps {
+public:
+    void post(std::function<void()> step) {
+        {
+            std::lock_guard lock(state_->mutex);
+            ++state_->pending;
+        }
+        runOnMain([state = state_, step = std::move(step)] {
+            step();
+            std::lock_guard lock(state->mutex);
+            --state->pending;
+            state->done.notify_all();
+        });
+    }
+    void wait() {
+        std::unique_lock lock(state_->mutex);
+        state_->done.wait(lock, [this] { return state_->pending == 0; });
+    }
+
+private:
+    struct State {
+        std::mutex mutex;
+        std::condition_variable done;
+        int pending = 0;
+    };
+    std::shared_ptr<State> state_ = std::make_shared<State>();
+};
+
+bool isUnmerged(const ChangedFile& file) {
+    using S = ChangedFile::Status;
+    const S index = file.indexStatus();
+    const S worktree = file.worktreeStatus();
+    return (index == S::added && (worktree == S::added || worktree == S::unmerged)) ||
+           (index == S::unmerged &&
+            (worktree == S::added || worktree == S::deleted || worktree == S::unmerged)) ||
+           (index == S::deleted && (worktree == S::deleted || worktree == S::unmerged));
+}
+
+// What one job captured from its controller when it was scheduled.
+struct Capture {
+    std::weak_ptr<RefreshRepositoryCommand> command;
+    std::weak_ptr<RepositoryController> controller;
+    bool dataFirst = false;
+    Subdomain pending;
+    std::shared_ptr<const GitModule> gitModule;
+    std::weak_ptr<const RepositoryStatus> previousStatus;
+    std::weak_ptr<const RepositoryData> previousData;
+    bool hideUntrackedFiles = false;
+    bool showIgnoredFiles = false;
+    std::shared_ptr<CommitStore> commitStore;
+    bool showReflog = false;
+    std::vector<OidHandle> requiredHandles;
+    std::shared_ptr<const RepositoryConfig> repositoryConfig;
+    std::shared_ptr<const WorktreeConfig> worktreeConfig;
+    std::optional<RevisionSelectionRequest> select;
+    UserDefaults* defaults = nullptr;
+    // The job itself, known once it was made.
+    std::shared_ptr<std::weak_ptr<Job>> job;
+};
+
+class RefreshJob {
+public:
+    RefreshJob(const Capture& capture, JobMonitor& monitor)
+        : c_(capture)
+        , monitor_(monitor)
+        , sharedMonitor_(monitor.shared_from_this()) {}
+
+    void run() {
+        if (c_.command.expired() || canceled())
+            return;
+        const auto previousData = c_.previousData.lock();
+        const auto previousStatus = c_.previousStatus.lock();
+        Subdomain parts = c_.pending;
+        if (!c_.dataFirst) {
+            refreshStatus(parts, previousData, previousStatus);
+            refreshData(previousData);
+        } else {
+            const auto produced = refreshData(previousData);
+            if (previousData && produced &&
+                previousData->references()->headOidHandle() != produced->references()->headOidHandle())
+                parts.insert(Subdomain::changedFiles);
+            refreshStatus(parts, produced, previousStatus);
+        }
+        if (canceled()) {
+            TARN_LOG_INFO("RefreshRepository canceled");
+            return;
+        }
+        steps_.post([command = c_.command, job = c_.job] {
+            const auto strong = command.lock();
+            const auto self = job->lock();
+            // Only this job's own entry is cleared: a newer job must stay cancelable.
+            if (strong && self && strong->activeRefreshJob() == self)
+                strong->activeRefreshJobCleared();
+        });
+        steps_.wait();
+    }
+
+private:
+    bool canceled() const { return monitor_.state() == JobMonitorState::canceled; }
+
+    void refreshStatus(Subdomain parts, const std::shared_ptr<const RepositoryData>& source,
+                       const std::shared_ptr<const RepositoryStatus>& previousStatus) {
+        if (!parts.intersects(Subdomain::repositoryStatusAndChangedFiles) || canceled())
+            return;
+        const Stopwatch stopwatch(QStringLiteral("GetRepositoryStatusGitCommand"));
+        const std::vector<Submodule> submodules =
+            source ? source->submodules()->items() : std::vector<Submodule>{};
+        GitResult<std::shared_ptr<const RepositoryStatus>> result = gitFailure(ResultError::unknown());
+        auto files = GetChangedFilesGitCommand{}.execute(*c_.gitModule, submodules, c_.hideUntrackedFiles,
+                                                         c_.showIgnoredFiles, &monitor_);
+        if (!files) {
+            result = gitFailure(files.error());
+        } else {
+            GitResult<RepositoryState> state = gitFailure(ResultError::unknown());
+            if (previousStatus && !parts.contains(Subdomain::repositoryStatus)) {
+                state = previousStatus->repositoryState();
+            } else {
+                RepositoryStatus::ChangedFiles unmerged;
+                for (const auto& file : (*files)->unstaged) {
+                    if (isUnmerged(*file))
+                        unmerged.push_back(file);
+                }
+                state = GetRepositoryStateGitCommand::execute(*c_.gitModule, unmerged, *c_.commitStore);
+            }
+            if (!state)
+                result = gitFailure(state.error());
+            else
+                result = std::make_shared<const RepositoryStatus>(
+                    std::move(*state), (*files)->staged, (*files)->unstaged,
+                    ChangedFile::changedFilesCount((*files)->staged, (*files)->unstaged));
+        }
+        stopwatch.traceElapsedTime();
+        if (canceled())
+            return;
+        steps_.post([controller = c_.controller, monitor = sharedMonitor_, result = std::move(result)] {
+            const auto strong = controller.lock();
+            if (!strong || monitor->state() == JobMonitorState::canceled)
+                return;
+            if (result) {
+                TARN_LOG_INFO("Refresh '{}' status. Updated ({} files)", strong->tabName(),
+                              (*result)->changedFilesCount());
+                strong->updateRepositoryStatus(*result);
+                strong->invalidatedSubdomains.remove(Subdomain::repositoryStatusAndChangedFiles);
+            } else {
+                TARN_LOG_ERROR("Repository Status failed: {}", result.error().description());
+                if (!strong->closeTabsIfRepositoryMissing())
+                    strong->showErrorSheet(result.error());
+            }
+        });
+    }
+
+    // The snapshot the status step takes its submodules from: the new one, the previous one when nothing
+    // was read or the read was canceled, none when the read failed.
+    std::shared_ptr<const RepositoryData>
+    refreshData(const std::shared_ptr<const RepositoryData>& previousData) {
+        if (!c_.pending.intersects(Subdomain::repositoryData) || canceled())
+            return previousData;
+        auto result = RefreshRepositoryDataGitCommand::execute(
+            *c_.gitModule, c_.showReflog, previousData, c_.requiredHandles, c_.pending, *c_.repositoryConfig,
+            *c_.worktreeConfig, *c_.commitStore, monitor_, *c_.defaults);
+        if (canceled())
+            return previousData;
+        if (!result) {
+            steps_.post([controller = c_.controller, error = result.error()] {
+                const auto strong = controller.lock();
+                if (strong && !strong->closeTabsIfRepositoryMissing())
+                    strong->showErrorSheet(error);
+            });
+            return nullptr;
+        }
+        if (previousData && *result == previousData) {
+            steps_.post([controller = c_.controller, monitor = sharedMonitor_] {
+                const auto strong = controller.lock();
+                if (strong && monitor->state() != JobMonitorState::canceled)
+                    strong->invalidatedSubdomains.remove(Subdomain::repositoryData);
+            });
+            return previousData;
+        }
+        steps_.post([controller = c_.controller, monitor = sharedMonitor_, data = *result,
+                     worktreeConfig = c_.worktreeConfig, select = c_.select] {
+            const auto strong = controller.lock();
+            if (!strong || monitor->state() == JobMonitorState::canceled)
+                return;
+            TARN_LOG_INFO("Refresh '{}' data. Updated", strong->tabName());
+            saveMigratedFilter(*strong, *data, *worktreeConfig);
+            strong->reloadRevisionList(data, select);
+            strong->invalidatedSubdomains.remove(Subdomain::repositoryData);
+        });
+        return *result;
+    }
+
+    // The references may have migrated the worktree's filter list on the first load; the settings file
+    // then learns the new list.
+    static void saveMigratedFilter(RepositoryController& controller, const RepositoryData& data,
+                                   const WorktreeConfig& captured) {
+        const QStringList& filter = data.references()->filter()->filterReferences();
+        const auto& gitModule = controller.gitModule();
+        if (filter == captured.filterReferences() || !gitModule)
+            return;
+        const WorktreeConfig::Loaded loaded = WorktreeConfig::loadFromDisk(*gitModule);
+        WorktreeConfig::Fields fields = loaded.config->fields();
+        fields.filterReferences = filter;
+        auto copy = std::make_shared<const WorktreeConfig>(std::move(fields));
+        std::shared_ptr<const WorktreeConfig> kept = copy;
+        if (loaded.canSave) {
+            if (*copy == *loaded.config) {
+                kept = loaded.config;
+            } else if (auto saved = copy->save(*gitModule); !saved) {
+                TARN_LOG_ERROR("Failed to save the worktree settings: {}", saved.error().description());
+            }
+        }
+        controller.settings().worktreeConfig = std::move(kept);
+        controller.settings().worktreeSettingsUpdateTime =
+            FileManager::modificationDate(gitModule->worktreeConfigUrl());
+    }
+
+    const Capture& c_;
+    JobMonitor& monitor_;
+    std::shared_ptr<JobMonitor> sharedMonitor_;
+    MainThreadSteps steps_;
+};
+
+} // namespace
+
+RefreshRepositoryCommand::RefreshRepositoryCommand()
+    : defaults_(nullptr) {}
+
+void RefreshRepositoryCommand::activeRefreshJobCleared() {
+    activeRefreshJob_.reset();
+}
+
+void RefreshRepositoryCommand::execute(const std::shared_ptr<RepositoryController>& controller,
+                                       std::vector<OidHandle> requiredHandles,
+                                       std::optional<RevisionSelectionRequest> select, bool dataFirst) {
+    controller->reloadSettingsIfChanged();
+    if (!controller->gitModule() || !controller->repositoryConfig() || !controller->worktreeConfig() ||
+        !controller->commitStore())
+        return;
+    const std::shared_ptr<JobQueue> queue = controller->jobQueue();
+    if (!queue)
+        return;
+
+    Capture capture;
+    capture.command = weak_from_this();
+    capture.controller = controller;
+    capture.dataFirst = dataFirst;
+    capture.pending = controller->invalidatedSubdomains;
+    capture.gitModule = controller->gitModule();
+    capture.previousStatus = controller->repositoryStatus();
+    capture.previousData = controller->repositoryData();
+    capture.hideUntrackedFiles = controller->worktreeConfig()->hideUntrackedFiles();
+    capture.showIgnoredFiles = controller->showIgnoredFiles();
+    capture.commitStore = controller->commitStore();
+    capture.showReflog = controller->showReflogInRevisionList;
+    capture.requiredHandles = std::move(requiredHandles);
+    capture.repositoryConfig = controller->repositoryConfig();
+    capture.worktreeConfig = controller->worktreeConfig();
+    capture.select = std::move(select);
+    capture.defaults = defaults_ ? defaults_ : &UserDefaults::standard();
+    capture.job = std::make_shared<std::weak_ptr<Job>>();
+
+    if (activeRefreshJob_)
+        activeRefreshJob_->monitor().cancel();
+    auto job = Job::create(QStringLiteral("Refresh Repository"), Job::Flags{},
+                           [capture](JobMonitor& monitor) { RefreshJob(capture, monitor).run(); });
+    *capture.job = job;
+    activeRefreshJob_ = job;
+    queue->schedule(job);
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+// What the commit list should select once a refresh has delivered its snapshot: commits named by their
+// commit-store handle or by their id. Passed through the refresh unchanged.
+
+#include <variant>
+#include <vector>
+
+#include "Models/Sha.h"
+#include "bt.h"
+
+struct RevisionSelectionRequest {
+    std::vector<std::variant<OidHandle, Sha>> commits;
+};

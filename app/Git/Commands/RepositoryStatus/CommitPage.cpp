@@ -1,0 +1,73 @@
+#include "Git/Commands/RepositoryStatus/CommitPage.h"
+
+#include "Extensions/Bt/BtResultExtensions.h"
+#include "Extensions/Stopwatch.h"
+#include "Git/Commands/GetRevisionStorageGitCommand.h"
+#include "Git/Commands/Revision/CreateCommitIteratorGitCommand.h"
+#include "Platform/UserDefaults.h"
+
+int64_t CommitPageLoading::batchCount(int64_t maxCommitCount) {
+    if (maxCommitCount <= 1)
+        return 1;
+    return (maxCommitCount - 1) / static_cast<int64_t>(batchSize) + 1;
+}
+
+int64_t CommitPageLoading::maxCommitCount(const UserDefaults& defaults) {
+    const QString key = QStringLiteral("maxCommitCount");
+    return defaults.hasValueForKey(key) ? defaults.integerForKey(key) : defaultMaxCommitCount;
+}
+
+std::vector<OidHandle> CommitPageLoading::targetHandles(const std::vector<OidHandle>& requiredHandles,
+                                                        const RepositoryReferences& references) {
+    std::vector<OidHandle> targets = requiredHandles;
+    if (const auto head = references.headOidHandle())
+        targets.push_back(*head);
+    return targets;
+}
+
+GitResult<CommitPage> CommitPageLoading::load(const GitModule& gitModule,
+                                              const RepositoryReferences& references, bool topoOrder,
+                                              bool showReflog, const std::vector<OidHandle>& requiredHandles,
+                                              const CommitStore& commitStore, JobMonitor& monitor,
+                                              int64_t maxCommitCount) {
+    auto iterator = CreateCommitIteratorGitCommand::execute(gitModule, *references.referenceStorage(),
+                                                            topoOrder, showReflog, commitStore);
+    if (!iterator)
+        return gitFailure(iterator.error());
+
+    const std::vector<OidHandle> targets = targetHandles(requiredHandles, references);
+    const int64_t batches = batchCount(maxCommitCount);
+    const Stopwatch stopwatch(QStringLiteral("bt GetRevisionStorageGitCommand ") + QString::number(batches));
+
+    // The token lives exactly as long as the monitor's cancel action that triggers it.
+    BtCancellationToken token = bt_cancellation_token_new();
+    monitor.setCancelationAction([&token] { bt_cancellation_token_cancel(&token); });
+    // A cancel that came before the action was in place would otherwise be lost.
+    if (monitor.state() == JobMonitorState::canceled)
+        bt_cancellation_token_cancel(&token);
+
+    const BtCommitIterator start = *(*iterator)->handle();
+    BtCommitBatch batch{};
+    BtCommitIterator next{};
+    const BtResult code =
+        bt_commit_iterator_fetch(&start, batchSize, static_cast<uint64_t>(batches), targets.data(),
+                                 targets.size(), commitStore.handle(), &token, &batch, &next);
+    GitResult<CommitPage> result = gitFailure(ResultError::unknown());
+    if (code == BT_RESULT_SUCCESS) {
+        auto storage = GetRevisionStorageGitCommand::makeStorage(batch, (*iterator)->timestamp());
+        bt_commit_batch_free(&batch);
+        auto nextIterator = std::make_shared<const CommitIterator>(next);
+        if (storage)
+            result = CommitPage{std::move(nextIterator), std::move(*storage)};
+        else
+            result = gitFailure(storage.error());
+    } else {
+        result = gitFailure(toResult(code));
+    }
+
+    monitor.setCancelationAction({});
+    bt_cancellation_token_free(&token);
+    iterator->reset();
+    stopwatch.logElapsed();
+    return result;
+}

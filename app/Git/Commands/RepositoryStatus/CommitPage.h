@@ -1,0 +1,49 @@
+#pragma once
+
+// The first page of a tab's commit list: the library's commit iterator over the repository's references,
+// fetched far enough for the configured maximum and for every commit the caller must see, and the fetched
+// commits as a RevisionStorage. The iterator's state after the fetch lets the commit list continue later.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "Extensions/Bt/CommitIterator.h"
+#include "Extensions/Bt/CommitStore.h"
+#include "Jobs/JobMonitor.h"
+#include "Models/GitModule.h"
+#include "Models/GitResult.h"
+#include "Models/RepositoryReferences.h"
+#include "Models/RevisionStorage.h"
+
+class UserDefaults;
+
+struct CommitPage {
+    // Continues after the last commit of revisionStorage.
+    std::shared_ptr<const CommitIterator> commitIterator;
+    std::shared_ptr<const RevisionStorage> revisionStorage;
+};
+
+namespace CommitPageLoading {
+
+// Commits per batch of the library's fetch.
+inline constexpr uint64_t batchSize = 10000;
+// What "maxCommitCount" gives when it was never set nor registered.
+inline constexpr int64_t defaultMaxCommitCount = 100000;
+
+// Batches of batchSize that cover maxCommitCount commits; at least 1.
+int64_t batchCount(int64_t maxCommitCount);
+// The user default "maxCommitCount".
+int64_t maxCommitCount(const UserDefaults& defaults);
+// requiredHandles in their order, then HEAD's commit when the references have one.
+std::vector<OidHandle> targetHandles(const std::vector<OidHandle>& requiredHandles,
+                                     const RepositoryReferences& references);
+
+// Creates the iterator and fetches the page. While the fetch runs, canceling the monitor stops it inside
+// the library (canceled); the monitor holds no cancel action afterwards. Timed as
+// "bt GetRevisionStorageGitCommand " followed by the batch count.
+GitResult<CommitPage> load(const GitModule& gitModule, const RepositoryReferences& references, bool topoOrder,
+                           bool showReflog, const std::vector<OidHandle>& requiredHandles,
+                           const CommitStore& commitStore, JobMonitor& monitor, int64_t maxCommitCount);
+
+} // namespace CommitPageLoading

@@ -1,0 +1,276 @@
+#include "Git/Commands/RepositoryStatus/RefreshRepositoryDataGitCommand.h"
+
+#include <QDir>
+#include <QFile>
+
+#include "Extensions/Stopwatch.h"
+#include "Git/Commands/RepositoryStatus/CommitPage.h"
+#include "Git/Commands/RepositoryStatus/ReferenceLoading.h"
+#include "Git/Commands/RepositoryStatus/UpstreamStatusComputation.h"
+#include "Git/Commands/Stashes/GetStashesGitCommand.h"
+#include "Git/Commands/Worktrees/GetWorktreesGitCommand.h"
+#include "Platform/Log.h"
+
+namespace {
+
+std::optional<QDateTime> asDateTime(const std::optional<FileTime>& time) {
+    if (!time)
+        return std::nullopt;
+    return time->toDateTime();
+}
+
+bool sameWorktrees(const RepositoryWorktrees& left, const RepositoryWorktrees& right) {
+    return left.primaryWorktree() == right.primaryWorktree() && left.items() == right.items();
+}
+
+bool sameStashItems(const RepositoryStashes& left, const RepositoryStashes& right) {
+    return left == right;
+}
+
+// Logs how long the refresh took on every way out.
+struct TraceOnExit {
+    Stopwatch stopwatch;
+    ~TraceOnExit() { stopwatch.traceElapsedTime(); }
+};
+
+} // namespace
+
+bool RefreshRepositoryDataGitCommand::isLowercaseHexString(const QString& text) {
+    if (text.size() != 40)
+        return false;
+    return std::all_of(text.begin(), text.end(), [](QChar c) {
+        return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
+               (c >= QLatin1Char('a') && c <= QLatin1Char('f'));
+    });
+}
+
+std::optional<QString> RefreshRepositoryDataGitCommand::readRebasedBranchName(const GitModule& gitModule) {
+    const QDir gitDir(gitModule.worktreeOrCommonGitDir());
+    for (const char* folder : {"rebase-merge", "rebase-apply"}) {
+        QFile file(gitDir.filePath(QString::fromLatin1(folder) + QStringLiteral("/head-name")));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QString text = QString::fromUtf8(file.readAll()).trimmed();
+        if (text.startsWith(QLatin1String("refs/heads/")))
+            return text;
+    }
+    return std::nullopt;
+}
+
+GitResult<std::shared_ptr<const RepositoryData>> RefreshRepositoryDataGitCommand::execute(
+    const GitModule& gitModule, bool showReflog, const std::shared_ptr<const RepositoryData>& previousData,
+    const std::vector<OidHandle>& requiredHandles, Subdomain subdomains,
+    const RepositoryConfig& repositoryConfig, const WorktreeConfig& worktreeConfig,
+    const CommitStore& commitStore, JobMonitor& monitor, UserDefaults& defaults) {
+    const TraceOnExit trace{Stopwatch(QStringLiteral("RefreshRepositoryDataGitCommand"))};
+    const RepositoryData* previous = previousData.get();
+    const auto canceled = [&] { return monitor.state() == JobMonitorState::canceled; };
+
+    if (canceled())
+        return gitFailure(ResultError::canceled());
+
+    // Git configuration.
+    const QString gitConfigPath = gitModule.gitConfigUrl();
+    const std::optional<FileTime> gitConfigDate = FileManager::modificationDate(gitConfigPath);
+    const bool gitConfigUnchanged = previous && gitConfigDate == previous->gitConfigUpdateTime();
+    std::shared_ptr<const GitConfig> gitConfig;
+    if (gitConfigUnchanged) {
+        gitConfig = previous->gitConfig();
+    } else {
+        auto read = GitConfig::open(gitConfigPath);
+        if (!read)
+            return gitFailure(read.error());
+        gitConfig = *read;
+        if (previous && *gitConfig == *previous->gitConfig())
+            gitConfig = previous->gitConfig();
+    }
+
+    // Remotes.
+    std::shared_ptr<const RepositoryRemotes> remotes;
+    if (previous && (!subdomains.contains(Subdomain::remotes) || gitConfigUnchanged)) {
+        remotes = previous->remotes();
+    } else {
+        remotes = std::make_shared<const RepositoryRemotes>(*gitConfig);
+        if (previous && remotes->items() == previous->remotes()->items())
+            remotes = previous->remotes();
+    }
+
+    // Bug-tracker rules and custom commands.
+    std::shared_ptr<const BugtrackerCollection> bugtrackers =
+        !previous || subdomains.contains(Subdomain::bugTrackerSettings)
+            ? getBugtrackerDefinitions(gitModule, *remotes, repositoryConfig.showBugtrackerLinks())
+            : previous->bugtrackers();
+    std::shared_ptr<const CustomCommands> customCommands =
+        !previous || subdomains.contains(Subdomain::customCommands) ? loadRepositoryCustomCommands(gitModule)
+                                                                    : previous->customCommands();
+
+    // Stashes.
+    const bool showStashes = !worktreeConfig.hideStashes();
+    std::shared_ptr<const RepositoryStashes> stashes;
+    if (!previous || subdomains.contains(Subdomain::stashes)) {
+        auto entries = GetStashesGitCommand::execute(gitModule, commitStore);
+        if (!entries) {
+            // An unreadable stash list must not pass for one without stashes unnoticed.
+            TARN_LOG_ERROR("Failed to read stashes: {}", entries.error().description());
+            stashes = RepositoryStashes::empty();
+        } else if (!previous) {
+            stashes = std::make_shared<const RepositoryStashes>(std::move(*entries));
+        } else {
+            auto read =
+                std::make_shared<const RepositoryStashes>(std::move(*entries), previous->stashes()->gen());
+            stashes = sameStashItems(*read, *previous->stashes()) ? previous->stashes() : std::move(read);
+        }
+    } else if (showStashes != previous->showStashesInRevisionList()) {
+        stashes = std::make_shared<const RepositoryStashes>(previous->stashes()->items(),
+                                                            previous->stashes()->gen());
+    } else {
+        stashes = previous->stashes();
+    }
+
+    // References.
+    const std::optional<QString> rebasedBranchName = readRebasedBranchName(gitModule);
+    auto references = ReferenceLoading::loadRepositoryReferences(
+        gitModule, *gitConfig, worktreeConfig, repositoryConfig, rebasedBranchName,
+        previous ? previous->references() : nullptr, commitStore);
+    if (!references)
+        return gitFailure(references.error());
+
+    if (canceled())
+        return gitFailure(ResultError::canceled());
+
+    // Submodules.
+    const std::optional<FileTime> modulesDate = FileManager::modificationDate(gitModule.gitModulesUrl());
+    std::shared_ptr<const SubmoduleStorage> submodules;
+    if (previous && (!subdomains.contains(Subdomain::submodules) ||
+                     asDateTime(modulesDate) == previous->submodules()->updateTime())) {
+        submodules = previous->submodules();
+    } else {
+        auto read = Submodule::readAll(gitModule.gitModulesUrl());
+        submodules = read
+                         ? std::make_shared<const SubmoduleStorage>(std::move(*read), asDateTime(modulesDate))
+                         : std::make_shared<const SubmoduleStorage>(std::vector<Submodule>{}, std::nullopt);
+    }
+
+    // Worktrees.
+    std::shared_ptr<const RepositoryWorktrees> worktrees;
+    if (previous && !subdomains.contains(Subdomain::worktrees)) {
+        worktrees = previous->worktrees();
+    } else {
+        auto read = GetWorktreesGitCommand::execute(gitModule, *gitConfig);
+        if (!read) {
+            worktrees = RepositoryWorktrees::empty();
+        } else if (previous && sameWorktrees(**read, *previous->worktrees())) {
+            worktrees = previous->worktrees();
+        } else {
+            worktrees = *read;
+            if (!worktrees->items().empty())
+                defaults.set(QStringLiteral("showWorktrees"), true);
+        }
+    }
+
+    // Git-flow settings.
+    std::optional<GitFlowSettings> gitFlowSettings;
+    if (previous && (!subdomains.contains(Subdomain::gitFlowSettings) || gitConfigUnchanged)) {
+        gitFlowSettings = previous->gitFlowSettings();
+    } else {
+        auto read = GitFlowSettings::read(*gitConfig);
+        if (read)
+            gitFlowSettings = std::move(*read);
+        else
+            TARN_LOG_AS(::spdlog::level::warn, "execute(_:_:_:_:_:_:_:_:_:)",
+                        "Failed to read gitflow settings: {}", read.error().description());
+    }
+
+    // Git LFS.
+    const std::optional<FileTime> hookDate = FileManager::modificationDate(
+        QDir(gitModule.commonGitDir()).filePath(QStringLiteral("hooks/pre-push")));
+    const bool gitLfsInitialized = previous && previous->gitLfsUpdateTime() == hookDate
+                                       ? previous->gitLfsInitialized()
+                                       : isGitLfsHookInstalled(gitModule);
+
+    const QString topoKey = QStringLiteral("useTopologicalCommitOrder");
+    const bool topoOrder = defaults.hasValueForKey(topoKey) ? defaults.boolForKey(topoKey) : true;
+    const QDateTime now = QDateTime::currentDateTime();
+
+    if (previous && now.date() == previous->lastUpdateTime().toLocalTime().date() &&
+        *gitConfig == *previous->gitConfig() && topoOrder == previous->topoOrder() &&
+        showReflog == previous->reflog() && gitLfsInitialized == previous->gitLfsInitialized() &&
+        rebasedBranchName == previous->rebasedBranchName() && remotes == previous->remotes() &&
+        *bugtrackers == *previous->bugtrackers() && *customCommands == *previous->customCommands() &&
+        **references == *previous->references() && showStashes == previous->showStashesInRevisionList() &&
+        sameStashItems(*stashes, *previous->stashes()) && *submodules == *previous->submodules() &&
+        worktrees == previous->worktrees() && gitFlowSettings == previous->gitFlowSettings())
+        return previousData;
+
+    if (canceled())
+        return gitFailure(ResultError::canceled());
+
+    // Commit page.
+    std::shared_ptr<const CommitIterator> commitIterator;
+    std::shared_ptr<const RevisionStorage> revisionStorage;
+    if (!previous || subdomains.contains(Subdomain::revisions)) {
+        auto page =
+            CommitPageLoading::load(gitModule, **references, topoOrder, showReflog, requiredHandles,
+                                    commitStore, monitor, CommitPageLoading::maxCommitCount(defaults));
+        if (!page)
+            return gitFailure(page.error());
+        commitIterator = std::move(page->commitIterator);
+        revisionStorage = std::move(page->revisionStorage);
+    } else {
+        commitIterator = previous->commitIterator();
+        revisionStorage = previous->revisionStorage();
+    }
+
+    if (canceled())
+        return gitFailure(ResultError::canceled());
+
+    // Upstream status.
+    auto upstreamStatus = getUpstreamStatus(gitModule, **references, commitStore);
+    if (!upstreamStatus)
+        return gitFailure(upstreamStatus.error());
+    if (previous && **upstreamStatus == *previous->upstreamStatus())
+        *upstreamStatus = previous->upstreamStatus();
+
+    if (canceled())
+        return gitFailure(ResultError::canceled());
+
+    // Collapse state.
+    std::shared_ptr<const CollapseState> collapseState;
+    if (previous) {
+        collapseState = previous->collapseState();
+    } else {
+        std::unordered_set<OidHandle> toggled;
+        for (const QString& entry : worktreeConfig.collapseToggledShas()) {
+            if (!isLowercaseHexString(entry))
+                continue;
+            if (const auto sha = Sha::fromHexString(entry))
+                toggled.insert(commitStore.oidHandle(*sha));
+        }
+        collapseState =
+            std::make_shared<const CollapseState>(worktreeConfig.collapseAllMode(), std::move(toggled));
+    }
+
+    return std::make_shared<const RepositoryData>(RepositoryData::Fields{
+        .lastUpdateTime = now,
+        .gitConfig = std::move(gitConfig),
+        .gitConfigUpdateTime = gitConfigDate,
+        .references = std::move(*references),
+        .commitIterator = std::move(commitIterator),
+        .revisionStorage = std::move(revisionStorage),
+        .topoOrder = topoOrder,
+        .reflog = showReflog,
+        .collapseState = std::move(collapseState),
+        .upstreamStatus = std::move(*upstreamStatus),
+        .remotes = std::move(remotes),
+        .bugtrackers = std::move(bugtrackers),
+        .customCommands = std::move(customCommands),
+        .stashes = std::move(stashes),
+        .showStashesInRevisionList = showStashes,
+        .submodules = std::move(submodules),
+        .worktrees = std::move(worktrees),
+        .gitFlowSettings = std::move(gitFlowSettings),
+        .gitLfsUpdateTime = hookDate,
+        .gitLfsInitialized = gitLfsInitialized,
+        .rebasedBranchName = rebasedBranchName,
+    });
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+// Builds the next RepositoryData snapshot of one open repository on the refresh job's thread. Only what
+// the requested Subdomain bits, or a changed file, call for is read; every other part is taken over from
+// the previous snapshot as the very same object, and when nothing differs at all the previous snapshot
+// object itself comes back, which the caller takes as "unchanged".
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <QString>
+
+#include "Extensions/Bt/CommitStore.h"
+#include "Git/RepositoryConfig.h"
+#include "Git/WorktreeConfig.h"
+#include "Jobs/JobMonitor.h"
+#include "Models/GitModule.h"
+#include "Models/GitResult.h"
+#include "Models/RepositoryData.h"
+#include "Models/Subdomain.h"
+#include "Platform/UserDefaults.h"
+
+namespace RefreshRepositoryDataGitCommand {
+
+// previousData is none on the first load, when every part is read. Canceling the monitor ends the
+// refresh at its next check (or inside the commit fetch) with canceled. Reads "maxCommitCount" and
+// "useTopologicalCommitOrder" from defaults and sets "showWorktrees" there when worktrees are found.
+// Timed as "RefreshRepositoryDataGitCommand".
+GitResult<std::shared_ptr<const RepositoryData>> execute(
+    const GitModule& gitModule, bool showReflog, const std::shared_ptr<const RepositoryData>& previousData,
+    const std::vector<OidHandle>& requiredHandles, Subdomain subdomains,
+    const RepositoryConfig& repositoryConfig, const WorktreeConfig& worktreeConfig,
+    const CommitStore& commitStore, JobMonitor& monitor, UserDefaults& defaults = UserDefaults::standard());
+
+// The full name of the branch being rebased: "head-name" of "rebase-merge", then of "rebase-apply", in
+// the git directory of the open working tree, when it names a branch.
+std::optional<QString> readRebasedBranchName(const GitModule& gitModule);
+
+// 40 characters, each 0 to 9 or a to f.
+bool isLowercaseHexString(const QString& text);
+
+} // namespace RefreshRepositoryDataGitCommand

@@ -1,0 +1,86 @@
+#include "Git/Commands/RepositoryStatus/UpstreamStatusComputation.h"
+
+#include <algorithm>
+
+#include "Extensions/Bt/BtResultExtensions.h"
+#include "Extensions/Foundation/TextOrdering.h"
+#include "Extensions/Stopwatch.h"
+
+UpstreamBranchMatches matchUpstreamBranches(const RepositoryReferences& references) {
+    // One comparison for both sorts and the join: the join is only right when the three agree.
+    const auto less = [](const QString& a, const QString& b) { return plainTextCompare(a, b) < 0; };
+
+    std::vector<std::shared_ptr<const LocalBranch>> locals;
+    for (const auto& branch : references.localBranches()) {
+        if (branch->upstreamFullReference())
+            locals.push_back(branch);
+    }
+    std::stable_sort(locals.begin(), locals.end(), [&](const auto& a, const auto& b) {
+        return less(*a->upstreamFullReference(), *b->upstreamFullReference());
+    });
+    std::vector<std::shared_ptr<const RemoteBranch>> remotes = references.remoteBranches();
+    std::stable_sort(remotes.begin(), remotes.end(), [&](const auto& a, const auto& b) {
+        return less(a->fullReference(), b->fullReference());
+    });
+
+    UpstreamBranchMatches matches;
+    size_t r = 0;
+    for (const auto& local : locals) {
+        const QString& upstream = *local->upstreamFullReference();
+        while (r < remotes.size() && less(remotes[r]->fullReference(), upstream))
+            ++r;
+        if (r < remotes.size() && remotes[r]->fullReference() == upstream)
+            matches.pairs.emplace_back(local, remotes[r]);
+        else
+            matches.missing.insert(local->fullReference(), UpstreamStatus{-1, -1});
+    }
+    return matches;
+}
+
+GitResult<std::shared_ptr<const UpstreamStatusCache>>
+getUpstreamStatus(const GitModule& gitModule, const RepositoryReferences& references,
+                  const CommitStore& commitStore) {
+    const Stopwatch stopwatch(QStringLiteral("getUpstreamStatus"));
+    UpstreamBranchMatches matches = matchUpstreamBranches(references);
+    QHash<QString, UpstreamStatus> statuses = std::move(matches.missing);
+
+    QStringList names;
+    std::vector<BtOidHandlePair> pairs;
+    for (const auto& [local, remote] : matches.pairs) {
+        if (local->oidHandle() == remote->oidHandle()) {
+            statuses.insert(local->fullReference(), UpstreamStatus{0, 0});
+        } else {
+            names.push_back(local->fullReference());
+            pairs.push_back(BtOidHandlePair{local->oidHandle(), remote->oidHandle()});
+        }
+    }
+
+    const BtRepoPath* repoPath = gitModule.btRepoPath();
+    if (!repoPath) {
+        stopwatch.traceElapsedTime();
+        return gitFailure(ResultError::bug(QStringLiteral("Repository was not opened through the library")));
+    }
+    BtBuffer counts{};
+    const BtResult code =
+        bt_behind_ahead_calculate(repoPath, pairs.data(), pairs.size(), commitStore.handle(), &counts);
+    if (code != BT_RESULT_SUCCESS) {
+        const ResultError error = toResult(code);
+        bt_buffer_free(&counts);
+        stopwatch.traceElapsedTime();
+        return gitFailure(error);
+    }
+    // Two counts per pair: first the commits only the local branch has (ahead), then those only the
+    // upstream has (behind).
+    const auto* values = static_cast<const uint32_t*>(counts.ptr);
+    if (counts.len > 0 && !names.isEmpty()) {
+        const size_t count = std::min<size_t>(counts.len, static_cast<size_t>(names.size()));
+        for (size_t i = 0; i < count; ++i) {
+            statuses.insert(
+                names[static_cast<qsizetype>(i)],
+                UpstreamStatus{static_cast<int64_t>(values[2 * i + 1]), static_cast<int64_t>(values[2 * i])});
+        }
+    }
+    bt_buffer_free(&counts);
+    stopwatch.traceElapsedTime();
+    return std::make_shared<const UpstreamStatusCache>(std::move(statuses));
+}

@@ -1,0 +1,35 @@
+#include "Models/BugtrackerCollection.h"
+
+#include "Platform/Log.h"
+
+BugtrackerLinkDefinition::BugtrackerLinkDefinition(QString name, Level level, QRegularExpression regex,
+                                                   QString regexString, QString urlString)
+    : name_(std::move(name))
+    , regex_(std::move(regex))
+    , regexString_(std::move(regexString))
+    , urlString_(std::move(urlString))
+    , level_(level) {}
+
+std::optional<BugtrackerLinkDefinition>
+BugtrackerLinkDefinition::make(QString name, Level level, QString regexString, QString urlString) {
+    QRegularExpression regex(regexString);
+    if (!regex.isValid()) {
+        TARN_LOG_ERROR("Invalid bugtracker regex: '{}'", regexString);
+        return std::nullopt;
+    }
+    return BugtrackerLinkDefinition(std::move(name), level, std::move(regex), std::move(regexString),
+                                    std::move(urlString));
+}
+
+const std::shared_ptr<const BugtrackerCollection>& BugtrackerCollection::empty() {
+    static const auto instance =
+        std::make_shared<const BugtrackerCollection>(std::vector<BugtrackerLinkDefinition>{});
+    return instance;
+}
+
+std::shared_ptr<const BugtrackerCollection> getBugtrackerDefinitions(const GitModule&,
+                                                                     const RepositoryRemotes&, bool) {
+    // The rule files (".issuetracker") are read by the repository-settings side once it exists; until
+    // then a repository has no rules.
+    return BugtrackerCollection::empty();
+}

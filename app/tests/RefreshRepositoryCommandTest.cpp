@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include "AppTestSupport.h"
+#include "Commands/RepositoryControllerCommands/RefreshRepositoryCommand.h"
+#include "GitRunSupport.h"
+#include "Platform/MainThread.h"
+#include "Platform/NotificationCenter.h"
+#include "RefreshControllerSupport.h"
+#include "UI/NotificationNames.h"
+
+using tarn::test::TestRepositoryController;
+using tarn::test::waitUntil;
+
+namespace {
+
+class RefreshRepositoryCommandTest : public tarn::test::GitRunTest {
+protected:
+    void SetUp() override {
+        GitRunTest::SetUp();
+        repo_ = init_repository();
+        commit_file(repo_, "a.txt", "1", "first");
+        const auto opened = tarn::test::openRepository(repo_);
+        controller_ = std::make_shared<TestRepositoryController>(opened.module, opened.store, &center_);
+        controller_->refreshRepositoryCommand()->setUserDefaults(&defaults());
+    }
+    void TearDown() override {
+        waitForIdle();
+        controller_.reset();
+        GitRunTest::TearDown();
+    }
+
+    void waitForIdle() {
+        if (controller_)
+            EXPECT_TRUE(waitUntil([&] { return !controller_->jobQueue()->hasRunningJobs(); }));
+    }
+
+    // Refreshes and waits until the job and its main-thread steps are done.
+    void refreshAndWait(Subdomain subdomain, bool dataFirst = false) {
+        controller_->refresh(subdomain, std::nullopt, dataFirst);
+        waitForIdle();
+        QCoreApplication::processEvents();
+    }
+
+    NotificationCenter center_;
+    std::string repo_;
+    std::shared_ptr<TestRepositoryController> controller_;
+};
+
+} // namespace
+
+TEST_F(RefreshRepositoryCommandTest, FirstRefreshAppliesStatusAndDataThenPostsOnTheMainThread) {
+    struct Heard {
+        bool onMainThread;
+        bool applied;
+    };
+    std::vector<Heard> dataHeard, statusHeard;
+    auto dataToken = center_.addObserver(
+        NotificationName::repositoryDataUpdated(), controller_.get(),
+        [&](const Notification&) {
+            dataHeard.push_back({isMainThread(), controller_->repositoryData() != nullptr});
+        },
+        NotificationCenter::Delivery::postingThread);
+    auto statusToken = center_.addObserver(
+        NotificationName::repositoryStatusUpdated(), controller_.get(),
+        [&](const Notification&) {
+            statusHeard.push_back({isMainThread(), controller_->repositoryStatus() != nullptr});
+        },
+        NotificationCenter::Delivery::postingThread);
+    write_file("repo/new.txt", "new");
+
+    refreshAndWait(Subdomain::all);
+
+    ASSERT_EQ(dataHeard.size(), 1u);
+    ASSERT_EQ(statusHeard.size(), 1u);
+    EXPECT_TRUE(dataHeard[0].onMainThread && dataHeard[0].applied);
+    EXPECT_TRUE(statusHeard[0].onMainThread && statusHeard[0].applied);
+    EXPECT_EQ(controller_->repositoryStatus()->changedFilesCount(), 1);
+    EXPECT_TRUE(controller_->isWorkingDirectoryDirty());
+    EXPECT_EQ(controller_->repositoryData()->revisionStorage()->rowCount(), 1u);
+    EXPECT_TRUE(controller_->invalidatedSubdomains.isEmpty());
+    EXPECT_FALSE(controller_->refreshRepositoryCommand()->activeRefreshJob());
+}
+
+TEST_F(RefreshRepositoryCommandTest, UnchangedRefreshKeepsTheSnapshotAndClearsTheBits) {
+    refreshAndWait(Subdomain::all);
+    const auto data = controller_->repositoryData();
+    ASSERT_TRUE(data);
+
+    refreshAndWait(Subdomain::repositoryData);
+    EXPECT_EQ(controller_->repositoryData(), data);
+    EXPECT_EQ(controller_->dataUpdates, 1);
+    EXPECT_TRUE(controller_->invalidatedSubdomains.isEmpty());
+}
+
+TEST_F(RefreshRepositoryCommandTest, CommitRenewsStatusAndCommitPage) {
+    refreshAndWait(Subdomain::all);
+    const auto data = controller_->repositoryData();
+    const auto status = controller_->repositoryStatus();
+    commit_file(repo_, "b.txt", "2", "second");
+
+    refreshAndWait(Subdomain::all);
+    EXPECT_NE(controller_->repositoryStatus(), status);
+    EXPECT_NE(controller_->repositoryData(), data);
+    EXPECT_NE(controller_->repositoryData()->revisionStorage(), data->revisionStorage());
+    EXPECT_EQ(controller_->repositoryData()->revisionStorage()->rowCount(), 2u);
+}
+
+TEST_F(RefreshRepositoryCommandTest, RequestWhileRunningCancelsItAndTheNextJobReadsEverythingPending) {
+    refreshAndWait(Subdomain::all);
+    const auto firstStatus = controller_->repositoryStatus();
+    git(repo_, {"branch", "x"});
+    write_file("repo/a.txt", "changed");
+
+    // Both requests are made before the main thread can apply anything of the first job.
+    controller_->refresh(Subdomain::repositoryStatusAndChangedFiles, std::nullopt, false);
+    const auto first = controller_->refreshRepositoryCommand()->activeRefreshJob();
+    controller_->refresh(Subdomain::head | Subdomain::references, std::nullopt, true);
+    const auto second = controller_->refreshRepositoryCommand()->activeRefreshJob();
+    ASSERT_NE(first, second);
+    EXPECT_EQ(first->monitor().state(), JobMonitorState::canceled);
+    waitForIdle();
+    QCoreApplication::processEvents();
+
+    EXPECT_TRUE(controller_->invalidatedSubdomains.isEmpty());
+    EXPECT_NE(controller_->repositoryStatus(), firstStatus);
+    EXPECT_EQ(controller_->repositoryStatus()->changedFilesCount(), 1);
+    EXPECT_EQ(controller_->repositoryData()->references()->localBranches().size(), 2u);
+    EXPECT_FALSE(controller_->refreshRepositoryCommand()->activeRefreshJob());
+}
+
+TEST_F(RefreshRepositoryCommandTest, CanceledRefreshAppliesNothingAndLeavesItsBitsPending) {
+    controller_->refresh(Subdomain::all, std::nullopt, false);
+    controller_->refreshRepositoryCommand()->activeRefreshJob()->monitor().cancel();
+    waitForIdle();
+    QCoreApplication::processEvents();
+
+    EXPECT_FALSE(controller_->repositoryData());
+    EXPECT_FALSE(controller_->repositoryStatus());
+    EXPECT_EQ(controller_->invalidatedSubdomains, Subdomain::all);
+
+    refreshAndWait(Subdomain::none);
+    EXPECT_TRUE(controller_->repositoryData());
+    EXPECT_TRUE(controller_->repositoryStatus());
+    EXPECT_TRUE(controller_->invalidatedSubdomains.isEmpty());
+}
+
+TEST_F(RefreshRepositoryCommandTest, DataFirstRefreshReadsChangedFilesWhenHeadMoved) {
+    refreshAndWait(Subdomain::all);
+    commit_file(repo_, "b.txt", "2", "second");
+    write_file("repo/c.txt", "untracked");
+
+    refreshAndWait(Subdomain::head | Subdomain::references, true);
+    EXPECT_EQ(controller_->repositoryStatus()->changedFilesCount(), 1);
+    EXPECT_TRUE(controller_->invalidatedSubdomains.isEmpty());
+}
+
+TEST_F(RefreshRepositoryCommandTest, StatusFailureIsShownAndKeepsTheStatusBitsPending) {
+    refreshAndWait(Subdomain::all);
+    write_file("repo/.git/index", "not an index");
+    tarn::test::LogCapture log;
+
+    refreshAndWait(Subdomain::repositoryStatusAndChangedFiles);
+    ASSERT_EQ(controller_->errors.size(), 1u);
+    EXPECT_EQ(controller_->invalidatedSubdomains, Subdomain::repositoryStatusAndChangedFiles);
+    EXPECT_FALSE(log.linesContaining("Repository Status failed: ").empty());
+}
+
+TEST_F(RefreshRepositoryCommandTest, NoJobWithoutACommitStoreOrAQueue) {
+    auto unopened = std::make_shared<TestRepositoryController>(controller_->gitModule(), nullptr, &center_);
+    unopened->refresh(Subdomain::all, std::nullopt, false);
+    EXPECT_FALSE(unopened->refreshRepositoryCommand()->activeRefreshJob());
+    EXPECT_EQ(unopened->invalidatedSubdomains, Subdomain::all);
+}
