@@ -2,7 +2,7 @@
 
 // A repository made by git, opened through the library, with what the commit list is built from: the
 // references as the refresh reads them (with the worktree's filter lists), the first page of the history
-// from the library's commit walk, and the stashes.
+// as the refresh loads it, and the stashes.
 
 #include <memory>
 #include <set>
@@ -13,15 +13,14 @@
 #include <QString>
 #include <QStringList>
 
-#include "Extensions/Bt/CommitIterator.h"
 #include "Extensions/Bt/CommitStore.h"
-#include "Git/Commands/GetRevisionStorageGitCommand.h"
 #include "Git/Commands/Repository/GetReferencesGitCommand.h"
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
-#include "Git/Commands/Revision/CreateCommitIteratorGitCommand.h"
+#include "Git/Commands/RepositoryStatus/CommitPage.h"
 #include "Git/Commands/Stashes/GetStashesGitCommand.h"
 #include "Git/GitConfig.h"
 #include "GitFixture.h"
+#include "Jobs/JobMonitor.h"
 #include "Models/RepositoryReferences.h"
 #include "Models/RepositoryStashes.h"
 #include "Models/RevisionStorage.h"
@@ -54,17 +53,12 @@ protected:
         const auto config = GitConfig::open(opened.module->gitConfigUrl()).value();
         opened.storage =
             GetReferencesGitCommand::execute(*opened.module, *config, false, *opened.store).value();
-        const auto iterator = CreateCommitIteratorGitCommand::execute(*opened.module, *opened.storage, false,
-                                                                      false, *opened.store)
-                                  .value();
-        BtCommitBatch batch{};
-        BtCommitIterator next{};
-        EXPECT_EQ(bt_commit_iterator_fetch(iterator->handle(), 10000, 1, nullptr, 0, opened.store->handle(),
-                                           nullptr, &batch, &next),
-                  BT_RESULT_SUCCESS);
-        opened.page = GetRevisionStorageGitCommand::makeStorage(batch, iterator->timestamp()).value();
-        bt_commit_batch_free(&batch);
-        CommitIterator released(next);
+        const auto references = opened.references();
+        JobMonitor monitor;
+        opened.page = CommitPageLoading::load(*opened.module, *references, false, false, {}, *opened.store,
+                                              monitor, CommitPageLoading::defaultMaxCommitCount)
+                          .value()
+                          .revisionStorage;
         opened.stashes = std::make_shared<const RepositoryStashes>(
             GetStashesGitCommand::execute(*opened.module, *opened.store).value());
         return opened;

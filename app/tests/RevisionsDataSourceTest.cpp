@@ -250,6 +250,34 @@ TEST_F(RevisionsDataSourceFixture, ContextSearchNavigationAndReloads) {
     EXPECT_EQ(source->nextContextSearchMatch(0, true), std::nullopt);
 }
 
+TEST_F(RevisionsDataSourceFixture, ASnapshotReloadsTheListAndClearEmptiesIt) {
+    commit_file(repo, "a.txt", "1", "second");
+    const Opened reopened = open(repo);
+    RepositoryData::Fields fields = RepositoryData::empty()->fields();
+    fields.references = reopened.references();
+    fields.revisionStorage = reopened.page;
+    fields.stashes = reopened.stashes;
+    const RepositoryData data(fields);
+    source->reload(RevisionsDataSource::contentsOf(data, queue, reopened.module, reopened.store));
+    EXPECT_EQ(source->rowCount(), 2);
+    EXPECT_EQ(source->visualGraph()->revisionStorage(), reopened.page);
+    EXPECT_EQ(source->commitStore(), reopened.store);
+    source->ensureRevisionLoaded(0);
+    EXPECT_EQ(source->decoratedCount(), 2);
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(source->decoratedRevision(1).revisionHeader()->message, "root");
+
+    const int reloads = table->reloads;
+    source->clear();
+    EXPECT_EQ(table->reloads, reloads + 1);
+    EXPECT_EQ(source->rowCount(), 0);
+    EXPECT_EQ(source->decoratedCount(), 0);
+    EXPECT_EQ(source->commitStore(), nullptr);
+    // Without a repository, rows are neither decorated nor loaded.
+    source->ensureRevisionLoaded(0);
+    EXPECT_TRUE(source->activeRevisionHeaderPageRequests().empty());
+}
+
 class DecorationFixture : public CommitListFixture {
 protected:
     std::shared_ptr<RevisionsDataSource>

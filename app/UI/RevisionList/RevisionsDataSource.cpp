@@ -71,6 +71,25 @@ std::shared_ptr<RevisionsDataSource> RevisionsDataSource::create() {
     return std::shared_ptr<RevisionsDataSource>(new RevisionsDataSource());
 }
 
+RevisionsDataSource::Contents
+RevisionsDataSource::contentsOf(const RepositoryData& data, std::weak_ptr<JobQueue> jobQueue,
+                                std::shared_ptr<const GitModule> gitModule,
+                                std::shared_ptr<const CommitStore> commitStore) {
+    Contents contents;
+    contents.revisionStorage = data.revisionStorage();
+    contents.references = data.references();
+    contents.stashes = data.stashes();
+    contents.worktrees = data.worktrees();
+    contents.remotes = data.remotes();
+    contents.collapseState = data.collapseState();
+    contents.showStashesInRevisionList = data.showStashesInRevisionList();
+    contents.reflog = data.reflog();
+    contents.jobQueue = std::move(jobQueue);
+    contents.gitModule = std::move(gitModule);
+    contents.commitStore = std::move(commitStore);
+    return contents;
+}
+
 void RevisionsDataSource::resetList() {
     pageRequests_.clear();
     records_.clear();

@@ -19,8 +19,10 @@
 
 #include "Extensions/Bt/CommitStore.h"
 #include "Jobs/JobQueue.h"
+#include "Models/CollapseState.h"
 #include "Models/GitModule.h"
 #include "Models/GitResult.h"
+#include "Models/RepositoryData.h"
 #include "Models/RepositoryReferences.h"
 #include "Models/RepositoryRemotes.h"
 #include "Models/RepositoryStashes.h"
@@ -28,7 +30,6 @@
 #include "Models/Revision.h"
 #include "Models/RevisionSearch.h"
 #include "Models/RevisionStorage.h"
-#include "Models/CollapseState.h"
 #include "UI/RevisionList/DecoratedRevision.h"
 #include "UI/RevisionList/GraphLanes.h"
 #include "UI/RevisionList/RevisionVisualGraph.h"
@@ -71,6 +72,11 @@ public:
         std::shared_ptr<const GitModule> gitModule;
         std::shared_ptr<const CommitStore> commitStore;
     };
+
+    // The parts of a snapshot that the commit list shows, with the tab's queue, module and store.
+    static Contents contentsOf(const RepositoryData& data, std::weak_ptr<JobQueue> jobQueue,
+                               std::shared_ptr<const GitModule> gitModule,
+                               std::shared_ptr<const CommitStore> commitStore);
 
     // A data source is always shared: header jobs hold it weakly.
     static std::shared_ptr<RevisionsDataSource> create();
