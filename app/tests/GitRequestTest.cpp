@@ -96,6 +96,22 @@ TEST_F(GitRequestTest, CommandLineText) {
               "$ git fetch \"my remote\"\n");
     EXPECT_EQ(commandLineText("git", QStringList{"-c", "push.default=upstream", "push"}), "$ git push\n");
     EXPECT_EQ(commandLineText("git", std::nullopt), "$ git \n");
+    struct Case {
+        QStringList arguments;
+        QString shown;
+    };
+    for (const Case& test : {
+             Case{{"-c", "push.default=upstream", "push", "--progress", "origin"}, "push origin"},
+             Case{{"commit", "--file=/tmp/my dir/msg"}, "commit \"--file=/tmp/my dir/msg\""},
+             Case{{"tag", "-m", "say\"hi\""}, "tag -m say\"hi\""},
+             Case{{"log", "--format=a\tb"}, "log --format=a\tb"},
+             Case{{"config", "-c", "push.default=upstream"}, "config -c push.default=upstream"},
+             Case{{"fetch", "--progress=1"}, "fetch --progress=1"},
+         }) {
+        JobMonitor monitor;
+        logCommandLine("git", test.arguments, monitor);
+        EXPECT_EQ(monitor.output(), "$ git " + test.shown + "\n\n") << test.shown.toStdString();
+    }
     JobMonitor monitor;
     logCommandLine("git", QStringList{"clone", "https://alice:s3cret@example.org/r.git"}, monitor);
     EXPECT_EQ(monitor.output(), "$ git clone https://***@example.org/r.git\n\n");

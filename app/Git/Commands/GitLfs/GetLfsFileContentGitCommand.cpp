@@ -1,0 +1,34 @@
+#include "Git/Commands/GitLfs/GetLfsFileContentGitCommand.h"
+
+#include "Git/GitLfsProgressHandler.h"
+#include "Models/CancelationToken.h"
+#include "Models/GitRequest.h"
+
+QString lfsPointerText(const LfsPointer& pointer) {
+    return QStringLiteral("version https://git-lfs.github.com/spec/v1\noid sha256:") + pointer.sha256String +
+           QStringLiteral("\nsize ") + QString::number(pointer.size) + '\n';
+}
+
+GitResult<QByteArray> GetLfsFileContentGitCommand::execute(const GitModule& gitModule,
+                                                           const LfsPointer& pointer, JobMonitor& monitor) {
+    const std::shared_ptr<CancelationToken> token = CancelationToken::create();
+    GitResult<QByteArray> result;
+    {
+        const GitLfsProgressHandler lfs(monitor);
+        monitor.setCancelationAction([token] { token->cancel(); });
+        GitRequest request;
+        request.currentDir = gitModule.path();
+        request.command = QStringList{QStringLiteral("lfs"), QStringLiteral("smudge")};
+        request.stdIn = lfsPointerText(pointer).toUtf8();
+        EnvPairs env;
+        if (!lfs.tempProgressFile().isEmpty())
+            env.append(lfs.environmentPair());
+        const GitDataResponse response = request.executeData(token.get(), env);
+        if (response)
+            result = response->stdoutData;
+        else
+            result = response.error().toResult<QByteArray>();
+        monitor.setCancelationAction({});
+    }
+    return result;
+}

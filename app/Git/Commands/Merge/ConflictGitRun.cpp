@@ -1,0 +1,18 @@
+#include "Git/Commands/Merge/ConflictGitRun.h"
+
+GitResult<GitOutput> runConflictGit(const GitModule& gitModule, QStringList arguments) {
+    GitRequest request;
+    request.currentDir = gitModule.path();
+    request.command = std::move(arguments);
+    GitResponse response = request.execute(false);
+    if (!response)
+        return response.error().toResult<GitOutput>();
+    return std::move(*response);
+}
+
+GitResult<> runConflictGitStep(const GitModule& gitModule, QStringList arguments) {
+    const GitResult<GitOutput> output = runConflictGit(gitModule, std::move(arguments));
+    if (!output)
+        return gitFailure(output.error());
+    return {};
+}

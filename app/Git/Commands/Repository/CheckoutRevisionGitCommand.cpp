@@ -1,0 +1,37 @@
+#include "Git/Commands/Repository/CheckoutRevisionGitCommand.h"
+
+#include "Git/Commands/Repository/CheckoutOutcome.h"
+#include "Git/Commands/WorkingDirectory/IndexCommand.h"
+#include "Git/GitLfsProgressHandler.h"
+#include "Models/GitRequest.h"
+#include "Models/ProcessOutputHandler.h"
+
+GitResult<> CheckoutRevisionGitCommand::execute(const GitModule& gitModule, const Sha& sha, bool force,
+                                                JobMonitor& monitor) {
+    QStringList arguments{QStringLiteral("checkout"), QStringLiteral("--progress")};
+    if (force)
+        arguments.append(QStringLiteral("--force"));
+    arguments.append(sha.hexString());
+    arguments.append(QStringLiteral("--"));
+
+    ProcessOutputHandler handler(monitor);
+    const GitLfsProgressHandler lfs(monitor);
+    GitRequest request;
+    request.currentDir = gitModule.path();
+    request.command = arguments;
+    if (!lfs.tempProgressFile().isEmpty())
+        request.env = EnvPairs{lfs.environmentPair()};
+    // Standard output is neither shown nor collected; the texts of all attempts accumulate.
+    const ExecuteWithCallbackResponse response = executeIndexCommand(
+        request, monitor, [](const QString&) {}, [&](const QString& line) { handler.stderrLine(line); });
+
+    if (monitor.state() == JobMonitorState::canceled)
+        return gitFailure(ResultError::canceled());
+    if (response) {
+        monitor.setSucceeded(QStringLiteral("Detached HEAD"));
+        return {};
+    }
+    if (!response.error().is(GitResponseError::Kind::errorExitCode))
+        return response.error().toResult();
+    return gitFailure(checkoutFailure(handler.stderrText()));
+}

@@ -1,0 +1,28 @@
+#include "Git/Commands/Repository/ContinueAmGitCommand.h"
+
+#include "Models/GitRequest.h"
+
+namespace {
+
+GitResponse runAm(const GitModule& gitModule, const QString& option) {
+    GitRequest request;
+    request.currentDir = gitModule.path();
+    request.command = QStringList{QStringLiteral("am"), option};
+    return request.execute(false);
+}
+
+} // namespace
+
+GitResult<> ContinueAmGitCommand::execute(const GitModule& gitModule) {
+    const GitResponse continued = runAm(gitModule, QStringLiteral("--continue"));
+    if (continued)
+        return {};
+    const GitResponseError& error = continued.error();
+    if (!error.is(GitResponseError::Kind::unknownError) ||
+        !error.stdOut().contains(QStringLiteral("No changes - did you forget to use 'git add'?")))
+        return error.toResult();
+    const GitResponse skipped = runAm(gitModule, QStringLiteral("--skip"));
+    if (!skipped)
+        return skipped.error().toResult();
+    return {};
+}

@@ -1,0 +1,68 @@
+#include "Git/Commands/WorkingDirectory/DiscardFilesGitCommand.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include <QDir>
+
+#include "Extensions/Foundation/FileManagerExtensions.h"
+#include "Git/Commands/WorkingDirectory/IndexCommand.h"
+#include "Models/GitRequest.h"
+#include "Models/ProcessOutputHandler.h"
+#include "Platform/Log.h"
+
+namespace {
+
+const QString kSucceeded = QStringLiteral("discarded");
+const QString kFailed = QStringLiteral("discard failed");
+
+// Removes the file, link or folder (with its content) at path.
+void removeFromDisk(const QString& path) {
+    const std::filesystem::path target(path.toStdString());
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::symlink_status(target, error);
+    if (!error && !std::filesystem::exists(status))
+        error = std::make_error_code(std::errc::no_such_file_or_directory);
+    if (!error)
+        std::filesystem::remove_all(target, error);
+    if (error)
+        TARN_LOG_ERROR("Cannot delete the file '{}'. Message: {}", FileManager::fileUrlText(path),
+                       error.message());
+}
+
+} // namespace
+
+GitResult<> DiscardFilesGitCommand::execute(const GitModule& gitModule,
+                                            const std::vector<std::shared_ptr<const ChangedFile>>& files,
+                                            JobMonitor& monitor) {
+    if (files.empty())
+        return {};
+    QStringList deletions;
+    QStringList checkouts;
+    for (const std::shared_ptr<const ChangedFile>& file : files) {
+        if (ChangedFile::isNewFile(file->indexStatus(), file->worktreeStatus()))
+            deletions.append(file->path());
+        else
+            checkouts.append(file->path());
+    }
+    const QDir root(gitModule.path());
+    for (const QString& path : deletions)
+        removeFromDisk(root.filePath(path));
+    if (checkouts.isEmpty()) {
+        monitor.setSucceeded(kSucceeded);
+        return {};
+    }
+
+    ProcessOutputHandler handler(monitor);
+    GitRequest request;
+    request.currentDir = gitModule.path();
+    request.command = QStringList{QStringLiteral("checkout-index"), QStringLiteral("--index"),
+                                  QStringLiteral("--force"),        QStringLiteral("-z"),
+                                  QStringLiteral("--stdin"),        QStringLiteral("--")};
+    request.stdIn = nulSeparated(checkouts);
+    const ExecuteWithCallbackResponse response = executeIndexCommand(
+        request, monitor, [&](const QString& line) { handler.stdoutLine(line); },
+        [&](const QString& line) { handler.stderrLine(line); });
+    return indexCommandOutcome(response, monitor, handler.stderrText(), handler.fullOutput(), kSucceeded,
+                               kFailed);
+}

@@ -1,0 +1,51 @@
+#include "Git/Commands/WorkingDirectory/ResetFilesAtRevisionGitCommand.h"
+
+#include <QDir>
+#include <QFile>
+
+#include "Models/GitArguments.h"
+#include "Models/GitRequest.h"
+#include "Platform/Log.h"
+
+namespace {
+
+GitResponse run(const GitModule& gitModule, QStringList arguments) {
+    GitRequest request;
+    request.currentDir = gitModule.path();
+    request.command = std::move(arguments);
+    return request.execute(false);
+}
+
+} // namespace
+
+GitResult<>
+ResetFilesAtRevisionGitCommand::execute(const GitModule& gitModule,
+                                        const std::vector<std::shared_ptr<const ChangedFile>>& changedFiles,
+                                        const QString& targetString) {
+    if (changedFiles.empty())
+        return {};
+    if (GitResult<> refused = refuseOptionLike(targetString, QStringLiteral("revision")); !refused)
+        return refused;
+    for (const std::shared_ptr<const ChangedFile>& file : changedFiles) {
+        const QString pathspec = literalPathspec(file->path());
+        const GitResponse reset =
+            run(gitModule, {QStringLiteral("reset"), QStringLiteral("-q"), QStringLiteral("--no-refresh"),
+                            targetString, QStringLiteral("--"), pathspec});
+        if (!reset)
+            return reset.error().toResult();
+        const GitResponse checkout =
+            run(gitModule, {QStringLiteral("checkout"), targetString, QStringLiteral("--"), pathspec});
+        if (checkout)
+            continue;
+        const GitResponseError& error = checkout.error();
+        if (!error.is(GitResponseError::Kind::unknownError) ||
+            !error.stdErr().contains(QStringLiteral("did not match any file(s) known to git")))
+            return error.toResult();
+        // The revision does not have the file.
+        const QString filePath = QDir(gitModule.path()).filePath(file->path());
+        QFile removed(filePath);
+        if (!removed.remove())
+            TARN_LOG_ERROR("Cannot remove '{}': {}", filePath, removed.errorString());
+    }
+    return {};
+}

@@ -1,0 +1,62 @@
+#include "Git/Commands/WorkingDirectory/UnstageFilesForAmendGitCommand.h"
+
+#include "Git/Commands/WorkingDirectory/IndexCommand.h"
+#include "Models/GitRequest.h"
+#include "Models/ProcessOutputHandler.h"
+
+namespace {
+
+QString removalLine(const QString& path) {
+    return QStringLiteral("0 0000000000000000000000000000000000000000\t") + path + QChar(u'\0');
+}
+
+QString restoreLine(const QString& mode, const QString& treeIsh, const QString& path) {
+    return mode + ' ' + treeIsh + '\t' + path + QChar(u'\0');
+}
+
+} // namespace
+
+QByteArray
+UnstageFilesForAmendGitCommand::indexInfo(const std::vector<std::shared_ptr<const ChangedFile>>& files) {
+    QString lines;
+    for (const std::shared_ptr<const ChangedFile>& file : files) {
+        if (!file->staged() || !file->treeIsh() || !file->fileMode())
+            continue;
+        const QString& treeIsh = *file->treeIsh();
+        if (file->changeType() == ChangedFile::ChangeType::renamed) {
+            lines += removalLine(file->path());
+            if (file->oldPath())
+                lines += restoreLine(QStringLiteral("100644"), treeIsh, *file->oldPath());
+        } else if (ChangedFile::isNewFile(file->indexStatus(), file->worktreeStatus())) {
+            lines += removalLine(file->path());
+        } else {
+            const QString mode = file->changeType() == ChangedFile::ChangeType::deleted
+                                     ? QStringLiteral("100644")
+                                     : *file->fileMode();
+            lines += restoreLine(mode, treeIsh, file->path());
+        }
+    }
+    return lines.toUtf8();
+}
+
+GitResult<>
+UnstageFilesForAmendGitCommand::execute(const GitModule& gitModule,
+                                        const std::vector<std::shared_ptr<const ChangedFile>>& files,
+                                        JobMonitor& monitor) {
+    if (files.empty())
+        return {};
+    QByteArray input = indexInfo(files);
+    if (input.isEmpty())
+        return {};
+    ProcessOutputHandler handler(monitor);
+    GitRequest request;
+    request.currentDir = gitModule.path();
+    request.command =
+        QStringList{QStringLiteral("update-index"), QStringLiteral("-z"), QStringLiteral("--index-info")};
+    request.stdIn = std::move(input);
+    const ExecuteWithCallbackResponse response = executeIndexCommand(
+        request, monitor, [&](const QString& line) { handler.stdoutLine(line); },
+        [&](const QString& line) { handler.stderrLine(line); });
+    return indexCommandOutcome(response, monitor, handler.stderrText(), handler.fullOutput(),
+                               QStringLiteral("unstaged"), QStringLiteral("unstage failed"));
+}

@@ -1,0 +1,154 @@
+#include <filesystem>
+
+#include <QDir>
+#include <QFile>
+
+#include "AppTestSupport.h"
+#include "Git/Commands/Merge/CheckoutUnmergedFileGitCommand.h"
+#include "Git/Commands/Merge/ResolveConflictGitCommand.h"
+#include "Git/Commands/Merge/ResolveMergeConflictGitCommand.h"
+#include "OperationTestSupport.h"
+
+namespace {
+
+using Status = ChangedFile::Status;
+using Codes = std::map<std::string, std::string>;
+using Version = UnmergedFileVersionType;
+
+class ConflictCommandsTest : public tarn::test::OperationTest {
+protected:
+    // A merge that stops on both sides changing, each side deleting what the other changed, and both
+    // adding the same path.
+    void SetUp() override {
+        OperationTest::SetUp();
+        for (const char* name : {"mod1.txt", "mod2.txt", "mod3.txt", "delthem.txt", "delus.txt"})
+            write_file(inRepository(name), "base\n");
+        git(repository(), {"add", "-A"});
+        git(repository(), {"commit", "-q", "-m", "base"});
+        git(repository(), {"checkout", "-q", "-b", "theirs"});
+        for (const char* name : {"mod1.txt", "mod2.txt", "mod3.txt", "delus.txt", "both.txt"})
+            write_file(inRepository(name), "theirs\n");
+        git(repository(), {"rm", "-q", "delthem.txt"});
+        git(repository(), {"add", "-A"});
+        git(repository(), {"commit", "-q", "-m", "theirs"});
+        git(repository(), {"checkout", "-q", "main"});
+        for (const char* name : {"mod1.txt", "mod2.txt", "mod3.txt", "delthem.txt", "both.txt"})
+            write_file(inRepository(name), "ours\n");
+        git(repository(), {"rm", "-q", "delus.txt"});
+        git(repository(), {"add", "-A"});
+        git(repository(), {"commit", "-q", "-m", "ours"});
+        EXPECT_NE(git_result(repository(), {"merge", "-q", "theirs"}).exit_code, 0);
+    }
+
+    std::shared_ptr<const ChangedFile> conflicted(const std::string& path) {
+        const auto collection = changes();
+        for (const auto* list : {&collection->unstaged, &collection->staged}) {
+            for (const auto& file : *list) {
+                if (file->path() == tarn::test::qs(path) &&
+                    file->changeType() == ChangedFile::ChangeType::unmerged)
+                    return file;
+            }
+        }
+        ADD_FAILURE() << "no conflict for " << path;
+        return file(path, Status::unmerged, Status::unmerged);
+    }
+};
+
+TEST_F(ConflictCommandsTest, EverySideOfEveryKindOfConflict) {
+    EXPECT_EQ(status(), (Codes{{"mod1.txt", "UU"},
+                               {"mod2.txt", "UU"},
+                               {"mod3.txt", "UU"},
+                               {"delthem.txt", "UD"},
+                               {"delus.txt", "DU"},
+                               {"both.txt", "AA"}}));
+    const auto gitModule = module();
+    ASSERT_TRUE(ResolveConflictGitCommand::execute(*gitModule, *conflicted("mod1.txt"), Version::remote));
+    ASSERT_TRUE(ResolveConflictGitCommand::execute(*gitModule, *conflicted("mod2.txt"), Version::base));
+    ASSERT_TRUE(ResolveMergeConflictGitCommand::execute(*gitModule, *conflicted("mod3.txt"), "merged\n"));
+    // Their side deleted the file: taking it deletes; ours changed it: taking it keeps our version.
+    const auto deletedByThem = conflicted("delthem.txt");
+    EXPECT_EQ(deletedByThem->worktreeStatus(), Status::deleted);
+    ASSERT_TRUE(ResolveConflictGitCommand::execute(*gitModule, *deletedByThem, Version::remote));
+    const auto deletedByUs = conflicted("delus.txt");
+    EXPECT_EQ(deletedByUs->indexStatus(), Status::deleted);
+    ASSERT_TRUE(ResolveConflictGitCommand::execute(*gitModule, *deletedByUs, Version::remote));
+    ASSERT_TRUE(ResolveConflictGitCommand::execute(*gitModule, *conflicted("both.txt"), Version::local));
+
+    EXPECT_EQ(status(), (Codes{{"mod1.txt", "M."},
+                               {"mod2.txt", "M."},
+                               {"mod3.txt", "M."},
+                               {"delthem.txt", "D."},
+                               {"delus.txt", "A."}}));
+    EXPECT_EQ(read_file(inRepository("mod1.txt")), "theirs\n");
+    EXPECT_EQ(read_file(inRepository("mod2.txt")), "base\n");
+    EXPECT_EQ(read_file(inRepository("mod3.txt")), "merged\n");
+    EXPECT_EQ(read_file(inRepository("delus.txt")), "theirs\n");
+    EXPECT_EQ(read_file(inRepository("both.txt")), "ours\n");
+    EXPECT_FALSE(std::filesystem::exists(path(inRepository("delthem.txt"))));
+    git(repository(), {"commit", "-q", "--no-edit"});
+}
+
+TEST_F(ConflictCommandsTest, SidesAreCopiedForAMergeTool) {
+    tarn::test::LogCapture log;
+    const auto gitModule = module();
+    for (const auto& [version, content] :
+         {std::pair{Version::base, "base\n"}, std::pair{Version::local, "ours\n"},
+          std::pair{Version::remote, "theirs\n"}}) {
+        const GitResult<QString> copy =
+            CheckoutUnmergedFileGitCommand::execute(*gitModule, "mod1.txt", version);
+        ASSERT_TRUE(copy) << copy.error().description().toStdString();
+        QFile file(*copy);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), content);
+    }
+    const GitResult<QString> again =
+        CheckoutUnmergedFileGitCommand::execute(*gitModule, "mod1.txt", Version::remote);
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again->endsWith("/mod1.~REMOTE.txt"));
+    EXPECT_EQ(log.linesContaining("mod1.~REMOTE.txt already exists. Overwritting...").size(), 1u);
+    EXPECT_EQ(status()["mod1.txt"], "UU");
+    EXPECT_TRUE(QDir(tarn::test::qs(repository()))
+                    .entryList({".merge_file_*"}, QDir::Files | QDir::Hidden)
+                    .isEmpty());
+
+    const GitResult<QString> noBase =
+        CheckoutUnmergedFileGitCommand::execute(*gitModule, "both.txt", Version::base);
+    ASSERT_FALSE(noBase);
+    EXPECT_EQ(noBase.error().kind(), ResultError::Kind::gitUnknownError);
+
+    EXPECT_EQ(CheckoutUnmergedFileGitCommand::targetName("src/view.c", Version::local), "view.~LOCAL.c");
+    EXPECT_EQ(CheckoutUnmergedFileGitCommand::targetName("Makefile", Version::base), "Makefile.~BASE");
+    EXPECT_EQ(CheckoutUnmergedFileGitCommand::targetName("docs/readme.md", Version::remote),
+              "readme.~REMOTE.md");
+}
+
+class SubmoduleConflictTest : public tarn::test::OperationTest {};
+
+TEST_F(SubmoduleConflictTest, ASubmoduleConflictTakesTheChosenCommit) {
+    const std::string library = init_repository("library");
+    const std::string base = commit_file(library, "lib.txt", "base\n", "base");
+    git(repository(), {"-c", "protocol.file.allow=always", "submodule", "add", "-q", library, "sub"});
+    git(repository(), {"commit", "-q", "-m", "add submodule"});
+    const std::string sub = inRepository("sub");
+    git(sub, {"config", "user.name", "Ada Author"});
+    git(sub, {"config", "user.email", "ada@example.com"});
+
+    git(repository(), {"checkout", "-q", "-b", "theirs"});
+    const std::string theirs = commit_file(sub, "lib.txt", "theirs\n", "theirs");
+    git(repository(), {"commit", "-q", "-am", "theirs"});
+    git(repository(), {"checkout", "-q", "main"});
+    git(sub, {"checkout", "-q", base});
+    const std::string ours = commit_file(sub, "lib.txt", "ours\n", "ours");
+    git(repository(), {"commit", "-q", "-am", "ours"});
+    EXPECT_NE(git_result(repository(), {"merge", "-q", "theirs"}).exit_code, 0);
+    EXPECT_EQ(status()["sub"], "UU");
+
+    const auto conflict =
+        std::make_shared<const ChangedFile>(std::nullopt, "sub", Status::unmerged, Status::unmerged, true);
+    ASSERT_TRUE(ResolveConflictGitCommand::execute(*module(), *conflict, Sha::parsing(theirs)));
+    EXPECT_EQ(git(sub, {"rev-parse", "HEAD"}), theirs + "\n");
+    EXPECT_EQ(git(repository(), {"rev-parse", ":sub"}), theirs + "\n");
+    EXPECT_EQ(status()["sub"], "M.");
+}
+
+} // namespace
