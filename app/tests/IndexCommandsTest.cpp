@@ -48,7 +48,8 @@ TEST_F(IndexCommandsTest, StageUnstageAndDiscardAgreeWithGit) {
     makeChanges();
     const auto gitModule = module();
     Files toStage;
-    for (const auto& file : changes()->unstaged) {
+    const auto before = changes();
+    for (const auto& file : before->unstaged) {
         if (file->path() != "a.txt")
             toStage.push_back(file);
     }
