@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 
+#include "Extensions/Foundation/DataExtensions.h"
 #include "Platform/Log.h"
 #include "Utils/ChangeListSupport.h"
 
@@ -36,7 +37,53 @@ QString trimmedOfLineBreaks(const QString& text) {
     return text.mid(start, end - start);
 }
 
+const QString kEntries = QStringLiteral("%H%n%aN%n%aE%n%at%n%s");
+
 } // namespace
+
+QString RevisionParser::framedFormat() {
+    return QStringLiteral("--pretty=format:") + QLatin1String(kHeaderStart) + QStringLiteral("%n") +
+           kEntries + QStringLiteral("%n") + QLatin1String(kHeaderEnd);
+}
+
+QString RevisionParser::fiveLineFormat() {
+    return QStringLiteral("--pretty=format:") + kEntries;
+}
+
+QString RevisionParser::oneLineSeparator() {
+    return QStringLiteral(u"\u00B1.");
+}
+
+QString RevisionParser::oneLineFormat() {
+    const QString separator = oneLineSeparator();
+    return QStringLiteral("--pretty=format:%H") + separator + QStringLiteral("%aN") + separator +
+           QStringLiteral("%aE") + separator + QStringLiteral("%at") + separator + QStringLiteral("%s");
+}
+
+QStringList RevisionParser::lines(const QByteArray& output) {
+    QStringList decoded;
+    for (const QByteArray& line : output.split('\n'))
+        decoded.push_back(DataExtensions::decodeString(line).value_or(QString()));
+    return decoded;
+}
+
+QStringList RevisionParser::splitOneLineHeader(const QString& line) {
+    return line.split(oneLineSeparator());
+}
+
+QStringList RevisionParser::splitOneLineHeader(const QByteArray& line) {
+    const QByteArray separator = oneLineSeparator().toUtf8();
+    QStringList entries;
+    qsizetype start = 0;
+    for (;;) {
+        const qsizetype found = line.indexOf(separator, start);
+        const QByteArray entry = line.mid(start, found < 0 ? -1 : found - start);
+        entries.push_back(DataExtensions::decodeString(entry).value_or(QString()));
+        if (found < 0)
+            return entries;
+        start = found + separator.size();
+    }
+}
 
 std::optional<std::pair<Sha, RevisionHeader>> RevisionParser::parseHeader(const QStringList& entries,
                                                                           qsizetype& position) {

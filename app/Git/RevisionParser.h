@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -20,6 +21,28 @@
 #include "Models/Submodule.h"
 
 namespace RevisionParser {
+
+// The one commit header that every "git log" reader asks for, in three layouts. Requesters also pass
+// "--no-show-signature" so that no signature text enters the output.
+//
+// Framed, for output in which other text follows each header ("-L"): a start line, the five entries on five
+// lines, an end line, then git's text for that commit.
+inline constexpr char kHeaderStart[] = "--TarnRevisionHeaderStart--";
+inline constexpr char kHeaderEnd[] = "--TarnRevisionHeaderEnd--";
+QString framedFormat();
+// Five lines, for output followed by name-status lines (or nothing).
+QString fiveLineFormat();
+// One line, for streaming: the entries joined by the two characters U+00B1 and ".".
+QString oneLineFormat();
+QString oneLineSeparator();
+// git's output split at line feeds, each line decoded on its own (UTF-8, else Latin-1), so that a commit
+// whose message holds other bytes does not change how the other commits read.
+QStringList lines(const QByteArray& output);
+// One header line of the one-line form split into its entries.
+QStringList splitOneLineHeader(const QString& line);
+// The same for the line's bytes: split first, then each entry decoded on its own, so that a subject in
+// another encoding cannot hide the separators.
+QStringList splitOneLineHeader(const QByteArray& line);
 
 // The five entries from position on; position ends just past the last entry looked at.
 std::optional<std::pair<Sha, RevisionHeader>> parseHeader(const QStringList& entries, qsizetype& position);

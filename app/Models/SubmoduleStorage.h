@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <QDateTime>
+#include <QStringList>
 
 #include "Models/Submodule.h"
 
@@ -28,6 +29,9 @@ public:
 
     // The entry at exactly that path.
     bool containsPath(const QString& path) const;
+    // For each given path in its order, the first item at exactly that path; paths of no submodule add
+    // nothing, and a path given twice gives its submodule twice.
+    std::vector<Submodule> submodules(const QStringList& forPaths) const;
 
     // Equal items and the same update time (both absent, or the same instant).
     friend bool operator==(const SubmoduleStorage&, const SubmoduleStorage&) = default;

@@ -1,34 +1,15 @@
 #include "UI/CustomCommands/CustomCommand.h"
 
-#include <QDir>
-#include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-
-#include "Models/GitModule.h"
-
-namespace {
-
-void appendCommands(const QString& path, CustomCommand::Scope scope, CustomCommands& commands) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
-    if (!document.isArray())
-        return;
-    for (const QJsonValue& value : document.array()) {
-        if (value.isObject())
-            commands.emplace_back(scope, value.toObject());
-    }
-}
-
-} // namespace
-
-std::shared_ptr<const CustomCommands> loadRepositoryCustomCommands(const GitModule& gitModule) {
-    CustomCommands commands;
-    appendCommands(QDir(gitModule.path()).filePath(QStringLiteral(".tarn/custom-commands.json")),
-                   CustomCommand::Scope::shared, commands);
-    appendCommands(QDir(gitModule.commonGitDir()).filePath(QStringLiteral("tarn/custom-commands.json")),
-                   CustomCommand::Scope::local, commands);
-    return std::make_shared<const CustomCommands>(std::move(commands));
+std::optional<CustomCommand::Target> CustomCommand::targetFromRawValue(const QString& rawValue) {
+    if (rawValue == QLatin1String("repository"))
+        return Target::repository;
+    if (rawValue == QLatin1String("revision"))
+        return Target::revision;
+    if (rawValue == QLatin1String("file"))
+        return Target::file;
+    if (rawValue == QLatin1String("reference") || rawValue == QLatin1String("ref"))
+        return Target::reference;
+    if (rawValue == QLatin1String("submodule"))
+        return Target::submodule;
+    return std::nullopt;
 }

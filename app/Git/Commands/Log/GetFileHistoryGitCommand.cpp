@@ -8,19 +8,18 @@ namespace Reader = GetFileHistoryGitCommand;
 
 namespace {
 
-const QLatin1String kHeaderStart("--TarnRevisionHeaderStart--");
-const QLatin1String kHeaderEnd("--TarnRevisionHeaderEnd--");
+const QLatin1String kHeaderStart(RevisionParser::kHeaderStart);
+const QLatin1String kHeaderEnd(RevisionParser::kHeaderEnd);
 
 } // namespace
 
 GitResult<Reader::History> Reader::execute(const GitModule& gitModule,
                                            const std::vector<Submodule>& submodules, const QString& path,
                                            const std::optional<Sha>& start, const CommitStore& commitStore) {
-    QStringList arguments{
-        QStringLiteral("-c"),        QStringLiteral("core.quotepath=false"),
-        QStringLiteral("log"),       QStringLiteral("--no-show-signature"),
-        QStringLiteral("--oneline"), QStringLiteral("--name-status"),
-        QStringLiteral("--follow"),  QStringLiteral("--pretty=format:%H%n%aN%n%aE%n%at%n%s")};
+    QStringList arguments{QStringLiteral("-c"),        QStringLiteral("core.quotepath=false"),
+                          QStringLiteral("log"),       QStringLiteral("--no-show-signature"),
+                          QStringLiteral("--oneline"), QStringLiteral("--name-status"),
+                          QStringLiteral("--follow"),  RevisionParser::fiveLineFormat()};
     if (start)
         arguments.push_back(start->hexString());
     GitRequest request;
@@ -69,15 +68,14 @@ GitResult<std::pair<Reader::History, QStringList>>
 Reader::executeWithHeaders(const GitModule& gitModule, const QString& path, int64_t firstLine,
                            int64_t lastLine, const std::optional<Sha>& start,
                            const CommitStore& commitStore) {
-    QStringList arguments{
-        QStringLiteral("-c"),
-        QStringLiteral("core.quotepath=false"),
-        QStringLiteral("log"),
-        QStringLiteral("--no-show-signature"),
-        QStringLiteral("--pretty=format:--TarnRevisionHeaderStart--%n%H%n%aN%n%aE%n%at%n%s%n"
-                       "--TarnRevisionHeaderEnd--"),
-        QStringLiteral("-L"),
-        QString::number(firstLine) + QLatin1Char(',') + QString::number(lastLine) + QLatin1Char(':') + path};
+    QStringList arguments{QStringLiteral("-c"),
+                          QStringLiteral("core.quotepath=false"),
+                          QStringLiteral("log"),
+                          QStringLiteral("--no-show-signature"),
+                          RevisionParser::framedFormat(),
+                          QStringLiteral("-L"),
+                          QString::number(firstLine) + QLatin1Char(',') + QString::number(lastLine) +
+                              QLatin1Char(':') + path};
     if (start)
         arguments.push_back(start->hexString());
     GitRequest request;

@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include "Extensions/Stopwatch.h"
+#include "Git/Commands/Repository/GetCustomCommandsGitCommand.h"
 #include "Git/Commands/RepositoryStatus/CommitPage.h"
 #include "Git/Commands/RepositoryStatus/ReferenceLoading.h"
 #include "Git/Commands/RepositoryStatus/UpstreamStatusComputation.h"
@@ -101,8 +102,9 @@ GitResult<std::shared_ptr<const RepositoryData>> RefreshRepositoryDataGitCommand
             ? getBugtrackerDefinitions(gitModule, *remotes, repositoryConfig.showBugtrackerLinks())
             : previous->bugtrackers();
     std::shared_ptr<const CustomCommands> customCommands =
-        !previous || subdomains.contains(Subdomain::customCommands) ? loadRepositoryCustomCommands(gitModule)
-                                                                    : previous->customCommands();
+        !previous || subdomains.contains(Subdomain::customCommands)
+            ? std::make_shared<const CustomCommands>(GetCustomCommandsGitCommand::execute(gitModule))
+            : previous->customCommands();
 
     // Stashes.
     const bool showStashes = !worktreeConfig.hideStashes();

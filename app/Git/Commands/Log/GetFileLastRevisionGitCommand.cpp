@@ -1,0 +1,25 @@
+#include "Git/Commands/Log/GetFileLastRevisionGitCommand.h"
+
+#include "Models/GitArguments.h"
+#include "Models/GitRequest.h"
+
+GitResult<Sha> GetFileLastRevisionGitCommand::execute(const GitModule& gitModule, const QString& path,
+                                                      const std::optional<Sha>& revision) {
+    const QStringList arguments{QStringLiteral("log"),
+                                QStringLiteral("--no-show-signature"),
+                                QStringLiteral("--follow"),
+                                QStringLiteral("-n"),
+                                QStringLiteral("1"),
+                                QStringLiteral("--pretty=format:%H"),
+                                revision ? revision->hexString() : QStringLiteral("HEAD")};
+    GitRequest request;
+    request.currentDir = gitModule.path();
+    request.command = withLiteralPaths(arguments, {path});
+    const GitResponse response = request.execute(true);
+    if (!response)
+        return response.error().toResult<Sha>();
+    const std::optional<Sha> sha = Sha::fromHexString(response->stdOut.trimmed());
+    if (!sha)
+        return gitFailure(ResultError::notFound());
+    return *sha;
+}

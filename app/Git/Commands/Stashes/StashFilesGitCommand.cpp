@@ -1,0 +1,86 @@
+#include "Git/Commands/Stashes/StashFilesGitCommand.h"
+
+#include "Models/GitArguments.h"
+#include "Models/GitRequest.h"
+
+namespace {
+
+using Files = std::vector<std::shared_ptr<const ChangedFile>>;
+
+// The paths go to git on standard input, NUL-separated and as literal pathspecs, never on the command line.
+QByteArray pathspecInput(const QStringList& paths) {
+    QByteArray input;
+    for (const QString& path : paths) {
+        input += literalPathspec(path).toUtf8();
+        input += '\0';
+    }
+    return input;
+}
+
+const QStringList kPathsFromInput{QStringLiteral("--pathspec-from-file=-"),
+                                  QStringLiteral("--pathspec-file-nul")};
+
+GitResponse runWithPaths(const GitModule& gitModule, const QStringList& arguments, const QStringList& paths,
+                         JobMonitor* monitor) {
+    GitRequest request;
+    request.currentDir = gitModule.path();
+    request.command = arguments;
+    request.stdIn = pathspecInput(paths);
+    return request.execute(false, monitor);
+}
+
+GitResult<> indexFailure(const GitResponseError& error) {
+    if (error.is(GitResponseError::Kind::unknownError)) {
+        if (std::optional<ResultError> locked = lockedRepositoryError(error.stdErr()))
+            return gitFailure(*locked);
+    }
+    return error.toResult();
+}
+
+} // namespace
+
+GitResult<> StashFilesGitCommand::execute(const GitModule& gitModule, const std::optional<QString>& message,
+                                          const Files& files, JobMonitor* monitor) {
+    QStringList newFiles;
+    QStringList removedSides;
+    QStringList stashed;
+    for (const auto& file : files) {
+        const ChangedFile::Status worktree = file->worktreeStatus();
+        if (worktree == ChangedFile::Status::untracked || worktree == ChangedFile::Status::ignored)
+            newFiles.push_back(file->path());
+        const ChangedFile::ChangeType change = file->changeType();
+        if (change == ChangedFile::ChangeType::deleted || change == ChangedFile::ChangeType::renamed) {
+            if (change == ChangedFile::ChangeType::deleted)
+                removedSides.push_back(file->path());
+            if (file->oldPath())
+                removedSides.push_back(*file->oldPath());
+        }
+        stashed.push_back(file->path());
+        if (file->oldPath())
+            stashed.push_back(*file->oldPath());
+    }
+
+    if (!newFiles.isEmpty()) {
+        const GitResponse added = runWithPaths(
+            gitModule, QStringList{QStringLiteral("add"), QStringLiteral("--force")} + kPathsFromInput,
+            newFiles, monitor);
+        if (!added)
+            return indexFailure(added.error());
+    }
+    if (!removedSides.isEmpty()) {
+        const GitResponse reset = runWithPaths(
+            gitModule,
+            QStringList{QStringLiteral("reset"), QStringLiteral("-q"), QStringLiteral("--no-refresh")} +
+                kPathsFromInput + QStringList{QStringLiteral("HEAD")},
+            removedSides, monitor);
+        if (!reset)
+            return indexFailure(reset.error());
+    }
+    QStringList arguments = QStringList{QStringLiteral("stash"), QStringLiteral("push")} + kPathsFromInput;
+    if (message)
+        arguments << QStringLiteral("-m") << *message;
+    const GitResponse response = runWithPaths(gitModule, arguments, stashed, monitor);
+    if (!response)
+        return response.error().toResult();
+    return {};
+}

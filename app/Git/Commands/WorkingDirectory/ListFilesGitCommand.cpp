@@ -1,0 +1,27 @@
+#include "Git/Commands/WorkingDirectory/ListFilesGitCommand.h"
+
+#include <QSet>
+
+#include "Models/GitRequest.h"
+
+GitResult<QStringList> ListFilesGitCommand::execute(const GitModule& gitModule, const QStringList& patterns,
+                                                    bool includeUntracked) {
+    // NUL-terminated records: names with line feeds, quotes or non-ASCII characters come back as they are.
+    QStringList arguments{QStringLiteral("ls-files"), QStringLiteral("-z"), QStringLiteral("--modified"),
+                          QStringLiteral("--cached"), QStringLiteral("--ignored")};
+    if (includeUntracked)
+        arguments.push_back(QStringLiteral("--others"));
+    for (const QString& pattern : patterns)
+        arguments.push_back(QStringLiteral("--exclude=") + pattern);
+    GitRequest request;
+    request.currentDir = gitModule.path();
+    request.command = arguments;
+    const GitResponse response = request.execute(true);
+    if (!response)
+        return response.error().toResult<QStringList>();
+    // git lists a file that is both cached and modified twice.
+    QSet<QString> distinct;
+    for (const QString& path : response->stdOut.split(QLatin1Char('\0'), Qt::SkipEmptyParts))
+        distinct.insert(path);
+    return QStringList(distinct.begin(), distinct.end());
+}

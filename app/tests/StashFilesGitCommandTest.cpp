@@ -1,0 +1,81 @@
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
+#include "Git/Commands/Stashes/StashFilesGitCommand.h"
+#include "GitRunSupport.h"
+
+namespace {
+
+using Status = ChangedFile::Status;
+
+std::shared_ptr<const ChangedFile> file(const QString& path, Status index, Status worktree,
+                                        std::optional<QString> oldPath = std::nullopt) {
+    return std::make_shared<const ChangedFile>(std::move(oldPath), path, index, worktree, false);
+}
+
+class StashFilesGitCommandTest : public tarn::test::GitRunTest {
+protected:
+    void SetUp() override {
+        GitRunTest::SetUp();
+        repository_ = init_repository();
+        for (const char* name : {"star*.txt", "starry.txt", "gone.txt", "old name.txt"})
+            write_file(std::string("repo/") + name, std::string(name) + "\n");
+        git(repository_, {"add", "."});
+        git(repository_, {"commit", "--quiet", "-m", "base"});
+        gitModule_ = *OpenRepositoryGitCommand::execute(qpath("repo"));
+    }
+
+    std::string repository_;
+    std::shared_ptr<const GitModule> gitModule_;
+};
+
+TEST_F(StashFilesGitCommandTest, StashesExactlyTheSelectedFiles) {
+    write_file("repo/star*.txt", "changed\n");
+    write_file("repo/starry.txt", "changed too\n");
+    write_file("repo/new file.txt", "new\n");
+    git(repository_, {"rm", "--quiet", "--cached", "gone.txt"});
+    QFile::remove(qpath("repo/gone.txt"));
+    git(repository_, {"mv", "old name.txt", "new name.txt"});
+
+    JobMonitor monitor;
+    const auto result = StashFilesGitCommand::execute(
+        *gitModule_, QString("my \"quoted\" message"),
+        {file("star*.txt", Status::none, Status::modified),
+         file("new file.txt", Status::untracked, Status::untracked),
+         file("gone.txt", Status::deleted, Status::none),
+         file("new name.txt", Status::renamed, Status::none, QString("old name.txt"))},
+        &monitor);
+    ASSERT_TRUE(result.has_value()) << result.error().description().toStdString();
+
+    // Only the unselected file is still changed; the glob-like name matched itself alone.
+    EXPECT_EQ(git(repository_, {"status", "--porcelain", "--untracked-files=all"}), " M starry.txt\n");
+    EXPECT_EQ(git(repository_, {"diff", "--no-renames", "--name-status", "stash@{0}^1", "stash@{0}"}),
+              "D\tgone.txt\nA\tnew file.txt\nA\tnew name.txt\nD\told name.txt\nM\tstar*.txt\n");
+    EXPECT_EQ(git(repository_, {"log", "-1", "--format=%s", "stash@{0}"}),
+              "On main: my \"quoted\" message\n");
+    EXPECT_TRUE(monitor.output().contains("$ git add --force")) << monitor.output().toStdString();
+    EXPECT_TRUE(monitor.output().contains("$ git reset -q --no-refresh")) << monitor.output().toStdString();
+}
+
+TEST_F(StashFilesGitCommandTest, ModifiedFilesOnlyAndLockedIndex) {
+    write_file("repo/star*.txt", "changed\n");
+    JobMonitor monitor;
+    ASSERT_TRUE(StashFilesGitCommand::execute(*gitModule_, std::nullopt,
+                                              {file("star*.txt", Status::none, Status::modified)}, &monitor)
+                    .has_value());
+    EXPECT_FALSE(monitor.output().contains("git add"));
+    EXPECT_FALSE(monitor.output().contains("git reset"));
+    EXPECT_EQ(git(repository_, {"status", "--porcelain"}), "");
+
+    write_file("repo/new.txt", "new\n");
+    write_file("repo/.git/index.lock", "");
+    const auto locked = StashFilesGitCommand::execute(
+        *gitModule_, std::nullopt, {file("new.txt", Status::untracked, Status::untracked)});
+    ASSERT_FALSE(locked.has_value());
+    EXPECT_TRUE(locked.error().is(ResultError::Kind::repositoryIsLocked))
+        << locked.error().description().toStdString();
+}
+
+} // namespace
