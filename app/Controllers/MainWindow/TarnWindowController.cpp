@@ -1,17 +1,168 @@
 #include "Controllers/MainWindow/TarnWindowController.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMenu>
+#include <QTimer>
+#include <QToolBar>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <QWidgetAction>
 
+#include "Commands/MenuItemWithActionHandler.h"
+#include "Controllers/MainWindow/RenameRepositorySheet.h"
+#include "Controllers/MainWindow/RepositoryAliases.h"
+#include "Controllers/MainWindow/TabColorPaletteView.h"
+#include "Controllers/MainWindow/TabListSidebarController.h"
+#include "Controllers/MainWindow/ToolbarManager.h"
+#include "Controllers/MainWindow/WorkspaceMenuItems.h"
+#include "Controllers/Sheets/SheetPresenter.h"
+#include "Controls/ColorLabelView.h"
+#include "Controls/ThemedSplitView.h"
+#include "Extensions/Foundation/FinderColorLabel.h"
 #include "Jobs/JobQueue.h"
 #include "Models/GitModule.h"
+#include "Platform/Log.h"
+#include "Platform/UserDefaults.h"
+#include "UI/NotificationNames.h"
+#include "UI/WindowManager/WindowManager.h"
+
+namespace {
+
+using Action = TarnWindowController::Action;
+
+const QString tabListCollapsedKey = QStringLiteral("tabListSidebarCollapsed");
+
+TarnWindowController::ActionHandler& actionHandler() {
+    static TarnWindowController::ActionHandler handler;
+    return handler;
+}
+
+// Actions that do nothing unless the tab shows a repository.
+bool needsRepository(Action action) {
+    switch (action) {
+    case Action::performFindPanelAction:
+    case Action::createNewBranch:
+    case Action::showFetchSheet:
+    case Action::showPullSheet:
+    case Action::showPushSheet:
+    case Action::saveStash:
+    case Action::showCommitView:
+    case Action::showAddGitignoreSheet:
+    case Action::showAllCommitsView:
+    case Action::showAllCommitsCommitDetailsView:
+    case Action::showAllCommitsCommitChangesView:
+    case Action::showAllCommitsCommitFileTreeView:
+    case Action::toggleCommitDetailsPaneAction:
+    case Action::showHeadRevision:
+    case Action::toggleShowReflogInRevisionList:
+    case Action::toggleReferenceFilter:
+    case Action::toggleHideTagsInRevisionList:
+    case Action::toggleHideStashesInRevisionList:
+    case Action::showCreateBranchSheet:
+    case Action::showCreateTagSheet:
+    case Action::showCreateWorktreeSheet:
+    case Action::applyPatch:
+    case Action::bisectStart:
+    case Action::revealRepositoryInFinder:
+    case Action::openRepositoryInTerminal:
+    case Action::showRepositorySettingsSheet:
+    case Action::showRepositoryStatisticsSheet:
+    case Action::showRepositoryOverviewSheet:
+    case Action::showBenchmarkSheet:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Actions disabled while the tab shows the repository manager.
+bool disabledForRepositoryManager(Action action) {
+    switch (action) {
+    case Action::showFetchSheet:
+    case Action::showPullSheet:
+    case Action::showPushSheet:
+    case Action::saveStash:
+    case Action::showCommitView:
+    case Action::showAllCommitsView:
+    case Action::showAllCommitsCommitDetailsView:
+    case Action::showAllCommitsCommitChangesView:
+    case Action::showHeadRevision:
+    case Action::showAllCommitsCommitFileTreeView:
+    case Action::toggleCommitDetailsPaneAction:
+    case Action::toggleHideTagsInRevisionList:
+    case Action::toggleHideStashesInRevisionList:
+    case Action::toggleShowReflogInRevisionList:
+    case Action::toggleReferenceFilter:
+    case Action::showQuickLaunchCheckout:
+    case Action::showCreateBranchSheet:
+    case Action::showCreateTagSheet:
+    case Action::applyPatch:
+    case Action::revealRepositoryInFinder:
+    case Action::openRepositoryInTerminal:
+    case Action::showRepositorySettingsSheet:
+    case Action::showRepositoryStatisticsSheet:
+    case Action::showRepositoryOverviewSheet:
+    case Action::showBenchmarkSheet:
+    case Action::showAddGitignoreSheet:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isQuickCapable(Action action) {
+    return action == Action::showFetchSheet || action == Action::showPullSheet ||
+           action == Action::showPushSheet || action == Action::saveStash;
+}
+
+// A widget that holds the page's sidebar with room above it, where the tab list's column starts.
+QWidget* paddedSidebar(QWidget* sidebar) {
+    auto* container = new QWidget();
+    container->setObjectName(QStringLiteral("PaddedSidebar"));
+    auto* layout = new QVBoxLayout(container);
+    layout->setContentsMargins(0, 52, 0, 0);
+    layout->addWidget(sidebar);
+    return container;
+}
+
+} // namespace
+
+void TarnWindowController::setActionHandler(ActionHandler handler) {
+    actionHandler() = std::move(handler);
+}
 
 TarnWindowController::TarnWindowController()
-    : jobQueue_(JobQueue::create()) {}
+    : jobQueue_(JobQueue::create()) {
+    tabListVisibilityObserver_ = NotificationCenter::defaultCenter().addObserver(
+        NotificationName::tabListSidebarVisibilityChanged(), [this](const Notification&) {
+            const bool visible = !UserDefaults::standard().boolForKey(tabListCollapsedKey);
+            if (windowManager_ && windowManager_->host().isMainWindow(*this))
+                setTabListSidebarVisible(visible);
+            else
+                needsTabListLayoutRebuild_ = true;
+        });
+    repositoryInfoObserver_ = NotificationCenter::defaultCenter().addObserver(
+        NotificationName::repositoryInfoChanged(), [this](const Notification& notification) {
+            if (gitModule_ && notification.object.toString() == gitModule_->path())
+                contentDidChange();
+        });
+}
 
 TarnWindowController::~TarnWindowController() {
+    tabListVisibilityObserver_.reset();
+    repositoryInfoObserver_.reset();
+    for (const QPointer<QWidget>& window : subWindowControllers_) {
+        if (window)
+            window->close();
+    }
+    tabListSidebarController_.reset();
+    toolbarManager_.reset();
     // The page goes with its tab; deleting it also takes it out of the window that showed it.
     delete view_.data();
 }
@@ -20,23 +171,55 @@ void TarnWindowController::showRepository(std::shared_ptr<const GitModule> modul
     gitModule_ = std::move(module);
     showsRepositoryManager_ = false;
     updateView();
-    if (focus && view_)
-        view_->setFocus(Qt::OtherFocusReason);
-    if (contentChanged_)
-        contentChanged_();
+    if (focus) {
+        refreshContent();
+        if (view_)
+            view_->setFocus(Qt::OtherFocusReason);
+    }
+    contentDidChange();
+    if (gitModule_ && !gitModule_->parentRepoPath() && !gitModule_->worktreeGitDir())
+        NotificationCenter::defaultCenter().post(NotificationName::repositoryManagerDataUpdated());
 }
 
 void TarnWindowController::showRepositoryManager() {
     gitModule_.reset();
     showsRepositoryManager_ = true;
+    setUpstreamCounts(std::nullopt);
     updateView();
+    contentDidChange();
+    updateTabColorLabel(false);
+}
+
+void TarnWindowController::contentDidChange() {
+    if (toolbarManager_)
+        toolbarManager_->updateEnabledStates();
     if (contentChanged_)
         contentChanged_();
+    if (windowManager_)
+        windowManager_->setNeedsTabListReload();
+}
+
+void TarnWindowController::refreshContent() {
+    if (TarnSheetController* sheet = visibleSheetController()) {
+        sheet->refreshContent(true);
+        return;
+    }
+    if (gitModule_)
+        setUpstreamCounts(readUpstreamCounts(*gitModule_));
+}
+
+TarnSheetController* TarnWindowController::visibleSheetController() {
+    if (!view_)
+        return nullptr;
+    return sheetPresenter().currentSheet();
 }
 
 QString TarnWindowController::title() const {
-    if (gitModule_)
-        return QFileInfo(gitModule_->path()).fileName();
+    if (gitModule_) {
+        if (const std::optional<QString> alias = RepositoryAliases::shared().alias(gitModule_->path()))
+            return *alias;
+        return QFileInfo(QDir::cleanPath(gitModule_->path())).fileName();
+    }
     if (showsRepositoryManager_)
         return QStringLiteral("Repository Manager");
     return QString();
@@ -44,16 +227,379 @@ QString TarnWindowController::title() const {
 
 QWidget* TarnWindowController::view() const {
     if (!view_) {
+        auto* self = const_cast<TarnWindowController*>(this);
         view_ = new QWidget();
         view_->setFocusPolicy(Qt::StrongFocus);
         auto* layout = new QVBoxLayout(view_);
-        caption_ = new QLabel(view_);
+        layout->setContentsMargins(0, 0, 0, 0);
+        splitView_ = new ThemedSplitView(Qt::Horizontal, view_);
+        layout->addWidget(splitView_);
+        caption_ = new QLabel();
         caption_->setAlignment(Qt::AlignCenter);
         caption_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        layout->addWidget(caption_);
+        auto* sidebar = new QWidget();
+        sidebar->setObjectName(QStringLiteral("Sidebar"));
+        self->setContent(sidebar, caption_);
         updateView();
     }
     return view_;
+}
+
+QToolBar* TarnWindowController::toolBar() const {
+    return toolbarManager()->toolBar();
+}
+
+ToolbarManager* TarnWindowController::toolbarManager() const {
+    if (!toolbarManager_)
+        toolbarManager_ = std::make_unique<ToolbarManager>(*const_cast<TarnWindowController*>(this));
+    return toolbarManager_.get();
+}
+
+void TarnWindowController::setContent(QWidget* sidebar, QWidget* content) {
+    if (currentSidebar_ && currentSidebar_ != sidebar)
+        currentSidebar_->deleteLater();
+    currentSidebar_ = sidebar;
+    currentContent_ = content;
+    sidebar->setMinimumWidth(150);
+    content->setMinimumWidth(300);
+    setTabListSidebarVisible(!UserDefaults::standard().boolForKey(tabListCollapsedKey));
+}
+
+void TarnWindowController::setTabListSidebarVisible(bool visible) {
+    if (!currentSidebar_ || !currentContent_ || !splitView_)
+        return;
+    if (visible && !tabListSidebarController_)
+        tabListSidebarController_ = std::make_unique<TabListSidebarController>(*this);
+    arrangeSplit(visible);
+}
+
+void TarnWindowController::arrangeSplit(bool tabListVisible) {
+    const QList<int> previous = splitView_->sizes();
+    const int firstWidth = previous.isEmpty() ? 0 : previous.front();
+    QWidget* tabList =
+        tabListVisible && tabListSidebarController_ ? tabListSidebarController_->view() : nullptr;
+    // Take the panes out, keeping them; the padding goes.
+    for (QWidget* pane : {tabList, currentSidebar_.data(), currentContent_.data()}) {
+        if (pane && pane->parentWidget())
+            pane->setParent(nullptr);
+    }
+    if (tabListSidebarController_ && !tabList)
+        tabListSidebarController_->view()->setParent(nullptr);
+    delete paddedSidebar_.data();
+    if (tabList) {
+        tabList->setMinimumWidth(40);
+        tabList->setMaximumWidth(300);
+        splitView_->addWidget(tabList);
+        paddedSidebar_ = paddedSidebar(currentSidebar_);
+        splitView_->addWidget(paddedSidebar_);
+    } else {
+        splitView_->addWidget(currentSidebar_);
+    }
+    splitView_->addWidget(currentContent_);
+    for (int index = 0; index < splitView_->count(); ++index)
+        splitView_->widget(index)->show();
+    splitView_->setStretchFactor(splitView_->count() - 1, 1);
+    const QString name = tabList ? QStringLiteral("RepositoryController_TabListSidebarSplitView")
+                                 : QStringLiteral("RepositoryController_SidebarSplitView");
+    const bool saved = UserDefaults::standard().hasValueForKey(ThemedSplitView::autosaveKey(name));
+    splitView_->setAutosaveName(name);
+    // The first column keeps its width when nothing was saved for the new arrangement.
+    if (!saved && firstWidth > 0) {
+        QList<int> sizes = splitView_->sizes();
+        if (!sizes.isEmpty()) {
+            sizes.front() = firstWidth;
+            splitView_->setSizes(sizes);
+        }
+    }
+}
+
+void TarnWindowController::windowDidBecomeMain() {
+    if (needsTabListLayoutRebuild_) {
+        needsTabListLayoutRebuild_ = false;
+        setTabListSidebarVisible(!UserDefaults::standard().boolForKey(tabListCollapsedKey));
+    }
+    if (windowManager_ && windowManager_->host().isVisible(*this))
+        refreshContent();
+}
+
+void TarnWindowController::setUpstreamCounts(std::optional<UpstreamCounts> counts) {
+    upstreamCounts_ = counts;
+    if (!toolbarManager_)
+        return;
+    if (counts)
+        toolbarManager_->updatePullPushBadges(counts->behind, counts->ahead, false);
+    else
+        toolbarManager_->updatePullPushBadges(0, 0, true);
+}
+
+void TarnWindowController::setWorkingDirectoryDirty(bool dirty) {
+    isWorkingDirectoryDirty_ = dirty;
+    updateTabColorLabel(dirty);
+    if (windowManager_)
+        windowManager_->notifyTabDotObservers(*this);
+}
+
+Qt::KeyboardModifiers TarnWindowController::currentModifiers() {
+    return QApplication::queryKeyboardModifiers();
+}
+
+bool TarnWindowController::quickFlag(const Sender& sender) {
+    if (sender.isAlternate)
+        return true;
+    return (sender.modifiers & ~Qt::KeypadModifier) == Qt::AltModifier;
+}
+
+bool TarnWindowController::isActionEnabled(Action action) const {
+    return !(showsRepositoryManager_ && disabledForRepositoryManager(action));
+}
+
+void TarnWindowController::perform(Action action, const Sender& sender) {
+    if (!isActionEnabled(action))
+        return;
+    if (needsRepository(action) && !gitModule_)
+        return;
+    switch (action) {
+    case Action::refresh:
+        refreshContent();
+        return;
+    case Action::toggleTabSidebar: {
+        UserDefaults& defaults = UserDefaults::standard();
+        defaults.set(tabListCollapsedKey, !defaults.boolForKey(tabListCollapsedKey));
+        NotificationCenter::defaultCenter().post(NotificationName::tabListSidebarVisibilityChanged());
+        return;
+    }
+    case Action::pullPushButtonPressed:
+        return;
+    case Action::paste:
+        if (!paste(QApplication::clipboard()->text()))
+            forward(action, false);
+        return;
+    case Action::revealRepositoryInFinder:
+        if (!actionHandler()) {
+            QDesktopServices::openUrl(QUrl::fromLocalFile(gitModule_->path()));
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    forward(action, isQuickCapable(action) && quickFlag(sender));
+}
+
+void TarnWindowController::forward(Action action, bool quick) {
+    if (actionHandler())
+        actionHandler()(*this, action, quick);
+    else
+        TARN_LOG_DEBUG("No handler for tab action {}", int(action));
+}
+
+void TarnWindowController::pullPushButtonPressed(int segment, Qt::KeyboardModifiers modifiers) {
+    static constexpr Action actions[] = {Action::showFetchSheet, Action::showPullSheet,
+                                         Action::showPushSheet};
+    if (segment < 0 || segment > 2)
+        return;
+    perform(actions[segment], Sender{false, modifiers});
+}
+
+bool TarnWindowController::paste(const QString& text) {
+    if (!gitModule_ || !(text.startsWith(QLatin1String("diff ")) || text.startsWith(QLatin1String("From "))))
+        return false;
+    forward(Action::applyPatch, false);
+    return true;
+}
+
+void TarnWindowController::applyStash(qsizetype index, bool immediately) {
+    (void)index;
+    forward(Action::saveStash, immediately);
+}
+
+void TarnWindowController::saveSnapshot(bool immediately) {
+    forward(Action::saveStash, immediately);
+}
+
+void TarnWindowController::selectWorkspace(const QString& id, bool inNewWindowUnlessShown) {
+    if (!windowManager_)
+        return;
+    if (!inNewWindowUnlessShown) {
+        windowManager_->switchWorkspace(id, this);
+        return;
+    }
+    if (!workspaceIndex(id, windowManager_->workspaces()))
+        return;
+    for (TarnWindowController* window : windowManager_->managedWindows()) {
+        if (windowManager_->tabWorkspaceId(*window) == id) {
+            windowManager_->switchWorkspace(id, nullptr);
+            return;
+        }
+    }
+    WindowManager& manager = *windowManager_;
+    TarnWindowController& window = manager.newWindow(manager.lastWindowFrame());
+    manager.switchWorkspace(id, &window);
+}
+
+void TarnWindowController::showConfigureWorkspacesSheet(const std::optional<Workspace>& workspaceToRename) {
+    (void)workspaceToRename;
+    forward(Action::openRepository, false);
+}
+
+void TarnWindowController::updateTabColorLabel(bool isDirty) {
+    ColorLabelView* label = windowManager_ ? windowManager_->host().tabAccessoryView(*this) : nullptr;
+    if (!label)
+        return;
+    label->configure(gitModule_ ? std::optional<QString>(gitModule_->path()) : std::nullopt, isDirty);
+    label->update();
+}
+
+QMenu* TarnWindowController::tabContextMenu(QWidget* parent) {
+    if (!gitModule_ || !windowManager_)
+        return nullptr;
+    auto* menu = new QMenu(parent);
+    const bool several = windowManager_->host().tabGroupWindows(*this).size() > 1;
+    menu->addAction(new MenuItemWithActionHandler(
+        QStringLiteral("Close Tab"), true, QString(), this, [this] { closeTabFromContextMenu(); }, menu));
+    menu->addAction(new MenuItemWithActionHandler(
+        QStringLiteral("Close Other Tabs"), several, QString(), this,
+        [this] { closeOtherTabsFromContextMenu(); }, menu));
+    menu->addAction(new MenuItemWithActionHandler(
+        QStringLiteral("Move Tab to New Window"), several, QString(), this,
+        [this] { moveTabToNewWindowFromContextMenu(); }, menu));
+    menu->addActions(tabMenuItems(menu));
+    return menu;
+}
+
+QList<QAction*> TarnWindowController::tabMenuItems(QMenu* menu) {
+    QList<QAction*> items;
+    if (!gitModule_)
+        return items;
+    auto separator = [menu] {
+        auto* item = new QAction(menu);
+        item->setSeparator(true);
+        return item;
+    };
+    items.push_back(separator());
+    items.push_back(new MenuItemWithActionHandler(
+        QStringLiteral("Open in Terminal"), true, QString(), this,
+        [this] { perform(Action::openRepositoryInTerminal); }, menu));
+    items.push_back(new MenuItemWithActionHandler(
+        QStringLiteral("Show in Finder"), true, QString(), this,
+        [this] { perform(Action::revealRepositoryInFinder); }, menu));
+    if (QAction* move = moveToWorkspaceMenuItem(menu)) {
+        items.push_back(separator());
+        items.push_back(move);
+    }
+    if (!gitModule_->parentRepoPath() && !gitModule_->worktreeGitDir()) {
+        items.push_back(separator());
+        items.push_back(new MenuItemWithActionHandler(
+            QStringLiteral("Rename…"), true, QString(), this, [this] { showRenameTabAlert(); }, menu));
+        auto* colors = new QWidgetAction(menu);
+        auto* palette = new TabColorPaletteView();
+        const QString path = gitModule_->path();
+        palette->setSelectedColor(tabColorOfFolder(path));
+        QPointer<TarnWindowController> self(this);
+        palette->onSelect = [self, path](TabColor color) {
+            FinderColorLabel::setFinderColorLabel(path, color);
+            if (!self)
+                return;
+            self->updateTabColorLabel(false);
+            self->updateTabColorLabel(self->isWorkingDirectoryDirty());
+            if (self->windowManager_)
+                self->windowManager_->notifyTabDotObservers(*self);
+        };
+        colors->setDefaultWidget(palette);
+        colors->setObjectName(QStringLiteral("TabColorPalette"));
+        items.push_back(colors);
+    }
+    return items;
+}
+
+QAction* TarnWindowController::moveToWorkspaceMenuItem(QMenu* menu) {
+    if (!windowManager_)
+        return nullptr;
+    const std::vector<Workspace>& workspaces = windowManager_->workspaces();
+    const std::optional<Workspace> current = windowManager_->workspace(this);
+    if (workspaces.empty())
+        return nullptr;
+    if (current && std::all_of(workspaces.begin(), workspaces.end(), [&current](const Workspace& workspace) {
+            return workspace.id == current->id;
+        }))
+        return nullptr;
+    auto* submenu = new QMenu(QStringLiteral("Move to Workspace"), menu);
+    for (const Workspace& workspace : workspaces) {
+        const QStringList path = workspaceMenuPath(workspace, *windowManager_, false);
+        QMenu* group = submenu;
+        for (qsizetype index = 0; index + 1 < path.size(); ++index)
+            group = workspaceGroupMenu(group, path[index], 0);
+        const QString id = workspace.id;
+        QPointer<TarnWindowController> self(this);
+        auto* item = new MenuItemWithActionHandler(
+            path.back(), true, QString(), this,
+            [self, id] {
+                // Later: moving may close this tab, and with it the menu that runs this.
+                QTimer::singleShot(0, qApp, [self, id] {
+                    if (self && self->windowManager_)
+                        self->windowManager_->moveTab(*self, id);
+                });
+            },
+            group);
+        const bool isCurrent = current && current->id == workspace.id;
+        item->setCheckable(isCurrent);
+        item->setChecked(isCurrent);
+        group->addAction(item);
+    }
+    return submenu->menuAction();
+}
+
+void TarnWindowController::closeTabFromContextMenu() {
+    QPointer<TarnWindowController> self(this);
+    // After the menu or button that asked has finished: the tab's page goes with it.
+    QTimer::singleShot(0, qApp, [self] {
+        if (!self || !self->windowManager_)
+            return;
+        WindowManager& manager = *self->windowManager_;
+        manager.windowShouldClose(*self);
+        manager.host().close(*self);
+    });
+}
+
+void TarnWindowController::closeOtherTabsFromContextMenu() {
+    if (!windowManager_)
+        return;
+    std::vector<QPointer<TarnWindowController>> others;
+    for (TarnWindowController* tab : windowManager_->host().tabGroupWindows(*this)) {
+        if (tab != this)
+            others.emplace_back(tab);
+    }
+    for (const QPointer<TarnWindowController>& other : others) {
+        if (other)
+            other->closeTabFromContextMenu();
+    }
+}
+
+void TarnWindowController::moveTabToNewWindowFromContextMenu() {
+    QPointer<TarnWindowController> self(this);
+    QTimer::singleShot(0, qApp, [self] {
+        if (self && self->windowManager_)
+            self->windowManager_->host().moveTabToNewWindow(*self);
+    });
+}
+
+void TarnWindowController::showRenameTabAlert() {
+    if (!gitModule_ || !view_)
+        return;
+    auto sheet = std::make_shared<RenameRepositorySheet>(title());
+    QPointer<TarnWindowController> self(this);
+    showSheet(sheet, false, [self](RenameRepositorySheet& ended) {
+        if (self && ended.response() == AlertSheetController::firstButtonReturn)
+            self->renameRepository(ended.name());
+    });
+}
+
+void TarnWindowController::renameRepository(const QString& name) {
+    if (!gitModule_ || name.isEmpty())
+        return;
+    const QString path = gitModule_->path();
+    RepositoryAliases::shared().setAlias(name, path);
+    NotificationCenter::defaultCenter().post(NotificationName::repositoryInfoChanged(), nullptr, path);
 }
 
 void TarnWindowController::updateView() const {

@@ -1,28 +1,106 @@
 #pragma once
 
 // The controller of one repository tab of a main window: what the tab shows (a repository or the
-// repository manager), its page widget, its job queue and its sheets. The window manager creates every
-// controller and owns it while the tab is open; the window host places its page in a top-level window.
+// repository manager), its page, its toolbar, its tab list, its job queue and its sheets. The window
+// manager creates every controller and owns it while the tab is open; the window host places its page in
+// a top-level window and shows the toolbar of the tab it shows.
 //
-// The tab's page holds only a caption for now; the repository window fills it with its own views.
+// The page is one split view: optionally the tab list at the far left, then the content's sidebar, then
+// the content. The split keeps its positions in the user defaults. The menu and toolbar actions of the
+// tab arrive here (perform()) and go on to the tab's commands and sheets.
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
+#include <QLabel>
+#include <QList>
+#include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
+#include <QWidget>
 
+#include "Controllers/MainWindow/UpstreamCounts.h"
 #include "Controllers/Sheets/SheetHost.h"
+#include "Controls/ThemedSplitView.h"
+#include "Platform/NotificationCenter.h"
 
 class GitModule;
 class JobQueue;
-class QLabel;
-class QWidget;
+class QAction;
+class QMenu;
+class QToolBar;
+class TabListSidebarController;
+class ToolbarManager;
+class WindowManager;
+struct Workspace;
 
-class TarnWindowController : public SheetHost {
+class TarnWindowController : public QObject, public SheetHost {
 public:
+    // The actions of the tab's menus and toolbar.
+    enum class Action {
+        openRepository,
+        performFindPanelAction,
+        createNewBranch,
+        showFeedbackSheet,
+        showCreateNewRepositorySheet,
+        showCloneSheet,
+        showAccountsSheet,
+        showConfigureSshKeysSheet,
+        pullPushButtonPressed,
+        showFetchSheet,
+        showPullSheet,
+        showPushSheet,
+        saveStash,
+        showCommitView,
+        showAddGitignoreSheet,
+        showAllCommitsView,
+        showAllCommitsCommitDetailsView,
+        showAllCommitsCommitChangesView,
+        showAllCommitsCommitFileTreeView,
+        toggleCommitDetailsPaneAction,
+        showHeadRevision,
+        toggleShowReflogInRevisionList,
+        toggleReferenceFilter,
+        toggleHideTagsInRevisionList,
+        toggleHideStashesInRevisionList,
+        refresh,
+        showQuickLaunchCheckout,
+        showCreateBranchSheet,
+        showCreateTagSheet,
+        showCreateWorktreeSheet,
+        paste,
+        applyPatch,
+        bisectStart,
+        revealRepositoryInFinder,
+        openRepositoryInTerminal,
+        showRepositorySettingsSheet,
+        showRepositoryStatisticsSheet,
+        showRepositoryOverviewSheet,
+        showBenchmarkSheet,
+        toggleTabSidebar,
+        showQuickOpenWindow,
+    };
+
+    // Who sent an action: a menu item's Alt alternate, and the current keyboard modifiers.
+    struct Sender {
+        bool isAlternate = false;
+        Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+    };
+
+    // Where the tab's actions go that other parts of the application carry out (commands and sheets);
+    // quick is the Alt variant that acts without a dialog. Installed once by whoever provides them.
+    using ActionHandler = std::function<void(TarnWindowController& tab, Action action, bool quick)>;
+    static void setActionHandler(ActionHandler handler);
+
     TarnWindowController();
     ~TarnWindowController() override;
+
+    // The manager that created the tab; null for a tab made outside a manager.
+    WindowManager* windowManager() const { return windowManager_; }
+    void setWindowManager(WindowManager* manager) { windowManager_ = manager; }
 
     // The queue on which every background job of this tab runs.
     const std::shared_ptr<JobQueue>& jobQueue() const { return jobQueue_; }
@@ -32,29 +110,111 @@ public:
     bool showsRepositoryManager() const { return showsRepositoryManager_; }
 
     // Shows module in this tab (a repository tab changes repository in place); with focus the tab's
-    // content takes the keyboard focus.
+    // content takes the keyboard focus and the repository is read at once.
     virtual void showRepository(std::shared_ptr<const GitModule> module, bool focus);
     virtual void showRepositoryManager();
+    // Reads again what the tab shows: the visible sheet only when there is one.
+    virtual void refreshContent();
 
-    // The tab's text: the repository folder's name, or "Repository Manager".
+    // The tab's text: the repository's alias or folder name, or "Repository Manager".
     QString title() const;
     // The tab's page, made on first use; it lives as long as the controller.
     QWidget* view() const;
+    // The tab's toolbar, made on first use.
+    QToolBar* toolBar() const;
+    ToolbarManager* toolbarManager() const;
+    TabListSidebarController* tabListSidebarController() const { return tabListSidebarController_.get(); }
+    ThemedSplitView* splitView() const { return splitView_; }
+    QWidget* currentSidebar() const { return currentSidebar_; }
+    QWidget* currentContent() const { return currentContent_; }
+    // Windows opened from this tab, closed with it.
+    std::vector<QPointer<QWidget>>& subWindowControllers() { return subWindowControllers_; }
 
     // Called after the content changed (the host retitles the tab).
     void setContentChangedHandler(std::function<void()> handler) { contentChanged_ = std::move(handler); }
 
+    // Layout
+    void setTabListSidebarVisible(bool visible);
+    // The host made the tab the one the user works in.
+    void windowDidBecomeMain();
+
+    // Upstream counts of the current branch, shown as the toolbar's pull and push badges: none when the
+    // branch has no upstream (no badges). The repository's refresh sets them; until it exists the tab
+    // reads them itself when it is refreshed.
+    const std::optional<UpstreamCounts>& upstreamCounts() const { return upstreamCounts_; }
+    void setUpstreamCounts(std::optional<UpstreamCounts> counts);
+
+    // The repository's stash messages, newest first, once the repository's model has them; none before.
+    const std::optional<QStringList>& stashMessages() const { return stashMessages_; }
+    void setStashMessages(std::optional<QStringList> messages) { stashMessages_ = std::move(messages); }
+    // Whether the working tree has changes, as the repository's status last said.
+    bool isWorkingDirectoryDirty() const { return isWorkingDirectoryDirty_; }
+    void setWorkingDirectoryDirty(bool dirty);
+
+    // Actions
+    static bool quickFlag(const Sender& sender);
+    bool isActionEnabled(Action action) const;
+    void perform(Action action, const Sender& sender = Sender{false, currentModifiers()});
+    // The fetch, pull and push control: segment 0, 1 and 2.
+    void pullPushButtonPressed(int segment, Qt::KeyboardModifiers modifiers);
+    // Pastes: a patch text (starting with "diff " or "From ") opens the apply-patch sheet; anything else
+    // goes to the focused widget. True when the text was taken as a patch.
+    bool paste(const QString& text);
+    void applyStash(qsizetype index, bool immediately);
+    void saveSnapshot(bool immediately);
+    void selectWorkspace(const QString& id, bool inNewWindowUnlessShown);
+    void showConfigureWorkspacesSheet(const std::optional<Workspace>& workspaceToRename);
+
+    // Tab colour and menus
+    void updateTabColorLabel(bool isDirty);
+    // The tab list's menu of this tab: its closing and moving items, then the repository items. None
+    // for the repository manager.
+    QMenu* tabContextMenu(QWidget* parent);
+    // The tab bar's menu of this tab.
+    QMenu* tabBarMenu(QWidget* parent) { return tabContextMenu(parent); }
+    // The repository items: terminal, file manager, move to workspace, rename and colour.
+    QList<QAction*> tabMenuItems(QMenu* menu);
+    // "Move to Workspace" with its submenu; none when there is nowhere to move.
+    QAction* moveToWorkspaceMenuItem(QMenu* menu);
+    void closeTabFromContextMenu();
+    void closeOtherTabsFromContextMenu();
+    void moveTabToNewWindowFromContextMenu();
+    void showRenameTabAlert();
+    // Renames the repository (the rename alert's Rename): an empty name changes nothing.
+    void renameRepository(const QString& name);
+
     QWidget* sheetHostWidget() const override { return view(); }
     std::shared_ptr<JobQueue> sheetJobQueue() const override { return jobQueue_; }
     std::shared_ptr<SheetMenuLock> sheetMenuLock() const override { return nullptr; }
+    // The sheet on show, or null.
+    TarnSheetController* visibleSheetController();
 
 private:
+    static Qt::KeyboardModifiers currentModifiers();
+    void setContent(QWidget* sidebar, QWidget* content);
+    void arrangeSplit(bool tabListVisible);
     void updateView() const;
+    void contentDidChange();
+    void forward(Action action, bool quick);
 
+    WindowManager* windowManager_ = nullptr;
     std::shared_ptr<JobQueue> jobQueue_;
     std::shared_ptr<const GitModule> gitModule_;
     bool showsRepositoryManager_ = false;
     mutable QPointer<QWidget> view_;
+    mutable QPointer<ThemedSplitView> splitView_;
     mutable QPointer<QLabel> caption_;
+    QPointer<QWidget> currentSidebar_;
+    QPointer<QWidget> currentContent_;
+    QPointer<QWidget> paddedSidebar_;
+    mutable std::unique_ptr<ToolbarManager> toolbarManager_;
+    std::unique_ptr<TabListSidebarController> tabListSidebarController_;
+    std::vector<QPointer<QWidget>> subWindowControllers_;
+    std::optional<UpstreamCounts> upstreamCounts_;
+    std::optional<QStringList> stashMessages_;
+    bool isWorkingDirectoryDirty_ = false;
+    bool needsTabListLayoutRebuild_ = false;
+    ObserverToken tabListVisibilityObserver_;
+    ObserverToken repositoryInfoObserver_;
     std::function<void()> contentChanged_;
 };

@@ -75,6 +75,8 @@ public:
     // Brings the controls up to date: with false from windowDidLoad (filling them from the sheet's data),
     // with true when that data changed later. The base does nothing.
     virtual void updateUI(bool isUpdate);
+    // Reloads what the sheet shows, when its tab is refreshed while the sheet is up; nothing by default.
+    virtual void refreshContent(bool force) { (void)force; }
     // Sets result to cancel and ends the sheet.
     virtual void cancel();
     virtual void setStatus(SheetStatus status, const std::optional<QString>& text = std::nullopt);

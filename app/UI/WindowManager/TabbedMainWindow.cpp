@@ -3,10 +3,13 @@
 #include <algorithm>
 
 #include <QCloseEvent>
+#include <QMenu>
 #include <QStackedWidget>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 #include "Controllers/MainWindow/TarnWindowController.h"
+#include "Controls/ColorLabelView.h"
 #include "UI/WindowManager/DetachableTabBar.h"
 
 TabbedMainWindow::TabbedMainWindow(QWidget* parent)
@@ -23,6 +26,8 @@ TabbedMainWindow::TabbedMainWindow(QWidget* parent)
     setWindowTitle(QStringLiteral("Tarn"));
 
     connect(tabBar_, &QTabBar::currentChanged, this, &TabbedMainWindow::currentIndexChanged);
+    tabBar_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(tabBar_, &QWidget::customContextMenuRequested, this, &TabbedMainWindow::showTabMenu);
     connect(tabBar_, &QTabBar::tabCloseRequested, this, [this](int index) {
         if (index >= 0 && size_t(index) < tabs_.size())
             emit tabCloseRequested(tabs_[index]);
@@ -39,6 +44,11 @@ TabbedMainWindow::TabbedMainWindow(QWidget* parent)
 }
 
 TabbedMainWindow::~TabbedMainWindow() {
+    // Toolbars belong to their tabs too.
+    if (shownToolBar_) {
+        removeToolBar(shownToolBar_);
+        shownToolBar_->setParent(nullptr);
+    }
     // The pages belong to their tabs' controllers, which may outlive the window.
     for (TarnWindowController* tab : tabs_) {
         if (QWidget* page = tab->view(); page->parent()) {
@@ -70,6 +80,9 @@ void TabbedMainWindow::insertTab(int index, TarnWindowController& tab) {
     tabs_.insert(tabs_.begin() + index, &tab);
     stack_->addWidget(tab.view());
     tabBar_->insertTab(index, tab.title());
+    // The bar owns its tab buttons and deletes them with the tab.
+    auto* label = new ColorLabelView();
+    tabBar_->setTabButton(index, QTabBar::LeftSide, label);
     changingTabs_ = false;
     currentIndexChanged(tabBar_->currentIndex());
 }
@@ -83,6 +96,11 @@ void TabbedMainWindow::removeTab(TarnWindowController& tab) {
     QWidget* page = tab.view();
     stack_->removeWidget(page);
     page->setParent(nullptr);
+    if (shownToolBar_ && shownToolBar_ == tab.toolBar()) {
+        removeToolBar(shownToolBar_);
+        shownToolBar_->setParent(nullptr);
+        shownToolBar_ = nullptr;
+    }
     tabBar_->removeTab(index);
     changingTabs_ = false;
     currentIndexChanged(tabBar_->currentIndex());
@@ -105,6 +123,7 @@ void TabbedMainWindow::retitle(const TarnWindowController& tab) {
 void TabbedMainWindow::currentIndexChanged(int index) {
     if (index >= 0 && size_t(index) < tabs_.size())
         stack_->setCurrentWidget(tabs_[index]->view());
+    showToolBarOf(currentTab());
     updateTitle();
     if (!changingTabs_)
         emit currentTabChanged();
@@ -135,4 +154,37 @@ bool TabbedMainWindow::event(QEvent* event) {
     else if (event->type() == QEvent::WindowDeactivate)
         emit deactivated();
     return QMainWindow::event(event);
+}
+
+ColorLabelView* TabbedMainWindow::colorLabel(const TarnWindowController& tab) const {
+    const int index = indexOf(tab);
+    if (index < 0)
+        return nullptr;
+    return dynamic_cast<ColorLabelView*>(tabBar_->tabButton(index, QTabBar::LeftSide));
+}
+
+void TabbedMainWindow::showToolBarOf(TarnWindowController* tab) {
+    QToolBar* toolBar = tab ? tab->toolBar() : nullptr;
+    if (toolBar == shownToolBar_)
+        return;
+    if (shownToolBar_) {
+        removeToolBar(shownToolBar_);
+        shownToolBar_->setParent(nullptr);
+    }
+    shownToolBar_ = toolBar;
+    if (toolBar) {
+        addToolBar(Qt::TopToolBarArea, toolBar);
+        toolBar->show();
+    }
+}
+
+void TabbedMainWindow::showTabMenu(const QPoint& position) {
+    const int index = tabBar_->tabAt(position);
+    if (index < 0 || size_t(index) >= tabs_.size())
+        return;
+    QMenu* menu = tabs_[index]->tabBarMenu(this);
+    if (!menu)
+        return;
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(tabBar_->mapToGlobal(position));
 }

@@ -7,8 +7,11 @@
 #include <vector>
 
 #include <QMainWindow>
+#include <QPointer>
 
+class ColorLabelView;
 class DetachableTabBar;
+#include <QToolBar>
 class QStackedWidget;
 class TarnWindowController;
 
@@ -32,6 +35,10 @@ public:
     void retitle(const TarnWindowController& tab);
 
     DetachableTabBar* tabBar() const { return tabBar_; }
+    // The colour dot at the left of the tab's title.
+    ColorLabelView* colorLabel(const TarnWindowController& tab) const;
+    // The toolbar on show: the current tab's.
+    QToolBar* shownToolBar() const { return shownToolBar_; }
 
 signals:
     void tabCloseRequested(TarnWindowController* tab);
@@ -50,10 +57,13 @@ protected:
 private:
     void currentIndexChanged(int index);
     void updateTitle();
+    void showToolBarOf(TarnWindowController* tab);
+    void showTabMenu(const QPoint& position);
 
     DetachableTabBar* tabBar_;
     QStackedWidget* stack_;
     std::vector<TarnWindowController*> tabs_;
+    QPointer<QToolBar> shownToolBar_;
     // Set while the window itself changes its tabs, so that only the user's changes are reported.
     bool changingTabs_ = false;
 };

@@ -421,3 +421,20 @@ void TabbedWindowHost::windowDeactivated(TabbedMainWindow& window) {
     keyWindow_ = nullptr;
     announceKeyTab();
 }
+
+void TabbedWindowHost::moveTabInWindow(TarnWindowController& tab, int index) {
+    TabbedMainWindow* window = windowOf(tab);
+    if (!window)
+        return;
+    const int from = window->indexOf(tab);
+    const int to = std::clamp(index, 0, int(window->tabs().size()) - 1);
+    if (from < 0 || from == to)
+        return;
+    window->moveTab(from, to);
+    announceUpdate(window);
+}
+
+ColorLabelView* TabbedWindowHost::tabAccessoryView(const TarnWindowController& tab) const {
+    const TabbedMainWindow* window = windowOf(tab);
+    return window ? window->colorLabel(tab) : nullptr;
+}

@@ -47,6 +47,9 @@ public:
     void setFrame(TarnWindowController& tab, const QRectF& frame) override;
     bool isFullScreen(const TarnWindowController& tab) const override;
     void toggleFullScreen(TarnWindowController& tab) override;
+    void moveTabInWindow(TarnWindowController& tab, int index) override;
+    void moveTabToNewWindow(TarnWindowController& tab) override { detachTab(tab); }
+    ColorLabelView* tabAccessoryView(const TarnWindowController& tab) const override;
 
     // The windows, front to back.
     std::vector<TabbedMainWindow*> windows() const;

@@ -13,6 +13,7 @@
 
 #include <QRectF>
 
+class ColorLabelView;
 class TarnWindowController;
 
 class WindowHostDelegate {
@@ -74,6 +75,19 @@ public:
     virtual void setFrame(TarnWindowController& tab, const QRectF& frame) = 0;
     virtual bool isFullScreen(const TarnWindowController& tab) const = 0;
     virtual void toggleFullScreen(TarnWindowController& tab) = 0;
+
+    // Moves the tab to index (clamped) among its window's tabs, as the tab list's drag does.
+    virtual void moveTabInWindow(TarnWindowController& tab, int index) {
+        (void)tab;
+        (void)index;
+    }
+    // Moves the tab out of its window into a window of its own.
+    virtual void moveTabToNewWindow(TarnWindowController& tab) { (void)tab; }
+    // The colour dot shown on the tab; null while no window shows it or the host draws none.
+    virtual ColorLabelView* tabAccessoryView(const TarnWindowController& tab) const {
+        (void)tab;
+        return nullptr;
+    }
 
 private:
     WindowHostDelegate* delegate_ = nullptr;

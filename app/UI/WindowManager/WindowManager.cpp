@@ -26,6 +26,9 @@ WindowManager::WindowManager(WindowHost& host, std::optional<QString> sessionFil
 
 WindowManager::~WindowManager() {
     saveAfterTabChange_->cancel();
+    // Tabs may outlive their manager in their host; they must not reach it afterwards.
+    for (const auto& window : managedWindows_)
+        window->setWindowManager(nullptr);
     if (host_.delegate() == this)
         host_.setDelegate(nullptr);
 }
@@ -89,6 +92,7 @@ WindowManager::Window& WindowManager::newWindow(std::optional<QRectF> frame) {
 
 WindowManager::Window& WindowManager::createWindowController() {
     auto window = std::make_shared<Window>();
+    window->setWindowManager(this);
     host_.createWindow(window);
     managedWindows_.push_back(window);
     setNeedsTabListReload();
@@ -236,6 +240,7 @@ void WindowManager::windowWillClose(Window& tab) {
 void WindowManager::windowDidBecomeMain(Window& tab) {
     if (!isManaged(tab))
         return;
+    tab.windowDidBecomeMain();
     notifyTabListObservers(&tab);
     scheduleTabOrderCheck();
     scheduleWorkspaceReconcile();

@@ -1,0 +1,85 @@
+#pragma once
+
+// The toolbar of a repository tab: the tab-list toggle, quick launch, the fetch, pull and push control
+// with the current branch's behind and ahead badges, stash and branch buttons with menus, the repository
+// status in the middle, the open-in and workspaces menus and feedback. Its window shows the toolbar of
+// the tab it shows, so the items always follow the current tab. Menus are built when they are about to
+// show (ToolbarMenus.cpp). The buttons act through the tab's controller. Main thread only.
+
+#include <cstdint>
+
+#include <QIcon>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <QLabel>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "Controls/BadgedSegmentedControl.h"
+#include "Controls/DropdownButton.h"
+#include "Platform/NotificationCenter.h"
+
+class QMenu;
+class QWidget;
+class TarnWindowController;
+
+// The title of a stash in the stash menu: a message beginning with "WIP" whole, else the text after its
+// first ": ", else the whole message.
+QString stashMenuTitle(const QString& message);
+
+class ToolbarManager : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int pullSegmentIndex = 1;
+    static constexpr int pushSegmentIndex = 2;
+
+    explicit ToolbarManager(TarnWindowController& tarnWindowController);
+    ~ToolbarManager() override;
+
+    // The item identifiers in toolbar order; "space" and "flexibleSpace" are the spacers.
+    static const QStringList& defaultItemIdentifiers();
+
+    QToolBar* toolBar() const { return toolBar_; }
+    // The control of an item identifier; null for spacers and unknown identifiers.
+    QWidget* itemControl(const QString& identifier) const;
+    // The text under an item's control.
+    QString itemLabel(const QString& identifier) const;
+
+    BadgedSegmentedControl* fetchPullPushControl() const { return fetchPullPushControl_; }
+    DropdownButton* stashDropdownButton() const { return stashDropdownButton_; }
+    DropdownButton* branchDropdownButton() const { return branchDropdownButton_; }
+    QToolButton* openInPopUpButton() const { return openInPopUpButton_; }
+    QToolButton* workspacesPopUpButton() const { return workspacesPopUpButton_; }
+
+    // Shows behind on the pull segment and ahead on the push segment (counts of 1 or more); hidden, or a
+    // behind of -1 (the upstream branch does not exist), removes both.
+    virtual void updatePullPushBadges(int64_t behind, int64_t ahead, bool hidden);
+    // The last part of the window's named workspace, else "Workspaces".
+    QString workspaceTitle() const;
+    void updateWorkspaceTitle();
+    // Enables the items that need a repository exactly while the tab shows one.
+    void updateEnabledStates();
+
+    // The menus, rebuilt from the current state (ToolbarMenus.cpp).
+    void updateWorkspacesMenu(QMenu* menu);
+    void updateStashMenu(QMenu* menu);
+    void updateBranchMenu(QMenu* menu);
+    void updateOpenInMenu(QMenu* menu);
+
+private:
+    QWidget* makeItem(const QString& identifier);
+    QWidget* makeLabelledItemView(const QString& label, QWidget* content);
+
+    TarnWindowController* tarnWindowController_;
+    QPointer<QToolBar> toolBar_;
+    QPointer<DropdownButton> stashDropdownButton_;
+    QPointer<DropdownButton> branchDropdownButton_;
+    QPointer<QToolButton> openInPopUpButton_;
+    QPointer<QToolButton> workspacesPopUpButton_;
+    QPointer<QLabel> workspacesTitleLabel_;
+    QPointer<BadgedSegmentedControl> fetchPullPushControl_;
+    ObserverToken workspaceObserver_;
+};

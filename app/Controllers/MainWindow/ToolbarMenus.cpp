@@ -1,0 +1,123 @@
+// The menus of the toolbar's stash, branch, open-in and workspaces items, rebuilt each time one is about
+// to show. Their closures hold the tab's controller through a guard, so a menu never reaches a closed tab.
+
+#include <QApplication>
+#include <QMenu>
+
+#include "Commands/MenuItemWithActionHandler.h"
+#include "Controllers/MainWindow/AlternateMenuItems.h"
+#include "Controllers/MainWindow/TarnWindowController.h"
+#include "Controllers/MainWindow/ToolbarManager.h"
+#include "Controllers/MainWindow/WorkspaceMenuItems.h"
+#include "Extensions/Cocoa/MenuExtensions.h"
+#include "UI/WindowManager/WindowManager.h"
+
+void ToolbarManager::updateWorkspacesMenu(QMenu* menu) {
+    menu->clear();
+    TarnWindowController* controller = tarnWindowController_;
+    WindowManager* manager = controller->windowManager();
+    addHeaderItem(menu, QStringLiteral("   Workspaces:"));
+    menu->addSeparator();
+    if (!manager)
+        return;
+    const int searchStart = int(menu->actions().size());
+    const std::optional<Workspace> current = manager->workspace(controller);
+    for (const Workspace& workspace : manager->workspaces()) {
+        const QStringList path = workspaceMenuPath(workspace, *manager, true);
+        QMenu* group = menu;
+        for (qsizetype index = 0; index + 1 < path.size(); ++index)
+            group = workspaceGroupMenu(group, path[index], group == menu ? searchStart : 0);
+        const QString id = workspace.id;
+        auto* item = new MenuItemWithActionHandler(
+            path.back(), true, QString(), controller,
+            [controller, id] {
+                controller->selectWorkspace(id,
+                                            QApplication::keyboardModifiers().testFlag(Qt::ControlModifier));
+            },
+            group);
+        item->setCheckable(current && current->id == workspace.id);
+        item->setChecked(current && current->id == workspace.id);
+        group->addAction(item);
+    }
+    menu->addSeparator();
+    if (current && !current->name) {
+        const QString id = current->id;
+        menu->addAction(new MenuItemWithActionHandler(
+            QStringLiteral("Save as Workspace…"), true, QString(), controller,
+            [controller, id] {
+                WindowManager* manager = controller->windowManager();
+                if (!manager)
+                    return;
+                if (const auto saved = manager->saveWorkspace(id))
+                    controller->showConfigureWorkspacesSheet(saved);
+            },
+            menu));
+    }
+    menu->addAction(new MenuItemWithActionHandler(
+        QStringLiteral("Configure…"), true, QString(), controller,
+        [controller] { controller->showConfigureWorkspacesSheet({}); }, menu));
+}
+
+void ToolbarManager::updateStashMenu(QMenu* menu) {
+    TarnWindowController* controller = tarnWindowController_;
+    const std::optional<QStringList> stashes = controller->stashMessages();
+    if (!controller->gitModule() || !stashes)
+        return;
+    menu->clear();
+    auto* title = menu->addAction(QString());
+    title->setVisible(false);
+    addHeaderItem(menu, QStringLiteral("   Recent Stashes:"));
+    for (qsizetype index = 0; index < stashes->size() && index < 15; ++index) {
+        const QString itemTitle = stashMenuTitle((*stashes)[index]);
+        menu->addAction(new MenuItemWithActionHandler(
+            itemTitle, true, QString(), controller,
+            [controller, index] { controller->applyStash(index, false); }, menu));
+        auto* quick = new MenuItemWithActionHandler(
+            itemTitle, true, QString(), controller,
+            [controller, index] { controller->applyStash(index, true); }, menu);
+        AlternateMenuItems::markAlternate(quick);
+        menu->addAction(quick);
+    }
+    menu->addSeparator();
+    menu->addAction(new MenuItemWithActionHandler(
+        QStringLiteral("Save Snapshot…"), true, QString(), controller,
+        [controller] { controller->saveSnapshot(false); }, menu));
+    auto* quickSnapshot = new MenuItemWithActionHandler(
+        QStringLiteral("Save Snapshot"), true, QString(), controller,
+        [controller] { controller->saveSnapshot(true); }, menu);
+    AlternateMenuItems::markAlternate(quickSnapshot);
+    menu->addAction(quickSnapshot);
+    AlternateMenuItems::install(menu);
+}
+
+void ToolbarManager::updateBranchMenu(QMenu* menu) {
+    menu->clear();
+    // The branch menu needs the repository's model (references, settings, commit store); until the tab
+    // has it the menu stays empty.
+    (void)tarnWindowController_;
+}
+
+void ToolbarManager::updateOpenInMenu(QMenu* menu) {
+    menu->clear();
+    TarnWindowController* controller = tarnWindowController_;
+    if (!controller->gitModule())
+        return;
+    using Action = TarnWindowController::Action;
+    auto* terminal = new MenuItemWithActionHandler(
+        QStringLiteral("Open in Terminal"), true, QString(), controller,
+        [controller] { controller->perform(Action::openRepositoryInTerminal); }, menu);
+    terminal->setShortcut(QKeySequence(Qt::CTRL | Qt::META | Qt::Key_T));
+    menu->addAction(terminal);
+    auto* finder = new MenuItemWithActionHandler(
+        QStringLiteral("Open in Finder"), true, QString(), controller,
+        [controller] { controller->perform(Action::revealRepositoryInFinder); }, menu);
+    finder->setShortcut(QKeySequence(Qt::CTRL | Qt::META | Qt::Key_O));
+    menu->addAction(finder);
+}
+
+QString stashMenuTitle(const QString& message) {
+    if (message.startsWith(QLatin1String("WIP")))
+        return message;
+    const qsizetype colon = message.indexOf(QLatin1String(": "));
+    return colon < 0 ? message : message.mid(colon + 2);
+}

@@ -1,0 +1,350 @@
+// The main window with real windows on the offscreen platform: one fixture repository with an upstream
+// branch and one without, open as two tabs of one window. The toolbar follows the current tab (titles,
+// pull and push badges, enabled items), tabs get colours, names and context menus, and the tab list
+// shows the window's tabs and reorders them by drag.
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QWidgetAction>
+
+#include <gtest/gtest.h>
+
+#include "AppTestSupport.h"
+#include "Controllers/MainWindow/TabColorPaletteView.h"
+#include "Controllers/MainWindow/TabListSidebarController.h"
+#include "Controllers/MainWindow/TarnWindowController.h"
+#include "Controllers/MainWindow/ToolbarManager.h"
+#include "Controllers/Sheets/AlertSheetController.h"
+#include "Controls/BadgedSegmentedControl.h"
+#include "Controls/ColorLabelView.h"
+#include "Extensions/Foundation/FinderColorLabel.h"
+#include "GitFixture.h"
+#include "Models/GitModule.h"
+#include "Platform/UserDefaults.h"
+#include "Screenshot.h"
+#include "UI/WindowManager/DetachableTabBar.h"
+#include "UI/WindowManager/TabbedMainWindow.h"
+#include "UI/WindowManager/TabbedWindowHost.h"
+#include "UI/WindowManager/WindowManager.h"
+
+namespace {
+
+using Window = WindowManager::Window;
+using Action = TarnWindowController::Action;
+
+// The texts of a segment's badge, or none.
+std::optional<QString> badgeText(const BadgedSegmentedControl& control, int segment) {
+    const auto found = control.badgeViews().find(segment);
+    if (found == control.badgeViews().end())
+        return std::nullopt;
+    const QLabel* label = found->second->findChild<QLabel*>();
+    return label ? std::optional<QString>(label->text()) : std::nullopt;
+}
+
+QStringList texts(const QMenu& menu) {
+    QStringList shown;
+    for (const QAction* action : menu.actions())
+        shown.push_back(action->isSeparator() ? QStringLiteral("-") : action->text());
+    return shown;
+}
+
+QAction* item(const QMenu& menu, const QString& text) {
+    for (QAction* action : menu.actions()) {
+        if (action->text() == text)
+            return action;
+    }
+    return nullptr;
+}
+
+class MainWindowTest : public tarn::test::GitFixture {
+protected:
+    void SetUp() override {
+        GitFixture::SetUp();
+        UserDefaults::standard().set(QStringLiteral("tabListSidebarCollapsed"), false);
+        // "ahead" tracks origin/main, one commit behind and two ahead; "plain" has no upstream.
+        init_repository("origin");
+        commit_file("origin", "one.txt", "1\n", "one");
+        git(root(), {"clone", "--quiet", path("origin"), path("ahead")});
+        commit_file("origin", "two.txt", "2\n", "two");
+        commit_file("ahead", "three.txt", "3\n", "three");
+        commit_file("ahead", "four.txt", "4\n", "four");
+        git("ahead", {"fetch", "--quiet"});
+        init_repository("plain");
+        commit_file("plain", "p.txt", "p\n", "p");
+
+        host_ = std::make_unique<TabbedWindowHost>();
+        manager_ =
+            std::make_unique<WindowManager>(*host_, QString::fromStdString(path("session.json")), 3600);
+        ahead_ = &open("ahead");
+        plain_ = &open("plain");
+        settle();
+    }
+    void TearDown() override {
+        TarnWindowController::setActionHandler({});
+        manager_.reset();
+        host_.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        GitFixture::TearDown();
+    }
+    void settle() const {
+        for (int turn = 0; turn < 5; ++turn)
+            QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    Window& open(const char* name) {
+        auto opened = manager_->openRepository(QString::fromStdString(path(name)));
+        EXPECT_TRUE(opened.has_value()) << name;
+        return **opened;
+    }
+    TabbedMainWindow& window() const { return *host_->windowOf(*ahead_); }
+    QStringList tabTitles() const {
+        QStringList titles;
+        for (int index = 0; index < window().tabBar()->count(); ++index)
+            titles.push_back(window().tabBar()->tabText(index));
+        return titles;
+    }
+    bool xattrsWork() {
+        const QString probe = QString::fromStdString(path("plain"));
+        return FinderColorLabel::setTags(probe, {QStringLiteral("probe")}) &&
+               FinderColorLabel::setTags(probe, {});
+    }
+
+    std::unique_ptr<TabbedWindowHost> host_;
+    std::unique_ptr<WindowManager> manager_;
+    Window* ahead_ = nullptr;
+    Window* plain_ = nullptr;
+};
+
+TEST_F(MainWindowTest, TheToolbarFollowsTheCurrentTab) {
+    const QString counts =
+        QString::fromStdString(git("ahead", {"rev-list", "--left-right", "--count", "@{u}...HEAD"}))
+            .trimmed();
+    ASSERT_EQ(counts, "1\t2");
+
+    host_->setSelectedWindow(*ahead_);
+    ahead_->perform(Action::refresh);
+    settle();
+    EXPECT_EQ(window().shownToolBar(), ahead_->toolBar());
+    ToolbarManager& toolbar = *ahead_->toolbarManager();
+    EXPECT_EQ(toolbar.itemLabel("quickLaunch"), "Quick Launch");
+    EXPECT_EQ(toolbar.itemLabel("fetchPullPush"), "Fetch      Pull       Push");
+    EXPECT_EQ(toolbar.itemLabel("stash"), "Stash");
+    EXPECT_EQ(toolbar.itemLabel("branch"), "Branch");
+    EXPECT_EQ(toolbar.itemLabel("openIn"), "Open in");
+    EXPECT_EQ(toolbar.itemLabel("workspaces"), "Workspaces");
+    EXPECT_EQ(toolbar.itemLabel("feedback"), "Feedback");
+    EXPECT_FALSE(ahead_->toolBar()->isMovable());
+    EXPECT_EQ(badgeText(*toolbar.fetchPullPushControl(), 1), "1");
+    EXPECT_EQ(badgeText(*toolbar.fetchPullPushControl(), 2), "2");
+
+    // The other tab: its own toolbar, no badges without an upstream.
+    host_->setSelectedWindow(*plain_);
+    settle();
+    EXPECT_EQ(window().shownToolBar(), plain_->toolBar());
+    EXPECT_FALSE(plain_->upstreamCounts());
+    EXPECT_TRUE(plain_->toolbarManager()->fetchPullPushControl()->badgeViews().empty());
+    EXPECT_TRUE(plain_->toolbarManager()->fetchPullPushControl()->isEnabled());
+
+    // A repository manager tab: repository items disabled.
+    manager_->openRepositoryManagerTab(*plain_);
+    settle();
+    Window* managerTab = manager_->repositoryManagerTab(*plain_);
+    ASSERT_TRUE(managerTab);
+    EXPECT_EQ(window().shownToolBar(), managerTab->toolBar());
+    EXPECT_FALSE(managerTab->toolbarManager()->fetchPullPushControl()->isEnabled());
+    EXPECT_FALSE(managerTab->toolbarManager()->stashDropdownButton()->isEnabled());
+    EXPECT_FALSE(managerTab->isActionEnabled(Action::showFetchSheet));
+    EXPECT_FALSE(managerTab->isActionEnabled(Action::showRepositorySettingsSheet));
+    EXPECT_TRUE(managerTab->isActionEnabled(Action::openRepository));
+    EXPECT_TRUE(managerTab->isActionEnabled(Action::createNewBranch));
+    EXPECT_TRUE(ahead_->isActionEnabled(Action::showFetchSheet));
+
+    // The segments send fetch, pull and push; Alt alone makes them quick.
+    std::vector<std::pair<Action, bool>> sent;
+    TarnWindowController::setActionHandler(
+        [&sent](TarnWindowController&, Action action, bool quick) { sent.emplace_back(action, quick); });
+    ahead_->pullPushButtonPressed(1, Qt::NoModifier);
+    ahead_->pullPushButtonPressed(0, Qt::AltModifier);
+    ahead_->pullPushButtonPressed(2, Qt::AltModifier | Qt::ShiftModifier);
+    ahead_->pullPushButtonPressed(3, Qt::NoModifier);
+    managerTab->pullPushButtonPressed(0, Qt::NoModifier);
+    EXPECT_EQ(sent, (std::vector<std::pair<Action, bool>>{{Action::showPullSheet, false},
+                                                          {Action::showFetchSheet, true},
+                                                          {Action::showPushSheet, false}}));
+    sent.clear();
+    EXPECT_TRUE(ahead_->paste(QStringLiteral("diff --git a/x b/x\n")));
+    EXPECT_TRUE(ahead_->paste(QStringLiteral("From 1234 Mon Sep 17 00:00:00 2001\n")));
+    EXPECT_FALSE(ahead_->paste(QStringLiteral("Diff a")));
+    EXPECT_FALSE(ahead_->paste(QStringLiteral(" diff a")));
+    EXPECT_EQ(sent.size(), 2u);
+
+    // Badge rules.
+    struct Case {
+        int64_t behind, ahead;
+        bool hidden;
+        std::optional<QString> pull, push;
+    };
+    for (const Case& c :
+         {Case{3, 0, false, "3", std::nullopt}, Case{0, 2, false, std::nullopt, "2"},
+          Case{-1, 5, false, std::nullopt, std::nullopt}, Case{4, 4, true, std::nullopt, std::nullopt}}) {
+        toolbar.updatePullPushBadges(c.behind, c.ahead, c.hidden);
+        EXPECT_EQ(badgeText(*toolbar.fetchPullPushControl(), 1), c.pull) << c.behind << " " << c.ahead;
+        EXPECT_EQ(badgeText(*toolbar.fetchPullPushControl(), 2), c.push) << c.behind << " " << c.ahead;
+    }
+
+    // The workspaces item follows the window's workspace.
+    manager_->saveWorkspace(*manager_->tabWorkspaceId(*ahead_));
+    settle();
+    EXPECT_EQ(toolbar.itemLabel("workspaces"), "Untitled");
+}
+
+TEST_F(MainWindowTest, TabMenusColoursAndRenaming) {
+    std::unique_ptr<QMenu> menu(ahead_->tabContextMenu(nullptr));
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(texts(*menu),
+              (QStringList{"Close Tab", "Close Other Tabs", "Move Tab to New Window", "-", "Open in Terminal",
+                           "Show in Finder", "-", "Move to Workspace", "-", "Rename…", ""}));
+    EXPECT_TRUE(item(*menu, "Close Other Tabs")->isEnabled());
+    QMenu* workspaces = item(*menu, "Move to Workspace")->menu();
+    ASSERT_TRUE(workspaces);
+    EXPECT_EQ(texts(*workspaces), (QStringList{"Home", "Work", "Untitled (2 tabs)"}));
+    EXPECT_TRUE(item(*workspaces, "Untitled (2 tabs)")->isChecked());
+    EXPECT_FALSE(item(*workspaces, "Home")->isChecked());
+
+    // Colours: the red swatch, then again to remove it; a click between swatches does nothing.
+    if (xattrsWork()) {
+        auto* paletteItem = qobject_cast<QWidgetAction*>(menu->actions().back());
+        ASSERT_TRUE(paletteItem);
+        auto* palette = static_cast<TabColorPaletteView*>(paletteItem->defaultWidget());
+        const auto click = [palette](QPoint point) {
+            QMouseEvent release(QEvent::MouseButtonRelease, QPointF(point),
+                                QPointF(palette->mapToGlobal(point)), Qt::LeftButton, Qt::NoButton,
+                                Qt::NoModifier);
+            QApplication::sendEvent(palette, &release);
+        };
+        const QString folder = ahead_->gitModule()->path();
+        click(TabColorPaletteView::swatchRect(0).center());
+        EXPECT_EQ(tabColorOfFolder(folder), TabColor::red);
+        EXPECT_EQ(palette->selectedColor(), TabColor::red);
+        EXPECT_EQ(host_->tabAccessoryView(*ahead_)->color(), tabColorDrawingColor(TabColor::red));
+        click(QPoint(TabColorPaletteView::swatchRect(1).left() - 1, 16));
+        EXPECT_EQ(tabColorOfFolder(folder), TabColor::red);
+        click(TabColorPaletteView::swatchRect(0).center());
+        EXPECT_EQ(tabColorOfFolder(folder), TabColor::none);
+        EXPECT_FALSE(host_->tabAccessoryView(*ahead_)->color());
+    }
+
+    // Renaming through the alert; an empty name changes nothing.
+    ahead_->showRenameTabAlert();
+    settle();
+    auto* sheet = dynamic_cast<AlertSheetController*>(ahead_->visibleSheetController());
+    ASSERT_TRUE(sheet);
+    auto* field = sheet->window()->findChild<QLineEdit*>("RenameRepositoryField");
+    ASSERT_TRUE(field);
+    EXPECT_EQ(field->text(), "ahead");
+    field->setText("Alpha");
+    sheet->chooseButton(0);
+    settle();
+    EXPECT_EQ(tabTitles(), (QStringList{"Alpha", "plain"}));
+    ahead_->renameRepository(QString());
+    EXPECT_EQ(tabTitles(), (QStringList{"Alpha", "plain"}));
+    ahead_->renameRepository("ahead");
+    EXPECT_EQ(tabTitles(), (QStringList{"ahead", "plain"}));
+
+    // Closing the other tabs leaves this one; with one tab the moving items are disabled.
+    item(*menu, "Close Other Tabs")->trigger();
+    settle();
+    EXPECT_EQ(tabTitles(), (QStringList{"ahead"}));
+    menu.reset(ahead_->tabContextMenu(nullptr));
+    EXPECT_FALSE(item(*menu, "Close Other Tabs")->isEnabled());
+    EXPECT_FALSE(item(*menu, "Move Tab to New Window")->isEnabled());
+
+    // A repository manager tab has no menu.
+    manager_->openRepositoryManagerTab(*ahead_);
+    settle();
+    EXPECT_EQ(manager_->repositoryManagerTab(*ahead_)->tabContextMenu(nullptr), nullptr);
+}
+
+TEST_F(MainWindowTest, TheTabListShowsAndReordersTheTabs) {
+    host_->setSelectedWindow(*ahead_);
+    window().resize(1100, 640);
+    settle();
+    TabListSidebarController* list = ahead_->tabListSidebarController();
+    ASSERT_TRUE(list);
+    list->reloadTabList();
+    const auto rows = [list] {
+        QStringList shown;
+        for (int row = 0; list->nodeAtRow(row); ++row) {
+            const TabListNode* node = list->nodeAtRow(row);
+            shown.push_back(node->kind == TabListNode::Kind::workspace
+                                ? "[" + node->name + "]"
+                                : list->cellView(row)->titleLabel()->text());
+        }
+        return shown;
+    };
+    EXPECT_EQ(rows(), (QStringList{"[Untitled]", "ahead", "plain"}));
+    const QString screenshot = tarn::test::saveScreenshot(window(), QStringLiteral("main-window-two-tabs"));
+    EXPECT_FALSE(screenshot.isEmpty());
+
+    open("origin");
+    settle();
+    host_->setSelectedWindow(*ahead_);
+    settle();
+    EXPECT_EQ(rows(), (QStringList{"[Untitled]", "ahead", "plain", "origin"}));
+
+    // Dragging "ahead" into the gap between "plain" and "origin".
+    const QModelIndex header = list->index(0, 0);
+    std::unique_ptr<QMimeData> dragged(list->mimeData({list->index(0, 0, header)}));
+    ASSERT_TRUE(dragged);
+    EXPECT_EQ(dragged->data(TabListSidebarController::dragType), "1");
+    EXPECT_TRUE(list->canDropMimeData(dragged.get(), Qt::MoveAction, 2, 0, header));
+    list->dropMimeData(dragged.get(), Qt::MoveAction, 2, 0, header);
+    EXPECT_EQ(rows(), (QStringList{"[Untitled]", "plain", "ahead", "origin"}));
+    settle();
+    EXPECT_EQ(tabTitles(), (QStringList{"plain", "ahead", "origin"}));
+    EXPECT_EQ(host_->selectedWindow(*ahead_), ahead_);
+
+    // Dropped onto the row of "plain": before it.
+    dragged.reset(list->mimeData({list->index(2, 0, header)}));
+    list->dropMimeData(dragged.get(), Qt::MoveAction, -1, 0, list->index(0, 0, header));
+    settle();
+    EXPECT_EQ(tabTitles(), (QStringList{"origin", "plain", "ahead"}));
+    EXPECT_EQ(rows(), (QStringList{"[Untitled]", "origin", "plain", "ahead"}));
+
+    // Refused: onto the header, at the top level, just below itself, a text that is no number, from
+    // another list.
+    dragged.reset(list->mimeData({list->index(0, 0, header)}));
+    EXPECT_FALSE(list->canDropMimeData(dragged.get(), Qt::MoveAction, -1, 0, header));
+    EXPECT_FALSE(list->canDropMimeData(dragged.get(), Qt::MoveAction, 0, 0, QModelIndex()));
+    EXPECT_FALSE(list->moveRow(1, 1));
+    QMimeData garbage;
+    garbage.setData(TabListSidebarController::dragType, "1x");
+    EXPECT_FALSE(list->acceptDrop(garbage, list->nodeAtRow(0), 2));
+    EXPECT_FALSE(list->validateDrop(false, list->nodeAtRow(0), 2));
+    settle();
+    EXPECT_EQ(tabTitles(), (QStringList{"origin", "plain", "ahead"}));
+
+    // A click selects the row's tab; the header does nothing.
+    list->activateRow(1);
+    EXPECT_EQ(host_->selectedWindow(*ahead_)->title(), "origin");
+    list->activateRow(0);
+    EXPECT_EQ(host_->selectedWindow(*ahead_)->title(), "origin");
+
+    // Hiding the tab list gives the sidebar the first column again, in this tab once it is main again.
+    ahead_->perform(Action::toggleTabSidebar);
+    ahead_->windowDidBecomeMain();
+    EXPECT_EQ(ahead_->splitView()->autosaveName(), "RepositoryController_SidebarSplitView");
+    ahead_->perform(Action::toggleTabSidebar);
+    ahead_->windowDidBecomeMain();
+    EXPECT_EQ(ahead_->splitView()->autosaveName(), "RepositoryController_TabListSidebarSplitView");
+}
+
+} // namespace
