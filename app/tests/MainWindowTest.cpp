@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "AppTestSupport.h"
+#include "Controllers/MainWindow/AlternateMenuItems.h"
 #include "Controllers/MainWindow/TabColorPaletteView.h"
 #include "Controllers/MainWindow/TabListSidebarController.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
@@ -129,11 +131,18 @@ TEST_F(MainWindowTest, TheToolbarFollowsTheCurrentTab) {
             .trimmed();
     ASSERT_EQ(counts, "1\t2");
 
+    // One toolbar for the window, serving the current tab.
     host_->setSelectedWindow(*ahead_);
     ahead_->perform(Action::refresh);
     settle();
-    EXPECT_EQ(window().shownToolBar(), ahead_->toolBar());
-    ToolbarManager& toolbar = *ahead_->toolbarManager();
+    ASSERT_TRUE(window().toolbarManager());
+    ToolbarManager& toolbar = *window().toolbarManager();
+    EXPECT_EQ(ahead_->toolbarManager(), &toolbar);
+    EXPECT_EQ(plain_->toolbarManager(), &toolbar);
+    EXPECT_EQ(toolbar.tarnWindowController(), ahead_);
+    EXPECT_EQ(window().findChildren<QToolBar*>().size(), 1);
+    EXPECT_EQ(window().shownToolBar(), toolbar.toolBar());
+    EXPECT_EQ(window().windowTitle(), "ahead - Tarn");
     EXPECT_EQ(toolbar.itemLabel("quickLaunch"), "Quick Launch");
     EXPECT_EQ(toolbar.itemLabel("fetchPullPush"), "Fetch      Pull       Push");
     EXPECT_EQ(toolbar.itemLabel("stash"), "Stash");
@@ -141,26 +150,58 @@ TEST_F(MainWindowTest, TheToolbarFollowsTheCurrentTab) {
     EXPECT_EQ(toolbar.itemLabel("openIn"), "Open in");
     EXPECT_EQ(toolbar.itemLabel("workspaces"), "Workspaces");
     EXPECT_EQ(toolbar.itemLabel("feedback"), "Feedback");
-    EXPECT_FALSE(ahead_->toolBar()->isMovable());
+    EXPECT_FALSE(toolbar.toolBar()->isMovable());
     EXPECT_EQ(badgeText(*toolbar.fetchPullPushControl(), 1), "1");
     EXPECT_EQ(badgeText(*toolbar.fetchPullPushControl(), 2), "2");
 
-    // The other tab: its own toolbar, no badges without an upstream.
+    // The other tab: the same toolbar, no badges without an upstream.
     host_->setSelectedWindow(*plain_);
     settle();
-    EXPECT_EQ(window().shownToolBar(), plain_->toolBar());
+    EXPECT_EQ(toolbar.tarnWindowController(), plain_);
+    EXPECT_EQ(window().windowTitle(), "plain - Tarn");
     EXPECT_FALSE(plain_->upstreamCounts());
-    EXPECT_TRUE(plain_->toolbarManager()->fetchPullPushControl()->badgeViews().empty());
-    EXPECT_TRUE(plain_->toolbarManager()->fetchPullPushControl()->isEnabled());
+    EXPECT_TRUE(toolbar.fetchPullPushControl()->badgeViews().empty());
+    EXPECT_TRUE(toolbar.fetchPullPushControl()->isEnabled());
+    EXPECT_TRUE(toolbar.stashDropdownButton()->isEnabled());
+
+    // A tab that is not shown keeps its counts without touching the toolbar; shown again, it reads them
+    // anew, and what it is told while shown appears at once.
+    ahead_->setUpstreamCounts(UpstreamCounts{0, 5});
+    EXPECT_TRUE(toolbar.fetchPullPushControl()->badgeViews().empty());
+    host_->setSelectedWindow(*ahead_);
+    settle();
+    EXPECT_EQ(badgeText(*toolbar.fetchPullPushControl(), 1), "1");
+    EXPECT_EQ(badgeText(*toolbar.fetchPullPushControl(), 2), "2");
+    ahead_->setUpstreamCounts(UpstreamCounts{0, 5});
+    EXPECT_EQ(badgeText(*toolbar.fetchPullPushControl(), 1), std::nullopt);
+    EXPECT_EQ(badgeText(*toolbar.fetchPullPushControl(), 2), "5");
+    ahead_->perform(Action::refresh);
+    EXPECT_EQ(badgeText(*toolbar.fetchPullPushControl(), 1), "1");
+    EXPECT_EQ(badgeText(*toolbar.fetchPullPushControl(), 2), "2");
+
+    // The buttons act on the current tab.
+    std::vector<std::pair<TarnWindowController*, Action>> acted;
+    TarnWindowController::setActionHandler(
+        [&acted](TarnWindowController& tab, Action action, bool) { acted.emplace_back(&tab, action); });
+    auto* stash = toolbar.stashDropdownButton();
+    stash->click();
+    host_->setSelectedWindow(*plain_);
+    settle();
+    stash->click();
+    EXPECT_EQ(acted, (std::vector<std::pair<TarnWindowController*, Action>>{{ahead_, Action::saveStash},
+                                                                            {plain_, Action::saveStash}}));
+    TarnWindowController::setActionHandler({});
 
     // A repository manager tab: repository items disabled.
     manager_->openRepositoryManagerTab(*plain_);
     settle();
     Window* managerTab = manager_->repositoryManagerTab(*plain_);
     ASSERT_TRUE(managerTab);
-    EXPECT_EQ(window().shownToolBar(), managerTab->toolBar());
-    EXPECT_FALSE(managerTab->toolbarManager()->fetchPullPushControl()->isEnabled());
-    EXPECT_FALSE(managerTab->toolbarManager()->stashDropdownButton()->isEnabled());
+    EXPECT_EQ(toolbar.tarnWindowController(), managerTab);
+    EXPECT_EQ(window().windowTitle(), "Repository Manager - Tarn");
+    EXPECT_FALSE(toolbar.fetchPullPushControl()->isEnabled());
+    EXPECT_FALSE(toolbar.stashDropdownButton()->isEnabled());
+    EXPECT_TRUE(toolbar.fetchPullPushControl()->badgeViews().empty());
     EXPECT_FALSE(managerTab->isActionEnabled(Action::showFetchSheet));
     EXPECT_FALSE(managerTab->isActionEnabled(Action::showRepositorySettingsSheet));
     EXPECT_TRUE(managerTab->isActionEnabled(Action::openRepository));
@@ -294,35 +335,62 @@ TEST_F(MainWindowTest, TheTabListShowsAndReordersTheTabs) {
     const QString screenshot = tarn::test::saveScreenshot(window(), QStringLiteral("main-window-two-tabs"));
     EXPECT_FALSE(screenshot.isEmpty());
 
+    // A third tab opens beside the selected one.
     open("origin");
     settle();
     host_->setSelectedWindow(*ahead_);
     settle();
-    EXPECT_EQ(rows(), (QStringList{"[Untitled]", "ahead", "plain", "origin"}));
+    EXPECT_EQ(rows(), (QStringList{"[Untitled]", "ahead", "origin", "plain"}));
+    EXPECT_EQ(tabTitles(), (QStringList{"ahead", "origin", "plain"}));
 
-    // Dragging "ahead" into the gap between "plain" and "origin".
-    const QModelIndex header = list->index(0, 0);
-    std::unique_ptr<QMimeData> dragged(list->mimeData({list->index(0, 0, header)}));
+    // Indexes taken before a rebuild of the list name no node afterwards (the nodes are gone).
+    const QModelIndex staleHeader = list->index(0, 0);
+    const QModelIndex staleTab = list->index(0, 0, staleHeader);
+    ASSERT_TRUE(staleTab.isValid());
+    list->reloadTabList();
+    EXPECT_FALSE(list->parent(staleTab).isValid());
+    EXPECT_EQ(list->flags(staleTab), Qt::NoItemFlags);
+    EXPECT_EQ(list->rowCount(staleHeader), 0);
+    EXPECT_FALSE(list->index(0, 0, staleHeader).isValid());
+    EXPECT_EQ(std::unique_ptr<QMimeData>(list->mimeData({staleTab})), nullptr);
+
+    const auto header = [list] { return list->index(0, 0); };
+    const auto drag = [list, &header](int child) {
+        return std::unique_ptr<QMimeData>(list->mimeData({list->index(child, 0, header())}));
+    };
+
+    // Dragging "ahead" into the gap between "origin" and "plain". The list shows the new order at once,
+    // the tabs follow after the drop.
+    std::unique_ptr<QMimeData> dragged = drag(0);
     ASSERT_TRUE(dragged);
     EXPECT_EQ(dragged->data(TabListSidebarController::dragType), "1");
-    EXPECT_TRUE(list->canDropMimeData(dragged.get(), Qt::MoveAction, 2, 0, header));
-    list->dropMimeData(dragged.get(), Qt::MoveAction, 2, 0, header);
-    EXPECT_EQ(rows(), (QStringList{"[Untitled]", "plain", "ahead", "origin"}));
+    EXPECT_TRUE(list->canDropMimeData(dragged.get(), Qt::MoveAction, 2, 0, header()));
+    list->dropMimeData(dragged.get(), Qt::MoveAction, 2, 0, header());
+    EXPECT_EQ(rows(), (QStringList{"[Untitled]", "origin", "ahead", "plain"}));
+    EXPECT_EQ(tabTitles(), (QStringList{"ahead", "origin", "plain"}));
     settle();
-    EXPECT_EQ(tabTitles(), (QStringList{"plain", "ahead", "origin"}));
+    EXPECT_EQ(tabTitles(), (QStringList{"origin", "ahead", "plain"}));
+    EXPECT_EQ(rows(), (QStringList{"[Untitled]", "origin", "ahead", "plain"}));
     EXPECT_EQ(host_->selectedWindow(*ahead_), ahead_);
 
-    // Dropped onto the row of "plain": before it.
-    dragged.reset(list->mimeData({list->index(2, 0, header)}));
-    list->dropMimeData(dragged.get(), Qt::MoveAction, -1, 0, list->index(0, 0, header));
+    // Dropped onto the row of "origin": before it.
+    dragged = drag(2);
+    list->dropMimeData(dragged.get(), Qt::MoveAction, -1, 0, list->index(0, 0, header()));
     settle();
-    EXPECT_EQ(tabTitles(), (QStringList{"origin", "plain", "ahead"}));
-    EXPECT_EQ(rows(), (QStringList{"[Untitled]", "origin", "plain", "ahead"}));
+    EXPECT_EQ(tabTitles(), (QStringList{"plain", "origin", "ahead"}));
+    EXPECT_EQ(rows(), (QStringList{"[Untitled]", "plain", "origin", "ahead"}));
+
+    // Past the end.
+    dragged = drag(0);
+    list->dropMimeData(dragged.get(), Qt::MoveAction, 3, 0, header());
+    settle();
+    EXPECT_EQ(tabTitles(), (QStringList{"origin", "ahead", "plain"}));
+    EXPECT_EQ(host_->selectedWindow(*ahead_), ahead_);
 
     // Refused: onto the header, at the top level, just below itself, a text that is no number, from
     // another list.
-    dragged.reset(list->mimeData({list->index(0, 0, header)}));
-    EXPECT_FALSE(list->canDropMimeData(dragged.get(), Qt::MoveAction, -1, 0, header));
+    dragged = drag(0);
+    EXPECT_FALSE(list->canDropMimeData(dragged.get(), Qt::MoveAction, -1, 0, header()));
     EXPECT_FALSE(list->canDropMimeData(dragged.get(), Qt::MoveAction, 0, 0, QModelIndex()));
     EXPECT_FALSE(list->moveRow(1, 1));
     QMimeData garbage;
@@ -330,7 +398,7 @@ TEST_F(MainWindowTest, TheTabListShowsAndReordersTheTabs) {
     EXPECT_FALSE(list->acceptDrop(garbage, list->nodeAtRow(0), 2));
     EXPECT_FALSE(list->validateDrop(false, list->nodeAtRow(0), 2));
     settle();
-    EXPECT_EQ(tabTitles(), (QStringList{"origin", "plain", "ahead"}));
+    EXPECT_EQ(tabTitles(), (QStringList{"origin", "ahead", "plain"}));
 
     // A click selects the row's tab; the header does nothing.
     list->activateRow(1);
@@ -345,6 +413,78 @@ TEST_F(MainWindowTest, TheTabListShowsAndReordersTheTabs) {
     ahead_->perform(Action::toggleTabSidebar);
     ahead_->windowDidBecomeMain();
     EXPECT_EQ(ahead_->splitView()->autosaveName(), "RepositoryController_TabListSidebarSplitView");
+}
+
+TEST_F(MainWindowTest, TheToolbarMenusAreBuiltWhenTheyOpen) {
+    host_->setSelectedWindow(*ahead_);
+    settle();
+    ToolbarManager& toolbar = *window().toolbarManager();
+
+    // Workspaces: groups by the part before "/" (any case), the current one checked, then the commands.
+    std::vector<Workspace> edited = manager_->workspaces();
+    edited.push_back(Workspace::make(QStringLiteral("Team/Backend")));
+    edited.push_back(Workspace::make(QStringLiteral("team/Web")));
+    manager_->updateWorkspaces(edited, manager_->workspaces());
+    settle();
+    QMenu menu;
+    toolbar.updateWorkspacesMenu(&menu);
+    const QStringList shown = texts(menu);
+    ASSERT_GE(shown.size(), 3);
+    EXPECT_EQ(shown.mid(1), (QStringList{"-", "Home", "Team", "Work", "Untitled (2 tabs)", "-",
+                                         "Save as Workspace…", "Configure…"}));
+    ASSERT_TRUE(item(menu, "Team")->menu());
+    EXPECT_EQ(texts(*item(menu, "Team")->menu()), (QStringList{"Backend", "Web"}));
+    EXPECT_TRUE(item(menu, "Untitled (2 tabs)")->isChecked());
+    EXPECT_FALSE(item(menu, "Home")->isChecked());
+
+    // Stashes: the first 15, each with its Alt alternate; a message beginning with WIP stays whole.
+    QStringList stashes{"WIP on main: 1234 work", "On main: Add x", "plain message"};
+    for (int index = 3; index < 20; ++index)
+        stashes.push_back(QStringLiteral("On main: stash %1").arg(index));
+    ahead_->setStashMessages(stashes);
+    QMenu stashMenu;
+    toolbar.updateStashMenu(&stashMenu);
+    QStringList plain;
+    int alternates = 0;
+    for (const QAction* action : stashMenu.actions()) {
+        if (AlternateMenuItems::isAlternate(action))
+            ++alternates;
+        else if (action->isVisible() && !action->isSeparator() && !qobject_cast<const QWidgetAction*>(action))
+            plain.push_back(action->text());
+    }
+    ASSERT_EQ(plain.size(), 16);
+    EXPECT_EQ(plain.mid(0, 3), (QStringList{"WIP on main: 1234 work", "Add x", "plain message"}));
+    EXPECT_EQ(plain[14], "stash 14");
+    EXPECT_EQ(plain.back(), "Save Snapshot…");
+    EXPECT_EQ(alternates, 16);
+    // Holding Alt in the open menu shows the alternates in place of their partners.
+    const auto visibleTitles = [&stashMenu] {
+        QStringList titles;
+        for (const QAction* action : stashMenu.actions()) {
+            if (action->isVisible() && !action->isSeparator() && !qobject_cast<const QWidgetAction*>(action))
+                titles.push_back(action->text());
+        }
+        return titles;
+    };
+    EXPECT_EQ(visibleTitles().back(), "Save Snapshot…");
+    QKeyEvent altDown(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+    QApplication::sendEvent(&stashMenu, &altDown);
+    EXPECT_EQ(visibleTitles().size(), 16);
+    EXPECT_EQ(visibleTitles().back(), "Save Snapshot");
+    QKeyEvent altUp(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+    QApplication::sendEvent(&stashMenu, &altUp);
+    EXPECT_EQ(visibleTitles().back(), "Save Snapshot…");
+
+    // A tab without a repository leaves the stash and open-in menus alone.
+    host_->setSelectedWindow(*plain_);
+    manager_->openRepositoryManagerTab(*plain_);
+    settle();
+    QMenu untouched;
+    untouched.addAction(QStringLiteral("kept"));
+    toolbar.updateStashMenu(&untouched);
+    EXPECT_EQ(texts(untouched), QStringList{"kept"});
+    toolbar.updateOpenInMenu(&untouched);
+    EXPECT_TRUE(untouched.actions().isEmpty());
 }
 
 } // namespace

@@ -8,12 +8,16 @@
 namespace {
 
 constexpr const char* alternateProperty = "tarnAlternate";
+// The filter has no meta-object of its own, so a menu finds it by name, not by type.
+constexpr const char* filterName = "AltKeyFilter";
 
 class AltKeyFilter : public QObject {
 public:
     explicit AltKeyFilter(QMenu* menu)
         : QObject(menu)
-        , menu_(menu) {}
+        , menu_(menu) {
+        setObjectName(QString::fromLatin1(filterName));
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -53,7 +57,7 @@ void showAlternates(QMenu* menu, bool alternates) {
 }
 
 void install(QMenu* menu) {
-    if (!menu->findChild<AltKeyFilter*>(QString(), Qt::FindDirectChildrenOnly))
+    if (!menu->findChild<QObject*>(QString::fromLatin1(filterName), Qt::FindDirectChildrenOnly))
         menu->installEventFilter(new AltKeyFilter(menu));
     showAlternates(menu, QApplication::keyboardModifiers() == Qt::AltModifier);
 }

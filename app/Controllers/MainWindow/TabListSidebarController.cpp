@@ -89,6 +89,12 @@ void TabListOutlineView::dragMoveEvent(QDragMoveEvent* event) {
     InputEventHandlerOutlineView::dragMoveEvent(event);
 }
 
+void TabListOutlineView::startDrag(Qt::DropActions supportedActions) {
+    isDragging_ = true;
+    InputEventHandlerOutlineView::startDrag(supportedActions);
+    isDragging_ = false;
+}
+
 void TabListOutlineView::dropEvent(QDropEvent* event) {
     if (event->source() != this) {
         event->ignore();
@@ -173,7 +179,11 @@ QWidget* TabListSidebarController::view() {
     outlineView_->setDragDropMode(QAbstractItemView::InternalMove);
     outlineView_->setDefaultDropAction(Qt::MoveAction);
     outlineView_->setModel(this);
-    outlineView_->onMouseDown = [this](int row, const QMouseEvent&) { activateRow(row); };
+    outlineView_->onMouseDown = [this](int row, const QMouseEvent&) {
+        // A press that became a drag selects nothing: its row may hold another tab after the drop.
+        if (!outlineView_->isDragging())
+            activateRow(row);
+    };
     outlineView_->onKeyDown = [this](QKeyEvent& event) {
         if (event.key() != Qt::Key_Return && event.key() != Qt::Key_Enter)
             return false;
@@ -204,8 +214,7 @@ void TabListSidebarController::reloadTabList() {
     beginResetModel();
     rootNodes_.clear();
     if (!tabs.controllers.empty()) {
-        auto header = std::make_shared<TabListNode>();
-        header->kind = TabListNode::Kind::workspace;
+        std::shared_ptr<TabListNode> header = makeNode(TabListNode::Kind::workspace);
         if (const std::optional<Workspace> workspace = manager->workspace(owner_)) {
             if (workspace->name) {
                 const qsizetype slash = workspace->name->lastIndexOf(QLatin1Char('/'));
@@ -215,8 +224,7 @@ void TabListSidebarController::reloadTabList() {
             }
         }
         for (TarnWindowController* controller : tabs.controllers) {
-            auto node = std::make_shared<TabListNode>();
-            node->kind = TabListNode::Kind::tab;
+            std::shared_ptr<TabListNode> node = makeNode(TabListNode::Kind::tab);
             node->controller = controller;
             node->parent = header.get();
             header->children.push_back(std::move(node));
@@ -425,20 +433,39 @@ void TabListSidebarController::moveTab(TarnWindowController& tab, int destinatio
     manager->setNeedsTabListReload();
 }
 
+std::shared_ptr<TabListNode> TabListSidebarController::makeNode(TabListNode::Kind kind) {
+    auto node = std::make_shared<TabListNode>();
+    node->id = ++lastNodeId_;
+    node->kind = kind;
+    return node;
+}
+
+TabListNode* TabListSidebarController::nodeWithId(quintptr id) const {
+    for (const auto& root : rootNodes_) {
+        if (root->id == id)
+            return root.get();
+        for (const auto& child : root->children) {
+            if (child->id == id)
+                return child.get();
+        }
+    }
+    return nullptr;
+}
+
 TabListNode* TabListSidebarController::nodeOf(const QModelIndex& index) const {
-    return index.isValid() ? static_cast<TabListNode*>(index.internalPointer()) : nullptr;
+    return index.isValid() && index.model() == this ? nodeWithId(index.internalId()) : nullptr;
 }
 
 QModelIndex TabListSidebarController::index(int row, int column, const QModelIndex& parent) const {
     if (column != 0 || row < 0)
         return {};
     if (!parent.isValid())
-        return size_t(row) < rootNodes_.size() ? createIndex(row, 0, rootNodes_[size_t(row)].get())
+        return size_t(row) < rootNodes_.size() ? createIndex(row, 0, rootNodes_[size_t(row)]->id)
                                                : QModelIndex();
     TabListNode* node = nodeOf(parent);
     if (!node || size_t(row) >= node->children.size())
         return {};
-    return createIndex(row, 0, node->children[size_t(row)].get());
+    return createIndex(row, 0, node->children[size_t(row)]->id);
 }
 
 QModelIndex TabListSidebarController::parent(const QModelIndex& child) const {
@@ -447,7 +474,7 @@ QModelIndex TabListSidebarController::parent(const QModelIndex& child) const {
         return {};
     for (size_t row = 0; row < rootNodes_.size(); ++row) {
         if (rootNodes_[row].get() == node->parent)
-            return createIndex(int(row), 0, node->parent);
+            return createIndex(int(row), 0, node->parent->id);
     }
     return {};
 }

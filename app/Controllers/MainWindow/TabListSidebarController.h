@@ -26,6 +26,9 @@ class TarnWindowController;
 struct TabListNode {
     enum class Kind { workspace, tab };
 
+    // Never reused within a list: the list's model indexes name nodes by it, so an index that outlived
+    // a rebuild of the tree finds no node instead of a freed one.
+    quintptr id = 0;
     Kind kind = Kind::tab;
     // The header's title (workspace nodes).
     QString name;
@@ -40,13 +43,19 @@ public:
     explicit TabListOutlineView(QWidget* parent = nullptr);
 
     std::function<void(int row)> onHoverRowChanged;
+    // True while a drag of a row runs; the press that began it is no click.
+    bool isDragging() const { return isDragging_; }
 
 protected:
+    void startDrag(Qt::DropActions supportedActions) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+
+private:
+    bool isDragging_ = false;
 };
 
 class TabListCellView : public QWidget {
@@ -125,6 +134,8 @@ public:
 
 private:
     TabListNode* nodeOf(const QModelIndex& index) const;
+    TabListNode* nodeWithId(quintptr id) const;
+    std::shared_ptr<TabListNode> makeNode(TabListNode::Kind kind);
     void makeCells();
     void moveTab(TarnWindowController& tab, int destination, TarnWindowController* selecting);
 
@@ -133,4 +144,5 @@ private:
     QPointer<TabListOutlineView> outlineView_;
     std::vector<std::shared_ptr<TabListNode>> rootNodes_;
     int hoveredRow_ = -1;
+    quintptr lastNodeId_ = 0;
 };

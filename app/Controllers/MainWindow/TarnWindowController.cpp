@@ -162,7 +162,6 @@ TarnWindowController::~TarnWindowController() {
             window->close();
     }
     tabListSidebarController_.reset();
-    toolbarManager_.reset();
     // The page goes with its tab; deleting it also takes it out of the window that showed it.
     delete view_.data();
 }
@@ -191,8 +190,8 @@ void TarnWindowController::showRepositoryManager() {
 }
 
 void TarnWindowController::contentDidChange() {
-    if (toolbarManager_)
-        toolbarManager_->updateEnabledStates();
+    if (ToolbarManager* toolbar = toolbarManager())
+        toolbar->tabDidChange(*this);
     if (contentChanged_)
         contentChanged_();
     if (windowManager_)
@@ -246,13 +245,12 @@ QWidget* TarnWindowController::view() const {
 }
 
 QToolBar* TarnWindowController::toolBar() const {
-    return toolbarManager()->toolBar();
+    const ToolbarManager* toolbar = toolbarManager();
+    return toolbar ? toolbar->toolBar() : nullptr;
 }
 
 ToolbarManager* TarnWindowController::toolbarManager() const {
-    if (!toolbarManager_)
-        toolbarManager_ = std::make_unique<ToolbarManager>(*const_cast<TarnWindowController*>(this));
-    return toolbarManager_.get();
+    return windowManager_ ? windowManager_->host().toolbarManager(*this) : nullptr;
 }
 
 void TarnWindowController::setContent(QWidget* sidebar, QWidget* content) {
@@ -324,12 +322,8 @@ void TarnWindowController::windowDidBecomeMain() {
 
 void TarnWindowController::setUpstreamCounts(std::optional<UpstreamCounts> counts) {
     upstreamCounts_ = counts;
-    if (!toolbarManager_)
-        return;
-    if (counts)
-        toolbarManager_->updatePullPushBadges(counts->behind, counts->ahead, false);
-    else
-        toolbarManager_->updatePullPushBadges(0, 0, true);
+    if (ToolbarManager* toolbar = toolbarManager())
+        toolbar->tabDidChange(*this);
 }
 
 void TarnWindowController::setWorkingDirectoryDirty(bool dirty) {
@@ -408,13 +402,14 @@ bool TarnWindowController::paste(const QString& text) {
     return true;
 }
 
+// Applying a stash and saving a snapshot are not the stash action (that one takes the changes out of the
+// working tree): until their commands exist these items do nothing rather than the wrong thing.
 void TarnWindowController::applyStash(qsizetype index, bool immediately) {
-    (void)index;
-    forward(Action::saveStash, immediately);
+    TARN_LOG_DEBUG("Applying stash {} (immediately: {}) is not available yet", index, immediately);
 }
 
 void TarnWindowController::saveSnapshot(bool immediately) {
-    forward(Action::saveStash, immediately);
+    TARN_LOG_DEBUG("Saving a snapshot (immediately: {}) is not available yet", immediately);
 }
 
 void TarnWindowController::selectWorkspace(const QString& id, bool inNewWindowUnlessShown) {
@@ -438,8 +433,8 @@ void TarnWindowController::selectWorkspace(const QString& id, bool inNewWindowUn
 }
 
 void TarnWindowController::showConfigureWorkspacesSheet(const std::optional<Workspace>& workspaceToRename) {
-    (void)workspaceToRename;
-    forward(Action::openRepository, false);
+    TARN_LOG_DEBUG("The configure-workspaces sheet is not available yet (workspace to rename: {})",
+                   workspaceToRename ? workspaceToRename->id.toStdString() : std::string("none"));
 }
 
 void TarnWindowController::updateTabColorLabel(bool isDirty) {

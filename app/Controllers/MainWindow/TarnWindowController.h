@@ -1,9 +1,10 @@
 #pragma once
 
 // The controller of one repository tab of a main window: what the tab shows (a repository or the
-// repository manager), its page, its toolbar, its tab list, its job queue and its sheets. The window
-// manager creates every controller and owns it while the tab is open; the window host places its page in
-// a top-level window and shows the toolbar of the tab it shows.
+// repository manager), its page, its tab list, its job queue, its sheets and the state its window's
+// toolbar shows while the tab is current. The window manager creates every controller and owns it while
+// the tab is open; the window host places its page in a top-level window, whose one toolbar follows the
+// tab it shows.
 //
 // The page is one split view: optionally the tab list at the far left, then the content's sidebar, then
 // the content. The split keeps its positions in the user defaults. The menu and toolbar actions of the
@@ -120,7 +121,8 @@ public:
     QString title() const;
     // The tab's page, made on first use; it lives as long as the controller.
     QWidget* view() const;
-    // The tab's toolbar, made on first use.
+    // The toolbar of the window that shows the tab, shared with the window's other tabs; it serves the
+    // window's current tab. Null while no window shows the tab.
     QToolBar* toolBar() const;
     ToolbarManager* toolbarManager() const;
     TabListSidebarController* tabListSidebarController() const { return tabListSidebarController_.get(); }
@@ -207,7 +209,6 @@ private:
     QPointer<QWidget> currentSidebar_;
     QPointer<QWidget> currentContent_;
     QPointer<QWidget> paddedSidebar_;
-    mutable std::unique_ptr<ToolbarManager> toolbarManager_;
     std::unique_ptr<TabListSidebarController> tabListSidebarController_;
     std::vector<QPointer<QWidget>> subWindowControllers_;
     std::optional<UpstreamCounts> upstreamCounts_;

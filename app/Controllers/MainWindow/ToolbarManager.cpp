@@ -70,8 +70,8 @@ DropdownButton* makeDropdownButton(const QIcon& image, std::function<void()> act
 
 } // namespace
 
-ToolbarManager::ToolbarManager(TarnWindowController& tarnWindowController)
-    : tarnWindowController_(&tarnWindowController) {
+ToolbarManager::ToolbarManager(TarnWindowController* tarnWindowController)
+    : tarnWindowController_(tarnWindowController) {
     toolBar_ = new QToolBar(QStringLiteral("MainWindowToolbar"));
     toolBar_->setObjectName(QStringLiteral("MainWindowToolbar"));
     toolBar_->setMovable(false);
@@ -94,7 +94,36 @@ ToolbarManager::ToolbarManager(TarnWindowController& tarnWindowController)
     }
     workspaceObserver_ = NotificationCenter::defaultCenter().addObserver(
         NotificationName::workspaceDidChange(), [this](const Notification&) { updateWorkspaceTitle(); });
+    showTabState();
+}
+
+TarnWindowController* ToolbarManager::tarnWindowController() const {
+    return tarnWindowController_;
+}
+
+void ToolbarManager::setTarnWindowController(TarnWindowController* tarnWindowController) {
+    if (tarnWindowController_ == tarnWindowController)
+        return;
+    tarnWindowController_ = tarnWindowController;
+    showTabState();
+}
+
+void ToolbarManager::tabDidChange(const TarnWindowController& tab) {
+    if (tarnWindowController_ == &tab)
+        showTabState();
+}
+
+void ToolbarManager::showTabState() {
+    const TarnWindowController* controller = tarnWindowController_;
+    if (controller && controller->upstreamCounts())
+        updatePullPushBadges(controller->upstreamCounts()->behind, controller->upstreamCounts()->ahead,
+                             false);
+    else
+        updatePullPushBadges(0, 0, true);
     updateEnabledStates();
+    updateWorkspaceTitle();
+    if (statusView_)
+        statusView_->setJobQueue(controller ? controller->jobQueue() : nullptr);
 }
 
 ToolbarManager::~ToolbarManager() {
@@ -123,9 +152,14 @@ const QStringList& ToolbarManager::defaultItemIdentifiers() {
 }
 
 QWidget* ToolbarManager::makeItem(const QString& identifier) {
-    TarnWindowController* controller = tarnWindowController_;
     using Action = TarnWindowController::Action;
-    auto send = [controller](Action action) { return [controller, action] { controller->perform(action); }; };
+    // Items act on the tab the toolbar serves when they are used, not on the one it served when made.
+    auto send = [this](Action action) {
+        return [this, action] {
+            if (TarnWindowController* controller = tarnWindowController_)
+                controller->perform(action);
+        };
+    };
     if (identifier == QLatin1String("toggleTabSidebar"))
         return makeLabelledItemView(
             QString(), makeToolbarButton(toolbarImage("SidebarIcon", QStyle::SP_FileDialogListView),
@@ -145,8 +179,9 @@ QWidget* ToolbarManager::makeItem(const QString& identifier) {
         control->setSegmentToolTip(QStringLiteral("Pull"), 1);
         control->setSegmentToolTip(QStringLiteral("Push"), 2);
         control->setFixedSize(138, 26);
-        connect(control, &SegmentedControl::segmentClicked, this, [controller](int segment) {
-            controller->pullPushButtonPressed(segment, QApplication::keyboardModifiers());
+        connect(control, &SegmentedControl::segmentClicked, this, [this](int segment) {
+            if (TarnWindowController* controller = tarnWindowController_)
+                controller->pullPushButtonPressed(segment, QApplication::keyboardModifiers());
         });
         fetchPullPushControl_ = control;
         return makeLabelledItemView(QStringLiteral("Fetch      Pull       Push"), control);
@@ -157,8 +192,10 @@ QWidget* ToolbarManager::makeItem(const QString& identifier) {
                                send(Action::saveStash), this, &ToolbarManager::updateStashMenu);
         return makeLabelledItemView(QStringLiteral("Stash"), stashDropdownButton_);
     }
-    if (identifier == QLatin1String("statusView"))
-        return new RepositoryStatusView();
+    if (identifier == QLatin1String("statusView")) {
+        statusView_ = new RepositoryStatusView();
+        return statusView_;
+    }
     if (identifier == QLatin1String("branch")) {
         branchDropdownButton_ =
             makeDropdownButton(toolbarImage("BranchIcon", QStyle::SP_FileDialogNewFolder),
@@ -245,9 +282,9 @@ void ToolbarManager::updatePullPushBadges(int64_t behind, int64_t ahead, bool hi
 }
 
 QString ToolbarManager::workspaceTitle() const {
-    WindowManager* manager = tarnWindowController_->windowManager();
-    const std::optional<Workspace> workspace =
-        manager ? manager->workspace(tarnWindowController_) : std::nullopt;
+    TarnWindowController* controller = tarnWindowController_;
+    WindowManager* manager = controller ? controller->windowManager() : nullptr;
+    const std::optional<Workspace> workspace = manager ? manager->workspace(controller) : std::nullopt;
     if (workspace && workspace->name) {
         const qsizetype slash = workspace->name->lastIndexOf(QLatin1Char('/'));
         return slash < 0 ? *workspace->name : workspace->name->mid(slash + 1);
@@ -262,12 +299,12 @@ void ToolbarManager::updateWorkspaceTitle() {
 
 void ToolbarManager::updateEnabledStates() {
     using Action = TarnWindowController::Action;
-    const TarnWindowController& controller = *tarnWindowController_;
-    const bool repository = controller.gitModule() != nullptr;
+    const TarnWindowController* controller = tarnWindowController_;
+    const bool repository = controller && controller->gitModule() != nullptr;
     if (fetchPullPushControl_)
-        fetchPullPushControl_->setEnabled(controller.isActionEnabled(Action::showFetchSheet) && repository);
+        fetchPullPushControl_->setEnabled(repository && controller->isActionEnabled(Action::showFetchSheet));
     if (stashDropdownButton_)
-        stashDropdownButton_->setEnabled(controller.isActionEnabled(Action::saveStash) && repository);
+        stashDropdownButton_->setEnabled(repository && controller->isActionEnabled(Action::saveStash));
     if (branchDropdownButton_)
         branchDropdownButton_->setEnabled(repository);
     if (openInPopUpButton_)

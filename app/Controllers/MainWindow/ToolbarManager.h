@@ -1,10 +1,12 @@
 #pragma once
 
-// The toolbar of a repository tab: the tab-list toggle, quick launch, the fetch, pull and push control
-// with the current branch's behind and ahead badges, stash and branch buttons with menus, the repository
-// status in the middle, the open-in and workspaces menus and feedback. Its window shows the toolbar of
-// the tab it shows, so the items always follow the current tab. Menus are built when they are about to
-// show (ToolbarMenus.cpp). The buttons act through the tab's controller. Main thread only.
+// The toolbar of a main window: the tab-list toggle, quick launch, the fetch, pull and push control with
+// the current branch's behind and ahead badges, stash and branch buttons with menus, the repository
+// status in the middle, the open-in and workspaces menus and feedback. A window has one toolbar, pointed
+// at the tab it shows: the badges, the enabled items and the workspace title are those of that tab, and
+// the buttons and menus act on it. The tabs keep their own state (upstream counts, stashes) and tell the
+// toolbar when it changed. Menus are built when they are about to show (ToolbarMenus.cpp). Main thread
+// only.
 
 #include <cstdint>
 
@@ -24,6 +26,7 @@
 
 class QMenu;
 class QWidget;
+class RepositoryStatusView;
 class TarnWindowController;
 
 // The title of a stash in the stash menu: a message beginning with "WIP" whole, else the text after its
@@ -36,8 +39,16 @@ public:
     static constexpr int pullSegmentIndex = 1;
     static constexpr int pushSegmentIndex = 2;
 
-    explicit ToolbarManager(TarnWindowController& tarnWindowController);
+    // A toolbar that serves tarnWindowController (none: no tab yet).
+    explicit ToolbarManager(TarnWindowController* tarnWindowController);
     ~ToolbarManager() override;
+
+    // The tab the toolbar serves: its window's current tab.
+    TarnWindowController* tarnWindowController() const;
+    // Points the toolbar at another tab and shows that tab's state.
+    void setTarnWindowController(TarnWindowController* tarnWindowController);
+    // The state of tab changed; shown when tab is the one the toolbar serves.
+    void tabDidChange(const TarnWindowController& tab);
 
     // The item identifiers in toolbar order; "space" and "flexibleSpace" are the spacers.
     static const QStringList& defaultItemIdentifiers();
@@ -62,6 +73,8 @@ public:
     void updateWorkspaceTitle();
     // Enables the items that need a repository exactly while the tab shows one.
     void updateEnabledStates();
+    // Shows the served tab's badges, enabled items, workspace title and jobs.
+    void showTabState();
 
     // The menus, rebuilt from the current state (ToolbarMenus.cpp).
     void updateWorkspacesMenu(QMenu* menu);
@@ -73,7 +86,7 @@ private:
     QWidget* makeItem(const QString& identifier);
     QWidget* makeLabelledItemView(const QString& label, QWidget* content);
 
-    TarnWindowController* tarnWindowController_;
+    QPointer<TarnWindowController> tarnWindowController_;
     QPointer<QToolBar> toolBar_;
     QPointer<DropdownButton> stashDropdownButton_;
     QPointer<DropdownButton> branchDropdownButton_;
@@ -81,5 +94,6 @@ private:
     QPointer<QToolButton> workspacesPopUpButton_;
     QPointer<QLabel> workspacesTitleLabel_;
     QPointer<BadgedSegmentedControl> fetchPullPushControl_;
+    QPointer<RepositoryStatusView> statusView_;
     ObserverToken workspaceObserver_;
 };

@@ -15,7 +15,7 @@
 void ToolbarManager::updateWorkspacesMenu(QMenu* menu) {
     menu->clear();
     TarnWindowController* controller = tarnWindowController_;
-    WindowManager* manager = controller->windowManager();
+    WindowManager* manager = controller ? controller->windowManager() : nullptr;
     addHeaderItem(menu, QStringLiteral("   Workspaces:"));
     menu->addSeparator();
     if (!manager)
@@ -60,15 +60,15 @@ void ToolbarManager::updateWorkspacesMenu(QMenu* menu) {
 
 void ToolbarManager::updateStashMenu(QMenu* menu) {
     TarnWindowController* controller = tarnWindowController_;
-    const std::optional<QStringList> stashes = controller->stashMessages();
-    if (!controller->gitModule() || !stashes)
+    if (!controller || !controller->gitModule() || !controller->stashMessages())
         return;
+    const QStringList stashes = *controller->stashMessages();
     menu->clear();
     auto* title = menu->addAction(QString());
     title->setVisible(false);
     addHeaderItem(menu, QStringLiteral("   Recent Stashes:"));
-    for (qsizetype index = 0; index < stashes->size() && index < 15; ++index) {
-        const QString itemTitle = stashMenuTitle((*stashes)[index]);
+    for (qsizetype index = 0; index < stashes.size() && index < 15; ++index) {
+        const QString itemTitle = stashMenuTitle(stashes[index]);
         menu->addAction(new MenuItemWithActionHandler(
             itemTitle, true, QString(), controller,
             [controller, index] { controller->applyStash(index, false); }, menu));
@@ -94,13 +94,12 @@ void ToolbarManager::updateBranchMenu(QMenu* menu) {
     menu->clear();
     // The branch menu needs the repository's model (references, settings, commit store); until the tab
     // has it the menu stays empty.
-    (void)tarnWindowController_;
 }
 
 void ToolbarManager::updateOpenInMenu(QMenu* menu) {
     menu->clear();
     TarnWindowController* controller = tarnWindowController_;
-    if (!controller->gitModule())
+    if (!controller || !controller->gitModule())
         return;
     using Action = TarnWindowController::Action;
     auto* terminal = new MenuItemWithActionHandler(

@@ -9,13 +9,16 @@
 #include <QVBoxLayout>
 
 #include "Controllers/MainWindow/TarnWindowController.h"
+#include "Controllers/MainWindow/ToolbarManager.h"
 #include "Controls/ColorLabelView.h"
 #include "UI/WindowManager/DetachableTabBar.h"
 
 TabbedMainWindow::TabbedMainWindow(QWidget* parent)
     : QMainWindow(parent)
     , tabBar_(new DetachableTabBar())
-    , stack_(new QStackedWidget()) {
+    , stack_(new QStackedWidget())
+    , toolbarManager_(std::make_unique<ToolbarManager>(nullptr)) {
+    addToolBar(Qt::TopToolBarArea, toolbarManager_->toolBar());
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -44,11 +47,6 @@ TabbedMainWindow::TabbedMainWindow(QWidget* parent)
 }
 
 TabbedMainWindow::~TabbedMainWindow() {
-    // Toolbars belong to their tabs too.
-    if (shownToolBar_) {
-        removeToolBar(shownToolBar_);
-        shownToolBar_->setParent(nullptr);
-    }
     // The pages belong to their tabs' controllers, which may outlive the window.
     for (TarnWindowController* tab : tabs_) {
         if (QWidget* page = tab->view(); page->parent()) {
@@ -96,11 +94,6 @@ void TabbedMainWindow::removeTab(TarnWindowController& tab) {
     QWidget* page = tab.view();
     stack_->removeWidget(page);
     page->setParent(nullptr);
-    if (shownToolBar_ && shownToolBar_ == tab.toolBar()) {
-        removeToolBar(shownToolBar_);
-        shownToolBar_->setParent(nullptr);
-        shownToolBar_ = nullptr;
-    }
     tabBar_->removeTab(index);
     changingTabs_ = false;
     currentIndexChanged(tabBar_->currentIndex());
@@ -123,7 +116,7 @@ void TabbedMainWindow::retitle(const TarnWindowController& tab) {
 void TabbedMainWindow::currentIndexChanged(int index) {
     if (index >= 0 && size_t(index) < tabs_.size())
         stack_->setCurrentWidget(tabs_[index]->view());
-    showToolBarOf(currentTab());
+    toolbarManager_->setTarnWindowController(currentTab());
     updateTitle();
     if (!changingTabs_)
         emit currentTabChanged();
@@ -163,19 +156,8 @@ ColorLabelView* TabbedMainWindow::colorLabel(const TarnWindowController& tab) co
     return dynamic_cast<ColorLabelView*>(tabBar_->tabButton(index, QTabBar::LeftSide));
 }
 
-void TabbedMainWindow::showToolBarOf(TarnWindowController* tab) {
-    QToolBar* toolBar = tab ? tab->toolBar() : nullptr;
-    if (toolBar == shownToolBar_)
-        return;
-    if (shownToolBar_) {
-        removeToolBar(shownToolBar_);
-        shownToolBar_->setParent(nullptr);
-    }
-    shownToolBar_ = toolBar;
-    if (toolBar) {
-        addToolBar(Qt::TopToolBarArea, toolBar);
-        toolBar->show();
-    }
+QToolBar* TabbedMainWindow::shownToolBar() const {
+    return toolbarManager_->toolBar();
 }
 
 void TabbedMainWindow::showTabMenu(const QPoint& position) {

@@ -1,19 +1,20 @@
 #pragma once
 
-// A top-level main window: a tab bar over a stack of tab pages, one page per TarnWindowController. It
-// keeps its tabs in tab order and reports what the user does to them; the window host decides what
-// follows.
+// A top-level main window: a toolbar and a tab bar over a stack of tab pages, one page per
+// TarnWindowController. The one toolbar serves the current tab. The window keeps its tabs in tab order
+// and reports what the user does to them; the window host decides what follows.
 
+#include <memory>
 #include <vector>
 
 #include <QMainWindow>
-#include <QPointer>
 
 class ColorLabelView;
 class DetachableTabBar;
-#include <QToolBar>
 class QStackedWidget;
+class QToolBar;
 class TarnWindowController;
+class ToolbarManager;
 
 class TabbedMainWindow : public QMainWindow {
     Q_OBJECT
@@ -37,8 +38,9 @@ public:
     DetachableTabBar* tabBar() const { return tabBar_; }
     // The colour dot at the left of the tab's title.
     ColorLabelView* colorLabel(const TarnWindowController& tab) const;
-    // The toolbar on show: the current tab's.
-    QToolBar* shownToolBar() const { return shownToolBar_; }
+    // The window's toolbar, pointed at the current tab.
+    ToolbarManager* toolbarManager() const { return toolbarManager_.get(); }
+    QToolBar* shownToolBar() const;
 
 signals:
     void tabCloseRequested(TarnWindowController* tab);
@@ -57,13 +59,12 @@ protected:
 private:
     void currentIndexChanged(int index);
     void updateTitle();
-    void showToolBarOf(TarnWindowController* tab);
     void showTabMenu(const QPoint& position);
 
     DetachableTabBar* tabBar_;
     QStackedWidget* stack_;
     std::vector<TarnWindowController*> tabs_;
-    QPointer<QToolBar> shownToolBar_;
+    std::unique_ptr<ToolbarManager> toolbarManager_;
     // Set while the window itself changes its tabs, so that only the user's changes are reported.
     bool changingTabs_ = false;
 };

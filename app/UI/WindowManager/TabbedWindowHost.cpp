@@ -438,3 +438,8 @@ ColorLabelView* TabbedWindowHost::tabAccessoryView(const TarnWindowController& t
     const TabbedMainWindow* window = windowOf(tab);
     return window ? window->colorLabel(tab) : nullptr;
 }
+
+ToolbarManager* TabbedWindowHost::toolbarManager(const TarnWindowController& tab) const {
+    const TabbedMainWindow* window = windowOf(tab);
+    return window ? window->toolbarManager() : nullptr;
+}

@@ -50,6 +50,7 @@ public:
     void moveTabInWindow(TarnWindowController& tab, int index) override;
     void moveTabToNewWindow(TarnWindowController& tab) override { detachTab(tab); }
     ColorLabelView* tabAccessoryView(const TarnWindowController& tab) const override;
+    ToolbarManager* toolbarManager(const TarnWindowController& tab) const override;
 
     // The windows, front to back.
     std::vector<TabbedMainWindow*> windows() const;

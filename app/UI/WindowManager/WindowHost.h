@@ -15,6 +15,7 @@
 
 class ColorLabelView;
 class TarnWindowController;
+class ToolbarManager;
 
 class WindowHostDelegate {
 public:
@@ -85,6 +86,11 @@ public:
     virtual void moveTabToNewWindow(TarnWindowController& tab) { (void)tab; }
     // The colour dot shown on the tab; null while no window shows it or the host draws none.
     virtual ColorLabelView* tabAccessoryView(const TarnWindowController& tab) const {
+        (void)tab;
+        return nullptr;
+    }
+    // The toolbar of the window that shows the tab; null while none does or the host shows none.
+    virtual ToolbarManager* toolbarManager(const TarnWindowController& tab) const {
         (void)tab;
         return nullptr;
     }
