@@ -1,69 +1,47 @@
-#include <memory>
-
 #include <QApplication>
 #include <QDBusConnection>
-#include <QDir>
+#include <QTimer>
 
+#include "AppDelegate.h"
+#include "Application/TarnApplication.h"
+#include "Application/TerminationSignals.h"
 #include "Controllers/Sheets/ErrorWindowController.h"
-#include "Platform/AskPassChannel.h"
-#include "Platform/DesktopAppearance.h"
-#include "Platform/TarnBus.h"
 #include "Platform/UserDefaults.h"
-#include "Services/PreferencesStore.h"
 #include "UI/LogDestinations.h"
-#include "UI/WelcomeBanner.h"
-#include "UI/WindowManager/Session.h"
 #include "UI/WindowManager/TabbedWindowHost.h"
 #include "UI/WindowManager/WindowManager.h"
 
-namespace {
-
-// The stored choice of git by name, until the git instance setting reads it with its checks.
-QString storedGitInstanceName(const UserDefaults& defaults) {
-    switch (defaults.integerForKey(QStringLiteral("gitInstanceType"))) {
-    case 0:
-        return QStringLiteral("system");
-    case 2:
-        return defaults.stringForKey(QStringLiteral("customGitInstancePath"))
-            .value_or(QStringLiteral("internal"));
-    case 3:
-        return QStringLiteral("brew");
-    default:
-        return QStringLiteral("internal");
-    }
-}
-
-} // namespace
-
 int main(int argc, char** argv) {
-    QApplication application(argc, argv);
+    TarnApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarn"));
     QApplication::setApplicationVersion(QStringLiteral(TARN_VERSION));
-    configureLogDestinations();
-    UserDefaults& defaults = UserDefaults::standard();
-    registerAppDefaults(defaults);
-    DesktopAppearance::shared().apply(
-        defaults.stringForKey(QStringLiteral("theme")).value_or(QStringLiteral("system")));
-    WelcomeBanner::logWelcome(storedGitInstanceName(defaults), defaults);
-    // git and ssh reach this instance for credentials from here on.
-    TarnBus::registerNames(QDBusConnection::sessionBus());
-    ErrorWindowController::install();
-    const std::unique_ptr<AskPassChannel> askPassChannel =
-        AskPassChannel::serve(QDBusConnection::sessionBus());
-
-    // The windows of the last run come back; a folder given on the command line opens as a tab.
-    WindowManager& windows = WindowManager::shared();
-    bool restored = false;
-    if (const auto session = Session::read())
-        restored = windows.restoreSession(*session);
+    QApplication::setDesktopFileName(QStringLiteral("com.oskelo.Tarn"));
     const QStringList arguments = QApplication::arguments();
-    if (arguments.size() > 1 || !restored) {
-        const QString path = arguments.size() > 1 ? arguments.at(1) : QDir::currentPath();
-        if (!windows.openRepository(path) && windows.managedWindows().empty())
-            windows.newWindow();
-    }
+
+    // One Tarn per desktop session: a second start hands its folders, links and requests over and ends.
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (AppDelegate::forwardToRunningInstance(bus, arguments.mid(1)))
+        return 0;
+
+    configureLogDestinations();
+    AppDelegate delegate(WindowManager::shared(), UserDefaults::standard(), bus);
+    delegate.applicationWillFinishLaunching();
+    ErrorWindowController::install();
+    // Without a dock Tarn ends with its last window; logout (SIGTERM) ends it the same way.
+    QApplication::setQuitOnLastWindowClosed(true);
+    // Ends the event loop with the windows still open (QApplication::quit() would close them first), so
+    // that the session saved below holds them.
+    TerminationSignals terminationSignals([](int) { QCoreApplication::exit(0); });
+    QObject::connect(&application, &QGuiApplication::applicationStateChanged, &delegate,
+                     [&delegate](Qt::ApplicationState state) {
+                         if (state == Qt::ApplicationActive)
+                             delegate.applicationDidBecomeActive();
+                     });
+    QTimer::singleShot(0, &delegate,
+                       [&delegate, &arguments] { delegate.applicationDidFinishLaunching(arguments); });
+
     const int status = QApplication::exec();
-    windows.saveSession();
+    delegate.applicationWillTerminate();
     TabbedWindowHost::shared().closeAllWindows();
     return status;
 }

@@ -13,7 +13,7 @@
 #include "Commands/MenuItem.h"
 #include "Commands/MenuItemWithActionHandler.h"
 #include "Commands/SharedCommand.h"
-#include "Commands/TarnCliRequest.h"
+#include "Commands/TabControllerCommands/TarnCliRequest/TarnCliRequest.h"
 #include "Extensions/Cocoa/MenuExtensions.h"
 #include "Services/Theme.h"
 

@@ -1,0 +1,278 @@
+#include "AppDelegate.h"
+
+#include <algorithm>
+
+#include <QCoreApplication>
+#include <QDBusConnectionInterface>
+#include <QDBusReply>
+#include <QDir>
+#include <QFileInfo>
+
+#include "Commands/TabControllerCommands/TarnCliRequest/TarnCliRequest.h"
+#include "Controllers/MainWindow/TarnWindowController.h"
+#include "Git/GitSystemConfig.h"
+#include "Platform/AskPassChannel.h"
+#include "Platform/DesktopAppearance.h"
+#include "Platform/Keychain.h"
+#include "Platform/Log.h"
+#include "Platform/MainThread.h"
+#include "Platform/TarnBus.h"
+#include "Platform/UserDefaults.h"
+#include "Services/PreferencesStore.h"
+#include "UI/NotificationNames.h"
+#include "UI/WelcomeBanner.h"
+#include "UI/WindowManager/Session.h"
+#include "UI/WindowManager/WindowManager.h"
+
+namespace {
+
+AppDelegate*& sharedDelegate() {
+    static AppDelegate* delegate = nullptr;
+    return delegate;
+}
+
+const QString migratedToTarn2_15 = QStringLiteral("migratedToTarn2_15");
+const QString migratedToTarn2_41 = QStringLiteral("migratedToTarn2_41");
+const QString migratedToTarn2_64 = QStringLiteral("migratedToTarn2_64");
+
+// Where the AI service's token was kept before it moved to the accounts.
+const QString openAiApiBaseAddress = QStringLiteral("https://api.openai.com/v1");
+
+// The stored choice of git by name, as the start-up banner shows it.
+QString storedGitInstanceName(const UserDefaults& defaults) {
+    switch (defaults.integerForKey(QStringLiteral("gitInstanceType"))) {
+    case 0:
+        return QStringLiteral("system");
+    case 2:
+        return defaults.stringForKey(QStringLiteral("customGitInstancePath"))
+            .value_or(QStringLiteral("internal"));
+    case 3:
+        return QStringLiteral("brew");
+    default:
+        return QStringLiteral("internal");
+    }
+}
+
+QString quotedList(const QStringList& items) {
+    QStringList quoted;
+    for (const QString& item : items)
+        quoted.append(QLatin1Char('"') + item + QLatin1Char('"'));
+    return QLatin1Char('[') + quoted.join(QStringLiteral(", ")) + QLatin1Char(']');
+}
+
+bool isLink(const QString& argument) {
+    return argument.startsWith(QStringLiteral("x-github-client:")) ||
+           argument.startsWith(QStringLiteral("sourcetree:"));
+}
+
+} // namespace
+
+AppDelegate::AppDelegate(WindowManager& windows, UserDefaults& defaults, QDBusConnection bus,
+                         Services services)
+    : windows_(windows)
+    , defaults_(defaults)
+    , bus_(std::move(bus))
+    , services_(std::move(services)) {
+    automaticFetchTimer_.setInterval(automaticFetchIntervalSeconds * 1000);
+    hostingNotificationsTimer_.setInterval(hostingNotificationsIntervalSeconds * 1000);
+    TarnCliRequest::shared().setWindowManager(&windows_);
+    sharedDelegate() = this;
+}
+
+AppDelegate::~AppDelegate() {
+    TarnCliRequest::shared().setWindowManager(nullptr);
+    if (sharedDelegate() == this)
+        sharedDelegate() = nullptr;
+}
+
+AppDelegate* AppDelegate::shared() {
+    return sharedDelegate();
+}
+
+bool AppDelegate::forwardToRunningInstance(QDBusConnection bus, const QStringList& arguments) {
+    QDBusConnectionInterface* interface = bus.isConnected() ? bus.interface() : nullptr;
+    if (!interface)
+        return false;
+    const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply =
+        interface->registerService(TarnBus::serviceName(), QDBusConnectionInterface::DontQueueService,
+                                   QDBusConnectionInterface::DontAllowReplacement);
+    if (!reply.isValid() || reply.value() == QDBusConnectionInterface::ServiceRegistered)
+        return false;
+    // The running Tarn has another working directory: folders travel as absolute paths.
+    QStringList forwarded;
+    for (const QString& argument : arguments) {
+        const bool keep = argument.startsWith(QLatin1Char('-')) || isLink(argument) ||
+                          argument.contains(QStringLiteral("://")) ||
+                          TarnCliRequest::shared().isRequest(argument);
+        forwarded.append(keep ? argument : QDir::cleanPath(QFileInfo(argument).absoluteFilePath()));
+    }
+    return TarnApplicationChannel::forwardArguments(bus, forwarded);
+}
+
+void AppDelegate::applicationWillFinishLaunching() {
+    defaults_.set(QStringLiteral("NSQuitAlwaysKeepsWindows"), true);
+    registerAppDefaults(defaults_);
+    // git and ssh ask this instance for credentials, tarn_cli and second starts reach it from here on;
+    // what arrives before the launch has finished waits for it in the event loop.
+    askPassChannel_ = AskPassChannel::serve(bus_);
+    applicationChannel_ = TarnApplicationChannel::serve(
+        bus_,
+        [this](const QString& request, TarnApplicationChannel::Done done) {
+            tarnApiRequest(request, std::move(done));
+        },
+        [this](const QStringList& forwarded) { handleArguments(forwarded); });
+    TarnBus::registerNames(bus_);
+    runMigrations(defaults_);
+}
+
+void AppDelegate::runMigrations(UserDefaults& defaults) {
+    if (!defaults.boolForKey(migratedToTarn2_15)) {
+        const bool dark = defaults.integerForKey(QStringLiteral("appearance")) == 1;
+        defaults.set(QStringLiteral("theme"), dark ? QStringLiteral("dark") : QStringLiteral("system"));
+        defaults.set(QStringLiteral("fetchAllTags"),
+                     defaults.boolForKey(QStringLiteral("fetchSheetFetchAllTags")));
+        defaults.set(migratedToTarn2_15, true);
+    }
+    if (!defaults.boolForKey(migratedToTarn2_41)) {
+        const qint64 count = defaults.integerForKey(QStringLiteral("maxCommitCount"));
+        defaults.set(QStringLiteral("maxCommitCount"), std::max<qint64>(count, 100000));
+        defaults.set(migratedToTarn2_41, true);
+    }
+    if (!defaults.boolForKey(migratedToTarn2_64)) {
+        defaults.removeObjectForKey(QStringLiteral("openAiLoggedIn"));
+        const QString service =
+            QStringLiteral("tarn:") + openAiApiBaseAddress + QStringLiteral(".generic.accesstoken");
+        if (const auto removed = Keychain::remove(service, QStringLiteral("generic")); !removed)
+            TARN_LOG_ERROR("Cannot remove the old AI token: {}", removed.error().description());
+        defaults.set(migratedToTarn2_64, true);
+    }
+}
+
+int AppDelegate::appearanceCode(const std::optional<QString>& theme) {
+    if (theme == QStringLiteral("light"))
+        return 0;
+    if (theme == QStringLiteral("dark"))
+        return 1;
+    return 2;
+}
+
+QString AppDelegate::applicationInfo() {
+    QString name = QCoreApplication::applicationName();
+    if (name.isEmpty())
+        name = QStringLiteral("Tarn");
+    QString build = QCoreApplication::applicationVersion();
+    if (build.isEmpty())
+        build = QStringLiteral("1");
+    return name + QLatin1Char('/') + build;
+}
+
+bool AppDelegate::isNewYearPeriod(int year, const QDate& today) {
+    if (today.year() == year && today.dayOfYear() < 8)
+        return true;
+    return today.year() == year - 1 && today.month() == 12 && today.day() == 31;
+}
+
+void AppDelegate::applicationDidFinishLaunching(const QStringList& arguments) {
+    static const QString themes[] = {QStringLiteral("light"), QStringLiteral("dark"),
+                                     QStringLiteral("system")};
+    DesktopAppearance::shared().apply(
+        themes[appearanceCode(defaults_.stringForKey(QStringLiteral("theme")))]);
+
+    welcomeCompletedObserver_ = NotificationCenter::defaultCenter().addObserver(
+        NotificationName::welcomeCompleted(), [this](const Notification&) { welcomeCompleted(); });
+
+    mainMenu_ = std::make_unique<AppDelegateMenu>(windows_, services_.menuActions);
+    mainMenu_->installOnMainWindows();
+
+    WelcomeBanner::logWelcome(storedGitInstanceName(defaults_), defaults_);
+    GitSystemConfig::refresh();
+
+    automaticFetchTimer_.stop();
+    QObject::connect(&automaticFetchTimer_, &QTimer::timeout, this, [this] {
+        if (services_.automaticFetchTick)
+            services_.automaticFetchTick();
+    });
+    automaticFetchTimer_.start();
+    QObject::connect(&hostingNotificationsTimer_, &QTimer::timeout, this, [this] {
+        if (services_.hostingNotificationsTick)
+            services_.hostingNotificationsTick();
+    });
+    hostingNotificationsTimer_.start();
+    if (services_.hostingNotificationsTick)
+        services_.hostingNotificationsTick();
+
+    if (arguments.size() >= 2) {
+        TARN_LOG_INFO("Command line arguments: '{}'", quotedList(arguments));
+        handleArguments(arguments.mid(1));
+    }
+
+    if (const auto session = Session::read()) {
+        if (windows_.restoreSession(*session))
+            return;
+    }
+    if (hasSourceFolders())
+        windows_.newWindow();
+    else
+        showWelcomeWindow();
+}
+
+bool AppDelegate::hasSourceFolders() const {
+    return services_.hasSourceFolders && services_.hasSourceFolders();
+}
+
+void AppDelegate::showWelcomeWindow() {
+    TARN_LOG_INFO("No source folder yet: showing the welcome window");
+    welcomeWindowShown_ = true;
+    if (services_.showWelcomeWindow) {
+        services_.showWelcomeWindow();
+        return;
+    }
+    // Until the welcome window's set-up exists, its end follows at once: the first main window opens.
+    welcomeCompleted();
+}
+
+void AppDelegate::welcomeCompleted() {
+    if (services_.closeWelcomeWindow)
+        services_.closeWelcomeWindow();
+    welcomeWindowShown_ = false;
+    windows_.newWindow();
+}
+
+bool AppDelegate::applicationShouldOpenUntitledFile() {
+    if (!windows_.managedWindows().empty()) {
+        if (TarnWindowController* front = firstTarnWindowController())
+            windows_.host().makeKeyAndOrderFront(*front);
+        return false;
+    }
+    if (hasSourceFolders()) {
+        if (auto closed = windows_.sessionFromRecentlyClosedWindows();
+            closed && windows_.restoreSession(*closed))
+            return true;
+        windows_.newWindow();
+        return true;
+    }
+    showWelcomeWindow();
+    return false;
+}
+
+void AppDelegate::applicationDidBecomeActive() {
+    if (!defaults_.boolForKey(QStringLiteral("disableAutomaticStatusUpdate")) &&
+        services_.scheduleStatusUpdateIfDue)
+        services_.scheduleStatusUpdateIfDue();
+    TarnWindowController* tab = windows_.currentWindowController();
+    if (!tab || !tab->gitModule())
+        return;
+    const QString done = QStringLiteral("congratulationsDone2026");
+    if (!defaults_.boolForKey(done) && isNewYearPeriod(2026, QDate::currentDate())) {
+        defaults_.set(done, true);
+        if (services_.showNewYearNote)
+            services_.showNewYearNote(*tab, 2026);
+    }
+}
+
+void AppDelegate::applicationWillTerminate() {
+    if (services_.saveRepositoryList)
+        services_.saveRepositoryList();
+    windows_.saveSession();
+    defaults_.synchronize();
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+// The application's main menu and its application-wide commands: new window, reopen the closed tab, open
+// a folder, the recent repositories, the web links, and the items of the current repository, which go to
+// its tab's actions. Every main window gets its own menu bar (there is no global one); the submenus that
+// depend on the current repository are filled each time they open. Main thread only.
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <QFileDialog>
+class QMenu;
+class QMenuBar;
+class UserDefaults;
+class WindowManager;
+
+class AppDelegateMenu : public QObject {
+public:
+    struct RecentRepository {
+        QString path;
+        std::optional<QString> alias;
+    };
+
+    // What other parts of the application provide; an item whose action is missing is disabled.
+    struct Actions {
+        std::function<void()> preferences;
+        std::function<void()> showAboutWindow;
+        std::function<void()> showQuickOpenWindow;
+        std::function<void()> checkForUpdates;
+        // Most recent first.
+        std::function<std::vector<RecentRepository>()> recentRepositories;
+    };
+
+    static constexpr int maximumRecentRepositories = 8;
+
+    AppDelegateMenu(WindowManager& windows, Actions actions);
+    ~AppDelegateMenu() override;
+
+    // Puts the menus into menuBar.
+    void build(QMenuBar* menuBar);
+    // From now on every main window that is shown without the menus gets them.
+    void installOnMainWindows();
+
+    void newWindow();
+    void restoreClosedTab();
+    // Shows the folder chooser, or brings the one already open forward.
+    void openDocument();
+    QFileDialog* openPanel() const { return openPanel_; }
+
+    // The submenus filled before they open.
+    void fillOpenRecentMenu(QMenu* menu);
+    void updateRepositoryMenu(QMenu* menu);
+
+    // The update feed of the channel stored under "applicationUpdateChannel" on server: 1 (stable) the
+    // stable feed, anything else the main one.
+    static QString feedUrlString(const UserDefaults& defaults, const QString& server);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    WindowManager& windows_;
+    Actions actions_;
+    QPointer<QFileDialog> openPanel_;
+};

@@ -1,0 +1,138 @@
+// The main menu's application commands and the submenus filled before they open, over a window manager
+// with a display-less host and repositories made by git.
+
+#include <QFile>
+#include <QFileDialog>
+#include <QMenu>
+#include <QMenuBar>
+
+#include <gtest/gtest.h>
+
+#include "AppDelegateMenu.h"
+#include "Controllers/MainWindow/TarnWindowController.h"
+#include "FakeWindowHost.h"
+#include "GitFixture.h"
+#include "IsolatedProfile.h"
+#include "Platform/UserDefaults.h"
+#include "UI/MainMenuItems.h"
+#include "UI/WindowManager/WindowManager.h"
+
+namespace {
+
+class AppDelegateMenuTest : public tarn::test::GitFixture {
+protected:
+    void SetUp() override {
+        GitFixture::SetUp();
+        repository_ = QString::fromStdString(init_repository("repo"));
+        commit_file("repo", "README.md", "hello\n", "first");
+        manager_ = std::make_unique<WindowManager>(host_, std::nullopt, 3600);
+    }
+    void TearDown() override {
+        menu_.reset();
+        manager_.reset();
+        GitFixture::TearDown();
+    }
+
+    AppDelegateMenu& menu(AppDelegateMenu::Actions actions = {}) {
+        menu_ = std::make_unique<AppDelegateMenu>(*manager_, std::move(actions));
+        return *menu_;
+    }
+    static QStringList titles(const QMenu& menu) {
+        QStringList result;
+        for (const QAction* item : menu.actions())
+            result.append(item->text());
+        return result;
+    }
+    static QAction* tagged(QMenu& menu, int tag) {
+        for (QAction* item : menu.actions()) {
+            if (menuTag(item) == tag)
+                return item;
+        }
+        return nullptr;
+    }
+
+    tarn::test::FakeWindowHost host_;
+    std::unique_ptr<WindowManager> manager_;
+    std::unique_ptr<AppDelegateMenu> menu_;
+    QString repository_;
+};
+
+TEST_F(AppDelegateMenuTest, OpenRecentListsEightWithAliasOrFolderName) {
+    AppDelegateMenu::Actions actions;
+    actions.recentRepositories = [] {
+        std::vector<AppDelegateMenu::RecentRepository> entries;
+        entries.push_back({QStringLiteral("/src/aliased"), QStringLiteral("My Project")});
+        for (int index = 1; index < 10; ++index)
+            entries.push_back({QStringLiteral("/src/repo%1").arg(index), std::nullopt});
+        return entries;
+    };
+    QMenu recent;
+    menu(actions).fillOpenRecentMenu(&recent);
+    const QStringList shown = titles(recent);
+    ASSERT_EQ(shown.size(), 8);
+    EXPECT_EQ(shown.front(), QStringLiteral("My Project"));
+    EXPECT_EQ(shown.back(), QStringLiteral("repo7"));
+}
+
+TEST_F(AppDelegateMenuTest, RepositoryMenuOffersAGitignoreOnlyWhereThereIsNone) {
+    QMenuBar bar;
+    menu().build(&bar);
+    QMenu* repository = nullptr;
+    for (QAction* item : bar.actions()) {
+        if (menuTag(item) == sheetBlockedMenuTag)
+            repository = item->menu();
+    }
+    ASSERT_NE(repository, nullptr);
+    QAction* addGitignore = tagged(*repository, 40);
+    ASSERT_NE(addGitignore, nullptr);
+
+    menu_->updateRepositoryMenu(repository);
+    EXPECT_FALSE(addGitignore->isVisible()) << "no current repository";
+    ASSERT_TRUE(manager_->openRepository(repository_));
+    menu_->updateRepositoryMenu(repository);
+    EXPECT_TRUE(addGitignore->isVisible());
+    write_file("repo/.gitignore", "build/\n");
+    menu_->updateRepositoryMenu(repository);
+    EXPECT_FALSE(addGitignore->isVisible());
+
+    // While a sheet is up the whole Repository menu is off.
+    setMainMenuItemsEnabled(&bar, false);
+    for (const QAction* item : repository->actions())
+        EXPECT_FALSE(item->isEnabled()) << item->text().toStdString();
+}
+
+TEST_F(AppDelegateMenuTest, TheFolderChooserIsOneAtATime) {
+    AppDelegateMenu& commands = menu();
+    commands.openDocument();
+    QFileDialog* first = commands.openPanel();
+    ASSERT_NE(first, nullptr);
+    commands.openDocument();
+    EXPECT_EQ(commands.openPanel(), first);
+    first->reject();
+    EXPECT_EQ(commands.openPanel(), nullptr);
+    commands.openDocument();
+    ASSERT_NE(commands.openPanel(), nullptr);
+    commands.openPanel()->reject();
+}
+
+TEST_F(AppDelegateMenuTest, NewWindowOpensOneAndReopenWithNothingClosedDoesNothing) {
+    AppDelegateMenu& commands = menu();
+    commands.restoreClosedTab();
+    EXPECT_TRUE(manager_->managedWindows().empty());
+    commands.newWindow();
+    EXPECT_EQ(manager_->managedWindows().size(), 1u);
+}
+
+TEST(AppDelegateMenuFeedTest, TheChannelChoosesTheFeed) {
+    tarn::test::IsolatedProfile profile;
+    UserDefaults defaults(profile.folder("config") + QStringLiteral("/Tarn/defaults.json"));
+    const QString server = QStringLiteral("https://updates.example");
+    EXPECT_EQ(AppDelegateMenu::feedUrlString(defaults, server), server + QStringLiteral("/update/feed.xml"));
+    defaults.set(QStringLiteral("applicationUpdateChannel"), 1);
+    EXPECT_EQ(AppDelegateMenu::feedUrlString(defaults, server),
+              server + QStringLiteral("/update/feed-stable.xml"));
+    defaults.set(QStringLiteral("applicationUpdateChannel"), 2);
+    EXPECT_EQ(AppDelegateMenu::feedUrlString(defaults, server), server + QStringLiteral("/update/feed.xml"));
+}
+
+} // namespace
