@@ -8,10 +8,10 @@ namespace {
 
 using tarn::test::qs;
 
-class CheckoutGitCommandTest : public tarn::test::OperationTest {
+class CheckoutGitCommandTest : public tarn::test::IndexOperationTest {
 protected:
     void SetUp() override {
-        OperationTest::SetUp();
+        IndexOperationTest::SetUp();
         first_ = commit_file(repository(), "a.txt", "main\n", "first");
         git(repository(), {"tag", "-a", "-m", "version one", "v1"});
         git(repository(), {"checkout", "-q", "-b", "topic"});

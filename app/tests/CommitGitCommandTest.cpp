@@ -12,7 +12,7 @@ namespace {
 
 using tarn::test::qs;
 
-class CommitGitCommandTest : public tarn::test::OperationTest {
+class CommitGitCommandTest : public tarn::test::IndexOperationTest {
 protected:
     GitResult<> commit(const QString& message, bool signOff, bool amend, bool noVerify, JobMonitor& monitor) {
         return CommitGitCommand::execute(module(), message, std::nullopt, signOff, amend, false, noVerify,

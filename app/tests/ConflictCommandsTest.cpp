@@ -15,12 +15,12 @@ using Status = ChangedFile::Status;
 using Codes = std::map<std::string, std::string>;
 using Version = UnmergedFileVersionType;
 
-class ConflictCommandsTest : public tarn::test::OperationTest {
+class ConflictCommandsTest : public tarn::test::IndexOperationTest {
 protected:
     // A merge that stops on both sides changing, each side deleting what the other changed, and both
     // adding the same path.
     void SetUp() override {
-        OperationTest::SetUp();
+        IndexOperationTest::SetUp();
         for (const char* name : {"mod1.txt", "mod2.txt", "mod3.txt", "delthem.txt", "delus.txt"})
             write_file(inRepository(name), "base\n");
         git(repository(), {"add", "-A"});
@@ -122,7 +122,7 @@ TEST_F(ConflictCommandsTest, SidesAreCopiedForAMergeTool) {
               "readme.~REMOTE.md");
 }
 
-class SubmoduleConflictTest : public tarn::test::OperationTest {};
+class SubmoduleConflictTest : public tarn::test::IndexOperationTest {};
 
 TEST_F(SubmoduleConflictTest, ASubmoduleConflictTakesTheChosenCommit) {
     const std::string library = init_repository("library");

@@ -18,10 +18,10 @@ using tarn::test::Files;
 using tarn::test::qs;
 using Codes = std::map<std::string, std::string>;
 
-class IndexCommandsTest : public tarn::test::OperationTest {
+class IndexCommandsTest : public tarn::test::IndexOperationTest {
 protected:
     void SetUp() override {
-        OperationTest::SetUp();
+        IndexOperationTest::SetUp();
         commit_file(repository(), "a b.txt", "one\n", "first");
         commit_file(repository(), "gone.txt", "gone\n", "second");
         commit_file(repository(), "old.txt", "old\n", "third");

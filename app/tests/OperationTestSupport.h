@@ -1,7 +1,8 @@
 #pragma once
 
-// A scratch repository for the commands that change the index and the working tree, with the readings
-// that check them against git itself: the porcelain v2 status, the staged diff and the last message.
+// Fixtures for the commands that change a repository through git. OperationTest gives the test's home an
+// identity, so that git can commit on the application's behalf, and opens repositories as the application
+// opens them; IndexOperationTest adds a scratch repository and the readings that check it against git.
 
 #include <map>
 #include <memory>
@@ -10,6 +11,8 @@
 #include <vector>
 
 #include <QString>
+
+#include <gtest/gtest.h>
 
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
 #include "Git/Commands/RepositoryStatus/GetChangedFilesGitCommand.h"
@@ -29,6 +32,36 @@ class OperationTest : public GitRunTest {
 protected:
     void SetUp() override {
         GitRunTest::SetUp();
+        write_file("home/.gitconfig", "[user]\n\tname = Ada Author\n\temail = ada@example.com\n");
+    }
+
+    std::shared_ptr<const GitModule> open(const std::string& relative = "repo") {
+        auto opened = OpenRepositoryGitCommand::execute(qpath(relative));
+        EXPECT_TRUE(opened.has_value()) << opened.error().description().toStdString();
+        return opened ? *opened : nullptr;
+    }
+
+    // Everything that the trial runs must leave alone.
+    std::string snapshot(const std::string& repo) {
+        return git(repo, {"status", "--porcelain=v2", "--branch", "--untracked-files=all"}) +
+               git(repo, {"for-each-ref", "--format=%(refname) %(objectname)"}) +
+               git(repo, {"rev-parse", "HEAD"}) + git(repo, {"ls-files", "--stage"});
+    }
+
+    static std::string trimmed(std::string text) {
+        while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
+            text.pop_back();
+        return text;
+    }
+};
+
+// A scratch repository "repo" made for each test, for the commands that change its index and working
+// tree, with the readings that check them against git itself: the porcelain v2 status, the staged diff and
+// the last message.
+class IndexOperationTest : public OperationTest {
+protected:
+    void SetUp() override {
+        OperationTest::SetUp();
         repository_ = init_repository();
         // The commands' own git runs take the identity from the repository.
         git(repository_, {"config", "user.name", "Ada Author"});

@@ -45,10 +45,10 @@ const QByteArray kLineTwo = "diff --git a/f.txt b/f.txt\n"
                             " l3\n"
                             " l4\n";
 
-class WorkingTreeCommandsTest : public tarn::test::OperationTest {
+class WorkingTreeCommandsTest : public tarn::test::IndexOperationTest {
 protected:
     void SetUp() override {
-        OperationTest::SetUp();
+        IndexOperationTest::SetUp();
         commit_file(repository(), "f.txt", kOriginal, "ten lines");
         write_file(inRepository("f.txt"), kChanged);
     }

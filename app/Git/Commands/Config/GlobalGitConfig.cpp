@@ -1,0 +1,41 @@
+#include "Git/Commands/Config/GlobalGitConfig.h"
+
+#include "Models/GitRequest.h"
+
+namespace {
+
+GitResult<QString> readGlobalGitConfig(const QStringList& arguments) {
+    GitRequest request;
+    request.command = arguments;
+    const GitResponse response = request.execute(false);
+    if (!response)
+        return response.error().toResult<QString>();
+    return response->stdOut.trimmed();
+}
+
+} // namespace
+
+GitResult<QString> readGlobalUserName() {
+    return readGlobalGitConfig({"config", "--global", "user.name"});
+}
+
+GitResult<QString> readGlobalUserEmail() {
+    return readGlobalGitConfig({"config", "--global", "user.email"});
+}
+
+GitResult<> writeGlobalGitConfig(const QString& value, const QString& key) {
+    GitRequest request;
+    request.command = QStringList{"config", "--global", key, value};
+    const GitResponse response = request.execute(false);
+    if (!response)
+        return response.error().toResult();
+    return {};
+}
+
+GitResult<> writeGlobalUserName(const QString& name) {
+    return writeGlobalGitConfig(name, QStringLiteral("user.name"));
+}
+
+GitResult<> writeGlobalUserEmail(const QString& email) {
+    return writeGlobalGitConfig(email, QStringLiteral("user.email"));
+}

@@ -1,0 +1,20 @@
+#include "Git/Commands/Config/UnsetGitConfigGitCommand.h"
+
+#include "Models/GitRequest.h"
+
+GitResult<> UnsetGitConfigGitCommand::execute(const GitModule& gitModule, Location location,
+                                              const QString& key) {
+    QStringList arguments{"config"};
+    if (location == Location::local)
+        arguments << QStringLiteral("--local");
+    else if (location == Location::global)
+        arguments << QStringLiteral("--global");
+    arguments << QStringLiteral("--unset") << key;
+    GitRequest request;
+    request.currentDir = gitModule.path();
+    request.command = arguments;
+    const GitResponse response = request.execute(false);
+    if (!response)
+        return response.error().toResult();
+    return {};
+}

@@ -1,0 +1,24 @@
+#include "Git/Commands/CustomCommands/ShCustomCommandAction.h"
+
+#include "Models/GitEnvironment.h"
+#include "Models/ProcessOutputHandler.h"
+#include "Platform/UserDefaults.h"
+
+GitResult<ShellStringResponse> ShCustomCommandAction::execute(const CustomCommandEnvironment& environment,
+                                                              JobMonitor& monitor) const {
+    const QString expanded = environment.expandVariablesForShell(script);
+    monitor.update(100, QStringLiteral("running\u2026"), JobMonitorState::inProgress);
+    ProcessOutputHandler outputHandler(monitor);
+
+    GitRequest request;
+    request.path = bashPath;
+    request.currentDir = environment.gitModule()->path();
+    request.command = QStringList{"-c", expanded};
+    const ExecuteWithCallbackResponse response =
+        request.executeWithCallbackBt(envPathModeFromDefaults(gitPreferences()), outputHandler, monitor);
+    if (response)
+        return ShellStringResponse(GitOutput{outputHandler.fullOutput(), QString()});
+    if (response.error().is(GitResponseError::Kind::errorExitCode))
+        return gitFailure(ResultError::gitCallbackUnknownError(outputHandler.fullOutput()));
+    return response.error().toResult<ShellStringResponse>();
+}

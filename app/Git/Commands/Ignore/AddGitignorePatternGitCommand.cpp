@@ -1,0 +1,32 @@
+#include "Git/Commands/Ignore/AddGitignorePatternGitCommand.h"
+
+#include <QDir>
+#include <QFile>
+
+#include "Platform/AtomicFile.h"
+#include "Platform/Log.h"
+
+GitResult<> AddGitignorePatternGitCommand::execute(const GitModule& gitModule, const QString& pattern) {
+    const QString path = QDir(gitModule.path()).filePath(QStringLiteral(".gitignore"));
+    QString content;
+    QFile file(path);
+    if (file.exists()) {
+        if (!file.open(QIODevice::ReadOnly)) {
+            TARN_LOG_ERROR("Cannot read '{}': {}", path, file.errorString());
+            return gitFailure(ResultError::exception(file.errorString()));
+        }
+        content = QString::fromUtf8(file.readAll());
+        file.close();
+        // A final "\r\n" is one character of its own, not a line feed, so it gets one more.
+        if (!content.isEmpty() &&
+            !(content.endsWith(QLatin1Char('\n')) && !content.endsWith(QStringLiteral("\r\n"))))
+            content += QLatin1Char('\n');
+    }
+    content += pattern + QLatin1Char('\n');
+    QString errorText;
+    if (!writeFileAtomically(path, content.toUtf8(), &errorText)) {
+        TARN_LOG_ERROR("Cannot write '{}': {}", path, errorText);
+        return gitFailure(ResultError::exception(errorText));
+    }
+    return {};
+}

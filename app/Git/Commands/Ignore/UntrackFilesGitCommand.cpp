@@ -1,0 +1,21 @@
+#include "Git/Commands/Ignore/UntrackFilesGitCommand.h"
+
+#include "Models/GitArguments.h"
+#include "Models/GitRequest.h"
+
+namespace {
+constexpr qsizetype kBatchSize = 3000;
+}
+
+GitResult<> UntrackFilesGitCommand::execute(const GitModule& gitModule, const QStringList& paths,
+                                            JobMonitor* monitor) {
+    for (qsizetype start = 0; start < paths.size(); start += kBatchSize) {
+        GitRequest request;
+        request.currentDir = gitModule.path();
+        request.command = withLiteralPaths({"rm", "--cached"}, paths.mid(start, kBatchSize));
+        const GitResponse response = request.execute(false, monitor);
+        if (!response)
+            return response.error().toResult();
+    }
+    return {};
+}

@@ -1,0 +1,35 @@
+#include "Git/Commands/Merge/MergeTestGitCommand.h"
+
+#include "Models/GitRequest.h"
+#include "Platform/Log.h"
+
+GitResult<MergeTestGitCommand::TestResult> MergeTestGitCommand::execute(const GitModule& gitModule,
+                                                                        const Reference& source,
+                                                                        const QString& destination) {
+    GitRequest baseRequest;
+    baseRequest.currentDir = gitModule.path();
+    baseRequest.command = QStringList{"merge-base", source.fullReference(), destination};
+    const GitResponse base = baseRequest.execute(false);
+    if (!base) {
+        TARN_LOG_WARNING("{}", base.error().toResultError().description());
+        return TestResult::unknown;
+    }
+    const QString mergeBase = base->stdOut.trimmed();
+    if (mergeBase.size() != 40)
+        return TestResult::unknown;
+
+    GitRequest treeRequest;
+    treeRequest.currentDir = gitModule.path();
+    treeRequest.command = QStringList{"merge-tree", mergeBase, source.fullReference(), destination};
+    const GitResponse tree = treeRequest.executeBt(false);
+    if (!tree) {
+        TARN_LOG_WARNING("{}", tree.error().toResultError().description());
+        return TestResult::unknown;
+    }
+    for (const QString& line : tree->stdOut.split(QLatin1Char('\n'))) {
+        if (line.startsWith(QStringLiteral("+>>>>>>>")) || line.startsWith(QStringLiteral("+<<<<<<<")) ||
+            line.startsWith(QStringLiteral("->>>>>>>")) || line.startsWith(QStringLiteral("-<<<<<<<")))
+            return TestResult::conflict;
+    }
+    return TestResult::success;
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+// Trial runs of merge, revert and cherry-pick: whether the operation would apply without conflicts,
+// computed in the object database only (no working tree, index or reference changes).
+
+#include <cstdint>
+#include <optional>
+
+#include <QList>
+#include <QString>
+
+#include "Models/GitModule.h"
+#include "Models/GitResult.h"
+#include "Models/Reference.h"
+#include "Models/Sha.h"
+
+struct MergeTestGitCommand {
+    enum class TestResult : uint8_t { success, conflict, unknown };
+
+    // Merging source into destination (a revision text). Never fails: what goes wrong is unknown.
+    static GitResult<TestResult> execute(const GitModule& gitModule, const Reference& source,
+                                         const QString& destination);
+};

@@ -1,0 +1,42 @@
+#include "Git/Commands/Patch/ApplyPatchGitCommand.h"
+
+#include "Models/GitEnvironment.h"
+#include "Models/GitRequest.h"
+
+namespace {
+
+GitResult<> apply(const GitModule& gitModule, const std::optional<QString>& patchPath,
+                  const std::optional<QByteArray>& patchData, const std::optional<QString>& gpgKey,
+                  JobMonitor& monitor) {
+    QStringList arguments;
+    if (gpgKey)
+        arguments << QStringLiteral("-c") << "gpg.program=" + bundledGpgScriptPath();
+    arguments << QStringLiteral("am") << QStringLiteral("--3way");
+    if (patchPath)
+        arguments << *patchPath;
+    if (gpgKey)
+        arguments << "--gpg-sign=" + *gpgKey;
+    GitRequest request;
+    request.currentDir = gitModule.path();
+    request.command = arguments;
+    request.stdIn = patchData;
+    const GitResponse response = request.executeBt(false, &monitor);
+    if (response) {
+        monitor.setSucceeded(QStringLiteral("Applied"));
+        return {};
+    }
+    monitor.setFailed(QStringLiteral("Cannot apply patch"));
+    return response.error().toResult();
+}
+
+} // namespace
+
+GitResult<> ApplyPatchGitCommand::execute(const GitModule& gitModule, const QString& patchPath,
+                                          const std::optional<QString>& gpgKey, JobMonitor& monitor) {
+    return apply(gitModule, patchPath, std::nullopt, gpgKey, monitor);
+}
+
+GitResult<> ApplyPatchGitCommand::execute(const GitModule& gitModule, const QByteArray& patchData,
+                                          const std::optional<QString>& gpgKey, JobMonitor& monitor) {
+    return apply(gitModule, std::nullopt, patchData, gpgKey, monitor);
+}

@@ -1,0 +1,50 @@
+#include "Git/Commands/Rebase/RebaseInteractiveGitCommand.h"
+
+#include "Git/Commands/Rebase/RebaseEditorConfig.h"
+#include "Models/GitEnvironment.h"
+#include "Models/GitRequest.h"
+
+QStringList RebaseInteractiveGitCommand::arguments(const GitPoint* destination,
+                                                   const std::optional<QString>& gpgKey,
+                                                   const QString& instructionPrefix,
+                                                   const QString& editorPath, const QString& gpgScriptPath) {
+    QStringList arguments;
+    if (gpgKey)
+        arguments << QStringLiteral("-c") << "gpg.program=" + gpgScriptPath;
+    arguments << QStringLiteral("-c") << QStringLiteral("core.commentChar=^");
+    arguments << QStringLiteral("-c") << "rebase.instructionFormat=" + instructionPrefix + "%H";
+    arguments << QStringLiteral("-c") << QStringLiteral("rebase.abbreviateCommands=true");
+    arguments << rebaseEditorArguments(editorPath);
+    arguments << QStringLiteral("rebase") << QStringLiteral("-i") << QStringLiteral("--autosquash")
+              << QStringLiteral("--update-refs");
+    arguments << (destination ? destination->objectName() : QStringLiteral("--root"));
+    if (gpgKey)
+        arguments << "--gpg-sign=" + *gpgKey;
+    return arguments;
+}
+
+GitResult<> RebaseInteractiveGitCommand::execute(const GitModule& gitModule, const GitPoint* destination,
+                                                 const std::optional<QString>& gpgKey,
+                                                 const QString& instructionPrefix) {
+    return execute(gitModule, destination, gpgKey, instructionPrefix, bundledRebaseHelperPath());
+}
+
+GitResult<> RebaseInteractiveGitCommand::execute(const GitModule& gitModule, const GitPoint* destination,
+                                                 const std::optional<QString>& gpgKey,
+                                                 const QString& instructionPrefix,
+                                                 const QString& editorPath) {
+    GitRequest request;
+    request.currentDir = gitModule.path();
+    request.command = arguments(destination, gpgKey, instructionPrefix, editorPath, bundledGpgScriptPath());
+    const GitResponse response = request.execute(false);
+    if (response)
+        return {};
+    const GitResponseError& error = response.error();
+    if (error.is(GitResponseError::Kind::unknownError) &&
+        (error.stdErr().contains(QStringLiteral("nothing to do")) ||
+         error.stdErr().contains(QStringLiteral("error: Failed to merge in the changes.")) ||
+         error.stdErr().contains(
+             QStringLiteral("Resolve all conflicts manually, mark them as resolved with"))))
+        return {};
+    return error.toResult();
+}

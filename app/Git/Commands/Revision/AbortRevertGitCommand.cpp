@@ -1,0 +1,13 @@
+#include "Git/Commands/Revision/AbortRevertGitCommand.h"
+
+#include "Models/GitRequest.h"
+
+GitResult<> AbortRevertGitCommand::execute(const GitModule& gitModule) {
+    GitRequest request;
+    request.currentDir = gitModule.path();
+    request.command = QStringList{"revert", "--abort"};
+    const GitResponse response = request.execute(false);
+    if (!response)
+        return response.error().toResult();
+    return {};
+}
