@@ -5,11 +5,13 @@
 // part's time is logged under its stopwatch label.
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <fmt/format.h>
 
 #include "Extensions/Bt/CommitStore.h"
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
@@ -32,6 +34,10 @@ struct Opened {
 const Opened& opened() {
     static const Opened data = [] {
         const std::string path = tarn::bench::synthetic_repository(200000, 100000, 0.05);
+        // make-repo writes no working tree; a tab shows a checked-out one, clean.
+        if (!std::filesystem::exists(path + "/.git/index") &&
+            std::system(fmt::format("git -C '{}' reset -q --hard main", path).c_str()) != 0)
+            std::abort();
         auto module = OpenRepositoryGitCommand::execute(QString::fromStdString(path));
         if (!module)
             std::abort();
