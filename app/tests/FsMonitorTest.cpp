@@ -61,7 +61,7 @@ void spin(std::chrono::milliseconds duration) {
     tarn::test::waitUntil([] { return false; }, duration);
 }
 
-TEST(FsMonitorDeliveryTest, TheMainWindowFirstThenTheFirstSelectedTab) {
+TEST(FsMonitorDeliveryTest, TheMainWindowFirstThenTheFirstSelectedTabThenAnyTab) {
     auto windows = std::make_shared<Windows>();
     ObserversScope scope(windows);
     Tab main("/r/main", true);
@@ -82,7 +82,9 @@ TEST(FsMonitorDeliveryTest, TheMainWindowFirstThenTheFirstSelectedTab) {
     EXPECT_EQ(main.reports[0].changes, 2u);
     EXPECT_EQ(main.reports[0].paths, QStringList{"a"});
     EXPECT_EQ(other.reports.size(), 1u);
-    EXPECT_TRUE(background.reports.empty());
+    // A repository that no selected tab shows goes to its tab anyway, which keeps it until it is shown.
+    ASSERT_EQ(background.reports.size(), 1u);
+    EXPECT_EQ(background.reports[0].changes, 4u);
     EXPECT_TRUE(unselectedTwin.reports.empty());
     ASSERT_EQ(selectedTwin.reports.size(), 1u);
     EXPECT_EQ(selectedTwin.reports[0].paths, QStringList{"b"});

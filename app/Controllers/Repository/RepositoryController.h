@@ -7,14 +7,19 @@
 // left to the tab that derives from this class. Main thread, except where said otherwise; always held by
 // std::shared_ptr (background work holds it weakly).
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include <QString>
+#include <QStringList>
+#include <QThreadPool>
 
+#include "Controllers/Repository/RepositoryNames.h"
 #include "Controllers/Repository/RevisionSelectionRequest.h"
 #include "Extensions/Bt/CommitStore.h"
+#include "Extensions/Bt/FsMonitor.h"
 #include "Git/RepositorySettings.h"
 #include "Models/RepositoryData.h"
 #include "Models/RepositoryStatus.h"
@@ -25,7 +30,8 @@ class JobQueue;
 class NotificationCenter;
 class RefreshRepositoryCommand;
 
-class RepositoryController : public std::enable_shared_from_this<RepositoryController> {
+class RepositoryController : public std::enable_shared_from_this<RepositoryController>,
+                             public FsMonitorObserver {
 public:
     // Notifications go to center (the application's by default).
     RepositoryController(std::shared_ptr<const GitModule> gitModule, std::shared_ptr<CommitStore> commitStore,
@@ -56,7 +62,7 @@ public:
     // When the repository's folder no longer exists: closes the tabs that show it and answers true.
     virtual bool closeTabsIfRepositoryMissing() = 0;
     // The tab is the selected tab of its window.
-    virtual bool isSelectedTab() const = 0;
+    bool isSelectedTab() const override = 0;
     // Whether the local-changes view lists ignored files.
     virtual bool showIgnoredFiles() const { return false; }
 
@@ -82,6 +88,47 @@ public:
 
     // The name the log lines use: "parent: name" for a submodule.
     QString tabName() const;
+    // Sets repositoryName and, for a submodule or a linked worktree, parentRepositoryName (the parent's
+    // alias in repositoryList or its folder name; for a worktree the main repository's). Two repositories
+    // of the list, or two worktrees of the repository, with the same folder name are told apart by the
+    // first differing folder of their paths.
+    void updateRepositoryNames(const std::vector<RepositoryListEntry>& repositoryList);
+    // The name of the repository that module belongs to: for a submodule the parent's alias in
+    // repositoryList or its folder name, for a linked worktree the main repository's; none otherwise.
+    static std::optional<QString>
+    parentRepositoryNameOf(const GitModule& module, const std::vector<RepositoryListEntry>& repositoryList);
+    // The folder of another linked worktree of module's repository with the same folder name; none when
+    // there is no such worktree.
+    static std::optional<QString> sameNamedWorktreePath(const GitModule& module);
+    // Whether the operation in progress changed its kind (the values of the kinds are not compared); false
+    // when either status is missing.
+    static bool repositoryStateKindChanged(const RepositoryStatus* old, const RepositoryStatus* fresh);
+    // The title of the tab's window: tabName(), or "Repository Manager" while no name is known.
+    QString windowTitle() const;
+
+    // File-system monitoring. The tab is watched while its window is visible: start and resume register
+    // the repository with the shared monitor, stop and suspend unregister it. Watch calls run in the
+    // order issued on a serial queue of their own; the main thread does not wait for them.
+    void startFsMonitor();
+    void stopFsMonitor();
+    void suspendFsMonitor();
+    // Resumes watching after the window became visible again; the changes made while the tab was not
+    // watched were never reported, so everything is read again.
+    void resumeFsMonitor();
+    bool isFsMonitorActive() const { return isFsMonitorActive_; }
+    // The parts of the model a report of the monitor invalidates (changes are its BT_FS_CHANGE_
+    // bits); a few changed working-tree files invalidate nothing, their status is
+    // recomputed one by one instead.
+    static constexpr qsizetype maxPathsForFileStatusRefresh = 1000;
+    static Subdomain subdomainForChanges(uint32_t changes, qsizetype pathCount);
+    // A report of the monitor: the selected tab refreshes at once, any other tab keeps what it has to
+    // read and reads it when it is selected again (tabDidBecomeSelected).
+    void gitDirectoryDidChange(uint32_t changes, const QStringList& paths) override;
+    // The tab became the selected tab of its window: runs the refresh that reports deferred.
+    void tabDidBecomeSelected();
+    // The parts held back by reports that arrived while the tab was not selected.
+    Subdomain deferredSubdomains() const { return deferredSubdomains_; }
+    QString monitoredPath() const override;
 
 protected:
     // Commits the new commit page must reach beyond the selection: the last visible and the last selected
@@ -94,6 +141,12 @@ protected:
     virtual void repositoryStatusDidChange() {}
     virtual void repositoryDataDidChange(const std::optional<RevisionSelectionRequest>&) {}
     virtual void workingDirectoryDirtyDidChange() {}
+    // Whether the tab's window is on screen; only a visible tab is watched.
+    virtual bool isWindowVisible() const { return true; }
+    // The monitor the tab registers with; null when the library could not start one.
+    virtual FsMonitor* fsMonitor() const { return FsMonitor::shared(); }
+    // Recomputes the status of a few changed working-tree files.
+    virtual void refreshFileStatus(const QStringList& paths);
 
 private:
     RepositorySettings settings_;
@@ -103,4 +156,10 @@ private:
     bool isWorkingDirectoryDirty_ = false;
     std::shared_ptr<RefreshRepositoryCommand> refreshRepositoryCommand_;
     NotificationCenter* center_;
+    bool isFsMonitorActive_ = false;
+    // The monitor the watch was registered with, so that the unwatch reaches the same one.
+    FsMonitor* watchedMonitor_ = nullptr;
+    Subdomain deferredSubdomains_;
+    // Serial: one thread, tasks in the order queued.
+    QThreadPool fsMonitorQueue_;
 };

@@ -116,6 +116,13 @@ void FsMonitor::deliver(const QString& id, uint32_t changes, const QStringList& 
             return;
         }
     }
+    // No tab shows it now: the first tab of the repository keeps the report for when it is shown again.
+    for (FsMonitorObserver* observer : observers->observers()) {
+        if (observer && observer->monitoredPath() == id) {
+            observer->gitDirectoryDidChange(changes, paths);
+            return;
+        }
+    }
 }
 
 FsMonitor::PauseGuard::PauseGuard(FsMonitor& fsMonitor, std::shared_ptr<const GitModule> gitModule)

@@ -75,8 +75,8 @@ public:
     static void setObservers(std::shared_ptr<FsMonitorObservers> observers);
 
     // Hands one report to its receiver: the main window's tab when it shows the repository with that id,
-    // else the first tab in window order that shows it and is selected in its window; otherwise the report
-    // is dropped (a background tab refreshes when it is shown again). Main thread.
+    // else the first tab in window order that shows it and is selected in its window, else the first tab
+    // that shows it (it keeps the report until it is selected again). Main thread.
     static void deliver(const QString& id, uint32_t changes, const QStringList& paths);
 
 protected:
