@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QDBusConnection>
+#include <QPointer>
 #include <QTimer>
 
 #include "AppDelegate.h"
@@ -8,6 +9,9 @@
 #include "Controllers/Sheets/ErrorWindowController.h"
 #include "Platform/UserDefaults.h"
 #include "UI/LogDestinations.h"
+#include "UI/SmallWindows/AboutController.h"
+#include "UI/SmallWindows/ShowNewYearNotificationCommand.h"
+#include "UI/SmallWindows/WelcomeWindowController.h"
 #include "UI/WindowManager/TabbedWindowHost.h"
 #include "UI/WindowManager/WindowManager.h"
 
@@ -24,7 +28,34 @@ int main(int argc, char** argv) {
         return 0;
 
     configureLogDestinations();
-    AppDelegate delegate(WindowManager::shared(), UserDefaults::standard(), bus);
+    QPointer<WelcomeWindowController> welcomeWindow;
+    QPointer<AboutController> aboutWindow;
+    AppDelegate::Services services;
+    services.showWelcomeWindow = [&welcomeWindow] {
+        if (!welcomeWindow) {
+            WelcomeWindowController::Hooks hooks;
+            hooks.terminate = [] { QCoreApplication::exit(0); };
+            welcomeWindow = new WelcomeWindowController(std::move(hooks));
+            welcomeWindow->setAttribute(Qt::WA_DeleteOnClose);
+        }
+        welcomeWindow->show();
+        welcomeWindow->raise();
+    };
+    services.closeWelcomeWindow = [&welcomeWindow] {
+        if (welcomeWindow)
+            welcomeWindow->deleteLater();
+    };
+    services.menuActions.showAboutWindow = [&aboutWindow] {
+        if (!aboutWindow) {
+            aboutWindow = new AboutController;
+            aboutWindow->setAttribute(Qt::WA_DeleteOnClose);
+        }
+        aboutWindow->show();
+        aboutWindow->raise();
+        aboutWindow->activateWindow();
+    };
+    services.showNewYearNote = &ShowNewYearNotificationCommand::execute;
+    AppDelegate delegate(WindowManager::shared(), UserDefaults::standard(), bus, std::move(services));
     delegate.applicationWillFinishLaunching();
     ErrorWindowController::install();
     // Without a dock Tarn ends with its last window; logout (SIGTERM) ends it the same way.

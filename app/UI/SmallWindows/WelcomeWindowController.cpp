@@ -1,0 +1,235 @@
+#include "UI/SmallWindows/WelcomeWindowController.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QMessageBox>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include "Git/Commands/Config/GlobalGitConfig.h"
+#include "Platform/NotificationCenter.h"
+#include "UI/Consts.h"
+#include "UI/NotificationNames.h"
+
+WelcomeWindowController::WelcomeWindowController(Hooks hooks, QWidget* parent)
+    : QWidget(parent, Qt::Window)
+    , hooks_(std::move(hooks)) {
+    setObjectName(QStringLiteral("WelcomeWindowController"));
+    setWindowTitle(QStringLiteral("Welcome to Tarn"));
+    processingQueue_.setMaxThreadCount(1);
+
+    auto* title = new QLabel(QStringLiteral("<b>Welcome to Tarn</b>"), this);
+    auto* intro =
+        new QLabel(QStringLiteral("Tell git who you are and where you keep your repositories."), this);
+    intro->setWordWrap(true);
+
+    userNameTextField = new QLineEdit(this);
+    userNameTextField->setPlaceholderText(QStringLiteral("Your Name"));
+    emailTextField = new QLineEdit(this);
+    emailTextField->setPlaceholderText(QStringLiteral("you@example.com"));
+
+    sourceDirsPathControl = new QLineEdit(this);
+    sourceDirsPathControl->setReadOnly(true);
+    chooseSourceDirButton = new QPushButton(QStringLiteral("Choose…"), this);
+    sourceDirsWarningIcon = new QLabel(this);
+    sourceDirsWarningIcon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(16, 16));
+    sourceDirsWarningIcon->setToolTip(QStringLiteral("Please choose a subfolder of your home folder"));
+    auto* folderRow = new QHBoxLayout;
+    folderRow->addWidget(sourceDirsPathControl, 1);
+    folderRow->addWidget(sourceDirsWarningIcon);
+    folderRow->addWidget(chooseSourceDirButton);
+
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Name:"), userNameTextField);
+    form->addRow(QStringLiteral("E-mail:"), emailTextField);
+    form->addRow(QStringLiteral("Repositories folder:"), folderRow);
+
+    busyProgressIndicator = new QProgressBar(this);
+    busyProgressIndicator->setRange(0, 0);
+    busyProgressIndicator->setTextVisible(false);
+    busyProgressIndicator->setMaximumWidth(80);
+    busyProgressIndicator->hide();
+    auto* social = new QPushButton(QStringLiteral("Follow Tarn"), this);
+    social->setFlat(true);
+    social->setCursor(Qt::PointingHandCursor);
+    cancelButton = new QPushButton(QStringLiteral("Quit"), this);
+    finishButton = new QPushButton(QStringLiteral("Finish"), this);
+    finishButton->setDefault(true);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(social);
+    buttons->addStretch(1);
+    buttons->addWidget(busyProgressIndicator);
+    buttons->addWidget(cancelButton);
+    buttons->addWidget(finishButton);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(title);
+    layout->addWidget(intro);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+    resize(520, 220);
+
+    connect(finishButton, &QPushButton::clicked, this, [this] { finishButtonClicked(); });
+    connect(cancelButton, &QPushButton::clicked, this, [this] { closeButtonClicked(); });
+    connect(social, &QPushButton::clicked, this, [this] { openSocialMedia(); });
+    connect(chooseSourceDirButton, &QPushButton::clicked, this, [this] {
+        const QString chosen =
+            QFileDialog::getExistingDirectory(this, QStringLiteral("Repositories folder"), sourceDirectory_);
+        if (!chosen.isEmpty())
+            setSourceDirectory(chosen);
+    });
+
+    setSourceDirectory(homeDirectory());
+    // A failed read (no value, no git) leaves the field for the user to fill.
+    if (const auto name = readGlobalUserName())
+        userNameTextField->setText(*name);
+    if (const auto email = readGlobalUserEmail())
+        emailTextField->setText(*email);
+    updateSourceDirectoryState();
+}
+
+WelcomeWindowController::~WelcomeWindowController() {
+    processingQueue_.waitForDone();
+}
+
+QString WelcomeWindowController::homeDirectory() {
+    return QDir::homePath();
+}
+
+QString WelcomeWindowController::normalizeSourceDir(const QString& path) {
+    QString normalized = path;
+    while (normalized.size() > 1 && normalized.endsWith(QLatin1Char('/')))
+        normalized.chop(1);
+    return normalized == QStringLiteral("/") ? normalized : normalized + QLatin1Char('/');
+}
+
+void WelcomeWindowController::setSourceDirectory(const QString& path) {
+    sourceDirectory_ = path;
+    sourceDirsPathControl->setText(path);
+    updateSourceDirectoryState();
+}
+
+static bool isHomeDirectory(const QString& path) {
+    return !path.isEmpty() && QDir(path).canonicalPath() == QDir(QDir::homePath()).canonicalPath();
+}
+
+void WelcomeWindowController::updateSourceDirectoryState() {
+    finishButton->setEnabled(!sourceDirectory_.isEmpty() && !finishing_);
+    sourceDirsWarningIcon->setVisible(isHomeDirectory(sourceDirectory_));
+}
+
+void WelcomeWindowController::finishButtonClicked() {
+    finish();
+}
+
+void WelcomeWindowController::closeButtonClicked() {
+    if (hooks_.terminate)
+        hooks_.terminate();
+}
+
+void WelcomeWindowController::openSocialMedia() {
+    QDesktopServices::openUrl(Consts::socialMediaUrl());
+}
+
+void WelcomeWindowController::closeEvent(QCloseEvent* event) {
+    // Closing the first-run window means not setting Tarn up now: the application ends.
+    if (!finishing_)
+        closeButtonClicked();
+    event->accept();
+}
+
+void WelcomeWindowController::finish() {
+    if (sourceDirectory_.isEmpty() || finishing_)
+        return;
+    const QString userName = userNameTextField->text().trimmed();
+    const QString email = emailTextField->text().trimmed();
+    const QString folder = sourceDirectory_;
+    if (!userName.isEmpty() && !email.isEmpty()) {
+        if (isHomeDirectory(folder)) {
+            showAlert(QStringLiteral("Home directory cannot be used as a source directory"),
+                      QStringLiteral("Please choose a subfolder instead"), false, {});
+            return;
+        }
+        complete(userName, email, folder);
+        return;
+    }
+    QPointer<WelcomeWindowController> self(this);
+    showAlert(QStringLiteral("Are you sure you want to proceed with incomplete user identity?"),
+              QStringLiteral("You can change this later in Tarn preferences"), true,
+              [self, userName, email, folder] {
+                  if (self)
+                      self->complete(userName, email, folder);
+              });
+}
+
+void WelcomeWindowController::showAlert(const QString& message, const QString& informative, bool withCancel,
+                                        std::function<void()> onYes) {
+    auto* alert = new QMessageBox(this);
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->setIcon(QMessageBox::Question);
+    alert->setText(message);
+    alert->setInformativeText(informative);
+    if (withCancel) {
+        QPushButton* yes = alert->addButton(QStringLiteral("Yes"), QMessageBox::AcceptRole);
+        alert->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+        connect(alert, &QMessageBox::buttonClicked, this, [alert, yes, onYes](QAbstractButton* button) {
+            if (button == yes && onYes)
+                onYes();
+        });
+    } else {
+        alert->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    }
+    alert->setWindowModality(Qt::WindowModal);
+    alert_ = alert;
+    alert->open();
+}
+
+void WelcomeWindowController::complete(const QString& userName, const QString& email,
+                                       const QString& sourceDirectory) {
+    // Finishing goes on whatever git answers; a failed write leaves the global file as it was.
+    if (!userName.isEmpty())
+        (void)writeGlobalUserName(userName);
+    if (!email.isEmpty())
+        (void)writeGlobalUserEmail(email);
+    if (hooks_.storeSourceDirs)
+        hooks_.storeSourceDirs({normalizeSourceDir(sourceDirectory)});
+
+    finishing_ = true;
+    setControlsEnabled(false);
+    busyProgressIndicator->show();
+
+    QPointer<WelcomeWindowController> self(this);
+    auto rescan = hooks_.rescanRepositories;
+    processingQueue_.start([self, rescan] {
+        if (rescan)
+            rescan();
+        QMetaObject::invokeMethod(
+            qApp,
+            [self] {
+                if (!self)
+                    return;
+                self->busyProgressIndicator->hide();
+                self->finishing_ = false;
+                self->setControlsEnabled(true);
+                NotificationCenter::defaultCenter().post(NotificationName::welcomeCompleted());
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void WelcomeWindowController::setControlsEnabled(bool enabled) {
+    cancelButton->setEnabled(enabled);
+    userNameTextField->setEnabled(enabled);
+    emailTextField->setEnabled(enabled);
+    sourceDirsPathControl->setEnabled(enabled);
+    chooseSourceDirButton->setEnabled(enabled);
+    if (enabled)
+        updateSourceDirectoryState();
+    else
+        finishButton->setEnabled(false);
+}

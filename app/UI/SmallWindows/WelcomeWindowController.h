@@ -1,0 +1,77 @@
+#pragma once
+
+// The first-run window: the user's git identity, and the folder where the user keeps repositories (the
+// source folder that the repository browser scans). Finishing writes the identity into the global git
+// configuration, stores the source folder, rescans it off the main thread and posts "welcomeCompleted".
+// The git instance the user chose is left as it is.
+
+#include <functional>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QString>
+#include <QStringList>
+#include <QThreadPool>
+#include <QWidget>
+
+class WelcomeWindowController : public QWidget {
+public:
+    struct Hooks {
+        // Makes the given folders the repository list's source folders and saves the list.
+        std::function<void(const QStringList& sourceDirs)> storeSourceDirs;
+        // Rescans the source folders for repositories from scratch; runs off the main thread.
+        std::function<void()> rescanRepositories;
+        // The application quits (the window's close action).
+        std::function<void()> terminate;
+    };
+
+    explicit WelcomeWindowController(Hooks hooks, QWidget* parent = nullptr);
+    ~WelcomeWindowController() override;
+
+    // The folder shown at first; the home folder unless a test asks otherwise.
+    static QString homeDirectory();
+    // A folder path with exactly one trailing "/".
+    static QString normalizeSourceDir(const QString& path);
+
+    // The chosen source folder (empty when none).
+    QString sourceDirectory() const { return sourceDirectory_; }
+    void setSourceDirectory(const QString& path);
+
+    void updateSourceDirectoryState();
+    void finishButtonClicked();
+    void closeButtonClicked();
+    void openSocialMedia();
+
+    // The alert shown as a sheet, while one is open.
+    QMessageBox* openAlert() const { return alert_; }
+    bool isFinishing() const { return finishing_; }
+
+    QLineEdit* userNameTextField = nullptr;
+    QLineEdit* emailTextField = nullptr;
+    QLineEdit* sourceDirsPathControl = nullptr;
+    QPushButton* chooseSourceDirButton = nullptr;
+    QLabel* sourceDirsWarningIcon = nullptr;
+    QProgressBar* busyProgressIndicator = nullptr;
+    QPushButton* cancelButton = nullptr;
+    QPushButton* finishButton = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void finish();
+    void complete(const QString& userName, const QString& email, const QString& sourceDirectory);
+    void setControlsEnabled(bool enabled);
+    void showAlert(const QString& message, const QString& informative, bool withCancel,
+                   std::function<void()> onYes);
+
+    Hooks hooks_;
+    QThreadPool processingQueue_;
+    QString sourceDirectory_;
+    QPointer<QMessageBox> alert_;
+    bool finishing_ = false;
+};

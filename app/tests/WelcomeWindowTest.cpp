@@ -1,0 +1,175 @@
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QDir>
+#include <QMessageBox>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+#include "GitRunSupport.h"
+#include "Platform/NotificationCenter.h"
+#include "Platform/UserDefaults.h"
+#include "Screenshot.h"
+#include "UI/NotificationNames.h"
+#include "UI/SmallWindows/WelcomeWindowController.h"
+
+namespace {
+
+class WelcomeWindowTest : public tarn::test::GitRunTest {
+protected:
+    void SetUp() override {
+        GitRunTest::SetUp();
+        completedObserver_ = NotificationCenter::defaultCenter().addObserver(
+            NotificationName::welcomeCompleted(), [this](const Notification&) { ++completed_; });
+    }
+    void TearDown() override {
+        completedObserver_.reset();
+        GitRunTest::TearDown();
+    }
+
+    std::unique_ptr<WelcomeWindowController> makeWindow() {
+        WelcomeWindowController::Hooks hooks;
+        hooks.storeSourceDirs = [this](const QStringList& dirs) { stored_ = dirs; };
+        hooks.rescanRepositories = [this] { rescanned_ = true; };
+        hooks.terminate = [this] { terminated_ = true; };
+        return std::make_unique<WelcomeWindowController>(std::move(hooks));
+    }
+
+    std::string globalValue(const std::string& key) {
+        return git(path(""), {"config", "--global", "--default", "<none>", key});
+    }
+
+    bool waitForCompletion() {
+        return tarn::test::eventually([this] {
+            QCoreApplication::processEvents();
+            return completed_ > 0;
+        });
+    }
+
+    static void click(QMessageBox& alert, const QString& title) {
+        for (QAbstractButton* button : alert.buttons()) {
+            if (button->text() == title) {
+                button->click();
+                return;
+            }
+        }
+        FAIL() << "no button " << title.toStdString();
+    }
+
+    ObserverToken completedObserver_;
+    int completed_ = 0;
+    std::optional<QStringList> stored_;
+    std::atomic<bool> rescanned_ = false;
+    bool terminated_ = false;
+};
+
+TEST_F(WelcomeWindowTest, FinishingWritesIdentityAndSourceFolderButKeepsTheChosenGit) {
+    git(path(""), {"config", "--global", "user.name", "Old Name"});
+    // The user's own choice: git at a custom path.
+    const QString chosenGit = QStandardPaths::findExecutable(QStringLiteral("git"));
+    ASSERT_FALSE(chosenGit.isEmpty());
+    defaults().set(QStringLiteral("gitInstanceType"), 2);
+    defaults().set(QStringLiteral("customGitInstancePath"), chosenGit);
+    const QString folder = qpath("home/src");
+    QDir().mkpath(folder);
+
+    auto window = makeWindow();
+    EXPECT_EQ(window->userNameTextField->text(), QStringLiteral("Old Name"));
+    EXPECT_TRUE(window->emailTextField->text().isEmpty());
+    window->setSourceDirectory(folder);
+    window->userNameTextField->setText(QStringLiteral("  Jo Sample \n"));
+    window->emailTextField->setText(QStringLiteral("jo@example.com"));
+    window->show();
+    window->finishButton->click();
+
+    EXPECT_FALSE(window->finishButton->isEnabled());
+    EXPECT_FALSE(window->userNameTextField->isEnabled());
+    ASSERT_TRUE(waitForCompletion());
+    EXPECT_EQ(globalValue("user.name"), "Jo Sample\n");
+    EXPECT_EQ(globalValue("user.email"), "jo@example.com\n");
+    ASSERT_TRUE(stored_.has_value());
+    EXPECT_EQ(*stored_, QStringList{folder + QStringLiteral("/")});
+    EXPECT_TRUE(rescanned_);
+    EXPECT_TRUE(window->finishButton->isEnabled());
+    EXPECT_TRUE(window->cancelButton->isEnabled());
+    EXPECT_EQ(defaults().integerForKey(QStringLiteral("gitInstanceType")), 2);
+    EXPECT_EQ(defaults().stringForKey(QStringLiteral("customGitInstancePath")), chosenGit);
+    EXPECT_EQ(completed_, 1);
+}
+
+TEST_F(WelcomeWindowTest, HomeFolderIsRefusedWhenTheIdentityIsComplete) {
+    auto window = makeWindow();
+    EXPECT_TRUE(window->finishButton->isEnabled());
+    EXPECT_FALSE(window->sourceDirsWarningIcon->isHidden());
+    window->userNameTextField->setText(QStringLiteral("Jo"));
+    window->emailTextField->setText(QStringLiteral("jo@example.com"));
+    window->show();
+    window->finishButton->click();
+
+    ASSERT_NE(window->openAlert(), nullptr);
+    EXPECT_EQ(window->openAlert()->text(),
+              QStringLiteral("Home directory cannot be used as a source directory"));
+    EXPECT_EQ(window->openAlert()->informativeText(), QStringLiteral("Please choose a subfolder instead"));
+    tarn::test::saveScreenshot(*window, QStringLiteral("WelcomeWindowHomeFolderRefused"));
+    click(*window->openAlert(), QStringLiteral("OK"));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(window->isFinishing());
+    EXPECT_FALSE(stored_.has_value());
+    EXPECT_EQ(globalValue("user.name"), "<none>\n");
+}
+
+TEST_F(WelcomeWindowTest, IncompleteIdentityAsksFirst) {
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "Yes" : "Cancel");
+        auto window = makeWindow();
+        window->userNameTextField->setText(QStringLiteral("Jo"));
+        window->emailTextField->setText(QStringLiteral("   "));
+        window->show();
+        window->finishButton->click();
+        ASSERT_NE(window->openAlert(), nullptr);
+        EXPECT_EQ(window->openAlert()->text(),
+                  QStringLiteral("Are you sure you want to proceed with incomplete user identity?"));
+        click(*window->openAlert(), yes ? QStringLiteral("Yes") : QStringLiteral("Cancel"));
+        if (!yes) {
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(window->isFinishing());
+            EXPECT_FALSE(stored_.has_value());
+            EXPECT_EQ(globalValue("user.name"), "<none>\n");
+            continue;
+        }
+        ASSERT_TRUE(waitForCompletion());
+        EXPECT_EQ(globalValue("user.name"), "Jo\n");
+        EXPECT_EQ(globalValue("user.email"), "<none>\n");
+        // On this path the home folder is accepted.
+        ASSERT_TRUE(stored_.has_value());
+        EXPECT_EQ(*stored_, QStringList{QDir::homePath() + QStringLiteral("/")});
+    }
+}
+
+TEST_F(WelcomeWindowTest, FinishFollowsTheChosenFolderAndClosingQuits) {
+    QDir().mkpath(qpath("home/code"));
+    auto window = makeWindow();
+    window->setSourceDirectory(QString());
+    EXPECT_FALSE(window->finishButton->isEnabled());
+    window->finishButton->click();
+    EXPECT_EQ(window->openAlert(), nullptr);
+    window->setSourceDirectory(qpath("home/code"));
+    EXPECT_TRUE(window->finishButton->isEnabled());
+    EXPECT_TRUE(window->sourceDirsWarningIcon->isHidden());
+    window->userNameTextField->setText(QStringLiteral("Jo Sample"));
+    window->emailTextField->setText(QStringLiteral("jo@example.com"));
+    window->show();
+    tarn::test::saveScreenshot(*window, QStringLiteral("WelcomeWindow"));
+    window->cancelButton->click();
+    EXPECT_TRUE(terminated_);
+}
+
+TEST(WelcomeWindowPaths, SourceFolderGetsOneTrailingSlash) {
+    EXPECT_EQ(WelcomeWindowController::normalizeSourceDir(QStringLiteral("/home/jo/src")),
+              QStringLiteral("/home/jo/src/"));
+    EXPECT_EQ(WelcomeWindowController::normalizeSourceDir(QStringLiteral("/home/jo/src//")),
+              QStringLiteral("/home/jo/src/"));
+    EXPECT_EQ(WelcomeWindowController::normalizeSourceDir(QStringLiteral("/")), QStringLiteral("/"));
+}
+
+} // namespace
