@@ -18,6 +18,7 @@
 #include "Git/Commands/RepositoryStatus/GetChangedFilesGitCommand.h"
 #include "Git/Commands/RepositoryStatus/GetRepositoryStateGitCommand.h"
 #include "Git/Commands/RepositoryStatus/RefreshRepositoryDataGitCommand.h"
+#include "Git/GitSystemConfig.h"
 #include "Git/RepositoryConfig.h"
 #include "Git/WorktreeConfig.h"
 #include "Jobs/JobMonitor.h"
@@ -38,6 +39,9 @@ const Opened& opened() {
         if (!std::filesystem::exists(path + "/.git/index") &&
             std::system(fmt::format("git -C '{}' reset -q --hard main", path).c_str()) != 0)
             std::abort();
+        // As at the application's start: with the system configuration resolved the status comes from
+        // the library, as in a tab.
+        GitSystemConfig::refresh();
         auto module = OpenRepositoryGitCommand::execute(QString::fromStdString(path));
         if (!module)
             std::abort();
