@@ -14,7 +14,7 @@ namespace {
 using tarn::test::CommitListFixture;
 using tarn::test::waitUntil;
 
-class RecordingTable : public RevisionTableView {
+class RecordingTable : public RevisionTableUpdates {
 public:
     void reloadData() override { ++reloads; }
     void insertRows(int64_t first, int64_t end) override { inserted.emplace_back(first, end); }

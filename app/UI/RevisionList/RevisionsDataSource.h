@@ -37,9 +37,9 @@
 #include "Utils/OidHandleSet.h"
 
 // What the data source tells the commit table. Rows are reloaded in all columns.
-class RevisionTableView {
+class RevisionTableUpdates {
 public:
-    virtual ~RevisionTableView() = default;
+    virtual ~RevisionTableUpdates() = default;
     virtual void reloadData() = 0;
     // Rows first up to, not including, end were added at the end, without animation.
     virtual void insertRows(int64_t first, int64_t end) = 0;
@@ -137,7 +137,7 @@ public:
     // Bytes held by the decorated rows, their arenas and the walks' sets (not the headers).
     size_t decorationMemoryUse() const;
 
-    std::weak_ptr<RevisionTableView> tableView;
+    std::weak_ptr<RevisionTableUpdates> tableView;
     // Asks the owner to load the next page of commits.
     std::function<void()> onFetchRevisionsNeeded;
     // A header page could not be read; its rows are asked for again on the next request.

@@ -1,0 +1,3 @@
+#include "UI/RevisionList/RevisionTableView.h"
+
+RevisionTableView::RevisionTableView(QWidget* parent) : InputEventHandlerTableView(parent) {}
