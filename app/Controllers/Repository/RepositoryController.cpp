@@ -6,15 +6,23 @@
 
 #include "Commands/RepositoryControllerCommands/RefreshFileStatusCommand.h"
 #include "Commands/RepositoryControllerCommands/RefreshRepositoryCommand.h"
+#include "Controls/ThemedSplitView.h"
+#include "Jobs/Job.h"
 #include "Models/GitModule.h"
 #include "Platform/Log.h"
 #include "Platform/NotificationCenter.h"
 #include "UI/NotificationNames.h"
+#include "UI/RevisionList/RevisionListStatusBar.h"
+#include "UI/RevisionList/RevisionTableView.h"
+#include "UI/RevisionList/RevisionsDataSource.h"
+#include "UI/Search/ContextSearchBarView.h"
+#include "UI/Sidebar/SidebarController.h"
 
 RepositoryController::RepositoryController(std::shared_ptr<const GitModule> gitModule,
                                            std::shared_ptr<CommitStore> commitStore,
                                            NotificationCenter* center)
-    : settings_(std::move(gitModule))
+    : revisionsDataSource_(RevisionsDataSource::create())
+    , settings_(std::move(gitModule))
     , commitStore_(std::move(commitStore))
     , refreshRepositoryCommand_(std::make_shared<RefreshRepositoryCommand>())
     , center_(center ? center : &NotificationCenter::defaultCenter()) {

@@ -12,9 +12,11 @@
 #include <optional>
 #include <vector>
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QThreadPool>
+#include <QWidget>
 
 #include "Controllers/Repository/RepositoryNames.h"
 #include "Controllers/Repository/RevisionSelectionRequest.h"
@@ -26,9 +28,16 @@
 #include "Models/ResultError.h"
 #include "Models/Subdomain.h"
 
+class ContextSearchBarView;
+class Job;
 class JobQueue;
 class NotificationCenter;
 class RefreshRepositoryCommand;
+class RevisionListStatusBar;
+class RevisionTableView;
+class RevisionsDataSource;
+class SidebarController;
+class ThemedSplitView;
 
 class RepositoryController : public std::enable_shared_from_this<RepositoryController>,
                              public FsMonitorObserver {
@@ -130,7 +139,33 @@ public:
     Subdomain deferredSubdomains() const { return deferredSubdomains_; }
     QString monitoredPath() const override;
 
+    // The tab's views, made with the tab's content view; null before and after it.
+    //
+    // The tab's sidebar; the tab owns it.
+    std::weak_ptr<SidebarController> sidebar;
+    const std::shared_ptr<RevisionsDataSource>& revisionsDataSource() const { return revisionsDataSource_; }
+    RevisionTableView* tableView() const { return tableView_; }
+    // The commit list above, the commit details below.
+    ThemedSplitView* contentSplitView() const { return contentSplitView_; }
+    QWidget* commitDetailsContainer() const { return commitDetailsContainer_; }
+    // Holds the local-changes view; hidden while the commit list shows.
+    QWidget* commitViewContainer() const { return commitViewContainer_; }
+    RevisionListStatusBar* revisionListStatusBar() const { return revisionListStatusBar_; }
+    ContextSearchBarView* contextSearchBarView() const { return contextSearchBarView_; }
+
 protected:
+    std::shared_ptr<RevisionsDataSource> revisionsDataSource_;
+    QPointer<RevisionTableView> tableView_;
+    QPointer<ThemedSplitView> contentSplitView_;
+    QPointer<QWidget> commitDetailsContainer_;
+    QPointer<QWidget> commitViewContainer_;
+    QPointer<RevisionListStatusBar> revisionListStatusBar_;
+    QPointer<ContextSearchBarView> contextSearchBarView_;
+    // The jobs that load more history: until given commits are loaded, and the next page or until the
+    // next search match.
+    std::shared_ptr<Job> activeFetchRevisionsUntilShaJob_;
+    std::shared_ptr<Job> activeFetchRevisionsNextPageJob_;
+
     // Commits the new commit page must reach beyond the selection: the last visible and the last selected
     // row of the commit list, each when there is one.
     virtual std::optional<OidHandle> lastVisibleRowHandle() const { return std::nullopt; }
