@@ -20,6 +20,7 @@
 
 #include "Controllers/Repository/RepositoryNames.h"
 #include "Controllers/Repository/RevisionSelectionRequest.h"
+#include "Controls/ThemedSplitView.h"
 #include "Extensions/Bt/CommitStore.h"
 #include "Extensions/Bt/FsMonitor.h"
 #include "Git/RepositorySettings.h"
@@ -27,17 +28,16 @@
 #include "Models/RepositoryStatus.h"
 #include "Models/ResultError.h"
 #include "Models/Subdomain.h"
+#include "UI/RevisionList/RevisionListStatusBar.h"
+#include "UI/RevisionList/RevisionTableView.h"
+#include "UI/Search/ContextSearchBarView.h"
 
-class ContextSearchBarView;
 class Job;
 class JobQueue;
 class NotificationCenter;
 class RefreshRepositoryCommand;
-class RevisionListStatusBar;
-class RevisionTableView;
 class RevisionsDataSource;
 class SidebarController;
-class ThemedSplitView;
 
 class RepositoryController : public std::enable_shared_from_this<RepositoryController>,
                              public FsMonitorObserver {
