@@ -199,6 +199,7 @@ QWidget* SidebarController::view() {
     });
     QObject::connect(outlineView_->selectionModel(), &QItemSelectionModel::selectionChanged, view_,
                      [this] { selectionChanged(); });
+    InProgress guard(updateRepositoryDataInProgress);
     restoreExpandedItems();
     return view_;
 }
