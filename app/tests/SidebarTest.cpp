@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "Git/RepositoryConfig.h"
@@ -227,12 +228,17 @@ TEST_F(SidebarTest, FilterTextNarrowsReferencesAndWorktreesButNotSubmodules) {
 
 TEST_F(SidebarTest, SubmoduleMarkFollowsTheStatus) {
     open();
-    write_file("repo/libs/net/core/lib.txt", "changed");
+    const std::string submodule = repo_ + "/libs/net/core";
+    commit_file(submodule, "lib.txt", "changed", "new commit in the submodule");
     reload();
     sidebar_->update(controller_->repositoryStatus());
     const auto& net = folderNamed(folderNamed(group(SidebarGroup::submodules), "libs"), "net");
     EXPECT_EQ(titles(net), QStringList({"core*"}));
-    git(repo_ + "/libs/net/core", {"checkout", "--", "lib.txt"});
+    // A status that leaves the mark as it is redraws no row.
+    QSignalSpy changes(&sidebar_->model(), &QAbstractItemModel::dataChanged);
+    sidebar_->update(controller_->repositoryStatus());
+    EXPECT_EQ(changes.count(), 0);
+    git(submodule, {"reset", "-q", "--hard", "HEAD~1"});
     reload();
     sidebar_->update(controller_->repositoryStatus());
     EXPECT_EQ(titles(net), QStringList({"core"}));
@@ -327,7 +333,7 @@ TEST_F(SidebarButtonsTest, ExpandedFoldersAreSavedAndRestored) {
 }
 
 TEST_F(SidebarTest, ScreenshotOfEveryGroup) {
-    git(repo_, {"checkout", "-q", "--detach", "develop"});
+    git(repo_, {"checkout", "-q", "--detach", "main"});
     open();
     QSet<QString> pinned{"refs/heads/zeta", "refs/remotes/origin/main"};
     RepositoryConfig::Fields fields = controller_->repositoryConfig()->fields();

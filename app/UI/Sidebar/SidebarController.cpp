@@ -576,7 +576,9 @@ void SidebarController::selectionChanged() {
         outlineViewSelectionChangingInProgress = false;
         return;
     }
-    lastAcceptedSelection_ = rows;
+    lastAcceptedSelection_.clear();
+    for (const QModelIndex& index : rows)
+        lastAcceptedSelection_.append(index);
     if (updateRepositoryDataInProgress || outlineView_->isMouseDown() || selected.empty() ||
         !revealInRevisionList)
         return;

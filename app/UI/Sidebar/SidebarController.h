@@ -132,5 +132,5 @@ private:
     QPointer<FilterTextField> filterTextField_;
     NavigationOutlineViewManager navigation_;
     ObserverToken sortOrderObserver_;
-    QList<QModelIndex> lastAcceptedSelection_;
+    QList<QPersistentModelIndex> lastAcceptedSelection_;
 };
