@@ -4,6 +4,7 @@
 
 #include "UI/Sidebar/SidebarDelegate.h"
 #include "UI/Sidebar/SidebarItems.h"
+#include "UI/Sidebar/SidebarOutlineModel.h"
 #include "UI/Sidebar/SidebarSortOrder.h"
 
 namespace {
@@ -122,6 +123,81 @@ TEST(SidebarItems, WorktreeToolTipNamesTheBranchOrTheCommit) {
     EXPECT_EQ(
         worktreeToolTip(Worktree("/work/a/app", "0123456789abcdef0123456789abcdef01234567", false, false)),
         "Worktree:\tapp\nLocation:\t/work/a/app\nHEAD:\t0123456");
+}
+
+} // namespace
+
+namespace {
+
+TEST(SidebarOutlineModel, TitlePathsAndWhichRowsOpen) {
+    auto branches = std::make_shared<SidebarGroupItem>(SidebarGroup::branches);
+    auto tags = std::make_shared<SidebarGroupItem>(SidebarGroup::tags);
+    auto feature = std::make_shared<FolderSidebarItem>("feature", branches);
+    auto empty = std::make_shared<FolderSidebarItem>("empty", branches);
+    auto login = std::make_shared<SidebarItem>("login", feature);
+    feature->children().push_back(login);
+    branches->setChildren({empty, feature});
+    SidebarOutlineModel model;
+    model.setItems({branches, tags});
+
+    EXPECT_EQ(SidebarOutlineModel::titlePath(*login), "Branches > feature > login");
+    EXPECT_EQ(model.item("Branches > feature > login"), login);
+    EXPECT_EQ(model.item("Branches > login"), nullptr);
+    EXPECT_EQ(model.item("Branches > feature > login > x"), nullptr);
+
+    const QModelIndex loginIndex = model.index(login.get());
+    EXPECT_EQ(model.item(loginIndex), login.get());
+    EXPECT_EQ(model.item(model.parent(loginIndex)), feature.get());
+    EXPECT_EQ(model.parent(model.index(feature.get())), QModelIndex());
+    EXPECT_EQ(model.index(feature.get()).row(), 1);
+    // A group opens while empty; a folder only with children.
+    EXPECT_TRUE(model.hasChildren(model.index(tags.get())));
+    EXPECT_FALSE(model.hasChildren(model.index(empty.get())));
+    EXPECT_TRUE(model.hasChildren(model.index(feature.get())));
+    EXPECT_FALSE(model.hasChildren(loginIndex));
+}
+
+TEST(SidebarCellState, RowsOfEachKind) {
+    const QDateTime date = QDateTime::fromSecsSinceEpoch(0);
+    auto branches = std::make_shared<SidebarGroupItem>(SidebarGroup::branches);
+    auto pinned = std::make_shared<SidebarGroupItem>(SidebarGroup::pinned);
+    auto feature = std::make_shared<FolderSidebarItem>("feature", branches);
+    auto gone = std::make_shared<const LocalBranch>(1, "refs/heads/topic", "topic", date, true,
+                                                    "refs/remotes/origin/topic");
+    RefSidebarItem goneItem("topic", branches, {}, gone, UpstreamStatus{-1, 2});
+    RefSidebarItem aheadItem("topic", branches, {}, gone, UpstreamStatus{3, 2});
+    RefSidebarItem head("HEAD", branches, {}, std::make_shared<HeadReference>(1));
+    RemoteSidebarItem pinnedRemote(Remote("origin", RepositoryUrl("/r.git")), pinned);
+
+    const SidebarCellState goneState = sidebarCellState(goneItem, nullptr);
+    EXPECT_EQ(goneState.kind, SidebarCellKind::filterable);
+    EXPECT_TRUE(goneState.emphasized);
+    EXPECT_EQ(goneState.badge, "");
+    EXPECT_EQ(goneState.toolTip, "Local branch:\t\ttopic\nTracked branch:\torigin/topic [removed]");
+    EXPECT_EQ(goneState.fullReference, "refs/heads/topic");
+    EXPECT_EQ(goneState.pinToolTip, "Pin 'topic'");
+    EXPECT_EQ(goneState.filterToolTip, "Show 'topic' commits only");
+    EXPECT_EQ(goneState.hideToolTip, "Hide 'topic' in the commit list");
+    EXPECT_EQ(sidebarCellState(aheadItem, nullptr).badge, QString::fromUtf8("3↓2↑"));
+
+    const SidebarCellState headState = sidebarCellState(head, nullptr);
+    EXPECT_EQ(headState.kind, SidebarCellKind::data);
+    EXPECT_TRUE(headState.emphasized);
+    EXPECT_FALSE(headState.allowsPin || headState.allowsFilter);
+
+    const SidebarCellState folderState = sidebarCellState(*feature, nullptr);
+    EXPECT_EQ(folderState.fullReference, "refs/heads/feature/");
+    EXPECT_TRUE(folderState.allowsFilter);
+    EXPECT_FALSE(folderState.allowsPin);
+
+    // A remote in the Pinned group stands for no prefix: its buttons never show.
+    const SidebarCellState remoteState = sidebarCellState(pinnedRemote, nullptr);
+    EXPECT_EQ(remoteState.kind, SidebarCellKind::filterable);
+    EXPECT_FALSE(remoteState.fullReference);
+    EXPECT_FALSE(remoteState.allowsFilter);
+    EXPECT_EQ(remoteState.filterToolTip, "Show 'origin' commits only");
+
+    EXPECT_EQ(sidebarCellState(*branches, nullptr).kind, SidebarCellKind::header);
 }
 
 } // namespace
