@@ -492,21 +492,9 @@ void SidebarController::saveExpandedItems() {
     auto controller = repositoryController.lock();
     if (!outlineView_ || !trimmedFilterText().isEmpty() || !controller || !controller->gitModule())
         return;
-    RepositorySettings& settings = controller->settings();
-    const GitModule& module = *settings.gitModule;
-    const WorktreeConfig::Loaded loaded = WorktreeConfig::loadFromDisk(module);
-    WorktreeConfig::Fields fields = loaded.config->fields();
-    fields.expandedSidebarItems = expandedTree(*outlineView_, model_, items());
-    auto copy = std::make_shared<const WorktreeConfig>(std::move(fields));
-    std::shared_ptr<const WorktreeConfig> kept = copy;
-    if (loaded.canSave) {
-        if (*copy == *loaded.config)
-            kept = loaded.config;
-        else
-            (void)copy->save(module);
-    }
-    settings.worktreeConfig = std::move(kept);
-    settings.worktreeSettingsUpdateTime = FileManager::modificationDate(module.worktreeConfigUrl());
+    const QList<ExpandedOutlineViewItem> tree = expandedTree(*outlineView_, model_, items());
+    WorktreeConfig::update(controller->settings(),
+                           [&](WorktreeConfig::Fields& fields) { fields.expandedSidebarItems = tree; });
 }
 
 void SidebarController::restoreExpandedItems() {
@@ -631,28 +619,18 @@ void SidebarController::writeReferenceFilter(ReferenceFilterState state, const Q
     auto controller = repositoryController.lock();
     if (!controller || !controller->gitModule())
         return;
-    RepositorySettings& settings = controller->settings();
-    const GitModule& module = *settings.gitModule;
-    const WorktreeConfig::Loaded loaded = WorktreeConfig::loadFromDisk(module);
-    if (!loaded.canSave)
-        return;
-    WorktreeConfig::Fields fields = loaded.config->fields();
-    fields.filterReferences.removeAll(fullReference);
-    fields.hiddenReferences.removeAll(fullReference);
-    if (state == ReferenceFilterState::filter) {
+    WorktreeConfig::update(controller->settings(), [&](WorktreeConfig::Fields& fields) {
+        fields.filterReferences.removeAll(fullReference);
+        fields.hiddenReferences.removeAll(fullReference);
+        QStringList* list = state == ReferenceFilterState::filter ? &fields.filterReferences
+                            : state == ReferenceFilterState::hide ? &fields.hiddenReferences
+                                                                  : nullptr;
+        if (!list)
+            return;
         if (exclusive)
-            fields.filterReferences.clear();
-        fields.filterReferences.append(fullReference);
-    } else if (state == ReferenceFilterState::hide) {
-        if (exclusive)
-            fields.hiddenReferences.clear();
-        fields.hiddenReferences.append(fullReference);
-    }
-    auto copy = std::make_shared<const WorktreeConfig>(std::move(fields));
-    if (!copy->save(module))
-        return;
-    settings.worktreeConfig = copy;
-    settings.worktreeSettingsUpdateTime = FileManager::modificationDate(module.worktreeConfigUrl());
+            list->clear();
+        list->append(fullReference);
+    });
     controller->refresh(Subdomain::referenceSettings, std::nullopt, true);
 }
 
