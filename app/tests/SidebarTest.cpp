@@ -336,7 +336,8 @@ TEST_F(SidebarTest, ScreenshotOfEveryGroup) {
     git(repo_, {"checkout", "-q", "--detach", "main"});
     open();
     QSet<QString> pinned{"refs/heads/zeta", "refs/remotes/origin/main"};
-    RepositoryConfig::Fields fields = controller_->repositoryConfig()->fields();
+    RepositoryConfig::Fields fields =
+        RepositoryConfig::loadFromDisk(*controller_->gitModule()).config->fields();
     fields.pinnedReferences = QStringList(pinned.begin(), pinned.end());
     ASSERT_TRUE(RepositoryConfig(fields).save(*controller_->gitModule()));
     WorktreeConfig::Fields worktreeFields =
