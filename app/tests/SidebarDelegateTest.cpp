@@ -148,7 +148,8 @@ TEST(SidebarOutlineModel, TitlePathsAndWhichRowsOpen) {
     const QModelIndex loginIndex = model.index(login.get());
     EXPECT_EQ(model.item(loginIndex), login.get());
     EXPECT_EQ(model.item(model.parent(loginIndex)), feature.get());
-    EXPECT_EQ(model.parent(model.index(feature.get())), QModelIndex());
+    EXPECT_EQ(model.parent(model.index(feature.get())), model.index(branches.get()));
+    EXPECT_FALSE(model.parent(model.index(branches.get())).isValid());
     EXPECT_EQ(model.index(feature.get()).row(), 1);
     // A group opens while empty; a folder only with children.
     EXPECT_TRUE(model.hasChildren(model.index(tags.get())));
