@@ -189,12 +189,20 @@ void SidebarDelegate::paintButton(QPainter* painter, SidebarButton button, const
     const QRectF box = QRectF(rect).adjusted(3, 3, -3, -3);
     switch (button) {
     case SidebarButton::pin: {
-        // A push pin: round head, needle down to the lower left.
-        const QPointF head(box.left() + box.width() * 0.62, box.top() + box.height() * 0.38);
+        // A push pin: cap, body, collar and needle.
+        const qreal middle = box.center().x();
+        const qreal unit = box.width() / 10;
         if (on)
             painter->setBrush(color);
-        painter->drawEllipse(head, box.width() * 0.3, box.height() * 0.3);
-        painter->drawLine(head, QPointF(box.left(), box.bottom()));
+        painter->drawLine(QPointF(middle - 3 * unit, box.top()), QPointF(middle + 3 * unit, box.top()));
+        painter->drawRect(QRectF(middle - 2 * unit, box.top(), 4 * unit, 4 * unit));
+        painter->drawLine(QPointF(middle - 4 * unit, box.top() + 6 * unit),
+                          QPointF(middle + 4 * unit, box.top() + 6 * unit));
+        painter->drawLine(QPointF(middle - 2 * unit, box.top() + 4 * unit),
+                          QPointF(middle - 4 * unit, box.top() + 6 * unit));
+        painter->drawLine(QPointF(middle + 2 * unit, box.top() + 4 * unit),
+                          QPointF(middle + 4 * unit, box.top() + 6 * unit));
+        painter->drawLine(QPointF(middle, box.top() + 6 * unit), QPointF(middle, box.bottom() + unit));
         break;
     }
     case SidebarButton::filter: {

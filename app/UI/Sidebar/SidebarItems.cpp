@@ -108,6 +108,9 @@ QIcon remoteImage(const Remote& remote) {
     RemoteType type =
         remote.account() ? remote.account()->serviceType() : remote.repositoryUrl().remoteType();
     QIcon icon = NamedImage::image(remoteTypeImage(type));
+    // A hosting service without an image of its own is shown as a plain remote server.
+    if (icon.isNull())
+        icon = NamedImage::image(Theme::shared().resourceRemoteServer);
     // The row draws it at 16 by 16 points.
     return icon.isNull() ? icon : QIcon(icon.pixmap(16, 16));
 }
