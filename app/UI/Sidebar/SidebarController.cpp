@@ -558,7 +558,7 @@ void SidebarController::selectionChanged() {
         // Refused: the selection goes back to what it was.
         outlineViewSelectionChangingInProgress = true;
         selection->clearSelection();
-        for (const QModelIndex& index : lastAcceptedSelection_)
+        for (const QPersistentModelIndex& index : lastAcceptedSelection_)
             if (index.isValid())
                 selection->select(index, QItemSelectionModel::Select);
         outlineViewSelectionChangingInProgress = false;
