@@ -20,6 +20,7 @@
 #include "UI/NotificationNames.h"
 #include "UI/RevisionList/RevisionsDataSource.h"
 #include "UI/Sidebar/SidebarController.h"
+#include "UI/WindowManager/DetachableTabBar.h"
 #include "UI/WindowManager/RepositoryTabList.h"
 #include "UI/WindowManager/TabbedMainWindow.h"
 #include "UI/WindowManager/TabbedWindowHost.h"
@@ -40,9 +41,10 @@ protected:
         FsMonitor::setObservers(std::make_shared<RepositoryTabList>(*manager_));
     }
     void TearDown() override {
-        for (Window* window : manager_ ? manager_->managedWindows() : std::vector<Window*>{})
+        for (Window* window : manager_->managedWindows()) {
             if (const auto& controller = window->tabRepositoryController())
                 EXPECT_TRUE(waitUntil([&] { return !controller->jobQueue()->hasRunningJobs(); }));
+        }
         FsMonitor::setObservers(nullptr);
         manager_.reset();
         host_.reset();

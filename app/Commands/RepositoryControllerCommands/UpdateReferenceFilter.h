@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include "Git/ReferenceFilter.h"
+#include "Models/RepositoryData.h"
 #include "Models/RepositoryReferences.h"
 
 class RepositoryController;

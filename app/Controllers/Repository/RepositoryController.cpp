@@ -388,6 +388,10 @@ void RepositoryController::setWindowController(TarnWindowController* windowContr
     windowController_ = windowController;
 }
 
+TarnWindowController* RepositoryController::windowController() const {
+    return windowController_.data();
+}
+
 std::shared_ptr<JobQueue> RepositoryController::jobQueue() const {
     return windowController_ ? windowController_->jobQueue() : nullptr;
 }

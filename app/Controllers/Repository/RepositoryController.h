@@ -121,7 +121,7 @@ public:
     // The window side: the TarnWindowController that shows the tab (set by it), its job queue, its error
     // sheets, and whether the tab is its window's selected tab.
     void setWindowController(TarnWindowController* windowController);
-    TarnWindowController* windowController() const { return windowController_; }
+    TarnWindowController* windowController() const;
     // The job queue of the tab's window; null while the tab is in none.
     virtual std::shared_ptr<JobQueue> jobQueue() const;
     // Shows error as a sheet of the tab's window, when it has one.

@@ -3,6 +3,8 @@
 
 #include "Controllers/Repository/RepositoryController.h"
 
+#include <QLayout>
+
 #include "Controllers/Commit/CommitController.h"
 
 void RepositoryController::showLocalChanges(bool) {
