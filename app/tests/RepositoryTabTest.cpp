@@ -2,6 +2,7 @@
 // the repository, follows changes made from outside through the file-system monitor while its tab shows,
 // catches up when a hidden tab is shown again, and names itself apart from other tabs.
 
+#include <QAbstractTableModel>
 #include <QApplication>
 #include <QCoreApplication>
 
@@ -12,6 +13,7 @@
 #include "Controllers/MainWindow/RepositoryAliases.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/Repository/RepositoryController.h"
+#include "Controllers/RevisionDetails/RevisionDetailsController.h"
 #include "Extensions/Bt/FsMonitor.h"
 #include "GitRunSupport.h"
 #include "Jobs/JobQueue.h"
@@ -30,6 +32,30 @@ using tarn::test::waitUntil;
 
 namespace {
 
+// The least commit table model: one row per row of the data source.
+class RowsModel : public QAbstractTableModel, public RevisionTableUpdates {
+public:
+    explicit RowsModel(std::shared_ptr<RevisionsDataSource> source)
+        : source_(std::move(source)) {}
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : static_cast<int>(source_->rowCount());
+    }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 1; }
+    QVariant data(const QModelIndex&, int) const override { return {}; }
+    void reloadData() override {
+        beginResetModel();
+        endResetModel();
+    }
+    void insertRows(int64_t first, int64_t end) override {
+        beginInsertRows({}, static_cast<int>(first), static_cast<int>(end - 1));
+        endInsertRows();
+    }
+    void reloadRows(const std::vector<int64_t>&) override {}
+
+private:
+    std::shared_ptr<RevisionsDataSource> source_;
+};
+
 using Window = WindowManager::Window;
 
 class RepositoryTabTest : public tarn::test::GitRunTest {
@@ -42,8 +68,9 @@ protected:
     }
     void TearDown() override {
         for (Window* window : manager_->managedWindows()) {
-            if (const auto& controller = window->tabRepositoryController())
+            if (const auto& controller = window->tabRepositoryController()) {
                 EXPECT_TRUE(waitUntil([&] { return !controller->jobQueue()->hasRunningJobs(); }));
+            }
         }
         FsMonitor::setObservers(nullptr);
         manager_.reset();
@@ -161,6 +188,60 @@ TEST_F(RepositoryTabTest, OutsideChangesReachTheShownTabAndAHiddenTabCatchesUp) 
     EXPECT_TRUE(controller(hidden).isFsMonitorActive());
     EXPECT_FALSE(controller(shown).isFsMonitorActive());
     EXPECT_TRUE(waitUntil([&] { return rows(hidden) == 2 && loaded(hidden); }));
+}
+
+// A new snapshot keeps the selected commits selected wherever their rows moved, falls back to the first
+// row when they are gone, and selects HEAD on request; the details pane follows the selection.
+TEST_F(RepositoryTabTest, ANewSnapshotRestoresTheSelection) {
+    const std::string repo = init_repository("repo");
+    commit_file(repo, "a.txt", "1", "first");
+    const Sha second = Sha::parsing(commit_file(repo, "b.txt", "2", "second"));
+    Window& tab = open(repo);
+    RepositoryController& content = controller(tab);
+    auto model = std::make_shared<RowsModel>(content.revisionsDataSource());
+    content.revisionsDataSource()->tableView = model;
+    content.tableView()->setModel(model.get());
+    auto refreshAndWait = [&](std::optional<RevisionSelectionRequest> select) {
+        const auto before = content.repositoryData();
+        content.refresh(Subdomain::all, std::move(select), true);
+        EXPECT_TRUE(waitUntil([&] { return loaded(tab) && content.repositoryData() != before; }));
+    };
+    auto selectedRows = [&] {
+        std::vector<int> rows;
+        for (const QModelIndex& index : content.tableView()->selectionModel()->selectedRows())
+            rows.push_back(index.row());
+        return rows;
+    };
+    auto shownSha = [&] {
+        const auto& target = content.revisionDetailsController()->target();
+        return target ? target->sha().hexString() : QString();
+    };
+
+    // Nothing selected: HEAD's row.
+    commit_file(repo, "c.txt", "3", "third");
+    refreshAndWait(std::nullopt);
+    EXPECT_EQ(selectedRows(), std::vector<int>{0});
+    content.tableView()->selectionModel()->select(model->index(1, 0), QItemSelectionModel::ClearAndSelect |
+                                                                          QItemSelectionModel::Rows);
+    EXPECT_EQ(shownSha(), second.hexString());
+
+    commit_file(repo, "d.txt", "4", "fourth");
+    refreshAndWait(std::nullopt);
+    EXPECT_EQ(selectedRows(), std::vector<int>{2});
+    EXPECT_EQ(shownSha(), second.hexString());
+
+    git(repo, {"branch", "topic"});
+    refreshAndWait(RevisionSelectionRequest::headCommit());
+    EXPECT_EQ(selectedRows(), std::vector<int>{0});
+
+    content.tableView()->selectionModel()->select(model->index(1, 0), QItemSelectionModel::ClearAndSelect |
+                                                                          QItemSelectionModel::Rows);
+    git(repo, {"reset", "--quiet", "--hard", "HEAD~3"});
+    refreshAndWait(std::nullopt);
+    EXPECT_EQ(rows(tab), 1);
+    EXPECT_EQ(selectedRows(), std::vector<int>{0});
+    content.revisionsDataSource()->tableView.reset();
+    content.tableView()->setModel(nullptr);
 }
 
 TEST_F(RepositoryTabTest, TabsOfSameNamedRepositoriesAndSubmodulesAreTitledApart) {

@@ -184,7 +184,13 @@ void TarnWindowController::showRepository(std::shared_ptr<const GitModule> modul
     }
     if (tabRepositoryController_ && gitModule_) {
         tabRepositoryController_->openRepository(gitModule_);
-        tabRepositoryController_->refresh(Subdomain::all, std::nullopt, true);
+        if (!focus)
+            tabRepositoryController_->refresh(Subdomain::all, std::nullopt, true);
+        // A repository with the same folder name as another tab's changes how both are named.
+        if (windowManager_)
+            for (TarnWindowController* other : windowManager_->managedWindows())
+                if (other != this && other->tabRepositoryController_)
+                    other->tabRepositoryController_->updateRepositoryNames();
     }
     updateView();
     if (focus) {

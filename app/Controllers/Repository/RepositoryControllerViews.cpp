@@ -126,7 +126,6 @@ void RepositoryController::setupViews() {
 }
 
 void RepositoryController::viewDidLoad() {
-    revisionsDataSource_->tableView.reset();
     revisionDetailsController_ =
         std::make_unique<RevisionDetailsController>(weak_from_this(), 0, contentSplitView_, defaults_);
     commitDetailsContainer_->layout()->addWidget(revisionDetailsController_->view());
