@@ -168,6 +168,8 @@ TarnWindowController::~TarnWindowController() {
     tabListSidebarController_.reset();
     // The page goes with its tab; deleting it also takes it out of the window that showed it.
     delete view_.data();
+    // The repository manager's caption waits outside the page while a repository shows.
+    delete caption_.data();
 }
 
 void TarnWindowController::showRepository(std::shared_ptr<const GitModule> module, bool focus) {
