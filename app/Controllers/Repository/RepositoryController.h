@@ -1,89 +1,158 @@
 #pragma once
 
-// The owner of one repository tab's model: the repository, its settings, its commit store, the current
-// RepositoryData snapshot and RepositoryStatus, and the set of parts still to be read again. The tab
-// swaps new snapshots in on the main thread and tells its views through the notification centre. What
-// depends on the tab's window (its job queue, error sheets, whether it is selected) and on its views is
-// left to the tab that derives from this class. Main thread, except where said otherwise; always held by
+// The controller of one repository tab's content (everything right of the sidebar): it owns the tab's
+// model (the repository, its settings, its commit store, the current RepositoryData snapshot and
+// RepositoryStatus, and the set of parts still to be read again), the commit list with its status bar and
+// search bar, the commit-details pane, the local-changes view and the notification bar. New snapshots are
+// swapped in on the main thread and the views hear of them through the notification centre. The window
+// side (job queue, error sheets, whether the tab is selected or visible) comes from the
+// TarnWindowController that shows the tab. Main thread, except where said otherwise; always held by
 // std::shared_ptr (background work holds it weakly).
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include <QItemSelectionModel>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QThreadPool>
 #include <QWidget>
 
+#include "Controllers/Repository/RepositoryControllerInterface.h"
 #include "Controllers/Repository/RepositoryNames.h"
 #include "Controllers/Repository/RevisionSelectionRequest.h"
+#include "Controls/DragOperationHostView.h"
 #include "Controls/ThemedSplitView.h"
+#include "Controls/ThemedView.h"
 #include "Extensions/Bt/CommitStore.h"
 #include "Extensions/Bt/FsMonitor.h"
 #include "Git/RepositorySettings.h"
+#include "Models/CollapseState.h"
 #include "Models/RepositoryData.h"
 #include "Models/RepositoryStatus.h"
 #include "Models/ResultError.h"
+#include "Models/RevisionSearch.h"
+#include "Models/RevisionStorage.h"
 #include "Models/Subdomain.h"
+#include "Platform/NotificationCenter.h"
 #include "UI/RevisionList/RevisionListStatusBar.h"
 #include "UI/RevisionList/RevisionTableView.h"
 #include "UI/Search/ContextSearchBarView.h"
 
+class CommitController;
 class Job;
 class JobQueue;
-class NotificationCenter;
+class NotificationBarController;
 class RefreshRepositoryCommand;
+class RevisionDetailsController;
 class RevisionsDataSource;
 class SidebarController;
+class TarnWindowController;
+class UserDefaults;
 
-class RepositoryController : public std::enable_shared_from_this<RepositoryController>,
+// One submodule for the checkout sheets: whether to update it after a checkout.
+struct SubmoduleUpdateEntry {
+    QString path;
+    bool isActive = false;
+    bool hasChanges = false;
+
+    friend bool operator==(const SubmoduleUpdateEntry&, const SubmoduleUpdateEntry&) = default;
+};
+
+class RepositoryController : public RepositoryControllerInterface,
+                             public std::enable_shared_from_this<RepositoryController>,
                              public FsMonitorObserver {
 public:
-    // Notifications go to center (the application's by default).
+    // The content of a tab whose sidebar is sidebar, before any repository is open (openRepository()).
+    // Notifications go to center (the application's by default); settings are read from defaults.
+    explicit RepositoryController(std::weak_ptr<SidebarController> sidebar = {},
+                                  NotificationCenter* center = nullptr, UserDefaults* defaults = nullptr);
+    // A controller already on gitModule with commitStore, before its first refresh.
     RepositoryController(std::shared_ptr<const GitModule> gitModule, std::shared_ptr<CommitStore> commitStore,
                          NotificationCenter* center = nullptr);
-    virtual ~RepositoryController();
+    ~RepositoryController() override;
     RepositoryController(const RepositoryController&) = delete;
     RepositoryController& operator=(const RepositoryController&) = delete;
 
+    // Makes the tab show module: the commit store is shared with every other tab of the same common git
+    // directory, the settings are read anew, the monitor follows the new repository. The model itself is
+    // loaded by the first refresh, which the caller requests.
+    void openRepository(std::shared_ptr<const GitModule> module);
+
     // Asks for the parts in subdomain to be read again: the bits join invalidatedSubdomains, then one
     // refresh job reads everything pending. dataFirst reads the repository data before the status.
-    void refresh(Subdomain subdomain, std::optional<RevisionSelectionRequest> select, bool dataFirst);
+    void refresh(Subdomain subdomain, std::optional<RevisionSelectionRequest> select, bool dataFirst) override;
+    // refresh() with the order the visible content wants: data first while the commit list shows.
+    void refresh(Subdomain subdomain);
 
     // Reads either settings file again when its modification time changed.
     virtual void reloadSettingsIfChanged();
     // Stores the status, updates the dirty flag and posts "repositoryStatusUpdated".
     virtual void updateRepositoryStatus(std::shared_ptr<const RepositoryStatus> status);
-    // Makes data the current snapshot and posts "repositoryDataUpdated".
+    // Makes data the current snapshot: the commit list is extended in place when only the page grew,
+    // rebuilt otherwise, the selection is restored, and "repositoryDataUpdated" is posted.
     virtual void reloadRevisionList(std::shared_ptr<const RepositoryData> data,
+                                    const std::optional<RevisionContextSearch>& contextSearch,
                                     const std::optional<RevisionSelectionRequest>& select);
+    void reloadRevisionList(std::shared_ptr<const RepositoryData> data,
+                            const std::optional<RevisionSelectionRequest>& select) {
+        reloadRevisionList(std::move(data), std::nullopt, select);
+    }
     virtual void setWorkingDirectoryDirty(bool dirty);
 
-    // The window side, implemented by the tab.
-    //
-    // The job queue of the tab's main window; null while the tab is in none.
-    virtual std::shared_ptr<JobQueue> jobQueue() const = 0;
+    // Settings updates: each reads the file afresh, applies modification, writes the result when it
+    // changed and the file may be written, and keeps it. None without a repository.
+    std::shared_ptr<const RepositoryConfig>
+    updateRepositoryConfig(const std::function<RepositoryConfig::Fields(RepositoryConfig::Fields)>& modification);
+    std::shared_ptr<const WorktreeConfig>
+    updateWorktreeConfig(const std::function<WorktreeConfig::Fields(WorktreeConfig::Fields)>& modification);
+    // Stores the commit list's collapse state in the worktree settings and rebuilds the list with it.
+    void updateCollapseState(std::shared_ptr<const CollapseState> state);
+    // Flip the worktree's hide-tags and hide-stashes settings, then read everything again.
+    void toggleHideTags();
+    void toggleHideStashes();
+    // Flips the snapshot's first-parent (collapse-all) mode.
+    void toggleShowFirstParent();
+
+    // The window side: the TarnWindowController that shows the tab (set by it), its job queue, its error
+    // sheets, and whether the tab is its window's selected tab.
+    void setWindowController(TarnWindowController* windowController);
+    TarnWindowController* windowController() const;
+    // The job queue of the tab's window; null while the tab is in none.
+    virtual std::shared_ptr<JobQueue> jobQueue() const;
     // Shows error as a sheet of the tab's window, when it has one.
-    virtual void showErrorSheet(const ResultError& error) = 0;
+    virtual void showErrorSheet(const ResultError& error);
     // When the repository's folder no longer exists: closes the tabs that show it and answers true.
-    virtual bool closeTabsIfRepositoryMissing() = 0;
-    // The tab is the selected tab of its window.
-    bool isSelectedTab() const override = 0;
+    virtual bool closeTabsIfRepositoryMissing();
+    bool isSelectedTab() const override;
     // Whether the local-changes view lists ignored files.
     virtual bool showIgnoredFiles() const { return false; }
+    // The settings store the tab and its refreshes read (the application's by default).
+    void setUserDefaults(UserDefaults* defaults);
+
+    // RepositoryControllerInterface
+    RepositorySettings& repositorySettings() override { return settings_; }
+    std::shared_ptr<const RepositoryStatus> repositoryStatus() const override { return repositoryStatus_; }
+    std::shared_ptr<CommitStore> commitStore() const override { return commitStore_; }
+    // The tab's content, made on first use.
+    QWidget* view() const override;
+    SheetHost* windowSheetHost() const override;
+    void resetCommitView() override;
 
     const std::shared_ptr<const GitModule>& gitModule() const { return settings_.gitModule; }
     RepositorySettings& settings() { return settings_; }
     const std::shared_ptr<const RepositoryConfig>& repositoryConfig() const {
         return settings_.repositoryConfig;
     }
+    const std::optional<FileTime>& repositoryConfigUpdateTime() const {
+        return settings_.repositoryConfigUpdateTime;
+    }
     const std::shared_ptr<const WorktreeConfig>& worktreeConfig() const { return settings_.worktreeConfig; }
-    const std::shared_ptr<CommitStore>& commitStore() const { return commitStore_; }
     const std::shared_ptr<const RepositoryData>& repositoryData() const { return repositoryData_; }
-    const std::shared_ptr<const RepositoryStatus>& repositoryStatus() const { return repositoryStatus_; }
     bool isWorkingDirectoryDirty() const { return isWorkingDirectoryDirty_; }
     const std::shared_ptr<RefreshRepositoryCommand>& refreshRepositoryCommand() const {
         return refreshRepositoryCommand_;
@@ -91,7 +160,7 @@ public:
 
     Subdomain invalidatedSubdomains;
     bool showReflogInRevisionList = false;
-    // The tab's name and, for a submodule, its parent's name.
+    // The tab's name and, for a submodule or a linked worktree, its parent's name.
     QString repositoryName;
     std::optional<QString> parentRepositoryName;
 
@@ -102,6 +171,11 @@ public:
     // of the list, or two worktrees of the repository, with the same folder name are told apart by the
     // first differing folder of their paths.
     void updateRepositoryNames(const std::vector<RepositoryListEntry>& repositoryList);
+    // The same with the repositories the application shows and their aliases; then the window is
+    // retitled.
+    void updateRepositoryNames();
+    // updateRepositoryNames(), then the navigation outline learns the names and the path.
+    void updateRepositoryInfo();
     // The name of the repository that module belongs to: for a submodule the parent's alias in
     // repositoryList or its folder name, for a linked worktree the main repository's; none otherwise.
     static std::optional<QString>
@@ -114,6 +188,24 @@ public:
     static bool repositoryStateKindChanged(const RepositoryStatus* old, const RepositoryStatus* fresh);
     // The title of the tab's window: tabName(), or "Repository Manager" while no name is known.
     QString windowTitle() const;
+
+    // The submodules the checkout sheets offer to update: none unless "updateSubmodulesOnCheckout" is on
+    // and both a snapshot and a status are loaded.
+    std::vector<SubmoduleUpdateEntry> submodulesToUpdateOnCheckout() const;
+    static const std::vector<SubmoduleUpdateEntry>& emptySubmoduleUpdateList();
+    // The handles of storage between the two indices packed in range (start in the low, end in the high
+    // 32 bits, 23 bits of index each), after the first count positions.
+    static std::vector<OidHandle> addedRevisionHandles(uint64_t range, uint64_t count,
+                                                       const RevisionStorage& storage);
+    // The message git prepared for the operation in progress (squash, merge, applied patch); empty when
+    // there is none.
+    QString preparedCommitMessage() const;
+    // The Find command: the local changes' filter while they show, else the commit list's search bar.
+    void showFindPanel();
+    // The selected rows to the details pane: one commit, a range of two, or several.
+    void showSelectedRevisionDetails();
+    // The toolbar's pull and push badges from the snapshot's upstream counts of the active branch.
+    void updatePullPushBadges();
 
     // File-system monitoring. The tab is watched while its window is visible: start and resume register
     // the repository with the shared monitor, stop and suspend unregister it. Watch calls run in the
@@ -138,8 +230,10 @@ public:
     // The parts held back by reports that arrived while the tab was not selected.
     Subdomain deferredSubdomains() const { return deferredSubdomains_; }
     QString monitoredPath() const override;
+    // The tab's dirty mark, shown unless "disableAutomaticStatusUpdate" is on.
+    void updateTabDirtyIndicator();
 
-    // The tab's views, made with the tab's content view; null before and after it.
+    // The tab's views, made with the tab's content view; null before it.
     //
     // The tab's sidebar; the tab owns it.
     std::weak_ptr<SidebarController> sidebar;
@@ -150,8 +244,12 @@ public:
     QWidget* commitDetailsContainer() const { return commitDetailsContainer_; }
     // Holds the local-changes view; hidden while the commit list shows.
     QWidget* commitViewContainer() const { return commitViewContainer_; }
+    ThemedView* notificationBarContainer() const { return notificationBarContainer_; }
     RevisionListStatusBar* revisionListStatusBar() const { return revisionListStatusBar_; }
     ContextSearchBarView* contextSearchBarView() const { return contextSearchBarView_; }
+    RevisionDetailsController* revisionDetailsController() const { return revisionDetailsController_.get(); }
+    CommitController* commitController() const { return commitController_.get(); }
+    NotificationBarController* notificationBarController() const { return notificationBarController_.get(); }
 
 protected:
     std::shared_ptr<RevisionsDataSource> revisionsDataSource_;
@@ -159,17 +257,20 @@ protected:
     QPointer<ThemedSplitView> contentSplitView_;
     QPointer<QWidget> commitDetailsContainer_;
     QPointer<QWidget> commitViewContainer_;
+    QPointer<ThemedView> notificationBarContainer_;
     QPointer<RevisionListStatusBar> revisionListStatusBar_;
     QPointer<ContextSearchBarView> contextSearchBarView_;
+    std::unique_ptr<RevisionDetailsController> revisionDetailsController_;
+    std::unique_ptr<CommitController> commitController_;
     // The jobs that load more history: until given commits are loaded, and the next page or until the
     // next search match.
     std::shared_ptr<Job> activeFetchRevisionsUntilShaJob_;
     std::shared_ptr<Job> activeFetchRevisionsNextPageJob_;
 
-    // Commits the new commit page must reach beyond the selection: the last visible and the last selected
-    // row of the commit list, each when there is one.
-    virtual std::optional<OidHandle> lastVisibleRowHandle() const { return std::nullopt; }
-    virtual std::optional<OidHandle> lastSelectedRowHandle() const { return std::nullopt; }
+    // The commit of the last row in the commit list's visible part; none when no row shows.
+    virtual std::optional<OidHandle> lastVisibleRowHandle() const;
+    // The commit of the selected row with the highest index; none without a selection.
+    virtual std::optional<OidHandle> lastSelectedRowHandle() const;
     // Stops loading further commit pages before a refresh replaces the page.
     virtual void cancelCommitPageLoads() {}
     // Hooks for the tab's views, after the new value is in place and before observers hear of it.
@@ -177,13 +278,28 @@ protected:
     virtual void repositoryDataDidChange(const std::optional<RevisionSelectionRequest>&) {}
     virtual void workingDirectoryDirtyDidChange() {}
     // Whether the tab's window is on screen; only a visible tab is watched.
-    virtual bool isWindowVisible() const { return true; }
+    virtual bool isWindowVisible() const;
     // The monitor the tab registers with; null when the library could not start one.
     virtual FsMonitor* fsMonitor() const { return FsMonitor::shared(); }
     // Recomputes the status of a few changed working-tree files.
     virtual void refreshFileStatus(const QStringList& paths);
 
 private:
+    void loadView() const;
+    void setupViews();
+    void viewDidLoad();
+    void observeNotifications();
+    // Whether the commit list is the content shown (the local-changes view is hidden).
+    bool isRevisionListShown() const;
+    // The rows of the commit list that select should select in the list just rebuilt.
+    std::vector<int64_t> rowsToSelect(const RevisionSelectionRequest& select) const;
+    // Selects rows in the table (replacing its selection), scrolling the first into view when asked.
+    void selectTableRows(const std::vector<int64_t>& rows, bool scroll);
+    std::vector<int64_t> selectedTableRows() const;
+    // Shows the details of every selection change of the table's current selection model.
+    void followTableSelection();
+    UserDefaults& defaults() const;
+
     RepositorySettings settings_;
     std::shared_ptr<CommitStore> commitStore_;
     std::shared_ptr<const RepositoryData> repositoryData_;
@@ -191,10 +307,23 @@ private:
     bool isWorkingDirectoryDirty_ = false;
     std::shared_ptr<RefreshRepositoryCommand> refreshRepositoryCommand_;
     NotificationCenter* center_;
+    UserDefaults* defaults_ = nullptr;
+    QPointer<TarnWindowController> windowController_;
+    mutable QPointer<DragOperationHostView> view_;
+    QPointer<QItemSelectionModel> followedSelectionModel_;
+    std::unique_ptr<NotificationBarController> notificationBarController_;
+    std::vector<ObserverToken> observers_;
     bool isFsMonitorActive_ = false;
     // The monitor the watch was registered with, so that the unwatch reaches the same one.
     FsMonitor* watchedMonitor_ = nullptr;
     Subdomain deferredSubdomains_;
     // Serial: one thread, tasks in the order queued.
     QThreadPool fsMonitorQueue_;
+
+public:
+    // Selection and navigation in the commit list (the operations the shell calls through
+    // RepositoryControllerInterface).
+    void showLocalChanges(bool focus) override;
+    void showRevisionList(bool selectHead) override;
+    void selectRevision(const Sha& sha) override;
 };
