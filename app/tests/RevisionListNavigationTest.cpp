@@ -125,8 +125,12 @@ protected:
                                                   revisionsDataSource_->contextSearch());
             return;
         }
+        std::unordered_set<OidHandle> selected;
+        for (int64_t row : selectedRevisionRows())
+            selected.insert(graph->oidHandle(row));
         revisionsDataSource_->reload(
             RevisionsDataSource::contentsOf(*data, jobQueue(), gitModule(), commitStore()));
+        selectTableRows(revisionsDataSource_->visualGraph()->rows(selected).rows);
     }
 
     QWidget* localChangesView() override {
@@ -140,7 +144,7 @@ protected:
         actions.push_back(commitMessage ? "focus message" : "focus files");
     }
     void saveCommitMessageDraft() override { actions.push_back("save draft"); }
-    void showRevisionDetails(const Sha& sha) override { actions.push_back("details " + hex(sha)); }
+    void showCommitInRevisionDetails(const Sha& sha) override { actions.push_back("details " + hex(sha)); }
     void selectFileInRevisionDetails(const QString& path) override {
         actions.push_back("details file " + path.toStdString());
     }
@@ -270,6 +274,12 @@ protected:
         ASSERT_EQ(shas_.size(), size_t(longHistoryCommits));
         // A first page of one batch, so that most of the history is left to the paging jobs.
         defaults().set(QStringLiteral("maxCommitCount"), qint64(10000));
+        reopen();
+    }
+
+    // A new tab on the first page alone.
+    void reopen() {
+        controller_.reset();
         open(repository_);
         ASSERT_EQ(list().rowCount(), 10000);
     }
@@ -306,10 +316,9 @@ TEST_F(LongHistoryTest, SelectingACommitBeyondThePageLoadsHistoryUntilItIsListed
         bool fetchMissing;
         std::vector<int64_t> selectedRows;
     };
-    for (const Case& c : {Case{false, {}}, Case{true, {5, deepRow}}}) {
+    for (const Case& c : {Case{false, {5}}, Case{true, {5, deepRow}}}) {
         SCOPED_TRACE(c.fetchMissing);
-        refreshAndWait();
-        controller_->tableView()->clearSelection();
+        reopen();
         controller_->selectRevisionHandles({handle(shaAt(deepRow)), handle(shaAt(5))}, c.fetchMissing, true);
         EXPECT_EQ(controller_->activeFetchRevisionsUntilShaJob() != nullptr, c.fetchMissing);
         waitForIdle();
@@ -353,7 +362,7 @@ TEST_F(LongHistoryTest, TheSearchContinuesIntoHistoryNotLoadedYet) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        refreshAndWait();
+        reopen();
         controller_->selectRows({3}, false);
         list().setContextSearch(RevisionContextSearch{QString::fromLatin1(c.text), {}});
         controller_->selectNextSearchMatch(false);

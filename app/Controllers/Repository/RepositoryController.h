@@ -232,7 +232,7 @@ protected:
     // Keeps the local-changes view's message as the worktree's draft.
     virtual void saveCommitMessageDraft() {}
     // The details pane shows the commit, no row being selected.
-    virtual void showRevisionDetails(const Sha&) {}
+    virtual void showCommitInRevisionDetails(const Sha&) {}
     // The details pane selects the file in its changes list.
     virtual void selectFileInRevisionDetails(const QString&) {}
     // The details pane shows its current target again, expanded, in its active tab.

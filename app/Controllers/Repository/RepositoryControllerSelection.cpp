@@ -171,7 +171,7 @@ void RepositoryController::selectRow(std::optional<int64_t> row, const Sha& sha,
     } else if (!filePath) {
         // Beyond the loaded history: the details pane shows the commit while the list keeps its selection.
         if (gitModule())
-            showRevisionDetails(sha);
+            showCommitInRevisionDetails(sha);
         return;
     }
     if (filePath)
