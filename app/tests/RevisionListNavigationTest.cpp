@@ -580,11 +580,11 @@ TEST_F(SmallHistoryTest, KeysRunTheirActionsOnTheSelectedRows) {
         {Qt::Key_C, Qt::ControlModifier | Qt::AltModifier, true, "",
          a4.substr(0, 7) + " - a4\n" + a3.substr(0, 7) + " - a3"},
         {Qt::Key_C, Qt::NoModifier, false, "", "before"},
-        {Qt::Key_Backspace, Qt::NoModifier, true, "delete 2 3", "before"},
-        {Qt::Key_Left, Qt::NoModifier, true, "collapse 2", "before"},
-        {Qt::Key_Right, Qt::NoModifier, true, "expand 2", "before"},
-        {Qt::Key_Space, Qt::NoModifier, true, "popup 2 3", "before"},
-        {Qt::Key_Return, Qt::NoModifier, true, "open 2 3", "before"},
+        {Qt::Key_Backspace, Qt::NoModifier, true, "delete 1 2", "before"},
+        {Qt::Key_Left, Qt::NoModifier, true, "collapse 1", "before"},
+        {Qt::Key_Right, Qt::NoModifier, true, "expand 1", "before"},
+        {Qt::Key_Space, Qt::NoModifier, true, "popup 1 2", "before"},
+        {Qt::Key_Return, Qt::NoModifier, true, "open 1 2", "before"},
         {Qt::Key_Down, Qt::NoModifier, false, "", "before"},
     };
     ASSERT_EQ(row("a4"), 1);
