@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 #include <QItemSelectionModel>
@@ -47,6 +48,11 @@ class CommitController;
 class Job;
 class JobQueue;
 class NotificationBarController;
+class QKeyEvent;
+class Reference;
+class Revision;
+class StashRevision;
+class NotificationCenter;
 class RefreshRepositoryCommand;
 class RevisionDetailsController;
 class RevisionsDataSource;
@@ -251,6 +257,109 @@ public:
     CommitController* commitController() const { return commitController_.get(); }
     NotificationBarController* notificationBarController() const { return notificationBarController_.get(); }
 
+    // Selection and navigation in the commit list
+    //
+    // Every selection skips commits that the list does not show (not loaded, filtered out, collapsed); only
+    // selectRevisionHandles loads more history, and only when asked to.
+    //
+    // Shows the commit list, scrolls the first of rows into view and selects exactly rows; with
+    // makeFirstResponder the list takes the keyboard focus. No rows: nothing happens.
+    void selectRows(const std::vector<int64_t>& rows, bool makeFirstResponder);
+    // Selects the first row of each revision's commit. Revisions of another commit store are found by id.
+    void selectRevisions(const std::vector<Revision>& revisions, const CommitStore& store,
+                         bool makeFirstResponder);
+    // Selects every row of the commits. With fetchMissing, commits beyond the loaded history are loaded
+    // first ("fetch until shas"), then selected. Cancels the history loading that runs.
+    void selectRevisionHandles(const std::vector<OidHandle>& handles, bool fetchMissing,
+                               bool makeFirstResponder);
+    // Selects the commit's first row; a commit without a row is shown in the details pane alone. filePath
+    // is selected in the details pane's changes.
+    void selectRevision(const Sha& sha, const std::optional<QString>& filePath, bool makeFirstResponder);
+    void selectHead(bool makeFirstResponder);
+    void selectRow(std::optional<int64_t> row, const Sha& sha, const std::optional<QString>& filePath,
+                   bool makeFirstResponder);
+    // The next row below the selection whose commit matches the in-list search, loading more history when
+    // the loaded part has none.
+    void selectNextSearchMatch(bool wrapAround);
+    // The nearest match above the selection; never loads history.
+    void selectPreviousSearchMatch();
+    // Shows the local changes in place of the commit list; the second call in a row, or focusMessage,
+    // puts the focus in the commit message.
+    void showLocalChanges(bool focusMessage);
+    // Shows the commit list; when it shows already, with selectHead true it selects the HEAD commit.
+    void showRevisionList(bool selectHead);
+    // Shows the commit list with the details pane expanded.
+    void showRevisionDetails();
+    // A collapsed details pane is a strip of revisionDetailsCollapsedHeight; stored in the user default
+    // "revisionDetailsPaneCollapsed".
+    void setRevisionDetailsCollapsed(bool collapsed);
+    bool isRevisionDetailsCollapsed() const { return revisionDetailsCollapsed_; }
+    bool isShowingLocalChanges() const;
+    static constexpr int revisionDetailsMinimumHeight = 200;
+    static constexpr int revisionDetailsCollapsedHeight = 30;
+
+    // Loading more history: "fetch next page" when the list is read near its end, "fetch until search
+    // match" when the search found nothing below a row. At most one of the two runs.
+    void fetchNextPage();
+    void fetchUntilSearchMatch(int64_t fromRow);
+    // Cancels both history-loading jobs and forgets them.
+    void cancelRevisionFetchJobs();
+    const std::shared_ptr<Job>& activeFetchRevisionsUntilShaJob() const {
+        return activeFetchRevisionsUntilShaJob_;
+    }
+    const std::shared_ptr<Job>& activeFetchRevisionsNextPageJob() const {
+        return activeFetchRevisionsNextPageJob_;
+    }
+
+    // Keys and double click in the commit list
+    //
+    // Ctrl-C copies the selected commits' ids (with Alt their short ids and messages); Delete, Left,
+    // Right, Space and Return run the row actions. False for every other key, which the table handles.
+    bool handleRevisionTableKeyDown(const QKeyEvent& event);
+    // A stash row applies the stash, a commit row checks out its first branch, else the commit itself.
+    void handleRevisionTableDoubleClick(int row);
+
+protected:
+    // The neighbours the navigation reaches: the local-changes view, the details pane, the commands of
+    // the commit list. Each does nothing until the tab provides it.
+    //
+    // The local-changes view, made on first use with the prepared commit message; null when there is none.
+    virtual QWidget* localChangesView() { return nullptr; }
+    // Moves the focus into the local-changes view: its commit message, or else its file lists.
+    virtual void focusLocalChanges(bool commitMessage);
+    // Keeps the local-changes view's message as the worktree's draft.
+    virtual void saveCommitMessageDraft() {}
+    // The details pane shows the commit, no row being selected.
+    virtual void showCommitInRevisionDetails(const Sha&) {}
+    // The details pane selects the file in its changes list.
+    virtual void selectFileInRevisionDetails(const QString&) {}
+    // The details pane shows its current target again, expanded, in its active tab.
+    virtual void updateRevisionDetails() {}
+    virtual void copyRevisionSha(const std::vector<Revision>& revisions);
+    virtual void copyRevisionInfo(const std::vector<Revision>& revisions);
+    virtual void applyStash(const StashRevision&) {}
+    virtual void checkoutBranch(const Reference&) {}
+    virtual void checkoutRevision(const Revision&) {}
+    // The commit list's row actions: removing the selected stashes, collapsing and expanding a merge,
+    // the diff pop-up of the selection, the selection in a window of its own.
+    virtual void deleteRevisionRows(const std::vector<int64_t>&) {}
+    virtual void collapseRevisionRow(int64_t) {}
+    virtual void expandRevisionRow(int64_t) {}
+    virtual void toggleRevisionPopup(const std::vector<int64_t>&) {}
+    virtual void openRevisionsInWindow(const std::vector<int64_t>&) {}
+    // The store "revisionDetailsPaneCollapsed" is kept in.
+    virtual UserDefaults& userDefaults() const;
+    // Loads the commits missing from the history, then selects their rows after rowsFound.
+    void fetchRevisionsUntilShas(std::unordered_set<OidHandle> missing, std::vector<int64_t> rowsFound,
+                                 bool makeFirstResponder);
+    // The selected rows, ascending.
+    std::vector<int64_t> selectedRevisionRows() const;
+    // Scrolls the first of rows into view and selects exactly rows.
+    void selectTableRows(const std::vector<int64_t>& rows);
+
+private:
+    bool revisionDetailsCollapsed_ = false;
+
 protected:
     std::shared_ptr<RevisionsDataSource> revisionsDataSource_;
     QPointer<RevisionTableView> tableView_;
@@ -272,7 +381,7 @@ protected:
     // The commit of the selected row with the highest index; none without a selection.
     virtual std::optional<OidHandle> lastSelectedRowHandle() const;
     // Stops loading further commit pages before a refresh replaces the page.
-    virtual void cancelCommitPageLoads() {}
+    virtual void cancelCommitPageLoads() { cancelRevisionFetchJobs(); }
     // Hooks for the tab's views, after the new value is in place and before observers hear of it.
     virtual void repositoryStatusDidChange() {}
     virtual void repositoryDataDidChange(const std::optional<RevisionSelectionRequest>&) {}
