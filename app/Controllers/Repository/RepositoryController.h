@@ -275,6 +275,8 @@ public:
     // Selects the commit's first row; a commit without a row is shown in the details pane alone. filePath
     // is selected in the details pane's changes.
     void selectRevision(const Sha& sha, const std::optional<QString>& filePath, bool makeFirstResponder);
+    // Selects the commit, loading more history until it is listed.
+    void selectRevision(const Sha& sha) override;
     void selectHead(bool makeFirstResponder);
     void selectRow(std::optional<int64_t> row, const Sha& sha, const std::optional<QString>& filePath,
                    bool makeFirstResponder);
@@ -285,9 +287,9 @@ public:
     void selectPreviousSearchMatch();
     // Shows the local changes in place of the commit list; the second call in a row, or focusMessage,
     // puts the focus in the commit message.
-    void showLocalChanges(bool focusMessage);
+    void showLocalChanges(bool focusMessage) override;
     // Shows the commit list; when it shows already, with selectHead true it selects the HEAD commit.
-    void showRevisionList(bool selectHead);
+    void showRevisionList(bool selectHead) override;
     // Shows the commit list with the details pane expanded.
     void showRevisionDetails();
     // A collapsed details pane is a strip of revisionDetailsCollapsedHeight; stored in the user default
@@ -324,17 +326,17 @@ protected:
     // the commit list. Each does nothing until the tab provides it.
     //
     // The local-changes view, made on first use with the prepared commit message; null when there is none.
-    virtual QWidget* localChangesView() { return nullptr; }
+    virtual QWidget* localChangesView();
     // Moves the focus into the local-changes view: its commit message, or else its file lists.
     virtual void focusLocalChanges(bool commitMessage);
     // Keeps the local-changes view's message as the worktree's draft.
-    virtual void saveCommitMessageDraft() {}
+    virtual void saveCommitMessageDraft();
     // The details pane shows the commit, no row being selected.
-    virtual void showCommitInRevisionDetails(const Sha&) {}
+    virtual void showCommitInRevisionDetails(const Sha& sha);
     // The details pane selects the file in its changes list.
-    virtual void selectFileInRevisionDetails(const QString&) {}
+    virtual void selectFileInRevisionDetails(const QString& path);
     // The details pane shows its current target again, expanded, in its active tab.
-    virtual void updateRevisionDetails() {}
+    virtual void updateRevisionDetails();
     virtual void copyRevisionSha(const std::vector<Revision>& revisions);
     virtual void copyRevisionInfo(const std::vector<Revision>& revisions);
     virtual void applyStash(const StashRevision&) {}
@@ -428,11 +430,4 @@ private:
     Subdomain deferredSubdomains_;
     // Serial: one thread, tasks in the order queued.
     QThreadPool fsMonitorQueue_;
-
-public:
-    // Selection and navigation in the commit list (the operations the shell calls through
-    // RepositoryControllerInterface).
-    void showLocalChanges(bool focus) override;
-    void showRevisionList(bool selectHead) override;
-    void selectRevision(const Sha& sha) override;
 };

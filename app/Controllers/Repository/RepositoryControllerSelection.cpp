@@ -268,6 +268,3 @@ void RepositoryController::setRevisionDetailsCollapsed(bool collapsed) {
     userDefaults().set(revisionDetailsPaneCollapsedKey, collapsed);
 }
 
-UserDefaults& RepositoryController::userDefaults() const {
-    return UserDefaults::standard();
-}
