@@ -27,7 +27,7 @@ class FakeRepositoryController : public RepositoryControllerInterface {
 public:
     struct Refresh {
         Subdomain subdomains;
-        bool skipStatus;
+        bool dataFirst;
     };
 
     // Opens the repository at path through the library.
@@ -64,11 +64,11 @@ public:
 
     RepositorySettings& repositorySettings() override { return settings; }
     std::shared_ptr<const RepositoryStatus> repositoryStatus() const override { return status; }
-    std::shared_ptr<const CommitStore> commitStore() const override { return withStore ? store : nullptr; }
+    std::shared_ptr<CommitStore> commitStore() const override { return withStore ? store : nullptr; }
     QWidget* view() const override { return nullptr; }
     SheetHost* windowSheetHost() const override { return host; }
-    void refresh(Subdomain subdomains, const std::optional<Sha>&, bool skipStatus) override {
-        refreshes.push_back(Refresh{subdomains, skipStatus});
+    void refresh(Subdomain subdomains, std::optional<RevisionSelectionRequest>, bool dataFirst) override {
+        refreshes.push_back(Refresh{subdomains, dataFirst});
     }
     void showLocalChanges(bool) override { ++localChangesShown; }
     void showRevisionList(bool selectHead) override { revisionListShown.push_back(selectHead); }

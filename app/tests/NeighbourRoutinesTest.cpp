@@ -107,7 +107,7 @@ TEST_F(RemoveStashTest, EveryEndRefreshesRevisionsAndStashesAndOnlyErrorsInAWind
         EXPECT_EQ(provider->shown.size(), c.errorsShown);
         ASSERT_EQ(controller->refreshes.size(), 1u);
         EXPECT_EQ(controller->refreshes[0].subdomains, Subdomain::revisions | Subdomain::stashes);
-        EXPECT_TRUE(controller->refreshes[0].skipStatus);
+        EXPECT_TRUE(controller->refreshes[0].dataFirst);
     }
 }
 

@@ -165,6 +165,28 @@ TEST_F(RefreshRepositoryCommandTest, StatusFailureIsShownAndKeepsTheStatusBitsPe
     EXPECT_FALSE(log.linesContaining("Repository Status failed: ").empty());
 }
 
+// Parts marked stale while a refresh runs (as commands do without refreshing at once) are not the ones
+// that refresh read: they stay stale when it ends and one more refresh reads them.
+TEST_F(RefreshRepositoryCommandTest, PartsInvalidatedWhileARefreshRunsStayInvalidAndAreReloaded) {
+    refreshAndWait(Subdomain::all);
+    const auto data = controller_->repositoryData();
+    const uint64_t jobs = controller_->refreshRepositoryCommand()->scheduledJobCount();
+    git(repo_, {"branch", "topic"});
+    write_file("repo/a.txt", "changed");
+
+    controller_->refresh(Subdomain::changedFiles, std::nullopt, false);
+    controller_->invalidatedSubdomains.insert(Subdomain::references | Subdomain::repositoryStatus);
+    ASSERT_TRUE(waitUntil([&] {
+        return controller_->repositoryData() != data && !controller_->jobQueue()->hasRunningJobs();
+    }));
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(controller_->refreshRepositoryCommand()->scheduledJobCount(), jobs + 2);
+    EXPECT_TRUE(controller_->invalidatedSubdomains.isEmpty());
+    EXPECT_EQ(controller_->repositoryData()->references()->localBranches().size(), 2u);
+    EXPECT_EQ(controller_->repositoryStatus()->changedFilesCount(), 1);
+}
+
 TEST_F(RefreshRepositoryCommandTest, NoJobWithoutACommitStoreOrAQueue) {
     auto unopened = std::make_shared<TestRepositoryController>(controller_->gitModule(), nullptr, &center_);
     unopened->refresh(Subdomain::all, std::nullopt, false);

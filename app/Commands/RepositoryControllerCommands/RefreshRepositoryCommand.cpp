@@ -5,7 +5,6 @@
 #include <mutex>
 
 #include "Controllers/Repository/RepositoryController.h"
-#include "Extensions/Foundation/FileManagerExtensions.h"
 #include "Extensions/Stopwatch.h"
 #include "Git/Commands/RepositoryStatus/GetChangedFilesGitCommand.h"
 #include "Git/Commands/RepositoryStatus/GetRepositoryStateGitCommand.h"
@@ -106,12 +105,19 @@ public:
             TARN_LOG_INFO("RefreshRepository canceled");
             return;
         }
-        steps_.post([command = c_.command, job = c_.job] {
+        steps_.post([command = c_.command, job = c_.job, controller = c_.controller, read = c_.pending | parts,
+                     dataFirst = c_.dataFirst] {
             const auto strong = command.lock();
             const auto self = job->lock();
             // Only this job's own entry is cleared: a newer job must stay cancelable.
-            if (strong && self && strong->activeRefreshJob() == self)
-                strong->activeRefreshJobCleared();
+            if (!strong || !self || strong->activeRefreshJob() != self)
+                return;
+            strong->activeRefreshJobCleared();
+            // Parts marked stale while this job ran were not read by it: one more job reads them. Parts it
+            // read and failed on stay pending for the next request instead of being retried in a loop.
+            const auto tab = controller.lock();
+            if (tab && !tab->invalidatedSubdomains.subtracting(read).isEmpty())
+                tab->refresh(Subdomain::none, std::nullopt, dataFirst);
         });
         steps_.wait();
     }
@@ -153,7 +159,9 @@ private:
         stopwatch.traceElapsedTime();
         if (canceled())
             return;
-        steps_.post([controller = c_.controller, monitor = sharedMonitor_, result = std::move(result)] {
+        // Only the parts this job read are cleared: a request made while it ran stays pending.
+        const Subdomain read = parts & Subdomain::repositoryStatusAndChangedFiles;
+        steps_.post([controller = c_.controller, monitor = sharedMonitor_, result = std::move(result), read] {
             const auto strong = controller.lock();
             if (!strong || monitor->state() == JobMonitorState::canceled)
                 return;
@@ -161,7 +169,7 @@ private:
                 TARN_LOG_INFO("Refresh '{}' status. Updated ({} files)", strong->tabName(),
                               (*result)->changedFilesCount());
                 strong->updateRepositoryStatus(*result);
-                strong->invalidatedSubdomains.remove(Subdomain::repositoryStatusAndChangedFiles);
+                strong->invalidatedSubdomains.remove(read);
             } else {
                 TARN_LOG_ERROR("Repository Status failed: {}", result.error().description());
                 if (!strong->closeTabsIfRepositoryMissing())
@@ -189,23 +197,24 @@ private:
             });
             return nullptr;
         }
+        const Subdomain read = c_.pending & Subdomain::repositoryData;
         if (previousData && *result == previousData) {
-            steps_.post([controller = c_.controller, monitor = sharedMonitor_] {
+            steps_.post([controller = c_.controller, monitor = sharedMonitor_, read] {
                 const auto strong = controller.lock();
                 if (strong && monitor->state() != JobMonitorState::canceled)
-                    strong->invalidatedSubdomains.remove(Subdomain::repositoryData);
+                    strong->invalidatedSubdomains.remove(read);
             });
             return previousData;
         }
         steps_.post([controller = c_.controller, monitor = sharedMonitor_, data = *result,
-                     worktreeConfig = c_.worktreeConfig, select = c_.select] {
+                     worktreeConfig = c_.worktreeConfig, select = c_.select, read] {
             const auto strong = controller.lock();
             if (!strong || monitor->state() == JobMonitorState::canceled)
                 return;
             TARN_LOG_INFO("Refresh '{}' data. Updated", strong->tabName());
             saveMigratedFilter(*strong, *data, *worktreeConfig);
             strong->reloadRevisionList(data, select);
-            strong->invalidatedSubdomains.remove(Subdomain::repositoryData);
+            strong->invalidatedSubdomains.remove(read);
         });
         return *result;
     }
@@ -215,24 +224,12 @@ private:
     static void saveMigratedFilter(RepositoryController& controller, const RepositoryData& data,
                                    const WorktreeConfig& captured) {
         const QStringList& filter = data.references()->filter()->filterReferences();
-        const auto& gitModule = controller.gitModule();
-        if (filter == captured.filterReferences() || !gitModule)
+        if (filter == captured.filterReferences() || !controller.gitModule())
             return;
-        const WorktreeConfig::Loaded loaded = WorktreeConfig::loadFromDisk(*gitModule);
-        WorktreeConfig::Fields fields = loaded.config->fields();
-        fields.filterReferences = filter;
-        auto copy = std::make_shared<const WorktreeConfig>(std::move(fields));
-        std::shared_ptr<const WorktreeConfig> kept = copy;
-        if (loaded.canSave) {
-            if (*copy == *loaded.config) {
-                kept = loaded.config;
-            } else if (auto saved = copy->save(*gitModule); !saved) {
-                TARN_LOG_ERROR("Failed to save the worktree settings: {}", saved.error().description());
-            }
-        }
-        controller.settings().worktreeConfig = std::move(kept);
-        controller.settings().worktreeSettingsUpdateTime =
-            FileManager::modificationDate(gitModule->worktreeConfigUrl());
+        controller.updateWorktreeConfig([&](WorktreeConfig::Fields fields) {
+            fields.filterReferences = filter;
+            return fields;
+        });
     }
 
     const Capture& c_;
@@ -286,5 +283,6 @@ void RefreshRepositoryCommand::execute(const std::shared_ptr<RepositoryControlle
                            [capture](JobMonitor& monitor) { RefreshJob(capture, monitor).run(); });
     *capture.job = job;
     activeRefreshJob_ = job;
+    ++scheduledJobCount_;
     queue->schedule(job);
 }

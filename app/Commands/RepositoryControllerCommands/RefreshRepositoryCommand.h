@@ -7,6 +7,7 @@
 // are cleared only when that result was applied, so the bits of a canceled or failed refresh stay for
 // the next one.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -33,6 +34,8 @@ public:
 
     // Run by a job's last main-thread step when activeRefreshJob is still that job.
     void activeRefreshJobCleared();
+    // How many refresh jobs this tab has started.
+    uint64_t scheduledJobCount() const { return scheduledJobCount_; }
 
     // The settings store the data refresh reads (the application's by default).
     void setUserDefaults(UserDefaults* defaults) { defaults_ = defaults; }
@@ -40,4 +43,5 @@ public:
 private:
     std::shared_ptr<Job> activeRefreshJob_;
     UserDefaults* defaults_;
+    uint64_t scheduledJobCount_ = 0;
 };

@@ -15,12 +15,14 @@
 #include <QWidgetAction>
 
 #include "Commands/MenuItemWithActionHandler.h"
+#include "Commands/RepositoryControllerCommands/UpdateReferenceFilter.h"
 #include "Controllers/MainWindow/RenameRepositorySheet.h"
 #include "Controllers/MainWindow/RepositoryAliases.h"
 #include "Controllers/MainWindow/TabColorPaletteView.h"
 #include "Controllers/MainWindow/TabListSidebarController.h"
 #include "Controllers/MainWindow/ToolbarManager.h"
 #include "Controllers/MainWindow/WorkspaceMenuItems.h"
+#include "Controllers/Repository/RepositoryController.h"
 #include "Controllers/Sheets/SheetPresenter.h"
 #include "Controls/ColorLabelView.h"
 #include "Controls/ThemedSplitView.h"
@@ -30,6 +32,7 @@
 #include "Platform/Log.h"
 #include "Platform/UserDefaults.h"
 #include "UI/NotificationNames.h"
+#include "UI/Sidebar/SidebarController.h"
 #include "UI/WindowManager/WindowManager.h"
 
 namespace {
@@ -157,6 +160,7 @@ TarnWindowController::TarnWindowController()
 TarnWindowController::~TarnWindowController() {
     tabListVisibilityObserver_.reset();
     repositoryInfoObserver_.reset();
+    closeRepositoryController();
     for (const QPointer<QWidget>& window : subWindowControllers_) {
         if (window)
             window->close();
@@ -164,11 +168,32 @@ TarnWindowController::~TarnWindowController() {
     tabListSidebarController_.reset();
     // The page goes with its tab; deleting it also takes it out of the window that showed it.
     delete view_.data();
+    // The repository manager's caption waits outside the page while a repository shows.
+    delete caption_.data();
 }
 
 void TarnWindowController::showRepository(std::shared_ptr<const GitModule> module, bool focus) {
     gitModule_ = std::move(module);
     showsRepositoryManager_ = false;
+    if (gitModule_ && !tabRepositoryController_) {
+        view();
+        sidebarController_ = std::make_shared<SidebarController>();
+        tabRepositoryController_ = std::make_shared<RepositoryController>(sidebarController_);
+        sidebarController_->repositoryController = tabRepositoryController_;
+        tabRepositoryController_->setWindowController(this);
+        repositoryController_ = tabRepositoryController_.get();
+        setContent(sidebarController_->view(), tabRepositoryController_->view());
+    }
+    if (tabRepositoryController_ && gitModule_) {
+        tabRepositoryController_->openRepository(gitModule_);
+        if (!focus)
+            tabRepositoryController_->refresh(Subdomain::all, std::nullopt, true);
+        // A repository with the same folder name as another tab's changes how both are named.
+        if (windowManager_)
+            for (TarnWindowController* other : windowManager_->managedWindows())
+                if (other != this && other->tabRepositoryController_)
+                    other->tabRepositoryController_->updateRepositoryNames();
+    }
     updateView();
     if (focus) {
         refreshContent();
@@ -183,10 +208,44 @@ void TarnWindowController::showRepository(std::shared_ptr<const GitModule> modul
 void TarnWindowController::showRepositoryManager() {
     gitModule_.reset();
     showsRepositoryManager_ = true;
+    if (tabRepositoryController_ && view_) {
+        auto* sidebar = new QWidget();
+        sidebar->setObjectName(QStringLiteral("Sidebar"));
+        setContent(sidebar, caption_);
+    }
+    closeRepositoryController();
     setUpstreamCounts(std::nullopt);
     updateView();
     contentDidChange();
     updateTabColorLabel(false);
+}
+
+void TarnWindowController::closeRepositoryController() {
+    if (!tabRepositoryController_)
+        return;
+    if (repositoryController_ == tabRepositoryController_.get())
+        repositoryController_ = nullptr;
+    tabRepositoryController_->stopFsMonitor();
+    tabRepositoryController_->setWindowController(nullptr);
+    tabRepositoryController_.reset();
+    sidebarController_.reset();
+}
+
+bool TarnWindowController::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == view_ && tabRepositoryController_) {
+        if (event->type() == QEvent::Show) {
+            // The window takes the tab as its current one only after the page showed.
+            QTimer::singleShot(0, this, [this] {
+                if (tabRepositoryController_ && view_ && view_->isVisible()) {
+                    tabRepositoryController_->resumeFsMonitor();
+                    tabRepositoryController_->tabDidBecomeSelected();
+                }
+            });
+        } else if (event->type() == QEvent::Hide) {
+            tabRepositoryController_->suspendFsMonitor();
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void TarnWindowController::contentDidChange() {
@@ -203,6 +262,9 @@ void TarnWindowController::refreshContent() {
         sheet->refreshContent(true);
         return;
     }
+    if (tabRepositoryController_)
+        tabRepositoryController_->refresh(Subdomain::all);
+    // The badges show at once; the refresh brings the same counts with its snapshot.
     if (gitModule_)
         setUpstreamCounts(readUpstreamCounts(*gitModule_));
 }
@@ -214,6 +276,8 @@ TarnSheetController* TarnWindowController::visibleSheetController() {
 }
 
 QString TarnWindowController::title() const {
+    if (gitModule_ && tabRepositoryController_ && !tabRepositoryController_->repositoryName.isEmpty())
+        return tabRepositoryController_->windowTitle();
     if (gitModule_) {
         if (const std::optional<QString> alias = RepositoryAliases::shared().alias(gitModule_->path()))
             return *alias;
@@ -229,6 +293,7 @@ QWidget* TarnWindowController::view() const {
         auto* self = const_cast<TarnWindowController*>(this);
         view_ = new QWidget();
         view_->setFocusPolicy(Qt::StrongFocus);
+        view_->installEventFilter(self);
         auto* layout = new QVBoxLayout(view_);
         layout->setContentsMargins(0, 0, 0, 0);
         splitView_ = new ThemedSplitView(Qt::Horizontal, view_);
@@ -256,6 +321,9 @@ ToolbarManager* TarnWindowController::toolbarManager() const {
 void TarnWindowController::setContent(QWidget* sidebar, QWidget* content) {
     if (currentSidebar_ && currentSidebar_ != sidebar)
         currentSidebar_->deleteLater();
+    // The content's owner keeps it; it only leaves the page.
+    if (currentContent_ && currentContent_ != content)
+        currentContent_->setParent(nullptr);
     currentSidebar_ = sidebar;
     currentContent_ = content;
     sidebar->setMinimumWidth(150);
@@ -327,8 +395,9 @@ void TarnWindowController::setUpstreamCounts(std::optional<UpstreamCounts> count
 }
 
 void TarnWindowController::setWorkingDirectoryDirty(bool dirty) {
+    if (dirty == isWorkingDirectoryDirty_)
+        return;
     isWorkingDirectoryDirty_ = dirty;
-    updateTabColorLabel(dirty);
     if (windowManager_)
         windowManager_->notifyTabDotObservers(*this);
 }
@@ -363,6 +432,22 @@ void TarnWindowController::perform(Action action, const Sender& sender) {
         return;
     }
     case Action::pullPushButtonPressed:
+        return;
+    case Action::toggleHideTagsInRevisionList:
+        if (tabRepositoryController_)
+            tabRepositoryController_->toggleHideTags();
+        return;
+    case Action::toggleHideStashesInRevisionList:
+        if (tabRepositoryController_)
+            tabRepositoryController_->toggleHideStashes();
+        return;
+    case Action::toggleReferenceFilter:
+        if (tabRepositoryController_)
+            ToggleActiveBranchFilter::shared().execute(*tabRepositoryController_);
+        return;
+    case Action::performFindPanelAction:
+        if (tabRepositoryController_)
+            tabRepositoryController_->showFindPanel();
         return;
     case Action::paste:
         if (!paste(QApplication::clipboard()->text()))
@@ -496,7 +581,10 @@ QList<QAction*> TarnWindowController::tabMenuItems(QMenu* menu) {
             if (!self)
                 return;
             self->updateTabColorLabel(false);
-            self->updateTabColorLabel(self->isWorkingDirectoryDirty());
+            if (self->tabRepositoryController_)
+                self->tabRepositoryController_->updateTabDirtyIndicator();
+            else
+                self->updateTabColorLabel(self->isWorkingDirectoryDirty());
             if (self->windowManager_)
                 self->windowManager_->notifyTabDotObservers(*self);
         };
@@ -598,7 +686,7 @@ void TarnWindowController::renameRepository(const QString& name) {
 }
 
 void TarnWindowController::updateView() const {
-    if (!caption_)
+    if (!caption_ || tabRepositoryController_)
         return;
     if (!gitModule_) {
         caption_->setText(title());

@@ -33,7 +33,9 @@ class JobQueue;
 class QAction;
 class QMenu;
 class QToolBar;
+class RepositoryController;
 class RepositoryControllerInterface;
+class SidebarController;
 class TabListSidebarController;
 class ToolbarManager;
 class WindowManager;
@@ -113,6 +115,13 @@ public:
     void setRepositoryController(RepositoryControllerInterface* controller) {
         repositoryController_ = controller;
     }
+    // The repository tab's own controller and sidebar, made by showRepository(); null otherwise.
+    const std::shared_ptr<RepositoryController>& tabRepositoryController() const {
+        return tabRepositoryController_;
+    }
+    const std::shared_ptr<SidebarController>& sidebarController() const { return sidebarController_; }
+    // The repository's names changed: the tab is retitled.
+    void repositoryNamesDidChange() { contentDidChange(); }
 
     // The repository the tab shows; none for the repository manager or an empty tab.
     const std::shared_ptr<const GitModule>& gitModule() const { return gitModule_; }
@@ -157,7 +166,8 @@ public:
     // The repository's stash messages, newest first, once the repository's model has them; none before.
     const std::optional<QStringList>& stashMessages() const { return stashMessages_; }
     void setStashMessages(std::optional<QStringList> messages) { stashMessages_ = std::move(messages); }
-    // Whether the working tree has changes, as the repository's status last said.
+    // Whether the working tree has changes, as the repository's status last said. Setting a new value
+    // tells the tab-dot observers.
     bool isWorkingDirectoryDirty() const { return isWorkingDirectoryDirty_; }
     void setWorkingDirectoryDirty(bool dirty);
 
@@ -199,8 +209,13 @@ public:
     // The sheet on show, or null.
     TarnSheetController* visibleSheetController();
 
+protected:
+    // The page's showing and hiding: the repository is watched while the tab shows.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     static Qt::KeyboardModifiers currentModifiers();
+    void closeRepositoryController();
     void setContent(QWidget* sidebar, QWidget* content);
     void arrangeSplit(bool tabListVisible);
     void updateView() const;
@@ -210,6 +225,8 @@ private:
     WindowManager* windowManager_ = nullptr;
     std::shared_ptr<JobQueue> jobQueue_;
     RepositoryControllerInterface* repositoryController_ = nullptr;
+    std::shared_ptr<SidebarController> sidebarController_;
+    std::shared_ptr<RepositoryController> tabRepositoryController_;
     std::shared_ptr<const GitModule> gitModule_;
     bool showsRepositoryManager_ = false;
     mutable QPointer<QWidget> view_;

@@ -9,10 +9,11 @@
 #include <memory>
 #include <optional>
 
+#include "Controllers/Repository/RevisionSelectionRequest.h"
+#include "Extensions/Bt/CommitStore.h"
 #include "Models/Sha.h"
 #include "Models/Subdomain.h"
 
-#include "Extensions/Bt/CommitStore.h"
 class GitModule;
 class QWidget;
 class RepositorySettings;
@@ -30,15 +31,16 @@ public:
     // The status last loaded; none before the first one.
     virtual std::shared_ptr<const RepositoryStatus> repositoryStatus() const = 0;
     // The repository's commit store; none until the repository is open.
-    virtual std::shared_ptr<const CommitStore> commitStore() const = 0;
+    virtual std::shared_ptr<CommitStore> commitStore() const = 0;
     // The tab's view; in no window while the tab is not shown.
     virtual QWidget* view() const = 0;
     // The sheets of the window the tab's view is in; none while the view is in no window.
     virtual SheetHost* windowSheetHost() const = 0;
 
-    // Reloads the parts in subdomains as a job of the tab; with skipStatus the working-tree status is
-    // left out. select is the commit to select afterwards.
-    virtual void refresh(Subdomain subdomains, const std::optional<Sha>& select, bool skipStatus) = 0;
+    // Reloads the parts in subdomains as a job of the tab; select is what the commit list selects
+    // afterwards (none keeps the selection); dataFirst reads the repository data before the status.
+    virtual void refresh(Subdomain subdomains, std::optional<RevisionSelectionRequest> select,
+                         bool dataFirst) = 0;
     // Shows the local changes in place of the commit list; focus moves to the commit message.
     virtual void showLocalChanges(bool focus) = 0;
     virtual void showRevisionList(bool selectHead) = 0;

@@ -1,7 +1,7 @@
 #pragma once
 
 // What the commit list should select once a refresh has delivered its snapshot: commits named by their
-// commit-store handle or by their id. Passed through the refresh unchanged.
+// commit-store handle or by their id, or the commit HEAD points to. Passed through the refresh unchanged.
 
 #include <variant>
 #include <vector>
@@ -11,4 +11,8 @@
 
 struct RevisionSelectionRequest {
     std::vector<std::variant<OidHandle, Sha>> commits;
+    // Selects HEAD's commit; commits is then empty.
+    bool head = false;
+
+    static RevisionSelectionRequest headCommit() { return RevisionSelectionRequest{{}, true}; }
 };

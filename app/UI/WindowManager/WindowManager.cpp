@@ -5,9 +5,11 @@
 #include <QTimer>
 
 #include "Controllers/MainWindow/TarnWindowController.h"
+#include "Extensions/Bt/FsMonitor.h"
 #include "Models/GitModule.h"
 #include "Platform/NotificationCenter.h"
 #include "UI/NotificationNames.h"
+#include "UI/WindowManager/RepositoryTabList.h"
 #include "UI/WindowManager/TabbedWindowHost.h"
 
 WindowManager::WindowManager(WindowHost& host, std::optional<QString> sessionFilePath,
@@ -35,8 +37,12 @@ WindowManager::~WindowManager() {
 
 WindowManager& WindowManager::shared() {
     // Lives until the process ends, as the windows it manages do.
-    static WindowManager* const manager =
-        new WindowManager(TabbedWindowHost::shared(), Session::sessionFileUrl());
+    static WindowManager* const manager = [] {
+        auto* made = new WindowManager(TabbedWindowHost::shared(), Session::sessionFileUrl());
+        // The monitor's reports go to the tabs this manager holds.
+        FsMonitor::setObservers(std::make_shared<RepositoryTabList>(*made));
+        return made;
+    }();
     return *manager;
 }
 

@@ -1,6 +1,7 @@
 #include "Git/Commands/RepositoryStatus/CommitPage.h"
 
 #include "Extensions/Bt/BtResultExtensions.h"
+#include "Extensions/Bt/MonitorCancellationToken.h"
 #include "Extensions/Stopwatch.h"
 #include "Git/Commands/GetRevisionStorageGitCommand.h"
 #include "Git/Commands/Revision/CreateCommitIteratorGitCommand.h"
@@ -25,6 +26,36 @@ std::vector<OidHandle> CommitPageLoading::targetHandles(const std::vector<OidHan
     return targets;
 }
 
+GitResult<CommitPage> CommitPageLoading::fetch(const CommitIterator& iterator, uint64_t minBatches,
+                                               const std::vector<OidHandle>& targets,
+                                               const CommitStore& commitStore, JobMonitor& monitor) {
+    const Stopwatch stopwatch(QStringLiteral("bt GetRevisionStorageGitCommand ") +
+                              QString::number(minBatches));
+
+    GitResult<CommitPage> result = gitFailure(ResultError::unknown());
+    {
+        const MonitorCancellationToken cancel(monitor);
+        BtCommitBatch batch{};
+        BtCommitIterator next{};
+        const BtResult code =
+            bt_commit_iterator_fetch(iterator.handle(), batchSize, minBatches, targets.data(), targets.size(),
+                                     commitStore.handle(), cancel.token(), &batch, &next);
+        if (code == BT_RESULT_SUCCESS) {
+            auto storage = GetRevisionStorageGitCommand::makeStorage(batch, iterator.timestamp());
+            bt_commit_batch_free(&batch);
+            auto nextIterator = std::make_shared<const CommitIterator>(next);
+            if (storage)
+                result = CommitPage{std::move(nextIterator), std::move(*storage)};
+            else
+                result = gitFailure(storage.error());
+        } else {
+            result = gitFailure(toResult(code));
+        }
+    }
+    stopwatch.logElapsed();
+    return result;
+}
+
 GitResult<CommitPage> CommitPageLoading::load(const GitModule& gitModule,
                                               const RepositoryReferences& references, bool topoOrder,
                                               bool showReflog, const std::vector<OidHandle>& requiredHandles,
@@ -34,40 +65,6 @@ GitResult<CommitPage> CommitPageLoading::load(const GitModule& gitModule,
                                                             topoOrder, showReflog, commitStore);
     if (!iterator)
         return gitFailure(iterator.error());
-
-    const std::vector<OidHandle> targets = targetHandles(requiredHandles, references);
-    const int64_t batches = batchCount(maxCommitCount);
-    const Stopwatch stopwatch(QStringLiteral("bt GetRevisionStorageGitCommand ") + QString::number(batches));
-
-    // The token lives exactly as long as the monitor's cancel action that triggers it.
-    BtCancellationToken token = bt_cancellation_token_new();
-    monitor.setCancelationAction([&token] { bt_cancellation_token_cancel(&token); });
-    // A cancel that came before the action was in place would otherwise be lost.
-    if (monitor.state() == JobMonitorState::canceled)
-        bt_cancellation_token_cancel(&token);
-
-    const BtCommitIterator start = *(*iterator)->handle();
-    BtCommitBatch batch{};
-    BtCommitIterator next{};
-    const BtResult code =
-        bt_commit_iterator_fetch(&start, batchSize, static_cast<uint64_t>(batches), targets.data(),
-                                 targets.size(), commitStore.handle(), &token, &batch, &next);
-    GitResult<CommitPage> result = gitFailure(ResultError::unknown());
-    if (code == BT_RESULT_SUCCESS) {
-        auto storage = GetRevisionStorageGitCommand::makeStorage(batch, (*iterator)->timestamp());
-        bt_commit_batch_free(&batch);
-        auto nextIterator = std::make_shared<const CommitIterator>(next);
-        if (storage)
-            result = CommitPage{std::move(nextIterator), std::move(*storage)};
-        else
-            result = gitFailure(storage.error());
-    } else {
-        result = gitFailure(toResult(code));
-    }
-
-    monitor.setCancelationAction({});
-    bt_cancellation_token_free(&token);
-    iterator->reset();
-    stopwatch.logElapsed();
-    return result;
+    return fetch(**iterator, static_cast<uint64_t>(batchCount(maxCommitCount)),
+                 targetHandles(requiredHandles, references), commitStore, monitor);
 }

@@ -39,7 +39,16 @@ int64_t maxCommitCount(const UserDefaults& defaults);
 std::vector<OidHandle> targetHandles(const std::vector<OidHandle>& requiredHandles,
                                      const RepositoryReferences& references);
 
-// Creates the iterator and fetches the page. While the fetch runs, canceling the monitor stops it inside
+// Fetches the commits after iterator: at least minBatches batches (unless history ends first) and every
+// commit of targets that the walk reaches. The page holds only the fetched commits, with the iterator's
+// timestamp. While the fetch runs, canceling the monitor stops it inside the library (canceled); the
+// monitor holds no cancel action afterwards. Timed as "bt GetRevisionStorageGitCommand " followed by
+// minBatches.
+GitResult<CommitPage> fetch(const CommitIterator& iterator, uint64_t minBatches,
+                            const std::vector<OidHandle>& targets, const CommitStore& commitStore,
+                            JobMonitor& monitor);
+
+// Creates the iterator and fetches the page (fetch). While the fetch runs, canceling the monitor stops it inside
 // the library (canceled); the monitor holds no cancel action afterwards. Timed as
 // "bt GetRevisionStorageGitCommand " followed by the batch count.
 GitResult<CommitPage> load(const GitModule& gitModule, const RepositoryReferences& references, bool topoOrder,

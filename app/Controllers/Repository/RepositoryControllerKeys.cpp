@@ -1,0 +1,138 @@
+// What keys and a double click do in the commit list.
+
+#include <QKeyEvent>
+#include <QStringList>
+
+#include "Commands/CopyWorktreePath.h"
+#include "Controllers/Repository/RepositoryController.h"
+#include "Extensions/Bt/LibraryReads.h"
+#include "Models/Reference.h"
+#include "Models/Revision.h"
+#include "Platform/Log.h"
+#include "UI/RevisionList/RevisionsDataSource.h"
+
+namespace {
+
+// The selected rows' commits with their headers. A header the list has not loaded yet is read here, so
+// that a copy never leaves out a selected commit; none when a header cannot be read.
+std::optional<std::vector<Revision>> selectedRevisions(RevisionsDataSource& dataSource,
+                                                       const std::vector<int64_t>& rows,
+                                                       const CommitStore& commitStore) {
+    const auto graph = dataSource.visualGraph();
+    std::vector<std::optional<RevisionHeader>> headers;
+    std::vector<OidHandle> unloaded;
+    for (int64_t row : rows) {
+        dataSource.ensureRevisionLoaded(row);
+        const RevisionHeader* header =
+            row < dataSource.decoratedCount() ? dataSource.decoratedRevision(row).revisionHeader() : nullptr;
+        headers.push_back(header ? std::optional(*header) : std::nullopt);
+        if (!header)
+            unloaded.push_back(graph->oidHandle(row));
+    }
+    if (!unloaded.empty()) {
+        if (!dataSource.gitModule())
+            return std::nullopt;
+        auto read = getRevisionHeaders(*dataSource.gitModule(), unloaded, commitStore);
+        if (!read) {
+            TARN_LOG_WARNING("Cannot read the headers of the selected commits: {}",
+                             read.error().description());
+            return std::nullopt;
+        }
+        auto next = read->begin();
+        for (auto& header : headers) {
+            if (!header && next != read->end())
+                header = *next++;
+        }
+    }
+    std::vector<Revision> revisions;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (!headers[i])
+            return std::nullopt;
+        const OidHandle handle = graph->oidHandle(rows[i]);
+        revisions.emplace_back(commitStore.sha(handle), handle, std::move(*headers[i]));
+    }
+    return revisions;
+}
+
+} // namespace
+
+void RepositoryController::copyRevisionSha(const std::vector<Revision>& revisions) {
+    QStringList lines;
+    for (const Revision& revision : revisions)
+        lines.push_back(revision.sha().hexString());
+    copyToPasteboard(lines.join(QLatin1Char('\n')));
+}
+
+void RepositoryController::copyRevisionInfo(const std::vector<Revision>& revisions) {
+    QStringList lines;
+    for (const Revision& revision : revisions)
+        lines.push_back(revision.sha().shortHexString() + QStringLiteral(" - ") + revision.header().message);
+    copyToPasteboard(lines.join(QLatin1Char('\n')));
+}
+
+bool RepositoryController::handleRevisionTableKeyDown(const QKeyEvent& event) {
+    const std::vector<int64_t> rows = selectedRevisionRows();
+    switch (event.key()) {
+    case Qt::Key_C: {
+        if (!(event.modifiers() & Qt::ControlModifier) || !commitStore())
+            return false;
+        if (const auto revisions = selectedRevisions(*revisionsDataSource_, rows, *commitStore())) {
+            if (event.modifiers() & Qt::AltModifier)
+                copyRevisionInfo(*revisions);
+            else
+                copyRevisionSha(*revisions);
+        }
+        return true;
+    }
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+        deleteRevisionRows(rows);
+        return true;
+    case Qt::Key_Left:
+        if (rows.empty())
+            return false;
+        collapseRevisionRow(rows.front());
+        return true;
+    case Qt::Key_Right:
+        if (rows.empty())
+            return false;
+        expandRevisionRow(rows.front());
+        return true;
+    case Qt::Key_Space:
+        toggleRevisionPopup(rows);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        openRevisionsInWindow(rows);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void RepositoryController::handleRevisionTableDoubleClick(int row) {
+    RevisionsDataSource& dataSource = *revisionsDataSource_;
+    if (row < 0 || row >= dataSource.rowCount() || !commitStore())
+        return;
+    dataSource.ensureRevisionLoaded(row);
+    if (row >= dataSource.decoratedCount())
+        return;
+    const DecoratedRevision decorated = dataSource.decoratedRevision(row);
+    if (!decorated.revisionHeader())
+        return;
+    const auto& graph = decorated.revisionVisualGraph();
+    if (graph->isStash(row)) {
+        const auto& stashes = *graph->stashes();
+        if (const auto index = stashes.itemIndex(graph->visibleItems()[static_cast<size_t>(row)]))
+            applyStash(*stashes.items()[*index]);
+        return;
+    }
+    for (const DecoratedReference& label : decorated.references()) {
+        if (dynamic_cast<const Branch*>(label.reference.get())) {
+            checkoutBranch(*label.reference);
+            return;
+        }
+    }
+    if (const auto revision = decorated.makeRevision(*commitStore()))
+        checkoutRevision(*revision);
+}
