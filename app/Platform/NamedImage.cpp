@@ -34,6 +34,36 @@ const std::map<QString, const char*>& svgImages() {
                   "<rect x='4' y='2' width='8' height='5'/>")},
         {QStringLiteral("SubmoduleIcon"), TARN_SVG("<path d='M8 1.5 L14 4.5 V11.5 L8 14.5 L2 11.5 V4.5 Z'/>"
                                                    "<path d='M2 4.5 L8 7.5 L14 4.5 M8 7.5 V14.5'/>")},
+        // The sidebar's rows: branches by state, folders, worktrees and remotes without a known host.
+        {QStringLiteral("ActiveBranchIcon"),
+         TARN_SVG(
+             "<circle cx='4.5' cy='3' r='1.8' fill='#7b7b82'/><circle cx='4.5' cy='13' r='1.8' "
+             "fill='#7b7b82'/>"
+             "<circle cx='11.5' cy='4.5' r='1.8' fill='#7b7b82'/><line x1='4.5' y1='4.8' x2='4.5' y2='11.2'/>"
+             "<path d='M11.5 6.3 C11.5 9.5 4.5 8.5 4.5 11.2'/>")},
+        {QStringLiteral("ActiveBranchWarningIcon"),
+         TARN_SVG("<circle cx='4.5' cy='3' r='1.8' fill='#7b7b82'/><circle cx='4.5' cy='13' r='1.8' "
+                  "fill='#7b7b82'/>"
+                  "<line x1='4.5' y1='4.8' x2='4.5' y2='11.2'/>"
+                  "<path d='M12 1.5 V8.5 M12 11.5 V12' stroke='#d08a1e' stroke-width='2'/>")},
+        {QStringLiteral("BranchPaleIcon"),
+         "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 16 16' fill='none' stroke='#7b7b82' "
+         "stroke-width='1.4' stroke-linecap='round' stroke-linejoin='round' opacity='0.5'>"
+         "<circle cx='4.5' cy='3' r='1.8'/><circle cx='4.5' cy='13' r='1.8'/>"
+         "<circle cx='11.5' cy='4.5' r='1.8'/><line x1='4.5' y1='4.8' x2='4.5' y2='11.2'/>"
+         "<path d='M11.5 6.3 C11.5 9.5 4.5 8.5 4.5 11.2'/></svg>"},
+        {QStringLiteral("BranchWarningIcon"),
+         TARN_SVG("<circle cx='4.5' cy='3' r='1.8'/><circle cx='4.5' cy='13' r='1.8'/>"
+                  "<line x1='4.5' y1='4.8' x2='4.5' y2='11.2'/>"
+                  "<path d='M12 1.5 V8.5 M12 11.5 V12' stroke='#d08a1e' stroke-width='2'/>")},
+        {QStringLiteral("SmallFolderIcon"), TARN_SVG("<path d='M1.5 3.5 H6 L7.5 5 H14.5 V13.5 H1.5 Z'/>")},
+        {QStringLiteral("WorktreeIcon"),
+         TARN_SVG("<rect x='1.5' y='2.5' width='13' height='11' rx='1'/><line x1='1.5' y1='5.5' x2='14.5' "
+                  "y2='5.5'/>"
+                  "<circle cx='5' cy='9.5' r='1.3'/><line x1='7.5' y1='9.5' x2='12' y2='9.5'/>")},
+        {QStringLiteral("GenericRemoteIcon"),
+         TARN_SVG("<circle cx='8' cy='8' r='6.5'/><path d='M1.5 8 H14.5 M8 1.5 C4.5 5 4.5 11 8 14.5 "
+                  "M8 1.5 C11.5 5 11.5 11 8 14.5'/>")},
         {QStringLiteral("TriangleDownIcon"),
          TARN_SVG("<path d='M4.5 6.5 H11.5 L8 10.5 Z' fill='#7b7b82' stroke-width='1'/>")},
     };
