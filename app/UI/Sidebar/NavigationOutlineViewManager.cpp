@@ -21,6 +21,7 @@
 #include "Platform/NotificationCenter.h"
 #include "Services/Theme.h"
 #include "UI/NotificationNames.h"
+#include "UI/Sidebar/SidebarItems.h"
 #include "UI/WindowManager/WindowManager.h"
 
 namespace {
@@ -84,12 +85,17 @@ NavigationOutlineView::NavigationOutlineView(QWidget* parent)
 // The three rows; built once.
 class NavigationOutlineViewManager::Model : public QAbstractItemModel {
 public:
-    QString title = QStringLiteral("Workspace");
-    std::optional<QString> parentName;
-    QString titleToolTip;
-    QString localChangesTitle = kLocalChanges;
-    const QIcon localChangesImage = NamedImage::image(Theme::shared().resourceUncommittedChanges);
-    const QIcon allCommitsImage = NamedImage::image(Theme::shared().resourceCommitList);
+    Model() {
+        // The two entries keep no parent: they are only ever shown here.
+        titleItem->setChildren({uncommittedChangesItem, allCommitsItem});
+    }
+
+    const std::shared_ptr<RepositoryTitleSidebarItem> titleItem =
+        std::make_shared<RepositoryTitleSidebarItem>(QStringLiteral("Workspace"));
+    const SidebarItemPtr uncommittedChangesItem = std::make_shared<SidebarItem>(
+        kLocalChanges, std::weak_ptr<FolderSidebarItem>(), NamedImage::image(Theme::shared().resourceUncommittedChanges));
+    const SidebarItemPtr allCommitsItem = std::make_shared<SidebarItem>(
+        kAllCommits, std::weak_ptr<FolderSidebarItem>(), NamedImage::image(Theme::shared().resourceCommitList));
     int reloads = 0;
 
     void reloadAll() {
@@ -130,15 +136,14 @@ public:
         if (!index.isValid())
             return {};
         const bool isTitle = index.internalId() == 0;
+        const SidebarItem& item = isTitle ? *titleItem : *titleItem->children()[size_t(index.row())];
         switch (role) {
         case Qt::DisplayRole:
-            return isTitle ? title : index.row() == localChanges ? localChangesTitle : kAllCommits;
+            return item.title();
         case Qt::DecorationRole:
-            if (isTitle)
-                return {};
-            return index.row() == localChanges ? localChangesImage : allCommitsImage;
+            return item.image().isNull() ? QVariant() : QVariant(item.image());
         case Qt::ToolTipRole:
-            return isTitle && !titleToolTip.isEmpty() ? QVariant(titleToolTip) : QVariant();
+            return item.toolTip() ? QVariant(*item.toolTip()) : QVariant();
         case Qt::FontRole:
             return isTitle ? systemFontOfSize(13, QFont::Medium) : systemFontOfSize(13);
         case Qt::SizeHintRole:
@@ -215,16 +220,30 @@ NavigationOutlineView* NavigationOutlineViewManager::outlineView() {
         outlineView_->expandAll();
         titleCell_ = new TitleCell(*this, nullptr);
         outlineView_->setIndexWidget(titleIndex(), titleCell_);
-        titleCell_->show(model_->title, model_->parentName, model_->titleToolTip);
+        showTitleCell();
     });
     model_->reloadAll();
     view->setFixedHeight(3 * rowHeight + 2 * view->frameWidth() + 6);
     return view;
 }
 
-QString NavigationOutlineViewManager::title() const { return model_->title; }
-const std::optional<QString>& NavigationOutlineViewManager::parentName() const { return model_->parentName; }
-QString NavigationOutlineViewManager::titleToolTip() const { return model_->titleToolTip; }
+void NavigationOutlineViewManager::showTitleCell() {
+    const RepositoryTitleSidebarItem& item = *model_->titleItem;
+    titleCell_->show(item.title(), item.parentName(), item.toolTip().value_or(QString()));
+    // The parent's name tells where the parent lies.
+    const auto controller = repositoryController.lock();
+    const auto module = controller ? controller->gitModule() : nullptr;
+    if (item.parentName() && module && module->parentRepoPath())
+        titleCell_->parentTextField->setToolTip(*item.parentName() + QLatin1Char('\n') + *module->parentRepoPath());
+}
+
+QString NavigationOutlineViewManager::title() const { return model_->titleItem->title(); }
+const std::optional<QString>& NavigationOutlineViewManager::parentName() const {
+    return model_->titleItem->parentName();
+}
+QString NavigationOutlineViewManager::titleToolTip() const {
+    return model_->titleItem->toolTip().value_or(QString());
+}
 QAbstractItemModel* NavigationOutlineViewManager::model() const { return model_.get(); }
 QModelIndex NavigationOutlineViewManager::titleIndex() const { return model_->index(0, 0); }
 int NavigationOutlineViewManager::reloadCount() const { return model_->reloads; }
@@ -257,18 +276,15 @@ void NavigationOutlineViewManager::updateRepositoryTitle(const std::optional<QSt
                                                          const std::optional<QString>& path) {
     if (!name || !path)
         return;
-    if (model_->title == *name && model_->parentName == parentName)
+    RepositoryTitleSidebarItem& item = *model_->titleItem;
+    if (item.title() == *name && item.parentName() == parentName)
         return;
-    model_->parentName = parentName;
-    model_->title = *name;
+    item.setParentName(parentName);
+    item.setTitle(*name);
     if (parentName) {
-        model_->titleToolTip = *parentName + QStringLiteral(": ") + *name + QLatin1Char('\n') + *path;
-        const auto controller = repositoryController.lock();
-        const auto module = controller ? controller->gitModule() : nullptr;
-        if (titleCell_ && module && module->parentRepoPath())
-            titleCell_->parentTextField->setToolTip(*parentName + QLatin1Char('\n') + *module->parentRepoPath());
+        item.setToolTip(*parentName + QStringLiteral(": ") + *name + QLatin1Char('\n') + *path);
     } else {
-        model_->titleToolTip = *name + QLatin1Char('\n') + *path;
+        item.setToolTip(*name + QLatin1Char('\n') + *path);
     }
     model_->reloadAll();
 }
@@ -283,8 +299,8 @@ void NavigationOutlineViewManager::selectEntry(Entry entry) {
 
 void NavigationOutlineViewManager::updateLocalChangesCount(const RepositoryStatus* status) {
     const int64_t count = status ? status->changedFilesCount() : 0;
-    model_->localChangesTitle =
-        count < 1 ? kLocalChanges : kLocalChanges + QStringLiteral(" (") + QString::number(count) + QLatin1Char(')');
+    model_->uncommittedChangesItem->setTitle(
+        count < 1 ? kLocalChanges : kLocalChanges + QStringLiteral(" (") + QString::number(count) + QLatin1Char(')'));
     model_->reloadEntry(localChanges);
 }
 
@@ -371,7 +387,7 @@ void NavigationOutlineViewManager::repositoryRenamed() {
         RepositoryAliases::shared().setAlias(name, path);
     NotificationCenter::defaultCenter().post(NotificationName::repositoryInfoChanged(), nullptr, path);
     if (name.isEmpty())
-        field->setText(model_->title);
+        field->setText(model_->titleItem->title());
 }
 
 void NavigationOutlineViewManager::referenceTextFieldClicked() {

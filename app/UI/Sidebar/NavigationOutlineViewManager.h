@@ -106,6 +106,7 @@ private:
     class TitleCell;
 
     void selectionDidChange();
+    void showTitleCell();
 
     std::unique_ptr<Model> model_;
     QPointer<NavigationOutlineView> outlineView_;
