@@ -2,7 +2,6 @@
 
 #include <QMimeData>
 
-#include "LoadedRepositorySupport.h"
 #include "SidebarTreeSupport.h"
 #include "UI/Sidebar/SidebarDragAndDrop.h"
 
@@ -10,40 +9,15 @@ namespace {
 
 using Group = SidebarGroup;
 
-class SidebarDragAndDropTest : public tarn::test::LoadedRepositoryTest {
+class SidebarDragAndDropTest : public tarn::test::SidebarRepositoryTest {
 protected:
     void SetUp() override {
-        LoadedRepositoryTest::SetUp();
-        repo_ = init_repository();
-        commit_file(repo_, "a.txt", "1", "first");
-        git(repo_, {"branch", "feature/login"});
-        git(repo_, {"branch", "release/fix/old"});
-        git(repo_, {"tag", "v1"});
-        git(repo_, {"update-ref", "refs/heads/-evil", "HEAD"});
-        git(root(), {"init", "--bare", "-q", "remote.git"});
-        git(repo_, {"remote", "add", "origin", path("remote.git")});
-        git(repo_, {"push", "-q", "origin", "main"});
-        git(repo_, {"fetch", "-q", "origin"});
-        commit_file(repo_, "a.txt", "2", "second");
-        write_file("repo/a.txt", "3");
-        git(repo_, {"stash", "-q"});
-        open(repo_);
-        tree_ = std::make_unique<tarn::test::SidebarTreeModel>(view_);
-        view_.setModel(tree_.get());
-        tree_->build(*controller_->repositoryData());
+        SidebarRepositoryTest::SetUp();
         dnd_ = std::make_unique<SidebarDragAndDrop>(view_, *tree_);
         dnd_->repositoryController = controller_;
         dnd_->actions.renameLocalBranch = [this](const LocalBranch& branch, const QString& name) {
             renamed_.emplace_back(branch.name(), name);
         };
-        view_.resize(300, 600);
-        view_.show();
-    }
-
-    SidebarItemPtr item(Group group, const QStringList& titles) {
-        SidebarItemPtr found = tree_->find(group, titles);
-        EXPECT_TRUE(found) << titles.join('/').toStdString();
-        return found;
     }
 
     std::unique_ptr<QMimeData> drag(const SidebarItemPtr& dragged) {
@@ -58,9 +32,6 @@ protected:
         return titles;
     }
 
-    std::string repo_;
-    InputEventHandlerOutlineView view_;
-    std::unique_ptr<tarn::test::SidebarTreeModel> tree_;
     std::unique_ptr<SidebarDragAndDrop> dnd_;
     std::vector<std::pair<QString, QString>> renamed_;
 };
@@ -71,22 +42,25 @@ const QString kMain = QStringLiteral("main");
 
 TEST_F(SidebarDragAndDropTest, PayloadsReadBackAsTheBranchesTheyCarry) {
     const CommitStore& store = *controller_->commitStore();
-    const auto& references = *controller_->repositoryData()->references();
     git(repo_, {"branch", "-q", "--set-upstream-to=origin/main", "main"});
     reload();
-    const auto& tracking = *controller_->repositoryData()->references()->activeBranch();
-    ASSERT_TRUE(tracking.upstreamFullReference());
-    for (const auto& local : {tracking, *references.localBranches().front()}) {
-        SCOPED_TRACE(local.name().toStdString());
-        const auto payload = SidebarDragAndDrop::encode(local, store);
+    const auto references = controller_->repositoryData()->references();
+    const auto tracking = references->activeBranch();
+    ASSERT_TRUE(tracking && tracking->upstreamFullReference());
+    const auto plain = tree_->find(Group::branches, {"feature", "login"});
+    const auto untracked = std::dynamic_pointer_cast<const LocalBranch>(
+        std::static_pointer_cast<RefSidebarItem>(plain)->reference());
+    ASSERT_TRUE(untracked && !untracked->upstreamFullReference());
+    for (const auto& local : {tracking, untracked}) {
+        SCOPED_TRACE(local->name().toStdString());
+        const auto payload = SidebarDragAndDrop::encode(*local, store);
         ASSERT_TRUE(payload);
         const auto decoded = SidebarDragAndDrop::decodeLocalBranch(*payload, store);
         ASSERT_TRUE(decoded);
-        EXPECT_TRUE(*decoded == local);
-        EXPECT_EQ(store.sha(decoded->oidHandle()), store.sha(local.oidHandle()));
-        EXPECT_EQ(payload->contains("\"upstreamFullReference\":null"), !local.upstreamFullReference());
+        EXPECT_TRUE(*decoded == *local);
+        EXPECT_EQ(payload->contains("\"upstreamFullReference\":null"), !local->upstreamFullReference());
     }
-    const RemoteBranch& remote = *references.remoteBranches().front();
+    const RemoteBranch& remote = *references->remoteBranches().front();
     const auto payload = SidebarDragAndDrop::encode(remote, store);
     ASSERT_TRUE(payload);
     const auto decoded = SidebarDragAndDrop::decodeRemoteBranch(*payload, store);
@@ -131,7 +105,7 @@ TEST_F(SidebarDragAndDropTest, OnlySingleBranchRowsCanBeDragged) {
 
     const std::vector<SidebarItemPtr> refused[] = {
         {item(Group::tags, {"v1"})},
-        {tree_->groupItem(Group::stashes)->children().front()},
+        {stashItem()},
         {tree_->groupItem(Group::tags)},
         {item(Group::branches, {"feature"})},
         {item(Group::branches, {kMain}), item(Group::branches, {"feature", "login"})},

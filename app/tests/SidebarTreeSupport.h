@@ -2,7 +2,7 @@
 
 // A sidebar outline for the tests of its selection and drag and drop: a tree view over sidebar items made
 // from a repository snapshot (local branches and tags in folders split at "/", remote branches under their
-// remotes, stashes), held in one small model.
+// remotes, stashes), held in one small model; and a repository with one of each to show in it.
 
 #include <algorithm>
 #include <map>
@@ -10,9 +10,11 @@
 #include <vector>
 
 #include <QAbstractItemModel>
+#include <QSet>
 
 #include "Controls/InputEventHandlerOutlineView.h"
 #include "Extensions/Cocoa/OutlineViewExtensions.h"
+#include "LoadedRepositorySupport.h"
 #include "Models/RepositoryData.h"
 #include "UI/Sidebar/SidebarOutlineItems.h"
 
@@ -28,8 +30,15 @@ public:
         beginResetModel();
         for (auto& [group, item] : groups_)
             item->setChildren({});
-        for (const auto& branch : data.references()->localBranches())
-            addReference(groups_[SidebarGroup::branches], branch->name(), branch);
+        QSet<QString> names;
+        for (const auto& reference : data.references()->items())
+            names.insert(reference->fullReference());
+        for (const auto& branch : data.references()->localBranches()) {
+            auto item = addReference(groups_[SidebarGroup::branches], branch->name(), branch);
+            // An upstream that is no longer among the references counts -1, as the sidebar's badge reads it.
+            if (branch->upstreamFullReference() && !names.contains(*branch->upstreamFullReference()))
+                item->setUpstreamStatus(UpstreamStatus{-1, -1});
+        }
         for (const auto& tag : data.references()->tags())
             addReference(groups_[SidebarGroup::tags], tag->name(), tag);
         for (const Remote& remote : data.remotes()->items()) {
@@ -116,8 +125,8 @@ public:
     }
 
 private:
-    void addReference(const FolderSidebarItemPtr& group, const QString& name,
-                      const std::shared_ptr<const Reference>& reference) {
+    std::shared_ptr<RefSidebarItem> addReference(const FolderSidebarItemPtr& group, const QString& name,
+                                                 const std::shared_ptr<const Reference>& reference) {
         QStringList parts = name.split(QLatin1Char('/'));
         const QString last = parts.takeLast();
         FolderSidebarItemPtr folder = group;
@@ -132,7 +141,9 @@ private:
             }
             folder = std::static_pointer_cast<FolderSidebarItem>(*found);
         }
-        folder->children().push_back(std::make_shared<RefSidebarItem>(last, folder, QIcon(), reference));
+        auto item = std::make_shared<RefSidebarItem>(last, folder, QIcon(), reference);
+        folder->children().push_back(item);
+        return item;
     }
 
     const std::vector<SidebarItemPtr>& childrenOf(const QModelIndex& parent) const {
@@ -164,6 +175,55 @@ private:
     std::map<SidebarGroup, FolderSidebarItemPtr> groups_ = makeGroups();
     const std::vector<SidebarItemPtr> roots_{groups_.at(SidebarGroup::branches), groups_.at(SidebarGroup::remotes),
                                              groups_.at(SidebarGroup::tags), groups_.at(SidebarGroup::stashes)};
+};
+
+// The repository: main with two commits and a stash, the branches feature/login, release/fix/old and
+// -evil (a name that reads as an option), old/gone whose upstream was deleted, the tag v1 and the remote
+// origin with main.
+class SidebarRepositoryTest : public LoadedRepositoryTest {
+protected:
+    void SetUp() override {
+        LoadedRepositoryTest::SetUp();
+        repo_ = init_repository();
+        commit_file(repo_, "a.txt", "1", "first");
+        git(repo_, {"branch", "feature/login"});
+        git(repo_, {"branch", "release/fix/old"});
+        git(repo_, {"tag", "v1"});
+        git(repo_, {"update-ref", "refs/heads/-evil", "HEAD"});
+        git(root(), {"init", "--bare", "-q", "remote.git"});
+        git(repo_, {"remote", "add", "origin", path("remote.git")});
+        git(repo_, {"push", "-q", "origin", "main", "main:gone"});
+        git(repo_, {"fetch", "-q", "origin"});
+        git(repo_, {"branch", "-q", "--track", "old/gone", "origin/gone"});
+        git(repo_, {"push", "-q", "origin", "--delete", "gone"});
+        git(repo_, {"fetch", "-q", "--prune", "origin"});
+        commit_file(repo_, "a.txt", "2", "second");
+        write_file("repo/a.txt", "3");
+        git(repo_, {"stash", "-q"});
+        open(repo_);
+        tree_ = std::make_unique<SidebarTreeModel>(view_);
+        view_.setModel(tree_.get());
+        tree_->build(*controller_->repositoryData());
+        view_.resize(300, 600);
+        view_.show();
+    }
+
+    // Reads the repository again and rebuilds the tree from it.
+    void rebuild() {
+        reload();
+        tree_->build(*controller_->repositoryData());
+    }
+
+    SidebarItemPtr item(SidebarGroup group, const QStringList& titles) {
+        SidebarItemPtr found = tree_->find(group, titles);
+        EXPECT_TRUE(found) << titles.join('/').toStdString();
+        return found;
+    }
+    SidebarItemPtr stashItem() const { return tree_->groupItem(SidebarGroup::stashes)->children().front(); }
+
+    std::string repo_;
+    InputEventHandlerOutlineView view_;
+    std::unique_ptr<SidebarTreeModel> tree_;
 };
 
 } // namespace tarn::test
