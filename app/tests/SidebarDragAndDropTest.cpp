@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDropEvent>
 #include <QMimeData>
 
 #include "SidebarTreeSupport.h"
@@ -183,6 +185,12 @@ TEST_F(SidebarDragAndDropTest, DropsFromElsewhereOrOfGoneBranchesAreRefused) {
         EXPECT_FALSE(dnd_->validateDrop(*data, source, target.get(), -1));
         EXPECT_FALSE(dnd_->acceptDrop(*data, source, target, -1));
     }
+    EXPECT_EQ(dnd_->dropdownPopover(), nullptr);
+    // A drop event that no drag of this outline started (another program's) is refused as well.
+    const QPoint onTarget = view_.visualRect(tree_->indexOf(*target)).center();
+    QDropEvent drop(onTarget, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view_.viewport(), &drop);
+    EXPECT_FALSE(drop.isAccepted());
     EXPECT_EQ(dnd_->dropdownPopover(), nullptr);
 
     // The branch went away between the drag and the drop.

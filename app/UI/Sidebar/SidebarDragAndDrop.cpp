@@ -325,7 +325,15 @@ bool SidebarDragAndDrop::eventFilter(QObject* watched, QEvent* event) {
     if (watched != outlineView_.viewport())
         return QObject::eventFilter(watched, event);
     switch (event->type()) {
-    case QEvent::DragEnter:
+    case QEvent::DragEnter: {
+        // Taken in for a branch from this outline; where it may land is decided as it moves.
+        auto* enter = static_cast<QDragEnterEvent*>(event);
+        const QMimeData* data = enter->mimeData();
+        const bool ours = enter->source() == &outlineView_ && data &&
+                          (data->hasFormat(localBranchType) || data->hasFormat(remoteBranchType));
+        enter->setAccepted(ours);
+        return true;
+    }
     case QEvent::DragMove: {
         auto* drag = static_cast<QDragMoveEvent*>(event);
         const auto [target, childIndex] = dropTarget(drag->position().toPoint());
