@@ -163,7 +163,7 @@ TEST_F(NavigationOutlineTest, TitleMenuAndRenaming) {
     EXPECT_FALSE(RepositoryAliases::shared().alias(repoPath));
 
     // A linked worktree and a submodule are not renamed here.
-    git(repo_, {"worktree", "add", "-q", path("linked"), "-b", "linked"});
+    git(repo_, {"worktree", "add", "-q", "-b", "linked", path("linked")});
     useModule(tarn::test::openRepository(path("linked")).module);
     EXPECT_FALSE(openTitleMenu().actions()[1]->isEnabled());
     useModule(std::make_shared<GitModule>(qpath("repo"), qpath("repo/.git"), std::nullopt, qpath("parent")));
