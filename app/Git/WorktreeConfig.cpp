@@ -216,9 +216,16 @@ void WorktreeConfig::saveDraftMessage(const QString& draftMessage, RepositorySet
     if (mergeMessage.open(QIODevice::ReadOnly) && !mergeMessage.readAll().isEmpty())
         return;
 
+    update(tab, [&](Fields& fields) { fields.draftMessage = draftMessage; });
+}
+
+void WorktreeConfig::update(RepositorySettings& tab, const std::function<void(Fields& fields)>& change) {
+    if (!tab.gitModule)
+        return;
+    const GitModule& gitModule = *tab.gitModule;
     const Loaded loaded = loadFromDisk(gitModule);
     Fields fields = loaded.config->fields_;
-    fields.draftMessage = draftMessage;
+    change(fields);
     auto copy = std::make_shared<const WorktreeConfig>(std::move(fields));
     std::shared_ptr<const WorktreeConfig> kept = copy;
     if (loaded.canSave) {

@@ -6,6 +6,7 @@
 // read and written by the library; loading, migration from the legacy JSON file, repair and canSave work
 // as for RepositoryConfig. Instances never change.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -71,6 +72,10 @@ public:
     // its worktreeSettingsUpdateTime the file's date, so that its change detection does not reload the
     // file just written. Nothing without the tab's module. Main thread.
     static void saveDraftMessage(const QString& draftMessage, RepositorySettings& tab);
+    // A read-modify-write of the tab's file: loads it, applies change to its fields and saves the result
+    // when it differs and the file may be written. The tab's worktreeConfig becomes the result and its
+    // worktreeSettingsUpdateTime the file's date. Nothing without the tab's module.
+    static void update(RepositorySettings& tab, const std::function<void(Fields& fields)>& change);
 
     const Fields& fields() const { return fields_; }
     const QString& draftMessage() const { return fields_.draftMessage; }

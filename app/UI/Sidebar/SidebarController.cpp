@@ -1,22 +1,655 @@
 #include "UI/Sidebar/SidebarController.h"
 
+#include <algorithm>
+#include <map>
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
-SidebarController::SidebarController() = default;
+#include "Controllers/Repository/RepositoryController.h"
+#include "Extensions/Foundation/FileManagerExtensions.h"
+#include "Extensions/Foundation/TextOrdering.h"
+#include "Models/RepositoryStatus.h"
+#include "Platform/NamedImage.h"
+#include "Platform/UserDefaults.h"
+#include "Services/Theme.h"
+#include "UI/NotificationNames.h"
+#include "Utils/PathUtilities.h"
 
-SidebarController::~SidebarController() { delete view_; }
+namespace {
+
+const QIcon& folderImage() {
+    static const QIcon icon = NamedImage::image(Theme::shared().resourceRepositoryFolder);
+    return icon;
+}
+
+// Ends the rebuild guard however the rebuild leaves.
+class InProgress {
+public:
+    explicit InProgress(bool& flag)
+        : flag_(flag) {
+        flag_ = true;
+    }
+    ~InProgress() { flag_ = false; }
+    InProgress(const InProgress&) = delete;
+    InProgress& operator=(const InProgress&) = delete;
+
+private:
+    bool& flag_;
+};
+
+// The folder below start for each of folderNames, made at its place by order when missing. Remote and group
+// items are not folders of names.
+FolderSidebarItemPtr folderFor(FolderSidebarItemPtr start, const QStringList& folderNames,
+                               const SidebarSortOrder& order) {
+    FolderSidebarItemPtr current = std::move(start);
+    for (const QString& name : folderNames) {
+        FolderSidebarItemPtr next;
+        for (const SidebarItemPtr& child : current->children()) {
+            auto folder = std::dynamic_pointer_cast<FolderSidebarItem>(child);
+            if (folder && typeid(*folder) == typeid(FolderSidebarItem) && folder->title() == name) {
+                next = folder;
+                break;
+            }
+        }
+        if (!next) {
+            next = std::make_shared<FolderSidebarItem>(name, current, folderImage());
+            order.insert(current->children(), next);
+        }
+        current = next;
+    }
+    return current;
+}
+
+// Places a reference item titled by the last part of parts in the folders of the other parts.
+void place(const FolderSidebarItemPtr& start, QStringList parts, const SidebarSortOrder& order,
+           const QIcon& image, const std::shared_ptr<const Reference>& reference,
+           const std::optional<UpstreamStatus>& upstreamStatus) {
+    const QString title = parts.takeLast();
+    FolderSidebarItemPtr folder = folderFor(start, parts, order);
+    order.insert(folder->children(),
+                 std::make_shared<RefSidebarItem>(title, folder, image, reference, upstreamStatus));
+}
+
+// The item of remote among folder's children, appended when missing.
+std::shared_ptr<RemoteSidebarItem> remoteItem(const FolderSidebarItemPtr& folder, const Remote& remote) {
+    for (const SidebarItemPtr& child : folder->children())
+        if (auto item = std::dynamic_pointer_cast<RemoteSidebarItem>(child); item && item->remote() == remote)
+            return item;
+    auto item = std::make_shared<RemoteSidebarItem>(remote, folder);
+    folder->children().push_back(item);
+    return item;
+}
+
+struct BranchLook {
+    QIcon image;
+    std::optional<UpstreamStatus> upstreamStatus;
+};
+
+BranchLook localBranchLook(const LocalBranch& branch, const UpstreamStatusCache& cache) {
+    const Theme& theme = Theme::shared();
+    auto entry = cache.upstreamStatusCache().constFind(branch.fullReference());
+    const bool hasEntry = entry != cache.upstreamStatusCache().constEnd();
+    const bool gone = hasEntry && entry->behind == -1;
+    const QString& name = branch.isActive()
+                              ? (gone ? theme.resourceActiveBranchWarning : theme.resourceActiveBranch)
+                          : !hasEntry ? theme.resourceBranchPale
+                          : gone      ? theme.resourceBranchWarning
+                                      : theme.resourceBranch;
+    BranchLook look{NamedImage::image(name), std::nullopt};
+    if (hasEntry)
+        look.upstreamStatus = gone ? UpstreamStatus{-1, entry->ahead} : *entry;
+    return look;
+}
+
+QString lastPathComponent(const QString& path) {
+    QString trimmed = path;
+    while (trimmed.size() > 1 && trimmed.endsWith(QLatin1Char('/')))
+        trimmed.chop(1);
+    return trimmed.mid(trimmed.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+QString stashTitle(const QString& message) {
+    if (message.startsWith(QLatin1String("WIP")))
+        return message;
+    const qsizetype separator = message.indexOf(QLatin1String(": "));
+    return separator < 0 ? message : message.mid(separator + 2);
+}
+
+void collectDirtySubmodulePaths(const RepositoryStatus::ChangedFiles& files, QStringList& paths) {
+    for (const auto& file : files)
+        if (file->isSubmodule())
+            paths.append(file->path());
+}
+
+} // namespace
+
+SidebarController::SidebarController(UserDefaults* defaults)
+    : defaults_(defaults ? defaults : &UserDefaults::standard())
+    , repositoryData_(RepositoryData::empty()) {
+    for (SidebarGroup group :
+         {SidebarGroup::pinned, SidebarGroup::branches, SidebarGroup::remotes, SidebarGroup::tags,
+          SidebarGroup::stashes, SidebarGroup::submodules, SidebarGroup::worktrees})
+        groups_.push_back(std::make_shared<SidebarGroupItem>(group));
+    delegate_.cellState = [this](const SidebarItem& item) { return cellState(item); };
+    delegate_.onButtonClicked = [this](SidebarButton button, const SidebarCellState& state, bool on,
+                                       bool commandHeld) {
+        switch (button) {
+        case SidebarButton::pin:
+            pinButtonClicked(state);
+            break;
+        case SidebarButton::filter:
+            filterButtonClicked(state, on, commandHeld);
+            break;
+        case SidebarButton::hide:
+            hideButtonClicked(state, on, commandHeld);
+            break;
+        }
+    };
+    setUpGroups();
+    sortOrderObserver_ = NotificationCenter::defaultCenter().addObserver(
+        NotificationName::referenceSortOrderChanged(),
+        [this](const Notification&) { rebuildItems(repositoryData_, filterString_, true); });
+}
+
+SidebarController::~SidebarController() {
+    // The view may outlive the controller inside the tab's layout; it must not reach the model then.
+    if (outlineView_)
+        outlineView_->setModel(nullptr);
+    delete view_;
+}
+
+const std::shared_ptr<SidebarGroupItem>& SidebarController::groupItem(SidebarGroup group) const {
+    return groups_[static_cast<std::size_t>(group)];
+}
 
 QWidget* SidebarController::view() {
-    if (!view_) {
-        view_ = new QWidget;
-        auto* layout = new QVBoxLayout(view_);
-        layout->setContentsMargins(0, 0, 0, 0);
-        outlineView_ = new InputEventHandlerOutlineView(view_);
-        layout->addWidget(outlineView_);
-    }
+    if (view_)
+        return view_;
+    view_ = new QWidget;
+    auto* layout = new QVBoxLayout(view_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+
+    filterTextField_ = new FilterTextField(view_);
+    filterTextField_->setDelegate(this);
+    filterTextField_->setPlaceholderString(QStringLiteral("Filter"));
+    layout->addWidget(filterTextField_);
+
+    outlineView_ = new InputEventHandlerOutlineView(view_);
+    outlineView_->setHeaderHidden(true);
+    outlineView_->setUniformRowHeights(true);
+    outlineView_->setFrameShape(QFrame::NoFrame);
+    outlineView_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    outlineView_->setIndentation(14);
+    outlineView_->setModel(&model_);
+    delegate_.attach(outlineView_);
+    layout->addWidget(outlineView_, 1);
+
+    QObject::connect(outlineView_, &QTreeView::expanded, view_, [this](const QModelIndex&) {
+        if (!updateRepositoryDataInProgress)
+            saveExpandedItems();
+    });
+    QObject::connect(outlineView_, &QTreeView::collapsed, view_, [this](const QModelIndex&) {
+        if (!updateRepositoryDataInProgress)
+            saveExpandedItems();
+    });
+    QObject::connect(outlineView_->selectionModel(), &QItemSelectionModel::selectionChanged, view_,
+                     [this] { selectionChanged(); });
+    InProgress guard(updateRepositoryDataInProgress);
+    restoreExpandedItems();
     return view_;
 }
 
-void SidebarController::update(const std::shared_ptr<const RepositoryData>&) {}
+void SidebarController::setUpGroups() {
+    model_.setItems({groupItem(SidebarGroup::branches), groupItem(SidebarGroup::remotes),
+                     groupItem(SidebarGroup::tags), groupItem(SidebarGroup::stashes),
+                     groupItem(SidebarGroup::submodules)});
+}
 
-void SidebarController::update(const std::shared_ptr<const RepositoryStatus>&) {}
+QString SidebarController::trimmedFilterText() const {
+    return filterTextField_ ? filterTextField_->textField()->text().trimmed() : filterString_;
+}
+
+void SidebarController::update(const std::shared_ptr<const RepositoryData>& repositoryData) {
+    std::shared_ptr<const RepositoryData> previousData = repositoryData_;
+    const QString previousFilter = filterString_;
+    repositoryData_ = repositoryData ? repositoryData : RepositoryData::empty();
+    filterString_ = trimmedFilterText();
+    rebuildItems(previousData, previousFilter, false);
+}
+
+void SidebarController::filterTextDidChange(FilterTextField*) {
+    const QString previousFilter = filterString_;
+    filterString_ = trimmedFilterText();
+    rebuildItems(repositoryData_, previousFilter, false);
+}
+
+void SidebarController::rebuildItems(const std::shared_ptr<const RepositoryData>& previousData,
+                                     const QString& previousFilter, bool force) {
+    const RepositoryData& data = *repositoryData_;
+    const bool filterUnchanged = filterString_ == previousFilter;
+    if (!force && filterUnchanged && previousData && data.references() == previousData->references() &&
+        data.upstreamStatus() == previousData->upstreamStatus() &&
+        data.stashes() == previousData->stashes() && data.remotes() == previousData->remotes() &&
+        data.submodules() == previousData->submodules() && data.worktrees() == previousData->worktrees())
+        return;
+
+    std::optional<int> scrollPosition;
+    if (outlineView_)
+        scrollPosition = outlineView_->verticalScrollBar()->value();
+    {
+        InProgress guard(updateRepositoryDataInProgress);
+        model_.beginChange();
+        for (SidebarGroup group : {SidebarGroup::pinned, SidebarGroup::branches, SidebarGroup::remotes,
+                                   SidebarGroup::tags, SidebarGroup::submodules, SidebarGroup::worktrees})
+            groupItem(group)->children().clear();
+
+        const SidebarSortOrder localOrder =
+            SidebarSortOrder::fromDefaults(*defaults_, QStringLiteral("localBranchSortOrder"));
+        const SidebarSortOrder remoteOrder =
+            SidebarSortOrder::fromDefaults(*defaults_, QStringLiteral("remoteBranchSortOrder"));
+        const SidebarSortOrder tagOrder =
+            SidebarSortOrder::fromDefaults(*defaults_, QStringLiteral("tagSortOrder"));
+        buildReferences(localOrder, remoteOrder, tagOrder);
+
+        buildWorktrees();
+        showGroup(groupItem(SidebarGroup::worktrees), true);
+
+        const auto& pinned = groupItem(SidebarGroup::pinned);
+        const bool pinnedShown = std::find(items().begin(), items().end(), pinned) != items().end();
+        if (!pinnedShown && !pinned->children().empty())
+            std::stable_sort(pinned->children().begin(), pinned->children().end(),
+                             [](const SidebarItemPtr& a, const SidebarItemPtr& b) {
+                                 return compareSidebarTitles(a->title(), b->title()) < 0;
+                             });
+        showGroup(pinned, false);
+
+        if (force || !filterUnchanged || !previousData || data.stashes() != previousData->stashes())
+            buildStashes();
+        buildSubmodules();
+        model_.endChange();
+
+        if (outlineView_) {
+            if (filterString_.isEmpty())
+                restoreExpandedItems();
+            else
+                outlineView_->expandAll();
+        }
+
+        const auto& previousActive = previousData ? previousData->references()->activeBranch() : nullptr;
+        const auto& active = data.references()->activeBranch();
+        const bool activeChanged = bool(previousActive) != bool(active) ||
+                                   (active && previousActive && !(*active == *previousActive));
+        if (activeChanged && selectCurrentBranch)
+            selectCurrentBranch();
+    }
+    if (outlineView_ && scrollPosition)
+        outlineView_->verticalScrollBar()->setValue(*scrollPosition);
+}
+
+void SidebarController::showGroup(const std::shared_ptr<SidebarGroupItem>& group, bool first) {
+    std::vector<SidebarItemPtr> roots = items();
+    auto found = std::find(roots.begin(), roots.end(), group);
+    if (group->children().empty()) {
+        if (found != roots.end())
+            roots.erase(found);
+    } else if (found == roots.end()) {
+        // Worktrees stand first; Pinned first or right behind Worktrees.
+        const bool behindWorktrees =
+            !first && !roots.empty() && roots.front() == groupItem(SidebarGroup::worktrees);
+        roots.insert(roots.begin() + (behindWorktrees ? 1 : 0), group);
+    }
+    model_.setItems(std::move(roots));
+}
+
+void SidebarController::buildReferences(const SidebarSortOrder& localOrder,
+                                        const SidebarSortOrder& remoteOrder,
+                                        const SidebarSortOrder& tagOrder) {
+    const RepositoryData& data = *repositoryData_;
+    const RepositoryReferences& references = *data.references();
+    const auto& branchesGroup = groupItem(SidebarGroup::branches);
+    const auto& remotesGroup = groupItem(SidebarGroup::remotes);
+    const auto& tagsGroup = groupItem(SidebarGroup::tags);
+    const auto& pinnedGroup = groupItem(SidebarGroup::pinned);
+    const SidebarSortOrder pinnedOrder(SidebarSortOrder::alphabetically);
+    const Theme& theme = Theme::shared();
+
+    // A later remote of the same name replaces an earlier one.
+    std::map<QString, Remote> remotes;
+    for (const Remote& remote : data.remotes()->items()) {
+        remotes.insert_or_assign(remote.name(), remote);
+        remoteItem(remotesGroup, remote);
+    }
+
+    if (!references.activeBranch() && references.headOidHandle()) {
+        auto head = std::make_shared<const HeadReference>(*references.headOidHandle());
+        place(branchesGroup, {head->name()}, localOrder, NamedImage::image(theme.resourceRevision), head,
+              std::nullopt);
+    }
+
+    std::vector<std::shared_ptr<const Reference>> sorted = references.items();
+    std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
+        return localizedNumericCompare(a->name(), b->name(), Qt::CaseInsensitive) < 0;
+    });
+    const QIcon& branchImage = NamedImage::image(theme.resourceBranch);
+    const QIcon& tagImage = NamedImage::image(theme.resourceTag);
+    for (const auto& reference : sorted) {
+        if (!filterString_.isEmpty() && !reference->name().contains(filterString_, Qt::CaseInsensitive))
+            continue;
+        const bool isPinned = references.pinned().contains(reference->fullReference());
+        const QStringList parts = reference->name().split(QLatin1Char('/'));
+        if (auto* local = dynamic_cast<const LocalBranch*>(reference.get())) {
+            const BranchLook look = localBranchLook(*local, *data.upstreamStatus());
+            place(branchesGroup, parts, localOrder, look.image, reference, look.upstreamStatus);
+            if (isPinned)
+                place(pinnedGroup, parts, pinnedOrder, look.image, reference, look.upstreamStatus);
+        } else if (dynamic_cast<const RemoteBranch*>(reference.get())) {
+            auto known = parts.size() < 2 ? remotes.end() : remotes.find(parts.front());
+            if (known == remotes.end())
+                continue;
+            const Remote& remote = known->second;
+            place(remoteItem(remotesGroup, remote), parts.mid(1), remoteOrder, branchImage, reference,
+                  std::nullopt);
+            if (isPinned)
+                place(remoteItem(pinnedGroup, remote), parts.mid(1), pinnedOrder, branchImage, reference,
+                      std::nullopt);
+        } else if (dynamic_cast<const Tag*>(reference.get())) {
+            place(tagsGroup, parts, tagOrder, tagImage, reference, std::nullopt);
+            if (isPinned)
+                place(pinnedGroup, parts, pinnedOrder, tagImage, reference, std::nullopt);
+        }
+    }
+}
+
+void SidebarController::buildWorktrees() {
+    const RepositoryWorktrees& worktrees = *repositoryData_->worktrees();
+    const auto& group = groupItem(SidebarGroup::worktrees);
+    if (!worktrees.primaryWorktree() && worktrees.items().empty())
+        return;
+    std::vector<const Worktree*> passed;
+    for (const Worktree& worktree : worktrees.items())
+        if (filterString_.isEmpty() ||
+            lastPathComponent(worktree.path()).contains(filterString_, Qt::CaseInsensitive))
+            passed.push_back(&worktree);
+    if (!filterString_.isEmpty() && passed.empty())
+        return;
+
+    FolderSidebarItemPtr parent = group;
+    if (worktrees.primaryWorktree() && !worktrees.primaryWorktree()->isActive()) {
+        const Worktree& primary = *worktrees.primaryWorktree();
+        auto main =
+            std::make_shared<MainWorktreeSidebarItem>(lastPathComponent(primary.path()), primary, group);
+        group->children().push_back(main);
+        parent = main;
+    }
+    for (const Worktree* worktree : passed) {
+        const QString name = lastPathComponent(worktree->path());
+        QString title = name;
+        auto other = std::find_if(passed.begin(), passed.end(), [&](const Worktree* candidate) {
+            return candidate->path() != worktree->path() && lastPathComponent(candidate->path()) == name;
+        });
+        if (other != passed.end()) {
+            auto [own, _] = PathUtilities::distinguishingPathComponents(worktree->path(), (*other)->path());
+            if (own)
+                title = name + QStringLiteral(" (") + *own + QLatin1Char(')');
+        }
+        parent->children().push_back(std::make_shared<WorktreeSidebarItem>(title, *worktree, parent));
+    }
+}
+
+void SidebarController::buildStashes() {
+    const auto& group = groupItem(SidebarGroup::stashes);
+    std::vector<SidebarItemPtr> children;
+    for (const auto& stash : repositoryData_->stashes()->items()) {
+        const QString& message = stash->header().message;
+        if (!filterString_.isEmpty() && !message.contains(filterString_, Qt::CaseSensitive))
+            continue;
+        children.push_back(std::make_shared<StashSidebarItem>(stashTitle(message), group,
+                                                              SidebarImages::stash(), message, stash));
+    }
+    setChildren(std::move(children), group);
+}
+
+void SidebarController::buildSubmodules() {
+    const auto& group = groupItem(SidebarGroup::submodules);
+    const SidebarSortOrder order(SidebarSortOrder::alphabetically);
+    for (const Submodule& submodule : repositoryData_->submodules()->items()) {
+        QStringList parts = submodule.path().split(QLatin1Char('/'));
+        const QString title = parts.takeLast();
+        FolderSidebarItemPtr folder = folderFor(group, parts, order);
+        order.insert(folder->children(), std::make_shared<SubmoduleSidebarItem>(title, submodule, folder));
+    }
+}
+
+void SidebarController::setChildren(std::vector<SidebarItemPtr> children,
+                                    const FolderSidebarItemPtr& folder) {
+    folder->setChildren(std::move(children));
+    model_.reset();
+}
+
+void SidebarController::update(const std::shared_ptr<const RepositoryStatus>& repositoryStatus) {
+    QStringList dirtyPaths;
+    if (repositoryStatus) {
+        collectDirtySubmodulePaths(repositoryStatus->staged(), dirtyPaths);
+        collectDirtySubmodulePaths(repositoryStatus->unstaged(), dirtyPaths);
+    }
+    updateSubmoduleDirtyMarks(groupItem(SidebarGroup::submodules), dirtyPaths);
+}
+
+void SidebarController::updateSubmoduleDirtyMarks(const FolderSidebarItemPtr& folder,
+                                                  const QStringList& dirtyPaths) {
+    for (const SidebarItemPtr& child : folder->children()) {
+        if (auto subfolder = std::dynamic_pointer_cast<FolderSidebarItem>(child)) {
+            updateSubmoduleDirtyMarks(subfolder, dirtyPaths);
+            continue;
+        }
+        auto* submodule = dynamic_cast<SubmoduleSidebarItem*>(child.get());
+        if (!submodule)
+            continue;
+        const bool dirty = dirtyPaths.contains(submodule->submodule().path());
+        if (dirty == submodule->isDirty())
+            continue;
+        submodule->setDirty(dirty);
+        submodule->setTitle(dirty ? submodule->submoduleName() + QLatin1Char('*')
+                                  : submodule->submoduleName());
+        model_.itemChanged(submodule);
+    }
+}
+
+namespace {
+
+QList<ExpandedOutlineViewItem> expandedTree(const QTreeView& view, const SidebarOutlineModel& model,
+                                            const std::vector<SidebarItemPtr>& items) {
+    QList<ExpandedOutlineViewItem> tree;
+    for (const SidebarItemPtr& item : items) {
+        auto* folder = dynamic_cast<FolderSidebarItem*>(item.get());
+        if (folder && view.isExpanded(model.index(folder)))
+            tree.append({folder->title(), expandedTree(view, model, folder->children())});
+    }
+    return tree;
+}
+
+void expandSaved(QTreeView& view, const SidebarOutlineModel& model,
+                 const QList<ExpandedOutlineViewItem>& nodes, const std::vector<SidebarItemPtr>& items) {
+    for (const ExpandedOutlineViewItem& node : nodes) {
+        auto found = std::find_if(items.begin(), items.end(),
+                                  [&](const SidebarItemPtr& item) { return item->title() == node.title; });
+        if (found == items.end())
+            continue;
+        view.expand(model.index(found->get()));
+        if (auto* folder = dynamic_cast<FolderSidebarItem*>(found->get()))
+            expandSaved(view, model, node.children, folder->children());
+    }
+}
+
+} // namespace
+
+void SidebarController::saveExpandedItems() {
+    auto controller = repositoryController.lock();
+    if (!outlineView_ || !trimmedFilterText().isEmpty() || !controller || !controller->gitModule())
+        return;
+    const QList<ExpandedOutlineViewItem> tree = expandedTree(*outlineView_, model_, items());
+    WorktreeConfig::update(controller->settings(),
+                           [&](WorktreeConfig::Fields& fields) { fields.expandedSidebarItems = tree; });
+}
+
+void SidebarController::restoreExpandedItems() {
+    if (!outlineView_)
+        return;
+    auto controller = repositoryController.lock();
+    const std::shared_ptr<const WorktreeConfig> config = controller ? controller->worktreeConfig() : nullptr;
+    if (config && config->expandedSidebarItems()) {
+        expandSaved(*outlineView_, model_, *config->expandedSidebarItems(), items());
+        return;
+    }
+    for (SidebarGroup group : {SidebarGroup::pinned, SidebarGroup::branches, SidebarGroup::remotes,
+                               SidebarGroup::stashes, SidebarGroup::worktrees}) {
+        const QModelIndex index = model_.index(groupItem(group).get());
+        if (index.isValid())
+            outlineView_->expand(index);
+    }
+}
+
+std::optional<OidHandle> SidebarController::oidHandle(const QString& forReference) const {
+    for (const auto& reference : repositoryData_->references()->items())
+        if (reference->fullReference() == forReference)
+            return reference->oidHandle();
+    auto controller = repositoryController.lock();
+    if (forReference.size() != 40 || !controller || !controller->commitStore())
+        return std::nullopt;
+    if (std::optional<Sha> sha = Sha::fromHexString(forReference))
+        return controller->commitStore()->oidHandle(*sha);
+    return std::nullopt;
+}
+
+SidebarCellState SidebarController::cellState(const SidebarItem& item) const {
+    return sidebarCellState(item, repositoryData_->references().get());
+}
+
+bool SidebarController::acceptsSelection(const std::vector<SidebarItem*>& selected) const {
+    if (std::any_of(selected.begin(), selected.end(),
+                    [](SidebarItem* item) { return dynamic_cast<SidebarGroupItem*>(item) != nullptr; }))
+        return false;
+    if (selected.size() <= 1)
+        return true;
+    auto allOf = [&](auto isKind) { return std::all_of(selected.begin(), selected.end(), isKind); };
+    return allOf([](SidebarItem* item) { return dynamic_cast<RefSidebarItem*>(item) != nullptr; }) ||
+           allOf([](SidebarItem* item) { return dynamic_cast<StashSidebarItem*>(item) != nullptr; }) ||
+           allOf([](SidebarItem* item) { return dynamic_cast<SubmoduleSidebarItem*>(item) != nullptr; });
+}
+
+void SidebarController::selectionChanged() {
+    if (!outlineView_ || outlineViewSelectionChangingInProgress)
+        return;
+    QItemSelectionModel* selection = outlineView_->selectionModel();
+    QModelIndexList rows = selection->selectedIndexes();
+    std::sort(rows.begin(), rows.end(), [this](const QModelIndex& a, const QModelIndex& b) {
+        return outlineView_->visualRect(a).top() < outlineView_->visualRect(b).top();
+    });
+    std::vector<SidebarItem*> selected;
+    for (const QModelIndex& index : rows)
+        if (SidebarItem* item = model_.item(index))
+            selected.push_back(item);
+    if (!acceptsSelection(selected)) {
+        // Refused: the selection goes back to what it was.
+        outlineViewSelectionChangingInProgress = true;
+        selection->clearSelection();
+        for (const QModelIndex& index : lastAcceptedSelection_)
+            if (index.isValid())
+                selection->select(index, QItemSelectionModel::Select);
+        outlineViewSelectionChangingInProgress = false;
+        return;
+    }
+    lastAcceptedSelection_.clear();
+    for (const QModelIndex& index : rows)
+        lastAcceptedSelection_.append(index);
+    if (updateRepositoryDataInProgress || outlineView_->isMouseDown() || selected.empty() ||
+        !revealInRevisionList)
+        return;
+    std::vector<SidebarItemPtr> chosen;
+    for (SidebarItem* item : selected) {
+        const auto& siblings = item->parent() ? item->parent()->children() : items();
+        for (const SidebarItemPtr& sibling : siblings)
+            if (sibling.get() == item)
+                chosen.push_back(sibling);
+    }
+    revealInRevisionList(chosen);
+}
+
+void SidebarController::filterButtonClicked(const SidebarCellState& state, bool on, bool commandHeld) {
+    if (!state.fullReference || repositoryController.expired())
+        return;
+    const ReferenceFilterState filterState = on ? ReferenceFilterState::filter : ReferenceFilterState::none;
+    if (updateReferenceFilter)
+        updateReferenceFilter(filterState, *state.fullReference, commandHeld);
+    else
+        writeReferenceFilter(filterState, *state.fullReference, commandHeld);
+}
+
+void SidebarController::hideButtonClicked(const SidebarCellState& state, bool on, bool commandHeld) {
+    if (!state.fullReference || repositoryController.expired())
+        return;
+    const ReferenceFilterState filterState = on ? ReferenceFilterState::hide : ReferenceFilterState::none;
+    if (updateReferenceFilter)
+        updateReferenceFilter(filterState, *state.fullReference, commandHeld);
+    else
+        writeReferenceFilter(filterState, *state.fullReference, commandHeld);
+}
+
+void SidebarController::pinButtonClicked(const SidebarCellState& state) {
+    auto controller = repositoryController.lock();
+    if (!state.fullReference || !controller || !controller->repositoryData())
+        return;
+    QSet<QString> pinned = controller->repositoryData()->references()->pinned();
+    if (!pinned.remove(*state.fullReference))
+        pinned.insert(*state.fullReference);
+    if (setPinnedReferences)
+        setPinnedReferences(pinned);
+    else
+        writePinnedReferences(pinned);
+    controller->refresh(Subdomain::referenceSettings, std::nullopt, true);
+}
+
+void SidebarController::writeReferenceFilter(ReferenceFilterState state, const QString& fullReference,
+                                             bool exclusive) {
+    auto controller = repositoryController.lock();
+    if (!controller || !controller->gitModule())
+        return;
+    WorktreeConfig::update(controller->settings(), [&](WorktreeConfig::Fields& fields) {
+        fields.filterReferences.removeAll(fullReference);
+        fields.hiddenReferences.removeAll(fullReference);
+        QStringList* list = state == ReferenceFilterState::filter ? &fields.filterReferences
+                            : state == ReferenceFilterState::hide ? &fields.hiddenReferences
+                                                                  : nullptr;
+        if (!list)
+            return;
+        if (exclusive)
+            list->clear();
+        list->append(fullReference);
+    });
+    controller->refresh(Subdomain::referenceSettings, std::nullopt, true);
+}
+
+void SidebarController::writePinnedReferences(const QSet<QString>& pinned) {
+    auto controller = repositoryController.lock();
+    if (!controller || !controller->gitModule())
+        return;
+    RepositorySettings& settings = controller->settings();
+    const GitModule& module = *settings.gitModule;
+    const RepositoryConfig::Loaded loaded = RepositoryConfig::loadFromDisk(module);
+    if (!loaded.canSave)
+        return;
+    RepositoryConfig::Fields fields = loaded.config->fields();
+    QStringList names(pinned.begin(), pinned.end());
+    std::sort(names.begin(), names.end());
+    fields.pinnedReferences = names;
+    auto copy = std::make_shared<const RepositoryConfig>(std::move(fields));
+    if (*copy == *loaded.config || !copy->save(module))
+        return;
+    settings.repositoryConfig = copy;
+    settings.repositoryConfigUpdateTime = FileManager::modificationDate(module.repositoryConfigUrl());
+}

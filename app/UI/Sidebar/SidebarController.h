@@ -1,39 +1,136 @@
 #pragma once
 
 // The sidebar of a repository tab: the navigation outline above the repository's references, stashes,
-// submodules and worktrees. The tab's repository controller hands it every new snapshot and status.
+// submodules and worktrees. The tab's repository controller hands it every new snapshot and status; the
+// sidebar rebuilds its item tree from them (skipping snapshots whose parts it shows did not change),
+// keeps which folders are open in the worktree settings, and lets the pin, filter and hide buttons of a
+// row change the pins and the reference filter. One tree view with one model and one painting delegate.
 
+#include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include <QPointer>
+#include <QSet>
+#include <QString>
 #include <QWidget>
 
+#include "Controls/FilterTextField.h"
 #include "Controls/InputEventHandlerOutlineView.h"
+#include "Git/ReferenceFilter.h"
+#include "Models/RepositoryData.h"
+#include "Platform/NotificationCenter.h"
 #include "UI/Sidebar/NavigationOutlineViewManager.h"
+#include "UI/Sidebar/SidebarCellState.h"
+#include "UI/Sidebar/SidebarDelegate.h"
+#include "UI/Sidebar/SidebarItems.h"
+#include "UI/Sidebar/SidebarOutlineModel.h"
+#include "UI/Sidebar/SidebarSortOrder.h"
 
 class RepositoryController;
-class RepositoryData;
 class RepositoryStatus;
+class UserDefaults;
 
-class SidebarController {
+class SidebarController : public FilterTextFieldDelegate {
 public:
-    SidebarController();
-    ~SidebarController();
+    // Sort orders are read from defaults (the standard store when null).
+    explicit SidebarController(UserDefaults* defaults = nullptr);
+    ~SidebarController() override;
     SidebarController(const SidebarController&) = delete;
     SidebarController& operator=(const SidebarController&) = delete;
 
     // The sidebar's view, made on first use; the tab places it left of the content.
     QWidget* view();
     InputEventHandlerOutlineView* outlineView() const { return outlineView_; }
+    FilterTextField* filterTextField() const { return filterTextField_; }
     NavigationOutlineViewManager& navigation() { return navigation_; }
+    SidebarOutlineModel& model() { return model_; }
+    SidebarDelegate& delegate() { return delegate_; }
 
     std::weak_ptr<RepositoryController> repositoryController;
 
     void update(const std::shared_ptr<const RepositoryData>& repositoryData);
     void update(const std::shared_ptr<const RepositoryStatus>& repositoryStatus);
 
+    // The root rows, in display order: Worktrees and Pinned while they have children, then Branches,
+    // Remotes, Tags, Stashes and Submodules.
+    const std::vector<SidebarItemPtr>& items() const { return model_.items(); }
+    const std::shared_ptr<SidebarGroupItem>& groupItem(SidebarGroup group) const;
+    const std::shared_ptr<const RepositoryData>& repositoryData() const { return repositoryData_; }
+    // The filter field's text without surrounding white space.
+    const QString& filterString() const { return filterString_; }
+
+    // True while a rebuild runs: expansions and selection changes it causes are not acted on.
+    bool updateRepositoryDataInProgress = false;
+    // True while the sidebar changes the outline's selection itself.
+    bool outlineViewSelectionChangingInProgress = false;
+
+    // Rebuilds the tree; without force, nothing happens when the filter and the shown parts of the
+    // snapshot are the very same as before.
+    void rebuildItems(const std::shared_ptr<const RepositoryData>& previousData,
+                      const QString& previousFilter, bool force);
+    // Replaces a folder's children and shows them.
+    void setChildren(std::vector<SidebarItemPtr> children, const FolderSidebarItemPtr& folder);
+    // Marks the submodules below folder whose path is among dirtyPaths with "*".
+    void updateSubmoduleDirtyMarks(const FolderSidebarItemPtr& folder, const QStringList& dirtyPaths);
+    // Records the open folders in the worktree settings (not while a filter is typed).
+    void saveExpandedItems();
+    // Opens the recorded folders, or the default groups when nothing is recorded.
+    void restoreExpandedItems();
+
+    // The commit of a full reference name, or of a 40-digit commit id through the commit store.
+    std::optional<OidHandle> oidHandle(const QString& forReference) const;
+    // What a row shows, from the current snapshot.
+    SidebarCellState cellState(const SidebarItem& item) const;
+
+    // The buttons of a row. Each does nothing without a full reference or a repository controller.
+    void filterButtonClicked(const SidebarCellState& state, bool on, bool commandHeld);
+    void hideButtonClicked(const SidebarCellState& state, bool on, bool commandHeld);
+    void pinButtonClicked(const SidebarCellState& state);
+
+    // Connected by the tab. Until they are, the pins and the reference filter are written here directly
+    // into the settings files and a refresh of the reference settings is requested.
+    //
+    // Applies a filter state to the worktree's filter or hidden list (exclusive: the Control key was held).
+    std::function<void(ReferenceFilterState state, const QString& fullReference, bool exclusive)>
+        updateReferenceFilter;
+    // Stores the set of pinned full names as the repository settings' pins.
+    std::function<void(const QSet<QString>& pinned)> setPinnedReferences;
+    // The selected items' commits are to be shown in the commit list.
+    std::function<void(const std::vector<SidebarItemPtr>& items)> revealInRevisionList;
+    // The active branch changed with a rebuild: its row is to be selected.
+    std::function<void()> selectCurrentBranch;
+
+    // FilterTextFieldDelegate
+    void filterTextDidChange(FilterTextField* field) override;
+    void filterDidCancel() override {}
+    void filterDidSubmit() override {}
+
 private:
+    void setUpGroups();
+    void buildReferences(const SidebarSortOrder& localOrder, const SidebarSortOrder& remoteOrder,
+                         const SidebarSortOrder& tagOrder);
+    void buildWorktrees();
+    void buildStashes();
+    void buildSubmodules();
+    void showGroup(const std::shared_ptr<SidebarGroupItem>& group, bool first);
+    void selectionChanged();
+    bool acceptsSelection(const std::vector<SidebarItem*>& selected) const;
+    void writeReferenceFilter(ReferenceFilterState state, const QString& fullReference, bool exclusive);
+    void writePinnedReferences(const QSet<QString>& pinned);
+    QString trimmedFilterText() const;
+
+    UserDefaults* defaults_;
+    std::vector<std::shared_ptr<SidebarGroupItem>> groups_;
+    std::shared_ptr<const RepositoryData> repositoryData_;
+    QString filterString_;
+    SidebarOutlineModel model_;
+    SidebarDelegate delegate_;
     QPointer<QWidget> view_;
     QPointer<InputEventHandlerOutlineView> outlineView_;
+    QPointer<FilterTextField> filterTextField_;
     NavigationOutlineViewManager navigation_;
+    ObserverToken sortOrderObserver_;
+    QList<QPersistentModelIndex> lastAcceptedSelection_;
 };
