@@ -15,11 +15,15 @@ class SidebarDragAndDropTest : public tarn::test::SidebarRepositoryTest {
 protected:
     void SetUp() override {
         SidebarRepositoryTest::SetUp();
-        dnd_ = std::make_unique<SidebarDragAndDrop>(view_, *tree_);
+        dnd_ = std::make_unique<SidebarDragAndDrop>(*sidebar_);
         dnd_->repositoryController = controller_;
         dnd_->actions.renameLocalBranch = [this](const LocalBranch& branch, const QString& name) {
             renamed_.emplace_back(branch.name(), name);
         };
+    }
+    void TearDown() override {
+        dnd_.reset();
+        SidebarRepositoryTest::TearDown();
     }
 
     std::unique_ptr<QMimeData> drag(const SidebarItemPtr& dragged) {
@@ -49,7 +53,7 @@ TEST_F(SidebarDragAndDropTest, PayloadsReadBackAsTheBranchesTheyCarry) {
     const auto references = controller_->repositoryData()->references();
     const auto tracking = references->activeBranch();
     ASSERT_TRUE(tracking && tracking->upstreamFullReference());
-    const auto plain = tree_->find(Group::branches, {"feature", "login"});
+    const auto plain = item(Group::branches, {"feature", "login"});
     const auto untracked = std::dynamic_pointer_cast<const LocalBranch>(
         std::static_pointer_cast<RefSidebarItem>(plain)->reference());
     ASSERT_TRUE(untracked && !untracked->upstreamFullReference());
@@ -108,7 +112,7 @@ TEST_F(SidebarDragAndDropTest, OnlySingleBranchRowsCanBeDragged) {
     const std::vector<SidebarItemPtr> refused[] = {
         {item(Group::tags, {"v1"})},
         {stashItem()},
-        {tree_->groupItem(Group::tags)},
+        {sidebar_->groupItem(Group::tags)},
         {item(Group::branches, {"feature"})},
         {item(Group::branches, {kMain}), item(Group::branches, {"feature", "login"})},
     };
@@ -157,11 +161,11 @@ TEST_F(SidebarDragAndDropTest, DropsOfferWhatTheTargetAllows) {
         SCOPED_TRACE(c.name);
         renamed_.clear();
         const SidebarItemPtr target = item(c.targetGroup, c.target);
-        tree_->show(target);
+        show(target);
         const auto data = drag(item(c.draggedGroup, c.dragged));
         ASSERT_TRUE(data);
-        EXPECT_EQ(dnd_->validateDrop(*data, &view_, target.get(), c.childIndex), c.valid);
-        EXPECT_EQ(dnd_->acceptDrop(*data, &view_, target, c.childIndex), c.accepted);
+        EXPECT_EQ(dnd_->validateDrop(*data, &view(), target.get(), c.childIndex), c.valid);
+        EXPECT_EQ(dnd_->acceptDrop(*data, &view(), target, c.childIndex), c.accepted);
         if (!c.entries.empty()) {
             EXPECT_EQ(entryTitles(), c.entries);
         }
@@ -176,27 +180,27 @@ TEST_F(SidebarDragAndDropTest, DropsOfferWhatTheTargetAllows) {
 
 TEST_F(SidebarDragAndDropTest, DropsFromElsewhereOrOfGoneBranchesAreRefused) {
     const SidebarItemPtr target = item(Group::branches, {kMain});
-    tree_->show(target);
+    show(target);
     const auto data = drag(item(Group::branches, {"feature", "login"}));
     ASSERT_TRUE(data);
     QWidget elsewhere;
-    const QObject* foreign[] = {nullptr, &elsewhere, view_.viewport()};
+    const QObject* foreign[] = {nullptr, &elsewhere, view().viewport()};
     for (const QObject* source : foreign) {
         EXPECT_FALSE(dnd_->validateDrop(*data, source, target.get(), -1));
         EXPECT_FALSE(dnd_->acceptDrop(*data, source, target, -1));
     }
     EXPECT_EQ(dnd_->dropdownPopover(), nullptr);
     // A drop event that no drag of this outline started (another program's) is refused as well.
-    const QPoint onTarget = view_.visualRect(tree_->indexOf(*target)).center();
+    const QPoint onTarget = view().visualRect(rows_->index(*target)).center();
     QDropEvent drop(onTarget, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(view_.viewport(), &drop);
+    QCoreApplication::sendEvent(view().viewport(), &drop);
     EXPECT_FALSE(drop.isAccepted());
     EXPECT_EQ(dnd_->dropdownPopover(), nullptr);
 
     // The branch went away between the drag and the drop.
     git(repo_, {"branch", "-q", "-D", "feature/login"});
     reload();
-    EXPECT_FALSE(dnd_->acceptDrop(*data, &view_, target, -1));
+    EXPECT_FALSE(dnd_->acceptDrop(*data, &view(), target, -1));
     EXPECT_EQ(dnd_->dropdownPopover(), nullptr);
 }
 
@@ -212,10 +216,10 @@ TEST_F(SidebarDragAndDropTest, ChosenEntryOpensItsSheetWithTheCurrentBranches) {
         opened.push_back("interactive " + source.name().toStdString() + " on " + onto.name().toStdString());
     };
     const SidebarItemPtr target = item(Group::branches, {kMain});
-    tree_->show(target);
+    show(target);
     const auto data = drag(item(Group::branches, {"feature", "login"}));
     for (int entry = 0; entry < 3; ++entry) {
-        ASSERT_TRUE(dnd_->acceptDrop(*data, &view_, target, -1));
+        ASSERT_TRUE(dnd_->acceptDrop(*data, &view(), target, -1));
         const QPointer<DropdownPopoverController> popover = dnd_->dropdownPopover();
         ASSERT_TRUE(popover);
         dnd_->didSelectItem(popover->items()[size_t(entry)]);
@@ -225,9 +229,9 @@ TEST_F(SidebarDragAndDropTest, ChosenEntryOpensItsSheetWithTheCurrentBranches) {
                                                 "interactive feature/login on main"}));
 
     // A second drop replaces the open list.
-    ASSERT_TRUE(dnd_->acceptDrop(*data, &view_, target, -1));
+    ASSERT_TRUE(dnd_->acceptDrop(*data, &view(), target, -1));
     const QPointer<DropdownPopoverController> first = dnd_->dropdownPopover();
-    ASSERT_TRUE(dnd_->acceptDrop(*data, &view_, target, -1));
+    ASSERT_TRUE(dnd_->acceptDrop(*data, &view(), target, -1));
     EXPECT_FALSE(first);
     EXPECT_TRUE(dnd_->dropdownPopover());
 }

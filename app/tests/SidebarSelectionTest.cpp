@@ -9,6 +9,7 @@
 #include "Controllers/Revision/CheckoutRevisionController.h"
 #include "Controllers/Sheets/SheetPresenter.h"
 #include "SheetTestSupport.h"
+#include "Extensions/Cocoa/OutlineViewExtensions.h"
 #include "SidebarTreeSupport.h"
 #include "UI/Sidebar/SidebarSelection.h"
 
@@ -20,8 +21,12 @@ class SidebarSelectionTest : public tarn::test::SidebarRepositoryTest {
 protected:
     void SetUp() override {
         SidebarRepositoryTest::SetUp();
-        selection_ = std::make_unique<SidebarSelection>(view_, *tree_);
+        selection_ = std::make_unique<SidebarSelection>(*sidebar_);
         selection_->repositoryController = controller_;
+        // As the tab connects them.
+        sidebar_->revealInRevisionList = [this](const std::vector<SidebarItemPtr>& items) {
+            selection_->revealInRevisionList(items);
+        };
         SidebarSelection::Actions& actions = selection_->actions;
         actions.showRevisionList = [this] { log("show list"); };
         actions.selectCommits = [this](const std::vector<OidHandle>& commits) {
@@ -49,6 +54,11 @@ protected:
         actions.applyStash = [this](const StashRevision& stash) { log("apply " + stash.sha().shortHexString()); };
     }
 
+    void TearDown() override {
+        selection_.reset();
+        SidebarRepositoryTest::TearDown();
+    }
+
     void log(const QString& line) { log_.push_back(line); }
     std::vector<QString> takeLog() { return std::exchange(log_, {}); }
 
@@ -60,19 +70,19 @@ protected:
     void select(const std::vector<SidebarItemPtr>& items) {
         QItemSelection wanted;
         for (const auto& item : items) {
-            tree_->show(item);
-            const QModelIndex index = tree_->indexOf(*item);
+            show(item);
+            const QModelIndex index = rows_->index(*item);
             wanted.select(index, index);
         }
-        selection_->outlineViewSelectionChangingInProgress = true;
-        view_.selectionModel()->select(wanted, QItemSelectionModel::ClearAndSelect);
-        selection_->outlineViewSelectionChangingInProgress = false;
+        sidebar_->outlineViewSelectionChangingInProgress = true;
+        view().selectionModel()->select(wanted, QItemSelectionModel::ClearAndSelect);
+        sidebar_->outlineViewSelectionChangingInProgress = false;
     }
 
     std::vector<SidebarItemPtr> selectedItems() const {
         std::vector<SidebarItemPtr> items;
-        for (const int row : view_.selectedRowIndexes())
-            items.push_back(tree_->itemAtRow(row));
+        for (const int row : view().selectedRowIndexes())
+            items.push_back(rows_->itemAtRow(row));
         return items;
     }
 
@@ -99,7 +109,7 @@ TEST_F(SidebarSelectionTest, SelectedRowsShowTheirCommits) {
         {"a stash before a branch", {stashItem(), item(Group::branches, {"main"})}, {"show list", "row 3 " + stash}},
         {"a branch before a stash", {item(Group::branches, {"main"}), stashItem()}, {}},
         {"a folder", {item(Group::branches, {"feature"})}, {}},
-        {"a group", {tree_->groupItem(Group::tags)}, {}},
+        {"a group", {sidebar_->groupItem(Group::tags)}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -109,8 +119,8 @@ TEST_F(SidebarSelectionTest, SelectedRowsShowTheirCommits) {
 
     // The user's selection is followed; the program's is not.
     const SidebarItemPtr tag = item(Group::tags, {"v1"});
-    const int row = tree_->show(tag);
-    view_.selectionModel()->select(itemAtRow(view_, row), QItemSelectionModel::ClearAndSelect);
+    const int row = show(tag);
+    view().selectionModel()->select(itemAtRow(view(), row), QItemSelectionModel::ClearAndSelect);
     EXPECT_EQ(takeLog(), (std::vector<QString>{"show list", "select " + first}));
     select({item(Group::branches, {"main"})});
     EXPECT_TRUE(takeLog().empty());
@@ -119,25 +129,25 @@ TEST_F(SidebarSelectionTest, SelectedRowsShowTheirCommits) {
 TEST_F(SidebarSelectionTest, CurrentBranchIsSelectedThroughItsCollapsedFolders) {
     git(repo_, {"checkout", "-q", "feature/login"});
     rebuild();
-    view_.collapseAll();
+    view().collapseAll();
     selection_->selectCurrentBranch();
     const SidebarItemPtr login = item(Group::branches, {"feature", "login"});
-    EXPECT_TRUE(tree_->isItemExpanded(*tree_->groupItem(Group::branches)));
-    EXPECT_TRUE(tree_->isItemExpanded(static_cast<const FolderSidebarItem&>(*item(Group::branches, {"feature"}))));
+    EXPECT_TRUE(rows_->isItemExpanded(*sidebar_->groupItem(Group::branches)));
+    EXPECT_TRUE(rows_->isItemExpanded(static_cast<const FolderSidebarItem&>(*item(Group::branches, {"feature"}))));
     EXPECT_EQ(selectedItems(), std::vector<SidebarItemPtr>{login});
     EXPECT_TRUE(takeLog().empty());
 
     // Detached, nothing is selected but the group still opens.
     git(repo_, {"checkout", "-q", "--detach"});
     rebuild();
-    view_.collapseAll();
+    view().collapseAll();
     selection_->selectCurrentBranch();
-    EXPECT_TRUE(tree_->isItemExpanded(*tree_->groupItem(Group::branches)));
+    EXPECT_TRUE(rows_->isItemExpanded(*sidebar_->groupItem(Group::branches)));
     EXPECT_TRUE(selectedItems().empty());
 }
 
 TEST_F(SidebarSelectionTest, StaleBranchesAreSelectedAndTheirFoldersOpened) {
-    view_.collapseAll();
+    view().collapseAll();
     select({item(Group::branches, {"main"})});
     selection_->selectStaleLocalBranches();
     const SidebarItemPtr gone = item(Group::branches, {"old", "gone"});
@@ -173,14 +183,14 @@ TEST_F(SidebarSelectionTest, DeleteAndCopyActOnOneKindOfSelection) {
         SCOPED_TRACE(c.name);
         select(c.items);
         QKeyEvent key(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
-        EXPECT_EQ(view_.onKeyDown(key), c.handled);
+        EXPECT_EQ(view().onKeyDown(key), c.handled);
         EXPECT_EQ(takeLog(), c.log);
     }
 
     QApplication::clipboard()->clear();
     select({item(Group::branches, {"feature", "login"}), item(Group::branches, {"main"})});
     QKeyEvent copy(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier, QStringLiteral("c"));
-    EXPECT_TRUE(view_.onKeyDown(copy));
+    EXPECT_TRUE(view().onKeyDown(copy));
     EXPECT_EQ(QApplication::clipboard()->text(), "feature/login\nmain");
     select({stashItem()});
     EXPECT_FALSE(selection_->copySelectedItems());
@@ -198,11 +208,11 @@ TEST_F(SidebarSelectionTest, DoubleClickRunsTheRowsCommand) {
         {"remote branch", item(Group::remotes, {"origin", "main"}), {"track origin/main"}},
         {"stash", stashItem(), {"apply " + stash}},
         {"folder", item(Group::branches, {"feature"}), {}},
-        {"group", tree_->groupItem(Group::branches), {}},
+        {"group", sidebar_->groupItem(Group::branches), {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        view_.onDoubleClick(tree_->show(c.item));
+        view().onDoubleClick(show(c.item));
         EXPECT_EQ(takeLog(), c.log);
     }
 }
@@ -215,11 +225,11 @@ TEST_F(SidebarSelectionTest, DoubleClickOnATagOpensTheCheckoutSheetForItsCommit)
     const SidebarItemPtr tag = item(Group::tags, {"v1"});
 
     // Outside a window nothing opens.
-    view_.onDoubleClick(tree_->show(tag));
+    view().onDoubleClick(show(tag));
     EXPECT_FALSE(tab->sheetPresenter().hasSheets());
 
     host = tab.get();
-    view_.onDoubleClick(tree_->show(tag));
+    view().onDoubleClick(show(tag));
     auto* sheet = dynamic_cast<CheckoutRevisionController*>(tab->sheetPresenter().currentSheet());
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->gitPoint, static_cast<const RefSidebarItem&>(*tag).reference());

@@ -84,9 +84,9 @@ std::optional<CommonFields> parse(const QByteArray& data) {
 const QString SidebarDragAndDrop::localBranchType = QStringLiteral("LocalBranch");
 const QString SidebarDragAndDrop::remoteBranchType = QStringLiteral("RemoteBranch");
 
-SidebarDragAndDrop::SidebarDragAndDrop(InputEventHandlerOutlineView& outlineView, SidebarOutlineItems& items)
-    : outlineView_(outlineView)
-    , items_(items) {
+SidebarDragAndDrop::SidebarDragAndDrop(SidebarController& sidebar)
+    : rows_(sidebar)
+    , outlineView_(rows_.outlineView()) {
     outlineView_.setDragEnabled(true);
     outlineView_.setAcceptDrops(true);
     outlineView_.viewport()->setAcceptDrops(true);
@@ -234,7 +234,7 @@ bool SidebarDragAndDrop::acceptDrop(const QMimeData& data, const QObject* source
 }
 
 void SidebarDragAndDrop::showBranchDropdown(const SidebarItemPtr& target, const std::shared_ptr<const Branch>& src) {
-    const std::optional<int> row = target ? items_.rowForItem(*target) : std::nullopt;
+    const std::optional<int> row = target ? rows_.rowForItem(*target) : std::nullopt;
     const QModelIndex index = row ? itemAtRow(outlineView_, *row) : QModelIndex();
     if (!index.isValid())
         return;
@@ -307,7 +307,7 @@ std::pair<SidebarItemPtr, int> SidebarDragAndDrop::dropTarget(const QPoint& posi
     const int row = outlineView_.rowAt(position);
     if (row < 0)
         return {nullptr, -1};
-    SidebarItemPtr item = items_.itemAtRow(row);
+    SidebarItemPtr item = rows_.itemAtRow(row);
     const QRect rect = outlineView_.visualRect(itemAtRow(outlineView_, row));
     // Near the top or bottom edge of a row the drop goes between rows, into the row's folder.
     const int margin = std::clamp(int(rect.height() / 5.5), 2, 12);

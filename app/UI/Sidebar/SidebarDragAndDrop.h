@@ -25,11 +25,12 @@
 #include "Controls/InputEventHandlerOutlineView.h"
 #include "Extensions/Bt/CommitStore.h"
 #include "Models/Reference.h"
-#include "UI/Sidebar/SidebarOutlineItems.h"
+#include "UI/Sidebar/SidebarRows.h"
 
 class QMimeData;
 class RepositoryController;
 class RepositoryReferences;
+class SidebarController;
 
 class SidebarDragAndDrop : public QObject, public DropdownPopoverController::Delegate {
 public:
@@ -52,8 +53,9 @@ public:
         std::function<void(const LocalBranch& branch, const QString& newName)> renameLocalBranch;
     };
 
-    // Handles the drops on outlineView; items maps its rows to sidebar items.
-    SidebarDragAndDrop(InputEventHandlerOutlineView& outlineView, SidebarOutlineItems& items);
+    // Handles the drops on the sidebar's reference outline. The sidebar's model starts drags with
+    // mimeData() and offers the two types.
+    explicit SidebarDragAndDrop(SidebarController& sidebar);
     ~SidebarDragAndDrop() override;
 
     std::weak_ptr<RepositoryController> repositoryController;
@@ -94,8 +96,8 @@ private:
     // The target and child index of a drop at a point of the viewport.
     std::pair<SidebarItemPtr, int> dropTarget(const QPoint& position) const;
 
+    SidebarRows rows_;
     InputEventHandlerOutlineView& outlineView_;
-    SidebarOutlineItems& items_;
     QPointer<DropdownPopoverController> dropdownPopover_;
     std::vector<DropdownItem> dropdownItems_;
 };

@@ -15,6 +15,7 @@
 #include "Models/RepositoryData.h"
 #include "Services/Theme.h"
 #include "Services/ThemeColor.h"
+#include "UI/Sidebar/SidebarController.h"
 
 namespace {
 
@@ -40,14 +41,12 @@ void setTint(QAbstractButton* button, bool tinted) {
 
 } // namespace
 
-SidebarSelection::SidebarSelection(InputEventHandlerOutlineView& outlineView, SidebarOutlineItems& items)
-    : outlineView_(outlineView)
-    , items_(items) {
+SidebarSelection::SidebarSelection(SidebarController& sidebar)
+    : rows_(sidebar)
+    , outlineView_(rows_.outlineView()) {
     outlineView_.onKeyDown = [this](QKeyEvent& event) { return keyDown(event); };
     outlineView_.onMouseDown = [this](int row, const QMouseEvent& event) { mouseDown(row, event); };
     outlineView_.onDoubleClick = [this](int row) { doubleClick(row); };
-    QObject::connect(outlineView_.selectionModel(), &QItemSelectionModel::selectionChanged, &outlineView_,
-                     [this] { outlineViewSelectionDidChange(); });
 }
 
 void SidebarSelection::selectTab(bool search) {
@@ -126,17 +125,8 @@ void SidebarSelection::revealInRevisionList(const std::vector<SidebarItemPtr>& i
     selectCommits({*commit});
 }
 
-void SidebarSelection::outlineViewSelectionDidChange() {
-    if (outlineViewSelectionChangingInProgress || (updateRepositoryDataInProgress && updateRepositoryDataInProgress()) ||
-        outlineView_.isMouseDown())
-        return;
-    const std::vector<SidebarItemPtr> selected = itemsAt(outlineView_.selectedRowIndexes());
-    if (!selected.empty())
-        revealInRevisionList(selected);
-}
-
 void SidebarSelection::mouseDown(int row, const QMouseEvent& event) {
-    if (outlineViewSelectionChangingInProgress)
+    if (rows_.sidebar().outlineViewSelectionChangingInProgress)
         return;
     const QList<int> selected = outlineView_.selectedRowIndexes();
     const bool extending = event.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier);
@@ -149,11 +139,11 @@ void SidebarSelection::mouseDown(int row, const QMouseEvent& event) {
 
 void SidebarSelection::selectCurrentBranch() {
     const auto controller = repositoryController.lock();
-    const FolderSidebarItemPtr branches = items_.groupItem(SidebarGroup::branches);
+    const FolderSidebarItemPtr branches = rows_.sidebar().groupItem(SidebarGroup::branches);
     if (!branches)
         return;
-    if (!items_.isItemExpanded(*branches))
-        items_.expandItem(*branches);
+    if (!rows_.isItemExpanded(*branches))
+        rows_.expandItem(*branches);
     const auto& data = controller ? controller->repositoryData() : nullptr;
     const auto& active = data ? data->references()->activeBranch() : nullptr;
     if (!active)
@@ -167,12 +157,12 @@ void SidebarSelection::selectCurrentBranch() {
         if (found == children.end())
             continue;
         if (auto child = std::dynamic_pointer_cast<FolderSidebarItem>(*found)) {
-            items_.expandItem(*child);
+            rows_.expandItem(*child);
             folder = std::move(child);
             continue;
         }
         if (dynamic_cast<const RefSidebarItem*>(found->get())) {
-            if (const std::optional<int> row = items_.rowForItem(**found)) {
+            if (const std::optional<int> row = rows_.rowForItem(**found)) {
                 selectRows({*row});
                 outlineView_.scrollTo(itemAtRow(outlineView_, *row));
             }
@@ -201,7 +191,7 @@ std::vector<std::shared_ptr<RefSidebarItem>> SidebarSelection::staleLocalBranchI
 
 void SidebarSelection::selectStaleLocalBranches() {
     clearSelection();
-    const FolderSidebarItemPtr branches = items_.groupItem(SidebarGroup::branches);
+    const FolderSidebarItemPtr branches = rows_.sidebar().groupItem(SidebarGroup::branches);
     if (!branches)
         return;
     const auto stale = staleLocalBranchItems(*branches);
@@ -213,12 +203,12 @@ void SidebarSelection::selectStaleLocalBranches() {
             ancestors.push_back(parent);
         // Outermost first, so that each folder is visible when it is expanded.
         for (auto it = ancestors.rbegin(); it != ancestors.rend(); ++it)
-            if (!items_.isItemExpanded(**it))
-                items_.expandItem(**it);
+            if (!rows_.isItemExpanded(**it))
+                rows_.expandItem(**it);
     }
     QList<int> rows;
     for (const auto& item : stale)
-        if (const std::optional<int> row = items_.rowForItem(*item))
+        if (const std::optional<int> row = rows_.rowForItem(*item))
             rows.push_back(*row);
     if (rows.isEmpty())
         return;
@@ -294,13 +284,14 @@ bool SidebarSelection::copySelectedItems() {
 void SidebarSelection::clearSelection() {
     if (!outlineView_.selectionModel())
         return;
-    outlineViewSelectionChangingInProgress = true;
+    bool& changing = rows_.sidebar().outlineViewSelectionChangingInProgress;
+    changing = true;
     outlineView_.selectionModel()->clearSelection();
-    outlineViewSelectionChangingInProgress = false;
+    changing = false;
 }
 
 void SidebarSelection::doubleClick(int row) {
-    const SidebarItemPtr item = items_.itemAtRow(row);
+    const SidebarItemPtr item = rows_.itemAtRow(row);
     if (!item)
         return;
     if (const auto* refItem = dynamic_cast<const RefSidebarItem*>(item.get())) {
@@ -338,7 +329,7 @@ void SidebarSelection::doubleClick(int row) {
 std::vector<SidebarItemPtr> SidebarSelection::itemsAt(const QList<int>& rows) const {
     std::vector<SidebarItemPtr> result;
     for (const int row : rows)
-        if (SidebarItemPtr item = items_.itemAtRow(row))
+        if (SidebarItemPtr item = rows_.itemAtRow(row))
             result.push_back(std::move(item));
     return result;
 }
@@ -358,7 +349,8 @@ void SidebarSelection::selectRows(const QList<int>& rows) {
         const QModelIndex index = itemAtRow(outlineView_, row);
         wanted.select(index, index);
     }
-    outlineViewSelectionChangingInProgress = true;
+    bool& changing = rows_.sidebar().outlineViewSelectionChangingInProgress;
+    changing = true;
     selection->select(wanted, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    outlineViewSelectionChangingInProgress = false;
+    changing = false;
 }

@@ -19,7 +19,7 @@
 #include "Models/Reference.h"
 #include "Models/Revision.h"
 #include "Models/Sha.h"
-#include "UI/Sidebar/SidebarOutlineItems.h"
+#include "UI/Sidebar/SidebarRows.h"
 
 class QAbstractButton;
 class QKeyEvent;
@@ -28,6 +28,7 @@ class QTabWidget;
 class QWidget;
 class RepositoryController;
 class SheetHost;
+class SidebarController;
 
 class SidebarSelection {
 public:
@@ -61,19 +62,15 @@ public:
         std::function<SheetHost*()> sheetHost;
     };
 
-    // Installs the key, mouse-down and double-click handlers and follows the selection of outlineView, which
-    // already has its model.
-    SidebarSelection(InputEventHandlerOutlineView& outlineView, SidebarOutlineItems& items);
+    // Installs the key, mouse-down and double-click handlers on the sidebar's reference outline. The sidebar
+    // hands the user's selections to revealInRevisionList() and asks for selectCurrentBranch() after a
+    // rebuild that changed the active branch.
+    explicit SidebarSelection(SidebarController& sidebar);
     SidebarSelection(const SidebarSelection&) = delete;
     SidebarSelection& operator=(const SidebarSelection&) = delete;
 
     std::weak_ptr<RepositoryController> repositoryController;
     Actions actions;
-    // True while the selection is changed by the program (or by the navigation outline), so that the
-    // change is not acted on.
-    bool outlineViewSelectionChangingInProgress = false;
-    // True while the sidebar rebuilds its tree; selection changes are not acted on meanwhile.
-    std::function<bool()> updateRepositoryDataInProgress;
 
     // The two tabs of the sidebar and their header buttons; the search tab's field takes the focus.
     QPointer<QTabWidget> tabView;
@@ -93,11 +90,10 @@ public:
     // The keyboard actions; true when the key was handled.
     bool deleteSelectedItems();
     bool copySelectedItems();
-    // Empties the outline's selection without acting on it.
+    // Empties the outline's selection without acting on it (the navigation outline asks for it).
     void clearSelection();
 
     // The outline's handlers (installed by the constructor).
-    void outlineViewSelectionDidChange();
     void mouseDown(int row, const QMouseEvent& event);
     bool keyDown(const QKeyEvent& event);
     void doubleClick(int row);
@@ -109,6 +105,6 @@ private:
     std::vector<SidebarItemPtr> clickedOrSelectedItems() const;
     void selectRows(const QList<int>& rows);
 
+    SidebarRows rows_;
     InputEventHandlerOutlineView& outlineView_;
-    SidebarOutlineItems& items_;
 };
