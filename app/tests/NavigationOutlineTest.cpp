@@ -96,8 +96,13 @@ TEST_F(NavigationOutlineTest, RepositoryTitleAndToolTip) {
     EXPECT_EQ(manager_.title(), "Workspace");
     EXPECT_EQ(manager_.reloadCount(), reloads);
 
+    manager_.selectEntry(NavigationOutlineViewManager::allCommits);
     manager_.updateRepositoryTitle(std::nullopt, QStringLiteral("repo"), QStringLiteral("/src/repo"));
     EXPECT_EQ(manager_.title(), "repo");
+    // The reload keeps the chosen entry and acts on nothing.
+    EXPECT_EQ(manager_.outlineView()->selectionModel()->selectedIndexes(),
+              QModelIndexList{manager_.entryIndex(NavigationOutlineViewManager::allCommits)});
+    EXPECT_TRUE(shown_.empty());
     EXPECT_EQ(manager_.titleToolTip(), "repo\n/src/repo");
     EXPECT_EQ(manager_.nameField()->text(), "repo");
     EXPECT_TRUE(manager_.parentTextField()->isHidden());

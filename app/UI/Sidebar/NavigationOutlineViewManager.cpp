@@ -189,7 +189,7 @@ public:
         layout->addWidget(button);
     }
 
-    void show(const QString& title, const std::optional<QString>& parentName, const QString& toolTip) {
+    void fill(const QString& title, const std::optional<QString>& parentName, const QString& toolTip) {
         parentTextField->setText(parentName ? *parentName + QStringLiteral(": ") : QString());
         parentTextField->setVisible(parentName.has_value());
         if (nameField->isReadOnly())
@@ -229,7 +229,7 @@ NavigationOutlineView* NavigationOutlineViewManager::outlineView() {
 
 void NavigationOutlineViewManager::showTitleCell() {
     const RepositoryTitleSidebarItem& item = *model_->titleItem;
-    titleCell_->show(item.title(), item.parentName(), item.toolTip().value_or(QString()));
+    titleCell_->fill(item.title(), item.parentName(), item.toolTip().value_or(QString()));
     // The parent's name tells where the parent lies.
     const auto controller = repositoryController.lock();
     const auto module = controller ? controller->gitModule() : nullptr;
@@ -286,7 +286,15 @@ void NavigationOutlineViewManager::updateRepositoryTitle(const std::optional<QSt
     } else {
         item.setToolTip(*name + QLatin1Char('\n') + *path);
     }
+    // The reload keeps the entry that is selected.
+    std::optional<Entry> selected;
+    if (outlineView_)
+        for (const Entry entry : {localChanges, allCommits})
+            if (outlineView_->selectionModel()->isSelected(entryIndex(entry)))
+                selected = entry;
     model_->reloadAll();
+    if (selected)
+        selectEntry(*selected);
 }
 
 void NavigationOutlineViewManager::selectEntry(Entry entry) {
