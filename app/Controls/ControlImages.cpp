@@ -7,7 +7,7 @@
 
 namespace {
 
-enum class Shape { magnifier, stop, folder };
+enum class Shape { magnifier, stop, folder, funnel, filledFunnel };
 
 // Paints one of the shapes into any rectangle, so the icon is sharp at every size and scale.
 class ShapeIconEngine : public QIconEngine {
@@ -60,6 +60,21 @@ public:
             painter->drawPath(path);
             break;
         }
+        case Shape::funnel:
+        case Shape::filledFunnel: {
+            QPainterPath path;
+            path.moveTo(0.8, 1.2);
+            path.lineTo(11.2, 1.2);
+            path.lineTo(7.2, 6.2);
+            path.lineTo(7.2, 10.8);
+            path.lineTo(4.8, 9.6);
+            path.lineTo(4.8, 6.2);
+            path.closeSubpath();
+            painter->setPen(QPen(color, 1.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            painter->setBrush(shape_ == Shape::filledFunnel ? QBrush(color) : QBrush(Qt::NoBrush));
+            painter->drawPath(path);
+            break;
+        }
         }
         painter->restore();
     }
@@ -88,6 +103,10 @@ QIcon image(const QString& name, const QColor& color) {
         return QIcon(new ShapeIconEngine(Shape::magnifier, color));
     if (name == QLatin1String("NSStopProgressFreestandingTemplate"))
         return QIcon(new ShapeIconEngine(Shape::stop, color));
+    if (name == QLatin1String("BranchFilterOffIcon"))
+        return QIcon(new ShapeIconEngine(Shape::funnel, color));
+    if (name == QLatin1String("BranchFilterOnIcon"))
+        return QIcon(new ShapeIconEngine(Shape::filledFunnel, color));
     if (name == QLatin1String("Folder"))
         return QIcon(new ShapeIconEngine(Shape::folder, color));
     return QIcon();

@@ -2,7 +2,8 @@
 
 // The small images of the text controls, drawn in code so that they are sharp at any scale: the filter
 // field's magnifier ("SidebarSearchIcon", and "SidebarSearchOnIcon" for a field with text), its clear
-// button ("NSStopProgressFreestandingTemplate") and the path box's folder button ("Folder").
+// button ("NSStopProgressFreestandingTemplate"), the path box's folder button ("Folder") and the status
+// area's branch-filter toggle ("BranchFilterOffIcon", "BranchFilterOnIcon").
 
 #include <QColor>
 #include <QIcon>

@@ -194,6 +194,7 @@ QWidget* ToolbarManager::makeItem(const QString& identifier) {
     }
     if (identifier == QLatin1String("statusView")) {
         statusView_ = new RepositoryStatusView();
+        statusView_->showQuickLaunchCheckout = send(Action::showQuickLaunchCheckout);
         return statusView_;
     }
     if (identifier == QLatin1String("branch")) {

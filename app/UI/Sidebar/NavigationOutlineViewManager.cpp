@@ -1,7 +1,414 @@
 #include "UI/Sidebar/NavigationOutlineViewManager.h"
 
-void NavigationOutlineViewManager::updateRepositoryTitle(const std::optional<QString>&,
-                                                         const std::optional<QString>&,
-                                                         const std::optional<QString>&) {}
+#include <QEnterEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QToolButton>
 
-void NavigationOutlineViewManager::selectEntry(Entry) {}
+#include "Commands/CopyWorktreePath.h"
+#include "Commands/MenuItemWithActionHandler.h"
+#include "Controllers/MainWindow/RepositoryAliases.h"
+#include "Controllers/Repository/RepositoryController.h"
+#include "Controls/ControlFonts.h"
+#include "Models/GitModule.h"
+#include "Models/RepositoryStatus.h"
+#include "Platform/Log.h"
+#include "Platform/NamedImage.h"
+#include "Platform/NotificationCenter.h"
+#include "Services/Theme.h"
+#include "UI/NotificationNames.h"
+#include "UI/Sidebar/SidebarItems.h"
+#include "UI/WindowManager/WindowManager.h"
+
+namespace {
+
+const QString kLocalChanges = QStringLiteral("Local Changes");
+const QString kAllCommits = QStringLiteral("All Commits");
+// Children of the title row carry this id; the title row itself 0.
+constexpr quintptr kEntryId = 1;
+
+// The parent repository's name: plain while the pointer is elsewhere, a link while it is over it.
+class ReferenceTextField : public QLabel {
+public:
+    ReferenceTextField(QWidget* parent, std::function<void()> clicked)
+        : QLabel(parent)
+        , clicked_(std::move(clicked)) {
+        setTextFormat(Qt::PlainText);
+        setFont(systemFontOfSize(13, QFont::Medium));
+        setAttribute(Qt::WA_Hover);
+    }
+
+protected:
+    void enterEvent(QEnterEvent* event) override {
+        QFont hovered = font();
+        hovered.setUnderline(true);
+        setFont(hovered);
+        QPalette palette = this->palette();
+        palette.setColor(QPalette::WindowText, Theme::shared().hyperlinkTextColor.resolve(this));
+        setPalette(palette);
+        QLabel::enterEvent(event);
+    }
+    void leaveEvent(QEvent* event) override {
+        setFont(systemFontOfSize(13, QFont::Medium));
+        setPalette(QPalette());
+        QLabel::leaveEvent(event);
+    }
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton && clicked_)
+            clicked_();
+        event->accept();
+    }
+
+private:
+    std::function<void()> clicked_;
+};
+
+} // namespace
+
+NavigationOutlineView::NavigationOutlineView(QWidget* parent)
+    : InputEventHandlerOutlineView(parent) {
+    header()->hide();
+    // The title row has no disclosure triangle and stays expanded.
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setExpandsOnDoubleClick(false);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setFrameShape(QFrame::NoFrame);
+    setUniformRowHeights(true);
+    setIconSize(QSize(16, 16));
+}
+
+// The three rows; built once.
+class NavigationOutlineViewManager::Model : public QAbstractItemModel {
+public:
+    Model() {
+        // The two entries keep no parent: they are only ever shown here.
+        titleItem->setChildren({uncommittedChangesItem, allCommitsItem});
+    }
+
+    const std::shared_ptr<RepositoryTitleSidebarItem> titleItem =
+        std::make_shared<RepositoryTitleSidebarItem>(QStringLiteral("Workspace"));
+    const SidebarItemPtr uncommittedChangesItem = std::make_shared<SidebarItem>(
+        kLocalChanges, std::weak_ptr<FolderSidebarItem>(), NamedImage::image(Theme::shared().resourceUncommittedChanges));
+    const SidebarItemPtr allCommitsItem = std::make_shared<SidebarItem>(
+        kAllCommits, std::weak_ptr<FolderSidebarItem>(), NamedImage::image(Theme::shared().resourceCommitList));
+    int reloads = 0;
+
+    void reloadAll() {
+        beginResetModel();
+        endResetModel();
+        ++reloads;
+    }
+    void reloadEntry(Entry entry) {
+        const QModelIndex changed = index(entry, 0, index(0, 0));
+        emit dataChanged(changed, changed);
+    }
+
+    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override {
+        if (column != 0)
+            return {};
+        if (!parent.isValid())
+            return row == 0 ? createIndex(0, 0, quintptr(0)) : QModelIndex();
+        if (parent.internalId() == 0 && (row == localChanges || row == allCommits))
+            return createIndex(row, 0, kEntryId);
+        return {};
+    }
+    QModelIndex parent(const QModelIndex& child) const override {
+        return child.isValid() && child.internalId() == kEntryId ? createIndex(0, 0, quintptr(0)) : QModelIndex();
+    }
+    int rowCount(const QModelIndex& parent = {}) const override {
+        if (!parent.isValid())
+            return 1;
+        return parent.internalId() == 0 ? 2 : 0;
+    }
+    int columnCount(const QModelIndex& = {}) const override { return 1; }
+    Qt::ItemFlags flags(const QModelIndex& index) const override {
+        if (!index.isValid())
+            return Qt::NoItemFlags;
+        // Only the two entries can be selected.
+        return index.internalId() == kEntryId ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::ItemIsEnabled;
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid())
+            return {};
+        const bool isTitle = index.internalId() == 0;
+        const SidebarItem& item = isTitle ? *titleItem : *titleItem->children()[size_t(index.row())];
+        switch (role) {
+        case Qt::DisplayRole:
+            return item.title();
+        case Qt::DecorationRole:
+            return item.image().isNull() ? QVariant() : QVariant(item.image());
+        case Qt::ToolTipRole:
+            return item.toolTip() ? QVariant(*item.toolTip()) : QVariant();
+        case Qt::FontRole:
+            return isTitle ? systemFontOfSize(13, QFont::Medium) : systemFontOfSize(13);
+        case Qt::SizeHintRole:
+            return QSize(0, rowHeight);
+        default:
+            return {};
+        }
+    }
+};
+
+// The title row: the parent's name, the repository's name and the menu button.
+class NavigationOutlineViewManager::TitleCell : public QWidget {
+public:
+    TitleCell(NavigationOutlineViewManager& manager, QWidget* parent)
+        : QWidget(parent)
+        , parentTextField(new ReferenceTextField(this, [&manager] { manager.referenceTextFieldClicked(); }))
+        , nameField(new QLineEdit(this))
+        , button(new QToolButton(this)) {
+        auto* layout = new QHBoxLayout(this);
+        layout->setContentsMargins(4, 0, 2, 0);
+        layout->setSpacing(0);
+        layout->addWidget(parentTextField);
+        nameField->setFrame(false);
+        nameField->setReadOnly(true);
+        nameField->setFont(systemFontOfSize(13, QFont::Medium));
+        QPalette palette = nameField->palette();
+        palette.setColor(QPalette::Base, Qt::transparent);
+        nameField->setPalette(palette);
+        layout->addWidget(nameField, 1);
+        QObject::connect(nameField, &QLineEdit::editingFinished, nameField, [&manager] {
+            if (!manager.nameField()->isReadOnly())
+                manager.repositoryRenamed();
+        });
+        button->setAutoRaise(true);
+        button->setPopupMode(QToolButton::InstantPopup);
+        button->setIcon(NamedImage::image(Theme::shared().resourceTriangleDown));
+        button->setFocusPolicy(Qt::NoFocus);
+        auto* menu = new QMenu(button);
+        // The first item is the button's own entry, as a pop-up button has it.
+        menu->addAction(QString())->setVisible(false);
+        QObject::connect(menu, &QMenu::aboutToShow, menu, [&manager, menu] { manager.menuNeedsUpdate(*menu); });
+        button->setMenu(menu);
+        layout->addWidget(button);
+    }
+
+    void fill(const QString& title, const std::optional<QString>& parentName, const QString& toolTip) {
+        parentTextField->setText(parentName ? *parentName + QStringLiteral(": ") : QString());
+        parentTextField->setVisible(parentName.has_value());
+        if (nameField->isReadOnly())
+            nameField->setText(title);
+        nameField->setToolTip(toolTip);
+    }
+
+    QLabel* const parentTextField;
+    QLineEdit* const nameField;
+    QToolButton* const button;
+};
+
+NavigationOutlineViewManager::NavigationOutlineViewManager()
+    : model_(std::make_unique<Model>()) {}
+
+NavigationOutlineViewManager::~NavigationOutlineViewManager() { delete outlineView_.data(); }
+
+NavigationOutlineView* NavigationOutlineViewManager::outlineView() {
+    if (outlineView_)
+        return outlineView_;
+    auto* view = new NavigationOutlineView;
+    view->setModel(model_.get());
+    outlineView_ = view;
+    QObject::connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, view,
+                     [this] { selectionDidChange(); });
+    // A reload drops the title row's cell and its expansion: both come back.
+    QObject::connect(model_.get(), &QAbstractItemModel::modelReset, view, [this] {
+        outlineView_->expandAll();
+        titleCell_ = new TitleCell(*this, nullptr);
+        outlineView_->setIndexWidget(titleIndex(), titleCell_);
+        showTitleCell();
+    });
+    model_->reloadAll();
+    view->setFixedHeight(3 * rowHeight + 2 * view->frameWidth() + 6);
+    return view;
+}
+
+void NavigationOutlineViewManager::showTitleCell() {
+    const RepositoryTitleSidebarItem& item = *model_->titleItem;
+    titleCell_->fill(item.title(), item.parentName(), item.toolTip().value_or(QString()));
+    // The parent's name tells where the parent lies.
+    const auto controller = repositoryController.lock();
+    const auto module = controller ? controller->gitModule() : nullptr;
+    if (item.parentName() && module && module->parentRepoPath())
+        titleCell_->parentTextField->setToolTip(*item.parentName() + QLatin1Char('\n') + *module->parentRepoPath());
+}
+
+QString NavigationOutlineViewManager::title() const { return model_->titleItem->title(); }
+const std::optional<QString>& NavigationOutlineViewManager::parentName() const {
+    return model_->titleItem->parentName();
+}
+QString NavigationOutlineViewManager::titleToolTip() const {
+    return model_->titleItem->toolTip().value_or(QString());
+}
+QAbstractItemModel* NavigationOutlineViewManager::model() const { return model_.get(); }
+QModelIndex NavigationOutlineViewManager::titleIndex() const { return model_->index(0, 0); }
+int NavigationOutlineViewManager::reloadCount() const { return model_->reloads; }
+
+QModelIndex NavigationOutlineViewManager::entryIndex(Entry entry) const {
+    return model_->index(entry, 0, titleIndex());
+}
+
+QString NavigationOutlineViewManager::entryTitle(Entry entry) const {
+    return entryIndex(entry).data().toString();
+}
+
+QLabel* NavigationOutlineViewManager::parentTextField() {
+    outlineView();
+    return titleCell_ ? titleCell_->parentTextField : nullptr;
+}
+
+QLineEdit* NavigationOutlineViewManager::nameField() {
+    outlineView();
+    return titleCell_ ? titleCell_->nameField : nullptr;
+}
+
+QToolButton* NavigationOutlineViewManager::titleMenuButton() {
+    outlineView();
+    return titleCell_ ? titleCell_->button : nullptr;
+}
+
+void NavigationOutlineViewManager::updateRepositoryTitle(const std::optional<QString>& parentName,
+                                                         const std::optional<QString>& name,
+                                                         const std::optional<QString>& path) {
+    if (!name || !path)
+        return;
+    RepositoryTitleSidebarItem& item = *model_->titleItem;
+    if (item.title() == *name && item.parentName() == parentName)
+        return;
+    item.setParentName(parentName);
+    item.setTitle(*name);
+    if (parentName) {
+        item.setToolTip(*parentName + QStringLiteral(": ") + *name + QLatin1Char('\n') + *path);
+    } else {
+        item.setToolTip(*name + QLatin1Char('\n') + *path);
+    }
+    // The reload keeps the entry that is selected.
+    std::optional<Entry> selected;
+    if (outlineView_)
+        for (const Entry entry : {localChanges, allCommits})
+            if (outlineView_->selectionModel()->isSelected(entryIndex(entry)))
+                selected = entry;
+    model_->reloadAll();
+    if (selected)
+        selectEntry(*selected);
+}
+
+void NavigationOutlineViewManager::selectEntry(Entry entry) {
+    NavigationOutlineView* view = outlineView();
+    selectionChangingInProgress_ = true;
+    view->selectionModel()->select(entryIndex(entry), QItemSelectionModel::ClearAndSelect);
+    view->selectionModel()->setCurrentIndex(entryIndex(entry), QItemSelectionModel::NoUpdate);
+    selectionChangingInProgress_ = false;
+}
+
+void NavigationOutlineViewManager::updateLocalChangesCount(const RepositoryStatus* status) {
+    const int64_t count = status ? status->changedFilesCount() : 0;
+    model_->uncommittedChangesItem->setTitle(
+        count < 1 ? kLocalChanges : kLocalChanges + QStringLiteral(" (") + QString::number(count) + QLatin1Char(')'));
+    model_->reloadEntry(localChanges);
+}
+
+void NavigationOutlineViewManager::selectionDidChange() {
+    if (selectionChangingInProgress_ || !outlineView_)
+        return;
+    const QModelIndexList selected = outlineView_->selectionModel()->selectedIndexes();
+    if (selected.isEmpty())
+        return;
+    const QModelIndex& index = selected.front();
+    if (index == entryIndex(allCommits)) {
+        if (actions.showAllCommits)
+            actions.showAllCommits();
+    } else if (index == entryIndex(localChanges)) {
+        if (actions.showLocalChanges)
+            actions.showLocalChanges();
+    } else {
+        return;
+    }
+    if (actions.clearReferenceSelection)
+        actions.clearReferenceSelection();
+}
+
+void NavigationOutlineViewManager::menuNeedsUpdate(QMenu& menu) {
+    const QList<QAction*> items = menu.actions();
+    for (qsizetype index = 1; index < items.size(); ++index) {
+        menu.removeAction(items[index]);
+        items[index]->deleteLater();
+    }
+    const auto controller = repositoryController.lock();
+    const std::shared_ptr<const GitModule> module = controller ? controller->gitModule() : nullptr;
+    // A submodule and a linked worktree take their names from elsewhere.
+    const bool renamable = !module || (!module->parentRepoPath() && !module->worktreeGitDir());
+    auto* rename = menu.addAction(QStringLiteral("Rename Repository"));
+    rename->setEnabled(renamable);
+    QObject::connect(rename, &QAction::triggered, rename, [this] { renameRepositoryMenuItemClicked(); });
+
+    const std::weak_ptr<RepositoryController> weakController = repositoryController;
+    menu.addAction(new MenuItemWithActionHandler(
+        QStringLiteral("Copy Repository Path"), true, QString(),
+        [weakController] {
+            if (const auto controller = weakController.lock(); controller && controller->gitModule())
+                copyToPasteboard(controller->gitModule()->path());
+        },
+        &menu));
+    menu.addSeparator();
+    menu.addAction(new MenuItemWithActionHandler(
+        QStringLiteral("Settings for This Repository..."), true, QString(),
+        [this, weakController] {
+            if (weakController.lock() && actions.showRepositorySettings)
+                actions.showRepositorySettings();
+        },
+        &menu));
+}
+
+void NavigationOutlineViewManager::renameRepositoryMenuItemClicked() {
+    QLineEdit* field = nameField();
+    if (!field)
+        return;
+    const auto controller = repositoryController.lock();
+    if (controller && controller->gitModule()) {
+        // The plain name, not the decorated title.
+        const QString path = controller->gitModule()->path();
+        field->setText(RepositoryAliases::shared().alias(path).value_or(path.section(QLatin1Char('/'), -1)));
+    }
+    field->setReadOnly(false);
+    field->setFocus();
+    field->deselect();
+    field->end(false);
+}
+
+void NavigationOutlineViewManager::repositoryRenamed() {
+    QLineEdit* field = nameField();
+    if (!field)
+        return;
+    field->setReadOnly(true);
+    const QString name = field->text().trimmed();
+    const auto controller = repositoryController.lock();
+    if (!controller || !controller->gitModule())
+        return;
+    const QString path = controller->gitModule()->path();
+    // An emptied field keeps the name the repository had.
+    if (!name.isEmpty())
+        RepositoryAliases::shared().setAlias(name, path);
+    NotificationCenter::defaultCenter().post(NotificationName::repositoryInfoChanged(), nullptr, path);
+    if (name.isEmpty())
+        field->setText(model_->titleItem->title());
+}
+
+void NavigationOutlineViewManager::referenceTextFieldClicked() {
+    const auto controller = repositoryController.lock();
+    const auto module = controller ? controller->gitModule() : nullptr;
+    if (!module || !module->parentRepoPath())
+        return;
+    const QString& path = *module->parentRepoPath();
+    GitResult<> opened;
+    if (actions.openRepository)
+        opened = actions.openRepository(path);
+    else if (const auto window = WindowManager::shared().openRepository(path); !window)
+        opened = std::unexpected(window.error());
+    if (!opened)
+        TARN_LOG_ERROR("Can't open parent repository: {}", opened.error().description());
+}

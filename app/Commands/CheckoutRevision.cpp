@@ -1,0 +1,48 @@
+#include "Commands/CheckoutRevision.h"
+
+#include "Commands/SharedCommand.h"
+#include "Controllers/Repository/RepositoryController.h"
+#include "Controllers/Revision/CheckoutRevisionController.h"
+#include "Controllers/Sheets/SheetHost.h"
+
+std::shared_ptr<CheckoutRevisionController>
+showCheckoutRevisionSheet(RepositoryController& repositoryController, SheetHost* host,
+                          std::shared_ptr<const GitPoint> gitPoint, const Sha& sha,
+                          SubmodulesToUpdate submodulesToUpdate) {
+    const auto& status = repositoryController.repositoryStatus();
+    const auto& data = repositoryController.repositoryData();
+    if (!repositoryController.gitModule() || !repositoryController.commitStore() || !status || !data)
+        return nullptr;
+    if (!host || !host->sheetHostWidget())
+        return nullptr;
+
+    auto sheet = std::make_shared<CheckoutRevisionController>();
+    sheet->gitModule = repositoryController.gitModule();
+    sheet->gitPoint = std::move(gitPoint);
+    sheet->gitPointSha = sha;
+    sheet->submodulesToUpdate = std::move(submodulesToUpdate);
+    sheet->workingDirectoryIsDirty = status->hasTrackedChanges();
+    sheet->repositoryReferences = data->references();
+    sheet->commitStore = repositoryController.commitStore();
+
+    const std::weak_ptr<RepositoryController> weakController = repositoryController.weak_from_this();
+    const bool shown = host->showSheet(sheet, false, [weakController](CheckoutRevisionController& ended) {
+        if (const auto controller = weakController.lock())
+            CheckoutRevision::sheetDidEnd(ended, *controller);
+    });
+    return shown ? sheet : nullptr;
+}
+
+CheckoutRevision& CheckoutRevision::shared() { return sharedCommand<CheckoutRevision>(); }
+
+void CheckoutRevision::execute(RepositoryController& repositoryController, SheetHost* host,
+                               const std::shared_ptr<const Revision>& revision) const {
+    if (revision)
+        showCheckoutRevisionSheet(repositoryController, host, revision, revision->sha());
+}
+
+void CheckoutRevision::sheetDidEnd(const TarnSheetController& sheet, RepositoryController& repositoryController) {
+    if (sheet.result.isError() && sheet.result.resultError())
+        repositoryController.showErrorSheet(*sheet.result.resultError());
+    repositoryController.refresh(Subdomain::all, std::nullopt, true);
+}
