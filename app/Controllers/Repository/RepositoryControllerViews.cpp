@@ -130,8 +130,21 @@ void RepositoryController::viewDidLoad() {
         std::make_unique<RevisionDetailsController>(weak_from_this(), 0, contentSplitView_, defaults_);
     commitDetailsContainer_->layout()->addWidget(revisionDetailsController_->view());
 
-    // Tab and Shift-Tab go round the sidebar, the commit list and the details' file list.
     const std::weak_ptr<RepositoryController> weak = weak_from_this();
+    revisionsDataSource_->onFetchRevisionsNeeded = [weak] {
+        if (const auto self = weak.lock())
+            self->fetchNextPage();
+    };
+    tableView_->onKeyDown = [weak](QKeyEvent& event) {
+        const auto self = weak.lock();
+        return self && self->handleRevisionTableKeyDown(event);
+    };
+    tableView_->onDoubleClick = [weak](const QMouseEvent&, int row) {
+        if (const auto self = weak.lock())
+            self->handleRevisionTableDoubleClick(row);
+    };
+
+    // Tab and Shift-Tab go round the sidebar, the commit list and the details' file list.
     auto sidebarOutline = [weak]() -> QWidget* {
         const auto self = weak.lock();
         const auto bar = self ? self->sidebar.lock() : nullptr;

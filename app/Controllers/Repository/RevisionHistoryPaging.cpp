@@ -109,11 +109,12 @@ bool sameSearchText(const std::optional<RevisionContextSearch>& a,
 // grows in place. The matches over the longer page replace the list's when it still searches for the same
 // text.
 void install(RepositoryController& controller, const Request& request, const Fetched& fetched) {
-    controller.reloadRevisionList(
-        request.repositoryData->copy(fetched.commitIterator, fetched.revisionStorage), std::nullopt);
-    const auto& dataSource = controller.revisionsDataSource();
-    if (sameSearchText(dataSource->contextSearch(), fetched.contextSearch))
-        dataSource->setContextSearch(fetched.contextSearch);
+    const auto& current = controller.revisionsDataSource()->contextSearch();
+    // A copy: the reload replaces the data source's search.
+    const std::optional<RevisionContextSearch> search =
+        sameSearchText(current, fetched.contextSearch) ? fetched.contextSearch : current;
+    controller.reloadRevisionList(request.repositoryData->copy(fetched.commitIterator, fetched.revisionStorage),
+                                  search, std::nullopt);
 }
 
 using Completion = std::function<void(RepositoryController&, const Request&, const Fetched&)>;
