@@ -13,7 +13,7 @@
 
 #include "Controls/FilterTextField.h"
 
-class SpinningProgressIndicator;
+#include "Controls/SpinningProgressIndicator.h"
 
 // The magnifier with a drop-down triangle; its menu is filled by the owner when it opens.
 class SearchDropdownButton : public QToolButton {

@@ -136,9 +136,11 @@ GitResult<> Search::execute(const GitModule& gitModule, const std::vector<Submod
         partial.clear();
     };
     std::mutex stderrLock;
+    QString stderrText;
     const LineHandler stderrHandler = [&](const QString& line) {
         const std::lock_guard lock(stderrLock);
         TARN_LOG_WARNING("History search: git wrote '{}'", line.trimmed());
+        stderrText += line;
     };
     GitRequest request;
     request.currentDir = gitModule.path();
@@ -147,8 +149,12 @@ GitResult<> Search::execute(const GitModule& gitModule, const std::vector<Submod
         EnvPairs(), envPathModeFromDefaults(gitPreferences()), stdoutHandler, stderrHandler, &monitor);
     if (monitor.state() == JobMonitorState::canceled)
         return gitFailure(ResultError::canceled());
-    if (!response)
+    if (!response) {
+        // git's own words (an invalid pattern, an unknown revision) tell the user more than its exit code.
+        if (response.error().is(GitResponseError::Kind::errorExitCode) && !stderrText.isEmpty())
+            return gitFailure(ResultError::gitUnknownError(QString(), stderrText.trimmed()));
         return response.error().toResult();
+    }
     // git ends its output without a line feed.
     if (!partial.isEmpty())
         reader.readLine(partial);
