@@ -105,7 +105,11 @@ protected:
         bar->searchTextDidChange();
     }
     bool settled() {
-        return waitUntil([&] { return !bar->isSearchPending() && !bar->activeSearchJob() && !host->queue->hasRunningJobs(); });
+        const bool done = waitUntil(
+            [&] { return !bar->isSearchPending() && !bar->activeSearchJob() && !host->queue->hasRunningJobs(); });
+        // What a canceled job sent just before it ended is delivered too.
+        QCoreApplication::processEvents();
+        return done;
     }
     std::unordered_set<OidHandle> marks() const {
         const auto& search = host->dataSource->contextSearch();

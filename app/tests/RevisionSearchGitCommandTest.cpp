@@ -139,7 +139,7 @@ TEST_F(RevisionSearchGitCommandTest, NothingIsReportedAfterACancel) {
     opened = open(repo);
     for (const Type type : {Type::message, Type::diffPath}) {
         monitor.setState(JobMonitorState::inProgress);
-        const QString text = type == Type::message ? "" : "*";
+        const QString text = type == Type::message ? "o" : "*";
         const Found found = run({type, Scope::repository, text}, [&](const auto&) { monitor.cancel(); });
         EXPECT_EQ(found.results.size(), 1u);
         ASSERT_FALSE(found.outcome.has_value());
