@@ -201,9 +201,12 @@ TEST_F(SearchTabControllerTest, DeleteRemovesRowsAndReturnFocusesTheCommitList) 
 }
 
 TEST_F(SearchTabControllerTest, MenusChooseTypeAndScopeAndOfferRecentQueries) {
-    tab->chooseSearchType(Type::diffContent);
-    tab->chooseSearchScope(Scope::currentBranch);
+    // Chosen through the menu's own items, which stay alive while they run.
     const QList<QAction*> items = tab->searchTypePopUpButton()->menu()->actions();
+    for (QAction* item : items) {
+        if (item->text() == "Diff Content" || item->text() == "Current Branch")
+            item->trigger();
+    }
     QStringList checked;
     for (QAction* item : items) {
         if (item->isChecked())

@@ -147,26 +147,34 @@ void SearchTabController::setSearchInProgress(bool inProgress) {
 
 void SearchTabController::updateSearchTypeMenu() {
     QMenu* menu = searchTypePopUpButton_->menu();
-    menu->clear();
-    for (RevisionSearchType type : kMenuTypes) {
-        auto* item = new MenuItemWithActionHandler(typeTitle(type), true, QString(), this,
-                                                   [this, type] { chooseSearchType(type); }, menu);
-        item->setCheckable(true);
-        item->setChecked(type == revisionSearchType_);
-        menu->addAction(item);
+    // The items are made once: an item must outlive its own handler, which changes the choice.
+    if (menu->isEmpty()) {
+        for (RevisionSearchType type : kMenuTypes) {
+            auto* item = new MenuItemWithActionHandler(typeTitle(type), true, QString(), this,
+                                                       [this, type] { chooseSearchType(type); }, menu);
+            item->setCheckable(true);
+            item->setData(static_cast<int>(type));
+            menu->addAction(item);
+            typeItems_.push_back(item);
+        }
+        menu->addSeparator();
+        addHeaderItem(menu, QStringLiteral("      Search"));
+        const std::pair<QString, RevisionSearchScope> scopes[] = {
+            {QStringLiteral("Repository"), RevisionSearchScope::repository},
+            {QStringLiteral("Current Branch"), RevisionSearchScope::currentBranch}};
+        for (const auto& [title, scope] : scopes) {
+            auto* item = new MenuItemWithActionHandler(title, true, QString(), this,
+                                                       [this, scope] { chooseSearchScope(scope); }, menu);
+            item->setCheckable(true);
+            item->setData(static_cast<int>(scope));
+            menu->addAction(item);
+            scopeItems_.push_back(item);
+        }
     }
-    menu->addSeparator();
-    addHeaderItem(menu, QStringLiteral("      Search"));
-    const std::pair<QString, RevisionSearchScope> scopes[] = {
-        {QStringLiteral("Repository"), RevisionSearchScope::repository},
-        {QStringLiteral("Current Branch"), RevisionSearchScope::currentBranch}};
-    for (const auto& [title, scope] : scopes) {
-        auto* item = new MenuItemWithActionHandler(title, true, QString(), this,
-                                                   [this, scope] { chooseSearchScope(scope); }, menu);
-        item->setCheckable(true);
-        item->setChecked(scope == revisionSearchScope_);
-        menu->addAction(item);
-    }
+    for (QAction* item : typeItems_)
+        item->setChecked(item->data().toInt() == static_cast<int>(revisionSearchType_));
+    for (QAction* item : scopeItems_)
+        item->setChecked(item->data().toInt() == static_cast<int>(revisionSearchScope_));
     searchTypePopUpButton_->setText(typeTitle(revisionSearchType_));
 }
 

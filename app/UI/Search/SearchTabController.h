@@ -98,6 +98,8 @@ private:
     bool isSearchInProgress_ = false;
     QPointer<SearchTextField> searchTextField_;
     QPointer<QToolButton> searchTypePopUpButton_;
+    std::vector<QPointer<QAction>> typeItems_;
+    std::vector<QPointer<QAction>> scopeItems_;
     QPointer<QLabel> resultsLabel_;
     QPointer<QTreeView> outlineView_;
     SearchResultModel* model_ = nullptr;

@@ -12,7 +12,6 @@
 namespace {
 
 constexpr int kDropdownLeading = 4;
-constexpr int kDropdownTop = 3;
 constexpr int kIconInset = 6;
 constexpr int kIconSize = 12;
 constexpr int kTriangleSize = 16;
@@ -35,12 +34,12 @@ SearchDropdownButton::SearchDropdownButton(QWidget* parent)
 void SearchDropdownButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const int x = kIconInset;
-    const int y = 2;
+    const int y = (height() - kIconSize) / 2;
     const QColor color =
         searchImageTintColor ? *searchImageTintColor : Theme::shared().secondaryLabelColor.resolve(this);
     ControlImages::image(searchImageName, color).paint(&painter, QRect(x, y, kIconSize, kIconSize));
     if (!triangleImage.isNull())
-        triangleImage.paint(&painter, QRect(x + 7, 0, kTriangleSize, kTriangleSize));
+        triangleImage.paint(&painter, QRect(x + 7, y - 2, kTriangleSize, kTriangleSize));
 }
 
 SearchTextField::SearchTextField(QWidget* parent)
@@ -63,7 +62,7 @@ void SearchTextField::setupSubviews(int leadingInset) {
 
 void SearchTextField::layoutSearchSubviews() {
     if (dropdownButton_)
-        dropdownButton_->setGeometry(kDropdownLeading, kDropdownTop, kDropdownSize, kDropdownSize);
+        dropdownButton_->setGeometry(kDropdownLeading, 0, kDropdownWidth, height());
     if (busyIndicator_)
         busyIndicator_->setGeometry(width() - kBusyTrailing - kBusySize, kBusyTop, kBusySize, kBusySize);
 }

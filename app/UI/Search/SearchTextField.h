@@ -32,7 +32,8 @@ protected:
 class SearchTextField : public FilterTextField {
 public:
     static constexpr int kTextFieldLeadingInset = 26;
-    static constexpr int kDropdownSize = 30;
+    // The magnifier button spans the field's height.
+    static constexpr int kDropdownWidth = 22;
 
     explicit SearchTextField(QWidget* parent = nullptr);
 
