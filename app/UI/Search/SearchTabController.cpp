@@ -136,6 +136,10 @@ QString SearchTabController::recentQueryTitle(const RevisionSearchQuery& query) 
     return label + QStringLiteral(" \"") + query.searchString + QLatin1Char('"');
 }
 
+void SearchTabController::focusSearchField() {
+    searchTextField_->textField()->setFocus();
+}
+
 RevisionSearchQuery SearchTabController::currentQuery() const {
     return RevisionSearchQuery{revisionSearchType_, revisionSearchScope_, searchTextField_->textField()->text()};
 }

@@ -51,6 +51,8 @@ public:
     // The number of the current search (0 before the first).
     uint64_t searchNumber() const { return searchNumber_; }
 
+    // The sidebar calls it when the user switches to the search page.
+    void focusSearchField();
     // The chosen type and scope with the field's text.
     RevisionSearchQuery currentQuery() const;
     // Starts a search, or clears the results and marks for none or an empty text.
