@@ -74,7 +74,8 @@ protected:
     virtual void setupSubviews(int leadingInset);
     virtual void updatePlaceholder();
 
-    void controlTextDidChange();
+    // The text was edited: the clear button and the magnifier follow it, then the delegate is told.
+    virtual void controlTextDidChange();
     // A key command of the text field; whether it was handled.
     bool doCommandBySelector(QKeyEvent* event);
 

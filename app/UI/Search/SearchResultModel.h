@@ -1,0 +1,53 @@
+#pragma once
+
+// The rows of the search tab's result list: one row per commit found, in the order found, and below each
+// commit of a diff search one row per matching file.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <QAbstractItemModel>
+#include <QString>
+
+#include "Models/ChangedFile.h"
+#include "Models/RevisionWithFiles.h"
+
+struct SearchResultItem {
+    std::shared_ptr<const RevisionWithFiles> revision;
+    // The text of the query that found it.
+    QString searchString;
+    // The file of a file row; none for a commit row.
+    std::shared_ptr<const ChangedFile> changedFile;
+    // The commit row above a file row.
+    SearchResultItem* parent = nullptr;
+    std::vector<std::unique_ptr<SearchResultItem>> subItems;
+
+    bool isFileItem() const { return changedFile != nullptr; }
+};
+
+class SearchResultModel : public QAbstractItemModel {
+public:
+    using QAbstractItemModel::QAbstractItemModel;
+
+    const std::vector<std::unique_ptr<SearchResultItem>>& revisions() const { return revisions_; }
+    // Appends a commit row with a row for each of its files; the commit row's index.
+    QModelIndex append(const std::shared_ptr<const RevisionWithFiles>& revision, const QString& searchString);
+    void clear();
+    // Removes the rows of the given items (file rows from their commit, commit rows with their files).
+    void remove(const std::vector<SearchResultItem*>& items);
+
+    static SearchResultItem* item(const QModelIndex& index);
+    QModelIndex indexOf(const SearchResultItem* item) const;
+
+    QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
+    QModelIndex parent(const QModelIndex& child) const override;
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    // The subject of a commit row, the path of a file row.
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+private:
+    std::vector<std::unique_ptr<SearchResultItem>> revisions_;
+};
