@@ -11,9 +11,9 @@
 #include <QVariant>
 #include <QWidget>
 
+#include "Controls/InputEventHandlerTableView.h"
 #include "Utils/WeakDelegate.h"
 
-class InputEventHandlerTableView;
 class DropdownItemModel;
 
 class DropdownPopoverController : public QWidget {

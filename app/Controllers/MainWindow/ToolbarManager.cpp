@@ -9,6 +9,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "Commands/RepositoryControllerCommands/UpdateReferenceFilter.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/Repository/RepositoryStatusView.h"
 #include "Controls/BadgedSegmentedControl.h"
@@ -122,8 +123,11 @@ void ToolbarManager::showTabState() {
         updatePullPushBadges(0, 0, true);
     updateEnabledStates();
     updateWorkspaceTitle();
-    if (statusView_)
+    if (statusView_) {
         statusView_->setJobQueue(controller ? controller->jobQueue() : nullptr);
+        statusView_->setRepositoryController(controller ? controller->tabRepositoryController()
+                                                        : std::shared_ptr<RepositoryController>());
+    }
 }
 
 ToolbarManager::~ToolbarManager() {
@@ -194,6 +198,9 @@ QWidget* ToolbarManager::makeItem(const QString& identifier) {
     }
     if (identifier == QLatin1String("statusView")) {
         statusView_ = new RepositoryStatusView();
+        statusView_->toggleActiveBranchFilter = [](RepositoryController& controller) {
+            ToggleActiveBranchFilter::shared().execute(controller);
+        };
         statusView_->showQuickLaunchCheckout = send(Action::showQuickLaunchCheckout);
         return statusView_;
     }

@@ -321,6 +321,9 @@ public:
     // A stash row applies the stash, a commit row checks out its first branch, else the commit itself.
     void handleRevisionTableDoubleClick(int row);
 
+    // Connects the tab's sidebar: its selection, navigation and buttons act on this tab.
+    void connectSidebar();
+
 protected:
     // The neighbours the navigation reaches: the local-changes view, the details pane, the commands of
     // the commit list. Each does nothing until the tab provides it.

@@ -126,6 +126,7 @@ void RepositoryController::setupViews() {
 }
 
 void RepositoryController::viewDidLoad() {
+    connectSidebar();
     revisionDetailsController_ =
         std::make_unique<RevisionDetailsController>(weak_from_this(), 0, contentSplitView_, defaults_);
     commitDetailsContainer_->layout()->addWidget(revisionDetailsController_->view());

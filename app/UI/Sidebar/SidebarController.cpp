@@ -173,6 +173,7 @@ QWidget* SidebarController::view() {
     auto* layout = new QVBoxLayout(view_);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
+    layout->addWidget(navigation_.outlineView());
 
     filterTextField_ = new FilterTextField(view_);
     filterTextField_->setDelegate(this);
@@ -199,6 +200,13 @@ QWidget* SidebarController::view() {
     });
     QObject::connect(outlineView_->selectionModel(), &QItemSelectionModel::selectionChanged, view_,
                      [this] { selectionChanged(); });
+    selection_ = std::make_unique<SidebarSelection>(*this);
+    dragAndDrop_ = std::make_unique<SidebarDragAndDrop>(*this);
+    model_.dragData = [this](const std::vector<SidebarItemPtr>& items) { return dragAndDrop_->mimeData(items); };
+    revealInRevisionList = [this](const std::vector<SidebarItemPtr>& items) {
+        selection_->revealInRevisionList(items);
+    };
+    selectCurrentBranch = [this] { selection_->selectCurrentBranch(); };
     InProgress guard(updateRepositoryDataInProgress);
     restoreExpandedItems();
     return view_;
@@ -438,6 +446,7 @@ void SidebarController::update(const std::shared_ptr<const RepositoryStatus>& re
         collectDirtySubmodulePaths(repositoryStatus->unstaged(), dirtyPaths);
     }
     updateSubmoduleDirtyMarks(groupItem(SidebarGroup::submodules), dirtyPaths);
+    navigation_.updateLocalChangesCount(repositoryStatus.get());
 }
 
 void SidebarController::updateSubmoduleDirtyMarks(const FolderSidebarItemPtr& folder,

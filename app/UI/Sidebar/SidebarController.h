@@ -24,8 +24,10 @@
 #include "UI/Sidebar/NavigationOutlineViewManager.h"
 #include "UI/Sidebar/SidebarCellState.h"
 #include "UI/Sidebar/SidebarDelegate.h"
+#include "UI/Sidebar/SidebarDragAndDrop.h"
 #include "UI/Sidebar/SidebarItems.h"
 #include "UI/Sidebar/SidebarOutlineModel.h"
+#include "UI/Sidebar/SidebarSelection.h"
 #include "UI/Sidebar/SidebarSortOrder.h"
 
 class RepositoryController;
@@ -47,6 +49,9 @@ public:
     NavigationOutlineViewManager& navigation() { return navigation_; }
     SidebarOutlineModel& model() { return model_; }
     SidebarDelegate& delegate() { return delegate_; }
+    // What the user's clicks, keys and drags on the outline do; made with the view.
+    SidebarSelection* selection() const { return selection_.get(); }
+    SidebarDragAndDrop* dragAndDrop() const { return dragAndDrop_.get(); }
 
     std::weak_ptr<RepositoryController> repositoryController;
 
@@ -133,4 +138,6 @@ private:
     NavigationOutlineViewManager navigation_;
     ObserverToken sortOrderObserver_;
     QList<QPersistentModelIndex> lastAcceptedSelection_;
+    std::unique_ptr<SidebarSelection> selection_;
+    std::unique_ptr<SidebarDragAndDrop> dragAndDrop_;
 };

@@ -1,5 +1,9 @@
 #include "UI/Sidebar/SidebarOutlineModel.h"
 
+#include <QMimeData>
+
+#include "UI/Sidebar/SidebarDragAndDrop.h"
+
 #include <QStringList>
 
 SidebarOutlineModel::SidebarOutlineModel(QObject* parent)
@@ -159,5 +163,28 @@ QVariant SidebarOutlineModel::data(const QModelIndex& index, int role) const {
 Qt::ItemFlags SidebarOutlineModel::flags(const QModelIndex& index) const {
     if (!index.isValid())
         return Qt::NoItemFlags;
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (const auto* ref = dynamic_cast<const RefSidebarItem*>(item(index));
+        dragData && ref && dynamic_cast<const Branch*>(ref->reference().get()))
+        flags |= Qt::ItemIsDragEnabled;
+    return flags;
+}
+
+QStringList SidebarOutlineModel::mimeTypes() const {
+    return {SidebarDragAndDrop::localBranchType, SidebarDragAndDrop::remoteBranchType};
+}
+
+QMimeData* SidebarOutlineModel::mimeData(const QModelIndexList& indexes) const {
+    if (!dragData)
+        return nullptr;
+    std::vector<SidebarItemPtr> items;
+    for (const QModelIndex& index : indexes) {
+        const SidebarItem* dragged = item(index);
+        if (!dragged)
+            continue;
+        for (const SidebarItemPtr& sibling : siblings(dragged))
+            if (sibling.get() == dragged)
+                items.push_back(sibling);
+    }
+    return dragData(items);
 }

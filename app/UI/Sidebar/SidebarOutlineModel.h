@@ -46,6 +46,13 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
+    // Dragging: the branch rows can be dragged (moved) and carry what dragData makes of the dragged items;
+    // without dragData nothing is dragged.
+    std::function<QMimeData*(const std::vector<SidebarItemPtr>& items)> dragData;
+    QStringList mimeTypes() const override;
+    QMimeData* mimeData(const QModelIndexList& indexes) const override;
+    Qt::DropActions supportedDragActions() const override { return Qt::MoveAction; }
+
 private:
     const std::vector<SidebarItemPtr>& siblings(const SidebarItem* item) const;
     int row(const SidebarItem* item) const;

@@ -1,0 +1,91 @@
+// What the tab's sidebar does to the rest of the tab: its selections show commits in the commit list, its
+// navigation switches between the local changes and the commit list, and its buttons change the reference
+// filter through the tab's settings.
+
+#include "Commands/RepositoryCommandHooks.h"
+#include "Commands/RepositoryControllerCommands/UpdateReferenceFilter.h"
+#include "Controllers/Repository/RepositoryController.h"
+#include "UI/RevisionList/RevisionsDataSource.h"
+#include "UI/Sidebar/SidebarController.h"
+
+void RepositoryController::connectSidebar() {
+    const auto bar = sidebar.lock();
+    if (!bar)
+        return;
+    bar->view();
+    const std::weak_ptr<RepositoryController> weak = weak_from_this();
+    bar->repositoryController = weak;
+    bar->updateReferenceFilter = [weak](ReferenceFilterState state, const QString& name, bool exclusive) {
+        if (const auto self = weak.lock())
+            UpdateReferenceFilter::shared().execute(*self, state, name, exclusive);
+    };
+
+    NavigationOutlineViewManager& navigation = bar->navigation();
+    navigation.repositoryController = weak;
+    navigation.actions.showAllCommits = [weak] {
+        if (const auto self = weak.lock()) {
+            self->showRevisionList(false);
+            self->selectHead(true);
+        }
+    };
+    navigation.actions.showLocalChanges = [weak] {
+        if (const auto self = weak.lock())
+            self->showLocalChanges(false);
+    };
+    navigation.actions.clearReferenceSelection = [weak] {
+        const auto self = weak.lock();
+        const auto owner = self ? self->sidebar.lock() : nullptr;
+        if (owner && owner->selection())
+            owner->selection()->clearSelection();
+    };
+    navigation.actions.showRepositorySettings = [weak] {
+        const auto self = weak.lock();
+        auto& hooks = RepositoryCommandHooks::shared();
+        if (self && hooks.showRepositorySettings)
+            hooks.showRepositorySettings(*self);
+    };
+
+    if (SidebarSelection* selection = bar->selection()) {
+        selection->repositoryController = weak;
+        SidebarSelection::Actions& actions = selection->actions;
+        actions.showRevisionList = [weak] {
+            if (const auto self = weak.lock())
+                self->showRevisionList(false);
+        };
+        actions.selectCommits = [weak](const std::vector<OidHandle>& commits) {
+            if (const auto self = weak.lock())
+                self->selectRevisionHandles(commits, true, false);
+        };
+        actions.commitListRow = [weak](OidHandle commit) -> std::optional<int> {
+            const auto self = weak.lock();
+            if (!self)
+                return std::nullopt;
+            const auto found = self->revisionsDataSource()->visualGraph()->rows({commit});
+            if (found.rows.empty())
+                return std::nullopt;
+            return static_cast<int>(found.rows.front());
+        };
+        actions.selectRow = [weak](std::optional<int> row, const Sha& sha) {
+            if (const auto self = weak.lock())
+                self->selectRow(row ? std::optional<int64_t>(*row) : std::nullopt, sha, std::nullopt, false);
+        };
+        actions.selectRevision = [weak](const Sha& sha) {
+            if (const auto self = weak.lock())
+                self->selectRevision(sha);
+        };
+        actions.applyStash = [weak](const StashRevision& stash) {
+            if (const auto self = weak.lock())
+                self->applyStash(stash);
+        };
+        actions.checkoutBranch = [weak](const LocalBranch& branch) {
+            if (const auto self = weak.lock())
+                self->checkoutBranch(branch);
+        };
+        actions.sheetHost = [weak]() -> SheetHost* {
+            const auto self = weak.lock();
+            return self ? self->windowSheetHost() : nullptr;
+        };
+    }
+    if (SidebarDragAndDrop* dragAndDrop = bar->dragAndDrop())
+        dragAndDrop->repositoryController = weak;
+}
