@@ -334,8 +334,8 @@ TEST_F(RevisionTableFixture, OnlyTheSubjectColumnWidens) {
     const int fixed[] = {RevisionTableView::authorWidth, RevisionTableView::shaWidth, RevisionTableView::dateWidth};
     const int subject = table->columnWidth(0);
     table->resize(table->width() + 200, table->height());
-    QCoreApplication::processEvents();
-    EXPECT_EQ(table->columnWidth(0), subject + 200);
+    // The hidden header lays its sections out again from the event loop.
+    EXPECT_TRUE(waitUntil([&] { return table->columnWidth(0) == subject + 200; }));
     for (int column = 1; column < 4; ++column)
         EXPECT_EQ(table->columnWidth(column), fixed[column - 1]);
     EXPECT_EQ(table->rowHeight(0), RevisionTableView::rowHeightPoints);
