@@ -137,9 +137,11 @@ protected:
         return repo;
     }
 
+    // Every row decorated; with a queue, the headers loaded as well.
     std::shared_ptr<RevisionsDataSource>
     decorate(const Opened& opened,
-             std::shared_ptr<const CollapseState> collapseState = CollapseState::empty()) {
+             std::shared_ptr<const CollapseState> collapseState = CollapseState::empty(),
+             std::shared_ptr<JobQueue> queue = nullptr) {
         auto source = RevisionsDataSource::create();
         RevisionsDataSource::Contents contents;
         contents.revisionStorage = opened.page;
@@ -147,9 +149,26 @@ protected:
         contents.stashes = opened.stashes;
         contents.collapseState = std::move(collapseState);
         contents.commitStore = opened.store;
+        if (queue) {
+            contents.gitModule = opened.module;
+            contents.jobQueue = queue;
+        }
         source->reload(contents);
         source->decorateRows(0, source->rowCount());
+        if (queue) {
+            source->ensureRevisionLoaded(0);
+            EXPECT_TRUE(waitUntil([&] { return source->activeRevisionHeaderPageRequests().empty(); }));
+        }
         return source;
+    }
+
+    // main tracks origin/main, which points at revision.
+    void trackOrigin(const std::string& repo, const std::string& revision) {
+        git(repo, {"update-ref", "refs/remotes/origin/main", revision});
+        git(repo, {"config", "remote.origin.url", root() + "/nowhere"});
+        git(repo, {"config", "remote.origin.fetch", "+refs/heads/*:refs/remotes/origin/*"});
+        git(repo, {"config", "branch.main.remote", "origin"});
+        git(repo, {"config", "branch.main.merge", "refs/heads/main"});
     }
 
     int64_t rowOf(const RevisionsDataSource& source, const Opened& opened, const std::string& sha) {
@@ -283,13 +302,9 @@ TEST_F(GraphColumnViewTest, LabelOrderCompactLabelsAndWidth) {
     for (const std::string tag : {"v10", "v2"})
         git(repo, {"tag", tag});
     git(repo, {"branch", "zeta"});
-    git(repo, {"update-ref", "refs/remotes/origin/main", "HEAD"});
+    trackOrigin(repo, "HEAD");
     git(repo, {"update-ref", "refs/remotes/origin/other", "HEAD"});
     git(repo, {"update-ref", "refs/remotes/origin/base", "HEAD~1"});
-    git(repo, {"config", "remote.origin.url", root() + "/nowhere"});
-    git(repo, {"config", "remote.origin.fetch", "+refs/heads/*:refs/remotes/origin/*"});
-    git(repo, {"config", "branch.main.remote", "origin"});
-    git(repo, {"config", "branch.main.merge", "refs/heads/main"});
     const Opened opened = open(repo);
     const auto source = decorate(opened);
     const DecoratedRevision row = source->decoratedRevision(0);
@@ -381,11 +396,7 @@ TEST_F(GraphColumnViewTest, SearchHighlightsBranchAndTagLabels) {
 
 TEST_F(GraphColumnViewTest, HitTestsAndToolTips) {
     const std::string repo = makeHistory("merge");
-    git(repo, {"update-ref", "refs/remotes/origin/main", "v1"});
-    git(repo, {"config", "remote.origin.url", root() + "/nowhere"});
-    git(repo, {"config", "remote.origin.fetch", "+refs/heads/*:refs/remotes/origin/*"});
-    git(repo, {"config", "branch.main.remote", "origin"});
-    git(repo, {"config", "branch.main.merge", "refs/heads/main"});
+    trackOrigin(repo, "v1");
     const Opened opened = open(repo);
     const auto source = decorate(opened);
     const DecoratedRevision merge = source->decoratedRevision(rowOf(*source, opened, id(repo, "main")));
@@ -471,16 +482,7 @@ TEST_F(GraphColumnViewTest, MergeToolTipNamesTheMergedCommits) {
         const std::string repo = makeHistory(test.kind);
         const Opened opened = open(repo);
         const auto queue = JobQueue::create();
-        const auto source = RevisionsDataSource::create();
-        RevisionsDataSource::Contents contents;
-        contents.revisionStorage = opened.page;
-        contents.references = opened.references();
-        contents.jobQueue = queue;
-        contents.gitModule = opened.module;
-        contents.commitStore = opened.store;
-        source->reload(contents);
-        source->ensureRevisionLoaded(0);
-        ASSERT_TRUE(waitUntil([&] { return source->activeRevisionHeaderPageRequests().empty(); }));
+        const auto source = decorate(opened, CollapseState::empty(), queue);
         const QString text = mergeTooltipText(*source, rowOf(*source, opened, id(repo, "main")));
         QStringList lines = text.split('\n');
         ASSERT_FALSE(lines.isEmpty());
