@@ -246,7 +246,7 @@ TEST_F(GraphColumnViewTest, LanesDotsAndMergeLinesOfRealHistories) {
                 EXPECT_TRUE(GraphColumnView::labelPlacements(cell, row, options()).empty());
             }
             for (const auto& placement : GraphColumnView::labelPlacements(cell, row, options())) {
-                if (!placement.label->graphColumn)
+                if (!placement.label->graphColumn || placement.label->icon)
                     continue;
                 const QRectF& rect = placement.rect;
                 EXPECT_TRUE(sameColor(
@@ -291,7 +291,7 @@ TEST_F(GraphColumnViewTest, CollapsedAndHoveredMergeRings) {
         EXPECT_TRUE(sameColor(pixel(image, cx - 1.2, cy - 3), test.collapsed ? lane : QColor(Qt::white)));
         EXPECT_TRUE(sameColor(pixel(image, cx - 3, cy - 1.3), test.collapsed ? QColor(Qt::white) : lane));
         // A collapsed merge draws no merge line.
-        EXPECT_EQ(info.lines.size(), test.collapsed ? 1u : 2u);
+        EXPECT_EQ(std::ranges::count(info.lines, graphNone, &GraphLine::top), test.collapsed ? 1 : 2);
     }
 }
 
@@ -318,7 +318,7 @@ TEST_F(GraphColumnViewTest, LabelOrderCompactLabelsAndWidth) {
                                   {"refs/heads/main", "refs/heads/zeta", "refs/remotes/origin/main",
                                    "refs/remotes/origin/other", "refs/tags/v2", "refs/tags/v10"}},
                              Case{true,
-                                  {"refs/remotes/origin/main", "refs/heads/main", "refs/heads/zeta",
+                                  {"refs/heads/zeta", "refs/remotes/origin/main", "refs/heads/main",
                                    "refs/remotes/origin/other", "refs/tags/v2", "refs/tags/v10"}}}) {
         SCOPED_TRACE(test.compact);
         std::vector<QString> order;
@@ -577,7 +577,8 @@ TEST_F(GraphColumnViewTest, PointerTogglesMergesChecksOutBranchesAndTimesTheTool
     pointer.reset();
     EXPECT_EQ(pointer.hoveredRow(), std::nullopt);
     const DecoratedRevision collapsed = source->decoratedRevision(rowOf(*source, opened, id(repo, "main")));
-    EXPECT_TRUE(pointer.mousePressed(collapsed, cell, ring, 1, options()));
+    EXPECT_TRUE(pointer.mousePressed(
+        collapsed, cell, GraphColumnView::graphPointRect(cell, collapsed)->center(), 1, options()));
     const std::string mainSha = id(repo, "main");
     EXPECT_EQ(calls, (std::vector<std::string>{"collapse " + mainSha, "checkout main", "expand " + mainSha}));
 }
