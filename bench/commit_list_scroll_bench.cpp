@@ -79,9 +79,9 @@ void BM_CommitListScrollFrames(benchmark::State& state) {
             for (int64_t row = first; row < end; ++row) {
                 source->ensureRevisionLoaded(row);
                 const DecoratedRevision revision = source->decoratedRevision(row);
-                const int width = std::min(frameWidth, GraphColumnView::width(revision, options));
+                const int width = std::min(frameWidth, GraphColumnView::cellWidth(revision, options));
                 const QRect cell(0, static_cast<int>(row - first) * rowHeight, width, rowHeight);
-                GraphColumnView::paint(painter, cell, revision, false, options);
+                GraphColumnView::paintCell(painter, cell, revision, false, options);
             }
             painter.end();
             frameTimes.push_back(

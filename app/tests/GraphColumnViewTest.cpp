@@ -50,12 +50,17 @@ GraphColumnView::Options options(bool compact = true, std::optional<QString> sea
 
 const QRect cell(0, 0, cellWidth, rowHeight);
 
-QImage paintRow(const DecoratedRevision& row, const GraphColumnView::Options& options) {
+// The whole cell, or with graphOnly the lanes and the dot alone.
+QImage paintRow(const DecoratedRevision& row, const GraphColumnView::Options& options,
+                bool graphOnly = false) {
     QImage image(cellWidth * scale, rowHeight * scale, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.scale(scale, scale);
-    GraphColumnView::paint(painter, cell, row, false, options);
+    if (graphOnly)
+        GraphColumnView::paint(painter, cell, row, false, options);
+    else
+        GraphColumnView::paintCell(painter, cell, row, false, options);
     return image;
 }
 
@@ -90,8 +95,9 @@ protected:
         QPainter painter(this);
         painter.fillRect(rect(), Qt::white);
         for (int64_t row = 0; row < source_.decoratedCount(); ++row)
-            GraphColumnView::paint(painter, QRect(0, static_cast<int>(row) * rowHeight, cellWidth, rowHeight),
-                                   source_.decoratedRevision(row), false, options());
+            GraphColumnView::paintCell(painter,
+                                       QRect(0, static_cast<int>(row) * rowHeight, cellWidth, rowHeight),
+                                       source_.decoratedRevision(row), false, options());
     }
 
 private:
@@ -245,10 +251,13 @@ TEST_F(GraphColumnViewTest, LanesDotsAndMergeLinesOfRealHistories) {
                               Theme::shared().revisionListStashBackgroundColor.resolve(lightPalette())));
                 EXPECT_TRUE(GraphColumnView::labelPlacements(cell, row, options()).empty());
             }
+            const QImage graphOnly = paintRow(row, options(), true);
+            EXPECT_EQ(GraphColumnView::width(row), std::ceil(GraphColumnView::graphWidth(info)));
             for (const auto& placement : GraphColumnView::labelPlacements(cell, row, options())) {
                 if (!placement.label->graphColumn || placement.label->icon)
                     continue;
                 const QRectF& rect = placement.rect;
+                EXPECT_TRUE(sameColor(pixel(graphOnly, rect.left() + 2.5, rect.top() + 3), Qt::white));
                 EXPECT_TRUE(sameColor(
                     pixel(image, rect.left() + 2.5, rect.top() + 3),
                     Consts::Design::referenceLabelBackgroundColors()[*placement.label->graphColumn % 13]
@@ -337,10 +346,11 @@ TEST_F(GraphColumnViewTest, LabelOrderCompactLabelsAndWidth) {
         }
         EXPECT_TRUE(placementOf(placements, "refs/remotes/origin/other")->showsText);
         // The row asks for room for all its labels: the last one ends inside its width.
-        EXPECT_LE(placements.back().rect.right(), GraphColumnView::width(row, options(test.compact)));
+        EXPECT_LE(placements.back().rect.right(), GraphColumnView::cellWidth(row, options(test.compact)));
         EXPECT_EQ(placements.front().rect.left(), GraphColumnView::graphWidth(row.graphInfo()) + 2);
     }
-    EXPECT_LT(GraphColumnView::width(row, options(true)), GraphColumnView::width(row, options(false)));
+    EXPECT_LT(GraphColumnView::cellWidth(row, options(true)),
+              GraphColumnView::cellWidth(row, options(false)));
 
     // A commit with a great many labels asks for at most 2000 pixels.
     std::string updates;
@@ -351,7 +361,7 @@ TEST_F(GraphColumnViewTest, LabelOrderCompactLabelsAndWidth) {
         0);
     const Opened crowded = open(repo);
     const auto crowdedSource = decorate(crowded);
-    EXPECT_EQ(GraphColumnView::width(crowdedSource->decoratedRevision(0), options()),
+    EXPECT_EQ(GraphColumnView::cellWidth(crowdedSource->decoratedRevision(0), options()),
               GraphColumnView::maximumWidth);
 }
 

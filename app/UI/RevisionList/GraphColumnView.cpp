@@ -297,10 +297,10 @@ std::optional<QString> GraphColumnView::stashName(const DecoratedRevision& row) 
 }
 
 int GraphColumnView::width(const DecoratedRevision& row) {
-    return width(row, Options::current());
+    return static_cast<int>(std::ceil(graphWidth(row.graphInfo())));
 }
 
-int GraphColumnView::width(const DecoratedRevision& row, const Options& options) {
+int GraphColumnView::cellWidth(const DecoratedRevision& row, const Options& options) {
     const GraphInfo info = row.graphInfo();
     double width = columnSpacing * static_cast<double>(info.lines.size()) + 2 + 2;
     if (const auto stash = stashName(row)) {
@@ -397,7 +397,9 @@ GraphColumnView::searchMatches(const QString& text, const std::optional<QString>
 
 void GraphColumnView::paint(QPainter& painter, const QRect& cell, const DecoratedRevision& row,
                             bool selected) {
-    paint(painter, cell, row, selected, Options::current());
+    Options options;
+    options.palette = QGuiApplication::palette();
+    paint(painter, cell, row, selected, options);
 }
 
 void GraphColumnView::paint(QPainter& painter, const QRect& cell, const DecoratedRevision& row, bool,
@@ -419,6 +421,17 @@ void GraphColumnView::paint(QPainter& painter, const QRect& cell, const Decorate
             info.lineId, isMerge(row), graph->isCollapsed(row.row()), options);
     }
 
+    painter.restore();
+}
+
+void GraphColumnView::paintCell(QPainter& painter, const QRect& cell, const DecoratedRevision& row,
+                                bool selected, const Options& options) {
+    paint(painter, cell, row, selected, options);
+    painter.save();
+    painter.setClipRect(cell, Qt::IntersectClip);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF area(cell);
+    const GraphInfo info = row.graphInfo();
     const Theme& theme = Theme::shared();
     if (const auto stashRect = stashLabelRect(cell, row)) {
         const LabelColors colors{theme.revisionListStashBackgroundColor.resolve(options.palette),

@@ -66,12 +66,16 @@ public:
         std::shared_ptr<const Branch> branch() const;
     };
 
-    // The width the row's graph and labels take.
+    // The lanes and the commit's dot alone: the width they take, and their painting at the cell's left.
     static int width(const DecoratedRevision& row);
-    static int width(const DecoratedRevision& row, const Options& options);
     static void paint(QPainter& painter, const QRect& cell, const DecoratedRevision& row, bool selected);
     static void paint(QPainter& painter, const QRect& cell, const DecoratedRevision& row, bool selected,
                       const Options& options);
+    // The whole cell: the lanes, the dot, then the ahead/behind marker and the labels (or the stash label).
+    // cellWidth is the width the layout gives it, so that the subject text starts after the last label.
+    static int cellWidth(const DecoratedRevision& row, const Options& options);
+    static void paintCell(QPainter& painter, const QRect& cell, const DecoratedRevision& row, bool selected,
+                          const Options& options);
 
     // The x of a column's centre from the cell's left edge.
     static double columnX(uint8_t column) { return leftMargin + 3 + columnSpacing * column; }
