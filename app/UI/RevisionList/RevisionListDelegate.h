@@ -1,0 +1,23 @@
+#pragma once
+
+// The commit list's one painting delegate: every cell of every row is drawn here from the commit table
+// model (graph, reference labels and subject in the first column; author, short id and date in the
+// others, the date with a bar for the search tab's matches). Text is dimmed for commits that HEAD does
+// not reach and bold for the checked-out one.
+
+#include <QStyledItemDelegate>
+
+class RevisionListDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    // Width of the search-match bar at the date cell's trailing end.
+    static constexpr int searchMatchBarWidth = 6;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // The commit list cannot be edited.
+    QWidget* createEditor(QWidget*, const QStyleOptionViewItem&, const QModelIndex&) const override {
+        return nullptr;
+    }
+};

@@ -1,0 +1,417 @@
+#include <map>
+#include <set>
+
+#include <QApplication>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include "AppTestSupport.h"
+#include "CommitListFixture.h"
+#include "Screenshot.h"
+#include "WidgetEvents.h"
+#include "UI/RevisionList/ReferenceLabels.h"
+#include "UI/RevisionList/RevisionListStatusBar.h"
+#include "UI/RevisionList/RevisionTableController.h"
+#include "UI/RevisionList/SubjectHighlighting.h"
+
+namespace {
+
+using tarn::test::CommitListFixture;
+using tarn::test::waitUntil;
+using tarn::test::WidgetEvents;
+using Strings::TextRange;
+
+// The commit list of a repository over a real job queue, shown in its table.
+class RevisionTableFixture : public CommitListFixture {
+protected:
+    // Four small histories the list is drawn for.
+    std::string makeRepository(const std::string& kind) {
+        const std::string repo = init_repository(kind);
+        commit_file(repo, "a.txt", "0", "Initial commit");
+        if (kind == "linear") {
+            commit_file(repo, "a.txt", "1", "[ABC-12] Fix crash on start");
+            git(repo, {"tag", "-a", "-m", "release", "v1.0"});
+            commit_file(repo, "a.txt", "2", "feat: add the settings page");
+            git(repo, {"branch", "topic"});
+            git(repo, {"update-ref", "refs/remotes/origin/main", "HEAD"});
+            commit_file(repo, "a.txt", "3", "Tidy up the readme");
+        } else if (kind == "merge") {
+            git(repo, {"checkout", "--quiet", "-b", "feature"});
+            commit_file(repo, "f.txt", "1", "feature: first step");
+            commit_file(repo, "f.txt", "2", "feature: second step");
+            git(repo, {"checkout", "--quiet", "main"});
+            commit_file(repo, "a.txt", "1", "main moves on");
+            git(repo, {"merge", "--quiet", "--no-ff", "-m", "Merge branch 'feature'", "feature"});
+        } else if (kind == "octopus") {
+            for (const std::string branch : {"one", "two", "three"}) {
+                git(repo, {"checkout", "--quiet", "-b", branch, "main"});
+                commit_file(repo, branch + ".txt", "1", "work on " + branch);
+            }
+            git(repo, {"checkout", "--quiet", "main"});
+            git(repo, {"merge", "--quiet", "-m", "Merge branches one, two and three", "one", "two", "three"});
+        } else if (kind == "criss-cross") {
+            git(repo, {"checkout", "--quiet", "-b", "side"});
+            commit_file(repo, "s.txt", "1", "side 1");
+            git(repo, {"checkout", "--quiet", "main"});
+            commit_file(repo, "a.txt", "1", "main 1");
+            git(repo, {"checkout", "--quiet", "side"});
+            git(repo, {"merge", "--quiet", "--no-ff", "-m", "merge main into side", "main"});
+            git(repo, {"checkout", "--quiet", "main"});
+            git(repo, {"merge", "--quiet", "--no-ff", "-m", "merge side into main", "side~1"});
+            commit_file(repo, "a.txt", "2", "main 2");
+            git(repo, {"checkout", "--quiet", "side"});
+            commit_file(repo, "s.txt", "2", "side 2");
+            git(repo, {"checkout", "--quiet", "main"});
+        }
+        return repo;
+    }
+
+    // Opens the repository into a data source, a controller and a shown table, with every header loaded.
+    void show(const std::string& repo, QStringList filter = {}) {
+        opened = open(repo);
+        queue = JobQueue::create();
+        source = RevisionsDataSource::create();
+        RepositoryData::Fields fields;
+        fields.references = opened.references(filter);
+        fields.revisionStorage = opened.page;
+        fields.stashes = opened.stashes;
+        fields.collapseState = CollapseState::empty();
+        data = std::make_shared<const RepositoryData>(fields);
+        controller = std::make_unique<RevisionTableController>(source, [this] { return data; });
+        source->reload(RevisionsDataSource::contentsOf(*data, queue, opened.module, opened.store));
+        table = std::make_unique<RevisionTableView>();
+        controller->attach(*table);
+        table->resize(860, 22 * static_cast<int>(source->rowCount()) + 4);
+        table->show();
+        for (int64_t row = 0; row < source->rowCount(); ++row)
+            source->ensureRevisionLoaded(row);
+        ASSERT_TRUE(waitUntil([&] {
+            return !queue->hasRunningJobs() && source->activeRevisionHeaderPageRequests().empty();
+        }));
+    }
+
+    QString text(int row, int column) { return controller->model()->cell(row, column).text; }
+    QPoint rowCenter(int row) { return table->visualRect(controller->model()->index(row, 0)).center(); }
+    void selectRows(std::initializer_list<int> rows) {
+        table->selectionModel()->clearSelection();
+        for (int row : rows)
+            table->selectionModel()->select(controller->model()->index(row, 0),
+                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+
+    Opened opened;
+    std::shared_ptr<JobQueue> queue;
+    std::shared_ptr<RevisionsDataSource> source;
+    std::shared_ptr<const RepositoryData> data;
+    std::unique_ptr<RevisionTableController> controller;
+    std::unique_ptr<RevisionTableView> table;
+};
+
+const std::vector<std::string> histories = {"linear", "merge", "octopus", "criss-cross"};
+
+TEST_F(RevisionTableFixture, CellsAndLabelsAgreeWithGit) {
+    for (const std::string& kind : histories) {
+        SCOPED_TRACE(kind);
+        const std::string repo = makeRepository(kind);
+        show(repo);
+        struct Logged {
+            std::string author, subject;
+            qint64 time;
+        };
+        std::map<std::string, Logged> log;
+        std::istringstream lines(git(repo, {"log", "--all", "--format=%H%x09%an%x09%at%x09%s"}));
+        for (std::string line; std::getline(lines, line);) {
+            std::istringstream fields(line);
+            std::string id, author, time, subject;
+            std::getline(fields, id, '\t');
+            std::getline(fields, author, '\t');
+            std::getline(fields, time, '\t');
+            std::getline(fields, subject);
+            log[id] = Logged{author, subject, std::stoll(time)};
+        }
+        ASSERT_EQ(source->rowCount(), static_cast<int64_t>(log.size()));
+        for (int row = 0; row < source->rowCount(); ++row) {
+            const std::string id = opened.sha(source->visualGraph()->oidHandle(row));
+            const Logged& expected = log.at(id);
+            EXPECT_EQ(text(row, RevisionTableModel::sha).toStdString(), id.substr(0, 7));
+            EXPECT_EQ(text(row, RevisionTableModel::author).toStdString(), expected.author);
+            EXPECT_EQ(text(row, RevisionTableModel::subject).toStdString(), expected.subject);
+            EXPECT_EQ(text(row, RevisionTableModel::date),
+                      RevisionTableModel::formatRevisionDate(QDateTime::fromSecsSinceEpoch(expected.time)));
+            // The labels name the references that point at the commit.
+            std::multiset<std::string> labels, references;
+            for (const auto& label : ReferenceLabels::labels(source->decoratedRevision(row), false))
+                labels.insert(label.text.toStdString());
+            std::istringstream refs(
+                git(repo, {"for-each-ref", "--points-at", id, "--format=%(refname:short)"}));
+            for (std::string name; std::getline(refs, name);)
+                references.insert(name);
+            EXPECT_EQ(labels, references) << "row " << row;
+        }
+        EXPECT_TRUE(tarn::test::saveScreenshot(*table, QString::fromStdString("commit-list-" + kind)).size() > 0);
+    }
+}
+
+TEST_F(RevisionTableFixture, HeaderPagesChangeTheirRowsAndALongerPageOnlyInserts) {
+    const std::string repo = makeRepository("merge");
+    opened = open(repo);
+    queue = JobQueue::create();
+    source = RevisionsDataSource::create();
+    const auto model = RevisionTableModel::create(source);
+    JobMonitor monitor;
+    auto pageOf = [&](uint32_t count) {
+        return CommitPageLoading::load(*opened.module, *opened.references(), false, false, {}, *opened.store,
+                                       monitor, count)
+            ->revisionStorage;
+    };
+    RevisionsDataSource::Contents contents;
+    contents.revisionStorage = pageOf(3);
+    contents.references = opened.references();
+    contents.jobQueue = queue;
+    contents.gitModule = opened.module;
+    contents.commitStore = opened.store;
+    QSignalSpy resets(model.get(), &QAbstractItemModel::modelReset);
+    QSignalSpy changes(model.get(), &QAbstractItemModel::dataChanged);
+    QSignalSpy inserts(model.get(), &QAbstractItemModel::rowsInserted);
+    source->reload(contents);
+    ASSERT_EQ(resets.size(), 1);
+    ASSERT_EQ(model->rowCount(), 3);
+    EXPECT_EQ(model->data(model->index(0, RevisionTableModel::subject), Qt::DisplayRole).toString(), "");
+    ASSERT_TRUE(waitUntil([&] { return changes.size() > 0 && !queue->hasRunningJobs(); }));
+    // One change over the page's rows, every column.
+    ASSERT_EQ(changes.size(), 1);
+    EXPECT_EQ(changes[0][0].toModelIndex(), model->index(0, 0));
+    EXPECT_EQ(changes[0][1].toModelIndex(), model->index(2, RevisionTableModel::date));
+    EXPECT_EQ(model->data(model->index(0, RevisionTableModel::subject), Qt::DisplayRole).toString(),
+              "Merge branch 'feature'");
+
+    source->updateRevisions(pageOf(100), std::nullopt);
+    EXPECT_EQ(resets.size(), 1);
+    ASSERT_EQ(inserts.size(), 1);
+    EXPECT_EQ(inserts[0][1].toInt(), 3);
+    EXPECT_EQ(inserts[0][2].toInt(), 4);
+    EXPECT_EQ(model->rowCount(), 5);
+}
+
+TEST(SubjectHighlighting, PrefixesMatchesAndBodyMark) {
+    using SubjectHighlighting::subjectPrefixRanges;
+    const std::vector<std::pair<QString, QList<TextRange>>> prefixes = {
+        {"[ABC-12] Fix crash", {{0, 8}}},  {"feat: add x", {{0, 4}}},      {"feat(ui): new button", {{0, 8}}},
+        {"add feature: x", {}},            {":x y", {}},                   {" x: y", {}},
+        {"[no close: x", {}},              {"[no close y: x", {}},         {"Merge branch 'x'", {}},
+        {"nospace:", {}},
+    };
+    for (const auto& [subject, expected] : prefixes)
+        EXPECT_EQ(subjectPrefixRanges(subject), expected) << subject.toStdString();
+
+    using SubjectHighlighting::searchMatchRanges;
+    EXPECT_EQ(searchMatchRanges("Fix fix FIX", QStringLiteral("fix")),
+              (QList<TextRange>{{0, 3}, {4, 3}, {8, 3}}));
+    EXPECT_EQ(searchMatchRanges("aaaa", QStringLiteral("aa")), (QList<TextRange>{{0, 2}, {2, 2}}));
+    EXPECT_TRUE(searchMatchRanges("abc", QString()).isEmpty());
+    EXPECT_TRUE(searchMatchRanges("abc", std::nullopt).isEmpty());
+
+    using SubjectHighlighting::highlightedSubject;
+    EXPECT_FALSE(highlightedSubject("plain words", QStringLiteral("zz"), false));
+    const auto withBody = highlightedSubject("plain words", std::nullopt, true);
+    ASSERT_TRUE(withBody);
+    EXPECT_EQ(withBody->string(), QStringLiteral("plain words \u21A9"));
+    EXPECT_EQ(withBody->attributes(12).foreground(), SubjectHighlighting::subjectBodyMarkerAttributes().foreground());
+    // The tag and a match over it: both the semibold font and the search colours on the shared part.
+    const auto both = highlightedSubject("[ABC] abc", QStringLiteral("abc"), false);
+    ASSERT_TRUE(both);
+    const QTextCharFormat shared = both->attributes(2);
+    EXPECT_EQ(shared.fontWeight(), QFont::DemiBold);
+    EXPECT_EQ(shared.background(), SubjectHighlighting::searchHighlightAttributes().background());
+    EXPECT_EQ(both->attributes(0).background(), QBrush());
+    EXPECT_EQ(both->attributes(7).fontWeight(), QFont::Normal);
+    EXPECT_EQ(both->attributes(7).background(), SubjectHighlighting::searchHighlightAttributes().background());
+}
+
+TEST_F(RevisionTableFixture, StashSubjectsAndSearchHighlights) {
+    EXPECT_EQ(RevisionTableModel::stashSubject("On main: try layout"), "try layout");
+    EXPECT_EQ(RevisionTableModel::stashSubject("WIP on main: 1234 x"), "WIP on main: 1234 x");
+
+    const std::string repo = makeRepository("linear");
+    show(repo);
+    // Row 2 is "[ABC-12] Fix crash on start".
+    ASSERT_EQ(text(2, RevisionTableModel::subject), "[ABC-12] Fix crash on start");
+    const QString shortId = text(2, RevisionTableModel::sha);
+    EXPECT_TRUE(QRegularExpression("^[0-9a-f]{7}$").match(shortId).hasMatch());
+    EXPECT_FALSE(controller->model()->cell(2, RevisionTableModel::sha).attributedText);
+    source->setContextSearch(RevisionContextSearch{shortId.left(3).toUpper(), {}});
+    EXPECT_TRUE(controller->model()->cell(2, RevisionTableModel::sha).attributedText);
+    source->setContextSearch(std::nullopt);
+
+    // A search-tab search marks the date cells of its matches; only a message search highlights subjects.
+    const Sha id = opened.store->sha(source->visualGraph()->oidHandle(2));
+    for (const RevisionSearchType type : {RevisionSearchType::message, RevisionSearchType::author}) {
+        source->sidebarSearch = RevisionSearch{RevisionSearchQuery{type, {}, "crash"}, {id}};
+        const auto subject = controller->model()->cell(2, RevisionTableModel::subject).attributedText;
+        ASSERT_TRUE(subject);
+        EXPECT_EQ(subject->attributes(13).background() == SubjectHighlighting::searchHighlightAttributes().background(),
+                  type == RevisionSearchType::message);
+        EXPECT_TRUE(controller->model()->cell(2, RevisionTableModel::date).isSearchMatch);
+        EXPECT_FALSE(controller->model()->cell(1, RevisionTableModel::date).isSearchMatch);
+    }
+}
+
+TEST_F(RevisionTableFixture, DropsComeOnlyFromThisTableAndNameOneOfItsRows) {
+    show(makeRepository("linear"));
+    ASSERT_EQ(source->rowCount(), 4);
+    std::vector<RevisionTableController::RebaseRequest> requests;
+    controller->onShowInteractiveRebase = [&](const auto& request) { requests.push_back(request); };
+    QWidget other;
+    struct Payload {
+        QString text;
+        const QObject* source;
+        std::optional<int> row;
+    };
+    const std::vector<Payload> payloads = {
+        {"1", table.get(), 1}, {"+3", table.get(), 3}, {"1", &other, {}},      {"1", nullptr, {}},
+        {"4", table.get(), {}}, {"-1", table.get(), {}}, {"1x", table.get(), {}}, {"", table.get(), {}},
+        {"99999999999", table.get(), {}},
+    };
+    for (const Payload& payload : payloads) {
+        QMimeData mime;
+        mime.setText(payload.text);
+        EXPECT_EQ(table->draggedRow(&mime, payload.source), payload.row) << payload.text.toStdString();
+    }
+
+    // Row 1 dropped onto row 2: a fixup of row 2, replayed from row 2's parent.
+    std::unique_ptr<QMimeData> row1(RevisionTableView::rowDragData(1));
+    EXPECT_EQ(row1->text(), "1");
+    EXPECT_EQ(table->dragAction(row1.get(), &other, rowCenter(2)), Qt::IgnoreAction);
+    EXPECT_FALSE(table->drop(row1.get(), &other, rowCenter(2)));
+    EXPECT_TRUE(requests.empty());
+    EXPECT_EQ(table->dragAction(row1.get(), table.get(), rowCenter(2)), Qt::MoveAction);
+    ASSERT_TRUE(table->drop(row1.get(), table.get(), rowCenter(2)));
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].action, RevisionTableController::RebaseRequest::Action::fixup);
+    EXPECT_EQ(requests[0].sha, *controller->sha(1));
+    EXPECT_EQ(requests[0].initialDst, *controller->sha(2));
+    EXPECT_EQ(requests[0].destination, controller->sha(3));
+    EXPECT_EQ(requests[0].sourceBranch->name(), "main");
+
+    // Onto itself, or between it and the row below, changes nothing.
+    const QPoint row2Top = table->visualRect(controller->model()->index(2, 0)).topLeft() + QPoint(10, 1);
+    EXPECT_FALSE(table->drop(row1.get(), table.get(), rowCenter(1)));
+    EXPECT_FALSE(table->drop(row1.get(), table.get(), row2Top));
+    std::unique_ptr<QMimeData> row0(RevisionTableView::rowDragData(0));
+    ASSERT_TRUE(table->drop(row0.get(), table.get(), row2Top));
+    EXPECT_EQ(requests.back().action, RevisionTableController::RebaseRequest::Action::move);
+    EXPECT_EQ(requests.back().initialDst, *controller->sha(2));
+
+    // Only a single selected row with its header can be dragged.
+    selectRows({1});
+    EXPECT_TRUE(controller->canDragRow(1));
+    selectRows({1, 2});
+    EXPECT_FALSE(controller->canDragRow(1));
+}
+
+TEST_F(RevisionTableFixture, RightClickOutsideTheSelectionActsOnThatRowAndKeepsTheSelection) {
+    show(makeRepository("merge"));
+    QList<int> menuRows;
+    table->onContextMenu = [&](const QList<int>& rows, const QPoint&) { menuRows = rows; };
+    selectRows({0});
+    WidgetEvents events;
+    events.rightClick(table->viewport(), rowCenter(3));
+    EXPECT_EQ(menuRows, QList<int>{3});
+    EXPECT_EQ(table->selectedRowIndexes(), QList<int>{0});
+    // Select All is not offered: it would select the whole history.
+    table->setFocus();
+    WidgetEvents::key(table.get(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(table->selectedRowIndexes(), QList<int>{0});
+}
+
+TEST_F(RevisionTableFixture, RowKeysAndCollapseState) {
+    show(makeRepository("merge"));
+    std::vector<std::shared_ptr<const CollapseState>> states;
+    controller->onUpdateCollapseState = [&](auto state) { states.push_back(state); };
+    std::vector<std::shared_ptr<const RevisionDiffTarget>> popUps;
+    controller->onToggleRevisionPopUp = [&](auto target) { popUps.push_back(target); };
+    std::vector<std::shared_ptr<const Reference>> removed;
+    controller->onRemoveReferences = [&](auto references) { removed = references; };
+    const OidHandle merge = source->visualGraph()->oidHandle(0);
+
+    // Collapse and expand in both modes: the toggled set holds the exceptions to the mode.
+    struct Case {
+        bool collapseAll;
+        int key;
+        bool toggled;
+    };
+    for (const Case& c : {Case{false, Qt::Key_Left, true}, Case{true, Qt::Key_Right, true},
+                          Case{false, Qt::Key_Right, false}}) {
+        RepositoryData::Fields fields = data->fields();
+        fields.collapseState = std::make_shared<const CollapseState>(c.collapseAll, std::unordered_set<OidHandle>{});
+        data = std::make_shared<const RepositoryData>(fields);
+        selectRows({0});
+        states.clear();
+        QKeyEvent key(QEvent::KeyPress, c.key, Qt::NoModifier);
+        ASSERT_TRUE(controller->handleKey(key));
+        ASSERT_FALSE(states.empty());
+        EXPECT_EQ(states.back()->collapseAllMode(), c.collapseAll);
+        EXPECT_EQ(states.back()->toggledHandles().contains(merge), c.toggled);
+    }
+
+    QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier);
+    selectRows({0, 1, 2});
+    EXPECT_TRUE(controller->handleKey(space));
+    EXPECT_TRUE(popUps.empty());
+    selectRows({1});
+    controller->handleKey(space);
+    ASSERT_EQ(popUps.size(), 1u);
+    EXPECT_EQ(popUps[0]->sha(), *controller->sha(1));
+
+    // Delete on the merge offers its branch for removal.
+    selectRows({0});
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    EXPECT_TRUE(controller->handleKey(del));
+    ASSERT_EQ(removed.size(), 1u);
+    EXPECT_EQ(removed[0]->fullReference(), "refs/heads/main");
+}
+
+TEST_F(RevisionTableFixture, StatusBarTellsReflogModeAndFilter) {
+    const std::string repo = makeRepository("linear");
+    git(repo, {"config", "remote.origin.url", root() + "/nowhere"});
+    git(repo, {"config", "branch.main.remote", "origin"});
+    git(repo, {"config", "branch.main.merge", "refs/heads/main"});
+    opened = open(repo);
+    struct Case {
+        QStringList filter;
+        bool reflog;
+        QString header;
+        QString status;
+    };
+    const std::vector<Case> cases = {
+        {{"refs/heads/main", "refs/remotes/origin/main"}, false, "Filtered by:", "'main', 'origin/main'"},
+        {{"HEAD"}, false, "Filtered by:", "'main', 'origin/main'"},
+        {{"refs/tags/v1.0"}, false, "Filtered by:", "'v1.0'"},
+        {{"refs/heads/main"}, true, "Reflog mode enabled", ""},
+    };
+    RevisionListStatusBar bar;
+    for (const Case& c : cases) {
+        RepositoryData::Fields fields;
+        fields.references = opened.references(c.filter);
+        fields.reflog = c.reflog;
+        bar.update(RepositoryData(fields));
+        EXPECT_EQ(bar.headerLabel()->text(), c.header);
+        EXPECT_EQ(bar.statusLabel()->text(), c.status);
+        EXPECT_EQ(bar.height(), RevisionListStatusBar::shownHeight);
+    }
+    EXPECT_EQ(RevisionListStatusBar::statusText({"refs/heads/x/refs/heads/y"}), "'x/y'");
+    // No filter: the bar collapses and keeps its texts.
+    RepositoryData::Fields fields;
+    fields.references = opened.references();
+    bar.update(RepositoryData(fields));
+    EXPECT_EQ(bar.height(), 0);
+    EXPECT_EQ(bar.headerLabel()->text(), "Reflog mode enabled");
+
+    git(repo, {"checkout", "--quiet", "--detach", "main"});
+    opened = open(repo);
+    fields.references = opened.references({"HEAD"});
+    EXPECT_EQ(RevisionListStatusBar::shownReferences(RepositoryData(fields)), QStringList{"HEAD"});
+}
+
+} // namespace
