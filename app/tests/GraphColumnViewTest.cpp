@@ -396,12 +396,6 @@ TEST_F(GraphColumnViewTest, SearchHighlightsBranchAndTagLabels) {
         SCOPED_TRACE(test.reference);
         EXPECT_EQ(highlightedPixels(test.reference, test.search) > 0, test.highlighted);
     }
-
-    using Ranges = std::vector<std::pair<qsizetype, qsizetype>>;
-    EXPECT_EQ(GraphColumnView::searchMatches("fix/FIX-fixx", QString("fix")),
-              (Ranges{{0, 3}, {4, 3}, {8, 3}}));
-    EXPECT_EQ(GraphColumnView::searchMatches("aaaa", QString("aa")), (Ranges{{0, 2}, {2, 2}}));
-    EXPECT_TRUE(GraphColumnView::searchMatches("abc", QString()).empty());
 }
 
 TEST_F(GraphColumnViewTest, HitTestsAndToolTips) {

@@ -15,6 +15,7 @@
 #include "Services/PreferencesStore.h"
 #include "Services/Theme.h"
 #include "UI/Consts.h"
+#include "UI/RevisionList/SubjectHighlighting.h"
 
 namespace {
 
@@ -149,7 +150,7 @@ double drawLabelBody(QPainter& painter, const QRectF& rect, const LabelColors& c
 }
 
 void drawHighlightedText(QPainter& painter, const QRectF& rect, const QString& text, const QFont& font,
-                         const QColor& color, const std::vector<std::pair<qsizetype, qsizetype>>& matches,
+                         const QColor& color, const QList<Strings::TextRange>& matches,
                          const QPalette& palette) {
     painter.setFont(font);
     painter.setPen(color);
@@ -170,7 +171,7 @@ void drawHighlightedText(QPainter& painter, const QRectF& rect, const QString& t
     }
 }
 
-// The image of the checked-out branch's label: a small filled check mark in a circle.
+// The image of the checked-out branch's label; a filled circle while the application has none of that name.
 void drawActiveBranchIcon(QPainter& painter, const QRectF& rect, const QColor& color) {
     const QIcon image = NamedImage::image(QStringLiteral("ActiveBranchLabelIcon"));
     if (!image.isNull()) {
@@ -380,21 +381,6 @@ QPainterPath GraphColumnView::linePath(const GraphLine& line, const QRectF& cell
     return path;
 }
 
-std::vector<std::pair<qsizetype, qsizetype>>
-GraphColumnView::searchMatches(const QString& text, const std::optional<QString>& search) {
-    std::vector<std::pair<qsizetype, qsizetype>> matches;
-    if (!search || search->isEmpty())
-        return matches;
-    for (qsizetype from = 0;;) {
-        const qsizetype found = text.indexOf(*search, from, Qt::CaseInsensitive);
-        if (found < 0)
-            break;
-        matches.emplace_back(found, search->size());
-        from = found + search->size();
-    }
-    return matches;
-}
-
 void GraphColumnView::paint(QPainter& painter, const QRect& cell, const DecoratedRevision& row,
                             bool selected) {
     Options options;
@@ -474,8 +460,8 @@ void GraphColumnView::paintCell(QPainter& painter, const QRect& cell, const Deco
             dynamic_cast<const Branch*>(&reference) || dynamic_cast<const Tag*>(&reference);
         drawHighlightedText(painter, placement.rect.adjusted(5 + offset, 1, 0, 1), text,
                             active ? boldLabelFont() : labelFont(), textColor,
-                            highlights ? searchMatches(text, options.searchString)
-                                       : std::vector<std::pair<qsizetype, qsizetype>>{},
+                            highlights ? SubjectHighlighting::searchMatchRanges(text, options.searchString)
+                                       : QList<Strings::TextRange>{},
                             options.palette);
     }
     painter.restore();

@@ -106,11 +106,6 @@ public:
     // The stash's reflog name of a stash row.
     static std::optional<QString> stashName(const DecoratedRevision& row);
 
-    // The start and length of every match of search in text, case-insensitive, left to right, each search
-    // starting after the previous match.
-    static std::vector<std::pair<qsizetype, qsizetype>> searchMatches(const QString& text,
-                                                                      const std::optional<QString>& search);
-
     // The merge point first, then a label, then the commit's dot, then the nearest segment within 3
     // pixels. Labels are hit over the cell's full height and through the gap after them.
     static Hit hitTest(const QRect& cell, const DecoratedRevision& row, const QPointF& point,
