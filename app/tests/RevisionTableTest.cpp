@@ -77,6 +77,8 @@ protected:
         fields.revisionStorage = opened.page;
         fields.stashes = opened.stashes;
         fields.collapseState = CollapseState::empty();
+        fields.worktrees = RepositoryWorktrees::empty();
+        fields.remotes = RepositoryRemotes::empty();
         data = std::make_shared<const RepositoryData>(fields);
         controller = std::make_unique<RevisionTableController>(source, [this] { return data; });
         source->reload(RevisionsDataSource::contentsOf(*data, queue, opened.module, opened.store));
@@ -323,6 +325,20 @@ TEST_F(RevisionTableFixture, RightClickOutsideTheSelectionActsOnThatRowAndKeepsT
     table->setFocus();
     WidgetEvents::key(table.get(), Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(table->selectedRowIndexes(), QList<int>{0});
+}
+
+TEST_F(RevisionTableFixture, OnlyTheSubjectColumnWidens) {
+    show(makeRepository("linear"));
+    table->setupColumns();
+    ASSERT_EQ(controller->model()->columnCount(), 4);
+    const int fixed[] = {RevisionTableView::authorWidth, RevisionTableView::shaWidth, RevisionTableView::dateWidth};
+    const int subject = table->columnWidth(0);
+    table->resize(table->width() + 200, table->height());
+    // The hidden header lays its sections out again from the event loop.
+    EXPECT_TRUE(waitUntil([&] { return table->columnWidth(0) == subject + 200; }));
+    for (int column = 1; column < 4; ++column)
+        EXPECT_EQ(table->columnWidth(column), fixed[column - 1]);
+    EXPECT_EQ(table->rowHeight(0), RevisionTableView::rowHeightPoints);
 }
 
 TEST_F(RevisionTableFixture, RowKeysAndCollapseState) {
