@@ -342,7 +342,7 @@ TEST_F(GraphColumnViewTest, LabelOrderCompactLabelsAndWidth) {
         EXPECT_EQ(remote->showsText, !test.compact);
         if (test.compact) {
             EXPECT_EQ(remote->rect.width(), 20);
-            EXPECT_EQ(local->rect.left(), remote->rect.right() + 2);
+            EXPECT_DOUBLE_EQ(local->rect.left(), remote->rect.right() + 2);
         }
         EXPECT_TRUE(placementOf(placements, "refs/remotes/origin/other")->showsText);
         // The row asks for room for all its labels: the last one ends inside its width.
@@ -354,8 +354,9 @@ TEST_F(GraphColumnViewTest, LabelOrderCompactLabelsAndWidth) {
 
     // A commit with a great many labels asks for at most 2000 pixels.
     std::string updates;
+    const std::string head = id(repo, "HEAD");
     for (int index = 0; index < 300; ++index)
-        updates += "create refs/tags/release-" + std::to_string(index) + " HEAD\n";
+        updates += "create refs/tags/release-" + std::to_string(index) + " " + head + "\n";
     ASSERT_EQ(
         tarn::test::run_process({"git", "update-ref", "--stdin"}, repo, git_environment(), updates).exit_code,
         0);
