@@ -53,7 +53,8 @@ public:
         bool showsText = true;
     };
 
-    // What lies under a point of the row's cell.
+    // What lies under a point of the row's cell; label points into the row's labels, valid as long as the
+    // row is.
     struct Hit {
         enum class Kind { none, mergePoint, commitDot, line, label, stashLabel };
         Kind kind = Kind::none;
