@@ -4,70 +4,22 @@
 // under 10 ms, all rows under 1 s, under 64 bytes per row ("bytes_per_row": decorated rows, their arenas,
 // the walks' sets and the visible rows).
 
-#include <cstdlib>
 #include <memory>
 
 #include <benchmark/benchmark.h>
 
-#include "Extensions/Bt/CommitIterator.h"
-#include "Extensions/Bt/CommitStore.h"
-#include "Git/Commands/GetRevisionStorageGitCommand.h"
-#include "Git/Commands/Repository/GetReferencesGitCommand.h"
-#include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
-#include "Git/Commands/Revision/CreateCommitIteratorGitCommand.h"
-#include "Git/GitConfig.h"
 #include "UI/RevisionList/RevisionsDataSource.h"
-#include "bench_support.h"
+#include "commit_list_support.h"
 
 namespace {
 
-struct Loaded {
-    std::shared_ptr<const GitModule> module;
-    std::shared_ptr<CommitStore> store;
-    std::shared_ptr<const RepositoryReferences> references;
-    std::shared_ptr<const RevisionStorage> page;
-};
+using tarn::bench::LoadedHistory;
 
-// The whole history as one page, loaded once.
-const Loaded& loaded() {
-    static const Loaded data = [] {
-        const std::string path = tarn::bench::synthetic_repository(1000000, 2000, 0.05);
-        Loaded result;
-        auto module = OpenRepositoryGitCommand::execute(QString::fromStdString(path));
-        if (!module)
-            std::abort();
-        result.module = *module;
-        result.store = std::make_shared<CommitStore>(*result.module);
-        const auto config = GitConfig::open(result.module->gitConfigUrl());
-        if (!config)
-            std::abort();
-        const auto storage = GetReferencesGitCommand::execute(*result.module, **config, false, *result.store);
-        if (!storage)
-            std::abort();
-        auto filter = std::make_shared<const ReferenceFilter>(**storage, QStringList{}, QStringList{}, false,
-                                                              std::nullopt);
-        result.references = std::make_shared<const RepositoryReferences>(*storage, filter, QStringList{});
-        const auto iterator =
-            CreateCommitIteratorGitCommand::execute(*result.module, **storage, false, false, *result.store);
-        if (!iterator)
-            std::abort();
-        BtCommitBatch batch{};
-        BtCommitIterator next{};
-        if (bt_commit_iterator_fetch((*iterator)->handle(), 10000, 200, nullptr, 0, result.store->handle(),
-                                     nullptr, &batch, &next) != BT_RESULT_SUCCESS)
-            std::abort();
-        auto page = GetRevisionStorageGitCommand::makeStorage(batch, (*iterator)->timestamp());
-        bt_commit_batch_free(&batch);
-        CommitIterator released(next);
-        if (!page)
-            std::abort();
-        result.page = *page;
-        return result;
-    }();
-    return data;
+const LoadedHistory& loaded() {
+    return tarn::bench::loadedHistory(1000000);
 }
 
-RevisionsDataSource::Contents contents(const Loaded& data) {
+RevisionsDataSource::Contents contents(const LoadedHistory& data) {
     RevisionsDataSource::Contents result;
     result.revisionStorage = data.page;
     result.references = data.references;
@@ -76,7 +28,7 @@ RevisionsDataSource::Contents contents(const Loaded& data) {
 }
 
 void BM_CommitListVisibleRows(benchmark::State& state) {
-    const Loaded& data = loaded();
+    const LoadedHistory& data = loaded();
     const auto collapse =
         std::make_shared<const CollapseState>(state.range(0) != 0, std::unordered_set<OidHandle>{});
     int64_t rows = 0;
@@ -93,7 +45,7 @@ void BM_CommitListVisibleRows(benchmark::State& state) {
 BENCHMARK(BM_CommitListVisibleRows)->ArgName("collapse_all")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_CommitListFirstScreenDecorated(benchmark::State& state) {
-    const Loaded& data = loaded();
+    const LoadedHistory& data = loaded();
     const auto source = RevisionsDataSource::create();
     for (auto _ : state) {
         source->reload(contents(data));
@@ -105,7 +57,7 @@ void BM_CommitListFirstScreenDecorated(benchmark::State& state) {
 BENCHMARK(BM_CommitListFirstScreenDecorated)->Unit(benchmark::kMillisecond);
 
 void BM_CommitListAllRowsDecorated(benchmark::State& state) {
-    const Loaded& data = loaded();
+    const LoadedHistory& data = loaded();
     const auto source = RevisionsDataSource::create();
     for (auto _ : state) {
         source->reload(contents(data));

@@ -1,0 +1,150 @@
+// Scrolling the commit list from the top to the bottom of a synthetic history (bench/make-repo; 1,000,000
+// commits unless TARN_BENCH_SCROLL_COMMITS says otherwise), one window of rows per frame, offscreen:
+// - BM_CommitListTableScrollFrames scrolls the real commit table (its model, its delegate and the graph
+//   painter) and renders its viewport each frame;
+// - BM_CommitListGraphScrollFrames paints only the graph cells of each frame's rows, as the delegate does,
+//   straight from the data source, to show the graph's share.
+// Each frame asks the data source for its rows, which decorates their header page and starts loading its
+// headers in the background; the pages that arrive are taken between frames. Goal: every frame under 16 ms
+// ("max_frame_ms"), memory bounded ("peak_rss_mb": the process's peak resident size, the loaded history
+// included).
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <vector>
+
+#include <sys/resource.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <benchmark/benchmark.h>
+
+#include "Jobs/JobQueue.h"
+#include "UI/RevisionList/GraphColumnView.h"
+#include "UI/RevisionList/RevisionTableController.h"
+#include "UI/RevisionList/RevisionTableView.h"
+#include "UI/RevisionList/RevisionsDataSource.h"
+#include "commit_list_support.h"
+
+namespace {
+
+constexpr int rowHeight = RevisionTableView::rowHeightPoints;
+constexpr int frameWidth = 1000;
+constexpr int frameHeight = 800;
+constexpr int rowsPerFrame = frameHeight / rowHeight;
+
+int scrollCommits() {
+    const char* given = std::getenv("TARN_BENCH_SCROLL_COMMITS");
+    return given && *given ? std::atoi(given) : 1000000;
+}
+
+void ensureApplication() {
+    static QApplication* application = [] {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "tarn_bench";
+        static char* argv[] = {name, nullptr};
+        return new QApplication(argc, argv);
+    }();
+    (void)application;
+}
+
+std::shared_ptr<RevisionsDataSource> dataSource(const tarn::bench::LoadedHistory& data,
+                                                const std::shared_ptr<JobQueue>& queue) {
+    auto source = RevisionsDataSource::create();
+    RevisionsDataSource::Contents contents;
+    contents.revisionStorage = data.page;
+    contents.references = data.references;
+    contents.commitStore = data.store;
+    contents.gitModule = data.module;
+    contents.jobQueue = queue;
+    source->reload(contents);
+    return source;
+}
+
+// Times frame(first row) for every window of rows from the top to the bottom, taking the events that
+// arrive between frames, and reports the frame times and the peak resident size.
+template <typename Frame>
+void scrollFrames(benchmark::State& state, int64_t rows, const std::shared_ptr<JobQueue>& queue,
+                  Frame frame) {
+    std::vector<double> times;
+    for (auto _ : state) {
+        times.clear();
+        for (int64_t first = 0; first < rows; first += rowsPerFrame) {
+            const auto start = std::chrono::steady_clock::now();
+            frame(first);
+            times.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            QCoreApplication::processEvents();
+        }
+    }
+    while (queue->hasRunningJobs())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    std::vector<double> sorted = times;
+    std::ranges::sort(sorted);
+    double total = 0;
+    for (const double time : times)
+        total += time;
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto count = static_cast<double>(times.size());
+    state.counters["rows"] = static_cast<double>(rows);
+    state.counters["frames"] = count;
+    state.counters["mean_frame_ms"] = times.empty() ? 0 : total / count;
+    state.counters["p99_frame_ms"] =
+        sorted.empty() ? 0 : sorted[std::min(sorted.size() - 1, static_cast<size_t>(0.99 * count))];
+    state.counters["max_frame_ms"] = sorted.empty() ? 0 : sorted.back();
+    state.counters["frames_over_16ms"] =
+        static_cast<double>(std::ranges::count_if(times, [](double time) { return time >= 16; }));
+    state.counters["peak_rss_mb"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+void BM_CommitListTableScrollFrames(benchmark::State& state) {
+    ensureApplication();
+    const tarn::bench::LoadedHistory& data = tarn::bench::loadedHistory(scrollCommits());
+    const auto queue = JobQueue::create();
+    const auto source = dataSource(data, queue);
+    RevisionTableController controller(source, [] { return std::shared_ptr<const RepositoryData>(); });
+    RevisionTableView table;
+    controller.attach(table);
+    table.resize(frameWidth, frameHeight);
+    table.show();
+    QCoreApplication::processEvents();
+    QImage frame(table.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    QScrollBar& scrollBar = *table.verticalScrollBar();
+    scrollFrames(state, source->rowCount(), queue, [&](int64_t first) {
+        scrollBar.setValue(static_cast<int>(std::min<int64_t>(first * rowHeight, scrollBar.maximum())));
+        table.viewport()->render(&frame);
+    });
+}
+BENCHMARK(BM_CommitListTableScrollFrames)->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_CommitListGraphScrollFrames(benchmark::State& state) {
+    ensureApplication();
+    const tarn::bench::LoadedHistory& data = tarn::bench::loadedHistory(scrollCommits());
+    const auto queue = JobQueue::create();
+    const auto source = dataSource(data, queue);
+    const GraphColumnView::Options options = GraphColumnView::Options::current();
+    QImage frame(frameWidth, frameHeight, QImage::Format_ARGB32_Premultiplied);
+    scrollFrames(state, source->rowCount(), queue, [&](int64_t first) {
+        const int64_t end = std::min<int64_t>(source->rowCount(), first + rowsPerFrame);
+        frame.fill(Qt::white);
+        QPainter painter(&frame);
+        for (int64_t row = first; row < end; ++row) {
+            source->ensureRevisionLoaded(row);
+            const DecoratedRevision revision = source->decoratedRevision(row);
+            const int width = std::min(frameWidth, GraphColumnView::cellWidth(revision, options));
+            GraphColumnView::paintCell(painter,
+                                       QRect(0, static_cast<int>(row - first) * rowHeight, width, rowHeight),
+                                       revision, false, options);
+        }
+    });
+}
+BENCHMARK(BM_CommitListGraphScrollFrames)->Iterations(1)->Unit(benchmark::kSecond);
+
+} // namespace

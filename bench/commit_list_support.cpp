@@ -1,0 +1,63 @@
+#include "commit_list_support.h"
+
+#include <cstdlib>
+#include <map>
+
+#include "Extensions/Bt/CommitIterator.h"
+#include "Git/Commands/GetRevisionStorageGitCommand.h"
+#include "Git/Commands/Repository/GetReferencesGitCommand.h"
+#include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
+#include "Git/Commands/Revision/CreateCommitIteratorGitCommand.h"
+#include "Git/GitConfig.h"
+#include "bench_support.h"
+
+namespace tarn::bench {
+
+namespace {
+
+LoadedHistory load(int commits) {
+    const std::string path = synthetic_repository(commits, 2000, 0.05);
+    LoadedHistory result;
+    auto module = OpenRepositoryGitCommand::execute(QString::fromStdString(path));
+    if (!module)
+        std::abort();
+    result.module = *module;
+    result.store = std::make_shared<CommitStore>(*result.module);
+    const auto config = GitConfig::open(result.module->gitConfigUrl());
+    if (!config)
+        std::abort();
+    const auto storage = GetReferencesGitCommand::execute(*result.module, **config, false, *result.store);
+    if (!storage)
+        std::abort();
+    auto filter =
+        std::make_shared<const ReferenceFilter>(**storage, QStringList{}, QStringList{}, false, std::nullopt);
+    result.references = std::make_shared<const RepositoryReferences>(*storage, filter, QStringList{});
+    const auto iterator =
+        CreateCommitIteratorGitCommand::execute(*result.module, **storage, false, false, *result.store);
+    if (!iterator)
+        std::abort();
+    BtCommitBatch batch{};
+    BtCommitIterator next{};
+    if (bt_commit_iterator_fetch((*iterator)->handle(), 10000, 200, nullptr, 0, result.store->handle(),
+                                 nullptr, &batch, &next) != BT_RESULT_SUCCESS)
+        std::abort();
+    auto page = GetRevisionStorageGitCommand::makeStorage(batch, (*iterator)->timestamp());
+    bt_commit_batch_free(&batch);
+    CommitIterator released(next);
+    if (!page)
+        std::abort();
+    result.page = *page;
+    return result;
+}
+
+} // namespace
+
+const LoadedHistory& loadedHistory(int commits) {
+    static std::map<int, LoadedHistory> loaded;
+    auto found = loaded.find(commits);
+    if (found == loaded.end())
+        found = loaded.emplace(commits, load(commits)).first;
+    return found->second;
+}
+
+} // namespace tarn::bench
