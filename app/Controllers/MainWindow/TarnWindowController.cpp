@@ -15,6 +15,7 @@
 #include <QWidgetAction>
 
 #include "Commands/MenuItemWithActionHandler.h"
+#include "Commands/TabControllerCommands/ShowFeedbackSheetCommand.h"
 #include "Controllers/MainWindow/RenameRepositorySheet.h"
 #include "Controllers/MainWindow/RepositoryAliases.h"
 #include "Controllers/MainWindow/TabColorPaletteView.h"
@@ -363,6 +364,9 @@ void TarnWindowController::perform(Action action, const Sender& sender) {
         return;
     }
     case Action::pullPushButtonPressed:
+        return;
+    case Action::showFeedbackSheet:
+        ShowFeedbackSheetCommand::shared().execute(*this);
         return;
     case Action::paste:
         if (!paste(QApplication::clipboard()->text()))
