@@ -136,6 +136,7 @@ void AppDelegateMenu::build(QMenuBar* menuBar) {
             [] { QDesktopServices::openUrl(Consts::socialMediaUrl()); });
     addItem(help, QStringLiteral("Report an Issue"), {},
             [] { QDesktopServices::openUrl(Consts::issueTrackerUrl()); });
+    addItem(help, QStringLiteral("Send Feedback…"), {}, tabAction(Action::showFeedbackSheet));
     help->addSeparator();
     addItem(help, QStringLiteral("Check for Updates…"), {}, actions_.checkForUpdates);
     addItem(help, QStringLiteral("About Tarn"), {}, actions_.showAboutWindow);

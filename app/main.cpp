@@ -8,6 +8,7 @@
 #include "Application/TerminationSignals.h"
 #include "Controllers/Sheets/ErrorWindowController.h"
 #include "Platform/UserDefaults.h"
+#include "RepositoryManager.h"
 #include "UI/LogDestinations.h"
 #include "UI/SmallWindows/AboutController.h"
 #include "UI/SmallWindows/ShowNewYearNotificationCommand.h"
@@ -33,14 +34,15 @@ int main(int argc, char** argv) {
     AppDelegate::Services services;
     services.showWelcomeWindow = [&welcomeWindow] {
         if (!welcomeWindow) {
-            WelcomeWindowController::Hooks hooks;
-            hooks.terminate = [] { QCoreApplication::exit(0); };
-            welcomeWindow = new WelcomeWindowController(std::move(hooks));
+            welcomeWindow = new WelcomeWindowController(WelcomeWindowController::repositoryListHooks(
+                RepositoryManager::shared(), [] { QCoreApplication::exit(0); }));
             welcomeWindow->setAttribute(Qt::WA_DeleteOnClose);
         }
         welcomeWindow->show();
         welcomeWindow->raise();
     };
+    services.hasSourceFolders = [] { return !RepositoryManager::shared().sourceDirs.isEmpty(); };
+    services.saveRepositoryList = [] { RepositoryManager::shared().save(); };
     services.closeWelcomeWindow = [&welcomeWindow] {
         if (welcomeWindow)
             welcomeWindow->deleteLater();

@@ -25,6 +25,7 @@
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/MainWindow/ToolbarManager.h"
 #include "Controllers/Sheets/AlertSheetController.h"
+#include "Controllers/Sheets/FeedbackWindowController.h"
 #include "Controls/BadgedSegmentedControl.h"
 #include "Controls/ColorLabelView.h"
 #include "Extensions/Foundation/FinderColorLabel.h"
@@ -245,6 +246,23 @@ TEST_F(MainWindowTest, TheToolbarFollowsTheCurrentTab) {
     manager_->saveWorkspace(*manager_->tabWorkspaceId(*ahead_));
     settle();
     EXPECT_EQ(toolbar.itemLabel("workspaces"), "Untitled");
+}
+
+TEST_F(MainWindowTest, TheFeedbackActionOpensTheFeedbackSheetOnItsTab) {
+    manager_->openRepositoryManagerTab(*plain_);
+    settle();
+    Window* managerTab = manager_->repositoryManagerTab(*plain_);
+    ASSERT_TRUE(managerTab);
+    // Feedback needs no repository.
+    for (Window* tab : {ahead_, managerTab}) {
+        ASSERT_TRUE(tab->isActionEnabled(Action::showFeedbackSheet));
+        tab->perform(Action::showFeedbackSheet);
+        auto* sheet = dynamic_cast<FeedbackWindowController*>(tab->visibleSheetController());
+        ASSERT_NE(sheet, nullptr);
+        sheet->cancel();
+        EXPECT_EQ(tab->visibleSheetController(), nullptr);
+    }
+    ShowFeedbackSheetCommand::shared().incompletedSession.reset();
 }
 
 TEST_F(MainWindowTest, TabMenusColoursAndRenaming) {

@@ -9,6 +9,7 @@
 #include "GitRunSupport.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/UserDefaults.h"
+#include "RepositoryManager.h"
 #include "Screenshot.h"
 #include "UI/NotificationNames.h"
 #include "UI/SmallWindows/WelcomeWindowController.h"
@@ -95,6 +96,38 @@ TEST_F(WelcomeWindowTest, FinishingWritesIdentityAndSourceFolderButKeepsTheChose
     EXPECT_EQ(defaults().integerForKey(QStringLiteral("gitInstanceType")), 2);
     EXPECT_EQ(defaults().stringForKey(QStringLiteral("customGitInstancePath")), chosenGit);
     EXPECT_EQ(completed_, 1);
+}
+
+TEST_F(WelcomeWindowTest, TheApplicationHooksFillTheRepositoryListFromTheChosenFolder) {
+    init_repository("home/code/tool");
+    init_repository("home/code/group/app");
+    const QString file = qpath("repositories.toml");
+    RepositoryManager list(file);
+    list.repositories.push_back({qpath("elsewhere"), QStringLiteral("Old"), 1});
+    bool terminated = false;
+    WelcomeWindowController window(
+        WelcomeWindowController::repositoryListHooks(list, [&terminated] { terminated = true; }));
+    window.setSourceDirectory(qpath("home/code"));
+    window.userNameTextField->setText(QStringLiteral("Jo"));
+    window.emailTextField->setText(QStringLiteral("jo@example.com"));
+    window.show();
+    window.finishButton->click();
+    // Closing while the rescan runs neither quits nor closes the window.
+    window.close();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(terminated);
+    ASSERT_TRUE(waitForCompletion());
+
+    RepositoryManager saved(file);
+    saved.load();
+    EXPECT_EQ(saved.sourceDirs, QStringList{qpath("home/code/")});
+    QStringList paths;
+    for (const auto& repository : saved.repositories)
+        paths.push_back(repository.path);
+    paths.sort();
+    // The rescan starts afresh: what the list held before is gone.
+    EXPECT_EQ(paths, (QStringList{qpath("home/code/group/app"), qpath("home/code/tool")}));
+    EXPECT_EQ(saved.repositories, list.repositories);
 }
 
 TEST_F(WelcomeWindowTest, HomeFolderIsRefusedWhenTheIdentityIsComplete) {

@@ -16,6 +16,7 @@
 
 #include "Commands/MenuItemWithActionHandler.h"
 #include "Commands/RepositoryControllerCommands/UpdateReferenceFilter.h"
+#include "Commands/TabControllerCommands/ShowFeedbackSheetCommand.h"
 #include "Controllers/MainWindow/RenameRepositorySheet.h"
 #include "Controllers/MainWindow/RepositoryAliases.h"
 #include "Controllers/MainWindow/TabColorPaletteView.h"
@@ -448,6 +449,9 @@ void TarnWindowController::perform(Action action, const Sender& sender) {
     case Action::performFindPanelAction:
         if (tabRepositoryController_)
             tabRepositoryController_->showFindPanel();
+        return;
+    case Action::showFeedbackSheet:
+        ShowFeedbackSheetCommand::shared().execute(*this);
         return;
     case Action::paste:
         if (!paste(QApplication::clipboard()->text()))

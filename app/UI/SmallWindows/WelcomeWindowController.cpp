@@ -11,8 +11,10 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "Commands/SimpleCommands/RescanUserRepositoriesCommand.h"
 #include "Git/Commands/Config/GlobalGitConfig.h"
 #include "Platform/NotificationCenter.h"
+#include "RepositoryManager.h"
 #include "UI/Consts.h"
 #include "UI/NotificationNames.h"
 
@@ -93,6 +95,18 @@ WelcomeWindowController::WelcomeWindowController(Hooks hooks, QWidget* parent)
     updateSourceDirectoryState();
 }
 
+WelcomeWindowController::Hooks WelcomeWindowController::repositoryListHooks(RepositoryManager& list,
+                                                                            std::function<void()> terminate) {
+    Hooks hooks;
+    hooks.storeSourceDirs = [&list](const QStringList& sourceDirs) {
+        list.sourceDirs = RepositoryManager::normalizeSourceDirs(sourceDirs);
+        list.save();
+    };
+    hooks.rescanRepositories = [&list] { RescanUserRepositoriesCommand(list).execute(true); };
+    hooks.terminate = std::move(terminate);
+    return hooks;
+}
+
 WelcomeWindowController::~WelcomeWindowController() {
     processingQueue_.waitForDone();
 }
@@ -137,9 +151,13 @@ void WelcomeWindowController::openSocialMedia() {
 }
 
 void WelcomeWindowController::closeEvent(QCloseEvent* event) {
+    // While finishing, the rescan still needs the window (its end is handed back to it): it stays.
+    if (finishing_) {
+        event->ignore();
+        return;
+    }
     // Closing the first-run window means not setting Tarn up now: the application ends.
-    if (!finishing_)
-        closeButtonClicked();
+    closeButtonClicked();
     event->accept();
 }
 

@@ -18,6 +18,8 @@
 #include <QThreadPool>
 #include <QWidget>
 
+class RepositoryManager;
+
 class WelcomeWindowController : public QWidget {
 public:
     struct Hooks {
@@ -28,6 +30,10 @@ public:
         // The application quits (the window's close action).
         std::function<void()> terminate;
     };
+
+    // The hooks of the application: the source folder goes into list (saved at once) and the rescan, with
+    // reset, fills list from it.
+    static Hooks repositoryListHooks(RepositoryManager& list, std::function<void()> terminate);
 
     explicit WelcomeWindowController(Hooks hooks, QWidget* parent = nullptr);
     ~WelcomeWindowController() override;

@@ -1,0 +1,118 @@
+#include "Commands/SimpleCommands/RescanUserRepositoriesCommand.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include <QDir>
+
+#include "Extensions/Stopwatch.h"
+#include "Models/GitModule.h"
+#include "Platform/Log.h"
+#include "Platform/MainThread.h"
+#include "RepositoryManager.h"
+
+namespace {
+
+bool isIgnored(const QString& path, const QStringList& ignore) {
+    for (const QString& entry : ignore) {
+        if (path.startsWith(entry))
+            return true;
+    }
+    return false;
+}
+
+QString withoutTrailingSlash(QString path) {
+    if (path.size() > 1 && path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    return path;
+}
+
+void findRecursive(const QString& folder, const QStringList& ignore, QStringList& found, uint8_t level) {
+    if (level == 0 || isIgnored(folder, ignore))
+        return;
+    std::error_code error;
+    std::filesystem::directory_iterator entries(folder.toStdString(), error);
+    if (error) {
+        TARN_LOG_WARNING("Cannot list '{}': {}", folder, error.message());
+        return;
+    }
+    QStringList subfolders;
+    const std::filesystem::directory_iterator end;
+    for (; entries != end; entries.increment(error)) {
+        const std::filesystem::directory_entry& entry = *entries;
+        const QString path = QString::fromStdString(entry.path().string());
+        if (isIgnored(path, ignore))
+            continue;
+        std::error_code statusError;
+        // A symbolic link is no folder here, whatever it points to.
+        const bool isLink = entry.is_symlink(statusError);
+        const bool isDirectory = !statusError && !isLink && entry.is_directory(statusError);
+        if (statusError) {
+            TARN_LOG_WARNING("{}", statusError.message());
+            continue;
+        }
+        if (!isDirectory)
+            continue;
+        if (entry.path().filename() == ".git") {
+            if (GitModule::isRepository(folder) == RepositoryKind::repository) {
+                found.push_back(folder);
+                return;
+            }
+            continue;
+        }
+        subfolders.push_back(path);
+    }
+    if (error)
+        TARN_LOG_WARNING("Cannot list all of '{}': {}", folder, error.message());
+    for (const QString& subfolder : subfolders)
+        findRecursive(subfolder, ignore, found, static_cast<uint8_t>(level - 1));
+}
+
+} // namespace
+
+RescanUserRepositoriesCommand::RescanUserRepositoriesCommand(RepositoryManager& list)
+    : list_(list) {}
+
+QStringList RescanUserRepositoriesCommand::findGitRepositories(const QString& folder,
+                                                               const QStringList& ignore, uint8_t depth) {
+    const Stopwatch stopwatch(QStringLiteral("scan git repos in '") + folder + QLatin1Char('\''));
+    QStringList found;
+    findRecursive(folder, ignore, found, depth);
+    stopwatch.traceElapsedTime();
+    return found;
+}
+
+void RescanUserRepositoriesCommand::execute(bool reset) {
+    struct Settings {
+        QStringList sourceDirs;
+        QStringList ignore;
+        uint8_t scanDepth;
+    };
+    // The list belongs to the main thread: it is reset and read there, once, at the start.
+    RepositoryManager& list = list_;
+    const Settings settings = runOnMainAndWait([&list, reset] {
+        if (reset) {
+            list.ignore.clear();
+            list.repositories.clear();
+        }
+        return Settings{list.sourceDirs, list.ignore, list.scanDepth};
+    });
+    QStringList ignore;
+    for (const QString& entry : settings.ignore)
+        ignore.push_back(entry.endsWith(QLatin1Char('/')) ? entry.chopped(1) : entry);
+
+    const QString home = QDir::homePath();
+    QStringList found;
+    for (const QString& sourceDir : settings.sourceDirs) {
+        const QString folder = withoutTrailingSlash(sourceDir);
+        if (folder == home) {
+            TARN_LOG_WARNING("Skip scanning new repos in '{}'. Select more specific directory", sourceDir);
+            continue;
+        }
+        found += findGitRepositories(folder, ignore, settings.scanDepth);
+    }
+    runOnMain([&list, found] {
+        list.addRepositories(found, false);
+        list.save();
+    });
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+// The application's one HTTP client: a QNetworkAccessManager made on first use on the main thread and
+// owned by the application object, so that every request shares its connections and it is gone before
+// Qt's network layer shuts down. Main thread only.
+
+class QNetworkAccessManager;
+
+QNetworkAccessManager& sharedUrlSession();
