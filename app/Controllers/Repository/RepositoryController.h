@@ -55,6 +55,8 @@ class StashRevision;
 class NotificationCenter;
 class RefreshRepositoryCommand;
 class RevisionDetailsController;
+class RevisionTableController;
+class SearchHost;
 class RevisionsDataSource;
 class SidebarController;
 class TarnWindowController;
@@ -348,8 +350,8 @@ protected:
     // The commit list's row actions: removing the selected stashes, collapsing and expanding a merge,
     // the diff pop-up of the selection, the selection in a window of its own.
     virtual void deleteRevisionRows(const std::vector<int64_t>&) {}
-    virtual void collapseRevisionRow(int64_t) {}
-    virtual void expandRevisionRow(int64_t) {}
+    virtual void collapseRevisionRow(int64_t row);
+    virtual void expandRevisionRow(int64_t row);
     virtual void toggleRevisionPopup(const std::vector<int64_t>&) {}
     virtual void openRevisionsInWindow(const std::vector<int64_t>&) {}
     // The store "revisionDetailsPaneCollapsed" is kept in.
@@ -426,6 +428,10 @@ private:
     mutable QPointer<DragOperationHostView> view_;
     QPointer<QItemSelectionModel> followedSelectionModel_;
     std::unique_ptr<NotificationBarController> notificationBarController_;
+    // The commit table's model, delegate, drags and row actions.
+    std::shared_ptr<RevisionTableController> revisionTableController_;
+    // What the in-list search bar reaches of the tab.
+    std::shared_ptr<SearchHost> searchHost_;
     std::vector<ObserverToken> observers_;
     bool isFsMonitorActive_ = false;
     // The monitor the watch was registered with, so that the unwatch reaches the same one.

@@ -6,6 +6,7 @@
 #include "Controllers/RevisionDetails/RevisionDetailsController.h"
 #include "Git/WorktreeConfig.h"
 #include "Models/RevisionDiffTarget.h"
+#include "UI/RevisionList/RevisionTableController.h"
 
 QWidget* RepositoryController::localChangesView() {
     if (!commitController_) {
@@ -45,3 +46,13 @@ void RepositoryController::selectRevision(const Sha& sha) {
 }
 
 UserDefaults& RepositoryController::userDefaults() const { return defaults(); }
+
+void RepositoryController::collapseRevisionRow(int64_t row) {
+    if (revisionTableController_)
+        revisionTableController_->collapseMergeOrSelectChild(static_cast<int>(row));
+}
+
+void RepositoryController::expandRevisionRow(int64_t row) {
+    if (revisionTableController_)
+        revisionTableController_->expandMerge(static_cast<int>(row));
+}

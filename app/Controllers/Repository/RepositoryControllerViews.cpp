@@ -11,12 +11,15 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include "Commands/RepositoryControllerCommands/UpdateReferenceFilter.h"
 #include "Controllers/Commit/CommitController.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/NotificationBarController.h"
+#include "Controllers/Repository/RepositorySearchHost.h"
 #include "Controllers/RevisionDetails/RevisionDetailsController.h"
 #include "Controls/ThemedLine.h"
 #include "UI/NotificationNames.h"
+#include "UI/RevisionList/RevisionTableController.h"
 #include "UI/RevisionList/RevisionsDataSource.h"
 #include "UI/Sidebar/SidebarController.h"
 
@@ -117,6 +120,8 @@ void RepositoryController::setupViews() {
         }));
     revisionListStatusBar_->setup();
     contextSearchBarView_->repositoryController = weak;
+    searchHost_ = std::make_shared<RepositorySearchHost>(weak);
+    contextSearchBarView_->host = searchHost_;
     contextSearchBarView_->setup();
 
     notificationBarController_ = std::make_unique<NotificationBarController>(*this);
@@ -132,6 +137,15 @@ void RepositoryController::viewDidLoad() {
     commitDetailsContainer_->layout()->addWidget(revisionDetailsController_->view());
 
     const std::weak_ptr<RepositoryController> weak = weak_from_this();
+    revisionTableController_ = RevisionTableController::attach(*tableView_, shared_from_this());
+    revisionTableController_->onUpdateCollapseState = [weak](std::shared_ptr<const CollapseState> state) {
+        if (const auto self = weak.lock())
+            self->updateCollapseState(std::move(state));
+    };
+    revisionListStatusBar_->onClearReferenceFilter = [weak] {
+        if (const auto self = weak.lock())
+            ClearReferenceFilter::shared().execute(*self);
+    };
     revisionsDataSource_->onFetchRevisionsNeeded = [weak] {
         if (const auto self = weak.lock())
             self->fetchNextPage();

@@ -33,7 +33,8 @@ void SidebarDelegate::attach(QAbstractItemView* view) {
     view_ = view;
     view->setMouseTracking(true);
     view->viewport()->setMouseTracking(true);
-    view->viewport()->installEventFilter(this);
+    viewport_ = view->viewport();
+    viewport_->installEventFilter(this);
     view->setItemDelegate(this);
 }
 
@@ -100,7 +101,13 @@ void SidebarDelegate::setHoveredIndex(const QModelIndex& index) {
 }
 
 bool SidebarDelegate::eventFilter(QObject* watched, QEvent* event) {
-    if (!view_ || watched != view_->viewport())
+    // Only pointer events are looked at: the viewport also reports events while the view goes away, when
+    // the view may no longer be touched.
+    const QEvent::Type type = event->type();
+    const bool pointerEvent = type == QEvent::MouseMove || type == QEvent::Leave ||
+                              type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick ||
+                              type == QEvent::MouseButtonRelease;
+    if (!pointerEvent || !viewport_ || watched != viewport_ || !view_)
         return QStyledItemDelegate::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::MouseMove: {

@@ -74,6 +74,9 @@ private:
                      const QPalette& palette) const;
 
     QPointer<QAbstractItemView> view_;
+    // The view's viewport, whose events are watched; kept apart because the view is no longer whole
+    // while its children go away.
+    QPointer<QWidget> viewport_;
     QPersistentModelIndex hoveredIndex_;
     QPersistentModelIndex pressedIndex_;
     std::optional<SidebarButton> pressedButton_;

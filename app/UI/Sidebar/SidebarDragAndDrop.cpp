@@ -90,7 +90,8 @@ SidebarDragAndDrop::SidebarDragAndDrop(SidebarController& sidebar)
     outlineView_.setDragEnabled(true);
     outlineView_.setAcceptDrops(true);
     outlineView_.viewport()->setAcceptDrops(true);
-    outlineView_.viewport()->installEventFilter(this);
+    viewport_ = outlineView_.viewport();
+    viewport_->installEventFilter(this);
 }
 
 SidebarDragAndDrop::~SidebarDragAndDrop() { delete dropdownPopover_.data(); }
@@ -322,7 +323,12 @@ std::pair<SidebarItemPtr, int> SidebarDragAndDrop::dropTarget(const QPoint& posi
 }
 
 bool SidebarDragAndDrop::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != outlineView_.viewport())
+    // Only drag events are looked at: the viewport also reports events while the outline goes away, when
+    // the outline may no longer be touched.
+    const QEvent::Type type = event->type();
+    const bool dragEvent = type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::DragLeave ||
+                           type == QEvent::Drop;
+    if (!dragEvent || !viewport_ || watched != viewport_)
         return QObject::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::DragEnter: {

@@ -98,6 +98,9 @@ private:
 
     SidebarRows rows_;
     InputEventHandlerOutlineView& outlineView_;
+    // The outline's viewport, whose events are watched; kept apart because the outline is no longer
+    // whole while its children go away.
+    QPointer<QWidget> viewport_;
     QPointer<DropdownPopoverController> dropdownPopover_;
     std::vector<DropdownItem> dropdownItems_;
 };
