@@ -197,7 +197,7 @@ TEST_F(ContextSearchBarTest, KeysAndButtonsStepThroughTheMatchesOrHideTheBar) {
     EXPECT_EQ(host->previousMatchRequests, 2);
     QTest::keyClick(bar->searchTextField(), Qt::Key_Escape);
     EXPECT_FALSE(bar->isBarVisible());
-    EXPECT_EQ(bar->height(), 0);
+    EXPECT_EQ(bar->maximumHeight(), 0);
     EXPECT_EQ(host->commitListFocusCount, 1);
     bar->setBarVisible(true);
     bar->doneButton()->click();

@@ -570,12 +570,15 @@ TEST_F(GraphColumnViewTest, PointerTogglesMergesChecksOutBranchesAndTimesTheTool
     EXPECT_TRUE(pointer.isGraphPointMouseOver(mergeRow));
     EXPECT_EQ(pointer.activeMergePointHandle(), std::nullopt);
     EXPECT_TRUE(pointer.mousePressed(merge, cell, ring, 1, options()));
-    const auto mainLabel =
-        placementOf(GraphColumnView::labelPlacements(cell, merge, options()), "refs/heads/main");
+    const auto mergeLabels = GraphColumnView::labelPlacements(cell, merge, options());
+    const auto* mainLabel = placementOf(mergeLabels, "refs/heads/main");
+    ASSERT_NE(mainLabel, nullptr);
     EXPECT_FALSE(pointer.mousePressed(merge, cell, mainLabel->rect.center(), 1, options()));
     EXPECT_TRUE(pointer.mousePressed(merge, cell, mainLabel->rect.center(), 2, options()));
     const DecoratedRevision base = source->decoratedRevision(rowOf(*source, opened, id(repo, "v1")));
-    const auto tag = placementOf(GraphColumnView::labelPlacements(cell, base, options()), "refs/tags/v1");
+    const auto baseLabels = GraphColumnView::labelPlacements(cell, base, options());
+    const auto* tag = placementOf(baseLabels, "refs/tags/v1");
+    ASSERT_NE(tag, nullptr);
     EXPECT_FALSE(pointer.mousePressed(base, cell, tag->rect.center(), 2, options()));
 
     source = decorate(opened, std::make_shared<const CollapseState>(true, std::unordered_set<OidHandle>{}));

@@ -114,13 +114,14 @@ TEST_F(RepositoryControllerSettingsTest, FilterCommandsStoreTheListsAndRefreshTh
     waitForIdle();
     EXPECT_TRUE(controller_->repositoryData()->references()->filter()->isHidden("refs/heads/dev"));
 
-    // The toolbar's toggle filters the active branch, then clears the filter and keeps the hidden list.
+    // The toolbar's toggle filters the active branch, then clears the filter; clearing HEAD also clears
+    // its upstream, which was hidden with dev, and keeps the rest of the hidden list.
     ToggleActiveBranchFilter::shared().execute(*controller_);
     EXPECT_EQ(worktreeFile()->filterReferences(), QStringList({"HEAD"}));
     waitForIdle();
     ToggleActiveBranchFilter::shared().execute(*controller_);
     EXPECT_TRUE(worktreeFile()->filterReferences().isEmpty());
-    EXPECT_EQ(worktreeFile()->hiddenReferences().size(), 2);
+    EXPECT_EQ(worktreeFile()->hiddenReferences(), QStringList({"refs/heads/dev"}));
 }
 
 TEST_F(RepositoryControllerSettingsTest, UpdatesStartFromTheFileAndWriteOnlyChanges) {

@@ -236,6 +236,7 @@ TEST_F(RepositoryTabTest, ANewSnapshotRestoresTheSelection) {
 
     content.tableView()->selectionModel()->select(model->index(1, 0), QItemSelectionModel::ClearAndSelect |
                                                                           QItemSelectionModel::Rows);
+    git(repo, {"branch", "--quiet", "-D", "topic"});
     git(repo, {"reset", "--quiet", "--hard", "HEAD~3"});
     refreshAndWait(std::nullopt);
     EXPECT_EQ(rows(tab), 1);

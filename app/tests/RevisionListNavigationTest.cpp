@@ -471,6 +471,8 @@ TEST_F(SmallHistoryTest, ACommitOutsideTheListIsShownInTheDetailsAlone) {
 }
 
 TEST_F(SmallHistoryTest, SearchMatchesAreVisitedDownAndUp) {
+    // The refresh selected HEAD; the search starts from no selection.
+    controller_->tableView()->selectionModel()->clearSelection();
     list().setContextSearch(
         RevisionContextSearch{QStringLiteral("x"), {handle(shas_["a4"]), handle(shas_["a2"])}});
     struct Step {

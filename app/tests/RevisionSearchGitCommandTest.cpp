@@ -163,9 +163,11 @@ TEST_F(RevisionSearchGitCommandTest, TheLastCommitOfADiffSearchIsReportedOnlyWhe
     opened = open(repo);
     const std::string nul(1, '\0');
     const std::string header = root + nul + "Ada" + nul + "ada@example.com" + nul + "1" + nul + "root";
+    // The reader keeps a reference to the submodule list.
+    const std::vector<Submodule> noSubmodules;
     for (const bool succeeded : {true, false}) {
         std::vector<std::shared_ptr<const RevisionWithFiles>> results;
-        Search::OutputReader reader(true, {}, *opened.store, [&](const auto& result) { results.push_back(result); });
+        Search::OutputReader reader(true, noSubmodules, *opened.store, [&](const auto& result) { results.push_back(result); });
         reader.readLine(QString::fromStdString(header));
         reader.readLine("A\ta.txt");
         if (succeeded)

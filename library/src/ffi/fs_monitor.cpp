@@ -13,8 +13,11 @@ Result<std::string> string_argument(const char* text, std::string_view context) 
     return ffi::string_from_c(text, context);
 }
 
-fs_monitor::Monitor& monitor_of(const BtFsMonitor* monitor) {
-    return *static_cast<fs_monitor::Monitor*>(monitor->inner);
+// A monitor that was never made or is freed already is refused rather than touched.
+Result<fs_monitor::Monitor*> monitor_of(const BtFsMonitor* monitor) {
+    if (!monitor || !monitor->inner)
+        return std::unexpected(Error("null pointer").context("fs monitor"));
+    return static_cast<fs_monitor::Monitor*>(monitor->inner);
 }
 
 // pause, resume and unwatch: one id, one operation.
@@ -22,7 +25,8 @@ template <typename Operation>
 BtResult with_id(const BtFsMonitor* monitor, const char* id, std::string_view context, Operation operation) {
     return ffi::run_entry([&]() -> Result<void> {
         BT_ASSIGN_OR_RETURN(const std::string text, string_argument(id, context));
-        return operation(monitor_of(monitor), text);
+        BT_ASSIGN_OR_RETURN(fs_monitor::Monitor* const state, monitor_of(monitor));
+        return operation(*state, text);
     });
 }
 
@@ -53,7 +57,8 @@ BtResult bt_fs_monitor_watch(const BtFsMonitor* monitor, const char* id, const B
             BT_ASSIGN_OR_RETURN(worktree_git_dir, ffi::string_from_c(repository->worktree_git_dir,
                                                                      "fs monitor watch worktree_git_dir"));
         }
-        return monitor_of(monitor).watch(id_text, work_dir, git_dir, worktree_git_dir);
+        BT_ASSIGN_OR_RETURN(fs_monitor::Monitor* const state, monitor_of(monitor));
+        return state->watch(id_text, work_dir, git_dir, worktree_git_dir);
     });
 }
 
@@ -85,7 +90,8 @@ BtResult bt_fs_monitor_set_submodules(const BtFsMonitor* monitor, const char* id
                                 string_argument(paths[i], "fs monitor set_submodules path"));
             copies.push_back(std::move(path));
         }
-        return monitor_of(monitor).set_submodules(id_text, std::move(copies));
+        BT_ASSIGN_OR_RETURN(fs_monitor::Monitor* const state, monitor_of(monitor));
+        return state->set_submodules(id_text, std::move(copies));
     });
 }
 
