@@ -1,6 +1,9 @@
 #include "UI/Sidebar/NavigationOutlineViewManager.h"
 
+#include <algorithm>
+
 #include <QEnterEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -138,16 +141,18 @@ public:
         const bool isTitle = index.internalId() == 0;
         const SidebarItem& item = isTitle ? *titleItem : *titleItem->children()[size_t(index.row())];
         switch (role) {
+        // The title row shows its own cell (name, parent and menu) over the row; the row itself paints
+        // nothing, or the name would show twice.
         case Qt::DisplayRole:
-            return item.title();
+            return isTitle ? QVariant() : QVariant(item.title());
         case Qt::DecorationRole:
-            return item.image().isNull() ? QVariant() : QVariant(item.image());
+            return isTitle || item.image().isNull() ? QVariant() : QVariant(item.image());
         case Qt::ToolTipRole:
             return item.toolTip() ? QVariant(*item.toolTip()) : QVariant();
         case Qt::FontRole:
             return isTitle ? systemFontOfSize(13, QFont::Medium) : systemFontOfSize(13);
         case Qt::SizeHintRole:
-            return QSize(0, rowHeight);
+            return QSize(0, std::max(rowHeight, QFontMetrics(systemFontOfSize(13)).height() + 6));
         default:
             return {};
         }
@@ -223,7 +228,11 @@ NavigationOutlineView* NavigationOutlineViewManager::outlineView() {
         showTitleCell();
     });
     model_->reloadAll();
-    view->setFixedHeight(3 * rowHeight + 2 * view->frameWidth() + 6);
+    // The title row is as tall as its cell; the two entries take a row each, as tall as their text needs.
+    const int titleHeight = std::max(rowHeight, titleCell_ ? titleCell_->sizeHint().height() : 0);
+    const int entryHeight = std::max(rowHeight, QFontMetrics(systemFontOfSize(13)).height() + 6);
+    view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setFixedHeight(titleHeight + 2 * entryHeight + 2 * view->frameWidth() + 6);
     return view;
 }
 
