@@ -23,7 +23,9 @@ TEST_F(ShCustomCommandActionTest, CollectsBothStreamsAndRunsInTheWorkingTree) {
     ASSERT_TRUE(result.has_value()) << result.error().description().toStdString();
     ASSERT_TRUE(result->has_value());
     const QString output = (*result)->stdOut;
-    EXPECT_TRUE(output.startsWith(qpath("repo") + "\non main\n")) << output.toStdString();
+    // The two streams are read apart, so the line of stderr may come anywhere among those of stdout.
+    EXPECT_TRUE(QString(output).remove(QStringLiteral("warn\n")).startsWith(qpath("repo") + "\non main\n"))
+        << output.toStdString();
     EXPECT_TRUE(output.contains("warn\n"));
     // A stored mode of 7 counts as Linuxbrew's folders before the application's PATH.
     EXPECT_TRUE(output.contains(envPath(EnvPathMode::brewAndParent))) << output.toStdString();
