@@ -2,13 +2,17 @@
 // platform: a folder opens as a repository in a tab of its own, a patch file is applied to the working
 // tree, and everything else is refused. Only the first path of a drop counts.
 
+#include <QFileDialog>
 #include <QMimeData>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
+#include "Commands/ApplyPatch.h"
 #include "Controllers/Sheets/SheetPresenter.h"
 #include "FileDrags.h"
 #include "RepositoryTabFixture.h"
+#include "Services/PreferencesStore.h"
 #include "SheetTestSupport.h"
 
 using tarn::test::dragAndDrop;
@@ -109,6 +113,34 @@ TEST_F(RepositoryFileDropTest, APatchFileIsAppliedToTheWorkingTree) {
     EXPECT_TRUE(dropAndWait(tab, {qpath("broken.patch")}));
     EXPECT_TRUE(waitUntil([&] { return !errors.provider->sheets.empty(); }));
     EXPECT_EQ(status(), "");
+}
+
+// The apply-patch command without a file asks for one over the tab, starting in the folder of the last
+// patch, and remembers the folder of the one chosen.
+TEST_F(RepositoryFileDropTest, WithoutAFileTheApplyPatchCommandAsksForOne) {
+    write_file("repo/a.txt", "one\nfour\n");
+    write_file("patches/four.patch", git(repo_, {"diff"}));
+    git(repo_, {"checkout", "--quiet", "--", "a.txt"});
+    write_file("elsewhere/.keep", "");
+    setRecentPatchDirectory(qpath("elsewhere"), defaults());
+    Window& tab = open(repo_);
+    RepositoryController& content = controller(tab);
+
+    EXPECT_EQ(ApplyPatch::shared().execute(content, std::nullopt, defaults()), nullptr);
+    QPointer<QFileDialog> panel = content.view()->findChild<QFileDialog*>();
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->directory().absolutePath(), qpath("elsewhere"));
+    EXPECT_EQ(panel->labelText(QFileDialog::Accept), "Apply Patch");
+    EXPECT_EQ(panel->fileMode(), QFileDialog::ExistingFile);
+    EXPECT_EQ(status(), "");
+
+    panel->selectFile(qpath("patches/four.patch"));
+    panel->accept();
+    EXPECT_TRUE(!panel || panel->isHidden());
+    EXPECT_TRUE(waitUntil([&] { return !content.jobQueue()->hasRunningJobs(); }));
+    EXPECT_EQ(status(), "M  a.txt\n");
+    EXPECT_EQ(defaults().stringForKey(QStringLiteral("recentPatchDirectory")), qpath("patches"));
 }
 
 TEST_F(RepositoryFileDropTest, PlainFilesAndDragsWithoutFilesAreRefused) {
