@@ -57,7 +57,9 @@ TEST_F(RepositoryFileDropTest, AFolderFirstOpensItsRepositoryInASecondTab) {
     EXPECT_FALSE(drop(tab, {qpath("notes.txt"), QString::fromStdString(other)}).dropAccepted);
     EXPECT_EQ(manager_->managedWindows().size(), 1u);
 
-    const DragResult result = drop(tab, {QString::fromStdString(other), qpath("notes.txt")});
+    // Dropped on the commit list, the drop reaches the tab's view.
+    const std::unique_ptr<QMimeData> data = files({QString::fromStdString(other), qpath("notes.txt")});
+    const DragResult result = dragAndDrop(*controller(tab).tableView()->viewport(), *data);
     EXPECT_TRUE(result.enterAccepted && result.moveAccepted && result.dropAccepted);
     ASSERT_EQ(manager_->managedWindows().size(), 2u);
     Window* opened = manager_->managedWindows().back();
@@ -136,7 +138,7 @@ TEST_F(RepositoryFileDropTest, WithoutAFileTheApplyPatchCommandAsksForOne) {
     EXPECT_EQ(status(), "");
 
     panel->selectFile(qpath("patches/four.patch"));
-    panel->accept();
+    static_cast<QDialog*>(panel.data())->accept();
     EXPECT_TRUE(!panel || panel->isHidden());
     EXPECT_TRUE(waitUntil([&] { return !content.jobQueue()->hasRunningJobs(); }));
     EXPECT_EQ(status(), "M  a.txt\n");
