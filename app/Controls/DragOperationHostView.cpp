@@ -1,7 +1,6 @@
 #include "Controls/DragOperationHostView.h"
 
-#include <QMimeData>
-#include <QUrl>
+#include "Extensions/Cocoa/DraggingInfoExtensions.h"
 
 namespace {
 
@@ -21,20 +20,9 @@ DragOperationHostView::DragOperationHostView(QWidget* parent)
     setAcceptDrops(true);
 }
 
-QStringList DragOperationHostView::filePaths(const QMimeData* data) {
-    QStringList paths;
-    if (!data || !data->hasUrls())
-        return paths;
-    for (const QUrl& url : data->urls()) {
-        if (url.isLocalFile())
-            paths.append(url.toLocalFile());
-    }
-    return paths;
-}
-
 void DragOperationHostView::dragEnterEvent(QDragEnterEvent* event) {
     DragOperationHostViewDelegate* delegate = delegate_.get();
-    if (!delegate || filePaths(event->mimeData()).isEmpty()) {
+    if (!delegate || !droppedFolderPaths(*event)) {
         event->ignore();
         return;
     }
@@ -43,7 +31,7 @@ void DragOperationHostView::dragEnterEvent(QDragEnterEvent* event) {
 
 void DragOperationHostView::dragMoveEvent(QDragMoveEvent* event) {
     DragOperationHostViewDelegate* delegate = delegate_.get();
-    if (!delegate || filePaths(event->mimeData()).isEmpty()) {
+    if (!delegate || !droppedFolderPaths(*event)) {
         event->ignore();
         return;
     }
@@ -52,7 +40,7 @@ void DragOperationHostView::dragMoveEvent(QDragMoveEvent* event) {
 
 void DragOperationHostView::dropEvent(QDropEvent* event) {
     DragOperationHostViewDelegate* delegate = delegate_.get();
-    if (!delegate || filePaths(event->mimeData()).isEmpty() || !delegate->prepareForDragOperation(*event)) {
+    if (!delegate || !droppedFolderPaths(*event) || !delegate->prepareForDragOperation(*event)) {
         event->ignore();
         return;
     }

@@ -2,18 +2,15 @@
 
 // A themed root view that accepts files dragged in from the file manager and hands every step of the drop
 // to its delegate: the root view of a repository tab and the repository browser's window, so that
-// folders dropped anywhere on them can be opened or added. Drags without local files are never offered
-// to the delegate; without a delegate nothing can be dropped.
+// folders dropped anywhere on them can be opened or added. Drags that carry no file list
+// (droppedFolderPaths()) are never offered to the delegate; without a delegate nothing can be dropped.
 
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
-#include <QStringList>
 
 #include "Controls/ThemedView.h"
 #include "Utils/WeakDelegate.h"
-
-class QMimeData;
 
 class DragOperationHostViewDelegate {
 public:
@@ -36,9 +33,6 @@ public:
     void setDragOperationHostViewDelegate(DragOperationHostViewDelegate* delegate) {
         delegate_.set(delegate);
     }
-
-    // The local file paths a drag carries, in order.
-    static QStringList filePaths(const QMimeData* data);
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;

@@ -10,6 +10,8 @@
 #include "Controls/DragOperationHostView.h"
 #include "Controls/DraggableView.h"
 #include "Controls/ThemedSplitView.h"
+#include "Extensions/Cocoa/DraggingInfoExtensions.h"
+#include "FileDrags.h"
 #include "WidgetEvents.h"
 
 namespace {
@@ -30,7 +32,7 @@ public:
     }
     bool performDragOperation(QDropEvent& event) override {
         calls.push_back("perform");
-        dropped = DragOperationHostView::filePaths(event.mimeData());
+        dropped = droppedFolderPaths(event).value_or(QStringList());
         return true;
     }
 
@@ -40,38 +42,16 @@ public:
     QStringList dropped;
 };
 
-struct DragResult {
-    bool enterAccepted;
-    bool moveAccepted;
-    bool dropAccepted;
-};
-
-DragResult dragAndDrop(QWidget& target, QMimeData& data) {
-    const QPoint point(10, 10);
-    QDragEnterEvent enter(point, Qt::CopyAction | Qt::LinkAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&target, &enter);
-    QDragMoveEvent move(point, Qt::CopyAction | Qt::LinkAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&target, &move);
-    QDropEvent drop(QPointF(point), Qt::CopyAction | Qt::LinkAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&target, &drop);
-    return {enter.isAccepted(), move.isAccepted(), drop.isAccepted()};
-}
-
-QMimeData* files(const QStringList& paths) {
-    auto* data = new QMimeData;
-    QList<QUrl> urls;
-    for (const QString& path : paths)
-        urls.append(QUrl::fromLocalFile(path));
-    data->setUrls(urls);
-    return data;
-}
+using tarn::test::dragAndDrop;
+using tarn::test::DragResult;
+using tarn::test::files;
 
 TEST(DragOperationHostView, HandsDroppedFilesToItsDelegateStepByStep) {
     DragOperationHostView view;
     EXPECT_TRUE(view.acceptDrops());
     DropRecorder recorder;
     view.setDragOperationHostViewDelegate(&recorder);
-    std::unique_ptr<QMimeData> data(files({"/home/user/work/tarn", "/home/user/notes"}));
+    std::unique_ptr<QMimeData> data = files({"/home/user/work/tarn", "/home/user/notes"});
     const DragResult result = dragAndDrop(view, *data);
     EXPECT_TRUE(result.enterAccepted && result.moveAccepted && result.dropAccepted);
     EXPECT_EQ(recorder.calls, (std::vector<std::string>{"entered", "updated", "prepare", "perform"}));
@@ -82,7 +62,7 @@ TEST(DragOperationHostView, TheDelegatesRefusalsStand) {
     DragOperationHostView view;
     DropRecorder recorder;
     view.setDragOperationHostViewDelegate(&recorder);
-    std::unique_ptr<QMimeData> data(files({"/tmp/x"}));
+    std::unique_ptr<QMimeData> data = files({"/tmp/x"});
     recorder.offered = Qt::IgnoreAction;
     const DragResult refused = dragAndDrop(view, *data);
     EXPECT_FALSE(refused.enterAccepted || refused.moveAccepted || refused.dropAccepted);
@@ -118,9 +98,39 @@ TEST(DragOperationHostView, WithoutADelegateNothingCanBeDropped) {
     auto* recorder = new DropRecorder;
     view.setDragOperationHostViewDelegate(recorder);
     delete recorder;
-    std::unique_ptr<QMimeData> data(files({"/tmp/x"}));
+    std::unique_ptr<QMimeData> data = files({"/tmp/x"});
     const DragResult result = dragAndDrop(view, *data);
     EXPECT_FALSE(result.enterAccepted || result.moveAccepted || result.dropAccepted);
+}
+
+// What a drag carries as file paths: local files in drag order; a drag without a file list, one whose
+// source allows no copy, or one of web addresses alone carries none.
+TEST(DroppedFolderPaths, TakesTheLocalFilesOfACopyableFileDrag) {
+    auto urls = [](const QList<QUrl>& list) {
+        auto data = std::make_unique<QMimeData>();
+        data->setUrls(list);
+        return data;
+    };
+    const QUrl web("https://example.com/tarn.git");
+    QMimeData text;
+    text.setText("/home/user/work/tarn");
+    const std::unique_ptr<QMimeData> local = files({"/home/user/b", "/home/user/a"});
+    const std::unique_ptr<QMimeData> mixed = urls({web, QUrl::fromLocalFile("/home/user/a")});
+    const std::unique_ptr<QMimeData> remote = urls({web});
+    const std::unique_ptr<QMimeData> empty = urls({});
+    EXPECT_EQ(droppedFolderPaths(local.get()), QStringList({"/home/user/b", "/home/user/a"}));
+    EXPECT_EQ(droppedFolderPaths(mixed.get()), QStringList({"/home/user/a"}));
+    EXPECT_EQ(droppedFolderPaths(empty.get()), QStringList());
+    EXPECT_EQ(droppedFolderPaths(remote.get()), std::nullopt);
+    EXPECT_EQ(droppedFolderPaths(&text), std::nullopt);
+    EXPECT_EQ(droppedFolderPaths(static_cast<const QMimeData*>(nullptr)), std::nullopt);
+
+    auto fromEvent = [&](Qt::DropActions allowed) {
+        const QDropEvent drop(QPointF(1, 1), allowed, local.get(), Qt::LeftButton, Qt::NoModifier);
+        return droppedFolderPaths(drop);
+    };
+    EXPECT_EQ(fromEvent(Qt::CopyAction | Qt::MoveAction), QStringList({"/home/user/b", "/home/user/a"}));
+    EXPECT_EQ(fromEvent(Qt::MoveAction | Qt::LinkAction), std::nullopt);
 }
 
 class GripFixture : public ::testing::Test {

@@ -6,6 +6,7 @@
 #include "GitRunSupport.h"
 #include "Platform/NotificationCenter.h"
 #include "RefreshControllerSupport.h"
+#include "TwoAppsAndASubmodule.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ TEST(RepositoryNames, SameFolderNamesAreToldApartByTheFirstDifferingFolder) {
     EXPECT_EQ(RepositoryNames::windowTitle(QStringLiteral("Main"), QStringLiteral("lib")), "Main: lib");
 }
 
-class RepositoryNamesGitTest : public tarn::test::GitRunTest {
+class RepositoryNamesGitTest : public tarn::test::TwoAppsAndASubmoduleTest {
 protected:
     std::shared_ptr<tarn::test::TestRepositoryController> open(const std::string& path) {
         const auto opened = tarn::test::openRepository(path);
@@ -42,28 +43,22 @@ protected:
 };
 
 TEST_F(RepositoryNamesGitTest, TwoAppsAndASubmoduleAreTitledApart) {
-    const std::string work = init_repository("work/app");
-    commit_file(work, "a.txt", "1", "first");
-    const std::string home = init_repository("home/app");
-    commit_file(home, "b.txt", "1", "first");
-    const std::string lib = init_repository("lib");
-    commit_file(lib, "c.txt", "1", "first");
-    git(work, {"-c", "protocol.file.allow=always", "submodule", "add", lib, "lib"});
-    git(work, {"commit", "-m", "add lib"});
+    const TwoAppsAndASubmodule apps = makeTwoAppsAndASubmodule();
 
-    const std::vector<RepositoryListEntry> list = {{QString::fromStdString(work), std::nullopt},
-                                                   {QString::fromStdString(home), std::nullopt}};
-    auto first = open(work);
-    auto second = open(home);
+    const std::vector<RepositoryListEntry> list = {{QString::fromStdString(apps.work), std::nullopt},
+                                                   {QString::fromStdString(apps.home), std::nullopt}};
+    auto first = open(apps.work);
+    auto second = open(apps.home);
     ASSERT_TRUE(first && second);
     first->updateRepositoryNames(list);
     second->updateRepositoryNames(list);
     EXPECT_EQ(first->windowTitle(), "app (work)");
     EXPECT_EQ(second->windowTitle(), "app (home)");
 
-    auto submodule = open(work + "/lib");
+    auto submodule = open(apps.submodule);
     ASSERT_TRUE(submodule);
-    const std::vector<RepositoryListEntry> aliased = {{QString::fromStdString(work), QStringLiteral("Main")}};
+    const std::vector<RepositoryListEntry> aliased = {
+        {QString::fromStdString(apps.work), QStringLiteral("Main")}};
     submodule->updateRepositoryNames(aliased);
     EXPECT_EQ(submodule->windowTitle(), "Main: lib");
 }

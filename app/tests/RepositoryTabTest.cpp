@@ -11,22 +11,13 @@
 #include "AppTestSupport.h"
 #include "Commands/RepositoryControllerCommands/RefreshRepositoryCommand.h"
 #include "Controllers/MainWindow/RepositoryAliases.h"
-#include "Controllers/MainWindow/TarnWindowController.h"
-#include "Controllers/Repository/RepositoryController.h"
 #include "Controllers/RevisionDetails/RevisionDetailsController.h"
-#include "Extensions/Bt/FsMonitor.h"
-#include "GitRunSupport.h"
-#include "Jobs/JobQueue.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/UserDefaults.h"
+#include "RepositoryTabFixture.h"
 #include "UI/NotificationNames.h"
 #include "UI/RevisionList/RevisionsDataSource.h"
 #include "UI/Sidebar/SidebarController.h"
-#include "UI/WindowManager/DetachableTabBar.h"
-#include "UI/WindowManager/RepositoryTabList.h"
-#include "UI/WindowManager/TabbedMainWindow.h"
-#include "UI/WindowManager/TabbedWindowHost.h"
-#include "UI/WindowManager/WindowManager.h"
 
 using tarn::test::waitUntil;
 
@@ -56,42 +47,8 @@ private:
     std::shared_ptr<RevisionsDataSource> source_;
 };
 
-using Window = WindowManager::Window;
-
-class RepositoryTabTest : public tarn::test::GitRunTest {
+class RepositoryTabTest : public tarn::test::RepositoryTabFixture {
 protected:
-    void SetUp() override {
-        GitRunTest::SetUp();
-        host_ = std::make_unique<TabbedWindowHost>();
-        manager_ = std::make_unique<WindowManager>(*host_, std::nullopt, 3600);
-        FsMonitor::setObservers(std::make_shared<RepositoryTabList>(*manager_));
-    }
-    void TearDown() override {
-        for (Window* window : manager_->managedWindows()) {
-            if (const auto& controller = window->tabRepositoryController()) {
-                EXPECT_TRUE(waitUntil([&] { return !controller->jobQueue()->hasRunningJobs(); }));
-            }
-        }
-        FsMonitor::setObservers(nullptr);
-        manager_.reset();
-        host_.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        GitRunTest::TearDown();
-    }
-
-    Window& open(const std::string& repository) {
-        auto opened = manager_->openRepository(QString::fromStdString(repository));
-        EXPECT_TRUE(opened.has_value()) << repository;
-        Window& window = **opened;
-        EXPECT_TRUE(waitUntil([&] { return loaded(window); }));
-        return window;
-    }
-    static RepositoryController& controller(const Window& window) { return *window.tabRepositoryController(); }
-    // The tab has its first snapshot and no refresh is running.
-    static bool loaded(const Window& window) {
-        const auto& tab = window.tabRepositoryController();
-        return tab && tab->repositoryData() && tab->repositoryStatus() && !tab->jobQueue()->hasRunningJobs();
-    }
     static int64_t rows(const Window& window) { return controller(window).revisionsDataSource()->rowCount(); }
     static size_t branches(const Window& window) {
         return controller(window).revisionsDataSource()->references()->localBranches().size();
@@ -99,19 +56,6 @@ protected:
     static uint64_t refreshJobs(const Window& window) {
         return controller(window).refreshRepositoryCommand()->scheduledJobCount();
     }
-    // What the tab bar shows for each tab.
-    QStringList tabTitles(std::initializer_list<const Window*> tabs) const {
-        QCoreApplication::processEvents();
-        QStringList titles;
-        for (const Window* tab : tabs) {
-            TabbedMainWindow* window = host_->windowOf(*tab);
-            titles.push_back(window ? window->tabBar()->tabText(window->indexOf(*tab)) : QString());
-        }
-        return titles;
-    }
-
-    std::unique_ptr<TabbedWindowHost> host_;
-    std::unique_ptr<WindowManager> manager_;
 };
 
 TEST_F(RepositoryTabTest, TheTabShowsTheRepositoryInItsContent) {
@@ -246,26 +190,20 @@ TEST_F(RepositoryTabTest, ANewSnapshotRestoresTheSelection) {
 }
 
 TEST_F(RepositoryTabTest, TabsOfSameNamedRepositoriesAndSubmodulesAreTitledApart) {
-    const std::string work = init_repository("work/app");
-    commit_file(work, "a.txt", "1", "first");
-    const std::string home = init_repository("home/app");
-    commit_file(home, "b.txt", "1", "first");
-    const std::string lib = init_repository("lib");
-    commit_file(lib, "c.txt", "1", "first");
-    git(work, {"-c", "protocol.file.allow=always", "submodule", "add", lib, "lib"});
-    git(work, {"commit", "-m", "add lib"});
+    const TwoAppsAndASubmodule apps = makeTwoAppsAndASubmodule();
 
-    Window& first = open(work);
+    Window& first = open(apps.work);
     EXPECT_EQ(tabTitles({&first}), QStringList({"app"}));
-    Window& second = open(home);
-    Window& submodule = open(work + "/lib");
-    EXPECT_EQ(tabTitles({&first, &second, &submodule}), QStringList({"app (work)", "app (home)", "app: lib"}));
+    Window& second = open(apps.home);
+    Window& submodule = open(apps.submodule);
+    EXPECT_EQ(tabTitles({&first, &second, &submodule}),
+              QStringList({"app (work)", "app (home)", "app: lib"}));
     EXPECT_EQ(controller(submodule).parentRepositoryName, "app");
 
     // A name given to the parent reaches the submodule's tab; the other app needs no suffix any more.
     first.renameRepository(QStringLiteral("Main"));
     EXPECT_EQ(tabTitles({&first, &second, &submodule}), QStringList({"Main", "app", "Main: lib"}));
-    RepositoryAliases::shared().setAlias(QStringLiteral("app"), QString::fromStdString(work));
+    RepositoryAliases::shared().setAlias(QStringLiteral("app"), QString::fromStdString(apps.work));
 }
 
 } // namespace

@@ -73,7 +73,8 @@ struct SubmoduleUpdateEntry {
 
 class RepositoryController : public RepositoryControllerInterface,
                              public std::enable_shared_from_this<RepositoryController>,
-                             public FsMonitorObserver {
+                             public FsMonitorObserver,
+                             public DragOperationHostViewDelegate {
 public:
     // The content of a tab whose sidebar is sidebar, before any repository is open (openRepository()).
     // Notifications go to center (the application's by default); settings are read from defaults.
@@ -325,6 +326,15 @@ public:
 
     // Connects the tab's sidebar: its selection, navigation and buttons act on this tab.
     void connectSidebar();
+
+    // Files dropped on the tab's view from outside: copy is offered while the drag carries file paths.
+    // Of the paths only the first counts: a "*.patch" file is applied to the working tree (true), a
+    // folder opens as a repository in a tab (true once a tab shows it; the error is shown when it
+    // cannot be opened), anything else is refused.
+    Qt::DropAction draggingEntered(QDragEnterEvent& event) override;
+    Qt::DropAction draggingUpdated(QDragMoveEvent& event) override;
+    bool prepareForDragOperation(QDropEvent& event) override;
+    bool performDragOperation(QDropEvent& event) override;
 
 protected:
     // The neighbours the navigation reaches: the local-changes view, the details pane, the commands of

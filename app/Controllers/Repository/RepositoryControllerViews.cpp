@@ -131,6 +131,7 @@ void RepositoryController::setupViews() {
 }
 
 void RepositoryController::viewDidLoad() {
+    view_->setDragOperationHostViewDelegate(this);
     connectSidebar();
     revisionDetailsController_ =
         std::make_unique<RevisionDetailsController>(weak_from_this(), 0, contentSplitView_, defaults_);

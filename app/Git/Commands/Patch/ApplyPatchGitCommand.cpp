@@ -5,6 +5,21 @@
 
 namespace {
 
+GitResult<> run(const GitModule& gitModule, const QStringList& arguments,
+                const std::optional<QByteArray>& stdIn, JobMonitor& monitor) {
+    GitRequest request;
+    request.currentDir = gitModule.path();
+    request.command = arguments;
+    request.stdIn = stdIn;
+    const GitResponse response = request.executeBt(false, &monitor);
+    if (response) {
+        monitor.setSucceeded(QStringLiteral("Applied"));
+        return {};
+    }
+    monitor.setFailed(QStringLiteral("Cannot apply patch"));
+    return response.error().toResult();
+}
+
 GitResult<> apply(const GitModule& gitModule, const std::optional<QString>& patchPath,
                   const std::optional<QByteArray>& patchData, const std::optional<QString>& gpgKey,
                   JobMonitor& monitor) {
@@ -16,17 +31,7 @@ GitResult<> apply(const GitModule& gitModule, const std::optional<QString>& patc
         arguments << *patchPath;
     if (gpgKey)
         arguments << "--gpg-sign=" + *gpgKey;
-    GitRequest request;
-    request.currentDir = gitModule.path();
-    request.command = arguments;
-    request.stdIn = patchData;
-    const GitResponse response = request.executeBt(false, &monitor);
-    if (response) {
-        monitor.setSucceeded(QStringLiteral("Applied"));
-        return {};
-    }
-    monitor.setFailed(QStringLiteral("Cannot apply patch"));
-    return response.error().toResult();
+    return run(gitModule, arguments, patchData, monitor);
 }
 
 } // namespace
@@ -39,4 +44,11 @@ GitResult<> ApplyPatchGitCommand::execute(const GitModule& gitModule, const QStr
 GitResult<> ApplyPatchGitCommand::execute(const GitModule& gitModule, const QByteArray& patchData,
                                           const std::optional<QString>& gpgKey, JobMonitor& monitor) {
     return apply(gitModule, std::nullopt, patchData, gpgKey, monitor);
+}
+
+GitResult<> ApplyPatchGitCommand::applyToWorkingTree(const GitModule& gitModule, const QString& patchPath,
+                                                     JobMonitor& monitor) {
+    return run(gitModule,
+               {QStringLiteral("apply"), QStringLiteral("--3way"), QStringLiteral("--"), patchPath},
+               std::nullopt, monitor);
 }

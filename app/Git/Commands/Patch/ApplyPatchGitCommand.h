@@ -1,7 +1,7 @@
 #pragma once
 
 // Applies a mailbox-style patch (as git format-patch writes it) as new commits, from a file or from
-// bytes in memory.
+// bytes in memory; or applies the changes of any patch file to the working tree.
 
 #include <optional>
 
@@ -19,4 +19,9 @@ struct ApplyPatchGitCommand {
                                const std::optional<QString>& gpgKey, JobMonitor& monitor);
     static GitResult<> execute(const GitModule& gitModule, const QByteArray& patchData,
                                const std::optional<QString>& gpgKey, JobMonitor& monitor);
+    // The changes of the patch file go into the working tree and the index by git's three-way apply;
+    // where a change does not apply cleanly, the conflict is left in the file for the user to resolve. The
+    // job ends succeeded with "Applied", or failed with "Cannot apply patch".
+    static GitResult<> applyToWorkingTree(const GitModule& gitModule, const QString& patchPath,
+                                          JobMonitor& monitor);
 };
