@@ -422,6 +422,36 @@ TEST_F(RevisionTableFixture, ClickingAMergeRingCollapsesAndExpandsItWithoutSelec
     EXPECT_FALSE(pointer.hoveredRow());
 }
 
+TEST_F(RevisionTableFixture, DoubleClickingABranchLabelChecksItOutAndATagFallsThrough) {
+    show(makeHistory("merge"));
+    std::vector<std::string> checkouts;
+    controller->onBranchCheckout = [&](std::shared_ptr<const Branch> branch) {
+        checkouts.push_back(branch->fullReference().toStdString());
+    };
+    std::vector<int> tableDoubleClicks;
+    table->onDoubleClick = [&](const QMouseEvent&, int row) { tableDoubleClicks.push_back(row); };
+    const auto labelCentre = [&](int row, const QString& fullReference) {
+        const auto cell = table->graphCellAt(rowCenter(row));
+        for (const auto& placement : GraphColumnView::labelPlacements(cell->rect, cell->row, cell->options)) {
+            if (placement.label->reference->fullReference() == fullReference)
+                return placement.rect.center().toPoint();
+        }
+        ADD_FAILURE() << "no label " << fullReference.toStdString();
+        return QPoint();
+    };
+    WidgetEvents events;
+    events.doubleClick(table->viewport(), labelCentre(0, "refs/heads/main"));
+    EXPECT_EQ(checkouts, std::vector<std::string>{"refs/heads/main"});
+    EXPECT_TRUE(tableDoubleClicks.empty());
+    // The first click of the two selected the row as any click does.
+    EXPECT_EQ(table->selectedRowIndexes(), QList<int>{0});
+    events.pause();
+    const int base = static_cast<int>(source->rowCount()) - 1;
+    events.doubleClick(table->viewport(), labelCentre(base, "refs/tags/v1"));
+    EXPECT_EQ(checkouts.size(), 1u);
+    EXPECT_EQ(tableDoubleClicks, std::vector<int>{base});
+}
+
 TEST_F(RevisionTableFixture, RowKeysAndCollapseState) {
     show(makeHistory("merge"));
     std::vector<std::shared_ptr<const CollapseState>> states;
