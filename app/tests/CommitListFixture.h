@@ -29,6 +29,57 @@ namespace tarn::test {
 
 class CommitListFixture : public GitFixture {
 protected:
+    // The small histories the commit list is tested and looked at with, each in a repository named after
+    // it, on main:
+    // - "linear": four commits; the second tagged v1.0 (annotated), the third also on topic and on an
+    //   untracked origin/main; subjects with a bracketed tag and a "feat:" prefix;
+    // - "merge": a base tagged v1, two commits on feature and one on main, merged with --no-ff;
+    // - "octopus": one commit on each of one, two and three, merged at once;
+    // - "criss-cross": main and side each merge the other's first commit, then both go on.
+    inline static const std::vector<std::string> histories = {"linear", "merge", "octopus", "criss-cross"};
+
+    std::string makeHistory(const std::string& kind) {
+        const std::string repo = init_repository(kind);
+        commit_file(repo, "a.txt", "0", "Initial commit");
+        if (kind == "linear") {
+            commit_file(repo, "a.txt", "1", "[ABC-12] Fix crash on start");
+            git(repo, {"tag", "-a", "-m", "release", "v1.0"});
+            commit_file(repo, "a.txt", "2", "feat: add the settings page");
+            git(repo, {"branch", "topic"});
+            git(repo, {"update-ref", "refs/remotes/origin/main", "HEAD"});
+            commit_file(repo, "a.txt", "3", "Tidy up the readme");
+        } else if (kind == "merge") {
+            git(repo, {"tag", "v1"});
+            git(repo, {"checkout", "--quiet", "-b", "feature"});
+            commit_file(repo, "f.txt", "1", "feature: first step");
+            commit_file(repo, "f.txt", "2", "feature: second step");
+            git(repo, {"checkout", "--quiet", "main"});
+            commit_file(repo, "a.txt", "1", "main moves on");
+            git(repo, {"merge", "--quiet", "--no-ff", "-m", "Merge branch 'feature'", "feature"});
+        } else if (kind == "octopus") {
+            for (const std::string branch : {"one", "two", "three"}) {
+                git(repo, {"checkout", "--quiet", "-b", branch, "main"});
+                commit_file(repo, branch + ".txt", "1", "work on " + branch);
+            }
+            git(repo, {"checkout", "--quiet", "main"});
+            git(repo, {"merge", "--quiet", "-m", "Merge branches one, two and three", "one", "two", "three"});
+        } else if (kind == "criss-cross") {
+            git(repo, {"checkout", "--quiet", "-b", "side"});
+            commit_file(repo, "s.txt", "1", "side 1");
+            git(repo, {"checkout", "--quiet", "main"});
+            commit_file(repo, "a.txt", "1", "main 1");
+            git(repo, {"checkout", "--quiet", "side"});
+            git(repo, {"merge", "--quiet", "--no-ff", "-m", "merge main into side", "main"});
+            git(repo, {"checkout", "--quiet", "main"});
+            git(repo, {"merge", "--quiet", "--no-ff", "-m", "merge side into main", "side~1"});
+            commit_file(repo, "a.txt", "2", "main 2");
+            git(repo, {"checkout", "--quiet", "side"});
+            commit_file(repo, "s.txt", "2", "side 2");
+            git(repo, {"checkout", "--quiet", "main"});
+        }
+        return repo;
+    }
+
     struct Opened {
         std::shared_ptr<const GitModule> module;
         std::shared_ptr<CommitStore> store;

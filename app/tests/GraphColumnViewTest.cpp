@@ -106,43 +106,6 @@ private:
 
 class GraphColumnViewTest : public CommitListFixture {
 protected:
-    // The histories the commit list is looked at with.
-    std::string makeHistory(const std::string& kind) {
-        const std::string repo = init_repository(kind);
-        commit_file(repo, "base.txt", "0", "base");
-        if (kind == "linear") {
-            commit_file(repo, "base.txt", "1", "second");
-            commit_file(repo, "base.txt", "2", "third");
-            write_file(kind + "/base.txt", "dirty");
-            git(repo, {"stash", "--quiet"});
-        } else if (kind == "merge") {
-            git(repo, {"tag", "v1"});
-            git(repo, {"checkout", "--quiet", "-b", "feature"});
-            commit_file(repo, "f.txt", "1", "feature 1");
-            commit_file(repo, "f.txt", "2", "feature 2");
-            git(repo, {"checkout", "--quiet", "main"});
-            commit_file(repo, "base.txt", "1", "main 1");
-            git(repo, {"merge", "--quiet", "--no-ff", "-m", "merge feature", "feature"});
-        } else if (kind == "octopus") {
-            for (const std::string branch : {"a", "b", "c"}) {
-                git(repo, {"checkout", "--quiet", "-b", branch, "main"});
-                commit_file(repo, branch + ".txt", branch, "on " + branch);
-            }
-            git(repo, {"checkout", "--quiet", "main"});
-            git(repo, {"merge", "--quiet", "--no-ff", "-m", "octopus", "a", "b", "c"});
-        } else if (kind == "criss-cross") {
-            git(repo, {"checkout", "--quiet", "-b", "x"});
-            commit_file(repo, "x.txt", "1", "x 1");
-            git(repo, {"checkout", "--quiet", "main"});
-            commit_file(repo, "y.txt", "1", "y 1");
-            git(repo, {"checkout", "--quiet", "-b", "y"});
-            git(repo, {"merge", "--quiet", "--no-ff", "-m", "y merges x", "x"});
-            git(repo, {"checkout", "--quiet", "x"});
-            git(repo, {"merge", "--quiet", "--no-ff", "-m", "x merges main", "main"});
-        }
-        return repo;
-    }
-
     // Every row decorated; with a queue, the headers loaded as well.
     std::shared_ptr<RevisionsDataSource>
     decorate(const Opened& opened,
@@ -202,9 +165,13 @@ protected:
 };
 
 TEST_F(GraphColumnViewTest, LanesDotsAndMergeLinesOfRealHistories) {
-    for (const std::string kind : {"linear", "merge", "octopus", "criss-cross"}) {
+    for (const std::string& kind : histories) {
         SCOPED_TRACE(kind);
         const std::string repo = makeHistory(kind);
+        if (kind == "linear") {
+            write_file(kind + "/a.txt", "dirty");
+            git(repo, {"stash", "--quiet"});
+        }
         const Opened opened = open(repo);
         const auto source = decorate(opened);
         ASSERT_GT(source->decoratedCount(), 2);
@@ -480,9 +447,10 @@ TEST_F(GraphColumnViewTest, HitTestsAndToolTips) {
 TEST_F(GraphColumnViewTest, MergeToolTipNamesTheMergedCommits) {
     struct Case {
         const char* kind;
+        // The further parents, or all parents (the first is subtracted again).
         const char* range;
     };
-    for (const Case& test : {Case{"merge", "main^1..main^2"}, Case{"octopus", "main^1..main"}}) {
+    for (const Case& test : {Case{"merge", "main^2"}, Case{"octopus", "main^@"}}) {
         SCOPED_TRACE(test.kind);
         const std::string repo = makeHistory(test.kind);
         const Opened opened = open(repo);
@@ -492,11 +460,10 @@ TEST_F(GraphColumnViewTest, MergeToolTipNamesTheMergedCommits) {
         QStringList lines = text.split('\n');
         ASSERT_FALSE(lines.isEmpty());
         const QString title = lines.takeFirst();
-        // git lists the merged commits; the merge itself is not among them.
+        // git lists the merged commits: what the further parents reach and the first does not.
         QStringList expected =
             QString::fromStdString(git(repo, {"log", "--format=%h  %s", test.range, "--not", "main^1"}))
                 .split('\n', Qt::SkipEmptyParts);
-        expected.removeIf([](const QString& line) { return line.endsWith("octopus"); });
         lines.sort();
         expected.sort();
         EXPECT_EQ(lines, expected);

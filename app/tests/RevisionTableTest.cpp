@@ -10,7 +10,8 @@
 #include "CommitListFixture.h"
 #include "Screenshot.h"
 #include "WidgetEvents.h"
-#include "UI/RevisionList/ReferenceLabels.h"
+#include "UI/RevisionList/GraphColumnView.h"
+#include "UI/RevisionList/RevisionListDelegate.h"
 #include "UI/RevisionList/RevisionListStatusBar.h"
 #include "UI/RevisionList/RevisionTableController.h"
 #include "UI/RevisionList/SubjectHighlighting.h"
@@ -25,48 +26,6 @@ using Strings::TextRange;
 // The commit list of a repository over a real job queue, shown in its table.
 class RevisionTableFixture : public CommitListFixture {
 protected:
-    // Four small histories the list is drawn for.
-    std::string makeRepository(const std::string& kind) {
-        const std::string repo = init_repository(kind);
-        commit_file(repo, "a.txt", "0", "Initial commit");
-        if (kind == "linear") {
-            commit_file(repo, "a.txt", "1", "[ABC-12] Fix crash on start");
-            git(repo, {"tag", "-a", "-m", "release", "v1.0"});
-            commit_file(repo, "a.txt", "2", "feat: add the settings page");
-            git(repo, {"branch", "topic"});
-            git(repo, {"update-ref", "refs/remotes/origin/main", "HEAD"});
-            commit_file(repo, "a.txt", "3", "Tidy up the readme");
-        } else if (kind == "merge") {
-            git(repo, {"checkout", "--quiet", "-b", "feature"});
-            commit_file(repo, "f.txt", "1", "feature: first step");
-            commit_file(repo, "f.txt", "2", "feature: second step");
-            git(repo, {"checkout", "--quiet", "main"});
-            commit_file(repo, "a.txt", "1", "main moves on");
-            git(repo, {"merge", "--quiet", "--no-ff", "-m", "Merge branch 'feature'", "feature"});
-        } else if (kind == "octopus") {
-            for (const std::string branch : {"one", "two", "three"}) {
-                git(repo, {"checkout", "--quiet", "-b", branch, "main"});
-                commit_file(repo, branch + ".txt", "1", "work on " + branch);
-            }
-            git(repo, {"checkout", "--quiet", "main"});
-            git(repo, {"merge", "--quiet", "-m", "Merge branches one, two and three", "one", "two", "three"});
-        } else if (kind == "criss-cross") {
-            git(repo, {"checkout", "--quiet", "-b", "side"});
-            commit_file(repo, "s.txt", "1", "side 1");
-            git(repo, {"checkout", "--quiet", "main"});
-            commit_file(repo, "a.txt", "1", "main 1");
-            git(repo, {"checkout", "--quiet", "side"});
-            git(repo, {"merge", "--quiet", "--no-ff", "-m", "merge main into side", "main"});
-            git(repo, {"checkout", "--quiet", "main"});
-            git(repo, {"merge", "--quiet", "--no-ff", "-m", "merge side into main", "side~1"});
-            commit_file(repo, "a.txt", "2", "main 2");
-            git(repo, {"checkout", "--quiet", "side"});
-            commit_file(repo, "s.txt", "2", "side 2");
-            git(repo, {"checkout", "--quiet", "main"});
-        }
-        return repo;
-    }
-
     // Opens the repository into a data source, a controller and a shown table, with every header loaded.
     void show(const std::string& repo, QStringList filter = {}) {
         opened = open(repo);
@@ -110,12 +69,10 @@ protected:
     std::unique_ptr<RevisionTableView> table;
 };
 
-const std::vector<std::string> histories = {"linear", "merge", "octopus", "criss-cross"};
-
 TEST_F(RevisionTableFixture, CellsAndLabelsAgreeWithGit) {
     for (const std::string& kind : histories) {
         SCOPED_TRACE(kind);
-        const std::string repo = makeRepository(kind);
+        const std::string repo = makeHistory(kind);
         show(repo);
         struct Logged {
             std::string author, subject;
@@ -143,8 +100,9 @@ TEST_F(RevisionTableFixture, CellsAndLabelsAgreeWithGit) {
                       RevisionTableModel::formatRevisionDate(QDateTime::fromSecsSinceEpoch(expected.time)));
             // The labels name the references that point at the commit.
             std::multiset<std::string> labels, references;
-            for (const auto& label : ReferenceLabels::labels(source->decoratedRevision(row), false))
-                labels.insert(label.text.toStdString());
+            for (const DecoratedReference* label :
+                 GraphColumnView::orderedLabels(source->decoratedRevision(row).references(), false))
+                labels.insert(GraphColumnView::labelText(*label->reference).toStdString());
             std::istringstream refs(
                 git(repo, {"for-each-ref", "--points-at", id, "--format=%(refname:short)"}));
             for (std::string name; std::getline(refs, name);)
@@ -155,23 +113,30 @@ TEST_F(RevisionTableFixture, CellsAndLabelsAgreeWithGit) {
     }
 }
 
-// Off until the fixture can make a page shorter than the library's batch of commits: a page asked for
-// 3 commits holds the whole history.
-TEST_F(RevisionTableFixture, DISABLED_HeaderPagesChangeTheirRowsAndALongerPageOnlyInserts) {
-    const std::string repo = makeRepository("merge");
+// The first count rows of a page, as a fetch that stopped after them delivers them: more to come.
+std::shared_ptr<const RevisionStorage> firstRows(const RevisionStorage& page, size_t count) {
+    const auto rows = static_cast<ptrdiff_t>(count);
+    const size_t parentsEnd = count < page.rowCount() ? page.parentsIndexes()[count] : page.parentHandles().size();
+    return std::make_shared<const RevisionStorage>(
+        std::vector<OidHandle>(page.handles().begin(), page.handles().begin() + rows),
+        std::vector<OidHandle>(page.parentHandles().begin(),
+                               page.parentHandles().begin() + static_cast<ptrdiff_t>(parentsEnd)),
+        std::vector<uint32_t>(page.parentsIndexes().begin(), page.parentsIndexes().begin() + rows), true,
+        page.timestamp(), page.gen());
+}
+
+TEST_F(RevisionTableFixture, HeaderPagesChangeTheirRowsAndALongerPageOnlyInserts) {
+    const std::string repo = makeHistory("merge");
     opened = open(repo);
+    ASSERT_EQ(opened.page->rowCount(), 5u);
     queue = JobQueue::create();
     source = RevisionsDataSource::create();
     const auto model = RevisionTableModel::create(source);
-    JobMonitor monitor;
-    auto pageOf = [&](uint32_t count) {
-        return CommitPageLoading::load(*opened.module, *opened.references(), false, false, {}, *opened.store,
-                                       monitor, count)
-            ->revisionStorage;
-    };
+    // The library fetches whole batches, far more than this history: the short page is cut from the whole.
     RevisionsDataSource::Contents contents;
-    contents.revisionStorage = pageOf(3);
+    contents.revisionStorage = firstRows(*opened.page, 3);
     contents.references = opened.references();
+    contents.stashes = opened.stashes;
     contents.jobQueue = queue;
     contents.gitModule = opened.module;
     contents.commitStore = opened.store;
@@ -190,12 +155,16 @@ TEST_F(RevisionTableFixture, DISABLED_HeaderPagesChangeTheirRowsAndALongerPageOn
     EXPECT_EQ(model->data(model->index(0, RevisionTableModel::subject), Qt::DisplayRole).toString(),
               "Merge branch 'feature'");
 
-    source->updateRevisions(pageOf(100), std::nullopt);
+    source->updateRevisions(opened.page, std::nullopt);
     EXPECT_EQ(resets.size(), 1);
+    EXPECT_EQ(changes.size(), 1);
     ASSERT_EQ(inserts.size(), 1);
     EXPECT_EQ(inserts[0][1].toInt(), 3);
     EXPECT_EQ(inserts[0][2].toInt(), 4);
     EXPECT_EQ(model->rowCount(), 5);
+    // The rows already shown keep their headers.
+    EXPECT_EQ(model->data(model->index(0, RevisionTableModel::subject), Qt::DisplayRole).toString(),
+              "Merge branch 'feature'");
 }
 
 TEST(SubjectHighlighting, PrefixesMatchesAndBodyMark) {
@@ -237,7 +206,7 @@ TEST_F(RevisionTableFixture, StashSubjectsAndSearchHighlights) {
     EXPECT_EQ(RevisionTableModel::stashSubject("On main: try layout"), "try layout");
     EXPECT_EQ(RevisionTableModel::stashSubject("WIP on main: 1234 x"), "WIP on main: 1234 x");
 
-    const std::string repo = makeRepository("linear");
+    const std::string repo = makeHistory("linear");
     show(repo);
     // Row 2 is "[ABC-12] Fix crash on start".
     ASSERT_EQ(text(2, RevisionTableModel::subject), "[ABC-12] Fix crash on start");
@@ -262,7 +231,7 @@ TEST_F(RevisionTableFixture, StashSubjectsAndSearchHighlights) {
 }
 
 TEST_F(RevisionTableFixture, DropsComeOnlyFromThisTableAndNameOneOfItsRows) {
-    show(makeRepository("linear"));
+    show(makeHistory("linear"));
     ASSERT_EQ(source->rowCount(), 4);
     std::vector<RevisionTableController::RebaseRequest> requests;
     controller->onShowInteractiveRebase = [&](const auto& request) { requests.push_back(request); };
@@ -315,7 +284,7 @@ TEST_F(RevisionTableFixture, DropsComeOnlyFromThisTableAndNameOneOfItsRows) {
 }
 
 TEST_F(RevisionTableFixture, RightClickOutsideTheSelectionActsOnThatRowAndKeepsTheSelection) {
-    show(makeRepository("merge"));
+    show(makeHistory("merge"));
     QList<int> menuRows;
     table->onContextMenu = [&](const QList<int>& rows, const QPoint&) { menuRows = rows; };
     selectRows({0});
@@ -330,10 +299,10 @@ TEST_F(RevisionTableFixture, RightClickOutsideTheSelectionActsOnThatRowAndKeepsT
 }
 
 TEST_F(RevisionTableFixture, OnlyTheSubjectColumnWidens) {
-    show(makeRepository("linear"));
+    show(makeHistory("linear"));
     table->setupColumns();
     ASSERT_EQ(controller->model()->columnCount(), 4);
-    const int fixed[] = {RevisionTableView::authorWidth, RevisionTableView::shaWidth, RevisionTableView::dateWidth};
+    const int fixed[] = {RevisionTableView::authorWidth, RevisionTableView::shaWidth(), RevisionTableView::dateWidth()};
     const int subject = table->columnWidth(0);
     table->resize(table->width() + 200, table->height());
     // The hidden header lays its sections out again from the event loop.
@@ -343,8 +312,148 @@ TEST_F(RevisionTableFixture, OnlyTheSubjectColumnWidens) {
     EXPECT_EQ(table->rowHeight(0), RevisionTableView::rowHeightPoints);
 }
 
+TEST_F(RevisionTableFixture, IdAndDateColumnsHoldTheirWidestTexts) {
+    show(makeHistory("linear"));
+    ASSERT_TRUE(controller->model()->cell(0, RevisionTableModel::sha).isHead);
+    struct Column {
+        int column;
+        int insets;
+        QStringList texts;
+    };
+    // Every row's own id, and dates of every month at two-digit days and hours.
+    Column columns[] = {{RevisionTableModel::sha, RevisionListDelegate::shaInsets, {}},
+                        {RevisionTableModel::date, RevisionListDelegate::dateInsets, {}}};
+    for (int row = 0; row < source->rowCount(); ++row)
+        columns[0].texts.append(text(row, RevisionTableModel::sha));
+    for (int month = 1; month <= 12; ++month)
+        columns[1].texts.append(RevisionTableModel::formatRevisionDate(
+            QDateTime(QDate(2024, month, 28), QTime(22, 58)), QDateTime(QDate(2025, 6, 1), QTime(12, 0))));
+    for (const Column& column : columns) {
+        const int room = table->columnWidth(column.column) - column.insets;
+        for (const QFont* font : {&SubjectHighlighting::commitListFont(), &SubjectHighlighting::headFont()}) {
+            for (const QString& shown : column.texts)
+                EXPECT_LE(QFontMetricsF(*font).horizontalAdvance(shown), room) << shown.toStdString();
+        }
+    }
+}
+
+TEST_F(RevisionTableFixture, ClickingAMergeRingCollapsesAndExpandsItWithoutSelecting) {
+    const std::string repo = makeHistory("merge");
+    // Only main: collapsing its merge hides the feature branch with the commits it merged.
+    show(repo, {"refs/heads/main"});
+    ASSERT_EQ(source->rowCount(), 5);
+    // The tab stores the new state and rebuilds the list; here the rebuild waits until the click is over.
+    std::shared_ptr<const CollapseState> pending;
+    controller->onUpdateCollapseState = [&](auto state) { pending = state; };
+    const auto rebuild = [&] {
+        RepositoryData::Fields fields = data->fields();
+        fields.collapseState = std::exchange(pending, nullptr);
+        data = std::make_shared<const RepositoryData>(fields);
+        source->reload(RevisionsDataSource::contentsOf(*data, queue, opened.module, opened.store));
+    };
+    const auto shownIds = [&] {
+        std::vector<std::string> ids;
+        for (int64_t row = 0; row < source->rowCount(); ++row)
+            ids.push_back(opened.sha(source->visualGraph()->oidHandle(row)));
+        return ids;
+    };
+    const auto ringOfTopRow = [&] {
+        const auto cell = table->graphCellAt(rowCenter(0));
+        const auto ring = GraphColumnView::graphPointRect(cell->rect, cell->row);
+        EXPECT_TRUE(ring);
+        return ring ? ring->center().toPoint() : QPoint();
+    };
+    const OidHandle merge = source->visualGraph()->oidHandle(0);
+    GraphColumnPointer& pointer = table->graphPointer();
+    QWidget* viewport = table->viewport();
+    WidgetEvents events;
+
+    // Hovering the ring paints it in another colour, moving off it paints it as before; resting on it
+    // opens the merge's tool tip.
+    const QPoint ring = ringOfTopRow();
+    const auto ringColor = [&] { return viewport->grab().toImage().pixelColor(ring - QPoint(0, 6)); };
+    const QColor plain = ringColor();
+    events.move(viewport, ring, Qt::NoButton);
+    EXPECT_TRUE(pointer.isGraphPointMouseOver(0));
+    EXPECT_NE(ringColor(), plain);
+    events.move(viewport, ring + QPoint(0, 9), Qt::NoButton);
+    EXPECT_FALSE(pointer.isGraphPointMouseOver(0));
+    EXPECT_EQ(ringColor(), plain);
+    events.move(viewport, ring, Qt::NoButton);
+    pointer.refreshPopover();
+    ASSERT_TRUE(pointer.popover());
+    EXPECT_TRUE(pointer.popover()->text().startsWith("2 merged commits"));
+
+    // Clicking it collapses the merge and leaves the selection alone.
+    selectRows({4});
+    events.click(viewport, ring);
+    ASSERT_TRUE(pending);
+    EXPECT_FALSE(pending->collapseAllMode());
+    EXPECT_TRUE(pending->toggledHandles().contains(merge));
+    EXPECT_EQ(table->selectedRowIndexes(), QList<int>{4});
+    rebuild();
+    EXPECT_EQ(shownIds(), revList(repo, {"--first-parent", "main"}));
+    EXPECT_FALSE(pointer.hoveredRow());
+    EXPECT_FALSE(pointer.popover());
+
+    // Clicking it again expands it.
+    events.pause();
+    selectRows({2});
+    events.move(viewport, ringOfTopRow(), Qt::NoButton);
+    events.click(viewport, ringOfTopRow());
+    ASSERT_TRUE(pending);
+    EXPECT_FALSE(pending->toggledHandles().contains(merge));
+    EXPECT_EQ(table->selectedRowIndexes(), QList<int>{2});
+    rebuild();
+    std::vector<std::string> ids = shownIds(), all = revList(repo, {"main"});
+    std::ranges::sort(ids);
+    std::ranges::sort(all);
+    EXPECT_EQ(ids, all);
+
+    // A click beside the ring is the table's: it selects the row. Leaving the table ends the hover.
+    events.pause();
+    events.move(viewport, ringOfTopRow() + QPoint(40, 0), Qt::NoButton);
+    events.click(viewport, ringOfTopRow() + QPoint(40, 0));
+    EXPECT_FALSE(pending);
+    EXPECT_EQ(table->selectedRowIndexes(), QList<int>{0});
+    EXPECT_EQ(pointer.hoveredRow(), 0);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(viewport, &leave);
+    EXPECT_FALSE(pointer.hoveredRow());
+}
+
+TEST_F(RevisionTableFixture, DoubleClickingABranchLabelChecksItOutAndATagFallsThrough) {
+    show(makeHistory("merge"));
+    std::vector<std::string> checkouts;
+    controller->onBranchCheckout = [&](std::shared_ptr<const Branch> branch) {
+        checkouts.push_back(branch->fullReference().toStdString());
+    };
+    std::vector<int> tableDoubleClicks;
+    table->onDoubleClick = [&](const QMouseEvent&, int row) { tableDoubleClicks.push_back(row); };
+    const auto labelCentre = [&](int row, const QString& fullReference) {
+        const auto cell = table->graphCellAt(rowCenter(row));
+        for (const auto& placement : GraphColumnView::labelPlacements(cell->rect, cell->row, cell->options)) {
+            if (placement.label->reference->fullReference() == fullReference)
+                return placement.rect.center().toPoint();
+        }
+        ADD_FAILURE() << "no label " << fullReference.toStdString();
+        return QPoint();
+    };
+    WidgetEvents events;
+    events.doubleClick(table->viewport(), labelCentre(0, "refs/heads/main"));
+    EXPECT_EQ(checkouts, std::vector<std::string>{"refs/heads/main"});
+    EXPECT_TRUE(tableDoubleClicks.empty());
+    // The first click of the two selected the row as any click does.
+    EXPECT_EQ(table->selectedRowIndexes(), QList<int>{0});
+    events.pause();
+    const int base = static_cast<int>(source->rowCount()) - 1;
+    events.doubleClick(table->viewport(), labelCentre(base, "refs/tags/v1"));
+    EXPECT_EQ(checkouts.size(), 1u);
+    EXPECT_EQ(tableDoubleClicks, std::vector<int>{base});
+}
+
 TEST_F(RevisionTableFixture, RowKeysAndCollapseState) {
-    show(makeRepository("merge"));
+    show(makeHistory("merge"));
     std::vector<std::shared_ptr<const CollapseState>> states;
     controller->onUpdateCollapseState = [&](auto state) { states.push_back(state); };
     std::vector<std::shared_ptr<const RevisionDiffTarget>> popUps;
@@ -391,7 +500,7 @@ TEST_F(RevisionTableFixture, RowKeysAndCollapseState) {
 }
 
 TEST_F(RevisionTableFixture, StatusBarTellsReflogModeAndFilter) {
-    const std::string repo = makeRepository("linear");
+    const std::string repo = makeHistory("linear");
     git(repo, {"config", "remote.origin.url", root() + "/nowhere"});
     git(repo, {"config", "remote.origin.fetch", "+refs/heads/*:refs/remotes/origin/*"});
     git(repo, {"config", "branch.main.remote", "origin"});

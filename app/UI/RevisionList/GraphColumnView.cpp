@@ -381,13 +381,6 @@ QPainterPath GraphColumnView::linePath(const GraphLine& line, const QRectF& cell
     return path;
 }
 
-void GraphColumnView::paint(QPainter& painter, const QRect& cell, const DecoratedRevision& row,
-                            bool selected) {
-    Options options;
-    options.palette = QGuiApplication::palette();
-    paint(painter, cell, row, selected, options);
-}
-
 void GraphColumnView::paint(QPainter& painter, const QRect& cell, const DecoratedRevision& row, bool,
                             const Options& options) {
     painter.save();

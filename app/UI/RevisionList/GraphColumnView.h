@@ -69,7 +69,6 @@ public:
 
     // The lanes and the commit's dot alone: the width they take, and their painting at the cell's left.
     static int width(const DecoratedRevision& row);
-    static void paint(QPainter& painter, const QRect& cell, const DecoratedRevision& row, bool selected);
     static void paint(QPainter& painter, const QRect& cell, const DecoratedRevision& row, bool selected,
                       const Options& options);
     // The whole cell: the lanes, the dot, then the ahead/behind marker and the labels (or the stash label).

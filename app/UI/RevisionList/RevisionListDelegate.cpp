@@ -5,7 +5,6 @@
 
 #include "Services/Theme.h"
 #include "UI/RevisionList/GraphColumnView.h"
-#include "UI/RevisionList/ReferenceLabels.h"
 #include "UI/RevisionList/RevisionTableModel.h"
 #include "UI/RevisionList/RevisionTableView.h"
 #include "UI/RevisionList/SubjectHighlighting.h"
@@ -21,7 +20,22 @@ QColor textColor(const QStyleOptionViewItem& option, bool isReachable) {
     return (isReachable ? theme.labelColor : theme.secondaryLabelColor).resolve(option.palette);
 }
 
+// The author's name. Kept apart: the author cell is the one that will show more than its text.
+void paintAuthor(QPainter& painter, const QRectF& cell, const AttributedString& name, const QFont& font,
+                 const QColor& color) {
+    name.draw(painter, cell.adjusted(2, 0, -2, 0), font, color, Qt::AlignLeft, Qt::ElideRight);
+}
+
 } // namespace
+
+GraphColumnView::Options RevisionListDelegate::graphOptions(const RevisionsDataSource& source,
+                                                            const QPalette& palette) {
+    GraphColumnView::Options options = GraphColumnView::Options::current();
+    options.palette = palette;
+    if (const auto& contextSearch = source.contextSearch())
+        options.searchString = contextSearch->searchString;
+    return options;
+}
 
 void RevisionListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                  const QModelIndex& index) const {
@@ -42,6 +56,10 @@ void RevisionListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     // The text sits 4 points above the row's bottom edge, like the one-line fields of the list.
     textRect.adjust(0, 0, 0, -2);
 
+    const AttributedString text = cell.attributedText ? *cell.attributedText : AttributedString(cell.text);
+    const auto drawText = [&](const QRectF& rect) {
+        text.draw(*painter, rect, font, color, Qt::AlignLeft, Qt::ElideRight);
+    };
     painter->save();
     painter->setClipRect(option.rect);
     switch (index.column()) {
@@ -49,42 +67,34 @@ void RevisionListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
         RevisionsDataSource& source = *model->dataSource();
         if (index.row() < source.decoratedCount()) {
             const DecoratedRevision row = source.decoratedRevision(index.row());
-            const bool selected = option.state & QStyle::State_Selected;
-            const int graphWidth = GraphColumnView::width(row);
-            GraphColumnView::paint(*painter, QRect(option.rect.left(), option.rect.top(), graphWidth,
-                                                   option.rect.height()),
-                                   row, selected);
-            const std::vector<ReferenceLabels::Label> labels =
-                ReferenceLabels::labels(row, ReferenceLabels::compactBranchLabels());
-            const QRectF labelArea(option.rect.left() + graphWidth, option.rect.top(),
-                                   option.rect.width() - graphWidth, option.rect.height());
-            const auto& contextSearch = source.contextSearch();
-            ReferenceLabels::paint(*painter, labelArea, row, labels,
-                                   contextSearch ? std::optional<QString>(contextSearch->searchString)
-                                                 : std::nullopt);
-            textRect.setLeft(labelArea.left() + ReferenceLabels::width(row, labels) + 2);
+            GraphColumnView::Options graph = graphOptions(source, option.palette);
+            if (const auto* table = dynamic_cast<const RevisionTableView*>(widget))
+                graph.isGraphPointMouseOver = table->graphPointer().isGraphPointMouseOver(index.row());
+            const int graphWidth = GraphColumnView::cellWidth(row, graph);
+            GraphColumnView::paintCell(
+                *painter, QRect(option.rect.left(), option.rect.top(), graphWidth, option.rect.height()), row,
+                option.state & QStyle::State_Selected, graph);
+            textRect.setLeft(option.rect.left() + graphWidth + 2);
         }
-        textRect.setRight(textRect.right() - 2);
+        drawText(textRect.adjusted(0, 0, -2, 0));
         break;
     }
     case RevisionTableModel::author:
-        textRect.adjust(2, 0, -2, 0);
+        paintAuthor(*painter, textRect, text, font, color);
         break;
     case RevisionTableModel::sha:
-        textRect.adjust(2, 0, -2, 0);
+        drawText(textRect.adjusted(2, 0, -(shaInsets - 2), 0));
         break;
     case RevisionTableModel::date:
-        textRect.adjust(2, 0, -(4 + searchMatchBarWidth), 0);
         if (cell.isSearchMatch)
             painter->fillRect(QRect(option.rect.right() - searchMatchBarWidth + 1, option.rect.top(),
                                     searchMatchBarWidth, option.rect.height()),
                               Theme::shared().revisionSearchHighlightingBackgroundColor.resolve(option.palette));
+        drawText(textRect.adjusted(2, 0, -(dateInsets - 2), 0));
         break;
     default:
         break;
     }
-    const AttributedString text = cell.attributedText ? *cell.attributedText : AttributedString(cell.text);
-    text.draw(*painter, textRect, font, color, Qt::AlignLeft, Qt::ElideRight);
     painter->restore();
 }
 

@@ -7,12 +7,23 @@
 
 #include <QStyledItemDelegate>
 
+#include "UI/RevisionList/GraphColumnView.h"
+
+class RevisionsDataSource;
+
 class RevisionListDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
     // Width of the search-match bar at the date cell's trailing end.
     static constexpr int searchMatchBarWidth = 6;
+    // The room the short id and the date leave beside their text, left and right together.
+    static constexpr int shaInsets = 2 + 2;
+    static constexpr int dateInsets = 2 + 4 + searchMatchBarWidth;
+
+    // How the graph cells of source's rows are drawn and hit: the user's label setting, the in-list search
+    // text and the palette; the pointer's hover is the caller's to add.
+    static GraphColumnView::Options graphOptions(const RevisionsDataSource& source, const QPalette& palette);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;

@@ -19,6 +19,11 @@ RevisionTableController::~RevisionTableController() {
         table_->canDragRow = nullptr;
         table_->validateDrop = nullptr;
         table_->acceptDrop = nullptr;
+        GraphColumnPointer& pointer = table_->graphPointer();
+        pointer.onMergeExpand = nullptr;
+        pointer.onMergeCollapse = nullptr;
+        pointer.onBranchCheckout = nullptr;
+        pointer.tooltipText = nullptr;
         table_->setModel(nullptr);
         table_->setItemDelegate(nullptr);
     }
@@ -49,6 +54,23 @@ void RevisionTableController::attach(RevisionTableView& table) {
     table.validateDrop = [this](const RevisionTableView::DropTarget& target) { return validateDrop(target); };
     table.acceptDrop = [this](int source, const RevisionTableView::DropTarget& target) {
         return acceptDrop(source, target);
+    };
+    GraphColumnPointer& pointer = table.graphPointer();
+    pointer.onMergeExpand = [this](OidHandle handle) { expandMerge(handle); };
+    pointer.onMergeCollapse = [this](OidHandle handle) { collapseMerge(handle); };
+    pointer.onBranchCheckout = [this](std::shared_ptr<const Branch> branch) {
+        if (onBranchCheckout)
+            onBranchCheckout(std::move(branch));
+    };
+    pointer.tooltipText = [this, &pointer](OidHandle handle) {
+        const RevisionVisualGraph& graph = *dataSource_->visualGraph();
+        // The merge is the hovered row's, unless the list changed under the pointer.
+        std::optional<int64_t> row = pointer.hoveredRow();
+        if (!row || *row >= graph.rowCount() || graph.oidHandle(*row) != handle) {
+            const std::vector<int64_t> rows = graph.rows({handle}).rows;
+            row = rows.empty() ? std::nullopt : std::optional<int64_t>(rows.front());
+        }
+        return row ? mergeTooltipText(*dataSource_, *row) : QString();
     };
 }
 

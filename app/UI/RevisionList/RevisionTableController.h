@@ -51,7 +51,8 @@ public:
     // attaches it to table. The repository controller keeps the result as long as the table lives.
     static std::shared_ptr<RevisionTableController> attach(RevisionTableView& table,
                                                            const std::shared_ptr<RepositoryController>& owner);
-    // Gives table the model and the delegate, and takes its selection changes and drags.
+    // Gives table the model and the delegate, and takes its selection changes, drags and the graph
+    // pointer's actions (merge toggles, branch checkout, the merge tool tip's text).
     void attach(RevisionTableView& table);
 
     const std::shared_ptr<RevisionTableModel>& model() const { return model_; }
@@ -72,6 +73,8 @@ public:
     // Return: show target in a window of its own.
     std::function<void(std::shared_ptr<const RevisionDiffTarget>)> onOpenRevisionInSeparateWindow;
     std::function<void(const RebaseRequest&)> onShowInteractiveRebase;
+    // A branch label of the graph was double-clicked: check that branch out. Nothing happens without it.
+    std::function<void(std::shared_ptr<const Branch>)> onBranchCheckout;
 
     // The row keys: Delete (and Backspace), Left, Right, Space, Return (and Enter) act on the selection and
     // are reported handled; other keys are not.

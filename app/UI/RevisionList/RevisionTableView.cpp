@@ -1,5 +1,8 @@
 #include "UI/RevisionList/RevisionTableView.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
@@ -7,6 +10,10 @@
 #include <QHeaderView>
 #include <QRegularExpression>
 #include <QScrollBar>
+
+#include "UI/RevisionList/RevisionListDelegate.h"
+#include "UI/RevisionList/RevisionTableModel.h"
+#include "UI/RevisionList/SubjectHighlighting.h"
 
 namespace {
 
@@ -23,7 +30,49 @@ std::optional<int> parseRowNumber(const QString& text) {
     return ok ? std::optional<int>(value) : std::nullopt;
 }
 
+// The width of the widest of texts in the regular and the bold font of the list, rounded up.
+int widestText(const QStringList& texts) {
+    double widest = 0;
+    for (const QFont* font : {&SubjectHighlighting::commitListFont(), &SubjectHighlighting::headFont()}) {
+        const QFontMetricsF metrics(*font);
+        for (const QString& text : texts)
+            widest = std::max(widest, metrics.horizontalAdvance(text));
+    }
+    return static_cast<int>(std::ceil(widest));
+}
+
+// Room for rounding between measuring and drawing.
+constexpr int textSlack = 2;
+
 } // namespace
+
+int RevisionTableView::shaWidth() {
+    static const int width = [] {
+        // Seven of each hexadecimal digit: letters and digits need not be equally wide.
+        QStringList ids;
+        for (const QChar digit : QStringLiteral("0123456789abcdef"))
+            ids.append(QString(7, digit));
+        return std::max(shaMinimumWidth,
+                        widestText(ids) + RevisionListDelegate::shaInsets + textSlack);
+    }();
+    return width;
+}
+
+int RevisionTableView::dateWidth() {
+    static const int width = [] {
+        // Every month's name with a two-digit day and hour, in the morning and in the evening.
+        QStringList dates;
+        const QDateTime now(QDate(9999, 1, 1), QTime(0, 0));
+        for (int month = 1; month <= 12; ++month) {
+            for (const int hour : {10, 22})
+                dates.append(RevisionTableModel::formatRevisionDate(
+                    QDateTime(QDate(2000, month, 28), QTime(hour, 58)), now));
+        }
+        return std::max(dateMinimumWidth,
+                        widestText(dates) + RevisionListDelegate::dateInsets + textSlack);
+    }();
+    return width;
+}
 
 RevisionTableView::RevisionTableView(QWidget* parent)
     : InputEventHandlerTableView(parent) {
@@ -42,6 +91,10 @@ RevisionTableView::RevisionTableView(QWidget* parent)
     setAcceptDrops(true);
     setDragDropMode(QAbstractItemView::DragDrop);
     setDefaultDropAction(Qt::MoveAction);
+    // Moves without a button pressed reach the graph pointer.
+    viewport()->setMouseTracking(true);
+    graphPointer_ = new GraphColumnPointer(viewport());
+    graphPointer_->onRowNeedsRepaint = [this](int64_t row) { repaintRow(row); };
     setupColumns();
 }
 
@@ -56,7 +109,7 @@ void RevisionTableView::setupColumns() {
     if (!model() || model()->columnCount() < 4)
         return;
     header->setSectionResizeMode(0, QHeaderView::Stretch);
-    const int widths[] = {subjectInitialWidth, authorWidth, shaWidth, dateWidth};
+    const int widths[] = {subjectInitialWidth, authorWidth, shaWidth(), dateWidth()};
     for (int column = 1; column < 4; ++column) {
         header->setSectionResizeMode(column, QHeaderView::Fixed);
         header->resizeSection(column, widths[column]);
@@ -64,8 +117,91 @@ void RevisionTableView::setupColumns() {
 }
 
 void RevisionTableView::setModel(QAbstractItemModel* model) {
+    QObject::disconnect(resetConnection_);
+    graphPointer_->reset();
     InputEventHandlerTableView::setModel(model);
+    // A reloaded list has other rows: the hovered row and its tool tip are gone.
+    if (model)
+        resetConnection_ = connect(model, &QAbstractItemModel::modelReset, graphPointer_,
+                                   [this] { graphPointer_->reset(); });
     setupColumns();
+}
+
+std::optional<RevisionTableView::GraphCell> RevisionTableView::graphCellAt(const QPoint& position) const {
+    const auto* table = dynamic_cast<const RevisionTableModel*>(model());
+    const int row = rowAt(position.y());
+    if (!table || row < 0 || columnAt(position.x()) != RevisionTableModel::subject)
+        return std::nullopt;
+    RevisionsDataSource& source = *table->dataSource();
+    source.ensureRevisionLoaded(row);
+    if (row >= source.decoratedCount())
+        return std::nullopt;
+    const DecoratedRevision revision = source.decoratedRevision(row);
+    const QRect subject = visualRect(table->index(row, RevisionTableModel::subject));
+    GraphColumnView::Options options = RevisionListDelegate::graphOptions(source, palette());
+    options.isGraphPointMouseOver = graphPointer_->isGraphPointMouseOver(row);
+    return GraphCell{revision,
+                     QRect(subject.left(), subject.top(), GraphColumnView::cellWidth(revision, options),
+                           subject.height()),
+                     options};
+}
+
+void RevisionTableView::repaintRow(int64_t row) {
+    if (!model() || row < 0 || row >= model()->rowCount())
+        return;
+    const int index = static_cast<int>(row);
+    viewport()->update(QRect(0, rowViewportPosition(index), viewport()->width(), rowHeight(index)));
+}
+
+void RevisionTableView::mousePressEvent(QMouseEvent* event) {
+    graphPressTaken_ = false;
+    if (event->button() == Qt::LeftButton) {
+        const int clickCount = graphClicks_.press(*event);
+        const QPointF point = event->position();
+        if (const auto cell = graphCellAt(point.toPoint());
+            cell && graphPointer_->mousePressed(cell->row, cell->rect, point, clickCount, cell->options)) {
+            graphPressTaken_ = true;
+            event->accept();
+            return;
+        }
+    }
+    InputEventHandlerTableView::mousePressEvent(event);
+}
+
+void RevisionTableView::mouseMoveEvent(QMouseEvent* event) {
+    if (event->buttons() == Qt::NoButton) {
+        const QPointF point = event->position();
+        const auto cell = graphCellAt(point.toPoint());
+        graphPointer_->mouseMoved(cell ? &cell->row : nullptr, cell ? cell->rect : QRect(), point);
+    }
+    if (graphPressTaken_ && event->buttons() != Qt::NoButton)
+        return;
+    InputEventHandlerTableView::mouseMoveEvent(event);
+}
+
+void RevisionTableView::mouseReleaseEvent(QMouseEvent* event) {
+    if (graphPressTaken_) {
+        if (event->buttons() == Qt::NoButton)
+            graphPressTaken_ = false;
+        event->accept();
+        return;
+    }
+    InputEventHandlerTableView::mouseReleaseEvent(event);
+}
+
+void RevisionTableView::mouseDoubleClickEvent(QMouseEvent* event) {
+    // Qt follows a second press with this event; when the pointer took that press, it is not the table's.
+    if (graphPressTaken_) {
+        event->accept();
+        return;
+    }
+    InputEventHandlerTableView::mouseDoubleClickEvent(event);
+}
+
+bool RevisionTableView::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::Leave)
+        graphPointer_->mouseExited();
+    return InputEventHandlerTableView::viewportEvent(event);
 }
 
 QMimeData* RevisionTableView::rowDragData(int row) {

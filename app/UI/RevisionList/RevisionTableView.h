@@ -4,6 +4,8 @@
 // tab's commit table model, four fixed columns without a header (subject with the graph, author, short id,
 // date). The repository controller creates it and reacts to its clicks and keys. A row is dragged as its
 // row number in plain text; a drop is taken only from this very table, onto a row or between two rows.
+// The pointer over the graph column goes to the table's GraphColumnPointer first: a press it takes (on a
+// merge's ring, or the second press on a branch label) changes no selection.
 
 #include <functional>
 #include <optional>
@@ -11,7 +13,9 @@
 #include <QMimeData>
 #include <QPoint>
 
+#include "Controls/ClickCounter.h"
 #include "Controls/InputEventHandlerTableView.h"
+#include "UI/RevisionList/GraphColumnPointer.h"
 
 class RevisionTableView : public InputEventHandlerTableView {
 public:
@@ -20,8 +24,12 @@ public:
     static constexpr int subjectMinimumWidth = 40;
     static constexpr int subjectInitialWidth = 332;
     static constexpr int authorWidth = 150;
-    static constexpr int shaWidth = 75;
-    static constexpr int dateWidth = 166;
+    // The id and date columns are as wide as their widest text in the list's fonts (the bold one of the
+    // checked-out commit included), and never narrower than these.
+    static constexpr int shaMinimumWidth = 75;
+    static constexpr int dateMinimumWidth = 166;
+    static int shaWidth();
+    static int dateWidth();
 
     enum class DropOperation { on, above };
     struct DropTarget {
@@ -55,9 +63,34 @@ public:
     Qt::DropAction dragAction(const QMimeData* data, const QObject* dragSource, const QPoint& position) const;
     bool drop(const QMimeData* data, const QObject* dragSource, const QPoint& position);
 
+    // The hover state, clicks and tool tip of the graph column; its actions are set by the table's owner.
+    GraphColumnPointer& graphPointer() const { return *graphPointer_; }
+    // The graph cell of the subject column under position (viewport coordinates): the row and the cell's
+    // rectangle, as wide as its lanes and labels. None elsewhere, or without the commit list's model.
+    struct GraphCell {
+        DecoratedRevision row;
+        QRect rect;
+        GraphColumnView::Options options;
+    };
+    std::optional<GraphCell> graphCellAt(const QPoint& position) const;
+
 protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
     void startDrag(Qt::DropActions supportedActions) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+
+private:
+    void repaintRow(int64_t row);
+
+    GraphColumnPointer* graphPointer_;
+    ClickCounter graphClicks_;
+    // The pointer took the current press: its moves, release and double click are not the table's.
+    bool graphPressTaken_ = false;
+    QMetaObject::Connection resetConnection_;
 };
