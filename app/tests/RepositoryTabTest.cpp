@@ -19,6 +19,7 @@
 #include "Jobs/JobQueue.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/UserDefaults.h"
+#include "RepositoryTabFixture.h"
 #include "UI/NotificationNames.h"
 #include "UI/RevisionList/RevisionsDataSource.h"
 #include "UI/Sidebar/SidebarController.h"
@@ -56,42 +57,9 @@ private:
     std::shared_ptr<RevisionsDataSource> source_;
 };
 
-using Window = WindowManager::Window;
-
-class RepositoryTabTest : public tarn::test::GitRunTest {
+class RepositoryTabTest : public tarn::test::RepositoryTabFixture {
 protected:
-    void SetUp() override {
-        GitRunTest::SetUp();
-        host_ = std::make_unique<TabbedWindowHost>();
-        manager_ = std::make_unique<WindowManager>(*host_, std::nullopt, 3600);
-        FsMonitor::setObservers(std::make_shared<RepositoryTabList>(*manager_));
-    }
-    void TearDown() override {
-        for (Window* window : manager_->managedWindows()) {
-            if (const auto& controller = window->tabRepositoryController()) {
-                EXPECT_TRUE(waitUntil([&] { return !controller->jobQueue()->hasRunningJobs(); }));
-            }
-        }
-        FsMonitor::setObservers(nullptr);
-        manager_.reset();
-        host_.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        GitRunTest::TearDown();
-    }
-
-    Window& open(const std::string& repository) {
-        auto opened = manager_->openRepository(QString::fromStdString(repository));
-        EXPECT_TRUE(opened.has_value()) << repository;
-        Window& window = **opened;
-        EXPECT_TRUE(waitUntil([&] { return loaded(window); }));
-        return window;
-    }
     static RepositoryController& controller(const Window& window) { return *window.tabRepositoryController(); }
-    // The tab has its first snapshot and no refresh is running.
-    static bool loaded(const Window& window) {
-        const auto& tab = window.tabRepositoryController();
-        return tab && tab->repositoryData() && tab->repositoryStatus() && !tab->jobQueue()->hasRunningJobs();
-    }
     static int64_t rows(const Window& window) { return controller(window).revisionsDataSource()->rowCount(); }
     static size_t branches(const Window& window) {
         return controller(window).revisionsDataSource()->references()->localBranches().size();
@@ -109,9 +77,6 @@ protected:
         }
         return titles;
     }
-
-    std::unique_ptr<TabbedWindowHost> host_;
-    std::unique_ptr<WindowManager> manager_;
 };
 
 TEST_F(RepositoryTabTest, TheTabShowsTheRepositoryInItsContent) {

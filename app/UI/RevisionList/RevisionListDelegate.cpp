@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QPainter>
 
+#include "Services/AvatarManager.h"
 #include "Services/Theme.h"
 #include "UI/RevisionList/GraphColumnView.h"
 #include "UI/RevisionList/ReferenceLabels.h"
@@ -68,7 +69,15 @@ void RevisionListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
         break;
     }
     case RevisionTableModel::author:
-        textRect.adjust(2, 0, -2, 0);
+        // The avatar sits at the cell's leading edge, 3 points above its bottom; the name follows it.
+        if (cell.author) {
+            const int avatarTop = option.rect.top() + option.rect.height() - 3 - authorAvatarSide;
+            AvatarManager::shared().paintAvatar(
+                *painter, QRect(option.rect.left(), avatarTop, authorAvatarSide, authorAvatarSide),
+                *cell.author);
+        }
+        textRect.setLeft(option.rect.left() + authorTextIndent);
+        textRect.setRight(textRect.right() - 2);
         break;
     case RevisionTableModel::sha:
         textRect.adjust(2, 0, -2, 0);

@@ -13,6 +13,9 @@ public:
 
     // Width of the search-match bar at the date cell's trailing end.
     static constexpr int searchMatchBarWidth = 6;
+    // The author's avatar at the author cell's leading edge, and where the name begins.
+    static constexpr int authorAvatarSide = 16;
+    static constexpr int authorTextIndent = 20;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
