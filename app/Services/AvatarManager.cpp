@@ -1,12 +1,13 @@
 #include "Services/AvatarManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
-#include <QIcon>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -23,8 +24,9 @@ constexpr double kCornerRadius = 10;
 constexpr int kFontPixelSize = 44;
 const QString kDisableExternalAvatarService = QStringLiteral("disableExternalAvatarService");
 
+// Empty or only white space and line breaks (asked on every painted row, so without a copy).
 bool isBlank(const QString& text) {
-    return text.trimmed().isEmpty();
+    return std::all_of(text.begin(), text.end(), [](QChar character) { return character.isSpace(); });
 }
 
 // The first character of text (a whole surrogate pair), capitalised.
@@ -83,11 +85,7 @@ void AvatarManager::store(const UserIdentity& identity, const QImage& image) {
         cache_.setValue(Entry{image, {}}, identity.email());
 }
 
-std::pair<QImage, bool> AvatarManager::currentAvatar(const UserIdentity& identity, bool force) {
-    if (!force) {
-        if (const Entry* entry = cachedEntry(identity))
-            return {entry->image, true};
-    }
+QImage AvatarManager::drawPlaceholder(const UserIdentity& identity) {
     const QImage placeholder = makePlaceholderAvatar(identity);
     if (externalServiceDisabled()) {
         if (!placeholder.isNull())
@@ -95,7 +93,7 @@ std::pair<QImage, bool> AvatarManager::currentAvatar(const UserIdentity& identit
     } else {
         loadRemoteAvatar(identity, placeholder);
     }
-    return {placeholder, false};
+    return placeholder;
 }
 
 void AvatarManager::setAvatar(const UserIdentity& identity, GitAvatarImageView& imageView, bool force) {
@@ -109,39 +107,36 @@ void AvatarManager::setAvatar(const UserIdentity& identity, GitAvatarImageView& 
         }
     }
     imageView.user_ = identity;
-    show(currentAvatar(identity, true).first);
+    show(drawPlaceholder(identity));
 }
 
 QImage AvatarManager::avatar(const UserIdentity& identity) {
-    return currentAvatar(identity, false).first;
+    const Entry* entry = cachedEntry(identity);
+    return entry ? entry->image : drawPlaceholder(identity);
 }
 
 void AvatarManager::paintAvatar(QPainter& painter, const QRect& rect, const UserIdentity& identity) {
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     const QSize pixels(static_cast<int>(std::ceil(rect.width() * ratio)),
                        static_cast<int>(std::ceil(rect.height() * ratio)));
-    if (pixels.isEmpty())
+    const QImage image = avatar(identity);
+    if (pixels.isEmpty() || image.isNull())
         return;
-    const auto scaledCopy = [&](const QImage& image) {
+    const auto scaledCopy = [&] {
         QPixmap scaled =
             QPixmap::fromImage(image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
         scaled.setDevicePixelRatio(ratio);
         return scaled;
     };
-    if (!cachedEntry(identity))
-        (void)avatar(identity);
-    if (const Entry* entry = cachedEntry(identity)) {
-        if (entry->image.isNull())
-            return;
-        if (entry->scaled.size() != pixels)
-            entry->scaled = scaledCopy(entry->image);
-        painter.drawPixmap(rect, entry->scaled);
+    const Entry* entry = cachedEntry(identity);
+    // A blank address is never cached: its placeholder is scaled each time.
+    if (!entry) {
+        painter.drawPixmap(rect, scaledCopy());
         return;
     }
-    // Not cacheable (a blank address): drawn anew each time.
-    const QImage placeholder = makePlaceholderAvatar(identity);
-    if (!placeholder.isNull())
-        painter.drawPixmap(rect, scaledCopy(placeholder));
+    if (entry->scaled.size() != pixels)
+        entry->scaled = scaledCopy();
+    painter.drawPixmap(rect, entry->scaled);
 }
 
 void AvatarManager::loadRemoteAvatar(const UserIdentity& identity, const QImage& placeholder) {

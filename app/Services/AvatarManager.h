@@ -73,8 +73,9 @@ private:
     // The cache, under the address as stored; a blank address finds and stores nothing.
     const Entry* cachedEntry(const UserIdentity& identity);
     void store(const UserIdentity& identity, const QImage& image);
-    // The picture to show now, and whether it came from the cache.
-    std::pair<QImage, bool> currentAvatar(const UserIdentity& identity, bool force);
+    // Draws the placeholder and, the external services being off, caches it as final; else starts the
+    // remote chain.
+    QImage drawPlaceholder(const UserIdentity& identity);
 
     UserDefaults* defaults_;
     LRUCache<QString, Entry> cache_{cacheCapacity};
