@@ -66,9 +66,7 @@ TEST_F(SidebarSearchTabTest, AResultChosenInTheSearchTabIsSelectedInTheCommitLis
     EXPECT_TRUE(waitUntil([&] { return selectedRows(content) == std::vector<int>{3}; }))
         << selectedRows(content).size();
 
-    QWidget* view = sidebar.view();
-    view->resize(260, 420);
-    EXPECT_FALSE(tarn::test::saveScreenshot(*view, QStringLiteral("sidebar-search")).isEmpty());
+    EXPECT_FALSE(tarn::test::saveScreenshot(*sidebar.view(), QStringLiteral("sidebar-search")).isEmpty());
 
     QTest::mouseClick(sidebar.branchesRadioButton(), Qt::LeftButton);
     EXPECT_EQ(sidebar.tabView()->currentIndex(), 0);
