@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "AppTestSupport.h"
+#include "AvatarPixels.h"
 #include "CommitListFixture.h"
 #include "Screenshot.h"
 #include "WidgetEvents.h"
@@ -15,6 +16,7 @@
 #include "UI/RevisionList/RevisionListStatusBar.h"
 #include "UI/RevisionList/RevisionTableController.h"
 #include "UI/RevisionList/SubjectHighlighting.h"
+#include "WidgetEvents.h"
 
 namespace {
 
@@ -165,6 +167,19 @@ TEST_F(RevisionTableFixture, HeaderPagesChangeTheirRowsAndALongerPageOnlyInserts
     // The rows already shown keep their headers.
     EXPECT_EQ(model->data(model->index(0, RevisionTableModel::subject), Qt::DisplayRole).toString(),
               "Merge branch 'feature'");
+}
+
+// The author cell paints the author's avatar at its leading edge; the name begins after it.
+TEST_F(RevisionTableFixture, AuthorCellsShowTheAvatarBeforeTheName) {
+    show(makeHistory("linear"));
+    const auto author = controller->model()->cell(1, RevisionTableModel::author).author;
+    ASSERT_TRUE(author);
+    EXPECT_EQ(author->email(), QString("ada@example.com"));
+    const QImage image = table->viewport()->grab().toImage();
+    const QRect cell = table->visualRect(controller->model()->index(1, RevisionTableModel::author));
+    const QRect avatar(cell.left(), cell.bottom() + 1 - 3 - 16, 16, 16);
+    EXPECT_TRUE(tarn::test::showsPlaceholderAvatar(image, avatar, *author));
+    EXPECT_FALSE(tarn::test::showsPlaceholderAvatar(image, avatar.translated(20, 0), *author));
 }
 
 TEST(SubjectHighlighting, PrefixesMatchesAndBodyMark) {

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "AvatarPixels.h"
 #include "GitRunSupport.h"
 #include "Jobs/Job.h"
 #include "SearchFixture.h"
@@ -252,6 +253,19 @@ TEST_F(SearchTabControllerTest, TheFieldsMagnifierFollowsItsText) {
         EXPECT_EQ(field.dropdownButton()->searchImageName,
                   hasText ? QString("SidebarSearchOnIcon") : QString("SidebarSearchIcon"));
     }
+}
+
+TEST_F(SearchTabControllerTest, CommitRowsShowTheAuthorsAvatar) {
+    enter(Type::author, "Bob");
+    ASSERT_TRUE(settled());
+    ASSERT_EQ(tab->results().revisions().size(), 1u);
+    tab->show();
+    QCoreApplication::processEvents();
+    const QImage image = tab->outlineView()->viewport()->grab().toImage();
+    const QRect cell = tab->outlineView()->visualRect(row(0));
+    const UserIdentity bob(QStringLiteral("Bob Builder"), QStringLiteral("bob@example.com"));
+    EXPECT_TRUE(
+        tarn::test::showsPlaceholderAvatar(image, QRect(cell.left() + 4, cell.top() + 2, 16, 16), bob));
 }
 
 // The search tab with the results of a path search, saved beside the build for a look by eye.

@@ -285,6 +285,8 @@ TEST_F(SidebarButtonsTest, FilterPinAndHideWriteTheSettings) {
     view->resize(260, 700);
     view->show();
     sidebar_->update(controller_->repositoryData());
+    // The pages of the sidebar's tab view take their size through posted layout requests.
+    QCoreApplication::processEvents();
 
     click(branch("develop"), SidebarButton::filter);
     EXPECT_EQ(worktreeConfig()->filterReferences(), QStringList({"refs/heads/develop"}));

@@ -1,6 +1,6 @@
 // What the tab's sidebar does to the rest of the tab: its selections show commits in the commit list, its
-// navigation switches between the local changes and the commit list, and its buttons change the reference
-// filter through the tab's settings.
+// navigation switches between the local changes and the commit list, its buttons change the reference
+// filter through the tab's settings, and its search page searches the tab's history.
 
 #include "Commands/RepositoryCommandHooks.h"
 #include "Commands/RepositoryControllerCommands/UpdateReferenceFilter.h"
@@ -88,4 +88,5 @@ void RepositoryController::connectSidebar() {
     }
     if (SidebarDragAndDrop* dragAndDrop = bar->dragAndDrop())
         dragAndDrop->repositoryController = weak;
+    bar->setUpSearchTab(searchHost_);
 }

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QPainter>
 
+#include "Services/AvatarManager.h"
 #include "Services/Theme.h"
 #include "UI/RevisionList/GraphColumnView.h"
 #include "UI/RevisionList/RevisionTableModel.h"
@@ -20,10 +21,17 @@ QColor textColor(const QStyleOptionViewItem& option, bool isReachable) {
     return (isReachable ? theme.labelColor : theme.secondaryLabelColor).resolve(option.palette);
 }
 
-// The author's name. Kept apart: the author cell is the one that will show more than its text.
-void paintAuthor(QPainter& painter, const QRectF& cell, const AttributedString& name, const QFont& font,
-                 const QColor& color) {
-    name.draw(painter, cell.adjusted(2, 0, -2, 0), font, color, Qt::AlignLeft, Qt::ElideRight);
+// The author's avatar at the cell's leading edge, 3 points above its bottom, and the name after it.
+void paintAuthor(QPainter& painter, const QRect& cell, QRectF textRect, const UserIdentity* author,
+                 const AttributedString& name, const QFont& font, const QColor& color) {
+    using Delegate = RevisionListDelegate;
+    if (author) {
+        const int avatarTop = cell.top() + cell.height() - 3 - Delegate::authorAvatarSide;
+        AvatarManager::shared().paintAvatar(
+            painter, QRect(cell.left(), avatarTop, Delegate::authorAvatarSide, Delegate::authorAvatarSide), *author);
+    }
+    textRect.setLeft(cell.left() + Delegate::authorTextIndent);
+    name.draw(painter, textRect.adjusted(0, 0, -2, 0), font, color, Qt::AlignLeft, Qt::ElideRight);
 }
 
 } // namespace
@@ -80,7 +88,7 @@ void RevisionListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
         break;
     }
     case RevisionTableModel::author:
-        paintAuthor(*painter, textRect, text, font, color);
+        paintAuthor(*painter, option.rect, textRect, cell.author.get(), text, font, color);
         break;
     case RevisionTableModel::sha:
         drawText(textRect.adjusted(2, 0, -(shaInsets - 2), 0));

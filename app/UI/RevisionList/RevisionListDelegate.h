@@ -24,6 +24,9 @@ public:
     // How the graph cells of source's rows are drawn and hit: the user's label setting, the in-list search
     // text and the palette; the pointer's hover is the caller's to add.
     static GraphColumnView::Options graphOptions(const RevisionsDataSource& source, const QPalette& palette);
+    // The author's avatar at the author cell's leading edge, and where the name begins.
+    static constexpr int authorAvatarSide = 16;
+    static constexpr int authorTextIndent = 20;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;

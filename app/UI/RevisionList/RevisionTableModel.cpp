@@ -107,9 +107,10 @@ RevisionTableModel::Cell RevisionTableModel::cell(int64_t row, int column) const
     }
     case author:
     case sha:
-        if (column == author)
-            cell.text = header && header->author ? header->author->name() : QString();
-        else if (store)
+        if (column == author) {
+            cell.author = header ? header->author : nullptr;
+            cell.text = cell.author ? cell.author->name() : QString();
+        } else if (store)
             cell.text = rowSha().hexString().left(7);
         if (!isStash)
             cell.attributedText = SubjectHighlighting::highlightedSearchMatches(cell.text, contextQuery);

@@ -14,6 +14,7 @@
 #include <QAbstractTableModel>
 #include <QDateTime>
 
+#include "Models/UserIdentity.h"
 #include "Platform/AttributedString.h"
 #include "UI/RevisionList/RevisionsDataSource.h"
 
@@ -29,6 +30,8 @@ public:
         bool isReachable = false;
         // Date cells: the row's commit is among the matches of the search tab.
         bool isSearchMatch = false;
+        // Author cells: whose avatar shows; none while the header is not loaded.
+        std::shared_ptr<const UserIdentity> author;
     };
 
     // Connects itself as the data source's table; hold it by std::shared_ptr.

@@ -7,6 +7,7 @@
 
 #include "Controls/FileTypeIconService.h"
 #include "Platform/NamedImage.h"
+#include "Services/AvatarManager.h"
 #include "Services/Theme.h"
 #include "UI/Search/SearchResultModel.h"
 #include "UI/Search/SearchTabController.h"
@@ -81,6 +82,13 @@ void SearchResultDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     painter->setPen(secondary);
     painter->drawText(area, Qt::AlignVCenter | Qt::AlignRight, date);
     area.setRight(area.right() - dateWidth - 2 * kPadding);
+
+    if (const auto& author = revision.header().author) {
+        AvatarManager::shared().paintAvatar(
+            *painter, QRect(area.left(), area.top() + (area.height() - kIconSize) / 2, kIconSize, kIconSize),
+            *author);
+    }
+    area.setLeft(area.left() + kIconSize + kPadding);
 
     const QString subject = metrics.elidedText(revision.header().message, Qt::ElideRight, area.width());
     if (highlightsSubjects_ && highlightsSubjects_()) {

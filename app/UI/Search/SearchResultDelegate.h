@@ -1,8 +1,8 @@
 #pragma once
 
-// Draws the rows of the search tab's result list: a commit row shows its subject (with the searched text
-// highlighted for message searches) and its author date; a file row shows its change's status icon, the
-// file-type icon and the path.
+// Draws the rows of the search tab's result list: a commit row shows its author's avatar, its subject
+// (with the searched text highlighted for message searches) and its author date; a file row shows its
+// change's status icon, the file-type icon and the path.
 
 #include <functional>
 

@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QVBoxLayout>
 
 #include "Controllers/Repository/RepositoryController.h"
@@ -20,6 +21,16 @@
 #include "Utils/PathUtilities.h"
 
 namespace {
+
+QToolButton* tabHeaderButton(const QString& title, QWidget* parent) {
+    auto* button = new QToolButton(parent);
+    button->setText(title);
+    button->setAutoRaise(true);
+    button->setCheckable(true);
+    button->setAutoExclusive(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
 
 const QIcon& folderImage() {
     static const QIcon icon = NamedImage::image(Theme::shared().resourceRepositoryFolder);
@@ -175,12 +186,37 @@ QWidget* SidebarController::view() {
     layout->setSpacing(4);
     layout->addWidget(navigation_.outlineView());
 
-    filterTextField_ = new FilterTextField(view_);
+    // The header buttons switch between the references page and the search page.
+    auto* header = new QHBoxLayout;
+    header->setContentsMargins(6, 0, 6, 0);
+    header->setSpacing(2);
+    branchesRadioButton_ = tabHeaderButton(QStringLiteral("Branches"), view_);
+    searchRadioButton_ = tabHeaderButton(QStringLiteral("Search"), view_);
+    header->addWidget(branchesRadioButton_);
+    header->addWidget(searchRadioButton_);
+    header->addStretch();
+    layout->addLayout(header);
+
+    tabView_ = new QTabWidget(view_);
+    tabView_->tabBar()->hide();
+    tabView_->setDocumentMode(true);
+    auto* references = new QWidget;
+    auto* referencesLayout = new QVBoxLayout(references);
+    referencesLayout->setContentsMargins(0, 0, 0, 0);
+    referencesLayout->setSpacing(4);
+    tabView_->addTab(references, QStringLiteral("References"));
+    searchPage_ = new QWidget;
+    auto* searchLayout = new QVBoxLayout(searchPage_);
+    searchLayout->setContentsMargins(0, 0, 0, 0);
+    tabView_->addTab(searchPage_, QStringLiteral("Search"));
+    layout->addWidget(tabView_, 1);
+
+    filterTextField_ = new FilterTextField(references);
     filterTextField_->setDelegate(this);
     filterTextField_->setPlaceholderString(QStringLiteral("Filter"));
-    layout->addWidget(filterTextField_);
+    referencesLayout->addWidget(filterTextField_);
 
-    outlineView_ = new InputEventHandlerOutlineView(view_);
+    outlineView_ = new InputEventHandlerOutlineView(references);
     outlineView_->setHeaderHidden(true);
     outlineView_->setUniformRowHeights(true);
     outlineView_->setFrameShape(QFrame::NoFrame);
@@ -188,7 +224,7 @@ QWidget* SidebarController::view() {
     outlineView_->setIndentation(14);
     outlineView_->setModel(&model_);
     delegate_.attach(outlineView_);
-    layout->addWidget(outlineView_, 1);
+    referencesLayout->addWidget(outlineView_, 1);
 
     QObject::connect(outlineView_, &QTreeView::expanded, view_, [this](const QModelIndex&) {
         if (!updateRepositoryDataInProgress)
@@ -201,6 +237,13 @@ QWidget* SidebarController::view() {
     QObject::connect(outlineView_->selectionModel(), &QItemSelectionModel::selectionChanged, view_,
                      [this] { selectionChanged(); });
     selection_ = std::make_unique<SidebarSelection>(*this);
+    selection_->tabView = tabView_;
+    selection_->branchesRadioButton = branchesRadioButton_;
+    selection_->searchRadioButton = searchRadioButton_;
+    for (QToolButton* button : {branchesRadioButton_.data(), searchRadioButton_.data()})
+        QObject::connect(button, &QToolButton::clicked, view_,
+                         [this, button] { selection_->tabHeaderButtonClicked(button); });
+    selection_->selectTab(false);
     dragAndDrop_ = std::make_unique<SidebarDragAndDrop>(*this);
     model_.dragData = [this](const std::vector<SidebarItemPtr>& items) { return dragAndDrop_->mimeData(items); };
     revealInRevisionList = [this](const std::vector<SidebarItemPtr>& items) {
@@ -210,6 +253,16 @@ QWidget* SidebarController::view() {
     InProgress guard(updateRepositoryDataInProgress);
     restoreExpandedItems();
     return view_;
+}
+
+void SidebarController::setUpSearchTab(std::weak_ptr<SearchHost> host) {
+    view();
+    if (searchTabController_)
+        return;
+    searchTabController_ = new SearchTabController(std::move(host), searchPage_);
+    searchPage_->layout()->addWidget(searchTabController_);
+    selection_->searchField = searchTabController_->searchTextField()->textField();
+    selection_->selectTab(false);
 }
 
 void SidebarController::setUpGroups() {

@@ -5,6 +5,7 @@
 // sidebar rebuilds its item tree from them (skipping snapshots whose parts it shows did not change),
 // keeps which folders are open in the worktree settings, and lets the pin, filter and hide buttons of a
 // row change the pins and the reference filter. One tree view with one model and one painting delegate.
+// Two header buttons switch between that references page and the tab's commit search.
 
 #include <functional>
 #include <memory>
@@ -14,6 +15,8 @@
 #include <QPointer>
 #include <QSet>
 #include <QString>
+#include <QTabWidget>
+#include <QToolButton>
 #include <QWidget>
 
 #include "Controls/FilterTextField.h"
@@ -21,6 +24,8 @@
 #include "Git/ReferenceFilter.h"
 #include "Models/RepositoryData.h"
 #include "Platform/NotificationCenter.h"
+#include "UI/Search/SearchHost.h"
+#include "UI/Search/SearchTabController.h"
 #include "UI/Sidebar/NavigationOutlineViewManager.h"
 #include "UI/Sidebar/SidebarCellState.h"
 #include "UI/Sidebar/SidebarDelegate.h"
@@ -46,6 +51,14 @@ public:
     QWidget* view();
     InputEventHandlerOutlineView* outlineView() const { return outlineView_; }
     FilterTextField* filterTextField() const { return filterTextField_; }
+    // The two pages (references, search) and their header buttons; made with the view.
+    QTabWidget* tabView() const { return tabView_; }
+    QToolButton* branchesRadioButton() const { return branchesRadioButton_; }
+    QToolButton* searchRadioButton() const { return searchRadioButton_; }
+    // The commit search of the second page; none until the tab gives its search host.
+    SearchTabController* searchTabController() const { return searchTabController_; }
+    // Puts the commit search for the tab's host into the second page (once) and shows the references.
+    void setUpSearchTab(std::weak_ptr<SearchHost> host);
     NavigationOutlineViewManager& navigation() { return navigation_; }
     SidebarOutlineModel& model() { return model_; }
     SidebarDelegate& delegate() { return delegate_; }
@@ -135,6 +148,11 @@ private:
     QPointer<QWidget> view_;
     QPointer<InputEventHandlerOutlineView> outlineView_;
     QPointer<FilterTextField> filterTextField_;
+    QPointer<QTabWidget> tabView_;
+    QPointer<QWidget> searchPage_;
+    QPointer<QToolButton> branchesRadioButton_;
+    QPointer<QToolButton> searchRadioButton_;
+    QPointer<SearchTabController> searchTabController_;
     NavigationOutlineViewManager navigation_;
     ObserverToken sortOrderObserver_;
     QList<QPersistentModelIndex> lastAcceptedSelection_;

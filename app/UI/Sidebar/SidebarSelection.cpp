@@ -31,6 +31,8 @@ template <typename Kind> std::vector<std::shared_ptr<const Kind>> referencesOfKi
 void setTint(QAbstractButton* button, bool tinted) {
     if (!button)
         return;
+    if (button->isCheckable())
+        button->setChecked(tinted);
     QPalette palette = button->palette();
     palette.setColor(QPalette::ButtonText,
                      tinted ? ThemeColor::platform(ThemeColor::PlatformColor::controlAccent).resolve(button)

@@ -1,0 +1,205 @@
+#include "Services/AvatarManager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+
+#include "Platform/NamedImage.h"
+#include "Platform/UserDefaults.h"
+#include "Services/GitAvatarImageView.h"
+#include "Services/Theme.h"
+#include "UI/Consts.h"
+
+namespace {
+
+constexpr double kCornerRadius = 10;
+constexpr int kFontPixelSize = 44;
+const QString kDisableExternalAvatarService = QStringLiteral("disableExternalAvatarService");
+
+// Empty or only white space and line breaks (asked on every painted row, so without a copy).
+bool isBlank(const QString& text) {
+    return std::all_of(text.begin(), text.end(), [](QChar character) { return character.isSpace(); });
+}
+
+// The first character of text (a whole surrogate pair), capitalised.
+QString capitalisedFirstCharacter(const QString& text) {
+    const qsizetype length = text.size() > 1 && text.at(0).isHighSurrogate() ? 2 : 1;
+    return text.left(length).toUpper();
+}
+
+// "?" unless first has a character and second at least three; else their capitalised first characters.
+QString initialsPair(const QString& first, const QString& second) {
+    if (first.isEmpty() || second.size() < 3)
+        return QStringLiteral("?");
+    return capitalisedFirstCharacter(first) + capitalisedFirstCharacter(second);
+}
+
+QFont placeholderFont() {
+    static const QString family = QStringLiteral("Helvetica");
+    QFont font = QFontDatabase::families().contains(family) ? QFont(family) : QGuiApplication::font();
+    font.setPixelSize(kFontPixelSize);
+    font.setWeight(QFont::Normal);
+    return font;
+}
+
+QImage emptyAvatarBitmap() {
+    QImage image(AvatarManager::avatarSide, AvatarManager::avatarSide, QImage::Format_ARGB32_Premultiplied);
+    if (!image.isNull())
+        image.fill(Qt::transparent);
+    return image;
+}
+
+} // namespace
+
+AvatarManager& AvatarManager::shared() {
+    static AvatarManager manager;
+    return manager;
+}
+
+AvatarManager::AvatarManager(UserDefaults* defaults)
+    : defaults_(defaults) {}
+
+const QString& AvatarManager::gitHubNoReplySender() {
+    static const QString address = QStringLiteral("noreply@github.com");
+    return address;
+}
+
+bool AvatarManager::externalServiceDisabled() const {
+    return (defaults_ ? *defaults_ : UserDefaults::standard()).boolForKey(kDisableExternalAvatarService);
+}
+
+const AvatarManager::Entry* AvatarManager::cachedEntry(const UserIdentity& identity) {
+    return isBlank(identity.email()) ? nullptr : cache_.value(identity.email());
+}
+
+void AvatarManager::store(const UserIdentity& identity, const QImage& image) {
+    if (!isBlank(identity.email()))
+        cache_.setValue(Entry{image, {}}, identity.email());
+}
+
+QImage AvatarManager::drawPlaceholder(const UserIdentity& identity) {
+    const QImage placeholder = makePlaceholderAvatar(identity);
+    if (externalServiceDisabled()) {
+        if (!placeholder.isNull())
+            store(identity, placeholder);
+    } else {
+        loadRemoteAvatar(identity, placeholder);
+    }
+    return placeholder;
+}
+
+void AvatarManager::setAvatar(const UserIdentity& identity, GitAvatarImageView& imageView, bool force) {
+    const auto show = [&imageView](const QImage& image) {
+        imageView.setImage(image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image)));
+    };
+    if (!force) {
+        if (const Entry* entry = cachedEntry(identity)) {
+            show(entry->image);
+            return;
+        }
+    }
+    imageView.user_ = identity;
+    show(drawPlaceholder(identity));
+}
+
+QImage AvatarManager::avatar(const UserIdentity& identity) {
+    const Entry* entry = cachedEntry(identity);
+    return entry ? entry->image : drawPlaceholder(identity);
+}
+
+void AvatarManager::paintAvatar(QPainter& painter, const QRect& rect, const UserIdentity& identity) {
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QSize pixels(static_cast<int>(std::ceil(rect.width() * ratio)),
+                       static_cast<int>(std::ceil(rect.height() * ratio)));
+    const QImage image = avatar(identity);
+    if (pixels.isEmpty() || image.isNull())
+        return;
+    const auto scaledCopy = [&] {
+        QPixmap scaled =
+            QPixmap::fromImage(image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        scaled.setDevicePixelRatio(ratio);
+        return scaled;
+    };
+    const Entry* entry = cachedEntry(identity);
+    // A blank address is never cached: its placeholder is scaled each time.
+    if (!entry) {
+        painter.drawPixmap(rect, scaledCopy());
+        return;
+    }
+    if (entry->scaled.size() != pixels)
+        entry->scaled = scaledCopy();
+    painter.drawPixmap(rect, entry->scaled);
+}
+
+void AvatarManager::loadRemoteAvatar(const UserIdentity& identity, const QImage& placeholder) {
+    if (!placeholder.isNull())
+        store(identity, placeholder);
+}
+
+QString AvatarManager::avatarInitials(const QString& name) {
+    const QStringList parts = name.split(QLatin1Char(' '));
+    QStringList capitalised;
+    for (const QString& part : parts) {
+        if (!part.isEmpty() && part.at(0) >= QLatin1Char('A') && part.at(0) <= QLatin1Char('Z'))
+            capitalised.push_back(part);
+    }
+    if (capitalised.size() >= 2)
+        return initialsPair(capitalised.at(0), capitalised.at(1));
+    if (parts.size() >= 2)
+        return initialsPair(parts.front(), parts.back());
+    return name.isEmpty() ? QStringLiteral("?") : capitalisedFirstCharacter(name);
+}
+
+int AvatarManager::gradientIndex(const QString& email) {
+    // FNV-1a over the address's UTF-8 bytes: unlike the seeded hashes of the containers, the same in
+    // every run.
+    uint32_t hash = 2166136261u;
+    for (const char byte : email.toUtf8()) {
+        hash ^= static_cast<uint8_t>(byte);
+        hash *= 16777619u;
+    }
+    return static_cast<int>(hash % Consts::Design::avatarColorPairs().size());
+}
+
+QImage AvatarManager::makePlaceholderAvatar(const UserIdentity& identity) {
+    QImage image = emptyAvatarBitmap();
+    if (image.isNull())
+        return image;
+    QPainter painter(&image);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
+                           QPainter::SmoothPixmapTransform);
+    const QRectF bounds(0, 0, avatarSide, avatarSide);
+
+    const QString& serviceIcon = Theme::shared().resourceGitHub;
+    if (identity.email() == gitHubNoReplySender() && NamedImage::exists(serviceIcon)) {
+        NamedImage::image(serviceIcon).paint(&painter, bounds.toRect());
+        return image;
+    }
+
+    QPainterPath rounded;
+    rounded.addRoundedRect(bounds, kCornerRadius, kCornerRadius);
+    painter.setClipPath(rounded);
+    const auto& [top, bottom] =
+        Consts::Design::avatarColorPairs().at(static_cast<size_t>(gradientIndex(identity.email())));
+    QLinearGradient gradient(bounds.topLeft(), bounds.bottomLeft());
+    gradient.setColorAt(0, top);
+    gradient.setColorAt(1, bottom);
+    painter.fillRect(bounds, gradient);
+
+    const QFont font = placeholderFont();
+    const QFontMetricsF metrics(font);
+    const double inset = std::floor(avatarSide - (metrics.ascent() + metrics.descent())) * 0.5 - 5;
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(bounds.adjusted(0, inset, 0, -inset), Qt::AlignHCenter | Qt::AlignTop,
+                     avatarInitials(identity.name()));
+    return image;
+}
