@@ -1,8 +1,10 @@
 #include "Platform/AttributedString.h"
 
 #include <algorithm>
+#include <optional>
 
 #include <QColor>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QRectF>
 #include <QTextLine>
@@ -131,9 +133,17 @@ AttributedString AttributedString::substring(Strings::TextRange range) const {
     return result;
 }
 
+bool AttributedString::isPlain() const {
+    return std::ranges::all_of(runs_, [](const Run& run) { return run.format.properties().isEmpty(); });
+}
+
 double AttributedString::width(const QFont& font) const {
     if (string_.isEmpty())
         return 0;
+    // Text without attributes of its own is measured without a layout: lists measure and draw many cells
+    // a frame.
+    if (isPlain())
+        return QFontMetricsF(font).horizontalAdvance(string_);
     QTextLayout layout(string_, font);
     layout.setFormats(formatRanges());
     QTextOption option;
@@ -191,6 +201,10 @@ AttributedString AttributedString::elided(const QFont& font, double width, Qt::T
 void AttributedString::draw(QPainter& painter, const QRectF& rect, const QFont& font,
                             const QColor& defaultColor, Qt::Alignment alignment,
                             Qt::TextElideMode mode) const {
+    if (isPlain()) {
+        drawPlain(painter, rect, font, defaultColor, alignment, mode);
+        return;
+    }
     const AttributedString shown = elided(font, rect.width(), mode);
     if (shown.isEmpty())
         return;
@@ -215,6 +229,37 @@ void AttributedString::draw(QPainter& painter, const QRectF& rect, const QFont& 
     painter.setPen(defaultColor);
     painter.setClipRect(rect);
     layout.draw(&painter, QPointF(x, y));
+    painter.restore();
+}
+
+// Text without attributes of its own: measured once, and only when it must be shortened or placed.
+void AttributedString::drawPlain(QPainter& painter, const QRectF& rect, const QFont& font,
+                                 const QColor& defaultColor, Qt::Alignment alignment,
+                                 Qt::TextElideMode mode) const {
+    if (string_.isEmpty())
+        return;
+    const QFontMetricsF metrics(font);
+    QString shown = string_;
+    std::optional<double> width;
+    if (mode != Qt::ElideNone) {
+        width = metrics.horizontalAdvance(shown);
+        if (*width > rect.width()) {
+            shown = elided(font, rect.width(), mode).string_;
+            width = metrics.horizontalAdvance(shown);
+        }
+    }
+    double x = rect.left();
+    if (alignment & (Qt::AlignRight | Qt::AlignHCenter)) {
+        if (!width)
+            width = metrics.horizontalAdvance(shown);
+        x = alignment & Qt::AlignRight ? rect.right() - *width : rect.left() + (rect.width() - *width) / 2;
+    }
+    const double y = rect.top() + (rect.height() - metrics.height()) / 2;
+    painter.save();
+    painter.setPen(defaultColor);
+    painter.setFont(font);
+    painter.setClipRect(rect);
+    painter.drawText(QPointF(x, y + metrics.ascent()), shown);
     painter.restore();
 }
 

@@ -66,6 +66,10 @@ public:
     friend bool operator==(const AttributedString& left, const AttributedString& right);
 
 private:
+    // No run carries attributes.
+    bool isPlain() const;
+    void drawPlain(QPainter& painter, const QRectF& rect, const QFont& font, const QColor& defaultColor,
+                   Qt::Alignment alignment, Qt::TextElideMode mode) const;
     // Splits the run that holds position so that a run starts there; returns that run's index.
     qsizetype splitAt(qsizetype position);
     void coalesce();

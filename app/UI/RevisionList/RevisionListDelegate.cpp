@@ -50,12 +50,11 @@ void RevisionListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     const auto* model = dynamic_cast<const RevisionTableModel*>(index.model());
     if (!model)
         return;
-    QStyleOptionViewItem background = option;
-    initStyleOption(&background, index);
-    background.text.clear();
+    // Only the row's background and selection come from the style: the cell's own text is painted below,
+    // so the model's roles are not asked for here.
     const QWidget* widget = option.widget;
     QStyle* style = widget ? widget->style() : QApplication::style();
-    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &background, painter, widget);
+    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &option, painter, widget);
 
     const RevisionTableModel::Cell cell = model->cell(index.row(), index.column());
     const QFont& font = cell.isHead ? SubjectHighlighting::headFont() : SubjectHighlighting::commitListFont();
