@@ -99,6 +99,9 @@ void scrollFrames(benchmark::State& state, int64_t rows, const std::shared_ptr<J
     state.counters["p99_frame_ms"] =
         sorted.empty() ? 0 : sorted[std::min(sorted.size() - 1, static_cast<size_t>(0.99 * count))];
     state.counters["max_frame_ms"] = sorted.empty() ? 0 : sorted.back();
+    // The first row of the slowest frame, to tell a slow start from a slow place in the history.
+    state.counters["max_frame_row"] =
+        times.empty() ? 0 : static_cast<double>((std::ranges::max_element(times) - times.begin()) * rowsPerFrame);
     state.counters["frames_over_16ms"] =
         static_cast<double>(std::ranges::count_if(times, [](double time) { return time >= 16; }));
     state.counters["peak_rss_mb"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
