@@ -329,6 +329,7 @@ void RevisionsDataSource::makeDecoratedRevision(int64_t row) {
         record.isReachable = true;
     }
 
+    reserveLines(row);
     const bool even = row % 2 == 0;
     const GraphInfo info =
         computeGraphInfo(even ? ctx1_ : ctx2_, even ? ctx2_ : ctx1_, handle, parents, lines_);
@@ -352,6 +353,17 @@ void RevisionsDataSource::makeDecoratedRevision(int64_t row) {
     }
     record.referencesEnd = static_cast<uint32_t>(labels_.size());
     records_.push_back(record);
+}
+
+// The graph lines of a long history take tens of megabytes, and growing them by doubling copies them all
+// within one frame of scrolling. Once a page of rows shows how many lines a row takes, room for every row of
+// the list is taken at once, and twice as much whenever that runs out (room not yet written costs no memory).
+void RevisionsDataSource::reserveLines(int64_t row) {
+    if (row < headerPageSize || lines_.size() + lines_.size() / 8 < lines_.capacity())
+        return;
+    const double linesPerRow = static_cast<double>(lines_.size()) / static_cast<double>(row);
+    const auto wanted = static_cast<size_t>(linesPerRow * 1.5 * static_cast<double>(rowCount()));
+    lines_.reserve(std::max(wanted, 2 * lines_.capacity()));
 }
 
 std::vector<DecoratedReference>

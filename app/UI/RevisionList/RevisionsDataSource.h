@@ -151,6 +151,7 @@ private:
     RevisionsDataSource();
     void resetList();
     void makeDecoratedRevision(int64_t row);
+    void reserveLines(int64_t row);
     bool hasHeader(int64_t row) const;
     void setHeader(int64_t row, const RevisionHeader& header);
     void scheduleHeaderPage(int64_t page);
