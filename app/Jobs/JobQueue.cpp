@@ -10,6 +10,9 @@
 
 // The queue's threads. Each thread shares ownership of this object and none is ever joined, so the queue
 // may be released on one of its own threads (by the last job that held it) without waiting for itself.
+// New threads are started by a starter thread of the queue's own, not by the caller: starting a thread
+// maps its stack, which can wait for milliseconds while other threads read mapped files, and the caller is
+// usually the main thread, in the middle of painting.
 class JobQueue::Workers : public std::enable_shared_from_this<JobQueue::Workers> {
 public:
     static constexpr std::chrono::seconds idleTimeout{10};
@@ -17,23 +20,27 @@ public:
     void post(std::function<void()> task) {
         std::unique_lock lock(mutex_);
         tasks_.push_back(std::move(task));
-        // Every pending task needs a thread of its own: wake an idle one, or start one.
+        // Every pending task needs a thread of its own: wake an idle one, or have one started.
         if (waiting_ >= tasks_.size()) {
             lock.unlock();
             wake_.notify_one();
             return;
         }
         ++threads_;
-        lock.unlock();
-        try {
-            std::thread([self = shared_from_this()] { self->work(); }).detach();
-        } catch (const std::system_error& error) {
-            lock.lock();
-            --threads_;
-            const size_t remaining = threads_;
+        ++threadsToStart_;
+        if (starterRunning_) {
             lock.unlock();
-            // The task stays queued for the next thread that becomes free.
-            TARN_LOG_ERROR("cannot start a job thread ({} running): {}", remaining, error.what());
+            startWake_.notify_one();
+            return;
+        }
+        starterRunning_ = true;
+        lock.unlock();
+        if (!startThread([self = shared_from_this()] { self->startThreads(); })) {
+            lock.lock();
+            starterRunning_ = false;
+            lock.unlock();
+            // Without a starter the caller starts the thread itself.
+            startWorkers();
         }
     }
 
@@ -43,6 +50,7 @@ public:
             stopping_ = true;
         }
         wake_.notify_all();
+        startWake_.notify_all();
     }
 
     size_t threadCount() const {
@@ -51,6 +59,45 @@ public:
     }
 
 private:
+    // Starts a detached thread running body; false when the system refuses one.
+    bool startThread(std::function<void()> body) {
+        try {
+            std::thread(std::move(body)).detach();
+            return true;
+        } catch (const std::system_error& error) {
+            TARN_LOG_ERROR("cannot start a job thread ({} running): {}", threadCount(), error.what());
+            return false;
+        }
+    }
+
+    // Starts the threads that post asked for; a thread that cannot be started leaves its task queued for
+    // the next thread that becomes free.
+    void startWorkers() {
+        std::unique_lock lock(mutex_);
+        while (threadsToStart_ > 0) {
+            --threadsToStart_;
+            lock.unlock();
+            const bool started = startThread([self = shared_from_this()] { self->work(); });
+            lock.lock();
+            if (!started)
+                --threads_;
+        }
+    }
+
+    // The starter: starts threads as post asks for them, until the queue shuts down.
+    void startThreads() {
+        std::unique_lock lock(mutex_);
+        while (true) {
+            startWake_.wait(lock, [&] { return threadsToStart_ > 0 || stopping_; });
+            if (threadsToStart_ == 0)
+                break;
+            lock.unlock();
+            startWorkers();
+            lock.lock();
+        }
+        starterRunning_ = false;
+    }
+
     void work() {
         std::unique_lock lock(mutex_);
         while (true) {
@@ -77,9 +124,13 @@ private:
 
     mutable std::mutex mutex_;
     std::condition_variable wake_;
+    std::condition_variable startWake_;
     std::deque<std::function<void()>> tasks_;
     size_t waiting_ = 0;
+    // Counts the threads started and those asked of the starter.
     size_t threads_ = 0;
+    size_t threadsToStart_ = 0;
+    bool starterRunning_ = false;
     bool stopping_ = false;
 };
 
