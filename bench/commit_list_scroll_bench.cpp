@@ -11,7 +11,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <vector>
 
 #include <sys/resource.h>
@@ -67,19 +69,62 @@ std::shared_ptr<RevisionsDataSource> dataSource(const tarn::bench::LoadedHistory
     return source;
 }
 
+// What the main thread went through during one frame, to tell a frame that computed too long from one
+// that waited: for a lock or a read (voluntary switches), for the processor (involuntary switches), or for
+// pages (faults). Its time on the processor near the frame's whole time says that it computed all along.
+struct FrameWaits {
+    double onCpuMs = 0;
+    long minorFaults = 0;
+    long majorFaults = 0;
+    long voluntarySwitches = 0;
+    long involuntarySwitches = 0;
+
+    static FrameWaits now() {
+        rusage usage{};
+        getrusage(RUSAGE_THREAD, &usage);
+        timespec cpu{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+        return {static_cast<double>(cpu.tv_sec) * 1e3 + static_cast<double>(cpu.tv_nsec) / 1e6,
+                usage.ru_minflt, usage.ru_majflt, usage.ru_nvcsw, usage.ru_nivcsw};
+    }
+    FrameWaits operator-(const FrameWaits& earlier) const {
+        return {onCpuMs - earlier.onCpuMs, minorFaults - earlier.minorFaults,
+                majorFaults - earlier.majorFaults, voluntarySwitches - earlier.voluntarySwitches,
+                involuntarySwitches - earlier.involuntarySwitches};
+    }
+};
+
 // Times frame(first row) for every window of rows from the top to the bottom, taking the events that
 // arrive between frames, and reports the frame times and the peak resident size.
 template <typename Frame>
 void scrollFrames(benchmark::State& state, int64_t rows, const std::shared_ptr<JobQueue>& queue,
                   Frame frame) {
     std::vector<double> times;
+    double slowest = 0;
+    FrameWaits slowestWaits;
     for (auto _ : state) {
         times.clear();
         for (int64_t first = 0; first < rows; first += rowsPerFrame) {
+            const FrameWaits waitsBefore = FrameWaits::now();
             const auto start = std::chrono::steady_clock::now();
             frame(first);
-            times.push_back(
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            const double time =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            times.push_back(time);
+            const FrameWaits waits = FrameWaits::now() - waitsBefore;
+            if (time > slowest) {
+                slowest = time;
+                slowestWaits = waits;
+            }
+            if (time >= 16)
+                std::fprintf(stderr,
+                             "slow frame at row %lld from %.6f s on the steady clock: %.1f ms, %.1f ms on "
+                             "the processor, %ld minor and %ld major faults, "
+                             "%ld voluntary and %ld involuntary switches\n",
+                             static_cast<long long>(first),
+                             std::chrono::duration<double>(start.time_since_epoch()).count(), time,
+                             waits.onCpuMs, waits.minorFaults, waits.majorFaults, waits.voluntarySwitches,
+                             waits.involuntarySwitches);
             QCoreApplication::processEvents();
         }
     }
@@ -101,7 +146,13 @@ void scrollFrames(benchmark::State& state, int64_t rows, const std::shared_ptr<J
     state.counters["max_frame_ms"] = sorted.empty() ? 0 : sorted.back();
     // The first row of the slowest frame, to tell a slow start from a slow place in the history.
     state.counters["max_frame_row"] =
-        times.empty() ? 0 : static_cast<double>((std::ranges::max_element(times) - times.begin()) * rowsPerFrame);
+        times.empty() ? 0
+                      : static_cast<double>((std::ranges::max_element(times) - times.begin()) * rowsPerFrame);
+    state.counters["max_frame_on_cpu_ms"] = slowestWaits.onCpuMs;
+    state.counters["max_frame_minor_faults"] = static_cast<double>(slowestWaits.minorFaults);
+    state.counters["max_frame_major_faults"] = static_cast<double>(slowestWaits.majorFaults);
+    state.counters["max_frame_voluntary_switches"] = static_cast<double>(slowestWaits.voluntarySwitches);
+    state.counters["max_frame_involuntary_switches"] = static_cast<double>(slowestWaits.involuntarySwitches);
     state.counters["frames_over_16ms"] =
         static_cast<double>(std::ranges::count_if(times, [](double time) { return time >= 16; }));
     state.counters["peak_rss_mb"] = static_cast<double>(usage.ru_maxrss) / 1024.0;

@@ -1,7 +1,10 @@
 #include "Platform/AttributedString.h"
 
 #include <algorithm>
+#include <array>
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include <QColor>
 #include <QFontMetricsF>
@@ -19,6 +22,55 @@ Strings::TextRange clamped(Strings::TextRange range, qsizetype length) {
         std::clamp<qsizetype>(range.location + std::max<qsizetype>(range.length, 0), start, length);
     return {start, end - start};
 }
+
+// The advances of the Latin characters (U+0020 to U+024F) of one font, measured one by one as they are
+// first asked for. Measuring a whole text shapes it, which costs as much as drawing it.
+class LatinAdvances {
+public:
+    static constexpr char16_t first = 0x20;
+    static constexpr char16_t end = 0x250;
+
+    // The width of text plus room for the pairs that kerning moves apart, or nothing when the text has a
+    // character outside the range (other scripts, combining marks, controls).
+    static std::optional<double> widthBound(const QString& text, const QFont& font) {
+        LatinAdvances& advances = of(font);
+        double sum = 0;
+        for (const QChar character : text) {
+            const char16_t code = character.unicode();
+            if (code < first || code >= end || (code >= 0x7f && code < 0xa0))
+                return std::nullopt;
+            double& advance = advances.advances_[code - first];
+            if (advance < 0)
+                advance = advances.metrics_.horizontalAdvance(character);
+            sum += advance;
+        }
+        return sum * 1.05 + 1;
+    }
+
+private:
+    explicit LatinAdvances(const QFont& font)
+        : font_(font)
+        , metrics_(font) {
+        advances_.fill(-1);
+    }
+
+    static LatinAdvances& of(const QFont& font) {
+        // Painting uses one or two fonts at a time; each thread that paints keeps its own few.
+        thread_local std::vector<std::unique_ptr<LatinAdvances>> fonts;
+        for (const auto& advances : fonts) {
+            if (advances->font_ == font)
+                return *advances;
+        }
+        if (fonts.size() >= 8)
+            fonts.erase(fonts.begin());
+        fonts.push_back(std::unique_ptr<LatinAdvances>(new LatinAdvances(font)));
+        return *fonts.back();
+    }
+
+    QFont font_;
+    QFontMetricsF metrics_;
+    std::array<double, end - first> advances_;
+};
 
 } // namespace
 
@@ -232,7 +284,8 @@ void AttributedString::draw(QPainter& painter, const QRectF& rect, const QFont& 
     painter.restore();
 }
 
-// Text without attributes of its own: measured once, and only when it must be shortened or placed.
+// Text without attributes of its own: measured once, and only when it may have to be shortened or must be
+// placed.
 void AttributedString::drawPlain(QPainter& painter, const QRectF& rect, const QFont& font,
                                  const QColor& defaultColor, Qt::Alignment alignment,
                                  Qt::TextElideMode mode) const {
@@ -241,7 +294,14 @@ void AttributedString::drawPlain(QPainter& painter, const QRectF& rect, const QF
     const QFontMetricsF metrics(font);
     QString shown = string_;
     std::optional<double> width;
-    if (mode != Qt::ElideNone) {
+    // Left-aligned text that surely fits is drawn without being measured first.
+    const auto surelyFits = [&] {
+        if (alignment & (Qt::AlignRight | Qt::AlignHCenter))
+            return false;
+        const std::optional<double> bound = LatinAdvances::widthBound(shown, font);
+        return bound && *bound <= rect.width();
+    };
+    if (mode != Qt::ElideNone && !surelyFits()) {
         width = metrics.horizontalAdvance(shown);
         if (*width > rect.width()) {
             shown = elided(font, rect.width(), mode).string_;

@@ -1,5 +1,7 @@
 #include <QFont>
 #include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -109,13 +111,45 @@ TEST(AttributedStringTest, EllipsisNeverSplitsACharacter) {
         for (Qt::TextElideMode mode : {Qt::ElideLeft, Qt::ElideMiddle, Qt::ElideRight}) {
             const QString shown = string.elided(font, width, mode).string();
             for (qsizetype index = 0; index < shown.size(); ++index) {
-                if (shown.at(index).isHighSurrogate())
+                if (shown.at(index).isHighSurrogate()) {
                     EXPECT_TRUE(index + 1 < shown.size() && shown.at(index + 1).isLowSurrogate()) << width;
-                if (shown.at(index).isLowSurrogate())
+                }
+                if (shown.at(index).isLowSurrogate()) {
                     EXPECT_TRUE(index > 0 && shown.at(index - 1).isHighSurrogate()) << width;
-                if (shown.at(index) == QChar(0x0301))
+                }
+                if (shown.at(index) == QChar(0x0301)) {
                     EXPECT_TRUE(index > 0 && shown.at(index - 1) == QLatin1Char('e')) << width;
+                }
             }
+        }
+    }
+}
+
+// The picture of text drawn into a box as wide as width.
+QImage drawn(const AttributedString& text, const QFont& font, double width, Qt::TextElideMode mode) {
+    QImage image(static_cast<int>(width) + 20, 24, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    text.draw(painter, QRectF(0, 0, width, 24), font, Qt::black, Qt::AlignLeft, mode);
+    return image;
+}
+
+// Plain text is drawn whole when it fits, and shortened with an ellipsis when it is even a little too wide:
+// Latin text (which is drawn without being measured when it surely fits), pairs that kerning moves, and
+// other scripts.
+TEST(AttributedStringTest, PlainTextIsDrawnWholeOnlyWhenItFits) {
+    const QFont font(QStringLiteral("Sans"), 12);
+    for (const QString& text :
+         {QStringLiteral("Fix the parser for empty files"), QStringLiteral("AVATAR To Wa ff fi"),
+          QStringLiteral("\u00dcbersicht \u6f22\u5b57 \u0623\u0628")}) {
+        const AttributedString string(text);
+        const double measured = QFontMetricsF(font).horizontalAdvance(text);
+        for (const double width : {measured + 2, measured - 1}) {
+            const bool fits = width >= measured;
+            const AttributedString expected = string.elided(font, width, Qt::ElideRight);
+            EXPECT_EQ(expected.string().endsWith(QChar(0x2026)), !fits) << text.toStdString();
+            EXPECT_EQ(drawn(string, font, width, Qt::ElideRight), drawn(expected, font, width, Qt::ElideNone))
+                << text.toStdString() << " in " << width;
         }
     }
 }

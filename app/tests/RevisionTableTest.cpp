@@ -1,5 +1,7 @@
+#include <ctime>
 #include <map>
 #include <set>
+#include <sstream>
 
 #include <QApplication>
 #include <QSignalSpy>
@@ -16,7 +18,6 @@
 #include "UI/RevisionList/RevisionListStatusBar.h"
 #include "UI/RevisionList/RevisionTableController.h"
 #include "UI/RevisionList/SubjectHighlighting.h"
-#include "WidgetEvents.h"
 
 namespace {
 
@@ -125,6 +126,35 @@ std::shared_ptr<const RevisionStorage> firstRows(const RevisionStorage& page, si
                                page.parentHandles().begin() + static_cast<ptrdiff_t>(parentsEnd)),
         std::vector<uint32_t>(page.parentsIndexes().begin(), page.parentsIndexes().begin() + rows), true,
         page.timestamp(), page.gen());
+}
+
+// Dates are shown in the local zone, as git shows them there, whatever the zone's offset from UTC.
+TEST_F(RevisionTableFixture, DateCellsShowTheCommitsLocalTime) {
+    const std::string repo = makeHistory("linear");
+    const QByteArray zoneBefore = qgetenv("TZ");
+    for (const char* zone : {"America/New_York", "Asia/Kathmandu"}) {
+        SCOPED_TRACE(zone);
+        qputenv("TZ", zone);
+        tzset();
+        show(repo);
+        std::istringstream lines(
+            git(repo, {"log", "--all", "--date=format-local:%b %-d, %Y at %-I:%M %p", "--format=%H%x09%ad"}));
+        int compared = 0;
+        for (std::string line; std::getline(lines, line); ++compared) {
+            const std::string id = line.substr(0, line.find('\t'));
+            for (int row = 0; row < source->rowCount(); ++row) {
+                if (opened.sha(source->visualGraph()->oidHandle(row)) == id) {
+                    EXPECT_EQ(text(row, RevisionTableModel::date).toStdString(), line.substr(id.size() + 1));
+                }
+            }
+        }
+        EXPECT_EQ(compared, source->rowCount());
+    }
+    if (zoneBefore.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", zoneBefore);
+    tzset();
 }
 
 TEST_F(RevisionTableFixture, HeaderPagesChangeTheirRowsAndALongerPageOnlyInserts) {

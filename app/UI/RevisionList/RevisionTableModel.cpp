@@ -20,7 +20,8 @@ QString firstLine(const QString& message) {
 
 } // namespace
 
-std::shared_ptr<RevisionTableModel> RevisionTableModel::create(std::shared_ptr<RevisionsDataSource> dataSource) {
+std::shared_ptr<RevisionTableModel>
+RevisionTableModel::create(std::shared_ptr<RevisionsDataSource> dataSource) {
     std::shared_ptr<RevisionTableModel> model(new RevisionTableModel(std::move(dataSource)));
     model->dataSource_->tableView = model;
     return model;
@@ -43,7 +44,8 @@ constexpr ColumnNames columnNames[] = {
 } // namespace
 
 QString RevisionTableModel::identifier(int column) {
-    return column >= 0 && column < columnCount_ ? QString::fromLatin1(columnNames[column].identifier) : QString();
+    return column >= 0 && column < columnCount_ ? QString::fromLatin1(columnNames[column].identifier)
+                                                : QString();
 }
 
 QString RevisionTableModel::title(int column) {
@@ -57,10 +59,11 @@ QString RevisionTableModel::stashSubject(const QString& message) {
     return separator < 0 ? message : message.mid(separator + 2);
 }
 
-QString RevisionTableModel::formatRevisionDate(const QDateTime& date, const QDateTime& now) {
-    const QLocale locale(QLocale::English, QLocale::UnitedStates);
-    const QDateTime local = date.toLocalTime();
-    const qint64 days = local.date().daysTo(now.toLocalTime().date());
+namespace {
+
+QString formatLocalRevisionDate(const QDateTime& local, const QDate& today) {
+    static const QLocale locale(QLocale::English, QLocale::UnitedStates);
+    const qint64 days = local.date().daysTo(today);
     QString day;
     if (days == 0)
         day = QStringLiteral("Today");
@@ -69,6 +72,24 @@ QString RevisionTableModel::formatRevisionDate(const QDateTime& date, const QDat
     else
         day = locale.toString(local.date(), QStringLiteral("MMM d, yyyy"));
     return day + QStringLiteral(" at ") + locale.toString(local.time(), QStringLiteral("h:mm AP"));
+}
+
+} // namespace
+
+QString RevisionTableModel::formatRevisionDate(const QDateTime& date, const QDateTime& now) {
+    return formatLocalRevisionDate(date.toLocalTime(), now.toLocalTime().date());
+}
+
+QString RevisionTableModel::revisionDateText(const QDateTime& date) const {
+    const qint64 second = QDateTime::currentSecsSinceEpoch();
+    if (second != clock_.second) {
+        clock_.second = second;
+        clock_.zone = QTimeZone::systemTimeZone();
+        clock_.today = QDateTime::currentDateTime().date();
+    }
+    // A zone the time-zone database does not know is left to the C library.
+    return formatLocalRevisionDate(clock_.zone.isValid() ? date.toTimeZone(clock_.zone) : date.toLocalTime(),
+                                   clock_.today);
 }
 
 RevisionTableModel::Cell RevisionTableModel::cell(int64_t row, int column) const {
@@ -116,8 +137,9 @@ RevisionTableModel::Cell RevisionTableModel::cell(int64_t row, int column) const
             cell.attributedText = SubjectHighlighting::highlightedSearchMatches(cell.text, contextQuery);
         break;
     case date:
-        cell.text = header ? formatRevisionDate(header->authorDate) : QString();
-        cell.isSearchMatch = store && source.sidebarSearch && source.sidebarSearch->matches.contains(rowSha());
+        cell.text = header ? revisionDateText(header->authorDate) : QString();
+        cell.isSearchMatch =
+            store && source.sidebarSearch && source.sidebarSearch->matches.contains(rowSha());
         break;
     default:
         break;
@@ -125,7 +147,9 @@ RevisionTableModel::Cell RevisionTableModel::cell(int64_t row, int column) const
     return cell;
 }
 
-int RevisionTableModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rowCount_; }
+int RevisionTableModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : rowCount_;
+}
 
 int RevisionTableModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : columnCount_;

@@ -13,6 +13,7 @@
 
 #include <QAbstractTableModel>
 #include <QDateTime>
+#include <QTimeZone>
 
 #include "Models/UserIdentity.h"
 #include "Platform/AttributedString.h"
@@ -48,7 +49,8 @@ public:
     // The text after "stash@{n}: " for a stash's message, unless the message begins with "WIP".
     static QString stashSubject(const QString& message);
     // The date column's text: medium date and short time, "Today" and "Yesterday" for the last two days.
-    static QString formatRevisionDate(const QDateTime& date, const QDateTime& now = QDateTime::currentDateTime());
+    static QString formatRevisionDate(const QDateTime& date,
+                                      const QDateTime& now = QDateTime::currentDateTime());
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -64,7 +66,18 @@ public:
 private:
     explicit RevisionTableModel(std::shared_ptr<RevisionsDataSource> dataSource);
 
+    // The date column's text for the local zone and day, which are read again at most once a second:
+    // reading them costs system calls, and a frame shows dozens of dates.
+    QString revisionDateText(const QDateTime& date) const;
+
+    struct LocalClock {
+        qint64 second = -1;
+        QTimeZone zone;
+        QDate today;
+    };
+
     std::shared_ptr<RevisionsDataSource> dataSource_;
+    mutable LocalClock clock_;
     // The row count the view was last told of; the data source changes first and reports after.
     int rowCount_ = 0;
 };
