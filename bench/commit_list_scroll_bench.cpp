@@ -7,13 +7,17 @@
 // Each frame asks the data source for its rows, which decorates their header page and starts loading its
 // headers in the background; the pages that arrive are taken between frames. Goal: every frame under 16 ms
 // ("max_frame_ms"), memory bounded ("peak_rss_mb": the process's peak resident size, the loaded history
-// included).
+// included). Every frame over 16 ms is printed with what the main thread went through and how much slower
+// the machine itself ran right after it ("machine_slowdown_at_slow_frames", the least of those, against
+// "machine_slowdown_median"); TARN_BENCH_FRAME_TIMES=FILE writes every frame's first row, start (in seconds
+// on the steady clock) and time.
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <optional>
 #include <vector>
 
 #include <sys/resource.h>
@@ -94,16 +98,57 @@ struct FrameWaits {
     }
 };
 
+// A fixed piece of work, some arithmetic and a sweep over a few megabytes: timed right after a slow
+// frame and set against its quickest time, it tells whether the machine itself ran slowly then (another
+// guest of the host, a busy sibling core, memory taken by others) or the frame did more work.
+class MachineProbe {
+public:
+    MachineProbe()
+        : memory_(8 << 20, 1) {
+        for (int run = 0; run < 20; ++run)
+            quickest_ = std::min(quickest_, timeMs());
+    }
+
+    // How many times slower than its quickest the work runs now.
+    double slowdown() { return timeMs() / quickest_; }
+
+private:
+    double timeMs() {
+        const auto start = std::chrono::steady_clock::now();
+        uint64_t value = 88172645463325252ULL;
+        for (int step = 0; step < 500000; ++step) {
+            value ^= value << 13;
+            value ^= value >> 7;
+            value ^= value << 17;
+        }
+        for (size_t index = 0; index < memory_.size(); index += 64)
+            value += memory_[index];
+        benchmark::DoNotOptimize(value);
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    }
+
+    std::vector<unsigned char> memory_;
+    double quickest_ = 1e9;
+};
+
 // Times frame(first row) for every window of rows from the top to the bottom, taking the events that
 // arrive between frames, and reports the frame times and the peak resident size.
 template <typename Frame>
 void scrollFrames(benchmark::State& state, int64_t rows, const std::shared_ptr<JobQueue>& queue,
                   Frame frame) {
     std::vector<double> times;
+    // When each frame started, in seconds on the steady clock, to find it in a profile of the run.
+    std::vector<double> starts;
     double slowest = 0;
     FrameWaits slowestWaits;
+    MachineProbe probe;
+    // The least the machine had slowed down after any frame over 16 ms, and how slow it ran after every
+    // hundredth frame, for comparison.
+    std::optional<double> leastSlowdown;
+    std::vector<double> usualSlowdowns;
     for (auto _ : state) {
         times.clear();
+        starts.clear();
         for (int64_t first = 0; first < rows; first += rowsPerFrame) {
             const FrameWaits waitsBefore = FrameWaits::now();
             const auto start = std::chrono::steady_clock::now();
@@ -111,20 +156,25 @@ void scrollFrames(benchmark::State& state, int64_t rows, const std::shared_ptr<J
             const double time =
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
             times.push_back(time);
+            starts.push_back(std::chrono::duration<double>(start.time_since_epoch()).count());
             const FrameWaits waits = FrameWaits::now() - waitsBefore;
             if (time > slowest) {
                 slowest = time;
                 slowestWaits = waits;
             }
-            if (time >= 16)
-                std::fprintf(stderr,
-                             "slow frame at row %lld from %.6f s on the steady clock: %.1f ms, %.1f ms on "
-                             "the processor, %ld minor and %ld major faults, "
-                             "%ld voluntary and %ld involuntary switches\n",
-                             static_cast<long long>(first),
-                             std::chrono::duration<double>(start.time_since_epoch()).count(), time,
-                             waits.onCpuMs, waits.minorFaults, waits.majorFaults, waits.voluntarySwitches,
-                             waits.involuntarySwitches);
+            if (times.size() % 100 == 0)
+                usualSlowdowns.push_back(probe.slowdown());
+            if (time >= 16) {
+                const double slowdown = probe.slowdown();
+                leastSlowdown = std::min(leastSlowdown.value_or(slowdown), slowdown);
+                std::fprintf(
+                    stderr,
+                    "slow frame at row %lld from %.6f s on the steady clock: %.1f ms, %.1f ms on "
+                    "the processor, %ld minor and %ld major faults, "
+                    "%ld voluntary and %ld involuntary switches; the machine then %.1f times slower\n",
+                    static_cast<long long>(first), starts.back(), time, waits.onCpuMs, waits.minorFaults,
+                    waits.majorFaults, waits.voluntarySwitches, waits.involuntarySwitches, slowdown);
+            }
             QCoreApplication::processEvents();
         }
     }
@@ -153,9 +203,24 @@ void scrollFrames(benchmark::State& state, int64_t rows, const std::shared_ptr<J
     state.counters["max_frame_major_faults"] = static_cast<double>(slowestWaits.majorFaults);
     state.counters["max_frame_voluntary_switches"] = static_cast<double>(slowestWaits.voluntarySwitches);
     state.counters["max_frame_involuntary_switches"] = static_cast<double>(slowestWaits.involuntarySwitches);
+    if (leastSlowdown)
+        state.counters["machine_slowdown_at_slow_frames"] = *leastSlowdown;
+    if (!usualSlowdowns.empty()) {
+        std::ranges::nth_element(usualSlowdowns, usualSlowdowns.begin() + usualSlowdowns.size() / 2);
+        state.counters["machine_slowdown_median"] = usualSlowdowns[usualSlowdowns.size() / 2];
+    }
     state.counters["frames_over_16ms"] =
         static_cast<double>(std::ranges::count_if(times, [](double time) { return time >= 16; }));
     state.counters["peak_rss_mb"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    // Every frame's first row, start and time, to see which places of the history cost most.
+    if (const char* path = std::getenv("TARN_BENCH_FRAME_TIMES"); path && *path) {
+        if (FILE* file = std::fopen(path, "w")) {
+            for (size_t index = 0; index < times.size(); ++index)
+                std::fprintf(file, "%lld %.6f %.3f\n", static_cast<long long>(index) * rowsPerFrame,
+                             starts[index], times[index]);
+            std::fclose(file);
+        }
+    }
 }
 
 void BM_CommitListTableScrollFrames(benchmark::State& state) {
