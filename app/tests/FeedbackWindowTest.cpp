@@ -190,8 +190,9 @@ TEST_F(FeedbackWindowTest, AnyOtherReplyKeepsTheSheetOpenWithItsTexts) {
         defaults_.set(FeedbackWindowController::serverAddressKey, address);
         FeedbackWindowController& sheet = openSheet();
         // Every row after the first starts with the texts of the sheet cancelled before it.
-        if (&row != &cases[0])
+        if (&row != &cases[0]) {
             EXPECT_EQ(sheet.descriptionTextField->text(), QStringLiteral("Broken"));
+        }
         fill(sheet, QStringLiteral("Broken"), QStringLiteral("Details"), QStringLiteral("jo@example.com"));
         sheet.submit();
         ASSERT_TRUE(sheet.isSending());
@@ -205,10 +206,12 @@ TEST_F(FeedbackWindowTest, AnyOtherReplyKeepsTheSheetOpenWithItsTexts) {
         EXPECT_EQ(sheet.detailsTextView->toPlainText(), QStringLiteral("Details"));
         EXPECT_EQ(defaults_.stringForKey(FeedbackWindowController::lastEmailKey),
                   QStringLiteral("jo@example.com"));
-        if (*row.warning)
+        if (*row.warning) {
             EXPECT_FALSE(log.linesContaining(row.warning).empty());
-        if (row.refused)
+        }
+        if (row.refused) {
             EXPECT_FALSE(server.request().has_value());
+        }
 
         sheet.cancelButton->click();
         EXPECT_FALSE(sheetIsUp());

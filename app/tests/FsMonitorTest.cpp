@@ -206,8 +206,9 @@ protected:
         ASSERT_TRUE(monitor_->watch(*module_).has_value());
     }
     void TearDown() override {
-        if (monitor_ && module_)
+        if (monitor_ && module_) {
             EXPECT_TRUE(monitor_->unwatch(*module_).has_value());
+        }
         FsMonitor::setObservers(nullptr);
         GitFixture::TearDown();
     }

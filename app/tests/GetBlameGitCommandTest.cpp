@@ -59,8 +59,9 @@ TEST_F(GetBlameGitCommandTest, LinesMapToTheCommitsGitNames) {
     std::map<QString, std::shared_ptr<const Revision>> byId;
     for (const BlameChunk& chunk : committed) {
         auto& known = byId[chunk.revision()->sha().hexString()];
-        if (known)
+        if (known) {
             EXPECT_EQ(known.get(), chunk.revision().get());
+        }
         known = chunk.revision();
     }
     ASSERT_EQ(byId.size(), 2u);

@@ -106,7 +106,7 @@ TEST_F(GetFileHistoryGitCommandTest, LineRangeHistoryAsGitLogL) {
     }
     EXPECT_EQ(ids(history), expectedIds);
     ASSERT_EQ(diffs.size(), expectedDiffs.size());
-    for (size_t i = 0; i < diffs.size(); ++i) {
+    for (size_t i = 0; i < expectedDiffs.size(); ++i) {
         EXPECT_EQ(diffs[i].toStdString(), expectedDiffs[i]) << i;
         EXPECT_TRUE(diffs[i].startsWith("diff --git")) << i;
         EXPECT_TRUE(history[i]->changedFiles().empty());

@@ -147,8 +147,9 @@ TEST_F(LibraryReadsTest, HeadersAgreeWithGitUnderTheMailmap) {
         EXPECT_EQ(header.hasBody, !expected[4].trimmed().isEmpty());
         // One object per person.
         if (header.author->name() == "Ada Author") {
-            if (ada)
+            if (ada) {
                 EXPECT_EQ(header.author, ada);
+            }
             ada = header.author;
         }
     }

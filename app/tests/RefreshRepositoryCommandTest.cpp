@@ -30,8 +30,9 @@ protected:
     }
 
     void waitForIdle() {
-        if (controller_)
+        if (controller_) {
             EXPECT_TRUE(waitUntil([&] { return !controller_->jobQueue()->hasRunningJobs(); }));
+        }
     }
 
     // Refreshes and waits until the job and its main-thread steps are done.

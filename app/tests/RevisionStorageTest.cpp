@@ -202,8 +202,9 @@ TEST_F(RevisionStorageFixture, PagesJoinedFromTheLibraryAgreeWithGit) {
                                                 : joined->appending(*page);
         ASSERT_TRUE(appended);
         joined = *appended;
-        if (fetches > 0)
+        if (fetches > 0) {
             EXPECT_NE(joined->gen(), previous);
+        }
     }
     EXPECT_EQ(joined->timestamp(), timestamp);
 

@@ -199,8 +199,9 @@ TEST_F(SidebarTest, SiblingsFollowEachSortOrder) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.order);
         setSortOrders(c.order);
-        if (!c.branches.isEmpty())
+        if (!c.branches.isEmpty()) {
             EXPECT_EQ(titles(group(SidebarGroup::branches)), c.branches);
+        }
         EXPECT_EQ(titles(folderNamed(group(SidebarGroup::remotes), "origin")), c.remote);
         EXPECT_EQ(titles(group(SidebarGroup::tags)), c.tags);
         EXPECT_EQ(titles(folderNamed(group(SidebarGroup::branches), "feature")), c.feature);

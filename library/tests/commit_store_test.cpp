@@ -164,10 +164,11 @@ protected:
                 hex.push_back(store.oid(parent)->to_hex());
             EXPECT_EQ(hex, commit_parents);
             EXPECT_EQ(info->committer_time, committer_times.at(commit));
-            if (from_graph == true)
+            if (from_graph == true) {
                 EXPECT_LT(info->generation, kNoGeneration);
-            else if (from_graph == false)
+            } else if (from_graph == false) {
                 EXPECT_EQ(info->generation, kNoGeneration);
+            }
             auto time = object_db::load_commits_by_handle(db, handle, inflater, store);
             ASSERT_TRUE(time && *time);
             EXPECT_EQ(**time, committer_times.at(commit));

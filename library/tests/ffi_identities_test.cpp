@@ -109,8 +109,9 @@ TEST_F(IdentityEntries, HeadersAgreeWithGitLogWithAndWithoutAMailmap) {
         for (size_t first = 0; first < handles.size(); ++first)
             for (size_t second = first + 1; second < handles.size(); ++second)
                 if (collected.identities[collected.indices[first]] ==
-                    collected.identities[collected.indices[second]])
+                    collected.identities[collected.indices[second]]) {
                     ASSERT_EQ(collected.indices[first], collected.indices[second]);
+                }
         // As many authors as git shows: under the mailmap, Ada's old address and name are her current ones.
         std::set<std::string> git_authors;
         for (const std::string& line : git_lines())

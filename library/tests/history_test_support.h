@@ -152,8 +152,9 @@ inline void expect_topological(const std::vector<std::string>& order,
             continue;
         for (const std::string& parent : commit_parents) {
             const auto found = position.find(parent);
-            if (found != position.end())
+            if (found != position.end()) {
                 EXPECT_LT(child->second, found->second) << parent << " came out before its child " << commit;
+            }
         }
     }
 }

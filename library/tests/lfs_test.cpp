@@ -77,7 +77,7 @@ TEST(LfsPointer, SizeText) {
 }
 
 TEST(BlobHash, EqualsGitHashObject) {
-    for (const std::string content : {std::string(), std::string("hello\n"), std::string(200000, 'z')}) {
+    for (const std::string& content : {std::string(), std::string("hello\n"), std::string(200000, 'z')}) {
         const ProcessOutput git = run_process({"git", "hash-object", "--stdin"}, "/", {}, content);
         ASSERT_EQ(git.exit_code, 0);
         EXPECT_EQ(oid::hash_blob(content).to_hex() + "\n", git.out);

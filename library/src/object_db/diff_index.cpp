@@ -211,7 +211,7 @@ Result<std::vector<FileChange>> diff_tree_to_index(const RepoPath& /*repo*/, con
                                                    Inflater& inflater, const index::Index& index,
                                                    const std::optional<ObjectId>& tree_ish, bool early_exit,
                                                    const utils::CancelFlag& cancel) {
-    Walk walk{db, inflater, index, early_exit, cancel};
+    Walk walk{db, inflater, index, early_exit, cancel, 0, {}};
     if (!tree_ish) {
         for (; walk.position < walk.size() && !walk.done(); ++walk.position)
             BT_TRY(emit_index_entry_added(walk, index.entries[walk.position]));
