@@ -42,6 +42,8 @@ constexpr int rowHeight = RevisionTableView::rowHeightPoints;
 constexpr int frameWidth = 1000;
 constexpr int frameHeight = 800;
 constexpr int rowsPerFrame = frameHeight / rowHeight;
+// The longest a frame may take.
+constexpr double frameBudgetMs = 16;
 
 int scrollCommits() {
     const char* given = std::getenv("TARN_BENCH_SCROLL_COMMITS");
@@ -140,9 +142,10 @@ void scrollFrames(benchmark::State& state, int64_t rows, const std::shared_ptr<J
     // When each frame started, in seconds on the steady clock, to find it in a profile of the run.
     std::vector<double> starts;
     double slowest = 0;
+    int64_t slowestRow = 0;
     FrameWaits slowestWaits;
     MachineProbe probe;
-    // The least the machine had slowed down after any frame over 16 ms, and how slow it ran after every
+    // The least the machine had slowed down after any frame over the budget, and how slow it ran after every
     // hundredth frame, for comparison.
     std::optional<double> leastSlowdown;
     std::vector<double> usualSlowdowns;
@@ -160,11 +163,12 @@ void scrollFrames(benchmark::State& state, int64_t rows, const std::shared_ptr<J
             const FrameWaits waits = FrameWaits::now() - waitsBefore;
             if (time > slowest) {
                 slowest = time;
+                slowestRow = first;
                 slowestWaits = waits;
             }
             if (times.size() % 100 == 0)
                 usualSlowdowns.push_back(probe.slowdown());
-            if (time >= 16) {
+            if (time >= frameBudgetMs) {
                 const double slowdown = probe.slowdown();
                 leastSlowdown = std::min(leastSlowdown.value_or(slowdown), slowdown);
                 std::fprintf(
@@ -195,9 +199,7 @@ void scrollFrames(benchmark::State& state, int64_t rows, const std::shared_ptr<J
         sorted.empty() ? 0 : sorted[std::min(sorted.size() - 1, static_cast<size_t>(0.99 * count))];
     state.counters["max_frame_ms"] = sorted.empty() ? 0 : sorted.back();
     // The first row of the slowest frame, to tell a slow start from a slow place in the history.
-    state.counters["max_frame_row"] =
-        times.empty() ? 0
-                      : static_cast<double>((std::ranges::max_element(times) - times.begin()) * rowsPerFrame);
+    state.counters["max_frame_row"] = static_cast<double>(slowestRow);
     state.counters["max_frame_on_cpu_ms"] = slowestWaits.onCpuMs;
     state.counters["max_frame_minor_faults"] = static_cast<double>(slowestWaits.minorFaults);
     state.counters["max_frame_major_faults"] = static_cast<double>(slowestWaits.majorFaults);
@@ -210,7 +212,7 @@ void scrollFrames(benchmark::State& state, int64_t rows, const std::shared_ptr<J
         state.counters["machine_slowdown_median"] = usualSlowdowns[usualSlowdowns.size() / 2];
     }
     state.counters["frames_over_16ms"] =
-        static_cast<double>(std::ranges::count_if(times, [](double time) { return time >= 16; }));
+        static_cast<double>(std::ranges::count_if(times, [](double time) { return time >= frameBudgetMs; }));
     state.counters["peak_rss_mb"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
     // Every frame's first row, start and time, to see which places of the history cost most.
     if (const char* path = std::getenv("TARN_BENCH_FRAME_TIMES"); path && *path) {
