@@ -67,18 +67,12 @@ void PlaceHolderTextView::paintEvent(QPaintEvent* event) {
 
 void PlaceHolderTextView::focusInEvent(QFocusEvent* event) {
     ThemedTextView::focusInEvent(event);
-    if (!state_.focusIn())
-        return;
-    if (TextFieldFirstResponderDelegate* delegate = firstResponderDelegate_.get())
-        delegate->textFieldDidBecomeFirstResponder(this);
+    firstResponder_.focusIn(this);
 }
 
 void PlaceHolderTextView::focusOutEvent(QFocusEvent* event) {
     ThemedTextView::focusOutEvent(event);
-    if (!state_.focusOut(event->reason()))
-        return;
-    if (TextFieldFirstResponderDelegate* delegate = firstResponderDelegate_.get())
-        delegate->textFieldDidResignFirstResponder(this);
+    firstResponder_.focusOut(this, event->reason());
 }
 
 void PlaceHolderTextView::keyPressEvent(QKeyEvent* event) {

@@ -9,10 +9,9 @@
 #include <QColor>
 #include <QFont>
 
-#include "Controls/FirstResponderState.h"
+#include "Controls/FirstResponderReporter.h"
 #include "Controls/TextFieldFirstResponderDelegate.h"
 #include "Controls/ThemedTextView.h"
-#include "Utils/WeakDelegate.h"
 
 class PlaceHolderTextView : public ThemedTextView {
 public:
@@ -26,11 +25,11 @@ public:
 
     explicit PlaceHolderTextView(QWidget* parent = nullptr);
 
-    TextFieldFirstResponderDelegate* firstResponderDelegate() const { return firstResponderDelegate_.get(); }
+    TextFieldFirstResponderDelegate* firstResponderDelegate() const { return firstResponder_.delegate(); }
     void setFirstResponderDelegate(TextFieldFirstResponderDelegate* delegate) {
-        firstResponderDelegate_ = delegate;
+        firstResponder_.setDelegate(delegate);
     }
-    bool isFirstResponder() const { return state_.isFirstResponder(); }
+    bool isFirstResponder() const { return firstResponder_.isFirstResponder(); }
 
     const QString& placeholder() const { return placeholder_; }
     void setPlaceholder(const QString& placeholder);
@@ -52,8 +51,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    WeakDelegate<TextFieldFirstResponderDelegate> firstResponderDelegate_;
-    FirstResponderState state_;
+    FirstResponderReporter firstResponder_;
     QString placeholder_;
     double placeholderVerticalOffset_ = 1.0;
     std::optional<double> placeholderFontSize_;

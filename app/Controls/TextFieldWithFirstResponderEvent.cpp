@@ -7,16 +7,10 @@ TextFieldWithFirstResponderEvent::TextFieldWithFirstResponderEvent(QWidget* pare
 
 void TextFieldWithFirstResponderEvent::focusInEvent(QFocusEvent* event) {
     ThemedTextField::focusInEvent(event);
-    if (!state_.focusIn())
-        return;
-    if (TextFieldFirstResponderDelegate* delegate = firstResponderDelegate_.get())
-        delegate->textFieldDidBecomeFirstResponder(this);
+    firstResponder_.focusIn(this);
 }
 
 void TextFieldWithFirstResponderEvent::focusOutEvent(QFocusEvent* event) {
     ThemedTextField::focusOutEvent(event);
-    if (!state_.focusOut(event->reason()))
-        return;
-    if (TextFieldFirstResponderDelegate* delegate = firstResponderDelegate_.get())
-        delegate->textFieldDidResignFirstResponder(this);
+    firstResponder_.focusOut(this, event->reason());
 }
