@@ -12,6 +12,14 @@
 #include "Controllers/Commit/CommitController.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/NotificationBarController.h"
+#include "Controllers/Repository/RepositoryChangeWatcher.h"
+#include "Controllers/Repository/RepositoryContentViews.h"
+#include "Controllers/Repository/RepositoryFileDrop.h"
+#include "Controllers/Repository/RepositorySettingsUpdates.h"
+#include "Controllers/Repository/RepositoryTabNames.h"
+#include "Controllers/Repository/RevisionHistoryLoader.h"
+#include "Controllers/Repository/RevisionListSelection.h"
+#include "Controllers/Repository/RevisionTableKeys.h"
 #include "Controllers/RevisionDetails/RevisionDetailsController.h"
 #include "Git/WorktreeConfig.h"
 #include "Jobs/Job.h"
@@ -27,96 +35,130 @@
 #include "UI/Sidebar/SidebarController.h"
 #include "UI/WindowManager/WindowManager.h"
 
+namespace {
+
+// Whether the operation in progress changed its kind (the values of the kinds are not compared); false
+// when either status is missing.
+bool repositoryStateKindChanged(const RepositoryStatus* old, const RepositoryStatus* fresh) {
+    if (!old || !fresh)
+        return false;
+    return old->repositoryState().kind() != fresh->repositoryState().kind();
+}
+
+const std::vector<SubmoduleUpdateEntry>& emptySubmoduleUpdateList() {
+    static const std::vector<SubmoduleUpdateEntry> empty;
+    return empty;
+}
+
+} // namespace
+
+// The collaborators reach the tab through hooks into the controller, which owns them and outlives them.
+struct RepositoryController::Collaborators {
+    explicit Collaborators(RepositoryController& c)
+        : selection(
+              c,
+              {
+                  .showRevisionList = [&c] { c.showRevisionList(false); },
+                  .showCommitInRevisionDetails = [&c](const Sha& sha) { c.showCommitInRevisionDetails(sha); },
+                  .selectFileInRevisionDetails =
+                      [&c](const QString& path) { c.selectFileInRevisionDetails(path); },
+                  .cancelHistoryLoads = [this] { historyLoader.cancel(); },
+                  .loadUntilCommits =
+                      [this](std::unordered_set<OidHandle> missing, std::vector<int64_t> rowsFound,
+                             bool makeFirstResponder) {
+                          historyLoader.fetchRevisionsUntilShas(std::move(missing), std::move(rowsFound),
+                                                                makeFirstResponder);
+                      },
+                  .loadUntilSearchMatch = [&c](int64_t fromRow) { c.fetchUntilSearchMatch(fromRow); },
+              })
+        , navigation(
+              c, c.sidebar,
+              {
+                  .localChangesView = [&c] { return c.localChangesView(); },
+                  .focusLocalChanges = [&c](bool commitMessage) { c.focusLocalChanges(commitMessage); },
+                  .saveCommitMessageDraft = [&c] { c.saveCommitMessageDraft(); },
+                  .refresh = [&c](Subdomain subdomain,
+                                  bool dataFirst) { c.refresh(subdomain, std::nullopt, dataFirst); },
+                  .selectHead = [&c](bool makeFirstResponder) { c.selectHead(makeFirstResponder); },
+                  .updateRevisionDetails = [&c] { c.updateRevisionDetails(); },
+                  .userDefaults = [&c]() -> UserDefaults& { return c.userDefaults(); },
+              })
+        , historyLoader(
+              c, {
+                     .jobQueue = [&c] { return c.jobQueue(); },
+                     .showErrorSheet = [&c](const ResultError& error) { c.showErrorSheet(error); },
+                     .reloadRevisionList =
+                         [&c](std::shared_ptr<const RepositoryData> data,
+                              const std::optional<RevisionContextSearch>& contextSearch) {
+                             c.reloadRevisionList(std::move(data), contextSearch, std::nullopt);
+                         },
+                     .selectTableRows = [&c](const std::vector<int64_t>& rows) { c.selectTableRows(rows); },
+                     .selectRows = [&c](const std::vector<int64_t>& rows,
+                                        bool makeFirstResponder) { c.selectRows(rows, makeFirstResponder); },
+                 })
+        , tableKeys(c,
+                    {
+                        .selectedRows = [&c] { return c.selectedRevisionRows(); },
+                        .copyRevisionSha =
+                            [&c](const std::vector<Revision>& revisions) { c.copyRevisionSha(revisions); },
+                        .copyRevisionInfo =
+                            [&c](const std::vector<Revision>& revisions) { c.copyRevisionInfo(revisions); },
+                        .deleteRevisionRows =
+                            [&c](const std::vector<int64_t>& rows) { c.deleteRevisionRows(rows); },
+                        .collapseRevisionRow = [&c](int64_t row) { c.collapseRevisionRow(row); },
+                        .expandRevisionRow = [&c](int64_t row) { c.expandRevisionRow(row); },
+                        .toggleRevisionPopup =
+                            [&c](const std::vector<int64_t>& rows) { c.toggleRevisionPopup(rows); },
+                        .openRevisionsInWindow =
+                            [&c](const std::vector<int64_t>& rows) { c.openRevisionsInWindow(rows); },
+                        .applyStash = [&c](const StashRevision& stash) { c.applyStash(stash); },
+                        .checkoutBranch = [&c](const Reference& branch) { c.checkoutBranch(branch); },
+                        .checkoutRevision = [&c](const Revision& revision) { c.checkoutRevision(revision); },
+                    })
+        , settingsUpdates(c, {
+                                 .refreshAll = [&c] { c.refresh(Subdomain::all); },
+                                 .reloadRevisionList =
+                                     [&c](std::shared_ptr<const RepositoryData> data) {
+                                         c.reloadRevisionList(std::move(data), std::nullopt, std::nullopt);
+                                     },
+                             })
+        , changeWatcher(
+              c, {
+                     .monitor = [&c] { return c.fsMonitor(); },
+                     .isWindowVisible = [&c] { return c.isWindowVisible(); },
+                     .isSelectedTab = [&c] { return c.isSelectedTab(); },
+                     .refresh = [&c](Subdomain subdomain) { c.refresh(subdomain, std::nullopt, true); },
+                     .refreshFileStatus = [&c](const QStringList& paths) { c.refreshFileStatus(paths); },
+                 })
+        , fileDrop({
+              .applyPatch = [&c](const QUrl& patchFile) { ApplyPatch::shared().execute(c, patchFile); },
+              .windowManager = [&c] { return c.windowManager(); },
+              .showErrorSheet = [&c](const ResultError& error) { c.showErrorSheet(error); },
+              .lifetime = [&c] { return std::weak_ptr<const void>(c.weak_from_this()); },
+          })
+        , contentViews(c, *c.center_,
+                       {
+                           .applyStash = [&c](const StashRevision& stash) { c.applyStash(stash); },
+                           .checkoutBranch = [&c](const LocalBranch& branch) { c.checkoutBranch(branch); },
+                       }) {}
+
+    RevisionListSelection selection;
+    RepositoryContentNavigation navigation;
+    RevisionHistoryLoader historyLoader;
+    RevisionTableKeys tableKeys;
+    RepositorySettingsUpdates settingsUpdates;
+    RepositoryChangeWatcher changeWatcher;
+    RepositoryFileDrop fileDrop;
+    RepositoryContentViews contentViews;
+};
+
 RepositoryController::RepositoryController(std::weak_ptr<SidebarController> sidebar,
                                            NotificationCenter* center, UserDefaults* defaults)
     : sidebar(std::move(sidebar))
     , refreshRepositoryCommand_(std::make_shared<RefreshRepositoryCommand>())
     , center_(center ? center : &NotificationCenter::defaultCenter())
     , defaults_(defaults)
-    , selection_(
-          *this,
-          {
-              .showRevisionList = [this] { showRevisionList(false); },
-              .showCommitInRevisionDetails = [this](const Sha& sha) { showCommitInRevisionDetails(sha); },
-              .selectFileInRevisionDetails =
-                  [this](const QString& path) { selectFileInRevisionDetails(path); },
-              .cancelHistoryLoads = [this] { historyLoader_.cancel(); },
-              .loadUntilCommits =
-                  [this](std::unordered_set<OidHandle> missing, std::vector<int64_t> rowsFound,
-                         bool makeFirstResponder) {
-                      historyLoader_.fetchRevisionsUntilShas(std::move(missing), std::move(rowsFound),
-                                                             makeFirstResponder);
-                  },
-              .loadUntilSearchMatch = [this](int64_t fromRow) { fetchUntilSearchMatch(fromRow); },
-          })
-    , navigation_(*this, this->sidebar,
-                  {
-                      .localChangesView = [this] { return localChangesView(); },
-                      .focusLocalChanges = [this](bool commitMessage) { focusLocalChanges(commitMessage); },
-                      .saveCommitMessageDraft = [this] { saveCommitMessageDraft(); },
-                      .refresh = [this](Subdomain subdomain,
-                                        bool dataFirst) { refresh(subdomain, std::nullopt, dataFirst); },
-                      .selectHead = [this](bool makeFirstResponder) { selectHead(makeFirstResponder); },
-                      .updateRevisionDetails = [this] { updateRevisionDetails(); },
-                      .userDefaults = [this]() -> UserDefaults& { return userDefaults(); },
-                  })
-    , historyLoader_(
-          *this, {
-                     .jobQueue = [this] { return jobQueue(); },
-                     .showErrorSheet = [this](const ResultError& error) { showErrorSheet(error); },
-                     .reloadRevisionList =
-                         [this](std::shared_ptr<const RepositoryData> data,
-                                const std::optional<RevisionContextSearch>& contextSearch) {
-                             reloadRevisionList(std::move(data), contextSearch, std::nullopt);
-                         },
-                     .selectTableRows = [this](const std::vector<int64_t>& rows) { selectTableRows(rows); },
-                     .selectRows = [this](const std::vector<int64_t>& rows,
-                                          bool makeFirstResponder) { selectRows(rows, makeFirstResponder); },
-                 })
-    , tableKeys_(
-          *this,
-          {
-              .selectedRows = [this] { return selectedRevisionRows(); },
-              .copyRevisionSha =
-                  [this](const std::vector<Revision>& revisions) { copyRevisionSha(revisions); },
-              .copyRevisionInfo =
-                  [this](const std::vector<Revision>& revisions) { copyRevisionInfo(revisions); },
-              .deleteRevisionRows = [this](const std::vector<int64_t>& rows) { deleteRevisionRows(rows); },
-              .collapseRevisionRow = [this](int64_t row) { collapseRevisionRow(row); },
-              .expandRevisionRow = [this](int64_t row) { expandRevisionRow(row); },
-              .toggleRevisionPopup = [this](const std::vector<int64_t>& rows) { toggleRevisionPopup(rows); },
-              .openRevisionsInWindow =
-                  [this](const std::vector<int64_t>& rows) { openRevisionsInWindow(rows); },
-              .applyStash = [this](const StashRevision& stash) { applyStash(stash); },
-              .checkoutBranch = [this](const Reference& branch) { checkoutBranch(branch); },
-              .checkoutRevision = [this](const Revision& revision) { checkoutRevision(revision); },
-          })
-    , settingsUpdates_(*this, {
-                                  .refreshAll = [this] { refresh(Subdomain::all); },
-                                  .reloadRevisionList =
-                                      [this](std::shared_ptr<const RepositoryData> data) {
-                                          reloadRevisionList(std::move(data), std::nullopt, std::nullopt);
-                                      },
-                              })
-    , changeWatcher_(*this,
-                     {
-                         .monitor = [this] { return fsMonitor(); },
-                         .isWindowVisible = [this] { return isWindowVisible(); },
-                         .isSelectedTab = [this] { return isSelectedTab(); },
-                         .refresh = [this](Subdomain subdomain) { refresh(subdomain, std::nullopt, true); },
-                         .refreshFileStatus = [this](const QStringList& paths) { refreshFileStatus(paths); },
-                     })
-    , fileDrop_({
-          .applyPatch = [this](const QUrl& patchFile) { ApplyPatch::shared().execute(*this, patchFile); },
-          .windowManager = [this] { return windowManager(); },
-          .showErrorSheet = [this](const ResultError& error) { showErrorSheet(error); },
-          .lifetime = [this] { return std::weak_ptr<const void>(weak_from_this()); },
-      })
-    , contentViews_(*this, *center_,
-                    {
-                        .applyStash = [this](const StashRevision& stash) { applyStash(stash); },
-                        .checkoutBranch = [this](const LocalBranch& branch) { checkoutBranch(branch); },
-                    }) {
+    , parts_(std::make_unique<Collaborators>(*this)) {
     lifetime_ = [this] { return std::weak_ptr<const void>(weak_from_this()); };
     refreshRepositoryCommand_->setUserDefaults(defaults_);
 }
@@ -130,10 +172,10 @@ RepositoryController::RepositoryController(std::shared_ptr<const GitModule> gitM
 }
 
 RepositoryController::~RepositoryController() {
-    changeWatcher_.stop();
-    contentViews_.stopObserving();
+    parts_->changeWatcher.stop();
+    parts_->contentViews.stopObserving();
     delete view_.data();
-    changeWatcher_.waitForPendingCalls();
+    parts_->changeWatcher.waitForPendingCalls();
 }
 
 void RepositoryController::setUserDefaults(UserDefaults* defaults) {
@@ -177,11 +219,11 @@ void RepositoryController::openRepository(std::shared_ptr<const GitModule> modul
 void RepositoryController::refresh(Subdomain subdomain, std::optional<RevisionSelectionRequest> select,
                                    bool dataFirst) {
     invalidatedSubdomains.insert(subdomain);
-    historyLoader_.cancel();
+    parts_->historyLoader.cancel();
     std::vector<OidHandle> required;
-    if (const auto handle = selection_.lastVisibleRowHandle())
+    if (const auto handle = parts_->selection.lastVisibleRowHandle())
         required.push_back(*handle);
-    if (const auto handle = selection_.lastSelectedRowHandle())
+    if (const auto handle = parts_->selection.lastSelectedRowHandle())
         required.push_back(*handle);
     if (select) {
         for (const auto& commit : select->commits) {
@@ -195,7 +237,7 @@ void RepositoryController::refresh(Subdomain subdomain, std::optional<RevisionSe
 }
 
 void RepositoryController::refresh(Subdomain subdomain) {
-    refresh(subdomain, std::nullopt, navigation_.isRevisionListShown());
+    refresh(subdomain, std::nullopt, parts_->navigation.isRevisionListShown());
 }
 
 void RepositoryController::updateRepositoryStatus(std::shared_ptr<const RepositoryStatus> status) {
@@ -219,7 +261,7 @@ void RepositoryController::reloadRevisionList(std::shared_ptr<const RepositoryDa
     const std::shared_ptr<JobQueue> queue = jobQueue();
     if (!queue || !settings_.gitModule || !commitStore_ || !data)
         return;
-    const RevisionSelectionRequest restore = select ? *select : selection_.currentSelection();
+    const RevisionSelectionRequest restore = select ? *select : parts_->selection.currentSelection();
 
     const std::shared_ptr<const RepositoryData> previous = std::exchange(repositoryData_, data);
     if (FsMonitor* monitor = fsMonitor();
@@ -239,8 +281,8 @@ void RepositoryController::reloadRevisionList(std::shared_ptr<const RepositoryDa
         } else {
             revisionsDataSource_->reload(
                 RevisionsDataSource::contentsOf(*data, queue, settings_.gitModule, commitStore_));
-            selection_.restoreSelection(restore, select.has_value());
-            historyLoader_.cancel();
+            parts_->selection.restoreSelection(restore, select.has_value());
+            parts_->historyLoader.cancel();
         }
     }
 
@@ -344,7 +386,7 @@ QString RepositoryController::monitoredPath() const {
 QWidget* RepositoryController::view() const {
     if (!view_) {
         auto& self = const_cast<RepositoryController&>(*this);
-        self.contentViews_.load(self, self.fileDrop_, defaults_);
+        self.parts_->contentViews.load(self, self.parts_->fileDrop, defaults_);
     }
     return view_;
 }
@@ -393,13 +435,6 @@ void RepositoryController::updateRepositoryInfo() {
 
 // The model
 
-bool RepositoryController::repositoryStateKindChanged(const RepositoryStatus* old,
-                                                      const RepositoryStatus* fresh) {
-    if (!old || !fresh)
-        return false;
-    return old->repositoryState().kind() != fresh->repositoryState().kind();
-}
-
 std::vector<SubmoduleUpdateEntry> RepositoryController::submodulesToUpdateOnCheckout() const {
     if (!repositoryData_ || !repositoryStatus_)
         return emptySubmoduleUpdateList();
@@ -417,11 +452,6 @@ std::vector<SubmoduleUpdateEntry> RepositoryController::submodulesToUpdateOnChec
     for (const Submodule& submodule : submodules)
         entries.push_back({submodule.path(), submodule.isActive(), changed(submodule.path())});
     return entries;
-}
-
-const std::vector<SubmoduleUpdateEntry>& RepositoryController::emptySubmoduleUpdateList() {
-    static const std::vector<SubmoduleUpdateEntry> empty;
-    return empty;
 }
 
 std::vector<OidHandle> RepositoryController::addedRevisionHandles(uint64_t range, uint64_t count,
@@ -513,15 +543,217 @@ void RepositoryController::copyRevisionInfo(const std::vector<Revision>& revisio
 }
 
 void RepositoryController::collapseRevisionRow(int64_t row) {
-    if (RevisionTableController* table = contentViews_.revisionTableController())
+    if (RevisionTableController* table = parts_->contentViews.revisionTableController())
         table->collapseMergeOrSelectChild(static_cast<int>(row));
 }
 
 void RepositoryController::expandRevisionRow(int64_t row) {
-    if (RevisionTableController* table = contentViews_.revisionTableController())
+    if (RevisionTableController* table = parts_->contentViews.revisionTableController())
         table->expandMerge(static_cast<int>(row));
 }
 
 UserDefaults& RepositoryController::userDefaults() const {
     return defaults();
+}
+
+// Delegation to the collaborators
+
+void RepositoryController::reloadSettingsIfChanged() {
+    parts_->settingsUpdates.reloadSettingsIfChanged();
+}
+
+std::shared_ptr<const RepositoryConfig>
+RepositoryController::updateRepositoryConfig(const RepositoryConfigChange& modification) {
+    return parts_->settingsUpdates.updateRepositoryConfig(modification);
+}
+
+std::shared_ptr<const WorktreeConfig>
+RepositoryController::updateWorktreeConfig(const WorktreeConfigChange& modification) {
+    return parts_->settingsUpdates.updateWorktreeConfig(modification);
+}
+
+void RepositoryController::updateCollapseState(std::shared_ptr<const CollapseState> state) {
+    parts_->settingsUpdates.updateCollapseState(std::move(state));
+}
+
+void RepositoryController::toggleHideTags() {
+    parts_->settingsUpdates.toggleHideTags();
+}
+
+void RepositoryController::toggleHideStashes() {
+    parts_->settingsUpdates.toggleHideStashes();
+}
+
+void RepositoryController::toggleShowFirstParent() {
+    parts_->settingsUpdates.toggleShowFirstParent();
+}
+
+std::optional<QString>
+RepositoryController::parentRepositoryNameOf(const GitModule& module,
+                                             const std::vector<RepositoryListEntry>& list) {
+    return RepositoryTabNames::parentRepositoryNameOf(module, list);
+}
+
+std::optional<QString> RepositoryController::sameNamedWorktreePath(const GitModule& module) {
+    return RepositoryTabNames::sameNamedWorktreePath(module);
+}
+
+void RepositoryController::startFsMonitor() {
+    parts_->changeWatcher.start();
+}
+
+void RepositoryController::stopFsMonitor() {
+    parts_->changeWatcher.stop();
+}
+
+void RepositoryController::suspendFsMonitor() {
+    parts_->changeWatcher.suspend();
+}
+
+void RepositoryController::resumeFsMonitor() {
+    parts_->changeWatcher.resume();
+}
+
+bool RepositoryController::isFsMonitorActive() const {
+    return parts_->changeWatcher.isActive();
+}
+
+Subdomain RepositoryController::subdomainForChanges(uint32_t changes, qsizetype pathCount) {
+    return RepositoryChangeWatcher::subdomainForChanges(changes, pathCount);
+}
+
+void RepositoryController::gitDirectoryDidChange(uint32_t changes, const QStringList& paths) {
+    parts_->changeWatcher.gitDirectoryDidChange(changes, paths);
+}
+
+void RepositoryController::tabDidBecomeSelected() {
+    parts_->changeWatcher.tabDidBecomeSelected();
+}
+
+Subdomain RepositoryController::deferredSubdomains() const {
+    return parts_->changeWatcher.deferredSubdomains();
+}
+
+NotificationBarController* RepositoryController::notificationBarController() const {
+    return parts_->contentViews.notificationBarController();
+}
+
+void RepositoryController::selectRows(const std::vector<int64_t>& rows, bool makeFirstResponder) {
+    parts_->selection.selectRows(rows, makeFirstResponder);
+}
+
+void RepositoryController::selectRevisions(const std::vector<Revision>& revisions, const CommitStore& store,
+                                           bool makeFirstResponder) {
+    parts_->selection.selectRevisions(revisions, store, makeFirstResponder);
+}
+
+void RepositoryController::selectRevisionHandles(const std::vector<OidHandle>& handles, bool fetchMissing,
+                                                 bool makeFirstResponder) {
+    parts_->selection.selectRevisionHandles(handles, fetchMissing, makeFirstResponder);
+}
+
+void RepositoryController::selectRevision(const Sha& sha, const std::optional<QString>& filePath,
+                                          bool makeFirstResponder) {
+    parts_->selection.selectRevision(sha, filePath, makeFirstResponder);
+}
+
+void RepositoryController::selectHead(bool makeFirstResponder) {
+    parts_->selection.selectHead(makeFirstResponder);
+}
+
+void RepositoryController::selectRow(std::optional<int64_t> row, const Sha& sha,
+                                     const std::optional<QString>& filePath, bool makeFirstResponder) {
+    parts_->selection.selectRow(row, sha, filePath, makeFirstResponder);
+}
+
+void RepositoryController::selectNextSearchMatch(bool wrapAround) {
+    parts_->selection.selectNextSearchMatch(wrapAround);
+}
+
+void RepositoryController::selectPreviousSearchMatch() {
+    parts_->selection.selectPreviousSearchMatch();
+}
+
+void RepositoryController::showSelectedRevisionDetails() {
+    parts_->selection.showSelectedRevisionDetails();
+}
+
+std::vector<int64_t> RepositoryController::selectedRevisionRows() const {
+    return parts_->selection.selectedRevisionRows();
+}
+
+void RepositoryController::selectTableRows(const std::vector<int64_t>& rows) {
+    parts_->selection.selectTableRows(rows);
+}
+
+void RepositoryController::showLocalChanges(bool focusMessage) {
+    parts_->navigation.showLocalChanges(focusMessage);
+}
+
+void RepositoryController::showRevisionList(bool selectHead) {
+    parts_->navigation.showRevisionList(selectHead);
+}
+
+void RepositoryController::showRevisionDetails() {
+    parts_->navigation.showRevisionDetails();
+}
+
+void RepositoryController::setRevisionDetailsCollapsed(bool collapsed) {
+    parts_->navigation.setRevisionDetailsCollapsed(collapsed);
+}
+
+bool RepositoryController::isRevisionDetailsCollapsed() const {
+    return parts_->navigation.isRevisionDetailsCollapsed();
+}
+
+bool RepositoryController::isShowingLocalChanges() const {
+    return parts_->navigation.isShowingLocalChanges();
+}
+
+void RepositoryController::showFindPanel() {
+    parts_->navigation.showFindPanel();
+}
+
+void RepositoryController::fetchNextPage() {
+    parts_->historyLoader.fetchNextPage();
+}
+
+void RepositoryController::fetchUntilSearchMatch(int64_t fromRow) {
+    parts_->historyLoader.fetchUntilSearchMatch(fromRow);
+}
+
+void RepositoryController::cancelRevisionFetchJobs() {
+    parts_->historyLoader.cancel();
+}
+
+const std::shared_ptr<Job>& RepositoryController::activeFetchRevisionsUntilShaJob() const {
+    return parts_->historyLoader.activeFetchRevisionsUntilShaJob();
+}
+
+const std::shared_ptr<Job>& RepositoryController::activeFetchRevisionsNextPageJob() const {
+    return parts_->historyLoader.activeFetchRevisionsNextPageJob();
+}
+
+bool RepositoryController::handleRevisionTableKeyDown(const QKeyEvent& event) {
+    return parts_->tableKeys.handleKeyDown(event);
+}
+
+void RepositoryController::handleRevisionTableDoubleClick(int row) {
+    parts_->tableKeys.handleDoubleClick(row);
+}
+
+Qt::DropAction RepositoryController::draggingEntered(QDragEnterEvent& event) {
+    return parts_->fileDrop.draggingEntered(event);
+}
+
+Qt::DropAction RepositoryController::draggingUpdated(QDragMoveEvent& event) {
+    return parts_->fileDrop.draggingUpdated(event);
+}
+
+bool RepositoryController::prepareForDragOperation(QDropEvent& event) {
+    return parts_->fileDrop.prepareForDragOperation(event);
+}
+
+bool RepositoryController::performDragOperation(QDropEvent& event) {
+    return parts_->fileDrop.performDragOperation(event);
 }

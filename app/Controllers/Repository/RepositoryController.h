@@ -32,30 +32,33 @@
 #include <QStringList>
 #include <QWidget>
 
-#include "Controllers/Repository/RepositoryChangeWatcher.h"
 #include "Controllers/Repository/RepositoryContentNavigation.h"
-#include "Controllers/Repository/RepositoryContentViews.h"
 #include "Controllers/Repository/RepositoryControllerInterface.h"
 #include "Controllers/Repository/RepositoryControllerState.h"
-#include "Controllers/Repository/RepositoryFileDrop.h"
-#include "Controllers/Repository/RepositorySettingsUpdates.h"
-#include "Controllers/Repository/RepositoryTabNames.h"
-#include "Controllers/Repository/RevisionHistoryLoader.h"
-#include "Controllers/Repository/RevisionListSelection.h"
+#include "Controllers/Repository/RepositoryNames.h"
 #include "Controllers/Repository/RevisionSelectionRequest.h"
-#include "Controllers/Repository/RevisionTableKeys.h"
 #include "Extensions/Bt/FsMonitor.h"
+#include "Git/RepositoryConfig.h"
+#include "Git/WorktreeConfig.h"
 #include "Models/RevisionSearch.h"
-#include "Models/RevisionStorage.h"
 #include "Models/Subdomain.h"
 
+class CollapseState;
 class CommitController;
+class Job;
+class JobQueue;
+class NotificationBarController;
 class NotificationCenter;
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
 class QKeyEvent;
 class Reference;
 class RefreshRepositoryCommand;
+class ResultError;
 class Revision;
 class RevisionDetailsController;
+class RevisionStorage;
 class SidebarController;
 class StashRevision;
 class TarnWindowController;
@@ -118,21 +121,16 @@ public:
     void updatePullPushBadges();
 
     // Settings (RepositorySettingsUpdates)
-    virtual void reloadSettingsIfChanged() { settingsUpdates_.reloadSettingsIfChanged(); }
-    std::shared_ptr<const RepositoryConfig> updateRepositoryConfig(
-        const std::function<RepositoryConfig::Fields(RepositoryConfig::Fields)>& modification) {
-        return settingsUpdates_.updateRepositoryConfig(modification);
-    }
-    std::shared_ptr<const WorktreeConfig>
-    updateWorktreeConfig(const std::function<WorktreeConfig::Fields(WorktreeConfig::Fields)>& modification) {
-        return settingsUpdates_.updateWorktreeConfig(modification);
-    }
-    void updateCollapseState(std::shared_ptr<const CollapseState> state) {
-        settingsUpdates_.updateCollapseState(std::move(state));
-    }
-    void toggleHideTags() { settingsUpdates_.toggleHideTags(); }
-    void toggleHideStashes() { settingsUpdates_.toggleHideStashes(); }
-    void toggleShowFirstParent() { settingsUpdates_.toggleShowFirstParent(); }
+    virtual void reloadSettingsIfChanged();
+    using RepositoryConfigChange = std::function<RepositoryConfig::Fields(RepositoryConfig::Fields)>;
+    using WorktreeConfigChange = std::function<WorktreeConfig::Fields(WorktreeConfig::Fields)>;
+    std::shared_ptr<const RepositoryConfig>
+    updateRepositoryConfig(const RepositoryConfigChange& modification);
+    std::shared_ptr<const WorktreeConfig> updateWorktreeConfig(const WorktreeConfigChange& modification);
+    void updateCollapseState(std::shared_ptr<const CollapseState> state);
+    void toggleHideTags();
+    void toggleHideStashes();
+    void toggleShowFirstParent();
 
     // The window side: the TarnWindowController that shows the tab (set by it), its job queue, its error
     // sheets, and whether the tab is its window's selected tab.
@@ -179,7 +177,6 @@ public:
     // The submodules the checkout sheets offer to update: none unless "updateSubmodulesOnCheckout" is on
     // and both a snapshot and a status are loaded.
     std::vector<SubmoduleUpdateEntry> submodulesToUpdateOnCheckout() const;
-    static const std::vector<SubmoduleUpdateEntry>& emptySubmoduleUpdateList();
     // The handles of storage between the two indices packed in range (start in the low, end in the high
     // 32 bits, 23 bits of index each), after the first count positions.
     static std::vector<OidHandle> addedRevisionHandles(uint64_t range, uint64_t count,
@@ -187,9 +184,6 @@ public:
     // The message git prepared for the operation in progress (squash, merge, applied patch); empty when
     // there is none.
     QString preparedCommitMessage() const;
-    // Whether the operation in progress changed its kind (the values of the kinds are not compared); false
-    // when either status is missing.
-    static bool repositoryStateKindChanged(const RepositoryStatus* old, const RepositoryStatus* fresh);
 
     // Names (RepositoryTabNames)
     //
@@ -207,28 +201,20 @@ public:
     void updateRepositoryNames();
     // updateRepositoryNames(), then the navigation outline learns the names and the path.
     void updateRepositoryInfo();
-    static std::optional<QString>
-    parentRepositoryNameOf(const GitModule& module, const std::vector<RepositoryListEntry>& repositoryList) {
-        return RepositoryTabNames::parentRepositoryNameOf(module, repositoryList);
-    }
-    static std::optional<QString> sameNamedWorktreePath(const GitModule& module) {
-        return RepositoryTabNames::sameNamedWorktreePath(module);
-    }
+    static std::optional<QString> parentRepositoryNameOf(const GitModule& module,
+                                                         const std::vector<RepositoryListEntry>& list);
+    static std::optional<QString> sameNamedWorktreePath(const GitModule& module);
 
     // File-system monitoring (RepositoryChangeWatcher)
-    void startFsMonitor() { changeWatcher_.start(); }
-    void stopFsMonitor() { changeWatcher_.stop(); }
-    void suspendFsMonitor() { changeWatcher_.suspend(); }
-    void resumeFsMonitor() { changeWatcher_.resume(); }
-    bool isFsMonitorActive() const { return changeWatcher_.isActive(); }
-    static Subdomain subdomainForChanges(uint32_t changes, qsizetype pathCount) {
-        return RepositoryChangeWatcher::subdomainForChanges(changes, pathCount);
-    }
-    void gitDirectoryDidChange(uint32_t changes, const QStringList& paths) override {
-        changeWatcher_.gitDirectoryDidChange(changes, paths);
-    }
-    void tabDidBecomeSelected() { changeWatcher_.tabDidBecomeSelected(); }
-    Subdomain deferredSubdomains() const { return changeWatcher_.deferredSubdomains(); }
+    void startFsMonitor();
+    void stopFsMonitor();
+    void suspendFsMonitor();
+    void resumeFsMonitor();
+    bool isFsMonitorActive() const;
+    static Subdomain subdomainForChanges(uint32_t changes, qsizetype pathCount);
+    void gitDirectoryDidChange(uint32_t changes, const QStringList& paths) override;
+    void tabDidBecomeSelected();
+    Subdomain deferredSubdomains() const;
     QString monitoredPath() const override;
 
     // The tab's views (RepositoryContentViews), made with the tab's content view; null before it.
@@ -245,63 +231,53 @@ public:
     ContextSearchBarView* contextSearchBarView() const { return contextSearchBarView_; }
     RevisionDetailsController* revisionDetailsController() const { return revisionDetailsController_.get(); }
     CommitController* commitController() const { return commitController_.get(); }
-    NotificationBarController* notificationBarController() const {
-        return contentViews_.notificationBarController();
-    }
+    NotificationBarController* notificationBarController() const;
 
     // Selection in the commit list (RevisionListSelection)
-    void selectRows(const std::vector<int64_t>& rows, bool makeFirstResponder) {
-        selection_.selectRows(rows, makeFirstResponder);
-    }
+    void selectRows(const std::vector<int64_t>& rows, bool makeFirstResponder);
     void selectRevisions(const std::vector<Revision>& revisions, const CommitStore& store,
-                         bool makeFirstResponder) {
-        selection_.selectRevisions(revisions, store, makeFirstResponder);
-    }
+                         bool makeFirstResponder);
     void selectRevisionHandles(const std::vector<OidHandle>& handles, bool fetchMissing,
-                               bool makeFirstResponder) {
-        selection_.selectRevisionHandles(handles, fetchMissing, makeFirstResponder);
-    }
-    void selectRevision(const Sha& sha, const std::optional<QString>& filePath, bool makeFirstResponder) {
-        selection_.selectRevision(sha, filePath, makeFirstResponder);
-    }
+                               bool makeFirstResponder);
+    void selectRevision(const Sha& sha, const std::optional<QString>& filePath, bool makeFirstResponder);
     // Selects the commit, loading more history until it is listed.
     void selectRevision(const Sha& sha) override;
-    void selectHead(bool makeFirstResponder) { selection_.selectHead(makeFirstResponder); }
+    void selectHead(bool makeFirstResponder);
     void selectRow(std::optional<int64_t> row, const Sha& sha, const std::optional<QString>& filePath,
-                   bool makeFirstResponder) {
-        selection_.selectRow(row, sha, filePath, makeFirstResponder);
-    }
-    void selectNextSearchMatch(bool wrapAround) { selection_.selectNextSearchMatch(wrapAround); }
-    void selectPreviousSearchMatch() { selection_.selectPreviousSearchMatch(); }
-    void showSelectedRevisionDetails() { selection_.showSelectedRevisionDetails(); }
+                   bool makeFirstResponder);
+    void selectNextSearchMatch(bool wrapAround);
+    void selectPreviousSearchMatch();
+    void showSelectedRevisionDetails();
 
     // The content shown (RepositoryContentNavigation)
-    void showLocalChanges(bool focusMessage) override { navigation_.showLocalChanges(focusMessage); }
-    void showRevisionList(bool selectHead) override { navigation_.showRevisionList(selectHead); }
-    void showRevisionDetails() { navigation_.showRevisionDetails(); }
-    void setRevisionDetailsCollapsed(bool collapsed) { navigation_.setRevisionDetailsCollapsed(collapsed); }
-    bool isRevisionDetailsCollapsed() const { return navigation_.isRevisionDetailsCollapsed(); }
-    bool isShowingLocalChanges() const { return navigation_.isShowingLocalChanges(); }
+    void showLocalChanges(bool focusMessage) override;
+    void showRevisionList(bool selectHead) override;
+    void showRevisionDetails();
+    void setRevisionDetailsCollapsed(bool collapsed);
+    bool isRevisionDetailsCollapsed() const;
+    bool isShowingLocalChanges() const;
     static constexpr int revisionDetailsMinimumHeight =
         RepositoryContentNavigation::revisionDetailsMinimumHeight;
     static constexpr int revisionDetailsCollapsedHeight =
         RepositoryContentNavigation::revisionDetailsCollapsedHeight;
-    void showFindPanel() { navigation_.showFindPanel(); }
+    void showFindPanel();
 
     // Loading more history (RevisionHistoryLoader)
-    void fetchNextPage() { historyLoader_.fetchNextPage(); }
-    void fetchUntilSearchMatch(int64_t fromRow) { historyLoader_.fetchUntilSearchMatch(fromRow); }
-    void cancelRevisionFetchJobs() { historyLoader_.cancel(); }
-    const std::shared_ptr<Job>& activeFetchRevisionsUntilShaJob() const {
-        return historyLoader_.activeFetchRevisionsUntilShaJob();
-    }
-    const std::shared_ptr<Job>& activeFetchRevisionsNextPageJob() const {
-        return historyLoader_.activeFetchRevisionsNextPageJob();
-    }
+    void fetchNextPage();
+    void fetchUntilSearchMatch(int64_t fromRow);
+    void cancelRevisionFetchJobs();
+    const std::shared_ptr<Job>& activeFetchRevisionsUntilShaJob() const;
+    const std::shared_ptr<Job>& activeFetchRevisionsNextPageJob() const;
 
     // Keys and double click in the commit list (RevisionTableKeys)
-    bool handleRevisionTableKeyDown(const QKeyEvent& event) { return tableKeys_.handleKeyDown(event); }
-    void handleRevisionTableDoubleClick(int row) { tableKeys_.handleDoubleClick(row); }
+    bool handleRevisionTableKeyDown(const QKeyEvent& event);
+    void handleRevisionTableDoubleClick(int row);
+
+    // Files dropped on the tab's view (RepositoryFileDrop, the view's drop delegate)
+    Qt::DropAction draggingEntered(QDragEnterEvent& event);
+    Qt::DropAction draggingUpdated(QDragMoveEvent& event);
+    bool prepareForDragOperation(QDropEvent& event);
+    bool performDragOperation(QDropEvent& event);
 
 protected:
     // The neighbours the navigation reaches: the local-changes view, the details pane, the commands of
@@ -345,11 +321,13 @@ protected:
     virtual void refreshFileStatus(const QStringList& paths);
 
     // The selected rows, ascending.
-    std::vector<int64_t> selectedRevisionRows() const { return selection_.selectedRevisionRows(); }
+    std::vector<int64_t> selectedRevisionRows() const;
     // Scrolls the first of rows into view and selects exactly rows.
-    void selectTableRows(const std::vector<int64_t>& rows) { selection_.selectTableRows(rows); }
+    void selectTableRows(const std::vector<int64_t>& rows);
 
 private:
+    struct Collaborators;
+
     UserDefaults& defaults() const;
     WindowManager* windowManager() const;
 
@@ -358,13 +336,6 @@ private:
     NotificationCenter* center_;
     UserDefaults* defaults_ = nullptr;
     QPointer<TarnWindowController> windowController_;
-
-    RevisionListSelection selection_;
-    RepositoryContentNavigation navigation_;
-    RevisionHistoryLoader historyLoader_;
-    RevisionTableKeys tableKeys_;
-    RepositorySettingsUpdates settingsUpdates_;
-    RepositoryChangeWatcher changeWatcher_;
-    RepositoryFileDrop fileDrop_;
-    RepositoryContentViews contentViews_;
+    // The collaborators listed at the top, made with the controller.
+    std::unique_ptr<Collaborators> parts_;
 };
