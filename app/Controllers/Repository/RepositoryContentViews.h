@@ -5,8 +5,8 @@
 // commit-details pane below it, the place of the local changes, and the sidebar. The views' handles go
 // into the controller's shared state; the controllers of the views that the tab's controller does not
 // drive itself (notification bar, commit table, search host) and the tab's notification observers are
-// owned here. The views' own controllers are handed the tab's controller, which is why this part alone
-// takes it whole; they reach it weakly. Main thread.
+// owned here. The views' own controllers and the sidebar are handed the tab's controller, which is why
+// this part takes it whole; they reach it weakly. Main thread.
 
 #include <memory>
 #include <vector>

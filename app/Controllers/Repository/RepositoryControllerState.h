@@ -3,8 +3,9 @@
 // What a repository tab's controller shares with its collaborators: the tab's model (the repository and
 // its settings, the commit store, the current RepositoryData snapshot and RepositoryStatus) and the
 // handles of the tab's views. The controller holds it as a base and hands its collaborators a reference;
-// only the controller replaces the model. The fields keep the controller's member names, since the
-// controller and the tab's tests use them as the controller's own members. Main thread.
+// only the controller swaps in a new repository, snapshot or status. The fields keep the controller's
+// member names, since the controller and the tab's tests use them as the controller's own members. Main
+// thread.
 
 #include <functional>
 #include <memory>
