@@ -2,53 +2,164 @@
 
 #include <algorithm>
 
-#include <QAbstractItemModel>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QGridLayout>
-#include <QHeaderView>
-#include <QItemSelectionModel>
-#include <QScrollBar>
-#include <QVBoxLayout>
+#include <QStringList>
 
+#include "Commands/ApplyPatch.h"
+#include "Commands/CopyWorktreePath.h"
 #include "Commands/RepositoryControllerCommands/RefreshFileStatusCommand.h"
 #include "Commands/RepositoryControllerCommands/RefreshRepositoryCommand.h"
 #include "Controllers/Commit/CommitController.h"
-#include "Controllers/MainWindow/RepositoryAliases.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/NotificationBarController.h"
+#include "Controllers/Repository/RepositoryChangeWatcher.h"
+#include "Controllers/Repository/RepositoryContentViews.h"
+#include "Controllers/Repository/RepositoryFileDrop.h"
+#include "Controllers/Repository/RepositorySettingsUpdates.h"
+#include "Controllers/Repository/RepositoryTabNames.h"
+#include "Controllers/Repository/RevisionHistoryLoader.h"
+#include "Controllers/Repository/RevisionListSelection.h"
+#include "Controllers/Repository/RevisionTableKeys.h"
 #include "Controllers/RevisionDetails/RevisionDetailsController.h"
-#include "Controls/ThemedLine.h"
-#include "Controls/ThemedSplitView.h"
+#include "Git/WorktreeConfig.h"
 #include "Jobs/Job.h"
 #include "Models/GitModule.h"
+#include "Models/Reference.h"
+#include "Models/Revision.h"
 #include "Models/RevisionDiffTarget.h"
-#include "Platform/Log.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/UserDefaults.h"
 #include "UI/NotificationNames.h"
-#include "UI/RevisionList/RevisionListStatusBar.h"
-#include "UI/RevisionList/RevisionTableView.h"
+#include "UI/RevisionList/RevisionTableController.h"
 #include "UI/RevisionList/RevisionsDataSource.h"
-#include "UI/Search/ContextSearchBarView.h"
 #include "UI/Sidebar/SidebarController.h"
 #include "UI/WindowManager/WindowManager.h"
 
 namespace {
 
-const QString contentSplitViewName = QStringLiteral("RepositoryController_ContentSplitView");
+// Whether the operation in progress changed its kind (the values of the kinds are not compared); false
+// when either status is missing.
+bool repositoryStateKindChanged(const RepositoryStatus* old, const RepositoryStatus* fresh) {
+    if (!old || !fresh)
+        return false;
+    return old->repositoryState().kind() != fresh->repositoryState().kind();
+}
+
+const std::vector<SubmoduleUpdateEntry>& emptySubmoduleUpdateList() {
+    static const std::vector<SubmoduleUpdateEntry> empty;
+    return empty;
+}
 
 } // namespace
 
-RepositoryController::RepositoryController(std::weak_ptr<SidebarController> sidebar, NotificationCenter* center,
-                                           UserDefaults* defaults)
+// The collaborators reach the tab through hooks into the controller, which owns them and outlives them.
+struct RepositoryController::Collaborators {
+    explicit Collaborators(RepositoryController& c)
+        : selection(
+              c,
+              {
+                  .showRevisionList = [&c] { c.showRevisionList(false); },
+                  .showCommitInRevisionDetails = [&c](const Sha& sha) { c.showCommitInRevisionDetails(sha); },
+                  .selectFileInRevisionDetails =
+                      [&c](const QString& path) { c.selectFileInRevisionDetails(path); },
+                  .cancelHistoryLoads = [this] { historyLoader.cancel(); },
+                  .loadUntilCommits =
+                      [this](std::unordered_set<OidHandle> missing, std::vector<int64_t> rowsFound,
+                             bool makeFirstResponder) {
+                          historyLoader.fetchRevisionsUntilShas(std::move(missing), std::move(rowsFound),
+                                                                makeFirstResponder);
+                      },
+                  .loadUntilSearchMatch = [&c](int64_t fromRow) { c.fetchUntilSearchMatch(fromRow); },
+              })
+        , navigation(
+              c, c.sidebar,
+              {
+                  .localChangesView = [&c] { return c.localChangesView(); },
+                  .focusLocalChanges = [&c](bool commitMessage) { c.focusLocalChanges(commitMessage); },
+                  .saveCommitMessageDraft = [&c] { c.saveCommitMessageDraft(); },
+                  .refresh = [&c](Subdomain subdomain,
+                                  bool dataFirst) { c.refresh(subdomain, std::nullopt, dataFirst); },
+                  .selectHead = [&c](bool makeFirstResponder) { c.selectHead(makeFirstResponder); },
+                  .updateRevisionDetails = [&c] { c.updateRevisionDetails(); },
+                  .userDefaults = [&c]() -> UserDefaults& { return c.userDefaults(); },
+              })
+        , historyLoader(
+              c, {
+                     .jobQueue = [&c] { return c.jobQueue(); },
+                     .showErrorSheet = [&c](const ResultError& error) { c.showErrorSheet(error); },
+                     .reloadRevisionList =
+                         [&c](std::shared_ptr<const RepositoryData> data,
+                              const std::optional<RevisionContextSearch>& contextSearch) {
+                             c.reloadRevisionList(std::move(data), contextSearch, std::nullopt);
+                         },
+                     .selectTableRows = [&c](const std::vector<int64_t>& rows) { c.selectTableRows(rows); },
+                     .selectRows = [&c](const std::vector<int64_t>& rows,
+                                        bool makeFirstResponder) { c.selectRows(rows, makeFirstResponder); },
+                 })
+        , tableKeys(c,
+                    {
+                        .selectedRows = [&c] { return c.selectedRevisionRows(); },
+                        .copyRevisionSha =
+                            [&c](const std::vector<Revision>& revisions) { c.copyRevisionSha(revisions); },
+                        .copyRevisionInfo =
+                            [&c](const std::vector<Revision>& revisions) { c.copyRevisionInfo(revisions); },
+                        .deleteRevisionRows =
+                            [&c](const std::vector<int64_t>& rows) { c.deleteRevisionRows(rows); },
+                        .collapseRevisionRow = [&c](int64_t row) { c.collapseRevisionRow(row); },
+                        .expandRevisionRow = [&c](int64_t row) { c.expandRevisionRow(row); },
+                        .toggleRevisionPopup =
+                            [&c](const std::vector<int64_t>& rows) { c.toggleRevisionPopup(rows); },
+                        .openRevisionsInWindow =
+                            [&c](const std::vector<int64_t>& rows) { c.openRevisionsInWindow(rows); },
+                        .applyStash = [&c](const StashRevision& stash) { c.applyStash(stash); },
+                        .checkoutBranch = [&c](const Reference& branch) { c.checkoutBranch(branch); },
+                        .checkoutRevision = [&c](const Revision& revision) { c.checkoutRevision(revision); },
+                    })
+        , settingsUpdates(c, {
+                                 .refreshAll = [&c] { c.refresh(Subdomain::all); },
+                                 .reloadRevisionList =
+                                     [&c](std::shared_ptr<const RepositoryData> data) {
+                                         c.reloadRevisionList(std::move(data), std::nullopt, std::nullopt);
+                                     },
+                             })
+        , changeWatcher(
+              c, {
+                     .monitor = [&c] { return c.fsMonitor(); },
+                     .isWindowVisible = [&c] { return c.isWindowVisible(); },
+                     .isSelectedTab = [&c] { return c.isSelectedTab(); },
+                     .refresh = [&c](Subdomain subdomain) { c.refresh(subdomain, std::nullopt, true); },
+                     .refreshFileStatus = [&c](const QStringList& paths) { c.refreshFileStatus(paths); },
+                 })
+        , fileDrop({
+              .applyPatch = [&c](const QUrl& patchFile) { ApplyPatch::shared().execute(c, patchFile); },
+              .windowManager = [&c] { return c.windowManager(); },
+              .showErrorSheet = [&c](const ResultError& error) { c.showErrorSheet(error); },
+              .lifetime = [&c] { return std::weak_ptr<const void>(c.weak_from_this()); },
+          })
+        , contentViews(c, *c.center_,
+                       {
+                           .applyStash = [&c](const StashRevision& stash) { c.applyStash(stash); },
+                           .checkoutBranch = [&c](const LocalBranch& branch) { c.checkoutBranch(branch); },
+                       }) {}
+
+    RevisionListSelection selection;
+    RepositoryContentNavigation navigation;
+    RevisionHistoryLoader historyLoader;
+    RevisionTableKeys tableKeys;
+    RepositorySettingsUpdates settingsUpdates;
+    RepositoryChangeWatcher changeWatcher;
+    RepositoryFileDrop fileDrop;
+    RepositoryContentViews contentViews;
+};
+
+RepositoryController::RepositoryController(std::weak_ptr<SidebarController> sidebar,
+                                           NotificationCenter* center, UserDefaults* defaults)
     : sidebar(std::move(sidebar))
-    , revisionsDataSource_(RevisionsDataSource::create())
     , refreshRepositoryCommand_(std::make_shared<RefreshRepositoryCommand>())
     , center_(center ? center : &NotificationCenter::defaultCenter())
-    , defaults_(defaults) {
-    fsMonitorQueue_.setMaxThreadCount(1);
+    , defaults_(defaults)
+    , parts_(std::make_unique<Collaborators>(*this)) {
+    lifetime_ = [this] { return std::weak_ptr<const void>(weak_from_this()); };
     refreshRepositoryCommand_->setUserDefaults(defaults_);
 }
 
@@ -61,10 +172,10 @@ RepositoryController::RepositoryController(std::shared_ptr<const GitModule> gitM
 }
 
 RepositoryController::~RepositoryController() {
-    stopFsMonitor();
-    observers_.clear();
+    parts_->changeWatcher.stop();
+    parts_->contentViews.stopObserving();
     delete view_.data();
-    fsMonitorQueue_.waitForDone();
+    parts_->changeWatcher.waitForPendingCalls();
 }
 
 void RepositoryController::setUserDefaults(UserDefaults* defaults) {
@@ -76,93 +187,43 @@ UserDefaults& RepositoryController::defaults() const {
     return defaults_ ? *defaults_ : UserDefaults::standard();
 }
 
-QString RepositoryController::tabName() const {
-    if (parentRepositoryName)
-        return *parentRepositoryName + QStringLiteral(": ") + repositoryName;
-    return repositoryName;
-}
-
-std::optional<QString>
-RepositoryController::parentRepositoryNameOf(const GitModule& module,
-                                             const std::vector<RepositoryListEntry>& repositoryList) {
-    if (module.parentRepoPath())
-        return RepositoryNames::parentName(*module.parentRepoPath(), repositoryList);
-    if (!module.worktreeGitDir())
-        return std::nullopt;
-    // The main repository: the folder holding its ".git", or a bare repository's own folder.
-    const QString& common = module.commonGitDir();
-    if (RepositoryNames::lastComponent(common) != QStringLiteral(".git"))
-        return RepositoryNames::lastComponent(common);
-    return RepositoryNames::parentName(QDir::cleanPath(common + QStringLiteral("/..")), repositoryList);
-}
-
-std::optional<QString> RepositoryController::sameNamedWorktreePath(const GitModule& module) {
-    const QString name = RepositoryNames::lastComponent(module.path());
-    const QDir worktrees(module.commonGitDir() + QStringLiteral("/worktrees"));
-    if (!worktrees.exists())
-        return std::nullopt;
-    for (const QString& entry : worktrees.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile file(worktrees.filePath(entry + QStringLiteral("/gitdir")));
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
-        const QString gitFile = QString::fromUtf8(file.readAll()).trimmed();
-        if (gitFile.isEmpty())
-            continue;
-        const QString absolute = gitFile.startsWith(QLatin1Char('/'))
-                                     ? gitFile
-                                     : worktrees.filePath(entry + QLatin1Char('/') + gitFile);
-        const QString folder = QFileInfo(QDir::cleanPath(absolute)).path();
-        if (folder == QDir::cleanPath(module.path()))
-            continue;
-        if (RepositoryNames::lastComponent(folder) == name)
-            return folder;
-    }
-    return std::nullopt;
-}
-
-bool RepositoryController::repositoryStateKindChanged(const RepositoryStatus* old,
-                                                      const RepositoryStatus* fresh) {
-    if (!old || !fresh)
-        return false;
-    return old->repositoryState().kind() != fresh->repositoryState().kind();
-}
-
-void RepositoryController::updateRepositoryNames(const std::vector<RepositoryListEntry>& repositoryList) {
-    const auto& module = settings_.gitModule;
+void RepositoryController::openRepository(std::shared_ptr<const GitModule> module) {
     if (!module)
         return;
-    const std::optional<QString> parent = parentRepositoryNameOf(*module, repositoryList);
-    if (!parent) {
-        // A tab switched from a submodule or a worktree to an ordinary repository has no parent any more.
-        parentRepositoryName.reset();
-        RepositoryListEntry entry{module->path(), std::nullopt};
-        for (const RepositoryListEntry& listed : repositoryList)
-            if (QDir::cleanPath(listed.path) == QDir::cleanPath(entry.path))
-                entry = listed;
-        repositoryName = RepositoryNames::repositoryName(entry, repositoryList);
-        return;
+    stopFsMonitor();
+    std::vector<std::shared_ptr<CommitStore>> storesInUse;
+    if (WindowManager* manager = windowManager())
+        for (TarnWindowController* window : manager->managedWindows())
+            if (const auto& other = window->tabRepositoryController(); other && other->commitStore_)
+                storesInUse.push_back(other->commitStore_);
+    std::shared_ptr<CommitStore> store = CommitStore::forModule(*module, storesInUse);
+    // The old snapshot's commit handles belong to the old store.
+    if (commitStore_ && commitStore_ != store) {
+        repositoryData_.reset();
+        revisionsDataSource_->clear();
     }
-    parentRepositoryName = parent;
-    QStringList sameNamed;
-    if (module->worktreeGitDir())
-        if (const auto other = sameNamedWorktreePath(*module))
-            sameNamed.push_back(*other);
-    repositoryName = RepositoryNames::nestedName(module->path(), sameNamed);
+    settings_.gitModule = std::move(module);
+    settings_.repositoryConfig.reset();
+    settings_.worktreeConfig.reset();
+    reloadSettingsIfChanged();
+    commitStore_ = std::move(store);
+    startFsMonitor();
+    updateRepositoryNames();
+    updateTabDirtyIndicator();
+    if (commitController_)
+        commitController_->setMessage(preparedCommitMessage());
 }
 
-QString RepositoryController::windowTitle() const {
-    return RepositoryNames::windowTitle(
-        parentRepositoryName, repositoryName.isEmpty() ? std::nullopt : std::optional(repositoryName));
-}
+// Refresh and reload
 
 void RepositoryController::refresh(Subdomain subdomain, std::optional<RevisionSelectionRequest> select,
                                    bool dataFirst) {
     invalidatedSubdomains.insert(subdomain);
-    cancelCommitPageLoads();
+    parts_->historyLoader.cancel();
     std::vector<OidHandle> required;
-    if (const auto handle = lastVisibleRowHandle())
+    if (const auto handle = parts_->selection.lastVisibleRowHandle())
         required.push_back(*handle);
-    if (const auto handle = lastSelectedRowHandle())
+    if (const auto handle = parts_->selection.lastSelectedRowHandle())
         required.push_back(*handle);
     if (select) {
         for (const auto& commit : select->commits) {
@@ -173,6 +234,10 @@ void RepositoryController::refresh(Subdomain subdomain, std::optional<RevisionSe
         }
     }
     refreshRepositoryCommand_->execute(shared_from_this(), std::move(required), std::move(select), dataFirst);
+}
+
+void RepositoryController::refresh(Subdomain subdomain) {
+    refresh(subdomain, std::nullopt, parts_->navigation.isRevisionListShown());
 }
 
 void RepositoryController::updateRepositoryStatus(std::shared_ptr<const RepositoryStatus> status) {
@@ -196,27 +261,18 @@ void RepositoryController::reloadRevisionList(std::shared_ptr<const RepositoryDa
     const std::shared_ptr<JobQueue> queue = jobQueue();
     if (!queue || !settings_.gitModule || !commitStore_ || !data)
         return;
-    RevisionSelectionRequest restore;
-    if (select) {
-        restore = *select;
-    } else {
-        const std::vector<int64_t> selected = selectedTableRows();
-        const auto& graph = revisionsDataSource_->visualGraph();
-        restore.head = selected.empty();
-        for (const int64_t row : selected)
-            if (row < graph->rowCount())
-                restore.commits.emplace_back(graph->oidHandle(row));
-    }
+    const RevisionSelectionRequest restore = select ? *select : parts_->selection.currentSelection();
 
     const std::shared_ptr<const RepositoryData> previous = std::exchange(repositoryData_, data);
-    if (FsMonitor* monitor = fsMonitor(); monitor && (!previous || previous->submodules() != data->submodules()))
+    if (FsMonitor* monitor = fsMonitor();
+        monitor && (!previous || previous->submodules() != data->submodules()))
         monitor->setSubmodules(*settings_.gitModule, data->submodules()->items());
 
     if (data != previous) {
-        const bool pageExtended = previous && previous->revisionStorage() != data->revisionStorage() &&
-                                  previous->revisionStorage()->timestamp() == data->revisionStorage()->timestamp() &&
-                                  previous->references() == data->references() &&
-                                  previous->stashes() == data->stashes();
+        const bool pageExtended =
+            previous && previous->revisionStorage() != data->revisionStorage() &&
+            previous->revisionStorage()->timestamp() == data->revisionStorage()->timestamp() &&
+            previous->references() == data->references() && previous->stashes() == data->stashes();
         if (pageExtended) {
             revisionsDataSource_->updateRevisions(data->revisionStorage(), contextSearch);
             if (contextSearchBarView_)
@@ -225,20 +281,14 @@ void RepositoryController::reloadRevisionList(std::shared_ptr<const RepositoryDa
         } else {
             revisionsDataSource_->reload(
                 RevisionsDataSource::contentsOf(*data, queue, settings_.gitModule, commitStore_));
-            followTableSelection();
-            const std::vector<int64_t> rows = rowsToSelect(restore);
-            if (rows.empty() && revisionsDataSource_->rowCount() > 0)
-                selectTableRows({0}, false);
-            else if (rows == selectedTableRows())
-                showSelectedRevisionDetails();
-            else
-                selectTableRows(rows, select.has_value());
-            cancelCommitPageLoads();
+            parts_->selection.restoreSelection(restore, select.has_value());
+            parts_->historyLoader.cancel();
         }
     }
 
     if (const auto bar = sidebar.lock()) {
-        bar->navigation().updateRepositoryTitle(parentRepositoryName, repositoryName, settings_.gitModule->path());
+        bar->navigation().updateRepositoryTitle(parentRepositoryName, repositoryName,
+                                                settings_.gitModule->path());
         bar->update(repositoryData_);
     }
     updatePullPushBadges();
@@ -259,130 +309,29 @@ void RepositoryController::setWorkingDirectoryDirty(bool dirty) {
 void RepositoryController::updateTabDirtyIndicator() {
     if (windowController_)
         windowController_->updateTabColorLabel(
-            isWorkingDirectoryDirty_ && !defaults().boolForKey(QStringLiteral("disableAutomaticStatusUpdate")));
+            isWorkingDirectoryDirty_ &&
+            !defaults().boolForKey(QStringLiteral("disableAutomaticStatusUpdate")));
 }
 
-QString RepositoryController::monitoredPath() const {
-    return settings_.gitModule ? settings_.gitModule->path() : QString();
-}
-
-void RepositoryController::startFsMonitor() {
-    if (isFsMonitorActive_ || !settings_.gitModule || !isWindowVisible())
+void RepositoryController::updatePullPushBadges() {
+    if (!windowController_)
         return;
-    isFsMonitorActive_ = true;
-    watchedMonitor_ = fsMonitor();
-    if (!watchedMonitor_)
-        return;
-    fsMonitorQueue_.start([monitor = watchedMonitor_, module = settings_.gitModule] {
-        if (auto result = monitor->watch(*module); !result)
-            TARN_LOG_ERROR("Can't watch git directory: {}", result.error().description());
-    });
-}
-
-void RepositoryController::stopFsMonitor() {
-    if (!isFsMonitorActive_ || !settings_.gitModule)
-        return;
-    isFsMonitorActive_ = false;
-    FsMonitor* monitor = std::exchange(watchedMonitor_, nullptr);
-    if (!monitor)
-        return;
-    fsMonitorQueue_.start([monitor, module = settings_.gitModule] {
-        if (auto result = monitor->unwatch(*module); !result)
-            TARN_LOG_ERROR("Can't unwatch git directory: {}", result.error().description());
-    });
-}
-
-void RepositoryController::suspendFsMonitor() {
-    stopFsMonitor();
-}
-
-void RepositoryController::resumeFsMonitor() {
-    if (isFsMonitorActive_ || !settings_.gitModule)
-        return;
-    startFsMonitor();
-    if (isFsMonitorActive_)
-        refresh(Subdomain::all, std::nullopt, true);
-}
-
-Subdomain RepositoryController::subdomainForChanges(uint32_t changes, qsizetype pathCount) {
-    Subdomain options;
-    if (changes & BT_FS_CHANGE_CONFIG)
-        options.insert(
-            {Subdomain::gitFlowSettings, Subdomain::bugTrackerSettings, Subdomain::customCommands});
-    if (changes & BT_FS_CHANGE_HEAD)
-        options.insert({Subdomain::head, Subdomain::worktrees, Subdomain::references});
-    if (changes & (BT_FS_CHANGE_REFS | BT_FS_CHANGE_REFTABLE))
-        options.insert({Subdomain::head, Subdomain::revisions, Subdomain::stashes, Subdomain::worktrees,
-                        Subdomain::references});
-    if (changes & BT_FS_CHANGE_OPERATION_STATE)
-        options.insert(Subdomain::repositoryStatus);
-    if (changes & BT_FS_CHANGE_INDEX)
-        options.insert(Subdomain::repositoryStatusAndChangedFiles);
-    if ((changes & BT_FS_CHANGE_WORKTREE) && pathCount > maxPathsForFileStatusRefresh)
-        options.insert(Subdomain::repositoryStatusAndChangedFiles);
-    return options;
-}
-
-void RepositoryController::gitDirectoryDidChange(uint32_t changes, const QStringList& paths) {
-    Subdomain options = subdomainForChanges(changes, paths.size());
-    const bool fewFiles =
-        (changes & BT_FS_CHANGE_WORKTREE) && !paths.isEmpty() && paths.size() <= maxPathsForFileStatusRefresh;
-    if (!isSelectedTab()) {
-        // Nothing re-reads these parts until the tab is selected again; a per-file update would apply
-        // to a status that is read whole by then anyway.
-        if (fewFiles)
-            options.insert(Subdomain::repositoryStatusAndChangedFiles);
-        deferredSubdomains_.insert(options);
-        return;
+    std::optional<UpstreamCounts> counts;
+    if (repositoryData_) {
+        if (const auto& active = repositoryData_->references()->activeBranch()) {
+            const auto& cache = repositoryData_->upstreamStatus()->upstreamStatusCache();
+            if (const auto found = cache.constFind(active->fullReference()); found != cache.constEnd())
+                counts = UpstreamCounts{found->behind, found->ahead};
+        }
     }
-    if (!options.isEmpty()) {
-        TARN_LOG_INFO("fs-mon: invalidateAndRefresh {}", options.debugDescription());
-        refresh(options, std::nullopt, true);
-    }
-    if (fewFiles)
-        refreshFileStatus(paths);
-}
-
-void RepositoryController::tabDidBecomeSelected() {
-    const Subdomain deferred = std::exchange(deferredSubdomains_, Subdomain());
-    if (!deferred.isEmpty())
-        refresh(deferred, std::nullopt, true);
+    windowController_->setUpstreamCounts(counts);
 }
 
 void RepositoryController::refreshFileStatus(const QStringList& paths) {
     RefreshFileStatusCommand().execute(shared_from_this(), paths);
 }
 
-void RepositoryController::openRepository(std::shared_ptr<const GitModule> module) {
-    if (!module)
-        return;
-    stopFsMonitor();
-    std::vector<std::shared_ptr<CommitStore>> storesInUse;
-    if (WindowManager* manager = windowController_ ? windowController_->windowManager() : nullptr)
-        for (TarnWindowController* window : manager->managedWindows())
-            if (const auto& other = window->tabRepositoryController(); other && other->commitStore_)
-                storesInUse.push_back(other->commitStore_);
-    std::shared_ptr<CommitStore> store = CommitStore::forModule(*module, storesInUse);
-    // The old snapshot's commit handles belong to the old store.
-    if (commitStore_ && commitStore_ != store) {
-        repositoryData_.reset();
-        revisionsDataSource_->clear();
-    }
-    settings_.gitModule = std::move(module);
-    settings_.repositoryConfig.reset();
-    settings_.worktreeConfig.reset();
-    reloadSettingsIfChanged();
-    commitStore_ = std::move(store);
-    startFsMonitor();
-    updateRepositoryNames();
-    updateTabDirtyIndicator();
-    if (commitController_)
-        commitController_->setMessage(preparedCommitMessage());
-}
-
-void RepositoryController::refresh(Subdomain subdomain) {
-    refresh(subdomain, std::nullopt, isRevisionListShown());
-}
+// The window side
 
 void RepositoryController::setWindowController(TarnWindowController* windowController) {
     windowController_ = windowController;
@@ -390,6 +339,10 @@ void RepositoryController::setWindowController(TarnWindowController* windowContr
 
 TarnWindowController* RepositoryController::windowController() const {
     return windowController_.data();
+}
+
+WindowManager* RepositoryController::windowManager() const {
+    return windowController_ ? windowController_->windowManager() : nullptr;
 }
 
 std::shared_ptr<JobQueue> RepositoryController::jobQueue() const {
@@ -402,7 +355,7 @@ void RepositoryController::showErrorSheet(const ResultError& error) {
 }
 
 bool RepositoryController::closeTabsIfRepositoryMissing() {
-    WindowManager* manager = windowController_ ? windowController_->windowManager() : nullptr;
+    WindowManager* manager = windowManager();
     return manager && settings_.gitModule && manager->closeTabsIfRepositoryMissing(*settings_.gitModule);
 }
 
@@ -422,26 +375,52 @@ bool RepositoryController::isWindowVisible() const {
     return view_ && view_->isVisible();
 }
 
+SheetHost* RepositoryController::windowSheetHost() const {
+    return windowController_.data();
+}
+
+QString RepositoryController::monitoredPath() const {
+    return settings_.gitModule ? settings_.gitModule->path() : QString();
+}
+
+QWidget* RepositoryController::view() const {
+    if (!view_) {
+        auto& self = const_cast<RepositoryController&>(*this);
+        self.parts_->contentViews.load(self, self.parts_->fileDrop, defaults_);
+    }
+    return view_;
+}
+
+// Names
+
+QString RepositoryController::tabName() const {
+    if (parentRepositoryName)
+        return *parentRepositoryName + QStringLiteral(": ") + repositoryName;
+    return repositoryName;
+}
+
+QString RepositoryController::windowTitle() const {
+    return RepositoryNames::windowTitle(
+        parentRepositoryName, repositoryName.isEmpty() ? std::nullopt : std::optional(repositoryName));
+}
+
+void RepositoryController::updateRepositoryNames(const std::vector<RepositoryListEntry>& repositoryList) {
+    if (!settings_.gitModule)
+        return;
+    RepositoryTabNames::Names names = RepositoryTabNames::names(*settings_.gitModule, repositoryList);
+    repositoryName = std::move(names.repositoryName);
+    parentRepositoryName = std::move(names.parentRepositoryName);
+}
+
 void RepositoryController::updateRepositoryNames() {
     const auto& module = settings_.gitModule;
     if (!module)
         return;
-    // The repositories the application shows, with the names the user gave them.
-    std::vector<RepositoryListEntry> list;
-    auto add = [&](const GitModule& shown) {
-        if (shown.parentRepoPath() || shown.worktreeGitDir())
-            return;
-        for (const RepositoryListEntry& entry : list)
-            if (QDir::cleanPath(entry.path) == QDir::cleanPath(shown.path()))
-                return;
-        list.push_back({shown.path(), RepositoryAliases::shared().alias(shown.path())});
-    };
-    add(*module);
-    if (WindowManager* manager = windowController_ ? windowController_->windowManager() : nullptr)
+    std::vector<std::shared_ptr<const GitModule>> shown;
+    if (WindowManager* manager = windowManager())
         for (TarnWindowController* window : manager->managedWindows())
-            if (window->gitModule())
-                add(*window->gitModule());
-    updateRepositoryNames(list);
+            shown.push_back(window->gitModule());
+    updateRepositoryNames(RepositoryTabNames::repositoryList(*module, shown));
     if (windowController_)
         windowController_->repositoryNamesDidChange();
 }
@@ -454,19 +433,7 @@ void RepositoryController::updateRepositoryInfo() {
             settings_.gitModule ? std::optional(settings_.gitModule->path()) : std::nullopt);
 }
 
-void RepositoryController::updatePullPushBadges() {
-    if (!windowController_)
-        return;
-    std::optional<UpstreamCounts> counts;
-    if (repositoryData_) {
-        if (const auto& active = repositoryData_->references()->activeBranch()) {
-            const auto& cache = repositoryData_->upstreamStatus()->upstreamStatusCache();
-            if (const auto found = cache.constFind(active->fullReference()); found != cache.constEnd())
-                counts = UpstreamCounts{found->behind, found->ahead};
-        }
-    }
-    windowController_->setUpstreamCounts(counts);
-}
+// The model
 
 std::vector<SubmoduleUpdateEntry> RepositoryController::submodulesToUpdateOnCheckout() const {
     if (!repositoryData_ || !repositoryStatus_)
@@ -476,7 +443,8 @@ std::vector<SubmoduleUpdateEntry> RepositoryController::submodulesToUpdateOnChec
         return emptySubmoduleUpdateList();
     auto changed = [&](const QString& path) {
         auto inList = [&](const RepositoryStatus::ChangedFiles& files) {
-            return std::any_of(files.begin(), files.end(), [&](const auto& file) { return file->path() == path; });
+            return std::any_of(files.begin(), files.end(),
+                               [&](const auto& file) { return file->path() == path; });
         };
         return inList(repositoryStatus_->staged()) || inList(repositoryStatus_->unstaged());
     };
@@ -484,11 +452,6 @@ std::vector<SubmoduleUpdateEntry> RepositoryController::submodulesToUpdateOnChec
     for (const Submodule& submodule : submodules)
         entries.push_back({submodule.path(), submodule.isActive(), changed(submodule.path())});
     return entries;
-}
-
-const std::vector<SubmoduleUpdateEntry>& RepositoryController::emptySubmoduleUpdateList() {
-    static const std::vector<SubmoduleUpdateEntry> empty;
-    return empty;
 }
 
 std::vector<OidHandle> RepositoryController::addedRevisionHandles(uint64_t range, uint64_t count,
@@ -514,4 +477,283 @@ QString RepositoryController::preparedCommitMessage() const {
                 return text;
     }
     return QString();
+}
+
+void RepositoryController::selectRevision(const Sha& sha) {
+    if (commitStore_)
+        selectRevisionHandles({commitStore_->oidHandle(sha)}, true, true);
+}
+
+void RepositoryController::resetCommitView() {
+    if (commitController_)
+        commitController_->setMessage(QString());
+}
+
+// The neighbours
+
+QWidget* RepositoryController::localChangesView() {
+    if (!commitController_) {
+        commitController_ = std::make_unique<CommitController>(weak_from_this());
+        commitController_->setMessage(preparedCommitMessage());
+    }
+    return commitController_->view();
+}
+
+void RepositoryController::focusLocalChanges(bool) {
+    if (QWidget* view = localChangesView())
+        view->setFocus();
+}
+
+void RepositoryController::saveCommitMessageDraft() {
+    if (commitController_ && settings_.gitModule)
+        WorktreeConfig::saveDraftMessage(commitController_->commitMessage(), settings_);
+}
+
+void RepositoryController::showCommitInRevisionDetails(const Sha& sha) {
+    if (revisionDetailsController_ && settings_.gitModule)
+        revisionDetailsController_->show(settings_.gitModule, RevisionDiffTarget::fromSelection({sha}),
+                                         std::nullopt);
+}
+
+void RepositoryController::selectFileInRevisionDetails(const QString& path) {
+    if (revisionDetailsController_ && revisionDetailsController_->target())
+        revisionDetailsController_->show(revisionDetailsController_->gitModule(),
+                                         revisionDetailsController_->target(), path);
+}
+
+void RepositoryController::updateRevisionDetails() {
+    if (revisionDetailsController_ && revisionDetailsController_->target())
+        revisionDetailsController_->show(revisionDetailsController_->gitModule(),
+                                         revisionDetailsController_->target(),
+                                         revisionDetailsController_->fileToSelect());
+}
+
+void RepositoryController::copyRevisionSha(const std::vector<Revision>& revisions) {
+    QStringList lines;
+    for (const Revision& revision : revisions)
+        lines.push_back(revision.sha().hexString());
+    copyToPasteboard(lines.join(QLatin1Char('\n')));
+}
+
+void RepositoryController::copyRevisionInfo(const std::vector<Revision>& revisions) {
+    QStringList lines;
+    for (const Revision& revision : revisions)
+        lines.push_back(revision.sha().shortHexString() + QStringLiteral(" - ") + revision.header().message);
+    copyToPasteboard(lines.join(QLatin1Char('\n')));
+}
+
+void RepositoryController::collapseRevisionRow(int64_t row) {
+    if (RevisionTableController* table = parts_->contentViews.revisionTableController())
+        table->collapseMergeOrSelectChild(static_cast<int>(row));
+}
+
+void RepositoryController::expandRevisionRow(int64_t row) {
+    if (RevisionTableController* table = parts_->contentViews.revisionTableController())
+        table->expandMerge(static_cast<int>(row));
+}
+
+UserDefaults& RepositoryController::userDefaults() const {
+    return defaults();
+}
+
+// Delegation to the collaborators
+
+void RepositoryController::reloadSettingsIfChanged() {
+    parts_->settingsUpdates.reloadSettingsIfChanged();
+}
+
+std::shared_ptr<const RepositoryConfig>
+RepositoryController::updateRepositoryConfig(const RepositoryConfigChange& modification) {
+    return parts_->settingsUpdates.updateRepositoryConfig(modification);
+}
+
+std::shared_ptr<const WorktreeConfig>
+RepositoryController::updateWorktreeConfig(const WorktreeConfigChange& modification) {
+    return parts_->settingsUpdates.updateWorktreeConfig(modification);
+}
+
+void RepositoryController::updateCollapseState(std::shared_ptr<const CollapseState> state) {
+    parts_->settingsUpdates.updateCollapseState(std::move(state));
+}
+
+void RepositoryController::toggleHideTags() {
+    parts_->settingsUpdates.toggleHideTags();
+}
+
+void RepositoryController::toggleHideStashes() {
+    parts_->settingsUpdates.toggleHideStashes();
+}
+
+void RepositoryController::toggleShowFirstParent() {
+    parts_->settingsUpdates.toggleShowFirstParent();
+}
+
+std::optional<QString>
+RepositoryController::parentRepositoryNameOf(const GitModule& module,
+                                             const std::vector<RepositoryListEntry>& list) {
+    return RepositoryTabNames::parentRepositoryNameOf(module, list);
+}
+
+std::optional<QString> RepositoryController::sameNamedWorktreePath(const GitModule& module) {
+    return RepositoryTabNames::sameNamedWorktreePath(module);
+}
+
+void RepositoryController::startFsMonitor() {
+    parts_->changeWatcher.start();
+}
+
+void RepositoryController::stopFsMonitor() {
+    parts_->changeWatcher.stop();
+}
+
+void RepositoryController::suspendFsMonitor() {
+    parts_->changeWatcher.suspend();
+}
+
+void RepositoryController::resumeFsMonitor() {
+    parts_->changeWatcher.resume();
+}
+
+bool RepositoryController::isFsMonitorActive() const {
+    return parts_->changeWatcher.isActive();
+}
+
+Subdomain RepositoryController::subdomainForChanges(uint32_t changes, qsizetype pathCount) {
+    return RepositoryChangeWatcher::subdomainForChanges(changes, pathCount);
+}
+
+void RepositoryController::gitDirectoryDidChange(uint32_t changes, const QStringList& paths) {
+    parts_->changeWatcher.gitDirectoryDidChange(changes, paths);
+}
+
+void RepositoryController::tabDidBecomeSelected() {
+    parts_->changeWatcher.tabDidBecomeSelected();
+}
+
+Subdomain RepositoryController::deferredSubdomains() const {
+    return parts_->changeWatcher.deferredSubdomains();
+}
+
+NotificationBarController* RepositoryController::notificationBarController() const {
+    return parts_->contentViews.notificationBarController();
+}
+
+void RepositoryController::selectRows(const std::vector<int64_t>& rows, bool makeFirstResponder) {
+    parts_->selection.selectRows(rows, makeFirstResponder);
+}
+
+void RepositoryController::selectRevisions(const std::vector<Revision>& revisions, const CommitStore& store,
+                                           bool makeFirstResponder) {
+    parts_->selection.selectRevisions(revisions, store, makeFirstResponder);
+}
+
+void RepositoryController::selectRevisionHandles(const std::vector<OidHandle>& handles, bool fetchMissing,
+                                                 bool makeFirstResponder) {
+    parts_->selection.selectRevisionHandles(handles, fetchMissing, makeFirstResponder);
+}
+
+void RepositoryController::selectRevision(const Sha& sha, const std::optional<QString>& filePath,
+                                          bool makeFirstResponder) {
+    parts_->selection.selectRevision(sha, filePath, makeFirstResponder);
+}
+
+void RepositoryController::selectHead(bool makeFirstResponder) {
+    parts_->selection.selectHead(makeFirstResponder);
+}
+
+void RepositoryController::selectRow(std::optional<int64_t> row, const Sha& sha,
+                                     const std::optional<QString>& filePath, bool makeFirstResponder) {
+    parts_->selection.selectRow(row, sha, filePath, makeFirstResponder);
+}
+
+void RepositoryController::selectNextSearchMatch(bool wrapAround) {
+    parts_->selection.selectNextSearchMatch(wrapAround);
+}
+
+void RepositoryController::selectPreviousSearchMatch() {
+    parts_->selection.selectPreviousSearchMatch();
+}
+
+void RepositoryController::showSelectedRevisionDetails() {
+    parts_->selection.showSelectedRevisionDetails();
+}
+
+std::vector<int64_t> RepositoryController::selectedRevisionRows() const {
+    return parts_->selection.selectedRevisionRows();
+}
+
+void RepositoryController::selectTableRows(const std::vector<int64_t>& rows) {
+    parts_->selection.selectTableRows(rows);
+}
+
+void RepositoryController::showLocalChanges(bool focusMessage) {
+    parts_->navigation.showLocalChanges(focusMessage);
+}
+
+void RepositoryController::showRevisionList(bool selectHead) {
+    parts_->navigation.showRevisionList(selectHead);
+}
+
+void RepositoryController::showRevisionDetails() {
+    parts_->navigation.showRevisionDetails();
+}
+
+void RepositoryController::setRevisionDetailsCollapsed(bool collapsed) {
+    parts_->navigation.setRevisionDetailsCollapsed(collapsed);
+}
+
+bool RepositoryController::isRevisionDetailsCollapsed() const {
+    return parts_->navigation.isRevisionDetailsCollapsed();
+}
+
+bool RepositoryController::isShowingLocalChanges() const {
+    return parts_->navigation.isShowingLocalChanges();
+}
+
+void RepositoryController::showFindPanel() {
+    parts_->navigation.showFindPanel();
+}
+
+void RepositoryController::fetchNextPage() {
+    parts_->historyLoader.fetchNextPage();
+}
+
+void RepositoryController::fetchUntilSearchMatch(int64_t fromRow) {
+    parts_->historyLoader.fetchUntilSearchMatch(fromRow);
+}
+
+void RepositoryController::cancelRevisionFetchJobs() {
+    parts_->historyLoader.cancel();
+}
+
+const std::shared_ptr<Job>& RepositoryController::activeFetchRevisionsUntilShaJob() const {
+    return parts_->historyLoader.activeFetchRevisionsUntilShaJob();
+}
+
+const std::shared_ptr<Job>& RepositoryController::activeFetchRevisionsNextPageJob() const {
+    return parts_->historyLoader.activeFetchRevisionsNextPageJob();
+}
+
+bool RepositoryController::handleRevisionTableKeyDown(const QKeyEvent& event) {
+    return parts_->tableKeys.handleKeyDown(event);
+}
+
+void RepositoryController::handleRevisionTableDoubleClick(int row) {
+    parts_->tableKeys.handleDoubleClick(row);
+}
+
+Qt::DropAction RepositoryController::draggingEntered(QDragEnterEvent& event) {
+    return parts_->fileDrop.draggingEntered(event);
+}
+
+Qt::DropAction RepositoryController::draggingUpdated(QDragMoveEvent& event) {
+    return parts_->fileDrop.draggingUpdated(event);
+}
+
+bool RepositoryController::prepareForDragOperation(QDropEvent& event) {
+    return parts_->fileDrop.prepareForDragOperation(event);
+}
+
+bool RepositoryController::performDragOperation(QDropEvent& event) {
+    return parts_->fileDrop.performDragOperation(event);
 }

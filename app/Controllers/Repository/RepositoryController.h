@@ -1,66 +1,69 @@
 #pragma once
 
-// The controller of one repository tab's content (everything right of the sidebar): it owns the tab's
-// model (the repository, its settings, its commit store, the current RepositoryData snapshot and
-// RepositoryStatus, and the set of parts still to be read again), the commit list with its status bar and
-// search bar, the commit-details pane, the local-changes view and the notification bar. New snapshots are
-// swapped in on the main thread and the views hear of them through the notification centre. The window
+// The controller of one repository tab's content (everything right of the sidebar). It owns the tab's
+// model (RepositoryControllerState: the repository, its settings, its commit store, the current
+// RepositoryData snapshot and RepositoryStatus, and the parts still to be read again) and swaps in new
+// snapshots on the main thread, the views hearing of them through the notification centre. The window
 // side (job queue, error sheets, whether the tab is selected or visible) comes from the
-// TarnWindowController that shows the tab. Main thread, except where said otherwise; always held by
-// std::shared_ptr (background work holds it weakly).
+// TarnWindowController that shows the tab. The controller is the tab's one interface; each concern of the
+// tab is owned by a collaborator that the controller makes and delegates to:
+//   RepositoryContentViews       the view tree and its wiring, the views' controllers, the observers
+//   RevisionListSelection        the commit list's selection, across rebuilt lists too
+//   RepositoryContentNavigation  commit list or local changes, the details pane's collapse, Find
+//   RevisionHistoryLoader        the jobs that load more history (RevisionHistoryPaging)
+//   RevisionTableKeys            keys and double click in the commit list
+//   RepositorySettingsUpdates    the changes to the settings files
+//   RepositoryChangeWatcher      the file-system watch and the refreshes of its reports
+//   RepositoryFileDrop           files and folders dropped on the tab
+//   RepositorySidebarActions     what the sidebar does to the tab (connected with the views)
+//   RepositoryTabNames           the tab's names
+// The virtual members are the tab's neighbours (the local-changes view, the details pane, the row
+// actions) and the window side; each does little or nothing until the tab provides it. Main thread,
+// except where said otherwise; always held by std::shared_ptr (background work holds it weakly).
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <unordered_set>
 #include <vector>
 
-#include <QItemSelectionModel>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
-#include <QThreadPool>
 #include <QWidget>
 
+#include "Controllers/Repository/RepositoryContentNavigation.h"
 #include "Controllers/Repository/RepositoryControllerInterface.h"
+#include "Controllers/Repository/RepositoryControllerState.h"
 #include "Controllers/Repository/RepositoryNames.h"
 #include "Controllers/Repository/RevisionSelectionRequest.h"
-#include "Controls/DragOperationHostView.h"
-#include "Controls/ThemedSplitView.h"
-#include "Controls/ThemedView.h"
-#include "Extensions/Bt/CommitStore.h"
 #include "Extensions/Bt/FsMonitor.h"
-#include "Git/RepositorySettings.h"
-#include "Models/CollapseState.h"
-#include "Models/RepositoryData.h"
-#include "Models/RepositoryStatus.h"
-#include "Models/ResultError.h"
+#include "Git/RepositoryConfig.h"
+#include "Git/WorktreeConfig.h"
 #include "Models/RevisionSearch.h"
-#include "Models/RevisionStorage.h"
 #include "Models/Subdomain.h"
-#include "Platform/NotificationCenter.h"
-#include "UI/RevisionList/RevisionListStatusBar.h"
-#include "UI/RevisionList/RevisionTableView.h"
-#include "UI/Search/ContextSearchBarView.h"
 
+class CollapseState;
 class CommitController;
 class Job;
 class JobQueue;
 class NotificationBarController;
+class NotificationCenter;
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
 class QKeyEvent;
 class Reference;
-class Revision;
-class StashRevision;
-class NotificationCenter;
 class RefreshRepositoryCommand;
+class ResultError;
+class Revision;
 class RevisionDetailsController;
-class RevisionTableController;
-class SearchHost;
-class RevisionsDataSource;
+class RevisionStorage;
 class SidebarController;
+class StashRevision;
 class TarnWindowController;
 class UserDefaults;
+class WindowManager;
 
 // One submodule for the checkout sheets: whether to update it after a checkout.
 struct SubmoduleUpdateEntry {
@@ -74,7 +77,7 @@ struct SubmoduleUpdateEntry {
 class RepositoryController : public RepositoryControllerInterface,
                              public std::enable_shared_from_this<RepositoryController>,
                              public FsMonitorObserver,
-                             public DragOperationHostViewDelegate {
+                             protected RepositoryControllerState {
 public:
     // The content of a tab whose sidebar is sidebar, before any repository is open (openRepository()).
     // Notifications go to center (the application's by default); settings are read from defaults.
@@ -92,14 +95,14 @@ public:
     // loaded by the first refresh, which the caller requests.
     void openRepository(std::shared_ptr<const GitModule> module);
 
+    // Refresh and reload
+    //
     // Asks for the parts in subdomain to be read again: the bits join invalidatedSubdomains, then one
     // refresh job reads everything pending. dataFirst reads the repository data before the status.
-    void refresh(Subdomain subdomain, std::optional<RevisionSelectionRequest> select, bool dataFirst) override;
+    void refresh(Subdomain subdomain, std::optional<RevisionSelectionRequest> select,
+                 bool dataFirst) override;
     // refresh() with the order the visible content wants: data first while the commit list shows.
     void refresh(Subdomain subdomain);
-
-    // Reads either settings file again when its modification time changed.
-    virtual void reloadSettingsIfChanged();
     // Stores the status, updates the dirty flag and posts "repositoryStatusUpdated".
     virtual void updateRepositoryStatus(std::shared_ptr<const RepositoryStatus> status);
     // Makes data the current snapshot: the commit list is extended in place when only the page grew,
@@ -112,19 +115,21 @@ public:
         reloadRevisionList(std::move(data), std::nullopt, select);
     }
     virtual void setWorkingDirectoryDirty(bool dirty);
+    // The tab's dirty mark, shown unless "disableAutomaticStatusUpdate" is on.
+    void updateTabDirtyIndicator();
+    // The toolbar's pull and push badges from the snapshot's upstream counts of the active branch.
+    void updatePullPushBadges();
 
-    // Settings updates: each reads the file afresh, applies modification, writes the result when it
-    // changed and the file may be written, and keeps it. None without a repository.
+    // Settings (RepositorySettingsUpdates)
+    virtual void reloadSettingsIfChanged();
+    using RepositoryConfigChange = std::function<RepositoryConfig::Fields(RepositoryConfig::Fields)>;
+    using WorktreeConfigChange = std::function<WorktreeConfig::Fields(WorktreeConfig::Fields)>;
     std::shared_ptr<const RepositoryConfig>
-    updateRepositoryConfig(const std::function<RepositoryConfig::Fields(RepositoryConfig::Fields)>& modification);
-    std::shared_ptr<const WorktreeConfig>
-    updateWorktreeConfig(const std::function<WorktreeConfig::Fields(WorktreeConfig::Fields)>& modification);
-    // Stores the commit list's collapse state in the worktree settings and rebuilds the list with it.
+    updateRepositoryConfig(const RepositoryConfigChange& modification);
+    std::shared_ptr<const WorktreeConfig> updateWorktreeConfig(const WorktreeConfigChange& modification);
     void updateCollapseState(std::shared_ptr<const CollapseState> state);
-    // Flip the worktree's hide-tags and hide-stashes settings, then read everything again.
     void toggleHideTags();
     void toggleHideStashes();
-    // Flips the snapshot's first-parent (collapse-all) mode.
     void toggleShowFirstParent();
 
     // The window side: the TarnWindowController that shows the tab (set by it), its job queue, its error
@@ -152,6 +157,7 @@ public:
     SheetHost* windowSheetHost() const override;
     void resetCommitView() override;
 
+    // The model
     const std::shared_ptr<const GitModule>& gitModule() const { return settings_.gitModule; }
     RepositorySettings& settings() { return settings_; }
     const std::shared_ptr<const RepositoryConfig>& repositoryConfig() const {
@@ -166,42 +172,11 @@ public:
     const std::shared_ptr<RefreshRepositoryCommand>& refreshRepositoryCommand() const {
         return refreshRepositoryCommand_;
     }
-
     Subdomain invalidatedSubdomains;
     bool showReflogInRevisionList = false;
-    // The tab's name and, for a submodule or a linked worktree, its parent's name.
-    QString repositoryName;
-    std::optional<QString> parentRepositoryName;
-
-    // The name the log lines use: "parent: name" for a submodule.
-    QString tabName() const;
-    // Sets repositoryName and, for a submodule or a linked worktree, parentRepositoryName (the parent's
-    // alias in repositoryList or its folder name; for a worktree the main repository's). Two repositories
-    // of the list, or two worktrees of the repository, with the same folder name are told apart by the
-    // first differing folder of their paths.
-    void updateRepositoryNames(const std::vector<RepositoryListEntry>& repositoryList);
-    // The same with the repositories the application shows and their aliases; then the window is
-    // retitled.
-    void updateRepositoryNames();
-    // updateRepositoryNames(), then the navigation outline learns the names and the path.
-    void updateRepositoryInfo();
-    // The name of the repository that module belongs to: for a submodule the parent's alias in
-    // repositoryList or its folder name, for a linked worktree the main repository's; none otherwise.
-    static std::optional<QString>
-    parentRepositoryNameOf(const GitModule& module, const std::vector<RepositoryListEntry>& repositoryList);
-    // The folder of another linked worktree of module's repository with the same folder name; none when
-    // there is no such worktree.
-    static std::optional<QString> sameNamedWorktreePath(const GitModule& module);
-    // Whether the operation in progress changed its kind (the values of the kinds are not compared); false
-    // when either status is missing.
-    static bool repositoryStateKindChanged(const RepositoryStatus* old, const RepositoryStatus* fresh);
-    // The title of the tab's window: tabName(), or "Repository Manager" while no name is known.
-    QString windowTitle() const;
-
     // The submodules the checkout sheets offer to update: none unless "updateSubmodulesOnCheckout" is on
     // and both a snapshot and a status are loaded.
     std::vector<SubmoduleUpdateEntry> submodulesToUpdateOnCheckout() const;
-    static const std::vector<SubmoduleUpdateEntry>& emptySubmoduleUpdateList();
     // The handles of storage between the two indices packed in range (start in the low, end in the high
     // 32 bits, 23 bits of index each), after the first count positions.
     static std::vector<OidHandle> addedRevisionHandles(uint64_t range, uint64_t count,
@@ -209,132 +184,100 @@ public:
     // The message git prepared for the operation in progress (squash, merge, applied patch); empty when
     // there is none.
     QString preparedCommitMessage() const;
-    // The Find command: the local changes' filter while they show, else the commit list's search bar.
-    void showFindPanel();
-    // The selected rows to the details pane: one commit, a range of two, or several.
-    void showSelectedRevisionDetails();
-    // The toolbar's pull and push badges from the snapshot's upstream counts of the active branch.
-    void updatePullPushBadges();
 
-    // File-system monitoring. The tab is watched while its window is visible: start and resume register
-    // the repository with the shared monitor, stop and suspend unregister it. Watch calls run in the
-    // order issued on a serial queue of their own; the main thread does not wait for them.
+    // Names (RepositoryTabNames)
+    //
+    // The tab's name and, for a submodule or a linked worktree, its parent's name.
+    QString repositoryName;
+    std::optional<QString> parentRepositoryName;
+    // The name the log lines use: "parent: name" for a submodule.
+    QString tabName() const;
+    // The title of the tab's window: tabName(), or "Repository Manager" while no name is known.
+    QString windowTitle() const;
+    // Sets both names from repositoryList.
+    void updateRepositoryNames(const std::vector<RepositoryListEntry>& repositoryList);
+    // The same with the repositories the application shows and their aliases; then the window is
+    // retitled.
+    void updateRepositoryNames();
+    // updateRepositoryNames(), then the navigation outline learns the names and the path.
+    void updateRepositoryInfo();
+    static std::optional<QString> parentRepositoryNameOf(const GitModule& module,
+                                                         const std::vector<RepositoryListEntry>& list);
+    static std::optional<QString> sameNamedWorktreePath(const GitModule& module);
+
+    // File-system monitoring (RepositoryChangeWatcher)
     void startFsMonitor();
     void stopFsMonitor();
     void suspendFsMonitor();
-    // Resumes watching after the window became visible again; the changes made while the tab was not
-    // watched were never reported, so everything is read again.
     void resumeFsMonitor();
-    bool isFsMonitorActive() const { return isFsMonitorActive_; }
-    // The parts of the model a report of the monitor invalidates (changes are its BT_FS_CHANGE_
-    // bits); a few changed working-tree files invalidate nothing, their status is
-    // recomputed one by one instead.
-    static constexpr qsizetype maxPathsForFileStatusRefresh = 1000;
+    bool isFsMonitorActive() const;
     static Subdomain subdomainForChanges(uint32_t changes, qsizetype pathCount);
-    // A report of the monitor: the selected tab refreshes at once, any other tab keeps what it has to
-    // read and reads it when it is selected again (tabDidBecomeSelected).
     void gitDirectoryDidChange(uint32_t changes, const QStringList& paths) override;
-    // The tab became the selected tab of its window: runs the refresh that reports deferred.
     void tabDidBecomeSelected();
-    // The parts held back by reports that arrived while the tab was not selected.
-    Subdomain deferredSubdomains() const { return deferredSubdomains_; }
+    Subdomain deferredSubdomains() const;
     QString monitoredPath() const override;
-    // The tab's dirty mark, shown unless "disableAutomaticStatusUpdate" is on.
-    void updateTabDirtyIndicator();
 
-    // The tab's views, made with the tab's content view; null before it.
+    // The tab's views (RepositoryContentViews), made with the tab's content view; null before it.
     //
     // The tab's sidebar; the tab owns it.
     std::weak_ptr<SidebarController> sidebar;
     const std::shared_ptr<RevisionsDataSource>& revisionsDataSource() const { return revisionsDataSource_; }
     RevisionTableView* tableView() const { return tableView_; }
-    // The commit list above, the commit details below.
     ThemedSplitView* contentSplitView() const { return contentSplitView_; }
     QWidget* commitDetailsContainer() const { return commitDetailsContainer_; }
-    // Holds the local-changes view; hidden while the commit list shows.
     QWidget* commitViewContainer() const { return commitViewContainer_; }
     ThemedView* notificationBarContainer() const { return notificationBarContainer_; }
     RevisionListStatusBar* revisionListStatusBar() const { return revisionListStatusBar_; }
     ContextSearchBarView* contextSearchBarView() const { return contextSearchBarView_; }
     RevisionDetailsController* revisionDetailsController() const { return revisionDetailsController_.get(); }
     CommitController* commitController() const { return commitController_.get(); }
-    NotificationBarController* notificationBarController() const { return notificationBarController_.get(); }
+    NotificationBarController* notificationBarController() const;
 
-    // Selection and navigation in the commit list
-    //
-    // Every selection skips commits that the list does not show (not loaded, filtered out, collapsed); only
-    // selectRevisionHandles loads more history, and only when asked to.
-    //
-    // Shows the commit list, scrolls the first of rows into view and selects exactly rows; with
-    // makeFirstResponder the list takes the keyboard focus. No rows: nothing happens.
+    // Selection in the commit list (RevisionListSelection)
     void selectRows(const std::vector<int64_t>& rows, bool makeFirstResponder);
-    // Selects the first row of each revision's commit. Revisions of another commit store are found by id.
     void selectRevisions(const std::vector<Revision>& revisions, const CommitStore& store,
                          bool makeFirstResponder);
-    // Selects every row of the commits. With fetchMissing, commits beyond the loaded history are loaded
-    // first ("fetch until shas"), then selected. Cancels the history loading that runs.
     void selectRevisionHandles(const std::vector<OidHandle>& handles, bool fetchMissing,
                                bool makeFirstResponder);
-    // Selects the commit's first row; a commit without a row is shown in the details pane alone. filePath
-    // is selected in the details pane's changes.
     void selectRevision(const Sha& sha, const std::optional<QString>& filePath, bool makeFirstResponder);
     // Selects the commit, loading more history until it is listed.
     void selectRevision(const Sha& sha) override;
     void selectHead(bool makeFirstResponder);
     void selectRow(std::optional<int64_t> row, const Sha& sha, const std::optional<QString>& filePath,
                    bool makeFirstResponder);
-    // The next row below the selection whose commit matches the in-list search, loading more history when
-    // the loaded part has none.
     void selectNextSearchMatch(bool wrapAround);
-    // The nearest match above the selection; never loads history.
     void selectPreviousSearchMatch();
-    // Shows the local changes in place of the commit list; the second call in a row, or focusMessage,
-    // puts the focus in the commit message.
-    void showLocalChanges(bool focusMessage) override;
-    // Shows the commit list; when it shows already, with selectHead true it selects the HEAD commit.
-    void showRevisionList(bool selectHead) override;
-    // Shows the commit list with the details pane expanded.
-    void showRevisionDetails();
-    // A collapsed details pane is a strip of revisionDetailsCollapsedHeight; stored in the user default
-    // "revisionDetailsPaneCollapsed".
-    void setRevisionDetailsCollapsed(bool collapsed);
-    bool isRevisionDetailsCollapsed() const { return revisionDetailsCollapsed_; }
-    bool isShowingLocalChanges() const;
-    static constexpr int revisionDetailsMinimumHeight = 200;
-    static constexpr int revisionDetailsCollapsedHeight = 30;
+    void showSelectedRevisionDetails();
 
-    // Loading more history: "fetch next page" when the list is read near its end, "fetch until search
-    // match" when the search found nothing below a row. At most one of the two runs.
+    // The content shown (RepositoryContentNavigation)
+    void showLocalChanges(bool focusMessage) override;
+    void showRevisionList(bool selectHead) override;
+    void showRevisionDetails();
+    void setRevisionDetailsCollapsed(bool collapsed);
+    bool isRevisionDetailsCollapsed() const;
+    bool isShowingLocalChanges() const;
+    static constexpr int revisionDetailsMinimumHeight =
+        RepositoryContentNavigation::revisionDetailsMinimumHeight;
+    static constexpr int revisionDetailsCollapsedHeight =
+        RepositoryContentNavigation::revisionDetailsCollapsedHeight;
+    void showFindPanel();
+
+    // Loading more history (RevisionHistoryLoader)
     void fetchNextPage();
     void fetchUntilSearchMatch(int64_t fromRow);
-    // Cancels both history-loading jobs and forgets them.
     void cancelRevisionFetchJobs();
-    const std::shared_ptr<Job>& activeFetchRevisionsUntilShaJob() const {
-        return activeFetchRevisionsUntilShaJob_;
-    }
-    const std::shared_ptr<Job>& activeFetchRevisionsNextPageJob() const {
-        return activeFetchRevisionsNextPageJob_;
-    }
+    const std::shared_ptr<Job>& activeFetchRevisionsUntilShaJob() const;
+    const std::shared_ptr<Job>& activeFetchRevisionsNextPageJob() const;
 
-    // Keys and double click in the commit list
-    //
-    // Ctrl-C copies the selected commits' ids (with Alt their short ids and messages); Delete, Left,
-    // Right, Space and Return run the row actions. False for every other key, which the table handles.
+    // Keys and double click in the commit list (RevisionTableKeys)
     bool handleRevisionTableKeyDown(const QKeyEvent& event);
-    // A stash row applies the stash, a commit row checks out its first branch, else the commit itself.
     void handleRevisionTableDoubleClick(int row);
 
-    // Connects the tab's sidebar: its selection, navigation and buttons act on this tab.
-    void connectSidebar();
-
-    // Files dropped on the tab's view from outside: copy is offered while the drag carries file paths.
-    // Of the paths only the first counts: a "*.patch" file is applied to the working tree (true), a
-    // folder opens as a repository in a tab (true once a tab shows it; the error is shown when it
-    // cannot be opened), anything else is refused.
-    Qt::DropAction draggingEntered(QDragEnterEvent& event) override;
-    Qt::DropAction draggingUpdated(QDragMoveEvent& event) override;
-    bool prepareForDragOperation(QDropEvent& event) override;
-    bool performDragOperation(QDropEvent& event) override;
+    // Files dropped on the tab's view (RepositoryFileDrop, the view's drop delegate)
+    Qt::DropAction draggingEntered(QDragEnterEvent& event);
+    Qt::DropAction draggingUpdated(QDragMoveEvent& event);
+    bool prepareForDragOperation(QDropEvent& event);
+    bool performDragOperation(QDropEvent& event);
 
 protected:
     // The neighbours the navigation reaches: the local-changes view, the details pane, the commands of
@@ -366,39 +309,6 @@ protected:
     virtual void openRevisionsInWindow(const std::vector<int64_t>&) {}
     // The store "revisionDetailsPaneCollapsed" is kept in.
     virtual UserDefaults& userDefaults() const;
-    // Loads the commits missing from the history, then selects their rows after rowsFound.
-    void fetchRevisionsUntilShas(std::unordered_set<OidHandle> missing, std::vector<int64_t> rowsFound,
-                                 bool makeFirstResponder);
-    // The selected rows, ascending.
-    std::vector<int64_t> selectedRevisionRows() const;
-    // Scrolls the first of rows into view and selects exactly rows.
-    void selectTableRows(const std::vector<int64_t>& rows);
-
-private:
-    bool revisionDetailsCollapsed_ = false;
-
-protected:
-    std::shared_ptr<RevisionsDataSource> revisionsDataSource_;
-    QPointer<RevisionTableView> tableView_;
-    QPointer<ThemedSplitView> contentSplitView_;
-    QPointer<QWidget> commitDetailsContainer_;
-    QPointer<QWidget> commitViewContainer_;
-    QPointer<ThemedView> notificationBarContainer_;
-    QPointer<RevisionListStatusBar> revisionListStatusBar_;
-    QPointer<ContextSearchBarView> contextSearchBarView_;
-    std::unique_ptr<RevisionDetailsController> revisionDetailsController_;
-    std::unique_ptr<CommitController> commitController_;
-    // The jobs that load more history: until given commits are loaded, and the next page or until the
-    // next search match.
-    std::shared_ptr<Job> activeFetchRevisionsUntilShaJob_;
-    std::shared_ptr<Job> activeFetchRevisionsNextPageJob_;
-
-    // The commit of the last row in the commit list's visible part; none when no row shows.
-    virtual std::optional<OidHandle> lastVisibleRowHandle() const;
-    // The commit of the selected row with the highest index; none without a selection.
-    virtual std::optional<OidHandle> lastSelectedRowHandle() const;
-    // Stops loading further commit pages before a refresh replaces the page.
-    virtual void cancelCommitPageLoads() { cancelRevisionFetchJobs(); }
     // Hooks for the tab's views, after the new value is in place and before observers hear of it.
     virtual void repositoryStatusDidChange() {}
     virtual void repositoryDataDidChange(const std::optional<RevisionSelectionRequest>&) {}
@@ -410,43 +320,22 @@ protected:
     // Recomputes the status of a few changed working-tree files.
     virtual void refreshFileStatus(const QStringList& paths);
 
-private:
-    void loadView() const;
-    void setupViews();
-    void viewDidLoad();
-    void observeNotifications();
-    // Whether the commit list is the content shown (the local-changes view is hidden).
-    bool isRevisionListShown() const;
-    // The rows of the commit list that select should select in the list just rebuilt.
-    std::vector<int64_t> rowsToSelect(const RevisionSelectionRequest& select) const;
-    // Selects rows in the table (replacing its selection), scrolling the first into view when asked.
-    void selectTableRows(const std::vector<int64_t>& rows, bool scroll);
-    std::vector<int64_t> selectedTableRows() const;
-    // Shows the details of every selection change of the table's current selection model.
-    void followTableSelection();
-    UserDefaults& defaults() const;
+    // The selected rows, ascending.
+    std::vector<int64_t> selectedRevisionRows() const;
+    // Scrolls the first of rows into view and selects exactly rows.
+    void selectTableRows(const std::vector<int64_t>& rows);
 
-    RepositorySettings settings_;
-    std::shared_ptr<CommitStore> commitStore_;
-    std::shared_ptr<const RepositoryData> repositoryData_;
-    std::shared_ptr<const RepositoryStatus> repositoryStatus_;
+private:
+    struct Collaborators;
+
+    UserDefaults& defaults() const;
+    WindowManager* windowManager() const;
+
     bool isWorkingDirectoryDirty_ = false;
     std::shared_ptr<RefreshRepositoryCommand> refreshRepositoryCommand_;
     NotificationCenter* center_;
     UserDefaults* defaults_ = nullptr;
     QPointer<TarnWindowController> windowController_;
-    mutable QPointer<DragOperationHostView> view_;
-    QPointer<QItemSelectionModel> followedSelectionModel_;
-    std::unique_ptr<NotificationBarController> notificationBarController_;
-    // The commit table's model, delegate, drags and row actions.
-    std::shared_ptr<RevisionTableController> revisionTableController_;
-    // What the in-list search bar reaches of the tab.
-    std::shared_ptr<SearchHost> searchHost_;
-    std::vector<ObserverToken> observers_;
-    bool isFsMonitorActive_ = false;
-    // The monitor the watch was registered with, so that the unwatch reaches the same one.
-    FsMonitor* watchedMonitor_ = nullptr;
-    Subdomain deferredSubdomains_;
-    // Serial: one thread, tasks in the order queued.
-    QThreadPool fsMonitorQueue_;
+    // The collaborators listed at the top, made with the controller.
+    std::unique_ptr<Collaborators> parts_;
 };

@@ -1,10 +1,11 @@
 #pragma once
 
-// The jobs that load more of a tab's history than the refresh did: from the snapshot's commit iterator,
-// one batch after the other, each appended to the snapshot's commit page. "fetch next page" when the list
-// is read near its end, "fetch until shas" when commits to be selected are not loaded yet, "fetch until
-// search match" when the in-list search finds nothing more in the loaded part. With an in-list search,
-// the new commits are searched too, so that the list's matches cover the longer page.
+// The work of the jobs that load more of a tab's history than the refresh did (RevisionHistoryLoader runs
+// them): from the snapshot's commit iterator, one batch after the other, each appended to the snapshot's
+// commit page. "fetch next page" when the list is read near its end, "fetch until shas" when commits to be
+// selected are not loaded yet, "fetch until search match" when the in-list search finds nothing more in
+// the loaded part. With an in-list search, the new commits are searched too, so that the list's matches
+// cover the longer page.
 
 #include <cstdint>
 #include <memory>

@@ -111,10 +111,9 @@ void WindowManager::recordClosedWindow(Window& window, std::optional<QString> pr
     if (closeAllInProgress_ || !window.gitModule())
         return;
     const QString path = window.gitModule()->path();
-    closedTabsRecordedByDelegate_.insert(path);
-    closedWindows_.push_back(ClosedWindow{host_.frame(window), host_.isFullScreen(window), path,
-                                          tabWorkspaceId(window), now(), std::move(previousTabPath),
-                                          std::move(nextTabPath), std::move(allTabPaths)});
+    closedTabs_.recordUserClose(ClosedWindow{host_.frame(window), host_.isFullScreen(window), path,
+                                             tabWorkspaceId(window), now(), std::move(previousTabPath),
+                                             std::move(nextTabPath), std::move(allTabPaths)});
 }
 
 void WindowManager::handleWindowWillClose(Window& window) {
@@ -124,10 +123,9 @@ void WindowManager::handleWindowWillClose(Window& window) {
     const QRectF frame = host_.frame(window);
     if (!closeAllInProgress_ && window.gitModule()) {
         const QString path = window.gitModule()->path();
-        if (!closedTabsRecordedByDelegate_.remove(path)) {
-            closedWindows_.push_back(ClosedWindow{frame, host_.isFullScreen(window), path,
-                                                  tabWorkspaceId(window), now(), std::nullopt, std::nullopt,
-                                                  std::nullopt});
+        if (!closedTabs_.takeUserClose(path)) {
+            closedTabs_.record(ClosedWindow{frame, host_.isFullScreen(window), path, tabWorkspaceId(window),
+                                            now(), std::nullopt, std::nullopt, std::nullopt});
         }
     }
     closingWindows_.erase(&window);

@@ -2,8 +2,8 @@
 
 // The one owner of the application's main windows and their tabs. A top-level window shows one workspace
 // through its tabs; every tab is a TarnWindowController that the manager creates and keeps until it
-// closes. The manager also holds the workspaces, the recently closed tabs (so that they can be reopened)
-// and the observers of the tab list, and it saves and restores the session.
+// closes. The manager also holds the workspaces, the recently closed tabs (ClosedTabHistory, so that they
+// can be reopened) and the observers of the tab list, and it saves and restores the session.
 //
 // Every tab enters the manager only through createWindowController() and leaves it only through the
 // host's will-close call. Three kinds of work wait for a later turn of the main event loop, each
@@ -24,11 +24,11 @@
 #include <QDateTime>
 #include <QObject>
 #include <QRectF>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include "Models/GitResult.h"
+#include "UI/WindowManager/ClosedTabHistory.h"
 #include "UI/WindowManager/Session.h"
 #include "UI/WindowManager/WindowHost.h"
 #include "UI/WindowManager/Workspace.h"
@@ -36,21 +36,6 @@
 
 class GitModule;
 class TarnWindowController;
-
-// A repository tab that closed, kept so that it can be reopened. Closed tabs live in memory only.
-struct ClosedWindow {
-    QRectF frame;
-    bool isFullScreen = false;
-    // The working directory of the tab's repository.
-    QString path;
-    std::optional<QString> workspaceId;
-    QDateTime closeTime;
-    // The repositories of the tabs left and right of it when it closed.
-    std::optional<QString> previousTabPath;
-    std::optional<QString> nextTabPath;
-    // The repositories of all tabs of its window, when the window had more than one tab.
-    std::optional<QStringList> allTabPaths;
-};
 
 // The repositories of a window's tabs in tab order, and which of them is selected.
 struct TabState {
@@ -85,7 +70,7 @@ public:
     // State
     std::vector<Window*> managedWindows() const;
     bool isManaged(const Window& window) const;
-    const std::vector<ClosedWindow>& closedWindows() const { return closedWindows_; }
+    const std::vector<ClosedWindow>& closedWindows() const { return closedTabs_.records(); }
     const std::vector<Workspace>& workspaces() const { return workspaces_; }
     QRectF lastWindowFrame() const { return lastWindowFrame_; }
     std::optional<QString> tabWorkspaceId(const Window& window) const;
@@ -185,7 +170,9 @@ public:
 
     // The reopen-closed-tab command: the whole window that closed last, else the last closed tab.
     void restoreClosedTab();
-    std::optional<std::vector<ClosedWindow>> lastClosedWindowGroup() const;
+    std::optional<std::vector<ClosedWindow>> lastClosedWindowGroup() const {
+        return closedTabs_.lastWindowGroup();
+    }
     void reopenLastClosedTab();
     void reopenClosedWindow(const std::vector<ClosedWindow>& group);
     std::optional<Session> sessionFromRecentlyClosedWindows();
@@ -221,7 +208,6 @@ private:
     std::optional<size_t> indexOfWorkspace(const QString& id) const;
     // The workspace a reopened window goes to.
     QString workspaceForReopenedWindow(const std::optional<QString>& workspaceId);
-    bool closedTogether(const ClosedWindow& record, const ClosedWindow& last) const;
     QDateTime now() const { return clock_(); }
     // What a session save would keep of the tabs: workspace and repositories of each window.
     Arrangement tabArrangement() const;
@@ -233,8 +219,7 @@ private:
     std::function<QDateTime()> clock_;
 
     std::vector<std::shared_ptr<Window>> managedWindows_;
-    std::vector<ClosedWindow> closedWindows_;
-    QSet<QString> closedTabsRecordedByDelegate_;
+    ClosedTabHistory closedTabs_;
     bool closeAllInProgress_ = false;
     std::vector<const Window*> lastTabOrderSignature_;
     std::vector<Workspace> workspaces_;

@@ -1,60 +1,20 @@
-// Reopening closed tabs: a whole window when its tabs closed together, else the last tab next to its
-// former neighbour; and the session of the window that closed last.
+// Reopening closed tabs (ClosedTabHistory): a whole window when its tabs closed together, else the last
+// tab next to its former neighbour; and the session of the window that closed last.
 
 #include <algorithm>
-#include <cstdlib>
-
-#include <QSet>
 
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
 #include "Models/GitModule.h"
 #include "UI/WindowManager/WindowManager.h"
 
-namespace {
-
-// Records closed within this many milliseconds of the last one closed together with it.
-constexpr qint64 closedTogetherMilliseconds = 2000;
-
-} // namespace
-
-bool WindowManager::closedTogether(const ClosedWindow& record, const ClosedWindow& last) const {
-    return std::llabs(record.closeTime.msecsTo(last.closeTime)) < closedTogetherMilliseconds;
-}
-
 void WindowManager::restoreClosedTab() {
-    if (closedWindows_.empty())
+    if (closedTabs_.isEmpty())
         return;
     if (const auto group = lastClosedWindowGroup())
         reopenClosedWindow(*group);
     else
         reopenLastClosedTab();
-}
-
-std::optional<std::vector<ClosedWindow>> WindowManager::lastClosedWindowGroup() const {
-    const size_t count = closedWindows_.size();
-    if (count < 2)
-        return std::nullopt;
-    const ClosedWindow& last = closedWindows_.back();
-    size_t burst = 1;
-    for (size_t index = count - 1; index-- > 0;) {
-        if (!closedTogether(closedWindows_[index], last))
-            break;
-        ++burst;
-    }
-    for (size_t length = burst; length >= 2; --length) {
-        const ClosedWindow& first = closedWindows_[count - length];
-        if (!first.allTabPaths || size_t(first.allTabPaths->size()) != length)
-            continue;
-        QSet<QString> paths;
-        for (size_t index = count - length; index < count; ++index)
-            paths.insert(closedWindows_[index].path);
-        const QSet<QString> allPaths(first.allTabPaths->begin(), first.allTabPaths->end());
-        if (paths == allPaths)
-            return std::vector<ClosedWindow>(closedWindows_.end() - std::ptrdiff_t(length),
-                                             closedWindows_.end());
-    }
-    return std::nullopt;
 }
 
 QString WindowManager::workspaceForReopenedWindow(const std::optional<QString>& workspaceId) {
@@ -64,10 +24,10 @@ QString WindowManager::workspaceForReopenedWindow(const std::optional<QString>& 
 }
 
 void WindowManager::reopenLastClosedTab() {
-    if (closedWindows_.empty())
+    const std::optional<ClosedWindow> taken = closedTabs_.takeLast();
+    if (!taken)
         return;
-    const ClosedWindow record = closedWindows_.back();
-    closedWindows_.pop_back();
+    const ClosedWindow& record = *taken;
     auto opened = OpenRepositoryGitCommand::execute(record.path);
     if (!opened)
         return;
@@ -122,8 +82,7 @@ void WindowManager::reopenClosedWindow(const std::vector<ClosedWindow>& group) {
         for (const ClosedWindow& record : group)
             paths.push_back(record.path);
     }
-    closedWindows_.erase(closedWindows_.end() - std::ptrdiff_t(std::min(group.size(), closedWindows_.size())),
-                         closedWindows_.end());
+    closedTabs_.removeLast(group.size());
     const ClosedWindow first = group.front();
 
     Window* previous = nullptr;
@@ -156,17 +115,12 @@ void WindowManager::reopenClosedWindow(const std::vector<ClosedWindow>& group) {
 }
 
 std::optional<Session> WindowManager::sessionFromRecentlyClosedWindows() {
-    if (closedWindows_.empty())
+    if (closedTabs_.isEmpty())
         return std::nullopt;
-    const ClosedWindow last = closedWindows_.back();
-    std::vector<ClosedWindow> collected{last};
-    for (size_t index = closedWindows_.size() - 1; index-- > 0;) {
-        if (closedTogether(closedWindows_[index], last))
-            collected.push_back(closedWindows_[index]);
-    }
-    closedWindows_.clear();
+    const std::vector<ClosedWindow> collected = closedTabs_.takeRecentlyClosed();
     if (collected.size() < 2)
         return std::nullopt;
+    const ClosedWindow& last = collected.front();
 
     auto index = last.workspaceId ? indexOfWorkspace(*last.workspaceId) : std::nullopt;
     if (!index) {

@@ -117,7 +117,7 @@ void WindowManager::recordClosedTabs(const std::vector<Window*>& windows) {
     const TabState state = tabState(windows);
     const QDateTime closeTime = now();
     for (const QString& path : state.paths) {
-        closedWindows_.push_back(ClosedWindow{
+        closedTabs_.record(ClosedWindow{
             host_.frame(*anchor), host_.isFullScreen(*anchor), path, std::nullopt, closeTime, std::nullopt,
             std::nullopt, state.paths.size() != 1 ? std::optional<QStringList>(state.paths) : std::nullopt});
     }

@@ -1,10 +1,7 @@
-// What keys and a double click do in the commit list.
+#include "Controllers/Repository/RevisionTableKeys.h"
 
 #include <QKeyEvent>
-#include <QStringList>
 
-#include "Commands/CopyWorktreePath.h"
-#include "Controllers/Repository/RepositoryController.h"
 #include "Extensions/Bt/LibraryReads.h"
 #include "Models/Reference.h"
 #include "Models/Revision.h"
@@ -56,63 +53,54 @@ std::optional<std::vector<Revision>> selectedRevisions(RevisionsDataSource& data
 
 } // namespace
 
-void RepositoryController::copyRevisionSha(const std::vector<Revision>& revisions) {
-    QStringList lines;
-    for (const Revision& revision : revisions)
-        lines.push_back(revision.sha().hexString());
-    copyToPasteboard(lines.join(QLatin1Char('\n')));
-}
+RevisionTableKeys::RevisionTableKeys(RepositoryControllerState& state, Hooks hooks)
+    : state_(state)
+    , hooks_(std::move(hooks)) {}
 
-void RepositoryController::copyRevisionInfo(const std::vector<Revision>& revisions) {
-    QStringList lines;
-    for (const Revision& revision : revisions)
-        lines.push_back(revision.sha().shortHexString() + QStringLiteral(" - ") + revision.header().message);
-    copyToPasteboard(lines.join(QLatin1Char('\n')));
-}
-
-bool RepositoryController::handleRevisionTableKeyDown(const QKeyEvent& event) {
-    const std::vector<int64_t> rows = selectedRevisionRows();
+bool RevisionTableKeys::handleKeyDown(const QKeyEvent& event) {
+    const std::vector<int64_t> rows = hooks_.selectedRows();
     switch (event.key()) {
     case Qt::Key_C: {
-        if (!(event.modifiers() & Qt::ControlModifier) || !commitStore())
+        if (!(event.modifiers() & Qt::ControlModifier) || !state_.commitStore_)
             return false;
-        if (const auto revisions = selectedRevisions(*revisionsDataSource_, rows, *commitStore())) {
+        if (const auto revisions =
+                selectedRevisions(*state_.revisionsDataSource_, rows, *state_.commitStore_)) {
             if (event.modifiers() & Qt::AltModifier)
-                copyRevisionInfo(*revisions);
+                hooks_.copyRevisionInfo(*revisions);
             else
-                copyRevisionSha(*revisions);
+                hooks_.copyRevisionSha(*revisions);
         }
         return true;
     }
     case Qt::Key_Backspace:
     case Qt::Key_Delete:
-        deleteRevisionRows(rows);
+        hooks_.deleteRevisionRows(rows);
         return true;
     case Qt::Key_Left:
         if (rows.empty())
             return false;
-        collapseRevisionRow(rows.front());
+        hooks_.collapseRevisionRow(rows.front());
         return true;
     case Qt::Key_Right:
         if (rows.empty())
             return false;
-        expandRevisionRow(rows.front());
+        hooks_.expandRevisionRow(rows.front());
         return true;
     case Qt::Key_Space:
-        toggleRevisionPopup(rows);
+        hooks_.toggleRevisionPopup(rows);
         return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        openRevisionsInWindow(rows);
+        hooks_.openRevisionsInWindow(rows);
         return true;
     default:
         return false;
     }
 }
 
-void RepositoryController::handleRevisionTableDoubleClick(int row) {
-    RevisionsDataSource& dataSource = *revisionsDataSource_;
-    if (row < 0 || row >= dataSource.rowCount() || !commitStore())
+void RevisionTableKeys::handleDoubleClick(int row) {
+    RevisionsDataSource& dataSource = *state_.revisionsDataSource_;
+    if (row < 0 || row >= dataSource.rowCount() || !state_.commitStore_)
         return;
     dataSource.ensureRevisionLoaded(row);
     if (row >= dataSource.decoratedCount())
@@ -124,15 +112,15 @@ void RepositoryController::handleRevisionTableDoubleClick(int row) {
     if (graph->isStash(row)) {
         const auto& stashes = *graph->stashes();
         if (const auto index = stashes.itemIndex(graph->visibleItems()[static_cast<size_t>(row)]))
-            applyStash(*stashes.items()[*index]);
+            hooks_.applyStash(*stashes.items()[*index]);
         return;
     }
     for (const DecoratedReference& label : decorated.references()) {
         if (dynamic_cast<const Branch*>(label.reference.get())) {
-            checkoutBranch(*label.reference);
+            hooks_.checkoutBranch(*label.reference);
             return;
         }
     }
-    if (const auto revision = decorated.makeRevision(*commitStore()))
-        checkoutRevision(*revision);
+    if (const auto revision = decorated.makeRevision(*state_.commitStore_))
+        hooks_.checkoutRevision(*revision);
 }

@@ -1,7 +1,4 @@
-// The tab's settings updates: every change starts from the file's current content, so that a change
-// another tab or another program made after this tab read the file survives.
-
-#include "Controllers/Repository/RepositoryController.h"
+#include "Controllers/Repository/RepositorySettingsUpdates.h"
 
 #include <algorithm>
 
@@ -31,67 +28,71 @@ updateConfig(const GitModule& gitModule, const QString& file,
 
 } // namespace
 
-void RepositoryController::reloadSettingsIfChanged() {
-    if (settings_.gitModule)
-        settings_.reloadSettingsIfChanged();
+RepositorySettingsUpdates::RepositorySettingsUpdates(RepositoryControllerState& state, Hooks hooks)
+    : state_(state)
+    , hooks_(std::move(hooks)) {}
+
+void RepositorySettingsUpdates::reloadSettingsIfChanged() {
+    if (state_.settings_.gitModule)
+        state_.settings_.reloadSettingsIfChanged();
 }
 
-std::shared_ptr<const RepositoryConfig> RepositoryController::updateRepositoryConfig(
+std::shared_ptr<const RepositoryConfig> RepositorySettingsUpdates::updateRepositoryConfig(
     const std::function<RepositoryConfig::Fields(RepositoryConfig::Fields)>& modification) {
-    if (!settings_.gitModule)
+    if (!state_.settings_.gitModule)
         return nullptr;
-    return updateConfig<RepositoryConfig>(*settings_.gitModule, settings_.gitModule->repositoryConfigUrl(),
-                                          modification, settings_.repositoryConfig,
-                                          settings_.repositoryConfigUpdateTime);
+    return updateConfig<RepositoryConfig>(
+        *state_.settings_.gitModule, state_.settings_.gitModule->repositoryConfigUrl(), modification,
+        state_.settings_.repositoryConfig, state_.settings_.repositoryConfigUpdateTime);
 }
 
-std::shared_ptr<const WorktreeConfig> RepositoryController::updateWorktreeConfig(
+std::shared_ptr<const WorktreeConfig> RepositorySettingsUpdates::updateWorktreeConfig(
     const std::function<WorktreeConfig::Fields(WorktreeConfig::Fields)>& modification) {
-    if (!settings_.gitModule)
+    if (!state_.settings_.gitModule)
         return nullptr;
-    return updateConfig<WorktreeConfig>(*settings_.gitModule, settings_.gitModule->worktreeConfigUrl(),
-                                        modification, settings_.worktreeConfig,
-                                        settings_.worktreeSettingsUpdateTime);
+    return updateConfig<WorktreeConfig>(
+        *state_.settings_.gitModule, state_.settings_.gitModule->worktreeConfigUrl(), modification,
+        state_.settings_.worktreeConfig, state_.settings_.worktreeSettingsUpdateTime);
 }
 
-void RepositoryController::updateCollapseState(std::shared_ptr<const CollapseState> state) {
-    if (!repositoryData_ || !commitStore_ || !state)
+void RepositorySettingsUpdates::updateCollapseState(std::shared_ptr<const CollapseState> state) {
+    if (!state_.repositoryData_ || !state_.commitStore_ || !state)
         return;
     QStringList toggled;
     for (const OidHandle handle : state->toggledHandles())
-        toggled.push_back(commitStore_->sha(handle).hexString());
+        toggled.push_back(state_.commitStore_->sha(handle).hexString());
     std::sort(toggled.begin(), toggled.end());
     updateWorktreeConfig([&](WorktreeConfig::Fields fields) {
         fields.collapseAllMode = state->collapseAllMode();
         fields.collapseToggledShas = toggled;
         return fields;
     });
-    reloadRevisionList(repositoryData_->copy(std::move(state)), std::nullopt, std::nullopt);
+    hooks_.reloadRevisionList(state_.repositoryData_->copy(std::move(state)));
 }
 
-void RepositoryController::toggleHideTags() {
-    if (!settings_.gitModule)
+void RepositorySettingsUpdates::toggleHideTags() {
+    if (!state_.settings_.gitModule)
         return;
     updateWorktreeConfig([](WorktreeConfig::Fields fields) {
         fields.hideTags = !fields.hideTags;
         return fields;
     });
-    refresh(Subdomain::all);
+    hooks_.refreshAll();
 }
 
-void RepositoryController::toggleHideStashes() {
-    if (!settings_.gitModule)
+void RepositorySettingsUpdates::toggleHideStashes() {
+    if (!state_.settings_.gitModule)
         return;
     updateWorktreeConfig([](WorktreeConfig::Fields fields) {
         fields.hideStashes = !fields.hideStashes;
         return fields;
     });
-    refresh(Subdomain::all);
+    hooks_.refreshAll();
 }
 
-void RepositoryController::toggleShowFirstParent() {
-    if (!repositoryData_)
+void RepositorySettingsUpdates::toggleShowFirstParent() {
+    if (!state_.repositoryData_)
         return;
-    const bool collapseAll = repositoryData_->collapseState()->collapseAllMode();
+    const bool collapseAll = state_.repositoryData_->collapseState()->collapseAllMode();
     updateCollapseState(std::make_shared<const CollapseState>(!collapseAll, std::unordered_set<OidHandle>{}));
 }

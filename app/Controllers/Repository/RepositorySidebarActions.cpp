@@ -1,6 +1,4 @@
-// What the tab's sidebar does to the rest of the tab: its selections show commits in the commit list, its
-// navigation switches between the local changes and the commit list, its buttons change the reference
-// filter through the tab's settings, and its search page searches the tab's history.
+#include "Controllers/Repository/RepositorySidebarActions.h"
 
 #include "Commands/RepositoryCommandHooks.h"
 #include "Commands/RepositoryControllerCommands/UpdateReferenceFilter.h"
@@ -8,19 +6,17 @@
 #include "UI/RevisionList/RevisionsDataSource.h"
 #include "UI/Sidebar/SidebarController.h"
 
-void RepositoryController::connectSidebar() {
-    const auto bar = sidebar.lock();
-    if (!bar)
-        return;
-    bar->view();
-    const std::weak_ptr<RepositoryController> weak = weak_from_this();
-    bar->repositoryController = weak;
-    bar->updateReferenceFilter = [weak](ReferenceFilterState state, const QString& name, bool exclusive) {
+void RepositorySidebarActions::connect(SidebarController& bar,
+                                       const std::weak_ptr<RepositoryController>& weak, TabActions tabActions,
+                                       const std::shared_ptr<SearchHost>& searchHost) {
+    bar.view();
+    bar.repositoryController = weak;
+    bar.updateReferenceFilter = [weak](ReferenceFilterState state, const QString& name, bool exclusive) {
         if (const auto self = weak.lock())
             UpdateReferenceFilter::shared().execute(*self, state, name, exclusive);
     };
 
-    NavigationOutlineViewManager& navigation = bar->navigation();
+    NavigationOutlineViewManager& navigation = bar.navigation();
     navigation.repositoryController = weak;
     navigation.actions.showAllCommits = [weak] {
         if (const auto self = weak.lock()) {
@@ -45,7 +41,7 @@ void RepositoryController::connectSidebar() {
             hooks.showRepositorySettings(*self);
     };
 
-    if (SidebarSelection* selection = bar->selection()) {
+    if (SidebarSelection* selection = bar.selection()) {
         selection->repositoryController = weak;
         SidebarSelection::Actions& actions = selection->actions;
         actions.showRevisionList = [weak] {
@@ -73,20 +69,20 @@ void RepositoryController::connectSidebar() {
             if (const auto self = weak.lock())
                 self->selectRevision(sha);
         };
-        actions.applyStash = [weak](const StashRevision& stash) {
+        actions.applyStash = [weak, apply = tabActions.applyStash](const StashRevision& stash) {
             if (const auto self = weak.lock())
-                self->applyStash(stash);
+                apply(stash);
         };
-        actions.checkoutBranch = [weak](const LocalBranch& branch) {
+        actions.checkoutBranch = [weak, checkout = tabActions.checkoutBranch](const LocalBranch& branch) {
             if (const auto self = weak.lock())
-                self->checkoutBranch(branch);
+                checkout(branch);
         };
         actions.sheetHost = [weak]() -> SheetHost* {
             const auto self = weak.lock();
             return self ? self->windowSheetHost() : nullptr;
         };
     }
-    if (SidebarDragAndDrop* dragAndDrop = bar->dragAndDrop())
+    if (SidebarDragAndDrop* dragAndDrop = bar.dragAndDrop())
         dragAndDrop->repositoryController = weak;
-    bar->setUpSearchTab(searchHost_);
+    bar.setUpSearchTab(searchHost);
 }

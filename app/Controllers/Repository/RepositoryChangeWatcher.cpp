@@ -1,0 +1,104 @@
+#include "Controllers/Repository/RepositoryChangeWatcher.h"
+
+#include "Extensions/Bt/FsMonitor.h"
+#include "Models/GitModule.h"
+#include "Platform/Log.h"
+
+RepositoryChangeWatcher::RepositoryChangeWatcher(const RepositoryControllerState& state, Hooks hooks)
+    : state_(state)
+    , hooks_(std::move(hooks)) {
+    queue_.setMaxThreadCount(1);
+}
+
+RepositoryChangeWatcher::~RepositoryChangeWatcher() {
+    waitForPendingCalls();
+}
+
+void RepositoryChangeWatcher::waitForPendingCalls() {
+    queue_.waitForDone();
+}
+
+void RepositoryChangeWatcher::start() {
+    const auto& module = state_.settings_.gitModule;
+    if (isActive_ || !module || !hooks_.isWindowVisible())
+        return;
+    isActive_ = true;
+    watchedMonitor_ = hooks_.monitor();
+    if (!watchedMonitor_)
+        return;
+    queue_.start([monitor = watchedMonitor_, module] {
+        if (auto result = monitor->watch(*module); !result)
+            TARN_LOG_ERROR("Can't watch git directory: {}", result.error().description());
+    });
+}
+
+void RepositoryChangeWatcher::stop() {
+    const auto& module = state_.settings_.gitModule;
+    if (!isActive_ || !module)
+        return;
+    isActive_ = false;
+    FsMonitor* monitor = std::exchange(watchedMonitor_, nullptr);
+    if (!monitor)
+        return;
+    queue_.start([monitor, module] {
+        if (auto result = monitor->unwatch(*module); !result)
+            TARN_LOG_ERROR("Can't unwatch git directory: {}", result.error().description());
+    });
+}
+
+void RepositoryChangeWatcher::suspend() {
+    stop();
+}
+
+void RepositoryChangeWatcher::resume() {
+    if (isActive_ || !state_.settings_.gitModule)
+        return;
+    start();
+    if (isActive_)
+        hooks_.refresh(Subdomain::all);
+}
+
+Subdomain RepositoryChangeWatcher::subdomainForChanges(uint32_t changes, qsizetype pathCount) {
+    Subdomain options;
+    if (changes & BT_FS_CHANGE_CONFIG)
+        options.insert(
+            {Subdomain::gitFlowSettings, Subdomain::bugTrackerSettings, Subdomain::customCommands});
+    if (changes & BT_FS_CHANGE_HEAD)
+        options.insert({Subdomain::head, Subdomain::worktrees, Subdomain::references});
+    if (changes & (BT_FS_CHANGE_REFS | BT_FS_CHANGE_REFTABLE))
+        options.insert({Subdomain::head, Subdomain::revisions, Subdomain::stashes, Subdomain::worktrees,
+                        Subdomain::references});
+    if (changes & BT_FS_CHANGE_OPERATION_STATE)
+        options.insert(Subdomain::repositoryStatus);
+    if (changes & BT_FS_CHANGE_INDEX)
+        options.insert(Subdomain::repositoryStatusAndChangedFiles);
+    if ((changes & BT_FS_CHANGE_WORKTREE) && pathCount > maxPathsForFileStatusRefresh)
+        options.insert(Subdomain::repositoryStatusAndChangedFiles);
+    return options;
+}
+
+void RepositoryChangeWatcher::gitDirectoryDidChange(uint32_t changes, const QStringList& paths) {
+    Subdomain options = subdomainForChanges(changes, paths.size());
+    const bool fewFiles =
+        (changes & BT_FS_CHANGE_WORKTREE) && !paths.isEmpty() && paths.size() <= maxPathsForFileStatusRefresh;
+    if (!hooks_.isSelectedTab()) {
+        // Nothing re-reads these parts until the tab is selected again; a per-file update would apply
+        // to a status that is read whole by then anyway.
+        if (fewFiles)
+            options.insert(Subdomain::repositoryStatusAndChangedFiles);
+        deferredSubdomains_.insert(options);
+        return;
+    }
+    if (!options.isEmpty()) {
+        TARN_LOG_INFO("fs-mon: invalidateAndRefresh {}", options.debugDescription());
+        hooks_.refresh(options);
+    }
+    if (fewFiles)
+        hooks_.refreshFileStatus(paths);
+}
+
+void RepositoryChangeWatcher::tabDidBecomeSelected() {
+    const Subdomain deferred = std::exchange(deferredSubdomains_, Subdomain());
+    if (!deferred.isEmpty())
+        hooks_.refresh(deferred);
+}

@@ -1,0 +1,106 @@
+#include "Controllers/Repository/RepositoryContentNavigation.h"
+
+#include <QVBoxLayout>
+
+#include "Platform/UserDefaults.h"
+#include "UI/Sidebar/SidebarController.h"
+
+namespace {
+
+const QString contentSplitViewAutosaveName = QStringLiteral("RepositoryController_ContentSplitView");
+const QString revisionDetailsPaneCollapsedKey = QStringLiteral("revisionDetailsPaneCollapsed");
+
+void selectEntry(const std::weak_ptr<SidebarController>& sidebar, NavigationOutlineViewManager::Entry entry) {
+    if (const auto strong = sidebar.lock())
+        strong->navigation().selectEntry(entry);
+}
+
+} // namespace
+
+RepositoryContentNavigation::RepositoryContentNavigation(RepositoryControllerState& state,
+                                                         const std::weak_ptr<SidebarController>& sidebar,
+                                                         Hooks hooks)
+    : state_(state)
+    , sidebar_(sidebar)
+    , hooks_(std::move(hooks)) {}
+
+bool RepositoryContentNavigation::isShowingLocalChanges() const {
+    return state_.commitViewContainer_ && !state_.commitViewContainer_->isHidden();
+}
+
+bool RepositoryContentNavigation::isRevisionListShown() const {
+    return !state_.commitViewContainer_ || state_.commitViewContainer_->isHidden();
+}
+
+void RepositoryContentNavigation::showLocalChanges(bool focusMessage) {
+    QWidget* container = state_.commitViewContainer_;
+    if (!container || !state_.contentSplitView_)
+        return;
+    QWidget* view = hooks_.localChangesView();
+    if (view && view->parentWidget() != container) {
+        auto* layout = container->layout();
+        if (!layout) {
+            layout = new QVBoxLayout(container);
+            layout->setContentsMargins(0, 0, 0, 0);
+            layout->setSpacing(0);
+        }
+        layout->addWidget(view);
+    }
+    const bool wasShowing = isShowingLocalChanges();
+    container->show();
+    state_.contentSplitView_->hide();
+    if (view)
+        view->setFocus();
+    hooks_.refresh(Subdomain::repositoryStatusAndChangedFiles, false);
+    hooks_.focusLocalChanges(wasShowing || focusMessage);
+    selectEntry(sidebar_, NavigationOutlineViewManager::localChanges);
+}
+
+void RepositoryContentNavigation::showRevisionList(bool selectHead) {
+    if (!state_.commitViewContainer_ || !state_.contentSplitView_)
+        return;
+    if (!isShowingLocalChanges() && !state_.contentSplitView_->isHidden()) {
+        if (selectHead)
+            hooks_.selectHead(true);
+        return;
+    }
+    state_.commitViewContainer_->hide();
+    state_.contentSplitView_->show();
+    hooks_.saveCommitMessageDraft();
+    hooks_.refresh(Subdomain::all, true);
+    if (state_.tableView_)
+        state_.tableView_->setFocus();
+    selectEntry(sidebar_, NavigationOutlineViewManager::allCommits);
+}
+
+void RepositoryContentNavigation::showRevisionDetails() {
+    showRevisionList(false);
+    if (revisionDetailsCollapsed_)
+        setRevisionDetailsCollapsed(false);
+    hooks_.updateRevisionDetails();
+}
+
+void RepositoryContentNavigation::setRevisionDetailsCollapsed(bool collapsed) {
+    revisionDetailsCollapsed_ = collapsed;
+    if (QWidget* details = state_.commitDetailsContainer_) {
+        if (collapsed) {
+            details->setFixedHeight(revisionDetailsCollapsedHeight);
+        } else {
+            details->setMinimumHeight(revisionDetailsMinimumHeight);
+            details->setMaximumHeight(QWIDGETSIZE_MAX);
+        }
+    }
+    // A collapsed pane's divider position is not kept; expanding puts the kept one back.
+    if (state_.contentSplitView_)
+        state_.contentSplitView_->setAutosaveName(collapsed ? QString() : contentSplitViewAutosaveName);
+    hooks_.userDefaults().set(revisionDetailsPaneCollapsedKey, collapsed);
+}
+
+void RepositoryContentNavigation::showFindPanel() {
+    if (state_.contentSplitView_ && state_.contentSplitView_->isHidden()) {
+        // The local changes show: their file filter takes the Find; it comes with the staging lists.
+        return;
+    }
+    if (state_.contextSearchBarView_)
+        state_.contextSearchBarView_->setBarVisible(true);
+}

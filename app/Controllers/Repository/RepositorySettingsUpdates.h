@@ -1,0 +1,46 @@
+#pragma once
+
+// A repository tab's changes to its settings files: every change starts from the file's current content,
+// so that a change another tab or another program made after this tab read the file survives; the result
+// is written when it changed and the file may be written, and kept as the tab's. The commit list's
+// collapse state and the hide-tags and hide-stashes switches are kept this way. Owned by the tab's
+// controller; keeps the settings in its shared state and reloads through hooks. Main thread.
+
+#include <functional>
+#include <memory>
+
+#include "Controllers/Repository/RepositoryControllerState.h"
+#include "Git/RepositoryConfig.h"
+#include "Git/WorktreeConfig.h"
+#include "Models/CollapseState.h"
+
+class RepositorySettingsUpdates {
+public:
+    struct Hooks {
+        // Reads everything again.
+        std::function<void()> refreshAll;
+        // Makes data the tab's snapshot.
+        std::function<void(std::shared_ptr<const RepositoryData> data)> reloadRevisionList;
+    };
+
+    RepositorySettingsUpdates(RepositoryControllerState& state, Hooks hooks);
+
+    // Reads either settings file again when its modification time changed.
+    void reloadSettingsIfChanged();
+    // Each reads the file afresh, applies modification and keeps the result. None without a repository.
+    std::shared_ptr<const RepositoryConfig> updateRepositoryConfig(
+        const std::function<RepositoryConfig::Fields(RepositoryConfig::Fields)>& modification);
+    std::shared_ptr<const WorktreeConfig>
+    updateWorktreeConfig(const std::function<WorktreeConfig::Fields(WorktreeConfig::Fields)>& modification);
+    // Stores the commit list's collapse state in the worktree settings and rebuilds the list with it.
+    void updateCollapseState(std::shared_ptr<const CollapseState> state);
+    // Flip the worktree's hide-tags and hide-stashes settings, then read everything again.
+    void toggleHideTags();
+    void toggleHideStashes();
+    // Flips the snapshot's first-parent (collapse-all) mode.
+    void toggleShowFirstParent();
+
+private:
+    RepositoryControllerState& state_;
+    Hooks hooks_;
+};

@@ -1,0 +1,142 @@
+#include "Controllers/Repository/RevisionHistoryLoader.h"
+
+#include "Controllers/Repository/RevisionHistoryPaging.h"
+#include "Jobs/Job.h"
+#include "Jobs/JobQueue.h"
+#include "Platform/MainThread.h"
+#include "UI/RevisionList/RevisionsDataSource.h"
+
+using RevisionHistoryPaging::Fetched;
+using RevisionHistoryPaging::Kind;
+using RevisionHistoryPaging::Request;
+
+namespace {
+
+bool sameSearchText(const std::optional<RevisionContextSearch>& a,
+                    const std::optional<RevisionContextSearch>& b) {
+    if (!a || !b)
+        return !a && !b;
+    return a->searchString == b->searchString;
+}
+
+} // namespace
+
+RevisionHistoryLoader::RevisionHistoryLoader(RepositoryControllerState& state, Hooks hooks)
+    : state_(state)
+    , hooks_(std::move(hooks)) {}
+
+// Since only the page changed, the list grows in place. The matches over the longer page replace the
+// list's when it still searches for the same text.
+void RevisionHistoryLoader::install(const Request& request, const Fetched& fetched) {
+    const auto& current = state_.revisionsDataSource_->contextSearch();
+    // A copy: the reload replaces the data source's search.
+    const std::optional<RevisionContextSearch> search =
+        sameSearchText(current, fetched.contextSearch) ? fetched.contextSearch : current;
+    hooks_.reloadRevisionList(request.repositoryData->copy(fetched.commitIterator, fetched.revisionStorage),
+                              search);
+}
+
+std::shared_ptr<Job> RevisionHistoryLoader::schedule(Request request, std::shared_ptr<Job>& slot,
+                                                     Completion completion) {
+    const std::shared_ptr<JobQueue> queue = hooks_.jobQueue();
+    if (!queue)
+        return nullptr;
+    const std::weak_ptr<const void> weak = state_.lifetime_();
+    auto self = std::make_shared<std::weak_ptr<Job>>();
+    const QString name = RevisionHistoryPaging::jobName(request.kind);
+    auto job = Job::create(name, Job::Flags{},
+                           [this, weak, request = std::move(request), slot = &slot,
+                            completion = std::move(completion), self](JobMonitor& monitor) {
+                               if (weak.expired() || monitor.state() == JobMonitorState::canceled)
+                                   return;
+                               auto result = RevisionHistoryPaging::fetch(request, monitor);
+                               runOnMain([this, weak, monitor = monitor.shared_from_this(),
+                                          result = std::move(result), request, slot, completion, self] {
+                                   const auto alive = weak.lock();
+                                   if (!alive || monitor->state() == JobMonitorState::canceled)
+                                       return;
+                                   if (result)
+                                       completion(request, *result);
+                                   else
+                                       hooks_.showErrorSheet(result.error());
+                                   if (const auto job = self->lock(); job && *slot == job)
+                                       slot->reset();
+                               });
+                           });
+    *self = job;
+    queue->schedule(job);
+    return job;
+}
+
+void RevisionHistoryLoader::cancel() {
+    for (std::shared_ptr<Job>* slot : {&untilShaJob_, &nextPageJob_}) {
+        if (*slot)
+            (*slot)->monitor().cancel();
+        slot->reset();
+    }
+}
+
+void RevisionHistoryLoader::fetchNextPage() {
+    const auto data = state_.repositoryData_;
+    const auto& gitModule = state_.settings_.gitModule;
+    if (!gitModule || !data || !state_.commitStore_ || !data->commitIterator() ||
+        !data->commitIterator()->hasMore() || nextPageJob_)
+        return;
+    Request request{Kind::nextPage,
+                    gitModule,
+                    data,
+                    state_.commitStore_,
+                    state_.revisionsDataSource_->contextSearch(),
+                    {}};
+    nextPageJob_ =
+        schedule(std::move(request), nextPageJob_, [this](const Request& request, const Fetched& fetched) {
+            // The batch was searched for a text the list no longer shows.
+            if (!sameSearchText(state_.revisionsDataSource_->contextSearch(), request.contextSearch))
+                return;
+            install(request, fetched);
+        });
+}
+
+void RevisionHistoryLoader::fetchUntilSearchMatch(int64_t fromRow) {
+    const auto data = state_.repositoryData_;
+    const auto& gitModule = state_.settings_.gitModule;
+    const auto& search = state_.revisionsDataSource_->contextSearch();
+    if (!gitModule || !data || !state_.commitStore_ || !data->commitIterator() ||
+        !data->commitIterator()->hasMore() || nextPageJob_ || !search)
+        return;
+    Request request{Kind::untilSearchMatch, gitModule, data, state_.commitStore_, search, {}};
+    nextPageJob_ = schedule(
+        std::move(request), nextPageJob_, [this, fromRow](const Request& request, const Fetched& fetched) {
+            install(request, fetched);
+            if (const auto match = state_.revisionsDataSource_->nextContextSearchMatch(fromRow, false))
+                hooks_.selectTableRows({*match});
+        });
+}
+
+void RevisionHistoryLoader::fetchRevisionsUntilShas(std::unordered_set<OidHandle> missing,
+                                                    std::vector<int64_t> rowsFound, bool makeFirstResponder) {
+    const auto data = state_.repositoryData_;
+    const auto& gitModule = state_.settings_.gitModule;
+    if (!gitModule || !data || !state_.commitStore_ || !data->commitIterator() ||
+        !data->commitIterator()->hasMore())
+        return;
+    Request request{Kind::untilShas,
+                    gitModule,
+                    data,
+                    state_.commitStore_,
+                    state_.revisionsDataSource_->contextSearch(),
+                    std::vector<OidHandle>(missing.begin(), missing.end())};
+    untilShaJob_ = schedule(std::move(request), untilShaJob_,
+                            [this, missing = std::move(missing), rowsFound = std::move(rowsFound),
+                             makeFirstResponder](const Request& request, const Fetched& fetched) {
+                                // A refresh replaced the snapshot meanwhile: its list is not the one these
+                                // rows were found in.
+                                if (state_.repositoryData_ != request.repositoryData)
+                                    return;
+                                install(request, fetched);
+                                std::vector<int64_t> rows = rowsFound;
+                                const auto loaded = state_.revisionsDataSource_->visualGraph()->rows(missing);
+                                rows.insert(rows.end(), loaded.rows.begin(), loaded.rows.end());
+                                hooks_.selectRows(rows, makeFirstResponder);
+                            });
+}

@@ -1,0 +1,100 @@
+#pragma once
+
+// The selection in a repository tab's commit list: which rows are selected, selecting rows, commits (by
+// handle, id or revision), HEAD and in-list search matches, keeping the selection across a rebuilt list,
+// and showing the selected commits in the details pane. Every selection skips commits that the list does
+// not show (not loaded, filtered out, collapsed); only selectRevisionHandles loads more history, and only
+// when asked to. Owned by the tab's controller; reads and selects in the views of its shared state, and
+// reaches the rest of the tab through hooks. Main thread.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <unordered_set>
+#include <vector>
+
+#include <QItemSelectionModel>
+#include <QPointer>
+#include <QString>
+
+#include "Controllers/Repository/RepositoryControllerState.h"
+#include "Controllers/Repository/RevisionSelectionRequest.h"
+#include "Models/Sha.h"
+#include "bt.h"
+
+class CommitStore;
+class Revision;
+
+class RevisionListSelection {
+public:
+    struct Hooks {
+        // Shows the commit list in place of the local changes.
+        std::function<void()> showRevisionList;
+        // The details pane shows a commit that has no row; the details pane selects a file.
+        std::function<void(const Sha&)> showCommitInRevisionDetails;
+        std::function<void(const QString&)> selectFileInRevisionDetails;
+        // The history loading: cancel what runs, load until commits are listed (then select their rows
+        // after rowsFound), load until the next search match below a row.
+        std::function<void()> cancelHistoryLoads;
+        std::function<void(std::unordered_set<OidHandle> missing, std::vector<int64_t> rowsFound,
+                           bool makeFirstResponder)>
+            loadUntilCommits;
+        std::function<void(int64_t fromRow)> loadUntilSearchMatch;
+    };
+
+    RevisionListSelection(RepositoryControllerState& state, Hooks hooks);
+
+    // The selected rows (any cell selected), ascending.
+    std::vector<int64_t> selectedRevisionRows() const;
+    // Scrolls the first of rows into view and selects exactly rows, runs of adjacent rows as one range.
+    void selectTableRows(const std::vector<int64_t>& rows);
+
+    // Shows the commit list, scrolls the first of rows into view and selects exactly rows; with
+    // makeFirstResponder the list takes the keyboard focus. No rows: nothing happens.
+    void selectRows(const std::vector<int64_t>& rows, bool makeFirstResponder);
+    // Selects the first row of each revision's commit. Revisions of another commit store are found by id.
+    void selectRevisions(const std::vector<Revision>& revisions, const CommitStore& store,
+                         bool makeFirstResponder);
+    // Selects every row of the commits. With fetchMissing, commits beyond the loaded history are loaded
+    // first, then selected. Cancels the history loading that runs.
+    void selectRevisionHandles(const std::vector<OidHandle>& handles, bool fetchMissing,
+                               bool makeFirstResponder);
+    // Selects the commit's first row; a commit without a row is shown in the details pane alone. filePath
+    // is selected in the details pane's changes.
+    void selectRevision(const Sha& sha, const std::optional<QString>& filePath, bool makeFirstResponder);
+    void selectHead(bool makeFirstResponder);
+    void selectRow(std::optional<int64_t> row, const Sha& sha, const std::optional<QString>& filePath,
+                   bool makeFirstResponder);
+    // The next row below the selection whose commit matches the in-list search, loading more history when
+    // the loaded part has none.
+    void selectNextSearchMatch(bool wrapAround);
+    // The nearest match above the selection; never loads history.
+    void selectPreviousSearchMatch();
+
+    // The selected rows to the details pane: one commit, a range of two, or several.
+    void showSelectedRevisionDetails();
+
+    // Across a new snapshot. What the list selects again: the selected commits, or HEAD without a
+    // selection.
+    RevisionSelectionRequest currentSelection() const;
+    // After the list was rebuilt: follows the table's selection model, then selects what restore names
+    // (scrolling to it when scroll), the first row when none of it is listed.
+    void restoreSelection(const RevisionSelectionRequest& restore, bool scroll);
+    // The commits a refresh must keep loaded: the last row in the visible part and the last selected row.
+    std::optional<OidHandle> lastVisibleRowHandle() const;
+    std::optional<OidHandle> lastSelectedRowHandle() const;
+
+private:
+    // The selected rows (whole rows selected), ascending.
+    std::vector<int64_t> selectedTableRows() const;
+    // Selects rows in the table (replacing its selection), scrolling the first into view when asked.
+    void replaceTableSelection(const std::vector<int64_t>& rows, bool scroll);
+    // The rows of the rebuilt list that select names.
+    std::vector<int64_t> rowsToSelect(const RevisionSelectionRequest& select) const;
+    // Shows the details of every selection change of the table's current selection model.
+    void followTableSelection();
+
+    RepositoryControllerState& state_;
+    Hooks hooks_;
+    QPointer<QItemSelectionModel> followedSelectionModel_;
+};

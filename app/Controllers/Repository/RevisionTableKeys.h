@@ -1,0 +1,46 @@
+#pragma once
+
+// What keys and a double click do in a repository tab's commit list. Ctrl-C copies the selected commits'
+// ids (with Alt their short ids and messages); Delete, Left, Right, Space and Return run the row actions;
+// a double click on a stash row applies the stash, on a commit row checks out its first branch, else the
+// commit itself. Owned by the tab's controller; reads the commit list of its shared state and runs the
+// tab's row actions through hooks. Main thread.
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "Controllers/Repository/RepositoryControllerState.h"
+
+class QKeyEvent;
+class Reference;
+class Revision;
+class StashRevision;
+
+class RevisionTableKeys {
+public:
+    struct Hooks {
+        // The selected rows, ascending.
+        std::function<std::vector<int64_t>()> selectedRows;
+        std::function<void(const std::vector<Revision>&)> copyRevisionSha;
+        std::function<void(const std::vector<Revision>&)> copyRevisionInfo;
+        std::function<void(const std::vector<int64_t>&)> deleteRevisionRows;
+        std::function<void(int64_t)> collapseRevisionRow;
+        std::function<void(int64_t)> expandRevisionRow;
+        std::function<void(const std::vector<int64_t>&)> toggleRevisionPopup;
+        std::function<void(const std::vector<int64_t>&)> openRevisionsInWindow;
+        std::function<void(const StashRevision&)> applyStash;
+        std::function<void(const Reference&)> checkoutBranch;
+        std::function<void(const Revision&)> checkoutRevision;
+    };
+
+    RevisionTableKeys(RepositoryControllerState& state, Hooks hooks);
+
+    // False for every key that is not one of the above, which the table handles.
+    bool handleKeyDown(const QKeyEvent& event);
+    void handleDoubleClick(int row);
+
+private:
+    RepositoryControllerState& state_;
+    Hooks hooks_;
+};
