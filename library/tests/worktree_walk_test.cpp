@@ -13,8 +13,8 @@
 #include <gtest/gtest.h>
 
 #include "GitFixture.h"
-#include "config/mod.h"
-#include "object_db/index/mod.h"
+#include "config/config.h"
+#include "object_db/index/index.h"
 #include "object_db/status.h"
 #include "object_db/worktree_walk.h"
 

@@ -10,14 +10,14 @@
 
 #include "ffi/changed_files.h"
 #include "ffi/commit_store.h"
-#include "ffi/mod.h"
+#include "ffi/ffi.h"
 #include "object_db/identity_cache.h"
 #include "object_db/mailmap.h"
 #include "object_db/object/parsing.h"
 #include "object_db/refs_db/reflog/files.h"
 #include "object_db/refs_db/reflog/reftable.h"
 #include "object_db/refs_db/text.h"
-#include "parsing/mod.h"
+#include "parsing/parsing.h"
 
 namespace {
 

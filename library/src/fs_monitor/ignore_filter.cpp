@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <set>
 
-#include "config/mod.h"
+#include "config/config.h"
 #include "fs_monitor/paths.h"
-#include "object_db/index/mod.h"
+#include "object_db/index/index.h"
 #include "utils.h"
 
 namespace fs_monitor::ignore_filter {

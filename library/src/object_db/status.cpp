@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "config/mod.h"
+#include "config/config.h"
 #include "object_db/diff_index.h"
 #include "object_db/diff_worktree/worktree_status.h"
-#include "object_db/refs_db/mod.h"
+#include "object_db/refs_db/refs_db.h"
 #include "object_db/rename_detection.h"
 
 namespace object_db::status {

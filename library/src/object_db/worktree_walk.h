@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "error.h"
-#include "gitignore/mod.h"
-#include "object_db/index/mod.h"
+#include "gitignore/gitignore.h"
+#include "object_db/index/index.h"
 #include "object_db/pathspec.h"
 #include "utils.h"
 

@@ -14,8 +14,8 @@
 
 #include "attributes.h"
 #include "error.h"
-#include "object_db/index/mod.h"
-#include "object_db/mod.h"
+#include "object_db/index/index.h"
+#include "object_db/object_db.h"
 #include "object_db/status.h"
 #include "object_db/tree.h"
 #include "object_db/worktree_walk.h"

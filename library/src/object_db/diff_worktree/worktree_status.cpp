@@ -9,7 +9,7 @@
 
 #include <tbb/parallel_for.h>
 
-#include "gitignore/mod.h"
+#include "gitignore/gitignore.h"
 #include "object_db/diff_index.h"
 #include "object_db/diff_worktree/submodule.h"
 #include "object_db/worktree_walk.h"

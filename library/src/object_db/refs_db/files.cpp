@@ -10,7 +10,7 @@
 
 #include "object_db/object/parsing.h"
 #include "object_db/refs_db/text.h"
-#include "parsing/mod.h"
+#include "parsing/parsing.h"
 #include "utils.h"
 
 namespace object_db::refs_db::files {

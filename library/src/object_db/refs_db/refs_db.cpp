@@ -1,8 +1,8 @@
-#include "object_db/refs_db/mod.h"
+#include "object_db/refs_db/refs_db.h"
 
 #include <algorithm>
 
-#include "object_db/mod.h"
+#include "object_db/object_db.h"
 #include "object_db/refs_db/files.h"
 #include "object_db/refs_db/reftable.h"
 #include "object_db/refs_db/reftable_db.h"

@@ -1,4 +1,4 @@
-#include "syntax_highlighting/mod.h"
+#include "syntax_highlighting/syntax_highlighting.h"
 
 #include <array>
 #include <mutex>
@@ -12,7 +12,7 @@
 #include "syntax_highlighting/find_fuzzy_keywords.h"
 #include "syntax_highlighting/find_keywords.h"
 #include "syntax_highlighting/find_ranges.h"
-#include "syntax_highlighting/grammars/mod.h"
+#include "syntax_highlighting/grammars/grammars.h"
 
 namespace syntax_highlighting {
 

@@ -1,4 +1,4 @@
-#include "object_db/mod.h"
+#include "object_db/object_db.h"
 
 #include <cerrno>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "object_db/commit_graph/mod.h"
+#include "object_db/commit_graph/commit_graph.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "object_db/mod.h"
+#include "object_db/object_db.h"
 #include "utils.h"
 
 namespace object_db::commit_graph {

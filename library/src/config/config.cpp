@@ -1,4 +1,4 @@
-#include "config/mod.h"
+#include "config/config.h"
 
 #include <cerrno>
 #include <climits>

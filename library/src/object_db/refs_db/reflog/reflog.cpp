@@ -1,4 +1,4 @@
-#include "object_db/refs_db/reflog/mod.h"
+#include "object_db/refs_db/reflog/reflog.h"
 
 #include <climits>
 #include <cstdlib>
@@ -8,9 +8,9 @@
 
 #include <fmt/format.h>
 
-#include "object_db/refs_db/mod.h"
 #include "object_db/refs_db/reflog/files.h"
 #include "object_db/refs_db/reflog/reftable.h"
+#include "object_db/refs_db/refs_db.h"
 #include "object_db/refs_db/text.h"
 #include "object_db/worktree_dirs.h"
 

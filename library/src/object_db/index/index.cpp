@@ -1,4 +1,4 @@
-#include "object_db/index/mod.h"
+#include "object_db/index/index.h"
 
 #include <algorithm>
 #include <cerrno>

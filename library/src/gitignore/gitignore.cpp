@@ -1,8 +1,8 @@
-#include "gitignore/mod.h"
+#include "gitignore/gitignore.h"
 
 #include <cstdlib>
 
-#include "config/mod.h"
+#include "config/config.h"
 #include "gitignore/wildmatch.h"
 #include "utils.h"
 
