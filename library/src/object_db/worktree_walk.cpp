@@ -331,12 +331,13 @@ void raise_descriptor_limit() {
     }
 }
 
-Result<std::vector<WalkEntry>> walk_dir(const WalkContext& walk_context, int dir_fd, std::string abs_path,
-                                        std::string rel_path, std::optional<DirStat> dir_stat,
+Result<std::vector<WalkEntry>> walk_dir(const WalkContext& walk_context, UniqueFd dir_fd,
+                                        std::string abs_path, std::string rel_path,
+                                        std::optional<DirStat> dir_stat,
                                         std::optional<gitignore::IgnoreStack> ignore_stack) {
     raise_descriptor_limit();
     BT_ASSIGN_OR_RETURN(Chunks chunks,
-                        walk_dir_chunks(walk_context, UniqueFd(dir_fd), std::move(abs_path),
+                        walk_dir_chunks(walk_context, std::move(dir_fd), std::move(abs_path),
                                         std::move(rel_path), dir_stat, std::move(ignore_stack)));
     return flatten(std::move(chunks));
 }
