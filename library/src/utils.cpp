@@ -113,6 +113,17 @@ std::string display_utf8_or_marker(std::string_view bytes) {
     return is_valid_utf8(bytes) ? std::string(bytes) : std::string("[non-utf8]");
 }
 
+bool has_upper_ascii(std::string_view text) {
+    return std::any_of(text.begin(), text.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+}
+
+std::string ascii_lowered(std::string_view text) {
+    std::string lowered(text);
+    for (char& c : lowered)
+        c = ascii_lower(c);
+    return lowered;
+}
+
 std::string join_path(std::string_view directory, std::string_view name) {
     std::string path(directory);
     if (!path.empty() && path.back() != '/')

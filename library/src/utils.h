@@ -1,7 +1,7 @@
 #pragma once
 
 // Small helpers shared across the library: UTF-8/UTF-16 offset conversion, UTF-8 validation, the
-// cancellation flag of long operations, path joining and whole-file reads.
+// cancellation flag of long operations, ASCII case folding, path joining and whole-file reads.
 
 #include <atomic>
 #include <cstddef>
@@ -40,6 +40,22 @@ inline size_t utf8_char_length(unsigned char lead) {
 }
 
 bool is_valid_utf8(std::string_view bytes);
+
+// ASCII case folding, as git compares section names, keys and paths on case-insensitive file systems:
+// bytes outside A-Z stay as they are.
+inline char ascii_lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+inline bool equals_ignore_ascii_case(std::string_view left, std::string_view right) {
+    if (left.size() != right.size())
+        return false;
+    for (size_t i = 0; i < left.size(); ++i)
+        if (ascii_lower(left[i]) != ascii_lower(right[i]))
+            return false;
+    return true;
+}
+bool has_upper_ascii(std::string_view text);
+std::string ascii_lowered(std::string_view text);
 
 // Bytes as UTF-8 text with every invalid sequence replaced by U+FFFD.
 std::string to_utf8_lossy(std::string_view bytes);

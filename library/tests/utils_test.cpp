@@ -103,4 +103,51 @@ TEST_F(ReadFileTest, ReadsAPipeWhoseLengthIsUnknown) {
     EXPECT_EQ(*read, content);
 }
 
+TEST(JoinPath, AddsOneSeparatorBetweenFolderAndName) {
+    struct Case {
+        const char* directory;
+        const char* name;
+        const char* joined;
+    };
+    for (const Case& c : {Case{"/a/b", "c", "/a/b/c"}, Case{"/a/b/", "c", "/a/b/c"}, Case{"/", "c", "/c"},
+                          Case{"", "c", "c"}, Case{"a", "b/c", "a/b/c"}, Case{"a", "", "a/"}}) {
+        SCOPED_TRACE(std::string(c.directory) + " + " + c.name);
+        EXPECT_EQ(utils::join_path(c.directory, c.name), c.joined);
+    }
+}
+
+TEST(AsciiCase, FoldsOnlyAsciiLetters) {
+    // Bytes next to the letters, and bytes above ASCII (here the two of an upper-case A with grave), stay.
+    const std::string mixed = "@AZ[`az{09 \xC3\x80";
+    EXPECT_EQ(utils::ascii_lowered(mixed), "@az[`az{09 \xC3\x80");
+    EXPECT_EQ(utils::ascii_lower('Q'), 'q');
+    EXPECT_EQ(utils::ascii_lower('q'), 'q');
+    EXPECT_EQ(utils::ascii_lower('\xC3'), '\xC3');
+    EXPECT_TRUE(utils::has_upper_ascii("abC"));
+    EXPECT_FALSE(utils::has_upper_ascii("abc@[ \xC3\x80"));
+    EXPECT_FALSE(utils::has_upper_ascii(""));
+}
+
+TEST(AsciiCase, EqualityIgnoresAsciiCaseOnly) {
+    struct Case {
+        std::string left;
+        std::string right;
+        bool equal;
+    };
+    for (const Case& c : {Case{"Core", "core", true}, Case{"INCLUDEIF", "includeIf", true},
+                          Case{"", "", true}, Case{"core", "cores", false}, Case{"a@", "a`", false},
+                          Case{"[", "{", false}, Case{"\xC3\x80", "\xC3\xA0", false}}) {
+        SCOPED_TRACE(c.left + " / " + c.right);
+        EXPECT_EQ(utils::equals_ignore_ascii_case(c.left, c.right), c.equal);
+        EXPECT_EQ(utils::equals_ignore_ascii_case(c.right, c.left), c.equal);
+    }
+}
+
+TEST(Utf8CharLength, FollowsTheLeadByte) {
+    for (const std::string text : {"a", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80"}) {
+        SCOPED_TRACE(text.size());
+        EXPECT_EQ(utils::utf8_char_length(static_cast<unsigned char>(text[0])), text.size());
+    }
+}
+
 } // namespace

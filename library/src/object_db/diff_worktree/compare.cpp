@@ -16,6 +16,7 @@
 #include "object_db/discover.h"
 #include "oid_hash.h"
 #include "unique_fd.h"
+#include "utils.h"
 
 namespace object_db::diff_worktree {
 
@@ -35,21 +36,6 @@ char* read_buffer() {
     if (!buffer)
         buffer = std::make_unique<char[]>(kReadChunk);
     return buffer.get();
-}
-
-char lower_ascii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool has_upper_ascii(std::string_view text) {
-    return std::any_of(text.begin(), text.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
-}
-
-std::string lowered(std::string_view text) {
-    std::string copy(text);
-    for (char& c : copy)
-        c = lower_ascii(c);
-    return copy;
 }
 
 size_t hash_path(std::string_view path) {
@@ -253,7 +239,7 @@ WalkTable::WalkTable(const std::vector<worktree_walk::WalkEntry>& records, bool 
     if (ignore_case_) {
         lowered_.reserve(records.size());
         for (const auto& record : records)
-            lowered_.push_back(lowered(record.entry_path));
+            lowered_.push_back(utils::ascii_lowered(record.entry_path));
     }
     size_t capacity = 16;
     while (capacity < records.size() * 2)
@@ -288,8 +274,8 @@ std::optional<uint32_t> WalkTable::find(std::string_view path) const {
     if (slots_.empty())
         return std::nullopt;
     std::string folded;
-    if (ignore_case_ && has_upper_ascii(path)) {
-        folded = lowered(path);
+    if (ignore_case_ && utils::has_upper_ascii(path)) {
+        folded = utils::ascii_lowered(path);
         path = folded;
     }
     size_t slot = hash_path(path) & mask_;
