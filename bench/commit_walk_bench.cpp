@@ -16,7 +16,7 @@
 
 #include "bench_support.h"
 #include "object_db/commit_store.h"
-#include "object_db/mod.h"
+#include "object_db/object_db.h"
 #include "object_db/traverse.h"
 
 namespace {

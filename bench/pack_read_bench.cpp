@@ -11,7 +11,7 @@
 #include <tbb/parallel_for.h>
 
 #include "bench_support.h"
-#include "object_db/mod.h"
+#include "object_db/object_db.h"
 #include "object_db/pack.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include <fmt/format.h>
 
 #include "bench_support.h"
-#include "object_db/mod.h"
-#include "object_db/refs_db/mod.h"
+#include "object_db/object_db.h"
+#include "object_db/refs_db/refs_db.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 
 #include "bench_support.h"
 #include "bt.h"
-#include "config/mod.h"
-#include "object_db/index/mod.h"
+#include "config/config.h"
+#include "object_db/index/index.h"
 #include "object_db/status.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "gitignore/mod.h"
+#include "gitignore/gitignore.h"
 #include "utils.h"
 
 namespace attributes {

@@ -4,13 +4,11 @@
 
 #include <md4c-html.h>
 
+#include "utils.h"
+
 namespace markdown {
 
 namespace {
-
-char to_lower_ascii(char byte) {
-    return byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte - 'A' + 'a') : byte;
-}
 
 bool is_alpha(char byte) {
     return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z');
@@ -52,14 +50,14 @@ std::string scheme_of(std::string_view url) {
         return {};
     std::string scheme;
     for (size_t i = 0; i < end; ++i)
-        scheme += to_lower_ascii(url[i]);
+        scheme += utils::ascii_lower(url[i]);
     return scheme;
 }
 
 bool is_safe_data_image(std::string_view url) {
     std::string lowered;
     for (size_t i = 0; i < url.size() && i < 32; ++i)
-        lowered += to_lower_ascii(url[i]);
+        lowered += utils::ascii_lower(url[i]);
     for (const std::string_view type :
          {"data:image/png", "data:image/gif", "data:image/jpeg", "data:image/webp"}) {
         if (lowered.starts_with(type) && lowered.size() > type.size() &&

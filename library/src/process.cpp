@@ -15,45 +15,17 @@
 #include <system_error>
 #include <thread>
 
+#include "unique_fd.h"
+
 extern char** environ;
 
 namespace process {
 
 namespace {
 
-class Fd {
-public:
-    Fd() = default;
-    explicit Fd(int fd)
-        : fd_(fd) {}
-    Fd(Fd&& other) noexcept
-        : fd_(std::exchange(other.fd_, -1)) {}
-    Fd& operator=(Fd&& other) noexcept {
-        if (this != &other) {
-            reset();
-            fd_ = std::exchange(other.fd_, -1);
-        }
-        return *this;
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    ~Fd() { reset(); }
-
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-    void reset() {
-        if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = -1;
-    }
-
-private:
-    int fd_ = -1;
-};
-
 struct Pipe {
-    Fd read;
-    Fd write;
+    UniqueFd read;
+    UniqueFd write;
 };
 
 // Both ends close on exec, and neither takes a standard descriptor number (a parent started with one of
@@ -62,14 +34,14 @@ Result<Pipe> make_pipe() {
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0)
         return std::unexpected(Error::from_errno(errno).context("create pipe"));
-    Pipe result{Fd(ends[0]), Fd(ends[1])};
-    for (Fd* end : {&result.read, &result.write}) {
+    Pipe result{UniqueFd(ends[0]), UniqueFd(ends[1])};
+    for (UniqueFd* end : {&result.read, &result.write}) {
         if (end->get() > STDERR_FILENO)
             continue;
         const int moved = ::fcntl(end->get(), F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
         if (moved < 0)
             return std::unexpected(Error::from_errno(errno).context("create pipe"));
-        *end = Fd(moved);
+        *end = UniqueFd(moved);
     }
     return result;
 }
@@ -162,9 +134,9 @@ private:
 
 struct Started {
     pid_t pid = -1;
-    Fd stdin_write;
-    Fd stdout_read;
-    Fd stderr_read;
+    UniqueFd stdin_write;
+    UniqueFd stdout_read;
+    UniqueFd stderr_read;
 };
 
 class SpawnSettings {
@@ -319,7 +291,7 @@ Result<int> exit_code_of(int status, bool killed_by_token) {
 
 // Moves the input into the child and both outputs out of it, all three at once, until every pipe is done.
 Result<void> exchange(Started& child, const std::string& input, Output& output) {
-    if (child.stdin_write.valid())
+    if (child.stdin_write)
         BT_TRY(set_nonblocking(child.stdin_write.get()));
     BT_TRY(set_nonblocking(child.stdout_read.get()));
     BT_TRY(set_nonblocking(child.stderr_read.get()));
@@ -327,16 +299,16 @@ Result<void> exchange(Started& child, const std::string& input, Output& output) 
     SigpipeBlock sigpipe;
     size_t written = 0;
     char buffer[65536];
-    while (child.stdin_write.valid() || child.stdout_read.valid() || child.stderr_read.valid()) {
+    while (child.stdin_write || child.stdout_read || child.stderr_read) {
         pollfd fds[3];
-        Fd* owners[3];
+        UniqueFd* owners[3];
         nfds_t count = 0;
-        if (child.stdin_write.valid()) {
+        if (child.stdin_write) {
             fds[count] = {child.stdin_write.get(), POLLOUT, 0};
             owners[count++] = &child.stdin_write;
         }
-        for (Fd* fd : {&child.stdout_read, &child.stderr_read}) {
-            if (fd->valid()) {
+        for (UniqueFd* fd : {&child.stdout_read, &child.stderr_read}) {
+            if (*fd) {
                 fds[count] = {fd->get(), POLLIN, 0};
                 owners[count++] = fd;
             }
@@ -349,7 +321,7 @@ Result<void> exchange(Started& child, const std::string& input, Output& output) 
         for (nfds_t i = 0; i < count; ++i) {
             if (fds[i].revents == 0)
                 continue;
-            Fd& fd = *owners[i];
+            UniqueFd& fd = *owners[i];
             if (&fd == &child.stdin_write) {
                 const size_t chunk = std::min<size_t>(input.size() - written, sizeof buffer);
                 const ssize_t n = ::write(fd.get(), input.data() + written, chunk);
@@ -382,7 +354,7 @@ Result<void> exchange(Started& child, const std::string& input, Output& output) 
 }
 
 // Writes the whole input with blocking writes (the reader threads drain the outputs meanwhile).
-Result<void> write_input(Fd& fd, const std::string& input) {
+Result<void> write_input(UniqueFd& fd, const std::string& input) {
     SigpipeBlock sigpipe;
     size_t written = 0;
     while (written < input.size()) {
@@ -406,7 +378,7 @@ Result<void> write_input(Fd& fd, const std::string& input) {
 }
 
 // One reader thread's work: lines of its pipe to the callback, under the lock both readers share.
-Result<void> read_lines(const Fd& fd, StreamKind kind, const LineCallback& on_line,
+Result<void> read_lines(const UniqueFd& fd, StreamKind kind, const LineCallback& on_line,
                         std::mutex& callback_mutex) {
     const auto deliver = [&](std::string_view line) {
         std::lock_guard lock(callback_mutex);
@@ -452,7 +424,7 @@ struct Reader {
     Result<void> outcome;
 };
 
-Result<void> start_reader(Reader& reader, Fd fd, StreamKind kind, const LineCallback& on_line,
+Result<void> start_reader(Reader& reader, UniqueFd fd, StreamKind kind, const LineCallback& on_line,
                           std::mutex& callback_mutex) {
     try {
         reader.thread = std::thread([&reader, fd = std::move(fd), kind, &on_line, &callback_mutex]() mutable {
@@ -482,7 +454,7 @@ Result<int> spawn_inner(const Command& command, const LineCallback& on_line, Can
         // Without both readers the child cannot be served; it is ended so that the wait below returns.
         ::killpg(child.pid, SIGKILL);
         child.stdin_write.reset();
-    } else if (child.stdin_write.valid()) {
+    } else if (child.stdin_write) {
         outcome = write_input(child.stdin_write, command.stdin_bytes);
     }
 

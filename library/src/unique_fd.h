@@ -1,6 +1,6 @@
 #pragma once
 
-// An open file descriptor that closes itself.
+// An open file descriptor that closes itself: the one owner of every descriptor the library opens.
 
 #include <utility>
 
@@ -9,6 +9,7 @@
 class UniqueFd {
 public:
     UniqueFd() = default;
+    // Takes ownership of fd; a negative value (a failed open's answer) holds nothing, and errno is kept.
     explicit UniqueFd(int fd)
         : fd_(fd) {}
     ~UniqueFd() { reset(); }
@@ -34,6 +35,14 @@ public:
         if (fd_ >= 0)
             ::close(fd_);
         fd_ = -1;
+    }
+
+    // Closes now and answers what close answered (0, or -1 with errno set), for a writer that must know
+    // whether its data was accepted. Holding nothing answers 0.
+    int close() {
+        if (fd_ < 0)
+            return 0;
+        return ::close(std::exchange(fd_, -1));
     }
 
 private:

@@ -5,6 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+
+#include "unique_fd.h"
+
 namespace utils {
 
 namespace {
@@ -42,17 +46,6 @@ size_t utf8_sequence_length(std::string_view bytes, size_t pos) {
     return 0;
 }
 
-// UTF-8 length of the character whose lead byte is given; the text is known to be valid UTF-8.
-size_t char_length(unsigned char lead) {
-    if (lead < 0x80)
-        return 1;
-    if (lead < 0xE0)
-        return 2;
-    if (lead < 0xF0)
-        return 3;
-    return 4;
-}
-
 } // namespace
 
 std::optional<size_t> utf16_offset_to_utf8(std::string_view text, OffsetCursor& cursor, size_t utf16_index) {
@@ -61,7 +54,7 @@ std::optional<size_t> utf16_offset_to_utf8(std::string_view text, OffsetCursor& 
     if (utf16_index == cursor.utf16)
         return cursor.utf8;
     while (cursor.utf8 < text.size()) {
-        const size_t length = char_length(static_cast<unsigned char>(text[cursor.utf8]));
+        const size_t length = utf8_char_length(static_cast<unsigned char>(text[cursor.utf8]));
         cursor.utf8 += length;
         cursor.utf16 += length == 4 ? 2 : 1;
         if (cursor.utf16 == utf16_index)
@@ -79,7 +72,7 @@ std::optional<size_t> utf8_offset_to_utf16(std::string_view text, OffsetCursor& 
     if (utf8_index == cursor.utf8)
         return cursor.utf16;
     while (cursor.utf8 < text.size()) {
-        const size_t length = char_length(static_cast<unsigned char>(text[cursor.utf8]));
+        const size_t length = utf8_char_length(static_cast<unsigned char>(text[cursor.utf8]));
         cursor.utf8 += length;
         cursor.utf16 += length == 4 ? 2 : 1;
         if (cursor.utf8 == utf8_index)
@@ -120,35 +113,63 @@ std::string display_utf8_or_marker(std::string_view bytes) {
     return is_valid_utf8(bytes) ? std::string(bytes) : std::string("[non-utf8]");
 }
 
-Result<std::string> read_file(const std::string& path, int* errno_out) {
-    const auto fail = [&](int error) -> Result<std::string> {
-        if (errno_out)
-            *errno_out = error;
-        return std::unexpected(Error::from_errno(error));
-    };
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return fail(errno);
+bool has_upper_ascii(std::string_view text) {
+    return std::any_of(text.begin(), text.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+}
+
+std::string ascii_lowered(std::string_view text) {
+    std::string lowered(text);
+    for (char& c : lowered)
+        c = ascii_lower(c);
+    return lowered;
+}
+
+std::string join_path(std::string_view directory, std::string_view name) {
+    std::string path(directory);
+    if (!path.empty() && path.back() != '/')
+        path += '/';
+    path += name;
+    return path;
+}
+
+Result<std::string> read_to_end(int fd, int* errno_out) {
     std::string content;
     struct stat info {};
+    // One byte more than the length, so that the read that finds the end needs no larger buffer.
     if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
-        content.reserve(static_cast<size_t>(info.st_size));
-    char chunk[65536];
+        content.resize(static_cast<size_t>(info.st_size) + 1);
+    size_t filled = 0;
     for (;;) {
-        const ssize_t count = ::read(fd, chunk, sizeof chunk);
+        if (filled == content.size())
+            content.resize(std::max<size_t>(content.size() * 2, 4096));
+        const ssize_t count = ::read(fd, content.data() + filled, content.size() - filled);
         if (count < 0) {
             if (errno == EINTR)
                 continue;
-            const int error = errno;
-            ::close(fd);
-            return fail(error);
+            if (errno_out)
+                *errno_out = errno;
+            return std::unexpected(Error::from_errno(errno));
         }
         if (count == 0)
             break;
-        content.append(chunk, static_cast<size_t>(count));
+        filled += static_cast<size_t>(count);
     }
-    ::close(fd);
+    content.resize(filled);
     return content;
+}
+
+Result<std::string> read_file_at(int dir_fd, const char* name, int* errno_out) {
+    const UniqueFd fd(::openat(dir_fd, name, O_RDONLY | O_CLOEXEC));
+    if (!fd) {
+        if (errno_out)
+            *errno_out = errno;
+        return std::unexpected(Error::from_errno(errno));
+    }
+    return read_to_end(fd.get(), errno_out);
+}
+
+Result<std::string> read_file(const std::string& path, int* errno_out) {
+    return read_file_at(AT_FDCWD, path.c_str(), errno_out);
 }
 
 } // namespace utils

@@ -1,7 +1,7 @@
 #pragma once
 
 // Small helpers shared across the library: UTF-8/UTF-16 offset conversion, UTF-8 validation, the
-// cancellation flag of long operations, and whole-file reads.
+// cancellation flag of long operations, ASCII case folding, path joining and whole-file reads.
 
 #include <atomic>
 #include <cstddef>
@@ -28,7 +28,34 @@ std::optional<size_t> utf16_offset_to_utf8(std::string_view text, OffsetCursor& 
 // The mirror image: answers the UTF-16 offset of the byte offset utf8_index.
 std::optional<size_t> utf8_offset_to_utf16(std::string_view text, OffsetCursor& cursor, size_t utf8_index);
 
+// UTF-8 length of the character whose lead byte is given, for text known to be valid UTF-8.
+inline size_t utf8_char_length(unsigned char lead) {
+    if (lead < 0x80)
+        return 1;
+    if (lead < 0xE0)
+        return 2;
+    if (lead < 0xF0)
+        return 3;
+    return 4;
+}
+
 bool is_valid_utf8(std::string_view bytes);
+
+// ASCII case folding, as git compares section names, keys and paths on case-insensitive file systems:
+// bytes outside A-Z stay as they are.
+inline char ascii_lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+inline bool equals_ignore_ascii_case(std::string_view left, std::string_view right) {
+    if (left.size() != right.size())
+        return false;
+    for (size_t i = 0; i < left.size(); ++i)
+        if (ascii_lower(left[i]) != ascii_lower(right[i]))
+            return false;
+    return true;
+}
+bool has_upper_ascii(std::string_view text);
+std::string ascii_lowered(std::string_view text);
 
 // Bytes as UTF-8 text with every invalid sequence replaced by U+FFFD.
 std::string to_utf8_lossy(std::string_view bytes);
@@ -40,7 +67,8 @@ std::string display_utf8_or_marker(std::string_view bytes);
 class CancelFlag {
 public:
     CancelFlag() = default;
-    explicit CancelFlag(const uint8_t* flag) : flag_(flag) {}
+    explicit CancelFlag(const uint8_t* flag)
+        : flag_(flag) {}
 
     bool is_canceled() const {
         return flag_ != nullptr &&
@@ -57,8 +85,17 @@ private:
     const uint8_t* flag_ = nullptr;
 };
 
-// Reads a whole file. On failure the error is the operating system's description, and errno_out (when
+// directory + "/" + name, without doubling a trailing "/"; an empty directory gives name alone.
+std::string join_path(std::string_view directory, std::string_view name);
+
+// Whole-file reads. On failure the error is the operating system's description, and errno_out (when
 // given) receives its errno so that callers can tell a missing file from an unreadable one.
 Result<std::string> read_file(const std::string& path, int* errno_out = nullptr);
+// The file name in the open directory dir_fd (AT_FDCWD: the working directory; ignored for an absolute
+// name).
+Result<std::string> read_file_at(int dir_fd, const char* name, int* errno_out = nullptr);
+// An open descriptor from where it stands to its end, in one buffer sized from the file's length when
+// that is known. The descriptor stays open.
+Result<std::string> read_to_end(int fd, int* errno_out = nullptr);
 
 } // namespace utils

@@ -11,7 +11,7 @@
 
 #include "GitFixture.h"
 #include "history_test_support.h"
-#include "object_db/commit_graph/mod.h"
+#include "object_db/commit_graph/commit_graph.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "history_test_support.h"
 #include "object_db/commit_prefetch.h"
 #include "object_db/commit_store.h"
-#include "object_db/mod.h"
+#include "object_db/object_db.h"
 
 namespace {
 

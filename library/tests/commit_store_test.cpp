@@ -11,7 +11,7 @@
 #include "GitFixture.h"
 #include "history_test_support.h"
 #include "object_db/commit_store.h"
-#include "object_db/mod.h"
+#include "object_db/object_db.h"
 
 namespace {
 

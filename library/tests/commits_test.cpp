@@ -10,7 +10,7 @@
 #include "object_db/commits.h"
 #include "object_db/identity_cache.h"
 #include "object_db/mailmap.h"
-#include "object_db/mod.h"
+#include "object_db/object_db.h"
 #include "varied_history.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "GitFixture.h"
-#include "config/mod.h"
+#include "config/config.h"
 #include "scoped_env.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "GitFixture.h"
 #include "object_db/diff_index.h"
-#include "object_db/index/mod.h"
+#include "object_db/index/index.h"
 #include "tree_fixture.h"
 
 namespace tarn::test {

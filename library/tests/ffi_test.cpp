@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "bt.h"
-#include "ffi/mod.h"
+#include "ffi/ffi.h"
 
 namespace {
 
 // Stores a message as a failing entry would.
-void fail_with(const std::string& message) { ffi::error_to_bt_result(Error(message)); }
+void fail_with(const std::string& message) {
+    ffi::error_to_bt_result(Error(message));
+}
 
 TEST(LastError, TooSmallBufferKeepsTheMessageAndAnswersTheSizeNeeded) {
     fail_with("hello world"); // 11 bytes
@@ -128,7 +130,8 @@ TEST(RepoPathFromBt, ChecksEachFieldForUtf8) {
 }
 
 TEST(RangeConversion, WalksUtf16AndUtf8OffsetsForward) {
-    const std::string text = "\xF0\x9F\x98\x80" "ab\xC3\xA9"; // U+1F600, a, b, e-acute
+    const std::string text = "\xF0\x9F\x98\x80"
+                             "ab\xC3\xA9"; // U+1F600, a, b, e-acute
     utils::OffsetCursor cursor;
     auto bytes = ffi::range_utf16_to_utf8(text, cursor, BtRange{0, 2});
     ASSERT_TRUE(bytes);

@@ -4,8 +4,8 @@
 #include <sys/stat.h>
 
 #include "GitFixture.h"
-#include "config/mod.h"
-#include "gitignore/mod.h"
+#include "config/config.h"
+#include "gitignore/gitignore.h"
 #include "scoped_env.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <fmt/format.h>
 
 #include "GitFixture.h"
-#include "object_db/index/mod.h"
+#include "object_db/index/index.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "GitFixture.h"
 #include "object_db/loose.h"
-#include "object_db/mod.h"
+#include "object_db/object_db.h"
 
 namespace {
 

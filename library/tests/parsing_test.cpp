@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "parsing/mod.h"
+#include "parsing/parsing.h"
 
 namespace {
 
@@ -13,7 +13,7 @@ TEST(DisplayBytes, ShowsTheLineAndACaretUnderThePosition) {
         std::string expected;
     };
     const Case cases[] = {
-        {"hello\nworld", 5, "hello\n     ^"},  // on the line feed: caret after the last character
+        {"hello\nworld", 5, "hello\n     ^"}, // on the line feed: caret after the last character
         {"hello\nworld", 7, "world\n ^"},
         {"hello\nworld", 11, "world\n     ^"}, // end of input
         {"a\n\nb", 2, ""},                     // an empty line

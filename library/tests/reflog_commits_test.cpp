@@ -9,8 +9,8 @@
 #include "GitFixture.h"
 #include "ReftableWriter.h"
 #include "object_db/discover.h"
-#include "object_db/mod.h"
-#include "object_db/refs_db/reflog/mod.h"
+#include "object_db/object_db.h"
+#include "object_db/refs_db/reflog/reflog.h"
 #include "object_db/worktree_dirs.h"
 
 namespace {

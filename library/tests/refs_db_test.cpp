@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "object_db/refs_db/mod.h"
+#include "object_db/refs_db/refs_db.h"
 
 namespace {
 
@@ -16,9 +16,8 @@ std::vector<std::string> names(const std::vector<RefRecord>& refs) {
 
 std::vector<RefRecord> sample() {
     const ObjectId id = *ObjectId::from_hex(std::string(40, '1'));
-    return {{"refs/heads/main", id},           {"refs/bisect/bad", id},
-            {"HEAD", SymbolicTarget{"refs/heads/main"}}, {"refs/worktree/x", id},
-            {"refs/rewritten/onto", id},       {"refs/bisectx", id}};
+    return {{"refs/heads/main", id}, {"refs/bisect/bad", id},     {"HEAD", SymbolicTarget{"refs/heads/main"}},
+            {"refs/worktree/x", id}, {"refs/rewritten/onto", id}, {"refs/bisectx", id}};
 }
 
 TEST(PerWorktreeRefs, FiltersKeepOrder) {
@@ -27,14 +26,18 @@ TEST(PerWorktreeRefs, FiltersKeepOrder) {
     EXPECT_EQ(names(shared), (std::vector<std::string>{"refs/heads/main", "HEAD", "refs/bisectx"}));
     auto own = sample();
     object_db::refs_db::keep_per_worktree_refs(own);
-    EXPECT_EQ(names(own), (std::vector<std::string>{"refs/bisect/bad", "refs/worktree/x", "refs/rewritten/onto"}));
+    EXPECT_EQ(names(own),
+              (std::vector<std::string>{"refs/bisect/bad", "refs/worktree/x", "refs/rewritten/onto"}));
 }
 
 TEST(SortRefs, ByteWiseWithPrefixFirstAndStable) {
     const ObjectId a = *ObjectId::from_hex(std::string(40, 'a'));
     const ObjectId b = *ObjectId::from_hex(std::string(40, 'b'));
-    std::vector<RefRecord> refs = {{"refs/tags/\xc3\xa9", a}, {"refs/tags/z", a}, {"refs/tags", a},
-                                   {"refs/tags/z", b},        {"refs/tags/Z", a}};
+    std::vector<RefRecord> refs = {{"refs/tags/\xc3\xa9", a},
+                                   {"refs/tags/z", a},
+                                   {"refs/tags", a},
+                                   {"refs/tags/z", b},
+                                   {"refs/tags/Z", a}};
     object_db::refs_db::sort_refs_by_name(refs);
     EXPECT_EQ(names(refs), (std::vector<std::string>{"refs/tags", "refs/tags/Z", "refs/tags/z", "refs/tags/z",
                                                      "refs/tags/\xc3\xa9"}));

@@ -7,9 +7,9 @@
 
 #include "GitFixture.h"
 #include "object_db/discover.h"
-#include "object_db/mod.h"
+#include "object_db/object_db.h"
 #include "object_db/refs_db/files.h"
-#include "object_db/refs_db/mod.h"
+#include "object_db/refs_db/refs_db.h"
 
 namespace {
 

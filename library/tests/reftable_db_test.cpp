@@ -5,8 +5,8 @@
 
 #include "GitFixture.h"
 #include "ReftableWriter.h"
-#include "object_db/mod.h"
-#include "object_db/refs_db/mod.h"
+#include "object_db/object_db.h"
+#include "object_db/refs_db/refs_db.h"
 #include "object_db/refs_db/reftable_db.h"
 
 namespace {

@@ -18,9 +18,9 @@
 
 #include "GitFixture.h"
 #include "bt.h"
-#include "config/mod.h"
+#include "config/config.h"
 #include "object_db/discover.h"
-#include "object_db/index/mod.h"
+#include "object_db/index/index.h"
 #include "object_db/status.h"
 
 namespace tarn::test {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "GitFixture.h"
-#include "config/mod.h"
+#include "config/config.h"
 #include "object_db/status.h"
 #include "scoped_env.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "highlight_test_support.h"
-#include "syntax_highlighting/mod.h"
+#include "syntax_highlighting/syntax_highlighting.h"
 
 namespace {
 

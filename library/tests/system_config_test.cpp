@@ -4,7 +4,7 @@
 
 #include "GitFixture.h"
 #include "bt.h"
-#include "config/mod.h"
+#include "config/config.h"
 #include "config/system_config.h"
 #include "scoped_env.h"
 

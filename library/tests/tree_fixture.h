@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "GitFixture.h"
-#include "object_db/mod.h"
+#include "object_db/object_db.h"
 #include "object_db/tree.h"
 
 namespace tarn::test {

@@ -13,10 +13,11 @@
 #include <gtest/gtest.h>
 
 #include "GitFixture.h"
-#include "config/mod.h"
-#include "object_db/index/mod.h"
+#include "config/config.h"
+#include "object_db/index/index.h"
 #include "object_db/status.h"
 #include "object_db/worktree_walk.h"
+#include "unique_fd.h"
 
 namespace tarn::test {
 namespace {
@@ -55,7 +56,7 @@ protected:
         context.precompose_unicode = precompose;
         context.include_ignored = include_ignored;
         root_fd_ = ::open(repo.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        return object_db::worktree_walk::walk_dir(context, root_fd_, repo, "", std::nullopt,
+        return object_db::worktree_walk::walk_dir(context, UniqueFd(root_fd_), repo, "", std::nullopt,
                                                   options.ignore_stack);
     }
 

@@ -4,7 +4,7 @@
 
 #include <fmt/format.h>
 
-#include "parsing/mod.h"
+#include "parsing/parsing.h"
 
 namespace config::parser {
 

@@ -3,7 +3,7 @@
 #include <span>
 
 #include "ffi/commit_store.h"
-#include "ffi/mod.h"
+#include "ffi/ffi.h"
 #include "object_db/behind_ahead.h"
 
 namespace {

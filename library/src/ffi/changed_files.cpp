@@ -3,7 +3,7 @@
 #include <type_traits>
 #include <variant>
 
-#include "ffi/mod.h"
+#include "ffi/ffi.h"
 
 namespace ffi {
 

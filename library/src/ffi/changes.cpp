@@ -10,14 +10,14 @@
 #include <fmt/format.h>
 
 #include "ffi/changed_files.h"
-#include "ffi/mod.h"
+#include "ffi/ffi.h"
 #include "object_db/diff_index.h"
-#include "object_db/index/mod.h"
+#include "object_db/index/index.h"
 #include "object_db/object/parsing.h"
-#include "object_db/refs_db/mod.h"
+#include "object_db/refs_db/refs_db.h"
 #include "object_db/rename_detection.h"
 #include "object_db/tree.h"
-#include "parsing/mod.h"
+#include "parsing/parsing.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "ffi/mod.h"
+#include "ffi/ffi.h"
 #include "object_db/commit_store.h"
 
 namespace ffi {

@@ -11,11 +11,11 @@
 
 #include "ffi/commit_batch.h"
 #include "ffi/commit_store.h"
-#include "ffi/mod.h"
+#include "ffi/ffi.h"
 #include "ffi/open_object_db.h"
 #include "object_db/commit_prefetch.h"
 #include "object_db/commit_store.h"
-#include "object_db/refs_db/reflog/mod.h"
+#include "object_db/refs_db/reflog/reflog.h"
 #include "object_db/traverse.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <fmt/format.h>
 
-#include "config/mod.h"
-#include "ffi/mod.h"
+#include "config/config.h"
+#include "ffi/ffi.h"
 
 namespace {
 

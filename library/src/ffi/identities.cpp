@@ -12,7 +12,7 @@
 #include <fmt/format.h>
 
 #include "ffi/commit_store.h"
-#include "ffi/mod.h"
+#include "ffi/ffi.h"
 #include "ffi/open_object_db.h"
 #include "object_db/commits.h"
 #include "object_db/identity_cache.h"

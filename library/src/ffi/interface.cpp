@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "ffi/mod.h"
+#include "ffi/ffi.h"
 
 extern "C" {
 

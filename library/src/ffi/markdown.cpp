@@ -1,7 +1,7 @@
 // Markdown rendering through the C interface.
 
 #include "markdown.h"
-#include "ffi/mod.h"
+#include "ffi/ffi.h"
 
 extern "C" {
 

@@ -13,11 +13,11 @@
 #include <fmt/format.h>
 
 #include "ffi/commit_store.h"
-#include "ffi/mod.h"
+#include "ffi/ffi.h"
 #include "ffi/open_object_db.h"
 #include "object_db/object/parsing.h"
 #include "object_db/tree.h"
-#include "parsing/mod.h"
+#include "parsing/parsing.h"
 #include "utils.h"
 
 namespace {

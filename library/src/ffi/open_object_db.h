@@ -5,7 +5,7 @@
 #include <string>
 
 #include "error.h"
-#include "object_db/mod.h"
+#include "object_db/object_db.h"
 
 namespace ffi {
 

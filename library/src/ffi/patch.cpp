@@ -1,6 +1,6 @@
 // The patch tokenizer through the C interface.
 
-#include "ffi/mod.h"
+#include "ffi/ffi.h"
 #include "patch/tokenizer.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "ffi/mod.h"
+#include "ffi/ffi.h"
 #include "process.h"
 
 namespace {

@@ -11,13 +11,13 @@
 
 #include "ffi/changed_files.h"
 #include "ffi/commit_store.h"
-#include "ffi/mod.h"
+#include "ffi/ffi.h"
 #include "object_db/discover.h"
 #include "object_db/refs_db/files.h"
-#include "object_db/refs_db/mod.h"
+#include "object_db/refs_db/refs_db.h"
 #include "object_db/refs_db/reftable_db.h"
 #include "object_db/refs_db/text.h"
-#include "parsing/mod.h"
+#include "parsing/parsing.h"
 
 namespace {
 

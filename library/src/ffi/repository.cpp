@@ -1,6 +1,6 @@
 // Repository discovery through the C interface.
 
-#include "ffi/mod.h"
+#include "ffi/ffi.h"
 #include "object_db/discover.h"
 
 namespace {

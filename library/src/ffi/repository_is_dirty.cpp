@@ -1,5 +1,5 @@
 #include "bt.h"
-#include "ffi/mod.h"
+#include "ffi/ffi.h"
 #include "object_db/diff_worktree/dirty.h"
 
 extern "C" {

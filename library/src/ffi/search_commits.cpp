@@ -4,7 +4,7 @@
 #include <unordered_set>
 
 #include "ffi/commit_store.h"
-#include "ffi/mod.h"
+#include "ffi/ffi.h"
 #include "object_db/commits.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <fmt/format.h>
 
-#include "ffi/mod.h"
+#include "ffi/ffi.h"
 #include "settings/repository_config.h"
 #include "settings/repository_manager.h"
 #include "settings/storage.h"

@@ -10,14 +10,15 @@
 
 #include "ffi/changed_files.h"
 #include "ffi/commit_store.h"
-#include "ffi/mod.h"
+#include "ffi/ffi.h"
 #include "object_db/identity_cache.h"
 #include "object_db/mailmap.h"
 #include "object_db/object/parsing.h"
 #include "object_db/refs_db/reflog/files.h"
 #include "object_db/refs_db/reflog/reftable.h"
 #include "object_db/refs_db/text.h"
-#include "parsing/mod.h"
+#include "parsing/parsing.h"
+#include "utils.h"
 
 namespace {
 
@@ -43,12 +44,12 @@ Result<std::vector<ObjectId>> read_stash_reflog(const RepoPath& paths, Inflater&
     namespace reflog = object_db::refs_db::reflog;
     namespace text = object_db::refs_db::text;
     std::vector<reflog::ReflogEntry> entries;
-    const std::string reftable_dir = text::join_path(paths.git_dir, "reftable");
+    const std::string reftable_dir = utils::join_path(paths.git_dir, "reftable");
     if (text::is_directory(reftable_dir)) {
         BT_ASSIGN_OR_RETURN(entries, reflog::reftable::read_ref_log(reftable_dir, inflater, "refs/stash"));
     } else {
         BT_ASSIGN_OR_RETURN(entries,
-                            reflog::files::read_reflog(text::join_path(paths.git_dir, "logs/refs/stash")));
+                            reflog::files::read_reflog(utils::join_path(paths.git_dir, "logs/refs/stash")));
         std::reverse(entries.begin(), entries.end());
     }
     std::vector<ObjectId> ids;
@@ -199,7 +200,7 @@ Result<void> read_stashes(const RepoPath& paths, const ObjectDb& db, object_db::
                           BtStashes* out) {
     namespace identity_cache = object_db::identity_cache;
     const identity_cache::IdentityCache mailmap =
-        object_db::mailmap::parse_mailmap(object_db::refs_db::text::join_path(paths.work_dir, ".mailmap"));
+        object_db::mailmap::parse_mailmap(utils::join_path(paths.work_dir, ".mailmap"));
     Inflater inflater;
     BT_ASSIGN_OR_RETURN(const std::vector<ObjectId> ids,
                         add_context(read_stash_reflog(paths, inflater), "read reflog for refs/stash"));

@@ -6,10 +6,10 @@
 
 #include <fmt/format.h>
 
-#include "config/mod.h"
+#include "config/config.h"
 #include "ffi/changed_files.h"
-#include "ffi/mod.h"
-#include "object_db/index/mod.h"
+#include "ffi/ffi.h"
+#include "object_db/index/index.h"
 #include "object_db/pathspec.h"
 #include "object_db/status.h"
 

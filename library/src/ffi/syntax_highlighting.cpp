@@ -6,8 +6,8 @@
 
 #include <fmt/format.h>
 
-#include "ffi/mod.h"
-#include "syntax_highlighting/mod.h"
+#include "ffi/ffi.h"
+#include "syntax_highlighting/syntax_highlighting.h"
 
 namespace {
 

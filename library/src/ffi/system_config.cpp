@@ -1,7 +1,7 @@
 // The C entry through which the application names the system configuration file of its git.
 
 #include "config/system_config.h"
-#include "ffi/mod.h"
+#include "ffi/ffi.h"
 
 extern "C" {
 

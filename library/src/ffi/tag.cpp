@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "ffi/mod.h"
+#include "ffi/ffi.h"
 #include "object_db/identity_cache.h"
 #include "object_db/object/parsing.h"
 

@@ -1,7 +1,7 @@
 // The treemap layout through the C interface.
 
 #include "treemap.h"
-#include "ffi/mod.h"
+#include "ffi/ffi.h"
 
 extern "C" {
 

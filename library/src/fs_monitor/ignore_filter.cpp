@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <set>
 
-#include "config/mod.h"
+#include "config/config.h"
 #include "fs_monitor/paths.h"
-#include "object_db/index/mod.h"
+#include "object_db/index/index.h"
 #include "utils.h"
 
 namespace fs_monitor::ignore_filter {
@@ -54,14 +54,6 @@ std::optional<Classification> classify(const std::vector<std::string_view>& part
 
 bool is_gitignore(std::string_view rel_path) {
     return rel_path == ".gitignore" || rel_path.ends_with("/.gitignore");
-}
-
-std::string lower_ascii(std::string_view text) {
-    std::string lowered(text);
-    for (char& byte : lowered)
-        if (byte >= 'A' && byte <= 'Z')
-            byte = static_cast<char>(byte + ('a' - 'A'));
-    return lowered;
 }
 
 // Paused, or resumed too recently: the repository's own operation may still be echoing.
@@ -113,7 +105,7 @@ void load_index_sets(RepoFilterState& state) {
     ready.tracked.reserve(index->entries.size());
     for (const auto& entry : index->entries) {
         const std::string_view path = object_db::index::entry_path(*index, entry);
-        ready.tracked.insert(state.ignore_case ? lower_ascii(path) : std::string(path));
+        ready.tracked.insert(state.ignore_case ? utils::ascii_lowered(path) : std::string(path));
         if (entry.mode == GITLINK_MODE)
             ready.gitlinks.emplace(path);
     }
@@ -363,7 +355,8 @@ bool is_tracked(RepoFilterState& state, std::string_view rel_path) {
     const auto* ready = std::get_if<index_sets::Ready>(&state.index_sets);
     if (!ready)
         return true;
-    return ready->tracked.contains(state.ignore_case ? lower_ascii(rel_path) : std::string(rel_path));
+    return ready->tracked.contains(state.ignore_case ? utils::ascii_lowered(rel_path)
+                                                     : std::string(rel_path));
 }
 
 bool is_ignored(RepoFilterState& state, std::string_view rel_path, std::optional<std::string_view> abs_path) {

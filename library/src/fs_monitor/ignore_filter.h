@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "fs_monitor/channel.h"
-#include "gitignore/mod.h"
+#include "gitignore/gitignore.h"
 
 namespace fs_monitor::ignore_filter {
 

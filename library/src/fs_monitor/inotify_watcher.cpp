@@ -14,6 +14,7 @@
 #include <ctime>
 
 #include "fs_monitor/paths.h"
+#include "utils.h"
 
 namespace fs_monitor {
 
@@ -55,28 +56,17 @@ bool is_objects_folder(const std::string& parent, std::string_view name) {
     return base_name(parent) == "lfs" && looks_like_git_dir(parent_of(parent));
 }
 
-std::string child_path(const std::string& dir, std::string_view name) {
-    std::string path = dir;
-    if (path.empty() || path.back() != '/')
-        path += '/';
-    path += name;
-    return path;
-}
-
 } // namespace
 
 Result<std::unique_ptr<InotifyWatcher>> InotifyWatcher::create(Emit emit, Options options) {
-    const int inotify_fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (inotify_fd < 0)
+    UniqueFd inotify_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
+    if (!inotify_fd)
         return std::unexpected(Error::from_errno(errno).context("create inotify instance"));
-    const int wake_fd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    if (wake_fd < 0) {
-        const int error = errno;
-        ::close(inotify_fd);
-        return std::unexpected(Error::from_errno(error).context("create inotify wake-up descriptor"));
-    }
+    UniqueFd wake_fd(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC));
+    if (!wake_fd)
+        return std::unexpected(Error::from_errno(errno).context("create inotify wake-up descriptor"));
     std::unique_ptr<InotifyWatcher> watcher(
-        new InotifyWatcher(inotify_fd, wake_fd, std::move(emit), options));
+        new InotifyWatcher(std::move(inotify_fd), std::move(wake_fd), std::move(emit), options));
     try {
         watcher->reader_ = std::thread([raw = watcher.get()] { raw->run(); });
     } catch (const std::system_error& failure) {
@@ -85,9 +75,9 @@ Result<std::unique_ptr<InotifyWatcher>> InotifyWatcher::create(Emit emit, Option
     return watcher;
 }
 
-InotifyWatcher::InotifyWatcher(int inotify_fd, int wake_fd, Emit emit, Options options)
-    : inotify_fd_(inotify_fd)
-    , wake_fd_(wake_fd)
+InotifyWatcher::InotifyWatcher(UniqueFd inotify_fd, UniqueFd wake_fd, Emit emit, Options options)
+    : inotify_fd_(std::move(inotify_fd))
+    , wake_fd_(std::move(wake_fd))
     , emit_(std::move(emit))
     , options_(options)
     , buffer_(BUFFER_SIZE) {}
@@ -99,11 +89,9 @@ InotifyWatcher::~InotifyWatcher() {
             stopping_ = true;
         }
         const uint64_t one = 1;
-        [[maybe_unused]] const ssize_t written = ::write(wake_fd_, &one, sizeof one);
+        [[maybe_unused]] const ssize_t written = ::write(wake_fd_.get(), &one, sizeof one);
         reader_.join();
     }
-    ::close(inotify_fd_);
-    ::close(wake_fd_);
 }
 
 void InotifyWatcher::run_on_reader(std::function<void()> work) {
@@ -114,7 +102,7 @@ void InotifyWatcher::run_on_reader(std::function<void()> work) {
         commands_.push_back(std::move(task));
     }
     const uint64_t one = 1;
-    [[maybe_unused]] const ssize_t written = ::write(wake_fd_, &one, sizeof one);
+    [[maybe_unused]] const ssize_t written = ::write(wake_fd_.get(), &one, sizeof one);
     done.get();
 }
 
@@ -165,7 +153,7 @@ std::chrono::nanoseconds InotifyWatcher::reader_cpu_time() {
 void InotifyWatcher::run() {
     std::vector<RawEvent> events;
     for (;;) {
-        pollfd descriptors[2] = {{inotify_fd_, POLLIN, 0}, {wake_fd_, POLLIN, 0}};
+        pollfd descriptors[2] = {{inotify_fd_.get(), POLLIN, 0}, {wake_fd_.get(), POLLIN, 0}};
         if (::poll(descriptors, 2, -1) < 0) {
             if (errno == EINTR)
                 continue;
@@ -173,7 +161,7 @@ void InotifyWatcher::run() {
         }
         if (descriptors[1].revents & POLLIN) {
             uint64_t count = 0;
-            [[maybe_unused]] const ssize_t got = ::read(wake_fd_, &count, sizeof count);
+            [[maybe_unused]] const ssize_t got = ::read(wake_fd_.get(), &count, sizeof count);
             run_commands();
             std::lock_guard lock(commands_mutex_);
             if (stopping_)
@@ -203,11 +191,11 @@ void InotifyWatcher::run_commands() {
 
 bool InotifyWatcher::read_events(std::vector<RawEvent>& events, int timeout_ms) {
     if (timeout_ms > 0) {
-        pollfd descriptor{inotify_fd_, POLLIN, 0};
+        pollfd descriptor{inotify_fd_.get(), POLLIN, 0};
         if (::poll(&descriptor, 1, timeout_ms) <= 0)
             return false;
     }
-    const ssize_t length = ::read(inotify_fd_, buffer_.data(), buffer_.size());
+    const ssize_t length = ::read(inotify_fd_.get(), buffer_.data(), buffer_.size());
     if (length <= 0)
         return false;
     const char* cursor = buffer_.data();
@@ -265,7 +253,7 @@ void InotifyWatcher::process(std::vector<RawEvent>& events) {
             }
             continue;
         }
-        const std::string path = child_path(folder->second, event.name);
+        const std::string path = utils::join_path(folder->second, event.name);
         emit_(ignore_filter::message::Event{path});
         if (!(event.mask & IN_ISDIR))
             continue;
@@ -291,7 +279,7 @@ void InotifyWatcher::process(std::vector<RawEvent>& events) {
 int InotifyWatcher::add_watch(const std::string& path) {
     if (path_to_wd_.size() >= options_.watch_limit && !path_to_wd_.contains(path))
         return -ENOSPC;
-    const int wd = ::inotify_add_watch(inotify_fd_, path.c_str(), WATCH_MASK);
+    const int wd = ::inotify_add_watch(inotify_fd_.get(), path.c_str(), WATCH_MASK);
     if (wd < 0)
         return -errno;
     bind(path, wd);
@@ -310,7 +298,7 @@ void InotifyWatcher::bind(const std::string& path, int wd) {
         const int old_wd = previous->second;
         path_to_wd_.erase(previous);
         wd_to_path_.erase(old_wd);
-        if (::inotify_rm_watch(inotify_fd_, old_wd) == 0)
+        if (::inotify_rm_watch(inotify_fd_.get(), old_wd) == 0)
             removed_wds_.insert(old_wd);
     }
     path_to_wd_[path] = wd;
@@ -321,7 +309,7 @@ void InotifyWatcher::bind(const std::string& path, int wd) {
 void InotifyWatcher::remove_watch(const std::string& path, int wd) {
     path_to_wd_.erase(path);
     wd_to_path_.erase(wd);
-    if (::inotify_rm_watch(inotify_fd_, wd) == 0)
+    if (::inotify_rm_watch(inotify_fd_.get(), wd) == 0)
         removed_wds_.insert(wd);
 }
 
@@ -375,25 +363,24 @@ std::optional<std::string> InotifyWatcher::walk(const std::string& start, bool e
             continue;
         if (seen)
             seen->insert(wd);
-        const int dir_fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (dir_fd < 0)
+        UniqueFd dir_fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!dir_fd)
             continue;
-        DIR* listing = ::fdopendir(dir_fd);
-        if (!listing) {
-            ::close(dir_fd);
+        DIR* listing = ::fdopendir(dir_fd.get());
+        if (!listing)
             continue;
-        }
+        dir_fd.release(); // the directory stream owns it now
         while (const dirent* entry = ::readdir(listing)) {
             const std::string_view name = entry->d_name;
             if (name == "." || name == "..")
                 continue;
-            const std::string child = child_path(dir, name);
+            const std::string child = utils::join_path(dir, name);
             if (emit_entries)
                 emit_(ignore_filter::message::Event{child});
             bool is_dir = entry->d_type == DT_DIR;
             if (entry->d_type == DT_UNKNOWN) {
                 struct stat metadata {};
-                is_dir = ::fstatat(dir_fd, entry->d_name, &metadata, AT_SYMLINK_NOFOLLOW) == 0 &&
+                is_dir = ::fstatat(::dirfd(listing), entry->d_name, &metadata, AT_SYMLINK_NOFOLLOW) == 0 &&
                          S_ISDIR(metadata.st_mode);
             }
             if (is_dir && !is_objects_folder(dir, name))

@@ -26,6 +26,7 @@
 
 #include "error.h"
 #include "fs_monitor/ignore_filter.h"
+#include "unique_fd.h"
 
 namespace fs_monitor {
 
@@ -71,7 +72,7 @@ private:
         std::string name;
     };
 
-    InotifyWatcher(int inotify_fd, int wake_fd, Emit emit, Options options);
+    InotifyWatcher(UniqueFd inotify_fd, UniqueFd wake_fd, Emit emit, Options options);
 
     void run();
     void run_commands();
@@ -96,8 +97,8 @@ private:
     void move_subtree(const std::string& from, const std::string& to);
     void resync();
 
-    const int inotify_fd_;
-    const int wake_fd_;
+    const UniqueFd inotify_fd_;
+    const UniqueFd wake_fd_;
     const Emit emit_;
     const Options options_;
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "object_db/commit_store.h"
-#include "object_db/mod.h"
+#include "object_db/object_db.h"
 #include "object_db/traverse.h"
 
 namespace object_db::behind_ahead {

@@ -4,10 +4,10 @@
 #include <tbb/enumerable_thread_specific.h>
 #include <tbb/parallel_for_each.h>
 
-#include "object_db/commit_graph/mod.h"
+#include "object_db/commit_graph/commit_graph.h"
 #include "object_db/commit_store.h"
 #include "object_db/inflater.h"
-#include "object_db/mod.h"
+#include "object_db/object_db.h"
 
 namespace object_db {
 

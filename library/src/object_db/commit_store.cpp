@@ -5,9 +5,9 @@
 
 #include <fmt/format.h>
 
-#include "object_db/commit_graph/mod.h"
-#include "object_db/mod.h"
+#include "object_db/commit_graph/commit_graph.h"
 #include "object_db/object/parsing.h"
+#include "object_db/object_db.h"
 
 namespace object_db::commit_store {
 

@@ -10,10 +10,10 @@
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
-#include "object_db/mod.h"
 #include "object_db/object/parsing.h"
+#include "object_db/object_db.h"
 #include "object_db/refs_db/text.h"
-#include "parsing/mod.h"
+#include "parsing/parsing.h"
 
 namespace object_db::commits {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "parsing/mod.h"
+#include "parsing/parsing.h"
 
 namespace object_db::diff_index {
 

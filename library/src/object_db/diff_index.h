@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "error.h"
-#include "object_db/index/mod.h"
-#include "object_db/mod.h"
+#include "object_db/index/index.h"
+#include "object_db/object_db.h"
 #include "object_db/tree.h"
 #include "oid.h"
 #include "utils.h"

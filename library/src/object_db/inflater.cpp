@@ -3,7 +3,7 @@
 #include <climits>
 #include <zlib.h>
 
-#include "object_db/mod.h"
+#include "object_db/object_db.h"
 
 namespace {
 

@@ -5,10 +5,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "object_db/object_buffer.h"
+#include "unique_fd.h"
 #include "utils.h"
 
 namespace object_db::loose {
@@ -16,30 +15,6 @@ namespace object_db::loose {
 namespace {
 
 constexpr size_t kHeaderRoom = 64;
-
-// Reads an open file to its end into one buffer sized from its length when known.
-Result<std::string> read_to_end(int fd) {
-    std::string content;
-    struct stat metadata {};
-    if (fstat(fd, &metadata) == 0 && S_ISREG(metadata.st_mode) && metadata.st_size > 0)
-        content.resize(static_cast<size_t>(metadata.st_size));
-    size_t filled = 0;
-    for (;;) {
-        if (filled == content.size())
-            content.resize(std::max<size_t>(content.size() * 2, 4096));
-        const ssize_t count = ::read(fd, content.data() + filled, content.size() - filled);
-        if (count < 0) {
-            if (errno == EINTR)
-                continue;
-            return std::unexpected(Error::from_errno(errno));
-        }
-        if (count == 0)
-            break;
-        filled += static_cast<size_t>(count);
-    }
-    content.resize(filled);
-    return content;
-}
 
 struct LooseHeader {
     ObjectKind kind;
@@ -94,14 +69,14 @@ std::string loose_object_path(const std::string& directory, const ObjectId& id) 
 }
 
 Result<std::optional<RawObject>> read_loose_object(const std::string& path, Inflater& inflater) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd) {
         if (errno == ENOENT || errno == ENOTDIR)
             return std::nullopt;
         return std::unexpected(Error::from_errno(errno));
     }
-    Result<std::string> compressed = read_to_end(fd);
-    close(fd);
+    Result<std::string> compressed = utils::read_to_end(fd.get());
+    fd.reset();
     if (!compressed)
         return std::unexpected(std::move(compressed).error().context(fmt::format("read to end '{}'", path)));
     BT_ASSIGN_OR_RETURN(RawObject object, decode_loose_object(*compressed, path, inflater));

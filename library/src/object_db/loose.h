@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "error.h"
-#include "object_db/mod.h"
+#include "object_db/object_db.h"
 
 namespace object_db::loose {
 

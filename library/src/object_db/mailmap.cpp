@@ -4,7 +4,7 @@
 
 #include "object_db/identity_cache.h"
 #include "object_db/refs_db/text.h"
-#include "parsing/mod.h"
+#include "parsing/parsing.h"
 #include "utils.h"
 
 namespace object_db::mailmap {

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "object_db/object_buffer.h"
+#include "unique_fd.h"
 #include "utils.h"
 
 namespace object_db::pack {
@@ -41,34 +42,9 @@ uint64_t read_be64(const uint8_t* bytes) {
     return uint64_t(read_be32(bytes)) << 32 | read_be32(bytes + 4);
 }
 
-// Closes a descriptor when the scope ends: mappings outlive the descriptor they came from.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd)
-        : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0)
-            close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
-std::string join_path(std::string_view directory, std::string_view name) {
-    std::string path(directory);
-    if (path.empty() || path.back() != '/')
-        path += '/';
-    path += name;
-    return path;
-}
-
 Result<PackFile> open_index_file(const std::string& index_path, std::string pack_path) {
-    FileDescriptor fd(open(index_path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0)
+    const UniqueFd fd(::open(index_path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd)
         return std::unexpected(Error::from_errno(errno).context(fmt::format("open '{}'", index_path)));
     struct stat metadata {};
     if (fstat(fd.get(), &metadata) != 0)
@@ -86,7 +62,7 @@ Result<PackFile> open_index_file(const std::string& index_path, std::string pack
 }
 
 Result<void> add_packs_of(const std::string& objects_dir, std::vector<PackFile>& packs) {
-    const std::string pack_dir = join_path(objects_dir, "pack");
+    const std::string pack_dir = utils::join_path(objects_dir, "pack");
     std::unique_ptr<DIR, int (*)(DIR*)> directory(opendir(pack_dir.c_str()), closedir);
     if (!directory) {
         if (errno == ENOENT)
@@ -128,8 +104,8 @@ Result<void> add_packs_of(const std::string& objects_dir, std::vector<PackFile>&
 
 Result<std::unique_ptr<PackData>> map_pack_data(const std::string& pack_path, uint64_t index_count,
                                                 const MappedFile& index) {
-    FileDescriptor fd(open(pack_path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0)
+    const UniqueFd fd(::open(pack_path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd)
         return std::unexpected(Error::from_errno(errno).context(fmt::format("open '{}'", pack_path)));
     struct stat metadata {};
     if (fstat(fd.get(), &metadata) != 0)
@@ -460,7 +436,7 @@ Result<const PackData*> PackFile::data() const {
 }
 
 std::string pack_file_path(std::string_view objects_dir, std::string_view stem, std::string_view extension) {
-    std::string path = join_path(objects_dir, "pack/");
+    std::string path = utils::join_path(objects_dir, "pack/");
     path += stem;
     path += extension;
     return path;

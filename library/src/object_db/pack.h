@@ -15,7 +15,7 @@
 
 #include "error.h"
 #include "mapped_file.h"
-#include "object_db/mod.h"
+#include "object_db/object_db.h"
 
 namespace object_db::pack {
 

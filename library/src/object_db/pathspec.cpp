@@ -2,27 +2,17 @@
 
 #include <algorithm>
 
+#include "utils.h"
+
 namespace object_db::pathspec {
 
 namespace {
-
-bool has_upper(std::string_view text) {
-    return std::any_of(text.begin(), text.end(), [](char byte) { return byte >= 'A' && byte <= 'Z'; });
-}
-
-std::string lower_copy(std::string_view text) {
-    std::string copy(text);
-    for (char& byte : copy)
-        if (byte >= 'A' && byte <= 'Z')
-            byte = static_cast<char>(byte + 32);
-    return copy;
-}
 
 PathSet fold_set(const PathSet& set) {
     PathSet folded;
     folded.reserve(set.size());
     for (const std::string& element : set)
-        folded.insert(lower_copy(element));
+        folded.insert(utils::ascii_lowered(element));
     return folded;
 }
 
@@ -37,9 +27,9 @@ bool matches_in(const PathSet& paths, std::string_view path) {
 
 // Lower-cases only when needed, so that most lookups copy nothing.
 template <typename Test> bool with_folded(std::string_view path, Test&& test) {
-    if (!has_upper(path))
+    if (!utils::has_upper_ascii(path))
         return test(path);
-    const std::string lowered = lower_copy(path);
+    const std::string lowered = utils::ascii_lowered(path);
     return test(std::string_view(lowered));
 }
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "error.h"
-#include "object_db/mod.h"
+#include "object_db/object_db.h"
 #include "object_db/tree.h"
 #include "utils.h"
 

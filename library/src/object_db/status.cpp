@@ -2,11 +2,12 @@
 
 #include <algorithm>
 
-#include "config/mod.h"
+#include "config/config.h"
 #include "object_db/diff_index.h"
 #include "object_db/diff_worktree/worktree_status.h"
-#include "object_db/refs_db/mod.h"
+#include "object_db/refs_db/refs_db.h"
 #include "object_db/rename_detection.h"
+#include "utils.h"
 
 namespace object_db::status {
 
@@ -38,7 +39,7 @@ std::vector<SubmoduleIgnore> read_submodule_settings(const RepoPath& repo_paths,
         return result;
     const bool conflicted = gitmodules_conflicted(index);
     for (const config::ConfigSection& section : *gitmodules) {
-        if (!config::equals_ignore_ascii_case(section.name, "submodule") || section.subsection.empty())
+        if (!utils::equals_ignore_ascii_case(section.name, "submodule") || section.subsection.empty())
             continue;
         auto path = config::get_submodule_value(*gitmodules, section.subsection, "path");
         if (!path)
@@ -92,12 +93,12 @@ StatusOptions read_status_options(const RepoPath& repo_paths,
     options.symlinks = config::get_bool(sections, "core", "symlinks").value_or(true);
 
     if (auto check_stat = last_core_value(sections, "checkstat");
-        check_stat && config::equals_ignore_ascii_case(*check_stat, "minimal"))
+        check_stat && utils::equals_ignore_ascii_case(*check_stat, "minimal"))
         options.check_stat = CheckStat::Minimal;
 
     // "input", or any boolean git accepts; anything else leaves the conversion off.
     if (auto autocrlf = last_core_value(sections, "autocrlf")) {
-        if (config::equals_ignore_ascii_case(*autocrlf, "input"))
+        if (utils::equals_ignore_ascii_case(*autocrlf, "input"))
             options.autocrlf = AutoCrlf::Input;
         else if (config::parse_bool(*autocrlf) == true)
             options.autocrlf = AutoCrlf::True;

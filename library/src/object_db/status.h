@@ -11,10 +11,10 @@
 
 #include "config/parser.h"
 #include "error.h"
-#include "gitignore/mod.h"
+#include "gitignore/gitignore.h"
 #include "object_db/diff_worktree/types.h"
-#include "object_db/index/mod.h"
-#include "object_db/mod.h"
+#include "object_db/index/index.h"
+#include "object_db/object_db.h"
 #include "object_db/pathspec.h"
 #include "object_db/tree.h"
 #include "oid.h"

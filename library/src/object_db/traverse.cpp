@@ -6,7 +6,7 @@
 #include <fmt/format.h>
 
 #include "object_db/commit_prefetch.h"
-#include "object_db/mod.h"
+#include "object_db/object_db.h"
 
 namespace object_db::traverse {
 

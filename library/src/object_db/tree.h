@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "error.h"
-#include "object_db/mod.h"
+#include "object_db/object_db.h"
 #include "oid.h"
-#include "parsing/mod.h"
+#include "parsing/parsing.h"
 
 namespace object_db {
 

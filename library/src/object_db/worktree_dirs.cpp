@@ -8,11 +8,12 @@
 #include <fmt/format.h>
 
 #include "object_db/refs_db/text.h"
+#include "utils.h"
 
 namespace object_db {
 
 Result<std::vector<std::string>> list_worktree_dirs(const std::string& common_git_dir) {
-    const std::string root = refs_db::text::join_path(common_git_dir, "worktrees");
+    const std::string root = utils::join_path(common_git_dir, "worktrees");
     std::vector<std::string> dirs;
     DIR* dir = ::opendir(root.c_str());
     if (!dir) {
@@ -33,7 +34,7 @@ Result<std::vector<std::string>> list_worktree_dirs(const std::string& common_gi
         const std::string_view name = entry->d_name;
         if (name == "." || name == "..")
             continue;
-        std::string path = refs_db::text::join_path(root, name);
+        std::string path = utils::join_path(root, name);
         if (refs_db::text::is_directory(path))
             dirs.push_back(std::move(path));
     }

@@ -20,6 +20,7 @@
 
 #include "object_db/discover.h"
 #include "unique_fd.h"
+#include "utils.h"
 
 namespace object_db::worktree_walk {
 
@@ -331,12 +332,13 @@ void raise_descriptor_limit() {
     }
 }
 
-Result<std::vector<WalkEntry>> walk_dir(const WalkContext& walk_context, int dir_fd, std::string abs_path,
-                                        std::string rel_path, std::optional<DirStat> dir_stat,
+Result<std::vector<WalkEntry>> walk_dir(const WalkContext& walk_context, UniqueFd dir_fd,
+                                        std::string abs_path, std::string rel_path,
+                                        std::optional<DirStat> dir_stat,
                                         std::optional<gitignore::IgnoreStack> ignore_stack) {
     raise_descriptor_limit();
     BT_ASSIGN_OR_RETURN(Chunks chunks,
-                        walk_dir_chunks(walk_context, UniqueFd(dir_fd), std::move(abs_path),
+                        walk_dir_chunks(walk_context, std::move(dir_fd), std::move(abs_path),
                                         std::move(rel_path), dir_stat, std::move(ignore_stack)));
     return flatten(std::move(chunks));
 }
@@ -384,31 +386,14 @@ GitdirLink read_gitdir_file(const std::string& path) {
 
 namespace object_db::diff_worktree {
 
-namespace {
-
-char lower_ascii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool equal_folded(std::string_view left, std::string_view right) {
-    if (left.size() != right.size())
-        return false;
-    for (size_t i = 0; i < left.size(); ++i)
-        if (lower_ascii(left[i]) != lower_ascii(right[i]))
-            return false;
-    return true;
-}
-
-} // namespace
-
 bool path_in_any_dir(const index::Index& index, const index::IndexEntry& entry,
                      const std::vector<std::string>& dirs) {
     const std::string_view path = index::entry_path(index, entry);
     for (const std::string& dir : dirs) {
-        if (path.size() == dir.size() && equal_folded(path, dir))
+        if (path.size() == dir.size() && utils::equals_ignore_ascii_case(path, dir))
             return true;
         if (path.size() > dir.size() && path[dir.size()] == '/' &&
-            equal_folded(path.substr(0, dir.size()), dir))
+            utils::equals_ignore_ascii_case(path.substr(0, dir.size()), dir))
             return true;
     }
     return false;

@@ -13,9 +13,10 @@
 #include <vector>
 
 #include "error.h"
-#include "gitignore/mod.h"
-#include "object_db/index/mod.h"
+#include "gitignore/gitignore.h"
+#include "object_db/index/index.h"
 #include "object_db/pathspec.h"
+#include "unique_fd.h"
 #include "utils.h"
 
 namespace object_db::worktree_walk {
@@ -70,11 +71,12 @@ struct WalkContext {
     bool include_ignored = false;
 };
 
-// Walks the directory open on dir_fd and everything below it, taking ownership of the descriptor (closed
-// on every path before returning). rel_path is empty and dir_stat absent for the root. Without an ignore
+// Walks the directory open on dir_fd and everything below it; the descriptor is closed on every path before
+// returning. rel_path is empty and dir_stat absent for the root. Without an ignore
 // stack no ignore checks happen and no ".gitignore" is read.
-Result<std::vector<WalkEntry>> walk_dir(const WalkContext& walk_context, int dir_fd, std::string abs_path,
-                                        std::string rel_path, std::optional<DirStat> dir_stat,
+Result<std::vector<WalkEntry>> walk_dir(const WalkContext& walk_context, UniqueFd dir_fd,
+                                        std::string abs_path, std::string rel_path,
+                                        std::optional<DirStat> dir_stat,
                                         std::optional<gitignore::IgnoreStack> ignore_stack);
 
 // The parallel step over one directory's subdirectories: one list per job, in job order.

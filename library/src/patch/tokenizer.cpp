@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "parsing/mod.h"
+#include "parsing/parsing.h"
 
 namespace patch {
 

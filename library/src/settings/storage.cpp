@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "unique_fd.h"
 #include "utils.h"
 
 namespace settings {
@@ -58,11 +59,9 @@ Result<void> write_all(int fd, std::string_view bytes) {
 // Makes the rename itself survive a crash. Some file systems cannot sync a folder; the data is already on
 // stable storage then, so a failure here is not worth failing a save that has taken place.
 void sync_folder(const std::string& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
+    const UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd)
+        ::fsync(fd.get());
 }
 
 } // namespace
@@ -155,25 +154,25 @@ Result<void> write_atomically(const std::string& path, std::string_view bytes) {
     // takes a name of its own; O_EXCL also steps over a file left behind by an earlier process.
     static std::atomic<unsigned long> next_sequence{0};
     std::string temporary;
-    int fd = -1;
+    UniqueFd fd;
     for (int attempt = 0; attempt < 100; ++attempt) {
         temporary = temporary_path(path, next_sequence.fetch_add(1, std::memory_order_relaxed));
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST)
+        fd = UniqueFd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        if (fd || errno != EEXIST)
             break;
     }
     const auto write_failure = [&](Error error) -> Result<void> {
         ::unlink(temporary.c_str());
         return std::unexpected(std::move(error).context(fmt::format("write '{}'", temporary)));
     };
-    if (fd < 0) {
+    if (!fd) {
         // Nothing was created by this attempt: a name that existed belongs to someone else.
         return std::unexpected(Error::from_errno(errno).context(fmt::format("write '{}'", temporary)));
     }
-    auto written = write_all(fd, bytes);
-    if (written && ::fsync(fd) != 0)
+    auto written = write_all(fd.get(), bytes);
+    if (written && ::fsync(fd.get()) != 0)
         written = std::unexpected(Error::from_errno(errno));
-    const int close_result = ::close(fd);
+    const int close_result = fd.close();
     if (written && close_result != 0)
         written = std::unexpected(Error::from_errno(errno));
     if (!written)

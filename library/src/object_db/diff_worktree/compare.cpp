@@ -16,6 +16,7 @@
 #include "object_db/discover.h"
 #include "oid_hash.h"
 #include "unique_fd.h"
+#include "utils.h"
 
 namespace object_db::diff_worktree {
 
@@ -35,21 +36,6 @@ char* read_buffer() {
     if (!buffer)
         buffer = std::make_unique<char[]>(kReadChunk);
     return buffer.get();
-}
-
-char lower_ascii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool has_upper_ascii(std::string_view text) {
-    return std::any_of(text.begin(), text.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
-}
-
-std::string lowered(std::string_view text) {
-    std::string copy(text);
-    for (char& c : copy)
-        c = lower_ascii(c);
-    return copy;
 }
 
 size_t hash_path(std::string_view path) {
@@ -196,16 +182,14 @@ int PathBuffer::open_dir(std::string_view dir) {
         if (end == std::string::npos)
             end = relative.size();
         const std::string component = relative.substr(start, end - start);
-        const int next = ::openat(current ? current.get() : root_.get(), component.c_str(),
-                                  O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (next < 0)
+        UniqueFd next(::openat(current ? current.get() : root_.get(), component.c_str(),
+                               O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!next)
             return errno;
         struct stat info {};
-        if (::fstat(next, &info) != 0 || !S_ISDIR(info.st_mode)) {
-            ::close(next);
+        if (::fstat(next.get(), &info) != 0 || !S_ISDIR(info.st_mode))
             return ENOTDIR;
-        }
-        current = UniqueFd(next);
+        current = std::move(next);
         start = end + 1;
     }
     dir_fd_ = std::move(current);
@@ -255,7 +239,7 @@ WalkTable::WalkTable(const std::vector<worktree_walk::WalkEntry>& records, bool 
     if (ignore_case_) {
         lowered_.reserve(records.size());
         for (const auto& record : records)
-            lowered_.push_back(lowered(record.entry_path));
+            lowered_.push_back(utils::ascii_lowered(record.entry_path));
     }
     size_t capacity = 16;
     while (capacity < records.size() * 2)
@@ -290,8 +274,8 @@ std::optional<uint32_t> WalkTable::find(std::string_view path) const {
     if (slots_.empty())
         return std::nullopt;
     std::string folded;
-    if (ignore_case_ && has_upper_ascii(path)) {
-        folded = lowered(path);
+    if (ignore_case_ && utils::has_upper_ascii(path)) {
+        folded = utils::ascii_lowered(path);
         path = folded;
     }
     size_t slot = hash_path(path) & mask_;
@@ -371,23 +355,22 @@ ContentMode select_content_mode(const attributes::AttrValues& attributes, status
 
 Result<std::variant<RegularFile, Vanished>> open_regular_file(const std::string& full_path) {
     // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
-    const int fd = ::open(full_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY);
-    if (fd < 0) {
+    UniqueFd fd(::open(full_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY));
+    if (!fd) {
         const int error = errno;
         // ELOOP: the file was replaced by a symbolic link since it was looked at.
         if (error == ENOENT || error == ENOTDIR || error == ELOOP)
             return Vanished{};
         return std::unexpected(Error::from_errno(error).context(fmt::format("open '{}'", full_path)));
     }
-    UniqueFd owned(fd);
     struct stat info {};
-    if (::fstat(fd, &info) != 0)
+    if (::fstat(fd.get(), &info) != 0)
         return std::unexpected(Error::from_errno(errno).context(fmt::format("fstat '{}'", full_path)));
     if (!S_ISREG(info.st_mode))
         return Vanished{};
     // Reads from here on block as usual; only the open had to avoid waiting.
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    return RegularFile{owned.release(), static_cast<uint64_t>(info.st_size)};
+    ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
+    return RegularFile{std::move(fd), static_cast<uint64_t>(info.st_size)};
 }
 
 Result<std::variant<ObjectId, Vanished>> hash_worktree_file(const std::string& full_path,
@@ -413,9 +396,8 @@ Result<std::variant<ObjectId, Vanished>> hash_worktree_file(const std::string& f
     BT_ASSIGN_OR_RETURN(auto opened, open_regular_file(full_path));
     if (std::holds_alternative<Vanished>(opened))
         return Vanished{};
-    const RegularFile file = std::get<RegularFile>(opened);
-    const UniqueFd fd(file.fd);
-    BT_ASSIGN_OR_RETURN(const ObjectId id, stream_blob_hash(fd.get(), file.size));
+    const RegularFile& file = std::get<RegularFile>(opened);
+    BT_ASSIGN_OR_RETURN(const ObjectId id, stream_blob_hash(file.fd.get(), file.size));
     return id;
 }
 
@@ -424,8 +406,8 @@ Result<LfsHash> hash_lfs_file(const index::IndexEntry& entry, const std::string&
     BT_ASSIGN_OR_RETURN(auto opened, open_regular_file(full_path));
     if (std::holds_alternative<Vanished>(opened))
         return Different{};
-    const RegularFile file = std::get<RegularFile>(opened);
-    const UniqueFd fd(file.fd);
+    const RegularFile& file = std::get<RegularFile>(opened);
+    const UniqueFd& fd = file.fd;
     if (file.size == 0)
         return Hashed{oid::hash_blob({})};
     if (file.size < lfs::kMaxPointerSize) {
@@ -587,9 +569,8 @@ Result<EntryOutcome> compare_entry_with_file(const index::IndexEntry& entry, std
         } else {
             BT_ASSIGN_OR_RETURN(auto opened, open_regular_file(full_path));
             if (auto* file = std::get_if<RegularFile>(&opened)) {
-                const UniqueFd fd(file->fd);
                 BT_ASSIGN_OR_RETURN(std::string bytes,
-                                    with_read_context(read_all(fd.get(), file->size), full_path));
+                                    with_read_context(read_all(file->fd.get(), file->size), full_path));
                 if (mode == ContentMode::text || mode == ContentMode::auto_text) {
                     BT_ASSIGN_OR_RETURN(
                         bytes, crlf_to_lf(std::move(bytes), mode == ContentMode::text, *context.db, entry));

@@ -14,8 +14,8 @@
 
 #include "attributes.h"
 #include "error.h"
-#include "object_db/index/mod.h"
-#include "object_db/mod.h"
+#include "object_db/index/index.h"
+#include "object_db/object_db.h"
 #include "object_db/status.h"
 #include "object_db/tree.h"
 #include "object_db/worktree_walk.h"
@@ -162,13 +162,13 @@ ContentMode select_content_mode(const attributes::AttrValues& attributes, status
 
 // A regular file opened for reading, never blocking: a FIFO, socket or device at the path is never read.
 struct RegularFile {
-    int fd = -1;
+    UniqueFd fd;
     uint64_t size = 0;
 };
 struct Vanished {};
 
 // Opens without following a final symbolic link and without blocking, then checks the type: a directory
-// or anything but a regular file counts as vanished. The caller closes the descriptor.
+// or anything but a regular file counts as vanished.
 Result<std::variant<RegularFile, Vanished>> open_regular_file(const std::string& full_path);
 
 Result<std::variant<ObjectId, Vanished>> hash_worktree_file(const std::string& full_path,

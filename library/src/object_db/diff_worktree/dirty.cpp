@@ -6,11 +6,11 @@
 
 #include <tbb/parallel_for.h>
 
-#include "config/mod.h"
+#include "config/config.h"
 #include "object_db/diff_index.h"
 #include "object_db/diff_worktree/submodule.h"
 #include "object_db/diff_worktree/worktree_status.h"
-#include "object_db/refs_db/mod.h"
+#include "object_db/refs_db/refs_db.h"
 #include "object_db/status.h"
 
 namespace object_db::diff_worktree {

@@ -10,8 +10,8 @@
 
 #include "error.h"
 #include "object_db/diff_worktree/compare.h"
-#include "object_db/index/mod.h"
-#include "object_db/mod.h"
+#include "object_db/index/index.h"
+#include "object_db/object_db.h"
 #include "utils.h"
 
 namespace object_db::diff_worktree {

@@ -10,7 +10,7 @@
 
 #include "error.h"
 #include "object_db/diff_worktree/compare.h"
-#include "object_db/index/mod.h"
+#include "object_db/index/index.h"
 #include "object_db/status.h"
 #include "utils.h"
 

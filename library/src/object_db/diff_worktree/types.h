@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "object_db/mod.h"
+#include "object_db/object_db.h"
 #include "object_db/tree.h"
 
 namespace object_db::diff_worktree {

@@ -9,10 +9,11 @@
 
 #include <tbb/parallel_for.h>
 
-#include "gitignore/mod.h"
+#include "gitignore/gitignore.h"
 #include "object_db/diff_index.h"
 #include "object_db/diff_worktree/submodule.h"
 #include "object_db/worktree_walk.h"
+#include "unique_fd.h"
 
 namespace object_db::diff_worktree {
 
@@ -217,8 +218,8 @@ Result<WorktreeStatus> worktree_status(const Repository& repo, const index::Inde
     }
 
     const std::string& work_dir = repo.paths.work_dir;
-    const int root = ::open(work_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (root < 0)
+    UniqueFd root(::open(work_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!root)
         return std::unexpected(Error::from_errno(errno).context(fmt::format("open '{}'", work_dir)));
     worktree_walk::WalkContext walk_context;
     walk_context.index_queries = &index;
@@ -228,9 +229,10 @@ Result<WorktreeStatus> worktree_status(const Repository& repo, const index::Inde
     walk_context.precompose_unicode = options.precompose_unicode;
     walk_context.include_ignored = mode == status::UntrackedMode::untracked_and_ignored;
     WalkRecords walk;
-    BT_ASSIGN_OR_RETURN(walk.records, add_context(worktree_walk::walk_dir(walk_context, root, work_dir, "",
-                                                                          std::nullopt, options.ignore_stack),
-                                                  "worktree walk"));
+    BT_ASSIGN_OR_RETURN(walk.records,
+                        add_context(worktree_walk::walk_dir(walk_context, std::move(root), work_dir, "",
+                                                            std::nullopt, options.ignore_stack),
+                                    "worktree walk"));
     walk.table = WalkTable(walk.records, options.ignore_stack.ignore_case);
 
     BT_ASSIGN_OR_RETURN(IndexDiff diff, add_context(diff_index_to_worktree(repo, index, &walk, options,

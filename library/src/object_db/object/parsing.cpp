@@ -8,16 +8,6 @@ namespace object_db::object::parsing {
 
 namespace {
 
-int hex_digit(char digit) {
-    if (digit >= '0' && digit <= '9')
-        return digit - '0';
-    if (digit >= 'a' && digit <= 'f')
-        return digit - 'a' + 10;
-    if (digit >= 'A' && digit <= 'F')
-        return digit - 'A' + 10;
-    return -1;
-}
-
 std::string shown(std::string_view bytes) {
     return utils::display_utf8_or_marker(bytes);
 }
@@ -58,15 +48,10 @@ Result<std::optional<ObjectId>> parse_header_oid(ByteCursor& cursor, std::string
     constexpr size_t kHexLength = ObjectId::kSize * 2;
     if (cursor.bytes.size() - start < kHexLength)
         return std::unexpected(Error(fmt::format("find oid for '{}'", shown(keyword))));
-    ObjectId id;
-    for (size_t i = 0; i < ObjectId::kSize; ++i) {
-        const int high = hex_digit(cursor.bytes[start + 2 * i]);
-        const int low = hex_digit(cursor.bytes[start + 2 * i + 1]);
-        if (high < 0 || low < 0)
-            return std::unexpected(
-                Error("invalid hex value").context(fmt::format("parse oid for '{}'", shown(keyword))));
-        id.bytes[i] = static_cast<uint8_t>(high << 4 | low);
-    }
+    const std::optional<ObjectId> id = ObjectId::from_hex(cursor.bytes.substr(start, kHexLength));
+    if (!id)
+        return std::unexpected(
+            Error("invalid hex value").context(fmt::format("parse oid for '{}'", shown(keyword))));
     const size_t after_digits = start + kHexLength;
     if (after_digits == cursor.bytes.size())
         return std::unexpected(Error(fmt::format("find EOL for '{}'", shown(keyword))));

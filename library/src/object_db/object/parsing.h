@@ -12,7 +12,7 @@
 
 #include "error.h"
 #include "oid.h"
-#include "parsing/mod.h"
+#include "parsing/parsing.h"
 
 namespace object_db::object::parsing {
 

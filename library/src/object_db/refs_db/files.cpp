@@ -10,41 +10,13 @@
 
 #include "object_db/object/parsing.h"
 #include "object_db/refs_db/text.h"
-#include "parsing/mod.h"
+#include "parsing/parsing.h"
+#include "unique_fd.h"
 #include "utils.h"
 
 namespace object_db::refs_db::files {
 
 namespace {
-
-// Reads a whole file that lies in an open directory. errno_out receives the errno of a failure.
-Result<std::string> read_file_at(int dir_fd, const char* name, int* errno_out = nullptr) {
-    const auto fail = [&](int error) -> Result<std::string> {
-        if (errno_out)
-            *errno_out = error;
-        return std::unexpected(Error::from_errno(error));
-    };
-    const int fd = ::openat(dir_fd, name, O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return fail(errno);
-    std::string content;
-    char chunk[4096];
-    for (;;) {
-        const ssize_t count = ::read(fd, chunk, sizeof chunk);
-        if (count < 0) {
-            if (errno == EINTR)
-                continue;
-            const int error = errno;
-            ::close(fd);
-            return fail(error);
-        }
-        if (count == 0)
-            break;
-        content.append(chunk, static_cast<size_t>(count));
-    }
-    ::close(fd);
-    return content;
-}
 
 // The first line: up to the first line feed or carriage return.
 std::string_view first_line(std::string_view text) {
@@ -154,29 +126,28 @@ const FileWalk::File* FileWalk::next() {
             type = S_ISREG(info.st_mode) ? DT_REG : S_ISDIR(info.st_mode) ? DT_DIR : DT_UNKNOWN;
         }
         if (type == DT_REG) {
-            current_.path = text::join_path(stack_.back().path, name);
+            current_.path = utils::join_path(stack_.back().path, name);
             current_.dir_fd = ::dirfd(dir);
             current_.name = std::string_view(current_.path).substr(current_.path.size() - name.size());
             return &current_;
         }
         if (type != DT_DIR)
             continue;
-        const int fd = ::openat(::dirfd(dir), entry->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0)
+        UniqueFd fd(::openat(::dirfd(dir), entry->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!fd)
             continue;
-        DIR* child = ::fdopendir(fd);
-        if (!child) {
-            ::close(fd);
+        DIR* child = ::fdopendir(fd.get());
+        if (!child)
             continue;
-        }
-        std::string child_path = text::join_path(stack_.back().path, name);
+        fd.release(); // the directory stream owns it now
+        std::string child_path = utils::join_path(stack_.back().path, name);
         stack_.push_back({child, std::move(child_path)});
     }
     return nullptr;
 }
 
 Result<RefTarget> read_head_symref(const std::string& git_dir) {
-    BT_ASSIGN_OR_RETURN(const std::string content, utils::read_file(text::join_path(git_dir, "HEAD")));
+    BT_ASSIGN_OR_RETURN(const std::string content, utils::read_file(utils::join_path(git_dir, "HEAD")));
     if (auto error = text::utf8_error(content))
         return std::unexpected(std::move(*error));
     const std::string_view trimmed = text::trim_end_unicode(content);
@@ -193,7 +164,7 @@ Result<std::optional<ObjectId>> resolve_ref(const std::string& worktree_git_dir,
     if (depth <= 0 || !is_safe_ref_path(name))
         return std::nullopt;
     const bool own = has_root_ref_syntax(name) || is_per_worktree_ref(name);
-    const std::string path = text::join_path(own ? worktree_git_dir : common_git_dir, name);
+    const std::string path = utils::join_path(own ? worktree_git_dir : common_git_dir, name);
     int error_number = 0;
     auto content = utils::read_file(path, &error_number);
     if (content) {
@@ -211,7 +182,7 @@ Result<std::optional<ObjectId>> resolve_ref(const std::string& worktree_git_dir,
         return std::unexpected(
             std::move(content).error().context(fmt::format("read reference file '{}'", path)));
 
-    auto packed = utils::read_file(text::join_path(common_git_dir, "packed-refs"), &error_number);
+    auto packed = utils::read_file(utils::join_path(common_git_dir, "packed-refs"), &error_number);
     if (!packed) {
         if (is_absent(error_number))
             return std::nullopt;
@@ -266,7 +237,7 @@ Result<std::vector<RefRecord>> read_loose_refs(const std::string& git_dir, const
                                                const ObjectDb& db) {
     if (!utils::is_valid_utf8(git_dir))
         return std::unexpected(Error::format("encode '{}' to str", utils::to_utf8_lossy(git_dir)));
-    const std::string root = text::join_path(git_dir, "refs");
+    const std::string root = utils::join_path(git_dir, "refs");
     auto walk = FileWalk::open(root);
     if (!walk)
         return std::unexpected(std::move(walk).error().context(fmt::format("read files in '{}'", root)));
@@ -276,7 +247,7 @@ Result<std::vector<RefRecord>> read_loose_refs(const std::string& git_dir, const
     while (const FileWalk::File* file = walk->next()) {
         if (file->name.starts_with('.') || file->name.ends_with(".lock"))
             continue;
-        auto content = read_file_at(file->dir_fd, file->name.data());
+        auto content = utils::read_file_at(file->dir_fd, file->name.data());
         if (!content || !utils::is_valid_utf8(*content))
             continue;
         std::string_view relative = file->path;
@@ -333,7 +304,7 @@ Result<std::vector<RefRecord>> read_root_refs(const std::string& dir) {
         }
         if (!S_ISREG(info.st_mode))
             continue;
-        auto content = read_file_at(::dirfd(handle), entry->d_name);
+        auto content = utils::read_file_at(::dirfd(handle), entry->d_name);
         if (!content) {
             failure = std::move(content).error();
             break;
@@ -395,7 +366,7 @@ Result<std::vector<RefRecord>> parse_packed_refs(std::string_view text) {
 }
 
 Result<std::vector<RefRecord>> read_packed_refs(const std::string& git_dir) {
-    const std::string path = text::join_path(git_dir, "packed-refs");
+    const std::string path = utils::join_path(git_dir, "packed-refs");
     const auto context = [&] { return fmt::format("read packed-refs file at '{}'", git_dir); };
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "error.h"
-#include "object_db/mod.h"
-#include "object_db/refs_db/mod.h"
+#include "object_db/object_db.h"
+#include "object_db/refs_db/refs_db.h"
 
 namespace object_db::refs_db::files {
 

@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 
 #include "object_db/refs_db/text.h"
+#include "unique_fd.h"
 #include "utils.h"
 
 namespace object_db::refs_db::reftable {
@@ -111,24 +112,18 @@ enum class OpenOutcome { Opened, Missing };
 Result<OpenOutcome> open_table(const std::string& path, std::vector<ReftableFile>& files) {
     const auto context = [&] { return fmt::format("open table '{}'", path); };
     // O_NONBLOCK: a FIFO planted in place of a table must not block the open.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
+    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!fd) {
         if (errno == ENOENT)
             return OpenOutcome::Missing;
         return std::unexpected(Error::from_errno(errno).context("open").context(context()));
     }
     struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        const int error = errno;
-        ::close(fd);
-        return std::unexpected(Error::from_errno(error).context(context()));
-    }
-    if (!S_ISREG(info.st_mode)) {
-        ::close(fd);
+    if (::fstat(fd.get(), &info) != 0)
+        return std::unexpected(Error::from_errno(errno).context(context()));
+    if (!S_ISREG(info.st_mode))
         return std::unexpected(Error("not a regular file").context(context()));
-    }
-    auto mapping = MappedFile::map(fd, static_cast<size_t>(info.st_size));
-    ::close(fd);
+    auto mapping = MappedFile::map(fd.get(), static_cast<size_t>(info.st_size));
     if (!mapping)
         return std::unexpected(std::move(mapping).error().context(context()));
     ReftableFile file;
@@ -180,7 +175,7 @@ std::optional<RefTarget> value_target(const RefValue& value) {
 }
 
 Result<ReftableStack> read_table_list(const std::string& reftable_dir) {
-    const std::string list_path = text::join_path(reftable_dir, "tables.list");
+    const std::string list_path = utils::join_path(reftable_dir, "tables.list");
     for (int attempt = 1;; ++attempt) {
         BT_ASSIGN_OR_RETURN(const std::vector<std::string> names, read_table_names(list_path));
         ReftableStack stack;
@@ -189,7 +184,7 @@ Result<ReftableStack> read_table_list(const std::string& reftable_dir) {
         bool missing = false;
         for (const std::string& name : names) {
             BT_ASSIGN_OR_RETURN(const OpenOutcome outcome,
-                                open_table(text::join_path(reftable_dir, name), stack.files));
+                                open_table(utils::join_path(reftable_dir, name), stack.files));
             if (outcome == OpenOutcome::Missing) {
                 missing = true;
                 break;

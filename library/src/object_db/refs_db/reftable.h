@@ -15,7 +15,7 @@
 
 #include "error.h"
 #include "mapped_file.h"
-#include "object_db/refs_db/mod.h"
+#include "object_db/refs_db/refs_db.h"
 #include "oid.h"
 
 namespace object_db::refs_db::reftable {

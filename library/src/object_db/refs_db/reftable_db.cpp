@@ -112,7 +112,7 @@ Result<const ReftableStack*> ReftableDb::stack_for(std::string_view name) {
     const bool own = in_worktree_stack(name);
     std::optional<ReftableStack>& slot = own ? worktree_stack_ : common_stack_;
     if (!slot) {
-        BT_ASSIGN_OR_RETURN(ReftableStack stack, read_table_list(text::join_path(
+        BT_ASSIGN_OR_RETURN(ReftableStack stack, read_table_list(utils::join_path(
                                                      own ? worktree_git_dir_ : common_git_dir_, "reftable")));
         slot = std::move(stack);
     }

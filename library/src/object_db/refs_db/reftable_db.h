@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "error.h"
-#include "object_db/refs_db/mod.h"
+#include "object_db/refs_db/refs_db.h"
 #include "object_db/refs_db/reftable.h"
 
 namespace object_db::refs_db::reftable {

@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 
+#include "utils.h"
+
 namespace object_db::refs_db::text {
 
 namespace {
@@ -19,16 +21,6 @@ bool is_unicode_space(char32_t c) {
         return is_ascii_space(static_cast<unsigned char>(c));
     return c == 0x85 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 ||
            c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
-}
-
-size_t sequence_length(unsigned char lead) {
-    if (lead < 0x80)
-        return 1;
-    if (lead < 0xE0)
-        return 2;
-    if (lead < 0xF0)
-        return 3;
-    return 4;
 }
 
 char32_t decode_at(std::string_view text, size_t pos, size_t length) {
@@ -98,7 +90,7 @@ std::string_view trim_end_unicode(std::string_view text) {
         while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80 &&
                text.size() - start < 4)
             --start;
-        const size_t length = sequence_length(static_cast<unsigned char>(text[start]));
+        const size_t length = utils::utf8_char_length(static_cast<unsigned char>(text[start]));
         if (start + length != text.size() || !is_unicode_space(decode_at(text, start, length)))
             break;
         text.remove_suffix(length);
@@ -108,7 +100,7 @@ std::string_view trim_end_unicode(std::string_view text) {
 
 std::string_view trim_unicode(std::string_view text) {
     while (!text.empty()) {
-        const size_t length = sequence_length(static_cast<unsigned char>(text[0]));
+        const size_t length = utils::utf8_char_length(static_cast<unsigned char>(text[0]));
         if (length > text.size() || !is_unicode_space(decode_at(text, 0, length)))
             break;
         text.remove_prefix(length);
@@ -148,14 +140,6 @@ Result<ObjectId> parse_oid_strict(std::string_view text) {
     if (!id)
         return std::unexpected(Error("invalid hex value"));
     return *id;
-}
-
-std::string join_path(std::string_view directory, std::string_view name) {
-    std::string path(directory);
-    if (!path.empty() && path.back() != '/')
-        path += '/';
-    path += name;
-    return path;
 }
 
 bool same_path(std::string_view a, std::string_view b) {

@@ -1,7 +1,7 @@
 #pragma once
 
 // Text helpers of the reference readers: white-space trimming with the Unicode definition of white space,
-// the decoding error of bytes that are not UTF-8, exact object-id parsing, and path joining.
+// the decoding error of bytes that are not UTF-8, exact object-id parsing, and path comparison.
 
 #include <optional>
 #include <string>
@@ -28,9 +28,6 @@ std::optional<ObjectId> parse_exact_oid(std::string_view text);
 
 // The same, failing with "OID length must be 40" or "invalid hex value".
 Result<ObjectId> parse_oid_strict(std::string_view text);
-
-// directory + "/" + name, without doubling a trailing "/".
-std::string join_path(std::string_view directory, std::string_view name);
 
 // Whether two paths name the same place: equal bytes, or equal components (repeated and trailing "/" and
 // "." components other than a leading one do not count).

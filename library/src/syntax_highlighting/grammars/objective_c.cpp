@@ -1,7 +1,7 @@
 // The Objective-C grammar.
 
 #include "syntax_highlighting/grammars/c_family.h"
-#include "syntax_highlighting/grammars/mod.h"
+#include "syntax_highlighting/grammars/grammars.h"
 #include "syntax_highlighting/grammars/rules.h"
 
 namespace syntax_highlighting::grammars {

@@ -1,6 +1,6 @@
 // The Python grammar.
 
-#include "syntax_highlighting/grammars/mod.h"
+#include "syntax_highlighting/grammars/grammars.h"
 #include "syntax_highlighting/grammars/rules.h"
 
 namespace syntax_highlighting::grammars {

@@ -1,6 +1,6 @@
 // The TeX grammar.
 
-#include "syntax_highlighting/grammars/mod.h"
+#include "syntax_highlighting/grammars/grammars.h"
 
 namespace syntax_highlighting::grammars {
 

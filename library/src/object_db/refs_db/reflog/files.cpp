@@ -144,8 +144,8 @@ Result<std::vector<ReflogEntry>> read_reflog(const std::string& path) {
 }
 
 Result<std::vector<ReflogFile>> list_reflog_files(const std::string& git_dir) {
-    const std::string logs = text::join_path(git_dir, "logs");
-    const std::string root = text::join_path(logs, "refs");
+    const std::string logs = utils::join_path(git_dir, "logs");
+    const std::string root = utils::join_path(logs, "refs");
     std::vector<ReflogFile> files;
     if (!text::is_directory(root))
         return files;

@@ -1,4 +1,4 @@
-#include "syntax_highlighting/mod.h"
+#include "syntax_highlighting/syntax_highlighting.h"
 
 #include <array>
 #include <mutex>
@@ -12,7 +12,8 @@
 #include "syntax_highlighting/find_fuzzy_keywords.h"
 #include "syntax_highlighting/find_keywords.h"
 #include "syntax_highlighting/find_ranges.h"
-#include "syntax_highlighting/grammars/mod.h"
+#include "syntax_highlighting/grammars/grammars.h"
+#include "utils.h"
 
 namespace syntax_highlighting {
 
@@ -137,12 +138,8 @@ std::string lower_case(std::string_view text) {
     bool ascii = true;
     for (const char c : text)
         ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-    if (ascii) {
-        lowered.reserve(text.size());
-        for (const char c : text)
-            lowered.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
-        return lowered;
-    }
+    if (ascii)
+        return utils::ascii_lowered(text);
     icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())))
         .toLower(icu::Locale::getRoot())
         .toUTF8String(lowered);

@@ -14,7 +14,7 @@
 
 #include "bt.h"
 #include "error.h"
-#include "object_db/mod.h"
+#include "object_db/object_db.h"
 #include "utils.h"
 
 namespace ffi {
@@ -30,8 +30,7 @@ std::optional<std::string> take_last_error();
 BtResult error_to_bt_result(Error error);
 
 // Runs an entry's body and reports a failure through error_to_bt_result; success is code 0.
-template <typename Body>
-BtResult run_entry(Body&& body) {
+template <typename Body> BtResult run_entry(Body&& body) {
     Result<void> outcome = std::forward<Body>(body)();
     return outcome ? BT_RESULT_SUCCESS : error_to_bt_result(std::move(outcome).error());
 }
@@ -51,8 +50,7 @@ inline utils::CancelFlag cancel_flag_from_bt(const BtCancellationToken* token) {
 }
 
 // Hands out a plain array of fixed-size elements, released by bt_buffer_free (std::free).
-template <typename T>
-BtBuffer buffer_from_vector(const std::vector<T>& elements) {
+template <typename T> BtBuffer buffer_from_vector(const std::vector<T>& elements) {
     static_assert(std::is_trivially_copyable_v<T>);
     if (elements.empty())
         return BtBuffer{reinterpret_cast<void*>(alignof(T)), 0, 0};

@@ -1,4 +1,4 @@
-#include "syntax_highlighting/grammars/mod.h"
+#include "syntax_highlighting/grammars/grammars.h"
 
 #include <array>
 

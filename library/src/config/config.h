@@ -53,7 +53,4 @@ std::optional<std::string> get_string(const std::vector<ConfigSection>& sections
 std::optional<std::string> get_submodule_value(const std::vector<ConfigSection>& sections,
                                                std::string_view name, std::string_view key);
 
-// ASCII case-insensitive equality, the comparison of section names and keys.
-bool equals_ignore_ascii_case(std::string_view left, std::string_view right);
-
 } // namespace config

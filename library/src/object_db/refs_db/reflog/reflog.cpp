@@ -1,4 +1,4 @@
-#include "object_db/refs_db/reflog/mod.h"
+#include "object_db/refs_db/reflog/reflog.h"
 
 #include <climits>
 #include <cstdlib>
@@ -8,11 +8,12 @@
 
 #include <fmt/format.h>
 
-#include "object_db/refs_db/mod.h"
 #include "object_db/refs_db/reflog/files.h"
 #include "object_db/refs_db/reflog/reftable.h"
+#include "object_db/refs_db/refs_db.h"
 #include "object_db/refs_db/text.h"
 #include "object_db/worktree_dirs.h"
+#include "utils.h"
 
 namespace object_db::refs_db::reflog {
 
@@ -38,9 +39,9 @@ Result<void> collect_from_files(const RepoPath& paths, const std::unordered_set<
                                 const std::vector<std::string>& worktrees,
                                 std::unordered_set<ObjectId>& result) {
     std::vector<std::string> logs;
-    logs.push_back(text::join_path(text::join_path(paths.git_dir, "logs"), "HEAD"));
+    logs.push_back(utils::join_path(utils::join_path(paths.git_dir, "logs"), "HEAD"));
     for (const std::string& worktree : worktrees)
-        logs.push_back(text::join_path(text::join_path(worktree, "logs"), "HEAD"));
+        logs.push_back(utils::join_path(utils::join_path(worktree, "logs"), "HEAD"));
     const bool linked = paths.worktree_git_dir.has_value();
     BT_ASSIGN_OR_RETURN(const auto common, files::list_reflog_files(paths.git_dir));
     for (const auto& file : common)
@@ -66,7 +67,7 @@ Result<void> collect_from_reftable(const RepoPath& paths, const std::unordered_s
                                    const std::vector<std::string>& worktrees, Inflater& inflater,
                                    std::unordered_set<ObjectId>& result) {
     BT_ASSIGN_OR_RETURN(const auto stack,
-                        refs_db::reftable::read_table_list(text::join_path(paths.git_dir, "reftable")));
+                        refs_db::reftable::read_table_list(utils::join_path(paths.git_dir, "reftable")));
     const bool linked = paths.worktree_git_dir.has_value();
     reftable::LogEntryKeySet seen;
     BT_TRY(reftable::scan_logs(stack, inflater, [&](const reftable::LogRecord& record) {
@@ -78,7 +79,7 @@ Result<void> collect_from_reftable(const RepoPath& paths, const std::unordered_s
     }));
     for (const std::string& worktree : worktrees) {
         const bool opened = linked && is_same_directory(worktree, *paths.worktree_git_dir);
-        BT_TRY(reftable::collect_worktree_reflog_commits(text::join_path(worktree, "reftable"), inflater,
+        BT_TRY(reftable::collect_worktree_reflog_commits(utils::join_path(worktree, "reftable"), inflater,
                                                          result, opened, ref_names));
     }
     return {};
@@ -96,7 +97,7 @@ Result<std::vector<ObjectId>> collect_reflog_commits(const RepoPath& paths, cons
 
     BT_ASSIGN_OR_RETURN(const auto worktrees, list_worktree_dirs(paths.git_dir));
     std::unordered_set<ObjectId> result;
-    if (text::is_directory(text::join_path(paths.git_dir, "reftable")))
+    if (text::is_directory(utils::join_path(paths.git_dir, "reftable")))
         BT_TRY(collect_from_reftable(paths, ref_names, worktrees, inflater, result));
     else
         BT_TRY(collect_from_files(paths, ref_names, worktrees, result));

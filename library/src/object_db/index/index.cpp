@@ -1,4 +1,4 @@
-#include "object_db/index/mod.h"
+#include "object_db/index/index.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "unique_fd.h"
 #include "utils.h"
 
 namespace object_db::index {
@@ -287,30 +288,23 @@ Result<Index> parse_index(std::string_view bytes, uint32_t mtime_seconds) {
 }
 
 Result<Index> read_index(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
+    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!fd)
         return std::unexpected(Error::format("failed to open index: {}", os_error(errno).to_string()));
     struct stat info {};
-    const bool have_stat = ::fstat(fd, &info) == 0;
+    const bool have_stat = ::fstat(fd.get(), &info) == 0;
     const int stat_error = errno;
     uint32_t mtime_seconds = 0;
     if (have_stat && info.st_mtim.tv_sec > 0)
         mtime_seconds = static_cast<uint32_t>(info.st_mtim.tv_sec);
-    if (!have_stat) {
-        ::close(fd);
+    if (!have_stat)
         return std::unexpected(os_error(stat_error).context("failed to mmap index"));
-    }
-    if (!S_ISREG(info.st_mode)) {
-        ::close(fd);
+    if (!S_ISREG(info.st_mode))
         return std::unexpected(Error("not a regular file").context("failed to mmap index"));
-    }
     const auto size = static_cast<size_t>(info.st_size);
-    if (size < kHeaderSize + kChecksumSize) {
-        ::close(fd);
+    if (size < kHeaderSize + kChecksumSize)
         return std::unexpected(Error("index file too small"));
-    }
-    auto mapping = MappedFile::map(fd, size);
-    ::close(fd);
+    auto mapping = MappedFile::map(fd.get(), size);
     if (!mapping)
         return std::unexpected(std::move(mapping).error().context("failed to mmap index"));
     // The entries borrow the mapped bytes; moving the mapping into the index keeps their address.

@@ -1,4 +1,4 @@
-#include "object_db/commit_graph/mod.h"
+#include "object_db/commit_graph/commit_graph.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -8,7 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "object_db/mod.h"
+#include "object_db/object_db.h"
+#include "unique_fd.h"
 #include "utils.h"
 
 namespace object_db::commit_graph {
@@ -393,17 +394,13 @@ Result<CommitGraphFile> open_commit_graph_file(const std::string& path) {
     CommitGraphFile file;
     file.path = path;
     {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
+        const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+        if (!fd)
             return std::unexpected(Error::from_errno(errno).context(fmt::format("open '{}'", path)));
         struct stat info {};
-        if (::fstat(fd, &info) != 0) {
-            const int error = errno;
-            ::close(fd);
-            return std::unexpected(Error::from_errno(error).context(fmt::format("open '{}'", path)));
-        }
-        Result<MappedFile> mapped = MappedFile::map(fd, static_cast<size_t>(info.st_size));
-        ::close(fd);
+        if (::fstat(fd.get(), &info) != 0)
+            return std::unexpected(Error::from_errno(errno).context(fmt::format("open '{}'", path)));
+        Result<MappedFile> mapped = MappedFile::map(fd.get(), static_cast<size_t>(info.st_size));
         if (!mapped)
             return std::unexpected(std::move(mapped).error().context(fmt::format("mmap '{}'", path)));
         file.map = std::move(*mapped);

@@ -1,4 +1,4 @@
-#include "parsing/mod.h"
+#include "parsing/parsing.h"
 
 #include <algorithm>
 

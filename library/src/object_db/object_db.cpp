@@ -1,4 +1,4 @@
-#include "object_db/mod.h"
+#include "object_db/object_db.h"
 
 #include <cerrno>
 #include <sys/stat.h>
@@ -17,14 +17,6 @@ namespace object_db {
 namespace {
 
 constexpr int kMaxAlternatesDepth = 5;
-
-std::string join_path(std::string_view directory, std::string_view name) {
-    std::string path(directory);
-    if (!path.empty() && path.back() != '/')
-        path += '/';
-    path += name;
-    return path;
-}
 
 // The length of the code point that ends at text[end - 1] when it is Unicode white space, else 0.
 size_t trailing_whitespace_length(std::string_view text) {
@@ -54,7 +46,7 @@ std::string_view trim_end(std::string_view text) {
 
 Result<std::unordered_set<ObjectId>> read_shallow(const std::string& git_dir) {
     int error = 0;
-    Result<std::string> content = utils::read_file(join_path(git_dir, "shallow"), &error);
+    Result<std::string> content = utils::read_file(utils::join_path(git_dir, "shallow"), &error);
     if (!content) {
         if (error == ENOENT)
             return std::unordered_set<ObjectId>{};
@@ -93,7 +85,7 @@ std::string_view object_kind_name(ObjectKind kind) {
 }
 
 Result<ObjectDb> open_object_db(const RepoPath& path) {
-    const std::string objects_dir = join_path(path.git_dir, "objects");
+    const std::string objects_dir = utils::join_path(path.git_dir, "objects");
     struct stat metadata {};
     if (stat(objects_dir.c_str(), &metadata) != 0)
         return std::unexpected(Error::format("open '{}'. Path does not exist", objects_dir));
@@ -110,7 +102,7 @@ Result<void> load_alternates(const std::string& directory, std::vector<std::stri
     if (depth > kMaxAlternatesDepth)
         return std::unexpected(Error::format("Too deep alternates depth '{}'", directory));
     object_dirs.push_back(directory);
-    const std::string alternates = join_path(directory, "info/alternates");
+    const std::string alternates = utils::join_path(directory, "info/alternates");
     struct stat metadata {};
     if (stat(alternates.c_str(), &metadata) != 0)
         return {};
@@ -130,7 +122,7 @@ Result<void> load_alternates(const std::string& directory, std::vector<std::stri
         // relative to the objects directory whose file lists it.
         if (line.empty() || line.front() == '#')
             continue;
-        const std::string next = line.front() == '/' ? std::string(line) : join_path(directory, line);
+        const std::string next = line.front() == '/' ? std::string(line) : utils::join_path(directory, line);
         BT_TRY(load_alternates(next, object_dirs, depth + 1));
     }
     return {};

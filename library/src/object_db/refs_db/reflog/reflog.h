@@ -7,7 +7,7 @@
 
 #include "error.h"
 #include "object_db/inflater.h"
-#include "object_db/mod.h"
+#include "object_db/object_db.h"
 #include "oid.h"
 
 namespace object_db::refs_db::reflog {

@@ -15,7 +15,7 @@
 
 #include "error.h"
 #include "mapped_file.h"
-#include "object_db/mod.h"
+#include "object_db/object_db.h"
 #include "oid.h"
 
 namespace object_db::index {
@@ -66,9 +66,9 @@ struct CacheTree {
 
 struct Index {
     std::optional<MappedFile> storage; // none when no index file exists
-    std::string_view file_bytes;           // the whole file: the mapping, or the caller's bytes
-    std::vector<IndexEntry> entries;       // file order: sorted by path, then stage
-    std::string path_bytes;                // version-4 paths, back to back
+    std::string_view file_bytes;       // the whole file: the mapping, or the caller's bytes
+    std::vector<IndexEntry> entries;   // file order: sorted by path, then stage
+    std::string path_bytes;            // version-4 paths, back to back
     std::optional<CacheTree> cache_tree;
     uint32_t version = 2;
     uint32_t mtime_seconds = 0; // the file's modification time, whole seconds, 0 when unknown

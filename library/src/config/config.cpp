@@ -1,4 +1,4 @@
-#include "config/mod.h"
+#include "config/config.h"
 
 #include <cerrno>
 #include <climits>
@@ -31,10 +31,6 @@ std::optional<std::string> non_empty_environment(const char* name) {
     if (!value || value->empty())
         return std::nullopt;
     return value;
-}
-
-char lower_ascii(char byte) {
-    return byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte + 32) : byte;
 }
 
 std::string_view strip_bom(std::string_view bytes) {
@@ -105,8 +101,8 @@ bool prefix_equals(std::string_view pattern, std::string_view text, size_t lengt
     if (text.size() < length || pattern.size() < length)
         return false;
     for (size_t i = 0; i < length; ++i) {
-        const char a = icase ? lower_ascii(pattern[i]) : pattern[i];
-        const char b = icase ? lower_ascii(text[i]) : text[i];
+        const char a = icase ? utils::ascii_lower(pattern[i]) : pattern[i];
+        const char b = icase ? utils::ascii_lower(text[i]) : text[i];
         if (a != b)
             return false;
     }
@@ -177,8 +173,8 @@ Result<std::vector<ConfigSection>> expand_includes(std::vector<ConfigSection> se
     result.reserve(sections.size());
     for (ConfigSection& section : sections) {
         const bool includes =
-            (equals_ignore_ascii_case(section.name, "include") && section.subsection.empty()) ||
-            (equals_ignore_ascii_case(section.name, "includeif") &&
+            (utils::equals_ignore_ascii_case(section.name, "include") && section.subsection.empty()) ||
+            (utils::equals_ignore_ascii_case(section.name, "includeif") &&
              condition_holds(section.subsection, path, context));
         if (!includes) {
             result.push_back(std::move(section));
@@ -187,7 +183,7 @@ Result<std::vector<ConfigSection>> expand_includes(std::vector<ConfigSection> se
         ConfigSection current{section.name, section.subsection, {}};
         bool emitted = false;
         for (ConfigEntry& entry : section.entries) {
-            const bool is_path = equals_ignore_ascii_case(entry.key, "path");
+            const bool is_path = utils::equals_ignore_ascii_case(entry.key, "path");
             const std::string value = entry.value;
             current.entries.push_back(std::move(entry));
             if (!is_path || value.empty())
@@ -234,15 +230,6 @@ void append(std::vector<ConfigSection>& all, std::vector<ConfigSection> more) {
 }
 
 } // namespace
-
-bool equals_ignore_ascii_case(std::string_view left, std::string_view right) {
-    if (left.size() != right.size())
-        return false;
-    for (size_t i = 0; i < left.size(); ++i)
-        if (lower_ascii(left[i]) != lower_ascii(right[i]))
-            return false;
-    return true;
-}
 
 std::optional<std::string> system_config_path() {
     if (auto no_system = non_empty_environment("GIT_CONFIG_NOSYSTEM")) {
@@ -308,10 +295,10 @@ Result<std::vector<ConfigSection>> load_git_config(const std::string& git_dir,
 
 std::optional<bool> parse_bool(std::string_view text) {
     for (std::string_view word : {"", "1", "on", "yes", "true"})
-        if (equals_ignore_ascii_case(text, word))
+        if (utils::equals_ignore_ascii_case(text, word))
             return true;
     for (std::string_view word : {"0", "no", "off", "false"})
-        if (equals_ignore_ascii_case(text, word))
+        if (utils::equals_ignore_ascii_case(text, word))
             return false;
     return std::nullopt;
 }
@@ -321,12 +308,12 @@ namespace {
 const ConfigEntry* find_last(const std::vector<ConfigSection>& sections, std::string_view section,
                              std::optional<std::string_view> subsection, std::string_view key) {
     for (auto it = sections.rbegin(); it != sections.rend(); ++it) {
-        if (!equals_ignore_ascii_case(it->name, section))
+        if (!utils::equals_ignore_ascii_case(it->name, section))
             continue;
         if (subsection ? it->subsection != *subsection : !it->subsection.empty())
             continue;
         for (auto entry = it->entries.rbegin(); entry != it->entries.rend(); ++entry)
-            if (equals_ignore_ascii_case(entry->key, key))
+            if (utils::equals_ignore_ascii_case(entry->key, key))
                 return &*entry;
     }
     return nullptr;

@@ -1,12 +1,13 @@
-#include "object_db/refs_db/mod.h"
+#include "object_db/refs_db/refs_db.h"
 
 #include <algorithm>
 
-#include "object_db/mod.h"
+#include "object_db/object_db.h"
 #include "object_db/refs_db/files.h"
 #include "object_db/refs_db/reftable.h"
 #include "object_db/refs_db/reftable_db.h"
 #include "object_db/refs_db/text.h"
+#include "utils.h"
 
 namespace object_db::refs_db {
 
@@ -44,22 +45,22 @@ bool is_root_ref(std::string_view name) {
 }
 
 bool uses_reftable(const std::string& git_dir, const std::string& common_git_dir) {
-    return text::is_directory(text::join_path(git_dir, "reftable")) ||
-           text::is_directory(text::join_path(common_git_dir, "reftable"));
+    return text::is_directory(utils::join_path(git_dir, "reftable")) ||
+           text::is_directory(utils::join_path(common_git_dir, "reftable"));
 }
 
 namespace {
 
 Result<std::vector<RefRecord>> read_reftable_references(const RepoPath& paths) {
     BT_ASSIGN_OR_RETURN(std::vector<RefRecord> refs,
-                        reftable::read_all_refs(text::join_path(paths.git_dir, "reftable")));
+                        reftable::read_all_refs(utils::join_path(paths.git_dir, "reftable")));
     if (!paths.worktree_git_dir)
         return refs;
     std::erase_if(refs, [](const RefRecord& ref) {
         return has_root_ref_syntax(ref.name) || is_per_worktree_ref(ref.name);
     });
     BT_ASSIGN_OR_RETURN(std::vector<RefRecord> own,
-                        reftable::read_all_refs(text::join_path(*paths.worktree_git_dir, "reftable")));
+                        reftable::read_all_refs(utils::join_path(*paths.worktree_git_dir, "reftable")));
     refs.insert(refs.end(), std::make_move_iterator(own.begin()), std::make_move_iterator(own.end()));
     sort_refs_by_name(refs);
     return refs;
@@ -104,7 +105,7 @@ Result<std::vector<RefRecord>> read_file_references(const RepoPath& paths, const
 } // namespace
 
 Result<std::vector<RefRecord>> read_references(const RepoPath& paths, const ObjectDb& db) {
-    if (text::is_directory(text::join_path(paths.git_dir, "reftable")))
+    if (text::is_directory(utils::join_path(paths.git_dir, "reftable")))
         return read_reftable_references(paths);
     return read_file_references(paths, db);
 }

@@ -1,8 +1,8 @@
-#include "gitignore/mod.h"
+#include "gitignore/gitignore.h"
 
 #include <cstdlib>
 
-#include "config/mod.h"
+#include "config/config.h"
 #include "gitignore/wildmatch.h"
 #include "utils.h"
 
@@ -10,19 +10,8 @@ namespace gitignore {
 
 namespace {
 
-char fold(char byte) {
-    return byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte + 32) : byte;
-}
-
 bool bytes_equal(std::string_view left, std::string_view right, bool ignore_case) {
-    if (left.size() != right.size())
-        return false;
-    if (!ignore_case)
-        return left == right;
-    for (size_t i = 0; i < left.size(); ++i)
-        if (fold(left[i]) != fold(right[i]))
-            return false;
-    return true;
+    return ignore_case ? utils::equals_ignore_ascii_case(left, right) : left == right;
 }
 
 bool starts_with(std::string_view text, std::string_view prefix, bool ignore_case) {

@@ -1,4 +1,4 @@
-#include "ffi/mod.h"
+#include "ffi/ffi.h"
 
 #include <optional>
 
@@ -10,9 +10,13 @@ thread_local std::optional<std::string> last_error;
 
 } // namespace
 
-void set_last_error(std::string message) { last_error = std::move(message); }
+void set_last_error(std::string message) {
+    last_error = std::move(message);
+}
 
-std::optional<std::string> take_last_error() { return std::exchange(last_error, std::nullopt); }
+std::optional<std::string> take_last_error() {
+    return std::exchange(last_error, std::nullopt);
+}
 
 BtResult error_to_bt_result(Error error) {
     set_last_error(error.to_string());
@@ -48,7 +52,8 @@ Result<RepoPath> repo_path_from_bt(const BtRepoPath& path) {
     BT_ASSIGN_OR_RETURN(result.work_dir, string_from_c(path.work_dir, "work_dir"));
     BT_ASSIGN_OR_RETURN(result.git_dir, string_from_c(path.git_dir, "git_dir"));
     if (path.worktree_git_dir) {
-        BT_ASSIGN_OR_RETURN(result.worktree_git_dir, string_from_c(path.worktree_git_dir, "worktree_git_dir"));
+        BT_ASSIGN_OR_RETURN(result.worktree_git_dir,
+                            string_from_c(path.worktree_git_dir, "worktree_git_dir"));
     }
     return result;
 }
