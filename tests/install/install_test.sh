@@ -3,11 +3,13 @@
 # expected files; the programs run from there; every icon size is a PNG of that size; the desktop files
 # and the AppStream metadata pass the freedesktop validators and name what is installed; and the
 # installed Tarn gives git the installed credential prompt program, not one in the build folder.
-# Usage: install_test.sh CMAKE BUILD_DIR PROJECT_VERSION
+# Usage: install_test.sh CMAKE BUILD_DIR PROJECT_VERSION DESKTOP_FILE_VALIDATE APPSTREAMCLI
 set -uo pipefail
 cmake="$1"
 build="$2"
 version="$3"
+desktop_file_validate="$4"
+appstreamcli="$5"
 app_id=com.oskelo.Tarn
 icon_sizes=(16 24 32 48 64 128 256 512)
 
@@ -95,7 +97,7 @@ grep -q '<svg' "$prefix/share/icons/hicolor/scalable/apps/$app_id.svg" ||
 
 for desktop in "$prefix/share/applications/$app_id.desktop" "$prefix/share/tarn/$app_id.CloneLinks.desktop"; do
     [[ -f $desktop ]] || continue
-    desktop-file-validate "$desktop" >&2 || fail "desktop-file-validate rejects $desktop"
+    "$desktop_file_validate" "$desktop" >&2 || fail "desktop-file-validate rejects $desktop"
     icon="$(sed -n 's/^Icon=//p' "$desktop")"
     [[ $icon == "$app_id" ]] || fail "$desktop names the icon '$icon'"
     program="$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")"
@@ -104,7 +106,7 @@ done
 
 metainfo="$prefix/share/metainfo/$app_id.metainfo.xml"
 if [[ -f $metainfo ]]; then
-    appstreamcli validate --no-net "$metainfo" >&2 || fail "appstreamcli rejects $metainfo"
+    "$appstreamcli" validate --no-net "$metainfo" >&2 || fail "appstreamcli rejects $metainfo"
     launchable="$(sed -n 's:.*<launchable type="desktop-id">\(.*\)</launchable>.*:\1:p' "$metainfo")"
     [[ -f $prefix/share/applications/$launchable ]] ||
         fail "the metadata launches '$launchable', which is not installed"
