@@ -7,10 +7,12 @@ set(CPACK_PACKAGE_NAME tarn)
 set(CPACK_PACKAGE_VENDOR "The Tarn developers")
 set(CPACK_PACKAGE_CONTACT "The Tarn developers <support@tarn.oskelo.com>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "desktop Git client")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Tarn opens local Git repositories as tabs and shows each one's branches, tags, remotes, stashes, \
-submodules and worktrees beside its history, drawn as a commit list with the branch graph. It reads \
-repositories itself and changes them only by running git.")
+# Lines of the extended description stay within the 80 columns that package tools show.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+    "Tarn opens local Git repositories as tabs and shows each one's branches, tags,"
+    "remotes, stashes, submodules and worktrees beside its history, drawn as a"
+    "commit list with the branch graph. It reads repositories itself and changes"
+    "them only by running git.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES TRUE)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
