@@ -7,6 +7,7 @@
 #include "Application/TarnApplication.h"
 #include "Application/TerminationSignals.h"
 #include "Controllers/Sheets/ErrorWindowController.h"
+#include "Platform/NamedImage.h"
 #include "Platform/UserDefaults.h"
 #include "RepositoryManager.h"
 #include "UI/LogDestinations.h"
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Tarn"));
     QApplication::setApplicationVersion(QStringLiteral(TARN_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("com.oskelo.Tarn"));
+    QApplication::setWindowIcon(NamedImage::image(QStringLiteral("icon_128x128")));
     const QStringList arguments = QApplication::arguments();
 
     // One Tarn per desktop session: a second start hands its folders, links and requests over and ends.

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include <QApplication>
+#include <QFile>
 #include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
@@ -117,18 +118,12 @@ QIcon drawnCheckMark() {
     return QIcon(pixmap);
 }
 
-QIcon drawnApplicationIcon() {
-    QPixmap pixmap(128, 128);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(34, 92, 140));
-    painter.drawRoundedRect(QRectF(8, 8, 112, 112), 24, 24);
-    painter.setPen(QPen(Qt::white, 10, Qt::SolidLine, Qt::RoundCap));
-    painter.drawLine(QPointF(36, 40), QPointF(92, 40));
-    painter.drawLine(QPointF(64, 40), QPointF(64, 96));
-    return QIcon(pixmap);
+// The application icon, from the SVG that is also installed for the desktop's menus and docks.
+QIcon applicationIcon() {
+    QFile file(QStringLiteral(":/icons/com.oskelo.Tarn.svg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QIcon();
+    return QIcon(new SvgIconEngine(file.readAll()));
 }
 
 QIcon folderImage() {
@@ -153,7 +148,7 @@ QIcon NamedImage::image(const QString& name) {
     else if (name == QLatin1String("CheckMarkStroked"))
         icon = drawnCheckMark();
     else if (name == QLatin1String("icon_128x128"))
-        icon = QApplication::windowIcon().isNull() ? drawnApplicationIcon() : QApplication::windowIcon();
+        icon = applicationIcon();
     else if (auto it = svgImages().find(name); it != svgImages().end())
         icon = QIcon(new SvgIconEngine(QByteArray(it->second)));
     else
