@@ -1,0 +1,175 @@
+// The application's folders are layers (docs/application-map.md): a file includes only its own layer and
+// the layers below it, and no chain of includes comes back to where it started. These tests read the
+// sources as they are, so an include that breaks either rule fails here rather than in a later review.
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// From the ground up; a folder of Extensions is a layer of its own.
+const std::vector<std::string>& layerOrder() {
+    static const std::vector<std::string> order{
+        "Utils",       "Platform", "Extensions/Foundation", "Models",   "Jobs",     "Extensions/Bt",
+        "Git",         "Services", "Extensions/Cocoa",      "Controls", "UI",       "Controllers",
+        "Commands",    "Application", ""};
+    return order;
+}
+
+const fs::path& appRoot() {
+    static const fs::path root{TARN_APP_SOURCE_DIR};
+    return root;
+}
+
+// "Extensions/Bt/CommitStore.h" -> "Extensions/Bt"; "Models/Sha.h" -> "Models"; "AppDelegate.h" -> "".
+std::string layerOf(const std::string& relativePath) {
+    const auto slash = relativePath.find('/');
+    if (slash == std::string::npos)
+        return {};
+    const std::string top = relativePath.substr(0, slash);
+    if (top == "Extensions") {
+        const auto second = relativePath.find('/', slash + 1);
+        // Files right inside Extensions/ sit with its lowest folder.
+        return second == std::string::npos ? "Extensions/Foundation" : relativePath.substr(0, second);
+    }
+    return top;
+}
+
+int rankOf(const std::string& layer) {
+    const auto& order = layerOrder();
+    const auto found = std::find(order.begin(), order.end(), layer);
+    return found == order.end() ? -1 : static_cast<int>(found - order.begin());
+}
+
+struct Sources {
+    // Every application source (tests left out), by path relative to app/, with the application files it
+    // includes.
+    std::map<std::string, std::vector<std::string>> includes;
+};
+
+Sources readSources() {
+    Sources sources;
+    std::set<std::string> known;
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::recursive_directory_iterator(appRoot())) {
+        const fs::path relative = fs::relative(entry.path(), appRoot());
+        if (*relative.begin() == "tests" || !entry.is_regular_file())
+            continue;
+        const auto extension = entry.path().extension();
+        if (extension != ".h" && extension != ".cpp")
+            continue;
+        files.push_back(relative);
+        known.insert(relative.generic_string());
+    }
+    static const std::regex includeLine{R"(^\s*#\s*include\s*"([^"]+)")"};
+    for (const fs::path& relative : files) {
+        std::ifstream in(appRoot() / relative);
+        std::vector<std::string>& included = sources.includes[relative.generic_string()];
+        std::string line;
+        while (std::getline(in, line)) {
+            std::smatch match;
+            if (std::regex_search(line, match, includeLine) && known.contains(match[1].str()))
+                included.push_back(match[1].str());
+        }
+    }
+    return sources;
+}
+
+const Sources& sources() {
+    static const Sources read = readSources();
+    return read;
+}
+
+// "Models/Sha.h" and "Models/Sha.cpp" are one node of the include graph.
+std::string nodeOf(const std::string& path) { return path.substr(0, path.rfind('.')); }
+
+TEST(LayersTest, TheSourcesAreFound) {
+    // A wrong source folder would make the other tests pass on nothing.
+    EXPECT_GT(sources().includes.size(), 500u);
+    EXPECT_TRUE(sources().includes.contains("Models/GitModule.h"));
+}
+
+TEST(LayersTest, EveryFolderIsALayer) {
+    std::vector<std::string> unknown;
+    for (const auto& [path, included] : sources().includes) {
+        if (rankOf(layerOf(path)) < 0)
+            unknown.push_back(path);
+    }
+    EXPECT_TRUE(unknown.empty()) << "files in a folder that is no layer (add it to the order and the map): "
+                                 << ::testing::PrintToString(unknown);
+}
+
+TEST(LayersTest, NoFileIncludesAHigherLayer) {
+    std::vector<std::string> upward;
+    for (const auto& [path, included] : sources().includes) {
+        for (const std::string& header : included) {
+            if (rankOf(layerOf(header)) > rankOf(layerOf(path)))
+                upward.push_back(path + " includes " + header);
+        }
+    }
+    EXPECT_TRUE(upward.empty()) << ::testing::PrintToString(upward);
+}
+
+TEST(LayersTest, NoIncludeLoop) {
+    std::map<std::string, std::set<std::string>> edges;
+    for (const auto& [path, included] : sources().includes) {
+        for (const std::string& header : included) {
+            if (nodeOf(header) != nodeOf(path))
+                edges[nodeOf(path)].insert(nodeOf(header));
+        }
+    }
+    // Depth-first search; a node met again while it is still on the path closes a loop.
+    enum class State { unseen, onPath, done };
+    std::map<std::string, State> state;
+    std::vector<std::string> path;
+    std::vector<std::string> loops;
+    auto visit = [&](auto&& self, const std::string& node) -> void {
+        state[node] = State::onPath;
+        path.push_back(node);
+        for (const std::string& next : edges[node]) {
+            if (state[next] == State::onPath) {
+                std::ostringstream loop;
+                for (auto it = std::find(path.begin(), path.end(), next); it != path.end(); ++it)
+                    loop << *it << " -> ";
+                loop << next;
+                loops.push_back(loop.str());
+            } else if (state[next] == State::unseen) {
+                self(self, next);
+            }
+        }
+        path.pop_back();
+        state[node] = State::done;
+    };
+    for (const auto& [node, targets] : edges) {
+        if (state[node] == State::unseen)
+            visit(visit, node);
+    }
+    EXPECT_TRUE(loops.empty()) << ::testing::PrintToString(loops);
+}
+
+TEST(LayersTest, LayerNamesOfPaths) {
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"Models/Sha.h", "Models"},
+        {"Extensions/Bt/CommitStore.h", "Extensions/Bt"},
+        {"Extensions/Stopwatch.h", "Extensions/Foundation"},
+        {"Git/Commands/Log/CommitMessages.h", "Git"},
+        {"AppDelegate.h", ""},
+    };
+    for (const auto& [path, layer] : cases)
+        EXPECT_EQ(layerOf(path), layer) << path;
+    EXPECT_LT(rankOf("Models"), rankOf("Git"));
+    EXPECT_LT(rankOf("Controls"), rankOf("UI"));
+}
+
+} // namespace
