@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "Controllers/Repository/RepositoryController.h"
+#include "Extensions/Bt/CommitIterator.h"
 #include "Models/Revision.h"
 #include "Platform/UserDefaults.h"
 #include "UI/RevisionList/RevisionsDataSource.h"
