@@ -36,7 +36,7 @@ GitResult<Owner> fillBt(Entry entry, Args&&... args) {
 }
 
 // Calls entry(args...) for a caller to whom a failure is no error: whether it succeeded. On failure the
-// thread's error text is dropped unread and nothing is logged.
+// thread's error text is cleared unused and nothing is logged.
 template <typename Entry, typename... Args> bool tryCallBt(Entry entry, Args&&... args) {
     static_assert(std::is_same_v<std::invoke_result_t<Entry, Args...>, BtResult>,
                   "tryCallBt takes an entry that returns a BtResult");
