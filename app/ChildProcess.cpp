@@ -41,17 +41,16 @@ class KillBox {
 public:
     KillBox()
         : token_(bt_process_cancellation_token_new()) {}
-    ~KillBox() { bt_process_cancellation_token_free(&token_); }
     KillBox(const KillBox&) = delete;
     KillBox& operator=(const KillBox&) = delete;
 
-    const BtProcessCancellationToken* token() const { return &token_; }
+    const BtProcessCancellationToken* token() const { return token_.get(); }
 
     void kill() {
         std::lock_guard lock(mutex_);
         if (ended_)
             return;
-        const BtResult result = bt_process_kill(&token_);
+        const BtResult result = bt_process_kill(token_.get());
         if (result != BT_RESULT_SUCCESS)
             TARN_LOG_ERROR("Failed to kill process: {}", toResult(result).description());
     }
@@ -64,7 +63,7 @@ public:
 private:
     std::mutex mutex_;
     bool ended_ = false;
-    BtProcessCancellationToken token_;
+    OwnedBtProcessCancellationToken token_;
 };
 
 // Holds the kill action in the cancel hook for one run.
@@ -158,7 +157,7 @@ CollectedOutput runCollectingOutput(const QString& path, const std::optional<QSt
         bt_process_run(nativePath.constData(), currentDir ? nativeDir.constData() : nullptr,
                        argumentStrings.data(), argumentStrings.size(), envStrings.data(), envStrings.size(),
                        stdIn ? reinterpret_cast<const uint8_t*>(stdIn->constData()) : nullptr,
-                       stdIn ? static_cast<uint64_t>(stdIn->size()) : 0, &collected.output);
+                       stdIn ? static_cast<uint64_t>(stdIn->size()) : 0, collected.output.fill());
     return collected;
 }
 

@@ -17,6 +17,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "Extensions/Bt/BtRecord.h"
 #include "Jobs/JobMonitor.h"
 #include "Models/GitResponseError.h"
 #include "bt.h"
@@ -31,11 +32,11 @@ struct ChildCommand {
     std::optional<QByteArray> stdIn;
 };
 
-// The library's answer of a collecting run. On success the caller decodes both buffers and then frees them
-// with bt_process_output_free.
+// The library's answer of a collecting run. On success the caller decodes both buffers; they are freed
+// with the answer.
 struct CollectedOutput {
     BtResult result = BT_RESULT_SUCCESS;
-    BtProcessOutput output{};
+    OwnedBtProcessOutput output;
 };
 
 CollectedOutput runCollectingOutput(const QString& path, const std::optional<QString>& currentDir,

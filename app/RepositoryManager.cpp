@@ -5,7 +5,7 @@
 
 #include <QDateTime>
 
-#include "Extensions/Bt/BtResultExtensions.h"
+#include "Extensions/Bt/BtCall.h"
 #include "Extensions/Bt/CStringArray.h"
 #include "Extensions/Foundation/FileManagerExtensions.h"
 #include "Platform/Log.h"
@@ -26,15 +26,15 @@ RepositoryManager::RepositoryManager(std::optional<QString> filePath)
 void RepositoryManager::load() {
     if (!filePath_)
         return;
-    BtRepositoryManager record{};
-    const BtResult code = bt_repository_manager_load(filePath_->toUtf8().constData(), &record);
-    if (code == BT_RESULT_NOT_FOUND)
-        return;
-    if (code != BT_RESULT_SUCCESS) {
-        TARN_LOG_ERROR("failed to load repos from {}\n{}", FileManager::fileUrlText(*filePath_),
-                       toResult(code).description());
+    const GitResult<OwnedBtRepositoryManager> loaded =
+        fillBt<OwnedBtRepositoryManager>(bt_repository_manager_load, filePath_->toUtf8().constData());
+    if (!loaded) {
+        if (!loaded.error().is(ResultError::Kind::notFound))
+            TARN_LOG_ERROR("failed to load repos from {}\n{}", FileManager::fileUrlText(*filePath_),
+                           loaded.error().description());
         return;
     }
+    const BtRepositoryManager& record = **loaded;
     sourceDirs = normalizeSourceDirs(stringArray(record.source_dirs, record.source_dirs_len));
     scanDepth = record.scan_depth;
     ignore = stringArray(record.ignore, record.ignore_len);
@@ -48,7 +48,6 @@ void RepositoryManager::load() {
             repository.opened = entry.opened;
         repositories.push_back(std::move(repository));
     }
-    bt_repository_manager_free(&record);
 }
 
 void RepositoryManager::save() const {

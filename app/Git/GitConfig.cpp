@@ -2,7 +2,7 @@
 
 #include <QHash>
 
-#include "Extensions/Bt/BtResultExtensions.h"
+#include "Extensions/Bt/BtCall.h"
 #include "bt.h"
 
 namespace {
@@ -15,10 +15,11 @@ QString text(const char* cString) {
 
 GitResult<std::shared_ptr<const GitConfig>> GitConfig::open(const QString& path) {
     const QByteArray encoded = path.toUtf8();
-    BtGitConfig record{};
-    const BtResult code = bt_git_config_open(encoded.constData(), &record);
-    if (code != BT_RESULT_SUCCESS)
-        return gitFailure(toResult(code));
+    const GitResult<OwnedBtGitConfig> opened =
+        fillBt<OwnedBtGitConfig>(bt_git_config_open, encoded.constData());
+    if (!opened)
+        return gitFailure(opened.error());
+    const BtGitConfig& record = **opened;
     std::vector<Section> sections;
     if (record.sections) {
         sections.reserve(record.sections_len);
@@ -34,7 +35,6 @@ GitResult<std::shared_ptr<const GitConfig>> GitConfig::open(const QString& path)
             sections.push_back(std::move(section));
         }
     }
-    bt_git_config_free(&record);
     return std::make_shared<const GitConfig>(std::move(sections));
 }
 

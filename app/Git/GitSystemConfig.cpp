@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "Extensions/Bt/BtResultExtensions.h"
+#include "Extensions/Bt/BtCall.h"
 #include "Models/GitRequest.h"
 #include "Platform/Log.h"
 #include "bt.h"
@@ -90,10 +90,10 @@ void GitSystemConfig::setSystemConfigEnvironment(const std::optional<QString>& p
     state().chosen = path;
     const QByteArray file = path ? path->toUtf8() : QByteArray();
     // Under the lock, so that the library always ends with the value the state holds.
-    if (const BtResult code = bt_git_config_set_system_file(path ? file.constData() : nullptr);
-        code != BT_RESULT_SUCCESS)
+    if (const GitResult<> set = callBt(bt_git_config_set_system_file, path ? file.constData() : nullptr);
+        !set)
         TARN_LOG_ERROR("The library refused the system config '{}': {}", path.value_or(QString()),
-                       toResult(code).description());
+                       set.error().description());
 }
 
 std::optional<QString> GitSystemConfig::inheritedSystemConfig() {
@@ -131,5 +131,5 @@ void GitSystemConfig::reset() {
     shared.lastGitPath.reset();
     shared.isResolved = false;
     shared.chosen.reset();
-    (void)bt_git_config_set_system_file(nullptr);
+    (void)tryCallBt(bt_git_config_set_system_file, nullptr);
 }

@@ -5,7 +5,7 @@
 
 #include <QFileInfo>
 
-#include "Extensions/Bt/BtResultExtensions.h"
+#include "Extensions/Bt/BtCall.h"
 #include "Extensions/Bt/CStringArray.h"
 #include "Extensions/Foundation/FileManagerExtensions.h"
 #include "Git/LegacySettings.h"
@@ -80,35 +80,26 @@ const std::shared_ptr<const RepositoryConfig>& RepositoryConfig::defaultConfig()
 
 RepositoryConfig::Loaded RepositoryConfig::loadFromDisk(const GitModule& gitModule) {
     const QString file = gitModule.repositoryConfigUrl();
-    BtRepositoryConfig record{};
-    const BtResult code = bt_repository_config_load(file.toUtf8().constData(), &record);
-    if (code == BT_RESULT_SUCCESS) {
-        auto config = std::make_shared<const RepositoryConfig>(record);
-        bt_repository_config_free(&record);
-        return {std::move(config), true};
-    }
-    if (code == BT_RESULT_NOT_FOUND)
+    const GitResult<OwnedBtRepositoryConfig> record =
+        fillBt<OwnedBtRepositoryConfig>(bt_repository_config_load, file.toUtf8().constData());
+    if (record)
+        return {std::make_shared<const RepositoryConfig>(**record), true};
+    if (record.error().is(ResultError::Kind::notFound))
         return migrate(gitModule);
 
-    const ResultError error = toResult(code);
     TARN_LOG_ERROR("failed to load shared settings from {}\n{}", FileManager::fileUrlText(file),
-                   error.description());
+                   record.error().description());
     if (FileManager::isReadableFile(file) && FileManager::moveAside(file))
         return migrate(gitModule);
     return {defaultConfig(), false};
 }
 
 std::shared_ptr<const RepositoryConfig> RepositoryConfig::readFromDisk(const GitModule& gitModule) {
-    BtRepositoryConfig record{};
-    const BtResult code =
-        bt_repository_config_load(gitModule.repositoryConfigUrl().toUtf8().constData(), &record);
-    if (code == BT_RESULT_SUCCESS) {
-        auto config = std::make_shared<const RepositoryConfig>(record);
-        bt_repository_config_free(&record);
-        return config;
-    }
-    // This thread's library error text is not wanted here.
-    (void)lastBtErrorMessage();
+    // A failure is no error here: the legacy file stands in.
+    const std::optional<OwnedBtRepositoryConfig> record = tryFillBt<OwnedBtRepositoryConfig>(
+        bt_repository_config_load, gitModule.repositoryConfigUrl().toUtf8().constData());
+    if (record)
+        return std::make_shared<const RepositoryConfig>(**record);
     return loadLegacy(gitModule);
 }
 
@@ -190,12 +181,11 @@ GitResult<> RepositoryConfig::save(const GitModule& gitModule) const {
                 types);
         },
         fields_.pinnedReferences);
-    if (code == BT_RESULT_SUCCESS)
-        return {};
-    ResultError error = toResult(code);
-    TARN_LOG_ERROR("failed to save shared settings to '{}':\n{}", FileManager::fileUrlText(file),
-                   static_cast<int>(code));
-    return gitFailure(std::move(error));
+    GitResult<> saved = btOutcome(code);
+    if (!saved)
+        TARN_LOG_ERROR("failed to save shared settings to '{}':\n{}", FileManager::fileUrlText(file),
+                       static_cast<int>(code));
+    return saved;
 }
 
 namespace {

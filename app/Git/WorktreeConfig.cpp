@@ -4,7 +4,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 
-#include "Extensions/Bt/BtResultExtensions.h"
+#include "Extensions/Bt/BtCall.h"
 #include "Extensions/Bt/CStringArray.h"
 #include "Extensions/Foundation/FileManagerExtensions.h"
 #include "Git/LegacySettings.h"
@@ -126,19 +126,15 @@ const std::shared_ptr<const WorktreeConfig>& WorktreeConfig::defaultConfig() {
 
 WorktreeConfig::Loaded WorktreeConfig::loadFromDisk(const GitModule& gitModule) {
     const QString file = gitModule.worktreeConfigUrl();
-    BtWorktreeConfig record{};
-    const BtResult code = bt_worktree_config_load(file.toUtf8().constData(), &record);
-    if (code == BT_RESULT_SUCCESS) {
-        auto config = std::make_shared<const WorktreeConfig>(record);
-        bt_worktree_config_free(&record);
-        return {std::move(config), true};
-    }
-    if (code == BT_RESULT_NOT_FOUND)
+    const GitResult<OwnedBtWorktreeConfig> record =
+        fillBt<OwnedBtWorktreeConfig>(bt_worktree_config_load, file.toUtf8().constData());
+    if (record)
+        return {std::make_shared<const WorktreeConfig>(**record), true};
+    if (record.error().is(ResultError::Kind::notFound))
         return migrate(gitModule);
 
-    const ResultError error = toResult(code);
     TARN_LOG_ERROR("failed to load worktree-config from {}\n{}", FileManager::fileUrlText(file),
-                   error.description());
+                   record.error().description());
     if (FileManager::isReadableFile(file) && FileManager::moveAside(file))
         return migrate(gitModule);
     return {defaultConfig(), false};
@@ -192,12 +188,11 @@ GitResult<> WorktreeConfig::save(const GitModule& gitModule) const {
                 fields_.hiddenReferences);
         },
         fields_.filterReferences);
-    if (code == BT_RESULT_SUCCESS)
-        return {};
-    ResultError error = toResult(code);
-    TARN_LOG_ERROR("Failed to save worktree-config to '{}': {}", FileManager::fileUrlText(file),
-                   static_cast<int>(code));
-    return gitFailure(std::move(error));
+    GitResult<> saved = btOutcome(code);
+    if (!saved)
+        TARN_LOG_ERROR("Failed to save worktree-config to '{}': {}", FileManager::fileUrlText(file),
+                       static_cast<int>(code));
+    return saved;
 }
 
 std::shared_ptr<const WorktreeConfig> WorktreeConfig::copyWithoutDraftMessage() const {

@@ -14,13 +14,13 @@
 #include <QString>
 #include <QStringList>
 
-#include "Extensions/Bt/CommitStore.h"
 #include "Models/Diff.h"
 #include "Models/LfsPointer.h"
 #include "Models/Sha.h"
 
 class BugtrackerCollection;
 class ChangedFile;
+class CommitStore;
 class GitConfig;
 class GitModule;
 class RepositoryReferences;

@@ -33,10 +33,9 @@ std::optional<QString> askExecPath(const QString& executable) {
         TARN_LOG_ERROR("Cannot ask '{}' for its exec path", executable);
         return std::nullopt;
     }
-    const QByteArray out(reinterpret_cast<const char*>(run.output.stdout),
-                         static_cast<qsizetype>(run.output.stdout_len));
-    const int32_t status = run.output.exit_code;
-    bt_process_output_free(&run.output);
+    const QByteArray out(reinterpret_cast<const char*>(run.output->stdout),
+                         static_cast<qsizetype>(run.output->stdout_len));
+    const int32_t status = run.output->exit_code;
     const std::optional<QString> text = DataExtensions::decodeString(out);
     if (status != 0 || !text || text->trimmed().isEmpty()) {
         TARN_LOG_ERROR("'{}' reports no exec path", executable);

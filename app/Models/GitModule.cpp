@@ -25,17 +25,12 @@ bool isDirectory(const QString& path) {
 } // namespace
 
 GitModule::GitModule(QString path, QString commonGitDir, std::optional<QString> worktreeGitDir,
-                     std::optional<QString> parentRepoPath, std::optional<BtRepoPath> btRepoPath)
+                     std::optional<QString> parentRepoPath, std::shared_ptr<const BtRepoPath> btRepoPath)
     : path_(std::move(path))
     , commonGitDir_(std::move(commonGitDir))
     , worktreeGitDir_(std::move(worktreeGitDir))
     , parentRepoPath_(std::move(parentRepoPath))
-    , btRepoPath_(btRepoPath) {}
-
-GitModule::~GitModule() {
-    if (btRepoPath_)
-        bt_repo_path_free(&*btRepoPath_);
-}
+    , btRepoPath_(std::move(btRepoPath)) {}
 
 QString GitModule::repositoryConfigUrl() const {
     return commonGitDir_ + kApplicationFolder + QStringLiteral("config.toml");

@@ -22,12 +22,11 @@ enum class RepositoryKind : uint8_t {
 
 class GitModule {
 public:
-    // btRepoPath, when given, is the library's record of the same paths; the module owns its strings and
-    // releases them with bt_repo_path_free once, when it is destroyed.
+    // btRepoPath, when given, is the library's record of the same paths, shared through a pointer that
+    // releases it once (made by the library's owner of the record).
     GitModule(QString path, QString commonGitDir, std::optional<QString> worktreeGitDir = std::nullopt,
               std::optional<QString> parentRepoPath = std::nullopt,
-              std::optional<BtRepoPath> btRepoPath = std::nullopt);
-    ~GitModule();
+              std::shared_ptr<const BtRepoPath> btRepoPath = nullptr);
     GitModule(const GitModule&) = delete;
     GitModule& operator=(const GitModule&) = delete;
 
@@ -40,7 +39,7 @@ public:
     // Only for a submodule: the working directory of the repository that contains it.
     const std::optional<QString>& parentRepoPath() const { return parentRepoPath_; }
     // The record to pass to the library; null when the repository was not opened through it.
-    const BtRepoPath* btRepoPath() const { return btRepoPath_ ? &*btRepoPath_ : nullptr; }
+    const BtRepoPath* btRepoPath() const { return btRepoPath_.get(); }
 
     // The git directory of the open working tree: worktreeGitDir for a linked worktree, else commonGitDir.
     const QString& worktreeOrCommonGitDir() const {
@@ -77,5 +76,5 @@ private:
     QString commonGitDir_;
     std::optional<QString> worktreeGitDir_;
     std::optional<QString> parentRepoPath_;
-    std::optional<BtRepoPath> btRepoPath_;
+    std::shared_ptr<const BtRepoPath> btRepoPath_;
 };

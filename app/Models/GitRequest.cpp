@@ -142,13 +142,12 @@ GitResponse GitRequest::executeBt(bool silent, JobMonitor* monitor) const {
             logGitError("Git error 'bt ", command, message);
         return std::unexpected(GitResponseError::btError(message));
     }
-    const BtProcessOutput& output = collected.output;
+    const BtProcessOutput& output = *collected.output;
     const QByteArray out(reinterpret_cast<const char*>(output.stdout),
                          static_cast<qsizetype>(output.stdout_len));
     const QByteArray err(reinterpret_cast<const char*>(output.stderr),
                          static_cast<qsizetype>(output.stderr_len));
     const int32_t status = output.exit_code;
-    bt_process_output_free(&collected.output);
 
     const QString stdErr = decodeStderr(err);
     const std::optional<QString> stdOut = DataExtensions::decodeString(out);

@@ -1,20 +1,5 @@
 #include "Models/Head.h"
 
-#include "Extensions/Bt/BtResultExtensions.h"
-#include "bt.h"
-
-GitResult<Head> Head::read(const QString& gitDirectory) {
-    const QByteArray path = gitDirectory.toUtf8();
-    BtHead record{};
-    const BtResult code = bt_head_read(path.constData(), &record);
-    if (code != BT_RESULT_SUCCESS)
-        return gitFailure(toResult(code));
-    Head head = record.symref_target ? reference(QString::fromUtf8(record.symref_target))
-                                     : detachedHead(Sha::fromBtOid(record.oid));
-    bt_head_free(&record);
-    return head;
-}
-
 std::optional<Sha> Head::sha() const {
     if (const Sha* sha = std::get_if<Sha>(&value_))
         return *sha;

@@ -1,6 +1,7 @@
 #pragma once
 
-// What a git directory's HEAD names: a commit directly (detached) or a reference.
+// What a git directory's HEAD names: a commit directly (detached) or a reference. The library reads it
+// (readHead, among the library reads).
 
 #include <cstddef>
 #include <optional>
@@ -10,7 +11,6 @@
 #include <QHashFunctions>
 #include <QString>
 
-#include "Models/GitResult.h"
 #include "Models/Sha.h"
 
 class Head {
@@ -20,11 +20,6 @@ public:
     static Head detachedHead(Sha sha) { return Head(sha); }
     // fullReference: the name HEAD points at, a name beginning with "refs/heads/" in practice.
     static Head reference(QString fullReference) { return Head(std::move(fullReference)); }
-
-    // Reads HEAD of gitDirectory (a repository's or a linked worktree's own git directory) through the
-    // library, without resolving it further; the library's failure comes back unchanged. Blocks the
-    // calling thread.
-    static GitResult<Head> read(const QString& gitDirectory);
 
     Kind kind() const { return std::holds_alternative<Sha>(value_) ? Kind::detachedHead : Kind::reference; }
     // The commit of a detached head; none for a symbolic one.

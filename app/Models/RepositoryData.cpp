@@ -2,11 +2,6 @@
 
 namespace {
 
-const std::shared_ptr<const CommitIterator>& emptyCommitIterator() {
-    static const auto instance = std::make_shared<const CommitIterator>(BtCommitIterator{});
-    return instance;
-}
-
 const std::shared_ptr<const CustomCommands>& emptyCustomCommands() {
     static const auto instance = std::make_shared<const CustomCommands>();
     return instance;
@@ -20,7 +15,7 @@ const std::shared_ptr<const RepositoryData>& RepositoryData::empty() {
         .gitConfig = std::make_shared<const GitConfig>(std::vector<GitConfig::Section>{}),
         .gitConfigUpdateTime = std::nullopt,
         .references = RepositoryReferences::empty(),
-        .commitIterator = emptyCommitIterator(),
+        .commitIterator = nullptr,
         .revisionStorage = RevisionStorage::empty(),
         .topoOrder = false,
         .reflog = false,

@@ -12,7 +12,6 @@
 #include <QDateTime>
 #include <QString>
 
-#include "Extensions/Bt/CommitIterator.h"
 #include "Extensions/Foundation/FileManagerExtensions.h"
 #include "Git/GitConfig.h"
 #include "Git/UpstreamStatusCache.h"
@@ -27,9 +26,12 @@
 #include "Models/SubmoduleStorage.h"
 #include "UI/CustomCommands/CustomCommand.h"
 
+class CommitIterator;
+
 class RepositoryData {
 public:
-    // The snapshot's fields, in order; every part is set (never null).
+    // The snapshot's fields, in order; every part is set (never null) except the commit iterator of the
+    // empty snapshot, which has walked nothing.
     struct Fields {
         // When the snapshot was built; a later refresh compares its calendar day with today's.
         QDateTime lastUpdateTime;
@@ -37,7 +39,7 @@ public:
         // Modification time of the configuration file when gitConfig was read.
         std::optional<FileTime> gitConfigUpdateTime;
         std::shared_ptr<const RepositoryReferences> references;
-        // Where further pages of the commit list continue.
+        // Where further pages of the commit list continue; none before the first page.
         std::shared_ptr<const CommitIterator> commitIterator;
         // The loaded page of the commit list.
         std::shared_ptr<const RevisionStorage> revisionStorage;

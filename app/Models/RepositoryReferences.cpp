@@ -73,14 +73,6 @@ const std::shared_ptr<const RepositoryReferences>& RepositoryReferences::empty()
     return references;
 }
 
-std::optional<QString> RepositoryReferences::headName(const CommitStore& commitStore) const {
-    if (activeBranch_)
-        return activeBranch_->name();
-    if (!headOidHandle_)
-        return std::nullopt;
-    return commitStore.sha(*headOidHandle_).shortHexString();
-}
-
 std::shared_ptr<const LocalBranch> RepositoryReferences::localBranch(const Reference& withUpstream) const {
     for (const auto& branch : localBranches_) {
         if (branch->upstreamFullReference() == withUpstream.fullReference())

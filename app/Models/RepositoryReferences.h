@@ -15,7 +15,6 @@
 #include <QString>
 #include <QStringList>
 
-#include "Extensions/Bt/CommitStore.h"
 #include "Git/ReferenceFilter.h"
 #include "Git/ReferenceStorage.h"
 #include "Models/Reference.h"
@@ -61,8 +60,14 @@ public:
     }
 
     // What HEAD is on, for the dialogs: the active branch's name; while detached the 7-digit id of the HEAD
-    // commit from the repository's store; none without a HEAD commit.
-    std::optional<QString> headName(const CommitStore& commitStore) const;
+    // commit from the repository's store (its sha() of a handle); none without a HEAD commit.
+    template <typename Store> std::optional<QString> headName(const Store& commitStore) const {
+        if (activeBranch_)
+            return activeBranch_->name();
+        if (!headOidHandle_)
+            return std::nullopt;
+        return commitStore.sha(*headOidHandle_).shortHexString();
+    }
 
     // The first local branch whose upstream is reference's full name.
     std::shared_ptr<const LocalBranch> localBranch(const Reference& withUpstream) const;

@@ -72,7 +72,7 @@ Sources readSources() {
         files.push_back(relative);
         known.insert(relative.generic_string());
     }
-    static const std::regex includeLine{R"(^\s*#\s*include\s*"([^"]+)")"};
+    static const std::regex includeLine{R"re(^\s*#\s*include\s*"([^"]+)")re"};
     for (const fs::path& relative : files) {
         std::ifstream in(appRoot() / relative);
         std::vector<std::string>& included = sources.includes[relative.generic_string()];

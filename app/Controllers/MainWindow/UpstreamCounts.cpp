@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QString>
 
+#include "Extensions/Bt/BtCall.h"
 #include "Extensions/Bt/CommitStore.h"
 #include "Extensions/Bt/LibraryReads.h"
 #include "Git/GitConfig.h"
@@ -12,14 +13,13 @@
 namespace {
 
 std::optional<QString> headBranch(const GitModule& gitModule) {
-    BtHead head{};
     const QByteArray gitDir = QFile::encodeName(gitModule.worktreeOrCommonGitDir());
-    if (bt_head_read(gitDir.constData(), &head) != 0)
+    const std::optional<OwnedBtHead> head = tryFillBt<OwnedBtHead>(bt_head_read, gitDir.constData());
+    if (!head)
         return std::nullopt;
     std::optional<QString> target;
-    if (head.symref_target)
-        target = QString::fromUtf8(head.symref_target);
-    bt_head_free(&head);
+    if ((*head)->symref_target)
+        target = QString::fromUtf8((*head)->symref_target);
     if (!target || !target->startsWith(QLatin1String("refs/heads/")))
         return std::nullopt;
     return target;
@@ -64,9 +64,11 @@ std::optional<UpstreamCounts> readUpstreamCounts(const GitModule& gitModule) {
         return std::nullopt;
 
     CommitStore store(gitModule);
-    BtReferences references{};
-    if (bt_references_read(gitModule.btRepoPath(), 1, store.handle(), &references) != 0)
+    const std::optional<OwnedBtReferences> record =
+        tryFillBt<OwnedBtReferences>(bt_references_read, gitModule.btRepoPath(), uint8_t{1}, store.handle());
+    if (!record)
         return std::nullopt;
+    const BtReferences& references = **record;
     std::optional<OidHandle> branchHandle;
     std::optional<OidHandle> upstreamHandle;
     const QByteArray branchName = branch->toUtf8();
@@ -84,7 +86,6 @@ std::optional<UpstreamCounts> readUpstreamCounts(const GitModule& gitModule) {
             upstreamHandle = references.targets[index];
         start = end;
     }
-    bt_references_free(&references);
     if (!branchHandle)
         return std::nullopt;
     if (!upstreamHandle)

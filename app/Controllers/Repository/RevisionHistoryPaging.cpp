@@ -1,8 +1,6 @@
 #include "Controllers/Repository/RevisionHistoryPaging.h"
 
-#include "Extensions/Bt/BtResultExtensions.h"
 #include "Extensions/Bt/LibraryReads.h"
-#include "Extensions/Bt/MonitorCancellationToken.h"
 #include "Git/Commands/RepositoryStatus/CommitPage.h"
 
 using RevisionHistoryPaging::Fetched;
@@ -25,21 +23,7 @@ GitResult<std::vector<OidHandle>>
 RevisionHistoryPaging::searchCommits(const GitModule& gitModule, std::span<const OidHandle> handles,
                                      const QString& text, std::span<const OidHandle> matched,
                                      const CommitStore& commitStore, JobMonitor& monitor) {
-    const GitResult<const BtRepoPath*> repository = libraryRepoPath(gitModule);
-    if (!repository)
-        return gitFailure(repository.error());
-    const QByteArray query = text.toUtf8();
-    const MonitorCancellationToken cancel(monitor);
-    BtBuffer found{};
-    const BtResult code =
-        bt_search_commits(*repository, handles.data(), handles.size(), query.constData(), matched.data(),
-                          matched.size(), commitStore.handle(), cancel.token(), &found);
-    if (code != BT_RESULT_SUCCESS)
-        return gitFailure(toResult(code));
-    const auto* first = static_cast<const OidHandle*>(found.ptr);
-    std::vector<OidHandle> result(first, first + found.len);
-    bt_buffer_free(&found);
-    return result;
+    return matchingCommits(gitModule, handles, text, matched, commitStore, monitor);
 }
 
 GitResult<Fetched> RevisionHistoryPaging::fetch(const Request& request, JobMonitor& monitor) {

@@ -7,6 +7,7 @@
 #include <QItemSelection>
 
 #include "Controllers/RevisionDetails/RevisionDetailsController.h"
+#include "Extensions/Bt/CommitIterator.h"
 #include "Models/Revision.h"
 #include "Models/RevisionDiffTarget.h"
 #include "UI/RevisionList/RevisionsDataSource.h"

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "Extensions/Bt/BtResultExtensions.h"
+#include "Extensions/Bt/BtCall.h"
 #include "Extensions/Bt/LibraryReads.h"
 #include "Models/Sha.h"
 
@@ -57,20 +57,18 @@ readAmendChangedFiles(const GitModule& gitModule, const std::vector<Submodule>& 
     const GitResult<const BtRepoPath*> repository = libraryRepoPath(gitModule);
     if (!repository)
         return gitFailure(repository.error());
-    BtChangedFiles list{};
-    const BtResult code = bt_amend_changes_read(*repository, &list);
-    if (code != BT_RESULT_SUCCESS)
-        return gitFailure(toResult(code));
-    GitResult<std::vector<std::shared_ptr<const ChangedFile>>> files{std::in_place};
-    files->reserve(list.files_len);
+    const GitResult<OwnedBtChangedFiles> record =
+        fillBt<OwnedBtChangedFiles>(bt_amend_changes_read, *repository);
+    if (!record)
+        return gitFailure(record.error());
+    const BtChangedFiles& list = **record;
+    std::vector<std::shared_ptr<const ChangedFile>> files;
+    files.reserve(list.files_len);
     for (uint64_t index = 0; index < list.files_len; ++index) {
         GitResult<std::shared_ptr<const ChangedFile>> file = amendChangedFile(list.files[index], submodules);
-        if (!file) {
-            files = gitFailure(file.error());
-            break;
-        }
-        files->push_back(std::move(*file));
+        if (!file)
+            return gitFailure(file.error());
+        files.push_back(std::move(*file));
     }
-    bt_changed_files_free(&list);
     return files;
 }

@@ -7,10 +7,6 @@ CommitStore::CommitStore(const GitModule& gitModule)
     : handle_(bt_commit_store_new(gitModule.commonGitDir().toUtf8().constData()))
     , identifier_(gitModule.commonGitDir()) {}
 
-CommitStore::~CommitStore() {
-    bt_commit_store_free(&handle_);
-}
-
 std::shared_ptr<CommitStore>
 CommitStore::forModule(const GitModule& gitModule,
                        const std::vector<std::shared_ptr<CommitStore>>& storesInUse) {
@@ -30,11 +26,10 @@ std::optional<Sha> CommitStore::handle(const GitPoint& point) const {
 }
 
 Sha CommitStore::sha(OidHandle oidHandle) const {
-    return Sha::fromBtOid(bt_commit_store_get_oid(&handle_, oidHandle));
+    return Sha::fromBtOid(bt_commit_store_get_oid(handle_.get(), oidHandle));
 }
 
 OidHandle CommitStore::oidHandle(const Sha& sha) const {
     const BtOid oid = sha.toBtOid();
-    return bt_commit_store_get_handle(&handle_, &oid);
+    return bt_commit_store_get_handle(handle_.get(), &oid);
 }
-

@@ -13,6 +13,7 @@
 
 #include <QString>
 
+#include "Extensions/Bt/BtRecord.h"
 #include "Models/GitModule.h"
 #include "Models/GitPoint.h"
 #include "Models/Sha.h"
@@ -22,7 +23,6 @@ class CommitStore {
 public:
     // A new store for the repository of gitModule, named by its common git directory.
     explicit CommitStore(const GitModule& gitModule);
-    ~CommitStore();
     CommitStore(const CommitStore&) = delete;
     CommitStore& operator=(const CommitStore&) = delete;
 
@@ -33,7 +33,7 @@ public:
     forModule(const GitModule& gitModule, const std::vector<std::shared_ptr<CommitStore>>& storesInUse);
 
     // The record to pass to the library.
-    const BtCommitStore* handle() const { return &handle_; }
+    const BtCommitStore* handle() const { return handle_.get(); }
     // The path of the repository's common git directory.
     const QString& identifier() const { return identifier_; }
 
@@ -48,6 +48,6 @@ public:
     OidHandle oidHandle(const Sha& sha) const;
 
 private:
-    BtCommitStore handle_;
+    OwnedBtCommitStore handle_;
     QString identifier_;
 };

@@ -7,8 +7,9 @@
 #include <QCoreApplication>
 #include <QStringDecoder>
 
-#include "Extensions/Bt/BtResultExtensions.h"
+#include "Extensions/Bt/BtCall.h"
 #include "Extensions/Bt/CStringArray.h"
+#include "Extensions/Bt/LibraryReads.h"
 #include "Platform/Log.h"
 #include "Platform/MainThread.h"
 
@@ -17,12 +18,6 @@ namespace {
 std::shared_ptr<FsMonitorObservers>& observersSlot() {
     static std::shared_ptr<FsMonitorObservers> observers;
     return observers;
-}
-
-GitResult<> checked(BtResult code) {
-    if (code != BT_RESULT_SUCCESS)
-        return gitFailure(toResult(code));
-    return {};
 }
 
 QString strictUtf8(const char* text) {
@@ -38,13 +33,13 @@ QString strictUtf8(const char* text) {
 FsMonitor* FsMonitor::shared() {
     // Deliberately never freed: the monitor thread may report until the process ends.
     static FsMonitor* const instance = []() -> FsMonitor* {
-        BtFsMonitor handle{};
-        const BtResult code = bt_fs_monitor_new(nullptr, fsMonitorCallback, &handle);
-        if (code != BT_RESULT_SUCCESS) {
-            TARN_LOG_ERROR("failed to create FsMonitor: {}", toResult(code).description());
+        GitResult<OwnedBtFsMonitor> handle =
+            fillBt<OwnedBtFsMonitor>(bt_fs_monitor_new, nullptr, fsMonitorCallback);
+        if (!handle) {
+            TARN_LOG_ERROR("failed to create FsMonitor: {}", handle.error().description());
             return nullptr;
         }
-        return new FsMonitor(handle);
+        return new FsMonitor(std::move(*handle));
     }();
     return instance;
 }
@@ -52,21 +47,16 @@ FsMonitor* FsMonitor::shared() {
 FsMonitor::FsMonitor(BtFsMonitor handle)
     : handle_(handle) {}
 
-FsMonitor::~FsMonitor() {
-    if (handle_.inner) {
-        BtFsMonitor handle = handle_;
-        bt_fs_monitor_free(&handle);
-    }
-}
+FsMonitor::FsMonitor(OwnedBtFsMonitor handle)
+    : handle_(std::move(handle)) {}
+
+FsMonitor::~FsMonitor() = default;
 
 GitResult<> FsMonitor::watch(const GitModule& gitModule) {
-    const BtRepoPath* repository = gitModule.btRepoPath();
-    if (!repository) {
-        return gitFailure(
-            ResultError::bug(QStringLiteral("Cannot watch '%1': it was not opened through the library")
-                                 .arg(gitModule.path())));
-    }
-    return checked(bt_fs_monitor_watch(&handle_, gitModule.path().toUtf8().constData(), repository));
+    const GitResult<const BtRepoPath*> repository = libraryRepoPath(gitModule);
+    if (!repository)
+        return gitFailure(repository.error());
+    return callBt(bt_fs_monitor_watch, handle_.get(), gitModule.path().toUtf8().constData(), *repository);
 }
 
 GitResult<> FsMonitor::unwatch(const GitModule& gitModule) {
@@ -83,7 +73,7 @@ GitResult<> FsMonitor::resume(const GitModule& gitModule) {
 
 GitResult<> FsMonitor::control(BtResult (*entry)(const BtFsMonitor*, const char*),
                                const GitModule& gitModule) {
-    return checked(entry(&handle_, gitModule.path().toUtf8().constData()));
+    return callBt(entry, handle_.get(), gitModule.path().toUtf8().constData());
 }
 
 void FsMonitor::setSubmodules(const GitModule& gitModule, const std::vector<Submodule>& submodules) {
@@ -93,7 +83,7 @@ void FsMonitor::setSubmodules(const GitModule& gitModule, const std::vector<Subm
         submodulePaths.append(submodule.path());
     withCStringArray(
         [&](const char* const* paths, uint64_t count) {
-            static_cast<void>(bt_fs_monitor_set_submodules(&handle_, id.constData(), paths, count));
+            static_cast<void>(bt_fs_monitor_set_submodules(handle_.get(), id.constData(), paths, count));
         },
         submodulePaths);
 }

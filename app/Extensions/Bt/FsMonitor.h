@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "Extensions/Bt/BtRecord.h"
 #include "Models/GitModule.h"
 #include "Models/GitResult.h"
 #include "Models/Submodule.h"
@@ -80,13 +81,15 @@ public:
     static void deliver(const QString& id, uint32_t changes, const QStringList& paths);
 
 protected:
-    // Takes over a handle that bt_fs_monitor_new filled (a null inner is never freed).
+    // Takes over a handle that bt_fs_monitor_new filled (a null inner holds nothing to stop).
     explicit FsMonitor(BtFsMonitor handle);
 
 private:
+    explicit FsMonitor(OwnedBtFsMonitor handle);
+
     GitResult<> control(BtResult (*entry)(const BtFsMonitor*, const char*), const GitModule& gitModule);
 
-    const BtFsMonitor handle_;
+    OwnedBtFsMonitor handle_;
 };
 
 // Pauses one repository's reports while it lives: the pause is sent at creation and the resume once, by

@@ -5,13 +5,23 @@
 
 #include <QDateTime>
 
-#include "Extensions/Bt/BtResultExtensions.h"
+#include "Extensions/Bt/BtCall.h"
+#include "Extensions/Bt/MonitorCancellationToken.h"
 
 GitResult<const BtRepoPath*> libraryRepoPath(const GitModule& gitModule) {
     if (const BtRepoPath* record = gitModule.btRepoPath())
         return record;
     return gitFailure(
         ResultError::bug(QStringLiteral("'%1' was not opened through the library").arg(gitModule.path())));
+}
+
+GitResult<Head> readHead(const QString& gitDirectory) {
+    const QByteArray path = gitDirectory.toUtf8();
+    const GitResult<OwnedBtHead> record = fillBt<OwnedBtHead>(bt_head_read, path.constData());
+    if (!record)
+        return gitFailure(record.error());
+    return (*record)->symref_target ? Head::reference(QString::fromUtf8((*record)->symref_target))
+                                    : Head::detachedHead(Sha::fromBtOid((*record)->oid));
 }
 
 GitResult<QByteArray> readBlob(const GitModule& gitModule, const Sha& sha) {
@@ -21,17 +31,15 @@ GitResult<QByteArray> readBlob(const GitModule& gitModule, const Sha& sha) {
     if (!repository)
         return gitFailure(repository.error());
     const BtOid oid = sha.toBtOid();
-    BtBlob blob{};
-    const BtResult code =
-        bt_blob_read(*repository, &oid, static_cast<uint64_t>(std::numeric_limits<int64_t>::max()), &blob);
-    if (code != BT_RESULT_SUCCESS)
-        return gitFailure(toResult(code));
+    const GitResult<OwnedBtBlob> blob = fillBt<OwnedBtBlob>(
+        bt_blob_read, *repository, &oid, static_cast<uint64_t>(std::numeric_limits<int64_t>::max()));
+    if (!blob)
+        return gitFailure(blob.error());
     // An empty blob's data is a placeholder that must not be read.
-    QByteArray content = blob.data_len == 0 ? QByteArray()
-                                            : QByteArray(reinterpret_cast<const char*>(blob.data),
-                                                         static_cast<qsizetype>(blob.data_len));
-    bt_blob_free(&blob);
-    return content;
+    if ((*blob)->data_len == 0)
+        return QByteArray();
+    return QByteArray(reinterpret_cast<const char*>((*blob)->data),
+                      static_cast<qsizetype>((*blob)->data_len));
 }
 
 GitResult<std::optional<int64_t>> readBlobSize(const GitModule& gitModule, const Sha& sha) {
@@ -41,38 +49,46 @@ GitResult<std::optional<int64_t>> readBlobSize(const GitModule& gitModule, const
     if (!repository)
         return gitFailure(repository.error());
     const BtOid oid = sha.toBtOid();
-    BtBlob blob{};
-    const BtResult code = bt_blob_read(*repository, &oid, 0, &blob);
-    if (code != BT_RESULT_SUCCESS)
-        return gitFailure(toResult(code));
-    const auto size = static_cast<int64_t>(blob.size);
-    bt_blob_free(&blob);
-    return std::optional<int64_t>(size);
+    const GitResult<OwnedBtBlob> blob = fillBt<OwnedBtBlob>(bt_blob_read, *repository, &oid, uint64_t{0});
+    if (!blob)
+        return gitFailure(blob.error());
+    return std::optional<int64_t>(static_cast<int64_t>((*blob)->size));
+}
+
+GitResult<std::vector<BehindAheadCounts>> readBehindAhead(const GitModule& gitModule,
+                                                          std::span<const BtOidHandlePair> pairs,
+                                                          const CommitStore& commitStore) {
+    const GitResult<const BtRepoPath*> repository = libraryRepoPath(gitModule);
+    if (!repository)
+        return gitFailure(repository.error());
+    const GitResult<OwnedBtBuffer> counts = fillBt<OwnedBtBuffer>(
+        bt_behind_ahead_calculate, *repository, pairs.data(), pairs.size(), commitStore.handle());
+    if (!counts)
+        return gitFailure(counts.error());
+    // Two values per pair.
+    const auto* values = static_cast<const uint32_t*>((*counts)->ptr);
+    std::vector<BehindAheadCounts> result;
+    result.reserve((*counts)->len);
+    for (uint64_t index = 0; index < (*counts)->len; ++index)
+        result.push_back(BehindAheadCounts{values[2 * index], values[2 * index + 1]});
+    return result;
 }
 
 GitResult<std::pair<int64_t, int64_t>> getBehindAhead(const GitModule& gitModule, OidHandle first,
                                                       OidHandle second, const CommitStore& commitStore) {
     if (first == second)
         return std::pair<int64_t, int64_t>(0, 0);
-    const GitResult<const BtRepoPath*> repository = libraryRepoPath(gitModule);
-    if (!repository)
-        return gitFailure(repository.error());
     const BtOidHandlePair pair{first, second};
-    BtBuffer counts{};
-    const BtResult code = bt_behind_ahead_calculate(*repository, &pair, 1, commitStore.handle(), &counts);
-    if (code != BT_RESULT_SUCCESS)
-        return gitFailure(toResult(code));
-    GitResult<std::pair<int64_t, int64_t>> result;
-    if (counts.len >= 1) {
-        const auto* values = static_cast<const uint32_t*>(counts.ptr);
-        result = std::pair<int64_t, int64_t>(values[0], values[1]);
-    } else {
-        result = gitFailure(ResultError::bug(
+    const GitResult<std::vector<BehindAheadCounts>> counts =
+        readBehindAhead(gitModule, std::span(&pair, 1), commitStore);
+    if (!counts)
+        return gitFailure(counts.error());
+    if (counts->empty()) {
+        return gitFailure(ResultError::bug(
             QStringLiteral("Failed to get behind-ahead between %1 and %2")
                 .arg(commitStore.sha(first).hexString(), commitStore.sha(second).hexString())));
     }
-    bt_buffer_free(&counts);
-    return result;
+    return std::pair<int64_t, int64_t>(counts->front().leftOnly, counts->front().rightOnly);
 }
 
 GitResult<std::vector<RevisionHeader>> getRevisionHeaders(const GitModule& gitModule,
@@ -81,11 +97,11 @@ GitResult<std::vector<RevisionHeader>> getRevisionHeaders(const GitModule& gitMo
     const GitResult<const BtRepoPath*> repository = libraryRepoPath(gitModule);
     if (!repository)
         return gitFailure(repository.error());
-    BtCommitHeaders collected{};
-    const BtResult code =
-        bt_identities_collect(*repository, handles.data(), handles.size(), commitStore.handle(), &collected);
-    if (code != BT_RESULT_SUCCESS)
-        return gitFailure(toResult(code));
+    const GitResult<OwnedBtCommitHeaders> record = fillBt<OwnedBtCommitHeaders>(
+        bt_identities_collect, *repository, handles.data(), handles.size(), commitStore.handle());
+    if (!record)
+        return gitFailure(record.error());
+    const BtCommitHeaders& collected = **record;
 
     std::vector<std::shared_ptr<const UserIdentity>> identities;
     identities.reserve(collected.identities_len);
@@ -94,24 +110,49 @@ GitResult<std::vector<RevisionHeader>> getRevisionHeaders(const GitModule& gitMo
         identities.push_back(std::make_shared<const UserIdentity>(QString::fromUtf8(identity.name),
                                                                   QString::fromUtf8(identity.email)));
     }
-    GitResult<std::vector<RevisionHeader>> headers{std::in_place};
-    headers->reserve(collected.headers_len);
+    std::vector<RevisionHeader> headers;
+    headers.reserve(collected.headers_len);
     for (uint64_t index = 0; index < collected.headers_len; ++index) {
         const BtCommitHeader& header = collected.headers[index];
         // A header never goes without its author.
         if (header.identity >= identities.size()) {
-            headers = gitFailure(ResultError::bug(QStringLiteral("Commit header names identity %1 of %2")
-                                                      .arg(header.identity)
-                                                      .arg(identities.size())));
-            break;
+            return gitFailure(ResultError::bug(QStringLiteral("Commit header names identity %1 of %2")
+                                                   .arg(header.identity)
+                                                   .arg(identities.size())));
         }
-        headers->push_back(RevisionHeader{
+        headers.push_back(RevisionHeader{
             identities[header.identity],
             QDateTime::fromSecsSinceEpoch(header.author_time, Qt::UTC),
             QString::fromUtf8(header.summary),
             header.has_body != 0,
         });
     }
-    bt_identities_free(&collected);
     return headers;
+}
+
+GitResult<OwnedBtReferences> readReferences(const GitModule& gitModule, bool hideTags,
+                                            const CommitStore& commitStore) {
+    const GitResult<const BtRepoPath*> repository = libraryRepoPath(gitModule);
+    if (!repository)
+        return gitFailure(repository.error());
+    return fillBt<OwnedBtReferences>(bt_references_read, *repository, static_cast<uint8_t>(hideTags ? 1 : 0),
+                                     commitStore.handle());
+}
+
+GitResult<std::vector<OidHandle>> matchingCommits(const GitModule& gitModule,
+                                                  std::span<const OidHandle> handles, const QString& text,
+                                                  std::span<const OidHandle> matched,
+                                                  const CommitStore& commitStore, JobMonitor& monitor) {
+    const GitResult<const BtRepoPath*> repository = libraryRepoPath(gitModule);
+    if (!repository)
+        return gitFailure(repository.error());
+    const QByteArray query = text.toUtf8();
+    const MonitorCancellationToken cancel(monitor);
+    const GitResult<OwnedBtBuffer> found = fillBt<OwnedBtBuffer>(
+        bt_search_commits, *repository, handles.data(), handles.size(), query.constData(), matched.data(),
+        matched.size(), commitStore.handle(), cancel.token());
+    if (!found)
+        return gitFailure(found.error());
+    const auto* first = static_cast<const OidHandle*>((*found)->ptr);
+    return std::vector<OidHandle>(first, first + (*found)->len);
 }

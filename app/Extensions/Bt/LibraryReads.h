@@ -6,14 +6,19 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
 #include <QByteArray>
+#include <QString>
 
+#include "Extensions/Bt/BtRecord.h"
 #include "Extensions/Bt/CommitStore.h"
+#include "Jobs/JobMonitor.h"
 #include "Models/GitModule.h"
 #include "Models/GitResult.h"
+#include "Models/Head.h"
 #include "Models/Revision.h"
 #include "Models/Sha.h"
 #include "bt.h"
@@ -21,11 +26,28 @@
 // The module's library record, or a bug error for a module that was not opened through the library.
 GitResult<const BtRepoPath*> libraryRepoPath(const GitModule& gitModule);
 
+// HEAD of gitDirectory (a repository's or a linked worktree's own git directory), not resolved further;
+// the library's failure comes back unchanged. Needs no opened module.
+GitResult<Head> readHead(const QString& gitDirectory);
+
 // The whole content of a blob; the zero id gives empty content without asking the library.
 GitResult<QByteArray> readBlob(const GitModule& gitModule, const Sha& sha);
 
 // A blob's size without its content; the zero id gives no value without asking the library.
 GitResult<std::optional<int64_t>> readBlobSize(const GitModule& gitModule, const Sha& sha);
+
+// One pair's counts: the commits reachable from the pair's left handle but not from its right one, then
+// the other way round.
+struct BehindAheadCounts {
+    uint32_t leftOnly = 0;
+    uint32_t rightOnly = 0;
+};
+
+// The counts of every pair, in the order of pairs (pairs whose handles name no commits give zeros), as
+// many as the library returned.
+GitResult<std::vector<BehindAheadCounts>> readBehindAhead(const GitModule& gitModule,
+                                                          std::span<const BtOidHandlePair> pairs,
+                                                          const CommitStore& commitStore);
 
 // (behind, ahead): the commits reachable from first but not from second, and the other way round. Equal
 // handles give (0, 0) without asking the library.
@@ -38,3 +60,15 @@ GitResult<std::pair<int64_t, int64_t>> getBehindAhead(const GitModule& gitModule
 GitResult<std::vector<RevisionHeader>> getRevisionHeaders(const GitModule& gitModule,
                                                           const std::vector<OidHandle>& handles,
                                                           const CommitStore& commitStore);
+
+// The library's list of every reference, tags left out when hideTags; the targets are interned in
+// commitStore.
+GitResult<OwnedBtReferences> readReferences(const GitModule& gitModule, bool hideTags,
+                                            const CommitStore& commitStore);
+
+// The handles among handles (in their order) of the commits whose id, author or message holds text
+// (ASCII letters in any case), or that are among matched. A cancel of monitor ends the search as canceled.
+GitResult<std::vector<OidHandle>> matchingCommits(const GitModule& gitModule,
+                                                  std::span<const OidHandle> handles, const QString& text,
+                                                  std::span<const OidHandle> matched,
+                                                  const CommitStore& commitStore, JobMonitor& monitor);

@@ -1,6 +1,7 @@
 #include <filesystem>
 #include <sys/stat.h>
 
+#include "Extensions/Bt/BtRecord.h"
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
 #include "GitFixture.h"
 #include "GitRunSupport.h"
@@ -173,7 +174,7 @@ TEST_F(GitModuleTest, EqualityComparesTheFourPathsAndNotTheLibraryRecord) {
     const QString gitDir = work + "/.git";
 
     // The module owns the record and releases it once; the sanitizers see a leak or a double release.
-    const GitModule opened(work, gitDir, std::nullopt, std::nullopt, record);
+    const GitModule opened(work, gitDir, std::nullopt, std::nullopt, OwnedBtRepoPath(record).share());
     const GitModule discovered(work, gitDir);
     ASSERT_NE(opened.btRepoPath(), nullptr);
     EXPECT_STREQ(opened.btRepoPath()->work_dir, repository.c_str());

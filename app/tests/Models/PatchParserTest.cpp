@@ -11,8 +11,8 @@
 
 #include "AppTestSupport.h"
 #include "Extensions/Foundation/DataExtensions.h"
+#include "Git/PatchParser.h"
 #include "GitFixture.h"
-#include "Models/PatchParser.h"
 
 namespace {
 

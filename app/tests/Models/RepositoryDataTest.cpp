@@ -42,7 +42,7 @@ TEST(RepositoryDataTest, EmptySnapshotHoldsTheSharedEmptyParts) {
     EXPECT_EQ(empty.collapseState(), CollapseState::empty());
     EXPECT_EQ(empty.remotes(), RepositoryRemotes::empty());
     EXPECT_EQ(empty.worktrees(), RepositoryWorktrees::empty());
-    EXPECT_EQ(empty.commitIterator()->handle()->inner, nullptr);
+    EXPECT_EQ(empty.commitIterator(), nullptr);
     EXPECT_TRUE(empty.showStashesInRevisionList());
     EXPECT_FALSE(empty.topoOrder() || empty.reflog() || empty.gitLfsInitialized());
     EXPECT_FALSE(empty.gitConfigUpdateTime() || empty.gitLfsUpdateTime() || empty.rebasedBranchName() ||

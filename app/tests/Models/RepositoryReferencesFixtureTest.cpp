@@ -5,6 +5,7 @@
 #include <QLocale>
 
 #include "Extensions/Bt/CommitStore.h"
+#include "Extensions/Bt/LibraryReads.h"
 #include "Extensions/Foundation/TextOrdering.h"
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
 #include "Git/GitConfig.h"
@@ -183,10 +184,10 @@ TEST_F(RepositoryReferencesFixture, HeadOfABranchAndADetachedHead) {
     const std::string repository = init_repository();
     const std::string id = commit_file(repository, "a.txt", "a\n", "first");
     const QString gitDir = qs(repository + "/.git");
-    EXPECT_EQ(Head::read(gitDir).value(), Head::reference("refs/heads/main"));
+    EXPECT_EQ(readHead(gitDir).value(), Head::reference("refs/heads/main"));
 
     git(repository, {"checkout", "--quiet", "--detach"});
-    const auto detached = Head::read(gitDir);
+    const auto detached = readHead(gitDir);
     ASSERT_TRUE(detached.has_value());
     EXPECT_EQ(detached->kind(), Head::Kind::detachedHead);
     EXPECT_EQ(detached->text(), qs(id));
@@ -201,7 +202,7 @@ TEST_F(RepositoryReferencesFixture, HeadOfABranchAndADetachedHead) {
     EXPECT_EQ(RepositoryReferences::empty()->headName(library.store()), std::nullopt);
 
     // A missing git directory is the library's failure.
-    EXPECT_FALSE(Head::read(qs(path("missing"))).has_value());
+    EXPECT_FALSE(readHead(qs(path("missing"))).has_value());
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "Git/Commands/Repository/GetAnnotatedTagDetailsGitCommand.h"
 
-#include "Extensions/Bt/BtResultExtensions.h"
+#include "Extensions/Bt/BtCall.h"
 #include "Models/GitRequest.h"
 #include "Models/Sha.h"
 
@@ -21,16 +21,14 @@ GitResult<AnnotatedTagDetails> GetAnnotatedTagDetailsGitCommand::resolveSha(cons
     if (!gitModule.btRepoPath())
         return gitFailure(ResultError::unsupported());
     const BtOid oid = sha->toBtOid();
-    BtTag tag{};
-    const BtResult code = bt_tag_read(gitModule.btRepoPath(), &oid, &tag);
-    if (code != BT_RESULT_SUCCESS)
-        return gitFailure(toResult(code));
-    AnnotatedTagDetails details{
+    const GitResult<OwnedBtTag> record = fillBt<OwnedBtTag>(bt_tag_read, gitModule.btRepoPath(), &oid);
+    if (!record)
+        return gitFailure(record.error());
+    const BtTag& tag = **record;
+    return AnnotatedTagDetails{
         QString::fromUtf8(tag.name),
         UserIdentity(QString::fromUtf8(tag.tagger_name), QString::fromUtf8(tag.tagger_email)),
         QDateTime::fromSecsSinceEpoch(tag.tagger_time, Qt::UTC), QString::fromUtf8(tag.message)};
-    bt_tag_free(&tag);
-    return details;
 }
 
 QString GetAnnotatedTagDetailsGitCommand::execute(const GitModule& gitModule, const QString& fullReference) {

@@ -7,7 +7,7 @@
 #include <QDateTime>
 #include <QStringDecoder>
 
-#include "Extensions/Bt/BtResultExtensions.h"
+#include "Extensions/Bt/LibraryReads.h"
 #include "Extensions/Foundation/TextOrdering.h"
 #include "Models/GitRequest.h"
 #include "Models/Sha.h"
@@ -102,33 +102,19 @@ GetReferencesGitCommand::parseSymbolicReference(const BtReferences& references) 
     return std::pair{std::move(names), std::move(targets)};
 }
 
-GitResult<std::shared_ptr<const ReferenceStorage>>
-GetReferencesGitCommand::execute(const GitModule& gitModule, const GitConfig& gitConfig, bool hideTags,
-                                 const CommitStore& commitStore) {
-    const BtRepoPath* repoPath = gitModule.btRepoPath();
-    if (!repoPath)
-        return gitFailure(ResultError::bug(QStringLiteral("Repository was not opened through the library")));
-    BtReferences record{};
-    const BtResult code = bt_references_read(repoPath, hideTags ? 1 : 0, commitStore.handle(), &record);
-    if (code != BT_RESULT_SUCCESS)
-        return gitFailure(toResult(code));
-    struct Release {
-        BtReferences* record;
-        ~Release() { bt_references_free(record); }
-    } release{&record};
-
-    auto direct = parseReference(record);
+GitResult<GetReferencesGitCommand::DecodedReferences>
+GetReferencesGitCommand::decodeReferences(const BtReferences& references) {
+    auto direct = parseReference(references);
     if (!direct)
         return gitFailure(direct.error());
-    auto symbolic = parseSymbolicReference(record);
+    auto symbolic = parseSymbolicReference(references);
     if (!symbolic)
         return gitFailure(symbolic.error());
     auto& [names, handles] = *direct;
     if (static_cast<size_t>(names.size()) != handles.size())
         return gitFailure(ResultError::bug(QStringLiteral("Reference names and targets differ in number")));
 
-    // The storage pairs upstreams with local branches in plain name order; keep the library's order when
-    // it is already that order, which is the usual case.
+    // Keep the library's order when it is already the plain name order, which is the usual case.
     const auto before = [&](qsizetype a, qsizetype b) { return plainTextCompare(names[a], names[b]) < 0; };
     std::vector<qsizetype> order(static_cast<size_t>(names.size()));
     std::iota(order.begin(), order.end(), 0);
@@ -143,9 +129,23 @@ GetReferencesGitCommand::execute(const GitModule& gitModule, const GitConfig& gi
         names = std::move(sortedNames);
         handles = std::move(sortedHandles);
     }
-    return std::make_shared<const ReferenceStorage>(std::move(names), std::move(handles), record.fingerprint,
-                                                    std::vector<QDateTime>{}, std::move(symbolic->first),
-                                                    std::move(symbolic->second), gitConfig.readUpstreams());
+    return DecodedReferences{std::move(names), std::move(handles), std::move(symbolic->first),
+                             std::move(symbolic->second)};
+}
+
+GitResult<std::shared_ptr<const ReferenceStorage>>
+GetReferencesGitCommand::execute(const GitModule& gitModule, const GitConfig& gitConfig, bool hideTags,
+                                 const CommitStore& commitStore) {
+    const GitResult<OwnedBtReferences> record = readReferences(gitModule, hideTags, commitStore);
+    if (!record)
+        return gitFailure(record.error());
+    GitResult<DecodedReferences> decoded = decodeReferences(**record);
+    if (!decoded)
+        return gitFailure(decoded.error());
+    return std::make_shared<const ReferenceStorage>(
+        std::move(decoded->names), std::move(decoded->handles), (*record)->fingerprint,
+        std::vector<QDateTime>{}, std::move(decoded->symrefs), std::move(decoded->symrefTargets),
+        gitConfig.readUpstreams());
 }
 
 GitResult<std::shared_ptr<const ReferenceStorage>>

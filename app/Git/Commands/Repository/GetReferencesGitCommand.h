@@ -24,11 +24,22 @@ namespace GetReferencesGitCommand {
 // date, peeled committer date, symbolic target; tab-separated.
 QString forEachRefFormatArgument();
 
-// One bt_references_read; no git fallback. Upstreams come from gitConfig. The storage has no committer
-// dates.
+// One bt_references_read (readReferences); no git fallback. Upstreams come from gitConfig. The storage has
+// no committer dates.
 GitResult<std::shared_ptr<const ReferenceStorage>> execute(const GitModule& gitModule,
                                                            const GitConfig& gitConfig, bool hideTags,
                                                            const CommitStore& commitStore);
+
+// The references of a filled record, decoded: the direct ones in the plain name order that the storage
+// pairs upstreams in (the library's order normally is that order already), with their handles, and the
+// symbolic ones with their targets in the record's order.
+struct DecodedReferences {
+    QStringList names;
+    std::vector<OidHandle> handles;
+    QStringList symrefs;
+    QStringList symrefTargets;
+};
+GitResult<DecodedReferences> decodeReferences(const BtReferences& references);
 
 // The direct references of a filled record: names and their handles, in the record's order.
 GitResult<std::pair<QStringList, std::vector<OidHandle>>> parseReference(const BtReferences& references);

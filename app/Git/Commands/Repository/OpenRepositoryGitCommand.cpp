@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "Extensions/Bt/BtResultExtensions.h"
+#include "Extensions/Bt/BtCall.h"
 #include "Extensions/Foundation/FileManagerExtensions.h"
 #include "Extensions/Stopwatch.h"
 #include "Models/Submodule.h"
@@ -20,27 +20,27 @@ bool isDirectory(const QString& path) {
 
 GitResult<std::shared_ptr<const GitModule>> OpenRepositoryGitCommand::execute(const QString& path) {
     const Stopwatch stopwatch(QStringLiteral("bt OpenRepositoryGitCommand"));
-    BtRepoPath record{};
     const QByteArray encoded = path.toUtf8();
-    const BtResult code = bt_repository_open(encoded.constData(), &record);
-    if (code != BT_RESULT_SUCCESS)
-        return gitFailure(toResult(code));
-    auto module = gitModule(record);
+    GitResult<OwnedBtRepoPath> record = fillBt<OwnedBtRepoPath>(bt_repository_open, encoded.constData());
+    if (!record)
+        return gitFailure(record.error());
+    auto module = gitModule(std::move(*record).share());
     stopwatch.traceElapsedTime();
     return module;
 }
 
-std::shared_ptr<const GitModule> OpenRepositoryGitCommand::gitModule(const BtRepoPath& record) {
-    const QString path = QString::fromUtf8(record.work_dir);
-    const QString commonGitDir = QString::fromUtf8(record.git_dir);
+std::shared_ptr<const GitModule>
+OpenRepositoryGitCommand::gitModule(std::shared_ptr<const BtRepoPath> record) {
+    const QString path = QString::fromUtf8(record->work_dir);
+    const QString commonGitDir = QString::fromUtf8(record->git_dir);
     std::optional<QString> worktreeGitDir;
-    if (record.worktree_git_dir)
-        worktreeGitDir = QString::fromUtf8(record.worktree_git_dir);
+    if (record->worktree_git_dir)
+        worktreeGitDir = QString::fromUtf8(record->worktree_git_dir);
     std::optional<QString> parentRepoPath;
     if (isSubmoduleGitDir(commonGitDir))
         parentRepoPath = findParentRepository(path);
     return std::make_shared<const GitModule>(path, commonGitDir, std::move(worktreeGitDir),
-                                             std::move(parentRepoPath), record);
+                                             std::move(parentRepoPath), std::move(record));
 }
 
 bool OpenRepositoryGitCommand::isSubmoduleGitDir(const QString& gitDirPath) {
@@ -61,14 +61,12 @@ std::optional<QString> OpenRepositoryGitCommand::findParentRepository(const QStr
     if (lastSlash <= 0)
         return std::nullopt;
     const QByteArray container = workingDirectory.left(lastSlash).toUtf8();
-    BtRepoPath record{};
-    if (bt_repository_open(container.constData(), &record) != BT_RESULT_SUCCESS) {
-        // The library's error text of this thread is not wanted: a missing parent is no failure.
-        (void)lastBtErrorMessage();
+    // A missing parent is no failure: the library's error text is not wanted.
+    const std::optional<OwnedBtRepoPath> record =
+        tryFillBt<OwnedBtRepoPath>(bt_repository_open, container.constData());
+    if (!record)
         return std::nullopt;
-    }
-    const QString parentWorkDir = QString::fromUtf8(record.work_dir);
-    bt_repo_path_free(&record);
+    const QString parentWorkDir = QString::fromUtf8((*record)->work_dir);
 
     const auto submodules = Submodule::readAll(parentWorkDir + QStringLiteral("/.gitmodules"));
     if (!submodules)

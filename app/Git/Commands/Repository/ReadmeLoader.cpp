@@ -7,7 +7,7 @@
 #include <QStringDecoder>
 #include <QTextBoundaryFinder>
 
-#include "Extensions/Bt/BtResultExtensions.h"
+#include "Extensions/Bt/BtCall.h"
 #include "bt.h"
 
 namespace {
@@ -53,14 +53,11 @@ GitResult<QString> loadReadme(const GitModule& gitModule) {
         return QStringLiteral("<pre>") + text->left(*cut).toHtmlEscaped() + QStringLiteral("</pre>");
 
     const QByteArray markdown = text->toUtf8();
-    char* html = nullptr;
-    const BtResult result = bt_md_to_html(markdown.constData(), &html);
-    if (result != BT_RESULT_SUCCESS)
-        return gitFailure(toResult(result));
+    const GitResult<OwnedBtHtml> html = fillBt<OwnedBtHtml>(bt_md_to_html, markdown.constData());
     if (!html)
+        return gitFailure(html.error());
+    if (!**html)
         return gitFailure(
             ResultError::parseError(QStringLiteral("bt_md_to_html returned null html pointer")));
-    QString rendered = QString::fromUtf8(html);
-    bt_html_free(&html);
-    return rendered;
+    return QString::fromUtf8(**html);
 }

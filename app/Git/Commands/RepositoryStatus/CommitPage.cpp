@@ -1,6 +1,6 @@
 #include "Git/Commands/RepositoryStatus/CommitPage.h"
 
-#include "Extensions/Bt/BtResultExtensions.h"
+#include "Extensions/Bt/BtCall.h"
 #include "Extensions/Bt/MonitorCancellationToken.h"
 #include "Extensions/Stopwatch.h"
 #include "Git/Commands/GetRevisionStorageGitCommand.h"
@@ -35,21 +35,20 @@ GitResult<CommitPage> CommitPageLoading::fetch(const CommitIterator& iterator, u
     GitResult<CommitPage> result = gitFailure(ResultError::unknown());
     {
         const MonitorCancellationToken cancel(monitor);
-        BtCommitBatch batch{};
-        BtCommitIterator next{};
-        const BtResult code =
-            bt_commit_iterator_fetch(iterator.handle(), batchSize, minBatches, targets.data(), targets.size(),
-                                     commitStore.handle(), cancel.token(), &batch, &next);
-        if (code == BT_RESULT_SUCCESS) {
-            auto storage = GetRevisionStorageGitCommand::makeStorage(batch, iterator.timestamp());
-            bt_commit_batch_free(&batch);
-            auto nextIterator = std::make_shared<const CommitIterator>(next);
+        OwnedBtCommitBatch batch;
+        OwnedBtCommitIterator next;
+        const GitResult<> fetched =
+            callBt(bt_commit_iterator_fetch, iterator.handle(), batchSize, minBatches, targets.data(),
+                   targets.size(), commitStore.handle(), cancel.token(), batch.fill(), next.fill());
+        if (fetched) {
+            auto storage = GetRevisionStorageGitCommand::makeStorage(*batch, iterator.timestamp());
+            auto nextIterator = std::make_shared<const CommitIterator>(std::move(next));
             if (storage)
                 result = CommitPage{std::move(nextIterator), std::move(*storage)};
             else
                 result = gitFailure(storage.error());
         } else {
-            result = gitFailure(toResult(code));
+            result = gitFailure(fetched.error());
         }
     }
     stopwatch.logElapsed();

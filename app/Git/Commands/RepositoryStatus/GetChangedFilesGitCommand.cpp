@@ -5,7 +5,9 @@
 
 #include <QFileInfo>
 
-#include "Extensions/Bt/BtResultExtensions.h"
+#include "Extensions/Bt/BtCall.h"
+#include "Extensions/Bt/CStringArray.h"
+#include "Extensions/Bt/MonitorCancellationToken.h"
 #include "Extensions/Stopwatch.h"
 #include "Git/GitSystemConfig.h"
 #include "Models/GitArguments.h"
@@ -235,27 +237,16 @@ GetChangedFilesGitCommand::readWithLibrary(const GitModule& gitModule, bool hide
     const BtRepoPath* repoPath = gitModule.btRepoPath();
     if (!repoPath)
         return gitFailure(ResultError::unsupported());
-    BtCancellationToken token = bt_cancellation_token_new();
-    if (monitor) {
-        monitor->setCancelationAction([&token] { bt_cancellation_token_cancel(&token); });
-        if (monitor->state() == JobMonitorState::canceled)
-            bt_cancellation_token_cancel(&token);
-    }
+    const MonitorCancellationToken cancel(monitor);
     const Stopwatch stopwatch(QStringLiteral("bt_status"));
-    BtStatus status{};
-    GitResult<Collection> result;
-    const BtResult code =
-        bt_status(repoPath, untrackedMode(hideUntrackedFiles, showIgnoredFiles), &token, &status);
-    if (code == BT_RESULT_SUCCESS) {
-        result = makeCollection(status);
-        bt_status_free(&status);
-    } else {
-        result = gitFailure(toResult(code));
-    }
+    const GitResult<OwnedBtStatus> status = fillBt<OwnedBtStatus>(
+        bt_status, repoPath, untrackedMode(hideUntrackedFiles, showIgnoredFiles), cancel.token());
+    GitResult<Collection> result = gitFailure(ResultError::unknown());
+    if (status)
+        result = makeCollection(**status);
+    else
+        result = gitFailure(status.error());
     stopwatch.traceElapsedTime();
-    if (monitor)
-        monitor->setCancelationAction({});
-    bt_cancellation_token_free(&token);
     return result;
 }
 
@@ -274,27 +265,16 @@ GitResult<GetChangedFilesGitCommand::Collection>
 GetChangedFilesGitCommand::libraryStatus(const QStringList& paths, const BtRepoPath& repoPath,
                                          uint8_t mode) const {
     const Stopwatch stopwatch(QStringLiteral("bt_status_for_paths"));
-    QByteArray buffer;
-    std::vector<qsizetype> starts;
-    for (const QString& path : paths) {
-        starts.push_back(buffer.size());
-        buffer += path.toUtf8();
-        buffer += '\0';
-    }
-    std::vector<const char*> pointers;
-    pointers.reserve(starts.size());
-    for (const qsizetype start : starts)
-        pointers.push_back(buffer.constData() + start);
-    BtStatus status{};
-    GitResult<Collection> result;
-    const BtResult code =
-        bt_status_for_paths(&repoPath, pointers.data(), pointers.size(), mode, nullptr, &status);
-    if (code == BT_RESULT_SUCCESS) {
-        result = makeCollection(status);
-        bt_status_free(&status);
-    } else {
-        result = gitFailure(toResult(code));
-    }
+    const GitResult<OwnedBtStatus> status = withCStringArray(
+        [&](const char* const* pointers, uint64_t count) {
+            return fillBt<OwnedBtStatus>(bt_status_for_paths, &repoPath, pointers, count, mode, nullptr);
+        },
+        paths);
+    GitResult<Collection> result = gitFailure(ResultError::unknown());
+    if (status)
+        result = makeCollection(**status);
+    else
+        result = gitFailure(status.error());
     stopwatch.traceElapsedTime();
     return result;
 }

@@ -1,6 +1,6 @@
 #include "Git/Commands/RepositoryStatus/IsRepositoryDirtyGitCommand.h"
 
-#include "Extensions/Bt/BtResultExtensions.h"
+#include "Extensions/Bt/BtCall.h"
 #include "Models/GitRequest.h"
 #include "Platform/Log.h"
 
@@ -9,10 +9,10 @@ bool IsRepositoryDirtyGitCommand::executeBt(const GitModule& gitModule) {
     if (!repoPath)
         return execute(gitModule);
     uint8_t dirty = 0;
-    const BtResult code = bt_repository_is_dirty(repoPath, nullptr, &dirty);
-    if (code == BT_RESULT_SUCCESS)
+    const GitResult<> checked = callBt(bt_repository_is_dirty, repoPath, nullptr, &dirty);
+    if (checked)
         return dirty != 0;
-    TARN_LOG_WARNING("Native dirty check failed, falling back to git: {}", toResult(code).description());
+    TARN_LOG_WARNING("Native dirty check failed, falling back to git: {}", checked.error().description());
     return execute(gitModule);
 }
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Extensions/Bt/BtResultExtensions.h"
+#include "Extensions/Bt/LibraryReads.h"
 #include "Extensions/Foundation/TextOrdering.h"
 #include "Extensions/Stopwatch.h"
 
@@ -55,32 +55,18 @@ getUpstreamStatus(const GitModule& gitModule, const RepositoryReferences& refere
         }
     }
 
-    const BtRepoPath* repoPath = gitModule.btRepoPath();
-    if (!repoPath) {
+    const GitResult<std::vector<BehindAheadCounts>> counts = readBehindAhead(gitModule, pairs, commitStore);
+    if (!counts) {
         stopwatch.traceElapsedTime();
-        return gitFailure(ResultError::bug(QStringLiteral("Repository was not opened through the library")));
+        return gitFailure(counts.error());
     }
-    BtBuffer counts{};
-    const BtResult code =
-        bt_behind_ahead_calculate(repoPath, pairs.data(), pairs.size(), commitStore.handle(), &counts);
-    if (code != BT_RESULT_SUCCESS) {
-        const ResultError error = toResult(code);
-        bt_buffer_free(&counts);
-        stopwatch.traceElapsedTime();
-        return gitFailure(error);
+    // Per pair: the commits only the local branch has (ahead), then those only the upstream has (behind).
+    const size_t count = std::min<size_t>(counts->size(), static_cast<size_t>(names.size()));
+    for (size_t i = 0; i < count; ++i) {
+        statuses.insert(names[static_cast<qsizetype>(i)],
+                        UpstreamStatus{static_cast<int64_t>((*counts)[i].rightOnly),
+                                       static_cast<int64_t>((*counts)[i].leftOnly)});
     }
-    // Two counts per pair: first the commits only the local branch has (ahead), then those only the
-    // upstream has (behind).
-    const auto* values = static_cast<const uint32_t*>(counts.ptr);
-    if (counts.len > 0 && !names.isEmpty()) {
-        const size_t count = std::min<size_t>(counts.len, static_cast<size_t>(names.size()));
-        for (size_t i = 0; i < count; ++i) {
-            statuses.insert(
-                names[static_cast<qsizetype>(i)],
-                UpstreamStatus{static_cast<int64_t>(values[2 * i + 1]), static_cast<int64_t>(values[2 * i])});
-        }
-    }
-    bt_buffer_free(&counts);
     stopwatch.traceElapsedTime();
     return std::make_shared<const UpstreamStatusCache>(std::move(statuses));
 }

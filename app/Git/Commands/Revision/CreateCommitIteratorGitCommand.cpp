@@ -1,14 +1,13 @@
 #include "Git/Commands/Revision/CreateCommitIteratorGitCommand.h"
 
-#include "Extensions/Bt/BtResultExtensions.h"
+#include "Extensions/Bt/BtCall.h"
+#include "Extensions/Bt/LibraryReads.h"
 #include "Extensions/Stopwatch.h"
 
 std::vector<BtOid> CreateCommitIteratorGitCommand::startingCommits(const ReferenceStorage& references,
                                                                    const CommitStore& commitStore) {
     std::vector<BtOid> tips;
-    const auto add = [&](OidHandle handle) {
-        tips.push_back(bt_commit_store_get_oid(commitStore.handle(), handle));
-    };
+    const auto add = [&](OidHandle handle) { tips.push_back(commitStore.sha(handle).toBtOid()); };
     const auto& handles = references.oidHandles();
     for (int64_t k = references.localBranches().lowerBound; k < references.localBranches().upperBound; ++k)
         add(handles[static_cast<size_t>(k)]);
@@ -34,21 +33,21 @@ CreateCommitIteratorGitCommand::execute(const GitModule& gitModule, const Refere
                                         bool useTopologicalOrder, bool includeReflogs,
                                         const CommitStore& commitStore) {
     const Stopwatch stopwatch(QStringLiteral("bt CreateCommitIteratorGitCommand"));
-    const BtRepoPath* repoPath = gitModule.btRepoPath();
+    const GitResult<const BtRepoPath*> repoPath = libraryRepoPath(gitModule);
     if (!repoPath) {
         stopwatch.logElapsed();
-        return gitFailure(ResultError::bug(QStringLiteral("Repository was not opened through the library")));
+        return gitFailure(repoPath.error());
     }
     const std::vector<BtOid> tips = startingCommits(references, commitStore);
-    BtCommitIterator record{};
-    const BtResult code = bt_commit_iterator_new(repoPath, tips.data(), tips.size(), includeReflogs ? 1 : 0,
-                                                 useTopologicalOrder ? 0 : 1, commitStore.handle(), &record);
-    if (code != BT_RESULT_SUCCESS) {
-        const ResultError error = toResult(code);
+    GitResult<OwnedBtCommitIterator> record = fillBt<OwnedBtCommitIterator>(
+        bt_commit_iterator_new, *repoPath, tips.data(), tips.size(),
+        static_cast<uint8_t>(includeReflogs ? 1 : 0), static_cast<uint8_t>(useTopologicalOrder ? 0 : 1),
+        commitStore.handle());
+    if (!record) {
         stopwatch.logElapsed();
-        return gitFailure(error);
+        return gitFailure(record.error());
     }
-    auto iterator = std::make_shared<CommitIterator>(record);
+    auto iterator = std::make_shared<CommitIterator>(std::move(*record));
     stopwatch.logElapsed();
     return iterator;
 }

@@ -4,7 +4,7 @@
 
 #include <QStringList>
 
-#include "Extensions/Bt/BtResultExtensions.h"
+#include "Extensions/Bt/BtCall.h"
 #include "Git/Commands/WorkingDirectory/GetWorkingDirectoryChangedFilesGitCommand.h"
 #include "Models/GitRequest.h"
 #include "Models/RevisionErrors.h"
@@ -110,11 +110,11 @@ GitResult<ChangedFiles> Reader::executeInternal(const GitModule& gitModule, cons
         return executeInternalOld(gitModule, src, dst, submodules);
     const std::optional<BtOid> from = src ? std::optional<BtOid>(src->toBtOid()) : std::nullopt;
     const BtOid to = dst.toBtOid();
-    BtChangedFiles records{};
-    const BtResult code =
-        bt_revision_changes_read(gitModule.btRepoPath(), from ? &*from : nullptr, &to, &records);
-    if (code != BT_RESULT_SUCCESS)
-        return gitFailure(toResult(code));
+    const GitResult<OwnedBtChangedFiles> changes = fillBt<OwnedBtChangedFiles>(
+        bt_revision_changes_read, gitModule.btRepoPath(), from ? &*from : nullptr, &to);
+    if (!changes)
+        return gitFailure(changes.error());
+    const BtChangedFiles& records = **changes;
     ChangedFiles files;
     files.reserve(records.files_len);
     for (uint64_t i = 0; i < records.files_len; ++i) {
@@ -127,7 +127,6 @@ GitResult<ChangedFiles> Reader::executeInternal(const GitModule& gitModule, cons
         files.push_back(std::make_shared<const ChangedFile>(
             std::move(oldPath), QString::fromUtf8(record.path), index, Status::none, mode == kGitlinkMode));
     }
-    bt_changed_files_free(&records);
 
     if (ChangeListSupport::hasAddedAndDeleted(files) || draw != 0)
         return files;

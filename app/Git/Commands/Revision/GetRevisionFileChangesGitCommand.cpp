@@ -5,8 +5,8 @@
 #include <QRegularExpression>
 
 #include "Git/Commands/WorkingDirectory/GetWorkingDirectoryFileChangesGitCommand.h"
+#include "Git/PatchParser.h"
 #include "Models/GitRequest.h"
-#include "Models/PatchParser.h"
 #include "Models/RevisionErrors.h"
 #include "Models/Sha.h"
 #include "Platform/Log.h"

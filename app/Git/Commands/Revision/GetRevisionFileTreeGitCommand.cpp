@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Extensions/Bt/BtResultExtensions.h"
+#include "Extensions/Bt/BtCall.h"
 #include "Platform/Log.h"
 
 bool FileTreeItem::isOrderedBefore(const FileTreeItem& left, const FileTreeItem& right) {
@@ -16,13 +16,11 @@ GetRevisionFileTreeGitCommand::execute(const GitModule& gitModule, const Sha& tr
     if (!gitModule.btRepoPath())
         return gitFailure(ResultError::unsupported());
     const BtOid oid = treeSha.toBtOid();
-    BtTreeEntries entries{};
-    const BtResult code = bt_tree_list(gitModule.btRepoPath(), &oid, &entries);
-    if (code != BT_RESULT_SUCCESS)
-        return gitFailure(toResult(code));
-    GitResult<std::vector<FileTreeItem>> items = makeItems(path, entries.entries, entries.entries_len);
-    bt_tree_entries_free(&entries);
-    return items;
+    const GitResult<OwnedBtTreeEntries> entries =
+        fillBt<OwnedBtTreeEntries>(bt_tree_list, gitModule.btRepoPath(), &oid);
+    if (!entries)
+        return gitFailure(entries.error());
+    return makeItems(path, (*entries)->entries, (*entries)->entries_len);
 }
 
 GitResult<std::vector<FileTreeItem>>

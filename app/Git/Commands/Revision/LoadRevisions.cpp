@@ -2,7 +2,8 @@
 
 #include <QDateTime>
 
-#include "Extensions/Bt/BtResultExtensions.h"
+#include "Extensions/Bt/BtCall.h"
+#include "Extensions/Bt/LibraryReads.h"
 
 std::vector<std::shared_ptr<const Revision>> revisionsFromHeaders(const BtCommitHeaders& headers,
                                                                   const std::vector<OidHandle>& handles,
@@ -35,15 +36,12 @@ GitResult<std::vector<std::shared_ptr<const Revision>>> loadRevisions(const GitM
                                                                       const std::vector<OidHandle>& handles,
                                                                       const CommitStore& commitStore) {
     (void)shas;
-    const BtRepoPath* repoPath = gitModule.btRepoPath();
+    const GitResult<const BtRepoPath*> repoPath = libraryRepoPath(gitModule);
     if (!repoPath)
-        return gitFailure(ResultError::bug(QStringLiteral("Repository was not opened through the library")));
-    BtCommitHeaders headers{};
-    const BtResult code =
-        bt_identities_collect(repoPath, handles.data(), handles.size(), commitStore.handle(), &headers);
-    if (code != BT_RESULT_SUCCESS)
-        return gitFailure(toResult(code));
-    auto revisions = revisionsFromHeaders(headers, handles, commitStore);
-    bt_identities_free(&headers);
-    return revisions;
+        return gitFailure(repoPath.error());
+    const GitResult<OwnedBtCommitHeaders> headers = fillBt<OwnedBtCommitHeaders>(
+        bt_identities_collect, *repoPath, handles.data(), handles.size(), commitStore.handle());
+    if (!headers)
+        return gitFailure(headers.error());
+    return revisionsFromHeaders(**headers, handles, commitStore);
 }

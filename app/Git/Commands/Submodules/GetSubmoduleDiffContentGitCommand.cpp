@@ -3,7 +3,7 @@
 #include <QDateTime>
 #include <QSet>
 
-#include "Extensions/Bt/BtResultExtensions.h"
+#include "Extensions/Bt/BtCall.h"
 #include "Extensions/Bt/LibraryReads.h"
 #include "Git/Commands/Repository/GetReferencesGitCommand.h"
 #include "Git/Commands/Revision/LoadRevisions.h"
@@ -96,9 +96,9 @@ GitResult<std::shared_ptr<const SubmoduleDiffContent>>
 GetSubmoduleDiffContentGitCommand::execute(const std::shared_ptr<const GitModule>& gitModule,
                                            const Sha& srcSha, const Sha& dstSha, bool isDirty,
                                            const std::shared_ptr<const ChangedFile>& changedFile) {
-    const BtRepoPath* repoPath = gitModule->btRepoPath();
+    const GitResult<const BtRepoPath*> repoPath = libraryRepoPath(*gitModule);
     if (!repoPath)
-        return gitFailure(ResultError::bug(QStringLiteral("Repository was not opened through the library")));
+        return gitFailure(repoPath.error());
     SubmoduleDiffContent::Fields fields;
     fields.submoduleGitModule = gitModule;
     fields.commitStore = std::make_shared<CommitStore>(*gitModule);
@@ -117,12 +117,11 @@ GetSubmoduleDiffContentGitCommand::execute(const std::shared_ptr<const GitModule
     } else {
         const BtOid left = fields.srcSha->toBtOid();
         const BtOid right = fields.dstSha->toBtOid();
-        BtCommitBatch batch{};
-        const BtResult code = bt_commits_walk_range(repoPath, &left, &right, store.handle(), &batch);
-        if (code != BT_RESULT_SUCCESS)
-            return gitFailure(toResult(code));
-        fields.revisionStorage = revisionStorage(batch, QDateTime::currentMSecsSinceEpoch());
-        bt_commit_batch_free(&batch);
+        const GitResult<OwnedBtCommitBatch> batch =
+            fillBt<OwnedBtCommitBatch>(bt_commits_walk_range, *repoPath, &left, &right, store.handle());
+        if (!batch)
+            return gitFailure(batch.error());
+        fields.revisionStorage = revisionStorage(**batch, QDateTime::currentMSecsSinceEpoch());
     }
 
     auto config = GitConfig::open(gitModule->gitConfigUrl());

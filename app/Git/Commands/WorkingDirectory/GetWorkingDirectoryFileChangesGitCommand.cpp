@@ -6,9 +6,9 @@
 #include <QRegularExpression>
 
 #include "Git/Commands/Revision/GetRevisionFileChangesGitCommand.h"
+#include "Git/PatchParser.h"
 #include "Models/GitArguments.h"
 #include "Models/GitRequest.h"
-#include "Models/PatchParser.h"
 #include "Models/RevisionErrors.h"
 #include "Platform/Log.h"
 #include "Utils/PathUtilities.h"

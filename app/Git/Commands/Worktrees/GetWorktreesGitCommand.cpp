@@ -11,7 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "Extensions/Bt/BtResultExtensions.h"
+#include "Extensions/Bt/LibraryReads.h"
 #include "Extensions/Foundation/FileManagerExtensions.h"
 #include "Extensions/Stopwatch.h"
 #include "Models/Sha.h"
@@ -23,22 +23,6 @@ bool isDirectory(const QString& path) {
     return QFileInfo(path).isDir();
 }
 
-// The head text of a git directory, or the library's error text.
-std::expected<QString, QString> readHead(const QString& gitDirectory) {
-    BtHead head{};
-    const QByteArray encoded = gitDirectory.toUtf8();
-    const BtResult code = bt_head_read(encoded.constData(), &head);
-    if (code != BT_RESULT_SUCCESS) {
-        if (code == BT_RESULT_FAILURE)
-            return std::unexpected(lastBtErrorMessage().value_or(QString()));
-        return std::unexpected(toResult(code).description());
-    }
-    QString text =
-        head.symref_target ? QString::fromUtf8(head.symref_target) : Sha::fromBtOid(head.oid).hexString();
-    bt_head_free(&head);
-    return text;
-}
-
 QString lastComponent(const QString& path) {
     return QFileInfo(path).fileName();
 }
@@ -46,12 +30,12 @@ QString lastComponent(const QString& path) {
 } // namespace
 
 std::optional<QString> GetWorktreesGitCommand::getHead(const QString& gitDirectory) {
-    auto head = readHead(gitDirectory);
+    const GitResult<Head> head = readHead(gitDirectory);
     if (!head) {
-        TARN_LOG_WARNING("Can't read HEAD in '{}': '{}'", gitDirectory, head.error());
+        TARN_LOG_WARNING("Can't read HEAD in '{}': '{}'", gitDirectory, head.error().description());
         return std::nullopt;
     }
-    return *head;
+    return head->text();
 }
 
 std::optional<QString> GetWorktreesGitCommand::readWorktreeGitdirFile(const QString& worktreeGitDirectory) {
@@ -120,11 +104,9 @@ GetWorktreesGitCommand::execute(const GitModule& gitModule, const GitConfig& git
     std::vector<Worktree> items;
     for (const QString& name : names) {
         const QString privateDir = worktreesFolder + QLatin1Char('/') + name;
-        auto head = readHead(privateDir);
-        if (!head) {
-            TARN_LOG_WARNING("Can't read HEAD in '{}': '{}'", privateDir, head.error());
+        const std::optional<QString> head = getHead(privateDir);
+        if (!head)
             continue;
-        }
         const auto gitdir = readWorktreeGitdirFile(privateDir);
         if (!gitdir)
             continue;

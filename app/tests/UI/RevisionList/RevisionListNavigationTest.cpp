@@ -17,6 +17,7 @@
 
 #include "AppTestSupport.h"
 #include "Controls/ThemedSplitView.h"
+#include "Extensions/Bt/CommitIterator.h"
 #include "GitRunSupport.h"
 #include "Jobs/Job.h"
 #include "Models/Reference.h"

@@ -1,4 +1,4 @@
-#include "Models/PatchParser.h"
+#include "Git/PatchParser.h"
 
 #include <cstdint>
 #include <limits>
@@ -9,7 +9,7 @@
 #include <QByteArray>
 #include <QTextBoundaryFinder>
 
-#include "Extensions/Bt/BtResultExtensions.h"
+#include "Extensions/Bt/BtCall.h"
 #include "Platform/Log.h"
 #include "bt.h"
 
@@ -562,30 +562,23 @@ private:
 
 GitResult<std::vector<Token>> tokenize(const QByteArray& input, const QByteArray& srcPrefix,
                                        const QByteArray& dstPrefix) {
-    BtBuffer buffer{};
-    const BtResult code = bt_patch_tokenize(
-        reinterpret_cast<const uint8_t*>(input.constData()), static_cast<uint64_t>(input.size()),
-        reinterpret_cast<const uint8_t*>(srcPrefix.constData()), static_cast<uint64_t>(srcPrefix.size()),
-        reinterpret_cast<const uint8_t*>(dstPrefix.constData()), static_cast<uint64_t>(dstPrefix.size()),
-        &buffer);
-    if (code != BT_RESULT_SUCCESS)
-        return gitFailure(toResult(code));
-    const auto* records = static_cast<const BtPatchToken*>(buffer.ptr);
+    const GitResult<OwnedBtBuffer> buffer = fillBt<OwnedBtBuffer>(
+        bt_patch_tokenize, reinterpret_cast<const uint8_t*>(input.constData()),
+        static_cast<uint64_t>(input.size()), reinterpret_cast<const uint8_t*>(srcPrefix.constData()),
+        static_cast<uint64_t>(srcPrefix.size()), reinterpret_cast<const uint8_t*>(dstPrefix.constData()),
+        static_cast<uint64_t>(dstPrefix.size()));
+    if (!buffer)
+        return gitFailure(buffer.error());
+    const auto* records = static_cast<const BtPatchToken*>((*buffer)->ptr);
     std::vector<Token> tokens;
-    tokens.reserve(buffer.len);
-    bool valid = true;
-    for (uint64_t i = 0; i < buffer.len; ++i) {
+    tokens.reserve((*buffer)->len);
+    for (uint64_t i = 0; i < (*buffer)->len; ++i) {
         const BtPatchToken& record = records[i];
         if (record.token_type > kLastTokenType || record.start > record.end ||
-            record.end > static_cast<uint64_t>(input.size())) {
-            valid = false;
-            break;
-        }
+            record.end > static_cast<uint64_t>(input.size()))
+            return parseFailure(QStringLiteral("Invalid patch token"));
         tokens.push_back(Token{static_cast<BtPatchTokenType>(record.token_type), record.start, record.end});
     }
-    bt_buffer_free(&buffer);
-    if (!valid)
-        return parseFailure(QStringLiteral("Invalid patch token"));
     return tokens;
 }
 
