@@ -3,7 +3,7 @@
 #include <mutex>
 
 #include "Extensions/Bt/BtResultExtensions.h"
-#include "Models/GitRequest.h"
+#include "Git/GitRequest.h"
 #include "Platform/Log.h"
 #include "bt.h"
 

@@ -7,7 +7,7 @@
 #include <QFileInfo>
 
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
-#include "Models/GitRequest.h"
+#include "Git/GitRequest.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "Models/GitRequest.h"
+#include "Git/GitRequest.h"
 #include "Platform/Log.h"
 
 namespace {

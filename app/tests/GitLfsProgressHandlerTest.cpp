@@ -4,8 +4,8 @@
 
 #include "AppTestSupport.h"
 #include "Git/GitLfsProgressHandler.h"
+#include "Git/GitRequest.h"
 #include "GitRunSupport.h"
-#include "Models/GitRequest.h"
 #include "Platform/PrivateTemporaryDirectory.h"
 
 namespace {

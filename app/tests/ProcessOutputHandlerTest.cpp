@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Models/ProcessOutputHandler.h"
+#include "Git/ProcessOutputHandler.h"
 
 namespace {
 

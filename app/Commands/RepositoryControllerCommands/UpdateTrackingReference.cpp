@@ -1,7 +1,7 @@
 #include "Commands/RepositoryControllerCommands/UpdateTrackingReference.h"
 
 #include "Commands/SharedCommand.h"
-#include "Models/GitRequest.h"
+#include "Git/GitRequest.h"
 
 UpdateTrackingReference& UpdateTrackingReference::shared() {
     return sharedCommand<UpdateTrackingReference>();

@@ -2,11 +2,11 @@
 
 #include <QDesktopServices>
 
+#include "Git/GitEnvironment.h"
+#include "Git/GitRequest.h"
+#include "Git/ProcessOutputHandler.h"
 #include "Jobs/JobMonitor.h"
-#include "Models/GitEnvironment.h"
 #include "Models/GitModule.h"
-#include "Models/GitRequest.h"
-#include "Models/ProcessOutputHandler.h"
 #include "Platform/UserDefaults.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "Git/Commands/Bisect/BisectGitCommand.h"
 
-#include "Models/GitRequest.h"
+#include "Git/GitRequest.h"
 
 QString BisectGitCommand::name(BisectCommand command) {
     switch (command) {

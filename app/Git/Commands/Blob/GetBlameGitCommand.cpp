@@ -3,7 +3,7 @@
 #include <QDateTime>
 #include <QHash>
 
-#include "Models/GitRequest.h"
+#include "Git/GitRequest.h"
 #include "Models/Sha.h"
 #include "Platform/Log.h"
 

@@ -1,6 +1,6 @@
 #include "Git/Commands/Config/GetGitVersionGitCommand.h"
 
-#include "Models/GitRequest.h"
+#include "Git/GitRequest.h"
 #include "Platform/Log.h"
 
 GitResult<QString> GetGitVersionGitCommand::execute(const GitInstanceType& gitInstance) {

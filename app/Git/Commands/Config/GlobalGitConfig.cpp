@@ -1,6 +1,6 @@
 #include "Git/Commands/Config/GlobalGitConfig.h"
 
-#include "Models/GitRequest.h"
+#include "Git/GitRequest.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "Git/Commands/Config/UnsetGitConfigGitCommand.h"
 
-#include "Models/GitRequest.h"
+#include "Git/GitRequest.h"
 
 GitResult<> UnsetGitConfigGitCommand::execute(const GitModule& gitModule, Location location,
                                               const QString& key) {

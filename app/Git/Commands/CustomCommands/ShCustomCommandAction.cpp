@@ -1,7 +1,7 @@
 #include "Git/Commands/CustomCommands/ShCustomCommandAction.h"
 
-#include "Models/GitEnvironment.h"
-#include "Models/ProcessOutputHandler.h"
+#include "Git/GitEnvironment.h"
+#include "Git/ProcessOutputHandler.h"
 #include "Platform/UserDefaults.h"
 
 GitResult<ShellStringResponse> ShCustomCommandAction::execute(const CustomCommandEnvironment& environment,

@@ -1,8 +1,8 @@
 #include "Git/Commands/GitLfs/GetLfsFileContentGitCommand.h"
 
 #include "Git/GitLfsProgressHandler.h"
+#include "Git/GitRequest.h"
 #include "Models/CancelationToken.h"
-#include "Models/GitRequest.h"
 
 QString lfsPointerText(const LfsPointer& pointer) {
     return QStringLiteral("version https://git-lfs.github.com/spec/v1\noid sha256:") + pointer.sha256String +

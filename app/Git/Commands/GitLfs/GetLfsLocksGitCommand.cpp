@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include "Models/GitRequest.h"
+#include "Git/GitRequest.h"
 #include "Platform/Log.h"
 
 GitResult<std::map<QString, QString>> GetLfsLocksGitCommand::execute(const GitModule& gitModule,

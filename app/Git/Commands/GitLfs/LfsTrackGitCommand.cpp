@@ -1,7 +1,7 @@
 #include "Git/Commands/GitLfs/LfsTrackGitCommand.h"
 
+#include "Git/GitRequest.h"
 #include "Models/GitArguments.h"
-#include "Models/GitRequest.h"
 
 GitResult<> LfsTrackGitCommand::execute(const GitModule& gitModule, const QStringList& patterns) {
     QStringList arguments{QStringLiteral("lfs"), QStringLiteral("track")};

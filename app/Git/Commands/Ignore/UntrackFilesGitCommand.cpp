@@ -1,7 +1,7 @@
 #include "Git/Commands/Ignore/UntrackFilesGitCommand.h"
 
+#include "Git/GitRequest.h"
 #include "Models/GitArguments.h"
-#include "Models/GitRequest.h"
 
 namespace {
 constexpr qsizetype kBatchSize = 3000;

@@ -1,6 +1,6 @@
 #include "Git/Commands/Log/CommitMessages.h"
 
-#include "Models/GitRequest.h"
+#include "Git/GitRequest.h"
 #include "Models/Reference.h"
 
 QString lastCommitMessage(const GitModule& gitModule) {

@@ -1,8 +1,8 @@
 #include "Git/Commands/Log/GetFileHistoryGitCommand.h"
 
+#include "Git/GitRequest.h"
 #include "Git/RevisionParser.h"
 #include "Models/GitArguments.h"
-#include "Models/GitRequest.h"
 
 namespace Reader = GetFileHistoryGitCommand;
 

@@ -1,7 +1,7 @@
 #include "Git/Commands/Log/GetFileLastRevisionGitCommand.h"
 
+#include "Git/GitRequest.h"
 #include "Models/GitArguments.h"
-#include "Models/GitRequest.h"
 
 GitResult<Sha> GetFileLastRevisionGitCommand::execute(const GitModule& gitModule, const QString& path,
                                                       const std::optional<Sha>& revision) {

@@ -1,6 +1,6 @@
 #include "Git/Commands/Log/GetLastCommitDateGitCommand.h"
 
-#include "Models/GitRequest.h"
+#include "Git/GitRequest.h"
 
 std::optional<QDateTime> GetLastCommitDateGitCommand::execute(const GitModule& gitModule) {
     GitRequest request;

@@ -2,7 +2,7 @@
 
 #include <QDateTime>
 
-#include "Models/GitRequest.h"
+#include "Git/GitRequest.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "Git/Commands/Merge/MergeBaseGitCommand.h"
 
-#include "Models/GitRequest.h"
+#include "Git/GitRequest.h"
 
 GitResult<Sha> MergeBaseGitCommand::execute(const GitModule& gitModule, const Sha& first, const Sha& second) {
     GitRequest request;

@@ -1,6 +1,6 @@
 #include "Git/Commands/Merge/MergeTestGitCommand.h"
 
-#include "Models/GitRequest.h"
+#include "Git/GitRequest.h"
 #include "Platform/Log.h"
 
 GitResult<MergeTestGitCommand::TestResult> MergeTestGitCommand::execute(const GitModule& gitModule,

@@ -1,7 +1,7 @@
 #include "Git/Commands/Patch/ApplyPatchGitCommand.h"
 
-#include "Models/GitEnvironment.h"
-#include "Models/GitRequest.h"
+#include "Git/GitEnvironment.h"
+#include "Git/GitRequest.h"
 
 namespace {
 

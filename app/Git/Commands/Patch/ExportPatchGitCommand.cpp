@@ -1,6 +1,6 @@
 #include "Git/Commands/Patch/ExportPatchGitCommand.h"
 
-#include "Models/GitRequest.h"
+#include "Git/GitRequest.h"
 #include "Platform/AtomicFile.h"
 #include "Platform/Log.h"
 

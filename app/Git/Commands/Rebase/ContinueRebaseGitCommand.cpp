@@ -1,8 +1,8 @@
 #include "Git/Commands/Rebase/ContinueRebaseGitCommand.h"
 
 #include "Git/Commands/Rebase/RebaseEditorConfig.h"
-#include "Models/GitEnvironment.h"
-#include "Models/GitRequest.h"
+#include "Git/GitEnvironment.h"
+#include "Git/GitRequest.h"
 
 GitResult<> ContinueRebaseGitCommand::execute(const GitModule& gitModule) {
     return execute(gitModule, bundledRebaseHelperPath());

@@ -1,8 +1,8 @@
 #include "Git/Commands/Rebase/RebaseInteractiveGitCommand.h"
 
 #include "Git/Commands/Rebase/RebaseEditorConfig.h"
-#include "Models/GitEnvironment.h"
-#include "Models/GitRequest.h"
+#include "Git/GitEnvironment.h"
+#include "Git/GitRequest.h"
 
 QStringList RebaseInteractiveGitCommand::arguments(const GitPoint* destination,
                                                    const std::optional<QString>& gpgKey,

@@ -1,6 +1,6 @@
 #include "Git/Commands/Remotes/DisableAutomaticFetchGitCommand.h"
 
-#include "Models/GitRequest.h"
+#include "Git/GitRequest.h"
 #include "Platform/Log.h"
 
 GitResult<> DisableAutomaticFetchGitCommand::execute(const GitModule& gitModule, const Remote& remote,

@@ -1,10 +1,10 @@
 #include "Git/Commands/Remotes/FetchGitCommand.h"
 
 #include "Git/Commands/Remotes/RemoteCommandSupport.h"
+#include "Git/GitRequest.h"
+#include "Git/ProcessOutputHandler.h"
 #include "Models/ConnectionError.h"
 #include "Models/GitArguments.h"
-#include "Models/GitRequest.h"
-#include "Models/ProcessOutputHandler.h"
 
 using namespace RemoteCommandSupport;
 

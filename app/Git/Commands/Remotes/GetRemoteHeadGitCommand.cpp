@@ -1,7 +1,7 @@
 #include "Git/Commands/Remotes/GetRemoteHeadGitCommand.h"
 
+#include "Git/GitRequest.h"
 #include "Models/GitArguments.h"
-#include "Models/GitRequest.h"
 
 GitResult<> GetRemoteHeadGitCommand::execute(const QString& url, JobMonitor* monitor) {
     if (GitResult<> refused = refuseOptionLike(url, QStringLiteral("remote URL")); !refused)

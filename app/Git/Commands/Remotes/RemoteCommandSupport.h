@@ -8,10 +8,10 @@
 #include <QRegularExpression>
 #include <QString>
 
+#include "Git/GitRequest.h"
+#include "Git/ProcessOutputHandler.h"
 #include "Jobs/JobMonitor.h"
-#include "Models/GitRequest.h"
 #include "Models/GitResult.h"
-#include "Models/ProcessOutputHandler.h"
 
 namespace RemoteCommandSupport {
 

@@ -1,6 +1,6 @@
 #include "Git/Commands/Repository/CheckPatchGitCommand.h"
 
-#include "Models/GitRequest.h"
+#include "Git/GitRequest.h"
 
 bool CheckPatchGitCommand::execute(const GitModule& gitModule, const QString& patchPath) {
     GitRequest request;

@@ -4,9 +4,9 @@
 
 #include "Git/Commands/Repository/CheckoutOutcome.h"
 #include "Git/GitLfsProgressHandler.h"
+#include "Git/GitRequest.h"
+#include "Git/ProcessOutputHandler.h"
 #include "Models/GitArguments.h"
-#include "Models/GitRequest.h"
-#include "Models/ProcessOutputHandler.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include "Git/Commands/Repository/CheckoutOutcome.h"
 #include "Git/Commands/WorkingDirectory/IndexCommand.h"
 #include "Git/GitLfsProgressHandler.h"
-#include "Models/GitRequest.h"
-#include "Models/ProcessOutputHandler.h"
+#include "Git/GitRequest.h"
+#include "Git/ProcessOutputHandler.h"
 
 GitResult<> CheckoutRevisionGitCommand::execute(const GitModule& gitModule, const Sha& sha, bool force,
                                                 JobMonitor& monitor) {

@@ -7,9 +7,9 @@
 #include <QFileInfo>
 
 #include "Git/Commands/Remotes/OutputLineHandlers.h"
+#include "Git/GitRequest.h"
 #include "Models/ConnectionError.h"
 #include "Models/GitArguments.h"
-#include "Models/GitRequest.h"
 #include "Platform/Log.h"
 
 namespace {

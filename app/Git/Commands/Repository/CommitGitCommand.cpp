@@ -4,9 +4,9 @@
 #include <QFile>
 #include <QUuid>
 
-#include "Models/GitEnvironment.h"
-#include "Models/GitRequest.h"
-#include "Models/ProcessOutputHandler.h"
+#include "Git/GitEnvironment.h"
+#include "Git/GitRequest.h"
+#include "Git/ProcessOutputHandler.h"
 #include "Platform/AtomicFile.h"
 #include "Platform/Log.h"
 #include "Platform/PrivateTemporaryDirectory.h"

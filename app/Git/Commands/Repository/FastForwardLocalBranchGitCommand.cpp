@@ -1,6 +1,6 @@
 #include "Git/Commands/Repository/FastForwardLocalBranchGitCommand.h"
 
-#include "Models/GitRequest.h"
+#include "Git/GitRequest.h"
 #include "Models/Sha.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <QRegularExpression>
 
-#include "Models/GitRequest.h"
+#include "Git/GitRequest.h"
 
 GitResult<> FastForwardMergeGitCommand::execute(const GitModule& gitModule, const Reference& reference,
                                                 JobMonitor& monitor) {

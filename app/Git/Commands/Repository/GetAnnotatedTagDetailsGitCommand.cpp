@@ -1,7 +1,7 @@
 #include "Git/Commands/Repository/GetAnnotatedTagDetailsGitCommand.h"
 
 #include "Extensions/Bt/BtResultExtensions.h"
-#include "Models/GitRequest.h"
+#include "Git/GitRequest.h"
 #include "Models/Sha.h"
 
 GitResult<AnnotatedTagDetails> GetAnnotatedTagDetailsGitCommand::resolveSha(const GitModule& gitModule,

@@ -1,6 +1,6 @@
 #include "Git/Commands/Repository/GetHeadShaGitCommand.h"
 
-#include "Models/GitRequest.h"
+#include "Git/GitRequest.h"
 
 GitResult<Sha> GetHeadShaGitCommand::execute(const GitModule& gitModule) {
     GitRequest request;

@@ -9,7 +9,7 @@
 
 #include "Extensions/Bt/BtResultExtensions.h"
 #include "Extensions/Foundation/TextOrdering.h"
-#include "Models/GitRequest.h"
+#include "Git/GitRequest.h"
 #include "Models/Sha.h"
 #include "Platform/Log.h"
 

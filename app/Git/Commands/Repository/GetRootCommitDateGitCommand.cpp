@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "Models/GitRequest.h"
+#include "Git/GitRequest.h"
 
 namespace {
 

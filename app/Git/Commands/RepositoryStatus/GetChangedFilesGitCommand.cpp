@@ -7,9 +7,9 @@
 
 #include "Extensions/Bt/BtResultExtensions.h"
 #include "Extensions/Stopwatch.h"
+#include "Git/GitRequest.h"
 #include "Git/GitSystemConfig.h"
 #include "Models/GitArguments.h"
-#include "Models/GitRequest.h"
 #include "Platform/Log.h"
 #include "Utils/StringUtilities.h"
 

@@ -1,7 +1,7 @@
 #include "Git/Commands/RepositoryStatus/IsRepositoryDirtyGitCommand.h"
 
 #include "Extensions/Bt/BtResultExtensions.h"
-#include "Models/GitRequest.h"
+#include "Git/GitRequest.h"
 #include "Platform/Log.h"
 
 bool IsRepositoryDirtyGitCommand::executeBt(const GitModule& gitModule) {

@@ -1,6 +1,6 @@
 #include "Git/Commands/Revision/AbortRevertGitCommand.h"
 
-#include "Models/GitRequest.h"
+#include "Git/GitRequest.h"
 
 GitResult<> AbortRevertGitCommand::execute(const GitModule& gitModule) {
     GitRequest request;

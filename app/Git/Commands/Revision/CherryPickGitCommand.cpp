@@ -1,7 +1,7 @@
 #include "Git/Commands/Revision/CherryPickGitCommand.h"
 
-#include "Models/GitEnvironment.h"
-#include "Models/GitRequest.h"
+#include "Git/GitEnvironment.h"
+#include "Git/GitRequest.h"
 
 bool CherryPickGitCommand::isEmptyPickError(const GitResponseError& error) {
     return error.is(GitResponseError::Kind::unknownError) &&

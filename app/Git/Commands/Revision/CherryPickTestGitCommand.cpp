@@ -1,7 +1,7 @@
 #include "Git/Commands/Revision/CherryPickTestGitCommand.h"
 
 #include "Git/Commands/GitFeatureSupport.h"
-#include "Models/GitRequest.h"
+#include "Git/GitRequest.h"
 #include "Platform/Log.h"
 
 GitResult<CherryPickTestGitCommand::TestResult>

@@ -6,7 +6,7 @@
 
 #include "Extensions/Bt/BtResultExtensions.h"
 #include "Git/Commands/WorkingDirectory/GetWorkingDirectoryChangedFilesGitCommand.h"
-#include "Models/GitRequest.h"
+#include "Git/GitRequest.h"
 #include "Models/RevisionErrors.h"
 #include "Platform/Log.h"
 #include "Utils/ChangeListSupport.h"

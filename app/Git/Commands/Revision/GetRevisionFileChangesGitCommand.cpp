@@ -5,7 +5,7 @@
 #include <QRegularExpression>
 
 #include "Git/Commands/WorkingDirectory/GetWorkingDirectoryFileChangesGitCommand.h"
-#include "Models/GitRequest.h"
+#include "Git/GitRequest.h"
 #include "Models/PatchParser.h"
 #include "Models/RevisionErrors.h"
 #include "Models/Sha.h"

@@ -1,6 +1,6 @@
 #include "Git/Commands/Stashes/ApplyStashGitCommand.h"
 
-#include "Models/GitRequest.h"
+#include "Git/GitRequest.h"
 
 GitResult<> ApplyStashGitCommand::execute(const GitModule& gitModule, const QString& name, bool pop,
                                           JobMonitor* monitor) {

@@ -1,6 +1,6 @@
 #include "Git/Commands/Stashes/RenameStashGitCommand.h"
 
-#include "Models/GitRequest.h"
+#include "Git/GitRequest.h"
 #include "Platform/Log.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "Git/Commands/RepositoryStatus/GetChangedFilesGitCommand.h"
 #include "Git/Commands/WorkingDirectory/StageFilesGitCommand.h"
-#include "Models/GitRequest.h"
+#include "Git/GitRequest.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "Git/Commands/Stashes/StashFilesGitCommand.h"
 
+#include "Git/GitRequest.h"
 #include "Models/GitArguments.h"
-#include "Models/GitRequest.h"
 
 namespace {
 

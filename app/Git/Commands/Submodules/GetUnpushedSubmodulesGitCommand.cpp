@@ -3,7 +3,7 @@
 #include <QDir>
 
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
-#include "Models/GitRequest.h"
+#include "Git/GitRequest.h"
 #include "Platform/Log.h"
 
 namespace Reader = GetUnpushedSubmodulesGitCommand;

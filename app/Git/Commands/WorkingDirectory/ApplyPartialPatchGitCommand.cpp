@@ -1,7 +1,7 @@
 #include "Git/Commands/WorkingDirectory/ApplyPartialPatchGitCommand.h"
 
 #include "Git/Commands/WorkingDirectory/IndexCommand.h"
-#include "Models/GitRequest.h"
+#include "Git/GitRequest.h"
 
 GitResult<> ApplyPartialPatchGitCommand::applyToWorkingTree(const GitModule& gitModule,
                                                             const QByteArray& patch) {

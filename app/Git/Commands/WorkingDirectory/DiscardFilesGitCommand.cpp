@@ -7,8 +7,8 @@
 
 #include "Extensions/Foundation/FileManagerExtensions.h"
 #include "Git/Commands/WorkingDirectory/IndexCommand.h"
-#include "Models/GitRequest.h"
-#include "Models/ProcessOutputHandler.h"
+#include "Git/GitRequest.h"
+#include "Git/ProcessOutputHandler.h"
 #include "Platform/Log.h"
 
 namespace {

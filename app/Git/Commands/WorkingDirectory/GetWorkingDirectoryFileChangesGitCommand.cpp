@@ -6,8 +6,8 @@
 #include <QRegularExpression>
 
 #include "Git/Commands/Revision/GetRevisionFileChangesGitCommand.h"
+#include "Git/GitRequest.h"
 #include "Models/GitArguments.h"
-#include "Models/GitRequest.h"
 #include "Models/PatchParser.h"
 #include "Models/RevisionErrors.h"
 #include "Platform/Log.h"

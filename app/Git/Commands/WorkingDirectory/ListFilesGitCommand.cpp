@@ -2,7 +2,7 @@
 
 #include <QSet>
 
-#include "Models/GitRequest.h"
+#include "Git/GitRequest.h"
 
 GitResult<QStringList> ListFilesGitCommand::execute(const GitModule& gitModule, const QStringList& patterns,
                                                     bool includeUntracked) {

@@ -3,8 +3,8 @@
 #include <QDir>
 #include <QFile>
 
+#include "Git/GitRequest.h"
 #include "Models/GitArguments.h"
-#include "Models/GitRequest.h"
 #include "Platform/Log.h"
 
 namespace {

@@ -4,9 +4,9 @@
 
 #include "Extensions/Foundation/FileManagerExtensions.h"
 #include "Git/GitLfsProgressHandler.h"
+#include "Git/GitRequest.h"
+#include "Git/ProcessOutputHandler.h"
 #include "Models/GitArguments.h"
-#include "Models/GitRequest.h"
-#include "Models/ProcessOutputHandler.h"
 #include "Platform/Log.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "Git/Commands/WorkingDirectory/StageAllGitCommand.h"
 
 #include "Git/Commands/WorkingDirectory/IndexCommand.h"
-#include "Models/GitRequest.h"
+#include "Git/GitRequest.h"
 
 GitResult<> StageAllGitCommand::execute(const GitModule& gitModule) {
     GitRequest request;

@@ -2,8 +2,8 @@
 
 #include "Git/Commands/WorkingDirectory/IndexCommand.h"
 #include "Git/Commands/WorkingDirectory/StageProcessOutputHandler.h"
+#include "Git/GitRequest.h"
 #include "Models/GitArguments.h"
-#include "Models/GitRequest.h"
 
 GitResult<> StageFilesGitCommand::execute(const GitModule& gitModule,
                                           const std::vector<std::shared_ptr<const ChangedFile>>& files,

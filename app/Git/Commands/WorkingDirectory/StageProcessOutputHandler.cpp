@@ -1,6 +1,6 @@
 #include "Git/Commands/WorkingDirectory/StageProcessOutputHandler.h"
 
-#include "Models/ProcessOutputHandler.h"
+#include "Git/ProcessOutputHandler.h"
 
 StageProcessOutputHandler::StageProcessOutputHandler(JobMonitor& monitor, const QStringList& paths)
     : monitor_(monitor)

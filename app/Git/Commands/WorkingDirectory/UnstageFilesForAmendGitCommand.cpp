@@ -1,8 +1,8 @@
 #include "Git/Commands/WorkingDirectory/UnstageFilesForAmendGitCommand.h"
 
 #include "Git/Commands/WorkingDirectory/IndexCommand.h"
-#include "Models/GitRequest.h"
-#include "Models/ProcessOutputHandler.h"
+#include "Git/GitRequest.h"
+#include "Git/ProcessOutputHandler.h"
 
 namespace {
 

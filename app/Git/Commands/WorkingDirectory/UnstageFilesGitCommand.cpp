@@ -1,9 +1,9 @@
 #include "Git/Commands/WorkingDirectory/UnstageFilesGitCommand.h"
 
 #include "Git/Commands/WorkingDirectory/IndexCommand.h"
+#include "Git/GitRequest.h"
+#include "Git/ProcessOutputHandler.h"
 #include "Models/GitArguments.h"
-#include "Models/GitRequest.h"
-#include "Models/ProcessOutputHandler.h"
 
 namespace {
 

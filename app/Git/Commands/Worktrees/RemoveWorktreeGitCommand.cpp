@@ -11,7 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "Models/GitRequest.h"
+#include "Git/GitRequest.h"
 #include "Platform/Log.h"
 
 namespace {

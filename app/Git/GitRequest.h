@@ -23,12 +23,12 @@
 #include <QString>
 #include <QStringList>
 
+#include "Git/GitEnvironment.h"
+#include "Git/ProcessOutputHandler.h"
 #include "Jobs/JobMonitor.h"
 #include "Models/CancelationToken.h"
-#include "Models/GitEnvironment.h"
 #include "Models/GitResponseError.h"
 #include "Models/GitResult.h"
-#include "Models/ProcessOutputHandler.h"
 
 struct GitOutput {
     QString stdOut;

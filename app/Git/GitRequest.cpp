@@ -1,4 +1,4 @@
-#include "Models/GitRequest.h"
+#include "Git/GitRequest.h"
 
 #include <atomic>
 #include <chrono>
@@ -6,9 +6,9 @@
 
 #include <QFileInfo>
 
-#include "ChildProcess.h"
 #include "Extensions/Bt/BtResultExtensions.h"
 #include "Extensions/Foundation/DataExtensions.h"
+#include "Git/ChildProcess.h"
 #include "Platform/Log.h"
 #include "Utils/LineReader.h"
 

@@ -1,4 +1,4 @@
-#include "Models/ProcessOutputHandler.h"
+#include "Git/ProcessOutputHandler.h"
 
 #include <QRegularExpression>
 
