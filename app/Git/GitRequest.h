@@ -1,6 +1,7 @@
 #pragma once
 
-// One git command and the ways to run it. Every operation gives the child the environment of
+// One git command and the ways to run it. Requests are made with GitRequestFactory.h, which takes the
+// working directory from the repository. Every operation gives the child the environment of
 // GitEnvironment, runs synchronously on the calling thread (as a rule a job's thread), and never throws:
 // failures come back as GitResponseError values, which callers turn into GitResult values with
 // GitResponseError::toResult().
