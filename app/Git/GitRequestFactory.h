@@ -20,12 +20,12 @@
 
 struct GitRequestOptions {
     // Written to the child's standard input, which is then closed.
-    std::optional<QByteArray> stdIn;
+    std::optional<QByteArray> stdIn = std::nullopt;
     // Entries on top of the git environment.
-    std::optional<EnvPairs> env;
+    std::optional<EnvPairs> env = std::nullopt;
     // An executable to run instead of the preferences' git; only the runs through the library honour it
     // (GitRequest::path).
-    std::optional<QString> executable;
+    std::optional<QString> executable = std::nullopt;
 };
 
 GitRequest gitRequest(const GitModule& gitModule, QStringList arguments, GitRequestOptions options = {});
