@@ -91,4 +91,12 @@ TEST_F(GitLfsProgressRunTest, FollowsTheFileGitWritesAndRemovesIt) {
     EXPECT_FALSE(monitor.output().contains("10/\n"));
 }
 
+TEST_F(GitLfsProgressRunTest, TheRequestEnvironmentNamesTheProgressFile) {
+    JobMonitor monitor;
+    const GitLfsProgressHandler handler(monitor);
+    ASSERT_FALSE(handler.tempProgressFile().isEmpty());
+    EXPECT_EQ(handler.environment(),
+              (EnvPairs{{QStringLiteral("GIT_LFS_PROGRESS"), handler.tempProgressFile()}}));
+}
+
 } // namespace
