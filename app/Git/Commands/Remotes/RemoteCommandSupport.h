@@ -38,7 +38,4 @@ ResultError exitFailure(const QString& stdErr);
 GitResult<> streamedOutcome(const ExecuteWithCallbackResponse& response, const ProcessOutputHandler& handler,
                             const JobMonitor& monitor);
 
-// A request without an executable of its own, running in directory.
-GitRequest request(const QString& directory, QStringList arguments);
-
 } // namespace RemoteCommandSupport
