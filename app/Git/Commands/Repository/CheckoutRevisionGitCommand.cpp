@@ -3,7 +3,7 @@
 #include "Git/Commands/Repository/CheckoutOutcome.h"
 #include "Git/Commands/WorkingDirectory/IndexCommand.h"
 #include "Git/GitLfsProgressHandler.h"
-#include "Git/GitRequest.h"
+#include "Git/GitRequestFactory.h"
 #include "Git/ProcessOutputHandler.h"
 
 GitResult<> CheckoutRevisionGitCommand::execute(const GitModule& gitModule, const Sha& sha, bool force,
@@ -16,11 +16,7 @@ GitResult<> CheckoutRevisionGitCommand::execute(const GitModule& gitModule, cons
 
     ProcessOutputHandler handler(monitor);
     const GitLfsProgressHandler lfs(monitor);
-    GitRequest request;
-    request.currentDir = gitModule.path();
-    request.command = arguments;
-    if (!lfs.tempProgressFile().isEmpty())
-        request.env = EnvPairs{lfs.environmentPair()};
+    const GitRequest request = gitRequest(gitModule, arguments, {.env = lfs.environment()});
     // Standard output is neither shown nor collected; the texts of all attempts accumulate.
     const ExecuteWithCallbackResponse response = executeIndexCommand(
         request, monitor, [](const QString&) {}, [&](const QString& line) { handler.stderrLine(line); });

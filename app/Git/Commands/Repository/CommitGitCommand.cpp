@@ -5,7 +5,7 @@
 #include <QUuid>
 
 #include "Git/GitEnvironment.h"
-#include "Git/GitRequest.h"
+#include "Git/GitRequestFactory.h"
 #include "Git/ProcessOutputHandler.h"
 #include "Platform/AtomicFile.h"
 #include "Platform/Log.h"
@@ -114,9 +114,7 @@ GitResult<> CommitGitCommand::execute(const std::shared_ptr<const GitModule>& gi
     const EnvPathMode pathMode = envPathModeFromDefaults(gitPreferences());
     if (pathMode == EnvPathMode::shell)
         TARN_LOG_INFO("Commit with PATH:\n{}", GitRequest::defaultShellEnvPath());
-    GitRequest request;
-    request.currentDir = gitModule->path();
-    request.command = command;
+    const GitRequest request = gitRequest(*gitModule, command);
     const ExecuteWithCallbackResponse response =
         request.executeRetryingWhenLocked(pathMode, handler, monitor, kLockRetries);
 
