@@ -1,6 +1,6 @@
 #include "Git/Commands/Log/GetFileLastRevisionGitCommand.h"
 
-#include "Git/GitRequest.h"
+#include "Git/GitRequestFactory.h"
 #include "Models/GitArguments.h"
 
 GitResult<Sha> GetFileLastRevisionGitCommand::execute(const GitModule& gitModule, const QString& path,
@@ -12,9 +12,7 @@ GitResult<Sha> GetFileLastRevisionGitCommand::execute(const GitModule& gitModule
                                 QStringLiteral("1"),
                                 QStringLiteral("--pretty=format:%H"),
                                 revision ? revision->hexString() : QStringLiteral("HEAD")};
-    GitRequest request;
-    request.currentDir = gitModule.path();
-    request.command = withLiteralPaths(arguments, {path});
+    const GitRequest request = gitRequest(gitModule, withLiteralPaths(arguments, {path}));
     const GitResponse response = request.execute(true);
     if (!response)
         return response.error().toResult<Sha>();

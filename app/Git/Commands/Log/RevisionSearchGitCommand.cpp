@@ -3,7 +3,7 @@
 #include <mutex>
 
 #include "Git/GitEnvironment.h"
-#include "Git/GitRequest.h"
+#include "Git/GitRequestFactory.h"
 #include "Git/RevisionParser.h"
 #include "Platform/Log.h"
 
@@ -144,9 +144,7 @@ GitResult<> Search::execute(const GitModule& gitModule, const std::vector<Submod
         TARN_LOG_WARNING("History search: git wrote '{}'", line.trimmed());
         stderrText += line;
     };
-    GitRequest request;
-    request.currentDir = gitModule.path();
-    request.command = arguments(query);
+    const GitRequest request = gitRequest(gitModule, arguments(query));
     const ExecuteWithCallbackResponse response = request.executeWithCallback(
         EnvPairs(), envPathModeFromDefaults(gitPreferences()), stdoutHandler, stderrHandler, &monitor);
     if (monitor.state() == JobMonitorState::canceled)
