@@ -7,7 +7,7 @@
 
 #include "Extensions/Bt/BtResultExtensions.h"
 #include "Extensions/Stopwatch.h"
-#include "Git/GitRequest.h"
+#include "Git/GitRequestFactory.h"
 #include "Git/GitSystemConfig.h"
 #include "Models/GitArguments.h"
 #include "Platform/Log.h"
@@ -192,9 +192,7 @@ void GetChangedFilesGitCommand::logBtFailure(const ResultError& error) {
 GitResult<GetChangedFilesGitCommand::Collection>
 GetChangedFilesGitCommand::runGit(const GitModule& gitModule, const QStringList& arguments,
                                   const std::vector<Submodule>& submodules, JobMonitor* monitor) const {
-    GitRequest request;
-    request.currentDir = gitModule.path();
-    request.command = arguments;
+    const GitRequest request = gitRequest(gitModule, arguments);
     const GitResponse response = request.execute(false, monitor);
     if (!response)
         return gitFailure(response.error().toResultError());
