@@ -1,6 +1,6 @@
 #include "Git/Commands/Ignore/UntrackFilesGitCommand.h"
 
-#include "Git/GitRequest.h"
+#include "Git/GitRequestFactory.h"
 #include "Models/GitArguments.h"
 
 namespace {
@@ -10,9 +10,8 @@ constexpr qsizetype kBatchSize = 3000;
 GitResult<> UntrackFilesGitCommand::execute(const GitModule& gitModule, const QStringList& paths,
                                             JobMonitor* monitor) {
     for (qsizetype start = 0; start < paths.size(); start += kBatchSize) {
-        GitRequest request;
-        request.currentDir = gitModule.path();
-        request.command = withLiteralPaths({"rm", "--cached"}, paths.mid(start, kBatchSize));
+        const GitRequest request =
+            gitRequest(gitModule, withLiteralPaths({"rm", "--cached"}, paths.mid(start, kBatchSize)));
         const GitResponse response = request.execute(false, monitor);
         if (!response)
             return response.error().toResult();
