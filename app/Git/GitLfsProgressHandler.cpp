@@ -58,6 +58,12 @@ std::pair<QString, QString> GitLfsProgressHandler::environmentPair() const {
     return {QStringLiteral("GIT_LFS_PROGRESS"), tempProgressFile_};
 }
 
+std::optional<EnvPairs> GitLfsProgressHandler::environment() const {
+    if (tempProgressFile_.isEmpty())
+        return std::nullopt;
+    return EnvPairs{environmentPair()};
+}
+
 void GitLfsProgressHandler::processLine(const QString& line) {
     processLine(*state_, line);
 }

@@ -3,17 +3,19 @@
 // Git LFS reports the progress of its transfers and checkouts by appending lines to the file named by
 // "GIT_LFS_PROGRESS". A handler creates such a file in the private temporary folder, follows it while git
 // runs, and turns each progress line into the job's progress and message; other lines go to the job's
-// output. Create it before git starts, pass environmentPair() in the request's env, and drop it when git
-// has ended: that reads the last lines, ends the follower and removes the file.
+// output. Create it before git starts, pass environment() as the request's env, and drop it when git has
+// ended: that reads the last lines, ends the follower and removes the file.
 
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <utility>
 
 #include <QString>
 
+#include "Git/GitEnvironment.h"
 #include "Jobs/JobMonitor.h"
 #include "Models/CancelationToken.h"
 
@@ -35,6 +37,8 @@ public:
     const QString& tempProgressFile() const { return tempProgressFile_; }
     // "GIT_LFS_PROGRESS" and the file's path.
     std::pair<QString, QString> environmentPair() const;
+    // environmentPair() alone, or nothing when there is no progress file.
+    std::optional<EnvPairs> environment() const;
 
     // One line of the file, without its line feed: "<direction> <file>/<files> <done>/<size> <name>".
     void processLine(const QString& line);

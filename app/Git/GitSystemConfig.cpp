@@ -3,7 +3,8 @@
 #include <mutex>
 
 #include "Extensions/Bt/BtCall.h"
-#include "Models/GitRequest.h"
+#include "Git/GitRequest.h"
+#include "Git/GitRequestFactory.h"
 #include "Platform/Log.h"
 #include "bt.h"
 
@@ -67,11 +68,10 @@ void GitSystemConfig::refresh() {
 }
 
 GitResult<std::optional<QString>> GitSystemConfig::systemConfigPath(const GitInstanceType& instance) {
-    GitRequest request;
-    request.path = instance.gitPath();
-    request.command =
-        QStringList{QStringLiteral("config"),      QStringLiteral("--list"), QStringLiteral("--show-origin"),
-                    QStringLiteral("--name-only"), QStringLiteral("-z"),     QStringLiteral("--system")};
+    const GitRequest request = gitRequestOutsideRepository(
+        {QStringLiteral("config"), QStringLiteral("--list"), QStringLiteral("--show-origin"),
+         QStringLiteral("--name-only"), QStringLiteral("-z"), QStringLiteral("--system")},
+        {.executable = instance.gitPath()});
     const GitResponse response = request.executeBt(true);
     if (!response) {
         if (response.error().is(GitResponseError::Kind::errorExitCode) ||

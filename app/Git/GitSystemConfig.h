@@ -13,8 +13,8 @@
 
 #include <QString>
 
-#include "Models/GitEnvironment.h"
-#include "Models/GitInstanceType.h"
+#include "Git/GitEnvironment.h"
+#include "Git/GitInstanceType.h"
 #include "Models/GitResult.h"
 
 class GitSystemConfig {

@@ -1,6 +1,6 @@
 #include "Models/CustomCommandEnvironment.h"
 
-#include "Models/GitEnvironment.h"
+#include "Utils/StringUtilities.h"
 
 namespace {
 
@@ -36,5 +36,5 @@ QString CustomCommandEnvironment::expandVariables(const QString& text, bool esca
 }
 
 QString CustomCommandEnvironment::expandVariablesForShell(const QString& text) const {
-    return expand(text, shellQuoted);
+    return expand(text, Strings::shellQuoted);
 }

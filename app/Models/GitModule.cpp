@@ -7,7 +7,7 @@
 #include <QFileInfo>
 
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
-#include "Models/GitRequest.h"
+#include "Git/GitRequestFactory.h"
 
 namespace {
 
@@ -61,10 +61,8 @@ QString GitModule::gitModulesUrl() const {
 }
 
 GitResult<QString> GitModule::hooksDirectory() const {
-    GitRequest request;
-    request.currentDir = path_;
-    request.command =
-        QStringList{QStringLiteral("rev-parse"), QStringLiteral("--git-path"), QStringLiteral("hooks")};
+    const GitRequest request = gitRequest(
+        *this, {QStringLiteral("rev-parse"), QStringLiteral("--git-path"), QStringLiteral("hooks")});
     const GitResponse response = request.execute(true);
     if (!response)
         return response.error().toResult<QString>();

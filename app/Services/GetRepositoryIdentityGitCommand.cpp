@@ -5,7 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "Models/GitRequest.h"
+#include "Git/GitRequestFactory.h"
 #include "Platform/Log.h"
 
 namespace {
@@ -63,10 +63,9 @@ GitResult<RepositoryIdentity> GetRepositoryIdentityGitCommand::execute(const Git
 }
 
 RepositoryIdentity loadUserIdentityFromGit(const GitModule& gitModule) {
-    GitRequest request;
-    request.currentDir = gitModule.path();
-    request.command = QStringList{QStringLiteral("config"), QStringLiteral("--show-scope"),
-                                  QStringLiteral("--get-regexp"), QStringLiteral("user\\.name|user\\.email")};
+    const GitRequest request =
+        gitRequest(gitModule, {QStringLiteral("config"), QStringLiteral("--show-scope"),
+                               QStringLiteral("--get-regexp"), QStringLiteral("user\\.name|user\\.email")});
     RepositoryIdentity identity;
     const GitResponse response = request.execute(true);
     if (!response) {

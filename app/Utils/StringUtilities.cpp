@@ -77,4 +77,10 @@ TextRange fullNSRange(const QString& text) {
     return TextRange{0, text.size()};
 }
 
+QString shellQuoted(const QString& text) {
+    QString quoted = text;
+    quoted.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
+    return '\'' + quoted + '\'';
+}
+
 } // namespace Strings

@@ -1,9 +1,9 @@
 #pragma once
 
-// Small text operations used by the output parsers, the settings code and the sheets. Prefixes and
-// suffixes are matched by user-perceived characters (grapheme clusters, canonically equivalent ones
-// counting as equal), so a suffix never cuts a character in two; ranges are in UTF-16 units, as QString
-// indexes are.
+// Small text operations used by the output parsers, the settings code, the sheets and the shell command
+// lines. Prefixes and suffixes are matched by user-perceived characters (grapheme clusters, canonically
+// equivalent ones counting as equal), so a suffix never cuts a character in two; ranges are in UTF-16
+// units, as QString indexes are.
 
 #include <QString>
 #include <QStringList>
@@ -29,5 +29,8 @@ TextRange fullNSRange(const QString& text);
 
 // The grapheme-cluster boundaries of text, from 0 to text.size() inclusive.
 QList<qsizetype> characterBoundaries(const QString& text);
+
+// text in single quotes for the shell, every single quote in it written as '\''.
+QString shellQuoted(const QString& text);
 
 } // namespace Strings

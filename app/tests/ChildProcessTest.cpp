@@ -5,7 +5,7 @@
 #include <QFileInfo>
 
 #include "AppTestSupport.h"
-#include "ChildProcess.h"
+#include "Git/ChildProcess.h"
 #include "GitRunSupport.h"
 
 namespace {

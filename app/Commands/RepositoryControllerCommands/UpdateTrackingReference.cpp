@@ -1,7 +1,7 @@
 #include "Commands/RepositoryControllerCommands/UpdateTrackingReference.h"
 
 #include "Commands/SharedCommand.h"
-#include "Models/GitRequest.h"
+#include "Git/GitRequestFactory.h"
 
 UpdateTrackingReference& UpdateTrackingReference::shared() {
     return sharedCommand<UpdateTrackingReference>();
@@ -12,16 +12,13 @@ void UpdateTrackingReference::execute(Controller& controller, const LocalBranch&
     const std::shared_ptr<const GitModule> gitModule = controller.gitModule();
     if (!gitModule)
         return;
-    GitRequest request;
-    request.currentDir = gitModule->path();
-    if (upstream)
-        request.command = QStringList{QStringLiteral("branch"), QStringLiteral("--set-upstream-to"),
-                                      upstream->fullReference(), QStringLiteral("--"), branch.name()};
-    else
-        request.command = QStringList{QStringLiteral("branch"), QStringLiteral("--unset-upstream"),
-                                      QStringLiteral("--"), branch.name()};
+    const QStringList arguments =
+        upstream ? QStringList{QStringLiteral("branch"), QStringLiteral("--set-upstream-to"),
+                               upstream->fullReference(), QStringLiteral("--"), branch.name()}
+                 : QStringList{QStringLiteral("branch"), QStringLiteral("--unset-upstream"),
+                               QStringLiteral("--"), branch.name()};
     const std::shared_ptr<JobMonitor> monitor = JobMonitor::standalone();
-    const GitResponse response = request.executeBt(false, monitor.get());
+    const GitResponse response = gitRequest(*gitModule, arguments).executeBt(false, monitor.get());
     if (!response)
         controller.showErrorSheet(response.error().toResultError());
     controller.refreshAll();

@@ -8,7 +8,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include "Models/GitEnvironment.h"
+#include "Git/GitEnvironment.h"
 #include "Platform/Log.h"
 #include "Platform/MainThread.h"
 #include "Platform/ProcessAncestry.h"

@@ -2,11 +2,11 @@
 
 #include <QDesktopServices>
 
+#include "Git/GitEnvironment.h"
+#include "Git/GitRequestFactory.h"
+#include "Git/ProcessOutputHandler.h"
 #include "Jobs/JobMonitor.h"
-#include "Models/GitEnvironment.h"
 #include "Models/GitModule.h"
-#include "Models/GitRequest.h"
-#include "Models/ProcessOutputHandler.h"
 #include "Platform/UserDefaults.h"
 
 namespace {
@@ -33,9 +33,7 @@ GitResult<> runFetch(const std::shared_ptr<const GitModule>& gitModule, const Re
     if (force)
         arguments << QStringLiteral("--force");
     arguments << remote.name() << QStringLiteral("--progress");
-    GitRequest request;
-    request.currentDir = gitModule->path();
-    request.command = arguments;
+    const GitRequest request = gitRequest(*gitModule, arguments);
     ProcessOutputHandler handler(monitor);
     const ExecuteWithCallbackResponse response = request.executeWithCallback(
         EnvPairs{{QStringLiteral("NO_PROMPT"), QStringLiteral("0")}}, EnvPathMode::brewAndParent,
@@ -62,9 +60,7 @@ GitResult<> runLfsUnlock(const std::shared_ptr<const GitModule>& gitModule, cons
     if (force)
         arguments << QStringLiteral("--force");
     arguments << QStringLiteral("--") << paths;
-    GitRequest request;
-    request.currentDir = gitModule->path();
-    request.command = arguments;
+    const GitRequest request = gitRequest(*gitModule, arguments);
     monitor.update(0, QStringLiteral("Unlocking\u2026"), JobMonitorState::inProgress);
     const GitResponse response = request.execute(false, &monitor);
     if (canceled(monitor))
@@ -89,10 +85,9 @@ GitResult<> runCommit(const ErrorWindowOperations::Commit& commit, JobMonitor& m
         arguments << QStringLiteral("--no-verify");
     // The message goes on standard input, so that no text of the user's can become an option.
     arguments << QStringLiteral("--file=-");
-    GitRequest request;
-    request.currentDir = commit.gitModule->path();
-    request.command = arguments;
-    request.stdIn = commit.message.normalized(QString::NormalizationForm_C).toUtf8();
+    const GitRequest request =
+        gitRequest(*commit.gitModule, arguments,
+                   {.stdIn = commit.message.normalized(QString::NormalizationForm_C).toUtf8()});
     ProcessOutputHandler handler(monitor);
     const ExecuteWithCallbackResponse response =
         request.executeRetryingWhenLocked(envPathModeFromDefaults(gitPreferences()), handler, monitor, 3);

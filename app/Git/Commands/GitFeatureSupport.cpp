@@ -6,7 +6,7 @@
 #include <QRegularExpression>
 
 #include "Git/Commands/Config/GetGitVersionGitCommand.h"
-#include "Models/GitEnvironment.h"
+#include "Git/GitEnvironment.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include "AppTestSupport.h"
 #include "Git/GitLfsProgressHandler.h"
+#include "Git/GitRequest.h"
 #include "GitRunSupport.h"
-#include "Models/GitRequest.h"
 #include "Platform/PrivateTemporaryDirectory.h"
 
 namespace {
@@ -89,6 +89,14 @@ TEST_F(GitLfsProgressRunTest, FollowsTheFileGitWritesAndRemovesIt) {
     EXPECT_EQ(monitor.output().count("not progress\n"), 1);
     // The line written in two pieces was read whole.
     EXPECT_FALSE(monitor.output().contains("10/\n"));
+}
+
+TEST_F(GitLfsProgressRunTest, TheRequestEnvironmentNamesTheProgressFile) {
+    JobMonitor monitor;
+    const GitLfsProgressHandler handler(monitor);
+    ASSERT_FALSE(handler.tempProgressFile().isEmpty());
+    EXPECT_EQ(handler.environment(),
+              (EnvPairs{{QStringLiteral("GIT_LFS_PROGRESS"), handler.tempProgressFile()}}));
 }
 
 } // namespace

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "AppTestSupport.h"
+#include "Git/GitRequest.h"
 #include "Git/GitSystemConfig.h"
 #include "GitRunSupport.h"
-#include "Models/GitRequest.h"
 
 namespace tarn::test {
 

@@ -6,9 +6,9 @@
 #include "AppTestSupport.h"
 #include "Extensions/Foundation/DataExtensions.h"
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
+#include "Git/GitRequest.h"
 #include "Git/RevisionParser.h"
 #include "GitRunSupport.h"
-#include "Models/GitRequest.h"
 #include "Models/SubmoduleStorage.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "Models/GitArguments.h"
+#include "Git/GitRequest.h"
 #include "GitRunSupport.h"
-#include "Models/GitRequest.h"
 
 namespace {
 

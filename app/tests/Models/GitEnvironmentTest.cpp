@@ -8,9 +8,9 @@
 #include <QProcessEnvironment>
 
 #include "AppTestSupport.h"
+#include "Git/GitEnvironment.h"
+#include "Git/GitRequest.h"
 #include "GitRunSupport.h"
-#include "Models/GitEnvironment.h"
-#include "Models/GitRequest.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <QDir>
 
 #include "AppTestSupport.h"
+#include "Git/GitRequest.h"
 #include "GitRunSupport.h"
 #include "Jobs/JobQueue.h"
-#include "Models/GitRequest.h"
 
 namespace {
 

@@ -1,6 +1,8 @@
+#include <optional>
+
 #include <gtest/gtest.h>
 
-#include "Models/ProcessOutputHandler.h"
+#include "Git/ProcessOutputHandler.h"
 
 namespace {
 
@@ -46,6 +48,34 @@ TEST(ProcessOutputHandlerTest, CollectsOutputAndKeepsProgressOutOfIt) {
     handler.clear();
     EXPECT_TRUE(handler.fullOutput().isEmpty());
     EXPECT_TRUE(handler.stderrText().isEmpty());
+}
+
+TEST(ProcessOutputHandlerTest, OnlyAStagingHandlerCountsAddLines) {
+    struct Case {
+        QStringList stagedPaths;
+        int totalFiles;
+        std::optional<double> progress;
+        std::optional<QString> message;
+    };
+    for (const Case& test : {
+             Case{{}, 0, std::nullopt, std::nullopt},
+             Case{{"a.txt", "b.txt"}, 2, 50, "Staging 1/2\u2026"},
+             Case{{"a.txt"}, 1, 100, "Staging 1/1\u2026"},
+         }) {
+        JobMonitor monitor;
+        ProcessOutputHandler handler(monitor, test.stagedPaths);
+        EXPECT_EQ(handler.totalFiles(), test.totalFiles);
+        handler.stdoutLine("add 'a.txt'\n");
+        EXPECT_EQ(handler.fullOutput(), "add 'a.txt'\n");
+        EXPECT_EQ(monitor.output(), "add 'a.txt'\n");
+        EXPECT_EQ(monitor.progress(), test.progress);
+        EXPECT_EQ(monitor.progressMessage(), test.message);
+    }
+    JobMonitor monitor;
+    ProcessOutputHandler plain(monitor);
+    plain.stdoutLine("add 'a.txt'\n");
+    EXPECT_EQ(plain.totalFiles(), 0);
+    EXPECT_FALSE(monitor.progress());
 }
 
 } // namespace

@@ -13,10 +13,10 @@
 #include <QString>
 #include <QStringList>
 
+#include "Git/GitRequest.h"
+#include "Git/ProcessOutputHandler.h"
 #include "GitRunSupport.h"
 #include "Jobs/JobMonitor.h"
-#include "Models/GitRequest.h"
-#include "Models/ProcessOutputHandler.h"
 
 namespace tarn::test {
 

@@ -14,8 +14,8 @@
 
 #include <QString>
 
+#include "Git/GitEnvironment.h"
 #include "GitFixture.h"
-#include "Models/GitEnvironment.h"
 #include "Platform/UserDefaults.h"
 
 namespace tarn::test {

@@ -14,8 +14,8 @@
 
 #include "AppTestSupport.h"
 #include "CommitListFixture.h"
+#include "Git/GitEnvironment.h"
 #include "Jobs/JobQueue.h"
-#include "Models/GitEnvironment.h"
 #include "Platform/UserDefaults.h"
 #include "UI/RevisionList/RevisionsDataSource.h"
 #include "UI/Search/SearchHost.h"

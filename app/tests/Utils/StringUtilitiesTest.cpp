@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "GitFixture.h"
 #include "Utils/StringUtilities.h"
 
 namespace {
@@ -58,6 +59,20 @@ TEST(StringUtilitiesTest, FullRangeCountsUtf16Units) {
     const QString outsideBmp = QString::fromUtf8("a\xf0\x9f\x98\x80"); // a + grinning face
     EXPECT_EQ(characterBoundaries(outsideBmp).size() - 1, 2);
     EXPECT_EQ(fullNSRange(outsideBmp), (TextRange{0, 3}));
+}
+
+TEST(StringUtilitiesTest, ShellQuotedTextReachesTheShellUnchanged) {
+    for (const QString& text :
+         {QString(), QStringLiteral("plain"), QStringLiteral("it's"), QStringLiteral("'"),
+          QStringLiteral("$HOME `id` \\ \"x\" *; |&"), QStringLiteral("two\nlines"),
+          QString::fromUtf8("\xc3\xb1 \xf0\x9f\x98\x80")}) {
+        SCOPED_TRACE(text.toStdString());
+        const QString quoted = shellQuoted(text);
+        EXPECT_TRUE(quoted.startsWith('\'') && quoted.endsWith('\''));
+        const std::string script = "printf %s " + quoted.toStdString();
+        EXPECT_EQ(tarn::test::run_process({"/bin/sh", "-c", script}, "/").out, text.toStdString());
+    }
+    EXPECT_EQ(shellQuoted(QStringLiteral("it's")), QStringLiteral("'it'\\''s'"));
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "Git/Commands/Bisect/BisectGitCommand.h"
 
-#include "Models/GitRequest.h"
+#include "Git/GitRequestFactory.h"
 
 QString BisectGitCommand::name(BisectCommand command) {
     switch (command) {
@@ -20,9 +20,7 @@ QString BisectGitCommand::name(BisectCommand command) {
 
 GitResult<> BisectGitCommand::execute(const GitModule& gitModule, BisectCommand command,
                                       JobMonitor* monitor) {
-    GitRequest request;
-    request.currentDir = gitModule.path();
-    request.command = QStringList{"bisect", name(command)};
+    const GitRequest request = gitRequest(gitModule, {"bisect", name(command)});
     const GitResponse response = request.execute(false, monitor);
     if (!response)
         return response.error().toResult();

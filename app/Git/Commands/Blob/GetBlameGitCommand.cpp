@@ -3,7 +3,7 @@
 #include <QDateTime>
 #include <QHash>
 
-#include "Models/GitRequest.h"
+#include "Git/GitRequestFactory.h"
 #include "Models/Sha.h"
 #include "Platform/Log.h"
 
@@ -45,9 +45,7 @@ GitResult<std::vector<BlameChunk>> GetBlameGitCommand::execute(const GitModule& 
     if (revision)
         arguments.push_back(*revision);
     arguments << QStringLiteral("--") << filepath;
-    GitRequest request;
-    request.currentDir = gitModule.path();
-    request.command = arguments;
+    const GitRequest request = gitRequest(gitModule, arguments);
     const GitResponse response = request.execute(false);
     if (!response) {
         const GitResponseError& error = response.error();

@@ -4,7 +4,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include "Models/GitRequest.h"
+#include "Git/GitRequestFactory.h"
 #include "Platform/Log.h"
 #include "Platform/PrivateTemporaryDirectory.h"
 
@@ -23,9 +23,8 @@ std::optional<QString> SaveBlobGitCommand::execute(const GitModule& gitModule, c
         return std::nullopt;
     const QString target = QDir(*folder).filePath(name);
 
-    GitRequest request;
-    request.currentDir = gitModule.path();
-    request.command = QStringList{QStringLiteral("cat-file"), QStringLiteral("blob"), sha + ':' + filepath};
+    const GitRequest request =
+        gitRequest(gitModule, {QStringLiteral("cat-file"), QStringLiteral("blob"), sha + ':' + filepath});
     const GitDataResponse response = request.executeData();
     if (!response)
         return std::nullopt;

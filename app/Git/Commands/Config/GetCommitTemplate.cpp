@@ -8,7 +8,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include "Models/GitRequest.h"
+#include "Git/GitRequestFactory.h"
 #include "Platform/Log.h"
 #include "Utils/PathUtilities.h"
 
@@ -66,9 +66,7 @@ GitResult<std::pair<QString, QString>> GetCommitTemplate::execute(const GitModul
     if (configLocation)
         arguments << configLocation->rawValue();
     arguments << QStringLiteral("commit.template");
-    GitRequest request;
-    request.currentDir = gitModule.path();
-    request.command = arguments;
+    const GitRequest request = gitRequest(gitModule, arguments);
     const GitResponse response = request.execute(true);
     if (!response)
         return response.error().toResult<std::pair<QString, QString>>();
@@ -93,10 +91,8 @@ GitResult<> SetCommitTemplateGitCommand::execute(const GitModule& gitModule, con
     const QString relative = PathUtilities::relativePath(file, QDir::cleanPath(gitModule.path()), QString());
     if (auto written = writeText(file, content); !written)
         return written;
-    GitRequest request;
-    request.currentDir = gitModule.path();
-    request.command = QStringList{QStringLiteral("config"), QStringLiteral("--local"),
-                                  QStringLiteral("commit.template"), relative};
+    const GitRequest request = gitRequest(gitModule, {QStringLiteral("config"), QStringLiteral("--local"),
+                                                      QStringLiteral("commit.template"), relative});
     const GitResponse response = request.execute(false);
     if (!response)
         return response.error().toResult();

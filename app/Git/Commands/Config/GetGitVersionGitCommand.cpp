@@ -1,12 +1,11 @@
 #include "Git/Commands/Config/GetGitVersionGitCommand.h"
 
-#include "Models/GitRequest.h"
+#include "Git/GitRequestFactory.h"
 #include "Platform/Log.h"
 
 GitResult<QString> GetGitVersionGitCommand::execute(const GitInstanceType& gitInstance) {
-    GitRequest request;
-    request.path = gitInstance.gitPath();
-    request.command = QStringList{QStringLiteral("version")};
+    const GitRequest request =
+        gitRequestOutsideRepository({QStringLiteral("version")}, {.executable = gitInstance.gitPath()});
     const GitResponse response = request.executeBt(false);
     if (!response)
         return response.error().toResult<QString>();

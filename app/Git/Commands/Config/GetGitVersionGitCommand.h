@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "Models/GitInstanceType.h"
+#include "Git/GitInstanceType.h"
 #include "Models/GitResult.h"
 
 namespace GetGitVersionGitCommand {

@@ -1,12 +1,11 @@
 #include "Git/Commands/Config/GlobalGitConfig.h"
 
-#include "Models/GitRequest.h"
+#include "Git/GitRequestFactory.h"
 
 namespace {
 
 GitResult<QString> readGlobalGitConfig(const QStringList& arguments) {
-    GitRequest request;
-    request.command = arguments;
+    const GitRequest request = gitRequestOutsideRepository(arguments);
     const GitResponse response = request.execute(false);
     if (!response)
         return response.error().toResult<QString>();
@@ -24,8 +23,7 @@ GitResult<QString> readGlobalUserEmail() {
 }
 
 GitResult<> writeGlobalGitConfig(const QString& value, const QString& key) {
-    GitRequest request;
-    request.command = QStringList{"config", "--global", key, value};
+    const GitRequest request = gitRequestOutsideRepository({"config", "--global", key, value});
     const GitResponse response = request.execute(false);
     if (!response)
         return response.error().toResult();

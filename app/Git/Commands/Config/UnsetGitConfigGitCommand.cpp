@@ -1,6 +1,6 @@
 #include "Git/Commands/Config/UnsetGitConfigGitCommand.h"
 
-#include "Models/GitRequest.h"
+#include "Git/GitRequestFactory.h"
 
 GitResult<> UnsetGitConfigGitCommand::execute(const GitModule& gitModule, Location location,
                                               const QString& key) {
@@ -10,9 +10,7 @@ GitResult<> UnsetGitConfigGitCommand::execute(const GitModule& gitModule, Locati
     else if (location == Location::global)
         arguments << QStringLiteral("--global");
     arguments << QStringLiteral("--unset") << key;
-    GitRequest request;
-    request.currentDir = gitModule.path();
-    request.command = arguments;
+    const GitRequest request = gitRequest(gitModule, arguments);
     const GitResponse response = request.execute(false);
     if (!response)
         return response.error().toResult();

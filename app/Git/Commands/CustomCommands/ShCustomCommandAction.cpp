@@ -1,7 +1,8 @@
 #include "Git/Commands/CustomCommands/ShCustomCommandAction.h"
 
-#include "Models/GitEnvironment.h"
-#include "Models/ProcessOutputHandler.h"
+#include "Git/GitEnvironment.h"
+#include "Git/GitRequestFactory.h"
+#include "Git/ProcessOutputHandler.h"
 #include "Platform/UserDefaults.h"
 
 GitResult<ShellStringResponse> ShCustomCommandAction::execute(const CustomCommandEnvironment& environment,
@@ -10,10 +11,8 @@ GitResult<ShellStringResponse> ShCustomCommandAction::execute(const CustomComman
     monitor.update(100, QStringLiteral("running\u2026"), JobMonitorState::inProgress);
     ProcessOutputHandler outputHandler(monitor);
 
-    GitRequest request;
-    request.path = bashPath;
-    request.currentDir = environment.gitModule()->path();
-    request.command = QStringList{"-c", expanded};
+    const GitRequest request =
+        gitRequest(*environment.gitModule(), {"-c", expanded}, {.executable = bashPath});
     const ExecuteWithCallbackResponse response =
         request.executeWithCallbackBt(envPathModeFromDefaults(gitPreferences()), outputHandler, monitor);
     if (response)

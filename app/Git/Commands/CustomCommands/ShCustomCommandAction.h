@@ -5,9 +5,9 @@
 
 #include <QString>
 
+#include "Git/GitRequest.h"
 #include "Jobs/JobMonitor.h"
 #include "Models/CustomCommandEnvironment.h"
-#include "Models/GitRequest.h"
 #include "Models/GitResult.h"
 
 struct ShCustomCommandAction {

@@ -1,8 +1,8 @@
 #include "Git/Commands/GitLfs/GetLfsFileContentGitCommand.h"
 
 #include "Git/GitLfsProgressHandler.h"
+#include "Git/GitRequestFactory.h"
 #include "Models/CancelationToken.h"
-#include "Models/GitRequest.h"
 
 QString lfsPointerText(const LfsPointer& pointer) {
     return QStringLiteral("version https://git-lfs.github.com/spec/v1\noid sha256:") + pointer.sha256String +
@@ -16,14 +16,9 @@ GitResult<QByteArray> GetLfsFileContentGitCommand::execute(const GitModule& gitM
     {
         const GitLfsProgressHandler lfs(monitor);
         monitor.setCancelationAction([token] { token->cancel(); });
-        GitRequest request;
-        request.currentDir = gitModule.path();
-        request.command = QStringList{QStringLiteral("lfs"), QStringLiteral("smudge")};
-        request.stdIn = lfsPointerText(pointer).toUtf8();
-        EnvPairs env;
-        if (!lfs.tempProgressFile().isEmpty())
-            env.append(lfs.environmentPair());
-        const GitDataResponse response = request.executeData(token.get(), env);
+        const GitRequest request = gitRequest(gitModule, {QStringLiteral("lfs"), QStringLiteral("smudge")},
+                                              {.stdIn = lfsPointerText(pointer).toUtf8()});
+        const GitDataResponse response = request.executeData(token.get(), lfs.environment());
         if (response)
             result = response->stdoutData;
         else

@@ -2,14 +2,12 @@
 
 #include <QStringList>
 
-#include "Models/GitRequest.h"
+#include "Git/GitRequestFactory.h"
 #include "Platform/Log.h"
 
 GitResult<std::map<QString, QString>> GetLfsLocksGitCommand::execute(const GitModule& gitModule,
                                                                      JobMonitor* monitor) {
-    GitRequest request;
-    request.currentDir = gitModule.path();
-    request.command = QStringList{QStringLiteral("lfs"), QStringLiteral("locks")};
+    const GitRequest request = gitRequest(gitModule, {QStringLiteral("lfs"), QStringLiteral("locks")});
     const GitResponse response = request.execute(true, monitor);
     if (!response)
         return response.error().toResult<std::map<QString, QString>>();

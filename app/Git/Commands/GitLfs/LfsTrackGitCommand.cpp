@@ -1,7 +1,7 @@
 #include "Git/Commands/GitLfs/LfsTrackGitCommand.h"
 
+#include "Git/GitRequestFactory.h"
 #include "Models/GitArguments.h"
-#include "Models/GitRequest.h"
 
 GitResult<> LfsTrackGitCommand::execute(const GitModule& gitModule, const QStringList& patterns) {
     QStringList arguments{QStringLiteral("lfs"), QStringLiteral("track")};
@@ -10,9 +10,7 @@ GitResult<> LfsTrackGitCommand::execute(const GitModule& gitModule, const QStrin
             return refused;
         arguments << pattern;
     }
-    GitRequest request;
-    request.currentDir = gitModule.path();
-    request.command = arguments;
+    const GitRequest request = gitRequest(gitModule, arguments);
     const GitResponse response = request.execute(false);
     if (!response)
         return response.error().toResult();

@@ -1,13 +1,12 @@
 #include "Git/Commands/Log/CommitMessages.h"
 
-#include "Models/GitRequest.h"
+#include "Git/GitRequestFactory.h"
 #include "Models/Reference.h"
 
 QString lastCommitMessage(const GitModule& gitModule) {
-    GitRequest request;
-    request.currentDir = gitModule.path();
-    request.command = QStringList{QStringLiteral("log"), QStringLiteral("--no-show-signature"),
-                                  QStringLiteral("-1"), QStringLiteral("--pretty=%B"), QStringLiteral("--")};
+    const GitRequest request =
+        gitRequest(gitModule, {QStringLiteral("log"), QStringLiteral("--no-show-signature"),
+                               QStringLiteral("-1"), QStringLiteral("--pretty=%B"), QStringLiteral("--")});
     const GitResponse response = request.execute(false);
     return response ? response->stdOut.trimmed() : QString();
 }
@@ -26,9 +25,7 @@ QStringList recentCommitMessages(const GitModule& gitModule, const LocalBranch* 
     if (activeBranch)
         arguments.push_back(activeBranch->fullReference());
     arguments.push_back(QStringLiteral("--"));
-    GitRequest request;
-    request.currentDir = gitModule.path();
-    request.command = arguments;
+    const GitRequest request = gitRequest(gitModule, arguments);
     const GitResponse response = request.execute(false);
     if (!response)
         return {};

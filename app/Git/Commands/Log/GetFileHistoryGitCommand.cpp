@@ -1,8 +1,8 @@
 #include "Git/Commands/Log/GetFileHistoryGitCommand.h"
 
+#include "Git/GitRequestFactory.h"
 #include "Git/RevisionParser.h"
 #include "Models/GitArguments.h"
-#include "Models/GitRequest.h"
 
 namespace Reader = GetFileHistoryGitCommand;
 
@@ -22,10 +22,8 @@ GitResult<Reader::History> Reader::execute(const GitModule& gitModule,
                           QStringLiteral("--follow"),  RevisionParser::fiveLineFormat()};
     if (start)
         arguments.push_back(start->hexString());
-    GitRequest request;
-    request.currentDir = gitModule.path();
     // --follow takes exactly one path, matched literally.
-    request.command = withLiteralPaths(arguments, {path});
+    const GitRequest request = gitRequest(gitModule, withLiteralPaths(arguments, {path}));
     const GitResponse response = request.execute(false);
     if (!response)
         return response.error().toResult<History>();
@@ -78,9 +76,7 @@ Reader::executeWithHeaders(const GitModule& gitModule, const QString& path, int6
                               QLatin1Char(':') + path};
     if (start)
         arguments.push_back(start->hexString());
-    GitRequest request;
-    request.currentDir = gitModule.path();
-    request.command = arguments;
+    const GitRequest request = gitRequest(gitModule, arguments);
     const GitResponse response = request.executeBt(false);
     if (!response)
         return response.error().toResult<std::pair<History, QStringList>>();

@@ -1,7 +1,7 @@
 #include "Git/Commands/Log/GetFileLastRevisionGitCommand.h"
 
+#include "Git/GitRequestFactory.h"
 #include "Models/GitArguments.h"
-#include "Models/GitRequest.h"
 
 GitResult<Sha> GetFileLastRevisionGitCommand::execute(const GitModule& gitModule, const QString& path,
                                                       const std::optional<Sha>& revision) {
@@ -12,9 +12,7 @@ GitResult<Sha> GetFileLastRevisionGitCommand::execute(const GitModule& gitModule
                                 QStringLiteral("1"),
                                 QStringLiteral("--pretty=format:%H"),
                                 revision ? revision->hexString() : QStringLiteral("HEAD")};
-    GitRequest request;
-    request.currentDir = gitModule.path();
-    request.command = withLiteralPaths(arguments, {path});
+    const GitRequest request = gitRequest(gitModule, withLiteralPaths(arguments, {path}));
     const GitResponse response = request.execute(true);
     if (!response)
         return response.error().toResult<Sha>();

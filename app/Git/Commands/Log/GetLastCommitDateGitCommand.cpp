@@ -1,13 +1,11 @@
 #include "Git/Commands/Log/GetLastCommitDateGitCommand.h"
 
-#include "Models/GitRequest.h"
+#include "Git/GitRequestFactory.h"
 
 std::optional<QDateTime> GetLastCommitDateGitCommand::execute(const GitModule& gitModule) {
-    GitRequest request;
-    request.currentDir = gitModule.path();
-    request.command =
-        QStringList{QStringLiteral("log"), QStringLiteral("--no-show-signature"), QStringLiteral("-n"),
-                    QStringLiteral("1"), QStringLiteral("--pretty=format:%at")};
+    const GitRequest request = gitRequest(
+        gitModule, {QStringLiteral("log"), QStringLiteral("--no-show-signature"), QStringLiteral("-n"),
+                    QStringLiteral("1"), QStringLiteral("--pretty=format:%at")});
     const GitResponse response = request.execute(false);
     if (!response)
         return std::nullopt;

@@ -2,7 +2,7 @@
 
 #include <QDateTime>
 
-#include "Models/GitRequest.h"
+#include "Git/GitRequestFactory.h"
 
 namespace {
 
@@ -25,9 +25,7 @@ GetRevisionsForPatchGitCommand::execute(const GitModule& gitModule, const Sha& s
         arguments << fromSha->hexString() + QStringLiteral("~..") + sha.hexString();
     else
         arguments << QStringLiteral("--max-count=1") << sha.hexString();
-    GitRequest request;
-    request.currentDir = gitModule.path();
-    request.command = arguments;
+    const GitRequest request = gitRequest(gitModule, arguments);
     const GitResponse response = request.execute(false);
     if (!response)
         return response.error().toResult<std::vector<std::shared_ptr<const Revision>>>();

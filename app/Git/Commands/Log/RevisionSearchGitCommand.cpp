@@ -2,9 +2,9 @@
 
 #include <mutex>
 
+#include "Git/GitEnvironment.h"
+#include "Git/GitRequestFactory.h"
 #include "Git/RevisionParser.h"
-#include "Models/GitEnvironment.h"
-#include "Models/GitRequest.h"
 #include "Platform/Log.h"
 
 namespace Search = RevisionSearchGitCommand;
@@ -57,7 +57,8 @@ QStringList Search::arguments(const RevisionSearchQuery& query) {
         break;
     case RevisionSearchType::diffContent: {
         QString pattern = query.searchString;
-        pattern.replace(QLatin1Char('['), QStringLiteral("\\[")).replace(QLatin1Char(']'), QStringLiteral("\\]"));
+        pattern.replace(QLatin1Char('['), QStringLiteral("\\["))
+            .replace(QLatin1Char(']'), QStringLiteral("\\]"));
         arguments << QStringLiteral("--name-status") << QStringLiteral("-G") << pattern;
         break;
     }
@@ -118,10 +119,11 @@ GitResult<> Search::execute(const GitModule& gitModule, const std::vector<Submod
     if (canceledAlready)
         return gitFailure(ResultError::canceled());
     const bool withFiles = listsFiles(query.type);
-    OutputReader reader(withFiles, submodules, commitStore, [&](const std::shared_ptr<const RevisionWithFiles>& found) {
-        if (monitor.state() != JobMonitorState::canceled)
-            matchCallback(found);
-    });
+    OutputReader reader(withFiles, submodules, commitStore,
+                        [&](const std::shared_ptr<const RevisionWithFiles>& found) {
+                            if (monitor.state() != JobMonitorState::canceled)
+                                matchCallback(found);
+                        });
     // Pieces arrive split at carriage returns too; a subject may hold one, so a line is only complete at
     // its line feed.
     QString partial;
@@ -142,9 +144,7 @@ GitResult<> Search::execute(const GitModule& gitModule, const std::vector<Submod
         TARN_LOG_WARNING("History search: git wrote '{}'", line.trimmed());
         stderrText += line;
     };
-    GitRequest request;
-    request.currentDir = gitModule.path();
-    request.command = arguments(query);
+    const GitRequest request = gitRequest(gitModule, arguments(query));
     const ExecuteWithCallbackResponse response = request.executeWithCallback(
         EnvPairs(), envPathModeFromDefaults(gitPreferences()), stdoutHandler, stderrHandler, &monitor);
     if (monitor.state() == JobMonitorState::canceled)

@@ -1,9 +1,9 @@
 #include "Git/Commands/Merge/ConflictGitRun.h"
 
+#include "Git/GitRequestFactory.h"
+
 GitResult<GitOutput> runConflictGit(const GitModule& gitModule, QStringList arguments) {
-    GitRequest request;
-    request.currentDir = gitModule.path();
-    request.command = std::move(arguments);
+    const GitRequest request = gitRequest(gitModule, std::move(arguments));
     GitResponse response = request.execute(false);
     if (!response)
         return response.error().toResult<GitOutput>();

@@ -5,8 +5,8 @@
 
 #include <QStringList>
 
+#include "Git/GitRequest.h"
 #include "Models/GitModule.h"
-#include "Models/GitRequest.h"
 #include "Models/GitResult.h"
 
 GitResult<GitOutput> runConflictGit(const GitModule& gitModule, QStringList arguments);

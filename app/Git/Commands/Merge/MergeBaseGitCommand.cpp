@@ -1,11 +1,10 @@
 #include "Git/Commands/Merge/MergeBaseGitCommand.h"
 
-#include "Models/GitRequest.h"
+#include "Git/GitRequestFactory.h"
 
 GitResult<Sha> MergeBaseGitCommand::execute(const GitModule& gitModule, const Sha& first, const Sha& second) {
-    GitRequest request;
-    request.currentDir = gitModule.path();
-    request.command = QStringList{QStringLiteral("merge-base"), first.hexString(), second.hexString()};
+    const GitRequest request =
+        gitRequest(gitModule, {QStringLiteral("merge-base"), first.hexString(), second.hexString()});
     const GitResponse response = request.execute(false);
     if (!response)
         return response.error().toResult<Sha>();

@@ -1,14 +1,12 @@
 #include "Git/Commands/Merge/MergeTestGitCommand.h"
 
-#include "Models/GitRequest.h"
+#include "Git/GitRequestFactory.h"
 #include "Platform/Log.h"
 
 GitResult<MergeTestGitCommand::TestResult> MergeTestGitCommand::execute(const GitModule& gitModule,
                                                                         const Reference& source,
                                                                         const QString& destination) {
-    GitRequest baseRequest;
-    baseRequest.currentDir = gitModule.path();
-    baseRequest.command = QStringList{"merge-base", source.fullReference(), destination};
+    const GitRequest baseRequest = gitRequest(gitModule, {"merge-base", source.fullReference(), destination});
     const GitResponse base = baseRequest.execute(false);
     if (!base) {
         TARN_LOG_WARNING("{}", base.error().toResultError().description());
@@ -18,9 +16,8 @@ GitResult<MergeTestGitCommand::TestResult> MergeTestGitCommand::execute(const Gi
     if (mergeBase.size() != 40)
         return TestResult::unknown;
 
-    GitRequest treeRequest;
-    treeRequest.currentDir = gitModule.path();
-    treeRequest.command = QStringList{"merge-tree", mergeBase, source.fullReference(), destination};
+    const GitRequest treeRequest =
+        gitRequest(gitModule, {"merge-tree", mergeBase, source.fullReference(), destination});
     const GitResponse tree = treeRequest.executeBt(false);
     if (!tree) {
         TARN_LOG_WARNING("{}", tree.error().toResultError().description());

@@ -1,16 +1,13 @@
 #include "Git/Commands/Patch/ApplyPatchGitCommand.h"
 
-#include "Models/GitEnvironment.h"
-#include "Models/GitRequest.h"
+#include "Git/GitEnvironment.h"
+#include "Git/GitRequestFactory.h"
 
 namespace {
 
 GitResult<> run(const GitModule& gitModule, const QStringList& arguments,
                 const std::optional<QByteArray>& stdIn, JobMonitor& monitor) {
-    GitRequest request;
-    request.currentDir = gitModule.path();
-    request.command = arguments;
-    request.stdIn = stdIn;
+    const GitRequest request = gitRequest(gitModule, arguments, {.stdIn = stdIn});
     const GitResponse response = request.executeBt(false, &monitor);
     if (response) {
         monitor.setSucceeded(QStringLiteral("Applied"));

@@ -1,6 +1,6 @@
 #include "Git/Commands/Patch/ExportPatchGitCommand.h"
 
-#include "Models/GitRequest.h"
+#include "Git/GitRequestFactory.h"
 #include "Platform/AtomicFile.h"
 #include "Platform/Log.h"
 
@@ -13,9 +13,7 @@ GitResult<> ExportPatchGitCommand::execute(const GitModule& gitModule, const Sha
         arguments = {"format-patch", "--stdout", src->hexString() + "~.." + dst.hexString()};
     else
         arguments = {"format-patch", "--stdout", "-1", dst.hexString()};
-    GitRequest request;
-    request.currentDir = gitModule.path();
-    request.command = arguments;
+    const GitRequest request = gitRequest(gitModule, arguments);
     // Patches hold file contents in whatever encoding they have; decoding them as text would change them.
     const GitDataResponse response = request.executeData();
     if (!response)

@@ -1,17 +1,15 @@
 #include "Git/Commands/Rebase/ContinueRebaseGitCommand.h"
 
 #include "Git/Commands/Rebase/RebaseEditorConfig.h"
-#include "Models/GitEnvironment.h"
-#include "Models/GitRequest.h"
+#include "Git/GitEnvironment.h"
+#include "Git/GitRequestFactory.h"
 
 GitResult<> ContinueRebaseGitCommand::execute(const GitModule& gitModule) {
     return execute(gitModule, bundledRebaseHelperPath());
 }
 
 GitResult<> ContinueRebaseGitCommand::execute(const GitModule& gitModule, const QString& editorPath) {
-    GitRequest diffIndex;
-    diffIndex.currentDir = gitModule.path();
-    diffIndex.command = QStringList{"diff-index", "HEAD", "--"};
+    const GitRequest diffIndex = gitRequest(gitModule, {"diff-index", "HEAD", "--"});
     const GitResponse difference = diffIndex.execute(false);
     const bool unchanged = difference && difference->stdOut.isEmpty();
 
@@ -19,9 +17,7 @@ GitResult<> ContinueRebaseGitCommand::execute(const GitModule& gitModule, const 
     arguments << rebaseEditorArguments(editorPath);
     arguments << QStringLiteral("rebase")
               << (unchanged ? QStringLiteral("--skip") : QStringLiteral("--continue"));
-    GitRequest request;
-    request.currentDir = gitModule.path();
-    request.command = arguments;
+    const GitRequest request = gitRequest(gitModule, arguments);
     const GitResponse response = request.execute(false);
     if (!response)
         return response.error().toResult();

@@ -2,7 +2,7 @@
 
 #include <QFile>
 
-#include "Models/GitRequest.h"
+#include "Git/GitRequestFactory.h"
 #include "Platform/Log.h"
 
 namespace {
@@ -65,9 +65,7 @@ std::map<Sha, RevisionInfo> GetRebaseTodoListCommand::loadRevisionInfos(const Gi
             QStringLiteral("%B") + lineSeparator};
     for (const Sha& sha : shas)
         arguments << sha.hexString();
-    GitRequest request;
-    request.currentDir = gitModule.path();
-    request.command = arguments;
+    const GitRequest request = gitRequest(gitModule, arguments);
     const GitResponse response = request.execute(false);
     std::map<Sha, RevisionInfo> infos;
     if (!response)

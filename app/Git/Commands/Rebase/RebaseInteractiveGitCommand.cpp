@@ -1,8 +1,8 @@
 #include "Git/Commands/Rebase/RebaseInteractiveGitCommand.h"
 
 #include "Git/Commands/Rebase/RebaseEditorConfig.h"
-#include "Models/GitEnvironment.h"
-#include "Models/GitRequest.h"
+#include "Git/GitEnvironment.h"
+#include "Git/GitRequestFactory.h"
 
 QStringList RebaseInteractiveGitCommand::arguments(const GitPoint* destination,
                                                    const std::optional<QString>& gpgKey,
@@ -33,9 +33,8 @@ GitResult<> RebaseInteractiveGitCommand::execute(const GitModule& gitModule, con
                                                  const std::optional<QString>& gpgKey,
                                                  const QString& instructionPrefix,
                                                  const QString& editorPath) {
-    GitRequest request;
-    request.currentDir = gitModule.path();
-    request.command = arguments(destination, gpgKey, instructionPrefix, editorPath, bundledGpgScriptPath());
+    const GitRequest request = gitRequest(
+        gitModule, arguments(destination, gpgKey, instructionPrefix, editorPath, bundledGpgScriptPath()));
     const GitResponse response = request.execute(false);
     if (response)
         return {};

@@ -1,16 +1,14 @@
 #include "Git/Commands/Rebase/RebaseTestGitCommand.h"
 
 #include "Git/Commands/GitFeatureSupport.h"
-#include "Models/GitRequest.h"
+#include "Git/GitRequestFactory.h"
 #include "Platform/Log.h"
 
 GitResult<RebaseTestGitCommand::TestResult> RebaseTestGitCommand::execute(const GitModule& gitModule,
                                                                           const Reference& src,
                                                                           const QString& dst,
                                                                           const CommitStore& commitStore) {
-    GitRequest baseRequest;
-    baseRequest.currentDir = gitModule.path();
-    baseRequest.command = QStringList{"merge-base", src.fullReference(), dst};
+    const GitRequest baseRequest = gitRequest(gitModule, {"merge-base", src.fullReference(), dst});
     const GitResponse base = baseRequest.execute(false);
     if (!base) {
         TARN_LOG_WARNING("{}", base.error().toResultError().description());
@@ -25,9 +23,8 @@ GitResult<RebaseTestGitCommand::TestResult> RebaseTestGitCommand::execute(const 
     if (!GitFeatureSupport::hasReplay())
         return TestResult::unknown;
 
-    GitRequest replay;
-    replay.currentDir = gitModule.path();
-    replay.command = QStringList{"replay", "--onto", dst, mergeBase->hexString() + ".." + source.hexString()};
+    const GitRequest replay =
+        gitRequest(gitModule, {"replay", "--onto", dst, mergeBase->hexString() + ".." + source.hexString()});
     const GitResponse response = replay.execute(false);
     if (response)
         return TestResult::success;

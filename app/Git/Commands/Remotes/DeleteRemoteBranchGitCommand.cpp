@@ -1,6 +1,7 @@
 #include "Git/Commands/Remotes/DeleteRemoteBranchGitCommand.h"
 
 #include "Git/Commands/Remotes/RemoteCommandSupport.h"
+#include "Git/GitRequestFactory.h"
 #include "Models/GitArguments.h"
 
 using namespace RemoteCommandSupport;
@@ -11,16 +12,16 @@ GitResult<> DeleteRemoteBranchGitCommand::execute(const GitModule& gitModule, co
         return refused;
     ProcessOutputHandler handler(monitor);
     const ExecuteWithCallbackResponse response =
-        request(gitModule.path(), {QStringLiteral("push"), branch.remote(), QStringLiteral("--delete"),
-                                   QStringLiteral("refs/heads/") + branch.shortName()})
+        gitRequest(gitModule, {QStringLiteral("push"), branch.remote(), QStringLiteral("--delete"),
+                               QStringLiteral("refs/heads/") + branch.shortName()})
             .executeWithCallbackBt(EnvPathMode::brewAndParent, handler, monitor);
     if (!isCanceled(monitor) && !response && response.error().is(GitResponseError::Kind::errorExitCode)) {
         const QString stdErr = handler.stderrText();
         if (stdErr.contains(QStringLiteral("error: unable to delete")) &&
             stdErr.contains(QStringLiteral("remote ref does not exist"))) {
             const GitResponse removed =
-                request(gitModule.path(), {QStringLiteral("branch"), QStringLiteral("--delete"),
-                                           QStringLiteral("--remotes"), QStringLiteral("--"), branch.name()})
+                gitRequest(gitModule, {QStringLiteral("branch"), QStringLiteral("--delete"),
+                                       QStringLiteral("--remotes"), QStringLiteral("--"), branch.name()})
                     .executeBt(false, &monitor);
             if (!removed)
                 return removed.error().toResult();

@@ -1,6 +1,7 @@
 #include "Git/Commands/Remotes/DeleteRemoteBranchesGitCommand.h"
 
 #include "Git/Commands/Remotes/RemoteCommandSupport.h"
+#include "Git/GitRequestFactory.h"
 #include "Models/GitArguments.h"
 
 using namespace RemoteCommandSupport;
@@ -16,7 +17,6 @@ DeleteRemoteBranchesGitCommand::execute(const GitModule& gitModule,
         arguments << QStringLiteral("refs/heads/") + branch->shortName();
     ProcessOutputHandler handler(monitor);
     const ExecuteWithCallbackResponse response =
-        request(gitModule.path(), arguments)
-            .executeWithCallbackBt(EnvPathMode::brewAndParent, handler, monitor);
+        gitRequest(gitModule, arguments).executeWithCallbackBt(EnvPathMode::brewAndParent, handler, monitor);
     return streamedOutcome(response, handler, monitor);
 }

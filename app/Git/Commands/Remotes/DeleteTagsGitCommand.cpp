@@ -1,6 +1,7 @@
 #include "Git/Commands/Remotes/DeleteTagsGitCommand.h"
 
 #include "Git/Commands/Remotes/RemoteCommandSupport.h"
+#include "Git/GitRequestFactory.h"
 #include "Models/GitArguments.h"
 
 using namespace RemoteCommandSupport;
@@ -16,7 +17,7 @@ GitResult<> DeleteTagsGitCommand::execute(const GitModule& gitModule,
             arguments << tag->fullReference();
         ProcessOutputHandler handler(monitor);
         const ExecuteWithCallbackResponse response =
-            request(gitModule.path(), arguments)
+            gitRequest(gitModule, arguments)
                 .executeWithCallbackBt(EnvPathMode::brewAndParent, handler, monitor);
         if (GitResult<> outcome = streamedOutcome(response, handler, monitor); !outcome)
             return outcome;
@@ -24,7 +25,7 @@ GitResult<> DeleteTagsGitCommand::execute(const GitModule& gitModule,
     QStringList arguments{QStringLiteral("tag"), QStringLiteral("--delete"), QStringLiteral("--")};
     for (const auto& tag : tags)
         arguments << tag->name();
-    const GitResponse removed = request(gitModule.path(), arguments).executeBt(false, &monitor);
+    const GitResponse removed = gitRequest(gitModule, arguments).executeBt(false, &monitor);
     if (!removed)
         return removed.error().toResult();
     return {};

@@ -1,6 +1,7 @@
 #include "Git/Commands/Remotes/FastForwardPullGitCommand.h"
 
 #include "Git/Commands/Remotes/RemoteCommandSupport.h"
+#include "Git/GitRequestFactory.h"
 #include "Models/GitArguments.h"
 
 using namespace RemoteCommandSupport;
@@ -26,7 +27,7 @@ GitResult<> FastForwardPullGitCommand::execute(const GitModule& gitModule, const
     ProcessOutputHandler handler(monitor);
     monitor.update(0, QStringLiteral("pulling\u2026"), JobMonitorState::inProgress);
     const ExecuteWithCallbackResponse response =
-        request(gitModule.path(), arguments)
+        gitRequest(gitModule, arguments)
             .executeWithCallbackBt(
                 EnvPathMode::brewAndParent, [](const QString&) {},
                 [&](const QString& line) { handler.stderrLine(line); }, monitor);

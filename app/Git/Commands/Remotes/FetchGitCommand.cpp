@@ -1,10 +1,10 @@
 #include "Git/Commands/Remotes/FetchGitCommand.h"
 
 #include "Git/Commands/Remotes/RemoteCommandSupport.h"
+#include "Git/GitRequestFactory.h"
+#include "Git/ProcessOutputHandler.h"
 #include "Models/ConnectionError.h"
 #include "Models/GitArguments.h"
-#include "Models/GitRequest.h"
-#include "Models/ProcessOutputHandler.h"
 
 using namespace RemoteCommandSupport;
 
@@ -58,7 +58,7 @@ GitResult<> FetchGitCommand::execute(const std::shared_ptr<const GitModule>& git
     monitor.update(0, QStringLiteral("fetching\u2026"), JobMonitorState::inProgress);
     const EnvPairs env{{QStringLiteral("NO_PROMPT"), noPrompt ? QStringLiteral("1") : QStringLiteral("0")}};
     const ExecuteWithCallbackResponse response =
-        request(gitModule->path(), arguments)
+        gitRequest(*gitModule, arguments)
             .executeWithCallback(
                 env, EnvPathMode::brewAndParent, [&](const QString& line) { handler.stdoutLine(line); },
                 [&](const QString& line) { handler.stderrLine(line); }, &monitor);

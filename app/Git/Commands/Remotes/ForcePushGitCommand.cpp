@@ -2,6 +2,7 @@
 
 #include "Git/Commands/Remotes/OutputLineHandlers.h"
 #include "Git/Commands/Remotes/RemoteCommandSupport.h"
+#include "Git/GitRequestFactory.h"
 #include "Models/GitArguments.h"
 #include "Models/Sha.h"
 
@@ -26,7 +27,7 @@ GitResult<> ForcePushGitCommand::execute(const GitModule& gitModule, const Remot
                                 QStringLiteral("--progress")};
     monitor.update(0, QStringLiteral("pushing\u2026"), JobMonitorState::inProgress);
     const GitResponse response =
-        request(gitModule.path(), arguments)
+        gitRequest(gitModule, arguments)
             .execute([&](const QString& line) { return appendOutputLine(line, monitor); },
                      [&](const QString& line) { return appendNonEmptyProgressOrOutputLine(line, monitor); },
                      &monitor, EnvPathMode::brewAndParent);

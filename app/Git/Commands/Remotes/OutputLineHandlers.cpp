@@ -1,6 +1,6 @@
 #include "Git/Commands/Remotes/OutputLineHandlers.h"
 
-#include "Models/ProcessOutputHandler.h"
+#include "Git/ProcessOutputHandler.h"
 
 bool appendOutputLine(const QString& line, JobMonitor& monitor) {
     monitor.appendOutput(line + '\n');

@@ -3,6 +3,7 @@
 #include "Git/Commands/Remotes/OutputLineHandlers.h"
 #include "Git/Commands/Remotes/RemoteCommandSupport.h"
 #include "Git/GitLfsProgressHandler.h"
+#include "Git/GitRequestFactory.h"
 #include "Models/ConnectionError.h"
 #include "Models/GitArguments.h"
 
@@ -34,8 +35,7 @@ GitResult<> PullGitCommand::execute(const std::shared_ptr<const GitModule>& gitM
         // Ends the following of the progress file on every road out.
         GitLfsProgressHandler lfs(monitor);
         monitor.update(0, QStringLiteral("pulling\u2026"), JobMonitorState::inProgress);
-        GitRequest pull = request(gitModule->path(), arguments);
-        pull.env = EnvPairs{lfs.environmentPair()};
+        const GitRequest pull = gitRequest(*gitModule, arguments, {.env = EnvPairs{lfs.environmentPair()}});
         const GitResponse response =
             pull.execute([&](const QString& line) { return appendOutputLine(line, monitor); },
                          [&](const QString& line) { return appendProgressOrOutputLine(line, monitor); },

@@ -1,6 +1,7 @@
 #include "Git/Commands/Remotes/PushCommandSupport.h"
 
 #include "Git/Commands/Remotes/RemoteCommandSupport.h"
+#include "Git/GitRequestFactory.h"
 
 using namespace RemoteCommandSupport;
 
@@ -11,8 +12,7 @@ GitResult<> run(const GitModule& gitModule, const QStringList& arguments, const 
     ProcessOutputHandler handler(monitor);
     monitor.update(0, QStringLiteral("pushing\u2026"), JobMonitorState::inProgress);
     const ExecuteWithCallbackResponse response =
-        request(gitModule.path(), arguments)
-            .executeWithCallbackBt(EnvPathMode::brewAndParent, handler, monitor);
+        gitRequest(gitModule, arguments).executeWithCallbackBt(EnvPathMode::brewAndParent, handler, monitor);
     if (isCanceled(monitor))
         return gitFailure(ResultError::canceled());
     if (response) {

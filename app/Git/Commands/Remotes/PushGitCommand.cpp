@@ -2,6 +2,7 @@
 
 #include "Git/Commands/Remotes/RemoteCommandSupport.h"
 #include "Git/GitLfsProgressHandler.h"
+#include "Git/GitRequestFactory.h"
 #include "Models/ConnectionError.h"
 #include "Models/GitArguments.h"
 #include "Models/Sha.h"
@@ -84,7 +85,7 @@ GitResult<> PushGitCommand::execute(const GitModule& gitModule, const Remote& re
     GitLfsProgressHandler lfs(monitor);
     monitor.update(0, QStringLiteral("pushing\u2026"), JobMonitorState::inProgress);
     const ExecuteWithCallbackResponse response =
-        request(gitModule.path(), *pushArguments)
+        gitRequest(gitModule, *pushArguments)
             .executeWithCallback(
                 EnvPairs{lfs.environmentPair()}, EnvPathMode::brewAndParent,
                 [&](const QString& line) { handler.stdoutLine(line); },

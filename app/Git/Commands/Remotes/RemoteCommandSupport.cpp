@@ -47,11 +47,4 @@ GitResult<> streamedOutcome(const ExecuteWithCallbackResponse& response, const P
     return response.error().toResult();
 }
 
-GitRequest request(const QString& directory, QStringList arguments) {
-    GitRequest result;
-    result.currentDir = directory;
-    result.command = std::move(arguments);
-    return result;
-}
-
 } // namespace RemoteCommandSupport

@@ -8,10 +8,10 @@
 #include <QRegularExpression>
 #include <QString>
 
+#include "Git/GitRequest.h"
+#include "Git/ProcessOutputHandler.h"
 #include "Jobs/JobMonitor.h"
-#include "Models/GitRequest.h"
 #include "Models/GitResult.h"
-#include "Models/ProcessOutputHandler.h"
 
 namespace RemoteCommandSupport {
 
@@ -37,8 +37,5 @@ ResultError exitFailure(const QString& stdErr);
 // non-zero exit callbackExitFailure, or the runner's own failure.
 GitResult<> streamedOutcome(const ExecuteWithCallbackResponse& response, const ProcessOutputHandler& handler,
                             const JobMonitor& monitor);
-
-// A request without an executable of its own, running in directory.
-GitRequest request(const QString& directory, QStringList arguments);
 
 } // namespace RemoteCommandSupport

@@ -1,19 +1,15 @@
 #include "Git/Commands/Repository/CheckPatchGitCommand.h"
 
-#include "Models/GitRequest.h"
+#include "Git/GitRequestFactory.h"
 
 bool CheckPatchGitCommand::execute(const GitModule& gitModule, const QString& patchPath) {
-    GitRequest request;
-    request.currentDir = gitModule.path();
-    request.command =
-        QStringList{QStringLiteral("apply"), QStringLiteral("--check"), QStringLiteral("--"), patchPath};
+    const GitRequest request = gitRequest(
+        gitModule, {QStringLiteral("apply"), QStringLiteral("--check"), QStringLiteral("--"), patchPath});
     return !request.executeBt(true).has_value();
 }
 
 bool CheckPatchGitCommand::execute(const GitModule& gitModule, const QByteArray& patchData) {
-    GitRequest request;
-    request.currentDir = gitModule.path();
-    request.command = QStringList{QStringLiteral("apply"), QStringLiteral("--check")};
-    request.stdIn = patchData;
+    const GitRequest request =
+        gitRequest(gitModule, {QStringLiteral("apply"), QStringLiteral("--check")}, {.stdIn = patchData});
     return !request.executeBt(true).has_value();
 }

@@ -4,9 +4,9 @@
 
 #include "Git/Commands/Repository/CheckoutOutcome.h"
 #include "Git/GitLfsProgressHandler.h"
+#include "Git/GitRequestFactory.h"
+#include "Git/ProcessOutputHandler.h"
 #include "Models/GitArguments.h"
-#include "Models/GitRequest.h"
-#include "Models/ProcessOutputHandler.h"
 
 namespace {
 
@@ -65,11 +65,7 @@ GitResult<> CheckoutGitCommand::execute(const GitModule& gitModule, const Refere
 
     ProcessOutputHandler handler(monitor);
     const GitLfsProgressHandler lfs(monitor);
-    GitRequest request;
-    request.currentDir = gitModule.path();
-    request.command = arguments;
-    if (!lfs.tempProgressFile().isEmpty())
-        request.env = EnvPairs{lfs.environmentPair()};
+    const GitRequest request = gitRequest(gitModule, arguments, {.env = lfs.environment()});
     const ExecuteWithCallbackResponse response =
         request.executeRetryingWhenLocked(EnvPathMode::brewAndParent, handler, monitor, kLockRetries);
 

@@ -3,8 +3,8 @@
 #include "Git/Commands/Repository/CheckoutOutcome.h"
 #include "Git/Commands/WorkingDirectory/IndexCommand.h"
 #include "Git/GitLfsProgressHandler.h"
-#include "Models/GitRequest.h"
-#include "Models/ProcessOutputHandler.h"
+#include "Git/GitRequestFactory.h"
+#include "Git/ProcessOutputHandler.h"
 
 GitResult<> CheckoutRevisionGitCommand::execute(const GitModule& gitModule, const Sha& sha, bool force,
                                                 JobMonitor& monitor) {
@@ -16,11 +16,7 @@ GitResult<> CheckoutRevisionGitCommand::execute(const GitModule& gitModule, cons
 
     ProcessOutputHandler handler(monitor);
     const GitLfsProgressHandler lfs(monitor);
-    GitRequest request;
-    request.currentDir = gitModule.path();
-    request.command = arguments;
-    if (!lfs.tempProgressFile().isEmpty())
-        request.env = EnvPairs{lfs.environmentPair()};
+    const GitRequest request = gitRequest(gitModule, arguments, {.env = lfs.environment()});
     // Standard output is neither shown nor collected; the texts of all attempts accumulate.
     const ExecuteWithCallbackResponse response = executeIndexCommand(
         request, monitor, [](const QString&) {}, [&](const QString& line) { handler.stderrLine(line); });

@@ -7,9 +7,9 @@
 #include <QFileInfo>
 
 #include "Git/Commands/Remotes/OutputLineHandlers.h"
+#include "Git/GitRequestFactory.h"
 #include "Models/ConnectionError.h"
 #include "Models/GitArguments.h"
-#include "Models/GitRequest.h"
 #include "Platform/Log.h"
 
 namespace {
@@ -76,8 +76,8 @@ GitResult<> CloneGitCommand::execute(const QString& url, bool recurseSubmodules,
         return refused;
     const CloneFootprint made = footprint(destinationDirectory);
 
-    GitRequest request;
-    request.command = arguments(url, recurseSubmodules, destinationDirectory);
+    const GitRequest request =
+        gitRequestOutsideRepository(arguments(url, recurseSubmodules, destinationDirectory));
     monitor.update(0, QStringLiteral("cloning\u2026"), JobMonitorState::inProgress);
     const GitResponse response = request.execute(
         [&](const QString& line) { return appendOutputLine(line, monitor); },
@@ -104,9 +104,7 @@ GitResult<> CloneGitCommand::execute(const QString& url, bool recurseSubmodules,
 }
 
 GitResult<> initRepository(const QString& path) {
-    GitRequest request;
-    request.currentDir = path;
-    request.command = QStringList{QStringLiteral("init")};
+    const GitRequest request = gitRequestInFolder(path, {QStringLiteral("init")});
     const GitResponse response = request.execute(false);
     if (!response)
         return response.error().toResult();

@@ -4,9 +4,9 @@
 #include <QFile>
 #include <QUuid>
 
-#include "Models/GitEnvironment.h"
-#include "Models/GitRequest.h"
-#include "Models/ProcessOutputHandler.h"
+#include "Git/GitEnvironment.h"
+#include "Git/GitRequestFactory.h"
+#include "Git/ProcessOutputHandler.h"
 #include "Platform/AtomicFile.h"
 #include "Platform/Log.h"
 #include "Platform/PrivateTemporaryDirectory.h"
@@ -114,9 +114,7 @@ GitResult<> CommitGitCommand::execute(const std::shared_ptr<const GitModule>& gi
     const EnvPathMode pathMode = envPathModeFromDefaults(gitPreferences());
     if (pathMode == EnvPathMode::shell)
         TARN_LOG_INFO("Commit with PATH:\n{}", GitRequest::defaultShellEnvPath());
-    GitRequest request;
-    request.currentDir = gitModule->path();
-    request.command = command;
+    const GitRequest request = gitRequest(*gitModule, command);
     const ExecuteWithCallbackResponse response =
         request.executeRetryingWhenLocked(pathMode, handler, monitor, kLockRetries);
 

@@ -1,13 +1,11 @@
 #include "Git/Commands/Repository/ContinueAmGitCommand.h"
 
-#include "Models/GitRequest.h"
+#include "Git/GitRequestFactory.h"
 
 namespace {
 
 GitResponse runAm(const GitModule& gitModule, const QString& option) {
-    GitRequest request;
-    request.currentDir = gitModule.path();
-    request.command = QStringList{QStringLiteral("am"), option};
+    const GitRequest request = gitRequest(gitModule, {QStringLiteral("am"), option});
     return request.execute(false);
 }
 

@@ -1,16 +1,9 @@
 #include "Git/Commands/Repository/FastForwardLocalBranchGitCommand.h"
 
-#include "Models/GitRequest.h"
+#include "Git/GitRequestFactory.h"
 #include "Models/Sha.h"
 
 namespace {
-
-GitRequest gitRequest(const GitModule& gitModule, QStringList arguments) {
-    GitRequest request;
-    request.currentDir = gitModule.path();
-    request.command = std::move(arguments);
-    return request;
-}
 
 // The commit id that a full reference name points at.
 GitResult<QString> resolveCommit(const GitModule& gitModule, const QString& fullReference,

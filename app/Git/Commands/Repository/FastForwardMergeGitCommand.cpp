@@ -2,7 +2,7 @@
 
 #include <QRegularExpression>
 
-#include "Models/GitRequest.h"
+#include "Git/GitRequestFactory.h"
 
 GitResult<> FastForwardMergeGitCommand::execute(const GitModule& gitModule, const Reference& reference,
                                                 JobMonitor& monitor) {
@@ -10,10 +10,8 @@ GitResult<> FastForwardMergeGitCommand::execute(const GitModule& gitModule, cons
                                              QRegularExpression::MultilineOption);
     static const QRegularExpression fastForward(QStringLiteral("^Fast-forward"),
                                                 QRegularExpression::MultilineOption);
-    GitRequest request;
-    request.currentDir = gitModule.path();
-    request.command =
-        QStringList{QStringLiteral("merge"), QStringLiteral("--ff-only"), reference.fullReference()};
+    const GitRequest request = gitRequest(
+        gitModule, {QStringLiteral("merge"), QStringLiteral("--ff-only"), reference.fullReference()});
     const GitResponse response = request.execute(false, &monitor);
     if (!response) {
         const GitResponseError& error = response.error();

@@ -1,16 +1,15 @@
 #include "Git/Commands/Repository/GetAnnotatedTagDetailsGitCommand.h"
 
 #include "Extensions/Bt/BtCall.h"
-#include "Models/GitRequest.h"
+#include "Git/GitRequest.h"
+#include "Git/GitRequestFactory.h"
 #include "Models/Sha.h"
 
 GitResult<AnnotatedTagDetails> GetAnnotatedTagDetailsGitCommand::resolveSha(const GitModule& gitModule,
                                                                             const QString& fullReference) {
-    GitRequest request;
-    request.currentDir = gitModule.path();
     // The name comes from the repository: after "--end-of-options" it is never read as an option.
-    request.command = QStringList{QStringLiteral("rev-parse"), QStringLiteral("--verify"),
-                                  QStringLiteral("--end-of-options"), fullReference};
+    const GitRequest request = gitRequest(gitModule, {QStringLiteral("rev-parse"), QStringLiteral("--verify"),
+                                                      QStringLiteral("--end-of-options"), fullReference});
     const GitResponse response = request.executeBt(false);
     if (!response)
         return response.error().toResult<AnnotatedTagDetails>();
@@ -32,12 +31,10 @@ GitResult<AnnotatedTagDetails> GetAnnotatedTagDetailsGitCommand::resolveSha(cons
 }
 
 QString GetAnnotatedTagDetailsGitCommand::execute(const GitModule& gitModule, const QString& fullReference) {
-    GitRequest request;
-    request.currentDir = gitModule.path();
-    request.command =
-        QStringList{QStringLiteral("for-each-ref"),
+    const GitRequest request = gitRequest(
+        gitModule, {QStringLiteral("for-each-ref"),
                     QStringLiteral("--format=%(taggername) %(taggeremail) %(taggerdate)%0a%0a%(contents)"),
-                    QStringLiteral("--end-of-options"), fullReference};
+                    QStringLiteral("--end-of-options"), fullReference});
     const GitResponse response = request.executeBt(false);
     return response ? response->stdOut.trimmed() : QString();
 }

@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include "Models/GitRequest.h"
+#include "Git/GitRequestFactory.h"
 #include "Platform/Log.h"
 
 namespace {
@@ -30,9 +30,8 @@ std::optional<int64_t> signedDecimal(const QString& text) {
 
 GitResult<GetCountObjectsGitCommand::RepositorySize>
 GetCountObjectsGitCommand::execute(const GitModule& gitModule) {
-    GitRequest request;
-    request.currentDir = gitModule.path();
-    request.command = QStringList{QStringLiteral("count-objects"), QStringLiteral("--verbose")};
+    const GitRequest request =
+        gitRequest(gitModule, {QStringLiteral("count-objects"), QStringLiteral("--verbose")});
     const GitResponse response = request.execute(false);
     if (!response)
         return response.error().toResult<RepositorySize>();

@@ -1,11 +1,9 @@
 #include "Git/Commands/Repository/GetHeadShaGitCommand.h"
 
-#include "Models/GitRequest.h"
+#include "Git/GitRequestFactory.h"
 
 GitResult<Sha> GetHeadShaGitCommand::execute(const GitModule& gitModule) {
-    GitRequest request;
-    request.currentDir = gitModule.path();
-    request.command = QStringList{QStringLiteral("rev-parse"), QStringLiteral("HEAD")};
+    const GitRequest request = gitRequest(gitModule, {QStringLiteral("rev-parse"), QStringLiteral("HEAD")});
     const GitResponse response = request.execute(true);
     if (!response)
         return response.error().toResult<Sha>();

@@ -9,7 +9,7 @@
 
 #include "Extensions/Bt/LibraryReads.h"
 #include "Extensions/Foundation/TextOrdering.h"
-#include "Models/GitRequest.h"
+#include "Git/GitRequestFactory.h"
 #include "Models/Sha.h"
 #include "Platform/Log.h"
 
@@ -155,16 +155,12 @@ GetReferencesGitCommand::executeOld(const GitModule& gitModule, bool hideTags,
                           forEachRefFormatArgument()};
     if (hideTags)
         arguments.push_back(QStringLiteral("--exclude=refs/tags"));
-    GitRequest request;
-    request.currentDir = gitModule.path();
-    request.command = arguments;
-    GitResponse response = request.execute(false);
+    GitResponse response = gitRequest(gitModule, arguments).execute(false);
     // Git before 2.42 has no root-reference option; it then lists the references under "refs/" alone.
     if (!response && response.error().is(GitResponseError::Kind::unknownError) &&
         response.error().stdErr().contains(QLatin1String("include-root-refs"))) {
         arguments.removeAt(1);
-        request.command = arguments;
-        response = request.execute(false);
+        response = gitRequest(gitModule, arguments).execute(false);
     }
     if (!response)
         return response.error().toResult<std::shared_ptr<const ReferenceStorage>>();

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "Models/GitRequest.h"
+#include "Git/GitRequestFactory.h"
 
 namespace {
 
@@ -32,11 +32,10 @@ std::optional<int64_t> signedDecimal(const QString& text) {
 } // namespace
 
 std::optional<QDateTime> GetRootCommitDateGitCommand::execute(const GitModule& gitModule) {
-    GitRequest request;
-    request.currentDir = gitModule.path();
-    request.command = QStringList{QStringLiteral("log"), QStringLiteral("--no-show-signature"),
-                                  QStringLiteral("--max-parents=0"), QStringLiteral("HEAD"),
-                                  QStringLiteral("--pretty=format:%at")};
+    const GitRequest request =
+        gitRequest(gitModule, {QStringLiteral("log"), QStringLiteral("--no-show-signature"),
+                               QStringLiteral("--max-parents=0"), QStringLiteral("HEAD"),
+                               QStringLiteral("--pretty=format:%at")});
     const GitResponse response = request.execute(false);
     if (!response)
         return std::nullopt;

@@ -9,9 +9,9 @@
 #include "Extensions/Bt/CStringArray.h"
 #include "Extensions/Bt/MonitorCancellationToken.h"
 #include "Extensions/Stopwatch.h"
+#include "Git/GitRequestFactory.h"
 #include "Git/GitSystemConfig.h"
 #include "Models/GitArguments.h"
-#include "Models/GitRequest.h"
 #include "Platform/Log.h"
 #include "Utils/StringUtilities.h"
 
@@ -194,9 +194,7 @@ void GetChangedFilesGitCommand::logBtFailure(const ResultError& error) {
 GitResult<GetChangedFilesGitCommand::Collection>
 GetChangedFilesGitCommand::runGit(const GitModule& gitModule, const QStringList& arguments,
                                   const std::vector<Submodule>& submodules, JobMonitor* monitor) const {
-    GitRequest request;
-    request.currentDir = gitModule.path();
-    request.command = arguments;
+    const GitRequest request = gitRequest(gitModule, arguments);
     const GitResponse response = request.execute(false, monitor);
     if (!response)
         return gitFailure(response.error().toResultError());

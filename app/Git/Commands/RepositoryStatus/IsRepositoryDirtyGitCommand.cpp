@@ -1,7 +1,8 @@
 #include "Git/Commands/RepositoryStatus/IsRepositoryDirtyGitCommand.h"
 
 #include "Extensions/Bt/BtCall.h"
-#include "Models/GitRequest.h"
+#include "Git/GitRequest.h"
+#include "Git/GitRequestFactory.h"
 #include "Platform/Log.h"
 
 bool IsRepositoryDirtyGitCommand::executeBt(const GitModule& gitModule) {
@@ -17,10 +18,9 @@ bool IsRepositoryDirtyGitCommand::executeBt(const GitModule& gitModule) {
 }
 
 bool IsRepositoryDirtyGitCommand::execute(const GitModule& gitModule) {
-    GitRequest request;
-    request.currentDir = gitModule.path();
-    request.command = QStringList{QStringLiteral("status"), QStringLiteral("--porcelain"),
-                                  QStringLiteral("--untracked-files=no"), QStringLiteral("-z")};
+    const GitRequest request =
+        gitRequest(gitModule, {QStringLiteral("status"), QStringLiteral("--porcelain"),
+                               QStringLiteral("--untracked-files=no"), QStringLiteral("-z")});
     const GitResponse response = request.execute(true);
     if (!response)
         return false;

@@ -1,11 +1,9 @@
 #include "Git/Commands/Revision/AbortRevertGitCommand.h"
 
-#include "Models/GitRequest.h"
+#include "Git/GitRequestFactory.h"
 
 GitResult<> AbortRevertGitCommand::execute(const GitModule& gitModule) {
-    GitRequest request;
-    request.currentDir = gitModule.path();
-    request.command = QStringList{"revert", "--abort"};
+    const GitRequest request = gitRequest(gitModule, {"revert", "--abort"});
     const GitResponse response = request.execute(false);
     if (!response)
         return response.error().toResult();

@@ -1,7 +1,7 @@
 #include "Git/Commands/Revision/CherryPickGitCommand.h"
 
-#include "Models/GitEnvironment.h"
-#include "Models/GitRequest.h"
+#include "Git/GitEnvironment.h"
+#include "Git/GitRequestFactory.h"
 
 bool CherryPickGitCommand::isEmptyPickError(const GitResponseError& error) {
     return error.is(GitResponseError::Kind::unknownError) &&
@@ -28,18 +28,14 @@ GitResult<> CherryPickGitCommand::execute(const GitModule& gitModule, const QLis
     for (const Sha& sha : shas)
         arguments << sha.hexString();
 
-    GitRequest request;
-    request.currentDir = gitModule.path();
-    request.command = arguments;
+    const GitRequest request = gitRequest(gitModule, arguments);
     GitResponse response = request.execute(false, monitor);
     if (response)
         return {};
     if (!isEmptyPickError(response.error()))
         return response.error().toResult();
 
-    GitRequest skip;
-    skip.currentDir = gitModule.path();
-    skip.command = QStringList{"cherry-pick", "--skip"};
+    const GitRequest skip = gitRequest(gitModule, {"cherry-pick", "--skip"});
     // Every pick can be skipped at most once; a git that keeps answering "empty" beyond that is not moving.
     for (qsizetype skips = 0; skips < shas.size(); ++skips) {
         response = skip.execute(false);

@@ -1,7 +1,7 @@
 #include "Git/Commands/Revision/CherryPickTestGitCommand.h"
 
 #include "Git/Commands/GitFeatureSupport.h"
-#include "Models/GitRequest.h"
+#include "Git/GitRequestFactory.h"
 #include "Platform/Log.h"
 
 GitResult<CherryPickTestGitCommand::TestResult>
@@ -15,10 +15,9 @@ CherryPickTestGitCommand::execute(const GitModule& gitModule, const QList<Sha>& 
     for (qsizetype i = 0; i < shas.size(); ++i) {
         const QString id = shas[i].hexString();
         const int parent = i == 0 && parentNumber ? *parentNumber : 1;
-        GitRequest request;
-        request.currentDir = gitModule.path();
-        request.command = QStringList{"merge-tree", "--write-tree",
-                                      "--merge-base=" + id + '^' + QString::number(parent), treeIsh, id};
+        const GitRequest request =
+            gitRequest(gitModule, {"merge-tree", "--write-tree",
+                                   "--merge-base=" + id + '^' + QString::number(parent), treeIsh, id});
         const GitResponse response = request.executeBt(false);
         if (!response) {
             if (response.error().is(GitResponseError::Kind::unknownError) && response.error().status() == 1)

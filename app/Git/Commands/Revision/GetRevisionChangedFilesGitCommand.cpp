@@ -6,7 +6,7 @@
 
 #include "Extensions/Bt/BtCall.h"
 #include "Git/Commands/WorkingDirectory/GetWorkingDirectoryChangedFilesGitCommand.h"
-#include "Models/GitRequest.h"
+#include "Git/GitRequestFactory.h"
 #include "Models/RevisionErrors.h"
 #include "Platform/Log.h"
 #include "Utils/ChangeListSupport.h"
@@ -23,10 +23,8 @@ constexpr uint16_t kGitlinkMode = 0160000;
 
 GitResult<ChangedFiles> workingDirectoryChanges(const GitModule& gitModule, const Sha& sha,
                                                 const std::vector<Submodule>& submodules) {
-    GitRequest request;
-    request.currentDir = gitModule.path();
-    request.command = QStringList{QStringLiteral("diff-index"), QStringLiteral("-z"),
-                                  QStringLiteral("--find-renames"), sha.hexString()};
+    const GitRequest request = gitRequest(gitModule, {QStringLiteral("diff-index"), QStringLiteral("-z"),
+                                                      QStringLiteral("--find-renames"), sha.hexString()});
     const GitResponse response = request.execute(false);
     if (!response)
         return response.error().toResult<ChangedFiles>();
@@ -138,16 +136,11 @@ GitResult<ChangedFiles> Reader::executeInternal(const GitModule& gitModule, cons
 
 GitResult<ChangedFiles> Reader::executeInternalOld(const GitModule& gitModule, const std::optional<Sha>& src,
                                                    const Sha& dst, const std::vector<Submodule>& submodules) {
-    GitRequest request;
-    request.currentDir = gitModule.path();
-    request.command = QStringList{QStringLiteral("--no-pager"),
-                                  QStringLiteral("diff"),
-                                  QStringLiteral("--name-status"),
-                                  QStringLiteral("--find-renames"),
-                                  QStringLiteral("--submodule=short"),
-                                  QStringLiteral("-z"),
-                                  src ? src->hexString() : dst.hexString() + QStringLiteral("~1"),
-                                  dst.hexString()};
+    const GitRequest request = gitRequest(
+        gitModule,
+        {QStringLiteral("--no-pager"), QStringLiteral("diff"), QStringLiteral("--name-status"),
+         QStringLiteral("--find-renames"), QStringLiteral("--submodule=short"), QStringLiteral("-z"),
+         src ? src->hexString() : dst.hexString() + QStringLiteral("~1"), dst.hexString()});
     const GitResponse response = request.execute(false);
     if (!response)
         return response.error().toResult<ChangedFiles>();

@@ -5,8 +5,9 @@
 #include <QRegularExpression>
 
 #include "Git/Commands/WorkingDirectory/GetWorkingDirectoryFileChangesGitCommand.h"
+#include "Git/GitRequest.h"
+#include "Git/GitRequestFactory.h"
 #include "Git/PatchParser.h"
-#include "Models/GitRequest.h"
 #include "Models/RevisionErrors.h"
 #include "Models/Sha.h"
 #include "Platform/Log.h"
@@ -99,9 +100,7 @@ GitResult<std::shared_ptr<const DiffContent>> parsed(const std::shared_ptr<const
 }
 
 std::optional<QString> show(const GitModule& gitModule, const QString& object) {
-    GitRequest request;
-    request.currentDir = gitModule.path();
-    request.command = QStringList{QStringLiteral("show"), object};
+    const GitRequest request = gitRequest(gitModule, {QStringLiteral("show"), object});
     const GitResponse response = request.execute(false);
     if (!response)
         return std::nullopt;
@@ -109,9 +108,8 @@ std::optional<QString> show(const GitModule& gitModule, const QString& object) {
 }
 
 std::optional<QByteArray> catFile(const GitModule& gitModule, const QString& object) {
-    GitRequest request;
-    request.currentDir = gitModule.path();
-    request.command = QStringList{QStringLiteral("cat-file"), QStringLiteral("--filters"), object};
+    const GitRequest request =
+        gitRequest(gitModule, {QStringLiteral("cat-file"), QStringLiteral("--filters"), object});
     const GitDataResponse response = request.executeData();
     if (!response)
         return std::nullopt;
@@ -155,9 +153,8 @@ GitResult<std::shared_ptr<const DiffContent>> GetRevisionFileChangesGitCommand::
     bool showEntireFile, JobMonitor& monitor) {
     if (isCanceled(monitor))
         return gitFailure(ResultError::canceled());
-    GitRequest request;
-    request.currentDir = gitModule->path();
-    request.command = diffArguments(src, dst, *changedFile, contextSize, ignoreWhitespaces, showEntireFile);
+    const GitRequest request = gitRequest(
+        *gitModule, diffArguments(src, dst, *changedFile, contextSize, ignoreWhitespaces, showEntireFile));
     const GitResponse response = request.execute(false, &monitor);
     if (isCanceled(monitor))
         return gitFailure(ResultError::canceled());

@@ -1,7 +1,7 @@
 #include "Git/Commands/Revision/RevertTestGitCommand.h"
 
 #include "Git/Commands/GitFeatureSupport.h"
-#include "Models/GitRequest.h"
+#include "Git/GitRequestFactory.h"
 #include "Platform/Log.h"
 
 GitResult<RevertTestGitCommand::TestResult>
@@ -9,10 +9,9 @@ RevertTestGitCommand::execute(const GitModule& gitModule, const Sha& sha, std::o
     if (!GitFeatureSupport::mergeTreeTakesMergeBase())
         return TestResult::unknown;
     const QString id = sha.hexString();
-    GitRequest request;
-    request.currentDir = gitModule.path();
-    request.command = QStringList{"merge-tree", "--write-tree", "--merge-base=" + id, "HEAD",
-                                  id + '^' + QString::number(parentNumber.value_or(1))};
+    const GitRequest request =
+        gitRequest(gitModule, {"merge-tree", "--write-tree", "--merge-base=" + id, "HEAD",
+                               id + '^' + QString::number(parentNumber.value_or(1))});
     const GitResponse response = request.executeBt(false);
     if (response)
         return TestResult::success;

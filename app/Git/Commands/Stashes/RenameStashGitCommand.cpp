@@ -1,6 +1,6 @@
 #include "Git/Commands/Stashes/RenameStashGitCommand.h"
 
-#include "Models/GitRequest.h"
+#include "Git/GitRequestFactory.h"
 #include "Platform/Log.h"
 
 namespace {
@@ -8,19 +8,12 @@ namespace {
 const QString kDetailsSeparator = QStringLiteral("\u00b1.");
 const QString kReflogSeparator = QStringLiteral("\u00b1");
 
-GitRequest requestIn(const GitModule& gitModule, QStringList arguments) {
-    GitRequest request;
-    request.currentDir = gitModule.path();
-    request.command = std::move(arguments);
-    return request;
-}
-
 } // namespace
 
 GitResult<> RenameStashGitCommand::execute(const GitModule& gitModule, const QString& reflogName,
                                            const QString& message, JobMonitor* monitor) {
     const GitResponse details =
-        requestIn(gitModule, {"show", "-s", "--pretty=format:%H\u00b1.%T\u00b1.%P", reflogName})
+        gitRequest(gitModule, {"show", "-s", "--pretty=format:%H\u00b1.%T\u00b1.%P", reflogName})
             .execute(false);
     if (!details)
         return details.error().toResult();
@@ -35,13 +28,13 @@ GitResult<> RenameStashGitCommand::execute(const GitModule& gitModule, const QSt
     for (const QString& parent : parents)
         commitTree << QStringLiteral("-p") << parent;
     commitTree << QStringLiteral("-m") << message;
-    const GitResponse commit = requestIn(gitModule, commitTree).execute(false, monitor);
+    const GitResponse commit = gitRequest(gitModule, commitTree).execute(false, monitor);
     if (!commit)
         return commit.error().toResult();
     const QString newId = commit->stdOut.trimmed();
 
     const GitResponse store =
-        requestIn(gitModule, {"stash", "store", "-m", message, newId}).execute(false, monitor);
+        gitRequest(gitModule, {"stash", "store", "-m", message, newId}).execute(false, monitor);
     if (!store)
         return store.error().toResult();
 
@@ -51,7 +44,7 @@ GitResult<> RenameStashGitCommand::execute(const GitModule& gitModule, const QSt
             return gitFailure(ResultError::generic("Cannot find reflog object for " + stashId));
         return gitFailure(oldName.error());
     }
-    const GitResponse drop = requestIn(gitModule, {"stash", "drop", *oldName}).execute(false, monitor);
+    const GitResponse drop = gitRequest(gitModule, {"stash", "drop", *oldName}).execute(false, monitor);
     if (!drop)
         return drop.error().toResult();
     return {};
@@ -60,7 +53,7 @@ GitResult<> RenameStashGitCommand::execute(const GitModule& gitModule, const QSt
 GitResult<QString> RenameStashGitCommand::getStashReflogName(const GitModule& gitModule,
                                                              const QString& stashId) {
     const GitResponse reflog =
-        requestIn(gitModule, {"reflog", "--format=%H\u00b1%gD", "stash"}).execute(false);
+        gitRequest(gitModule, {"reflog", "--format=%H\u00b1%gD", "stash"}).execute(false);
     if (!reflog)
         return reflog.error().toResult<QString>();
     for (const QString& line : reflog->stdOut.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {

@@ -2,7 +2,7 @@
 
 #include "Git/Commands/RepositoryStatus/GetChangedFilesGitCommand.h"
 #include "Git/Commands/WorkingDirectory/StageFilesGitCommand.h"
-#include "Models/GitRequest.h"
+#include "Git/GitRequestFactory.h"
 
 namespace {
 
@@ -27,11 +27,10 @@ bool isNew(Status index, Status worktree) {
 }
 
 GitResult<> stageNewFiles(const GitModule& gitModule, JobMonitor* monitor) {
-    GitRequest status;
-    status.currentDir = gitModule.path();
-    status.command = QStringList{QStringLiteral("--no-optional-locks"), QStringLiteral("status"),
-                                 QStringLiteral("--porcelain"), QStringLiteral("-z"),
-                                 QStringLiteral("--untracked-files=all")};
+    const GitRequest status =
+        gitRequest(gitModule, {QStringLiteral("--no-optional-locks"), QStringLiteral("status"),
+                               QStringLiteral("--porcelain"), QStringLiteral("-z"),
+                               QStringLiteral("--untracked-files=all")});
     const GitResponse response = status.execute(false);
     if (!response)
         return response.error().toResult();
@@ -53,9 +52,7 @@ GitResponse stashSave(const GitModule& gitModule, const std::optional<QString>& 
     QStringList arguments{QStringLiteral("stash"), QStringLiteral("save")};
     if (message)
         arguments << (messageAfterDashes ? QStringLiteral("--") : QStringLiteral("-m")) << *message;
-    GitRequest request;
-    request.currentDir = gitModule.path();
-    request.command = arguments;
+    const GitRequest request = gitRequest(gitModule, arguments);
     return request.execute(false, monitor);
 }
 

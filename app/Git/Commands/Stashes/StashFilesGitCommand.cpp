@@ -1,7 +1,7 @@
 #include "Git/Commands/Stashes/StashFilesGitCommand.h"
 
+#include "Git/GitRequestFactory.h"
 #include "Models/GitArguments.h"
-#include "Models/GitRequest.h"
 
 namespace {
 
@@ -22,10 +22,7 @@ const QStringList kPathsFromInput{QStringLiteral("--pathspec-from-file=-"),
 
 GitResponse runWithPaths(const GitModule& gitModule, const QStringList& arguments, const QStringList& paths,
                          JobMonitor* monitor) {
-    GitRequest request;
-    request.currentDir = gitModule.path();
-    request.command = arguments;
-    request.stdIn = pathspecInput(paths);
+    const GitRequest request = gitRequest(gitModule, arguments, {.stdIn = pathspecInput(paths)});
     return request.execute(false, monitor);
 }
 

@@ -2,10 +2,8 @@
 
 #include <QDir>
 
-#include "Git/Commands/Remotes/RemoteCommandSupport.h"
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
-
-using RemoteCommandSupport::request;
+#include "Git/GitRequestFactory.h"
 
 GitResult<> DiscardSubmoduleChangesGitCommand::execute(const GitModule& gitModule, const QString& path) {
     const QString folder = QDir(gitModule.path()).filePath(path);
@@ -16,14 +14,14 @@ GitResult<> DiscardSubmoduleChangesGitCommand::execute(const GitModule& gitModul
     // is no submodule checkout, and resetting it would throw away the containing repository's changes.
     if (QDir((*submodule)->path()).canonicalPath() != QDir(folder).canonicalPath())
         return gitFailure(ResultError::notFound());
-    const QList<std::pair<QString, QStringList>> runs{
-        {(*submodule)->path(), {QStringLiteral("reset"), QStringLiteral("--hard"), QStringLiteral("HEAD")}},
-        {(*submodule)->path(), {QStringLiteral("clean"), QStringLiteral("-f")}},
-        {gitModule.path(),
+    const QList<std::pair<const GitModule*, QStringList>> runs{
+        {submodule->get(), {QStringLiteral("reset"), QStringLiteral("--hard"), QStringLiteral("HEAD")}},
+        {submodule->get(), {QStringLiteral("clean"), QStringLiteral("-f")}},
+        {&gitModule,
          {QStringLiteral("submodule"), QStringLiteral("update"), QStringLiteral("--init"),
           QStringLiteral("--recursive"), QStringLiteral("--"), path}}};
-    for (const auto& [directory, arguments] : runs) {
-        const GitResponse response = request(directory, arguments).execute(false);
+    for (const auto& [module, arguments] : runs) {
+        const GitResponse response = gitRequest(*module, arguments).execute(false);
         if (!response)
             return response.error().toResult();
     }

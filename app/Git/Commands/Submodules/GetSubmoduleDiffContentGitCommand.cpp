@@ -8,8 +8,8 @@
 #include "Git/Commands/Repository/GetReferencesGitCommand.h"
 #include "Git/Commands/Revision/LoadRevisions.h"
 #include "Git/GitConfig.h"
+#include "Git/GitRequestFactory.h"
 #include "Git/ReferenceFilter.h"
-#include "Models/GitRequest.h"
 #include "Models/RepositoryReferences.h"
 #include "Models/RepositoryRemotes.h"
 
@@ -142,11 +142,10 @@ GetSubmoduleDiffContentGitCommand::execute(const std::shared_ptr<const GitModule
         std::make_shared<const RepositoryReferences>(detached, std::move(filter), QStringList{});
 
     if (isDirty) {
-        GitRequest request;
-        request.currentDir = gitModule->path();
-        request.command = QStringList{QStringLiteral("--no-optional-locks"), QStringLiteral("status"),
-                                      QStringLiteral("--porcelain"), QStringLiteral("-z"),
-                                      QStringLiteral("--untracked-files=no")};
+        const GitRequest request =
+            gitRequest(*gitModule, {QStringLiteral("--no-optional-locks"), QStringLiteral("status"),
+                                    QStringLiteral("--porcelain"), QStringLiteral("-z"),
+                                    QStringLiteral("--untracked-files=no")});
         const GitDataResponse response = request.executeData();
         if (!response)
             return response.error().toResult<std::shared_ptr<const SubmoduleDiffContent>>();

@@ -3,7 +3,7 @@
 #include <QDir>
 
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
-#include "Models/GitRequest.h"
+#include "Git/GitRequestFactory.h"
 #include "Platform/Log.h"
 
 namespace Reader = GetUnpushedSubmodulesGitCommand;
@@ -51,12 +51,11 @@ GitResult<Sha> Reader::submoduleCommit(const GitModule& gitModule, const Sha& sh
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
     const QString folder = slash < 0 ? QString() : trimmedOfSlashes(path.left(slash));
     const QString wanted = slash < 0 ? path : path.mid(slash + 1);
-    GitRequest request;
-    request.currentDir = gitModule.path();
     // The tree is named as <commit>:<folder>, so the folder is never read as a pattern or an option.
-    request.command = QStringList{QStringLiteral("ls-tree"), QStringLiteral("-z"),
-                                  QStringLiteral("--format=%(objecttype)%x20%(objectname)%x09%(path)"),
-                                  sha.hexString() + ':' + folder};
+    const GitRequest request =
+        gitRequest(gitModule, {QStringLiteral("ls-tree"), QStringLiteral("-z"),
+                               QStringLiteral("--format=%(objecttype)%x20%(objectname)%x09%(path)"),
+                               sha.hexString() + ':' + folder});
     const GitResponse response = request.execute(false);
     if (!response)
         return response.error().toResult<Sha>();
@@ -78,11 +77,9 @@ GitResult<Sha> Reader::submoduleCommit(const GitModule& gitModule, const Sha& sh
 }
 
 GitResult<QStringList> Reader::remoteBranches(const GitModule& gitModule, const Sha& containing) {
-    GitRequest request;
-    request.currentDir = gitModule.path();
-    request.command =
-        QStringList{QStringLiteral("branch"), QStringLiteral("--list"), QStringLiteral("--remotes"),
-                    QStringLiteral("--contains"), containing.hexString()};
+    const GitRequest request = gitRequest(gitModule, {QStringLiteral("branch"), QStringLiteral("--list"),
+                                                      QStringLiteral("--remotes"),
+                                                      QStringLiteral("--contains"), containing.hexString()});
     const GitResponse response = request.execute(false);
     if (!response)
         return response.error().toResult<QStringList>();

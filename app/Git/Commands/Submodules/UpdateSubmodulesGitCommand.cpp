@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "Git/Commands/Remotes/RemoteCommandSupport.h"
+#include "Git/GitRequestFactory.h"
 #include "Platform/Log.h"
 
 using namespace RemoteCommandSupport;
@@ -21,7 +22,7 @@ const QStringList& updateArguments() {
 GitResult<> runUpdate(const GitModule& gitModule, const QStringList& arguments, ProcessOutputHandler& handler,
                       JobMonitor& monitor) {
     const ExecuteWithCallbackResponse response =
-        request(gitModule.path(), arguments)
+        gitRequest(gitModule, arguments)
             .executeWithCallback(
                 EnvPairs(), EnvPathMode::brewAndParent,
                 [&](const QString& line) { handler.stdoutLine(line); },
@@ -104,10 +105,9 @@ GitResult<> UpdateSubmodulesGitCommand::update(const GitModule& gitModule,
 }
 
 bool UpdateSubmodulesGitCommand::execute(const GitModule& gitModule, const Submodule& submodule) {
-    const GitResponse response =
-        request(gitModule.path(), {QStringLiteral("submodule"), QStringLiteral("status"),
-                                   QStringLiteral("--"), submodule.path()})
-            .execute(false);
+    const GitResponse response = gitRequest(gitModule, {QStringLiteral("submodule"), QStringLiteral("status"),
+                                                        QStringLiteral("--"), submodule.path()})
+                                     .execute(false);
     if (!response) {
         TARN_LOG_WARNING("Cannot read the status of submodule '{}': {}", submodule.path(),
                          response.error().toResultError().description());

@@ -1,7 +1,7 @@
 #include "Git/Commands/WorkingDirectory/ApplyPartialPatchGitCommand.h"
 
 #include "Git/Commands/WorkingDirectory/IndexCommand.h"
-#include "Models/GitRequest.h"
+#include "Git/GitRequestFactory.h"
 
 GitResult<> ApplyPartialPatchGitCommand::applyToWorkingTree(const GitModule& gitModule,
                                                             const QByteArray& patch) {
@@ -26,10 +26,7 @@ GitResult<> ApplyPartialPatchGitCommand::unstage(const GitModule& gitModule, con
 
 GitResult<> ApplyPartialPatchGitCommand::execute(const GitModule& gitModule, const QByteArray& patch,
                                                  const QStringList& arguments) {
-    GitRequest request;
-    request.currentDir = gitModule.path();
-    request.command = arguments;
-    request.stdIn = patch;
+    const GitRequest request = gitRequest(gitModule, arguments, {.stdIn = patch});
     const GitResponse response = request.execute(false);
     if (response)
         return {};

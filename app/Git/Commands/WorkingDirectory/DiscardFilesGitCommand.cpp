@@ -7,8 +7,8 @@
 
 #include "Extensions/Foundation/FileManagerExtensions.h"
 #include "Git/Commands/WorkingDirectory/IndexCommand.h"
-#include "Models/GitRequest.h"
-#include "Models/ProcessOutputHandler.h"
+#include "Git/GitRequestFactory.h"
+#include "Git/ProcessOutputHandler.h"
 #include "Platform/Log.h"
 
 namespace {
@@ -54,12 +54,11 @@ GitResult<> DiscardFilesGitCommand::execute(const GitModule& gitModule,
     }
 
     ProcessOutputHandler handler(monitor);
-    GitRequest request;
-    request.currentDir = gitModule.path();
-    request.command = QStringList{QStringLiteral("checkout-index"), QStringLiteral("--index"),
-                                  QStringLiteral("--force"),        QStringLiteral("-z"),
-                                  QStringLiteral("--stdin"),        QStringLiteral("--")};
-    request.stdIn = nulSeparated(checkouts);
+    const GitRequest request =
+        gitRequest(gitModule,
+                   {QStringLiteral("checkout-index"), QStringLiteral("--index"), QStringLiteral("--force"),
+                    QStringLiteral("-z"), QStringLiteral("--stdin"), QStringLiteral("--")},
+                   {.stdIn = nulSeparated(checkouts)});
     const ExecuteWithCallbackResponse response = executeIndexCommand(
         request, monitor, [&](const QString& line) { handler.stdoutLine(line); },
         [&](const QString& line) { handler.stderrLine(line); });

@@ -6,7 +6,7 @@
 
 #include "Extensions/Bt/AmendChangedFiles.h"
 #include "Git/Commands/WorkingDirectory/WorkingDirectoryRevisionDiffTarget.h"
-#include "Models/GitRequest.h"
+#include "Git/GitRequestFactory.h"
 #include "Models/RevisionErrors.h"
 #include "Platform/Log.h"
 #include "Utils/ChangeListSupport.h"
@@ -20,10 +20,9 @@ using Status = ChangedFile::Status;
 
 GitResult<ChangedFiles> diffIndex(const GitModule& gitModule, const std::vector<Submodule>& submodules,
                                   const QString& revision) {
-    GitRequest request;
-    request.currentDir = gitModule.path();
-    request.command = QStringList{QStringLiteral("diff-index"), QStringLiteral("-z"),
-                                  QStringLiteral("--find-renames"), QStringLiteral("--cached"), revision};
+    const GitRequest request =
+        gitRequest(gitModule, {QStringLiteral("diff-index"), QStringLiteral("-z"),
+                               QStringLiteral("--find-renames"), QStringLiteral("--cached"), revision});
     const GitResponse response = request.execute(false);
     if (!response)
         return response.error().toResult<ChangedFiles>();

@@ -6,9 +6,10 @@
 #include <QRegularExpression>
 
 #include "Git/Commands/Revision/GetRevisionFileChangesGitCommand.h"
+#include "Git/GitRequest.h"
+#include "Git/GitRequestFactory.h"
 #include "Git/PatchParser.h"
 #include "Models/GitArguments.h"
-#include "Models/GitRequest.h"
 #include "Models/RevisionErrors.h"
 #include "Platform/Log.h"
 #include "Utils/PathUtilities.h"
@@ -73,9 +74,7 @@ QStringList pathArguments(const ChangedFile& file) {
 }
 
 GitResponse runDiff(const GitModule& gitModule, const QStringList& arguments, bool silent, bool bt) {
-    GitRequest request;
-    request.currentDir = gitModule.path();
-    request.command = arguments;
+    const GitRequest request = gitRequest(gitModule, arguments);
     return bt ? request.executeBt(silent) : request.execute(silent);
 }
 

@@ -9,8 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "Git/GitRequest.h"
 #include "Jobs/JobMonitor.h"
-#include "Models/GitRequest.h"
 #include "Models/GitResponseError.h"
 #include "Models/GitResult.h"
 #include "Models/ResultError.h"

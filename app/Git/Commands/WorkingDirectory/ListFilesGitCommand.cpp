@@ -2,7 +2,7 @@
 
 #include <QSet>
 
-#include "Models/GitRequest.h"
+#include "Git/GitRequestFactory.h"
 
 GitResult<QStringList> ListFilesGitCommand::execute(const GitModule& gitModule, const QStringList& patterns,
                                                     bool includeUntracked) {
@@ -13,9 +13,7 @@ GitResult<QStringList> ListFilesGitCommand::execute(const GitModule& gitModule, 
         arguments.push_back(QStringLiteral("--others"));
     for (const QString& pattern : patterns)
         arguments.push_back(QStringLiteral("--exclude=") + pattern);
-    GitRequest request;
-    request.currentDir = gitModule.path();
-    request.command = arguments;
+    const GitRequest request = gitRequest(gitModule, arguments);
     const GitResponse response = request.execute(true);
     if (!response)
         return response.error().toResult<QStringList>();

@@ -3,16 +3,14 @@
 #include <QDir>
 #include <QFile>
 
+#include "Git/GitRequestFactory.h"
 #include "Models/GitArguments.h"
-#include "Models/GitRequest.h"
 #include "Platform/Log.h"
 
 namespace {
 
 GitResponse run(const GitModule& gitModule, QStringList arguments) {
-    GitRequest request;
-    request.currentDir = gitModule.path();
-    request.command = std::move(arguments);
+    const GitRequest request = gitRequest(gitModule, std::move(arguments));
     return request.execute(false);
 }
 

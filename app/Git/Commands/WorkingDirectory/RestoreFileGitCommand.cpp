@@ -4,9 +4,9 @@
 
 #include "Extensions/Foundation/FileManagerExtensions.h"
 #include "Git/GitLfsProgressHandler.h"
+#include "Git/GitRequestFactory.h"
+#include "Git/ProcessOutputHandler.h"
 #include "Models/GitArguments.h"
-#include "Models/GitRequest.h"
-#include "Models/ProcessOutputHandler.h"
 #include "Platform/Log.h"
 
 namespace {
@@ -20,11 +20,7 @@ GitResult<QString> restore(const GitModule& gitModule, const QStringList& source
     arguments << sourceArguments << QStringLiteral("--progress") << QStringLiteral("--")
               << literalPathspec(path);
     const GitLfsProgressHandler lfs(monitor);
-    GitRequest request;
-    request.currentDir = gitModule.path();
-    request.command = arguments;
-    if (!lfs.tempProgressFile().isEmpty())
-        request.env = EnvPairs{lfs.environmentPair()};
+    const GitRequest request = gitRequest(gitModule, arguments, {.env = lfs.environment()});
     const GitResponse response = request.execute(
         [&](const QString& line) {
             monitor.appendOutput(line + '\n');

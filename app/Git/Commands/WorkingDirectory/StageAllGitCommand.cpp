@@ -1,12 +1,10 @@
 #include "Git/Commands/WorkingDirectory/StageAllGitCommand.h"
 
 #include "Git/Commands/WorkingDirectory/IndexCommand.h"
-#include "Models/GitRequest.h"
+#include "Git/GitRequestFactory.h"
 
 GitResult<> StageAllGitCommand::execute(const GitModule& gitModule) {
-    GitRequest request;
-    request.currentDir = gitModule.path();
-    request.command = QStringList{QStringLiteral("add"), QStringLiteral("-A")};
+    const GitRequest request = gitRequest(gitModule, {QStringLiteral("add"), QStringLiteral("-A")});
     const GitResponse response = request.execute(false);
     if (response)
         return {};

@@ -1,8 +1,8 @@
 #include "Git/Commands/WorkingDirectory/UnstageFilesForAmendGitCommand.h"
 
 #include "Git/Commands/WorkingDirectory/IndexCommand.h"
-#include "Models/GitRequest.h"
-#include "Models/ProcessOutputHandler.h"
+#include "Git/GitRequestFactory.h"
+#include "Git/ProcessOutputHandler.h"
 
 namespace {
 
@@ -49,11 +49,9 @@ UnstageFilesForAmendGitCommand::execute(const GitModule& gitModule,
     if (input.isEmpty())
         return {};
     ProcessOutputHandler handler(monitor);
-    GitRequest request;
-    request.currentDir = gitModule.path();
-    request.command =
-        QStringList{QStringLiteral("update-index"), QStringLiteral("-z"), QStringLiteral("--index-info")};
-    request.stdIn = std::move(input);
+    const GitRequest request = gitRequest(
+        gitModule, {QStringLiteral("update-index"), QStringLiteral("-z"), QStringLiteral("--index-info")},
+        {.stdIn = std::move(input)});
     const ExecuteWithCallbackResponse response = executeIndexCommand(
         request, monitor, [&](const QString& line) { handler.stdoutLine(line); },
         [&](const QString& line) { handler.stderrLine(line); });

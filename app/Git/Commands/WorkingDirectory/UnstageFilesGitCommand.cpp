@@ -1,9 +1,9 @@
 #include "Git/Commands/WorkingDirectory/UnstageFilesGitCommand.h"
 
 #include "Git/Commands/WorkingDirectory/IndexCommand.h"
+#include "Git/GitRequestFactory.h"
+#include "Git/ProcessOutputHandler.h"
 #include "Models/GitArguments.h"
-#include "Models/GitRequest.h"
-#include "Models/ProcessOutputHandler.h"
 
 namespace {
 
@@ -33,10 +33,7 @@ GitResult<> UnstageFilesGitCommand::execute(const GitModule& gitModule,
 
     ProcessOutputHandler handler(monitor);
     const auto run = [&](QStringList arguments, QByteArray input) -> GitResult<> {
-        GitRequest request;
-        request.currentDir = gitModule.path();
-        request.command = std::move(arguments);
-        request.stdIn = std::move(input);
+        const GitRequest request = gitRequest(gitModule, std::move(arguments), {.stdIn = std::move(input)});
         const ExecuteWithCallbackResponse response = executeIndexCommand(
             request, monitor, [&](const QString& line) { handler.stdoutLine(line); },
             [&](const QString& line) { handler.stderrLine(line); });

@@ -11,7 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "Models/GitRequest.h"
+#include "Git/GitRequestFactory.h"
 #include "Platform/Log.h"
 
 namespace {
@@ -24,9 +24,7 @@ QString canonical(const QString& path) {
 // Whether git lists path as one of the repository's worktrees other than the main one. Moving anything
 // else aside (the main working tree, an unrelated folder) would hide files that git is not about to drop.
 bool isLinkedWorktree(const GitModule& gitModule, const QString& path) {
-    GitRequest request;
-    request.currentDir = gitModule.path();
-    request.command = QStringList{"worktree", "list", "--porcelain", "-z"};
+    const GitRequest request = gitRequest(gitModule, {"worktree", "list", "--porcelain", "-z"});
     const GitResponse response = request.execute(true);
     if (!response)
         return false;
@@ -96,9 +94,7 @@ GitResult<> RemoveWorktreeGitCommand::execute(const GitModule& gitModule, const 
     if (isLinkedWorktree(gitModule, worktreePath))
         location = moveToTemporaryDirectory(worktreePath);
 
-    GitRequest request;
-    request.currentDir = gitModule.path();
-    request.command = QStringList{"worktree", "remove", "--force", worktreePath};
+    const GitRequest request = gitRequest(gitModule, {"worktree", "remove", "--force", worktreePath});
     const GitResponse response = request.execute(false, monitor);
     if (response) {
         if (location)

@@ -21,12 +21,12 @@
 #include "Controllers/Sheets/ErrorWindowController.h"
 #include "Controllers/Sheets/ErrorWindowOperations.h"
 #include "FakeRepositoryController.h"
+#include "Git/GitEnvironment.h"
+#include "Git/GitRequest.h"
 #include "GitRunSupport.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobMonitor.h"
 #include "Jobs/JobQueue.h"
-#include "Models/GitEnvironment.h"
-#include "Models/GitRequest.h"
 #include "Platform/Log.h"
 
 namespace {

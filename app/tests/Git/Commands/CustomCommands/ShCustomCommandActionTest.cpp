@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Git/Commands/CustomCommands/ShCustomCommandAction.h"
-#include "Models/GitEnvironment.h"
+#include "Git/GitEnvironment.h"
 #include "OperationTestSupport.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "Git/Commands/Repository/CommitGitCommand.h"
 #include "Git/Commands/Repository/ContinueAmGitCommand.h"
-#include "Models/GitEnvironment.h"
+#include "Git/GitEnvironment.h"
 #include "OperationTestSupport.h"
 #include "Platform/PrivateTemporaryDirectory.h"
 

@@ -6,9 +6,9 @@
 #include "Git/Commands/WorkingDirectory/DiscardFilesGitCommand.h"
 #include "Git/Commands/WorkingDirectory/StageAllGitCommand.h"
 #include "Git/Commands/WorkingDirectory/StageFilesGitCommand.h"
-#include "Git/Commands/WorkingDirectory/StageProcessOutputHandler.h"
 #include "Git/Commands/WorkingDirectory/UnstageFilesForAmendGitCommand.h"
 #include "Git/Commands/WorkingDirectory/UnstageFilesGitCommand.h"
+#include "Git/ProcessOutputHandler.h"
 #include "OperationTestSupport.h"
 
 namespace {
@@ -154,19 +154,19 @@ TEST_F(IndexCommandsTest, UnstagingWhileAmendingRestoresTheParentsEntries) {
 
 TEST_F(IndexCommandsTest, StagingProgressCountsTheAddLines) {
     JobMonitor monitor;
-    StageProcessOutputHandler handler(monitor, {"src/a b.txt", "x", "y", "y", "z"});
+    ProcessOutputHandler handler(monitor, {"src/a b.txt", "x", "y", "y", "z"});
     EXPECT_EQ(handler.totalFiles(), 4);
-    handler.handleLine(false, "add 'src/a b.txt'\n");
+    handler.stdoutLine("add 'src/a b.txt'\n");
     EXPECT_EQ(monitor.progress(), 25);
     EXPECT_EQ(monitor.progressMessage(), "Staging 1/4\u2026");
-    handler.handleLine(false, " add 'x'\n");
-    handler.handleLine(false, "remove 'gone.txt'\n");
-    handler.handleLine(false, "add \"\\303\\261\"\n");
+    handler.stdoutLine(" add 'x'\n");
+    handler.stdoutLine("remove 'gone.txt'\n");
+    handler.stdoutLine("add \"\\303\\261\"\n");
     EXPECT_EQ(monitor.progressMessage(), "Staging 1/4\u2026");
-    handler.handleLine(false, "add x\n");
+    handler.stdoutLine("add x\n");
     EXPECT_EQ(monitor.progressMessage(), "Staging 2/4\u2026");
-    handler.handleLine(true, "Refreshing index: 50% (1/2)\r");
-    handler.handleLine(true, "warning: in the working copy\n");
+    handler.stderrLine("Refreshing index: 50% (1/2)\r");
+    handler.stderrLine("warning: in the working copy\n");
     EXPECT_EQ(monitor.progressMessage(), "Refreshing index: 50%");
     EXPECT_EQ(handler.stderrText(), "warning: in the working copy\n");
     EXPECT_EQ(handler.fullOutput(),

@@ -1,4 +1,4 @@
-#include "ChildProcess.h"
+#include "Git/ChildProcess.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

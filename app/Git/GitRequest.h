@@ -1,6 +1,7 @@
 #pragma once
 
-// One git command and the ways to run it. Every operation gives the child the environment of
+// One git command and the ways to run it. Requests are made with GitRequestFactory.h, which takes the
+// working directory from the repository. Every operation gives the child the environment of
 // GitEnvironment, runs synchronously on the calling thread (as a rule a job's thread), and never throws:
 // failures come back as GitResponseError values, which callers turn into GitResult values with
 // GitResponseError::toResult().
@@ -23,12 +24,12 @@
 #include <QString>
 #include <QStringList>
 
+#include "Git/GitEnvironment.h"
+#include "Git/ProcessOutputHandler.h"
 #include "Jobs/JobMonitor.h"
 #include "Models/CancelationToken.h"
-#include "Models/GitEnvironment.h"
 #include "Models/GitResponseError.h"
 #include "Models/GitResult.h"
-#include "Models/ProcessOutputHandler.h"
 
 struct GitOutput {
     QString stdOut;

@@ -3,11 +3,15 @@
 // What a streamed git run writes, collected for the caller and mirrored into the job: standard output
 // goes to the job's output and to fullOutput; git's progress lines on standard error become the job's
 // progress and message and are neither shown nor collected; other standard-error lines go to the job's
-// output, fullOutput and stderr. Lines arrive with their terminators from two threads at once.
+// output, fullOutput and stderr. A handler made with the paths of a staging run also counts the
+// "add 'path'" lines that "git add --verbose" prints for them, each moving the job's progress
+// ("Staging 3/10…"). Lines arrive with their terminators from two threads at once.
 
 #include <mutex>
 
+#include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include "Jobs/JobMonitor.h"
 
@@ -20,6 +24,8 @@ class ProcessOutputHandler {
 public:
     explicit ProcessOutputHandler(JobMonitor& monitor)
         : monitor_(monitor) {}
+    // stagedPaths: the paths that a staging run adds; duplicates count once.
+    ProcessOutputHandler(JobMonitor& monitor, const QStringList& stagedPaths);
     ProcessOutputHandler(const ProcessOutputHandler&) = delete;
     ProcessOutputHandler& operator=(const ProcessOutputHandler&) = delete;
 
@@ -29,13 +35,20 @@ public:
     void stdoutLine(const QString& line);
     void stderrLine(const QString& line);
 
+    // How many distinct staged paths the handler counts; 0 outside staging runs.
+    int totalFiles() const { return totalFiles_; }
     QString fullOutput() const;
     QString stderrText() const;
     // Forgets both texts (a retried run keeps only its last attempt's output).
     void clear();
 
 private:
+    void countStagedPath(const QString& line);
+
     JobMonitor& monitor_;
+    int totalFiles_ = 0;
+    // The staged paths not yet reported; only the standard-output handler changes it, from one thread.
+    QSet<QString> remainingFiles_;
     mutable std::mutex updateLock_;
     QString fullOutput_;
     QString stderr_;

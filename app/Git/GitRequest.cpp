@@ -1,4 +1,4 @@
-#include "Models/GitRequest.h"
+#include "Git/GitRequest.h"
 
 #include <atomic>
 #include <chrono>
@@ -6,9 +6,10 @@
 
 #include <QFileInfo>
 
-#include "ChildProcess.h"
 #include "Extensions/Bt/BtResultExtensions.h"
 #include "Extensions/Foundation/DataExtensions.h"
+#include "Git/ChildProcess.h"
+#include "Git/GitRequestFactory.h"
 #include "Platform/Log.h"
 #include "Utils/LineReader.h"
 
@@ -316,9 +317,8 @@ QString GitRequest::defaultShellEnvPath() {
 }
 
 GitResult<QString> showTopLevel(const QString& path) {
-    GitRequest request;
-    request.currentDir = path;
-    request.command = QStringList{QStringLiteral("rev-parse"), QStringLiteral("--show-toplevel")};
+    const GitRequest request =
+        gitRequestInFolder(path, {QStringLiteral("rev-parse"), QStringLiteral("--show-toplevel")});
     const GitResponse response = request.execute(false);
     if (!response)
         return response.error().toResult<QString>();

@@ -1,4 +1,4 @@
-#include "Models/ProcessOutputHandler.h"
+#include "Git/ProcessOutputHandler.h"
 
 #include <QRegularExpression>
 
@@ -34,8 +34,33 @@ bool updateProgress(const QString& line, JobMonitor& monitor) {
     return true;
 }
 
+ProcessOutputHandler::ProcessOutputHandler(JobMonitor& monitor, const QStringList& stagedPaths)
+    : monitor_(monitor)
+    , remainingFiles_(stagedPaths.begin(), stagedPaths.end()) {
+    totalFiles_ = static_cast<int>(remainingFiles_.size());
+}
+
+void ProcessOutputHandler::countStagedPath(const QString& line) {
+    if (!line.startsWith(QStringLiteral("add ")))
+        return;
+    QString path = line.trimmed();
+    if (path.startsWith(QStringLiteral("add ")))
+        path.remove(0, 4);
+    if (path.startsWith(QLatin1Char('\'')))
+        path.remove(0, 1);
+    if (path.endsWith(QLatin1Char('\'')))
+        path.chop(1);
+    remainingFiles_.remove(path);
+    const int done = totalFiles_ - static_cast<int>(remainingFiles_.size());
+    monitor_.update(static_cast<double>(done) / totalFiles_ * 100.0,
+                    QStringLiteral("Staging %1/%2\u2026").arg(done).arg(totalFiles_),
+                    JobMonitorState::inProgress);
+}
+
 void ProcessOutputHandler::stdoutLine(const QString& line) {
     monitor_.appendOutput(line);
+    if (totalFiles_ >= 1)
+        countStagedPath(line);
     std::lock_guard lock(updateLock_);
     fullOutput_ += line;
 }

@@ -1,4 +1,4 @@
-#include "Models/GitInstanceType.h"
+#include "Git/GitInstanceType.h"
 
 #include <map>
 #include <mutex>
@@ -6,8 +6,8 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "ChildProcess.h"
 #include "Extensions/Foundation/DataExtensions.h"
+#include "Git/ChildProcess.h"
 #include "Platform/BundleResources.h"
 #include "Platform/Log.h"
 #include "Platform/UserDefaults.h"

@@ -1,4 +1,4 @@
-#include "Models/GitEnvironment.h"
+#include "Git/GitEnvironment.h"
 
 #include <unistd.h>
 
@@ -13,13 +13,14 @@
 #include <QFileInfo>
 #include <QProcessEnvironment>
 
-#include "ChildProcess.h"
 #include "Extensions/Foundation/DataExtensions.h"
 #include "Extensions/Stopwatch.h"
+#include "Git/ChildProcess.h"
 #include "Git/GitSystemConfig.h"
 #include "Platform/BundleResources.h"
 #include "Platform/Log.h"
 #include "Platform/UserDefaults.h"
+#include "Utils/StringUtilities.h"
 
 namespace {
 
@@ -243,12 +244,6 @@ QString envPath(EnvPathMode mode) {
     return parentEnvPath();
 }
 
-QString shellQuoted(const QString& text) {
-    QString quoted = text;
-    quoted.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
-    return '\'' + quoted + '\'';
-}
-
 std::optional<QString> gitSshCommand() {
     QString options;
     if (verboseGitOutput())
@@ -258,7 +253,7 @@ std::optional<QString> gitSshCommand() {
     if (!keys.isEmpty()) {
         QString keyText;
         for (const QString& key : keys)
-            keyText += QStringLiteral("-i ") + shellQuoted(key) + ' ';
+            keyText += QStringLiteral("-i ") + Strings::shellQuoted(key) + ' ';
         options += ' ' + keyText + QStringLiteral("-F '/dev/null'");
     }
     if (options.isEmpty())

@@ -15,7 +15,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "Models/GitInstanceType.h"
+#include "Git/GitInstanceType.h"
 
 class UserDefaults;
 
@@ -64,9 +64,6 @@ QString defaultShellEnvPath(std::chrono::milliseconds timeout = std::chrono::sec
 // What follows Tarn's own tool folders in PATH.
 QString envPath(EnvPathMode mode);
 
-// text in single quotes for the shell, every single quote in it written as '\''.
-QString shellQuoted(const QString& text);
-
 // "ssh" with " -vvv" for verbose output and, when the preferences list key files, each as -i with the
 // path quoted for the shell, then -F '/dev/null' (the keys replace the user's ssh configuration); nothing
 // when neither applies.
@@ -81,8 +78,8 @@ QMap<QString, QString> gitProcessEnvironment(const GitInstanceType& instance, En
 // inherited environment: LANG, LC_ALL, LANGUAGE (emptied when the application has one, since the
 // spawner can only add: gettext treats an empty LANGUAGE as none), SSH_ASKPASS, GIT_ASKPASS,
 // SSH_ASKPASS_REQUIRE, GIT_TERMINAL_PROMPT, GIT_SSH_COMMAND, TarnProcessId, GIT_CONFIG_SYSTEM (when
-// GitSystemConfig holds a file), GIT_EXEC_PATH, GIT_TEMPLATE_DIR, the extra pairs, the trace variables, PATH (so PATH and the trace variables win over
-// extra pairs).
+// GitSystemConfig holds a file), GIT_EXEC_PATH, GIT_TEMPLATE_DIR, the extra pairs, the trace variables, PATH
+// (so PATH and the trace variables win over extra pairs).
 EnvPairs gitProcessEnvironmentPairs(const GitInstanceType& instance, EnvPathMode envPathMode,
                                     const EnvPairs& extra = {});
 

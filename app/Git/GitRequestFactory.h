@@ -1,0 +1,33 @@
+#pragma once
+
+// The one way to build a GitRequest. A request for a repository runs in its module's working directory;
+// one for a plain folder (where no module exists yet, or for a folder inside the repository such as a
+// submodule's) runs in that folder; one outside any repository (the global configuration, a remote's
+// URL, a clone whose destination is an argument) runs in the application's own working directory. The
+// arguments go to git exactly as given, and the options add the standard input, extra environment entries
+// and another executable; nothing else is set. The git environment itself (GitEnvironment.h) is not held
+// by the request: every run gives it to the child, with the request's entries on top.
+
+#include <optional>
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include "Git/GitEnvironment.h"
+#include "Git/GitRequest.h"
+#include "Models/GitModule.h"
+
+struct GitRequestOptions {
+    // Written to the child's standard input, which is then closed.
+    std::optional<QByteArray> stdIn = std::nullopt;
+    // Entries on top of the git environment.
+    std::optional<EnvPairs> env = std::nullopt;
+    // An executable to run instead of the preferences' git; only the runs through the library honour it
+    // (GitRequest::path).
+    std::optional<QString> executable = std::nullopt;
+};
+
+GitRequest gitRequest(const GitModule& gitModule, QStringList arguments, GitRequestOptions options = {});
+GitRequest gitRequestInFolder(const QString& folder, QStringList arguments, GitRequestOptions options = {});
+GitRequest gitRequestOutsideRepository(QStringList arguments, GitRequestOptions options = {});
