@@ -16,9 +16,9 @@
 #include <QStringList>
 
 #include "Extensions/Bt/CommitStore.h"
-#include "Git/ReferenceFilter.h"
-#include "Git/ReferenceStorage.h"
 #include "Models/Reference.h"
+#include "Models/ReferenceFilter.h"
+#include "Models/ReferenceStorage.h"
 #include "bt.h"
 
 class RepositoryReferences {

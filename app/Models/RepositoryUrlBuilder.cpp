@@ -2,8 +2,8 @@
 
 #include <utility>
 
+#include "Models/Account.h"
 #include "Models/Remote.h"
-#include "Services/Account.h"
 #include "UI/Consts.h"
 #include "Utils/StringUtilities.h"
 

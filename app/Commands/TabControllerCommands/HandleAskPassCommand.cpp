@@ -8,11 +8,11 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include "Models/AccountManager.h"
 #include "Models/GitEnvironment.h"
 #include "Platform/Log.h"
 #include "Platform/MainThread.h"
 #include "Platform/ProcessAncestry.h"
-#include "Services/AccountManager.h"
 #include "Services/KeychainManager.h"
 #include "UI/DistributedNotificationNames.h"
 

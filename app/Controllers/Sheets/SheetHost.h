@@ -14,8 +14,8 @@
 #include <utility>
 
 #include "Controllers/Sheets/TarnSheetController.h"
-#include "Controllers/Sheets/TarnSheetResult.h"
 #include "Models/ResultError.h"
+#include "Models/TarnSheetResult.h"
 
 class JobQueue;
 class QWidget;

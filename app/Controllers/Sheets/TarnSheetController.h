@@ -24,10 +24,10 @@
 #include <QWidget>
 
 #include "Controllers/Sheets/SheetStatus.h"
-#include "Controllers/Sheets/TarnSheetResult.h"
 #include "Controls/ImageView.h"
 #include "Controls/SpinningProgressIndicator.h"
 #include "Controls/TruncatingLabel.h"
+#include "Models/TarnSheetResult.h"
 
 class JobQueue;
 class SheetPresenter;

@@ -14,10 +14,10 @@
 
 #include "Commands/CopyWorktreePath.h"
 #include "Commands/MenuItemWithActionHandler.h"
-#include "Controllers/MainWindow/RepositoryAliases.h"
 #include "Controllers/Repository/RepositoryController.h"
 #include "Controls/ControlFonts.h"
 #include "Models/GitModule.h"
+#include "Models/RepositoryAliases.h"
 #include "Models/RepositoryStatus.h"
 #include "Platform/Log.h"
 #include "Platform/NamedImage.h"

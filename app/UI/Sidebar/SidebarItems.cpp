@@ -2,9 +2,9 @@
 
 #include <QFileInfo>
 
+#include "Models/Account.h"
 #include "Models/RemoteType.h"
 #include "Platform/NamedImage.h"
-#include "Services/Account.h"
 #include "Services/Theme.h"
 
 QString sidebarGroupTitle(SidebarGroup group) {

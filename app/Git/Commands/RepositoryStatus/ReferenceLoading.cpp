@@ -6,7 +6,7 @@
 #include "Extensions/Bt/BtResultExtensions.h"
 #include "Extensions/Foundation/TextOrdering.h"
 #include "Git/Commands/Repository/GetReferencesGitCommand.h"
-#include "Git/ReferenceFilter.h"
+#include "Models/ReferenceFilter.h"
 
 namespace {
 

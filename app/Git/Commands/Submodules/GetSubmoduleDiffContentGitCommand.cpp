@@ -8,8 +8,8 @@
 #include "Git/Commands/Repository/GetReferencesGitCommand.h"
 #include "Git/Commands/Revision/LoadRevisions.h"
 #include "Git/GitConfig.h"
-#include "Git/ReferenceFilter.h"
 #include "Models/GitRequest.h"
+#include "Models/ReferenceFilter.h"
 #include "Models/RepositoryReferences.h"
 #include "Models/RepositoryRemotes.h"
 

@@ -1,4 +1,4 @@
-#include "Services/AccountManager.h"
+#include "Models/AccountManager.h"
 
 #include <algorithm>
 

@@ -7,7 +7,7 @@
 #include <mutex>
 #include <vector>
 
-#include "Services/Account.h"
+#include "Models/Account.h"
 
 class AccountManager {
 public:

@@ -1,4 +1,4 @@
-#include "Git/UpstreamStatusCache.h"
+#include "Models/UpstreamStatusCache.h"
 
 #include "Platform/Log.h"
 

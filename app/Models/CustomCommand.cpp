@@ -1,4 +1,4 @@
-#include "UI/CustomCommands/CustomCommand.h"
+#include "Models/CustomCommand.h"
 
 std::optional<CustomCommand::Target> CustomCommand::targetFromRawValue(const QString& rawValue) {
     if (rawValue == QLatin1String("repository"))

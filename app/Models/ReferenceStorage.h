@@ -16,7 +16,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "Git/UpstreamTrackingReference.h"
+#include "Models/UpstreamTrackingReference.h"
 #include "bt.h"
 
 class ReferenceStorage {

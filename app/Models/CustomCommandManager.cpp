@@ -1,4 +1,4 @@
-#include "UI/CustomCommands/CustomCommandManager.h"
+#include "Models/CustomCommandManager.h"
 
 #include <algorithm>
 

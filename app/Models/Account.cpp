@@ -1,4 +1,4 @@
-#include "Services/Account.h"
+#include "Models/Account.h"
 
 #include <utility>
 

@@ -1,8 +1,8 @@
-#include "Git/ReferenceFilter.h"
+#include "Models/ReferenceFilter.h"
 
 #include <QSet>
 
-#include "Git/ReferenceStorage.h"
+#include "Models/ReferenceStorage.h"
 
 ReferenceFilter::ReferenceFilter(const ReferenceStorage& references, QStringList filterReferences,
                                  QStringList hiddenReferences, bool hideTags,

@@ -1,4 +1,4 @@
-#include "Controllers/MainWindow/RepositoryAliases.h"
+#include "Models/RepositoryAliases.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "UI/CustomCommands/CustomCommand.h"
+#include "Models/CustomCommand.h"
 
 namespace CustomCommandManager {
 
