@@ -4,7 +4,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
-#include "Commands/MenuItemWithActionHandler.h"
+#include "Controls/MenuItemWithActionHandler.h"
 
 void copyToPasteboard(const QString& text) {
     // New mime data with only the text drops every format the clipboard held.

@@ -9,8 +9,8 @@
 #include "ChildProcess.h"
 #include "Extensions/Bt/BtResultExtensions.h"
 #include "Extensions/Foundation/DataExtensions.h"
+#include "Extensions/Foundation/LineReader.h"
 #include "Platform/Log.h"
-#include "Utils/LineReader.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <QObject>
 #include <QString>
 
-#include "Commands/TabControllerCommands/AskPassResponder.h"
+#include "Platform/AskPassResponder.h"
 
 class AskPassChannel : public QObject, protected QDBusContext {
     Q_OBJECT

@@ -27,9 +27,9 @@
 #include "Jobs/ActivityManagerTableCellView.h"
 #include "Jobs/JobQueue.h"
 #include "Screenshot.h"
+#include "Services/OutputColoring.h"
 #include "Services/PreferencesStore.h"
 #include "Services/Theme.h"
-#include "Utils/OutputColoring.h"
 
 namespace {
 

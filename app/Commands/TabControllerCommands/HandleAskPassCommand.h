@@ -28,9 +28,9 @@
 #include <QUrl>
 
 #include "Commands/TabControllerCommands/AskPassPromptPresenter.h"
-#include "Commands/TabControllerCommands/AskPassResponder.h"
 #include "Models/AskPassRequest.h"
 #include "Models/AskPassRequestMessage.h"
+#include "Platform/AskPassResponder.h"
 
 // The queue of credential requests; several run at once.
 QThreadPool& askPassQueue();

@@ -14,7 +14,6 @@
 #include <QWidget>
 #include <QWidgetAction>
 
-#include "Commands/MenuItemWithActionHandler.h"
 #include "Commands/RepositoryControllerCommands/UpdateReferenceFilter.h"
 #include "Commands/TabControllerCommands/ShowFeedbackSheetCommand.h"
 #include "Controllers/MainWindow/RenameRepositorySheet.h"
@@ -25,6 +24,7 @@
 #include "Controllers/Repository/RepositoryController.h"
 #include "Controllers/Sheets/SheetPresenter.h"
 #include "Controls/ColorLabelView.h"
+#include "Controls/MenuItemWithActionHandler.h"
 #include "Controls/ThemedSplitView.h"
 #include "Extensions/Foundation/FinderColorLabel.h"
 #include "Jobs/JobQueue.h"

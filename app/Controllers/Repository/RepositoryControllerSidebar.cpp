@@ -2,9 +2,9 @@
 // navigation switches between the local changes and the commit list, its buttons change the reference
 // filter through the tab's settings, and its search page searches the tab's history.
 
-#include "Commands/RepositoryCommandHooks.h"
 #include "Commands/RepositoryControllerCommands/UpdateReferenceFilter.h"
 #include "Controllers/Repository/RepositoryController.h"
+#include "Controllers/RepositoryCommandHooks.h"
 #include "UI/RevisionList/RevisionsDataSource.h"
 #include "UI/Sidebar/SidebarController.h"
 

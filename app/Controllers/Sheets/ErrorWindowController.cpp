@@ -11,9 +11,9 @@
 #include <QLabel>
 #include <QTextCursor>
 
-#include "Commands/RepositoryCommandHooks.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/Repository/RepositoryControllerInterface.h"
+#include "Controllers/RepositoryCommandHooks.h"
 #include "Controllers/Sheets/ErrorSheetProvider.h"
 #include "Controllers/Sheets/ErrorWindowOperations.h"
 #include "Controllers/Sheets/SheetPresenter.h"
@@ -31,9 +31,9 @@
 #include "Platform/Log.h"
 #include "Platform/MainThread.h"
 #include "Platform/UserDefaults.h"
+#include "Services/OutputColoring.h"
 #include "Services/Theme.h"
 #include "UI/Consts.h"
-#include "Utils/OutputColoring.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include <QToolButton>
 
 #include "Commands/CopyWorktreePath.h"
-#include "Commands/MenuItemWithActionHandler.h"
 #include "Controllers/Repository/RepositoryController.h"
 #include "Controls/ControlFonts.h"
+#include "Controls/MenuItemWithActionHandler.h"
 #include "Models/GitModule.h"
 #include "Models/RepositoryAliases.h"
 #include "Models/RepositoryStatus.h"

@@ -1,4 +1,4 @@
-#include "Utils/OutputColoring.h"
+#include "Services/OutputColoring.h"
 
 #include <algorithm>
 #include <utility>

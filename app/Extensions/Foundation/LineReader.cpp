@@ -1,4 +1,4 @@
-#include "Utils/LineReader.h"
+#include "Extensions/Foundation/LineReader.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "Utils/ChangeListSupport.h"
+#include "Git/ChangeListSupport.h"
 
 #include <random>
 

@@ -1,12 +1,12 @@
-#include "Utils/TailReader.h"
+#include "Extensions/Foundation/TailReader.h"
 
 #include <chrono>
 #include <memory>
 
 #include <QFile>
 
+#include "Extensions/Foundation/LineReader.h"
 #include "Platform/Log.h"
-#include "Utils/LineReader.h"
 
 namespace {
 

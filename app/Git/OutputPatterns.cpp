@@ -1,4 +1,4 @@
-#include "Commands/OutputPatterns.h"
+#include "Git/OutputPatterns.h"
 
 #include <QtGlobal>
 

@@ -1,4 +1,4 @@
-#include "Commands/MenuItem.h"
+#include "Controls/MenuItem.h"
 
 QKeySequence keyEquivalentSequence(const QString& keyEquivalent, Qt::KeyboardModifiers mask) {
     if (keyEquivalent.size() != 1)

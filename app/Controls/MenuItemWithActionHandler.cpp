@@ -1,6 +1,6 @@
-#include "Commands/MenuItemWithActionHandler.h"
+#include "Controls/MenuItemWithActionHandler.h"
 
-#include "Commands/MenuItem.h"
+#include "Controls/MenuItem.h"
 
 MenuItemWithActionHandler::MenuItemWithActionHandler(const QString& title, bool isEnabled,
                                                      const QString& keyEquivalent,

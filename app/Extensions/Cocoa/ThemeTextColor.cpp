@@ -1,4 +1,4 @@
-#include "Controls/ThemeTextColor.h"
+#include "Extensions/Cocoa/ThemeTextColor.h"
 
 #include <QEvent>
 #include <QWidget>
