@@ -25,8 +25,8 @@
 #include "Jobs/ActivityManagerTableModel.h"
 #include "Jobs/JobQueue.h"
 #include "Platform/UserDefaults.h"
+#include "Services/DesignConsts.h"
 #include "Services/OutputColoring.h"
-#include "UI/Consts.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <QToolButton>
 
 #include "Jobs/JobItem.h"
+#include "Services/DesignConsts.h"
 #include "Services/Theme.h"
-#include "UI/Consts.h"
 
 namespace {
 

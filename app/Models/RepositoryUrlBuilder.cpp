@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "Models/Account.h"
+#include "Models/HostingServiceConsts.h"
 #include "Models/Remote.h"
-#include "UI/Consts.h"
 #include "Utils/StringUtilities.h"
 
 namespace {

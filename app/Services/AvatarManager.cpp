@@ -14,9 +14,9 @@
 
 #include "Platform/NamedImage.h"
 #include "Platform/UserDefaults.h"
+#include "Services/DesignConsts.h"
 #include "Services/GitAvatarImageView.h"
 #include "Services/Theme.h"
-#include "UI/Consts.h"
 
 namespace {
 

@@ -28,6 +28,7 @@
 #include "Models/GitEnvironment.h"
 #include "Models/GitInstanceType.h"
 #include "Models/GitModule.h"
+#include "Models/HostingServiceConsts.h"
 #include "Platform/Log.h"
 #include "Platform/MainThread.h"
 #include "Platform/UserDefaults.h"
