@@ -1,4 +1,4 @@
-#include "Services/RepositoryStatusManager.h"
+#include "Application/RepositoryStatusManager.h"
 
 #include <vector>
 

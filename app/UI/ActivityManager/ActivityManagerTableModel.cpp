@@ -1,4 +1,4 @@
-#include "Jobs/ActivityManagerTableModel.h"
+#include "UI/ActivityManager/ActivityManagerTableModel.h"
 
 #include <utility>
 

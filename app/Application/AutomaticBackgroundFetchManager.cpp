@@ -1,4 +1,4 @@
-#include "Services/AutomaticBackgroundFetchManager.h"
+#include "Application/AutomaticBackgroundFetchManager.h"
 
 #include <QFileInfo>
 

@@ -1,4 +1,4 @@
-#include "UI/SmallWindows/ShowNewYearNotificationCommand.h"
+#include "Commands/TabControllerCommands/ShowNewYearNotificationCommand.h"
 
 #include <thread>
 

@@ -1,4 +1,4 @@
-#include "Jobs/ActivityManagerTableCellView.h"
+#include "UI/ActivityManager/ActivityManagerTableCellView.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "Jobs/ActivityManagerController.h"
+#include "UI/ActivityManager/ActivityManagerController.h"
 
 #include <algorithm>
 #include <utility>
@@ -21,12 +21,12 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "Jobs/ActivityManagerTableCellView.h"
-#include "Jobs/ActivityManagerTableModel.h"
 #include "Jobs/JobQueue.h"
 #include "Platform/UserDefaults.h"
 #include "Services/DesignConsts.h"
 #include "Services/OutputColoring.h"
+#include "UI/ActivityManager/ActivityManagerTableCellView.h"
+#include "UI/ActivityManager/ActivityManagerTableModel.h"
 
 namespace {
 
