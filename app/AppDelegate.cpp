@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "Commands/TabControllerCommands/HandleAskPassCommand.h"
 #include "Commands/TabControllerCommands/TarnCliRequest/TarnCliRequest.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Git/GitSystemConfig.h"
@@ -114,7 +115,7 @@ void AppDelegate::applicationWillFinishLaunching() {
     registerAppDefaults(defaults_);
     // git and ssh ask this instance for credentials, tarn_cli and second starts reach it from here on;
     // what arrives before the launch has finished waits for it in the event loop.
-    askPassChannel_ = AskPassChannel::serve(bus_);
+    askPassChannel_ = AskPassChannel::serve(bus_, HandleAskPassCommand::executeOnAskPassQueue);
     applicationChannel_ = TarnApplicationChannel::serve(
         bus_,
         [this](const QString& request, TarnApplicationChannel::Done done) {

@@ -134,6 +134,12 @@ HandleAskPassCommand& HandleAskPassCommand::shared() {
     return command;
 }
 
+void HandleAskPassCommand::executeOnAskPassQueue(const QString& text,
+                                                 std::shared_ptr<AskPassResponder> responder) {
+    askPassQueue().start(
+        [text, responder = std::move(responder)]() mutable { shared().execute(text, std::move(responder)); });
+}
+
 void HandleAskPassCommand::setPromptPresenter(std::shared_ptr<AskPassPromptPresenter> presenter) {
     std::lock_guard guard(presenterLock());
     installedPresenter() = std::move(presenter);
