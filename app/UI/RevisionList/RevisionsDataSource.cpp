@@ -9,6 +9,7 @@
 #include "Platform/Log.h"
 #include "Platform/MainThread.h"
 #include "Services/Theme.h"
+#include "Services/ThemeImages.h"
 
 namespace {
 

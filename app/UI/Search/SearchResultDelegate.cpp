@@ -9,6 +9,7 @@
 #include "Platform/NamedImage.h"
 #include "Services/AvatarManager.h"
 #include "Services/Theme.h"
+#include "Services/ThemeImages.h"
 #include "UI/Search/SearchResultModel.h"
 #include "UI/Search/SearchTabController.h"
 
@@ -60,7 +61,7 @@ void SearchResultDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     const QFontMetrics metrics(option.font);
 
     if (const auto& file = item->changedFile) {
-        const QIcon status = NamedImage::image(ChangedFile::statusImageName(file->indexStatus()));
+        const QIcon status = NamedImage::image(statusImageName(file->indexStatus()));
         status.paint(painter, QRect(area.left(), area.center().y() - kIconSize / 2, kIconSize, kIconSize));
         area.setLeft(area.left() + kIconSize + kPadding);
         const QIcon type = file->isSubmodule()

@@ -6,6 +6,7 @@
 #include "Models/RemoteType.h"
 #include "Platform/NamedImage.h"
 #include "Services/Theme.h"
+#include "Services/ThemeImages.h"
 
 QString sidebarGroupTitle(SidebarGroup group) {
     switch (group) {

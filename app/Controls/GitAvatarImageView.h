@@ -19,7 +19,5 @@ public:
     QSize sizeHint() const override { return {16, 16}; }
 
 private:
-    friend class AvatarManager;
-
     std::optional<UserIdentity> user_;
 };
