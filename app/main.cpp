@@ -6,6 +6,7 @@
 #include "AppDelegate.h"
 #include "Application/TarnApplication.h"
 #include "Application/TerminationSignals.h"
+#include "Commands/SimpleCommands/WelcomeWindowHooks.h"
 #include "Commands/TabControllerCommands/ShowNewYearNotificationCommand.h"
 #include "Controllers/Sheets/ErrorWindowController.h"
 #include "Platform/UserDefaults.h"
@@ -34,7 +35,7 @@ int main(int argc, char** argv) {
     AppDelegate::Services services;
     services.showWelcomeWindow = [&welcomeWindow] {
         if (!welcomeWindow) {
-            welcomeWindow = new WelcomeWindowController(WelcomeWindowController::repositoryListHooks(
+            welcomeWindow = new WelcomeWindowController(welcomeWindowRepositoryListHooks(
                 RepositoryManager::shared(), [] { QCoreApplication::exit(0); }));
             welcomeWindow->setAttribute(Qt::WA_DeleteOnClose);
         }

@@ -3,12 +3,12 @@
 #include <QKeyEvent>
 #include <QStringList>
 
-#include "Commands/CopyWorktreePath.h"
 #include "Controllers/Repository/RepositoryController.h"
 #include "Extensions/Bt/LibraryReads.h"
 #include "Models/Reference.h"
 #include "Models/Revision.h"
 #include "Platform/Log.h"
+#include "Platform/Pasteboard.h"
 #include "UI/RevisionList/RevisionsDataSource.h"
 
 namespace {

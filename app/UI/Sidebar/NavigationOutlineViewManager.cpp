@@ -12,7 +12,6 @@
 #include <QMouseEvent>
 #include <QToolButton>
 
-#include "Commands/CopyWorktreePath.h"
 #include "Controllers/Repository/RepositoryController.h"
 #include "Controls/ControlFonts.h"
 #include "Controls/MenuItemWithActionHandler.h"
@@ -22,6 +21,7 @@
 #include "Platform/Log.h"
 #include "Platform/NamedImage.h"
 #include "Platform/NotificationCenter.h"
+#include "Platform/Pasteboard.h"
 #include "Services/Theme.h"
 #include "UI/NotificationNames.h"
 #include "UI/Sidebar/SidebarItems.h"
