@@ -485,7 +485,7 @@ void ErrorWindowController::windowDidLoad() {
 }
 
 TarnWindowController* ErrorWindowController::mainWindowController() const {
-    SheetPresenter* presenter = sheetParent();
+    SheetParent* presenter = sheetParent();
     return presenter ? dynamic_cast<TarnWindowController*>(&presenter->host()) : nullptr;
 }
 

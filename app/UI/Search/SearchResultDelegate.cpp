@@ -11,7 +11,6 @@
 #include "Services/Theme.h"
 #include "Services/ThemeImages.h"
 #include "UI/Search/SearchResultModel.h"
-#include "UI/Search/SearchTabController.h"
 
 namespace {
 
@@ -38,7 +37,7 @@ std::vector<std::pair<qsizetype, qsizetype>> SearchResultDelegate::matchRanges(c
 }
 
 QSize SearchResultDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
-    return QSize(QStyledItemDelegate::sizeHint(option, index).width(), SearchTabController::kRowHeight);
+    return QSize(QStyledItemDelegate::sizeHint(option, index).width(), kRowHeight);
 }
 
 void SearchResultDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,

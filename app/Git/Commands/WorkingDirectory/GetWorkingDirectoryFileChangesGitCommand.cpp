@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QRegularExpression>
 
-#include "Git/Commands/Revision/GetRevisionFileChangesGitCommand.h"
+#include "Git/LfsPointerRules.h"
 #include "Models/GitArguments.h"
 #include "Models/GitRequest.h"
 #include "Models/PatchParser.h"
@@ -82,7 +82,7 @@ GitResponse runDiff(const GitModule& gitModule, const QStringList& arguments, bo
 UnmergedDiffContent::ContentType unmergedContentType(const ChangedFile& file, const QString& text) {
     static const QRegularExpression binaryFiles(QStringLiteral("^Binary files"),
                                                 QRegularExpression::MultilineOption);
-    if (GetRevisionFileChangesGitCommand::lfsPointerPair(text, true))
+    if (LfsPointerRules::lfsPointerPair(text, true))
         return UnmergedDiffContent::ContentType::lfs;
     if (file.isSubmodule())
         return UnmergedDiffContent::ContentType::submodule;
