@@ -8,10 +8,13 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "Commands/TabCommandHooksInstaller.h"
+#include "Commands/TabControllerCommands/HandleAskPassCommand.h"
 #include "Commands/TabControllerCommands/TarnCliRequest/TarnCliRequest.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Git/GitSystemConfig.h"
 #include "Platform/AskPassChannel.h"
+#include "Platform/BundleResources.h"
 #include "Platform/DesktopAppearance.h"
 #include "Platform/Keychain.h"
 #include "Platform/Log.h"
@@ -76,6 +79,7 @@ AppDelegate::AppDelegate(WindowManager& windows, UserDefaults& defaults, QDBusCo
     automaticFetchTimer_.setInterval(automaticFetchIntervalSeconds * 1000);
     hostingNotificationsTimer_.setInterval(hostingNotificationsIntervalSeconds * 1000);
     TarnCliRequest::shared().setWindowManager(&windows_);
+    installTabCommandHooks();
     sharedDelegate() = this;
 }
 
@@ -114,7 +118,7 @@ void AppDelegate::applicationWillFinishLaunching() {
     registerAppDefaults(defaults_);
     // git and ssh ask this instance for credentials, tarn_cli and second starts reach it from here on;
     // what arrives before the launch has finished waits for it in the event loop.
-    askPassChannel_ = AskPassChannel::serve(bus_);
+    askPassChannel_ = AskPassChannel::serve(bus_, HandleAskPassCommand::executeOnAskPassQueue);
     applicationChannel_ = TarnApplicationChannel::serve(
         bus_,
         [this](const QString& request, TarnApplicationChannel::Done done) {
@@ -157,13 +161,7 @@ int AppDelegate::appearanceCode(const std::optional<QString>& theme) {
 }
 
 QString AppDelegate::applicationInfo() {
-    QString name = QCoreApplication::applicationName();
-    if (name.isEmpty())
-        name = QStringLiteral("Tarn");
-    QString build = QCoreApplication::applicationVersion();
-    if (build.isEmpty())
-        build = QStringLiteral("1");
-    return name + QLatin1Char('/') + build;
+    return bundleApplicationInfo();
 }
 
 bool AppDelegate::isNewYearPeriod(int year, const QDate& today) {

@@ -6,13 +6,14 @@
 #include "AppDelegate.h"
 #include "Application/TarnApplication.h"
 #include "Application/TerminationSignals.h"
+#include "Commands/SimpleCommands/WelcomeWindowHooks.h"
+#include "Commands/TabControllerCommands/ShowNewYearNotificationCommand.h"
 #include "Controllers/Sheets/ErrorWindowController.h"
 #include "Platform/NamedImage.h"
 #include "Platform/UserDefaults.h"
 #include "RepositoryManager.h"
 #include "UI/LogDestinations.h"
 #include "UI/SmallWindows/AboutController.h"
-#include "UI/SmallWindows/ShowNewYearNotificationCommand.h"
 #include "UI/SmallWindows/WelcomeWindowController.h"
 #include "UI/WindowManager/TabbedWindowHost.h"
 #include "UI/WindowManager/WindowManager.h"
@@ -36,7 +37,7 @@ int main(int argc, char** argv) {
     AppDelegate::Services services;
     services.showWelcomeWindow = [&welcomeWindow] {
         if (!welcomeWindow) {
-            welcomeWindow = new WelcomeWindowController(WelcomeWindowController::repositoryListHooks(
+            welcomeWindow = new WelcomeWindowController(welcomeWindowRepositoryListHooks(
                 RepositoryManager::shared(), [] { QCoreApplication::exit(0); }));
             welcomeWindow->setAttribute(Qt::WA_DeleteOnClose);
         }

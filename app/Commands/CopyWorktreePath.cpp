@@ -1,17 +1,7 @@
 #include "Commands/CopyWorktreePath.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
-#include <QMimeData>
-
-#include "Commands/MenuItemWithActionHandler.h"
-
-void copyToPasteboard(const QString& text) {
-    // New mime data with only the text drops every format the clipboard held.
-    auto* data = new QMimeData;
-    data->setText(text);
-    QGuiApplication::clipboard()->setMimeData(data);
-}
+#include "Controls/MenuItemWithActionHandler.h"
+#include "Platform/Pasteboard.h"
 
 const std::shared_ptr<CopyWorktreePath>& CopyWorktreePath::shared() {
     static const std::shared_ptr<CopyWorktreePath> command = std::make_shared<CopyWorktreePath>();

@@ -21,6 +21,3 @@ public:
     // The "Copy Path" item for one worktree; it does nothing once the command object is gone.
     static MenuItemWithActionHandler* menuItem(const Worktree& worktree, QObject* parent);
 };
-
-// Puts text on the clipboard as its only content.
-void copyToPasteboard(const QString& text);

@@ -9,8 +9,8 @@
 #include <QTextCharFormat>
 #include <QTextCursor>
 
-#include "Commands/RepositoryCommandHooks.h"
 #include "Controllers/Repository/RepositoryControllerInterface.h"
+#include "Controllers/RepositoryCommandHooks.h"
 #include "Extensions/Bt/CommitStore.h"
 #include "Extensions/Foundation/FileManagerExtensions.h"
 #include "Git/RepositoryConfig.h"

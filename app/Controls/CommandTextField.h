@@ -14,7 +14,7 @@
 #include <QVariant>
 #include <QWidget>
 
-#include "Controllers/QuickLaunch/CommandDescriptor.h"
+#include "Controls/CommandDescriptor.h"
 #include "Utils/WeakDelegate.h"
 
 class QHBoxLayout;

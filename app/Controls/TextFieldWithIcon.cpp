@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-#include "Controls/ThemeTextColor.h"
+#include "Extensions/Cocoa/ThemeTextColor.h"
 #include "Services/Theme.h"
 
 TextFieldWithIcon::TextFieldWithIcon(QWidget* parent)

@@ -1,6 +1,6 @@
 #include "Controls/ThemedTextField.h"
 
-#include "Controls/ThemeTextColor.h"
+#include "Extensions/Cocoa/ThemeTextColor.h"
 #include "Services/Theme.h"
 
 ThemedTextField::ThemedTextField(QWidget* parent)

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include <QCoreApplication>
+#include <QEasingCurve>
+#include <QMetaObject>
 #include <QPainter>
 #include <QPainterPath>
 
-#include "Controls/ProgressBarAnimation.h"
 #include "Services/ThemeColor.h"
 
 ThinProgressIndicator::ThinProgressIndicator(QWidget* parent)
@@ -94,4 +96,35 @@ void ThinProgressIndicator::paintEvent(QPaintEvent*) {
     path.addRoundedRect(QRectF(0, 0, width, height()), 2, 2);
     static const ThemeColor accent = ThemeColor::platform(ThemeColor::PlatformColor::controlAccent);
     painter.fillPath(path, accent.resolve(this));
+}
+
+ProgressBarAnimation::ProgressBarAnimation(ThinProgressIndicator* progressIndicator, double newProgress)
+    : progressIndicator_(progressIndicator)
+    , initialProgress_(progressIndicator ? progressIndicator->doubleValue() : 0)
+    , newProgress_(newProgress) {
+    setDuration(kDurationMilliseconds);
+    setEasingCurve(QEasingCurve::InOutQuad);
+    setStartValue(0.0);
+    setEndValue(1.0);
+    // finished() is emitted only when the animation runs to its end, never for stop().
+    connect(this, &QAbstractAnimation::finished, this, [this] { animationDidEnd(); });
+}
+
+void ProgressBarAnimation::updateCurrentValue(const QVariant& value) {
+    if (!progressIndicator_)
+        return;
+    progressIndicator_->setDoubleValue(initialProgress_ +
+                                       (newProgress_ - initialProgress_) * value.toDouble());
+}
+
+void ProgressBarAnimation::animationDidEnd() {
+    QPointer<ThinProgressIndicator> bar = progressIndicator_;
+    const double target = newProgress_;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [bar, target] {
+            if (bar && target == bar->maxValue())
+                bar->fadeOut();
+        },
+        Qt::QueuedConnection);
 }

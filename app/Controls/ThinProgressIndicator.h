@@ -2,14 +2,15 @@
 
 // The hair-thin progress bar along the bottom of the repository window's status bar: a single rounded
 // strip in the accent colour, no track. Every change of value glides to the new value (see
-// ProgressBarAnimation), never backwards after an earlier glide, and a bar that reaches its maximum fades
-// out when the glide ends.
+// ProgressBarAnimation below), never backwards after an earlier glide, and a bar that reaches its maximum
+// fades out when the glide ends.
 
 #include <memory>
 
 #include <QGraphicsOpacityEffect>
 #include <QPointer>
 #include <QPropertyAnimation>
+#include <QVariantAnimation>
 #include <QWidget>
 
 class ProgressBarAnimation;
@@ -58,4 +59,29 @@ private:
     bool inProgress_ = false;
     QGraphicsOpacityEffect* opacity_ = nullptr;
     QPointer<QPropertyAnimation> fade_;
+};
+
+// Moves a ThinProgressIndicator from its value at creation to a new value over half a second, easing in
+// and out. When it runs to its end at the bar's maximum, it fades the bar out; an animation stopped early
+// does nothing more. The bar is held weakly: a bar that goes away is simply no longer updated.
+class ProgressBarAnimation : public QVariantAnimation {
+    Q_OBJECT
+public:
+    static constexpr int kDurationMilliseconds = 500;
+
+    ProgressBarAnimation(ThinProgressIndicator* progressIndicator, double newProgress);
+
+    ThinProgressIndicator* progressIndicator() const { return progressIndicator_; }
+    double initialProgress() const { return initialProgress_; }
+    double newProgress() const { return newProgress_; }
+
+protected:
+    void updateCurrentValue(const QVariant& value) override;
+
+private:
+    void animationDidEnd();
+
+    QPointer<ThinProgressIndicator> progressIndicator_;
+    double initialProgress_;
+    double newProgress_;
 };

@@ -12,8 +12,8 @@
 
 #include "Extensions/Bt/BtResultExtensions.h"
 #include "Extensions/Foundation/DataExtensions.h"
+#include "Extensions/Foundation/LineReader.h"
 #include "Platform/Log.h"
-#include "Utils/LineReader.h"
 
 namespace {
 

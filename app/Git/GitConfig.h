@@ -13,8 +13,8 @@
 
 #include <QString>
 
-#include "Git/UpstreamTrackingReference.h"
 #include "Models/GitResult.h"
+#include "Models/UpstreamTrackingReference.h"
 
 class GitConfig {
 public:

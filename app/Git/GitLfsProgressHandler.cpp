@@ -9,10 +9,10 @@
 #include <QUuid>
 #include <QVariant>
 
-#include "Commands/OutputPatterns.h"
+#include "Extensions/Foundation/TailReader.h"
+#include "Git/OutputPatterns.h"
 #include "Platform/Log.h"
 #include "Platform/PrivateTemporaryDirectory.h"
-#include "Utils/TailReader.h"
 
 namespace {
 

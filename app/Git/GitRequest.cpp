@@ -8,10 +8,10 @@
 
 #include "Extensions/Bt/BtResultExtensions.h"
 #include "Extensions/Foundation/DataExtensions.h"
+#include "Extensions/Foundation/LineReader.h"
 #include "Git/ChildProcess.h"
 #include "Git/GitRequestFactory.h"
 #include "Platform/Log.h"
-#include "Utils/LineReader.h"
 
 namespace {
 

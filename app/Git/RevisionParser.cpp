@@ -3,8 +3,8 @@
 #include <QDateTime>
 
 #include "Extensions/Foundation/DataExtensions.h"
+#include "Git/ChangeListSupport.h"
 #include "Platform/Log.h"
-#include "Utils/ChangeListSupport.h"
 
 namespace {
 

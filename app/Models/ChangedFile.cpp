@@ -7,7 +7,6 @@
 
 #include "Extensions/Foundation/TextOrdering.h"
 #include "Platform/Log.h"
-#include "Services/Theme.h"
 
 namespace {
 
@@ -270,32 +269,6 @@ QString ChangedFile::caseName(Status status) {
     return QStringLiteral("none");
 }
 
-QString ChangedFile::statusImageName(Status status) {
-    const Theme& theme = Theme::shared();
-    switch (status) {
-    case Status::added:
-    case Status::ignored:
-    case Status::untracked:
-        return theme.resourceStatusAdd;
-    case Status::copied:
-        return theme.resourceStatusCopy;
-    case Status::deleted:
-        return theme.resourceStatusRemove;
-    case Status::modified:
-    case Status::unmerged:
-        return theme.resourceStatusEdit;
-    case Status::renamed:
-        return theme.resourceStatusRename;
-    case Status::typeChanged:
-        return theme.resourceStatusTypeChange;
-    case Status::broken:
-    case Status::unknown:
-    case Status::none:
-        break;
-    }
-    return theme.resourceStatusUnknown;
-}
-
 std::optional<ChangeType> ChangedFile::changeTypeFromRawValue(int rawValue) {
     if (rawValue < 0 || rawValue > static_cast<int>(ChangeType::unknown))
         return std::nullopt;
@@ -323,29 +296,6 @@ ChangeType ChangedFile::changeTypeFromStatusLetter(const QString& text) {
     default:
         return ChangeType::unknown;
     }
-}
-
-QString ChangedFile::statusImageName(ChangeType changeType) {
-    const Theme& theme = Theme::shared();
-    switch (changeType) {
-    case ChangeType::modified:
-    case ChangeType::unmerged:
-        return theme.resourceStatusEdit;
-    case ChangeType::added:
-    case ChangeType::ignored:
-        return theme.resourceStatusAdd;
-    case ChangeType::deleted:
-        return theme.resourceStatusRemove;
-    case ChangeType::renamed:
-        return theme.resourceStatusRename;
-    case ChangeType::copied:
-        return theme.resourceStatusCopy;
-    case ChangeType::typeChanged:
-        return theme.resourceStatusTypeChange;
-    case ChangeType::unknown:
-        break;
-    }
-    return theme.resourceStatusUnknown;
 }
 
 size_t qHash(const ChangedFile& file, size_t seed) {

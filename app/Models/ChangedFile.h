@@ -104,14 +104,11 @@ public:
     static QString displayName(Status status);
     // The case name, for logs.
     static QString caseName(Status status);
-    // The name of the current theme's icon.
-    static QString statusImageName(Status status);
 
     // From a raw value 0 to 8.
     static std::optional<ChangeType> changeTypeFromRawValue(int rawValue);
     // By the first character: M, A, D, R, C, U, T; anything else (the empty text too) gives unknown.
     static ChangeType changeTypeFromStatusLetter(const QString& text);
-    static QString statusImageName(ChangeType changeType);
 
     friend bool operator==(const ChangedFile& left, const ChangedFile& right) {
         return compare(left, right) == std::strong_ordering::equal;

@@ -1,6 +1,6 @@
 #include "Models/Remote.h"
 
-#include "Services/Account.h"
+#include "Models/Account.h"
 
 bool operator==(const Remote& left, const Remote& right) {
     if (left.name_ != right.name_ ||

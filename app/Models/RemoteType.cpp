@@ -1,7 +1,5 @@
 #include "Models/RemoteType.h"
 
-#include "Services/Theme.h"
-
 namespace HostingHosts {
 
 QString gitHubHost() {
@@ -84,27 +82,4 @@ QString remoteTypeTitle(RemoteType type) {
         break;
     }
     return QString();
-}
-
-QString remoteTypeImage(RemoteType type) {
-    const Theme& theme = Theme::shared();
-    switch (type) {
-    case RemoteType::bitbucket:
-    case RemoteType::bitbucketServer:
-        return theme.resourceBitBucket;
-    case RemoteType::gitea:
-        return theme.resourceGitea;
-    case RemoteType::gitHub:
-    case RemoteType::gitHubEnterprise:
-        return theme.resourceGitHub;
-    case RemoteType::gitLab:
-    case RemoteType::gitLabServer:
-        return theme.resourceGitLab;
-    case RemoteType::azure:
-    case RemoteType::visualStudio:
-        return theme.resourceAzure;
-    case RemoteType::unknown:
-        break;
-    }
-    return theme.resourceRemoteServer;
 }

@@ -40,5 +40,3 @@ RemoteType remoteTypeFromHost(const std::optional<QString>& host);
 
 // The name shown, empty for unknown.
 QString remoteTypeTitle(RemoteType type);
-// The name of the shared theme's icon for the kind; load the image by that name.
-QString remoteTypeImage(RemoteType type);

@@ -14,9 +14,9 @@
 
 #include "Extensions/Foundation/FileManagerExtensions.h"
 #include "Git/GitConfig.h"
-#include "Git/UpstreamStatusCache.h"
 #include "Models/BugtrackerCollection.h"
 #include "Models/CollapseState.h"
+#include "Models/CustomCommand.h"
 #include "Models/GitFlowSettings.h"
 #include "Models/RepositoryReferences.h"
 #include "Models/RepositoryRemotes.h"
@@ -24,7 +24,7 @@
 #include "Models/RepositoryWorktrees.h"
 #include "Models/RevisionStorage.h"
 #include "Models/SubmoduleStorage.h"
-#include "UI/CustomCommands/CustomCommand.h"
+#include "Models/UpstreamStatusCache.h"
 
 class CommitIterator;
 

@@ -15,9 +15,9 @@
 #include <QString>
 #include <QStringList>
 
-#include "Git/ReferenceFilter.h"
-#include "Git/ReferenceStorage.h"
 #include "Models/Reference.h"
+#include "Models/ReferenceFilter.h"
+#include "Models/ReferenceStorage.h"
 #include "bt.h"
 
 class RepositoryReferences {

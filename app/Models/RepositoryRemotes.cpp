@@ -4,8 +4,8 @@
 
 #include "Extensions/Foundation/TextOrdering.h"
 #include "Git/GitConfig.h"
+#include "Models/AccountManager.h"
 #include "Models/GitModule.h"
-#include "Services/AccountManager.h"
 
 RepositoryRemotes::RepositoryRemotes(const GitConfig& gitConfig) {
     for (const GitConfig::Section& section : gitConfig.sections()) {

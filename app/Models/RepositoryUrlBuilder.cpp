@@ -2,9 +2,9 @@
 
 #include <utility>
 
+#include "Models/Account.h"
+#include "Models/HostingServiceConsts.h"
 #include "Models/Remote.h"
-#include "Services/Account.h"
-#include "UI/Consts.h"
 #include "Utils/StringUtilities.h"
 
 namespace {

@@ -7,7 +7,6 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 
-#include "Commands/TabControllerCommands/HandleAskPassCommand.h"
 #include "Platform/TarnBus.h"
 
 namespace {
@@ -46,19 +45,12 @@ private:
     std::atomic<bool> answered_{false};
 };
 
-void handleOnAskPassQueue(const QString& request, std::shared_ptr<AskPassResponder> responder) {
-    askPassQueue().start([request, responder = std::move(responder)]() mutable {
-        HandleAskPassCommand::shared().execute(request, std::move(responder));
-    });
-}
-
 } // namespace
 
 std::unique_ptr<AskPassChannel> AskPassChannel::serve(QDBusConnection connection, Handler handler) {
     if (!connection.isConnected())
         return nullptr;
-    std::unique_ptr<AskPassChannel> channel(
-        new AskPassChannel(connection, handler ? std::move(handler) : Handler(handleOnAskPassQueue)));
+    std::unique_ptr<AskPassChannel> channel(new AskPassChannel(connection, std::move(handler)));
     if (!connection.registerObject(TarnBus::askPassObjectPath(), channel.get(),
                                    QDBusConnection::ExportAllSlots))
         return nullptr;
@@ -86,5 +78,8 @@ void AskPassChannel::askPasswdRequest(const QString& request, QString& name, QSt
         if (const QDBusReply<uint> reply = bus->serviceUid(call.service()); reply.isValid())
             uid = reply.value();
     }
-    handler_(request, std::make_shared<BusResponder>(connection(), call, pid, uid));
+    auto responder = std::make_shared<BusResponder>(connection(), call, pid, uid);
+    // Without a handler the responder is released unanswered, which refuses the request.
+    if (handler_)
+        handler_(request, std::move(responder));
 }

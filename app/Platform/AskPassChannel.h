@@ -14,7 +14,7 @@
 #include <QObject>
 #include <QString>
 
-#include "Commands/TabControllerCommands/AskPassResponder.h"
+#include "Platform/AskPassResponder.h"
 
 class AskPassChannel : public QObject, protected QDBusContext {
     Q_OBJECT
@@ -23,9 +23,10 @@ public:
     // Receives each request with its responder, on the main thread; must return quickly.
     using Handler = std::function<void(const QString& request, std::shared_ptr<AskPassResponder> responder)>;
 
-    // Serves the channel on connection while the returned object lives; the handler defaults to
-    // HandleAskPassCommand::shared() on askPassQueue(). Nothing when the path is taken or there is no bus.
-    static std::unique_ptr<AskPassChannel> serve(QDBusConnection connection, Handler handler = {});
+    // Serves the channel on connection while the returned object lives, passing every request to handler
+    // (the application's credential command); without one every request is refused. Nothing when the path
+    // is taken or there is no bus.
+    static std::unique_ptr<AskPassChannel> serve(QDBusConnection connection, Handler handler);
     ~AskPassChannel() override;
 
 public slots:

@@ -49,3 +49,13 @@ QString resourcePathInBundle(const QString& name) {
     }
     return QDir::cleanPath(applicationDirectory() + '/' + name);
 }
+
+QString bundleApplicationInfo() {
+    QString name = QCoreApplication::applicationName();
+    if (name.isEmpty())
+        name = QStringLiteral("Tarn");
+    QString build = QCoreApplication::applicationVersion();
+    if (build.isEmpty())
+        build = QStringLiteral("1");
+    return name + QLatin1Char('/') + build;
+}

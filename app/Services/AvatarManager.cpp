@@ -7,16 +7,14 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGuiApplication>
-#include <QIcon>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 
 #include "Platform/NamedImage.h"
 #include "Platform/UserDefaults.h"
-#include "Services/GitAvatarImageView.h"
+#include "Services/DesignConsts.h"
 #include "Services/Theme.h"
-#include "UI/Consts.h"
 
 namespace {
 
@@ -96,23 +94,12 @@ QImage AvatarManager::drawPlaceholder(const UserIdentity& identity) {
     return placeholder;
 }
 
-void AvatarManager::setAvatar(const UserIdentity& identity, GitAvatarImageView& imageView, bool force) {
-    const auto show = [&imageView](const QImage& image) {
-        imageView.setImage(image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image)));
-    };
+QImage AvatarManager::avatar(const UserIdentity& identity, bool force) {
     if (!force) {
-        if (const Entry* entry = cachedEntry(identity)) {
-            show(entry->image);
-            return;
-        }
+        if (const Entry* entry = cachedEntry(identity))
+            return entry->image;
     }
-    imageView.user_ = identity;
-    show(drawPlaceholder(identity));
-}
-
-QImage AvatarManager::avatar(const UserIdentity& identity) {
-    const Entry* entry = cachedEntry(identity);
-    return entry ? entry->image : drawPlaceholder(identity);
+    return drawPlaceholder(identity);
 }
 
 void AvatarManager::paintAvatar(QPainter& painter, const QRect& rect, const UserIdentity& identity) {

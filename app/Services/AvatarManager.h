@@ -18,7 +18,6 @@
 #include "Models/UserIdentity.h"
 #include "Utils/LRUCache.h"
 
-class GitAvatarImageView;
 class QPainter;
 class QRect;
 class UserDefaults;
@@ -36,12 +35,11 @@ public:
     AvatarManager(const AvatarManager&) = delete;
     AvatarManager& operator=(const AvatarManager&) = delete;
 
-    // Shows the best picture there is now: the cached one, else the placeholder, drawn at once. force
-    // ignores the cache and draws the placeholder again (the identity previews pass it after an edit).
-    void setAvatar(const UserIdentity& identity, GitAvatarImageView& imageView, bool force);
-    // The same picture for views that paint rows: the cached one, else the placeholder (cached as
-    // setAvatar would). Null only when no placeholder can be made.
-    QImage avatar(const UserIdentity& identity);
+    // The best picture there is now, for a person's widget and for views that paint rows alike: the cached
+    // one, else the placeholder, drawn at once (and cached when final). force ignores the cache and draws
+    // the placeholder again (the identity previews pass it after an edit). Null only when no placeholder
+    // can be made.
+    QImage avatar(const UserIdentity& identity, bool force = false);
     // Draws the picture scaled into rect, sharp on the painter's device; the scaled copy is kept with the
     // cached picture, so scrolling a list costs one scaling per person and size.
     void paintAvatar(QPainter& painter, const QRect& rect, const UserIdentity& identity);

@@ -16,8 +16,8 @@
 #include <spdlog/sinks/basic_file_sink.h>
 #include <spdlog/sinks/stdout_sinks.h>
 
+#include "Platform/FolderConsts.h"
 #include "Platform/Log.h"
-#include "UI/Consts.h"
 
 namespace {
 

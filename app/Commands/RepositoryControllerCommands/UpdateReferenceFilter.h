@@ -9,7 +9,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "Git/ReferenceFilter.h"
+#include "Models/ReferenceFilter.h"
 #include "Models/RepositoryData.h"
 #include "Models/RepositoryReferences.h"
 

@@ -9,10 +9,10 @@
 #include <QRegularExpression>
 
 #include "Git/GitEnvironment.h"
+#include "Models/AccountManager.h"
 #include "Platform/Log.h"
 #include "Platform/MainThread.h"
 #include "Platform/ProcessAncestry.h"
-#include "Services/AccountManager.h"
 #include "Services/KeychainManager.h"
 #include "UI/DistributedNotificationNames.h"
 
@@ -132,6 +132,12 @@ QThreadPool& askPassQueue() {
 HandleAskPassCommand& HandleAskPassCommand::shared() {
     static HandleAskPassCommand command;
     return command;
+}
+
+void HandleAskPassCommand::executeOnAskPassQueue(const QString& text,
+                                                 std::shared_ptr<AskPassResponder> responder) {
+    askPassQueue().start(
+        [text, responder = std::move(responder)]() mutable { shared().execute(text, std::move(responder)); });
 }
 
 void HandleAskPassCommand::setPromptPresenter(std::shared_ptr<AskPassPromptPresenter> presenter) {

@@ -28,9 +28,9 @@
 #include <QUrl>
 
 #include "Commands/TabControllerCommands/AskPassPromptPresenter.h"
-#include "Commands/TabControllerCommands/AskPassResponder.h"
 #include "Models/AskPassRequest.h"
 #include "Models/AskPassRequestMessage.h"
+#include "Platform/AskPassResponder.h"
 
 // The queue of credential requests; several run at once.
 QThreadPool& askPassQueue();
@@ -44,6 +44,9 @@ public:
 
     // The request text of one askPasswdRequest and where its answer goes. On askPassQueue().
     virtual void execute(const QString& text, std::shared_ptr<AskPassResponder> responder);
+    // Runs execute() of the shared command for the request on askPassQueue(); the handler that the
+    // application gives its credential channel (Platform/AskPassChannel.h).
+    static void executeOnAskPassQueue(const QString& text, std::shared_ptr<AskPassResponder> responder);
 
     // What the prompt texts ask for.
     static AskPassRequest parse(const QStringList& arguments);

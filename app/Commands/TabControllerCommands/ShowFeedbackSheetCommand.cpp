@@ -13,6 +13,6 @@ ShowFeedbackSheetCommand& ShowFeedbackSheetCommand::shared() {
 void ShowFeedbackSheetCommand::execute(SheetHost& tab, UserDefaults* defaults) {
     auto sheet = std::make_shared<FeedbackWindowController>(incompletedSession, defaults);
     tab.showSheet(sheet, false, [this](FeedbackWindowController& ended) {
-        FeedbackWindowController::collectFeedback(ended, *this);
+        FeedbackWindowController::collectFeedback(ended, incompletedSession);
     });
 }

@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include <QString>
+#include "Controllers/Sheets/FeedbackWindowController.h"
 
 class SheetHost;
 class UserDefaults;
@@ -14,11 +14,7 @@ class UserDefaults;
 class ShowFeedbackSheetCommand {
 public:
     // The texts of a feedback left unsent.
-    struct IncompleteFeedbackSession {
-        std::optional<QString> descr;
-        std::optional<QString> details;
-        std::optional<QString> email;
-    };
+    using IncompleteFeedbackSession = FeedbackWindowController::IncompleteFeedbackSession;
 
     static ShowFeedbackSheetCommand& shared();
 

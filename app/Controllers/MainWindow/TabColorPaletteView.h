@@ -12,7 +12,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "UI/TabColor.h"
+#include "Extensions/Foundation/TabColor.h"
 
 // The colour stored on a folder: the case whose label number is the folder's, none without one.
 TabColor tabColorOfFolder(const QString& folderPath);

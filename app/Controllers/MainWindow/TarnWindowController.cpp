@@ -14,22 +14,21 @@
 #include <QWidget>
 #include <QWidgetAction>
 
-#include "Commands/MenuItemWithActionHandler.h"
-#include "Commands/RepositoryControllerCommands/UpdateReferenceFilter.h"
-#include "Commands/TabControllerCommands/ShowFeedbackSheetCommand.h"
 #include "Controllers/MainWindow/RenameRepositorySheet.h"
-#include "Controllers/MainWindow/RepositoryAliases.h"
 #include "Controllers/MainWindow/TabColorPaletteView.h"
+#include "Controllers/MainWindow/TabCommandHooks.h"
 #include "Controllers/MainWindow/TabListSidebarController.h"
 #include "Controllers/MainWindow/ToolbarManager.h"
 #include "Controllers/MainWindow/WorkspaceMenuItems.h"
 #include "Controllers/Repository/RepositoryController.h"
 #include "Controllers/Sheets/SheetPresenter.h"
 #include "Controls/ColorLabelView.h"
+#include "Controls/MenuItemWithActionHandler.h"
 #include "Controls/ThemedSplitView.h"
 #include "Extensions/Foundation/FinderColorLabel.h"
 #include "Jobs/JobQueue.h"
 #include "Models/GitModule.h"
+#include "Models/RepositoryAliases.h"
 #include "Platform/Log.h"
 #include "Platform/UserDefaults.h"
 #include "UI/NotificationNames.h"
@@ -443,15 +442,16 @@ void TarnWindowController::perform(Action action, const Sender& sender) {
             tabRepositoryController_->toggleHideStashes();
         return;
     case Action::toggleReferenceFilter:
-        if (tabRepositoryController_)
-            ToggleActiveBranchFilter::shared().execute(*tabRepositoryController_);
+        if (tabRepositoryController_ && TabCommandHooks::shared().toggleActiveBranchFilter)
+            TabCommandHooks::shared().toggleActiveBranchFilter(*tabRepositoryController_);
         return;
     case Action::performFindPanelAction:
         if (tabRepositoryController_)
             tabRepositoryController_->showFindPanel();
         return;
     case Action::showFeedbackSheet:
-        ShowFeedbackSheetCommand::shared().execute(*this);
+        if (TabCommandHooks::shared().showFeedbackSheet)
+            TabCommandHooks::shared().showFeedbackSheet(*this);
         return;
     case Action::paste:
         if (!paste(QApplication::clipboard()->text()))

@@ -9,7 +9,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "Commands/RepositoryControllerCommands/UpdateReferenceFilter.h"
+#include "Controllers/MainWindow/TabCommandHooks.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/Repository/RepositoryStatusView.h"
 #include "Controls/BadgedSegmentedControl.h"
@@ -199,7 +199,8 @@ QWidget* ToolbarManager::makeItem(const QString& identifier) {
     if (identifier == QLatin1String("statusView")) {
         statusView_ = new RepositoryStatusView();
         statusView_->toggleActiveBranchFilter = [](RepositoryController& controller) {
-            ToggleActiveBranchFilter::shared().execute(controller);
+            if (TabCommandHooks::shared().toggleActiveBranchFilter)
+                TabCommandHooks::shared().toggleActiveBranchFilter(controller);
         };
         statusView_->showQuickLaunchCheckout = send(Action::showQuickLaunchCheckout);
         return statusView_;

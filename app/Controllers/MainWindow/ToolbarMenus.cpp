@@ -4,11 +4,11 @@
 #include <QApplication>
 #include <QMenu>
 
-#include "Commands/MenuItemWithActionHandler.h"
 #include "Controllers/MainWindow/AlternateMenuItems.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/MainWindow/ToolbarManager.h"
 #include "Controllers/MainWindow/WorkspaceMenuItems.h"
+#include "Controls/MenuItemWithActionHandler.h"
 #include "Extensions/Cocoa/MenuExtensions.h"
 #include "UI/WindowManager/WindowManager.h"
 

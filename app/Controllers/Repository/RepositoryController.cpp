@@ -25,6 +25,7 @@
 #include "Jobs/Job.h"
 #include "Models/GitModule.h"
 #include "Models/Reference.h"
+#include "Models/RepositoryAliases.h"
 #include "Models/Revision.h"
 #include "Models/RevisionDiffTarget.h"
 #include "Platform/NotificationCenter.h"

@@ -1,8 +1,8 @@
 #include "Controllers/Repository/RepositorySidebarActions.h"
 
-#include "Commands/RepositoryCommandHooks.h"
 #include "Commands/RepositoryControllerCommands/UpdateReferenceFilter.h"
 #include "Controllers/Repository/RepositoryController.h"
+#include "Controllers/RepositoryCommandHooks.h"
 #include "UI/RevisionList/RevisionsDataSource.h"
 #include "UI/Sidebar/SidebarController.h"
 

@@ -19,13 +19,13 @@
 #include "Controls/ControlImages.h"
 #include "Controls/SpinningProgressIndicator.h"
 #include "Controls/ThinProgressIndicator.h"
-#include "Jobs/ActivityManagerController.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
 #include "Models/RepositoryData.h"
 #include "Platform/NamedImage.h"
 #include "Services/Theme.h"
 #include "Services/ThemeColor.h"
+#include "UI/ActivityManager/ActivityManagerController.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <QFileInfo>
 #include <QStringList>
 
-#include "Controllers/MainWindow/RepositoryAliases.h"
+#include "Models/RepositoryAliases.h"
 #include "Models/GitModule.h"
 
 std::optional<QString>

@@ -6,6 +6,7 @@
 #include "Models/Reference.h"
 #include "Models/Revision.h"
 #include "Platform/Log.h"
+#include "Platform/Pasteboard.h"
 #include "UI/RevisionList/RevisionsDataSource.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include <QLabel>
 #include <QTextCursor>
 
-#include "Commands/RepositoryCommandHooks.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/Repository/RepositoryControllerInterface.h"
+#include "Controllers/RepositoryCommandHooks.h"
 #include "Controllers/Sheets/ErrorSheetProvider.h"
 #include "Controllers/Sheets/ErrorWindowOperations.h"
 #include "Controllers/Sheets/SheetPresenter.h"
@@ -26,14 +26,15 @@
 #include "Git/WorktreeConfig.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
+#include "Models/AccountManager.h"
 #include "Models/GitModule.h"
+#include "Models/HostingServiceConsts.h"
 #include "Platform/Log.h"
 #include "Platform/MainThread.h"
 #include "Platform/UserDefaults.h"
-#include "Services/AccountManager.h"
+#include "Services/OutputColoring.h"
 #include "Services/Theme.h"
 #include "UI/Consts.h"
-#include "Utils/OutputColoring.h"
 
 namespace {
 
@@ -484,7 +485,7 @@ void ErrorWindowController::windowDidLoad() {
 }
 
 TarnWindowController* ErrorWindowController::mainWindowController() const {
-    SheetPresenter* presenter = sheetParent();
+    SheetParent* presenter = sheetParent();
     return presenter ? dynamic_cast<TarnWindowController*>(&presenter->host()) : nullptr;
 }
 

@@ -13,8 +13,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "AppDelegate.h"
 #include "Extensions/Cocoa/ViewEnabling.h"
+#include "Platform/BundleResources.h"
 #include "Platform/Log.h"
 #include "Platform/UrlSession.h"
 #include "Platform/UserDefaults.h"
@@ -75,7 +75,7 @@ QString FeedbackWindowController::feedbackEndpoint(const UserDefaults& defaults)
 QString FeedbackWindowController::detailsFooter() {
     const QString system = QSysInfo::prettyProductName() + QStringLiteral(" (kernel ") +
                            QSysInfo::kernelVersion() + QLatin1Char(')');
-    return QStringLiteral("\n\n--\n") + AppDelegate::applicationInfo() + platformName + system;
+    return QStringLiteral("\n\n--\n") + bundleApplicationInfo() + platformName + system;
 }
 
 QWidget* FeedbackWindowController::loadWindow() {
@@ -239,12 +239,12 @@ void FeedbackWindowController::setSending(bool sending) {
 }
 
 void FeedbackWindowController::collectFeedback(FeedbackWindowController& sheet,
-                                               ShowFeedbackSheetCommand& command) {
+                                               std::optional<IncompleteFeedbackSession>& incompletedSession) {
     if (sheet.result.isSuccess()) {
-        command.incompletedSession.reset();
+        incompletedSession.reset();
         return;
     }
-    command.incompletedSession = IncompleteFeedbackSession{
+    incompletedSession = IncompleteFeedbackSession{
         sheet.descriptionTextField ? std::optional(sheet.descriptionTextField->text()) : std::nullopt,
         sheet.detailsTextView ? std::optional(sheet.detailsTextView->toPlainText()) : std::nullopt,
         sheet.emailTextField ? std::optional(sheet.emailTextField->text()) : std::nullopt,

@@ -22,7 +22,6 @@
 #include <QPointer>
 #include <QString>
 
-#include "Commands/TabControllerCommands/ShowFeedbackSheetCommand.h"
 #include "Controllers/Sheets/GitOperationSheetController.h"
 #include "Controls/PlaceHolderTextView.h"
 #include "Controls/SpinningProgressIndicator.h"
@@ -33,7 +32,12 @@ class UserDefaults;
 class FeedbackWindowController : public GitOperationSheetController {
     Q_OBJECT
 public:
-    using IncompleteFeedbackSession = ShowFeedbackSheetCommand::IncompleteFeedbackSession;
+    // The texts of a feedback left unsent.
+    struct IncompleteFeedbackSession {
+        std::optional<QString> descr;
+        std::optional<QString> details;
+        std::optional<QString> email;
+    };
 
     // The settings and their built-in values.
     static const QString serverAddressKey;
@@ -69,8 +73,9 @@ public:
     bool isSending() const { return !reply_.isNull(); }
 
     // The end of a feedback sheet: a sent feedback is forgotten, the texts of any other are kept in
-    // command for the next sheet.
-    static void collectFeedback(FeedbackWindowController& sheet, ShowFeedbackSheetCommand& command);
+    // incompletedSession (the feedback command's) for the next sheet.
+    static void collectFeedback(FeedbackWindowController& sheet,
+                                std::optional<IncompleteFeedbackSession>& incompletedSession);
 
     QPointer<SpinningProgressIndicator> busyProgressIndicator;
     QPointer<QLineEdit> descriptionTextField;

@@ -13,30 +13,23 @@
 #include <type_traits>
 #include <utility>
 
+#include "Controllers/Sheets/SheetContainer.h"
 #include "Controllers/Sheets/TarnSheetController.h"
-#include "Controllers/Sheets/TarnSheetResult.h"
 #include "Models/ResultError.h"
+#include "Models/TarnSheetResult.h"
 
-class JobQueue;
-class QWidget;
-class SheetMenuLock;
 class SheetPresenter;
 
-class SheetHost {
+class SheetHost : public SheetContainer {
 public:
     using Completion = std::function<void(TarnSheetController&)>;
 
     SheetHost();
-    virtual ~SheetHost();
+    ~SheetHost() override;
     SheetHost(const SheetHost&) = delete;
     SheetHost& operator=(const SheetHost&) = delete;
 
-    // The tab's page: sheets cover it, and its content takes no input while one is up.
-    virtual QWidget* sheetHostWidget() const = 0;
-    // The tab's job queue (TarnSheetController::jobQueue()); none where the tab has none.
-    virtual std::shared_ptr<JobQueue> sheetJobQueue() const = 0;
-    // The menu lock of the top-level window that holds the tab; none where no main menu must be locked.
-    virtual std::shared_ptr<SheetMenuLock> sheetMenuLock() const = 0;
+    // The page, job queue and menu lock that the sheets use are the SheetContainer's.
 
     // Presents sheet on this tab, critical only for the credential prompt. completion receives the same
     // controller (as Sheet&) once the sheet has ended, exactly once; it reads the controller's result.

@@ -7,13 +7,13 @@
 #include <QEvent>
 #include <QFrame>
 
-#include "Controllers/Sheets/SheetHost.h"
+#include "Controllers/Sheets/SheetContainer.h"
 #include "Controllers/Sheets/SheetMenuLock.h"
 #include "Controllers/Sheets/SheetOverlay.h"
 #include "Controllers/Sheets/TarnSheetController.h"
 #include "Platform/Log.h"
 
-SheetPresenter::SheetPresenter(SheetHost& host)
+SheetPresenter::SheetPresenter(SheetContainer& host)
     : host_(host)
     , page_(host.sheetHostWidget()) {
     if (page_)
@@ -51,7 +51,8 @@ bool SheetPresenter::present(std::shared_ptr<TarnSheetController> sheet, bool cr
     if (entry.menuLock)
         entry.menuLock->sheetBegan();
     TarnSheetController& controller = *entry.sheet;
-    controller.presenter_ = this;
+    controller.parentObject_ = this;
+    controller.parent_ = this;
     if (critical) {
         controller.presentation_ = TarnSheetController::Presentation::shown;
         shown_.push_back(std::move(entry));
@@ -90,7 +91,8 @@ void SheetPresenter::endSheet(TarnSheetController& sheet) {
         return;
 
     sheet.presentation_ = TarnSheetController::Presentation::ended;
-    sheet.presenter_ = nullptr;
+    sheet.parentObject_ = nullptr;
+    sheet.parent_ = nullptr;
     promoteWaitingSheet();
     updatePresentation();
 
@@ -347,7 +349,8 @@ void SheetPresenter::dropAllSheets(bool restoreContent) {
     for (Entry& entry : entries) {
         detachFrame(entry);
         entry.sheet->presentation_ = TarnSheetController::Presentation::ended;
-        entry.sheet->presenter_ = nullptr;
+        entry.sheet->parentObject_ = nullptr;
+        entry.sheet->parent_ = nullptr;
         if (entry.menuLock)
             entry.menuLock->sheetEnded();
     }

@@ -18,29 +18,31 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "Controllers/Sheets/SheetParent.h"
+
 class QFrame;
-class SheetHost;
+class SheetContainer;
 class SheetMenuLock;
 class SheetOverlay;
 class TarnSheetController;
 
-class SheetPresenter : public QObject {
+class SheetPresenter : public QObject, public SheetParent {
     Q_OBJECT
 public:
     using Completion = std::function<void(TarnSheetController&)>;
 
-    explicit SheetPresenter(SheetHost& host);
+    explicit SheetPresenter(SheetContainer& host);
     // Sheets still up or waiting are dropped without their completions (the tab is going away); their
     // windows go back to their controllers and the menu lock forgets them.
     ~SheetPresenter() override;
 
-    SheetHost& host() const { return host_; }
+    SheetContainer& host() const override { return host_; }
 
     // See SheetHost::showSheet(). Returns whether the sheet was taken.
     bool present(std::shared_ptr<TarnSheetController> sheet, bool critical, Completion completion);
     // Removes sheet, shows the next waiting one, then runs sheet's completion and tells the menu lock.
     // Nothing happens for a sheet that is not on this tab.
-    void endSheet(TarnSheetController& sheet);
+    void endSheet(TarnSheetController& sheet) override;
     // Ends every sheet of the tab with cancel, the waiting ones first, then from the top down.
     void cancelAllSheets();
     // The tab moved to another top-level window: every open sheet now counts in the new window's lock.
@@ -84,7 +86,7 @@ private:
     // Ends every sheet without its completion; restoreContent false while the page itself goes away.
     void dropAllSheets(bool restoreContent);
 
-    SheetHost& host_;
+    SheetContainer& host_;
     QPointer<QWidget> page_;
     QPointer<SheetOverlay> overlay_;
     std::vector<Entry> shown_;

@@ -8,8 +8,8 @@
 #include <QGridLayout>
 #include <QtGlobal>
 
-#include "Controllers/Sheets/SheetHost.h"
-#include "Controllers/Sheets/SheetPresenter.h"
+#include "Controllers/Sheets/SheetContainer.h"
+#include "Controllers/Sheets/SheetParent.h"
 #include "Extensions/Cocoa/WindowExtensions.h"
 #include "Jobs/JobQueue.h"
 #include "Platform/Log.h"
@@ -72,8 +72,8 @@ void TarnSheetController::endSheet(TarnSheetResult newResult) {
 }
 
 void TarnSheetController::endSheet() {
-    if (presenter_)
-        presenter_->endSheet(*this);
+    if (SheetParent* parent = sheetParent())
+        parent->endSheet(*this);
 }
 
 QPushButton& TarnSheetController::submitButton() {
@@ -82,13 +82,13 @@ QPushButton& TarnSheetController::submitButton() {
     return *submitButton_;
 }
 
-SheetPresenter* TarnSheetController::sheetParent() const {
-    return presenter_.data();
+SheetParent* TarnSheetController::sheetParent() const {
+    return parentObject_ ? parent_ : nullptr;
 }
 
 std::shared_ptr<JobQueue> TarnSheetController::jobQueue() const {
-    if (presenter_) {
-        if (std::shared_ptr<JobQueue> queue = presenter_->host().sheetJobQueue())
+    if (SheetParent* parent = sheetParent()) {
+        if (std::shared_ptr<JobQueue> queue = parent->host().sheetJobQueue())
             return queue;
     }
     TARN_LOG_ERROR("❗️Can't find JobQueue");

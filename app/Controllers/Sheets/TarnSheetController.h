@@ -24,12 +24,13 @@
 #include <QWidget>
 
 #include "Controllers/Sheets/SheetStatus.h"
-#include "Controllers/Sheets/TarnSheetResult.h"
 #include "Controls/ImageView.h"
 #include "Controls/SpinningProgressIndicator.h"
 #include "Controls/TruncatingLabel.h"
+#include "Models/TarnSheetResult.h"
 
 class JobQueue;
+class SheetParent;
 class SheetPresenter;
 
 class TarnSheetController : public QObject {
@@ -106,7 +107,7 @@ public:
 
     Presentation presentation() const { return presentation_; }
     // The presenter of the tab the sheet is waiting on or shown on.
-    SheetPresenter* sheetParent() const;
+    SheetParent* sheetParent() const;
 
 protected:
     // Builds the sheet's window; the base has none. Called once, by the first window().
@@ -121,5 +122,8 @@ private:
     QPointer<QWidget> window_;
     bool windowLoaded_ = false;
     Presentation presentation_ = Presentation::notPresented;
-    QPointer<SheetPresenter> presenter_;
+    // The presenter while the sheet waits or shows (set by it): its object, so that a presenter that goes
+    // away leaves none, and the presenter as the sheet's parent.
+    QPointer<QObject> parentObject_;
+    SheetParent* parent_ = nullptr;
 };

@@ -11,7 +11,7 @@
 #include <QTextEdit>
 #include <QTextLayout>
 
-#include "Controls/ThemeTextColor.h"
+#include "Extensions/Cocoa/ThemeTextColor.h"
 #include "Services/Theme.h"
 
 namespace {

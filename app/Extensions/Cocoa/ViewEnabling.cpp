@@ -8,13 +8,11 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include "Controls/ImageView.h"
-
 namespace {
 
+// The application's image view derives from QWidget alone, so it is none of these kinds and is skipped
+// like any other view.
 bool isControl(const QWidget* widget) {
-    if (qobject_cast<const ImageView*>(widget))
-        return false;
     return qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const QLineEdit*>(widget) ||
            qobject_cast<const QLabel*>(widget) || qobject_cast<const QComboBox*>(widget) ||
            qobject_cast<const QAbstractSlider*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget);

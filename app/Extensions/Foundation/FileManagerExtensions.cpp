@@ -13,8 +13,8 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include "Platform/FolderConsts.h"
 #include "Platform/Log.h"
-#include "UI/Consts.h"
 
 QDateTime FileTime::toDateTime() const {
     return QDateTime::fromMSecsSinceEpoch(seconds * 1000 + nanoseconds / 1000000, Qt::UTC);

@@ -11,7 +11,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "UI/TabColor.h"
+#include "Extensions/Foundation/TabColor.h"
 
 namespace FinderColorLabel {
 

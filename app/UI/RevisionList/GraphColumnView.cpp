@@ -12,9 +12,9 @@
 #include "Models/Reference.h"
 #include "Platform/NamedImage.h"
 #include "Platform/UserDefaults.h"
+#include "Services/DesignConsts.h"
 #include "Services/PreferencesStore.h"
 #include "Services/Theme.h"
-#include "UI/Consts.h"
 #include "UI/RevisionList/SubjectHighlighting.h"
 
 namespace {

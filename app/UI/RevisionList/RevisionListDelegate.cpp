@@ -5,9 +5,9 @@
 
 #include "Services/AvatarManager.h"
 #include "Services/Theme.h"
+#include "UI/RevisionList/GraphColumnPointer.h"
 #include "UI/RevisionList/GraphColumnView.h"
 #include "UI/RevisionList/RevisionTableModel.h"
-#include "UI/RevisionList/RevisionTableView.h"
 #include "UI/RevisionList/SubjectHighlighting.h"
 
 namespace {
@@ -75,7 +75,7 @@ void RevisionListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
         if (index.row() < source.decoratedCount()) {
             const DecoratedRevision row = source.decoratedRevision(index.row());
             GraphColumnView::Options graph = graphOptions(source, option.palette);
-            if (const auto* table = dynamic_cast<const RevisionTableView*>(widget))
+            if (const auto* table = dynamic_cast<const GraphPointerView*>(widget))
                 graph.isGraphPointMouseOver = table->graphPointer().isGraphPointMouseOver(index.row());
             const int graphWidth = GraphColumnView::cellWidth(row, graph);
             GraphColumnView::paintCell(
@@ -106,5 +106,5 @@ void RevisionListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
 }
 
 QSize RevisionListDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
-    return QSize(option.rect.width(), RevisionTableView::rowHeightPoints);
+    return QSize(option.rect.width(), rowHeightPoints);
 }

@@ -9,11 +9,23 @@
 
 #include "UI/RevisionList/GraphColumnView.h"
 
+class GraphColumnPointer;
 class RevisionsDataSource;
 
 class RevisionListDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
+
+    // What the delegate asks of the view it paints in: the pointer over the view's graph column (the
+    // commit list's table has one). In any other view no graph point shows the pointer's hover.
+    class GraphPointerView {
+    public:
+        virtual ~GraphPointerView() = default;
+        virtual GraphColumnPointer& graphPointer() const = 0;
+    };
+
+    // The height of every row.
+    static constexpr int rowHeightPoints = 22;
 
     // Width of the search-match bar at the date cell's trailing end.
     static constexpr int searchMatchBarWidth = 6;

@@ -4,7 +4,7 @@
 
 #include "Controllers/Repository/RepositoryController.h"
 #include "Controls/ControlFonts.h"
-#include "Git/ReferenceFilter.h"
+#include "Models/ReferenceFilter.h"
 #include "Models/RepositoryData.h"
 #include "Services/Theme.h"
 

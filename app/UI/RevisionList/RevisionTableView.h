@@ -16,10 +16,11 @@
 #include "Controls/ClickCounter.h"
 #include "Controls/InputEventHandlerTableView.h"
 #include "UI/RevisionList/GraphColumnPointer.h"
+#include "UI/RevisionList/RevisionListDelegate.h"
 
-class RevisionTableView : public InputEventHandlerTableView {
+class RevisionTableView : public InputEventHandlerTableView, public RevisionListDelegate::GraphPointerView {
 public:
-    static constexpr int rowHeightPoints = 22;
+    static constexpr int rowHeightPoints = RevisionListDelegate::rowHeightPoints;
     // Column widths: the subject takes what the others leave.
     static constexpr int subjectMinimumWidth = 40;
     static constexpr int subjectInitialWidth = 332;
@@ -64,7 +65,7 @@ public:
     bool drop(const QMimeData* data, const QObject* dragSource, const QPoint& position);
 
     // The hover state, clicks and tool tip of the graph column; its actions are set by the table's owner.
-    GraphColumnPointer& graphPointer() const { return *graphPointer_; }
+    GraphColumnPointer& graphPointer() const override { return *graphPointer_; }
     // The graph cell of the subject column under position (viewport coordinates): the row and the cell's
     // rectangle, as wide as its lanes and labels. None elsewhere, or without the commit list's model.
     struct GraphCell {

@@ -13,11 +13,11 @@
 #include <utility>
 #include <vector>
 
-#include "Git/ReferenceFilter.h"
-#include "Git/ReferenceStorage.h"
+#include "Models/CollapseState.h"
+#include "Models/ReferenceFilter.h"
+#include "Models/ReferenceStorage.h"
 #include "Models/RepositoryStashes.h"
 #include "Models/RevisionStorage.h"
-#include "Models/CollapseState.h"
 #include "bt.h"
 
 class RevisionVisualGraph {

@@ -4,11 +4,12 @@
 
 #include "Extensions/Bt/LibraryReads.h"
 #include "Jobs/Job.h"
+#include "Models/Account.h"
 #include "Models/RemoteType.h"
 #include "Platform/Log.h"
 #include "Platform/MainThread.h"
-#include "Services/Account.h"
 #include "Services/Theme.h"
+#include "Services/ThemeImages.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "Platform/NamedImage.h"
 #include "Services/AvatarManager.h"
 #include "Services/Theme.h"
+#include "Services/ThemeImages.h"
 #include "UI/Search/SearchResultModel.h"
-#include "UI/Search/SearchTabController.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ std::vector<std::pair<qsizetype, qsizetype>> SearchResultDelegate::matchRanges(c
 }
 
 QSize SearchResultDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
-    return QSize(QStyledItemDelegate::sizeHint(option, index).width(), SearchTabController::kRowHeight);
+    return QSize(QStyledItemDelegate::sizeHint(option, index).width(), kRowHeight);
 }
 
 void SearchResultDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -60,7 +60,7 @@ void SearchResultDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     const QFontMetrics metrics(option.font);
 
     if (const auto& file = item->changedFile) {
-        const QIcon status = NamedImage::image(ChangedFile::statusImageName(file->indexStatus()));
+        const QIcon status = NamedImage::image(statusImageName(file->indexStatus()));
         status.paint(painter, QRect(area.left(), area.center().y() - kIconSize / 2, kIconSize, kIconSize));
         area.setLeft(area.left() + kIconSize + kPadding);
         const QIcon type = file->isSubmodule()

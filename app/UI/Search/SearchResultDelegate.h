@@ -10,6 +10,9 @@
 
 class SearchResultDelegate : public QStyledItemDelegate {
 public:
+    // The height of every row of the result list.
+    static constexpr int kRowHeight = 20;
+
     // Whether subjects show the searched text highlighted (the tab's type is message).
     using HighlightsSubjects = std::function<bool()>;
 

@@ -6,7 +6,7 @@
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
-#include "Commands/MenuItemWithActionHandler.h"
+#include "Controls/MenuItemWithActionHandler.h"
 #include "Extensions/Cocoa/MenuExtensions.h"
 #include "Git/Commands/Log/RevisionSearchGitCommand.h"
 #include "Jobs/Job.h"

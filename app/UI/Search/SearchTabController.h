@@ -33,8 +33,6 @@ class Job;
 
 class SearchTabController : public QWidget, public FilterTextFieldDelegate {
 public:
-    static constexpr int kRowHeight = 20;
-
     explicit SearchTabController(std::weak_ptr<SearchHost> host, QWidget* parent = nullptr);
     ~SearchTabController() override;
 

@@ -12,16 +12,16 @@
 #include <QMouseEvent>
 #include <QToolButton>
 
-#include "Commands/CopyWorktreePath.h"
-#include "Commands/MenuItemWithActionHandler.h"
-#include "Controllers/MainWindow/RepositoryAliases.h"
 #include "Controllers/Repository/RepositoryController.h"
 #include "Controls/ControlFonts.h"
+#include "Controls/MenuItemWithActionHandler.h"
 #include "Models/GitModule.h"
+#include "Models/RepositoryAliases.h"
 #include "Models/RepositoryStatus.h"
 #include "Platform/Log.h"
 #include "Platform/NamedImage.h"
 #include "Platform/NotificationCenter.h"
+#include "Platform/Pasteboard.h"
 #include "Services/Theme.h"
 #include "UI/NotificationNames.h"
 #include "UI/Sidebar/SidebarItems.h"

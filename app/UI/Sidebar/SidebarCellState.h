@@ -9,8 +9,8 @@
 
 #include <QString>
 
-#include "Git/UpstreamStatusCache.h"
 #include "Models/Reference.h"
+#include "Models/UpstreamStatusCache.h"
 
 class RepositoryReferences;
 class SidebarItem;

@@ -21,7 +21,7 @@
 
 #include "Controls/FilterTextField.h"
 #include "Controls/InputEventHandlerOutlineView.h"
-#include "Git/ReferenceFilter.h"
+#include "Models/ReferenceFilter.h"
 #include "Models/RepositoryData.h"
 #include "Platform/NotificationCenter.h"
 #include "UI/Search/SearchHost.h"

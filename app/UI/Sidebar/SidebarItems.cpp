@@ -2,10 +2,11 @@
 
 #include <QFileInfo>
 
+#include "Models/Account.h"
 #include "Models/RemoteType.h"
 #include "Platform/NamedImage.h"
-#include "Services/Account.h"
 #include "Services/Theme.h"
+#include "Services/ThemeImages.h"
 
 QString sidebarGroupTitle(SidebarGroup group) {
     switch (group) {

@@ -14,11 +14,11 @@
 #include <QIcon>
 #include <QString>
 
-#include "Git/UpstreamStatusCache.h"
 #include "Models/Reference.h"
 #include "Models/Remote.h"
 #include "Models/Revision.h"
 #include "Models/Submodule.h"
+#include "Models/UpstreamStatusCache.h"
 #include "Models/Worktree.h"
 
 // The top-level groups of the sidebar, compared by their raw values.

@@ -9,10 +9,10 @@
 #include <QTabWidget>
 
 #include "Commands/CheckoutRevision.h"
-#include "Commands/CopyWorktreePath.h"
 #include "Controllers/Repository/RepositoryController.h"
 #include "Extensions/Cocoa/OutlineViewExtensions.h"
 #include "Models/RepositoryData.h"
+#include "Platform/Pasteboard.h"
 #include "Services/Theme.h"
 #include "Services/ThemeColor.h"
 #include "UI/Sidebar/SidebarController.h"

@@ -11,10 +11,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "Commands/SimpleCommands/RescanUserRepositoriesCommand.h"
 #include "Git/Commands/Config/GlobalGitConfig.h"
 #include "Platform/NotificationCenter.h"
-#include "RepositoryManager.h"
 #include "UI/Consts.h"
 #include "UI/NotificationNames.h"
 
@@ -93,18 +91,6 @@ WelcomeWindowController::WelcomeWindowController(Hooks hooks, QWidget* parent)
     if (const auto email = readGlobalUserEmail())
         emailTextField->setText(*email);
     updateSourceDirectoryState();
-}
-
-WelcomeWindowController::Hooks WelcomeWindowController::repositoryListHooks(RepositoryManager& list,
-                                                                            std::function<void()> terminate) {
-    Hooks hooks;
-    hooks.storeSourceDirs = [&list](const QStringList& sourceDirs) {
-        list.sourceDirs = RepositoryManager::normalizeSourceDirs(sourceDirs);
-        list.save();
-    };
-    hooks.rescanRepositories = [&list] { RescanUserRepositoriesCommand(list).execute(true); };
-    hooks.terminate = std::move(terminate);
-    return hooks;
 }
 
 WelcomeWindowController::~WelcomeWindowController() {

@@ -18,10 +18,10 @@
 #include <QThreadPool>
 #include <QWidget>
 
-class RepositoryManager;
-
 class WelcomeWindowController : public QWidget {
 public:
+    // What finishing and closing do outside the window; the application's are
+    // welcomeWindowRepositoryListHooks() (Commands/SimpleCommands/WelcomeWindowHooks.h).
     struct Hooks {
         // Makes the given folders the repository list's source folders and saves the list.
         std::function<void(const QStringList& sourceDirs)> storeSourceDirs;
@@ -30,10 +30,6 @@ public:
         // The application quits (the window's close action).
         std::function<void()> terminate;
     };
-
-    // The hooks of the application: the source folder goes into list (saved at once) and the rescan, with
-    // reset, fills list from it.
-    static Hooks repositoryListHooks(RepositoryManager& list, std::function<void()> terminate);
 
     explicit WelcomeWindowController(Hooks hooks, QWidget* parent = nullptr);
     ~WelcomeWindowController() override;

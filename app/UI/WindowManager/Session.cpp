@@ -7,8 +7,8 @@
 
 #include "Extensions/Foundation/FileManagerExtensions.h"
 #include "Platform/AtomicFile.h"
+#include "Platform/FolderConsts.h"
 #include "Platform/Log.h"
-#include "UI/Consts.h"
 #include "UI/WindowManager/SessionJson.h"
 
 using nlohmann::json;

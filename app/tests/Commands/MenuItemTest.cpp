@@ -10,10 +10,10 @@
 
 #include <gtest/gtest.h>
 
-#include "Commands/MenuItem.h"
-#include "Commands/MenuItemWithActionHandler.h"
 #include "Commands/SharedCommand.h"
 #include "Commands/TabControllerCommands/TarnCliRequest/TarnCliRequest.h"
+#include "Controls/MenuItem.h"
+#include "Controls/MenuItemWithActionHandler.h"
 #include "Extensions/Cocoa/MenuExtensions.h"
 #include "Services/Theme.h"
 

@@ -8,11 +8,11 @@
 #include <gtest/gtest.h>
 
 #include "Commands/CopyWorktreePath.h"
-#include "Commands/MenuItemWithActionHandler.h"
 #include "Commands/RemoveStash.h"
 #include "Controllers/RevisionDetails/TagDetailsDateFormatter.h"
 #include "Controllers/Sheets/ErrorSheetProvider.h"
 #include "Controllers/Sheets/SheetHost.h"
+#include "Controls/MenuItemWithActionHandler.h"
 #include "FakeRepositoryController.h"
 #include "GitRunSupport.h"
 

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Commands/OutputPatterns.h"
+#include "Git/OutputPatterns.h"
 #include "GitFixture.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "AppTestSupport.h"
-#include "Commands/RepositoryCommandHooks.h"
 #include "Controllers/NotificationBarController.h"
+#include "Controllers/RepositoryCommandHooks.h"
 #include "FakeRepositoryController.h"
 #include "GitRunSupport.h"
 

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include "AppTestSupport.h"
-#include "Controls/ProgressBarAnimation.h"
 #include "Controls/ThinProgressIndicator.h"
 #include "Platform/DesktopAppearance.h"
 

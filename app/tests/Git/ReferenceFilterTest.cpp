@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "Git/ReferenceFilter.h"
-#include "Git/ReferenceStorage.h"
+#include "Models/ReferenceFilter.h"
+#include "Models/ReferenceStorage.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "AppTestSupport.h"
 #include "Git/GitConfig.h"
-#include "Git/ReferenceStorage.h"
+#include "Models/ReferenceStorage.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "AppTestSupport.h"
-#include "Git/UpstreamStatusCache.h"
+#include "Models/UpstreamStatusCache.h"
 
 namespace {
 

@@ -23,13 +23,13 @@
 #include "AppTestSupport.h"
 #include "Controllers/Repository/RepositoryStatusView.h"
 #include "GitOutputSample.h"
-#include "Jobs/ActivityManagerController.h"
-#include "Jobs/ActivityManagerTableCellView.h"
 #include "Jobs/JobQueue.h"
 #include "Screenshot.h"
+#include "Services/OutputColoring.h"
 #include "Services/PreferencesStore.h"
 #include "Services/Theme.h"
-#include "Utils/OutputColoring.h"
+#include "UI/ActivityManager/ActivityManagerController.h"
+#include "UI/ActivityManager/ActivityManagerTableCellView.h"
 
 namespace {
 

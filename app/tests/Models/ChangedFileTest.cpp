@@ -7,6 +7,7 @@
 #include "AppTestSupport.h"
 #include "Models/ChangedFile.h"
 #include "Services/Theme.h"
+#include "Services/ThemeImages.h"
 
 namespace {
 
@@ -156,11 +157,11 @@ TEST(ChangedFileTest, ParsesStatusLettersFromGitAndTheLibrary) {
 
 TEST(ChangedFileTest, ImageNamesComeFromTheTheme) {
     const Theme& theme = Theme::shared();
-    EXPECT_EQ(ChangedFile::statusImageName(Status::untracked), theme.resourceStatusAdd);
-    EXPECT_EQ(ChangedFile::statusImageName(Status::unmerged), theme.resourceStatusEdit);
-    EXPECT_EQ(ChangedFile::statusImageName(Status::none), theme.resourceStatusUnknown);
-    EXPECT_EQ(ChangedFile::statusImageName(ChangeType::ignored), theme.resourceStatusAdd);
-    EXPECT_EQ(ChangedFile::statusImageName(ChangeType::typeChanged), theme.resourceStatusTypeChange);
+    EXPECT_EQ(statusImageName(Status::untracked), theme.resourceStatusAdd);
+    EXPECT_EQ(statusImageName(Status::unmerged), theme.resourceStatusEdit);
+    EXPECT_EQ(statusImageName(Status::none), theme.resourceStatusUnknown);
+    EXPECT_EQ(statusImageName(ChangeType::ignored), theme.resourceStatusAdd);
+    EXPECT_EQ(statusImageName(ChangeType::typeChanged), theme.resourceStatusTypeChange);
 }
 
 } // namespace

@@ -6,10 +6,10 @@
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
 #include "Git/GitConfig.h"
 #include "GitFixture.h"
+#include "Models/Account.h"
+#include "Models/AccountManager.h"
 #include "Models/RepositoryRemotes.h"
 #include "Models/RepositoryUrlBuilder.h"
-#include "Services/Account.h"
-#include "Services/AccountManager.h"
 
 namespace {
 

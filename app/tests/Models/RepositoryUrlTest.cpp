@@ -1,6 +1,7 @@
 #include "Models/RepositoryUrl.h"
 #include "Models/RemoteType.h"
 #include "Services/Theme.h"
+#include "Services/ThemeImages.h"
 
 #include <gtest/gtest.h>
 

@@ -89,7 +89,8 @@ bool serveChannelOnce() {
         if (!TarnBus::registerNames(bus).instanceName)
             return false;
         // Kept for the whole test program.
-        static AskPassChannel* channel = AskPassChannel::serve(bus).release();
+        static AskPassChannel* channel =
+            AskPassChannel::serve(bus, HandleAskPassCommand::executeOnAskPassQueue).release();
         return channel != nullptr;
     }();
     return served;

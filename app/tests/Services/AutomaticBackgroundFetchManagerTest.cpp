@@ -3,10 +3,10 @@
 #include <mutex>
 
 #include "AppTestSupport.h"
+#include "Application/AutomaticBackgroundFetchManager.h"
 #include "GitRunSupport.h"
 #include "Platform/NotificationCenter.h"
 #include "RefreshControllerSupport.h"
-#include "Services/AutomaticBackgroundFetchManager.h"
 #include "UI/WindowManager/RepositoryTabs.h"
 
 using tarn::test::TestRepositoryController;

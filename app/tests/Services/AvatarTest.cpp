@@ -9,9 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "AvatarPixels.h"
+#include "Controls/GitAvatarImageView.h"
 #include "Platform/UserDefaults.h"
 #include "Services/AvatarManager.h"
-#include "Services/GitAvatarImageView.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "AppTestSupport.h"
+#include "Application/RepositoryStatusManager.h"
 #include "Git/Commands/RepositoryStatus/IsRepositoryDirtyGitCommand.h"
 #include "GitRunSupport.h"
 #include "Platform/NotificationCenter.h"
 #include "RefreshControllerSupport.h"
-#include "Services/RepositoryStatusManager.h"
 #include "UI/WindowManager/RepositoryTabs.h"
 
 using tarn::test::TestRepositoryController;

@@ -8,8 +8,8 @@
 #include "AppTestSupport.h"
 #include "AskPassTestSupport.h"
 #include "Commands/TabControllerCommands/HandleAskPassCommand.h"
+#include "Models/AccountManager.h"
 #include "Platform/Keychain.h"
-#include "Services/AccountManager.h"
 #include "Services/KeychainManager.h"
 
 namespace {

@@ -11,8 +11,8 @@
 
 #include "AppTestSupport.h"
 #include "Platform/DesktopAppearance.h"
+#include "Services/DesignConsts.h"
 #include "Services/Theme.h"
-#include "UI/Consts.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "Commands/TabControllerCommands/AskPassPromptPresenter.h"
-#include "Commands/TabControllerCommands/AskPassResponder.h"
+#include "Platform/AskPassResponder.h"
 #include "Platform/Keychain.h"
 
 namespace tarn::test {

@@ -13,7 +13,7 @@
 
 #include "Models/UserIdentity.h"
 #include "Services/AvatarManager.h"
-#include "UI/Consts.h"
+#include "Services/DesignConsts.h"
 
 namespace tarn::test {
 

@@ -2,7 +2,11 @@
 #include <QFontInfo>
 
 #include "AppTestSupport.h"
+#include "Git/GitConsts.h"
 #include "IsolatedProfile.h"
+#include "Models/HostingServiceConsts.h"
+#include "Platform/FolderConsts.h"
+#include "Services/DesignConsts.h"
 #include "UI/Consts.h"
 
 namespace {

@@ -12,6 +12,7 @@
 
 #include "AppTestSupport.h"
 #include "IsolatedProfile.h"
+#include "Platform/FolderConsts.h"
 #include "Platform/UserDefaults.h"
 #include "Services/PreferencesStore.h"
 #include "UI/Consts.h"

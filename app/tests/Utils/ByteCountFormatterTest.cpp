@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Commands/OutputPatterns.h"
+#include "Git/OutputPatterns.h"
 #include "Utils/ByteCountFormatter.h"
 
 namespace {

@@ -10,8 +10,8 @@
 
 #include "GitOutputSample.h"
 #include "Platform/DesktopAppearance.h"
+#include "Services/OutputColoring.h"
 #include "Services/Theme.h"
-#include "Utils/OutputColoring.h"
 
 namespace {
 

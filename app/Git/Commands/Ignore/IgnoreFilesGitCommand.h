@@ -9,10 +9,10 @@
 #include <QString>
 #include <QStringList>
 
-#include "Controllers/Sheets/TarnSheetResult.h"
 #include "Jobs/JobMonitor.h"
 #include "Models/GitModule.h"
 #include "Models/GitResult.h"
+#include "Models/TarnSheetResult.h"
 
 struct IgnoreFilesGitCommand {
     // Runs on the job's thread; completion runs on the main thread with the outcome of the append (the

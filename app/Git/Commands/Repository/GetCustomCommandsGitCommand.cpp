@@ -2,7 +2,7 @@
 
 #include <QDir>
 
-#include "UI/CustomCommands/CustomCommandManager.h"
+#include "Models/CustomCommandManager.h"
 
 std::vector<CustomCommand> GetCustomCommandsGitCommand::execute(const GitModule& gitModule) {
     std::vector<CustomCommand> commands = CustomCommandManager::load(

@@ -6,8 +6,8 @@
 
 #include <vector>
 
+#include "Models/CustomCommand.h"
 #include "Models/GitModule.h"
-#include "UI/CustomCommands/CustomCommand.h"
 
 namespace GetCustomCommandsGitCommand {
 

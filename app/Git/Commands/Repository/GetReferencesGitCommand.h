@@ -12,10 +12,10 @@
 
 #include "Extensions/Bt/CommitStore.h"
 #include "Git/GitConfig.h"
-#include "Git/ReferenceStorage.h"
 #include "Models/GitModule.h"
 #include "Models/GitResult.h"
 #include "Models/Reference.h"
+#include "Models/ReferenceStorage.h"
 #include "bt.h"
 
 namespace GetReferencesGitCommand {

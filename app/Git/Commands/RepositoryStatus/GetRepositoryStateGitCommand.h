@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "Extensions/Bt/CommitStore.h"
-#include "Git/ReferenceStorage.h"
 #include "Models/ChangedFile.h"
 #include "Models/GitModule.h"
 #include "Models/GitResult.h"
+#include "Models/ReferenceStorage.h"
 #include "Models/RepositoryState.h"
 
 class GetRepositoryStateGitCommand {

@@ -5,7 +5,7 @@
 #include "Extensions/Bt/BtCall.h"
 #include "Extensions/Bt/LibraryReads.h"
 #include "Git/Commands/Repository/GetReferencesGitCommand.h"
-#include "Git/ReferenceFilter.h"
+#include "Models/ReferenceFilter.h"
 
 GitResult<std::vector<QDateTime>> ReferenceLoading::readCommitterDates(const GitModule& gitModule,
                                                                        const std::vector<OidHandle>& handles,

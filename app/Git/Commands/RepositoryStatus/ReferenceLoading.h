@@ -15,11 +15,11 @@
 
 #include "Extensions/Bt/CommitStore.h"
 #include "Git/GitConfig.h"
-#include "Git/ReferenceStorage.h"
 #include "Git/RepositoryConfig.h"
 #include "Git/WorktreeConfig.h"
 #include "Models/GitModule.h"
 #include "Models/GitResult.h"
+#include "Models/ReferenceStorage.h"
 #include "Models/RepositoryReferences.h"
 
 namespace ReferenceLoading {

@@ -13,9 +13,9 @@
 #include <QString>
 
 #include "Extensions/Bt/CommitStore.h"
-#include "Git/ReferenceStorage.h"
 #include "Models/GitResult.h"
 #include "Models/Reference.h"
+#include "Models/ReferenceStorage.h"
 #include "Models/RepositoryState.h"
 #include "Models/Sha.h"
 

@@ -11,10 +11,10 @@
 #include <QString>
 
 #include "Extensions/Bt/CommitStore.h"
-#include "Git/UpstreamStatusCache.h"
 #include "Models/GitModule.h"
 #include "Models/GitResult.h"
 #include "Models/RepositoryReferences.h"
+#include "Models/UpstreamStatusCache.h"
 
 struct UpstreamBranchMatches {
     // Each tracking local branch whose upstream exists, with that remote branch.

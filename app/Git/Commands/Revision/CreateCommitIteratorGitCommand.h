@@ -7,9 +7,9 @@
 
 #include "Extensions/Bt/CommitIterator.h"
 #include "Extensions/Bt/CommitStore.h"
-#include "Git/ReferenceStorage.h"
 #include "Models/GitModule.h"
 #include "Models/GitResult.h"
+#include "Models/ReferenceStorage.h"
 #include "bt.h"
 
 namespace CreateCommitIteratorGitCommand {

@@ -1,8 +1,8 @@
 #pragma once
 
 // The changes of one file in a commit, between the two ends of a range, or between the working directory
-// and a commit, parsed for the file diff views; both versions of a binary file; and the rules that tell a
-// Git LFS pointer file, alone or inside a diff text.
+// and a commit, parsed for the file diff views; and both versions of a binary file. The rules that tell a
+// Git LFS pointer file (Git/LfsPointerRules.h) are reachable here too.
 
 #include <memory>
 #include <optional>
@@ -11,21 +11,21 @@
 #include <QString>
 #include <QStringList>
 
+#include "Git/LfsPointerRules.h"
 #include "Jobs/JobMonitor.h"
 #include "Models/ChangedFile.h"
 #include "Models/DiffContent.h"
 #include "Models/GitModule.h"
 #include "Models/GitResult.h"
-#include "Models/LfsPointer.h"
 #include "Models/RevisionDiffTarget.h"
 
 namespace GetRevisionFileChangesGitCommand {
 
-using LfsPointerPair = std::pair<std::optional<LfsPointer>, std::optional<LfsPointer>>;
+using LfsPointerRules::isLfsPointer;
+using LfsPointerRules::LfsPointerPair;
+using LfsPointerRules::lfsPointerPair;
+using LfsPointerRules::parseLfsPointer;
 
-// The old and the new pointer that a diff text of at most 3,072 characters shows; unmerged reads the
-// two-column prefixes of a combined diff first. None for other texts, or when a size is not a number.
-std::optional<LfsPointerPair> lfsPointerPair(const QString& diff, bool unmerged);
 inline std::optional<LfsPointerPair> parseLfsPointers(const QString& diff, bool unmerged) {
     return lfsPointerPair(diff, unmerged);
 }
@@ -53,10 +53,5 @@ QStringList diffArguments(const QString& src, const QString& dst, const ChangedF
 GitResult<std::shared_ptr<const DiffContent>>
 executeBinary(const GitModule& gitModule, const std::shared_ptr<const ChangedFile>& changedFile,
               const QString& revision, const std::optional<QString>& baseRevision);
-
-// 121 to 1023 UTF-16 units holding the pointer version line and "oid sha256:".
-bool isLfsPointer(const QString& text);
-// The pointer of a pointer file's three lines; none for any other layout.
-std::optional<LfsPointer> parseLfsPointer(const QString& output);
 
 } // namespace GetRevisionFileChangesGitCommand

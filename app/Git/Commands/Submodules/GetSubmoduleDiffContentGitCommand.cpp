@@ -9,7 +9,7 @@
 #include "Git/Commands/Revision/LoadRevisions.h"
 #include "Git/GitConfig.h"
 #include "Git/GitRequestFactory.h"
-#include "Git/ReferenceFilter.h"
+#include "Models/ReferenceFilter.h"
 #include "Models/RepositoryReferences.h"
 #include "Models/RepositoryRemotes.h"
 

@@ -5,11 +5,11 @@
 #include <QStringList>
 
 #include "Extensions/Bt/AmendChangedFiles.h"
+#include "Git/ChangeListSupport.h"
 #include "Git/Commands/WorkingDirectory/WorkingDirectoryRevisionDiffTarget.h"
 #include "Git/GitRequestFactory.h"
 #include "Models/RevisionErrors.h"
 #include "Platform/Log.h"
-#include "Utils/ChangeListSupport.h"
 
 namespace Reader = GetWorkingDirectoryChangedFilesGitCommand;
 

@@ -5,9 +5,9 @@
 #include <QFile>
 #include <QRegularExpression>
 
-#include "Git/Commands/Revision/GetRevisionFileChangesGitCommand.h"
 #include "Git/GitRequest.h"
 #include "Git/GitRequestFactory.h"
+#include "Git/LfsPointerRules.h"
 #include "Git/PatchParser.h"
 #include "Models/GitArguments.h"
 #include "Models/RevisionErrors.h"
@@ -81,7 +81,7 @@ GitResponse runDiff(const GitModule& gitModule, const QStringList& arguments, bo
 UnmergedDiffContent::ContentType unmergedContentType(const ChangedFile& file, const QString& text) {
     static const QRegularExpression binaryFiles(QStringLiteral("^Binary files"),
                                                 QRegularExpression::MultilineOption);
-    if (GetRevisionFileChangesGitCommand::lfsPointerPair(text, true))
+    if (LfsPointerRules::lfsPointerPair(text, true))
         return UnmergedDiffContent::ContentType::lfs;
     if (file.isSubmodule())
         return UnmergedDiffContent::ContentType::submodule;

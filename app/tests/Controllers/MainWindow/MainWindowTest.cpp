@@ -19,17 +19,22 @@
 #include <gtest/gtest.h>
 
 #include "AppTestSupport.h"
+#include "Commands/TabCommandHooksInstaller.h"
+#include "Commands/TabControllerCommands/ShowFeedbackSheetCommand.h"
 #include "Controllers/MainWindow/AlternateMenuItems.h"
 #include "Controllers/MainWindow/TabColorPaletteView.h"
+#include "Controllers/MainWindow/TabCommandHooks.h"
 #include "Controllers/MainWindow/TabListSidebarController.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/MainWindow/ToolbarManager.h"
+#include "Controllers/Repository/RepositoryController.h"
 #include "Controllers/Sheets/AlertSheetController.h"
 #include "Controllers/Sheets/FeedbackWindowController.h"
 #include "Controls/BadgedSegmentedControl.h"
 #include "Controls/ColorLabelView.h"
 #include "Extensions/Foundation/FinderColorLabel.h"
 #include "GitFixture.h"
+#include "Jobs/JobQueue.h"
 #include "Models/GitModule.h"
 #include "Platform/UserDefaults.h"
 #include "Screenshot.h"
@@ -71,6 +76,8 @@ class MainWindowTest : public tarn::test::GitFixture {
 protected:
     void SetUp() override {
         GitFixture::SetUp();
+        // The commands the tabs start, as the application installs them.
+        installTabCommandHooks();
         UserDefaults::standard().set(QStringLiteral("tabListSidebarCollapsed"), false);
         // "ahead" tracks origin/main, one commit behind and two ahead; "plain" has no upstream.
         init_repository("origin");
@@ -263,6 +270,32 @@ TEST_F(MainWindowTest, TheFeedbackActionOpensTheFeedbackSheetOnItsTab) {
         EXPECT_EQ(tab->visibleSheetController(), nullptr);
     }
     ShowFeedbackSheetCommand::shared().incompletedSession.reset();
+}
+
+// The tab's filter toggle is a command of the layer above the tab: it runs once the application has
+// installed it, and not at all before.
+TEST_F(MainWindowTest, TheReferenceFilterActionRunsTheInstalledFilterToggle) {
+    const std::shared_ptr<RepositoryController>& controller = ahead_->tabRepositoryController();
+    ASSERT_TRUE(controller);
+    const auto idle = [&] {
+        return controller->repositoryData() && controller->worktreeConfig() &&
+               !controller->jobQueue()->hasRunningJobs();
+    };
+    ASSERT_TRUE(tarn::test::waitUntil(idle));
+    ASSERT_TRUE(controller->worktreeConfig()->filterReferences().isEmpty());
+
+    ahead_->perform(Action::toggleReferenceFilter);
+    EXPECT_EQ(controller->worktreeConfig()->filterReferences(), QStringList({"HEAD"}));
+    ASSERT_TRUE(tarn::test::waitUntil(idle));
+
+    TabCommandHooks::shared() = TabCommandHooks{};
+    ahead_->perform(Action::toggleReferenceFilter);
+    EXPECT_EQ(controller->worktreeConfig()->filterReferences(), QStringList({"HEAD"}));
+
+    installTabCommandHooks();
+    ahead_->perform(Action::toggleReferenceFilter);
+    EXPECT_TRUE(controller->worktreeConfig()->filterReferences().isEmpty());
+    ASSERT_TRUE(tarn::test::waitUntil(idle));
 }
 
 TEST_F(MainWindowTest, TabMenusColoursAndRenaming) {

@@ -10,8 +10,8 @@
 
 #include "AppTestSupport.h"
 #include "Commands/RepositoryControllerCommands/RefreshRepositoryCommand.h"
-#include "Controllers/MainWindow/RepositoryAliases.h"
 #include "Controllers/RevisionDetails/RevisionDetailsController.h"
+#include "Models/RepositoryAliases.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/UserDefaults.h"
 #include "RepositoryTabFixture.h"

@@ -8,7 +8,6 @@
 #include <QToolButton>
 
 #include "Controllers/Repository/RepositoryStatusView.h"
-#include "Controls/ProgressBarAnimation.h"
 #include "Controls/SpinningProgressIndicator.h"
 #include "Controls/ThinProgressIndicator.h"
 #include "Jobs/JobQueue.h"

@@ -15,8 +15,8 @@
 #include <gtest/gtest.h>
 
 #include "AppTestSupport.h"
-#include "Commands/RepositoryCommandHooks.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
+#include "Controllers/RepositoryCommandHooks.h"
 #include "Controllers/Sheets/ErrorSheetProvider.h"
 #include "Controllers/Sheets/ErrorWindowController.h"
 #include "Controllers/Sheets/ErrorWindowOperations.h"

@@ -2,7 +2,7 @@
 
 #include "AppTestSupport.h"
 #include "Extensions/Foundation/DataExtensions.h"
-#include "Utils/LineReader.h"
+#include "Extensions/Foundation/LineReader.h"
 
 #include <QBuffer>
 

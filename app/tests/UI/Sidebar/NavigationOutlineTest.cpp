@@ -7,10 +7,10 @@
 #include <QMenu>
 #include <QToolButton>
 
-#include "Controllers/MainWindow/RepositoryAliases.h"
 #include "AppTestSupport.h"
 #include "GitRunSupport.h"
 #include "Models/GitModule.h"
+#include "Models/RepositoryAliases.h"
 #include "Models/RepositoryStatus.h"
 #include "Platform/NotificationCenter.h"
 #include "RefreshControllerSupport.h"

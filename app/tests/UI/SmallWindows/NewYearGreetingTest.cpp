@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "Commands/TabControllerCommands/ShowNewYearNotificationCommand.h"
 #include "Jobs/JobMonitor.h"
-#include "UI/SmallWindows/ShowNewYearNotificationCommand.h"
 
 namespace {
 

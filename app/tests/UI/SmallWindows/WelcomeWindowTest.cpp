@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Commands/SimpleCommands/WelcomeWindowHooks.h"
 #include "GitRunSupport.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/UserDefaults.h"
@@ -106,7 +107,7 @@ TEST_F(WelcomeWindowTest, TheApplicationHooksFillTheRepositoryListFromTheChosenF
     list.repositories.push_back({qpath("elsewhere"), QStringLiteral("Old"), 1});
     bool terminated = false;
     WelcomeWindowController window(
-        WelcomeWindowController::repositoryListHooks(list, [&terminated] { terminated = true; }));
+        welcomeWindowRepositoryListHooks(list, [&terminated] { terminated = true; }));
     window.setSourceDirectory(qpath("home/code"));
     window.userNameTextField->setText(QStringLiteral("Jo"));
     window.emailTextField->setText(QStringLiteral("jo@example.com"));

@@ -7,8 +7,8 @@
 #include "Git/Commands/Rebase/GetRebaseTodoListCommand.h"
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
 #include "Git/Commands/RepositoryStatus/GetRepositoryStateGitCommand.h"
-#include "Git/ReferenceFilter.h"
 #include "GitRunSupport.h"
+#include "Models/ReferenceFilter.h"
 
 namespace {
 

@@ -1,0 +1,23 @@
+#pragma once
+
+// The picture of one person (an author, committer or tagger), for views that hold a widget per person.
+// Setting a different person shows their avatar at once (AvatarManager); setting the same name and
+// e-mail again does nothing; setting none clears the picture.
+
+#include <optional>
+
+#include "Controls/ImageView.h"
+#include "Models/UserIdentity.h"
+
+class GitAvatarImageView : public ImageView {
+public:
+    using ImageView::ImageView;
+
+    const std::optional<UserIdentity>& user() const { return user_; }
+    void setUser(const std::optional<UserIdentity>& user);
+
+    QSize sizeHint() const override { return {16, 16}; }
+
+private:
+    std::optional<UserIdentity> user_;
+};

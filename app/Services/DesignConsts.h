@@ -1,0 +1,38 @@
+#pragma once
+
+// The fonts and colour palettes that several views share: the digits, editor and table fonts, the colours
+// of the commit graph, of the reference labels and of placeholder avatars. Each is made once, on first use
+// (safe from any thread), and never changes.
+
+#include <utility>
+#include <vector>
+
+#include <QColor>
+#include <QFont>
+
+#include "Services/ThemeColor.h"
+
+namespace Consts {
+
+namespace Design {
+// The system font with the given size and weight (the digits font of the lists).
+const QFont& digitsHeavyFont();
+const QFont& digitsFont();
+// The system fixed-width font at 11 points; the digits font at 12 points when there is none.
+const QFont& editorFont();
+const QFont& tableFont();
+const QFont& tableSmallFont();
+const QFont& tableSemiboldFont();
+const QFont& tableBoldFont();
+
+// The 13 opaque colours of the commit graph and the statistics charts.
+const std::vector<QColor>& graphColors();
+// "ReferenceLabelBorderColor0" to "ReferenceLabelBorderColor12" and the background ones of the colour
+// table, in index order.
+const std::vector<ThemeColor>& referenceLabelBorderColors();
+const std::vector<ThemeColor>& referenceLabelBackgroundColors();
+// The colour pairs of placeholder avatars.
+const std::vector<std::pair<QColor, QColor>>& avatarColorPairs();
+} // namespace Design
+
+} // namespace Consts
