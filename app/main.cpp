@@ -11,7 +11,7 @@
 #include "Controllers/Sheets/ErrorWindowController.h"
 #include "Platform/NamedImage.h"
 #include "Platform/UserDefaults.h"
-#include "RepositoryManager.h"
+#include "Services/RepositoryManager.h"
 #include "UI/LogDestinations.h"
 #include "UI/SmallWindows/AboutController.h"
 #include "UI/SmallWindows/WelcomeWindowController.h"

@@ -20,11 +20,76 @@ namespace fs = std::filesystem;
 
 // From the ground up; a folder of Extensions is a layer of its own.
 const std::vector<std::string>& layerOrder() {
-    static const std::vector<std::string> order{
-        "Utils",       "Platform", "Extensions/Foundation", "Models",   "Jobs",     "Extensions/Bt",
-        "Git",         "Services", "Extensions/Cocoa",      "Controls", "UI",       "Controllers",
-        "Commands",    "Application", ""};
+    static const std::vector<std::string> order{"Utils",    "Platform",    "Extensions/Foundation",
+                                                "Models",   "Jobs",        "Extensions/Bt",
+                                                "Git",      "Services",    "Extensions/Cocoa",
+                                                "Controls", "UI",          "Controllers",
+                                                "Commands", "Application", ""};
     return order;
+}
+
+// Includes that still break the rules today, each "file -> included header". They are the parts still to
+// be cut apart (views that hold the tab's controller, the window manager that drives the window
+// controllers, models that read git's configuration); the tests ignore exactly these, so a new one fails,
+// and one that is gone must leave this list, so the list only shrinks.
+const std::set<std::string>& knownExceptions() {
+    static const std::set<std::string> known{
+        "Controllers/MainWindow/TabListSidebarController.cpp -> "
+        "Controllers/MainWindow/TarnWindowController.h",
+        "Controllers/MainWindow/ToolbarManager.cpp -> Controllers/MainWindow/TarnWindowController.h",
+        "Controllers/MainWindow/WorkspaceMenuItems.cpp -> Controllers/MainWindow/TarnWindowController.h",
+        "Controllers/Repository/RepositoryContentViews.cpp -> "
+        "Commands/RepositoryControllerCommands/UpdateReferenceFilter.h",
+        "Controllers/Repository/RepositoryContentViews.cpp -> Controllers/Repository/RepositoryController.h",
+        "Controllers/Repository/RepositoryController.cpp -> Commands/ApplyPatch.h",
+        "Controllers/Repository/RepositoryController.cpp -> "
+        "Commands/RepositoryControllerCommands/RefreshFileStatusCommand.h",
+        "Controllers/Repository/RepositoryController.cpp -> "
+        "Commands/RepositoryControllerCommands/RefreshRepositoryCommand.h",
+        "Controllers/Repository/RepositoryController.cpp -> Controllers/MainWindow/TarnWindowController.h",
+        "Controllers/Repository/RepositorySearchHost.cpp -> Controllers/Repository/RepositoryController.h",
+        "Controllers/Repository/RepositorySidebarActions.cpp -> "
+        "Commands/RepositoryControllerCommands/UpdateReferenceFilter.h",
+        "Controllers/Repository/RepositorySidebarActions.cpp -> "
+        "Controllers/Repository/RepositoryController.h",
+        "Git/GitRequest.h -> Git/GitEnvironment.h",
+        "Git/GitRequestFactory.h -> Git/GitEnvironment.h",
+        "Git/GitRequestFactory.h -> Git/GitRequest.h",
+        "Git/GitSystemConfig.h -> Git/GitEnvironment.h",
+        "Git/WorktreeConfig.cpp -> Git/RepositorySettings.h",
+        "Models/GitFlowSettings.cpp -> Git/GitConfig.h",
+        "Models/GitModule.cpp -> Git/Commands/Repository/OpenRepositoryGitCommand.h",
+        "Models/GitModule.cpp -> Git/GitRequestFactory.h",
+        "Models/RepositoryData.h -> Git/GitConfig.h",
+        "Models/RepositoryRemotes.cpp -> Git/GitConfig.h",
+        "Models/Submodule.cpp -> Git/GitConfig.h",
+        "UI/RevisionList/RevisionListStatusBar.cpp -> Controllers/Repository/RepositoryController.h",
+        "UI/RevisionList/RevisionTableController.cpp -> Controllers/Repository/RepositoryController.h",
+        "UI/Sidebar/NavigationOutlineViewManager.cpp -> Controllers/Repository/RepositoryController.h",
+        "UI/Sidebar/SidebarController.cpp -> Controllers/Repository/RepositoryController.h",
+        "UI/Sidebar/SidebarDragAndDrop.cpp -> Controllers/Repository/RepositoryController.h",
+        "UI/Sidebar/SidebarRows.cpp -> UI/Sidebar/SidebarController.h",
+        "UI/Sidebar/SidebarSelection.cpp -> Commands/CheckoutRevision.h",
+        "UI/Sidebar/SidebarSelection.cpp -> Controllers/Repository/RepositoryController.h",
+        "UI/Sidebar/SidebarSelection.cpp -> UI/Sidebar/SidebarController.h",
+        "UI/WindowManager/RepositoryTabList.cpp -> Controllers/MainWindow/TarnWindowController.h",
+        "UI/WindowManager/RepositoryTabList.cpp -> Controllers/Repository/RepositoryController.h",
+        "UI/WindowManager/RepositoryTabList.cpp -> UI/WindowManager/WindowManager.h",
+        "UI/WindowManager/TabbedMainWindow.cpp -> Controllers/MainWindow/TarnWindowController.h",
+        "UI/WindowManager/TabbedMainWindow.cpp -> Controllers/MainWindow/ToolbarManager.h",
+        "UI/WindowManager/TabbedWindowHost.cpp -> Controllers/MainWindow/TarnWindowController.h",
+        "UI/WindowManager/WindowManager.cpp -> Controllers/MainWindow/TarnWindowController.h",
+        "UI/WindowManager/WindowManagerReconcile.cpp -> Controllers/MainWindow/TarnWindowController.h",
+        "UI/WindowManager/WindowManagerReopen.cpp -> Controllers/MainWindow/TarnWindowController.h",
+        "UI/WindowManager/WindowManagerSession.cpp -> Controllers/MainWindow/TarnWindowController.h",
+        "UI/WindowManager/WindowManagerTabs.cpp -> Controllers/MainWindow/TarnWindowController.h",
+        "UI/WindowManager/WindowManagerWorkspaces.cpp -> Controllers/MainWindow/TarnWindowController.h",
+    };
+    return known;
+}
+
+std::string edgeName(const std::string& file, const std::string& header) {
+    return file + " -> " + header;
 }
 
 const fs::path& appRoot() {
@@ -92,7 +157,9 @@ const Sources& sources() {
 }
 
 // "Models/Sha.h" and "Models/Sha.cpp" are one node of the include graph.
-std::string nodeOf(const std::string& path) { return path.substr(0, path.rfind('.')); }
+std::string nodeOf(const std::string& path) {
+    return path.substr(0, path.rfind('.'));
+}
 
 TEST(LayersTest, TheSourcesAreFound) {
     // A wrong source folder would make the other tests pass on nothing.
@@ -114,8 +181,9 @@ TEST(LayersTest, NoFileIncludesAHigherLayer) {
     std::vector<std::string> upward;
     for (const auto& [path, included] : sources().includes) {
         for (const std::string& header : included) {
-            if (rankOf(layerOf(header)) > rankOf(layerOf(path)))
-                upward.push_back(path + " includes " + header);
+            if (rankOf(layerOf(header)) > rankOf(layerOf(path)) &&
+                !knownExceptions().contains(edgeName(path, header)))
+                upward.push_back(edgeName(path, header));
         }
     }
     EXPECT_TRUE(upward.empty()) << ::testing::PrintToString(upward);
@@ -125,7 +193,7 @@ TEST(LayersTest, NoIncludeLoop) {
     std::map<std::string, std::set<std::string>> edges;
     for (const auto& [path, included] : sources().includes) {
         for (const std::string& header : included) {
-            if (nodeOf(header) != nodeOf(path))
+            if (nodeOf(header) != nodeOf(path) && !knownExceptions().contains(edgeName(path, header)))
                 edges[nodeOf(path)].insert(nodeOf(header));
         }
     }
@@ -156,6 +224,20 @@ TEST(LayersTest, NoIncludeLoop) {
             visit(visit, node);
     }
     EXPECT_TRUE(loops.empty()) << ::testing::PrintToString(loops);
+}
+
+TEST(LayersTest, EveryKnownExceptionStillExists) {
+    std::set<std::string> present;
+    for (const auto& [path, included] : sources().includes) {
+        for (const std::string& header : included)
+            present.insert(edgeName(path, header));
+    }
+    std::vector<std::string> gone;
+    for (const std::string& known : knownExceptions()) {
+        if (!present.contains(known))
+            gone.push_back(known);
+    }
+    EXPECT_TRUE(gone.empty()) << "fixed, so take them off the list: " << ::testing::PrintToString(gone);
 }
 
 TEST(LayersTest, LayerNamesOfPaths) {

@@ -9,7 +9,7 @@
 #include "Models/GitModule.h"
 #include "Platform/Log.h"
 #include "Platform/MainThread.h"
-#include "RepositoryManager.h"
+#include "Services/RepositoryManager.h"
 
 namespace {
 

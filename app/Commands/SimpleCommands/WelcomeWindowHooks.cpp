@@ -1,7 +1,7 @@
 #include "Commands/SimpleCommands/WelcomeWindowHooks.h"
 
 #include "Commands/SimpleCommands/RescanUserRepositoriesCommand.h"
-#include "RepositoryManager.h"
+#include "Services/RepositoryManager.h"
 
 WelcomeWindowController::Hooks welcomeWindowRepositoryListHooks(RepositoryManager& list,
                                                                 std::function<void()> terminate) {

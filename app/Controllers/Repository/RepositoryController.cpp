@@ -6,7 +6,6 @@
 #include <QStringList>
 
 #include "Commands/ApplyPatch.h"
-#include "Commands/CopyWorktreePath.h"
 #include "Commands/RepositoryControllerCommands/RefreshFileStatusCommand.h"
 #include "Commands/RepositoryControllerCommands/RefreshRepositoryCommand.h"
 #include "Controllers/Commit/CommitController.h"
@@ -29,6 +28,7 @@
 #include "Models/Revision.h"
 #include "Models/RevisionDiffTarget.h"
 #include "Platform/NotificationCenter.h"
+#include "Platform/Pasteboard.h"
 #include "Platform/UserDefaults.h"
 #include "UI/NotificationNames.h"
 #include "UI/RevisionList/RevisionTableController.h"

@@ -8,7 +8,7 @@
 #include "AppTestSupport.h"
 #include "Commands/SimpleCommands/RescanUserRepositoriesCommand.h"
 #include "GitRunSupport.h"
-#include "RepositoryManager.h"
+#include "Services/RepositoryManager.h"
 
 namespace {
 

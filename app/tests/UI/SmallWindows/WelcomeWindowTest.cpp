@@ -10,7 +10,7 @@
 #include "GitRunSupport.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/UserDefaults.h"
-#include "RepositoryManager.h"
+#include "Services/RepositoryManager.h"
 #include "Screenshot.h"
 #include "UI/NotificationNames.h"
 #include "UI/SmallWindows/WelcomeWindowController.h"

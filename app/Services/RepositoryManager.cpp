@@ -1,4 +1,4 @@
-#include "RepositoryManager.h"
+#include "Services/RepositoryManager.h"
 
 #include <algorithm>
 #include <limits>
