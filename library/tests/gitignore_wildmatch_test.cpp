@@ -1,5 +1,11 @@
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
+#include "GitFixture.h"
 #include "gitignore/wildmatch.h"
 
 namespace {
@@ -63,6 +69,73 @@ TEST(Wildmatch, Table) {
     };
     for (const auto& [pattern, text, expected] : cases)
         EXPECT_EQ(matches(pattern, text), expected) << pattern << " vs " << text;
+}
+
+// Bracket sets against git itself: each pattern goes into the ignore file of a folder of its own, and
+// `git check-ignore --no-index` says which names in that folder it ignores. Range ends, negated ranges,
+// escaped ends and classes are where an off-by-one bound or a flipped test would hide, so every case
+// asks for both ends and the bytes just outside them.
+class WildmatchAgainstGit : public tarn::test::GitFixture {};
+
+TEST_F(WildmatchAgainstGit, BracketSetsMatchWhatGitIgnores) {
+    struct Case {
+        std::string pattern;
+        std::vector<std::string> names;
+    };
+    const std::vector<Case> cases = {
+        {"[a-c]", {"`", "a", "b", "c", "d"}},
+        {"[b-b]", {"a", "b", "c"}},
+        {"x[0-9]", {"x/", "x0", "x5", "x9", "x:"}},
+        {"[!a-c]", {"`", "a", "c", "d"}},
+        {"[^a-c]", {"a", "c", "d"}},
+        {"[a-cx-z]", {"c", "d", "w", "x", "z", "{"}},
+        {"[a\\-c]", {"a", "b", "c", "-", "\\"}},
+        {"[a-\\c]", {"`", "a", "b", "c", "d"}},
+        {"[-a]", {"-", "a", "b"}},
+        {"[a-]", {"-", "a", "b"}},
+        {"[[:digit:]-z]", {"0", "-", "z", "y"}},
+        {"[[:lower:]]", {"a", "z", "A", "0"}},
+        {"[[:upper:]]", {"A", "Z", "a"}},
+        {"[[:xdigit:]]", {"0", "9", "a", "f", "g", "F", "G"}},
+        {"[[:punct:]]", {"!", "/x", "@", "[", "`", "{", "~", "a", "0"}},
+        {"[!0-9]x", {"ax", "0x", "9x"}},
+    };
+    const std::string repository = init_repository();
+    std::ostringstream queries;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const std::string folder = "case" + std::to_string(i);
+        write_file("repo/" + folder + "/.gitignore", cases[i].pattern + "\n");
+        for (const std::string& name : cases[i].names) {
+            if (name.find('/') == std::string::npos)
+                queries << folder << '/' << name << '\n';
+        }
+    }
+    const tarn::test::ProcessOutput output = tarn::test::run_process(
+        {"git", "check-ignore", "--no-index", "--stdin"}, repository, git_environment(), queries.str());
+    ASSERT_TRUE(output.exit_code == 0 || output.exit_code == 1) << output.err;
+    std::set<std::string> ignored;
+    std::istringstream lines(output.out);
+    for (std::string line; std::getline(lines, line);)
+        ignored.insert(line);
+    ASSERT_FALSE(ignored.empty()) << "git ignored nothing: the fixture is wrong";
+
+    for (size_t i = 0; i < cases.size(); ++i) {
+        for (const std::string& name : cases[i].names) {
+            // A set never matches "/"; git cannot be asked about such a name as one file.
+            const bool gitIgnores = name.find('/') == std::string::npos &&
+                                    ignored.contains("case" + std::to_string(i) + "/" + name);
+            EXPECT_EQ(matches(cases[i].pattern, name), gitIgnores) << cases[i].pattern << " vs " << name;
+        }
+    }
+}
+
+TEST(Wildmatch, AReversedRangeTakesEitherEndAsItsStart) {
+    // The one deliberate difference from git, which matches only "z" here: a range is the bytes between
+    // its two ends, whichever is larger.
+    for (const char* name : {"a", "m", "z"})
+        EXPECT_TRUE(matches("[z-a]", name)) << name;
+    EXPECT_FALSE(matches("[z-a]", "{"));
+    EXPECT_FALSE(matches("[z-a]", "`"));
 }
 
 TEST(Wildmatch, CaseFoldingFoldsTextPatternRangesAndEscapes) {
