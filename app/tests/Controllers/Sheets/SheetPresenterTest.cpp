@@ -168,6 +168,58 @@ TEST_F(SheetPresenterTest, ACriticalSheetGoesOnTop) {
     EXPECT_EQ(outcomes[2].sheet, next.get());
 }
 
+TEST_F(SheetPresenterTest, WaitingSheetsComeUpInTheOrderTheyCame) {
+    std::vector<Outcome> outcomes;
+    std::vector<std::shared_ptr<TestSheet>> sheets;
+    for (int i = 0; i < 3; ++i) {
+        sheets.push_back(std::make_shared<TestSheet>());
+        tabA->showSheet(sheets.back(), false, recordInto<TestSheet>(outcomes));
+    }
+    SheetPresenter& presenter = tabA->sheetPresenter();
+    EXPECT_EQ(presenter.waitingSheets(),
+              (std::vector<TarnSheetController*>{sheets[1].get(), sheets[2].get()}));
+    for (size_t i = 0; i < sheets.size(); ++i) {
+        ASSERT_EQ(presenter.shownSheets(), std::vector<TarnSheetController*>{sheets[i].get()})
+            << "sheet " << i;
+        EXPECT_TRUE(sheets[i]->window()->isVisible());
+        sheets[i]->submit();
+    }
+    ASSERT_EQ(outcomes.size(), 3u);
+    for (size_t i = 0; i < sheets.size(); ++i)
+        EXPECT_EQ(outcomes[i].sheet, sheets[i].get());
+    EXPECT_FALSE(presenter.hasSheets());
+}
+
+TEST_F(SheetPresenterTest, AWaitingSheetStaysWaitingWhileAnOrdinarySheetIsUnderAnEndedCriticalOne) {
+    std::vector<Outcome> outcomes;
+    auto ordinary = std::make_shared<TestSheet>();
+    auto next = std::make_shared<TestSheet>();
+    auto prompt = std::make_shared<TestSheet>();
+    tabA->showSheet(ordinary, false, recordInto<TestSheet>(outcomes));
+    tabA->showSheet(prompt, true, recordInto<TestSheet>(outcomes));
+    tabA->showSheet(next, false, recordInto<TestSheet>(outcomes));
+    SheetPresenter& presenter = tabA->sheetPresenter();
+    EXPECT_EQ(presenter.shownSheets(), (std::vector<TarnSheetController*>{ordinary.get(), prompt.get()}));
+    EXPECT_EQ(presenter.waitingSheets(), std::vector<TarnSheetController*>{next.get()});
+
+    prompt->cancel();
+    EXPECT_EQ(presenter.shownSheets(), std::vector<TarnSheetController*>{ordinary.get()});
+    EXPECT_EQ(presenter.waitingSheets(), std::vector<TarnSheetController*>{next.get()});
+    EXPECT_EQ(next->presentation(), TarnSheetController::Presentation::waiting);
+    EXPECT_FALSE(next->window()->isVisible());
+    EXPECT_TRUE(presenter.frameOf(*ordinary)->isEnabled());
+
+    ordinary->submit();
+    EXPECT_EQ(presenter.shownSheets(), std::vector<TarnSheetController*>{next.get()});
+    EXPECT_TRUE(next->window()->isVisible());
+    next->cancel();
+    ASSERT_EQ(outcomes.size(), 3u);
+    EXPECT_EQ(outcomes[0].sheet, prompt.get());
+    EXPECT_EQ(outcomes[1].sheet, ordinary.get());
+    EXPECT_EQ(outcomes[2].sheet, next.get());
+    EXPECT_FALSE(presenter.hasSheets());
+}
+
 TEST_F(SheetPresenterTest, TheResultReachesTheCallerOnce) {
     struct Case {
         const char* name;
