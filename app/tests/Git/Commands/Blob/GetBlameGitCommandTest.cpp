@@ -84,6 +84,22 @@ TEST_F(GetBlameGitCommandTest, LinesMapToTheCommitsGitNames) {
     EXPECT_TRUE(blame.execute(*module, "f.txt", QStringLiteral("HEAD~5"), store).value().empty());
 }
 
+TEST_F(GetBlameGitCommandTest, NamesThatLookLikeOptionsReachGitAsPaths) {
+    const std::string repository = init_repository();
+    const std::vector<std::string> names{"-n.txt", "--reverse", "with space.txt"};
+    for (const std::string& name : names)
+        commit_file(repository, name, "one\ntwo\n", "add");
+    const auto module = OpenRepositoryGitCommand::execute(qs(repository)).value();
+    CommitStore store(*module);
+    const GetBlameGitCommand blame(QStringLiteral("<>"));
+    for (const std::string& name : names) {
+        const auto chunks = blame.execute(*module, qs(name), QStringLiteral("HEAD"), store);
+        ASSERT_TRUE(chunks) << name;
+        EXPECT_EQ(expand(*chunks).size(), 2u) << name;
+        EXPECT_EQ(expand(*chunks), linePorcelain(repository, {"HEAD", "--", name})) << name;
+    }
+}
+
 TEST_F(GetBlameGitCommandTest, PorcelainLayout) {
     const std::string repository = init_repository();
     const auto module = OpenRepositoryGitCommand::execute(qs(repository)).value();

@@ -151,4 +151,39 @@ TEST_F(SubmoduleConflictTest, ASubmoduleConflictTakesTheChosenCommit) {
     EXPECT_EQ(status()["sub"], "M.");
 }
 
+// Conflicted files whose names look like options: the sides still come from git as those files.
+class HostileNameConflictTest : public tarn::test::IndexOperationTest {};
+
+TEST_F(HostileNameConflictTest, SidesOfFilesNamedLikeOptionsAreCopied) {
+    const std::vector<std::string> names{"-n.txt", "--ours"};
+    auto writeAll = [&](const char* content) {
+        for (const std::string& name : names)
+            write_file(inRepository(name), content);
+        git(repository(), {"add", "-A"});
+    };
+    writeAll("base\n");
+    git(repository(), {"commit", "-q", "-m", "base"});
+    git(repository(), {"checkout", "-q", "-b", "theirs"});
+    writeAll("theirs\n");
+    git(repository(), {"commit", "-q", "-m", "theirs"});
+    git(repository(), {"checkout", "-q", "main"});
+    writeAll("ours\n");
+    git(repository(), {"commit", "-q", "-m", "ours"});
+    ASSERT_NE(git_result(repository(), {"merge", "-q", "theirs"}).exit_code, 0);
+
+    const auto gitModule = module();
+    for (const std::string& name : names) {
+        for (const auto& [version, content] :
+             {std::pair{Version::base, "base\n"}, std::pair{Version::local, "ours\n"},
+              std::pair{Version::remote, "theirs\n"}}) {
+            const GitResult<QString> copy =
+                CheckoutUnmergedFileGitCommand::execute(*gitModule, QString::fromStdString(name), version);
+            ASSERT_TRUE(copy) << name << ": " << copy.error().description().toStdString();
+            QFile file(*copy);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+            EXPECT_EQ(file.readAll(), content) << name;
+        }
+    }
+}
+
 } // namespace
