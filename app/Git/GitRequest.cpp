@@ -165,6 +165,19 @@ GitResponse GitRequest::executeBt(bool silent, JobMonitor* monitor) const {
     return std::unexpected(failureOfExit(status, *stdOut, stdErr));
 }
 
+namespace {
+
+// A streamed run's outcome from its exit status: a child that could not run, or one that exited non-zero.
+ExecuteWithCallbackResponse streamedOutcome(const std::expected<int32_t, ProcessError>& status) {
+    if (!status)
+        return std::unexpected(GitResponseError::processError(status.error()));
+    if (*status != 0)
+        return std::unexpected(GitResponseError::errorExitCode(*status));
+    return {};
+}
+
+} // namespace
+
 ExecuteWithCallbackResponse GitRequest::executeWithCallback(const EnvPairs& extraEnv, EnvPathMode envPathMode,
                                                             const LineHandler& stdoutPipeHandler,
                                                             const LineHandler& stderrPipeHandler,
@@ -183,13 +196,8 @@ ExecuteWithCallbackResponse GitRequest::executeWithCallback(const EnvPairs& extr
         if (const std::optional<QString> text = DataExtensions::decodeString(piece))
             handler(*text);
     });
-    const std::expected<int32_t, ProcessError> status = spawnChild(
-        gitCommand(*this, instance, environment), onLine, monitor ? cancelHook(*monitor) : CancelHook());
-    if (!status)
-        return std::unexpected(GitResponseError::processError(status.error()));
-    if (*status != 0)
-        return std::unexpected(GitResponseError::errorExitCode(*status));
-    return {};
+    return streamedOutcome(spawnChild(gitCommand(*this, instance, environment), onLine,
+                                      monitor ? cancelHook(*monitor) : CancelHook()));
 }
 
 ExecuteWithCallbackResponse GitRequest::executeWithCallbackBt(EnvPathMode envPathMode,
@@ -207,12 +215,7 @@ ExecuteWithCallbackResponse GitRequest::executeWithCallbackBt(EnvPathMode envPat
     inner.stdoutHandler = stdoutHandler;
     inner.stderrHandler = stderrHandler;
     inner.monitor = &monitor;
-    const std::expected<int32_t, ProcessError> status = inner.spawn();
-    if (!status)
-        return std::unexpected(GitResponseError::processError(status.error()));
-    if (*status != 0)
-        return std::unexpected(GitResponseError::errorExitCode(*status));
-    return {};
+    return streamedOutcome(inner.spawn());
 }
 
 ExecuteWithCallbackResponse GitRequest::executeWithCallbackBt(EnvPathMode envPathMode,
