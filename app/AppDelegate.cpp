@@ -12,6 +12,7 @@
 #include "Commands/TabControllerCommands/HandleAskPassCommand.h"
 #include "Commands/TabControllerCommands/TarnCliRequest/TarnCliRequest.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
+#include "Controllers/WindowManager/WindowManager.h"
 #include "Git/GitSystemConfig.h"
 #include "Platform/AskPassChannel.h"
 #include "Platform/BundleResources.h"
@@ -25,7 +26,6 @@
 #include "UI/NotificationNames.h"
 #include "UI/WelcomeBanner.h"
 #include "UI/WindowManager/Session.h"
-#include "UI/WindowManager/WindowManager.h"
 
 namespace {
 

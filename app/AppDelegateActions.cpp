@@ -7,9 +7,9 @@
 #include "AppDelegate.h"
 #include "Commands/TabControllerCommands/TarnCliRequest/TarnCliRequest.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
+#include "Controllers/WindowManager/WindowManager.h"
 #include "Platform/Log.h"
 #include "Platform/MainThread.h"
-#include "UI/WindowManager/WindowManager.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include <QMenuBar>
 
 #include "Controllers/MainWindow/TarnWindowController.h"
+#include "Controllers/WindowManager/TabbedMainWindow.h"
+#include "Controllers/WindowManager/WindowManager.h"
 #include "Models/GitModule.h"
 #include "Platform/UserDefaults.h"
 #include "UI/Consts.h"
 #include "UI/MainMenuItems.h"
-#include "UI/WindowManager/TabbedMainWindow.h"
-#include "UI/WindowManager/WindowManager.h"
 
 namespace {
 

@@ -9,14 +9,14 @@
 #include "Commands/SimpleCommands/WelcomeWindowHooks.h"
 #include "Commands/TabControllerCommands/ShowNewYearNotificationCommand.h"
 #include "Controllers/Sheets/ErrorWindowController.h"
+#include "Controllers/WindowManager/TabbedWindowHost.h"
+#include "Controllers/WindowManager/WindowManager.h"
 #include "Platform/NamedImage.h"
 #include "Platform/UserDefaults.h"
 #include "Services/RepositoryManager.h"
 #include "UI/LogDestinations.h"
 #include "UI/SmallWindows/AboutController.h"
 #include "UI/SmallWindows/WelcomeWindowController.h"
-#include "UI/WindowManager/TabbedWindowHost.h"
-#include "UI/WindowManager/WindowManager.h"
 
 int main(int argc, char** argv) {
     TarnApplication application(argc, argv);

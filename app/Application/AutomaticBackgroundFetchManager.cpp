@@ -3,13 +3,13 @@
 #include <QFileInfo>
 
 #include "Controllers/Repository/RepositoryController.h"
+#include "Controllers/WindowManager/RepositoryTabs.h"
 #include "Git/Commands/Remotes/FetchGitCommand.h"
 #include "Jobs/JobQueue.h"
 #include "Models/RepositoryRemotes.h"
 #include "Platform/Log.h"
 #include "Platform/MainThread.h"
 #include "Platform/UserDefaults.h"
-#include "UI/WindowManager/RepositoryTabs.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <vector>
 
 #include "Controllers/Repository/RepositoryController.h"
+#include "Controllers/WindowManager/RepositoryTabs.h"
 #include "Git/Commands/RepositoryStatus/IsRepositoryDirtyGitCommand.h"
 #include "Jobs/JobQueue.h"
 #include "Platform/MainThread.h"
 #include "Platform/UserDefaults.h"
-#include "UI/WindowManager/RepositoryTabs.h"
 
 RepositoryStatusManager::RepositoryStatusManager(RepositoryTabs& tabs, UserDefaults& defaults)
     : tabs_(tabs)

@@ -10,12 +10,12 @@
 
 #include "AppDelegateMenu.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
+#include "Controllers/WindowManager/WindowManager.h"
 #include "FakeWindowHost.h"
 #include "GitFixture.h"
 #include "IsolatedProfile.h"
 #include "Platform/UserDefaults.h"
 #include "UI/MainMenuItems.h"
-#include "UI/WindowManager/WindowManager.h"
 
 namespace {
 

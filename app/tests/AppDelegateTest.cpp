@@ -15,6 +15,7 @@
 #include "AppTestSupport.h"
 #include "Application/TarnApplication.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
+#include "Controllers/WindowManager/WindowManager.h"
 #include "FakeWindowHost.h"
 #include "GitFixture.h"
 #include "IsolatedProfile.h"
@@ -22,7 +23,6 @@
 #include "Platform/TarnApplicationChannel.h"
 #include "Platform/UserDefaults.h"
 #include "PrivateSessionBus.h"
-#include "UI/WindowManager/WindowManager.h"
 
 namespace {
 

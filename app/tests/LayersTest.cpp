@@ -29,15 +29,11 @@ const std::vector<std::string>& layerOrder() {
 }
 
 // Includes that still break the rules today, each "file -> included header". They are the parts still to
-// be cut apart (views that hold the tab's controller, the window manager that drives the window
-// controllers, models that read git's configuration); the tests ignore exactly these, so a new one fails,
-// and one that is gone must leave this list, so the list only shrinks.
+// be cut apart (views that hold the tab's controller, models that read git's configuration); the tests
+// ignore exactly these, so a new one fails, and one that is gone must leave this list, so the list only
+// shrinks.
 const std::set<std::string>& knownExceptions() {
     static const std::set<std::string> known{
-        "Controllers/MainWindow/TabListSidebarController.cpp -> "
-        "Controllers/MainWindow/TarnWindowController.h",
-        "Controllers/MainWindow/ToolbarManager.cpp -> Controllers/MainWindow/TarnWindowController.h",
-        "Controllers/MainWindow/WorkspaceMenuItems.cpp -> Controllers/MainWindow/TarnWindowController.h",
         "Controllers/Repository/RepositoryContentViews.cpp -> "
         "Commands/RepositoryControllerCommands/UpdateReferenceFilter.h",
         "Controllers/Repository/RepositoryContentViews.cpp -> Controllers/Repository/RepositoryController.h",
@@ -46,7 +42,6 @@ const std::set<std::string>& knownExceptions() {
         "Commands/RepositoryControllerCommands/RefreshFileStatusCommand.h",
         "Controllers/Repository/RepositoryController.cpp -> "
         "Commands/RepositoryControllerCommands/RefreshRepositoryCommand.h",
-        "Controllers/Repository/RepositoryController.cpp -> Controllers/MainWindow/TarnWindowController.h",
         "Controllers/Repository/RepositorySearchHost.cpp -> Controllers/Repository/RepositoryController.h",
         "Controllers/Repository/RepositorySidebarActions.cpp -> "
         "Commands/RepositoryControllerCommands/UpdateReferenceFilter.h",
@@ -72,18 +67,6 @@ const std::set<std::string>& knownExceptions() {
         "UI/Sidebar/SidebarSelection.cpp -> Commands/CheckoutRevision.h",
         "UI/Sidebar/SidebarSelection.cpp -> Controllers/Repository/RepositoryController.h",
         "UI/Sidebar/SidebarSelection.cpp -> UI/Sidebar/SidebarController.h",
-        "UI/WindowManager/RepositoryTabList.cpp -> Controllers/MainWindow/TarnWindowController.h",
-        "UI/WindowManager/RepositoryTabList.cpp -> Controllers/Repository/RepositoryController.h",
-        "UI/WindowManager/RepositoryTabList.cpp -> UI/WindowManager/WindowManager.h",
-        "UI/WindowManager/TabbedMainWindow.cpp -> Controllers/MainWindow/TarnWindowController.h",
-        "UI/WindowManager/TabbedMainWindow.cpp -> Controllers/MainWindow/ToolbarManager.h",
-        "UI/WindowManager/TabbedWindowHost.cpp -> Controllers/MainWindow/TarnWindowController.h",
-        "UI/WindowManager/WindowManager.cpp -> Controllers/MainWindow/TarnWindowController.h",
-        "UI/WindowManager/WindowManagerReconcile.cpp -> Controllers/MainWindow/TarnWindowController.h",
-        "UI/WindowManager/WindowManagerReopen.cpp -> Controllers/MainWindow/TarnWindowController.h",
-        "UI/WindowManager/WindowManagerSession.cpp -> Controllers/MainWindow/TarnWindowController.h",
-        "UI/WindowManager/WindowManagerTabs.cpp -> Controllers/MainWindow/TarnWindowController.h",
-        "UI/WindowManager/WindowManagerWorkspaces.cpp -> Controllers/MainWindow/TarnWindowController.h",
     };
     return known;
 }

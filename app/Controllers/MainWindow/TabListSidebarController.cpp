@@ -16,10 +16,10 @@
 
 #include "Controllers/MainWindow/TabColorPaletteView.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
+#include "Controllers/WindowManager/WindowManagerInterface.h"
 #include "Controls/ColorLabelView.h"
 #include "Models/GitModule.h"
 #include "Platform/UserDefaults.h"
-#include "UI/WindowManager/WindowManager.h"
 
 namespace {
 
@@ -140,7 +140,7 @@ void TabListCellView::setHovered(bool hovered) {
 
 TabListSidebarController::TabListSidebarController(TarnWindowController& owner)
     : owner_(&owner) {
-    if (WindowManager* manager = owner.windowManager()) {
+    if (WindowManagerInterface* manager = owner.windowManager()) {
         manager->setTabListObserver(this, [this](TarnWindowController* window) {
             if (!window || window == owner_)
                 reloadTabList();
@@ -150,7 +150,7 @@ TabListSidebarController::TabListSidebarController(TarnWindowController& owner)
 }
 
 TabListSidebarController::~TabListSidebarController() {
-    if (WindowManager* manager = owner_->windowManager()) {
+    if (WindowManagerInterface* manager = owner_->windowManager()) {
         manager->removeTabListObserver(this);
         manager->removeTabDotObserver(this);
     }
@@ -204,10 +204,10 @@ QWidget* TabListSidebarController::view() {
 }
 
 void TabListSidebarController::reloadTabList() {
-    WindowManager* manager = owner_->windowManager();
+    WindowManagerInterface* manager = owner_->windowManager();
     if (!manager || !view_)
         return;
-    const WindowManager::VisibleTabs tabs = manager->visibleTabControllers(*owner_);
+    const WindowManagerInterface::VisibleTabs tabs = manager->visibleTabControllers(*owner_);
     TarnWindowController* selected = tabs.selectedIndex && *tabs.selectedIndex < tabs.controllers.size()
                                          ? tabs.controllers[*tabs.selectedIndex]
                                          : nullptr;
@@ -329,7 +329,7 @@ void TabListSidebarController::activateRow(int row) {
     TabListNode* found = nodeAtRow(row);
     if (!found || found->kind != TabListNode::Kind::tab || !found->controller)
         return;
-    if (WindowManager* manager = owner_->windowManager())
+    if (WindowManagerInterface* manager = owner_->windowManager())
         manager->host().setSelectedWindow(*found->controller);
 }
 
@@ -401,7 +401,7 @@ bool TabListSidebarController::moveRow(int sourceRow, int childIndex) {
     if (position == siblings.end())
         return false;
     const int from = int(position - siblings.begin());
-    WindowManager* manager = owner_->windowManager();
+    WindowManagerInterface* manager = owner_->windowManager();
     if (moved->kind != TabListNode::Kind::tab || !moved->controller || !manager ||
         !manager->host().tabGroup(*moved->controller) || !manager->host().tabGroup(*owner_))
         return false;
@@ -424,7 +424,7 @@ bool TabListSidebarController::moveRow(int sourceRow, int childIndex) {
 
 void TabListSidebarController::moveTab(TarnWindowController& tab, int destination,
                                        TarnWindowController* selecting) {
-    WindowManager* manager = owner_->windowManager();
+    WindowManagerInterface* manager = owner_->windowManager();
     if (!manager)
         return;
     manager->host().moveTabInWindow(tab, destination);

@@ -4,7 +4,8 @@
 // naming the window's workspace. Each row shows the tab's colour dot (filled while the working tree has
 // changes), its title and, under the pointer, a close button. A click or Return selects the tab, a right
 // click opens the tab's context menu, and dragging a row reorders the window's tabs. Every tab of a
-// window has its own list; all show the same tabs. Main thread only.
+// window has its own list, which the window manager makes for it; all show the same tabs. Main thread
+// only.
 
 #include <memory>
 #include <optional>
@@ -16,6 +17,7 @@
 #include <QString>
 #include <QWidget>
 
+#include "Controllers/MainWindow/TabListSidebar.h"
 #include "Controls/InputEventHandlerOutlineView.h"
 
 class ColorLabelView;
@@ -76,7 +78,7 @@ private:
     bool hovered_ = false;
 };
 
-class TabListSidebarController : public QAbstractItemModel {
+class TabListSidebarController : public QAbstractItemModel, public TabListSidebar {
 public:
     static constexpr const char* dragType = "com.tarn.tabListRow";
 
@@ -84,7 +86,7 @@ public:
     explicit TabListSidebarController(TarnWindowController& owner);
     ~TabListSidebarController() override;
 
-    QWidget* view();
+    QWidget* view() override;
     TabListOutlineView* outlineView() const { return outlineView_; }
     const std::vector<std::shared_ptr<TabListNode>>& rootNodes() const { return rootNodes_; }
     int hoveredRow() const { return hoveredRow_; }

@@ -17,11 +17,11 @@
 #include "Controllers/MainWindow/RenameRepositorySheet.h"
 #include "Controllers/MainWindow/TabColorPaletteView.h"
 #include "Controllers/MainWindow/TabCommandHooks.h"
-#include "Controllers/MainWindow/TabListSidebarController.h"
-#include "Controllers/MainWindow/ToolbarManager.h"
+#include "Controllers/MainWindow/TabListSidebar.h"
 #include "Controllers/MainWindow/WorkspaceMenuItems.h"
 #include "Controllers/Repository/RepositoryController.h"
 #include "Controllers/Sheets/SheetPresenter.h"
+#include "Controllers/WindowManager/WindowManagerInterface.h"
 #include "Controls/ColorLabelView.h"
 #include "Controls/MenuItemWithActionHandler.h"
 #include "Controls/ThemedSplitView.h"
@@ -33,7 +33,6 @@
 #include "Platform/UserDefaults.h"
 #include "UI/NotificationNames.h"
 #include "UI/Sidebar/SidebarController.h"
-#include "UI/WindowManager/WindowManager.h"
 
 namespace {
 
@@ -165,7 +164,7 @@ TarnWindowController::~TarnWindowController() {
         if (window)
             window->close();
     }
-    tabListSidebarController_.reset();
+    tabListSidebar_.reset();
     // The page goes with its tab; deleting it also takes it out of the window that showed it.
     delete view_.data();
     // The repository manager's caption waits outside the page while a repository shows.
@@ -180,6 +179,15 @@ void TarnWindowController::showRepository(std::shared_ptr<const GitModule> modul
         sidebarController_ = std::make_shared<SidebarController>();
         tabRepositoryController_ = std::make_shared<RepositoryController>(sidebarController_);
         sidebarController_->repositoryController = tabRepositoryController_;
+        // A submodule's link to its parent repository opens that one in this tab's window manager.
+        QPointer<TarnWindowController> self(this);
+        sidebarController_->navigation().actions.openRepository = [self](const QString& path) -> GitResult<> {
+            if (!self || !self->windowManager_)
+                return {};
+            if (const auto opened = self->windowManager_->openRepository(path); !opened)
+                return std::unexpected(opened.error());
+            return {};
+        };
         tabRepositoryController_->setWindowController(this);
         repositoryController_ = tabRepositoryController_.get();
         setContent(sidebarController_->view(), tabRepositoryController_->view());
@@ -249,8 +257,8 @@ bool TarnWindowController::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TarnWindowController::contentDidChange() {
-    if (ToolbarManager* toolbar = toolbarManager())
-        toolbar->tabDidChange(*this);
+    if (windowManager_)
+        windowManager_->host().tabDidChange(*this);
     if (contentChanged_)
         contentChanged_();
     if (windowManager_)
@@ -309,11 +317,6 @@ QWidget* TarnWindowController::view() const {
     return view_;
 }
 
-QToolBar* TarnWindowController::toolBar() const {
-    const ToolbarManager* toolbar = toolbarManager();
-    return toolbar ? toolbar->toolBar() : nullptr;
-}
-
 ToolbarManager* TarnWindowController::toolbarManager() const {
     return windowManager_ ? windowManager_->host().toolbarManager(*this) : nullptr;
 }
@@ -334,23 +337,22 @@ void TarnWindowController::setContent(QWidget* sidebar, QWidget* content) {
 void TarnWindowController::setTabListSidebarVisible(bool visible) {
     if (!currentSidebar_ || !currentContent_ || !splitView_)
         return;
-    if (visible && !tabListSidebarController_)
-        tabListSidebarController_ = std::make_unique<TabListSidebarController>(*this);
+    if (visible && !tabListSidebar_ && windowManager_)
+        tabListSidebar_ = windowManager_->makeTabListSidebar(*this);
     arrangeSplit(visible);
 }
 
 void TarnWindowController::arrangeSplit(bool tabListVisible) {
     const QList<int> previous = splitView_->sizes();
     const int firstWidth = previous.isEmpty() ? 0 : previous.front();
-    QWidget* tabList =
-        tabListVisible && tabListSidebarController_ ? tabListSidebarController_->view() : nullptr;
+    QWidget* tabList = tabListVisible && tabListSidebar_ ? tabListSidebar_->view() : nullptr;
     // Take the panes out, keeping them; the padding goes.
     for (QWidget* pane : {tabList, currentSidebar_.data(), currentContent_.data()}) {
         if (pane && pane->parentWidget())
             pane->setParent(nullptr);
     }
-    if (tabListSidebarController_ && !tabList)
-        tabListSidebarController_->view()->setParent(nullptr);
+    if (tabListSidebar_ && !tabList)
+        tabListSidebar_->view()->setParent(nullptr);
     delete paddedSidebar_.data();
     if (tabList) {
         tabList->setMinimumWidth(40);
@@ -390,8 +392,8 @@ void TarnWindowController::windowDidBecomeMain() {
 
 void TarnWindowController::setUpstreamCounts(std::optional<UpstreamCounts> counts) {
     upstreamCounts_ = counts;
-    if (ToolbarManager* toolbar = toolbarManager())
-        toolbar->tabDidChange(*this);
+    if (windowManager_)
+        windowManager_->host().tabDidChange(*this);
 }
 
 void TarnWindowController::setWorkingDirectoryDirty(bool dirty) {
@@ -400,6 +402,14 @@ void TarnWindowController::setWorkingDirectoryDirty(bool dirty) {
     isWorkingDirectoryDirty_ = dirty;
     if (windowManager_)
         windowManager_->notifyTabDotObservers(*this);
+}
+
+bool TarnWindowController::isSelectedTab() const {
+    return windowManager_ && windowManager_->host().selectedWindow(*this) == this;
+}
+
+bool TarnWindowController::isTabVisible() const {
+    return windowManager_ && windowManager_->host().isVisible(*this);
 }
 
 Qt::KeyboardModifiers TarnWindowController::currentModifiers() {
@@ -502,23 +512,8 @@ void TarnWindowController::saveSnapshot(bool immediately) {
 }
 
 void TarnWindowController::selectWorkspace(const QString& id, bool inNewWindowUnlessShown) {
-    if (!windowManager_)
-        return;
-    if (!inNewWindowUnlessShown) {
-        windowManager_->switchWorkspace(id, this);
-        return;
-    }
-    if (!workspaceIndex(id, windowManager_->workspaces()))
-        return;
-    for (TarnWindowController* window : windowManager_->managedWindows()) {
-        if (windowManager_->tabWorkspaceId(*window) == id) {
-            windowManager_->switchWorkspace(id, nullptr);
-            return;
-        }
-    }
-    WindowManager& manager = *windowManager_;
-    TarnWindowController& window = manager.newWindow(manager.lastWindowFrame());
-    manager.switchWorkspace(id, &window);
+    if (windowManager_)
+        windowManager_->selectWorkspace(id, *this, inNewWindowUnlessShown);
 }
 
 void TarnWindowController::showConfigureWorkspacesSheet(const std::optional<Workspace>& workspaceToRename) {
@@ -642,7 +637,7 @@ void TarnWindowController::closeTabFromContextMenu() {
     QTimer::singleShot(0, qApp, [self] {
         if (!self || !self->windowManager_)
             return;
-        WindowManager& manager = *self->windowManager_;
+        WindowManagerInterface& manager = *self->windowManager_;
         manager.windowShouldClose(*self);
         manager.host().close(*self);
     });

@@ -3,8 +3,9 @@
 // The controller of one repository tab of a main window: what the tab shows (a repository or the
 // repository manager), its page, its tab list, its job queue, its sheets and the state its window's
 // toolbar shows while the tab is current. The window manager creates every controller and owns it while
-// the tab is open; the window host places its page in a top-level window, whose one toolbar follows the
-// tab it shows.
+// the tab is open (the tab reaches it through WindowManagerInterface); the window host places its page in
+// a top-level window, whose one toolbar follows the tab it shows. The tab is what its repository's
+// controller sees of the window (RepositoryTabHost).
 //
 // The page is one split view: optionally the tab list at the far left, then the content's sidebar, then
 // the content. The split keeps its positions in the user defaults. The menu and toolbar actions of the
@@ -24,6 +25,7 @@
 #include <QWidget>
 
 #include "Controllers/MainWindow/UpstreamCounts.h"
+#include "Controllers/Repository/RepositoryTabHost.h"
 #include "Controllers/Sheets/SheetHost.h"
 #include "Controls/ThemedSplitView.h"
 #include "Platform/NotificationCenter.h"
@@ -32,16 +34,15 @@ class GitModule;
 class JobQueue;
 class QAction;
 class QMenu;
-class QToolBar;
 class RepositoryController;
 class RepositoryControllerInterface;
 class SidebarController;
-class TabListSidebarController;
+class TabListSidebar;
 class ToolbarManager;
-class WindowManager;
+class WindowManagerInterface;
 struct Workspace;
 
-class TarnWindowController : public QObject, public SheetHost {
+class TarnWindowController : public QObject, public RepositoryTabHost {
 public:
     // The actions of the tab's menus and toolbar.
     enum class Action {
@@ -103,11 +104,11 @@ public:
     ~TarnWindowController() override;
 
     // The manager that created the tab; null for a tab made outside a manager.
-    WindowManager* windowManager() const { return windowManager_; }
-    void setWindowManager(WindowManager* manager) { windowManager_ = manager; }
+    WindowManagerInterface* windowManager() const override { return windowManager_; }
+    void setWindowManager(WindowManagerInterface* manager) { windowManager_ = manager; }
 
     // The queue on which every background job of this tab runs.
-    const std::shared_ptr<JobQueue>& jobQueue() const { return jobQueue_; }
+    const std::shared_ptr<JobQueue>& jobQueue() const override { return jobQueue_; }
 
     // The controller of the repository the tab shows; null until one is installed. Whoever owns it sets
     // it and clears it before it goes away.
@@ -121,7 +122,7 @@ public:
     }
     const std::shared_ptr<SidebarController>& sidebarController() const { return sidebarController_; }
     // The repository's names changed: the tab is retitled.
-    void repositoryNamesDidChange() { contentDidChange(); }
+    void repositoryNamesDidChange() override { contentDidChange(); }
 
     // The repository the tab shows; none for the repository manager or an empty tab.
     const std::shared_ptr<const GitModule>& gitModule() const { return gitModule_; }
@@ -140,9 +141,10 @@ public:
     QWidget* view() const;
     // The toolbar of the window that shows the tab, shared with the window's other tabs; it serves the
     // window's current tab. Null while no window shows the tab.
-    QToolBar* toolBar() const;
     ToolbarManager* toolbarManager() const;
-    TabListSidebarController* tabListSidebarController() const { return tabListSidebarController_.get(); }
+    // The tab list at the far left of the page; null until the page first shows it, and for a tab made
+    // outside a manager.
+    TabListSidebar* tabListSidebar() const { return tabListSidebar_.get(); }
     ThemedSplitView* splitView() const { return splitView_; }
     QWidget* currentSidebar() const { return currentSidebar_; }
     QWidget* currentContent() const { return currentContent_; }
@@ -161,7 +163,7 @@ public:
     // branch has no upstream (no badges). The repository's refresh sets them; until it exists the tab
     // reads them itself when it is refreshed.
     const std::optional<UpstreamCounts>& upstreamCounts() const { return upstreamCounts_; }
-    void setUpstreamCounts(std::optional<UpstreamCounts> counts);
+    void setUpstreamCounts(std::optional<UpstreamCounts> counts) override;
 
     // The repository's stash messages, newest first, once the repository's model has them; none before.
     const std::optional<QStringList>& stashMessages() const { return stashMessages_; }
@@ -169,7 +171,11 @@ public:
     // Whether the working tree has changes, as the repository's status last said. Setting a new value
     // tells the tab-dot observers.
     bool isWorkingDirectoryDirty() const { return isWorkingDirectoryDirty_; }
-    void setWorkingDirectoryDirty(bool dirty);
+    void setWorkingDirectoryDirty(bool dirty) override;
+    // Whether the tab is its window's selected tab, and whether the user can see it; false for a tab made
+    // outside a manager.
+    bool isSelectedTab() const override;
+    bool isTabVisible() const override;
 
     // Actions
     static bool quickFlag(const Sender& sender);
@@ -186,7 +192,7 @@ public:
     void showConfigureWorkspacesSheet(const std::optional<Workspace>& workspaceToRename);
 
     // Tab colour and menus
-    void updateTabColorLabel(bool isDirty);
+    void updateTabColorLabel(bool isDirty) override;
     // The tab list's menu of this tab: its closing and moving items, then the repository items. None
     // for the repository manager.
     QMenu* tabContextMenu(QWidget* parent);
@@ -222,7 +228,7 @@ private:
     void contentDidChange();
     void forward(Action action, bool quick);
 
-    WindowManager* windowManager_ = nullptr;
+    WindowManagerInterface* windowManager_ = nullptr;
     std::shared_ptr<JobQueue> jobQueue_;
     RepositoryControllerInterface* repositoryController_ = nullptr;
     std::shared_ptr<SidebarController> sidebarController_;
@@ -235,7 +241,7 @@ private:
     QPointer<QWidget> currentSidebar_;
     QPointer<QWidget> currentContent_;
     QPointer<QWidget> paddedSidebar_;
-    std::unique_ptr<TabListSidebarController> tabListSidebarController_;
+    std::unique_ptr<TabListSidebar> tabListSidebar_;
     std::vector<QPointer<QWidget>> subWindowControllers_;
     std::optional<UpstreamCounts> upstreamCounts_;
     std::optional<QStringList> stashMessages_;

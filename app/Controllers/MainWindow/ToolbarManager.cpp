@@ -12,12 +12,12 @@
 #include "Controllers/MainWindow/TabCommandHooks.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/Repository/RepositoryStatusView.h"
+#include "Controllers/WindowManager/WindowManagerInterface.h"
 #include "Controls/BadgedSegmentedControl.h"
 #include "Controls/DropdownButton.h"
 #include "Platform/NamedImage.h"
 #include "Services/Theme.h"
 #include "UI/NotificationNames.h"
-#include "UI/WindowManager/WindowManager.h"
 
 namespace {
 
@@ -292,7 +292,7 @@ void ToolbarManager::updatePullPushBadges(int64_t behind, int64_t ahead, bool hi
 
 QString ToolbarManager::workspaceTitle() const {
     TarnWindowController* controller = tarnWindowController_;
-    WindowManager* manager = controller ? controller->windowManager() : nullptr;
+    WindowManagerInterface* manager = controller ? controller->windowManager() : nullptr;
     const std::optional<Workspace> workspace = manager ? manager->workspace(controller) : std::nullopt;
     if (workspace && workspace->name) {
         const qsizetype slash = workspace->name->lastIndexOf(QLatin1Char('/'));

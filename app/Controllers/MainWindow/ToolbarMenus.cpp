@@ -8,14 +8,14 @@
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/MainWindow/ToolbarManager.h"
 #include "Controllers/MainWindow/WorkspaceMenuItems.h"
+#include "Controllers/WindowManager/WindowManagerInterface.h"
 #include "Controls/MenuItemWithActionHandler.h"
 #include "Extensions/Cocoa/MenuExtensions.h"
-#include "UI/WindowManager/WindowManager.h"
 
 void ToolbarManager::updateWorkspacesMenu(QMenu* menu) {
     menu->clear();
     TarnWindowController* controller = tarnWindowController_;
-    WindowManager* manager = controller ? controller->windowManager() : nullptr;
+    WindowManagerInterface* manager = controller ? controller->windowManager() : nullptr;
     addHeaderItem(menu, QStringLiteral("   Workspaces:"));
     menu->addSeparator();
     if (!manager)
@@ -45,7 +45,7 @@ void ToolbarManager::updateWorkspacesMenu(QMenu* menu) {
         menu->addAction(new MenuItemWithActionHandler(
             QStringLiteral("Save as Workspace…"), true, QString(), controller,
             [controller, id] {
-                WindowManager* manager = controller->windowManager();
+                WindowManagerInterface* manager = controller->windowManager();
                 if (!manager)
                     return;
                 if (const auto saved = manager->saveWorkspace(id))

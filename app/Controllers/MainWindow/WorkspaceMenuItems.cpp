@@ -4,24 +4,14 @@
 #include <QCollator>
 #include <QMenu>
 
-#include "Controllers/MainWindow/TarnWindowController.h"
-#include "UI/WindowManager/WindowManager.h"
+#include "Controllers/WindowManager/WindowManagerInterface.h"
 
-QStringList workspaceMenuPath(const Workspace& workspace, const WindowManager& manager,
+QStringList workspaceMenuPath(const Workspace& workspace, const WindowManagerInterface& manager,
                               bool onlyRepositories) {
     if (workspace.name)
         return workspace.name->split(QLatin1Char('/'));
-    qsizetype count = workspace.tabs.size();
-    for (TarnWindowController* window : manager.managedWindows()) {
-        if (manager.tabWorkspaceId(*window) != workspace.id)
-            continue;
-        count = 0;
-        for (const TarnWindowController* tab : manager.tabWindows(*window)) {
-            if (!onlyRepositories || tab->gitModule())
-                ++count;
-        }
-        break;
-    }
+    const qsizetype count =
+        manager.workspaceTabCount(workspace.id, onlyRepositories).value_or(workspace.tabs.size());
     if (count == 0)
         return {QStringLiteral("Untitled")};
     return {QStringLiteral("Untitled (%1 %2)")

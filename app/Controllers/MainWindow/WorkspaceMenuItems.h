@@ -7,13 +7,13 @@
 #include <QStringList>
 
 class QMenu;
-class WindowManager;
+class WindowManagerInterface;
 struct Workspace;
 
 // A named workspace's name split at every "/"; for an unnamed one "Untitled", or "Untitled (n tab)" /
 // "Untitled (n tabs)" with the tab count of the window that shows it (only its tabs with a repository
 // when onlyRepositories), else the number of its saved tabs.
-QStringList workspaceMenuPath(const Workspace& workspace, const WindowManager& manager,
+QStringList workspaceMenuPath(const Workspace& workspace, const WindowManagerInterface& manager,
                               bool onlyRepositories);
 
 // The first item from searchStart on that has a submenu titled title (case ignored, runs of digits by

@@ -9,17 +9,18 @@
 #include "Commands/RepositoryControllerCommands/RefreshFileStatusCommand.h"
 #include "Commands/RepositoryControllerCommands/RefreshRepositoryCommand.h"
 #include "Controllers/Commit/CommitController.h"
-#include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/NotificationBarController.h"
 #include "Controllers/Repository/RepositoryChangeWatcher.h"
 #include "Controllers/Repository/RepositoryContentViews.h"
 #include "Controllers/Repository/RepositoryFileDrop.h"
 #include "Controllers/Repository/RepositorySettingsUpdates.h"
+#include "Controllers/Repository/RepositoryTabHost.h"
 #include "Controllers/Repository/RepositoryTabNames.h"
 #include "Controllers/Repository/RevisionHistoryLoader.h"
 #include "Controllers/Repository/RevisionListSelection.h"
 #include "Controllers/Repository/RevisionTableKeys.h"
 #include "Controllers/RevisionDetails/RevisionDetailsController.h"
+#include "Controllers/WindowManager/WindowManagerInterface.h"
 #include "Git/WorktreeConfig.h"
 #include "Jobs/Job.h"
 #include "Models/GitModule.h"
@@ -34,7 +35,6 @@
 #include "UI/RevisionList/RevisionTableController.h"
 #include "UI/RevisionList/RevisionsDataSource.h"
 #include "UI/Sidebar/SidebarController.h"
-#include "UI/WindowManager/WindowManager.h"
 
 namespace {
 
@@ -193,9 +193,9 @@ void RepositoryController::openRepository(std::shared_ptr<const GitModule> modul
         return;
     stopFsMonitor();
     std::vector<std::shared_ptr<CommitStore>> storesInUse;
-    if (WindowManager* manager = windowManager())
-        for (TarnWindowController* window : manager->managedWindows())
-            if (const auto& other = window->tabRepositoryController(); other && other->commitStore_)
+    if (WindowManagerInterface* manager = windowManager())
+        for (const auto& other : manager->tabRepositoryControllers())
+            if (other->commitStore_)
                 storesInUse.push_back(other->commitStore_);
     std::shared_ptr<CommitStore> store = CommitStore::forModule(*module, storesInUse);
     // The old snapshot's commit handles belong to the old store.
@@ -334,15 +334,15 @@ void RepositoryController::refreshFileStatus(const QStringList& paths) {
 
 // The window side
 
-void RepositoryController::setWindowController(TarnWindowController* windowController) {
+void RepositoryController::setWindowController(RepositoryTabHost* windowController) {
     windowController_ = windowController;
 }
 
-TarnWindowController* RepositoryController::windowController() const {
-    return windowController_.data();
+RepositoryTabHost* RepositoryController::windowController() const {
+    return windowController_;
 }
 
-WindowManager* RepositoryController::windowManager() const {
+WindowManagerInterface* RepositoryController::windowManager() const {
     return windowController_ ? windowController_->windowManager() : nullptr;
 }
 
@@ -356,28 +356,28 @@ void RepositoryController::showErrorSheet(const ResultError& error) {
 }
 
 bool RepositoryController::closeTabsIfRepositoryMissing() {
-    WindowManager* manager = windowManager();
+    WindowManagerInterface* manager = windowManager();
     return manager && settings_.gitModule && manager->closeTabsIfRepositoryMissing(*settings_.gitModule);
 }
 
 bool RepositoryController::isSelectedTab() const {
     if (!windowController_)
         return false;
-    if (WindowManager* manager = windowController_->windowManager())
-        return manager->host().selectedWindow(*windowController_) == windowController_.data();
+    if (windowController_->windowManager())
+        return windowController_->isSelectedTab();
     return view_ && view_->isVisible();
 }
 
 bool RepositoryController::isWindowVisible() const {
     if (!windowController_)
         return false;
-    if (WindowManager* manager = windowController_->windowManager())
-        return manager->host().isVisible(*windowController_);
+    if (windowController_->windowManager())
+        return windowController_->isTabVisible();
     return view_ && view_->isVisible();
 }
 
 SheetHost* RepositoryController::windowSheetHost() const {
-    return windowController_.data();
+    return windowController_;
 }
 
 QString RepositoryController::monitoredPath() const {
@@ -418,9 +418,8 @@ void RepositoryController::updateRepositoryNames() {
     if (!module)
         return;
     std::vector<std::shared_ptr<const GitModule>> shown;
-    if (WindowManager* manager = windowManager())
-        for (TarnWindowController* window : manager->managedWindows())
-            shown.push_back(window->gitModule());
+    if (WindowManagerInterface* manager = windowManager())
+        shown = manager->tabRepositories();
     updateRepositoryNames(RepositoryTabNames::repositoryList(*module, shown));
     if (windowController_)
         windowController_->repositoryNamesDidChange();

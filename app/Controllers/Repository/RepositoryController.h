@@ -4,8 +4,8 @@
 // model (RepositoryControllerState: the repository, its settings, its commit store, the current
 // RepositoryData snapshot and RepositoryStatus, and the parts still to be read again) and swaps in new
 // snapshots on the main thread, the views hearing of them through the notification centre. The window
-// side (job queue, error sheets, whether the tab is selected or visible) comes from the
-// TarnWindowController that shows the tab. The controller is the tab's one interface; each concern of the
+// side (job queue, error sheets, whether the tab is selected or visible) comes from the tab that shows it
+// (RepositoryTabHost). The controller is the tab's one interface; each concern of the
 // tab is owned by a collaborator that the controller makes and delegates to:
 //   RepositoryContentViews       the view tree and its wiring, the views' controllers, the observers
 //   RevisionListSelection        the commit list's selection, across rebuilt lists too
@@ -60,10 +60,10 @@ class Revision;
 class RevisionDetailsController;
 class RevisionStorage;
 class SidebarController;
+class RepositoryTabHost;
 class StashRevision;
-class TarnWindowController;
 class UserDefaults;
-class WindowManager;
+class WindowManagerInterface;
 
 // One submodule for the checkout sheets: whether to update it after a checkout.
 struct SubmoduleUpdateEntry {
@@ -132,10 +132,10 @@ public:
     void toggleHideStashes();
     void toggleShowFirstParent();
 
-    // The window side: the TarnWindowController that shows the tab (set by it), its job queue, its error
-    // sheets, and whether the tab is its window's selected tab.
-    void setWindowController(TarnWindowController* windowController);
-    TarnWindowController* windowController() const;
+    // The window side: the tab that shows the repository (set by it), its job queue, its error sheets, and
+    // whether the tab is its window's selected tab.
+    void setWindowController(RepositoryTabHost* windowController);
+    RepositoryTabHost* windowController() const;
     // The job queue of the tab's window; null while the tab is in none.
     virtual std::shared_ptr<JobQueue> jobQueue() const;
     // Shows error as a sheet of the tab's window, when it has one.
@@ -329,13 +329,14 @@ private:
     struct Collaborators;
 
     UserDefaults& defaults() const;
-    WindowManager* windowManager() const;
+    WindowManagerInterface* windowManager() const;
 
     bool isWorkingDirectoryDirty_ = false;
     std::shared_ptr<RefreshRepositoryCommand> refreshRepositoryCommand_;
     NotificationCenter* center_;
     UserDefaults* defaults_ = nullptr;
-    QPointer<TarnWindowController> windowController_;
+    // The tab takes itself back before it goes away.
+    RepositoryTabHost* windowController_ = nullptr;
     // The collaborators listed at the top, made with the controller.
     std::unique_ptr<Collaborators> parts_;
 };

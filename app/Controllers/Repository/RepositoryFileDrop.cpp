@@ -2,8 +2,8 @@
 
 #include <QFileInfo>
 
+#include "Controllers/WindowManager/WindowManagerInterface.h"
 #include "Extensions/Cocoa/DraggingInfoExtensions.h"
-#include "UI/WindowManager/WindowManager.h"
 
 RepositoryFileDrop::RepositoryFileDrop(Hooks hooks)
     : hooks_(std::move(hooks)) {}
@@ -31,12 +31,12 @@ bool RepositoryFileDrop::performDragOperation(QDropEvent& event) {
     }
     if (!file.isDir())
         return false;
-    WindowManager* manager = hooks_.windowManager();
+    WindowManagerInterface* manager = hooks_.windowManager();
     if (!manager)
         return false;
     // Opening a tab can reorder or replace tabs; the tab stays alive until the drop is answered.
     const std::shared_ptr<const void> tab = hooks_.lifetime().lock();
-    const GitResult<WindowManager::Window*> opened = manager->openRepository(file.filePath());
+    const GitResult<WindowManagerInterface::Window*> opened = manager->openRepository(file.filePath());
     if (!opened) {
         hooks_.showErrorSheet(opened.error());
         return false;

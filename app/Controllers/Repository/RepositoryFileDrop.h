@@ -14,7 +14,7 @@
 #include "Controls/DragOperationHostView.h"
 #include "Models/ResultError.h"
 
-class WindowManager;
+class WindowManagerInterface;
 
 class RepositoryFileDrop : public DragOperationHostViewDelegate {
 public:
@@ -22,7 +22,7 @@ public:
         // Applies the patch file to the tab's working tree.
         std::function<void(const QUrl& patchFile)> applyPatch;
         // The application's window manager; null while the tab is in no window.
-        std::function<WindowManager*()> windowManager;
+        std::function<WindowManagerInterface*()> windowManager;
         std::function<void(const ResultError&)> showErrorSheet;
         // A weak handle on the tab, which must outlive the drop.
         std::function<std::weak_ptr<const void>()> lifetime;

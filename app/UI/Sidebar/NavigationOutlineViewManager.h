@@ -53,7 +53,7 @@ public:
         std::function<void()> clearReferenceSelection;
         // "Settings for This Repository...".
         std::function<void()> showRepositorySettings;
-        // Opens the parent repository of a submodule in a tab; by default through the window manager.
+        // Opens the parent repository of a submodule in a tab (the tab's window manager does).
         std::function<GitResult<>(const QString& path)> openRepository;
     };
 

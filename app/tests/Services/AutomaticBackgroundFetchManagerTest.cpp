@@ -4,10 +4,10 @@
 
 #include "AppTestSupport.h"
 #include "Application/AutomaticBackgroundFetchManager.h"
+#include "Controllers/WindowManager/RepositoryTabs.h"
 #include "GitRunSupport.h"
 #include "Platform/NotificationCenter.h"
 #include "RefreshControllerSupport.h"
-#include "UI/WindowManager/RepositoryTabs.h"
 
 using tarn::test::TestRepositoryController;
 using tarn::test::waitUntil;

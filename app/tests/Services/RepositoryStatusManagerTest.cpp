@@ -2,11 +2,11 @@
 
 #include "AppTestSupport.h"
 #include "Application/RepositoryStatusManager.h"
+#include "Controllers/WindowManager/RepositoryTabs.h"
 #include "Git/Commands/RepositoryStatus/IsRepositoryDirtyGitCommand.h"
 #include "GitRunSupport.h"
 #include "Platform/NotificationCenter.h"
 #include "RefreshControllerSupport.h"
-#include "UI/WindowManager/RepositoryTabs.h"
 
 using tarn::test::TestRepositoryController;
 using tarn::test::waitUntil;

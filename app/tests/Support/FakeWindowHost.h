@@ -13,7 +13,7 @@
 #include <QRectF>
 
 #include "Controllers/MainWindow/TarnWindowController.h"
-#include "UI/WindowManager/WindowHost.h"
+#include "Controllers/WindowManager/WindowHost.h"
 
 namespace tarn::test {
 

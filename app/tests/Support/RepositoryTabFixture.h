@@ -14,14 +14,14 @@
 #include "AppTestSupport.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/Repository/RepositoryController.h"
+#include "Controllers/WindowManager/RepositoryTabList.h"
+#include "Controllers/WindowManager/TabbedMainWindow.h"
+#include "Controllers/WindowManager/TabbedWindowHost.h"
+#include "Controllers/WindowManager/WindowManager.h"
 #include "Extensions/Bt/FsMonitor.h"
 #include "Jobs/JobQueue.h"
 #include "TwoAppsAndASubmodule.h"
 #include "UI/WindowManager/DetachableTabBar.h"
-#include "UI/WindowManager/RepositoryTabList.h"
-#include "UI/WindowManager/TabbedMainWindow.h"
-#include "UI/WindowManager/TabbedWindowHost.h"
-#include "UI/WindowManager/WindowManager.h"
 
 namespace tarn::test {
 

@@ -6,9 +6,9 @@
 
 #include "Commands/SharedCommand.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
+#include "Controllers/WindowManager/WindowManager.h"
 #include "Platform/Log.h"
 #include "Platform/MainThread.h"
-#include "UI/WindowManager/WindowManager.h"
 
 namespace {
 

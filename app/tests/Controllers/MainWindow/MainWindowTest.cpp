@@ -30,6 +30,9 @@
 #include "Controllers/Repository/RepositoryController.h"
 #include "Controllers/Sheets/AlertSheetController.h"
 #include "Controllers/Sheets/FeedbackWindowController.h"
+#include "Controllers/WindowManager/TabbedMainWindow.h"
+#include "Controllers/WindowManager/TabbedWindowHost.h"
+#include "Controllers/WindowManager/WindowManager.h"
 #include "Controls/BadgedSegmentedControl.h"
 #include "Controls/ColorLabelView.h"
 #include "Extensions/Foundation/FinderColorLabel.h"
@@ -39,9 +42,6 @@
 #include "Platform/UserDefaults.h"
 #include "Screenshot.h"
 #include "UI/WindowManager/DetachableTabBar.h"
-#include "UI/WindowManager/TabbedMainWindow.h"
-#include "UI/WindowManager/TabbedWindowHost.h"
-#include "UI/WindowManager/WindowManager.h"
 
 namespace {
 
@@ -369,7 +369,7 @@ TEST_F(MainWindowTest, TheTabListShowsAndReordersTheTabs) {
     host_->setSelectedWindow(*ahead_);
     window().resize(1100, 640);
     settle();
-    TabListSidebarController* list = ahead_->tabListSidebarController();
+    auto* list = dynamic_cast<TabListSidebarController*>(ahead_->tabListSidebar());
     ASSERT_TRUE(list);
     list->reloadTabList();
     const auto rows = [list] {

@@ -17,13 +17,13 @@
 #include "AppTestSupport.h"
 #include "Commands/TabControllerCommands/TarnCliRequest/TarnCliRequest.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
+#include "Controllers/WindowManager/WindowManager.h"
 #include "FakeWindowHost.h"
 #include "GitFixture.h"
 #include "IsolatedProfile.h"
 #include "Models/GitModule.h"
 #include "Platform/UserDefaults.h"
 #include "PrivateSessionBus.h"
-#include "UI/WindowManager/WindowManager.h"
 
 namespace {
 

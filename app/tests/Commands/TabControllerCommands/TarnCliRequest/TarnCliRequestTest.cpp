@@ -13,10 +13,10 @@
 #include "AppTestSupport.h"
 #include "Commands/TabControllerCommands/TarnCliRequest/TarnCliRequest.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
+#include "Controllers/WindowManager/WindowManager.h"
 #include "FakeWindowHost.h"
 #include "GitFixture.h"
 #include "Models/GitModule.h"
-#include "UI/WindowManager/WindowManager.h"
 
 namespace {
 

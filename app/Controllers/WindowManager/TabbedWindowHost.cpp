@@ -1,4 +1,4 @@
-#include "UI/WindowManager/TabbedWindowHost.h"
+#include "Controllers/WindowManager/TabbedWindowHost.h"
 
 #include <algorithm>
 
@@ -7,8 +7,9 @@
 #include <QScreen>
 
 #include "Controllers/MainWindow/TarnWindowController.h"
+#include "Controllers/MainWindow/ToolbarManager.h"
+#include "Controllers/WindowManager/TabbedMainWindow.h"
 #include "UI/WindowManager/DetachableTabBar.h"
-#include "UI/WindowManager/TabbedMainWindow.h"
 
 namespace {
 
@@ -442,4 +443,9 @@ ColorLabelView* TabbedWindowHost::tabAccessoryView(const TarnWindowController& t
 ToolbarManager* TabbedWindowHost::toolbarManager(const TarnWindowController& tab) const {
     const TabbedMainWindow* window = windowOf(tab);
     return window ? window->toolbarManager() : nullptr;
+}
+
+void TabbedWindowHost::tabDidChange(const TarnWindowController& tab) {
+    if (ToolbarManager* toolbar = toolbarManager(tab))
+        toolbar->tabDidChange(tab);
 }

@@ -1,16 +1,17 @@
-#include "UI/WindowManager/WindowManager.h"
+#include "Controllers/WindowManager/WindowManager.h"
 
 #include <algorithm>
 
 #include <QTimer>
 
+#include "Controllers/MainWindow/TabListSidebarController.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
+#include "Controllers/WindowManager/RepositoryTabList.h"
+#include "Controllers/WindowManager/TabbedWindowHost.h"
 #include "Extensions/Bt/FsMonitor.h"
 #include "Models/GitModule.h"
 #include "Platform/NotificationCenter.h"
 #include "UI/NotificationNames.h"
-#include "UI/WindowManager/RepositoryTabList.h"
-#include "UI/WindowManager/TabbedWindowHost.h"
 
 WindowManager::WindowManager(WindowHost& host, std::optional<QString> sessionFilePath,
                              double tabChangeSaveDelaySeconds)
@@ -52,6 +53,23 @@ std::vector<WindowManager::Window*> WindowManager::managedWindows() const {
     for (const auto& window : managedWindows_)
         windows.push_back(window.get());
     return windows;
+}
+
+std::vector<std::shared_ptr<const GitModule>> WindowManager::tabRepositories() const {
+    std::vector<std::shared_ptr<const GitModule>> repositories;
+    repositories.reserve(managedWindows_.size());
+    for (const auto& window : managedWindows_)
+        repositories.push_back(window->gitModule());
+    return repositories;
+}
+
+std::vector<std::shared_ptr<RepositoryController>> WindowManager::tabRepositoryControllers() const {
+    std::vector<std::shared_ptr<RepositoryController>> controllers;
+    for (const auto& window : managedWindows_) {
+        if (const auto& controller = window->tabRepositoryController())
+            controllers.push_back(controller);
+    }
+    return controllers;
 }
 
 bool WindowManager::isManaged(const Window& window) const {
@@ -146,6 +164,10 @@ WindowManager::Window* WindowManager::repositoryManagerTab(const Window& window)
             return tab;
     }
     return nullptr;
+}
+
+std::unique_ptr<TabListSidebar> WindowManager::makeTabListSidebar(Window& owner) {
+    return std::make_unique<TabListSidebarController>(owner);
 }
 
 void WindowManager::setTabListObserver(const void* observer, TabListObserver callback) {

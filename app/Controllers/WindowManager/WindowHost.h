@@ -94,6 +94,9 @@ public:
         (void)tab;
         return nullptr;
     }
+    // The tab's state that its window shows changed (what it shows, its upstream counts): the window's
+    // toolbar shows it anew while it serves the tab.
+    virtual void tabDidChange(const TarnWindowController& tab) { (void)tab; }
 
 private:
     WindowHostDelegate* delegate_ = nullptr;

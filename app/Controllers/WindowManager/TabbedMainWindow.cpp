@@ -1,4 +1,4 @@
-#include "UI/WindowManager/TabbedMainWindow.h"
+#include "Controllers/WindowManager/TabbedMainWindow.h"
 
 #include <algorithm>
 

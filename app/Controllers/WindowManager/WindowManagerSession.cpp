@@ -6,11 +6,11 @@
 #include <QStringList>
 
 #include "Controllers/MainWindow/TarnWindowController.h"
+#include "Controllers/WindowManager/WindowManager.h"
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
 #include "Models/GitModule.h"
 #include "Platform/Log.h"
 #include "Platform/NotificationCenter.h"
-#include "UI/WindowManager/WindowManager.h"
 
 Session WindowManager::makeSession() {
     Session session;

@@ -4,9 +4,9 @@
 #include <algorithm>
 
 #include "Controllers/MainWindow/TarnWindowController.h"
+#include "Controllers/WindowManager/WindowManager.h"
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
 #include "Models/GitModule.h"
-#include "UI/WindowManager/WindowManager.h"
 
 void WindowManager::restoreClosedTab() {
     if (closedTabs_.isEmpty())

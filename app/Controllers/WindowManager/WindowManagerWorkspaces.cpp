@@ -5,10 +5,10 @@
 #include <algorithm>
 
 #include "Controllers/MainWindow/TarnWindowController.h"
+#include "Controllers/WindowManager/WindowManager.h"
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
 #include "Models/GitModule.h"
 #include "Platform/Log.h"
-#include "UI/WindowManager/WindowManager.h"
 
 std::optional<size_t> WindowManager::indexOfWorkspace(const QString& id) const {
     return workspaceIndex(id, workspaces_);
@@ -150,6 +150,37 @@ void WindowManager::switchWorkspace(const QString& id, Window* window) {
     TARN_LOG_INFO("Switch window to workspace '{}' with {} tabs", target.displayName(), target.tabs.size());
     openWorkspace(target, group);
     saveSession();
+}
+
+void WindowManager::selectWorkspace(const QString& id, Window& from, bool inNewWindowUnlessShown) {
+    if (!inNewWindowUnlessShown) {
+        switchWorkspace(id, &from);
+        return;
+    }
+    if (!indexOfWorkspace(id))
+        return;
+    for (Window* window : managedWindows()) {
+        if (tabWorkspaceId(*window) == id) {
+            switchWorkspace(id, nullptr);
+            return;
+        }
+    }
+    Window& window = newWindow(lastWindowFrame());
+    switchWorkspace(id, &window);
+}
+
+std::optional<qsizetype> WindowManager::workspaceTabCount(const QString& id, bool onlyRepositories) const {
+    for (Window* window : managedWindows()) {
+        if (tabWorkspaceId(*window) != id)
+            continue;
+        qsizetype count = 0;
+        for (const Window* tab : tabWindows(*window)) {
+            if (!onlyRepositories || tab->gitModule())
+                ++count;
+        }
+        return count;
+    }
+    return std::nullopt;
 }
 
 void WindowManager::openWorkspace(const Workspace& workspace, const std::vector<Window*>& replacingTabs) {

@@ -12,12 +12,12 @@
 
 #include "AppTestSupport.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
+#include "Controllers/WindowManager/WindowManager.h"
 #include "FakeWindowHost.h"
 #include "GitFixture.h"
 #include "Models/GitModule.h"
 #include "Platform/NotificationCenter.h"
 #include "UI/NotificationNames.h"
-#include "UI/WindowManager/WindowManager.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "UI/WindowManager/RepositoryTabList.h"
+#include "Controllers/WindowManager/RepositoryTabList.h"
 
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/Repository/RepositoryController.h"
-#include "UI/WindowManager/WindowManager.h"
+#include "Controllers/WindowManager/WindowManagerInterface.h"
 
 FsMonitorObserver* RepositoryTabList::mainWindowObserver() const {
     return mainWindowRepositoryController().get();

@@ -7,7 +7,7 @@
 #include <QTimer>
 
 #include "Controllers/MainWindow/TarnWindowController.h"
-#include "UI/WindowManager/WindowManager.h"
+#include "Controllers/WindowManager/WindowManager.h"
 
 void WindowManager::scheduleWorkspaceReconcile() {
     if (needsWorkspaceReconcile_)

@@ -6,10 +6,10 @@
 #include <QTimer>
 
 #include "Controllers/MainWindow/TarnWindowController.h"
+#include "Controllers/WindowManager/WindowManager.h"
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
 #include "Models/GitModule.h"
 #include "Platform/Log.h"
-#include "UI/WindowManager/WindowManager.h"
 
 WindowManager::Window* WindowManager::tabShowing(const GitModule& module) const {
     for (const auto& managed : managedWindows_) {

@@ -6,14 +6,14 @@
 #include <memory>
 #include <vector>
 
+#include "Controllers/WindowManager/RepositoryTabs.h"
 #include "Extensions/Bt/FsMonitor.h"
-#include "UI/WindowManager/RepositoryTabs.h"
 
-class WindowManager;
+class WindowManagerInterface;
 
 class RepositoryTabList : public FsMonitorObservers, public RepositoryTabs {
 public:
-    explicit RepositoryTabList(WindowManager& manager)
+    explicit RepositoryTabList(WindowManagerInterface& manager)
         : manager_(manager) {}
 
     // FsMonitorObservers
@@ -25,5 +25,5 @@ public:
     std::vector<std::shared_ptr<RepositoryController>> repositoryControllers() const override;
 
 private:
-    WindowManager& manager_;
+    WindowManagerInterface& manager_;
 };

@@ -13,12 +13,12 @@
 
 #include "AppTestSupport.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
+#include "Controllers/WindowManager/TabbedMainWindow.h"
+#include "Controllers/WindowManager/TabbedWindowHost.h"
+#include "Controllers/WindowManager/WindowManager.h"
 #include "GitFixture.h"
 #include "Models/GitModule.h"
 #include "UI/WindowManager/DetachableTabBar.h"
-#include "UI/WindowManager/TabbedMainWindow.h"
-#include "UI/WindowManager/TabbedWindowHost.h"
-#include "UI/WindowManager/WindowManager.h"
 
 namespace {
 

@@ -3,7 +3,8 @@
 // The one owner of the application's main windows and their tabs. A top-level window shows one workspace
 // through its tabs; every tab is a TarnWindowController that the manager creates and keeps until it
 // closes. The manager also holds the workspaces, the recently closed tabs (ClosedTabHistory, so that they
-// can be reopened) and the observers of the tab list, and it saves and restores the session.
+// can be reopened) and the observers of the tab list, and it saves and restores the session. The tabs
+// and the parts of their windows reach it through WindowManagerInterface, which it implements.
 //
 // Every tab enters the manager only through createWindowController() and leaves it only through the
 // host's will-close call. Three kinds of work wait for a later turn of the main event loop, each
@@ -27,10 +28,11 @@
 #include <QString>
 #include <QStringList>
 
+#include "Controllers/WindowManager/WindowHost.h"
+#include "Controllers/WindowManager/WindowManagerInterface.h"
 #include "Models/GitResult.h"
 #include "UI/WindowManager/ClosedTabHistory.h"
 #include "UI/WindowManager/Session.h"
-#include "UI/WindowManager/WindowHost.h"
 #include "UI/WindowManager/Workspace.h"
 #include "Utils/DelayedAction.h"
 
@@ -45,11 +47,9 @@ struct TabState {
     friend bool operator==(const TabState&, const TabState&) = default;
 };
 
-class WindowManager : public WindowHostDelegate {
+class WindowManager : public WindowManagerInterface, public WindowHostDelegate {
 public:
     using Window = TarnWindowController;
-    using TabListObserver = std::function<void(Window*)>;
-    using TabDotObserver = std::function<void(Window&)>;
 
     // How long after the last tab change (open, close, move) the session is written.
     static constexpr double tabChangeSaveDelay = 2.0;
@@ -65,13 +65,13 @@ public:
     // The application's manager of the windows on screen, saving to the session file; made on first use.
     static WindowManager& shared();
 
-    WindowHost& host() const { return host_; }
+    WindowHost& host() const override { return host_; }
 
     // State
-    std::vector<Window*> managedWindows() const;
+    std::vector<Window*> managedWindows() const override;
     bool isManaged(const Window& window) const;
     const std::vector<ClosedWindow>& closedWindows() const { return closedTabs_.records(); }
-    const std::vector<Workspace>& workspaces() const { return workspaces_; }
+    const std::vector<Workspace>& workspaces() const override { return workspaces_; }
     QRectF lastWindowFrame() const { return lastWindowFrame_; }
     std::optional<QString> tabWorkspaceId(const Window& window) const;
     bool closeAllInProgress() const { return closeAllInProgress_; }
@@ -81,9 +81,7 @@ public:
 
     // Windows
 
-    // The tab the user works in: the main one, else the front-most visible one, else the selected tab of
-    // the first managed window.
-    Window* currentWindowController() const;
+    Window* currentWindowController() const override;
     // A new window with its own unnamed workspace and the repository manager, at frame or else
     // lastWindowFrame(); full screen when the current window is.
     Window& newWindow(std::optional<QRectF> frame = std::nullopt);
@@ -99,58 +97,51 @@ public:
 
     // Observers of the tab list (a window: it became main; none: tabs or workspaces changed) and of a
     // tab's activity marker, each kept under its observer's identity.
-    void setTabListObserver(const void* observer, TabListObserver callback);
-    void removeTabListObserver(const void* observer);
-    void setTabDotObserver(const void* observer, TabDotObserver callback);
-    void removeTabDotObserver(const void* observer);
+    void setTabListObserver(const void* observer, TabListObserver callback) override;
+    void removeTabListObserver(const void* observer) override;
+    void setTabDotObserver(const void* observer, TabDotObserver callback) override;
+    void removeTabDotObserver(const void* observer) override;
     void notifyTabListObservers(Window* window);
-    void notifyTabDotObservers(Window& window);
-    void setNeedsTabListReload();
+    void notifyTabDotObservers(Window& window) override;
+    void setNeedsTabListReload() override;
+    std::unique_ptr<TabListSidebar> makeTabListSidebar(Window& owner) override;
 
     // Tabs
 
-    // Opens the repository at path: selects its tab when one shows it, else adds a tab after the tab of
-    // after, or to the current window, or opens a new window. The tab that shows it, or why it cannot be
-    // opened.
-    GitResult<Window*> openRepository(const QString& path, const GitModule* after = nullptr);
+    GitResult<Window*> openRepository(const QString& path, const GitModule* after = nullptr) override;
     // The new-tab button of window: selects a repository-manager tab of its window, else adds one.
     void openRepositoryManagerTab(Window& window);
     // Adds module as a tab of window's window unless one of its tabs shows it.
     void openTab(const std::shared_ptr<const GitModule>& module, Window& window);
     // The managed tabs of window's window in tab order; window alone when none.
     std::vector<Window*> tabWindows(const Window& window) const;
-    // One list per window, in the order of each window's first tab among the managed ones.
-    std::vector<std::vector<Window*>> allTabGroups() const;
-    struct VisibleTabs {
-        std::vector<Window*> controllers;
-        std::optional<size_t> selectedIndex;
-    };
-    // What the tab list shows of window's window: its tabs that are not closing, and the selected one.
-    VisibleTabs visibleTabControllers(const Window& window) const;
+    std::vector<std::vector<Window*>> allTabGroups() const override;
+    VisibleTabs visibleTabControllers(const Window& window) const override;
+    std::vector<std::shared_ptr<const GitModule>> tabRepositories() const override;
+    std::vector<std::shared_ptr<RepositoryController>> tabRepositoryControllers() const override;
     std::vector<const Window*> tabOrderSignature() const;
     void scheduleTabOrderCheck();
-    // For a linked worktree whose folder is gone: closes its tab, brings its main working tree's tab
-    // forward and answers true. False for anything else.
-    bool closeTabsIfRepositoryMissing(const GitModule& module);
+    bool closeTabsIfRepositoryMissing(const GitModule& module) override;
     static bool isWorktreeMissing(const GitModule& module);
 
     // Workspaces
 
     Workspace createWorkspace();
     void setWorkspace(const QString& id, Window& window);
-    std::optional<Workspace> workspace(const Window* window) const;
+    std::optional<Workspace> workspace(const Window* window) const override;
     std::optional<Workspace> workspace(const QString& containingPath) const;
     std::vector<Workspace> namedWorkspaces() const;
     // Shows workspace id in window (none: the current window) in place of its tabs.
     void switchWorkspace(const QString& id, Window* window = nullptr);
+    std::optional<qsizetype> workspaceTabCount(const QString& id, bool onlyRepositories) const override;
+    void selectWorkspace(const QString& id, Window& from, bool inNewWindowUnlessShown) override;
     void openWorkspace(const Workspace& workspace, const std::vector<Window*>& replacingTabs);
-    void moveTab(Window& tab, const QString& workspaceId);
+    void moveTab(Window& tab, const QString& workspaceId) override;
     void moveRepository(const QString& path, const QString& workspaceId);
     bool addRepository(const QString& path, size_t workspaceIndex);
     // Applies the configure-workspaces dialog: edited is what it ends with, startingFrom what it began with.
     void updateWorkspaces(const std::vector<Workspace>& edited, const std::vector<Workspace>& startingFrom);
-    // Names an unnamed workspace "Untitled" (or "Untitled 2", "Untitled 3"...); the named workspace.
-    std::optional<Workspace> saveWorkspace(const QString& id);
+    std::optional<Workspace> saveWorkspace(const QString& id) override;
     TabState tabState(const std::vector<Window*>& windows) const;
     void addTabPath(const QString& path, size_t workspaceIndex);
     void removeTabPath(const QString& path, size_t workspaceIndex);

@@ -16,7 +16,7 @@
 #include <QPointer>
 #include <QRectF>
 
-#include "UI/WindowManager/WindowHost.h"
+#include "Controllers/WindowManager/WindowHost.h"
 
 class TabbedMainWindow;
 
@@ -51,6 +51,7 @@ public:
     void moveTabToNewWindow(TarnWindowController& tab) override { detachTab(tab); }
     ColorLabelView* tabAccessoryView(const TarnWindowController& tab) const override;
     ToolbarManager* toolbarManager(const TarnWindowController& tab) const override;
+    void tabDidChange(const TarnWindowController& tab) override;
 
     // The windows, front to back.
     std::vector<TabbedMainWindow*> windows() const;
