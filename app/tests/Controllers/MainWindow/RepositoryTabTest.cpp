@@ -5,6 +5,7 @@
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -204,6 +205,21 @@ TEST_F(RepositoryTabTest, TabsOfSameNamedRepositoriesAndSubmodulesAreTitledApart
     first.renameRepository(QStringLiteral("Main"));
     EXPECT_EQ(tabTitles({&first, &second, &submodule}), QStringList({"Main", "app", "Main: lib"}));
     RepositoryAliases::shared().setAlias(QStringLiteral("app"), QString::fromStdString(apps.work));
+}
+
+TEST_F(RepositoryTabTest, ASubmodulesLinkOpensItsParentInTheTabsWindow) {
+    const TwoAppsAndASubmodule apps = makeTwoAppsAndASubmodule();
+    Window& submodule = open(apps.submodule);
+    ASSERT_TRUE(submodule.sidebarController());
+
+    submodule.sidebarController()->navigation().referenceTextFieldClicked();
+    const std::vector<Window*> tabs = manager_->tabWindows(submodule);
+    ASSERT_EQ(tabs.size(), 2u);
+    ASSERT_TRUE(tabs.back()->gitModule());
+    EXPECT_EQ(QFileInfo(tabs.back()->gitModule()->path()).canonicalFilePath(),
+              QFileInfo(QString::fromStdString(apps.work)).canonicalFilePath());
+    EXPECT_EQ(manager_->currentWindowController(), tabs.back());
+    EXPECT_EQ(tabTitles({&submodule, tabs.back()}), QStringList({"app: lib", "app"}));
 }
 
 } // namespace

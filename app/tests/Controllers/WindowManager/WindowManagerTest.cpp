@@ -2,6 +2,7 @@
 // after the user moved tabs, reopening closed tabs and windows, and the session.
 
 #include <filesystem>
+#include <tuple>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -173,6 +174,78 @@ TEST_F(WindowManagerTest, RepositoryManagerTabsAreReused) {
     EXPECT_EQ(&open("b"), managerTab);
     EXPECT_EQ(groups(), (Groups{{"a", "b"}}));
     EXPECT_TRUE(manager_->closedWindows().empty());
+}
+
+TEST_F(WindowManagerTest, WhatTheTabsReadOfTheManager) {
+    Window& a = open("a");
+    manager_->openRepositoryManagerTab(a);
+    Window& managerTab = *manager_->repositoryManagerTab(a);
+    manager_->newWindow();
+    Window& b = open("b");
+    ASSERT_EQ(groups(), (Groups{{"a", "*"}, {"b"}}));
+
+    // Every managed tab in the order the manager took them; the repository manager shows none.
+    QStringList shown;
+    for (const auto& module : manager_->tabRepositories())
+        shown.push_back(module ? QFileInfo(module->path()).fileName() : QStringLiteral("*"));
+    EXPECT_EQ(shown, (QStringList{"a", "*", "b"}));
+    EXPECT_EQ(manager_->tabRepositoryControllers(),
+              (std::vector{a.tabRepositoryController(), b.tabRepositoryController()}));
+
+    // A workspace's tabs are counted in the window that shows it; a workspace that no window shows has
+    // none to count.
+    const QString first = workspaceOf("a");
+    const QString second = workspaceOf("b");
+    const QString home = named("Home")->id;
+    const std::vector<std::tuple<QString, bool, std::optional<qsizetype>>> counts{
+        {first, false, 2},           {first, true, 1}, {second, false, 1}, {second, true, 1},
+        {home, false, std::nullopt},
+    };
+    for (const auto& [id, onlyRepositories, expected] : counts)
+        EXPECT_EQ(manager_->workspaceTabCount(id, onlyRepositories), expected) << onlyRepositories;
+
+    // The tab answers for its repository's controller whether it is selected and visible in its window.
+    host_.setSelectedWindow(a);
+    EXPECT_TRUE(a.isSelectedTab());
+    EXPECT_TRUE(a.isTabVisible());
+    EXPECT_FALSE(managerTab.isSelectedTab());
+    EXPECT_FALSE(managerTab.isTabVisible());
+    host_.setSelectedWindow(managerTab);
+    EXPECT_FALSE(a.isSelectedTab());
+    EXPECT_TRUE(managerTab.isSelectedTab());
+    TarnWindowController loose;
+    EXPECT_FALSE(loose.isSelectedTab());
+    EXPECT_FALSE(loose.isTabVisible());
+}
+
+TEST_F(WindowManagerTest, ChoosingAWorkspaceFromATab) {
+    Window& first = window({"a", "b"});
+    const QString home = named("Home")->id;
+    const QString work = named("Work")->id;
+
+    // In the tab's own window.
+    first.selectWorkspace(home, false);
+    EXPECT_EQ(groups(), (Groups{{"*"}}));
+    Window& homeTab = *manager_->managedWindows().front();
+    EXPECT_EQ(manager_->tabWorkspaceId(homeTab), home);
+
+    // Not shown anywhere: a new window shows it.
+    homeTab.selectWorkspace(work, true);
+    ASSERT_EQ(groups().size(), 2u);
+    Window* workTab = manager_->currentWindowController();
+    ASSERT_NE(workTab, &homeTab);
+    EXPECT_EQ(manager_->tabWorkspaceId(*workTab), work);
+
+    // Shown by another window: that one comes forward and nothing else changes.
+    workTab->selectWorkspace(home, true);
+    EXPECT_EQ(groups().size(), 2u);
+    EXPECT_EQ(manager_->currentWindowController(), &homeTab);
+    EXPECT_EQ(manager_->tabWorkspaceId(*workTab), work);
+
+    // An unknown workspace changes nothing.
+    homeTab.selectWorkspace(QStringLiteral("unknown"), true);
+    EXPECT_EQ(groups().size(), 2u);
+    EXPECT_EQ(manager_->currentWindowController(), &homeTab);
 }
 
 TEST_F(WindowManagerTest, DeferredWorkRunsOncePerTurn) {
