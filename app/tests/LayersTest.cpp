@@ -38,20 +38,12 @@ const std::set<std::string>& knownExceptions() {
         "Controllers/MainWindow/TarnWindowController.h",
         "Controllers/MainWindow/ToolbarManager.cpp -> Controllers/MainWindow/TarnWindowController.h",
         "Controllers/MainWindow/WorkspaceMenuItems.cpp -> Controllers/MainWindow/TarnWindowController.h",
-        "Controllers/Repository/RepositoryContentViews.cpp -> "
-        "Commands/RepositoryControllerCommands/UpdateReferenceFilter.h",
-        "Controllers/Repository/RepositoryContentViews.cpp -> Controllers/Repository/RepositoryController.h",
         "Controllers/Repository/RepositoryController.cpp -> Commands/ApplyPatch.h",
         "Controllers/Repository/RepositoryController.cpp -> "
         "Commands/RepositoryControllerCommands/RefreshFileStatusCommand.h",
         "Controllers/Repository/RepositoryController.cpp -> "
         "Commands/RepositoryControllerCommands/RefreshRepositoryCommand.h",
         "Controllers/Repository/RepositoryController.cpp -> Controllers/MainWindow/TarnWindowController.h",
-        "Controllers/Repository/RepositorySearchHost.cpp -> Controllers/Repository/RepositoryController.h",
-        "Controllers/Repository/RepositorySidebarActions.cpp -> "
-        "Commands/RepositoryControllerCommands/UpdateReferenceFilter.h",
-        "Controllers/Repository/RepositorySidebarActions.cpp -> "
-        "Controllers/Repository/RepositoryController.h",
         "Git/GitRequest.h -> Git/GitEnvironment.h",
         "Git/GitRequestFactory.h -> Git/GitEnvironment.h",
         "Git/GitRequestFactory.h -> Git/GitRequest.h",
@@ -63,15 +55,6 @@ const std::set<std::string>& knownExceptions() {
         "Models/RepositoryData.h -> Git/GitConfig.h",
         "Models/RepositoryRemotes.cpp -> Git/GitConfig.h",
         "Models/Submodule.cpp -> Git/GitConfig.h",
-        "UI/RevisionList/RevisionListStatusBar.cpp -> Controllers/Repository/RepositoryController.h",
-        "UI/RevisionList/RevisionTableController.cpp -> Controllers/Repository/RepositoryController.h",
-        "UI/Sidebar/NavigationOutlineViewManager.cpp -> Controllers/Repository/RepositoryController.h",
-        "UI/Sidebar/SidebarController.cpp -> Controllers/Repository/RepositoryController.h",
-        "UI/Sidebar/SidebarDragAndDrop.cpp -> Controllers/Repository/RepositoryController.h",
-        "UI/Sidebar/SidebarRows.cpp -> UI/Sidebar/SidebarController.h",
-        "UI/Sidebar/SidebarSelection.cpp -> Commands/CheckoutRevision.h",
-        "UI/Sidebar/SidebarSelection.cpp -> Controllers/Repository/RepositoryController.h",
-        "UI/Sidebar/SidebarSelection.cpp -> UI/Sidebar/SidebarController.h",
         "UI/WindowManager/RepositoryTabList.cpp -> Controllers/MainWindow/TarnWindowController.h",
         "UI/WindowManager/RepositoryTabList.cpp -> Controllers/Repository/RepositoryController.h",
         "UI/WindowManager/RepositoryTabList.cpp -> UI/WindowManager/WindowManager.h",

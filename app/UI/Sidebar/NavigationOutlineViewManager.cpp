@@ -12,7 +12,6 @@
 #include <QMouseEvent>
 #include <QToolButton>
 
-#include "Controllers/Repository/RepositoryController.h"
 #include "Controls/ControlFonts.h"
 #include "Controls/MenuItemWithActionHandler.h"
 #include "Models/GitModule.h"
@@ -95,10 +94,12 @@ public:
 
     const std::shared_ptr<RepositoryTitleSidebarItem> titleItem =
         std::make_shared<RepositoryTitleSidebarItem>(QStringLiteral("Workspace"));
-    const SidebarItemPtr uncommittedChangesItem = std::make_shared<SidebarItem>(
-        kLocalChanges, std::weak_ptr<FolderSidebarItem>(), NamedImage::image(Theme::shared().resourceUncommittedChanges));
-    const SidebarItemPtr allCommitsItem = std::make_shared<SidebarItem>(
-        kAllCommits, std::weak_ptr<FolderSidebarItem>(), NamedImage::image(Theme::shared().resourceCommitList));
+    const SidebarItemPtr uncommittedChangesItem =
+        std::make_shared<SidebarItem>(kLocalChanges, std::weak_ptr<FolderSidebarItem>(),
+                                      NamedImage::image(Theme::shared().resourceUncommittedChanges));
+    const SidebarItemPtr allCommitsItem =
+        std::make_shared<SidebarItem>(kAllCommits, std::weak_ptr<FolderSidebarItem>(),
+                                      NamedImage::image(Theme::shared().resourceCommitList));
     int reloads = 0;
 
     void reloadAll() {
@@ -121,7 +122,8 @@ public:
         return {};
     }
     QModelIndex parent(const QModelIndex& child) const override {
-        return child.isValid() && child.internalId() == kEntryId ? createIndex(0, 0, quintptr(0)) : QModelIndex();
+        return child.isValid() && child.internalId() == kEntryId ? createIndex(0, 0, quintptr(0))
+                                                                 : QModelIndex();
     }
     int rowCount(const QModelIndex& parent = {}) const override {
         if (!parent.isValid())
@@ -189,7 +191,8 @@ public:
         auto* menu = new QMenu(button);
         // The first item is the button's own entry, as a pop-up button has it.
         menu->addAction(QString())->setVisible(false);
-        QObject::connect(menu, &QMenu::aboutToShow, menu, [&manager, menu] { manager.menuNeedsUpdate(*menu); });
+        QObject::connect(menu, &QMenu::aboutToShow, menu,
+                         [&manager, menu] { manager.menuNeedsUpdate(*menu); });
         button->setMenu(menu);
         layout->addWidget(button);
     }
@@ -210,7 +213,9 @@ public:
 NavigationOutlineViewManager::NavigationOutlineViewManager()
     : model_(std::make_unique<Model>()) {}
 
-NavigationOutlineViewManager::~NavigationOutlineViewManager() { delete outlineView_.data(); }
+NavigationOutlineViewManager::~NavigationOutlineViewManager() {
+    delete outlineView_.data();
+}
 
 NavigationOutlineView* NavigationOutlineViewManager::outlineView() {
     if (outlineView_)
@@ -243,19 +248,28 @@ void NavigationOutlineViewManager::showTitleCell() {
     const auto controller = repositoryController.lock();
     const auto module = controller ? controller->gitModule() : nullptr;
     if (item.parentName() && module && module->parentRepoPath())
-        titleCell_->parentTextField->setToolTip(*item.parentName() + QLatin1Char('\n') + *module->parentRepoPath());
+        titleCell_->parentTextField->setToolTip(*item.parentName() + QLatin1Char('\n') +
+                                                *module->parentRepoPath());
 }
 
-QString NavigationOutlineViewManager::title() const { return model_->titleItem->title(); }
+QString NavigationOutlineViewManager::title() const {
+    return model_->titleItem->title();
+}
 const std::optional<QString>& NavigationOutlineViewManager::parentName() const {
     return model_->titleItem->parentName();
 }
 QString NavigationOutlineViewManager::titleToolTip() const {
     return model_->titleItem->toolTip().value_or(QString());
 }
-QAbstractItemModel* NavigationOutlineViewManager::model() const { return model_.get(); }
-QModelIndex NavigationOutlineViewManager::titleIndex() const { return model_->index(0, 0); }
-int NavigationOutlineViewManager::reloadCount() const { return model_->reloads; }
+QAbstractItemModel* NavigationOutlineViewManager::model() const {
+    return model_.get();
+}
+QModelIndex NavigationOutlineViewManager::titleIndex() const {
+    return model_->index(0, 0);
+}
+int NavigationOutlineViewManager::reloadCount() const {
+    return model_->reloads;
+}
 
 QModelIndex NavigationOutlineViewManager::entryIndex(Entry entry) const {
     return model_->index(entry, 0, titleIndex());
@@ -316,8 +330,9 @@ void NavigationOutlineViewManager::selectEntry(Entry entry) {
 
 void NavigationOutlineViewManager::updateLocalChangesCount(const RepositoryStatus* status) {
     const int64_t count = status ? status->changedFilesCount() : 0;
-    model_->uncommittedChangesItem->setTitle(
-        count < 1 ? kLocalChanges : kLocalChanges + QStringLiteral(" (") + QString::number(count) + QLatin1Char(')'));
+    model_->uncommittedChangesItem->setTitle(count < 1 ? kLocalChanges
+                                                       : kLocalChanges + QStringLiteral(" (") +
+                                                             QString::number(count) + QLatin1Char(')'));
     model_->reloadEntry(localChanges);
 }
 
@@ -355,7 +370,7 @@ void NavigationOutlineViewManager::menuNeedsUpdate(QMenu& menu) {
     rename->setEnabled(renamable);
     QObject::connect(rename, &QAction::triggered, rename, [this] { renameRepositoryMenuItemClicked(); });
 
-    const std::weak_ptr<RepositoryController> weakController = repositoryController;
+    const std::weak_ptr<SidebarHost> weakController = repositoryController;
     menu.addAction(new MenuItemWithActionHandler(
         QStringLiteral("Copy Repository Path"), true, QString(),
         [weakController] {
