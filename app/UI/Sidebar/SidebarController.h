@@ -84,8 +84,7 @@ public:
     // The filter field's text without surrounding white space.
     const QString& filterString() const { return filterString_; }
 
-    // True while a rebuild runs: expansions and selection changes it causes are not acted on. (While the
-    // sidebar changes the outline's selection itself, outlineViewSelectionChangingInProgress is true.)
+    // True while a rebuild runs: expansions and selection changes it causes are not acted on.
     bool updateRepositoryDataInProgress = false;
 
     // Rebuilds the tree; without force, nothing happens when the filter and the shown parts of the
