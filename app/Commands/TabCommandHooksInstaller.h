@@ -1,7 +1,8 @@
 #pragma once
 
-// Gives the tab's window controller and toolbar the commands they start (Controllers/MainWindow/
-// TabCommandHooks.h): the active-branch filter toggle and the feedback sheet command.
+// Gives the tab's window controller, toolbar and views the commands they start (Controllers/MainWindow/
+// TabCommandHooks.h): the active-branch filter toggle, the feedback sheet command, the reference filter's
+// update and clearing, and the checkout sheet of a tag.
 
 // Installs every entry; calling it again installs the same ones. Main thread.
 void installTabCommandHooks();

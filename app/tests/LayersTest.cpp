@@ -29,24 +29,16 @@ const std::vector<std::string>& layerOrder() {
 }
 
 // Includes that still break the rules today, each "file -> included header". They are the parts still to
-// be cut apart (views that hold the tab's controller, models that read git's configuration); the tests
+// be cut apart (the tab's controller starting commands, models that read git's configuration); the tests
 // ignore exactly these, so a new one fails, and one that is gone must leave this list, so the list only
 // shrinks.
 const std::set<std::string>& knownExceptions() {
     static const std::set<std::string> known{
-        "Controllers/Repository/RepositoryContentViews.cpp -> "
-        "Commands/RepositoryControllerCommands/UpdateReferenceFilter.h",
-        "Controllers/Repository/RepositoryContentViews.cpp -> Controllers/Repository/RepositoryController.h",
         "Controllers/Repository/RepositoryController.cpp -> Commands/ApplyPatch.h",
         "Controllers/Repository/RepositoryController.cpp -> "
         "Commands/RepositoryControllerCommands/RefreshFileStatusCommand.h",
         "Controllers/Repository/RepositoryController.cpp -> "
         "Commands/RepositoryControllerCommands/RefreshRepositoryCommand.h",
-        "Controllers/Repository/RepositorySearchHost.cpp -> Controllers/Repository/RepositoryController.h",
-        "Controllers/Repository/RepositorySidebarActions.cpp -> "
-        "Commands/RepositoryControllerCommands/UpdateReferenceFilter.h",
-        "Controllers/Repository/RepositorySidebarActions.cpp -> "
-        "Controllers/Repository/RepositoryController.h",
         "Git/GitRequest.h -> Git/GitEnvironment.h",
         "Git/GitRequestFactory.h -> Git/GitEnvironment.h",
         "Git/GitRequestFactory.h -> Git/GitRequest.h",
@@ -58,15 +50,6 @@ const std::set<std::string>& knownExceptions() {
         "Models/RepositoryData.h -> Git/GitConfig.h",
         "Models/RepositoryRemotes.cpp -> Git/GitConfig.h",
         "Models/Submodule.cpp -> Git/GitConfig.h",
-        "UI/RevisionList/RevisionListStatusBar.cpp -> Controllers/Repository/RepositoryController.h",
-        "UI/RevisionList/RevisionTableController.cpp -> Controllers/Repository/RepositoryController.h",
-        "UI/Sidebar/NavigationOutlineViewManager.cpp -> Controllers/Repository/RepositoryController.h",
-        "UI/Sidebar/SidebarController.cpp -> Controllers/Repository/RepositoryController.h",
-        "UI/Sidebar/SidebarDragAndDrop.cpp -> Controllers/Repository/RepositoryController.h",
-        "UI/Sidebar/SidebarRows.cpp -> UI/Sidebar/SidebarController.h",
-        "UI/Sidebar/SidebarSelection.cpp -> Commands/CheckoutRevision.h",
-        "UI/Sidebar/SidebarSelection.cpp -> Controllers/Repository/RepositoryController.h",
-        "UI/Sidebar/SidebarSelection.cpp -> UI/Sidebar/SidebarController.h",
     };
     return known;
 }

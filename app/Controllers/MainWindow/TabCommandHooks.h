@@ -1,13 +1,20 @@
 #pragma once
 
-// The commands that the tab's window controller and its toolbar start but that live in the commands layer
-// above them: the toolbar's active-branch filter and the feedback sheet. The application installs the
-// entries once at start-up (Commands/TabCommandHooksInstaller.h); an entry that is not installed does
-// nothing. Main thread.
+// The commands that a repository tab's window controller, its toolbar and its views start but that live in
+// the commands layer above them: the toolbar's active-branch filter, the feedback sheet, the reference
+// filter that the sidebar's buttons and the commit list's status bar change, and the checkout sheet of a
+// tag double-clicked in the sidebar. The application installs the entries once at start-up
+// (Commands/TabCommandHooksInstaller.h); an entry that is not installed does nothing. Main thread.
 
 #include <functional>
+#include <memory>
 
+#include "Models/ReferenceFilter.h"
+
+class GitPoint;
+class QString;
 class RepositoryController;
+class Sha;
 class SheetHost;
 
 struct TabCommandHooks {
@@ -15,6 +22,18 @@ struct TabCommandHooks {
     std::function<void(RepositoryController&)> toggleActiveBranchFilter;
     // Opens the feedback sheet on the tab.
     std::function<void(SheetHost&)> showFeedbackSheet;
+    // Applies state to name (a full reference name or a folder prefix) in the worktree's filter or hidden
+    // list; exclusive starts from empty lists.
+    std::function<void(RepositoryController&, ReferenceFilterState state, const QString& name,
+                       bool exclusive)>
+        updateReferenceFilter;
+    // Empties the worktree's filter list, keeping the hidden list.
+    std::function<void(RepositoryController&)> clearReferenceFilter;
+    // Opens the checkout sheet of a detached checkout of sha, which gitPoint stands for, on host (nothing
+    // without a host).
+    std::function<void(RepositoryController&, SheetHost* host, std::shared_ptr<const GitPoint> gitPoint,
+                       const Sha& sha)>
+        showCheckoutRevisionSheet;
 
     static TabCommandHooks& shared() {
         static TabCommandHooks hooks;

@@ -5,10 +5,9 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-#include "Commands/RepositoryControllerCommands/UpdateReferenceFilter.h"
+#include "Controllers/MainWindow/TabCommandHooks.h"
 #include "Controllers/NotificationBarController.h"
-#include "Controllers/Repository/RepositoryController.h"
-#include "Controllers/Repository/RepositorySearchHost.h"
+#include "Controllers/Repository/RepositoryControllerInterface.h"
 #include "Controllers/RevisionDetails/RevisionDetailsController.h"
 #include "Controls/ThemedLine.h"
 #include "UI/NotificationNames.h"
@@ -30,26 +29,28 @@ QVBoxLayout* stackedLayout(QWidget* widget) {
 } // namespace
 
 RepositoryContentViews::RepositoryContentViews(RepositoryControllerState& state, NotificationCenter& center,
-                                               RepositorySidebarActions::TabActions sidebarActions)
+                                               const std::weak_ptr<SidebarController>& sidebar, Hooks hooks)
     : state_(state)
     , center_(center)
-    , sidebarActions_(std::move(sidebarActions)) {}
+    , sidebar_(sidebar)
+    , hooks_(std::move(hooks)) {}
 
 RepositoryContentViews::~RepositoryContentViews() = default;
 
-void RepositoryContentViews::load(RepositoryController& controller, DragOperationHostViewDelegate& drop,
+void RepositoryContentViews::load(const RepositoryControllerHandles& tab, DragOperationHostViewDelegate& drop,
                                   UserDefaults* defaults) {
+    lifetime_ = state_.lifetime_();
     state_.view_ = new DragOperationHostView();
     state_.view_->resize(831, 512);
-    makeViews(controller);
+    makeViews(tab);
     state_.view_->setDragOperationHostViewDelegate(&drop);
-    if (const auto bar = controller.sidebar.lock())
-        RepositorySidebarActions::connect(*bar, controller.weak_from_this(), sidebarActions_, searchHost_);
-    wireViews(controller, defaults);
-    observeNotifications(controller);
+    if (const auto bar = sidebar_.lock())
+        RepositorySidebarActions::connect(*bar, state_, tab, hooks_.sidebarActions, searchHost_);
+    wireViews(tab, defaults);
+    observeNotifications();
 }
 
-void RepositoryContentViews::makeViews(RepositoryController& controller) {
+void RepositoryContentViews::makeViews(const RepositoryControllerHandles& tab) {
     QVBoxLayout* root = stackedLayout(state_.view_);
     auto* line = new ThemedLine();
     line->setFixedHeight(1);
@@ -109,103 +110,116 @@ void RepositoryContentViews::makeViews(RepositoryController& controller) {
 
     state_.view_->setFocusProxy(state_.tableView_);
 
-    const std::weak_ptr<RepositoryController> weak = controller.weak_from_this();
-    state_.revisionListStatusBar_->repositoryController = weak;
+    state_.revisionListStatusBar_->repositoryData =
+        [lifetime = lifetime_, &state = state_]() -> std::shared_ptr<const RepositoryData> {
+        const auto alive = lifetime.lock();
+        return alive ? state.repositoryData_ : nullptr;
+    };
     observers_.push_back(center_.addObserver(NotificationName::repositoryDataUpdated(),
-                                             controller.notificationSender(),
+                                             tab.interface.notificationSender(),
                                              [bar = state_.revisionListStatusBar_](const Notification&) {
                                                  if (bar)
                                                      bar->repositoryDataUpdated();
                                              }));
     state_.revisionListStatusBar_->setup();
-    state_.contextSearchBarView_->repositoryController = weak;
-    searchHost_ = std::make_shared<RepositorySearchHost>(weak);
+    state_.contextSearchBarView_->repositoryController = tab.controller;
+    searchHost_ = std::make_shared<RepositorySearchHost>(state_, hooks_.search);
     state_.contextSearchBarView_->host = searchHost_;
     state_.contextSearchBarView_->setup();
 
-    notificationBarController_ = std::make_unique<NotificationBarController>(controller);
+    notificationBarController_ = std::make_unique<NotificationBarController>(tab.interface);
     QWidget* bar = notificationBarController_->view();
     state_.notificationBarContainer_->layout()->addWidget(bar);
     bar->hide();
 }
 
-void RepositoryContentViews::wireViews(RepositoryController& controller, UserDefaults* defaults) {
-    const std::weak_ptr<RepositoryController> weak = controller.weak_from_this();
+void RepositoryContentViews::wireViews(const RepositoryControllerHandles& tab, UserDefaults* defaults) {
+    const std::weak_ptr<const void> lifetime = lifetime_;
+    RepositoryControllerState& state = state_;
     state_.revisionDetailsController_ =
-        std::make_unique<RevisionDetailsController>(weak, 0, state_.contentSplitView_, defaults);
+        std::make_unique<RevisionDetailsController>(tab.controller, 0, state_.contentSplitView_, defaults);
     state_.commitDetailsContainer_->layout()->addWidget(state_.revisionDetailsController_->view());
 
-    revisionTableController_ =
-        RevisionTableController::attach(*state_.tableView_, controller.shared_from_this());
-    revisionTableController_->onUpdateCollapseState = [weak](std::shared_ptr<const CollapseState> state) {
-        if (const auto self = weak.lock())
-            self->updateCollapseState(std::move(state));
+    revisionTableController_ = std::make_shared<RevisionTableController>(
+        state_.revisionsDataSource_, [lifetime, &state]() -> std::shared_ptr<const RepositoryData> {
+            const auto alive = lifetime.lock();
+            return alive ? state.repositoryData_ : nullptr;
+        });
+    revisionTableController_->attach(*state_.tableView_);
+    revisionTableController_->onUpdateCollapseState =
+        [lifetime, update = hooks_.updateCollapseState](std::shared_ptr<const CollapseState> collapse) {
+            if (const auto alive = lifetime.lock())
+                update(std::move(collapse));
+        };
+    state_.revisionListStatusBar_->onClearReferenceFilter = [whole = tab.controller] {
+        const auto self = whole.lock();
+        const auto& clear = TabCommandHooks::shared().clearReferenceFilter;
+        if (self && clear)
+            clear(*self);
     };
-    state_.revisionListStatusBar_->onClearReferenceFilter = [weak] {
-        if (const auto self = weak.lock())
-            ClearReferenceFilter::shared().execute(*self);
+    state_.revisionListStatusBar_->onToggleReflogMode = [lifetime, toggle = hooks_.toggleReflogMode] {
+        if (const auto alive = lifetime.lock())
+            toggle();
     };
-    state_.revisionsDataSource_->onFetchRevisionsNeeded = [weak] {
-        if (const auto self = weak.lock())
-            self->fetchNextPage();
+    state_.revisionsDataSource_->onFetchRevisionsNeeded = [lifetime, fetch = hooks_.fetchNextPage] {
+        if (const auto alive = lifetime.lock())
+            fetch();
     };
-    state_.tableView_->onKeyDown = [weak](QKeyEvent& event) {
-        const auto self = weak.lock();
-        return self && self->handleRevisionTableKeyDown(event);
+    state_.tableView_->onKeyDown = [lifetime, handle = hooks_.handleRevisionTableKeyDown](QKeyEvent& event) {
+        const auto alive = lifetime.lock();
+        return alive && handle(event);
     };
-    state_.tableView_->onDoubleClick = [weak](const QMouseEvent&, int row) {
-        if (const auto self = weak.lock())
-            self->handleRevisionTableDoubleClick(row);
-    };
+    state_.tableView_->onDoubleClick =
+        [lifetime, handle = hooks_.handleRevisionTableDoubleClick](const QMouseEvent&, int row) {
+            if (const auto alive = lifetime.lock())
+                handle(row);
+        };
 
     // Tab and Shift-Tab go round the sidebar, the commit list and the details' file list.
-    auto sidebarOutline = [weak]() -> QWidget* {
-        const auto self = weak.lock();
-        const auto bar = self ? self->sidebar.lock() : nullptr;
+    auto sidebarOutline = [lifetime, &sidebar = sidebar_]() -> QWidget* {
+        const auto alive = lifetime.lock();
+        const auto bar = alive ? sidebar.lock() : nullptr;
         return bar ? bar->outlineView() : nullptr;
     };
-    auto detailsFileList = [weak]() -> QWidget* {
-        const auto self = weak.lock();
-        return self && self->revisionDetailsController()
-                   ? self->revisionDetailsController()->activeFileListOutlineView()
+    auto detailsFileList = [lifetime, &state]() -> QWidget* {
+        const auto alive = lifetime.lock();
+        return alive && state.revisionDetailsController_
+                   ? state.revisionDetailsController_->activeFileListOutlineView()
                    : nullptr;
+    };
+    auto commitList = [lifetime, &state]() -> QWidget* {
+        const auto alive = lifetime.lock();
+        return alive ? state.tableView_.data() : nullptr;
     };
     state_.tableView_->resolveNextTabTarget = [=]() -> QWidget* {
         QWidget* fileList = detailsFileList();
         return fileList ? fileList : sidebarOutline();
     };
     state_.tableView_->resolvePreviousTabTarget = sidebarOutline;
-    if (const auto bar = controller.sidebar.lock()) {
+    if (const auto bar = sidebar_.lock()) {
         if (InputEventHandlerOutlineView* outline = bar->outlineView()) {
-            outline->resolveNextTabTarget = [weak]() -> QWidget* {
-                const auto self = weak.lock();
-                return self ? self->tableView() : nullptr;
-            };
-            outline->resolvePreviousTabTarget = [weak, detailsFileList]() -> QWidget* {
+            outline->resolveNextTabTarget = commitList;
+            outline->resolvePreviousTabTarget = [detailsFileList, commitList]() -> QWidget* {
                 QWidget* fileList = detailsFileList();
-                const auto self = weak.lock();
-                return fileList ? fileList : self ? self->tableView() : nullptr;
+                return fileList ? fileList : commitList();
             };
         }
     }
 }
 
-void RepositoryContentViews::observeNotifications(RepositoryController& controller) {
-    const std::weak_ptr<RepositoryController> weak = controller.weak_from_this();
-    auto on = [&](const QString& name, void (*action)(RepositoryController&)) {
-        observers_.push_back(center_.addObserver(name, [weak, action](const Notification&) {
-            if (const auto self = weak.lock())
-                action(*self);
-        }));
+void RepositoryContentViews::observeNotifications() {
+    auto on = [&](const QString& name, std::function<void()> action) {
+        observers_.push_back(center_.addObserver(
+            name, [lifetime = lifetime_, action = std::move(action)](const Notification&) {
+                if (const auto alive = lifetime.lock())
+                    action();
+            }));
     };
-    on(NotificationName::repositoryInfoChanged(),
-       [](RepositoryController& self) { self.updateRepositoryInfo(); });
-    on(NotificationName::revisionOrderingChanged(),
-       [](RepositoryController& self) { self.refresh(Subdomain::all); });
-    on(NotificationName::updateRepoStatusAutomaticallyChanged(),
-       [](RepositoryController& self) { self.updateTabDirtyIndicator(); });
-    on(NotificationName::compactBranchLabelsChanged(), [](RepositoryController& self) {
-        if (self.repositoryData())
-            self.reloadRevisionList(self.repositoryData(), std::nullopt, std::nullopt);
+    on(NotificationName::repositoryInfoChanged(), hooks_.updateRepositoryInfo);
+    on(NotificationName::revisionOrderingChanged(), hooks_.refreshAll);
+    on(NotificationName::updateRepoStatusAutomaticallyChanged(), hooks_.updateTabDirtyIndicator);
+    on(NotificationName::compactBranchLabelsChanged(), [&state = state_, reload = hooks_.reloadRevisionList] {
+        if (state.repositoryData_)
+            reload(state.repositoryData_);
     });
 }

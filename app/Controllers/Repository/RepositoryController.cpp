@@ -137,11 +137,10 @@ struct RepositoryController::Collaborators {
               .showErrorSheet = [&c](const ResultError& error) { c.showErrorSheet(error); },
               .lifetime = [&c] { return std::weak_ptr<const void>(c.weak_from_this()); },
           })
-        , contentViews(c, *c.center_,
-                       {
-                           .applyStash = [&c](const StashRevision& stash) { c.applyStash(stash); },
-                           .checkoutBranch = [&c](const LocalBranch& branch) { c.checkoutBranch(branch); },
-                       }) {}
+        , contentViews(c, *c.center_, c.sidebar, contentViewsHooks(c)) {}
+
+    // What the view tree asks of the controller: calls of its own members.
+    static RepositoryContentViews::Hooks contentViewsHooks(RepositoryController& c);
 
     RevisionListSelection selection;
     RepositoryContentNavigation navigation;
@@ -152,6 +151,61 @@ struct RepositoryController::Collaborators {
     RepositoryFileDrop fileDrop;
     RepositoryContentViews contentViews;
 };
+
+RepositoryContentViews::Hooks
+RepositoryController::Collaborators::contentViewsHooks(RepositoryController& c) {
+    return {
+        .updateCollapseState =
+            [&c](std::shared_ptr<const CollapseState> state) { c.updateCollapseState(std::move(state)); },
+        .fetchNextPage = [&c] { c.fetchNextPage(); },
+        .handleRevisionTableKeyDown =
+            [&c](const QKeyEvent& event) { return c.handleRevisionTableKeyDown(event); },
+        .handleRevisionTableDoubleClick = [&c](int row) { c.handleRevisionTableDoubleClick(row); },
+        .toggleReflogMode =
+            [&c] {
+                c.showReflogInRevisionList = !c.showReflogInRevisionList;
+                // The link lies in the commit list's pane, so the local changes are not showing.
+                c.refresh(Subdomain::all, std::nullopt, true);
+            },
+        .updateRepositoryInfo = [&c] { c.updateRepositoryInfo(); },
+        .refreshAll = [&c] { c.refresh(Subdomain::all); },
+        .updateTabDirtyIndicator = [&c] { c.updateTabDirtyIndicator(); },
+        .reloadRevisionList =
+            [&c](std::shared_ptr<const RepositoryData> data) {
+                c.reloadRevisionList(std::move(data), std::nullopt, std::nullopt);
+            },
+        .sidebarActions =
+            {
+                .applyStash = [&c](const StashRevision& stash) { c.applyStash(stash); },
+                .checkoutBranch = [&c](const LocalBranch& branch) { c.checkoutBranch(branch); },
+                .selectHead = [&c](bool makeFirstResponder) { c.selectHead(makeFirstResponder); },
+                .selectCommits =
+                    [&c](const std::vector<OidHandle>& commits) {
+                        c.selectRevisionHandles(commits, true, false);
+                    },
+                .selectRow = [&c](std::optional<int64_t> row,
+                                  const Sha& sha) { c.selectRow(row, sha, std::nullopt, false); },
+            },
+        .search =
+            {
+                .jobQueue = [&c] { return c.jobQueue(); },
+                .showErrorSheet = [&c](const ResultError& error) { c.showErrorSheet(error); },
+                .selectRevision =
+                    [&c](const Sha& sha, const std::optional<QString>& path) {
+                        c.selectRevision(sha, path, false);
+                    },
+                .selectRow = [&c](std::optional<int64_t> row, const Sha& sha,
+                                  const std::optional<QString>& path) { c.selectRow(row, sha, path, false); },
+                .selectRevisions =
+                    [&c](const std::vector<Revision>& revisions, const CommitStore& store) {
+                        c.selectRevisions(revisions, store, false);
+                    },
+                .selectNextSearchMatch = [&c](bool wrapAround) { c.selectNextSearchMatch(wrapAround); },
+                .selectPreviousSearchMatch = [&c] { c.selectPreviousSearchMatch(); },
+                .cancelRevisionFetchJobs = [&c] { c.cancelRevisionFetchJobs(); },
+            },
+    };
+}
 
 RepositoryController::RepositoryController(std::weak_ptr<SidebarController> sidebar,
                                            NotificationCenter* center, UserDefaults* defaults)
@@ -387,7 +441,9 @@ QString RepositoryController::monitoredPath() const {
 QWidget* RepositoryController::view() const {
     if (!view_) {
         auto& self = const_cast<RepositoryController&>(*this);
-        self.parts_->contentViews.load(self, self.parts_->fileDrop, defaults_);
+        self.parts_->contentViews.load(
+            {.interface = self, .sidebarHost = self.weak_from_this(), .controller = self.weak_from_this()},
+            self.parts_->fileDrop, defaults_);
     }
     return view_;
 }

@@ -18,7 +18,8 @@
 //   RepositorySidebarActions     what the sidebar does to the tab (connected with the views)
 //   RepositoryTabNames           the tab's names
 // The virtual members are the tab's neighbours (the local-changes view, the details pane, the row
-// actions) and the window side; each does little or nothing until the tab provides it. Main thread,
+// actions) and the window side; each does little or nothing until the tab provides it. The tab's sidebar
+// sees the controller as its SidebarHost. Main thread,
 // except where said otherwise; always held by std::shared_ptr (background work holds it weakly).
 
 #include <cstdint>
@@ -42,6 +43,7 @@
 #include "Git/WorktreeConfig.h"
 #include "Models/RevisionSearch.h"
 #include "Models/Subdomain.h"
+#include "UI/Sidebar/SidebarHost.h"
 
 class CollapseState;
 class CommitController;
@@ -75,6 +77,7 @@ struct SubmoduleUpdateEntry {
 };
 
 class RepositoryController : public RepositoryControllerInterface,
+                             public SidebarHost,
                              public std::enable_shared_from_this<RepositoryController>,
                              public FsMonitorObserver,
                              protected RepositoryControllerState {
@@ -103,6 +106,10 @@ public:
                  bool dataFirst) override;
     // refresh() with the order the visible content wants: data first while the commit list shows.
     void refresh(Subdomain subdomain);
+    // SidebarHost: refresh() without a selection to make.
+    void refresh(Subdomain subdomain, bool dataFirst) override {
+        refresh(subdomain, std::nullopt, dataFirst);
+    }
     // Stores the status, updates the dirty flag and posts "repositoryStatusUpdated".
     virtual void updateRepositoryStatus(std::shared_ptr<const RepositoryStatus> status);
     // Makes data the current snapshot: the commit list is extended in place when only the page grew,
@@ -167,7 +174,7 @@ public:
         return settings_.repositoryConfigUpdateTime;
     }
     const std::shared_ptr<const WorktreeConfig>& worktreeConfig() const { return settings_.worktreeConfig; }
-    const std::shared_ptr<const RepositoryData>& repositoryData() const { return repositoryData_; }
+    const std::shared_ptr<const RepositoryData>& repositoryData() const override { return repositoryData_; }
     bool isWorkingDirectoryDirty() const { return isWorkingDirectoryDirty_; }
     const std::shared_ptr<RefreshRepositoryCommand>& refreshRepositoryCommand() const {
         return refreshRepositoryCommand_;

@@ -1,90 +1,93 @@
 #include "Controllers/Repository/RepositorySearchHost.h"
 
-#include "Controllers/Repository/RepositoryController.h"
+RepositorySearchHost::RepositorySearchHost(RepositoryControllerState& state, Hooks hooks)
+    : state_(state)
+    , lifetime_(state.lifetime_())
+    , hooks_(std::move(hooks)) {}
 
 std::shared_ptr<const GitModule> RepositorySearchHost::gitModule() const {
-    const auto controller = controller_.lock();
-    return controller ? controller->gitModule() : nullptr;
+    const auto alive = lifetime_.lock();
+    return alive ? state_.settings_.gitModule : nullptr;
 }
 
 std::shared_ptr<const CommitStore> RepositorySearchHost::commitStore() const {
-    const auto controller = controller_.lock();
-    return controller ? controller->commitStore() : nullptr;
+    const auto alive = lifetime_.lock();
+    return alive ? state_.commitStore_ : nullptr;
 }
 
 std::shared_ptr<const RepositoryData> RepositorySearchHost::repositoryData() const {
-    const auto controller = controller_.lock();
-    return controller ? controller->repositoryData() : nullptr;
+    const auto alive = lifetime_.lock();
+    return alive ? state_.repositoryData_ : nullptr;
 }
 
 std::shared_ptr<RevisionsDataSource> RepositorySearchHost::revisionsDataSource() const {
-    const auto controller = controller_.lock();
-    return controller ? controller->revisionsDataSource() : nullptr;
+    const auto alive = lifetime_.lock();
+    return alive ? state_.revisionsDataSource_ : nullptr;
 }
 
 std::shared_ptr<JobQueue> RepositorySearchHost::jobQueue() const {
-    const auto controller = controller_.lock();
-    return controller ? controller->jobQueue() : nullptr;
+    const auto alive = lifetime_.lock();
+    return alive ? hooks_.jobQueue() : nullptr;
 }
 
 void RepositorySearchHost::focusCommitList() {
-    if (const auto controller = controller_.lock(); controller && controller->tableView())
-        controller->tableView()->setFocus();
+    if (const auto alive = lifetime_.lock(); alive && state_.tableView_)
+        state_.tableView_->setFocus();
 }
 
 void RepositorySearchHost::showErrorSheet(const ResultError& error) {
-    if (const auto controller = controller_.lock())
-        controller->showErrorSheet(error);
+    if (const auto alive = lifetime_.lock())
+        hooks_.showErrorSheet(error);
 }
 
 void RepositorySearchHost::selectRevision(const Sha& sha, const std::optional<QString>& path) {
-    if (const auto controller = controller_.lock())
-        controller->selectRevision(sha, path, false);
+    if (const auto alive = lifetime_.lock())
+        hooks_.selectRevision(sha, path);
 }
 
 void RepositorySearchHost::selectRow(std::optional<int64_t> row, const Sha& sha,
                                      const std::optional<QString>& path) {
-    if (const auto controller = controller_.lock())
-        controller->selectRow(row, sha, path, false);
+    if (const auto alive = lifetime_.lock())
+        hooks_.selectRow(row, sha, path);
 }
 
 void RepositorySearchHost::selectRevisions(const std::vector<std::shared_ptr<const Revision>>& revisions,
                                            const std::shared_ptr<const CommitStore>& commitStore) {
-    const auto controller = controller_.lock();
-    if (!controller || !commitStore)
+    const auto alive = lifetime_.lock();
+    if (!alive || !commitStore)
         return;
     std::vector<Revision> selected;
     selected.reserve(revisions.size());
     for (const auto& revision : revisions)
         if (revision)
             selected.push_back(*revision);
-    controller->selectRevisions(selected, *commitStore, false);
+    hooks_.selectRevisions(selected, *commitStore);
 }
 
 std::shared_ptr<const RepositoryConfig> RepositorySearchHost::repositoryConfig() const {
-    const auto controller = controller_.lock();
-    return controller ? controller->repositoryConfig() : nullptr;
+    const auto alive = lifetime_.lock();
+    return alive ? state_.settings_.repositoryConfig : nullptr;
 }
 
 void RepositorySearchHost::repositoryConfigChanged(std::shared_ptr<const RepositoryConfig> config,
                                                    std::optional<FileTime> updateTime) {
-    if (const auto controller = controller_.lock()) {
-        controller->settings().repositoryConfig = std::move(config);
-        controller->settings().repositoryConfigUpdateTime = updateTime;
+    if (const auto alive = lifetime_.lock()) {
+        state_.settings_.repositoryConfig = std::move(config);
+        state_.settings_.repositoryConfigUpdateTime = updateTime;
     }
 }
 
 void RepositorySearchHost::selectNextSearchMatch(bool wrapAround) {
-    if (const auto controller = controller_.lock())
-        controller->selectNextSearchMatch(wrapAround);
+    if (const auto alive = lifetime_.lock())
+        hooks_.selectNextSearchMatch(wrapAround);
 }
 
 void RepositorySearchHost::selectPreviousSearchMatch() {
-    if (const auto controller = controller_.lock())
-        controller->selectPreviousSearchMatch();
+    if (const auto alive = lifetime_.lock())
+        hooks_.selectPreviousSearchMatch();
 }
 
 void RepositorySearchHost::cancelRevisionFetchJobs() {
-    if (const auto controller = controller_.lock())
-        controller->cancelRevisionFetchJobs();
+    if (const auto alive = lifetime_.lock())
+        hooks_.cancelRevisionFetchJobs();
 }

@@ -1,18 +1,38 @@
 #pragma once
 
 // What the tab's searches (the in-list search bar and the search tab) reach of the tab: its model, its
-// commit list and its settings, through the tab's repository controller, held weakly.
+// commit list and its settings from the tab's shared state, and the selections, the job queue and the
+// error sheets through hooks into the tab's controller. Everything answers nothing and does nothing once
+// the controller is gone (the state's lifetime).
 
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
+#include "Controllers/Repository/RepositoryControllerState.h"
 #include "UI/Search/SearchHost.h"
-
-class RepositoryController;
 
 class RepositorySearchHost : public SearchHost {
 public:
-    explicit RepositorySearchHost(std::weak_ptr<RepositoryController> controller)
-        : controller_(std::move(controller)) {}
+    // What only the tab's controller can do; each is called while the controller lives.
+    struct Hooks {
+        std::function<std::shared_ptr<JobQueue>()> jobQueue;
+        std::function<void(const ResultError&)> showErrorSheet;
+        // The selections in the commit list, none of them taking the keyboard focus: a commit (with a file
+        // of its changes), a row (none: the commit without a row), the first rows of revisions of a store.
+        std::function<void(const Sha& sha, const std::optional<QString>& path)> selectRevision;
+        std::function<void(std::optional<int64_t> row, const Sha& sha, const std::optional<QString>& path)>
+            selectRow;
+        std::function<void(const std::vector<Revision>& revisions, const CommitStore& store)> selectRevisions;
+        std::function<void(bool wrapAround)> selectNextSearchMatch;
+        std::function<void()> selectPreviousSearchMatch;
+        std::function<void()> cancelRevisionFetchJobs;
+    };
+
+    // Made while the tab's controller lives, which the state's lifetime then follows.
+    RepositorySearchHost(RepositoryControllerState& state, Hooks hooks);
 
     std::shared_ptr<const GitModule> gitModule() const override;
     std::shared_ptr<const CommitStore> commitStore() const override;
@@ -35,5 +55,7 @@ public:
     void cancelRevisionFetchJobs() override;
 
 private:
-    std::weak_ptr<RepositoryController> controller_;
+    RepositoryControllerState& state_;
+    std::weak_ptr<const void> lifetime_;
+    Hooks hooks_;
 };

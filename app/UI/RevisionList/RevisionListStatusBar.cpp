@@ -2,7 +2,6 @@
 
 #include <QHBoxLayout>
 
-#include "Controllers/Repository/RepositoryController.h"
 #include "Controls/ControlFonts.h"
 #include "Models/ReferenceFilter.h"
 #include "Models/RepositoryData.h"
@@ -51,10 +50,8 @@ void RevisionListStatusBar::setLinkText(const QString& text) {
 }
 
 void RevisionListStatusBar::repositoryDataUpdated() {
-    const auto controller = repositoryController.lock();
-    if (!controller || !controller->repositoryData())
-        return;
-    update(*controller->repositoryData());
+    if (const auto data = repositoryData ? repositoryData() : nullptr)
+        update(*data);
 }
 
 void RevisionListStatusBar::update(const RepositoryData& data) {
@@ -117,16 +114,14 @@ QString RevisionListStatusBar::statusText(const QStringList& references) {
 }
 
 void RevisionListStatusBar::linkClicked() {
-    const auto controller = repositoryController.lock();
-    if (!controller || !controller->repositoryData())
+    const auto data = repositoryData ? repositoryData() : nullptr;
+    if (!data)
         return;
-    const RepositoryData& data = *controller->repositoryData();
-    if (data.reflog()) {
-        controller->showReflogInRevisionList = !controller->showReflogInRevisionList;
-        // The bar lies in the commit list's pane, so the local changes are not showing.
-        controller->refresh(Subdomain::all, std::nullopt, true);
+    if (data->reflog()) {
+        if (onToggleReflogMode)
+            onToggleReflogMode();
         return;
     }
-    if (data.references()->filter()->isFilterEnabled() && onClearReferenceFilter)
+    if (data->references()->filter()->isFilterEnabled() && onClearReferenceFilter)
         onClearReferenceFilter();
 }

@@ -4,7 +4,8 @@
 // history: the reflog mode is on ("Reflog mode enabled", with an "Exit" link), or the list is filtered to
 // some references ("Filtered by:" and their names, with a "Clear filter" link). Otherwise it has no
 // height. It follows the tab's snapshots: the controller calls repositoryDataUpdated() after every new
-// snapshot of its own.
+// snapshot of its own. It reads the snapshot and acts on the tab through the closures below, which the tab
+// sets.
 
 #include <functional>
 #include <memory>
@@ -13,7 +14,6 @@
 #include <QStringList>
 #include <QWidget>
 
-class RepositoryController;
 class RepositoryData;
 
 class RevisionListStatusBar : public QWidget {
@@ -22,11 +22,14 @@ public:
 
     explicit RevisionListStatusBar(QWidget* parent = nullptr);
 
-    std::weak_ptr<RepositoryController> repositoryController;
+    // The tab's current snapshot; none while there is none or the tab is gone.
+    std::function<std::shared_ptr<const RepositoryData>()> repositoryData;
     // Empties the worktree's reference filter (keeping the hidden references), stores it and refreshes.
     std::function<void()> onClearReferenceFilter;
+    // Switches the tab's reflog mode and refreshes everything.
+    std::function<void()> onToggleReflogMode;
 
-    // Builds the bar's contents once the controller is set.
+    // Builds the bar's contents once the closures are set.
     void setup();
     void repositoryDataUpdated();
     // Shows what data says; the texts stay as they were when neither mode applies.

@@ -4,8 +4,6 @@
 
 #include <QItemSelectionModel>
 
-#include "Controllers/Repository/RepositoryController.h"
-
 RevisionTableController::RevisionTableController(
     std::shared_ptr<RevisionsDataSource> dataSource,
     std::function<std::shared_ptr<const RepositoryData>()> repositoryData)
@@ -29,27 +27,15 @@ RevisionTableController::~RevisionTableController() {
     }
 }
 
-std::shared_ptr<RevisionTableController>
-RevisionTableController::attach(RevisionTableView& table, const std::shared_ptr<RepositoryController>& owner) {
-    std::weak_ptr<RepositoryController> weakOwner = owner;
-    auto controller = std::make_shared<RevisionTableController>(
-        owner->revisionsDataSource(), [weakOwner]() -> std::shared_ptr<const RepositoryData> {
-            const auto strong = weakOwner.lock();
-            return strong ? strong->repositoryData() : nullptr;
-        });
-    controller->attach(table);
-    return controller;
-}
-
 void RevisionTableController::attach(RevisionTableView& table) {
     table_ = &table;
     table.setModel(model_.get());
     table.setItemDelegate(&delegate_);
-    selectionConnection_ = QObject::connect(table.selectionModel(), &QItemSelectionModel::selectionChanged,
-                                            [this] {
-                                                if (onSelectionChanged && table_)
-                                                    onSelectionChanged(targetOfRows(table_->selectedRowIndexes()));
-                                            });
+    selectionConnection_ =
+        QObject::connect(table.selectionModel(), &QItemSelectionModel::selectionChanged, [this] {
+            if (onSelectionChanged && table_)
+                onSelectionChanged(targetOfRows(table_->selectedRowIndexes()));
+        });
     table.canDragRow = [this](int row) { return canDragRow(row); };
     table.validateDrop = [this](const RevisionTableView::DropTarget& target) { return validateDrop(target); };
     table.acceptDrop = [this](int source, const RevisionTableView::DropTarget& target) {
@@ -74,7 +60,9 @@ void RevisionTableController::attach(RevisionTableView& table) {
     };
 }
 
-bool RevisionTableController::isValidRow(int row) const { return row >= 0 && row < dataSource_->rowCount(); }
+bool RevisionTableController::isValidRow(int row) const {
+    return row >= 0 && row < dataSource_->rowCount();
+}
 
 std::optional<Sha> RevisionTableController::sha(int row) const {
     const auto& store = dataSource_->commitStore();
@@ -130,7 +118,8 @@ void RevisionTableController::deleteRows(const QList<int>& rows) {
     }
     std::sort(sorted.begin(), sorted.end());
     const RevisionVisualGraph& graph = *dataSource_->visualGraph();
-    const bool allStashes = std::all_of(sorted.begin(), sorted.end(), [&](int row) { return graph.isStash(row); });
+    const bool allStashes =
+        std::all_of(sorted.begin(), sorted.end(), [&](int row) { return graph.isStash(row); });
     if (allStashes) {
         std::vector<std::shared_ptr<const StashRevision>> stashes;
         const auto& items = graph.stashes()->items();
@@ -185,9 +174,13 @@ void RevisionTableController::collapseMerge(int row) {
         collapseMerge(dataSource_->visualGraph()->oidHandle(row));
 }
 
-void RevisionTableController::expandMerge(OidHandle handle) { setCollapsed(handle, false); }
+void RevisionTableController::expandMerge(OidHandle handle) {
+    setCollapsed(handle, false);
+}
 
-void RevisionTableController::collapseMerge(OidHandle handle) { setCollapsed(handle, true); }
+void RevisionTableController::collapseMerge(OidHandle handle) {
+    setCollapsed(handle, true);
+}
 
 void RevisionTableController::setCollapsed(OidHandle handle, bool collapsed) {
     const auto data = repositoryData_();
@@ -201,7 +194,8 @@ void RevisionTableController::setCollapsed(OidHandle handle, bool collapsed) {
     else
         toggled.erase(handle);
     if (onUpdateCollapseState)
-        onUpdateCollapseState(std::make_shared<const CollapseState>(state.collapseAllMode(), std::move(toggled)));
+        onUpdateCollapseState(
+            std::make_shared<const CollapseState>(state.collapseAllMode(), std::move(toggled)));
 }
 
 void RevisionTableController::toggleShowFirstParent() {
@@ -209,7 +203,7 @@ void RevisionTableController::toggleShowFirstParent() {
     if (!data || !onUpdateCollapseState)
         return;
     onUpdateCollapseState(std::make_shared<const CollapseState>(!data->collapseState()->collapseAllMode(),
-                                                              std::unordered_set<OidHandle>{}));
+                                                                std::unordered_set<OidHandle>{}));
 }
 
 void RevisionTableController::toggleRevisionPopUp(const QList<int>& rows) {
@@ -237,7 +231,8 @@ bool RevisionTableController::validateDrop(const RevisionTableView::DropTarget& 
     if (!isValidRow(target.row))
         return false;
     dataSource_->ensureRevisionLoaded(target.row);
-    return target.row < dataSource_->decoratedCount() && dataSource_->decoratedRevision(target.row).isReachable();
+    return target.row < dataSource_->decoratedCount() &&
+           dataSource_->decoratedRevision(target.row).isReachable();
 }
 
 bool RevisionTableController::acceptDrop(int sourceRow, const RevisionTableView::DropTarget& target) {
@@ -263,7 +258,7 @@ bool RevisionTableController::acceptDrop(int sourceRow, const RevisionTableView:
     if (!parents.empty())
         request.destination = dataSource_->commitStore()->sha(parents.front());
     request.action = target.operation == RevisionTableView::DropOperation::on ? RebaseRequest::Action::fixup
-                                                                               : RebaseRequest::Action::move;
+                                                                              : RebaseRequest::Action::move;
     request.sha = sourceSha;
     request.initialDst = targetSha;
     if (onShowInteractiveRebase)

@@ -25,8 +25,6 @@
 #include "UI/RevisionList/RevisionTableModel.h"
 #include "UI/RevisionList/RevisionTableView.h"
 
-class RepositoryController;
-
 class RevisionTableController {
 public:
     // A drop of one commit on the list: an interactive rebase of the active branch onto destination (none:
@@ -41,16 +39,14 @@ public:
         Sha initialDst;
     };
 
+    // A controller over the tab's data source; repositoryData gives the tab's current snapshot (none while
+    // there is none). The tab keeps the controller as long as the table it is attached to lives.
     RevisionTableController(std::shared_ptr<RevisionsDataSource> dataSource,
                             std::function<std::shared_ptr<const RepositoryData>()> repositoryData);
     ~RevisionTableController();
     RevisionTableController(const RevisionTableController&) = delete;
     RevisionTableController& operator=(const RevisionTableController&) = delete;
 
-    // Makes a controller over the repository controller's data source and snapshot (held weakly) and
-    // attaches it to table. The repository controller keeps the result as long as the table lives.
-    static std::shared_ptr<RevisionTableController> attach(RevisionTableView& table,
-                                                           const std::shared_ptr<RepositoryController>& owner);
     // Gives table the model and the delegate, and takes its selection changes, drags and the graph
     // pointer's actions (merge toggles, branch checkout, the merge tool tip's text).
     void attach(RevisionTableView& table);

@@ -12,7 +12,6 @@
 #include <QMouseEvent>
 #include <QToolButton>
 
-#include "Controllers/Repository/RepositoryController.h"
 #include "Controls/ControlFonts.h"
 #include "Controls/MenuItemWithActionHandler.h"
 #include "Models/GitModule.h"
@@ -370,7 +369,7 @@ void NavigationOutlineViewManager::menuNeedsUpdate(QMenu& menu) {
     rename->setEnabled(renamable);
     QObject::connect(rename, &QAction::triggered, rename, [this] { renameRepositoryMenuItemClicked(); });
 
-    const std::weak_ptr<RepositoryController> weakController = repositoryController;
+    const std::weak_ptr<SidebarHost> weakController = repositoryController;
     menu.addAction(new MenuItemWithActionHandler(
         QStringLiteral("Copy Repository Path"), true, QString(),
         [weakController] {

@@ -21,12 +21,12 @@
 
 #include "Controls/InputEventHandlerOutlineView.h"
 #include "Models/GitResult.h"
+#include "UI/Sidebar/SidebarHost.h"
 
 class QLabel;
 class QLineEdit;
 class QMenu;
 class QToolButton;
-class RepositoryController;
 class RepositoryStatus;
 
 // The outline view of the navigation rows: the fields and the button inside the title row take clicks
@@ -62,8 +62,9 @@ public:
     NavigationOutlineViewManager(const NavigationOutlineViewManager&) = delete;
     NavigationOutlineViewManager& operator=(const NavigationOutlineViewManager&) = delete;
 
-    // The tab's controller: its module gives the paths the title menu and the link use.
-    std::weak_ptr<RepositoryController> repositoryController;
+    // The tab's repository controller, as what the sidebar reads of it: its module gives the paths the
+    // title menu and the link use.
+    std::weak_ptr<SidebarHost> repositoryController;
     Actions actions;
 
     // The outline, made on first use with the title row expanded.

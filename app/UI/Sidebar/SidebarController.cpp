@@ -10,9 +10,9 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
-#include "Controllers/Repository/RepositoryController.h"
 #include "Extensions/Foundation/FileManagerExtensions.h"
 #include "Extensions/Foundation/TextOrdering.h"
+#include "Git/RepositorySettings.h"
 #include "Models/RepositoryStatus.h"
 #include "Platform/NamedImage.h"
 #include "Platform/UserDefaults.h"
@@ -145,6 +145,8 @@ SidebarController::SidebarController(UserDefaults* defaults)
          {SidebarGroup::pinned, SidebarGroup::branches, SidebarGroup::remotes, SidebarGroup::tags,
           SidebarGroup::stashes, SidebarGroup::submodules, SidebarGroup::worktrees})
         groups_.push_back(std::make_shared<SidebarGroupItem>(group));
+    // Dragged branches travel as SidebarDragAndDrop writes them.
+    model_.dragTypes = {SidebarDragAndDrop::localBranchType, SidebarDragAndDrop::remoteBranchType};
     delegate_.cellState = [this](const SidebarItem& item) { return cellState(item); };
     delegate_.onButtonClicked = [this](SidebarButton button, const SidebarCellState& state, bool on,
                                        bool commandHeld) {
@@ -175,6 +177,11 @@ SidebarController::~SidebarController() {
 
 const std::shared_ptr<SidebarGroupItem>& SidebarController::groupItem(SidebarGroup group) const {
     return groups_[static_cast<std::size_t>(group)];
+}
+
+InputEventHandlerOutlineView& SidebarController::referenceOutlineView() {
+    view();
+    return *outlineView_;
 }
 
 QWidget* SidebarController::view() {
@@ -245,7 +252,9 @@ QWidget* SidebarController::view() {
                          [this, button] { selection_->tabHeaderButtonClicked(button); });
     selection_->selectTab(false);
     dragAndDrop_ = std::make_unique<SidebarDragAndDrop>(*this);
-    model_.dragData = [this](const std::vector<SidebarItemPtr>& items) { return dragAndDrop_->mimeData(items); };
+    model_.dragData = [this](const std::vector<SidebarItemPtr>& items) {
+        return dragAndDrop_->mimeData(items);
+    };
     revealInRevisionList = [this](const std::vector<SidebarItemPtr>& items) {
         selection_->revealInRevisionList(items);
     };
@@ -555,7 +564,7 @@ void SidebarController::saveExpandedItems() {
     if (!outlineView_ || !trimmedFilterText().isEmpty() || !controller || !controller->gitModule())
         return;
     const QList<ExpandedOutlineViewItem> tree = expandedTree(*outlineView_, model_, items());
-    WorktreeConfig::update(controller->settings(),
+    WorktreeConfig::update(controller->repositorySettings(),
                            [&](WorktreeConfig::Fields& fields) { fields.expandedSidebarItems = tree; });
 }
 
@@ -563,7 +572,8 @@ void SidebarController::restoreExpandedItems() {
     if (!outlineView_)
         return;
     auto controller = repositoryController.lock();
-    const std::shared_ptr<const WorktreeConfig> config = controller ? controller->worktreeConfig() : nullptr;
+    const std::shared_ptr<const WorktreeConfig> config =
+        controller ? controller->repositorySettings().worktreeConfig : nullptr;
     if (config && config->expandedSidebarItems()) {
         expandSaved(*outlineView_, model_, *config->expandedSidebarItems(), items());
         return;
@@ -673,7 +683,7 @@ void SidebarController::pinButtonClicked(const SidebarCellState& state) {
         setPinnedReferences(pinned);
     else
         writePinnedReferences(pinned);
-    controller->refresh(Subdomain::referenceSettings, std::nullopt, true);
+    controller->refresh(Subdomain::referenceSettings, true);
 }
 
 void SidebarController::writeReferenceFilter(ReferenceFilterState state, const QString& fullReference,
@@ -681,7 +691,7 @@ void SidebarController::writeReferenceFilter(ReferenceFilterState state, const Q
     auto controller = repositoryController.lock();
     if (!controller || !controller->gitModule())
         return;
-    WorktreeConfig::update(controller->settings(), [&](WorktreeConfig::Fields& fields) {
+    WorktreeConfig::update(controller->repositorySettings(), [&](WorktreeConfig::Fields& fields) {
         fields.filterReferences.removeAll(fullReference);
         fields.hiddenReferences.removeAll(fullReference);
         QStringList* list = state == ReferenceFilterState::filter ? &fields.filterReferences
@@ -693,14 +703,14 @@ void SidebarController::writeReferenceFilter(ReferenceFilterState state, const Q
             list->clear();
         list->append(fullReference);
     });
-    controller->refresh(Subdomain::referenceSettings, std::nullopt, true);
+    controller->refresh(Subdomain::referenceSettings, true);
 }
 
 void SidebarController::writePinnedReferences(const QSet<QString>& pinned) {
     auto controller = repositoryController.lock();
     if (!controller || !controller->gitModule())
         return;
-    RepositorySettings& settings = controller->settings();
+    RepositorySettings& settings = controller->repositorySettings();
     const GitModule& module = *settings.gitModule;
     const RepositoryConfig::Loaded loaded = RepositoryConfig::loadFromDisk(module);
     if (!loaded.canSave)

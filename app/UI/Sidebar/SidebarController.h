@@ -5,7 +5,8 @@
 // sidebar rebuilds its item tree from them (skipping snapshots whose parts it shows did not change),
 // keeps which folders are open in the worktree settings, and lets the pin, filter and hide buttons of a
 // row change the pins and the reference filter. One tree view with one model and one painting delegate.
-// Two header buttons switch between that references page and the tab's commit search.
+// Two header buttons switch between that references page and the tab's commit search. The sidebar reads
+// the tab through SidebarHost and hands its parts what they share with it (SidebarOutline).
 
 #include <functional>
 #include <memory>
@@ -30,16 +31,17 @@
 #include "UI/Sidebar/SidebarCellState.h"
 #include "UI/Sidebar/SidebarDelegate.h"
 #include "UI/Sidebar/SidebarDragAndDrop.h"
+#include "UI/Sidebar/SidebarHost.h"
 #include "UI/Sidebar/SidebarItems.h"
+#include "UI/Sidebar/SidebarOutline.h"
 #include "UI/Sidebar/SidebarOutlineModel.h"
 #include "UI/Sidebar/SidebarSelection.h"
 #include "UI/Sidebar/SidebarSortOrder.h"
 
-class RepositoryController;
 class RepositoryStatus;
 class UserDefaults;
 
-class SidebarController : public FilterTextFieldDelegate {
+class SidebarController : public FilterTextFieldDelegate, public SidebarOutline {
 public:
     // Sort orders are read from defaults (the standard store when null).
     explicit SidebarController(UserDefaults* defaults = nullptr);
@@ -50,6 +52,8 @@ public:
     // The sidebar's view, made on first use; the tab places it left of the content.
     QWidget* view();
     InputEventHandlerOutlineView* outlineView() const { return outlineView_; }
+    // SidebarOutline: the outline above, made with the view when there is none yet.
+    InputEventHandlerOutlineView& referenceOutlineView() override;
     FilterTextField* filterTextField() const { return filterTextField_; }
     // The two pages (references, search) and their header buttons; made with the view.
     QTabWidget* tabView() const { return tabView_; }
@@ -60,13 +64,14 @@ public:
     // Puts the commit search for the tab's host into the second page (once) and shows the references.
     void setUpSearchTab(std::weak_ptr<SearchHost> host);
     NavigationOutlineViewManager& navigation() { return navigation_; }
-    SidebarOutlineModel& model() { return model_; }
+    SidebarOutlineModel& model() override { return model_; }
     SidebarDelegate& delegate() { return delegate_; }
     // What the user's clicks, keys and drags on the outline do; made with the view.
     SidebarSelection* selection() const { return selection_.get(); }
     SidebarDragAndDrop* dragAndDrop() const { return dragAndDrop_.get(); }
 
-    std::weak_ptr<RepositoryController> repositoryController;
+    // The tab's repository controller, as what the sidebar reads of it and asks of it.
+    std::weak_ptr<SidebarHost> repositoryController;
 
     void update(const std::shared_ptr<const RepositoryData>& repositoryData);
     void update(const std::shared_ptr<const RepositoryStatus>& repositoryStatus);
@@ -74,15 +79,13 @@ public:
     // The root rows, in display order: Worktrees and Pinned while they have children, then Branches,
     // Remotes, Tags, Stashes and Submodules.
     const std::vector<SidebarItemPtr>& items() const { return model_.items(); }
-    const std::shared_ptr<SidebarGroupItem>& groupItem(SidebarGroup group) const;
+    const std::shared_ptr<SidebarGroupItem>& groupItem(SidebarGroup group) const override;
     const std::shared_ptr<const RepositoryData>& repositoryData() const { return repositoryData_; }
     // The filter field's text without surrounding white space.
     const QString& filterString() const { return filterString_; }
 
     // True while a rebuild runs: expansions and selection changes it causes are not acted on.
     bool updateRepositoryDataInProgress = false;
-    // True while the sidebar changes the outline's selection itself.
-    bool outlineViewSelectionChangingInProgress = false;
 
     // Rebuilds the tree; without force, nothing happens when the filter and the shown parts of the
     // snapshot are the very same as before.

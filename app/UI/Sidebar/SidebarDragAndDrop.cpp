@@ -7,7 +7,6 @@
 #include <QJsonObject>
 #include <QMimeData>
 
-#include "Controllers/Repository/RepositoryController.h"
 #include "Extensions/Cocoa/OutlineViewExtensions.h"
 #include "Models/RepositoryData.h"
 #include "Platform/Log.h"
@@ -17,12 +16,15 @@ namespace {
 const QChar kEllipsis(0x2026);
 
 // A name that git could read as an option.
-bool looksLikeOption(const QString& name) { return name.startsWith(QLatin1Char('-')); }
+bool looksLikeOption(const QString& name) {
+    return name.startsWith(QLatin1Char('-'));
+}
 
 // A folder of the Branches group, whose names a local branch can move into.
 bool isBranchFolder(const SidebarItem* item) {
     const auto* folder = dynamic_cast<const FolderSidebarItem*>(item);
-    if (!folder || dynamic_cast<const RemoteSidebarItem*>(item) || dynamic_cast<const SidebarGroupItem*>(item))
+    if (!folder || dynamic_cast<const RemoteSidebarItem*>(item) ||
+        dynamic_cast<const SidebarGroupItem*>(item))
         return false;
     const std::optional<QString> prefix = folder->referencePrefix();
     return prefix && prefix->startsWith(QStringLiteral("refs/heads/"));
@@ -84,7 +86,7 @@ std::optional<CommonFields> parse(const QByteArray& data) {
 const QString SidebarDragAndDrop::localBranchType = QStringLiteral("LocalBranch");
 const QString SidebarDragAndDrop::remoteBranchType = QStringLiteral("RemoteBranch");
 
-SidebarDragAndDrop::SidebarDragAndDrop(SidebarController& sidebar)
+SidebarDragAndDrop::SidebarDragAndDrop(SidebarOutline& sidebar)
     : rows_(sidebar)
     , outlineView_(rows_.outlineView()) {
     outlineView_.setDragEnabled(true);
@@ -94,17 +96,22 @@ SidebarDragAndDrop::SidebarDragAndDrop(SidebarController& sidebar)
     viewport_->installEventFilter(this);
 }
 
-SidebarDragAndDrop::~SidebarDragAndDrop() { delete dropdownPopover_.data(); }
+SidebarDragAndDrop::~SidebarDragAndDrop() {
+    delete dropdownPopover_.data();
+}
 
-std::optional<QByteArray> SidebarDragAndDrop::encode(const LocalBranch& branch, const CommitStore& commitStore) {
+std::optional<QByteArray> SidebarDragAndDrop::encode(const LocalBranch& branch,
+                                                     const CommitStore& commitStore) {
     QJsonObject object = commonFields(branch, commitStore);
     object.insert(QStringLiteral("isActive"), branch.isActive());
-    object.insert(QStringLiteral("upstreamFullReference"),
-                  branch.upstreamFullReference() ? QJsonValue(*branch.upstreamFullReference()) : QJsonValue());
+    object.insert(QStringLiteral("upstreamFullReference"), branch.upstreamFullReference()
+                                                               ? QJsonValue(*branch.upstreamFullReference())
+                                                               : QJsonValue());
     return serialise(object, "Cannot encode LocalBranch to JSON.");
 }
 
-std::optional<QByteArray> SidebarDragAndDrop::encode(const RemoteBranch& branch, const CommitStore& commitStore) {
+std::optional<QByteArray> SidebarDragAndDrop::encode(const RemoteBranch& branch,
+                                                     const CommitStore& commitStore) {
     QJsonObject object = commonFields(branch, commitStore);
     object.insert(QStringLiteral("shortName"), branch.shortName());
     object.insert(QStringLiteral("remote"), branch.remote());
@@ -120,9 +127,9 @@ std::shared_ptr<const LocalBranch> SidebarDragAndDrop::decodeLocalBranch(const Q
     if (!isActive.isBool())
         return nullptr;
     const QJsonValue upstream = fields->object.value(QStringLiteral("upstreamFullReference"));
-    return std::make_shared<LocalBranch>(commitStore.oidHandle(fields->sha), fields->fullReference, fields->name,
-                                         QDateTime::currentDateTime(), isActive.toBool(),
-                                         upstream.isString() ? std::optional(upstream.toString()) : std::nullopt);
+    return std::make_shared<LocalBranch>(
+        commitStore.oidHandle(fields->sha), fields->fullReference, fields->name, QDateTime::currentDateTime(),
+        isActive.toBool(), upstream.isString() ? std::optional(upstream.toString()) : std::nullopt);
 }
 
 std::shared_ptr<const RemoteBranch> SidebarDragAndDrop::decodeRemoteBranch(const QByteArray& data,
@@ -134,8 +141,9 @@ std::shared_ptr<const RemoteBranch> SidebarDragAndDrop::decodeRemoteBranch(const
     const QJsonValue remote = fields->object.value(QStringLiteral("remote"));
     if (!shortName.isString() || !remote.isString())
         return nullptr;
-    return std::make_shared<RemoteBranch>(commitStore.oidHandle(fields->sha), fields->fullReference, fields->name,
-                                          QDateTime::currentDateTime(), remote.toString(), shortName.toString());
+    return std::make_shared<RemoteBranch>(commitStore.oidHandle(fields->sha), fields->fullReference,
+                                          fields->name, QDateTime::currentDateTime(), remote.toString(),
+                                          shortName.toString());
 }
 
 QMimeData* SidebarDragAndDrop::mimeData(const std::vector<SidebarItemPtr>& items) const {
@@ -196,8 +204,8 @@ std::shared_ptr<const Branch> SidebarDragAndDrop::currentBranch(const QMimeData&
     return current;
 }
 
-bool SidebarDragAndDrop::acceptDrop(const QMimeData& data, const QObject* source, const SidebarItemPtr& target,
-                                    int childIndex) {
+bool SidebarDragAndDrop::acceptDrop(const QMimeData& data, const QObject* source,
+                                    const SidebarItemPtr& target, int childIndex) {
     const auto controller = repositoryController.lock();
     if (!controller || !controller->commitStore() || !controller->repositoryData() ||
         !validateDrop(data, source, target.get(), childIndex))
@@ -211,14 +219,16 @@ bool SidebarDragAndDrop::acceptDrop(const QMimeData& data, const QObject* source
 
     if (draggedLocal) {
         if (targetReference) {
-            if (const auto* local = dynamic_cast<const LocalBranch*>(targetReference); local && *local == *draggedLocal)
+            if (const auto* local = dynamic_cast<const LocalBranch*>(targetReference);
+                local && *local == *draggedLocal)
                 return false;
             showBranchDropdown(target, dragged);
             return true;
         }
         // A folder: the branch moves into it under its last name component.
         QString name = target->title();
-        for (auto parent = target->parent(); parent && isBranchFolder(parent.get()); parent = parent->parent())
+        for (auto parent = target->parent(); parent && isBranchFolder(parent.get());
+             parent = parent->parent())
             name = parent->title() + QLatin1Char('/') + name;
         name += QLatin1Char('/') + draggedLocal->name().section(QLatin1Char('/'), -1);
         if (looksLikeOption(name))
@@ -234,7 +244,8 @@ bool SidebarDragAndDrop::acceptDrop(const QMimeData& data, const QObject* source
     return true;
 }
 
-void SidebarDragAndDrop::showBranchDropdown(const SidebarItemPtr& target, const std::shared_ptr<const Branch>& src) {
+void SidebarDragAndDrop::showBranchDropdown(const SidebarItemPtr& target,
+                                            const std::shared_ptr<const Branch>& src) {
     const std::optional<int> row = target ? rows_.rowForItem(*target) : std::nullopt;
     const QModelIndex index = row ? itemAtRow(outlineView_, *row) : QModelIndex();
     if (!index.isValid())
@@ -248,7 +259,8 @@ void SidebarDragAndDrop::showBranchDropdown(const SidebarItemPtr& target, const 
     const auto dst = refItem ? std::dynamic_pointer_cast<const Branch>(refItem->reference()) : nullptr;
     using Action = DropdownItem::Action;
     const QString source = QStringLiteral("'") + src->name() + QStringLiteral("'");
-    const QString destination = QStringLiteral("'") + (dst ? dst->name() : QString()) + QStringLiteral("'") + kEllipsis;
+    const QString destination =
+        QStringLiteral("'") + (dst ? dst->name() : QString()) + QStringLiteral("'") + kEllipsis;
     const bool srcIsLocal = dynamic_cast<const LocalBranch*>(src.get());
     std::vector<DropdownPopoverController::Item> entries;
     const auto add = [&](Action action, const QString& title) {
@@ -326,8 +338,8 @@ bool SidebarDragAndDrop::eventFilter(QObject* watched, QEvent* event) {
     // Only drag events are looked at: the viewport also reports events while the outline goes away, when
     // the outline may no longer be touched.
     const QEvent::Type type = event->type();
-    const bool dragEvent = type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::DragLeave ||
-                           type == QEvent::Drop;
+    const bool dragEvent = type == QEvent::DragEnter || type == QEvent::DragMove ||
+                           type == QEvent::DragLeave || type == QEvent::Drop;
     if (!dragEvent || !viewport_ || watched != viewport_)
         return QObject::eventFilter(watched, event);
     switch (event->type()) {

@@ -25,12 +25,12 @@
 #include "Controls/InputEventHandlerOutlineView.h"
 #include "Extensions/Bt/CommitStore.h"
 #include "Models/Reference.h"
+#include "UI/Sidebar/SidebarHost.h"
+#include "UI/Sidebar/SidebarOutline.h"
 #include "UI/Sidebar/SidebarRows.h"
 
 class QMimeData;
-class RepositoryController;
 class RepositoryReferences;
-class SidebarController;
 
 class SidebarDragAndDrop : public QObject, public DropdownPopoverController::Delegate {
 public:
@@ -55,17 +55,19 @@ public:
 
     // Handles the drops on the sidebar's reference outline. The sidebar's model starts drags with
     // mimeData() and offers the two types.
-    explicit SidebarDragAndDrop(SidebarController& sidebar);
+    explicit SidebarDragAndDrop(SidebarOutline& sidebar);
     ~SidebarDragAndDrop() override;
 
-    std::weak_ptr<RepositoryController> repositoryController;
+    // The tab's repository controller, as what the sidebar reads of it.
+    std::weak_ptr<SidebarHost> repositoryController;
     Actions actions;
 
     // The payload of a branch; none when it cannot be written.
     static std::optional<QByteArray> encode(const LocalBranch& branch, const CommitStore& commitStore);
     static std::optional<QByteArray> encode(const RemoteBranch& branch, const CommitStore& commitStore);
     // A new branch object from a payload; none for anything that is not a well-formed payload.
-    static std::shared_ptr<const LocalBranch> decodeLocalBranch(const QByteArray& data, const CommitStore& commitStore);
+    static std::shared_ptr<const LocalBranch> decodeLocalBranch(const QByteArray& data,
+                                                                const CommitStore& commitStore);
     static std::shared_ptr<const RemoteBranch> decodeRemoteBranch(const QByteArray& data,
                                                                   const CommitStore& commitStore);
 
@@ -74,9 +76,11 @@ public:
     QMimeData* mimeData(const std::vector<SidebarItemPtr>& items) const;
     // Whether data from source may be dropped on target (null for the root); childIndex -1 for a drop
     // onto the item itself, else between its children.
-    bool validateDrop(const QMimeData& data, const QObject* source, const SidebarItem* target, int childIndex) const;
+    bool validateDrop(const QMimeData& data, const QObject* source, const SidebarItem* target,
+                      int childIndex) const;
     // Takes the drop; false when refused.
-    bool acceptDrop(const QMimeData& data, const QObject* source, const SidebarItemPtr& target, int childIndex);
+    bool acceptDrop(const QMimeData& data, const QObject* source, const SidebarItemPtr& target,
+                    int childIndex);
 
     // Shows the list of what dropping branch on target can start, next to target's row.
     void showBranchDropdown(const SidebarItemPtr& target, const std::shared_ptr<const Branch>& branch);

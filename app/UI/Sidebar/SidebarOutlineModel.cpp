@@ -1,9 +1,6 @@
 #include "UI/Sidebar/SidebarOutlineModel.h"
 
 #include <QMimeData>
-
-#include "UI/Sidebar/SidebarDragAndDrop.h"
-
 #include <QStringList>
 
 SidebarOutlineModel::SidebarOutlineModel(QObject* parent)
@@ -168,10 +165,6 @@ Qt::ItemFlags SidebarOutlineModel::flags(const QModelIndex& index) const {
         dragData && ref && dynamic_cast<const Branch*>(ref->reference().get()))
         flags |= Qt::ItemIsDragEnabled;
     return flags;
-}
-
-QStringList SidebarOutlineModel::mimeTypes() const {
-    return {SidebarDragAndDrop::localBranchType, SidebarDragAndDrop::remoteBranchType};
 }
 
 QMimeData* SidebarOutlineModel::mimeData(const QModelIndexList& indexes) const {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <QAbstractItemModel>
+#include <QStringList>
 
 #include "UI/Sidebar/SidebarItems.h"
 
@@ -47,9 +48,10 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
     // Dragging: the branch rows can be dragged (moved) and carry what dragData makes of the dragged items;
-    // without dragData nothing is dragged.
+    // without dragData nothing is dragged. The data is of the dragTypes, which the model offers.
     std::function<QMimeData*(const std::vector<SidebarItemPtr>& items)> dragData;
-    QStringList mimeTypes() const override;
+    QStringList dragTypes;
+    QStringList mimeTypes() const override { return dragTypes; }
     QMimeData* mimeData(const QModelIndexList& indexes) const override;
     Qt::DropActions supportedDragActions() const override { return Qt::MoveAction; }
 

@@ -3,7 +3,7 @@
 // The rows of the sidebar's reference outline as sidebar items: the item shown at a visible row, the
 // visible row of an item, and the expansion of folders (rows are visible rows, see
 // OutlineViewExtensions.h). The selection and the drag-and-drop handling of the sidebar read the outline
-// through it. Main thread only.
+// through it, over what the sidebar shares with its parts (SidebarOutline). Main thread only.
 
 #include <optional>
 
@@ -11,15 +11,14 @@
 
 #include "Controls/InputEventHandlerOutlineView.h"
 #include "UI/Sidebar/SidebarItems.h"
-
-class SidebarController;
+#include "UI/Sidebar/SidebarOutline.h"
 
 class SidebarRows {
 public:
     // Makes the sidebar's view when it has none yet.
-    explicit SidebarRows(SidebarController& sidebar);
+    explicit SidebarRows(SidebarOutline& sidebar);
 
-    SidebarController& sidebar() const { return sidebar_; }
+    SidebarOutline& sidebar() const { return sidebar_; }
     InputEventHandlerOutlineView& outlineView() const { return outlineView_; }
 
     // Null for a row that shows no item.
@@ -32,6 +31,6 @@ public:
     void expandItem(const FolderSidebarItem& folder) const;
 
 private:
-    SidebarController& sidebar_;
+    SidebarOutline& sidebar_;
     InputEventHandlerOutlineView& outlineView_;
 };

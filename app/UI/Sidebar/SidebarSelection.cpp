@@ -8,19 +8,17 @@
 #include <QStringList>
 #include <QTabWidget>
 
-#include "Commands/CheckoutRevision.h"
-#include "Controllers/Repository/RepositoryController.h"
 #include "Extensions/Cocoa/OutlineViewExtensions.h"
 #include "Models/RepositoryData.h"
 #include "Platform/Pasteboard.h"
 #include "Services/Theme.h"
 #include "Services/ThemeColor.h"
-#include "UI/Sidebar/SidebarController.h"
 
 namespace {
 
-template <typename Kind> std::vector<std::shared_ptr<const Kind>> referencesOfKind(
-    const std::vector<std::shared_ptr<const Reference>>& references) {
+template <typename Kind>
+std::vector<std::shared_ptr<const Kind>>
+referencesOfKind(const std::vector<std::shared_ptr<const Reference>>& references) {
     std::vector<std::shared_ptr<const Kind>> result;
     for (const auto& reference : references)
         if (auto kind = std::dynamic_pointer_cast<const Kind>(reference))
@@ -43,7 +41,7 @@ void setTint(QAbstractButton* button, bool tinted) {
 
 } // namespace
 
-SidebarSelection::SidebarSelection(SidebarController& sidebar)
+SidebarSelection::SidebarSelection(SidebarOutline& sidebar)
     : rows_(sidebar)
     , outlineView_(rows_.outlineView()) {
     outlineView_.onKeyDown = [this](QKeyEvent& event) { return keyDown(event); };
@@ -98,7 +96,8 @@ void SidebarSelection::revealInRevisionList(const std::vector<SidebarItemPtr>& i
         showList();
         const StashRevision& stash = *stashItem->stash();
         if (controller->commitStore() == store) {
-            const std::optional<int> row = actions.commitListRow ? actions.commitListRow(stash.oidHandle()) : std::nullopt;
+            const std::optional<int> row =
+                actions.commitListRow ? actions.commitListRow(stash.oidHandle()) : std::nullopt;
             if (actions.selectRow)
                 actions.selectRow(row, stash.sha());
         } else if (actions.selectRevision) {
@@ -173,7 +172,8 @@ void SidebarSelection::selectCurrentBranch() {
     }
 }
 
-std::vector<std::shared_ptr<RefSidebarItem>> SidebarSelection::staleLocalBranchItems(const FolderSidebarItem& folder) {
+std::vector<std::shared_ptr<RefSidebarItem>>
+SidebarSelection::staleLocalBranchItems(const FolderSidebarItem& folder) {
     std::vector<std::shared_ptr<RefSidebarItem>> stale;
     for (const SidebarItemPtr& child : folder.children()) {
         if (const auto* subfolder = dynamic_cast<const FolderSidebarItem*>(child.get())) {
@@ -184,8 +184,8 @@ std::vector<std::shared_ptr<RefSidebarItem>> SidebarSelection::staleLocalBranchI
         auto item = std::dynamic_pointer_cast<RefSidebarItem>(child);
         const auto* branch = item ? dynamic_cast<const LocalBranch*>(item->reference().get()) : nullptr;
         if (branch && branch->upstreamFullReference() &&
-            branch->upstreamFullReference()->contains(QStringLiteral("refs/remotes/")) && item->upstreamStatus() &&
-            item->upstreamStatus()->behind == -1)
+            branch->upstreamFullReference()->contains(QStringLiteral("refs/remotes/")) &&
+            item->upstreamStatus() && item->upstreamStatus()->behind == -1)
             stale.push_back(std::move(item));
     }
     return stale;
@@ -253,7 +253,8 @@ bool SidebarSelection::deleteSelectedItems() {
         const auto& data = controller ? controller->repositoryData() : nullptr;
         const auto& active = data ? data->references()->activeBranch() : nullptr;
         // The checked-out branch cannot be deleted.
-        if (active && std::any_of(local.begin(), local.end(), [&](const auto& branch) { return *branch == *active; }))
+        if (active &&
+            std::any_of(local.begin(), local.end(), [&](const auto& branch) { return *branch == *active; }))
             return false;
         if (actions.removeLocalBranches)
             actions.removeLocalBranches(local);
@@ -306,9 +307,10 @@ void SidebarSelection::doubleClick(int row) {
                 actions.trackRemoteBranch(*remote);
         } else if (dynamic_cast<const Tag*>(reference.get())) {
             const auto controller = repositoryController.lock();
-            if (controller && controller->commitStore())
-                showCheckoutRevisionSheet(*controller, actions.sheetHost ? actions.sheetHost() : nullptr, reference,
-                                          controller->commitStore()->sha(reference->oidHandle()));
+            if (controller && controller->commitStore() && actions.showCheckoutRevisionSheet)
+                actions.showCheckoutRevisionSheet(actions.sheetHost ? actions.sheetHost() : nullptr,
+                                                  reference,
+                                                  controller->commitStore()->sha(reference->oidHandle()));
         }
         return;
     }

@@ -16,9 +16,12 @@
 
 #include "Controls/InputEventHandlerOutlineView.h"
 #include "Extensions/Bt/CommitStore.h"
+#include "Models/GitPoint.h"
 #include "Models/Reference.h"
 #include "Models/Revision.h"
 #include "Models/Sha.h"
+#include "UI/Sidebar/SidebarHost.h"
+#include "UI/Sidebar/SidebarOutline.h"
 #include "UI/Sidebar/SidebarRows.h"
 
 class QAbstractButton;
@@ -26,9 +29,7 @@ class QKeyEvent;
 class QMouseEvent;
 class QTabWidget;
 class QWidget;
-class RepositoryController;
 class SheetHost;
-class SidebarController;
 
 class SidebarSelection {
 public:
@@ -48,8 +49,10 @@ public:
 
         // The delete sheets of the Delete key.
         std::function<void(const std::vector<std::shared_ptr<const StashRevision>>& stashes)> removeStashes;
-        std::function<void(const std::vector<std::shared_ptr<const LocalBranch>>& branches)> removeLocalBranches;
-        std::function<void(const std::vector<std::shared_ptr<const RemoteBranch>>& branches)> removeRemoteBranches;
+        std::function<void(const std::vector<std::shared_ptr<const LocalBranch>>& branches)>
+            removeLocalBranches;
+        std::function<void(const std::vector<std::shared_ptr<const RemoteBranch>>& branches)>
+            removeRemoteBranches;
         std::function<void(const std::vector<std::shared_ptr<const Tag>>& tags)> removeTags;
 
         // The commands of a double click.
@@ -60,16 +63,21 @@ public:
         std::function<void(const Worktree& worktree)> openWorktree;
         // The sheets of the tab's window (the checkout sheet of a tag opens there); none outside a window.
         std::function<SheetHost*()> sheetHost;
+        // The checkout sheet of a detached checkout of sha, which gitPoint (a tag) stands for, on host;
+        // nothing opens without a host.
+        std::function<void(SheetHost* host, std::shared_ptr<const GitPoint> gitPoint, const Sha& sha)>
+            showCheckoutRevisionSheet;
     };
 
     // Installs the key, mouse-down and double-click handlers on the sidebar's reference outline. The sidebar
     // hands the user's selections to revealInRevisionList() and asks for selectCurrentBranch() after a
     // rebuild that changed the active branch.
-    explicit SidebarSelection(SidebarController& sidebar);
+    explicit SidebarSelection(SidebarOutline& sidebar);
     SidebarSelection(const SidebarSelection&) = delete;
     SidebarSelection& operator=(const SidebarSelection&) = delete;
 
-    std::weak_ptr<RepositoryController> repositoryController;
+    // The tab's repository controller, as what the sidebar reads of it.
+    std::weak_ptr<SidebarHost> repositoryController;
     Actions actions;
 
     // The two tabs of the sidebar and their header buttons; the search tab's field takes the focus.
@@ -86,7 +94,8 @@ public:
     void selectCurrentBranch();
     // Selects the local branches whose upstream is gone, expanding their folders.
     void selectStaleLocalBranches();
-    static std::vector<std::shared_ptr<RefSidebarItem>> staleLocalBranchItems(const FolderSidebarItem& folder);
+    static std::vector<std::shared_ptr<RefSidebarItem>>
+    staleLocalBranchItems(const FolderSidebarItem& folder);
     // The keyboard actions; true when the key was handled.
     bool deleteSelectedItems();
     bool copySelectedItems();

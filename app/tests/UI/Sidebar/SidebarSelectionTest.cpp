@@ -6,10 +6,11 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+#include "Commands/CheckoutRevision.h"
 #include "Controllers/Revision/CheckoutRevisionController.h"
 #include "Controllers/Sheets/SheetPresenter.h"
-#include "SheetTestSupport.h"
 #include "Extensions/Cocoa/OutlineViewExtensions.h"
+#include "SheetTestSupport.h"
 #include "SidebarTreeSupport.h"
 #include "UI/Sidebar/SidebarSelection.h"
 
@@ -45,13 +46,21 @@ protected:
                 result.push_back(reference->name());
             return result.join(' ');
         };
-        actions.removeStashes = [this](const auto& stashes) { log("remove stashes " + QString::number(stashes.size())); };
-        actions.removeLocalBranches = [this, names](const auto& branches) { log("remove local " + names(branches)); };
-        actions.removeRemoteBranches = [this, names](const auto& branches) { log("remove remote " + names(branches)); };
+        actions.removeStashes = [this](const auto& stashes) {
+            log("remove stashes " + QString::number(stashes.size()));
+        };
+        actions.removeLocalBranches = [this, names](const auto& branches) {
+            log("remove local " + names(branches));
+        };
+        actions.removeRemoteBranches = [this, names](const auto& branches) {
+            log("remove remote " + names(branches));
+        };
         actions.removeTags = [this, names](const auto& tags) { log("remove tags " + names(tags)); };
         actions.checkoutBranch = [this](const LocalBranch& branch) { log("checkout " + branch.name()); };
         actions.trackRemoteBranch = [this](const RemoteBranch& branch) { log("track " + branch.name()); };
-        actions.applyStash = [this](const StashRevision& stash) { log("apply " + stash.sha().shortHexString()); };
+        actions.applyStash = [this](const StashRevision& stash) {
+            log("apply " + stash.sha().shortHexString());
+        };
     }
 
     void TearDown() override {
@@ -103,10 +112,13 @@ TEST_F(SidebarSelectionTest, SelectedRowsShowTheirCommits) {
     };
     const Case cases[] = {
         {"a branch", {item(Group::branches, {"main"})}, {"show list", "select " + head}},
-        {"two references", {item(Group::branches, {"main"}), item(Group::tags, {"v1"})},
+        {"two references",
+         {item(Group::branches, {"main"}), item(Group::tags, {"v1"})},
          {"show list", "select " + head + " " + first}},
         {"a stash", {stashItem()}, {"show list", "row 3 " + stash}},
-        {"a stash before a branch", {stashItem(), item(Group::branches, {"main"})}, {"show list", "row 3 " + stash}},
+        {"a stash before a branch",
+         {stashItem(), item(Group::branches, {"main"})},
+         {"show list", "row 3 " + stash}},
         {"a branch before a stash", {item(Group::branches, {"main"}), stashItem()}, {}},
         {"a folder", {item(Group::branches, {"feature"})}, {}},
         {"a group", {sidebar_->groupItem(Group::tags)}, {}},
@@ -133,7 +145,8 @@ TEST_F(SidebarSelectionTest, CurrentBranchIsSelectedThroughItsCollapsedFolders) 
     selection_->selectCurrentBranch();
     const SidebarItemPtr login = item(Group::branches, {"feature", "login"});
     EXPECT_TRUE(rows_->isItemExpanded(*sidebar_->groupItem(Group::branches)));
-    EXPECT_TRUE(rows_->isItemExpanded(static_cast<const FolderSidebarItem&>(*item(Group::branches, {"feature"}))));
+    EXPECT_TRUE(
+        rows_->isItemExpanded(static_cast<const FolderSidebarItem&>(*item(Group::branches, {"feature"}))));
     EXPECT_EQ(selectedItems(), std::vector<SidebarItemPtr>{login});
     EXPECT_TRUE(takeLog().empty());
 
@@ -170,13 +183,20 @@ TEST_F(SidebarSelectionTest, DeleteAndCopyActOnOneKindOfSelection) {
     };
     const Case cases[] = {
         {"stashes", {stashItem()}, true, {"remove stashes 1"}},
-        {"local branches", {item(Group::branches, {"feature", "login"}), item(Group::branches, {"release", "fix", "old"})},
-         true, {"remove local feature/login release/fix/old"}},
-        {"the current branch among them", {item(Group::branches, {"feature", "login"}), item(Group::branches, {"main"})},
-         false, {}},
+        {"local branches",
+         {item(Group::branches, {"feature", "login"}), item(Group::branches, {"release", "fix", "old"})},
+         true,
+         {"remove local feature/login release/fix/old"}},
+        {"the current branch among them",
+         {item(Group::branches, {"feature", "login"}), item(Group::branches, {"main"})},
+         false,
+         {}},
         {"remote branches", {item(Group::remotes, {"origin", "main"})}, true, {"remove remote origin/main"}},
         {"tags", {item(Group::tags, {"v1"})}, true, {"remove tags v1"}},
-        {"a branch and a tag", {item(Group::branches, {"feature", "login"}), item(Group::tags, {"v1"})}, false, {}},
+        {"a branch and a tag",
+         {item(Group::branches, {"feature", "login"}), item(Group::tags, {"v1"})},
+         false,
+         {}},
         {"a folder", {item(Group::branches, {"feature"})}, false, {}},
     };
     for (const Case& c : cases) {
@@ -222,6 +242,11 @@ TEST_F(SidebarSelectionTest, DoubleClickOnATagOpensTheCheckoutSheetForItsCommit)
     const auto tab = window.addTab(QStringLiteral("repo"));
     SheetHost* host = nullptr;
     selection_->actions.sheetHost = [&] { return host; };
+    // As the tab connects it: the checkout command opens the sheet.
+    selection_->actions.showCheckoutRevisionSheet =
+        [this](SheetHost* sheets, std::shared_ptr<const GitPoint> gitPoint, const Sha& sha) {
+            showCheckoutRevisionSheet(*controller_, sheets, std::move(gitPoint), sha);
+        };
     const SidebarItemPtr tag = item(Group::tags, {"v1"});
 
     // Outside a window nothing opens.

@@ -1,0 +1,7 @@
+#include "UI/Sidebar/SidebarHost.h"
+
+#include "Git/RepositorySettings.h"
+
+std::shared_ptr<const GitModule> SidebarHost::gitModule() {
+    return repositorySettings().gitModule;
+}
