@@ -30,39 +30,19 @@ const std::vector<std::string>& layerOrder() {
 
 // Includes that still break the rules today, each "file -> included header". They are the parts still to
 // be cut apart (views that hold the tab's controller, the window manager that drives the window
-// controllers, models that read git's configuration); the tests ignore exactly these, so a new one fails,
-// and one that is gone must leave this list, so the list only shrinks.
+// controllers); the tests ignore exactly these, so a new one fails, and one that is gone must leave this
+// list, so the list only shrinks.
 const std::set<std::string>& knownExceptions() {
     static const std::set<std::string> known{
         "Controllers/MainWindow/TabListSidebarController.cpp -> "
         "Controllers/MainWindow/TarnWindowController.h",
         "Controllers/MainWindow/ToolbarManager.cpp -> Controllers/MainWindow/TarnWindowController.h",
         "Controllers/MainWindow/WorkspaceMenuItems.cpp -> Controllers/MainWindow/TarnWindowController.h",
-        "Controllers/Repository/RepositoryContentViews.cpp -> "
-        "Commands/RepositoryControllerCommands/UpdateReferenceFilter.h",
         "Controllers/Repository/RepositoryContentViews.cpp -> Controllers/Repository/RepositoryController.h",
-        "Controllers/Repository/RepositoryController.cpp -> Commands/ApplyPatch.h",
-        "Controllers/Repository/RepositoryController.cpp -> "
-        "Commands/RepositoryControllerCommands/RefreshFileStatusCommand.h",
-        "Controllers/Repository/RepositoryController.cpp -> "
-        "Commands/RepositoryControllerCommands/RefreshRepositoryCommand.h",
         "Controllers/Repository/RepositoryController.cpp -> Controllers/MainWindow/TarnWindowController.h",
         "Controllers/Repository/RepositorySearchHost.cpp -> Controllers/Repository/RepositoryController.h",
         "Controllers/Repository/RepositorySidebarActions.cpp -> "
-        "Commands/RepositoryControllerCommands/UpdateReferenceFilter.h",
-        "Controllers/Repository/RepositorySidebarActions.cpp -> "
         "Controllers/Repository/RepositoryController.h",
-        "Git/GitRequest.h -> Git/GitEnvironment.h",
-        "Git/GitRequestFactory.h -> Git/GitEnvironment.h",
-        "Git/GitRequestFactory.h -> Git/GitRequest.h",
-        "Git/GitSystemConfig.h -> Git/GitEnvironment.h",
-        "Git/WorktreeConfig.cpp -> Git/RepositorySettings.h",
-        "Models/GitFlowSettings.cpp -> Git/GitConfig.h",
-        "Models/GitModule.cpp -> Git/Commands/Repository/OpenRepositoryGitCommand.h",
-        "Models/GitModule.cpp -> Git/GitRequestFactory.h",
-        "Models/RepositoryData.h -> Git/GitConfig.h",
-        "Models/RepositoryRemotes.cpp -> Git/GitConfig.h",
-        "Models/Submodule.cpp -> Git/GitConfig.h",
         "UI/RevisionList/RevisionListStatusBar.cpp -> Controllers/Repository/RepositoryController.h",
         "UI/RevisionList/RevisionTableController.cpp -> Controllers/Repository/RepositoryController.h",
         "UI/Sidebar/NavigationOutlineViewManager.cpp -> Controllers/Repository/RepositoryController.h",

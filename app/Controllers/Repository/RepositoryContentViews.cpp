@@ -5,7 +5,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-#include "Commands/RepositoryControllerCommands/UpdateReferenceFilter.h"
+#include "Controllers/MainWindow/TabCommandHooks.h"
 #include "Controllers/NotificationBarController.h"
 #include "Controllers/Repository/RepositoryController.h"
 #include "Controllers/Repository/RepositorySearchHost.h"
@@ -142,8 +142,9 @@ void RepositoryContentViews::wireViews(RepositoryController& controller, UserDef
             self->updateCollapseState(std::move(state));
     };
     state_.revisionListStatusBar_->onClearReferenceFilter = [weak] {
-        if (const auto self = weak.lock())
-            ClearReferenceFilter::shared().execute(*self);
+        const auto& clear = TabCommandHooks::shared().clearReferenceFilter;
+        if (const auto self = weak.lock(); self && clear)
+            clear(*self);
     };
     state_.revisionsDataSource_->onFetchRevisionsNeeded = [weak] {
         if (const auto self = weak.lock())

@@ -1,6 +1,6 @@
 #include "Controllers/Repository/RepositorySidebarActions.h"
 
-#include "Commands/RepositoryControllerCommands/UpdateReferenceFilter.h"
+#include "Controllers/MainWindow/TabCommandHooks.h"
 #include "Controllers/Repository/RepositoryController.h"
 #include "Controllers/RepositoryCommandHooks.h"
 #include "UI/RevisionList/RevisionsDataSource.h"
@@ -12,8 +12,9 @@ void RepositorySidebarActions::connect(SidebarController& bar,
     bar.view();
     bar.repositoryController = weak;
     bar.updateReferenceFilter = [weak](ReferenceFilterState state, const QString& name, bool exclusive) {
-        if (const auto self = weak.lock())
-            UpdateReferenceFilter::shared().execute(*self, state, name, exclusive);
+        const auto& update = TabCommandHooks::shared().updateReferenceFilter;
+        if (const auto self = weak.lock(); self && update)
+            update(*self, state, name, exclusive);
     };
 
     NavigationOutlineViewManager& navigation = bar.navigation();

@@ -555,8 +555,8 @@ void SidebarController::saveExpandedItems() {
     if (!outlineView_ || !trimmedFilterText().isEmpty() || !controller || !controller->gitModule())
         return;
     const QList<ExpandedOutlineViewItem> tree = expandedTree(*outlineView_, model_, items());
-    WorktreeConfig::update(controller->settings(),
-                           [&](WorktreeConfig::Fields& fields) { fields.expandedSidebarItems = tree; });
+    controller->settings().updateWorktreeConfig(
+        [&](WorktreeConfig::Fields& fields) { fields.expandedSidebarItems = tree; });
 }
 
 void SidebarController::restoreExpandedItems() {
@@ -681,7 +681,7 @@ void SidebarController::writeReferenceFilter(ReferenceFilterState state, const Q
     auto controller = repositoryController.lock();
     if (!controller || !controller->gitModule())
         return;
-    WorktreeConfig::update(controller->settings(), [&](WorktreeConfig::Fields& fields) {
+    controller->settings().updateWorktreeConfig([&](WorktreeConfig::Fields& fields) {
         fields.filterReferences.removeAll(fullReference);
         fields.hiddenReferences.removeAll(fullReference);
         QStringList* list = state == ReferenceFilterState::filter ? &fields.filterReferences
