@@ -5,6 +5,7 @@
 #include "Controllers/Repository/RepositoryController.h"
 #include "Controllers/WindowManager/RepositoryTabs.h"
 #include "Git/Commands/Remotes/FetchGitCommand.h"
+#include "Git/GitConfigFile.h"
 #include "Jobs/JobQueue.h"
 #include "Models/RepositoryRemotes.h"
 #include "Platform/Log.h"
@@ -52,7 +53,7 @@ void AutomaticBackgroundFetchManager::updateTimerTick() {
         processingQueue_->schedule(Job::create(
             QStringLiteral("Read remotes"), Job::Flags{},
             [gitModule, weakQueue, weakController, fetchTags, pauseMonitor](JobMonitor&) {
-                auto remotes = RepositoryRemotes::read(*gitModule);
+                auto remotes = readRepositoryRemotes(*gitModule);
                 if (!remotes) {
                     TARN_LOG_ERROR("{}", remotes.error().description());
                     return;

@@ -1,5 +1,6 @@
 #include "Commands/TabCommandHooksInstaller.h"
 
+#include "Commands/ApplyPatch.h"
 #include "Commands/CheckoutRevision.h"
 #include "Commands/RepositoryControllerCommands/UpdateReferenceFilter.h"
 #include "Commands/TabControllerCommands/ShowFeedbackSheetCommand.h"
@@ -11,6 +12,9 @@ void installTabCommandHooks() {
         ToggleActiveBranchFilter::shared().execute(controller);
     };
     hooks.showFeedbackSheet = [](SheetHost& tab) { ShowFeedbackSheetCommand::shared().execute(tab); };
+    hooks.applyPatch = [](RepositoryController& controller, const QUrl& patchFile) {
+        ApplyPatch::shared().execute(controller, patchFile);
+    };
     hooks.updateReferenceFilter = [](RepositoryController& controller, ReferenceFilterState state,
                                      const QString& name, bool exclusive) {
         UpdateReferenceFilter::shared().execute(controller, state, name, exclusive);

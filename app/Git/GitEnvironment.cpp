@@ -16,7 +16,7 @@
 #include "Extensions/Foundation/DataExtensions.h"
 #include "Extensions/Stopwatch.h"
 #include "Git/ChildProcess.h"
-#include "Git/GitSystemConfig.h"
+#include "Git/GitSystemConfigFile.h"
 #include "Platform/BundleResources.h"
 #include "Platform/Log.h"
 #include "Platform/UserDefaults.h"
@@ -62,7 +62,8 @@ EnvPairs fixedVariables(const GitInstanceType& instance) {
     pairs.append({QStringLiteral("TarnProcessId"), QString::number(::getpid())});
     // The chosen git's system configuration, from the application's state: the process environment is
     // never changed for it.
-    pairs.append(GitSystemConfig::childEnvironment());
+    if (std::optional<QString> systemConfig = GitSystemConfigFile::current())
+        pairs.append({QStringLiteral("GIT_CONFIG_SYSTEM"), *systemConfig});
     if (instance.kind() != GitInstanceType::Kind::system) {
         if (std::optional<QString> execDirectory = instance.execDirectory())
             pairs.append({QStringLiteral("GIT_EXEC_PATH"), *execDirectory});

@@ -78,8 +78,8 @@ QMap<QString, QString> gitProcessEnvironment(const GitInstanceType& instance, En
 // inherited environment: LANG, LC_ALL, LANGUAGE (emptied when the application has one, since the
 // spawner can only add: gettext treats an empty LANGUAGE as none), SSH_ASKPASS, GIT_ASKPASS,
 // SSH_ASKPASS_REQUIRE, GIT_TERMINAL_PROMPT, GIT_SSH_COMMAND, TarnProcessId, GIT_CONFIG_SYSTEM (when
-// GitSystemConfig holds a file), GIT_EXEC_PATH, GIT_TEMPLATE_DIR, the extra pairs, the trace variables, PATH
-// (so PATH and the trace variables win over extra pairs).
+// GitSystemConfigFile holds a file), GIT_EXEC_PATH, GIT_TEMPLATE_DIR, the extra pairs, the trace variables,
+// PATH (so PATH and the trace variables win over extra pairs).
 EnvPairs gitProcessEnvironmentPairs(const GitInstanceType& instance, EnvPathMode envPathMode,
                                     const EnvPairs& extra = {});
 

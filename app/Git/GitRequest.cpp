@@ -10,7 +10,6 @@
 #include "Extensions/Foundation/DataExtensions.h"
 #include "Extensions/Foundation/LineReader.h"
 #include "Git/ChildProcess.h"
-#include "Git/GitRequestFactory.h"
 #include "Platform/Log.h"
 
 namespace {
@@ -317,18 +316,4 @@ ExecuteWithCallbackResponse GitRequest::executeRetryingWhenLocked(EnvPathMode en
 
 QString GitRequest::defaultShellEnvPath() {
     return ::defaultShellEnvPath();
-}
-
-GitResult<QString> showTopLevel(const QString& path) {
-    const GitRequest request =
-        gitRequestInFolder(path, {QStringLiteral("rev-parse"), QStringLiteral("--show-toplevel")});
-    const GitResponse response = request.execute(false);
-    if (!response)
-        return response.error().toResult<QString>();
-    QString root = response->stdOut;
-    while (root.startsWith('\n') || root.startsWith('\r'))
-        root.remove(0, 1);
-    while (root.endsWith('\n') || root.endsWith('\r'))
-        root.chop(1);
-    return root;
 }

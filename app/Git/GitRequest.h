@@ -109,6 +109,3 @@ void logCommandLine(const QString& program, const std::optional<QStringList>& ar
 // Wraps a standard-error handler for commands with a lock-retry loop of their own: sets locked when a line
 // says that the index is locked, then passes the line on.
 LineHandler lockDetectingLineHandler(LineHandler next, std::shared_ptr<std::atomic<bool>> locked);
-
-// The working tree's root above path ("git rev-parse --show-toplevel").
-GitResult<QString> showTopLevel(const QString& path);

@@ -1,5 +1,7 @@
 #include "Git/RepositorySettings.h"
 
+#include <QFile>
+
 namespace {
 
 // Reads the time before loading: a write that lands while the file is read then shows as a change at the
@@ -29,4 +31,36 @@ RepositorySettings::Reloaded RepositorySettings::reloadSettingsIfChanged() {
     reloaded.worktreeConfig = reloadIfChanged(*gitModule, gitModule->worktreeConfigUrl(), worktreeConfig,
                                               worktreeSettingsUpdateTime);
     return reloaded;
+}
+
+void RepositorySettings::saveDraftMessage(const QString& draftMessage) {
+    if (!gitModule)
+        return;
+    // While git holds a merge message, the draft is neither stored nor changed. Any bytes count: git
+    // writes the message in the repository's commit encoding.
+    QFile mergeMessage(gitModule->mergeMessageUrl());
+    if (mergeMessage.open(QIODevice::ReadOnly) && !mergeMessage.readAll().isEmpty())
+        return;
+
+    updateWorktreeConfig([&](WorktreeConfig::Fields& fields) { fields.draftMessage = draftMessage; });
+}
+
+void RepositorySettings::updateWorktreeConfig(
+    const std::function<void(WorktreeConfig::Fields& fields)>& change) {
+    if (!gitModule)
+        return;
+    const GitModule& module = *gitModule;
+    const WorktreeConfig::Loaded loaded = WorktreeConfig::loadFromDisk(module);
+    WorktreeConfig::Fields fields = loaded.config->fields();
+    change(fields);
+    auto copy = std::make_shared<const WorktreeConfig>(std::move(fields));
+    std::shared_ptr<const WorktreeConfig> kept = copy;
+    if (loaded.canSave) {
+        if (*copy == *loaded.config)
+            kept = loaded.config;
+        else
+            (void)copy->save(module);
+    }
+    worktreeConfig = std::move(kept);
+    worktreeSettingsUpdateTime = FileManager::modificationDate(module.worktreeConfigUrl());
 }

@@ -5,8 +5,11 @@
 // reloadSettingsIfChanged() when it may have missed a change (another process, another tab of the same
 // repository). Main thread.
 
+#include <functional>
 #include <memory>
 #include <optional>
+
+#include <QString>
 
 #include "Extensions/Foundation/FileManagerExtensions.h"
 #include "Git/RepositoryConfig.h"
@@ -27,6 +30,16 @@ public:
     // a file never loaded is always loaded). A snapshot that loads equal to the held one is kept as the
     // same object; the answer says which snapshots were replaced.
     Reloaded reloadSettingsIfChanged();
+
+    // Stores the commit view's draft, unless git holds a merge message ("MERGE_MSG" in the worktree's git
+    // directory is not empty). worktreeConfig becomes what is now current and worktreeSettingsUpdateTime
+    // the file's date, so that the change detection does not reload the file just written. Nothing
+    // without a module.
+    void saveDraftMessage(const QString& draftMessage);
+    // A read-modify-write of the worktree's file: loads it, applies change to its fields and saves the
+    // result when it differs and the file may be written. worktreeConfig becomes the result and
+    // worktreeSettingsUpdateTime the file's date. Nothing without a module.
+    void updateWorktreeConfig(const std::function<void(WorktreeConfig::Fields& fields)>& change);
 
     std::shared_ptr<const GitModule> gitModule;
     std::shared_ptr<const RepositoryConfig> repositoryConfig;

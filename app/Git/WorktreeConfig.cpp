@@ -1,6 +1,5 @@
 #include "Git/WorktreeConfig.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 
@@ -8,7 +7,6 @@
 #include "Extensions/Bt/CStringArray.h"
 #include "Extensions/Foundation/FileManagerExtensions.h"
 #include "Git/LegacySettings.h"
-#include "Git/RepositorySettings.h"
 #include "Platform/Log.h"
 
 namespace {
@@ -199,36 +197,4 @@ std::shared_ptr<const WorktreeConfig> WorktreeConfig::copyWithoutDraftMessage() 
     Fields fields = fields_;
     fields.draftMessage.clear();
     return std::make_shared<const WorktreeConfig>(std::move(fields));
-}
-
-void WorktreeConfig::saveDraftMessage(const QString& draftMessage, RepositorySettings& tab) {
-    if (!tab.gitModule)
-        return;
-    const GitModule& gitModule = *tab.gitModule;
-    // While git holds a merge message, the draft is neither stored nor changed. Any bytes count: git
-    // writes the message in the repository's commit encoding.
-    QFile mergeMessage(gitModule.mergeMessageUrl());
-    if (mergeMessage.open(QIODevice::ReadOnly) && !mergeMessage.readAll().isEmpty())
-        return;
-
-    update(tab, [&](Fields& fields) { fields.draftMessage = draftMessage; });
-}
-
-void WorktreeConfig::update(RepositorySettings& tab, const std::function<void(Fields& fields)>& change) {
-    if (!tab.gitModule)
-        return;
-    const GitModule& gitModule = *tab.gitModule;
-    const Loaded loaded = loadFromDisk(gitModule);
-    Fields fields = loaded.config->fields_;
-    change(fields);
-    auto copy = std::make_shared<const WorktreeConfig>(std::move(fields));
-    std::shared_ptr<const WorktreeConfig> kept = copy;
-    if (loaded.canSave) {
-        if (*copy == *loaded.config)
-            kept = loaded.config;
-        else
-            (void)copy->save(gitModule);
-    }
-    tab.worktreeConfig = std::move(kept);
-    tab.worktreeSettingsUpdateTime = FileManager::modificationDate(gitModule.worktreeConfigUrl());
 }

@@ -6,7 +6,6 @@
 // read and written by the library; loading, migration from the legacy JSON file, repair and canSave work
 // as for RepositoryConfig. Instances never change.
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -21,8 +20,6 @@
 #include "Models/GitModule.h"
 #include "Models/GitResult.h"
 #include "bt.h"
-
-class RepositorySettings;
 
 class WorktreeConfig {
 public:
@@ -66,16 +63,6 @@ public:
 
     // The view settings without the draft, for a new worktree made from this one.
     std::shared_ptr<const WorktreeConfig> copyWithoutDraftMessage() const;
-
-    // Stores the commit view's draft for the tab, unless git holds a merge message ("MERGE_MSG" in the
-    // worktree's git directory is not empty). The tab's worktreeConfig becomes what is now current and
-    // its worktreeSettingsUpdateTime the file's date, so that its change detection does not reload the
-    // file just written. Nothing without the tab's module. Main thread.
-    static void saveDraftMessage(const QString& draftMessage, RepositorySettings& tab);
-    // A read-modify-write of the tab's file: loads it, applies change to its fields and saves the result
-    // when it differs and the file may be written. The tab's worktreeConfig becomes the result and its
-    // worktreeSettingsUpdateTime the file's date. Nothing without the tab's module.
-    static void update(RepositorySettings& tab, const std::function<void(Fields& fields)>& change);
 
     const Fields& fields() const { return fields_; }
     const QString& draftMessage() const { return fields_.draftMessage; }

@@ -5,7 +5,7 @@
 #include <QDir>
 #include <QFile>
 
-#include "Git/GitConfig.h"
+#include "Models/GitConfig.h"
 #include "Models/GitModule.h"
 
 namespace {

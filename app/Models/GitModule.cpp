@@ -1,26 +1,13 @@
 #include "Models/GitModule.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QFile>
 #include <QFileInfo>
 
-#include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
-#include "Git/GitRequestFactory.h"
-
 namespace {
 
 const QString kApplicationFolder = QStringLiteral("/tarn/");
-
-bool entryExists(const QString& path) {
-    struct stat info {};
-    return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
-}
-
-bool isDirectory(const QString& path) {
-    return QFileInfo(path).isDir();
-}
 
 } // namespace
 
@@ -60,43 +47,9 @@ QString GitModule::gitModulesUrl() const {
     return path_ + QStringLiteral("/.gitmodules");
 }
 
-GitResult<QString> GitModule::hooksDirectory() const {
-    const GitRequest request = gitRequest(
-        *this, {QStringLiteral("rev-parse"), QStringLiteral("--git-path"), QStringLiteral("hooks")});
-    const GitResponse response = request.execute(true);
-    if (!response)
-        return response.error().toResult<QString>();
-    const QString text = response->stdOut.trimmed();
-    if (text.isEmpty())
-        return gitFailure(ResultError::notFound());
-    // "~/" is kept as git wrote it; git itself never prints it for this query.
-    if (text.startsWith(QLatin1String("~/")) || text.startsWith(QLatin1Char('/')))
-        return text;
-    return path_ + QLatin1Char('/') + text;
-}
-
 bool GitModule::hasPrepareCommitMsgHook() const {
     const QString hook = commonGitDir_ + QStringLiteral("/hooks/prepare-commit-msg");
     return QFileInfo(hook).isFile() && ::access(QFile::encodeName(hook).constData(), X_OK) == 0;
-}
-
-RepositoryKind GitModule::isRepository(const QString& path) {
-    if (!isDirectory(path))
-        return RepositoryKind::none;
-    const auto directories = OpenRepositoryGitCommand::executeRepositoryRoot(path);
-    if (!directories)
-        return RepositoryKind::none;
-    const QString& gitDir =
-        directories->worktreeGitDir ? *directories->worktreeGitDir : directories->commonGitDir;
-    const RepositoryKind kind = OpenRepositoryGitCommand::isSubmoduleGitDir(gitDir)
-                                    ? RepositoryKind::submodule
-                                    : RepositoryKind::repository;
-    if (!entryExists(gitDir + QStringLiteral("/HEAD")) ||
-        !isDirectory(directories->commonGitDir + QStringLiteral("/refs")))
-        return RepositoryKind::none;
-    if (directories->worktreeGitDir)
-        return RepositoryKind::worktree;
-    return isDirectory(directories->commonGitDir + QStringLiteral("/objects")) ? kind : RepositoryKind::none;
 }
 
 bool operator==(const GitModule& left, const GitModule& right) {

@@ -12,7 +12,7 @@
 #include "Models/GitResult.h"
 #include "bt.h"
 
-// What a folder holds, by the repository test.
+// What a folder holds, by the repository test (OpenRepositoryGitCommand::repositoryKind).
 enum class RepositoryKind : uint8_t {
     none = 0,
     repository = 1,
@@ -56,17 +56,8 @@ public:
     QString mergeMessageUrl() const;             // "MERGE_MSG" in the worktree's git directory
     QString gitModulesUrl() const;               // ".gitmodules" in the working directory
 
-    // The folder in which git looks for hooks, as "git rev-parse --git-path hooks" names it: an absolute
-    // answer (or one beginning with "~/") as it is, a relative one joined to path. notFound when git
-    // prints nothing; git's failure otherwise. Blocks until git has finished.
-    GitResult<QString> hooksDirectory() const;
-
     // "hooks/prepare-commit-msg" in commonGitDir (never core.hooksPath) is a file the user may execute.
     bool hasPrepareCommitMsgHook() const;
-
-    // Whether the folder itself (its parents are not searched) holds a working tree, and of which kind.
-    // Every failure answers none.
-    static RepositoryKind isRepository(const QString& path);
 
     // Same location: the four paths agree; the library's record takes no part.
     friend bool operator==(const GitModule& left, const GitModule& right);

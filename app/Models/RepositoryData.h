@@ -13,10 +13,10 @@
 #include <QString>
 
 #include "Extensions/Foundation/FileManagerExtensions.h"
-#include "Git/GitConfig.h"
 #include "Models/BugtrackerCollection.h"
 #include "Models/CollapseState.h"
 #include "Models/CustomCommand.h"
+#include "Models/GitConfig.h"
 #include "Models/GitFlowSettings.h"
 #include "Models/RepositoryReferences.h"
 #include "Models/RepositoryRemotes.h"

@@ -3,9 +3,8 @@
 #include <algorithm>
 
 #include "Extensions/Foundation/TextOrdering.h"
-#include "Git/GitConfig.h"
 #include "Models/AccountManager.h"
-#include "Models/GitModule.h"
+#include "Models/GitConfig.h"
 
 RepositoryRemotes::RepositoryRemotes(const GitConfig& gitConfig) {
     for (const GitConfig::Section& section : gitConfig.sections()) {
@@ -30,13 +29,6 @@ RepositoryRemotes::RepositoryRemotes(const GitConfig& gitConfig) {
     std::stable_sort(items_.begin(), items_.end(), [&](const Remote& left, const Remote& right) {
         return localizedNumericCompare(left.name(), right.name(), Qt::CaseInsensitive) < 0;
     });
-}
-
-GitResult<std::shared_ptr<const RepositoryRemotes>> RepositoryRemotes::read(const GitModule& gitModule) {
-    const auto config = GitConfig::open(gitModule.gitConfigUrl());
-    if (!config)
-        return gitFailure(config.error());
-    return std::make_shared<const RepositoryRemotes>(**config);
 }
 
 const std::shared_ptr<const RepositoryRemotes>& RepositoryRemotes::empty() {

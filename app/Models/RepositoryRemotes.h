@@ -1,7 +1,8 @@
 #pragma once
 
-// The remotes of a repository in the order the user sees them, built from its git configuration. Never
-// changes after creation; snapshots share it and read it from any thread.
+// The remotes of a repository in the order the user sees them, built from its git configuration (read by
+// readRepositoryRemotes, Git/GitConfigFile.h). Never changes after creation; snapshots share it and read
+// it from any thread.
 
 #include <memory>
 #include <vector>
@@ -11,7 +12,6 @@
 
 class Account;
 class GitConfig;
-class GitModule;
 
 class RepositoryRemotes {
 public:
@@ -20,10 +20,6 @@ public:
     // The remotes that the configuration defines, each with the first account that serves its host.
     // Reads the account list once per remote; never on the account manager's own lock.
     explicit RepositoryRemotes(const GitConfig& gitConfig);
-
-    // Reads "config" of the repository's common git directory afresh; the configuration reader's failure
-    // as it is.
-    static GitResult<std::shared_ptr<const RepositoryRemotes>> read(const GitModule& gitModule);
 
     // The one shared list without remotes.
     static const std::shared_ptr<const RepositoryRemotes>& empty();

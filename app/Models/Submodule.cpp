@@ -2,20 +2,12 @@
 
 #include <algorithm>
 
-#include <QFileInfo>
-
 #include "Extensions/Foundation/TextOrdering.h"
-#include "Git/GitConfig.h"
+#include "Models/GitConfig.h"
 
-GitResult<std::vector<Submodule>> Submodule::readAll(const QString& path) {
-    if (!QFileInfo::exists(path))
-        return std::vector<Submodule>();
-    const auto config = GitConfig::open(path);
-    if (!config)
-        return gitFailure(config.error());
-
+std::vector<Submodule> Submodule::declaredIn(const GitConfig& gitModules) {
     std::vector<Submodule> entries;
-    for (const GitConfig::Section& section : (*config)->sections()) {
+    for (const GitConfig::Section& section : gitModules.sections()) {
         if (!GitConfig::isName(section.name, QLatin1String("submodule")) || section.variables.empty())
             continue;
         std::optional<QString> entryPath;

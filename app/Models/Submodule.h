@@ -8,7 +8,7 @@
 
 #include <QString>
 
-#include "Models/GitResult.h"
+class GitConfig;
 
 class Submodule {
 public:
@@ -21,10 +21,9 @@ public:
     // False only when the entry sets "active" to exactly "false".
     bool isActive() const { return isActive_; }
 
-    // The entries of the ".gitmodules" file at path (GitModule::gitModulesUrl()), sorted by path as names are
-    // listed (case ignored, digit runs by value). No file is no submodule, not a failure; a file that does
-    // not parse is the configuration reader's failure. Entries without a path are left out.
-    static GitResult<std::vector<Submodule>> readAll(const QString& path);
+    // The entries of a ".gitmodules" file (read by readSubmodules, Git/GitConfigFile.h), sorted by path as
+    // names are listed (case ignored, digit runs by value). Entries without a path are left out.
+    static std::vector<Submodule> declaredIn(const GitConfig& gitModules);
 
     friend bool operator==(const Submodule&, const Submodule&) = default;
 

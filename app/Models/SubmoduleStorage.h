@@ -22,7 +22,7 @@ public:
     // No items and no time.
     static const std::shared_ptr<const SubmoduleStorage>& empty();
 
-    // Sorted by path (Submodule::readAll).
+    // Sorted by path (Submodule::declaredIn).
     const std::vector<Submodule>& items() const { return items_; }
     // Absent for the empty storage and after a failed read.
     const std::optional<QDateTime>& updateTime() const { return updateTime_; }

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "Git/GitConfigFile.h"
 #include "Git/GitRequestFactory.h"
 #include "Platform/Log.h"
 
@@ -14,7 +15,7 @@ namespace {
 std::shared_ptr<const GitConfig> parsedOrNone(const QString& path) {
     if (!QFileInfo::exists(path))
         return nullptr;
-    GitResult<std::shared_ptr<const GitConfig>> config = GitConfig::open(path);
+    GitResult<std::shared_ptr<const GitConfig>> config = readGitConfig(path);
     return config ? *config : nullptr;
 }
 

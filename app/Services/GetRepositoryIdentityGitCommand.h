@@ -12,7 +12,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "Git/GitConfig.h"
+#include "Models/GitConfig.h"
 #include "Models/GitModule.h"
 #include "Models/GitResult.h"
 

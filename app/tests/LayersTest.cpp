@@ -28,32 +28,6 @@ const std::vector<std::string>& layerOrder() {
     return order;
 }
 
-// Includes that still break the rules today, each "file -> included header". They are the parts still to
-// be cut apart (the tab's controller starting commands, models that read git's configuration); the tests
-// ignore exactly these, so a new one fails, and one that is gone must leave this list, so the list only
-// shrinks.
-const std::set<std::string>& knownExceptions() {
-    static const std::set<std::string> known{
-        "Controllers/Repository/RepositoryController.cpp -> Commands/ApplyPatch.h",
-        "Controllers/Repository/RepositoryController.cpp -> "
-        "Commands/RepositoryControllerCommands/RefreshFileStatusCommand.h",
-        "Controllers/Repository/RepositoryController.cpp -> "
-        "Commands/RepositoryControllerCommands/RefreshRepositoryCommand.h",
-        "Git/GitRequest.h -> Git/GitEnvironment.h",
-        "Git/GitRequestFactory.h -> Git/GitEnvironment.h",
-        "Git/GitRequestFactory.h -> Git/GitRequest.h",
-        "Git/GitSystemConfig.h -> Git/GitEnvironment.h",
-        "Git/WorktreeConfig.cpp -> Git/RepositorySettings.h",
-        "Models/GitFlowSettings.cpp -> Git/GitConfig.h",
-        "Models/GitModule.cpp -> Git/Commands/Repository/OpenRepositoryGitCommand.h",
-        "Models/GitModule.cpp -> Git/GitRequestFactory.h",
-        "Models/RepositoryData.h -> Git/GitConfig.h",
-        "Models/RepositoryRemotes.cpp -> Git/GitConfig.h",
-        "Models/Submodule.cpp -> Git/GitConfig.h",
-    };
-    return known;
-}
-
 std::string edgeName(const std::string& file, const std::string& header) {
     return file + " -> " + header;
 }
@@ -147,8 +121,7 @@ TEST(LayersTest, NoFileIncludesAHigherLayer) {
     std::vector<std::string> upward;
     for (const auto& [path, included] : sources().includes) {
         for (const std::string& header : included) {
-            if (rankOf(layerOf(header)) > rankOf(layerOf(path)) &&
-                !knownExceptions().contains(edgeName(path, header)))
+            if (rankOf(layerOf(header)) > rankOf(layerOf(path)))
                 upward.push_back(edgeName(path, header));
         }
     }
@@ -159,7 +132,7 @@ TEST(LayersTest, NoIncludeLoop) {
     std::map<std::string, std::set<std::string>> edges;
     for (const auto& [path, included] : sources().includes) {
         for (const std::string& header : included) {
-            if (nodeOf(header) != nodeOf(path) && !knownExceptions().contains(edgeName(path, header)))
+            if (nodeOf(header) != nodeOf(path))
                 edges[nodeOf(path)].insert(nodeOf(header));
         }
     }
@@ -190,20 +163,6 @@ TEST(LayersTest, NoIncludeLoop) {
             visit(visit, node);
     }
     EXPECT_TRUE(loops.empty()) << ::testing::PrintToString(loops);
-}
-
-TEST(LayersTest, EveryKnownExceptionStillExists) {
-    std::set<std::string> present;
-    for (const auto& [path, included] : sources().includes) {
-        for (const std::string& header : included)
-            present.insert(edgeName(path, header));
-    }
-    std::vector<std::string> gone;
-    for (const std::string& known : knownExceptions()) {
-        if (!present.contains(known))
-            gone.push_back(known);
-    }
-    EXPECT_TRUE(gone.empty()) << "fixed, so take them off the list: " << ::testing::PrintToString(gone);
 }
 
 TEST(LayersTest, LayerNamesOfPaths) {

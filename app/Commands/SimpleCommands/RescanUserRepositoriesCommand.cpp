@@ -6,6 +6,7 @@
 #include <QDir>
 
 #include "Extensions/Stopwatch.h"
+#include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
 #include "Models/GitModule.h"
 #include "Platform/Log.h"
 #include "Platform/MainThread.h"
@@ -54,7 +55,7 @@ void findRecursive(const QString& folder, const QStringList& ignore, QStringList
         if (!isDirectory)
             continue;
         if (entry.path().filename() == ".git") {
-            if (GitModule::isRepository(folder) == RepositoryKind::repository) {
+            if (OpenRepositoryGitCommand::repositoryKind(folder) == RepositoryKind::repository) {
                 found.push_back(folder);
                 return;
             }

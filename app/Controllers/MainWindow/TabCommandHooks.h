@@ -1,10 +1,11 @@
 #pragma once
 
-// The commands that a repository tab's window controller, its toolbar and its views start but that live in
-// the commands layer above them: the toolbar's active-branch filter, the feedback sheet, the reference
-// filter that the sidebar's buttons and the commit list's status bar change, and the checkout sheet of a
-// tag double-clicked in the sidebar. The application installs the entries once at start-up
-// (Commands/TabCommandHooksInstaller.h); an entry that is not installed does nothing. Main thread.
+// The commands that a repository tab's controllers and views start but that live in the commands layer
+// above them: the toolbar's active-branch filter and the feedback sheet (the tab's window controller and
+// its toolbar), a patch file dropped on the tab, the reference filter that the sidebar's buttons and the
+// commit list's status bar change, and the checkout sheet of a tag double-clicked in the sidebar. The
+// application installs the entries once at start-up (Commands/TabCommandHooksInstaller.h); an entry that
+// is not installed does nothing. Main thread.
 
 #include <functional>
 #include <memory>
@@ -13,6 +14,7 @@
 
 class GitPoint;
 class QString;
+class QUrl;
 class RepositoryController;
 class Sha;
 class SheetHost;
@@ -22,8 +24,10 @@ struct TabCommandHooks {
     std::function<void(RepositoryController&)> toggleActiveBranchFilter;
     // Opens the feedback sheet on the tab.
     std::function<void(SheetHost&)> showFeedbackSheet;
-    // Applies state to name (a full reference name or a folder prefix) in the worktree's filter or hidden
-    // list; exclusive starts from empty lists.
+    // Applies the patch file to the tab's working tree as a job of the tab.
+    std::function<void(RepositoryController&, const QUrl& patchFile)> applyPatch;
+    // Applies state (none, filter or hide) to name (a full reference name or a folder prefix) in the
+    // worktree's filter or hidden list; exclusive starts from empty lists.
     std::function<void(RepositoryController&, ReferenceFilterState state, const QString& name,
                        bool exclusive)>
         updateReferenceFilter;

@@ -6,7 +6,7 @@
 #include "Extensions/Bt/BtCall.h"
 #include "Extensions/Bt/CommitStore.h"
 #include "Extensions/Bt/LibraryReads.h"
-#include "Git/GitConfig.h"
+#include "Git/GitConfigFile.h"
 #include "Models/GitModule.h"
 #include "bt.h"
 
@@ -27,7 +27,7 @@ std::optional<QString> headBranch(const GitModule& gitModule) {
 
 // The upstream's full remote-tracking reference name; the last value of each key wins, as in git.
 std::optional<QString> upstreamReference(const GitModule& gitModule, const QString& branchReference) {
-    const auto config = GitConfig::open(gitModule.gitConfigUrl());
+    const auto config = readGitConfig(gitModule.gitConfigUrl());
     if (!config)
         return std::nullopt;
     const QString branch = branchReference.mid(int(qstrlen("refs/heads/")));

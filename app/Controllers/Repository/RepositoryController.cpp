@@ -5,14 +5,14 @@
 #include <QFile>
 #include <QStringList>
 
-#include "Commands/ApplyPatch.h"
-#include "Commands/RepositoryControllerCommands/RefreshFileStatusCommand.h"
-#include "Commands/RepositoryControllerCommands/RefreshRepositoryCommand.h"
 #include "Controllers/Commit/CommitController.h"
+#include "Controllers/MainWindow/TabCommandHooks.h"
 #include "Controllers/NotificationBarController.h"
+#include "Controllers/Repository/FileStatusRefresh.h"
 #include "Controllers/Repository/RepositoryChangeWatcher.h"
 #include "Controllers/Repository/RepositoryContentViews.h"
 #include "Controllers/Repository/RepositoryFileDrop.h"
+#include "Controllers/Repository/RepositoryRefresh.h"
 #include "Controllers/Repository/RepositorySettingsUpdates.h"
 #include "Controllers/Repository/RepositoryTabHost.h"
 #include "Controllers/Repository/RepositoryTabNames.h"
@@ -84,6 +84,47 @@ struct RepositoryController::Collaborators {
                   .updateRevisionDetails = [&c] { c.updateRevisionDetails(); },
                   .userDefaults = [&c]() -> UserDefaults& { return c.userDefaults(); },
               })
+        , repositoryRefresh(
+              c, {
+                     .jobQueue = [&c] { return c.jobQueue(); },
+                     .reloadSettingsIfChanged = [&c] { c.reloadSettingsIfChanged(); },
+                     .showIgnoredFiles = [&c] { return c.showIgnoredFiles(); },
+                     .showReflog = [&c] { return c.showReflogInRevisionList; },
+                     .invalidatedSubdomains = [&c]() -> Subdomain& { return c.invalidatedSubdomains; },
+                     .refresh = [&c](Subdomain subdomain,
+                                     bool dataFirst) { c.refresh(subdomain, std::nullopt, dataFirst); },
+                     .updateRepositoryStatus =
+                         [&c](std::shared_ptr<const RepositoryStatus> status) {
+                             c.updateRepositoryStatus(std::move(status));
+                         },
+                     .reloadRevisionList =
+                         [&c](std::shared_ptr<const RepositoryData> data,
+                              const std::optional<RevisionSelectionRequest>& select) {
+                             c.reloadRevisionList(std::move(data), select);
+                         },
+                     .showErrorSheet = [&c](const ResultError& error) { c.showErrorSheet(error); },
+                     .closeTabsIfRepositoryMissing = [&c] { return c.closeTabsIfRepositoryMissing(); },
+                     .tabName = [&c] { return c.tabName(); },
+                     .storeFilterReferences =
+                         [&c](const QStringList& filter) {
+                             c.updateWorktreeConfig([&](WorktreeConfig::Fields fields) {
+                                 fields.filterReferences = filter;
+                                 return fields;
+                             });
+                         },
+                 })
+        , fileStatusRefresh(
+              c, {
+                     .jobQueue = [&c] { return c.jobQueue(); },
+                     .showIgnoredFiles = [&c] { return c.showIgnoredFiles(); },
+                     .showErrorSheet = [&c](const ResultError& error) { c.showErrorSheet(error); },
+                     .refresh = [&c](Subdomain subdomain,
+                                     bool dataFirst) { c.refresh(subdomain, std::nullopt, dataFirst); },
+                     .updateRepositoryStatus =
+                         [&c](std::shared_ptr<const RepositoryStatus> status) {
+                             c.updateRepositoryStatus(std::move(status));
+                         },
+                 })
         , historyLoader(
               c, {
                      .jobQueue = [&c] { return c.jobQueue(); },
@@ -132,7 +173,11 @@ struct RepositoryController::Collaborators {
                      .refreshFileStatus = [&c](const QStringList& paths) { c.refreshFileStatus(paths); },
                  })
         , fileDrop({
-              .applyPatch = [&c](const QUrl& patchFile) { ApplyPatch::shared().execute(c, patchFile); },
+              .applyPatch =
+                  [&c](const QUrl& patchFile) {
+                      if (const auto& apply = TabCommandHooks::shared().applyPatch)
+                          apply(c, patchFile);
+                  },
               .windowManager = [&c] { return c.windowManager(); },
               .showErrorSheet = [&c](const ResultError& error) { c.showErrorSheet(error); },
               .lifetime = [&c] { return std::weak_ptr<const void>(c.weak_from_this()); },
@@ -144,6 +189,8 @@ struct RepositoryController::Collaborators {
 
     RevisionListSelection selection;
     RepositoryContentNavigation navigation;
+    RepositoryRefresh repositoryRefresh;
+    FileStatusRefresh fileStatusRefresh;
     RevisionHistoryLoader historyLoader;
     RevisionTableKeys tableKeys;
     RepositorySettingsUpdates settingsUpdates;
@@ -210,12 +257,11 @@ RepositoryController::Collaborators::contentViewsHooks(RepositoryController& c) 
 RepositoryController::RepositoryController(std::weak_ptr<SidebarController> sidebar,
                                            NotificationCenter* center, UserDefaults* defaults)
     : sidebar(std::move(sidebar))
-    , refreshRepositoryCommand_(std::make_shared<RefreshRepositoryCommand>())
     , center_(center ? center : &NotificationCenter::defaultCenter())
     , defaults_(defaults)
     , parts_(std::make_unique<Collaborators>(*this)) {
     lifetime_ = [this] { return std::weak_ptr<const void>(weak_from_this()); };
-    refreshRepositoryCommand_->setUserDefaults(defaults_);
+    parts_->repositoryRefresh.setUserDefaults(defaults_);
 }
 
 RepositoryController::RepositoryController(std::shared_ptr<const GitModule> gitModule,
@@ -235,7 +281,7 @@ RepositoryController::~RepositoryController() {
 
 void RepositoryController::setUserDefaults(UserDefaults* defaults) {
     defaults_ = defaults;
-    refreshRepositoryCommand_->setUserDefaults(defaults);
+    parts_->repositoryRefresh.setUserDefaults(defaults);
 }
 
 UserDefaults& RepositoryController::defaults() const {
@@ -288,7 +334,11 @@ void RepositoryController::refresh(Subdomain subdomain, std::optional<RevisionSe
                 required.push_back(commitStore_->oidHandle(std::get<Sha>(commit)));
         }
     }
-    refreshRepositoryCommand_->execute(shared_from_this(), std::move(required), std::move(select), dataFirst);
+    parts_->repositoryRefresh.execute(std::move(required), std::move(select), dataFirst);
+}
+
+RepositoryRefresh& RepositoryController::repositoryRefresh() const {
+    return parts_->repositoryRefresh;
 }
 
 void RepositoryController::refresh(Subdomain subdomain) {
@@ -299,7 +349,7 @@ void RepositoryController::updateRepositoryStatus(std::shared_ptr<const Reposito
     // A merge or a rebase began or ended: the draft belongs to the old state, git's message to the new.
     if (repositoryStatus_ && settings_.gitModule && commitController_ &&
         repositoryStateKindChanged(repositoryStatus_.get(), status.get())) {
-        WorktreeConfig::saveDraftMessage(QString(), settings_);
+        settings_.saveDraftMessage(QString());
         commitController_->setMessage(preparedCommitMessage());
     }
     repositoryStatus_ = std::move(status);
@@ -383,7 +433,7 @@ void RepositoryController::updatePullPushBadges() {
 }
 
 void RepositoryController::refreshFileStatus(const QStringList& paths) {
-    RefreshFileStatusCommand().execute(shared_from_this(), paths);
+    parts_->fileStatusRefresh.execute(paths);
 }
 
 // The window side
@@ -562,7 +612,7 @@ void RepositoryController::focusLocalChanges(bool) {
 
 void RepositoryController::saveCommitMessageDraft() {
     if (commitController_ && settings_.gitModule)
-        WorktreeConfig::saveDraftMessage(commitController_->commitMessage(), settings_);
+        settings_.saveDraftMessage(commitController_->commitMessage());
 }
 
 void RepositoryController::showCommitInRevisionDetails(const Sha& sha) {

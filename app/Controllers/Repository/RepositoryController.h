@@ -10,6 +10,8 @@
 //   RepositoryContentViews       the view tree and its wiring, the views' controllers, the observers
 //   RevisionListSelection        the commit list's selection, across rebuilt lists too
 //   RepositoryContentNavigation  commit list or local changes, the details pane's collapse, Find
+//   RepositoryRefresh            the jobs that read the status and the data again
+//   FileStatusRefresh            the jobs that update the status of a few files
 //   RevisionHistoryLoader        the jobs that load more history (RevisionHistoryPaging)
 //   RevisionTableKeys            keys and double click in the commit list
 //   RepositorySettingsUpdates    the changes to the settings files
@@ -56,7 +58,7 @@ class QDragMoveEvent;
 class QDropEvent;
 class QKeyEvent;
 class Reference;
-class RefreshRepositoryCommand;
+class RepositoryRefresh;
 class ResultError;
 class Revision;
 class RevisionDetailsController;
@@ -176,9 +178,8 @@ public:
     const std::shared_ptr<const WorktreeConfig>& worktreeConfig() const { return settings_.worktreeConfig; }
     const std::shared_ptr<const RepositoryData>& repositoryData() const override { return repositoryData_; }
     bool isWorkingDirectoryDirty() const { return isWorkingDirectoryDirty_; }
-    const std::shared_ptr<RefreshRepositoryCommand>& refreshRepositoryCommand() const {
-        return refreshRepositoryCommand_;
-    }
+    // The tab's refresh jobs (RepositoryRefresh).
+    RepositoryRefresh& repositoryRefresh() const;
     Subdomain invalidatedSubdomains;
     bool showReflogInRevisionList = false;
     // The submodules the checkout sheets offer to update: none unless "updateSubmodulesOnCheckout" is on
@@ -339,7 +340,6 @@ private:
     WindowManagerInterface* windowManager() const;
 
     bool isWorkingDirectoryDirty_ = false;
-    std::shared_ptr<RefreshRepositoryCommand> refreshRepositoryCommand_;
     NotificationCenter* center_;
     UserDefaults* defaults_ = nullptr;
     // The tab takes itself back before it goes away.

@@ -19,6 +19,7 @@
 #include "Controllers/Sheets/SheetPresenter.h"
 #include "Extensions/Bt/FsMonitor.h"
 #include "Extensions/Cocoa/TextViewExtensions.h"
+#include "Git/Commands/Repository/RepositoryPaths.h"
 #include "Git/GitEnvironment.h"
 #include "Git/GitInstanceType.h"
 #include "Git/GitSystemConfig.h"
@@ -345,7 +346,7 @@ ErrorWindowController::Content ErrorWindowController::content(const ResultError&
             content.fix = Fix::setupIdentity;
             content.fixTitle = QStringLiteral("Setup identity for this repository");
         } else if (error.gitModule()) {
-            const GitResult<QString> hooks = error.gitModule()->hooksDirectory();
+            const GitResult<QString> hooks = hooksDirectory(*error.gitModule());
             if (hooks && hasCommitHooks(resolvedHooksFolder(*hooks))) {
                 content.fix = Fix::skipHooksAndCommit;
                 content.fixTitle = QStringLiteral("Skip pre-commit hooks and commit");
@@ -563,7 +564,7 @@ void ErrorWindowController::firstButtonClicked() {
                     if (!controller)
                         return;
                     if (result) {
-                        WorktreeConfig::saveDraftMessage(QString(), controller->repositorySettings());
+                        controller->repositorySettings().saveDraftMessage(QString());
                         controller->resetCommitView();
                         auto& hooks = RepositoryCommandHooks::shared();
                         if (commit.commitAndPush && controller->gitModule()) {

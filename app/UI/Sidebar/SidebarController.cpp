@@ -564,8 +564,8 @@ void SidebarController::saveExpandedItems() {
     if (!outlineView_ || !trimmedFilterText().isEmpty() || !controller || !controller->gitModule())
         return;
     const QList<ExpandedOutlineViewItem> tree = expandedTree(*outlineView_, model_, items());
-    WorktreeConfig::update(controller->repositorySettings(),
-                           [&](WorktreeConfig::Fields& fields) { fields.expandedSidebarItems = tree; });
+    controller->repositorySettings().updateWorktreeConfig(
+        [&](WorktreeConfig::Fields& fields) { fields.expandedSidebarItems = tree; });
 }
 
 void SidebarController::restoreExpandedItems() {
@@ -691,7 +691,7 @@ void SidebarController::writeReferenceFilter(ReferenceFilterState state, const Q
     auto controller = repositoryController.lock();
     if (!controller || !controller->gitModule())
         return;
-    WorktreeConfig::update(controller->repositorySettings(), [&](WorktreeConfig::Fields& fields) {
+    controller->repositorySettings().updateWorktreeConfig([&](WorktreeConfig::Fields& fields) {
         fields.filterReferences.removeAll(fullReference);
         fields.hiddenReferences.removeAll(fullReference);
         QStringList* list = state == ReferenceFilterState::filter ? &fields.filterReferences

@@ -47,8 +47,9 @@ protected:
 TEST_F(CheckoutRevisionLauncherTest, OpensTheSheetOnlyForAFullyOpenRepositoryInAWindow) {
     // Not read yet: no snapshot, no status.
     const auto opened = tarn::test::openRepository(repo_);
-    controller_ = std::make_shared<tarn::test::TestRepositoryController>(opened.module, opened.store, &center_);
-    controller_->refreshRepositoryCommand()->setUserDefaults(&defaults());
+    controller_ =
+        std::make_shared<tarn::test::TestRepositoryController>(opened.module, opened.store, &center_);
+    controller_->repositoryRefresh().setUserDefaults(&defaults());
     const Sha someSha = controller_->commitStore()->sha(0);
     EXPECT_FALSE(showCheckoutRevisionSheet(*controller_, tab_.get(), nullptr, someSha));
 

@@ -333,14 +333,4 @@ TEST_F(GitRequestTest, WorkingDirectoryMustExist) {
     EXPECT_GE(log.linesContaining("Working directory '" + path("a-file") + "' doesn't exist").size(), 3u);
 }
 
-TEST_F(GitRequestTest, ShowTopLevelFromASubdirectory) {
-    std::filesystem::create_directories(path("repo/sub/dir"));
-    const GitResult<QString> top = showTopLevel(qpath("repo/sub/dir"));
-    ASSERT_TRUE(top);
-    EXPECT_EQ(*top, repository());
-    const GitResult<QString> outside = showTopLevel(qpath(""));
-    ASSERT_FALSE(outside);
-    EXPECT_EQ(outside.error().kind(), ResultError::Kind::gitUnknownError);
-}
-
 } // namespace

@@ -7,6 +7,7 @@
 #include "AppTestSupport.h"
 #include "Git/GitRequest.h"
 #include "Git/GitSystemConfig.h"
+#include "Git/GitSystemConfigFile.h"
 #include "GitRunSupport.h"
 
 namespace tarn::test {
@@ -117,7 +118,7 @@ TEST_F(GitSystemConfigTest, EachInstanceIsAskedOnceAndItsAnswerReachesChildrenWi
     EXPECT_EQ(runs("a"), 1);
     EXPECT_TRUE(GitSystemConfig::isResolved());
     EXPECT_EQ(GitSystemConfig::lastGitPath(), a);
-    EXPECT_EQ(GitSystemConfig::systemConfigFile(), QString("/etc/a.cfg"));
+    EXPECT_EQ(GitSystemConfigFile::current(), QString("/etc/a.cfg"));
     EXPECT_EQ(childSees(), QString("/etc/a.cfg"));
     EXPECT_EQ(
         log.linesContaining("System config of git instance '" + a.toStdString() + "': '/etc/a.cfg'").size(),
@@ -141,7 +142,7 @@ TEST_F(GitSystemConfigTest, NoAnswerLeavesWhatTheProcessStartedWith) {
     tarn::test::LogCapture log;
     GitSystemConfig::refresh();
     EXPECT_TRUE(GitSystemConfig::isResolved());
-    EXPECT_EQ(GitSystemConfig::systemConfigFile(), std::nullopt);
+    EXPECT_EQ(GitSystemConfigFile::current(), std::nullopt);
     EXPECT_EQ(childSees(), std::nullopt);
     EXPECT_EQ(log.linesContaining("Git instance '" + silent.toStdString() + "' has no system config").size(),
               1u);
@@ -155,7 +156,7 @@ TEST_F(GitSystemConfigTest, NoAnswerLeavesWhatTheProcessStartedWith) {
         EXPECT_EQ(childSees(), QString("/etc/answer.cfg"));
         choose(silent);
         GitSystemConfig::refresh();
-        EXPECT_EQ(GitSystemConfig::systemConfigFile(), QString("/etc/started-with.cfg"));
+        EXPECT_EQ(GitSystemConfigFile::current(), QString("/etc/started-with.cfg"));
         EXPECT_EQ(childSees(), QString("/etc/started-with.cfg"));
     }
 }
@@ -167,7 +168,7 @@ TEST_F(GitSystemConfigTest, FailedQueryIsLoggedAndNotRepeated) {
     tarn::test::LogCapture log;
     GitSystemConfig::refresh();
     EXPECT_FALSE(GitSystemConfig::isResolved());
-    EXPECT_EQ(GitSystemConfig::systemConfigFile(), std::nullopt);
+    EXPECT_EQ(GitSystemConfigFile::current(), std::nullopt);
     const auto warnings =
         log.linesContaining("Cannot tell where the system config of '" + broken.toStdString() + "' is: ");
     ASSERT_EQ(warnings.size(), 1u);

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "AppTestSupport.h"
-#include "Git/GitConfig.h"
+#include "Models/GitConfig.h"
 #include "Models/ReferenceStorage.h"
 
 namespace {

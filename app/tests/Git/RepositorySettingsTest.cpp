@@ -4,6 +4,7 @@
 
 #include "AppTestSupport.h"
 
+#include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
 #include "Git/RepositorySettings.h"
 #include "GitFixture.h"
 
@@ -86,6 +87,72 @@ TEST(FileTimeTest, AbsentTimesAreEqualAndNanosecondsCount) {
     EXPECT_EQ(std::optional<FileTime>(), std::optional<FileTime>());
     EXPECT_NE((FileTime{10, 1}), (FileTime{10, 2}));
     EXPECT_EQ((FileTime{10, 999999999}).toDateTime().toMSecsSinceEpoch(), 10999);
+}
+
+// A repository with a linked worktree, each opened as a tab's module.
+class RepositorySettingsDraftTest : public tarn::test::GitFixture {
+protected:
+    void SetUp() override {
+        GitFixture::SetUp();
+        const std::string repository = init_repository();
+        commit_file(repository, "a.txt", "a\n", "first");
+        git(repository, {"worktree", "add", "--quiet", path("wt")});
+        main_ = OpenRepositoryGitCommand::execute(qs(repository)).value();
+        linked_ = OpenRepositoryGitCommand::execute(qs(path("wt"))).value();
+    }
+
+    std::shared_ptr<const GitModule> main_;
+    std::shared_ptr<const GitModule> linked_;
+};
+
+TEST_F(RepositorySettingsDraftTest, DraftIsKeptOutOfTheFileWhileGitHoldsAMergeMessage) {
+    RepositorySettings tab(main_);
+    const std::string file = main_->worktreeConfigUrl().toStdString();
+    const std::string mergeMessage = main_->mergeMessageUrl().toStdString();
+
+    tab.saveDraftMessage("first draft");
+    EXPECT_EQ(WorktreeConfig::loadFromDisk(*main_).config->draftMessage(), QString("first draft"));
+    ASSERT_NE(tab.worktreeConfig, nullptr);
+    EXPECT_EQ(tab.worktreeConfig->draftMessage(), QString("first draft"));
+    EXPECT_EQ(tab.worktreeSettingsUpdateTime, FileManager::modificationDate(qs(file)));
+
+    // An equal draft writes nothing.
+    const std::string before = read_file(file);
+    const auto timeBefore = FileManager::modificationDate(qs(file));
+    tab.saveDraftMessage("first draft");
+    EXPECT_EQ(FileManager::modificationDate(qs(file)), timeBefore);
+
+    write_file(mergeMessage, "Merge branch 'x'\n");
+    tab.saveDraftMessage("typed during the merge");
+    EXPECT_EQ(read_file(file), before);
+    EXPECT_EQ(tab.worktreeConfig->draftMessage(), QString("first draft"));
+
+    // An empty merge message does not block the draft, nor does a missing one.
+    write_file(mergeMessage, "");
+    tab.saveDraftMessage("after the merge");
+    EXPECT_EQ(WorktreeConfig::loadFromDisk(*main_).config->draftMessage(), QString("after the merge"));
+    std::filesystem::remove(mergeMessage);
+    tab.saveDraftMessage(QString());
+    EXPECT_EQ(WorktreeConfig::loadFromDisk(*main_).config->draftMessage(), QString());
+
+    // A linked worktree keeps a draft of its own; without a module nothing happens.
+    RepositorySettings linkedTab(linked_);
+    linkedTab.saveDraftMessage("linked draft");
+    tab.saveDraftMessage("main draft");
+    EXPECT_EQ(WorktreeConfig::loadFromDisk(*linked_).config->draftMessage(), QString("linked draft"));
+    EXPECT_EQ(WorktreeConfig::loadFromDisk(*main_).config->draftMessage(), QString("main draft"));
+    RepositorySettings noModule;
+    noModule.saveDraftMessage("nowhere");
+    EXPECT_EQ(noModule.worktreeConfig, nullptr);
+}
+
+TEST_F(RepositorySettingsDraftTest, DraftLivesInMemoryWhenTheFileCannotBeWritten) {
+    RepositorySettings tab(linked_);
+    std::filesystem::create_directories(linked_->worktreeConfigUrl().toStdString() + "/inside");
+    tab.saveDraftMessage("only in memory");
+    ASSERT_NE(tab.worktreeConfig, nullptr);
+    EXPECT_EQ(tab.worktreeConfig->draftMessage(), QString("only in memory"));
+    EXPECT_TRUE(std::filesystem::is_directory(linked_->worktreeConfigUrl().toStdString() + "/inside"));
 }
 
 } // namespace

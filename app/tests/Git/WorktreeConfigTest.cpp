@@ -4,7 +4,6 @@
 
 #include "AppTestSupport.h"
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
-#include "Git/RepositorySettings.h"
 #include "Git/WorktreeConfig.h"
 #include "GitFixture.h"
 
@@ -131,56 +130,6 @@ TEST_F(WorktreeConfigTest, DamagedFileIsSetAsideAndReplaced) {
     const auto unreadable = WorktreeConfig::loadFromDisk(*linked_);
     EXPECT_FALSE(unreadable.canSave);
     EXPECT_EQ(unreadable.config, WorktreeConfig::defaultConfig());
-}
-
-TEST_F(WorktreeConfigTest, DraftIsKeptOutOfTheFileWhileGitHoldsAMergeMessage) {
-    RepositorySettings tab(main_);
-    const std::string file = main_->worktreeConfigUrl().toStdString();
-    const std::string mergeMessage = main_->mergeMessageUrl().toStdString();
-
-    WorktreeConfig::saveDraftMessage("first draft", tab);
-    EXPECT_EQ(WorktreeConfig::loadFromDisk(*main_).config->draftMessage(), QString("first draft"));
-    ASSERT_NE(tab.worktreeConfig, nullptr);
-    EXPECT_EQ(tab.worktreeConfig->draftMessage(), QString("first draft"));
-    EXPECT_EQ(tab.worktreeSettingsUpdateTime, FileManager::modificationDate(qs(file)));
-
-    // An equal draft writes nothing.
-    const std::string before = read_file(file);
-    const auto timeBefore = FileManager::modificationDate(qs(file));
-    WorktreeConfig::saveDraftMessage("first draft", tab);
-    EXPECT_EQ(FileManager::modificationDate(qs(file)), timeBefore);
-
-    write_file(mergeMessage, "Merge branch 'x'\n");
-    WorktreeConfig::saveDraftMessage("typed during the merge", tab);
-    EXPECT_EQ(read_file(file), before);
-    EXPECT_EQ(tab.worktreeConfig->draftMessage(), QString("first draft"));
-
-    // An empty merge message does not block the draft, nor does a missing one.
-    write_file(mergeMessage, "");
-    WorktreeConfig::saveDraftMessage("after the merge", tab);
-    EXPECT_EQ(WorktreeConfig::loadFromDisk(*main_).config->draftMessage(), QString("after the merge"));
-    std::filesystem::remove(mergeMessage);
-    WorktreeConfig::saveDraftMessage(QString(), tab);
-    EXPECT_EQ(WorktreeConfig::loadFromDisk(*main_).config->draftMessage(), QString());
-
-    // A linked worktree keeps a draft of its own; without a module nothing happens.
-    RepositorySettings linkedTab(linked_);
-    WorktreeConfig::saveDraftMessage("linked draft", linkedTab);
-    WorktreeConfig::saveDraftMessage("main draft", tab);
-    EXPECT_EQ(WorktreeConfig::loadFromDisk(*linked_).config->draftMessage(), QString("linked draft"));
-    EXPECT_EQ(WorktreeConfig::loadFromDisk(*main_).config->draftMessage(), QString("main draft"));
-    RepositorySettings noModule;
-    WorktreeConfig::saveDraftMessage("nowhere", noModule);
-    EXPECT_EQ(noModule.worktreeConfig, nullptr);
-}
-
-TEST_F(WorktreeConfigTest, DraftLivesInMemoryWhenTheFileCannotBeWritten) {
-    RepositorySettings tab(linked_);
-    std::filesystem::create_directories(linked_->worktreeConfigUrl().toStdString() + "/inside");
-    WorktreeConfig::saveDraftMessage("only in memory", tab);
-    ASSERT_NE(tab.worktreeConfig, nullptr);
-    EXPECT_EQ(tab.worktreeConfig->draftMessage(), QString("only in memory"));
-    EXPECT_TRUE(std::filesystem::is_directory(linked_->worktreeConfigUrl().toStdString() + "/inside"));
 }
 
 } // namespace

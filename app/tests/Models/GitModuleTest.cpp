@@ -1,10 +1,8 @@
-#include <filesystem>
 #include <sys/stat.h>
 
 #include "Extensions/Bt/BtRecord.h"
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
 #include "GitFixture.h"
-#include "GitRunSupport.h"
 #include "Models/GitModule.h"
 
 namespace {
@@ -82,69 +80,6 @@ TEST_F(Locations, SettingsFilesOfMainTreeLieTogetherAndOfALinkedWorktreeApart) {
     EXPECT_EQ((*linked)->legacyRepositorySettingsUrl(), gitDir + "/tarn-settings");
     EXPECT_EQ((*linked)->gitConfigUrl(), gitDir + "/config");
     EXPECT_EQ((*linked)->mergeMessageUrl(), gitDir + "/worktrees/wt/MERGE_MSG");
-}
-
-TEST_F(Locations, RepositoryTestTellsTheKinds) {
-    write_file("plain/file.txt", "x\n");
-    EXPECT_EQ(GitModule::isRepository(qs(main_)), RepositoryKind::repository);
-    EXPECT_EQ(GitModule::isRepository(qs(path("wt"))), RepositoryKind::worktree);
-    EXPECT_EQ(GitModule::isRepository(qs(path("main/libs/sub"))), RepositoryKind::submodule);
-    // The submodule of a linked worktree is a repository of its own, kept under the worktree's git dir.
-    EXPECT_EQ(GitModule::isRepository(qs(path("wt/libs/sub"))), RepositoryKind::submodule);
-    // Parents are not searched.
-    EXPECT_EQ(GitModule::isRepository(qs(path("main/folder"))), RepositoryKind::none);
-    EXPECT_EQ(GitModule::isRepository(qs(path("plain"))), RepositoryKind::none);
-    EXPECT_EQ(GitModule::isRepository(qs(path("plain/file.txt"))), RepositoryKind::none);
-    EXPECT_EQ(GitModule::isRepository(qs(path("missing"))), RepositoryKind::none);
-
-    // A linked worktree needs no "objects" in the common directory; a main tree without HEAD is none.
-    std::filesystem::rename(path("main/.git/objects"), path("main/.git/objects-away"));
-    EXPECT_EQ(GitModule::isRepository(qs(path("wt"))), RepositoryKind::worktree);
-    EXPECT_EQ(GitModule::isRepository(qs(main_)), RepositoryKind::none);
-    std::filesystem::rename(path("main/.git/objects-away"), path("main/.git/objects"));
-    std::filesystem::remove(path("main/.git/HEAD"));
-    EXPECT_EQ(GitModule::isRepository(qs(main_)), RepositoryKind::none);
-}
-
-class HooksDirectory : public tarn::test::GitRunTest {};
-
-TEST_F(HooksDirectory, GitsAnswerRelativeToTheWorkingTreeOrAsItIs) {
-    const std::string repository = init_repository();
-    const GitModule module(qs(repository), qs(repository + "/.git"));
-    EXPECT_EQ(module.hooksDirectory().value(), qs(repository + "/.git/hooks"));
-    git(repository, {"config", "core.hooksPath", path("elsewhere")});
-    EXPECT_EQ(module.hooksDirectory().value(), qs(path("elsewhere")));
-
-    // A stand-in git for the answers git itself does not give.
-    write_file("fake/git", "#!/bin/sh\ncat '" + path("answer") + "'\n");
-    ::chmod(path("fake/git").c_str(), 0755);
-    setGitInstance(defaults(), GitInstanceType::custom(qpath("fake/git")));
-    const struct {
-        const char* answer;
-        std::optional<QString> directory;
-    } cases[] = {
-        {" relative/hooks \n", qs(repository) + "/relative/hooks"},
-        {"/absolute/hooks\n", QString("/absolute/hooks")},
-        {"~/hooks\n", QString("~/hooks")},
-        {"\n", std::nullopt},
-    };
-    for (const auto& entry : cases) {
-        SCOPED_TRACE(entry.answer);
-        write_file("answer", entry.answer);
-        const auto directory = module.hooksDirectory();
-        if (entry.directory) {
-            EXPECT_EQ(directory.value(), *entry.directory);
-        } else {
-            ASSERT_FALSE(directory.has_value());
-            EXPECT_TRUE(directory.error().is(ResultError::Kind::notFound));
-        }
-    }
-
-    write_file("fake/git", "#!/bin/sh\necho 'fatal: no' >&2\nexit 128\n");
-    const auto failed = module.hooksDirectory();
-    ASSERT_FALSE(failed.has_value());
-    EXPECT_TRUE(failed.error().is(ResultError::Kind::gitUnknownError));
-    EXPECT_EQ(failed.error().stdErr(), QString("fatal: no\n"));
 }
 
 TEST_F(GitModuleTest, PrepareCommitMsgHookMustBeExecutableAndInTheCommonHooksFolder) {

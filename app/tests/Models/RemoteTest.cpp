@@ -4,7 +4,7 @@
 #include <QLocale>
 
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
-#include "Git/GitConfig.h"
+#include "Git/GitConfigFile.h"
 #include "GitFixture.h"
 #include "Models/Account.h"
 #include "Models/AccountManager.h"
@@ -43,7 +43,7 @@ protected:
     std::shared_ptr<const RepositoryRemotes> readRemotes() {
         const auto module = OpenRepositoryGitCommand::execute(qs(repository_));
         EXPECT_TRUE(module.has_value());
-        const auto remotes = RepositoryRemotes::read(**module);
+        const auto remotes = readRepositoryRemotes(**module);
         EXPECT_TRUE(remotes.has_value()) << remotes.error().description().toStdString();
         return remotes ? *remotes : RepositoryRemotes::empty();
     }
@@ -109,7 +109,7 @@ TEST_F(RemoteTest, SectionsThatDescribeNoRemoteAreSkippedAndTheLastUrlWins) {
 
 TEST_F(RemoteTest, AMissingConfigurationIsTheReadersFailure) {
     const GitModule module(qs(repository_), qs(path("nowhere/.git")));
-    const auto remotes = RepositoryRemotes::read(module);
+    const auto remotes = readRepositoryRemotes(module);
     ASSERT_FALSE(remotes.has_value());
     EXPECT_EQ(remotes.error().kind(), ResultError::Kind::btError);
 }

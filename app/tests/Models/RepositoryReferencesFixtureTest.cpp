@@ -8,7 +8,7 @@
 #include "Extensions/Bt/LibraryReads.h"
 #include "Extensions/Foundation/TextOrdering.h"
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
-#include "Git/GitConfig.h"
+#include "Git/GitConfigFile.h"
 #include "GitFixture.h"
 #include "Models/Head.h"
 #include "Models/RepositoryReferences.h"
@@ -54,7 +54,7 @@ public:
         }
         const uint64_t fingerprint = record.fingerprint;
         bt_references_free(&record);
-        const auto config = GitConfig::open(module_->gitConfigUrl());
+        const auto config = readGitConfig(module_->gitConfigUrl());
         EXPECT_TRUE(config.has_value());
         return std::make_shared<const ReferenceStorage>(names, std::move(handles), fingerprint,
                                                         std::vector<QDateTime>{}, symrefs, targets,

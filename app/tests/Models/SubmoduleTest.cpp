@@ -3,6 +3,7 @@
 #include <QLocale>
 
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
+#include "Git/GitConfigFile.h"
 #include "GitFixture.h"
 #include "Models/Submodule.h"
 #include "Models/SubmoduleStorage.h"
@@ -37,7 +38,7 @@ TEST_F(SubmoduleTest, SubmodulesAgreeWithGitAndSortAsPathsAreListed) {
 
     const auto module = OpenRepositoryGitCommand::execute(qs(main));
     ASSERT_TRUE(module.has_value());
-    const auto submodules = Submodule::readAll((*module)->gitModulesUrl());
+    const auto submodules = readSubmodules((*module)->gitModulesUrl());
     ASSERT_TRUE(submodules.has_value()) << submodules.error().description().toStdString();
 
     std::vector<QString> paths;
@@ -68,7 +69,7 @@ TEST_F(SubmoduleTest, EntriesOfTheFile) {
                "[submodule]\n\tpath = nameless\n"
                "[Submodule \"caps\"]\n\tPath = caps\n\tActive = false\n"
                "[core]\n\tpath = not-a-submodule\n");
-    const auto submodules = Submodule::readAll(qs(path(".gitmodules")));
+    const auto submodules = readSubmodules(qs(path(".gitmodules")));
     ASSERT_TRUE(submodules.has_value()) << submodules.error().description().toStdString();
     const std::vector<Submodule> expected = {
         {"caps", false}, {"nameless", true},   {"new", true},     {"no", true},      {"off", false},
@@ -78,12 +79,12 @@ TEST_F(SubmoduleTest, EntriesOfTheFile) {
 }
 
 TEST_F(SubmoduleTest, NoFileIsNoSubmoduleAndABrokenFileIsTheReadersFailure) {
-    const auto missing = Submodule::readAll(qs(path(".gitmodules")));
+    const auto missing = readSubmodules(qs(path(".gitmodules")));
     ASSERT_TRUE(missing.has_value());
     EXPECT_TRUE(missing->empty());
 
     write_file(".gitmodules", "[submodule \"x\"\n\tpath = x\n");
-    const auto broken = Submodule::readAll(qs(path(".gitmodules")));
+    const auto broken = readSubmodules(qs(path(".gitmodules")));
     ASSERT_FALSE(broken.has_value());
     EXPECT_EQ(broken.error().kind(), ResultError::Kind::btError);
 }

@@ -59,7 +59,7 @@ protected:
         git(repo_, {"config", "remote.skipped.disableImplicitFetch", "true"});
         const auto opened = tarn::test::openRepository(repo_);
         controller_ = std::make_shared<TestRepositoryController>(opened.module, opened.store, &center_);
-        controller_->refreshRepositoryCommand()->setUserDefaults(&defaults());
+        controller_->repositoryRefresh().setUserDefaults(&defaults());
         tabs_.all = {controller_};
         manager_ = std::make_shared<AutomaticBackgroundFetchManager>(tabs_, defaults());
         manager_->setPauseMonitor([this](std::shared_ptr<const GitModule> module) {

@@ -18,7 +18,7 @@
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
 #include "Git/Commands/RepositoryStatus/CommitPage.h"
 #include "Git/Commands/Stashes/GetStashesGitCommand.h"
-#include "Git/GitConfig.h"
+#include "Git/GitConfigFile.h"
 #include "GitFixture.h"
 #include "Jobs/JobMonitor.h"
 #include "Models/RepositoryReferences.h"
@@ -101,7 +101,7 @@ protected:
         Opened opened;
         opened.module = OpenRepositoryGitCommand::execute(QString::fromStdString(repository)).value();
         opened.store = std::make_shared<CommitStore>(*opened.module);
-        const auto config = GitConfig::open(opened.module->gitConfigUrl()).value();
+        const auto config = readGitConfig(opened.module->gitConfigUrl()).value();
         opened.storage =
             GetReferencesGitCommand::execute(*opened.module, *config, false, *opened.store).value();
         const auto references = opened.references();

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "Commands/RepositoryControllerCommands/RefreshRepositoryCommand.h"
 #include "Controllers/Repository/RepositoryController.h"
+#include "Controllers/Repository/RepositoryRefresh.h"
 #include "Jobs/JobQueue.h"
 #include "RefreshTestSupport.h"
 
@@ -26,6 +26,8 @@ public:
     void showErrorSheet(const ResultError& error) override { errors.push_back(error); }
     bool closeTabsIfRepositoryMissing() override { return repositoryMissing; }
     bool isSelectedTab() const override { return selected; }
+    // Recomputes the status of a few changed files, as a report of the file-system monitor does.
+    using RepositoryController::refreshFileStatus;
 
     std::vector<ResultError> errors;
     bool repositoryMissing = false;

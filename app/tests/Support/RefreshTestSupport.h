@@ -13,7 +13,7 @@
 #include "Extensions/Bt/CommitStore.h"
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
 #include "Git/Commands/RepositoryStatus/ReferenceLoading.h"
-#include "Git/GitConfig.h"
+#include "Git/GitConfigFile.h"
 #include "Git/RepositoryConfig.h"
 #include "Git/WorktreeConfig.h"
 
@@ -24,7 +24,7 @@ struct OpenedRepository {
     std::shared_ptr<CommitStore> store;
 
     std::shared_ptr<const GitConfig> config() const {
-        auto config = GitConfig::open(module->gitConfigUrl());
+        auto config = readGitConfig(module->gitConfigUrl());
         EXPECT_TRUE(config.has_value());
         return config ? *config : nullptr;
     }

@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include "AppTestSupport.h"
+#include "Commands/TabCommandHooksInstaller.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/Repository/RepositoryController.h"
 #include "Controllers/WindowManager/RepositoryTabList.h"
@@ -31,6 +32,8 @@ protected:
 
     void SetUp() override {
         TwoAppsAndASubmoduleTest::SetUp();
+        // The commands the tabs start, as the application installs them.
+        installTabCommandHooks();
         host_ = std::make_unique<TabbedWindowHost>();
         manager_ = std::make_unique<WindowManager>(*host_, std::nullopt, 3600);
         FsMonitor::setObservers(std::make_shared<RepositoryTabList>(*manager_));

@@ -11,7 +11,7 @@
 #include <QStringList>
 
 #include "Extensions/Bt/CommitStore.h"
-#include "Git/GitConfig.h"
+#include "Models/GitConfig.h"
 #include "Models/GitModule.h"
 #include "Models/GitResult.h"
 #include "Models/Reference.h"

@@ -1,5 +1,7 @@
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,6 +9,7 @@
 #include "Extensions/Bt/BtCall.h"
 #include "Extensions/Foundation/FileManagerExtensions.h"
 #include "Extensions/Stopwatch.h"
+#include "Git/GitConfigFile.h"
 #include "Models/Submodule.h"
 #include "Platform/Log.h"
 
@@ -14,6 +17,11 @@ namespace {
 
 bool isDirectory(const QString& path) {
     return QFileInfo(path).isDir();
+}
+
+bool entryExists(const QString& path) {
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
 }
 
 } // namespace
@@ -68,7 +76,7 @@ std::optional<QString> OpenRepositoryGitCommand::findParentRepository(const QStr
         return std::nullopt;
     const QString parentWorkDir = QString::fromUtf8((*record)->work_dir);
 
-    const auto submodules = Submodule::readAll(parentWorkDir + QStringLiteral("/.gitmodules"));
+    const auto submodules = readSubmodules(parentWorkDir + QStringLiteral("/.gitmodules"));
     if (!submodules)
         return std::nullopt;
     // Whole path components: the declared path joined to the parent's working tree must be the
@@ -126,4 +134,22 @@ std::optional<QString> OpenRepositoryGitCommand::readCommonDir(const QString& gi
     if (text.startsWith(QLatin1Char('/')))
         return text;
     return QDir::cleanPath(gitDir + QLatin1Char('/') + text);
+}
+
+RepositoryKind OpenRepositoryGitCommand::repositoryKind(const QString& path) {
+    if (!isDirectory(path))
+        return RepositoryKind::none;
+    const auto directories = executeRepositoryRoot(path);
+    if (!directories)
+        return RepositoryKind::none;
+    const QString& gitDir =
+        directories->worktreeGitDir ? *directories->worktreeGitDir : directories->commonGitDir;
+    const RepositoryKind kind =
+        isSubmoduleGitDir(gitDir) ? RepositoryKind::submodule : RepositoryKind::repository;
+    if (!entryExists(gitDir + QStringLiteral("/HEAD")) ||
+        !isDirectory(directories->commonGitDir + QStringLiteral("/refs")))
+        return RepositoryKind::none;
+    if (directories->worktreeGitDir)
+        return RepositoryKind::worktree;
+    return isDirectory(directories->commonGitDir + QStringLiteral("/objects")) ? kind : RepositoryKind::none;
 }

@@ -52,4 +52,8 @@ public:
     // Whether a common git directory's path names a submodule's git directory: it holds "/.git/modules/",
     // or "/.git/worktrees/", one name and then "/modules/".
     static bool isSubmoduleGitDir(const QString& gitDirPath);
+
+    // The repository test: whether the folder itself (its parents are not searched) holds a working tree,
+    // and of which kind, from what lies on disk. Every failure answers none.
+    static RepositoryKind repositoryKind(const QString& path);
 };

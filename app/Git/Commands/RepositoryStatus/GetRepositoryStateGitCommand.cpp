@@ -11,7 +11,7 @@
 #include "Extensions/Stopwatch.h"
 #include "Git/Commands/Repository/GetReferencesGitCommand.h"
 #include "Git/Commands/RepositoryStatus/RepositoryStateFiles.h"
-#include "Git/GitConfig.h"
+#include "Git/GitConfigFile.h"
 #include "Platform/Log.h"
 
 namespace {
@@ -46,7 +46,7 @@ GitResult<RepositoryState> failureOf(const ResultError& error) {
 GitResult<std::shared_ptr<const ReferenceStorage>>
 GetRepositoryStateGitCommand::readReferenceStorage(const GitModule& gitModule,
                                                    const CommitStore& commitStore) {
-    GitResult<std::shared_ptr<const GitConfig>> config = GitConfig::open(gitModule.gitConfigUrl());
+    GitResult<std::shared_ptr<const GitConfig>> config = readGitConfig(gitModule.gitConfigUrl());
     if (!config)
         return gitFailure(config.error());
     return GetReferencesGitCommand::execute(gitModule, **config, false, commitStore);

@@ -14,9 +14,9 @@
 #include <QStringList>
 
 #include "Extensions/Bt/CommitStore.h"
-#include "Git/GitConfig.h"
 #include "Git/RepositoryConfig.h"
 #include "Git/WorktreeConfig.h"
+#include "Models/GitConfig.h"
 #include "Models/GitModule.h"
 #include "Models/GitResult.h"
 #include "Models/ReferenceStorage.h"

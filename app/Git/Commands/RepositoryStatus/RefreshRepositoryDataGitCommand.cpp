@@ -10,6 +10,7 @@
 #include "Git/Commands/RepositoryStatus/UpstreamStatusComputation.h"
 #include "Git/Commands/Stashes/GetStashesGitCommand.h"
 #include "Git/Commands/Worktrees/GetWorktreesGitCommand.h"
+#include "Git/GitConfigFile.h"
 #include "Platform/Log.h"
 
 namespace {
@@ -78,7 +79,7 @@ GitResult<std::shared_ptr<const RepositoryData>> RefreshRepositoryDataGitCommand
     if (gitConfigUnchanged) {
         gitConfig = previous->gitConfig();
     } else {
-        auto read = GitConfig::open(gitConfigPath);
+        auto read = readGitConfig(gitConfigPath);
         if (!read)
             return gitFailure(read.error());
         gitConfig = *read;
@@ -147,7 +148,7 @@ GitResult<std::shared_ptr<const RepositoryData>> RefreshRepositoryDataGitCommand
                      asDateTime(modulesDate) == previous->submodules()->updateTime())) {
         submodules = previous->submodules();
     } else {
-        auto read = Submodule::readAll(gitModule.gitModulesUrl());
+        auto read = readSubmodules(gitModule.gitModulesUrl());
         submodules = read
                          ? std::make_shared<const SubmoduleStorage>(std::move(*read), asDateTime(modulesDate))
                          : std::make_shared<const SubmoduleStorage>(std::vector<Submodule>{}, std::nullopt);

@@ -7,7 +7,7 @@
 #include "Extensions/Bt/LibraryReads.h"
 #include "Git/Commands/Repository/GetReferencesGitCommand.h"
 #include "Git/Commands/Revision/LoadRevisions.h"
-#include "Git/GitConfig.h"
+#include "Git/GitConfigFile.h"
 #include "Git/GitRequestFactory.h"
 #include "Models/ReferenceFilter.h"
 #include "Models/RepositoryReferences.h"
@@ -124,7 +124,7 @@ GetSubmoduleDiffContentGitCommand::execute(const std::shared_ptr<const GitModule
         fields.revisionStorage = revisionStorage(**batch, QDateTime::currentMSecsSinceEpoch());
     }
 
-    auto config = GitConfig::open(gitModule->gitConfigUrl());
+    auto config = readGitConfig(gitModule->gitConfigUrl());
     if (!config)
         return gitFailure(config.error());
     fields.gitConfig = *config;

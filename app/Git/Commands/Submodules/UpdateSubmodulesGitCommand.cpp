@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "Git/Commands/Remotes/RemoteCommandSupport.h"
+#include "Git/GitConfigFile.h"
 #include "Git/GitRequestFactory.h"
 #include "Platform/Log.h"
 
@@ -64,7 +65,7 @@ GitResult<> UpdateSubmodulesGitCommand::execute(const GitModule& gitModule,
                                                 const SubmodulesToUpdate& submodules,
                                                 const std::optional<QString>& referenceGitDir,
                                                 JobMonitor& monitor) {
-    const GitResult<std::vector<Submodule>> declared = Submodule::readAll(gitModule.gitModulesUrl());
+    const GitResult<std::vector<Submodule>> declared = readSubmodules(gitModule.gitModulesUrl());
     if (!declared)
         return gitFailure(declared.error());
     const std::vector<Submodule> chosen = selection(submodules, *declared);

@@ -8,7 +8,7 @@
 
 #include <QString>
 
-#include "Git/GitConfig.h"
+#include "Models/GitConfig.h"
 #include "Models/GitModule.h"
 #include "Models/GitResult.h"
 #include "Models/RepositoryWorktrees.h"

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "AppTestSupport.h"
-#include "Commands/RepositoryControllerCommands/RefreshRepositoryCommand.h"
+#include "Controllers/Repository/RepositoryRefresh.h"
 #include "Controllers/RevisionDetails/RevisionDetailsController.h"
 #include "Models/RepositoryAliases.h"
 #include "Platform/NotificationCenter.h"
@@ -55,7 +55,7 @@ protected:
         return controller(window).revisionsDataSource()->references()->localBranches().size();
     }
     static uint64_t refreshJobs(const Window& window) {
-        return controller(window).refreshRepositoryCommand()->scheduledJobCount();
+        return controller(window).repositoryRefresh().scheduledJobCount();
     }
 };
 

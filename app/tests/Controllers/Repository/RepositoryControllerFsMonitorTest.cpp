@@ -101,7 +101,7 @@ protected:
         commit_file(repo_, "a.txt", "1", "first");
         const auto opened = tarn::test::openRepository(repo_);
         controller_ = std::make_shared<MonitoredController>(opened.module, opened.store, &center_);
-        controller_->refreshRepositoryCommand()->setUserDefaults(&defaults());
+        controller_->repositoryRefresh().setUserDefaults(&defaults());
     }
     void TearDown() override {
         FsMonitor::setObservers(nullptr);

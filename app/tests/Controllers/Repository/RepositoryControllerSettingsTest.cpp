@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "AppTestSupport.h"
-#include "Commands/RepositoryControllerCommands/RefreshRepositoryCommand.h"
 #include "Commands/RepositoryControllerCommands/UpdateReferenceFilter.h"
+#include "Controllers/Repository/RepositoryRefresh.h"
 #include "Extensions/Foundation/FileManagerExtensions.h"
 #include "GitRunSupport.h"
 #include "Platform/NotificationCenter.h"
@@ -106,11 +106,11 @@ TEST_F(RepositoryControllerSettingsTest, FilterAndHideListsFollowTheClickedRefer
 }
 
 TEST_F(RepositoryControllerSettingsTest, FilterCommandsStoreTheListsAndRefreshTheReferenceSettings) {
-    const uint64_t jobs = controller_->refreshRepositoryCommand()->scheduledJobCount();
+    const uint64_t jobs = controller_->repositoryRefresh().scheduledJobCount();
     UpdateReferenceFilter::shared().execute(*controller_, State::hide, "refs/heads/dev", false);
     EXPECT_EQ(worktreeFile()->hiddenReferences(), QStringList({"refs/heads/dev", "refs/remotes/origin/main"}));
     EXPECT_EQ(controller_->worktreeConfig()->hiddenReferences(), worktreeFile()->hiddenReferences());
-    EXPECT_EQ(controller_->refreshRepositoryCommand()->scheduledJobCount(), jobs + 1);
+    EXPECT_EQ(controller_->repositoryRefresh().scheduledJobCount(), jobs + 1);
     waitForIdle();
     EXPECT_TRUE(controller_->repositoryData()->references()->filter()->isHidden("refs/heads/dev"));
 

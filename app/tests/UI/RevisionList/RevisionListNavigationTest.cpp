@@ -191,7 +191,7 @@ protected:
     void open(const std::string& repository) {
         controller_ =
             std::make_shared<ListController>(tarn::test::openRepository(repository), &center_, defaults());
-        controller_->refreshRepositoryCommand()->setUserDefaults(&defaults());
+        controller_->repositoryRefresh().setUserDefaults(&defaults());
         refreshAndWait();
     }
     void TearDown() override {

@@ -5,7 +5,7 @@
 #include "Extensions/Bt/CommitStore.h"
 #include "Git/Commands/Repository/GetReferencesGitCommand.h"
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
-#include "Git/GitConfig.h"
+#include "Git/GitConfigFile.h"
 #include "GitFixture.h"
 
 namespace {
@@ -54,7 +54,7 @@ protected:
 TEST_F(GetReferencesGitCommandTest, BothRoadsAgreeWithForEachRef) {
     const std::string clone = makeRepository();
     const auto module = open(clone);
-    const auto config = GitConfig::open(module->gitConfigUrl()).value();
+    const auto config = readGitConfig(module->gitConfigUrl()).value();
     CommitStore store(*module);
 
     std::map<QString, QString> direct;

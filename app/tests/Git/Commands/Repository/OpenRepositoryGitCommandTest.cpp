@@ -193,4 +193,35 @@ TEST_F(OpenRepositoryGitCommandTest, ParentIsFoundByWholePathComponents) {
     EXPECT_EQ((*declared)->parentRepoPath(), std::optional<QString>(qs(main)));
 }
 
+TEST_F(OpenRepositoryGitCommandTest, RepositoryTestTellsTheKinds) {
+    const std::string sub = init_repository("sub");
+    commit_file(sub, "lib.txt", "lib\n", "sub");
+    const std::string main = init_repository("main");
+    write_file("main/folder/deeper/file.txt", "x\n");
+    commit_file(main, "README", "readme\n", "first");
+    git(main, {"-c", "protocol.file.allow=always", "submodule", "add", "--quiet", sub, "libs/sub"});
+    git(main, {"commit", "--quiet", "-m", "add submodule"});
+    git(main, {"worktree", "add", "--quiet", path("wt"), "-b", "side"});
+    git(path("wt"), {"-c", "protocol.file.allow=always", "submodule", "update", "--init", "--quiet"});
+    write_file("plain/file.txt", "x\n");
+    EXPECT_EQ(OpenRepositoryGitCommand::repositoryKind(qs(main)), RepositoryKind::repository);
+    EXPECT_EQ(OpenRepositoryGitCommand::repositoryKind(qs(path("wt"))), RepositoryKind::worktree);
+    EXPECT_EQ(OpenRepositoryGitCommand::repositoryKind(qs(path("main/libs/sub"))), RepositoryKind::submodule);
+    // The submodule of a linked worktree is a repository of its own, kept under the worktree's git dir.
+    EXPECT_EQ(OpenRepositoryGitCommand::repositoryKind(qs(path("wt/libs/sub"))), RepositoryKind::submodule);
+    // Parents are not searched.
+    EXPECT_EQ(OpenRepositoryGitCommand::repositoryKind(qs(path("main/folder"))), RepositoryKind::none);
+    EXPECT_EQ(OpenRepositoryGitCommand::repositoryKind(qs(path("plain"))), RepositoryKind::none);
+    EXPECT_EQ(OpenRepositoryGitCommand::repositoryKind(qs(path("plain/file.txt"))), RepositoryKind::none);
+    EXPECT_EQ(OpenRepositoryGitCommand::repositoryKind(qs(path("missing"))), RepositoryKind::none);
+
+    // A linked worktree needs no "objects" in the common directory; a main tree without HEAD is none.
+    std::filesystem::rename(path("main/.git/objects"), path("main/.git/objects-away"));
+    EXPECT_EQ(OpenRepositoryGitCommand::repositoryKind(qs(path("wt"))), RepositoryKind::worktree);
+    EXPECT_EQ(OpenRepositoryGitCommand::repositoryKind(qs(main)), RepositoryKind::none);
+    std::filesystem::rename(path("main/.git/objects-away"), path("main/.git/objects"));
+    std::filesystem::remove(path("main/.git/HEAD"));
+    EXPECT_EQ(OpenRepositoryGitCommand::repositoryKind(qs(main)), RepositoryKind::none);
+}
+
 } // namespace

@@ -9,6 +9,7 @@
 
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
 #include "Git/Commands/RepositoryStatus/GetChangedFilesGitCommand.h"
+#include "Git/GitConfigFile.h"
 #include "Git/GitSystemConfig.h"
 #include "GitRunSupport.h"
 
@@ -379,7 +380,7 @@ TEST_P(ChangedFilesScenarioTest, BothRoadsAgreeWithGit) {
 
     const auto module = OpenRepositoryGitCommand::execute(qs(where));
     ASSERT_TRUE(module.has_value());
-    const auto submodules = Submodule::readAll((*module)->gitModulesUrl());
+    const auto submodules = readSubmodules((*module)->gitModulesUrl());
     ASSERT_TRUE(submodules.has_value());
     std::vector<std::string> submodulePaths;
     for (const auto& submodule : *submodules)

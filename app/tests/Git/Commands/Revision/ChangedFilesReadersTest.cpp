@@ -10,6 +10,7 @@
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
 #include "Git/Commands/Revision/GetRevisionChangedFilesGitCommand.h"
 #include "Git/Commands/WorkingDirectory/GetWorkingDirectoryChangedFilesGitCommand.h"
+#include "Git/GitConfigFile.h"
 #include "GitRunSupport.h"
 #include "Models/RevisionErrors.h"
 
@@ -130,7 +131,7 @@ protected:
 TEST_F(ChangedFilesReadersTest, CommitChangesAgreeWithGit) {
     const std::string repo = makeHistory();
     const auto gitModule = module();
-    const auto submodules = *Submodule::readAll(qpath("repo/.gitmodules"));
+    const auto submodules = *readSubmodules(qpath("repo/.gitmodules"));
     std::vector<std::string> commits;
     std::istringstream list(git(repo, {"rev-list", "--all"}));
     for (std::string line; std::getline(list, line);)

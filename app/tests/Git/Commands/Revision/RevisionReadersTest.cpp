@@ -8,7 +8,7 @@
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
 #include "Git/Commands/Revision/CreateCommitIteratorGitCommand.h"
 #include "Git/Commands/Revision/LoadRevisions.h"
-#include "Git/GitConfig.h"
+#include "Git/GitConfigFile.h"
 #include "GitFixture.h"
 
 namespace {
@@ -41,7 +41,7 @@ TEST_F(RevisionReadersTest, StartingCommitsAndTheWalk) {
 
     const auto module = open(clone);
     CommitStore store(*module);
-    const auto config = GitConfig::open(module->gitConfigUrl()).value();
+    const auto config = readGitConfig(module->gitConfigUrl()).value();
     const auto references = GetReferencesGitCommand::execute(*module, *config, false, store).value();
 
     // Local, remote (origin/HEAD left out), tag, HEAD.

@@ -4,7 +4,7 @@
 
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
 #include "Git/Commands/Worktrees/GetWorktreesGitCommand.h"
-#include "Git/GitConfig.h"
+#include "Git/GitConfigFile.h"
 #include "GitFixture.h"
 
 namespace {
@@ -17,7 +17,7 @@ class GetWorktreesGitCommandTest : public tarn::test::GitFixture {
 protected:
     std::shared_ptr<const RepositoryWorktrees> read(const std::string& folder) {
         const auto module = OpenRepositoryGitCommand::execute(qs(folder)).value();
-        const auto config = GitConfig::open(module->gitConfigUrl()).value();
+        const auto config = readGitConfig(module->gitConfigUrl()).value();
         return GetWorktreesGitCommand::execute(*module, *config).value();
     }
 
@@ -118,7 +118,7 @@ TEST_F(GetWorktreesGitCommandTest, PrimaryWorktreePath) {
     };
     for (const auto& entry : cases) {
         write_file("config", entry.config);
-        const auto config = GitConfig::open(qs(path("config"))).value();
+        const auto config = readGitConfig(qs(path("config"))).value();
         EXPECT_EQ(GetWorktreesGitCommand::primaryWorktreePath(entry.common, *config), entry.expected)
             << entry.config;
     }

@@ -6,7 +6,7 @@
 #include <QHash>
 
 #include "Extensions/Foundation/TextOrdering.h"
-#include "Git/GitConfig.h"
+#include "Models/GitConfig.h"
 #include "Models/ReferenceStorage.h"
 #include "Platform/Log.h"
 

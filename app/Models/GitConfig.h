@@ -1,9 +1,9 @@
 #pragma once
 
-// One git configuration file, parsed by the library: its sections in file order, each with its
-// subsection and its variables. Exactly one file: "include" and "includeIf" sections are ordinary
-// sections here, nothing follows them, and no other level is merged in. Immutable; shared by reference
-// and read from any thread.
+// One git configuration file as parsed (by the library, through readGitConfig in Git/GitConfigFile.h): its
+// sections in file order, each with its subsection and its variables. Exactly one file: "include" and
+// "includeIf" sections are ordinary sections here, nothing follows them, and no other level is merged in.
+// Immutable; shared by reference and read from any thread.
 
 #include <cstddef>
 #include <cstdint>
@@ -39,10 +39,6 @@ public:
     explicit GitConfig(std::vector<Section> sections)
         : sections_(std::move(sections)) {}
     virtual ~GitConfig() = default;
-
-    // Reads and parses the file at path through the library; a missing or unreadable file or a parse
-    // error is the library's failure. Blocks the calling thread.
-    static GitResult<std::shared_ptr<const GitConfig>> open(const QString& path);
 
     const std::vector<Section>& sections() const { return sections_; }
 

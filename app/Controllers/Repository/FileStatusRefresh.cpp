@@ -1,8 +1,7 @@
-#include "Commands/RepositoryControllerCommands/RefreshFileStatusCommand.h"
+#include "Controllers/Repository/FileStatusRefresh.h"
 
 #include <QSet>
 
-#include "Controllers/Repository/RepositoryController.h"
 #include "Git/Commands/RepositoryStatus/GetChangedFilesGitCommand.h"
 #include "Jobs/JobQueue.h"
 #include "Platform/MainThread.h"
@@ -37,8 +36,8 @@ QChar changeLetter(ChangedFile::ChangeType type) {
 std::shared_ptr<const RepositoryStatus> merged(const RepositoryStatus& base, const QStringList& paths,
                                                const GetChangedFilesGitCommand::ChangedFilesCollection& fresh,
                                                JobMonitor& trace) {
-    auto staged = RefreshFileStatusCommand::compareStatus(base.staged(), paths, fresh.staged, trace);
-    auto unstaged = RefreshFileStatusCommand::compareStatus(base.unstaged(), paths, fresh.unstaged, trace);
+    auto staged = FileStatusRefresh::compareStatus(base.staged(), paths, fresh.staged, trace);
+    auto unstaged = FileStatusRefresh::compareStatus(base.unstaged(), paths, fresh.unstaged, trace);
     const int64_t count = ChangedFile::changedFilesCount(staged, unstaged);
     return std::make_shared<const RepositoryStatus>(base.repositoryState(), std::move(staged),
                                                     std::move(unstaged), count);
@@ -46,17 +45,15 @@ std::shared_ptr<const RepositoryStatus> merged(const RepositoryStatus& base, con
 
 } // namespace
 
-QString RefreshFileStatusCommand::traceLine(const ChangedFile& file) {
+QString FileStatusRefresh::traceLine(const ChangedFile& file) {
     const QChar letter = changeLetter(file.changeType());
     if (file.staged())
         return QLatin1Char(' ') + letter + QLatin1Char(' ') + file.path();
     return letter + QStringLiteral("  ") + file.path();
 }
 
-RefreshFileStatusCommand::Files RefreshFileStatusCommand::compareStatus(const Files& old,
-                                                                        const QStringList& paths,
-                                                                        const Files& fresh,
-                                                                        JobMonitor& trace) {
+FileStatusRefresh::Files FileStatusRefresh::compareStatus(const Files& old, const QStringList& paths,
+                                                          const Files& fresh, JobMonitor& trace) {
     QString text = QStringLiteral("Old:\n");
     for (const auto& file : old)
         text += traceLine(*file) + QLatin1Char('\n');
@@ -102,23 +99,30 @@ RefreshFileStatusCommand::Files RefreshFileStatusCommand::compareStatus(const Fi
     return result;
 }
 
-void RefreshFileStatusCommand::execute(const std::shared_ptr<RepositoryController>& controller,
-                                       const QStringList& paths) const {
-    if (!controller->gitModule() || !controller->repositoryData() || !controller->repositoryStatus() ||
+FileStatusRefresh::FileStatusRefresh(const RepositoryControllerState& state, Hooks hooks)
+    : state_(state)
+    , hooks_(std::move(hooks)) {}
+
+void FileStatusRefresh::execute(const QStringList& paths) const {
+    if (!state_.settings_.gitModule || !state_.repositoryData_ || !state_.repositoryStatus_ ||
         paths.isEmpty())
         return;
-    const std::shared_ptr<JobQueue> queue = controller->jobQueue();
+    const std::shared_ptr<JobQueue> queue = hooks_.jobQueue();
     if (!queue)
         return;
-    std::weak_ptr<RepositoryController> weakController = controller;
-    std::weak_ptr<const RepositoryData> weakData = controller->repositoryData();
-    std::weak_ptr<const RepositoryStatus> weakStatus = controller->repositoryStatus();
-    auto gitModule = controller->gitModule();
-    const bool showIgnoredFiles = controller->showIgnoredFiles();
+    // The tab's parts are used only on the main thread and only while lifetime holds the tab.
+    const std::weak_ptr<const void> lifetime = state_.lifetime_();
+    const RepositoryControllerState* state = &state_;
+    const Hooks* hooks = &hooks_;
+    std::weak_ptr<const RepositoryData> weakData = state_.repositoryData_;
+    std::weak_ptr<const RepositoryStatus> weakStatus = state_.repositoryStatus_;
+    auto gitModule = state_.settings_.gitModule;
+    const bool showIgnoredFiles = hooks_.showIgnoredFiles();
 
     queue->schedule(Job::create(
         QStringLiteral("Refresh changed files"), Job::Flags{},
-        [weakController, weakData, weakStatus, gitModule, paths, showIgnoredFiles](JobMonitor& monitor) {
+        [lifetime, state, hooks, weakData, weakStatus, gitModule, paths,
+         showIgnoredFiles](JobMonitor& monitor) {
             const auto data = weakData.lock();
             const auto status = weakStatus.lock();
             if (!data || !status)
@@ -130,22 +134,23 @@ void RefreshFileStatusCommand::execute(const std::shared_ptr<RepositoryControlle
                 result = merged(*status, paths, **fresh, monitor);
             else
                 result = gitFailure(fresh.error());
-            runOnMain([weakController, status, paths, fresh, result, monitor = monitor.shared_from_this()] {
-                const auto controller = weakController.lock();
-                if (!controller)
-                    return;
-                if (!result) {
-                    controller->showErrorSheet(result.error());
-                    controller->refresh(Subdomain::repositoryStatusAndChangedFiles, std::nullopt, false);
-                    return;
-                }
-                // A status applied since this job started is newer than the one merged into: the fresh
-                // paths go into that one instead, so that its other entries are not set back.
-                const auto& current = controller->repositoryStatus();
-                if (current && current != status)
-                    controller->updateRepositoryStatus(merged(*current, paths, **fresh, *monitor));
-                else
-                    controller->updateRepositoryStatus(*result);
-            });
+            runOnMain(
+                [lifetime, state, hooks, status, paths, fresh, result, monitor = monitor.shared_from_this()] {
+                    const auto tab = lifetime.lock();
+                    if (!tab)
+                        return;
+                    if (!result) {
+                        hooks->showErrorSheet(result.error());
+                        hooks->refresh(Subdomain::repositoryStatusAndChangedFiles, false);
+                        return;
+                    }
+                    // A status applied since this job started is newer than the one merged into: the fresh
+                    // paths go into that one instead, so that its other entries are not set back.
+                    const auto& current = state->repositoryStatus_;
+                    if (current && current != status)
+                        hooks->updateRepositoryStatus(merged(*current, paths, **fresh, *monitor));
+                    else
+                        hooks->updateRepositoryStatus(*result);
+                });
         }));
 }

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "AppTestSupport.h"
-#include "Commands/RepositoryControllerCommands/RefreshFileStatusCommand.h"
+#include "Controllers/Repository/FileStatusRefresh.h"
 #include "Git/Commands/RepositoryStatus/GetChangedFilesGitCommand.h"
 #include "GitRunSupport.h"
 #include "Platform/NotificationCenter.h"
@@ -19,7 +19,7 @@ std::vector<std::string> paths(const RepositoryStatus::ChangedFiles& files) {
     return result;
 }
 
-class RefreshFileStatusCommandTest : public tarn::test::GitRunTest {
+class FileStatusRefreshTest : public tarn::test::GitRunTest {
 protected:
     void SetUp() override {
         GitRunTest::SetUp();
@@ -28,7 +28,7 @@ protected:
         commit_file(repo_, "b.txt", "1", "second");
         const auto opened = tarn::test::openRepository(repo_);
         controller_ = std::make_shared<TestRepositoryController>(opened.module, opened.store, &center_);
-        controller_->refreshRepositoryCommand()->setUserDefaults(&defaults());
+        controller_->repositoryRefresh().setUserDefaults(&defaults());
         controller_->refresh(Subdomain::all, std::nullopt, false);
         idle();
     }
@@ -42,7 +42,7 @@ protected:
         QCoreApplication::processEvents();
     }
     void refreshPaths(const QStringList& list) {
-        RefreshFileStatusCommand{}.execute(controller_, list);
+        controller_->refreshFileStatus(list);
         idle();
     }
     std::shared_ptr<const RepositoryStatus> readStatus() const {
@@ -61,7 +61,7 @@ protected:
 
 } // namespace
 
-TEST_F(RefreshFileStatusCommandTest, RequestedPathsAreAddedAndDroppedOthersStay) {
+TEST_F(FileStatusRefreshTest, RequestedPathsAreAddedAndDroppedOthersStay) {
     write_file("repo/c.txt", "untracked");
     controller_->refresh(Subdomain::repositoryStatusAndChangedFiles, std::nullopt, false);
     idle();
@@ -81,7 +81,7 @@ TEST_F(RefreshFileStatusCommandTest, RequestedPathsAreAddedAndDroppedOthersStay)
     EXPECT_EQ(controller_->repositoryStatus()->changedFilesCount(), 0);
 }
 
-TEST_F(RefreshFileStatusCommandTest, StagedAndUnstagedPathCountsOnce) {
+TEST_F(FileStatusRefreshTest, StagedAndUnstagedPathCountsOnce) {
     write_file("repo/a.txt", "staged");
     git(repo_, {"add", "a.txt"});
     write_file("repo/a.txt", "and more");
@@ -91,16 +91,16 @@ TEST_F(RefreshFileStatusCommandTest, StagedAndUnstagedPathCountsOnce) {
     EXPECT_EQ(controller_->repositoryStatus()->changedFilesCount(), 1);
 }
 
-TEST_F(RefreshFileStatusCommandTest, EmptyPathListSchedulesNothing) {
+TEST_F(FileStatusRefreshTest, EmptyPathListSchedulesNothing) {
     const auto status = controller_->repositoryStatus();
-    RefreshFileStatusCommand{}.execute(controller_, {});
+    controller_->refreshFileStatus({});
     EXPECT_FALSE(controller_->jobQueue()->hasRunningJobs());
     EXPECT_EQ(controller_->repositoryStatus(), status);
 }
 
-TEST_F(RefreshFileStatusCommandTest, NewerStatusIsNotSetBackByAnOlderMerge) {
+TEST_F(FileStatusRefreshTest, NewerStatusIsNotSetBackByAnOlderMerge) {
     write_file("repo/a.txt", "changed");
-    RefreshFileStatusCommand{}.execute(controller_, {"a.txt"});
+    controller_->refreshFileStatus({"a.txt"});
     // A full status arrives while the job runs; its entry for another path must survive the merge.
     write_file("repo/d.txt", "new");
     controller_->updateRepositoryStatus(readStatus());
@@ -109,14 +109,14 @@ TEST_F(RefreshFileStatusCommandTest, NewerStatusIsNotSetBackByAnOlderMerge) {
               (std::vector<std::string>{"a.txt", "d.txt"}));
 }
 
-TEST_F(RefreshFileStatusCommandTest, MergeIsTraced) {
+TEST_F(FileStatusRefreshTest, MergeIsTraced) {
     write_file("repo/a.txt", "changed");
     const auto old = controller_->repositoryStatus()->unstaged();
     auto fresh =
         GetChangedFilesGitCommand{}.execute(*controller_->gitModule(), QStringList{"a.txt"}, {}, false);
     ASSERT_TRUE(fresh.has_value());
     auto monitor = JobMonitor::create();
-    const auto merged = RefreshFileStatusCommand::compareStatus(old, {"a.txt"}, (*fresh)->unstaged, *monitor);
+    const auto merged = FileStatusRefresh::compareStatus(old, {"a.txt"}, (*fresh)->unstaged, *monitor);
     EXPECT_EQ(paths(merged), std::vector<std::string>{"a.txt"});
     EXPECT_EQ(
         monitor->output().toStdString(),

@@ -2,12 +2,12 @@
 #include <utility>
 #include <vector>
 
-#include "Git/GitConfig.h"
+#include "Git/GitConfigFile.h"
 #include "GitFixture.h"
 
 namespace {
 
-using GitConfigTest = tarn::test::GitFixture;
+using GitConfigFileTest = tarn::test::GitFixture;
 using Entries = std::vector<std::pair<QString, QString>>;
 
 QString qs(const std::string& text) {
@@ -28,7 +28,7 @@ Entries flattened(const GitConfig& config) {
     return entries;
 }
 
-TEST_F(GitConfigTest, EachFileAgreesWithGitsListingOfItsOrigin) {
+TEST_F(GitConfigFileTest, EachFileAgreesWithGitsListingOfItsOrigin) {
     const std::string repository = init_repository();
     write_file("extra.inc", "[alias]\n\tco = checkout\n[includeIf \"gitdir:" + repository +
                                 "/\"]\n\tpath = conditional.inc\n");
@@ -73,70 +73,32 @@ TEST_F(GitConfigTest, EachFileAgreesWithGitsListingOfItsOrigin) {
         SCOPED_TRACE(origin.toStdString());
         // git names included files by the path as written, relative to the including file.
         const QString file = origin.startsWith('/') ? origin : qs(repository) + "/" + origin;
-        const auto config = GitConfig::open(file);
+        const auto config = readGitConfig(file);
         ASSERT_TRUE(config.has_value()) << config.error().description().toStdString();
         EXPECT_EQ(flattened(**config), byOrigin[origin]);
     }
 
     // The repository's own file holds its include sections and nothing of the included files.
-    const auto own = GitConfig::open(qs(repository + "/.git/config"));
+    const auto own = readGitConfig(qs(repository + "/.git/config"));
     ASSERT_TRUE(own.has_value());
     EXPECT_EQ((*own)->value("include", "path"), QString("../../extra.inc"));
     EXPECT_EQ((*own)->value("alias", "co"), std::nullopt);
     EXPECT_EQ((*own)->sections()[3].subSection, QString("Second"));
 }
 
-TEST_F(GitConfigTest, ValueTakesTheFirstOccurrenceOfExactNames) {
-    write_file("config", "[core]\n"
-                         "[core]\n\teditor = vi\n"
-                         "[remote \"origin\"]\n\turl = first\n"
-                         "[remote \"upstream\"]\n\turl = second\n"
-                         "[user]\n\tname = A\n\tname = B\n"
-                         "[Branch]\n\tMerge = x\n");
-    const auto config = GitConfig::open(qs(path("config")));
-    ASSERT_TRUE(config.has_value());
-    const struct {
-        const char* section;
-        const char* name;
-        std::optional<QString> value;
-    } cases[] = {
-        {"core", "editor", QString("vi")}, {"remote", "url", QString("first")},
-        {"user", "name", QString("A")},    {"branch", "merge", std::nullopt},
-        {"Branch", "Merge", QString("x")}, {"core", "missing", std::nullopt},
-    };
-    for (const auto& entry : cases)
-        EXPECT_EQ((*config)->value(entry.section, entry.name), entry.value)
-            << entry.section << "." << entry.name;
-
-    const auto again = GitConfig::open(qs(path("config")));
-    ASSERT_TRUE(again.has_value());
-    EXPECT_TRUE(**config == **again);
-    write_file("other", "[core]\n\teditor = vi\n");
-    EXPECT_FALSE(**config == **GitConfig::open(qs(path("other"))));
-}
-
-TEST_F(GitConfigTest, UnreadableOrBrokenFilesFailWithTheLibrarysText) {
+TEST_F(GitConfigFileTest, UnreadableOrBrokenFilesFailWithTheLibrarysText) {
     write_file("broken", "[core\n\teditor = vi\n");
     write_file("empty", "");
     for (const char* file : {"missing", "broken"}) {
-        const auto config = GitConfig::open(qs(path(file)));
+        const auto config = readGitConfig(qs(path(file)));
         ASSERT_FALSE(config.has_value()) << file;
         EXPECT_TRUE(config.error().is(ResultError::Kind::btError));
         EXPECT_TRUE(config.error().message().contains("open git config at"))
             << config.error().message().toStdString();
     }
-    const auto empty = GitConfig::open(qs(path("empty")));
+    const auto empty = readGitConfig(qs(path("empty")));
     ASSERT_TRUE(empty.has_value());
     EXPECT_TRUE((*empty)->sections().empty());
-}
-
-TEST(GitConfigFileOptionTest, RawValues) {
-    EXPECT_EQ(GitConfigFileOption::local.rawValue(), QString("--local"));
-    EXPECT_EQ(GitConfigFileOption::global.rawValue(), QString("--global"));
-    EXPECT_EQ(GitConfigFileOption::fromRawValue("--local"), GitConfigFileOption::local);
-    EXPECT_EQ(GitConfigFileOption::fromRawValue("--global"), GitConfigFileOption::global);
-    EXPECT_EQ(GitConfigFileOption::fromRawValue("--system"), std::nullopt);
-    EXPECT_EQ(qHash(GitConfigFileOption::local), qHash(QString("--local")));
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "AppTestSupport.h"
-#include "Commands/RepositoryControllerCommands/RefreshRepositoryCommand.h"
+#include "Controllers/Repository/RepositoryRefresh.h"
 #include "GitRunSupport.h"
 #include "Platform/MainThread.h"
 #include "Platform/NotificationCenter.h"
@@ -13,7 +13,7 @@ using tarn::test::waitUntil;
 
 namespace {
 
-class RefreshRepositoryCommandTest : public tarn::test::GitRunTest {
+class RepositoryRefreshTest : public tarn::test::GitRunTest {
 protected:
     void SetUp() override {
         GitRunTest::SetUp();
@@ -21,7 +21,7 @@ protected:
         commit_file(repo_, "a.txt", "1", "first");
         const auto opened = tarn::test::openRepository(repo_);
         controller_ = std::make_shared<TestRepositoryController>(opened.module, opened.store, &center_);
-        controller_->refreshRepositoryCommand()->setUserDefaults(&defaults());
+        controller_->repositoryRefresh().setUserDefaults(&defaults());
     }
     void TearDown() override {
         waitForIdle();
@@ -49,7 +49,7 @@ protected:
 
 } // namespace
 
-TEST_F(RefreshRepositoryCommandTest, FirstRefreshAppliesStatusAndDataThenPostsOnTheMainThread) {
+TEST_F(RepositoryRefreshTest, FirstRefreshAppliesStatusAndDataThenPostsOnTheMainThread) {
     struct Heard {
         bool onMainThread;
         bool applied;
@@ -79,10 +79,10 @@ TEST_F(RefreshRepositoryCommandTest, FirstRefreshAppliesStatusAndDataThenPostsOn
     EXPECT_TRUE(controller_->isWorkingDirectoryDirty());
     EXPECT_EQ(controller_->repositoryData()->revisionStorage()->rowCount(), 1u);
     EXPECT_TRUE(controller_->invalidatedSubdomains.isEmpty());
-    EXPECT_FALSE(controller_->refreshRepositoryCommand()->activeRefreshJob());
+    EXPECT_FALSE(controller_->repositoryRefresh().activeRefreshJob());
 }
 
-TEST_F(RefreshRepositoryCommandTest, UnchangedRefreshKeepsTheSnapshotAndClearsTheBits) {
+TEST_F(RepositoryRefreshTest, UnchangedRefreshKeepsTheSnapshotAndClearsTheBits) {
     refreshAndWait(Subdomain::all);
     const auto data = controller_->repositoryData();
     ASSERT_TRUE(data);
@@ -93,7 +93,7 @@ TEST_F(RefreshRepositoryCommandTest, UnchangedRefreshKeepsTheSnapshotAndClearsTh
     EXPECT_TRUE(controller_->invalidatedSubdomains.isEmpty());
 }
 
-TEST_F(RefreshRepositoryCommandTest, CommitRenewsStatusAndCommitPage) {
+TEST_F(RepositoryRefreshTest, CommitRenewsStatusAndCommitPage) {
     refreshAndWait(Subdomain::all);
     const auto data = controller_->repositoryData();
     const auto status = controller_->repositoryStatus();
@@ -106,7 +106,7 @@ TEST_F(RefreshRepositoryCommandTest, CommitRenewsStatusAndCommitPage) {
     EXPECT_EQ(controller_->repositoryData()->revisionStorage()->rowCount(), 2u);
 }
 
-TEST_F(RefreshRepositoryCommandTest, RequestWhileRunningCancelsItAndTheNextJobReadsEverythingPending) {
+TEST_F(RepositoryRefreshTest, RequestWhileRunningCancelsItAndTheNextJobReadsEverythingPending) {
     refreshAndWait(Subdomain::all);
     const auto firstStatus = controller_->repositoryStatus();
     git(repo_, {"branch", "x"});
@@ -114,9 +114,9 @@ TEST_F(RefreshRepositoryCommandTest, RequestWhileRunningCancelsItAndTheNextJobRe
 
     // Both requests are made before the main thread can apply anything of the first job.
     controller_->refresh(Subdomain::repositoryStatusAndChangedFiles, std::nullopt, false);
-    const auto first = controller_->refreshRepositoryCommand()->activeRefreshJob();
+    const auto first = controller_->repositoryRefresh().activeRefreshJob();
     controller_->refresh(Subdomain::head | Subdomain::references, std::nullopt, true);
-    const auto second = controller_->refreshRepositoryCommand()->activeRefreshJob();
+    const auto second = controller_->repositoryRefresh().activeRefreshJob();
     ASSERT_NE(first, second);
     EXPECT_EQ(first->monitor().state(), JobMonitorState::canceled);
     waitForIdle();
@@ -126,12 +126,12 @@ TEST_F(RefreshRepositoryCommandTest, RequestWhileRunningCancelsItAndTheNextJobRe
     EXPECT_NE(controller_->repositoryStatus(), firstStatus);
     EXPECT_EQ(controller_->repositoryStatus()->changedFilesCount(), 1);
     EXPECT_EQ(controller_->repositoryData()->references()->localBranches().size(), 2u);
-    EXPECT_FALSE(controller_->refreshRepositoryCommand()->activeRefreshJob());
+    EXPECT_FALSE(controller_->repositoryRefresh().activeRefreshJob());
 }
 
-TEST_F(RefreshRepositoryCommandTest, CanceledRefreshAppliesNothingAndLeavesItsBitsPending) {
+TEST_F(RepositoryRefreshTest, CanceledRefreshAppliesNothingAndLeavesItsBitsPending) {
     controller_->refresh(Subdomain::all, std::nullopt, false);
-    controller_->refreshRepositoryCommand()->activeRefreshJob()->monitor().cancel();
+    controller_->repositoryRefresh().activeRefreshJob()->monitor().cancel();
     waitForIdle();
     QCoreApplication::processEvents();
 
@@ -145,7 +145,7 @@ TEST_F(RefreshRepositoryCommandTest, CanceledRefreshAppliesNothingAndLeavesItsBi
     EXPECT_TRUE(controller_->invalidatedSubdomains.isEmpty());
 }
 
-TEST_F(RefreshRepositoryCommandTest, DataFirstRefreshReadsChangedFilesWhenHeadMoved) {
+TEST_F(RepositoryRefreshTest, DataFirstRefreshReadsChangedFilesWhenHeadMoved) {
     refreshAndWait(Subdomain::all);
     commit_file(repo_, "b.txt", "2", "second");
     write_file("repo/c.txt", "untracked");
@@ -155,7 +155,7 @@ TEST_F(RefreshRepositoryCommandTest, DataFirstRefreshReadsChangedFilesWhenHeadMo
     EXPECT_TRUE(controller_->invalidatedSubdomains.isEmpty());
 }
 
-TEST_F(RefreshRepositoryCommandTest, StatusFailureIsShownAndKeepsTheStatusBitsPending) {
+TEST_F(RepositoryRefreshTest, StatusFailureIsShownAndKeepsTheStatusBitsPending) {
     refreshAndWait(Subdomain::all);
     write_file("repo/.git/index", "not an index");
     tarn::test::LogCapture log;
@@ -168,29 +168,28 @@ TEST_F(RefreshRepositoryCommandTest, StatusFailureIsShownAndKeepsTheStatusBitsPe
 
 // Parts marked stale while a refresh runs (as commands do without refreshing at once) are not the ones
 // that refresh read: they stay stale when it ends and one more refresh reads them.
-TEST_F(RefreshRepositoryCommandTest, PartsInvalidatedWhileARefreshRunsStayInvalidAndAreReloaded) {
+TEST_F(RepositoryRefreshTest, PartsInvalidatedWhileARefreshRunsStayInvalidAndAreReloaded) {
     refreshAndWait(Subdomain::all);
     const auto data = controller_->repositoryData();
-    const uint64_t jobs = controller_->refreshRepositoryCommand()->scheduledJobCount();
+    const uint64_t jobs = controller_->repositoryRefresh().scheduledJobCount();
     git(repo_, {"branch", "topic"});
     write_file("repo/a.txt", "changed");
 
     controller_->refresh(Subdomain::changedFiles, std::nullopt, false);
     controller_->invalidatedSubdomains.insert(Subdomain::references | Subdomain::repositoryStatus);
-    ASSERT_TRUE(waitUntil([&] {
-        return controller_->repositoryData() != data && !controller_->jobQueue()->hasRunningJobs();
-    }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return controller_->repositoryData() != data && !controller_->jobQueue()->hasRunningJobs(); }));
     QCoreApplication::processEvents();
 
-    EXPECT_EQ(controller_->refreshRepositoryCommand()->scheduledJobCount(), jobs + 2);
+    EXPECT_EQ(controller_->repositoryRefresh().scheduledJobCount(), jobs + 2);
     EXPECT_TRUE(controller_->invalidatedSubdomains.isEmpty());
     EXPECT_EQ(controller_->repositoryData()->references()->localBranches().size(), 2u);
     EXPECT_EQ(controller_->repositoryStatus()->changedFilesCount(), 1);
 }
 
-TEST_F(RefreshRepositoryCommandTest, NoJobWithoutACommitStoreOrAQueue) {
+TEST_F(RepositoryRefreshTest, NoJobWithoutACommitStoreOrAQueue) {
     auto unopened = std::make_shared<TestRepositoryController>(controller_->gitModule(), nullptr, &center_);
     unopened->refresh(Subdomain::all, std::nullopt, false);
-    EXPECT_FALSE(unopened->refreshRepositoryCommand()->activeRefreshJob());
+    EXPECT_FALSE(unopened->repositoryRefresh().activeRefreshJob());
     EXPECT_EQ(unopened->invalidatedSubdomains, Subdomain::all);
 }

@@ -1,10 +1,9 @@
-#include "Commands/RepositoryControllerCommands/RefreshRepositoryCommand.h"
+#include "Controllers/Repository/RepositoryRefresh.h"
 
 #include <condition_variable>
 #include <functional>
 #include <mutex>
 
-#include "Controllers/Repository/RepositoryController.h"
 #include "Extensions/Stopwatch.h"
 #include "Git/Commands/RepositoryStatus/GetChangedFilesGitCommand.h"
 #include "Git/Commands/RepositoryStatus/GetRepositoryStateGitCommand.h"
@@ -56,10 +55,13 @@ bool isUnmerged(const ChangedFile& file) {
            (index == S::deleted && (worktree == S::deleted || worktree == S::unmerged));
 }
 
-// What one job captured from its controller when it was scheduled.
+// What one job captured from its tab when it was scheduled. The tab's parts are used only on the main
+// thread and only while lifetime holds the tab.
 struct Capture {
-    std::weak_ptr<RefreshRepositoryCommand> command;
-    std::weak_ptr<RepositoryController> controller;
+    RepositoryRefresh* refresh = nullptr;
+    const RepositoryControllerState* state = nullptr;
+    const RepositoryRefresh::Hooks* hooks = nullptr;
+    std::weak_ptr<const void> lifetime;
     bool dataFirst = false;
     Subdomain pending;
     std::shared_ptr<const GitModule> gitModule;
@@ -86,7 +88,7 @@ public:
         , sharedMonitor_(monitor.shared_from_this()) {}
 
     void run() {
-        if (c_.command.expired() || canceled())
+        if (c_.lifetime.expired() || canceled())
             return;
         const auto previousData = c_.previousData.lock();
         const auto previousStatus = c_.previousStatus.lock();
@@ -105,19 +107,18 @@ public:
             TARN_LOG_INFO("RefreshRepository canceled");
             return;
         }
-        steps_.post([command = c_.command, job = c_.job, controller = c_.controller, read = c_.pending | parts,
-                     dataFirst = c_.dataFirst] {
-            const auto strong = command.lock();
+        steps_.post([refresh = c_.refresh, hooks = c_.hooks, lifetime = c_.lifetime, job = c_.job,
+                     read = c_.pending | parts, dataFirst = c_.dataFirst] {
+            const auto tab = lifetime.lock();
             const auto self = job->lock();
             // Only this job's own entry is cleared: a newer job must stay cancelable.
-            if (!strong || !self || strong->activeRefreshJob() != self)
+            if (!tab || !self || refresh->activeRefreshJob() != self)
                 return;
-            strong->activeRefreshJobCleared();
+            refresh->activeRefreshJobCleared();
             // Parts marked stale while this job ran were not read by it: one more job reads them. Parts it
             // read and failed on stay pending for the next request instead of being retried in a loop.
-            const auto tab = controller.lock();
-            if (tab && !tab->invalidatedSubdomains.subtracting(read).isEmpty())
-                tab->refresh(Subdomain::none, std::nullopt, dataFirst);
+            if (!hooks->invalidatedSubdomains().subtracting(read).isEmpty())
+                hooks->refresh(Subdomain::none, dataFirst);
         });
         steps_.wait();
     }
@@ -161,19 +162,20 @@ private:
             return;
         // Only the parts this job read are cleared: a request made while it ran stays pending.
         const Subdomain read = parts & Subdomain::repositoryStatusAndChangedFiles;
-        steps_.post([controller = c_.controller, monitor = sharedMonitor_, result = std::move(result), read] {
-            const auto strong = controller.lock();
-            if (!strong || monitor->state() == JobMonitorState::canceled)
+        steps_.post([hooks = c_.hooks, lifetime = c_.lifetime, monitor = sharedMonitor_,
+                     result = std::move(result), read] {
+            const auto tab = lifetime.lock();
+            if (!tab || monitor->state() == JobMonitorState::canceled)
                 return;
             if (result) {
-                TARN_LOG_INFO("Refresh '{}' status. Updated ({} files)", strong->tabName(),
+                TARN_LOG_INFO("Refresh '{}' status. Updated ({} files)", hooks->tabName(),
                               (*result)->changedFilesCount());
-                strong->updateRepositoryStatus(*result);
-                strong->invalidatedSubdomains.remove(read);
+                hooks->updateRepositoryStatus(*result);
+                hooks->invalidatedSubdomains().remove(read);
             } else {
                 TARN_LOG_ERROR("Repository Status failed: {}", result.error().description());
-                if (!strong->closeTabsIfRepositoryMissing())
-                    strong->showErrorSheet(result.error());
+                if (!hooks->closeTabsIfRepositoryMissing())
+                    hooks->showErrorSheet(result.error());
             }
         });
     }
@@ -190,46 +192,44 @@ private:
         if (canceled())
             return previousData;
         if (!result) {
-            steps_.post([controller = c_.controller, error = result.error()] {
-                const auto strong = controller.lock();
-                if (strong && !strong->closeTabsIfRepositoryMissing())
-                    strong->showErrorSheet(error);
+            steps_.post([hooks = c_.hooks, lifetime = c_.lifetime, error = result.error()] {
+                const auto tab = lifetime.lock();
+                if (tab && !hooks->closeTabsIfRepositoryMissing())
+                    hooks->showErrorSheet(error);
             });
             return nullptr;
         }
         const Subdomain read = c_.pending & Subdomain::repositoryData;
         if (previousData && *result == previousData) {
-            steps_.post([controller = c_.controller, monitor = sharedMonitor_, read] {
-                const auto strong = controller.lock();
-                if (strong && monitor->state() != JobMonitorState::canceled)
-                    strong->invalidatedSubdomains.remove(read);
+            steps_.post([hooks = c_.hooks, lifetime = c_.lifetime, monitor = sharedMonitor_, read] {
+                const auto tab = lifetime.lock();
+                if (tab && monitor->state() != JobMonitorState::canceled)
+                    hooks->invalidatedSubdomains().remove(read);
             });
             return previousData;
         }
-        steps_.post([controller = c_.controller, monitor = sharedMonitor_, data = *result,
-                     worktreeConfig = c_.worktreeConfig, select = c_.select, read] {
-            const auto strong = controller.lock();
-            if (!strong || monitor->state() == JobMonitorState::canceled)
+        steps_.post([state = c_.state, hooks = c_.hooks, lifetime = c_.lifetime, monitor = sharedMonitor_,
+                     data = *result, worktreeConfig = c_.worktreeConfig, select = c_.select, read] {
+            const auto tab = lifetime.lock();
+            if (!tab || monitor->state() == JobMonitorState::canceled)
                 return;
-            TARN_LOG_INFO("Refresh '{}' data. Updated", strong->tabName());
-            saveMigratedFilter(*strong, *data, *worktreeConfig);
-            strong->reloadRevisionList(data, select);
-            strong->invalidatedSubdomains.remove(read);
+            TARN_LOG_INFO("Refresh '{}' data. Updated", hooks->tabName());
+            saveMigratedFilter(*state, *hooks, *data, *worktreeConfig);
+            hooks->reloadRevisionList(data, select);
+            hooks->invalidatedSubdomains().remove(read);
         });
         return *result;
     }
 
     // The references may have migrated the worktree's filter list on the first load; the settings file
     // then learns the new list.
-    static void saveMigratedFilter(RepositoryController& controller, const RepositoryData& data,
+    static void saveMigratedFilter(const RepositoryControllerState& state,
+                                   const RepositoryRefresh::Hooks& hooks, const RepositoryData& data,
                                    const WorktreeConfig& captured) {
         const QStringList& filter = data.references()->filter()->filterReferences();
-        if (filter == captured.filterReferences() || !controller.gitModule())
+        if (filter == captured.filterReferences() || !state.settings_.gitModule)
             return;
-        controller.updateWorktreeConfig([&](WorktreeConfig::Fields fields) {
-            fields.filterReferences = filter;
-            return fields;
-        });
+        hooks.storeFilterReferences(filter);
     }
 
     const Capture& c_;
@@ -240,39 +240,41 @@ private:
 
 } // namespace
 
-RefreshRepositoryCommand::RefreshRepositoryCommand()
-    : defaults_(nullptr) {}
+RepositoryRefresh::RepositoryRefresh(const RepositoryControllerState& state, Hooks hooks)
+    : state_(state)
+    , hooks_(std::move(hooks)) {}
 
-void RefreshRepositoryCommand::activeRefreshJobCleared() {
+void RepositoryRefresh::activeRefreshJobCleared() {
     activeRefreshJob_.reset();
 }
 
-void RefreshRepositoryCommand::execute(const std::shared_ptr<RepositoryController>& controller,
-                                       std::vector<OidHandle> requiredHandles,
-                                       std::optional<RevisionSelectionRequest> select, bool dataFirst) {
-    controller->reloadSettingsIfChanged();
-    if (!controller->gitModule() || !controller->repositoryConfig() || !controller->worktreeConfig() ||
-        !controller->commitStore())
+void RepositoryRefresh::execute(std::vector<OidHandle> requiredHandles,
+                                std::optional<RevisionSelectionRequest> select, bool dataFirst) {
+    hooks_.reloadSettingsIfChanged();
+    const RepositorySettings& settings = state_.settings_;
+    if (!settings.gitModule || !settings.repositoryConfig || !settings.worktreeConfig || !state_.commitStore_)
         return;
-    const std::shared_ptr<JobQueue> queue = controller->jobQueue();
+    const std::shared_ptr<JobQueue> queue = hooks_.jobQueue();
     if (!queue)
         return;
 
     Capture capture;
-    capture.command = weak_from_this();
-    capture.controller = controller;
+    capture.refresh = this;
+    capture.state = &state_;
+    capture.hooks = &hooks_;
+    capture.lifetime = state_.lifetime_();
     capture.dataFirst = dataFirst;
-    capture.pending = controller->invalidatedSubdomains;
-    capture.gitModule = controller->gitModule();
-    capture.previousStatus = controller->repositoryStatus();
-    capture.previousData = controller->repositoryData();
-    capture.hideUntrackedFiles = controller->worktreeConfig()->hideUntrackedFiles();
-    capture.showIgnoredFiles = controller->showIgnoredFiles();
-    capture.commitStore = controller->commitStore();
-    capture.showReflog = controller->showReflogInRevisionList;
+    capture.pending = hooks_.invalidatedSubdomains();
+    capture.gitModule = settings.gitModule;
+    capture.previousStatus = state_.repositoryStatus_;
+    capture.previousData = state_.repositoryData_;
+    capture.hideUntrackedFiles = settings.worktreeConfig->hideUntrackedFiles();
+    capture.showIgnoredFiles = hooks_.showIgnoredFiles();
+    capture.commitStore = state_.commitStore_;
+    capture.showReflog = hooks_.showReflog();
     capture.requiredHandles = std::move(requiredHandles);
-    capture.repositoryConfig = controller->repositoryConfig();
-    capture.worktreeConfig = controller->worktreeConfig();
+    capture.repositoryConfig = settings.repositoryConfig;
+    capture.worktreeConfig = settings.worktreeConfig;
     capture.select = std::move(select);
     capture.defaults = defaults_ ? defaults_ : &UserDefaults::standard();
     capture.job = std::make_shared<std::weak_ptr<Job>>();

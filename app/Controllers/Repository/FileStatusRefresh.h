@@ -1,0 +1,54 @@
+#pragma once
+
+// Updates a tab's working-tree status for a known list of paths without reading the whole working tree:
+// after staging or unstaging, and when the file-system monitor reports a few changed files. The fresh
+// state of the paths is merged into the current RepositoryStatus; the merge is traced in the job's
+// output so that the activity window shows what changed. Owned by the tab's controller; reads the model of
+// its shared state and reaches the tab through hooks. Main thread.
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <QStringList>
+
+#include "Controllers/Repository/RepositoryControllerState.h"
+#include "Jobs/JobMonitor.h"
+#include "Models/ChangedFile.h"
+#include "Models/ResultError.h"
+#include "Models/Subdomain.h"
+
+class JobQueue;
+
+class FileStatusRefresh {
+public:
+    using Files = std::vector<std::shared_ptr<const ChangedFile>>;
+
+    struct Hooks {
+        // The tab's job queue; null while the tab is in no window.
+        std::function<std::shared_ptr<JobQueue>()> jobQueue;
+        // Whether the local-changes view lists ignored files.
+        std::function<bool()> showIgnoredFiles;
+        std::function<void(const ResultError&)> showErrorSheet;
+        // Asks for the parts in subdomain to be read again.
+        std::function<void(Subdomain subdomain, bool dataFirst)> refresh;
+        std::function<void(std::shared_ptr<const RepositoryStatus> status)> updateRepositoryStatus;
+    };
+
+    FileStatusRefresh(const RepositoryControllerState& state, Hooks hooks);
+
+    // Nothing without paths, or while the tab has no repository, snapshot or status, or no job queue.
+    void execute(const QStringList& paths) const;
+
+    // old with the entries of the requested paths replaced by what new says of them; both sorted by
+    // ChangedFile::compare, and so is the result. The trace goes to the monitor's output.
+    static Files compareStatus(const Files& old, const QStringList& paths, const Files& fresh,
+                               JobMonitor& trace);
+
+    // One change as the trace writes it: " M path" when staged, "M  path" otherwise.
+    static QString traceLine(const ChangedFile& file);
+
+private:
+    const RepositoryControllerState& state_;
+    Hooks hooks_;
+};
