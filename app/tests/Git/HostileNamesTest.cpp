@@ -26,11 +26,13 @@
 #include "Git/Commands/Log/CommitMessages.h"
 #include "Git/Commands/Log/GetFileHistoryGitCommand.h"
 #include "Git/Commands/Log/GetFileLastRevisionGitCommand.h"
+#include "Git/Commands/Log/RevisionSearchGitCommand.h"
 #include "Git/Commands/Merge/CheckoutUnmergedFileGitCommand.h"
 #include "Git/Commands/Merge/MergeTestGitCommand.h"
 #include "Git/Commands/Merge/ResolveConflictGitCommand.h"
 #include "Git/Commands/Merge/ResolveMergeConflictGitCommand.h"
 #include "Git/Commands/Patch/ApplyPatchGitCommand.h"
+#include "Git/Commands/Rebase/RebaseInteractiveGitCommand.h"
 #include "Git/Commands/Rebase/RebaseTestGitCommand.h"
 #include "Git/Commands/Remotes/DeleteRemoteBranchGitCommand.h"
 #include "Git/Commands/Remotes/DeleteRemoteBranchesGitCommand.h"
@@ -66,6 +68,7 @@
 #include "Git/Commands/WorkingDirectory/ResetFilesAtRevisionGitCommand.h"
 #include "Git/Commands/WorkingDirectory/RestoreFileGitCommand.h"
 #include "Git/Commands/WorkingDirectory/StageFilesGitCommand.h"
+#include "Git/Commands/WorkingDirectory/UnstageFilesForAmendGitCommand.h"
 #include "Git/Commands/WorkingDirectory/UnstageFilesGitCommand.h"
 #include "Git/Commands/Worktrees/RemoveWorktreeGitCommand.h"
 #include "Jobs/JobMonitor.h"
@@ -275,6 +278,17 @@ const std::vector<Row>& HostileNamesTest::rows() {
              EXPECT_EQ(t.staged(repo), "");
              EXPECT_EQ(t.read_file(repo + "/" + name), "two\n");
          }},
+        {"UnstageFilesForAmend", &kPaths,
+         [](T& t, const std::string& name) {
+             const std::string repo = t.repository();
+             const std::string parent = t.commit_file(repo, name, "one\n", "one");
+             t.commit_file(repo, name, "two\n", "two");
+             const std::string before = t.rev(repo, parent + ":" + name);
+             const auto file = std::make_shared<const ChangedFile>(
+                 std::nullopt, qs(name), Status::modified, Status::none, false, qs(before), qs("100644"));
+             expectSucceeded(UnstageFilesForAmendGitCommand::execute(*t.module(repo), {file}, *t.monitor_));
+             EXPECT_EQ(t.rev(repo, ":" + name), before);
+         }},
         {"DiscardFiles", &kPaths,
          [](T& t, const std::string& name) {
              const std::string repo = t.repository();
@@ -301,6 +315,28 @@ const std::vector<Row>& HostileNamesTest::rows() {
                  *t.module(repo), {changed(name, Status::none, Status::modified)}, qs(first)));
              EXPECT_EQ(t.read_file(repo + "/" + name), "one\n");
              EXPECT_EQ(t.rev(repo, ":" + name), t.rev(repo, first + ":" + name));
+         }},
+        {"SearchHistory", &kPatterns,
+         [](T& t, const std::string& name) {
+             const std::string repo = t.repository();
+             t.write_file(repo + "/" + name, "text " + name + "\n");
+             t.git(repo, {"add", "--", name});
+             t.git(repo, {"commit", "-q", "-m", name, "--author=" + name + " <a@example.com>"});
+             const std::string id = t.rev(repo, "HEAD");
+             const auto gitModule = t.module(repo);
+             const CommitStore store(*gitModule);
+             for (const RevisionSearchType type :
+                  {RevisionSearchType::message, RevisionSearchType::author, RevisionSearchType::diffContent,
+                   RevisionSearchType::diffPath}) {
+                 SCOPED_TRACE(static_cast<int>(type));
+                 QStringList found;
+                 const GitResult<> searched = RevisionSearchGitCommand::execute(
+                     *gitModule, {}, RevisionSearchQuery{type, RevisionSearchScope::repository, qs(name)},
+                     [&](const auto& match) { found.push_back(match->revision()->sha().hexString()); }, store,
+                     *t.monitor_);
+                 expectSucceeded(searched);
+                 EXPECT_EQ(found, QStringList{qs(id)});
+             }
          }},
         {"RestoreFileAtCommit", &kPaths,
          [](T& t, const std::string& name) {
@@ -689,6 +725,32 @@ const std::vector<Row>& HostileNamesTest::rows() {
              expectSucceeded(FastForwardLocalBranchGitCommand::execute(
                  *t.module(repo), localBranch(name, true, qs("refs/heads/upstream")), *t.monitor_));
              EXPECT_EQ(t.rev(repo, "refs/heads/" + name), ahead);
+         }},
+        {"ResetFilesToRevisionNamedLikeAnOption", &kReferences,
+         [](T& t, const std::string& name) {
+             const std::string repo = t.repository();
+             t.git(repo, {"update-ref", "refs/heads/" + name, "HEAD"});
+             t.write_file(repo + "/base.txt", "changed\n");
+             expectQuoted(
+                 ResetFilesAtRevisionGitCommand::execute(
+                     *t.module(repo), {changed("base.txt", Status::none, Status::modified)}, qs(name)),
+                 name);
+             EXPECT_EQ(t.read_file(repo + "/base.txt"), "changed\n");
+         }},
+        {"InteractiveRebaseOntoBranch", &kReferences,
+         [](T& t, const std::string& name) {
+             const std::string repo = t.repository();
+             t.git(repo, {"checkout", "-q", "-b", "side"});
+             const std::string onto = t.commit_file(repo, "side.txt", "side\n", "side");
+             t.git(repo, {"update-ref", "refs/heads/" + name, "HEAD"});
+             t.git(repo, {"checkout", "-q", "main"});
+             t.commit_file(repo, "main.txt", "main\n", "main");
+             // An editor that keeps git's instruction list as it is.
+             const LocalBranch destination = localBranch(name, false);
+             expectSucceeded(RebaseInteractiveGitCommand::execute(*t.module(repo), &destination, std::nullopt,
+                                                                  qs("pick "), qs("true")));
+             EXPECT_EQ(t.rev(repo, "HEAD~"), onto);
+             EXPECT_EQ(t.git(repo, {"log", "-1", "--format=%s"}), "main\n");
          }},
         {"MergeTrialRun", &kReferences,
          [](T& t, const std::string& name) {
