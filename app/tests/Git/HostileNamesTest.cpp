@@ -167,10 +167,11 @@ protected:
         return bare;
     }
 
-    // A remote of that name, set up as git would have it (by plumbing: "git remote add" refuses it).
+    // A remote of that name, by plumbing ("git remote add" refuses it). It has no fetch refspec, which a
+    // name with a space would make invalid, so that a fetch that took the name for an option would still
+    // run: from "origin", with whatever upload program the name gave.
     Remote hostileRemote(const std::string& repo, const std::string& name, const std::string& url) {
         git(repo, {"config", "remote." + name + ".url", url});
-        git(repo, {"config", "remote." + name + ".fetch", "+refs/heads/*:refs/remotes/" + name + "/*"});
         return Remote(qs(name), RepositoryUrl(qs(url)));
     }
 
