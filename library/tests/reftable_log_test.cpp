@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -199,17 +200,42 @@ TEST_F(ReftableLogs, RecordAndBlockErrors) {
     EXPECT_EQ(read("refs/x"), "error: restart table of 64 entries does not fit the block");
 }
 
+// A single changed byte of a log table ends in an error or in entries that were written, in their order:
+// never a read outside the mapping, an entry that was not written, or one twice. An unchanged byte gives
+// the table's own entries, and a changed byte in the header or the footer an error.
 TEST_F(ReftableLogs, DamagedLogTablesNeverReadOutOfBounds) {
     const std::string table =
         rt::write_table({rt::ref_id("refs/stash", hex('2'))},
                         {update("refs/stash", 1, '1'), update("refs/stash", 2, '2'), update("HEAD", 1, '3')},
                         {.logs_per_block = 2});
+    rt::write_stack(dir(), {{"t.ref", table}});
+    std::vector<ReflogEntry> written;
+    ASSERT_EQ(read("refs/stash", &written), "21");
+    const size_t header = 24;
+    const size_t footer = table.size() - 68;
     for (size_t pos = 0; pos < table.size(); ++pos) {
         for (const unsigned char value : {0x00, 0x80, 0xFF}) {
             std::string damaged = table;
             damaged[pos] = static_cast<char>(value);
             rt::write_stack(dir(), {{"t.ref", damaged}});
-            (void)read("refs/stash");
+            std::vector<ReflogEntry> entries;
+            const std::string got = read("refs/stash", &entries);
+            const bool failed = got.rfind("error: ", 0) == 0;
+            if (damaged == table) {
+                EXPECT_EQ(entries, written) << pos;
+                continue;
+            }
+            if (pos < header || pos >= footer) {
+                EXPECT_TRUE(failed) << pos << " " << int(value) << ": " << got;
+            }
+            if (failed)
+                continue;
+            auto next = written.begin();
+            for (const ReflogEntry& entry : entries) {
+                next = std::find(next, written.end(), entry);
+                ASSERT_NE(next, written.end()) << pos << " " << int(value) << ": " << got;
+                ++next;
+            }
         }
     }
 }

@@ -200,6 +200,12 @@ TEST_F(Reftable, TableValidation) {
     std::string bad_footer = good;
     bad_footer[bad_footer.size() - 68 + 10] ^= 1;
     EXPECT_EQ(load(bad_footer), context + "header must match the beginning of the footer");
+    // The checksum covers every field of the footer after the header's copy, and itself.
+    for (const size_t field : {24u, 48u, 56u, 67u}) {
+        std::string damaged = good;
+        damaged[good.size() - 68 + field] ^= 1;
+        EXPECT_EQ(load(damaged), context + "footer checksum mismatch") << field;
+    }
 
     rt::TableBuilder with_objects({});
     with_objects.add_block('r', rt::ref_records({rt::ref_id("refs/heads/a", hex('1'))}, 1));
@@ -287,7 +293,9 @@ TEST_F(Reftable, BlockErrors) {
 }
 
 // Every truncation and many single-byte changes of valid tables must end in an answer or an error, never a
-// read outside the mapping.
+// read outside the mapping. An unchanged byte gives the table's own answer, a changed one in the header or
+// the footer an error; a listing never holds more references than were written, and a name that was never
+// written is never found.
 TEST_F(Reftable, DamagedTablesNeverReadOutOfBounds) {
     const std::vector<rt::Ref> refs = {
         rt::ref_symbolic("HEAD", "refs/heads/main"), rt::ref_id("refs/heads/main", hex('1')),
@@ -296,6 +304,13 @@ TEST_F(Reftable, DamagedTablesNeverReadOutOfBounds) {
          {rt::TableOptions{.restart_interval = 2, .refs_per_block = 2, .ref_index = true},
           rt::TableOptions{.version = 2, .block_size = 96, .refs_per_block = 1}}) {
         const std::string table = rt::write_table(refs, {}, options);
+        const size_t header = options.version == 2 ? 28 : 24;
+        const size_t footer = table.size() - (options.version == 2 ? 72 : 68);
+        write_raw("t1.ref", table);
+        write_list("t1.ref\n");
+        const auto undamaged = read_all_refs(dir());
+        ASSERT_TRUE(undamaged) << undamaged.error().to_string();
+        ASSERT_EQ(undamaged->size(), refs.size());
         for (size_t length = 0; length < table.size(); ++length) {
             write_raw("t1.ref", table.substr(0, length));
             write_list("t1.ref\n");
@@ -307,10 +322,21 @@ TEST_F(Reftable, DamagedTablesNeverReadOutOfBounds) {
                 std::string damaged = table;
                 damaged[pos] = static_cast<char>(value);
                 write_raw("t1.ref", damaged);
-                (void)read_all_refs(dir());
+                const auto listed = read_all_refs(dir());
+                if (damaged == table) {
+                    ASSERT_TRUE(listed) << pos;
+                    EXPECT_EQ(*listed, *undamaged) << pos;
+                } else if (pos < header || pos >= footer) {
+                    EXPECT_FALSE(listed) << pos << " " << int(value);
+                }
+                if (listed) {
+                    EXPECT_LE(listed->size(), refs.size()) << pos << " " << int(value);
+                }
                 object_db::refs_db::reftable::ReftableDb db(path("."), path("."));
-                for (const char* name : {"HEAD", "refs/heads/topic", "refs/tags/v1", "refs/x"})
+                for (const char* name : {"HEAD", "refs/heads/topic", "refs/tags/v1"})
                     (void)object_db::refs_db::reftable::lookup_ref(db, name);
+                const auto missing = object_db::refs_db::reftable::lookup_ref(db, "refs/x");
+                EXPECT_FALSE(missing && *missing) << pos << " " << int(value);
             }
         }
     }

@@ -1,3 +1,5 @@
+#include <vector>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -117,6 +119,7 @@ TEST(ControlsScreenshot, WindowWithEachControl) {
 
     auto* labels = new QWidget;
     auto* labelsLayout = new QHBoxLayout(labels);
+    std::vector<ColorLabelView*> colorLabels;
     for (const auto& [color, dirty] :
          {std::pair{std::optional<QColor>(FinderColorLabel::labelColor(6)), false},
           std::pair{std::optional<QColor>(FinderColorLabel::labelColor(4)), true},
@@ -125,6 +128,7 @@ TEST(ControlsScreenshot, WindowWithEachControl) {
         view->setColor(color);
         view->setDirty(dirty);
         labelsLayout->addWidget(view);
+        colorLabels.push_back(view);
     }
     for (const char* extension : {"cpp", "png", "md", ""}) {
         auto* icon = new ImageView;
@@ -245,6 +249,30 @@ TEST(ControlsScreenshot, WindowWithEachControl) {
     // Not a blank picture: the header strip and the content background differ.
     EXPECT_NE(image.pixelColor(header->geometry().center()),
               image.pixelColor(window.width() - 3, window.height() - 3));
+
+    // Each control paints its state where the layout put it. A point of a widget in the picture:
+    const auto at = [&](const QWidget* widget, QPoint point) {
+        return image.pixelColor(widget->mapTo(&window, point));
+    };
+    // The bar is filled evenly up to 60% of its width and not beyond.
+    const int barWidth = progress->width();
+    const int barMiddle = progress->height() / 2;
+    EXPECT_EQ(at(progress, {barWidth / 10, barMiddle}), at(progress, {barWidth / 2, barMiddle}));
+    EXPECT_NE(at(progress, {barWidth / 2, barMiddle}), at(progress, {barWidth * 9 / 10, barMiddle}));
+    // A changed file's label is a dot of its colour (grey without one); a clean one only a ring.
+    ASSERT_EQ(colorLabels.size(), 3u);
+    const auto centre = [](const QWidget* widget) { return widget->rect().center(); };
+    EXPECT_EQ(at(colorLabels[1], centre(colorLabels[1])), *FinderColorLabel::labelColor(4));
+    EXPECT_EQ(at(colorLabels[2], centre(colorLabels[2])), QColor(170, 170, 170));
+    EXPECT_NE(at(colorLabels[0], centre(colorLabels[0])), *FinderColorLabel::labelColor(6));
+    EXPECT_EQ(at(colorLabels[0], {colorLabels[0]->width() / 2, 1}), *FinderColorLabel::labelColor(6));
+    // The selected row stands out from the others.
+    const auto rowPoint = [&](int row) {
+        const QRect cell = table->visualRect(table->model()->index(row, 0));
+        return table->viewport()->mapTo(table, QPoint(cell.right() - 3, cell.center().y()));
+    };
+    EXPECT_NE(at(table, rowPoint(1)), at(table, rowPoint(0)));
+    EXPECT_EQ(at(table, rowPoint(0)), at(table, rowPoint(2)));
 }
 
 } // namespace

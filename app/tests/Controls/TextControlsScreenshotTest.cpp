@@ -6,11 +6,13 @@
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
+#include <QTableView>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include "Controls/AutoCompleteTextField.h"
+#include "Controls/AutoCompleteWindowController.h"
 #include "Controls/CommandTextField.h"
 #include "Controls/ControlImages.h"
 #include "Controls/ExpandingTextView.h"
@@ -43,7 +45,7 @@ public:
     }
 };
 
-// A window with one of each text control, for a person to look at.
+// A window with one of each text control, for a person to look at, checked for what it shows.
 TEST(TextControlsScreenshotTest, WindowWithEachControl) {
     QWidget window;
     window.setWindowTitle(QStringLiteral("Text controls"));
@@ -135,8 +137,21 @@ TEST(TextControlsScreenshotTest, WindowWithEachControl) {
         return complete->autoCompleteWindowController() &&
                complete->autoCompleteWindowController()->isShown();
     }));
-    complete->autoCompleteWindowController()->selectRow(1);
+    AutoCompleteWindowController& suggestions = *complete->autoCompleteWindowController();
+    ASSERT_TRUE(suggestions.selectRow(1));
     QApplication::processEvents();
+
+    // What the picture shows: the typed filter with its clear button and the empty one without, bullets for
+    // the secret, an accepted integer, and the branches that begin with "f" with the second one chosen.
+    EXPECT_EQ(filled->textField()->text(), QStringLiteral("main"));
+    EXPECT_TRUE(filled->cancelButton()->isVisible());
+    EXPECT_FALSE(filter->cancelButton()->isVisible());
+    EXPECT_EQ(secure->text(), QStringLiteral("secret"));
+    EXPECT_FALSE(secure->displayText().contains(QStringLiteral("secret")));
+    EXPECT_TRUE(integer->hasAcceptableInput());
+    ASSERT_EQ(suggestions.suggestions().suggestions.size(), 2u);
+    ASSERT_TRUE(suggestions.selectedSuggestion());
+    EXPECT_EQ(suggestions.selectedSuggestion()->string, QStringLiteral("fix/"));
 
     // The list is a window of its own: draw it over the picture of the main window where it stands.
     QWidget* list = complete->autoCompleteWindowController()->window();
@@ -151,10 +166,26 @@ TEST(TextControlsScreenshotTest, WindowWithEachControl) {
         painter.drawImage(QPoint(0, 0), picture);
         painter.drawPixmap(listOrigin, list->grab());
     }
+    // The chosen row is painted highlighted, and the list stands in the picture where it is on screen.
+    QTableView* rows = suggestions.tableView();
+    const auto rowPoint = [&](int row) {
+        const QRect rect = rows->visualRect(rows->model()->index(row, 0));
+        return list->mapFromGlobal(rows->viewport()->mapToGlobal(QPoint(rect.left() + 3, rect.center().y())));
+    };
+    const QImage listPicture = list->grab().toImage();
+    EXPECT_NE(listPicture.pixelColor(rowPoint(1)), listPicture.pixelColor(rowPoint(0)));
+    EXPECT_EQ(canvas.pixelColor(listOrigin + rowPoint(1)), listPicture.pixelColor(rowPoint(1)));
+
     const QString file = tarn::test::saveScreenshot(canvas, QStringLiteral("text-controls"));
     ASSERT_FALSE(file.isEmpty());
     EXPECT_GT(QFileInfo(file).size(), 0);
     std::cout << "screenshot: " << file.toStdString() << std::endl;
+
+    // Return takes the chosen branch into the field and closes the list.
+    QTest::keyClick(complete, Qt::Key_Return);
+    EXPECT_EQ(complete->text(), QStringLiteral("fix/"));
+    EXPECT_FALSE(complete->autoCompleteWindowController() &&
+                 complete->autoCompleteWindowController()->isShown());
 
     complete->setAutoCompleteProvider(nullptr);
 }

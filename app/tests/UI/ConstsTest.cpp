@@ -1,11 +1,17 @@
+#include <set>
+
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetricsF>
 
 #include "AppTestSupport.h"
 #include "Git/GitConsts.h"
+#include "Git/GitInstanceType.h"
 #include "IsolatedProfile.h"
 #include "Models/HostingServiceConsts.h"
 #include "Platform/FolderConsts.h"
+#include "Services/AvatarManager.h"
 #include "Services/DesignConsts.h"
 #include "UI/Consts.h"
 
@@ -27,10 +33,20 @@ TEST(ConstsTest, AddressesAreAbsoluteAndMadeOnce) {
     EXPECT_EQ(Consts::Services::Api::gitLabApiUrl(), Consts::Services::gitLabWebUrl());
 }
 
+// The package manager's git is the one the brew git instance runs, and its gpg lies beside it; every
+// gpg looked for is an absolute path to a program named gpg, each looked for once.
 TEST(ConstsTest, ProgramsOfAPackageManager) {
     EXPECT_EQ(Consts::Git::brewGitPath(), "/home/linuxbrew/.linuxbrew/bin/git");
     EXPECT_EQ(Consts::Git::gpgSearchPaths(),
               QStringList({"/home/linuxbrew/.linuxbrew/bin/gpg", "/usr/local/bin/gpg", "/usr/bin/gpg"}));
+    EXPECT_EQ(GitInstanceType::brew().gitPath(), Consts::Git::brewGitPath());
+    EXPECT_EQ(QFileInfo(Consts::Git::gpgSearchPaths().front()).path(),
+              QFileInfo(Consts::Git::brewGitPath()).path());
+    for (const QString& gpg : Consts::Git::gpgSearchPaths()) {
+        EXPECT_TRUE(QFileInfo(gpg).isAbsolute()) << gpg.toStdString();
+        EXPECT_EQ(QFileInfo(gpg).fileName(), "gpg");
+        EXPECT_EQ(Consts::Git::gpgSearchPaths().count(gpg), 1);
+    }
 }
 
 TEST(ConstsTest, FontsUseTheSystemFontsAtTheirSizes) {
@@ -45,6 +61,15 @@ TEST(ConstsTest, FontsUseTheSystemFontsAtTheirSizes) {
     EXPECT_EQ(tableBoldFont().weight(), QFont::Bold);
     EXPECT_EQ(editorFont().family(), QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
     EXPECT_EQ(editorFont().pointSizeF(), 11.0);
+    // What the lists rely on: the small font is smaller, each heavier font really heavier, and the editor's
+    // font gives every character the same width, so that diff columns line up.
+    EXPECT_LT(tableSmallFont().pointSizeF(), tableFont().pointSizeF());
+    EXPECT_LT(tableFont().weight(), tableSemiboldFont().weight());
+    EXPECT_LT(tableSemiboldFont().weight(), tableBoldFont().weight());
+    EXPECT_LT(tableBoldFont().weight(), digitsHeavyFont().weight());
+    const QFontMetricsF editor(editorFont());
+    EXPECT_EQ(editor.horizontalAdvance(QStringLiteral("iiii")),
+              editor.horizontalAdvance(QStringLiteral("MMMM")));
 }
 
 TEST(ConstsTest, Palettes) {
@@ -58,6 +83,23 @@ TEST(ConstsTest, Palettes) {
     ASSERT_EQ(avatarColorPairs().size(), 5u);
     EXPECT_EQ(avatarColorPairs()[0], std::make_pair(QColor(55, 159, 239), QColor(117, 212, 250)));
     EXPECT_EQ(avatarColorPairs()[4], std::make_pair(QColor(88, 202, 107), QColor(170, 220, 145)));
+    // Two lanes of the graph, or two avatars, never share a colour; every address picks one of the pairs.
+    std::set<QRgb> lanes;
+    for (const QColor& color : graphColors())
+        lanes.insert(color.rgba());
+    EXPECT_EQ(lanes.size(), graphColors().size());
+    std::set<std::pair<QRgb, QRgb>> pairs;
+    for (const auto& [top, bottom] : avatarColorPairs()) {
+        EXPECT_NE(top, bottom);
+        pairs.insert({top.rgba(), bottom.rgba()});
+    }
+    EXPECT_EQ(pairs.size(), avatarColorPairs().size());
+    for (const QString& email : {QStringLiteral("ada@example.com"), QStringLiteral(""), QStringLiteral("Z@x"),
+                                 QStringLiteral("\u00e9l\u00e8ve@example.org")}) {
+        const int index = AvatarManager::gradientIndex(email);
+        EXPECT_GE(index, 0) << email.toStdString();
+        EXPECT_LT(index, static_cast<int>(avatarColorPairs().size())) << email.toStdString();
+    }
 }
 
 TEST(ConstsTest, FoldersFollowTheXdgFolders) {

@@ -6,7 +6,19 @@
 GitResult<MergeTestGitCommand::TestResult> MergeTestGitCommand::execute(const GitModule& gitModule,
                                                                         const Reference& source,
                                                                         const QString& destination) {
-    const GitRequest baseRequest = gitRequest(gitModule, {"merge-base", source.fullReference(), destination});
+    // The destination is a revision text, which git could read as an option ("-x" names a branch too): it
+    // is resolved once after "--end-of-options", and the trial runs get its id. The plain form of
+    // merge-tree takes no "--end-of-options".
+    const GitRequest resolveRequest = gitRequest(
+        gitModule, {"rev-parse", "--verify", "--quiet", "--end-of-options", destination + "^{commit}"});
+    const GitResponse resolved = resolveRequest.execute(false);
+    if (!resolved) {
+        TARN_LOG_WARNING("No commit named '{}'", destination);
+        return TestResult::unknown;
+    }
+    const QString target = resolved->stdOut.trimmed();
+
+    const GitRequest baseRequest = gitRequest(gitModule, {"merge-base", source.fullReference(), target});
     const GitResponse base = baseRequest.execute(false);
     if (!base) {
         TARN_LOG_WARNING("{}", base.error().toResultError().description());
@@ -17,7 +29,7 @@ GitResult<MergeTestGitCommand::TestResult> MergeTestGitCommand::execute(const Gi
         return TestResult::unknown;
 
     const GitRequest treeRequest =
-        gitRequest(gitModule, {"merge-tree", mergeBase, source.fullReference(), destination});
+        gitRequest(gitModule, {"merge-tree", mergeBase, source.fullReference(), target});
     const GitResponse tree = treeRequest.executeBt(false);
     if (!tree) {
         TARN_LOG_WARNING("{}", tree.error().toResultError().description());

@@ -24,10 +24,11 @@ GitResult<> apply(const GitModule& gitModule, const std::optional<QString>& patc
     if (gpgKey)
         arguments << QStringLiteral("-c") << "gpg.program=" + bundledGpgScriptPath();
     arguments << QStringLiteral("am") << QStringLiteral("--3way");
-    if (patchPath)
-        arguments << *patchPath;
     if (gpgKey)
         arguments << "--gpg-sign=" + *gpgKey;
+    // After "--" a file named like an option ("-n.patch") is still the patch file.
+    if (patchPath)
+        arguments << QStringLiteral("--") << *patchPath;
     return run(gitModule, arguments, patchData, monitor);
 }
 

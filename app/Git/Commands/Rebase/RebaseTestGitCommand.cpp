@@ -8,7 +8,9 @@ GitResult<RebaseTestGitCommand::TestResult> RebaseTestGitCommand::execute(const 
                                                                           const Reference& src,
                                                                           const QString& dst,
                                                                           const CommitStore& commitStore) {
-    const GitRequest baseRequest = gitRequest(gitModule, {"merge-base", src.fullReference(), dst});
+    // dst is a revision text that git could read as an option; "--onto" below takes it as its value.
+    const GitRequest baseRequest =
+        gitRequest(gitModule, {"merge-base", "--end-of-options", src.fullReference(), dst});
     const GitResponse base = baseRequest.execute(false);
     if (!base) {
         TARN_LOG_WARNING("{}", base.error().toResultError().description());

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <fmt/format.h>
+#include <zlib.h>
 
 #include "object_db/refs_db/text.h"
 #include "unique_fd.h"
@@ -75,6 +76,11 @@ Result<void> validate_table(ReftableFile& file) {
     const size_t footer = size - footer_size;
     if (std::memcmp(bytes.data(), bytes.data() + footer, header_size) != 0)
         return std::unexpected(Error("header must match the beginning of the footer"));
+    // The footer ends with the CRC-32 of the rest of it. Unchecked, a damaged offset would send the reads
+    // elsewhere, or past every log, and a damaged table would read as one without logs.
+    const uLong crc = ::crc32(0, bytes.data() + footer, static_cast<uInt>(footer_size - 4));
+    if (crc != read_be(bytes.data() + size - 4, 4))
+        return std::unexpected(Error("footer checksum mismatch"));
     if (file.version_2) {
         const std::string_view hash_id(reinterpret_cast<const char*>(bytes.data() + footer + 24), 4);
         if (hash_id == "sha1")
