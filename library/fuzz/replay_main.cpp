@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -16,8 +17,12 @@
 
 namespace {
 
+// In a buffer of exactly the input's size, as libFuzzer gives it: a string's spare capacity and final NUL
+// would hide a read one byte too far.
 void run(const std::string& input) {
-    LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(input.data()), input.size());
+    const auto bytes = std::make_unique<uint8_t[]>(input.size());
+    std::copy(input.begin(), input.end(), bytes.get());
+    LLVMFuzzerTestOneInput(bytes.get(), input.size());
 }
 
 // One random edit of the kinds that find parser faults: a changed byte, a cut, a repeated or dropped
