@@ -173,6 +173,8 @@ Result<UniqueFd> open_for_reading(int dir_fd, const char* name, int* errno_out) 
         return fail(errno);
     // The null device stays readable: configuration is commonly pointed at it to read nothing.
     const bool null_device = S_ISCHR(info.st_mode) && info.st_rdev == makedev(1, 3);
+    if (S_ISDIR(info.st_mode))
+        return fail(EISDIR);
     if (!S_ISREG(info.st_mode) && !null_device) {
         if (errno_out)
             *errno_out = EINVAL;

@@ -93,8 +93,8 @@ std::string join_path(std::string_view directory, std::string_view name);
 
 // Opens a file of a repository (or a setting) for reading without ever blocking: the open does not wait
 // for a writer (a FIFO planted in place of a file), and anything but a regular file or the null device is
-// refused with "not a regular file" (errno_out EINVAL), so that no reader can hang on it. Missing files
-// fail with ENOENT as usual.
+// refused, so that no reader can hang on it: a directory with EISDIR, anything else with "not a regular
+// file" (errno_out EINVAL). Missing files fail with ENOENT as usual.
 Result<UniqueFd> open_for_reading(int dir_fd, const char* name, int* errno_out = nullptr);
 inline Result<UniqueFd> open_for_reading(const std::string& path, int* errno_out = nullptr) {
     return open_for_reading(AT_FDCWD, path.c_str(), errno_out);
