@@ -321,7 +321,9 @@ Result<TopoWalk> init_topo_walk(std::shared_ptr<const ObjectDb> db, std::shared_
         for (const OidHandle handle : distinct) {
             Result<GenAndTime> info = get_gen_and_committer_time(walk, handle);
             if (!info) {
-                if (is_not_commit_error(info.error()))
+                // A start that names no commit, or an object that does not exist (a reference left behind
+                // by a lost object), is skipped as git skips a broken reference: the rest of history reads.
+                if (is_not_commit_error(info.error()) || is_missing_commit_error(info.error()))
                     continue;
                 return std::unexpected(std::move(info).error().context(
                     fmt::format("get_gen_and_committer_time {}", name_of(walk, handle))));
