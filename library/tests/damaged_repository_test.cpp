@@ -53,7 +53,34 @@ TEST_F(DamagedRepositoryTest, ReadersGoAroundTheDamage) {
          [&] { write_file("repo/.git/refs/heads/lost", std::string(40, 'e') + "\n"); },
          [&] { std::filesystem::remove(path("repo/.git/refs/heads/lost")); }},
     };
-    for (const Case& c : cases) {
+    // An object written as given, without git's checks, and a reference to it.
+    auto plant = [&](const std::string& type, const std::string& content, const std::string& ref) {
+        const ProcessOutput written = run_process(
+            {"git", "hash-object", "-t", type, "-w", "--literally", "--stdin"}, repo, {}, content);
+        ASSERT_EQ(written.exit_code, 0) << written.err;
+        write_file("repo/.git/" + ref,
+                   written.out); // git itself refuses to point a reference at such objects
+    };
+    const std::string head = git(repo, {"rev-parse", "HEAD"}).substr(0, 40);
+    auto drop = [&](const std::string& ref) { std::filesystem::remove(path("repo/.git/" + ref)); };
+    const std::vector<Case> objects = {
+        {"a tag whose target is missing",
+         [&] {
+             plant("tag",
+                   "object " + std::string(40, 'e') +
+                       "\ntype commit\ntag lost\ntagger A <a@b> 1 +0000\n\nm\n",
+                   "refs/tags/lost");
+         },
+         [&] { drop("refs/tags/lost"); }},
+        {"a tag with a bad header", [&] { plant("tag", "garbage\n", "refs/tags/garbage"); },
+         [&] { drop("refs/tags/garbage"); }},
+        {"a commit with a bad header",
+         [&] { plant("commit", "tree nonsense\nparent " + head + "\n\nm\n", "refs/heads/bad"); },
+         [&] { drop("refs/heads/bad"); }},
+    };
+    std::vector<Case> all = cases;
+    all.insert(all.end(), objects.begin(), objects.end());
+    for (const Case& c : all) {
         SCOPED_TRACE(c.name);
         c.damage();
         EXPECT_EQ(git(repo, {"rev-list", "--count", "main"}), "3\n") << "git reads around it";

@@ -202,6 +202,8 @@ size_t CommitStore::memory_usage() const {
 
 namespace {
 
+constexpr std::string_view kParseCommit = "parse commit time and parents for ";
+
 const std::string& objects_dir(const ObjectDb& db, std::string& fallback) {
     if (!db.object_dirs.empty())
         return db.object_dirs.front();
@@ -270,9 +272,8 @@ Result<bool> lookup_commit_into(const ObjectDb& db, const ObjectId& id, Inflater
     if (!object)
         return false;
     BT_ASSIGN_OR_RETURN(const object::parsing::CommitHeaders headers,
-                        add_context(object::parsing::parse_commit_headers(object->data), [&] {
-                            return fmt::format("parse commit time and parents for {}", id.to_hex());
-                        }));
+                        add_context(object::parsing::parse_commit_headers(object->data),
+                                    [&] { return fmt::format("{}{}", kParseCommit, id.to_hex()); }));
     out.generation = commit_store::kNoGeneration;
     out.committer_time = static_cast<int64_t>(headers.committer_time);
     out.parents.assign(headers.parents.begin(), headers.parents.end());
@@ -287,6 +288,12 @@ Result<std::optional<CommitLookup>> lookup_commit(const ObjectDb& db, const Obje
     if (!found)
         return std::nullopt;
     return lookup;
+}
+
+bool is_unparsable_commit_error(const Error& error) {
+    const std::vector<std::string> messages = error.messages();
+    return std::any_of(messages.begin(), messages.end(),
+                       [](const std::string& message) { return message.starts_with(kParseCommit); });
 }
 
 namespace {
