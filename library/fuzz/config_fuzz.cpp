@@ -2,9 +2,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "config/config.h"
+#include "fuzz_support.h"
+#include "fuzz_target.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
@@ -14,4 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool value = config::get_bool(*sections, "core", "filemode").value_or(false);
     const auto name = config::get_submodule_value(*sections, "lib", "path");
     return value && name && name->size() == SIZE_MAX ? 1 : 0;
+}
+
+std::vector<std::string> fuzz::seeds() {
+    return {read_file(seed_repository() + "/.git/config"),
+            "[core]\n\tfilemode = \"x\\ty\" ; c\n[remote \"o\\\"x\"]\n\turl = a \\\n  b\n",
+            "[submodule \"lib\"]\n\tpath = lib\n[include]\n\tpath = other\n[section.Sub]\nkey\n"};
 }

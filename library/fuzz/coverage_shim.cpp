@@ -1,5 +1,6 @@
 // Feeds GCC's -fsanitize-coverage=trace-pc callbacks to libFuzzer as 8-bit counters: each calling PC is
-// hashed into a fixed table that libFuzzer registers as its coverage map.
+// hashed into a fixed table that libFuzzer registers as its coverage map. Also takes the floating-point
+// comparison callbacks that GCC's trace-cmp emits and libFuzzer's runtime does not define.
 
 #include <cstddef>
 #include <cstdint>
@@ -28,3 +29,7 @@ extern "C" __attribute__((no_sanitize("address", "undefined"))) void __sanitizer
     const auto pc = reinterpret_cast<uintptr_t>(__builtin_return_address(0));
     ++counters[(pc ^ (pc >> 16)) & (kSlots - 1)];
 }
+
+// Comparisons of floating-point values give libFuzzer nothing to steer by; they are only received.
+extern "C" void __sanitizer_cov_trace_cmpf(float, float) {}
+extern "C" void __sanitizer_cov_trace_cmpd(double, double) {}

@@ -3,9 +3,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "attributes.h"
+#include "fuzz_support.h"
+#include "fuzz_target.h"
 #include "gitignore/gitignore.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -24,4 +28,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ignored ^= gitignore::match_pattern(rule.rule_pattern, path, gitignore::basename_offset_of(path),
                                             false, true);
     return ignored && size == SIZE_MAX ? 1 : 0;
+}
+
+std::vector<std::string> fuzz::seeds() {
+    using namespace std::string_literals;
+    return {"*.o\n!keep.o\n/build/\na/**/b\n[[:digit:]]*\\#x\\ \0a/b/keep.o"s,
+            "[a-c]x\n[!z-a]\n**/\\!y\n\0a/x"s,
+            "*.txt text eol=crlf\n[attr]binary -diff\n/src/** -text\n\0src/lib/b.c"s};
 }

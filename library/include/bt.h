@@ -265,6 +265,7 @@ typedef struct BtCommitHeader {
     int64_t author_time;
     char *summary;
     uint8_t has_body;
+    char *error; /* null, or why the commit could not be read: then the author is empty and the rest 0 */
 } BtCommitHeader;
 
 /* One header per requested handle, in request order, and every distinct author they name, once each:
@@ -279,8 +280,9 @@ typedef struct BtCommitHeaders {
 } BtCommitHeaders;
 
 /* Reads the headers of handles_len commit handles of store in parallel, mapping authors through the
- * .mailmap file of the working tree (none when it is absent). A handle the store has not handed out, or
- * one commit that cannot be read, fails the whole call. *headers is written on success only. */
+ * .mailmap file of the working tree (none when it is absent). A commit that cannot be read (missing,
+ * corrupt, a header that does not parse) gets a header with its error; a handle the store has not handed
+ * out fails the whole call. *headers is written on success only. */
 BtResult bt_identities_collect(const BtRepoPath *repo, const OidHandle *handles, uint64_t handles_len,
                                const BtCommitStore *store, BtCommitHeaders *headers);
 void bt_identities_free(BtCommitHeaders *headers);

@@ -127,11 +127,14 @@ std::string filter_unsafe_targets(std::string_view html) {
 Result<std::string> to_html(std::string_view text) {
     if (text.size() > std::numeric_limits<MD_SIZE>::max())
         return std::unexpected(Error::format("markdown text of {} bytes is too large", text.size()));
+    // The renderer reads one byte past the end of a text that ends inside a link ("[a](b"): it gets a copy
+    // that ends in a NUL, never the caller's bytes up to their last one.
+    const std::string terminated(text);
     std::string html;
     html.reserve(text.size() + text.size() / 4 + 16);
     // No extensions: plain CommonMark, with raw HTML blocks and spans rendered as escaped text.
-    const int status =
-        md_html(text.data(), static_cast<MD_SIZE>(text.size()), append_output, &html, MD_FLAG_NOHTML, 0);
+    const int status = md_html(terminated.c_str(), static_cast<MD_SIZE>(terminated.size()), append_output,
+                               &html, MD_FLAG_NOHTML, 0);
     if (status != 0)
         return std::unexpected(Error("render markdown to html"));
     return filter_unsafe_targets(html);

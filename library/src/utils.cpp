@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -158,13 +159,32 @@ Result<std::string> read_to_end(int fd, int* errno_out) {
     return content;
 }
 
-Result<std::string> read_file_at(int dir_fd, const char* name, int* errno_out) {
-    const UniqueFd fd(::openat(dir_fd, name, O_RDONLY | O_CLOEXEC));
-    if (!fd) {
+Result<UniqueFd> open_for_reading(int dir_fd, const char* name, int* errno_out) {
+    auto fail = [&](int error) -> Result<UniqueFd> {
         if (errno_out)
-            *errno_out = errno;
-        return std::unexpected(Error::from_errno(errno));
+            *errno_out = error;
+        return std::unexpected(Error::from_errno(error));
+    };
+    UniqueFd fd(::openat(dir_fd, name, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (!fd)
+        return fail(errno);
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0)
+        return fail(errno);
+    // The null device stays readable: configuration is commonly pointed at it to read nothing.
+    const bool null_device = S_ISCHR(info.st_mode) && info.st_rdev == makedev(1, 3);
+    if (S_ISDIR(info.st_mode))
+        return fail(EISDIR);
+    if (!S_ISREG(info.st_mode) && !null_device) {
+        if (errno_out)
+            *errno_out = EINVAL;
+        return std::unexpected(Error("not a regular file"));
     }
+    return fd;
+}
+
+Result<std::string> read_file_at(int dir_fd, const char* name, int* errno_out) {
+    BT_ASSIGN_OR_RETURN(const UniqueFd fd, open_for_reading(dir_fd, name, errno_out));
     return read_to_end(fd.get(), errno_out);
 }
 

@@ -3,6 +3,8 @@
 // Small helpers shared across the library: UTF-8/UTF-16 offset conversion, UTF-8 validation, the
 // cancellation flag of long operations, ASCII case folding, path joining and whole-file reads.
 
+#include <fcntl.h>
+
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +13,7 @@
 #include <string_view>
 
 #include "error.h"
+#include "unique_fd.h"
 
 namespace utils {
 
@@ -88,8 +91,17 @@ private:
 // directory + "/" + name, without doubling a trailing "/"; an empty directory gives name alone.
 std::string join_path(std::string_view directory, std::string_view name);
 
-// Whole-file reads. On failure the error is the operating system's description, and errno_out (when
-// given) receives its errno so that callers can tell a missing file from an unreadable one.
+// Opens a file of a repository (or a setting) for reading without ever blocking: the open does not wait
+// for a writer (a FIFO planted in place of a file), and anything but a regular file or the null device is
+// refused, so that no reader can hang on it: a directory with EISDIR, anything else with "not a regular
+// file" (errno_out EINVAL). Missing files fail with ENOENT as usual.
+Result<UniqueFd> open_for_reading(int dir_fd, const char* name, int* errno_out = nullptr);
+inline Result<UniqueFd> open_for_reading(const std::string& path, int* errno_out = nullptr) {
+    return open_for_reading(AT_FDCWD, path.c_str(), errno_out);
+}
+
+// Whole-file reads, through open_for_reading. On failure the error is the operating system's description, and
+// errno_out (when given) receives its errno so that callers can tell a missing file from an unreadable one.
 Result<std::string> read_file(const std::string& path, int* errno_out = nullptr);
 // The file name in the open directory dir_fd (AT_FDCWD: the working directory; ignored for an absolute
 // name).

@@ -224,18 +224,21 @@ TEST_F(CommitLoading, MissingAndNonCommitObjects) {
     EXPECT_FALSE(*absent);
 }
 
-TEST_F(CommitLoading, UnreadableCommitGraphFailsEveryLoad) {
+// The graph only speeds loading up: one that cannot be read is left aside and the commits come from their
+// objects, as git reads them.
+TEST_F(CommitLoading, UnreadableCommitGraphIsReadAround) {
     write_file(repo + "/.git/objects/info/commit-graph", "not a graph");
     const ObjectDb db = open_db();
     object_db::CommitStore store;
     Inflater inflater;
     const OidHandle handle = store.intern(*ObjectId::from_hex(ids[0]));
+    const int64_t time = std::stoll(git(repo, {"log", "-1", "--format=%ct", ids[0]}));
+    const size_t parents = tarn::test::split_words(git(repo, {"log", "-1", "--format=%P", ids[0]})).size();
     for (int attempt = 0; attempt < 2; ++attempt) {
         auto info = object_db::get_commit_info(db, handle, inflater, store);
-        ASSERT_FALSE(info);
-        EXPECT_EQ(info.error().to_string(), "open commit-graph at '" + repo +
-                                                "/.git/objects': Invalid commit-graph file '" + repo +
-                                                "/.git/objects/info/commit-graph'. File is too small (11)");
+        ASSERT_TRUE(info) << info.error().to_string();
+        EXPECT_EQ(info->committer_time, time);
+        EXPECT_EQ(info->parents.size(), parents);
     }
 }
 

@@ -51,6 +51,10 @@ protected:
                             commits::read_commit_summaries(db, readers, shared, ids));
         std::vector<std::string> lines;
         for (const commits::CommitSummary& summary : read) {
+            if (summary.error) {
+                lines.push_back("error: " + *summary.error);
+                continue;
+            }
             const ic::Identity author = ic::identity_at(shared->cache, summary.author);
             lines.push_back(line(author.name, author.email, summary.author_time, summary.subject) +
                             (summary.has_body ? " [body]" : ""));
@@ -124,7 +128,8 @@ TEST_F(CommitSummaries, ACommitWithoutAuthorHasAnEmptyAuthor) {
     EXPECT_EQ(lines->at(1), line("", "", 0, "no author [body]"));
 }
 
-TEST_F(CommitSummaries, OneBadCommitFailsTheCall) {
+// One commit that cannot be read is marked with its error; the others of the call are read.
+TEST_F(CommitSummaries, OneBadCommitIsMarkedWithItsError) {
     const std::string good = import_varied(repo_, 2).front();
     const std::string tree = git(repo_, {"rev-parse", "main^{tree}"}).substr(0, 40);
     const std::string broken = write_commit(repo_, "author A a@x 1700000000 +0000\n", "m\n");
@@ -148,10 +153,13 @@ TEST_F(CommitSummaries, OneBadCommitFailsTheCall) {
          "parse " + bad_header + " commit header: skip header: find header separator for 'bad\n   ^'"},
         {no_separator, "parse " + no_separator + " commit header: find commit message separator:\nbad\n^"},
     };
+    const auto good_line = summaries({good});
+    ASSERT_TRUE(good_line);
     for (const Case& test : cases) {
         auto lines = summaries({good, test.id, good});
-        ASSERT_FALSE(lines.has_value()) << test.id;
-        EXPECT_EQ(lines.error().to_string(), test.error);
+        ASSERT_TRUE(lines.has_value()) << test.id << ": " << lines.error().to_string();
+        EXPECT_EQ(*lines,
+                  (std::vector<std::string>{good_line->front(), "error: " + test.error, good_line->front()}));
     }
 }
 

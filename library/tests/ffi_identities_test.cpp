@@ -1,6 +1,7 @@
 // Commit headers with mapped identities through the C interface, against git log under a .mailmap.
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -23,6 +24,7 @@ struct Collected {
     std::vector<std::string> lines; // "name NUL e-mail NUL time NUL summary", " [body]" when it has one
     std::vector<uint64_t> indices;
     std::vector<std::string> identities; // "name NUL e-mail"
+    std::vector<std::string> errors;     // per header, empty when it was read
 };
 
 class IdentityEntries : public tarn::test::VariedHistoryFixture {
@@ -64,6 +66,7 @@ protected:
                 header.identity < result.identities.size() ? result.identities[header.identity] : "?";
             result.lines.push_back(author + '\0' + std::to_string(header.author_time) + '\0' +
                                    header.summary + (header.has_body ? " [body]" : ""));
+            result.errors.push_back(header.error ? header.error : "");
         }
         bt_identities_free(&headers);
         return result;
@@ -130,10 +133,30 @@ TEST_F(IdentityEntries, EmptyPagesAndFailures) {
 
     EXPECT_EQ(collect({handles_of(ids)[0], 777}).code, BT_RESULT_FAILURE);
     EXPECT_EQ(tarn::test::take_last_error(), "resolve oid handle 777");
+}
 
-    EXPECT_EQ(collect(handles_of({ids[1], "00000000000000000000000000000000000000ff"})).code,
-              BT_RESULT_FAILURE);
-    EXPECT_TRUE(tarn::test::take_last_error().starts_with("get commits: "));
+// A page with a commit that cannot be read (missing, or its object corrupt) still answers for the others;
+// the broken one carries its error and an empty header.
+TEST_F(IdentityEntries, AnUnreadableCommitIsMarkedAndTheRestOfThePageRead) {
+    commit_file(repo, "a.txt", "1", "first");
+    const std::string corrupt = commit_file(repo, "a.txt", "2", "second");
+    const std::string last = commit_file(repo, "a.txt", "3", "third");
+    const std::string newest = git_lines()[0];
+    const std::string object = repo + "/.git/objects/" + corrupt.substr(0, 2) + "/" + corrupt.substr(2);
+    std::filesystem::permissions(object, std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
+    write_file(object, "not a zlib stream");
+    const std::string missing = "00000000000000000000000000000000000000ff";
+
+    const Collected collected = collect(handles_of({last, corrupt, missing}));
+    ASSERT_EQ(collected.code, BT_RESULT_SUCCESS) << tarn::test::take_last_error();
+    ASSERT_EQ(collected.lines.size(), 3u);
+    EXPECT_EQ(collected.lines[0], newest);
+    EXPECT_EQ(collected.errors[0], "");
+    EXPECT_NE(collected.errors[1].find(corrupt), std::string::npos) << collected.errors[1];
+    EXPECT_NE(collected.errors[2].find(missing), std::string::npos) << collected.errors[2];
+    for (size_t broken : {1u, 2u})
+        EXPECT_EQ(collected.lines[broken], std::string(2, '\0') + "0" + '\0') << broken;
 }
 
 } // namespace

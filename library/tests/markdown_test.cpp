@@ -1,4 +1,8 @@
+#include <cstring>
 #include <string>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -92,6 +96,23 @@ TEST(MarkdownRendering, InvalidUtf8FailsAndLeavesTheOutputAlone) {
     char message[128] = {};
     ASSERT_GT(bt_last_error_message(reinterpret_cast<uint8_t*>(message), sizeof message), 0);
     EXPECT_STREQ(message, "create str from md_utf8: invalid utf-8 sequence");
+}
+
+// A text that ends inside a link, right before memory that cannot be read: nothing past its last byte is
+// read (the renderer itself would read one byte further).
+TEST(MarkdownRendering, TextEndingInsideALinkIsNotReadPastItsEnd) {
+    const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+    void* pages = ::mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(pages, MAP_FAILED);
+    ASSERT_EQ(::mprotect(static_cast<char*>(pages) + page, page, PROT_NONE), 0);
+    for (const std::string text : {"[a](b", "![a](h", "x [a](b c", "[a]("}) {
+        char* at = static_cast<char*>(pages) + page - text.size();
+        std::memcpy(at, text.data(), text.size());
+        const auto html = markdown::to_html(std::string_view(at, text.size()));
+        ASSERT_TRUE(html) << text;
+        EXPECT_EQ(*html, "<p>" + text + "</p>\n") << text;
+    }
+    ::munmap(pages, 2 * page);
 }
 
 } // namespace

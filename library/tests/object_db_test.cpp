@@ -242,12 +242,18 @@ TEST_F(ObjectDbTest, AlternatesNestFiveLevelsAndNoMore) {
     ASSERT_FALSE(too_deep);
     EXPECT_EQ(too_deep.error().to_string(), "Too deep alternates depth '" + path("six6/objects") + "'");
 
-    // Two directories naming each other end in the same error, not in a loop.
+    // Two directories naming each other are each read once, not in a loop; so is a repository whose
+    // alternates name its own objects (git reads both without complaint).
     make_chain("loop", 1);
     write_bytes(path("loop1/objects/info/alternates"), path("loop0/objects\n"));
     auto loop = object_db::open_object_db(RepoPath{root(), path("loop0"), std::nullopt});
-    ASSERT_FALSE(loop);
-    EXPECT_EQ(loop.error().messages().back().rfind("Too deep alternates depth", 0), 0u);
+    ASSERT_TRUE(loop) << loop.error().to_string();
+    EXPECT_EQ(loop->object_dirs, (std::vector<std::string>{path("loop0/objects"), path("loop1/objects")}));
+    make_chain("self", 0);
+    write_bytes(path("self0/objects/info/alternates"), path("self0/objects\n") + "../../self0/objects\n");
+    auto self = object_db::open_object_db(RepoPath{root(), path("self0"), std::nullopt});
+    ASSERT_TRUE(self) << self.error().to_string();
+    EXPECT_EQ(self->object_dirs, (std::vector<std::string>{path("self0/objects")}));
 }
 
 TEST_F(ObjectDbTest, AlternatesLines) {
@@ -404,7 +410,8 @@ TEST_F(ObjectDbTest, LooseObjectFileFaults) {
     fs::create_directories(file);
     found = object_db::find_object(db, id, inflater);
     ASSERT_FALSE(found);
-    EXPECT_EQ(found.error().messages().front(), "read to end '" + file + "'");
+    EXPECT_EQ(found.error().messages().front(), "open '" + file + "'");
+    EXPECT_EQ(found.error().messages().back(), Error::from_errno(EISDIR).to_string());
 
     // The same inflater serves the next lookup after a failure.
     fs::remove(file);

@@ -337,7 +337,8 @@ TEST_F(PackTest, PackFileFaults) {
     Inflater inflater;
     auto found = object_db::pack::find_in_pack_index(list->packs[0], id, inflater);
     ASSERT_FALSE(found);
-    EXPECT_EQ(found.error().messages()[1], "mmap '" + pack + "'");
+    EXPECT_EQ(found.error().messages()[1], "open '" + pack + "'");
+    EXPECT_EQ(found.error().messages().back(), Error::from_errno(EISDIR).to_string());
 }
 
 // "{0}", "{1}": the offsets of the entries.

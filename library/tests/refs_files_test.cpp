@@ -357,15 +357,31 @@ TEST_F(RefFiles, ResolvingThroughFilesAndPackedRefs) {
               "read head in '" + git_dir() + "': parse ref 'junk'");
 }
 
-TEST_F(Refs, PeelingFailures) {
+// A tag that cannot be peeled (its object is missing or does not parse) is listed naming the object
+// itself, as git lists it, and every other reference is read.
+TEST_F(Refs, TagsThatCannotBePeeledAreListedAsTheyStand) {
     const std::string repo = init_repository();
     const std::string commit = commit_file("repo", "a", "1", "first");
-    const auto read_error = [&] { return error_text(read(repo)); };
+    // What the reading gives for the one tag, after checking that the branch is still read.
+    const auto tag_target = [&](const std::string& tag) -> std::string {
+        auto refs = read(repo);
+        if (!refs)
+            return "error: " + refs.error().to_string();
+        std::string found = "not listed";
+        bool branch = false;
+        for (const RefRecord& ref : *refs) {
+            if (ref.name == "refs/heads/main")
+                branch = true;
+            if (ref.name == "refs/tags/" + tag)
+                if (const auto* id = std::get_if<ObjectId>(&ref.target))
+                    found = id->to_hex();
+        }
+        return branch ? found : "branch lost";
+    };
 
     const std::string missing = hex('d');
     write_file(repo + "/.git/refs/tags/missing", missing + "\n");
-    EXPECT_EQ(read_error(),
-              "read loose refs: find loose tag target for '" + missing + "': find object " + missing);
+    EXPECT_EQ(tag_target("missing"), missing);
     fs::remove(repo + "/.git/refs/tags/missing");
 
     const auto literal_tag = [&](const std::string& content) {
@@ -374,28 +390,15 @@ TEST_F(Refs, PeelingFailures) {
                                     git_environment(), content)
                 .out);
     };
-    const std::string no_type = literal_tag("object " + commit + "\nbogus x\n");
-    write_file(repo + "/.git/refs/tags/no-type", no_type + "\n");
-    EXPECT_EQ(read_error().rfind("read loose refs: find loose tag target for '" + no_type + "': parse tag " +
-                                     no_type + ": find 'type' tag header:\n",
-                                 0),
-              0u)
-        << read_error();
-    fs::remove(repo + "/.git/refs/tags/no-type");
-
-    const std::string bad_kind = literal_tag("object " + commit + "\ntype blob2\ntag x\n");
-    write_file(repo + "/.git/refs/tags/bad-kind", bad_kind + "\n");
-    EXPECT_EQ(read_error(), "read loose refs: find loose tag target for '" + bad_kind + "': parse tag " +
-                                bad_kind + ": parse object kind in 'blob2'");
-    fs::remove(repo + "/.git/refs/tags/bad-kind");
-
-    const std::string no_object = literal_tag("tree " + commit + "\ntype commit\n");
-    write_file(repo + "/.git/refs/tags/no-object", no_object + "\n");
-    EXPECT_EQ(read_error().rfind("read loose refs: find loose tag target for '" + no_object +
-                                     "': parse tag " + no_object + ": find 'object' header for tag:\n",
-                                 0),
-              0u)
-        << read_error();
+    for (const auto& [name, content] : std::vector<std::pair<std::string, std::string>>{
+             {"no-type", "object " + commit + "\nbogus x\n"},
+             {"bad-kind", "object " + commit + "\ntype blob2\ntag x\n"},
+             {"no-object", "tree " + commit + "\ntype commit\n"}}) {
+        const std::string tag = literal_tag(content);
+        write_file(repo + "/.git/refs/tags/" + name, tag + "\n");
+        EXPECT_EQ(tag_target(name), tag) << name;
+        fs::remove(repo + "/.git/refs/tags/" + name);
+    }
 }
 
 } // namespace

@@ -178,12 +178,13 @@ TEST_F(TopoWalkTest, SmallHistories) {
     EXPECT_EQ(walk_ids({tree, b}, WalkOrder::GraphOrder), (std::vector<std::string>{b, a}));
     EXPECT_TRUE(walk_ids({tree}, WalkOrder::DateOrder).empty());
 
+    // So is one that names a missing object (a reference left behind by a lost object): the rest of
+    // history still reads.
     const std::string missing(40, 'd');
-    auto failed = start({missing}, WalkOrder::GraphOrder);
-    ASSERT_FALSE(failed);
-    EXPECT_EQ(failed.error().to_string(), "init commit iterator: get_gen_and_committer_time " + missing +
-                                              ": get commit info for " + missing + ": find commit " +
-                                              missing);
+    EXPECT_EQ(walk_ids({missing, b}, WalkOrder::DateOrder), (std::vector<std::string>{b, a}));
+    auto only_missing = start({missing}, WalkOrder::GraphOrder);
+    ASSERT_TRUE(only_missing) << only_missing.error().to_string();
+    EXPECT_TRUE(walk_ids({missing}, WalkOrder::GraphOrder).empty());
 }
 
 TEST_F(TopoWalkTest, GraphOrderFollowsTheLastParentFirst) {

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "GitFixture.h"
@@ -55,6 +57,18 @@ TEST_F(ReadFileTest, TellsAMissingFileFromAnUnreadableOne) {
         EXPECT_EQ(error_number, c.expected_errno);
         EXPECT_EQ(read.error().to_string(), Error::from_errno(c.expected_errno).to_string());
     }
+}
+
+TEST_F(ReadFileTest, NeverWaitsOnAFifoAndReadsTheNullDevice) {
+    ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0644), 0);
+    int error_number = 0;
+    const auto fifo = utils::read_file(path("fifo"), &error_number);
+    ASSERT_FALSE(fifo);
+    EXPECT_EQ(error_number, EINVAL);
+    EXPECT_EQ(fifo.error().to_string(), "not a regular file");
+    const auto null_device = utils::read_file("/dev/null");
+    ASSERT_TRUE(null_device) << null_device.error().to_string();
+    EXPECT_EQ(*null_device, "");
 }
 
 TEST_F(ReadFileTest, ReadsANameInAnOpenFolder) {

@@ -28,7 +28,7 @@ using object_db::worktree_walk::WalkEntryKind;
 struct Walked {
     std::string path;
     WalkEntryKind kind;
-    bool operator==(const Walked&) const = default;
+    auto operator<=>(const Walked&) const = default;
 };
 
 void PrintTo(const Walked& walked, std::ostream* os) {
@@ -178,6 +178,104 @@ TEST_F(WorktreeWalkTest, DeepTreeUnderALowDescriptorLimit) {
         return entry.entry_path == deep.substr(5) + "/leaf.txt";
     }));
     EXPECT_EQ(after.rlim_cur, saved.rlim_max);
+}
+
+// Makes levels nested directories named "d" under folder and writes files ("name=content", or
+// "folder/name=content" in a new folder) into the levels given; through descriptors, since the paths grow
+// past what one system call takes.
+void make_deep_chain(const std::string& folder, int levels,
+                     const std::vector<std::pair<int, std::string>>& files) {
+    UniqueFd current(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    ASSERT_TRUE(current);
+    for (int level = 1; level <= levels; ++level) {
+        ASSERT_EQ(::mkdirat(current.get(), "d", 0755), 0);
+        current = UniqueFd(::openat(current.get(), "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        ASSERT_TRUE(current);
+        for (const auto& [at, content] : files) {
+            if (at != level)
+                continue;
+            const size_t equals = content.find('=');
+            std::string name = content.substr(0, equals);
+            UniqueFd folder(::dup(current.get()));
+            // "dir/file" makes the folder first.
+            if (const size_t slash = name.find('/'); slash != std::string::npos) {
+                ASSERT_EQ(::mkdirat(current.get(), name.substr(0, slash).c_str(), 0755), 0);
+                folder =
+                    UniqueFd(::openat(current.get(), name.substr(0, slash).c_str(), O_RDONLY | O_DIRECTORY));
+                name = name.substr(slash + 1);
+            }
+            const UniqueFd file(
+                ::openat(folder.get(), name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+            ASSERT_TRUE(file);
+            const std::string text = content.substr(equals + 1);
+            ASSERT_EQ(::write(file.get(), text.data(), text.size()), static_cast<ssize_t>(text.size()));
+        }
+    }
+}
+
+// A chain far deeper than a worker thread's stack would carry one recursion per level: every level is
+// listed, in the order of a shallow walk (a directory's files, then the directory, then what is below it),
+// and a .gitignore deep down still applies below itself.
+TEST_F(WorktreeWalkTest, DeepNestingIsWalkedInOrderOnAnyDepth) {
+    constexpr int kLevels = 5000;
+    make_deep_chain(repo, kLevels,
+                    {{40, ".gitignore=skipped/\n"},
+                     {45, "keep.txt=k"},
+                     {45, "skipped/s.txt=s"},
+                     {kLevels, "leaf.txt=l"}});
+    std::vector<Walked> expected;
+    std::string dir;
+    for (int level = 1; level <= kLevels; ++level) {
+        dir += dir.empty() ? "d" : "/d";
+        if (level == 40)
+            expected.push_back({dir + "/.gitignore", WalkEntryKind::File});
+        if (level == 45)
+            expected.push_back({dir + "/keep.txt", WalkEntryKind::File});
+        if (level == kLevels)
+            expected.push_back({dir + "/leaf.txt", WalkEntryKind::File});
+        expected.push_back({dir, WalkEntryKind::Directory});
+    }
+    const std::vector<Walked> result = walked();
+    ASSERT_EQ(result.size(), expected.size());
+    const auto [left, right] = std::mismatch(result.begin(), result.end(), expected.begin());
+    EXPECT_TRUE(left == result.end())
+        << "record " << (left - result.begin()) << " is " << left->path.size() << " bytes " << int(left->kind)
+        << " instead of " << right->path.size() << " bytes " << int(right->kind) << ": ..."
+        << left->path.substr(left->path.size() - std::min<size_t>(40, left->path.size()));
+}
+
+// Deep down, the walk goes back up to each parent and on to its next subdirectory.
+TEST_F(WorktreeWalkTest, DeepSiblingsAreEachWalkedOnce) {
+    constexpr int kLevels = 100;
+    make_deep_chain(repo, kLevels, {});
+    std::string bottom = "d";
+    for (int level = 2; level <= kLevels; ++level)
+        bottom += "/d";
+    make_deep_chain(repo + "/" + bottom, 3, {{3, "x.txt=x"}});
+    write_file("repo/" + bottom + "/y/y.txt", "y");
+    write_file("repo/" + bottom + "/z/z.txt", "z");
+    std::vector<Walked> result = walked();
+    ASSERT_EQ(result.size(), kLevels + 3 + 1 + 2 + 2u);
+    // Each sibling's subtree is one run of records, its directory last; the runs' order is the listing's.
+    std::vector<Walked> tail(result.begin() + kLevels, result.end());
+    std::vector<Walked> d_run = {{bottom + "/d", WalkEntryKind::Directory},
+                                 {bottom + "/d/d", WalkEntryKind::Directory},
+                                 {bottom + "/d/d/d/x.txt", WalkEntryKind::File},
+                                 {bottom + "/d/d/d", WalkEntryKind::Directory}};
+    std::vector<Walked> y_run = {{bottom + "/y/y.txt", WalkEntryKind::File},
+                                 {bottom + "/y", WalkEntryKind::Directory}};
+    std::vector<Walked> z_run = {{bottom + "/z/z.txt", WalkEntryKind::File},
+                                 {bottom + "/z", WalkEntryKind::Directory}};
+    std::vector<std::vector<Walked>> runs = {d_run, y_run, z_run};
+    std::sort(runs.begin(), runs.end());
+    bool found = false;
+    do {
+        std::vector<Walked> candidate;
+        for (const auto& run : runs)
+            candidate.insert(candidate.end(), run.begin(), run.end());
+        found = found || candidate == tail;
+    } while (std::next_permutation(runs.begin(), runs.end()));
+    EXPECT_TRUE(found) << ::testing::PrintToString(tail);
 }
 
 TEST_F(WorktreeWalkTest, GitdirFiles) {

@@ -3,6 +3,7 @@
 #include <limits>
 #include <memory>
 
+#include <QCoreApplication>
 #include <QDateTime>
 
 #include "Extensions/Bt/BtCall.h"
@@ -120,10 +121,16 @@ GitResult<std::vector<RevisionHeader>> getRevisionHeaders(const GitModule& gitMo
                                                    .arg(header.identity)
                                                    .arg(identities.size())));
         }
+        // A commit the library could not read shows why in place of its message, so that the row is
+        // marked and the rest of the page stays readable.
+        const QString message =
+            header.error ? QCoreApplication::translate("RevisionHeader", "This commit cannot be read: %1")
+                               .arg(QString::fromUtf8(header.error))
+                         : QString::fromUtf8(header.summary);
         headers.push_back(RevisionHeader{
             identities[header.identity],
             QDateTime::fromSecsSinceEpoch(header.author_time, Qt::UTC),
-            QString::fromUtf8(header.summary),
+            message,
             header.has_body != 0,
         });
     }

@@ -56,7 +56,8 @@ GitResult<std::pair<int64_t, int64_t>> getBehindAhead(const GitModule& gitModule
 
 // The header of every commit handle, in the same order: the author after the repository's .mailmap (one
 // shared UserIdentity per person), the author date, the summary line and whether the message has a body.
-// One unreadable commit fails them all.
+// A commit that cannot be read (missing, corrupt) gets an empty author and a message that says why; the
+// others are read.
 GitResult<std::vector<RevisionHeader>> getRevisionHeaders(const GitModule& gitModule,
                                                           const std::vector<OidHandle>& handles,
                                                           const CommitStore& commitStore);

@@ -28,8 +28,10 @@ struct HeaderLists {
     std::vector<BtCommitHeader> headers;
     std::vector<BtIdentity> identities;
     ~HeaderLists() {
-        for (BtCommitHeader& header : headers)
+        for (BtCommitHeader& header : headers) {
             std::free(header.summary);
+            std::free(header.error);
+        }
         for (BtIdentity& identity : identities) {
             std::free(identity.name);
             std::free(identity.email);
@@ -91,6 +93,9 @@ Result<void> collect(const BtRepoPath* repo, const OidHandle* handles, uint64_t 
         header.identity = table_index.at(summary.author);
         header.author_time = static_cast<int64_t>(summary.author_time);
         header.has_body = summary.has_body ? 1 : 0;
+        if (summary.error) {
+            BT_ASSIGN_OR_RETURN(header.error, ffi::string_to_c(*summary.error));
+        }
     }
 
     const BtBuffer headers = ffi::buffer_from_vector(lists.headers);
@@ -114,8 +119,10 @@ extern "C" void bt_identities_free(BtCommitHeaders* headers) {
     if (!headers)
         return;
     if (headers->headers_capacity != 0) {
-        for (uint64_t index = 0; index < headers->headers_len; ++index)
+        for (uint64_t index = 0; index < headers->headers_len; ++index) {
             std::free(headers->headers[index].summary);
+            std::free(headers->headers[index].error);
+        }
         std::free(headers->headers);
     }
     if (headers->identities_capacity != 0) {

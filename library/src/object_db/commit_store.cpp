@@ -202,6 +202,8 @@ size_t CommitStore::memory_usage() const {
 
 namespace {
 
+constexpr std::string_view kParseCommit = "parse commit time and parents for ";
+
 const std::string& objects_dir(const ObjectDb& db, std::string& fallback) {
     if (!db.object_dirs.empty())
         return db.object_dirs.front();
@@ -214,10 +216,12 @@ Result<const commit_graph::CommitGraph*> commit_graph_of(const ObjectDb& db) {
     const std::string& directory = objects_dir(db, fallback);
     return add_context(
         db.commit_graph.get_or_try_init([&]() -> Result<std::unique_ptr<commit_graph::CommitGraph>> {
-            BT_ASSIGN_OR_RETURN(std::optional<commit_graph::CommitGraph> graph,
-                                commit_graph::open_commit_graph(directory));
-            return std::make_unique<commit_graph::CommitGraph>(graph ? std::move(*graph)
-                                                                     : commit_graph::CommitGraph{});
+            // The graph only speeds reading up: one that cannot be read (truncated, corrupt, unreadable) is
+            // read around through the objects, as git does, instead of failing every walk.
+            Result<std::optional<commit_graph::CommitGraph>> graph =
+                commit_graph::open_commit_graph(directory);
+            return std::make_unique<commit_graph::CommitGraph>(graph && *graph ? std::move(**graph)
+                                                                               : commit_graph::CommitGraph{});
         }),
         [&] { return fmt::format("open commit-graph at '{}'", directory); });
 }
@@ -268,9 +272,8 @@ Result<bool> lookup_commit_into(const ObjectDb& db, const ObjectId& id, Inflater
     if (!object)
         return false;
     BT_ASSIGN_OR_RETURN(const object::parsing::CommitHeaders headers,
-                        add_context(object::parsing::parse_commit_headers(object->data), [&] {
-                            return fmt::format("parse commit time and parents for {}", id.to_hex());
-                        }));
+                        add_context(object::parsing::parse_commit_headers(object->data),
+                                    [&] { return fmt::format("{}{}", kParseCommit, id.to_hex()); }));
     out.generation = commit_store::kNoGeneration;
     out.committer_time = static_cast<int64_t>(headers.committer_time);
     out.parents.assign(headers.parents.begin(), headers.parents.end());
@@ -287,6 +290,16 @@ Result<std::optional<CommitLookup>> lookup_commit(const ObjectDb& db, const Obje
     return lookup;
 }
 
+bool is_unparsable_commit_error(const Error& error) {
+    const std::vector<std::string> messages = error.messages();
+    return std::any_of(messages.begin(), messages.end(),
+                       [](const std::string& message) { return message.starts_with(kParseCommit); });
+}
+
+namespace {
+constexpr std::string_view kFindCommit = "find commit ";
+}
+
 Result<CommitInfo> get_commit_info(const ObjectDb& db, OidHandle handle, Inflater& inflater,
                                    CommitStore& store) {
     std::optional<CommitInfo> cached = store.read([&](const commit_store::CommitData& data) {
@@ -300,8 +313,13 @@ Result<CommitInfo> get_commit_info(const ObjectDb& db, OidHandle handle, Inflate
         return std::move(*cached);
     BT_ASSIGN_OR_RETURN(std::optional<CommitInfo> loaded, load_missing(db, handle, inflater, store));
     if (!loaded)
-        return std::unexpected(Error::format("find commit {}", store.describe(handle)));
+        return std::unexpected(Error::format("{}{}", kFindCommit, store.describe(handle)));
     return std::move(*loaded);
+}
+
+bool is_missing_commit_error(const Error& error) {
+    const std::vector<std::string> messages = error.messages();
+    return !messages.empty() && messages.back().starts_with(kFindCommit);
 }
 
 Result<std::optional<int64_t>> load_commits_by_handle(const ObjectDb& db, OidHandle handle,

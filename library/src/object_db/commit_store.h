@@ -167,6 +167,10 @@ Result<bool> lookup_commit_into(const ObjectDb& db, const ObjectId& id, Inflater
 // A commit's data from the store, loading it on a miss. A missing object fails with "find commit <id>".
 Result<CommitInfo> get_commit_info(const ObjectDb& db, OidHandle handle, Inflater& inflater,
                                    CommitStore& store);
+// Whether an error of get_commit_info says the commit does not exist, or that its object does not parse
+// as a commit (a damaged header), rather than that it could not be read.
+bool is_missing_commit_error(const Error& error);
+bool is_unparsable_commit_error(const Error& error);
 
 // A commit's committer time, loading it on a miss; nothing when its object is missing or is not a commit.
 Result<std::optional<int64_t>> load_commits_by_handle(const ObjectDb& db, OidHandle handle,

@@ -197,11 +197,23 @@ read_commit_summaries(const ObjectDb& db, ReaderSlots& readers,
     std::vector<CommitSummary> summaries(ids.size());
     std::optional<Error> failed = parallel_map(ids.size(), [&](size_t index) -> Result<void> {
         const ObjectId& id = ids[index];
-        BT_ASSIGN_OR_RETURN(const RawObject object, read_commit(db, readers, id));
-        BT_ASSIGN_OR_RETURN(ParsedSummary parsed, add_context(parse_summary(object.data), [&] {
-                                return fmt::format("parse {} commit header", id.to_hex());
-                            }));
         CommitSummary& summary = summaries[index];
+        // Each commit answers for itself: one that cannot be read is marked with its error, and the others
+        // of the page are still read.
+        auto unreadable = [&](Error error) -> Result<void> {
+            summary.error = utils::to_utf8_lossy(std::move(error).to_string());
+            std::lock_guard lock(cache->mutex);
+            summary.author = identity_cache::intern_identity(cache->cache, "");
+            return {};
+        };
+        Result<RawObject> object = read_commit(db, readers, id);
+        if (!object)
+            return unreadable(std::move(object).error());
+        Result<ParsedSummary> read = add_context(
+            parse_summary(object->data), [&] { return fmt::format("parse {} commit header", id.to_hex()); });
+        if (!read)
+            return unreadable(std::move(read).error());
+        ParsedSummary& parsed = *read;
         {
             std::lock_guard lock(cache->mutex);
             summary.author = identity_cache::intern_identity(cache->cache, parsed.author);

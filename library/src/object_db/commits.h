@@ -32,6 +32,9 @@ struct CommitSummary {
     uint64_t author_time = 0;
     // Whether the message holds more than its first paragraph.
     bool has_body = false;
+    // Why the commit could not be read (a missing or corrupt object, a header that does not parse); the
+    // other fields are then empty and the author is the empty identity.
+    std::optional<std::string> error;
 };
 
 // One summary per id, in the order of ids, or the first error met. A commit without an author line has an

@@ -69,14 +69,15 @@ std::string loose_object_path(const std::string& directory, const ObjectId& id) 
 }
 
 Result<std::optional<RawObject>> read_loose_object(const std::string& path, Inflater& inflater) {
-    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    int open_error = 0;
+    Result<UniqueFd> fd = utils::open_for_reading(path, &open_error);
     if (!fd) {
-        if (errno == ENOENT || errno == ENOTDIR)
+        if (open_error == ENOENT || open_error == ENOTDIR)
             return std::nullopt;
-        return std::unexpected(Error::from_errno(errno));
+        return std::unexpected(std::move(fd).error().context(fmt::format("open '{}'", path)));
     }
-    Result<std::string> compressed = utils::read_to_end(fd.get());
-    fd.reset();
+    Result<std::string> compressed = utils::read_to_end(fd->get());
+    fd->reset();
     if (!compressed)
         return std::unexpected(std::move(compressed).error().context(fmt::format("read to end '{}'", path)));
     BT_ASSIGN_OR_RETURN(RawObject object, decode_loose_object(*compressed, path, inflater));

@@ -98,9 +98,27 @@ Result<ObjectDb> open_object_db(const RepoPath& path) {
     return db;
 }
 
+namespace {
+
+// Whether two paths name one directory (one that does not exist only equals its own spelling).
+bool same_directory(const std::string& left, const std::string& right) {
+    struct stat a {
+    }, b{};
+    if (::stat(left.c_str(), &a) != 0 || ::stat(right.c_str(), &b) != 0)
+        return left == right;
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+} // namespace
+
 Result<void> load_alternates(const std::string& directory, std::vector<std::string>& object_dirs, int depth) {
     if (depth > kMaxAlternatesDepth)
         return std::unexpected(Error::format("Too deep alternates depth '{}'", directory));
+    // As git does: an alternate that names a directory already in the list (the repository's own objects,
+    // or one listed twice, or a loop) is left out, instead of failing every read of the repository.
+    for (const std::string& known : object_dirs)
+        if (same_directory(known, directory))
+            return {};
     object_dirs.push_back(directory);
     const std::string alternates = utils::join_path(directory, "info/alternates");
     struct stat metadata {};

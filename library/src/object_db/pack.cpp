@@ -43,9 +43,10 @@ uint64_t read_be64(const uint8_t* bytes) {
 }
 
 Result<PackFile> open_index_file(const std::string& index_path, std::string pack_path) {
-    const UniqueFd fd(::open(index_path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd)
-        return std::unexpected(Error::from_errno(errno).context(fmt::format("open '{}'", index_path)));
+    Result<UniqueFd> opened = utils::open_for_reading(index_path);
+    if (!opened)
+        return std::unexpected(std::move(opened).error().context(fmt::format("open '{}'", index_path)));
+    const UniqueFd fd = std::move(*opened);
     struct stat metadata {};
     if (fstat(fd.get(), &metadata) != 0)
         return std::unexpected(Error::from_errno(errno).context("read metadata"));
@@ -104,9 +105,10 @@ Result<void> add_packs_of(const std::string& objects_dir, std::vector<PackFile>&
 
 Result<std::unique_ptr<PackData>> map_pack_data(const std::string& pack_path, uint64_t index_count,
                                                 const MappedFile& index) {
-    const UniqueFd fd(::open(pack_path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd)
-        return std::unexpected(Error::from_errno(errno).context(fmt::format("open '{}'", pack_path)));
+    Result<UniqueFd> opened = utils::open_for_reading(pack_path);
+    if (!opened)
+        return std::unexpected(std::move(opened).error().context(fmt::format("open '{}'", pack_path)));
+    const UniqueFd fd = std::move(*opened);
     struct stat metadata {};
     if (fstat(fd.get(), &metadata) != 0)
         return std::unexpected(Error::from_errno(errno).context(fmt::format("mmap '{}'", pack_path)));

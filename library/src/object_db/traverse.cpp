@@ -321,7 +321,12 @@ Result<TopoWalk> init_topo_walk(std::shared_ptr<const ObjectDb> db, std::shared_
         for (const OidHandle handle : distinct) {
             Result<GenAndTime> info = get_gen_and_committer_time(walk, handle);
             if (!info) {
-                if (is_not_commit_error(info.error()))
+                // A start that names no commit, an object that does not exist (a reference left behind by
+                // a lost object) or a commit that does not parse is left out, so that one broken reference
+                // does not hide the rest of history; its own reference still lists it.
+                const Error& error = info.error();
+                if (is_not_commit_error(error) || is_missing_commit_error(error) ||
+                    is_unparsable_commit_error(error))
                     continue;
                 return std::unexpected(std::move(info).error().context(
                     fmt::format("get_gen_and_committer_time {}", name_of(walk, handle))));

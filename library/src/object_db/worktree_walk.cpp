@@ -183,14 +183,25 @@ bool is_nested_repository(const std::string& abs_path) {
     return is_git_directory(dot_git);
 }
 
+// Below this many levels a subtree is walked by walk_deep: one thread, an explicit stack, and a bounded
+// number of open descriptors, so that no nesting depth can exhaust a worker's stack or the process's
+// descriptors.
+constexpr size_t kRecursiveDepth = 32;
+
 Result<Chunks> walk_dir_chunks(const WalkContext& context, UniqueFd fd, std::string abs_path,
                                std::string rel_path, std::optional<DirStat> dir_stat,
-                               std::optional<gitignore::IgnoreStack> ignore_stack);
+                               std::optional<gitignore::IgnoreStack> ignore_stack, size_t depth);
 
-Result<Chunks> walk_job(const WalkContext& context, SubdirJob& job, int parent_fd,
-                        const std::string& parent_abs_path,
-                        const std::optional<gitignore::IgnoreStack>& ignore_stack) {
-    Chunks nothing;
+Result<Chunks> walk_deep(const WalkContext& context, SubdirJob& job, int parent_fd,
+                         const std::string& parent_abs_path,
+                         std::optional<gitignore::IgnoreStack> ignore_stack);
+
+// What becomes of one subdirectory before it is opened: left out (pathspec, ignored), kept as a whole
+// (a submodule), or to be walked.
+enum class JobFate { Skip, Whole, Walk };
+
+JobFate job_fate(const WalkContext& context, const SubdirJob& job,
+                 const std::optional<gitignore::IgnoreStack>& ignore_stack) {
     if (context.path_filter) {
         const pathspec::Pathspec& filter = *context.path_filter;
         const bool wanted = filter.folded ? (pathspec::leads_to_folded(filter, job.rel_path) ||
@@ -198,16 +209,11 @@ Result<Chunks> walk_job(const WalkContext& context, SubdirJob& job, int parent_f
                                           : (pathspec::leads_to(filter, job.rel_path) ||
                                              pathspec::matches(filter, job.rel_path));
         if (!wanted)
-            return nothing;
+            return JobFate::Skip;
     }
-    auto whole_directory = [&job]() {
-        Chunks single(1);
-        single[0].push_back(make_entry(std::move(job.rel_path), job.job_stat, WalkEntryKind::Directory));
-        return single;
-    };
     if (context.index_queries && index::is_gitlink_at(*context.index_queries, job.rel_path) &&
         !index::has_entries_under(*context.index_queries, job.rel_path))
-        return whole_directory();
+        return JobFate::Whole;
     if (!context.include_ignored && ignore_stack) {
         const size_t basename = gitignore::basename_offset_of(job.rel_path);
         gitignore::IgnoreMatch match = gitignore::match_ignore_files(
@@ -216,30 +222,65 @@ Result<Chunks> walk_job(const WalkContext& context, SubdirJob& job, int parent_f
             match = gitignore::match_ignore_files(ignore_stack->global_files, job.rel_path, basename, true,
                                                   ignore_stack->ignore_case);
         if (match == gitignore::IgnoreMatch::Ignored)
-            return nothing;
+            return JobFate::Skip;
     }
-    const int child =
-        ::openat(parent_fd, job.raw_name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    return JobFate::Walk;
+}
+
+// Opens a listed subdirectory; a negative answer with errno set when it is gone or no longer a directory.
+int open_subdirectory(int parent_fd, const SubdirJob& job) {
+    return ::openat(parent_fd, job.raw_name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+bool vanished(int error) {
+    return error == ENOENT || error == ENOTDIR || error == ELOOP;
+}
+
+Error open_error(int error, const SubdirJob& job) {
+    return Error::from_errno(error).context(fmt::format("open '{}'", utils::to_utf8_lossy(job.raw_name)));
+}
+
+Result<Chunks> walk_job(const WalkContext& context, SubdirJob& job, int parent_fd,
+                        const std::string& parent_abs_path,
+                        const std::optional<gitignore::IgnoreStack>& ignore_stack, size_t depth) {
+    Chunks nothing;
+    auto whole_directory = [&job]() {
+        Chunks single(1);
+        single[0].push_back(make_entry(std::move(job.rel_path), job.job_stat, WalkEntryKind::Directory));
+        return single;
+    };
+    switch (job_fate(context, job, ignore_stack)) {
+    case JobFate::Skip:
+        return nothing;
+    case JobFate::Whole:
+        return whole_directory();
+    case JobFate::Walk:
+        break;
+    }
+    if (depth >= kRecursiveDepth)
+        return walk_deep(context, job, parent_fd, parent_abs_path, ignore_stack);
+    const int child = open_subdirectory(parent_fd, job);
     if (child < 0) {
         const int error = errno;
-        if (error == ENOENT || error == ENOTDIR || error == ELOOP)
+        if (vanished(error))
             return whole_directory();
-        return std::unexpected(
-            Error::from_errno(error).context(fmt::format("open '{}'", utils::to_utf8_lossy(job.raw_name))));
+        return std::unexpected(open_error(error, job));
     }
     std::string child_abs = parent_abs_path + "/" + job.raw_name;
     return walk_dir_chunks(context, UniqueFd(child), std::move(child_abs), std::move(job.rel_path),
-                           job.job_stat, ignore_stack);
+                           job.job_stat, ignore_stack, depth);
 }
 
 // Runs the jobs of one directory on the thread pool, each result at its job's position. The first error
 // wins; the other jobs stop starting.
 Result<std::vector<Chunks>> run_jobs(const WalkContext& context, std::vector<SubdirJob>& jobs, int parent_fd,
                                      const std::string& parent_abs_path,
-                                     const std::optional<gitignore::IgnoreStack>& ignore_stack) {
+                                     const std::optional<gitignore::IgnoreStack>& ignore_stack,
+                                     size_t depth) {
     std::vector<Chunks> results(jobs.size());
     if (jobs.size() == 1) {
-        BT_ASSIGN_OR_RETURN(results[0], walk_job(context, jobs[0], parent_fd, parent_abs_path, ignore_stack));
+        BT_ASSIGN_OR_RETURN(results[0],
+                            walk_job(context, jobs[0], parent_fd, parent_abs_path, ignore_stack, depth));
         return results;
     }
     std::atomic<bool> stop{false};
@@ -250,7 +291,7 @@ Result<std::vector<Chunks>> run_jobs(const WalkContext& context, std::vector<Sub
             for (size_t i = range.begin(); i != range.end(); ++i) {
                 if (stop.load(std::memory_order_relaxed))
                     return;
-                auto result = walk_job(context, jobs[i], parent_fd, parent_abs_path, ignore_stack);
+                auto result = walk_job(context, jobs[i], parent_fd, parent_abs_path, ignore_stack, depth);
                 if (!result) {
                     std::lock_guard lock(error_mutex);
                     if (!first_error)
@@ -268,7 +309,7 @@ Result<std::vector<Chunks>> run_jobs(const WalkContext& context, std::vector<Sub
 
 Result<Chunks> walk_dir_chunks(const WalkContext& context, UniqueFd fd, std::string abs_path,
                                std::string rel_path, std::optional<DirStat> dir_stat,
-                               std::optional<gitignore::IgnoreStack> ignore_stack) {
+                               std::optional<gitignore::IgnoreStack> ignore_stack, size_t depth) {
     BT_TRY(context.cancel_flag.check());
     BT_ASSIGN_OR_RETURN(Listing listing, list_directory(context, fd.get(), rel_path));
 
@@ -290,11 +331,104 @@ Result<Chunks> walk_dir_chunks(const WalkContext& context, UniqueFd fd, std::str
 
     if (!listing.jobs.empty()) {
         BT_ASSIGN_OR_RETURN(std::vector<Chunks> below,
-                            run_jobs(context, listing.jobs, fd.get(), abs_path, ignore_stack));
+                            run_jobs(context, listing.jobs, fd.get(), abs_path, ignore_stack, depth + 1));
         for (Chunks& subtree : below)
             for (std::vector<WalkEntry>& chunk : subtree)
                 if (!chunk.empty())
                     chunks.push_back(std::move(chunk));
+    }
+    return chunks;
+}
+
+// The subtree of root in the order walk_dir_chunks gives, on one thread and without recursion. Only the
+// directory being listed is open: a level goes back to its parent through "..", checked to be the
+// directory it came from, and a directory is named by its descriptor (/proc/self/fd/N), so that neither
+// the descriptors held nor any path built grows with the depth.
+Result<Chunks> walk_deep(const WalkContext& context, SubdirJob& root, int parent_fd,
+                         const std::string& parent_abs_path,
+                         std::optional<gitignore::IgnoreStack> ignore_stack) {
+    struct Level {
+        std::vector<SubdirJob> jobs;
+        size_t next = 0;
+        dev_t device = 0;
+        ino_t inode = 0;
+        size_t ignore_files = 0; // how many .gitignore files the stack held before this level's own
+    };
+    Chunks chunks;
+    std::vector<Level> levels;
+    UniqueFd current;
+
+    // Lists the directory of job (below from_fd) into chunks and, when it has subdirectories, makes it the
+    // open level.
+    auto enter = [&](SubdirJob& job, int from_fd, const std::string& from_path) -> Result<void> {
+        auto keep_whole = [&] {
+            chunks.push_back({make_entry(std::move(job.rel_path), job.job_stat, WalkEntryKind::Directory)});
+        };
+        switch (job_fate(context, job, ignore_stack)) {
+        case JobFate::Skip:
+            return {};
+        case JobFate::Whole:
+            keep_whole();
+            return {};
+        case JobFate::Walk:
+            break;
+        }
+        UniqueFd child(open_subdirectory(from_fd, job));
+        if (!child) {
+            const int error = errno;
+            if (!vanished(error))
+                return std::unexpected(open_error(error, job));
+            keep_whole();
+            return {};
+        }
+        BT_TRY(context.cancel_flag.check());
+        BT_ASSIGN_OR_RETURN(Listing listing, list_directory(context, child.get(), job.rel_path));
+        const std::string path = from_path.empty() ? "/proc/self/fd/" + std::to_string(child.get())
+                                                   : from_path + "/" + job.raw_name;
+        const bool nested = listing.has_git && is_nested_repository(path);
+        std::vector<WalkEntry> own = std::move(listing.entries);
+        own.push_back(make_entry(job.rel_path, job.job_stat,
+                                 nested ? WalkEntryKind::NestedRepository : WalkEntryKind::Directory));
+        if (nested && context.index_queries &&
+            !index::has_entries_under(*context.index_queries, job.rel_path)) {
+            chunks.push_back({std::move(own.back())});
+            return {};
+        }
+        chunks.push_back(std::move(own));
+        if (listing.jobs.empty())
+            return {};
+        struct stat info {};
+        if (::fstat(child.get(), &info) != 0)
+            return std::unexpected(Error::from_errno(errno).context(
+                fmt::format("stat '{}'", utils::to_utf8_lossy(job.rel_path))));
+        const size_t ignore_files = ignore_stack ? ignore_stack->dir_files.size() : 0;
+        if (ignore_stack && listing.has_gitignore)
+            gitignore::push_dir_gitignore(*ignore_stack, context.work_dir, job.rel_path);
+        levels.push_back(Level{std::move(listing.jobs), 0, info.st_dev, info.st_ino, ignore_files});
+        current = std::move(child);
+        return {};
+    };
+
+    // The root is named by its path below the caller's directory; every level under it by its descriptor.
+    BT_TRY(enter(root, parent_fd, parent_abs_path));
+    while (!levels.empty()) {
+        Level& level = levels.back();
+        if (level.next < level.jobs.size()) {
+            SubdirJob& job = level.jobs[level.next++];
+            BT_TRY(enter(job, current.get(), std::string()));
+            continue;
+        }
+        if (ignore_stack)
+            ignore_stack->dir_files.resize(level.ignore_files);
+        levels.pop_back();
+        if (levels.empty())
+            break;
+        UniqueFd parent(::openat(current.get(), "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        struct stat info {};
+        if (!parent || ::fstat(parent.get(), &info) != 0 || info.st_dev != levels.back().device ||
+            info.st_ino != levels.back().inode)
+            return std::unexpected(Error("a directory was moved while the working tree was read"));
+        current = std::move(parent);
     }
     return chunks;
 }
@@ -339,7 +473,7 @@ Result<std::vector<WalkEntry>> walk_dir(const WalkContext& walk_context, UniqueF
     raise_descriptor_limit();
     BT_ASSIGN_OR_RETURN(Chunks chunks,
                         walk_dir_chunks(walk_context, std::move(dir_fd), std::move(abs_path),
-                                        std::move(rel_path), dir_stat, std::move(ignore_stack)));
+                                        std::move(rel_path), dir_stat, std::move(ignore_stack), 0));
     return flatten(std::move(chunks));
 }
 
@@ -347,7 +481,7 @@ Result<std::vector<std::vector<WalkEntry>>>
 walk_subdirs(const WalkContext& walk_context, std::vector<SubdirJob> jobs, int parent_fd,
              const std::string& parent_abs_path, const std::optional<gitignore::IgnoreStack>& ignore_stack) {
     BT_ASSIGN_OR_RETURN(std::vector<Chunks> results,
-                        run_jobs(walk_context, jobs, parent_fd, parent_abs_path, ignore_stack));
+                        run_jobs(walk_context, jobs, parent_fd, parent_abs_path, ignore_stack, 1));
     std::vector<std::vector<WalkEntry>> lists;
     lists.reserve(results.size());
     for (Chunks& chunks : results)

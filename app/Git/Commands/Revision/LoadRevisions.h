@@ -11,7 +11,6 @@
 #include "Models/GitResult.h"
 #include "Models/Revision.h"
 #include "Models/Sha.h"
-#include "bt.h"
 
 // One revision per header the library returns, in the handles' order; the ids are those the store gives
 // for the handles (shas names the same commits and is not read). Revisions of one author share one
@@ -20,8 +19,3 @@ GitResult<std::vector<std::shared_ptr<const Revision>>> loadRevisions(const GitM
                                                                       const std::vector<Sha>& shas,
                                                                       const std::vector<OidHandle>& handles,
                                                                       const CommitStore& commitStore);
-
-// The revisions of a filled record, paired with handles.
-std::vector<std::shared_ptr<const Revision>> revisionsFromHeaders(const BtCommitHeaders& headers,
-                                                                  const std::vector<OidHandle>& handles,
-                                                                  const CommitStore& commitStore);

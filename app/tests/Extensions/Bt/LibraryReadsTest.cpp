@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -161,6 +162,27 @@ TEST_F(LibraryReadsTest, HeadersAgreeWithGitUnderTheMailmap) {
     const auto none = getRevisionHeaders(*module_, {}, *store_);
     ASSERT_TRUE(none.has_value());
     EXPECT_TRUE(none->empty());
+}
+
+// A commit whose object is damaged is marked with its error; the rest of the page reads.
+TEST_F(LibraryReadsTest, AnUnreadableCommitSaysWhyAndTheOthersRead) {
+    const std::string broken = commit_file(repository_, "d.txt", "d\n", "to be damaged");
+    commit_file(repository_, "e.txt", "e\n", "newest");
+    const std::string object = repository_ + "/.git/objects/" + broken.substr(0, 2) + "/" + broken.substr(2);
+    std::filesystem::permissions(object, std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
+    write_file(object.substr(root().size() + 1), "not an object");
+    const std::vector<OidHandle> handles = {
+        store_->oidHandle(revParse("HEAD")),
+        store_->oidHandle(Sha::fromHexString(QString::fromStdString(broken)).value())};
+    const auto headers = getRevisionHeaders(*module_, handles, *store_);
+    ASSERT_TRUE(headers.has_value()) << headers.error().description().toStdString();
+    ASSERT_EQ(headers->size(), 2u);
+    EXPECT_EQ((*headers)[0].message, "newest");
+    EXPECT_TRUE((*headers)[1].message.startsWith("This commit cannot be read: "))
+        << (*headers)[1].message.toStdString();
+    EXPECT_TRUE((*headers)[1].message.contains(QString::fromStdString(broken)));
+    EXPECT_EQ((*headers)[1].author->name(), "");
 }
 
 } // namespace

@@ -394,9 +394,10 @@ Result<CommitGraphFile> open_commit_graph_file(const std::string& path) {
     CommitGraphFile file;
     file.path = path;
     {
-        const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-        if (!fd)
-            return std::unexpected(Error::from_errno(errno).context(fmt::format("open '{}'", path)));
+        Result<UniqueFd> opened = utils::open_for_reading(path);
+        if (!opened)
+            return std::unexpected(std::move(opened).error().context(fmt::format("open '{}'", path)));
+        const UniqueFd fd = std::move(*opened);
         struct stat info {};
         if (::fstat(fd.get(), &info) != 0)
             return std::unexpected(Error::from_errno(errno).context(fmt::format("open '{}'", path)));

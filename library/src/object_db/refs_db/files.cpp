@@ -276,11 +276,10 @@ Result<std::vector<RefRecord>> read_loose_refs(const std::string& git_dir, const
         if (name.starts_with("refs/tags/")) {
             if (!inflater)
                 inflater.emplace();
-            auto peeled = peel_loose_tag(paths, db, *inflater, target);
-            if (!peeled)
-                return std::unexpected(std::move(peeled).error().context(
-                    fmt::format("find loose tag target for '{}'", target.to_hex())));
-            target = *peeled;
+            // A tag object that cannot be peeled (a bad header) keeps its reference, naming the tag object
+            // itself, as git lists it: one broken tag must not hide every other reference.
+            if (auto peeled = peel_loose_tag(paths, db, *inflater, target))
+                target = *peeled;
         }
         refs.push_back({std::move(name), target});
     }

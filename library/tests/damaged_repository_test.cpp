@@ -1,0 +1,93 @@
+// A repository with one damaged part still reads as git reads it: the readers go around the damage
+// instead of failing every answer.
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "GitFixture.h"
+#include "ReadEveryEntry.h"
+
+namespace tarn::test {
+namespace {
+
+class DamagedRepositoryTest : public GitFixture {
+protected:
+    std::string repo;
+    std::string tag;
+    std::string blob;
+
+    void SetUp() override {
+        GitFixture::SetUp();
+        repo = init_repository();
+        commit_file(repo, "a.txt", "a\n", "one");
+        commit_file(repo, "a.txt", "b\n", "two");
+        git(repo, {"tag", "-a", "-m", "release", "v1"});
+        commit_file(repo, "a.txt", "c\n", "three");
+        git(repo, {"commit-graph", "write", "--reachable"});
+        tag = git(repo, {"rev-parse", "v1"}).substr(0, 40);
+        blob = git(repo, {"rev-parse", "HEAD:a.txt"}).substr(0, 40);
+    }
+};
+
+// Each damage, then what git still reads: every entry answers as if the damage were not there, except
+// for the damaged part itself.
+TEST_F(DamagedRepositoryTest, ReadersGoAroundTheDamage) {
+    const std::string graph = "repo/.git/objects/info/commit-graph";
+    const std::string graph_bytes = read_file(graph);
+    struct Case {
+        const char* name;
+        std::function<void()> damage;
+        std::function<void()> repair;
+    };
+    const std::vector<Case> cases = {
+        {"a truncated commit-graph",
+         [&] { write_file(graph, graph_bytes.substr(0, graph_bytes.size() / 2)); },
+         [&] { write_file(graph, graph_bytes); }},
+        {"a commit-graph cut to its header", [&] { write_file(graph, graph_bytes.substr(0, 8)); },
+         [&] { write_file(graph, graph_bytes); }},
+        {"a branch naming a missing object",
+         [&] { write_file("repo/.git/refs/heads/lost", std::string(40, 'e') + "\n"); },
+         [&] { std::filesystem::remove(path("repo/.git/refs/heads/lost")); }},
+    };
+    // An object written as given, without git's checks, and a reference to it.
+    auto plant = [&](const std::string& type, const std::string& content, const std::string& ref) {
+        const ProcessOutput written = run_process(
+            {"git", "hash-object", "-t", type, "-w", "--literally", "--stdin"}, repo, {}, content);
+        ASSERT_EQ(written.exit_code, 0) << written.err;
+        write_file("repo/.git/" + ref,
+                   written.out); // git itself refuses to point a reference at such objects
+    };
+    const std::string head = git(repo, {"rev-parse", "HEAD"}).substr(0, 40);
+    auto drop = [&](const std::string& ref) { std::filesystem::remove(path("repo/.git/" + ref)); };
+    const std::vector<Case> objects = {
+        {"a tag whose target is missing",
+         [&] {
+             plant("tag",
+                   "object " + std::string(40, 'e') +
+                       "\ntype commit\ntag lost\ntagger A <a@b> 1 +0000\n\nm\n",
+                   "refs/tags/lost");
+         },
+         [&] { drop("refs/tags/lost"); }},
+        {"a tag with a bad header", [&] { plant("tag", "garbage\n", "refs/tags/garbage"); },
+         [&] { drop("refs/tags/garbage"); }},
+        {"a commit with a bad header",
+         [&] { plant("commit", "tree nonsense\nparent " + head + "\n\nm\n", "refs/heads/bad"); },
+         [&] { drop("refs/heads/bad"); }},
+    };
+    std::vector<Case> all = cases;
+    all.insert(all.end(), objects.begin(), objects.end());
+    for (const Case& c : all) {
+        SCOPED_TRACE(c.name);
+        c.damage();
+        EXPECT_EQ(git(repo, {"rev-list", "--count", "main"}), "3\n") << "git reads around it";
+        EXPECT_EQ(read_every_entry(repo, tag, blob), std::vector<std::string>{});
+        c.repair();
+    }
+}
+
+} // namespace
+} // namespace tarn::test
