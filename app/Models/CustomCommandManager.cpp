@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "Extensions/Foundation/FileManagerExtensions.h"
 #include "Extensions/Foundation/TextOrdering.h"
 #include "Platform/Log.h"
 
@@ -104,13 +105,14 @@ std::vector<CustomCommand> CustomCommandManager::decodeList(const nlohmann::json
 std::vector<CustomCommand> CustomCommandManager::load(const QString& path, bool shared) {
     if (!QFileInfo::exists(path))
         return {};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QString error;
+    const std::optional<QByteArray> read = FileManager::readRegularFile(path, &error);
+    if (!read) {
         TARN_LOG_ERROR("Cannot load custom commands from '{}'", path);
-        TARN_LOG_ERROR("{}", file.errorString());
+        TARN_LOG_ERROR("{}", error);
         return {};
     }
-    const QByteArray bytes = file.readAll();
+    const QByteArray& bytes = *read;
     // The parser reports malformed files by value, not by throwing.
     const nlohmann::json value =
         nlohmann::json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);

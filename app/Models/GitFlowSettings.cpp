@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 
+#include "Extensions/Foundation/FileManagerExtensions.h"
 #include "Models/GitConfig.h"
 #include "Models/GitModule.h"
 
@@ -40,8 +41,7 @@ GitResult<GitFlowSettings> GitFlowSettings::read(const GitConfig& gitConfig) {
 }
 
 bool isGitLfsHookInstalled(const GitModule& gitModule) {
-    QFile file(QDir(gitModule.commonGitDir()).filePath(QStringLiteral("hooks/pre-push")));
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    return file.readAll().contains("git lfs pre-push");
+    const auto hook = FileManager::readRegularFile(
+        QDir(gitModule.commonGitDir()).filePath(QStringLiteral("hooks/pre-push")));
+    return hook && hook->contains("git lfs pre-push");
 }

@@ -13,5 +13,6 @@ bool sameIdentity(const std::shared_ptr<const UserIdentity>& left,
 
 bool operator==(const RevisionHeader& left, const RevisionHeader& right) {
     return sameIdentity(left.author, right.author) && left.authorDate == right.authorDate &&
-           left.message == right.message && left.hasBody == right.hasBody;
+           left.message == right.message && left.hasBody == right.hasBody &&
+           left.unreadableReason == right.unreadableReason;
 }

@@ -22,6 +22,9 @@ struct RevisionHeader {
     QString message;
     // The message has a body after its first line.
     bool hasBody = false;
+    // Why the commit could not be read (the library's words), empty when it was; the message then says so
+    // to the user and the author is empty.
+    QString unreadableReason;
 
     // Authors compare by name and e-mail, not by object.
     friend bool operator==(const RevisionHeader& left, const RevisionHeader& right);

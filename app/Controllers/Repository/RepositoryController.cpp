@@ -21,6 +21,7 @@
 #include "Controllers/Repository/RevisionTableKeys.h"
 #include "Controllers/RevisionDetails/RevisionDetailsController.h"
 #include "Controllers/WindowManager/WindowManagerInterface.h"
+#include "Extensions/Foundation/FileManagerExtensions.h"
 #include "Git/WorktreeConfig.h"
 #include "Jobs/Job.h"
 #include "Models/GitModule.h"
@@ -577,9 +578,8 @@ QString RepositoryController::preparedCommitMessage() const {
     const QString gitDir = settings_.gitModule->worktreeOrCommonGitDir();
     for (const QString& name : {QStringLiteral("SQUASH_MSG"), QStringLiteral("MERGE_MSG"),
                                 QStringLiteral("rebase-apply/final-commit")}) {
-        QFile file(gitDir + QLatin1Char('/') + name);
-        if (file.open(QIODevice::ReadOnly))
-            if (const QString text = QString::fromUtf8(file.readAll()).trimmed(); !text.isEmpty())
+        if (const auto bytes = FileManager::readRegularFile(gitDir + QLatin1Char('/') + name))
+            if (const QString text = QString::fromUtf8(*bytes).trimmed(); !text.isEmpty())
                 return text;
     }
     return QString();

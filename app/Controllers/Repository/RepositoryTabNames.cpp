@@ -5,8 +5,9 @@
 #include <QFileInfo>
 #include <QStringList>
 
-#include "Models/RepositoryAliases.h"
+#include "Extensions/Foundation/FileManagerExtensions.h"
 #include "Models/GitModule.h"
+#include "Models/RepositoryAliases.h"
 
 std::optional<QString>
 RepositoryTabNames::parentRepositoryNameOf(const GitModule& module,
@@ -28,10 +29,11 @@ std::optional<QString> RepositoryTabNames::sameNamedWorktreePath(const GitModule
     if (!worktrees.exists())
         return std::nullopt;
     for (const QString& entry : worktrees.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile file(worktrees.filePath(entry + QStringLiteral("/gitdir")));
-        if (!file.open(QIODevice::ReadOnly))
+        const auto bytes =
+            FileManager::readRegularFile(worktrees.filePath(entry + QStringLiteral("/gitdir")));
+        if (!bytes)
             continue;
-        const QString gitFile = QString::fromUtf8(file.readAll()).trimmed();
+        const QString gitFile = QString::fromUtf8(*bytes).trimmed();
         if (gitFile.isEmpty())
             continue;
         const QString absolute = gitFile.startsWith(QLatin1Char('/'))

@@ -123,15 +123,17 @@ GitResult<std::vector<RevisionHeader>> getRevisionHeaders(const GitModule& gitMo
         }
         // A commit the library could not read shows why in place of its message, so that the row is
         // marked and the rest of the page stays readable.
+        const QString reason = header.error ? QString::fromUtf8(header.error) : QString();
         const QString message =
-            header.error ? QCoreApplication::translate("RevisionHeader", "This commit cannot be read: %1")
-                               .arg(QString::fromUtf8(header.error))
-                         : QString::fromUtf8(header.summary);
+            header.error
+                ? QCoreApplication::translate("RevisionHeader", "This commit cannot be read: %1").arg(reason)
+                : QString::fromUtf8(header.summary);
         headers.push_back(RevisionHeader{
             identities[header.identity],
             QDateTime::fromSecsSinceEpoch(header.author_time, Qt::UTC),
             message,
             header.has_body != 0,
+            reason,
         });
     }
     return headers;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 
@@ -53,6 +54,12 @@ std::optional<QString> nearestExistingDirectory(const QString& path);
 // The modification time of the file at path (symbolic links followed), or none when the file is missing
 // or its attributes cannot be read. Two absent times compare equal.
 std::optional<FileTime> modificationDate(const QString& path);
+
+// The whole content of a file that a repository (or anyone else) may have put in place, read without ever
+// blocking: the open does not wait for a writer (a FIFO in place of the file) and anything but a regular
+// file is refused. None when the file is missing, not regular or unreadable; errorText (when given) then
+// says why.
+std::optional<QByteArray> readRegularFile(const QString& path, QString* errorText = nullptr);
 
 // Moves a damaged file out of the way: to its own path with ".bad" appended, first removing an older
 // entry of that name. True when the file now lies there; otherwise logs "failed to move '<file URL>'

@@ -10,6 +10,15 @@ GitResult<std::vector<std::shared_ptr<const Revision>>> loadRevisions(const GitM
     GitResult<std::vector<RevisionHeader>> headers = getRevisionHeaders(gitModule, handles, commitStore);
     if (!headers)
         return gitFailure(headers.error());
+    // These are commits asked for by name: one that cannot be read fails the lookup, a missing one as not
+    // found.
+    for (const RevisionHeader& header : *headers) {
+        if (header.unreadableReason.isEmpty())
+            continue;
+        if (header.unreadableReason.startsWith(QLatin1String("find object ")))
+            return gitFailure(ResultError::notFound());
+        return gitFailure(ResultError::btError(header.unreadableReason));
+    }
     std::vector<std::shared_ptr<const Revision>> revisions;
     const size_t count = std::min(headers->size(), handles.size());
     revisions.reserve(count);

@@ -14,7 +14,8 @@
 
 // One revision per header the library returns, in the handles' order; the ids are those the store gives
 // for the handles (shas names the same commits and is not read). Revisions of one author share one
-// UserIdentity.
+// UserIdentity. A commit that does not exist fails the whole lookup as not found, one that cannot be read
+// with the library's error.
 GitResult<std::vector<std::shared_ptr<const Revision>>> loadRevisions(const GitModule& gitModule,
                                                                       const std::vector<Sha>& shas,
                                                                       const std::vector<OidHandle>& handles,

@@ -74,13 +74,8 @@ GetSubmoduleDiffContentGitCommand::loadRevisions(const GitModule& gitModule, con
         shas.push_back(commitStore.sha(handles.back()));
     }
     auto revisions = ::loadRevisions(gitModule, shas, handles, commitStore);
-    if (!revisions) {
-        if (revisions.error().is(ResultError::Kind::btError) &&
-            revisions.error().message().contains(
-                QLatin1String("Unexpected error:\nget commits\nfind object")))
-            return gitFailure(ResultError::notFound());
+    if (!revisions)
         return gitFailure(revisions.error());
-    }
     if (src && dst) {
         if (revisions->size() != 2)
             return gitFailure(ResultError::bug(QStringLiteral("Failed to find src or dst")));

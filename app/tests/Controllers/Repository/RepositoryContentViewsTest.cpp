@@ -106,6 +106,7 @@ TEST_F(RepositoryContentViewsTest, TheStatusBarLeavesTheReflogMode) {
 }
 
 TEST_F(RepositoryContentViewsTest, ADoubleClickOnATagOpensTheCheckoutSheetOnTheTab) {
+    TabCommandHooks::shared().showCheckoutRevisionSheet = nullptr; // the tab's fixture installs every hook
     doubleClickTag();
     EXPECT_EQ(tab_->visibleSheetController(), nullptr);
 

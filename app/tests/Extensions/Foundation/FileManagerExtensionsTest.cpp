@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -96,6 +98,29 @@ TEST(FileManagerExtensionsTest, FileSizes) {
     EXPECT_EQ(FileManager::fileSize(folder.filePath("empty")), 0);
     writeFile(folder.filePath("five"), "12345");
     EXPECT_EQ(FileManager::fileSize(folder.filePath("five")), 5);
+}
+
+// Files a repository holds are read without waiting on anything: a FIFO in place of one (which nobody will
+// ever write) is refused at once, as is a folder, and a missing file says so.
+TEST(FileManagerExtensionsTest, ReadRegularFileNeverWaitsAndReadsOnlyRegularFiles) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString regular = folder.filePath(QStringLiteral("MERGE_MSG"));
+    writeFile(regular, "merge message\n");
+    const QString fifo = folder.filePath(QStringLiteral("SQUASH_MSG"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+
+    EXPECT_EQ(FileManager::readRegularFile(regular), QByteArray("merge message\n"));
+    for (const QString& path : {fifo, folder.path(), folder.filePath(QStringLiteral("missing"))}) {
+        QString error;
+        EXPECT_EQ(FileManager::readRegularFile(path, &error), std::nullopt) << path.toStdString();
+        EXPECT_FALSE(error.isEmpty()) << path.toStdString();
+        EXPECT_FALSE(FileManager::isReadableFile(path)) << path.toStdString();
+    }
+    QString error;
+    FileManager::readRegularFile(fifo, &error);
+    EXPECT_EQ(error, QStringLiteral("not a regular file"));
+    EXPECT_TRUE(FileManager::isReadableFile(regular));
 }
 
 } // namespace

@@ -85,9 +85,7 @@ TEST_F(RevisionReadersTest, HeadersThroughTheLibrary) {
 
     const auto missing = loadRevisions(*module, {}, {store.oidHandle(Sha{1, 2, 3, 4, 5})}, store);
     ASSERT_FALSE(missing.has_value());
-    EXPECT_TRUE(missing.error().is(ResultError::Kind::btError));
-    EXPECT_TRUE(missing.error().message().contains("Unexpected error:\nget commits\nfind object"))
-        << missing.error().message().toStdString();
+    EXPECT_TRUE(missing.error().is(ResultError::Kind::notFound)) << missing.error().message().toStdString();
 }
 
 TEST_F(RevisionReadersTest, LastCommitDate) {
