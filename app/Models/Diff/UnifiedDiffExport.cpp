@@ -21,6 +21,9 @@ void appendHunks(QString& text, const Diff& diff) {
         for (int64_t index = std::max<int64_t>(range.lowerBound, 0); index < end; ++index) {
             text += prefix;
             text += lines[index];
+            // The last line of a version without a final line break: the marker after it says so.
+            if (!lines[index].endsWith(QLatin1Char('\n')))
+                text += QLatin1Char('\n');
         }
         return range.lowerBound < end;
     };

@@ -60,6 +60,12 @@ struct PresentationContext {
         const int64_t start = cursor;
         string.append(text);
         cursor += text.size();
+        // The last line of a version without a final line break still ends its display line; the pragma
+        // line after it says that the file has no line break there.
+        if (!text.endsWith(QLatin1Char('\n'))) {
+            string.append(QLatin1Char('\n'));
+            ++cursor;
+        }
         ++lineNumber;
         return CharRange{start, cursor};
     }

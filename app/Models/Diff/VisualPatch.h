@@ -6,7 +6,9 @@
 // built for the split layout, or as the two columns of the side-by-side layout, padded with alignment
 // lines so that both columns have the same height. Word-level highlights mark what changed inside each
 // deleted line and the added line that replaced it, where a change group replaces as many lines as it
-// deletes.
+// deletes. Every display line ends with a line feed: the last line of a version without a final line break
+// gets one in the text, and the pragma line after it ("No newline at end of file") says that the file has
+// none.
 //
 // No GUI objects: the model is built on any one thread (a job thread for large diffs) and is immutable
 // afterwards. The attributes become text formats where the text is shown (Services/DiffTextAttributes).
