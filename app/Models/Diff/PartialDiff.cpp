@@ -177,10 +177,13 @@ std::shared_ptr<const Diff> partialDiff(const Diff& diff, std::span<const int64_
             fromStart = chunk.toStart();
             toStart = fromStart + discardShift;
             discardShift += newLength - oldLength;
-            // A hunk that brings back a deleted file starts at the file's first line.
-            if (toStart == 0 && newLength > 0)
-                toStart = 1;
         }
+        // A side that an empty file had now holds lines (part of a new file kept, part of a deletion
+        // undone): they start at the file's first line.
+        if (fromStart == 0 && oldLength > 0)
+            fromStart = 1;
+        if (toStart == 0 && newLength > 0)
+            toStart = 1;
         newSideLines += newLength;
         chunks.emplace_back(fromStart, oldLength, toStart, newLength, chunk.contextString(),
                             std::move(subChunks));

@@ -215,6 +215,30 @@ TEST(VisualPatchTest, WordHighlightsPairLinesOneForOne) {
     EXPECT_EQ(rangesOf(right, Attribute::addedRange), std::vector<QString>{"20"});
 }
 
+TEST(VisualPatchTest, WordHighlightsOfADiffShareOneBudget) {
+    // Pairs of 999 words with two changed words each: every pair needs some 800,000 table cells, so the
+    // budget of a diff covers 19 of them; the later pairs are compared by their ends.
+    const auto words = [](const std::string& first, const std::string& second) {
+        std::string line;
+        for (int index = 0; index < 999; ++index)
+            line += (index == 100 ? first : index == 900 ? second : "w" + std::to_string(index)) + " ";
+        return line + "\n";
+    };
+    constexpr int pairs = 21;
+    std::string hunk = "@@ -1," + std::to_string(pairs) + " +1," + std::to_string(pairs) + " @@\n";
+    for (int pair = 0; pair < pairs; ++pair)
+        hunk += "-" + words("w100", "w900");
+    for (int pair = 0; pair < pairs; ++pair)
+        hunk += "+" + words("x", "y");
+    const VisualPatch patch = split(modified(hunk));
+    const std::vector<QString> removed = rangesOf(patch, Attribute::removedRange);
+    ASSERT_EQ(removed.size(), 19u * 2 + 2);
+    EXPECT_EQ(removed.front(), "w100");
+    EXPECT_EQ(removed[1], "w900");
+    EXPECT_TRUE(removed.back().startsWith("w100 w101 ")) << removed.back().toStdString();
+    EXPECT_TRUE(removed.back().endsWith(" w900")) << removed.back().toStdString();
+}
+
 TEST(VisualPatchTest, AttributesComeChunkByChunk) {
     const VisualPatch patch = split(modified("@@ -1,1 +1,1 @@\n-x 1\n+x 2\n@@ -9,1 +9,2 @@\n a\n+b\n"));
     std::vector<Attribute> order;
