@@ -96,6 +96,57 @@ struct Groups {
     }
 };
 
+// Collects the groups that the cut makes of one hunk. Lines stay in the order of the side that the patch
+// is matched against: a deletion after context lines that follow the group's changes starts a new group,
+// and so does an addition when the new side is the one matched (unstaging).
+class GroupWriter {
+public:
+    GroupWriter(QStringList& lines, bool newSideMatched)
+        : lines_(lines)
+        , newSideMatched_(newSideMatched) {}
+
+    Groups& current() { return groups_; }
+
+    // Context: after the group's changes when it has some, else before them.
+    void context(const QString& line) { (groups_.hasChanges() ? groups_.post : groups_.pre).push_back(line); }
+    void deleted(const QString& line) {
+        if (!groups_.post.isEmpty())
+            finishGroup();
+        groups_.deleted.push_back(line);
+    }
+    void added(const QString& line) {
+        if (!groups_.post.isEmpty() && newSideMatched_)
+            finishGroup();
+        groups_.added.push_back(line);
+    }
+
+    // Appends the group, also an empty one when keepEmpty.
+    void finishGroup(bool keepEmpty = true) {
+        if (keepEmpty || !groups_.isEmpty()) {
+            const Option options = groups_.settle();
+            changes_ = changes_ || groups_.hasChanges();
+            oldLength_ += groups_.pre.size() + groups_.post.size() + groups_.deleted.size();
+            newLength_ += groups_.pre.size() + groups_.post.size() + groups_.added.size();
+            subChunks_.push_back(groups_.appendTo(lines_, options));
+        }
+        groups_ = Groups();
+    }
+
+    bool hasChanges() const { return changes_; }
+    int64_t oldLength() const { return oldLength_; }
+    int64_t newLength() const { return newLength_; }
+    std::vector<SubChunk> takeSubChunks() { return std::move(subChunks_); }
+
+private:
+    QStringList& lines_;
+    bool newSideMatched_;
+    Groups groups_;
+    std::vector<SubChunk> subChunks_;
+    bool changes_ = false;
+    int64_t oldLength_ = 0;
+    int64_t newLength_ = 0;
+};
+
 template <typename Visit> void forEachIndex(const IndexRange& range, int64_t lineCount, Visit visit) {
     const int64_t end = std::min(range.upperBound, lineCount);
     for (int64_t index = std::max<int64_t>(range.lowerBound, 0); index < end; ++index)
@@ -136,40 +187,40 @@ std::shared_ptr<const Diff> partialDiff(const Diff& diff, std::span<const int64_
     // start where the shown hunks' new sides start, and each one's new start follows from the ones before.
     int64_t discardShift = 0;
     int64_t newSideLines = 0;
+    const bool discard = kind == PartialDiffKind::discard;
     for (const Chunk& chunk : diff.chunks()) {
-        std::vector<SubChunk> subChunks;
-        int64_t oldLength = 0;
-        int64_t newLength = 0;
-        bool changes = false;
+        GroupWriter writer(lines, kind == PartialDiffKind::unstage);
         for (const SubChunk& subChunk : chunk.subChunks()) {
-            Groups groups;
-            const auto asContext = [&](const QString& line) {
-                (groups.hasChanges() ? groups.post : groups.pre).push_back(line);
-            };
             forEachIndex(subChunk.preContext(), lineCount,
-                         [&](int64_t index) { groups.pre.push_back(input[index]); });
+                         [&](int64_t index) { writer.current().pre.push_back(input[index]); });
             forEachIndex(subChunk.deleted(), lineCount, [&](int64_t index) {
-                if (selection.contains(index))
-                    (kind == PartialDiffKind::discard ? groups.added : groups.deleted)
-                        .push_back(input[index]);
-                else if (kind == PartialDiffKind::stage)
-                    asContext(input[index]);
+                if (!selection.contains(index)) {
+                    if (kind == PartialDiffKind::stage)
+                        writer.context(input[index]);
+                } else if (discard) {
+                    writer.added(input[index]);
+                } else {
+                    writer.deleted(input[index]);
+                }
             });
             forEachIndex(subChunk.added(), lineCount, [&](int64_t index) {
-                if (selection.contains(index))
-                    (kind == PartialDiffKind::discard ? groups.deleted : groups.added)
-                        .push_back(input[index]);
-                else if (kind != PartialDiffKind::stage)
-                    asContext(input[index]);
+                if (!selection.contains(index)) {
+                    if (kind != PartialDiffKind::stage)
+                        writer.context(input[index]);
+                } else if (discard) {
+                    writer.deleted(input[index]);
+                } else {
+                    writer.added(input[index]);
+                }
             });
-            forEachIndex(subChunk.postContext(), lineCount, [&](int64_t index) { asContext(input[index]); });
-            const Option options = groups.settle();
-            changes = changes || groups.hasChanges();
-            oldLength += groups.pre.size() + groups.post.size() + groups.deleted.size();
-            newLength += groups.pre.size() + groups.post.size() + groups.added.size();
-            subChunks.push_back(groups.appendTo(lines, options));
+            forEachIndex(subChunk.postContext(), lineCount,
+                         [&](int64_t index) { writer.context(input[index]); });
+            writer.finishGroup();
         }
-        if (!changes)
+        const int64_t oldLength = writer.oldLength();
+        const int64_t newLength = writer.newLength();
+        std::vector<SubChunk> subChunks = writer.takeSubChunks();
+        if (!writer.hasChanges())
             continue;
         int64_t fromStart = chunk.fromStart();
         int64_t toStart = chunk.toStart();
@@ -232,38 +283,35 @@ std::shared_ptr<const Diff> copyPatchDiff(const Diff& diff, std::span<const int6
         int64_t newCounter = 0;
         std::optional<int64_t> oldStart;
         std::optional<int64_t> newStart;
-        std::vector<SubChunk> subChunks;
-        int64_t oldLength = 0;
-        int64_t newLength = 0;
         const auto taken = [&] {
             if (!oldStart) {
                 oldStart = chunk.fromStart() + oldCounter - 1;
                 newStart = chunk.toStart() + newCounter - 1;
             }
         };
+        GroupWriter writer(lines, false);
         for (const SubChunk& subChunk : chunk.subChunks()) {
-            Groups groups;
             forEachIndex(subChunk.preContext(), lineCount, [&](int64_t index) {
                 ++oldCounter;
                 ++newCounter;
                 if (selection.contains(index)) {
-                    groups.pre.push_back(input[index]);
+                    writer.current().pre.push_back(input[index]);
                     taken();
                 }
             });
             forEachIndex(subChunk.deleted(), lineCount, [&](int64_t index) {
                 ++oldCounter;
                 if (selection.contains(index)) {
-                    groups.deleted.push_back(input[index]);
+                    writer.deleted(input[index]);
                     taken();
                 } else if (index >= low && index <= high) {
-                    (groups.deleted.isEmpty() ? groups.pre : groups.post).push_back(input[index]);
+                    writer.context(input[index]);
                 }
             });
             forEachIndex(subChunk.added(), lineCount, [&](int64_t index) {
                 ++newCounter;
                 if (selection.contains(index)) {
-                    groups.added.push_back(input[index]);
+                    writer.added(input[index]);
                     taken();
                 }
             });
@@ -271,17 +319,15 @@ std::shared_ptr<const Diff> copyPatchDiff(const Diff& diff, std::span<const int6
                 ++oldCounter;
                 ++newCounter;
                 if (selection.contains(index)) {
-                    (groups.hasChanges() ? groups.post : groups.pre).push_back(input[index]);
+                    writer.context(input[index]);
                     taken();
                 }
             });
-            if (groups.isEmpty())
-                continue;
-            const Option options = groups.settle();
-            oldLength += groups.pre.size() + groups.post.size() + groups.deleted.size();
-            newLength += groups.pre.size() + groups.post.size() + groups.added.size();
-            subChunks.push_back(groups.appendTo(lines, options));
+            writer.finishGroup(false);
         }
+        const int64_t oldLength = writer.oldLength();
+        const int64_t newLength = writer.newLength();
+        std::vector<SubChunk> subChunks = writer.takeSubChunks();
         if (subChunks.empty())
             continue;
         chunks.emplace_back(std::max<int64_t>(oldStart.value_or(chunk.fromStart()), 0), oldLength,

@@ -57,8 +57,9 @@ TEST(LineNumbersMapTest, NewFileHasNewNumbersOnly) {
     std::string hunk = "@@ -0,0 +1,12 @@\n";
     for (int line = 1; line <= 12; ++line)
         hunk += "+line\n";
-    const VisualPatch patch = splitVisualPatch(parsedDiff(kHead + "new file mode 100644\n" + kIndex + "\n" + hunk),
-                                               false, VisualDiff::Location::revision);
+    const VisualPatch patch =
+        splitVisualPatch(parsedDiff(kHead + "new file mode 100644\n" + kIndex + "\n" + hunk), false,
+                         VisualDiff::Location::revision);
     const std::vector<Numbers> numbers = mapOf(patch);
     ASSERT_EQ(numbers.size(), 13u);
     EXPECT_EQ(numbers[0], (Numbers{none, none}));
@@ -68,16 +69,13 @@ TEST(LineNumbersMapTest, NewFileHasNewNumbersOnly) {
 }
 
 TEST(LineNumbersMapTest, NumbersFollowTheHunkHeaders) {
-    const auto diff =
-        parsedDiff(kHead + kIndex + " 100644\n@@ -998,3 +998,3 @@\n a\n b\n c\n@@ -2000,2 +2000,1 @@\n-x\n y\n");
+    const auto diff = parsedDiff(kHead + kIndex +
+                                 " 100644\n@@ -998,3 +998,3 @@\n a\n b\n c\n@@ -2000,2 +2000,1 @@\n-x\n y\n");
     const VisualPatch patch = splitVisualPatch(diff, false, VisualDiff::Location::revision);
-    EXPECT_EQ(mapOf(patch), (std::vector<Numbers>{{none, none},
-                                                  {998, 998},
-                                                  {999, 999},
-                                                  {1000, 1000},
-                                                  {none, none},
-                                                  {2000, none},
-                                                  {2001, 2000}}));
+    EXPECT_EQ(
+        mapOf(patch),
+        (std::vector<Numbers>{
+            {none, none}, {998, 998}, {999, 999}, {1000, 1000}, {none, none}, {2000, none}, {2001, 2000}}));
     EXPECT_EQ(digitsOf(patch), 4);
 }
 
@@ -87,21 +85,13 @@ TEST(LineNumbersMapTest, SideBySideColumnsNumberTheirOwnLines) {
                                  "\\ No newline at end of file\n");
     const auto [left, right] = sideBySideVisualPatches(diff, false, VisualDiff::Location::revision);
     // Header, a, b, c, alignment, d, pragma.
-    EXPECT_EQ(mapOf(left), (std::vector<Numbers>{{none, none},
-                                                 {1, 1},
-                                                 {2, none},
-                                                 {3, none},
-                                                 {none, none},
-                                                 {4, 5},
-                                                 {none, none}}));
+    EXPECT_EQ(mapOf(left),
+              (std::vector<Numbers>{
+                  {none, none}, {1, 1}, {2, none}, {3, none}, {none, none}, {4, 5}, {none, none}}));
     // Header, a, x, y, z, d, pragma.
-    EXPECT_EQ(mapOf(right), (std::vector<Numbers>{{none, none},
-                                                  {1, 1},
-                                                  {none, 2},
-                                                  {none, 3},
-                                                  {none, 4},
-                                                  {4, 5},
-                                                  {none, none}}));
+    EXPECT_EQ(
+        mapOf(right),
+        (std::vector<Numbers>{{none, none}, {1, 1}, {none, 2}, {none, 3}, {none, 4}, {4, 5}, {none, none}}));
 }
 
 } // namespace

@@ -40,6 +40,24 @@ TEST(PartialDiffTest, StagingKeepsUnchosenDeletionsAsContext) {
     EXPECT_EQ(hunksOf(partialDiff(*diff, first, Kind::stage)), "@@ -1,3 +1,3 @@\n c\n-d1\n+a1\n d2\n");
 }
 
+TEST(PartialDiffTest, LinesKeepTheOrderOfTheMatchedSide) {
+    // Lines: c 0, d1 1, d2 2, d3 3, a1 4, a2 5, a3 6.
+    const auto diff = modified("@@ -1,4 +1,4 @@\n c\n-d1\n-d2\n-d3\n+a1\n+a2\n+a3\n");
+    // An unchosen deletion between chosen ones stays between them: the change is cut in two groups.
+    const std::vector<int64_t> deletions{1, 3, 4};
+    const auto staged = partialDiff(*diff, deletions, Kind::stage);
+    EXPECT_EQ(hunksOf(staged), "@@ -1,4 +1,3 @@\n c\n-d1\n d2\n-d3\n+a1\n");
+    EXPECT_EQ(staged->chunks().front().subChunks().size(), 2u);
+    // Unstaging matches the new side: an unchosen addition between chosen ones stays between them.
+    const std::vector<int64_t> additions{4, 6};
+    EXPECT_EQ(hunksOf(partialDiff(*diff, additions, Kind::unstage)), "@@ -1,2 +1,4 @@\n c\n+a1\n a2\n+a3\n");
+    // Discarding matches the working tree, where the additions are.
+    EXPECT_EQ(hunksOf(partialDiff(*diff, additions, Kind::discard)), "@@ -1,4 +1,2 @@\n c\n-a1\n a2\n-a3\n");
+    // The copy keeps the old side's order.
+    const std::vector<int64_t> copied{1, 3};
+    EXPECT_EQ(hunksOf(copyPatchDiff(*diff, copied)), "@@ -2,3 +1,1 @@\n-d1\n d2\n-d3\n");
+}
+
 TEST(PartialDiffTest, UnstagingKeepsUnchosenAdditionsAsContext) {
     // Lines: c 0, d1 1, a1 2, a2 3.
     const auto diff = modified("@@ -1,2 +1,3 @@\n c\n-d1\n+a1\n+a2\n");
@@ -115,8 +133,9 @@ TEST(PartialDiffTest, UnchosenLastLinesStayLastWithTheirMarker) {
               "@@ -1,3 +1,2 @@\n c\n-x\n y\n\\ No newline at end of file\n");
     // Staging only the addition: x, kept, is followed by y, so it gets a line break on the new side.
     const std::vector<int64_t> addition{2};
-    EXPECT_EQ(hunksOf(partialDiff(*diff, addition, Kind::stage)),
-              "@@ -1,2 +1,3 @@\n c\n-x\n\\ No newline at end of file\n+x\n+y\n\\ No newline at end of file\n");
+    EXPECT_EQ(
+        hunksOf(partialDiff(*diff, addition, Kind::stage)),
+        "@@ -1,2 +1,3 @@\n c\n-x\n\\ No newline at end of file\n+x\n+y\n\\ No newline at end of file\n");
     // An unchosen last group whose unchanged last line has no line break keeps that line's marker.
     const auto unchangedLast =
         modified("@@ -1,4 +1,4 @@\n-p\n+q\n a\n b\n-c\n+d\n e\n\\ No newline at end of file\n");

@@ -87,14 +87,16 @@ TEST(WordDiffTest, ChangedParts) {
         // Canonically equivalent words are the same word.
         {QStringLiteral("caf\u00e9 x\n"), QStringLiteral("cafe\u0301 y\n"), {{"x"}, {"y"}}},
         // Non-ASCII letters join their word.
-        {QStringLiteral("gr\u00f6\u00dfe\n"), QStringLiteral("gr\u00f6\u00dfer\n"),
+        {QStringLiteral("gr\u00f6\u00dfe\n"),
+         QStringLiteral("gr\u00f6\u00dfer\n"),
          {{QStringLiteral("gr\u00f6\u00dfe")}, {QStringLiteral("gr\u00f6\u00dfer")}}},
         // Among equal choices the walk from the end keeps the later token.
         {"a a\n", "a\n", {{"a"}, {}}},
         {"x a b\n", "a b x\n", {{"x"}, {"x"}}},
     };
     for (const Case& testCase : cases)
-        EXPECT_EQ(changesOf(testCase.oldLine, testCase.newLine), testCase.changes) << testCase.oldLine.toStdString();
+        EXPECT_EQ(changesOf(testCase.oldLine, testCase.newLine), testCase.changes)
+            << testCase.oldLine.toStdString();
 
     // The tie-break marks which of two equal tokens changed.
     const QString text = "a a\na\n";
