@@ -66,12 +66,16 @@ void extractHeader(QString& text, const Diff& diff, bool showFileIndex) {
         if (!newPath)
             text += QStringLiteral("deleted file mode ") +
                     modeText(diff.oldFileMode().value_or(FileMode{100644})) + QLatin1Char('\n');
+        const bool bothModes = diff.oldFileMode() && diff.newFileMode();
+        // A change of mode alone has no index line in git's diff; its mode lines are all that it changes.
+        if (bothModes) {
+            text += QStringLiteral("old mode ") + modeText(*diff.oldFileMode()) + QLatin1Char('\n');
+            text += QStringLiteral("new mode ") + modeText(*diff.newFileMode()) + QLatin1Char('\n');
+        }
         if (diff.srcObject() && diff.dstObject()) {
             const QString index =
                 QStringLiteral("index ") + *diff.srcObject() + QStringLiteral("..") + *diff.dstObject();
-            if (diff.oldFileMode() && diff.newFileMode()) {
-                text += QStringLiteral("old mode ") + modeText(*diff.oldFileMode()) + QLatin1Char('\n');
-                text += QStringLiteral("new mode ") + modeText(*diff.newFileMode()) + QLatin1Char('\n');
+            if (bothModes) {
                 text += index + QLatin1Char('\n');
             } else if (diff.oldFileMode() || diff.newFileMode()) {
                 const FileMode mode = diff.oldFileMode() ? *diff.oldFileMode() : *diff.newFileMode();
