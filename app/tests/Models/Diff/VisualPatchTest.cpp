@@ -310,6 +310,12 @@ TEST(VisualPatchTest, ContextOnlyGroupsAreLookedUpWithinTheirLines) {
                   static_cast<int64_t>(chunk.visualLines.size()));
         EXPECT_EQ(patch.visualDiff.nodeIndexes(chunk, 0, patch.visualDiff), (std::vector<int64_t>{0, 1, 2}));
     }
+
+    // A custom hunk that runs past its chunk's lines gives the lines there are, and reads no others.
+    VisualPatch broken = split(diff);
+    broken.visualDiff.visualChunks.front().customHunks = {IndexRange{1, 5000}};
+    const VisualChunk& chunk = broken.visualDiff.visualChunks.front();
+    EXPECT_EQ(broken.visualDiff.nodeIndexes(chunk, 0, broken.visualDiff), (std::vector<int64_t>{1, 2}));
 }
 
 TEST(VisualPatchTest, BuildsOnAnotherThreadAsOnThisOne) {
