@@ -1,6 +1,7 @@
 #include "Models/Diff/PartialDiff.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include <QStringList>

@@ -241,6 +241,8 @@ void addWordHighlights(ColumnBuilder& oldColumn, ColumnBuilder& newColumn, WordD
 
 VisualPatch splitVisualPatch(const std::shared_ptr<const Diff>& diff, bool entireFile,
                              VisualDiff::Location location) {
+    if (!diff)
+        return VisualPatch{QString(), {}, VisualDiff{{}, {}, 0, {}, nullptr, location}};
     ColumnBuilder column(diff, DiffViewMode::split, entireFile);
     WordDiff::Budget budget;
     column.buildHeader();
@@ -253,6 +255,9 @@ VisualPatch splitVisualPatch(const std::shared_ptr<const Diff>& diff, bool entir
 
 std::pair<VisualPatch, VisualPatch> sideBySideVisualPatches(const std::shared_ptr<const Diff>& diff,
                                                             bool entireFile, VisualDiff::Location location) {
+    if (!diff)
+        return {splitVisualPatch(nullptr, entireFile, location),
+                splitVisualPatch(nullptr, entireFile, location)};
     ColumnBuilder oldColumn(diff, DiffViewMode::sideBySideOld, entireFile);
     ColumnBuilder newColumn(diff, DiffViewMode::sideBySideNew, entireFile);
     WordDiff::Budget budget;

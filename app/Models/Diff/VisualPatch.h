@@ -51,7 +51,7 @@ struct VisualPatch {
 };
 
 // The text of diff for the split layout. With entireFile no hunk header lines are written (the diff was
-// read with the whole file as context).
+// read with the whole file as context). Without a diff the text is empty.
 VisualPatch splitVisualPatch(const std::shared_ptr<const Diff>& diff, bool entireFile,
                              VisualDiff::Location location);
 

@@ -71,6 +71,15 @@ TEST(VisualPatchTest, FileHeaderLines) {
     }
 }
 
+TEST(VisualPatchTest, NoDiffGivesAnEmptyText) {
+    const VisualPatch patch = splitVisualPatch(nullptr, false, VisualDiff::Location::staged);
+    EXPECT_TRUE(patch.string.isEmpty());
+    EXPECT_EQ(patch.visualDiff.lineCount, 0);
+    EXPECT_EQ(patch.visualDiff.location, VisualDiff::Location::staged);
+    EXPECT_TRUE(
+        sideBySideVisualPatches(nullptr, true, VisualDiff::Location::revision).second.string.isEmpty());
+}
+
 TEST(VisualPatchTest, HunkHeaderLinesCarryBothLengths) {
     struct Case {
         std::string hunk;
@@ -218,18 +227,26 @@ TEST(VisualPatchTest, WordHighlightsPairLinesOneForOne) {
 TEST(VisualPatchTest, WordHighlightsOfADiffShareOneBudget) {
     // Pairs of 999 words with two changed words each: every pair needs some 800,000 table cells, so the
     // budget of a diff covers 19 of them; the later pairs are compared by their ends.
-    const auto words = [](const std::string& first, const std::string& second) {
-        std::string line;
-        for (int index = 0; index < 999; ++index)
-            line += (index == 100 ? first : index == 900 ? second : "w" + std::to_string(index)) + " ";
-        return line + "\n";
+    const auto words = [](char prefix, const std::string& first, const std::string& second) {
+        std::string line(1, prefix);
+        for (int index = 0; index < 999; ++index) {
+            if (index == 100 || index == 900) {
+                line += index == 100 ? first : second;
+            } else {
+                line += 'w';
+                line += std::to_string(index);
+            }
+            line += ' ';
+        }
+        line += '\n';
+        return line;
     };
     constexpr int pairs = 21;
     std::string hunk = "@@ -1," + std::to_string(pairs) + " +1," + std::to_string(pairs) + " @@\n";
     for (int pair = 0; pair < pairs; ++pair)
-        hunk += "-" + words("w100", "w900");
+        hunk += words('-', "w100", "w900");
     for (int pair = 0; pair < pairs; ++pair)
-        hunk += "+" + words("x", "y");
+        hunk += words('+', "x", "y");
     const VisualPatch patch = split(modified(hunk));
     const std::vector<QString> removed = rangesOf(patch, Attribute::removedRange);
     ASSERT_EQ(removed.size(), 19u * 2 + 2);
