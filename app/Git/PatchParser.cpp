@@ -470,7 +470,10 @@ private:
             case BT_PATCH_TOKEN_CONTEXT_LINE:
             case BT_PATCH_TOKEN_DELETED_LINE:
             case BT_PATCH_TOKEN_ADDED_LINE: {
-                if (token.type != BT_PATCH_TOKEN_CONTEXT_LINE && post > 0) {
+                // A group holds its deleted lines before its added lines, so a deleted line after added
+                // lines starts the next group.
+                if ((token.type != BT_PATCH_TOKEN_CONTEXT_LINE && post > 0) ||
+                    (token.type == BT_PATCH_TOKEN_DELETED_LINE && added > 0)) {
                     complete = true;
                     --cursor;
                     break;

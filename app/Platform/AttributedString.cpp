@@ -78,6 +78,23 @@ AttributedString::AttributedString(const QString& string, const QTextCharFormat&
     append(string, format);
 }
 
+AttributedString::AttributedString(const QString& string, const QList<Run>& runs)
+    : string_(string) {
+    qsizetype covered = 0;
+    for (const Run& run : runs) {
+        const Strings::TextRange range = clamped({run.start, run.length}, string_.size());
+        if (range.length == 0 || range.location < covered)
+            continue;
+        if (range.location > covered)
+            runs_.append(Run{covered, range.location - covered, QTextCharFormat()});
+        runs_.append(Run{range.location, range.length, run.format});
+        covered = range.location + range.length;
+    }
+    if (covered < string_.size())
+        runs_.append(Run{covered, string_.size() - covered, QTextCharFormat()});
+    coalesce();
+}
+
 void AttributedString::append(const QString& text, const QTextCharFormat& format) {
     if (text.isEmpty())
         return;

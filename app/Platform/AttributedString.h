@@ -28,6 +28,9 @@ public:
 
     AttributedString() = default;
     explicit AttributedString(const QString& string, const QTextCharFormat& format = QTextCharFormat());
+    // The text with runs given in order, without overlaps (clamped to the text); what they leave out has no
+    // attributes. Builds a long text with many runs in one pass.
+    AttributedString(const QString& string, const QList<Run>& runs);
 
     const QString& string() const { return string_; }
     qsizetype length() const { return string_.size(); }

@@ -158,6 +158,21 @@ TEST(PatchParserTest, ChangeGroupsAndLines) {
     EXPECT_EQ(group[0].postContext().size(), 3);
 }
 
+TEST(PatchParserTest, ADeletedLineAfterAddedLinesStartsANewGroup) {
+    // Git lists a group's deleted lines first; a hand-made patch may not.
+    const auto diff = onlyDiff(kTitle + "@@ -1,3 +1,3 @@\n c\n-a\n+b\n-d\n+e\n");
+    const auto& groups = diff->chunks()[0].subChunks();
+    ASSERT_EQ(groups.size(), 2u);
+    EXPECT_EQ(linesOf(*diff, groups[0].preContext()), QStringList{"c\n"});
+    EXPECT_EQ(linesOf(*diff, groups[0].deleted()), QStringList{"a\n"});
+    EXPECT_EQ(linesOf(*diff, groups[0].added()), QStringList{"b\n"});
+    EXPECT_TRUE(groups[0].postContext().isEmpty());
+    EXPECT_EQ(groups[1].deleted().lowerBound, groups[0].added().upperBound);
+    EXPECT_EQ(linesOf(*diff, groups[1].deleted()), QStringList{"d\n"});
+    EXPECT_EQ(linesOf(*diff, groups[1].added()), QStringList{"e\n"});
+    EXPECT_EQ(groups[1].added().upperBound, diff->lines().size());
+}
+
 TEST(PatchParserTest, NoNewlineMarkers) {
     const std::string marker = "\\ No newline at end of file\n";
     const struct {

@@ -51,6 +51,26 @@ TEST(AttributedStringTest, AddingAttributesMergesAndSplitsRuns) {
     EXPECT_EQ(describe(string.substring({1, 3})).size(), 3u);
 }
 
+TEST(AttributedStringTest, BuiltFromRuns) {
+    using Run = std::tuple<QString, bool, QString>;
+    const AttributedString string(QStringLiteral("abcdefgh"),
+                                  QList<AttributedString::Run>{{1, 2, bold()},
+                                                               {3, 1, bold()},
+                                                               {5, 1, foreground(Qt::red)},
+                                                               // overlapping: left out
+                                                               {5, 2, bold()},
+                                                               {7, 10, foreground(Qt::blue)}});
+    EXPECT_EQ(describe(string), (std::vector<Run>{{"a", false, ""},
+                                                  {"bcd", true, ""},
+                                                  {"e", false, ""},
+                                                  {"f", false, "#ff0000"},
+                                                  {"g", false, ""},
+                                                  {"h", false, "#0000ff"}}));
+    EXPECT_EQ(describe(AttributedString(QStringLiteral("ab"), QList<AttributedString::Run>())),
+              (std::vector<Run>{{"ab", false, ""}}));
+    EXPECT_TRUE(AttributedString(QString(), QList<AttributedString::Run>{{0, 3, bold()}}).runs().isEmpty());
+}
+
 TEST(AttributedStringTest, HighlightRunsOfTwoListsOverlap) {
     // abcdef with list 0 over 1..<4 and list 1 over 2..<5.
     AttributedString string(QStringLiteral("abcdef"));
