@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -13,6 +15,8 @@
 #include "Extensions/Bt/BtResultExtensions.h"
 #include "Extensions/Foundation/DataExtensions.h"
 #include "Extensions/Foundation/LineReader.h"
+#include "Git/GitLockFiles.h"
+#include "Git/TerminalLines.h"
 #include "Platform/Log.h"
 
 namespace {
@@ -35,12 +39,17 @@ private:
     std::vector<const char*> pointers_;
 };
 
+std::atomic<int64_t> cancelGraceMilliseconds{2000};
+
 // The run's library token. A cancel action may be copied out of its monitor and called late; once the
 // run has ended the box kills nothing, and the token lives until the last copy is gone.
 class KillBox {
 public:
     KillBox()
-        : token_(bt_process_cancellation_token_new()) {}
+        : token_(bt_process_cancellation_token_new()) {
+        const int64_t grace = std::clamp<int64_t>(cancelGraceMilliseconds.load(), 0, UINT32_MAX);
+        bt_process_cancellation_token_set_grace(token_.get(), static_cast<uint32_t>(grace));
+    }
     KillBox(const KillBox&) = delete;
     KillBox& operator=(const KillBox&) = delete;
 
@@ -59,6 +68,9 @@ public:
         std::lock_guard lock(mutex_);
         ended_ = true;
     }
+
+    // Whether the child outlived the grace and was ended by SIGKILL.
+    bool forced() const { return bt_process_cancellation_token_forced(token_.get()) != 0; }
 
 private:
     std::mutex mutex_;
@@ -80,6 +92,9 @@ public:
     InstalledKill& operator=(const InstalledKill&) = delete;
 
     const BtProcessCancellationToken* token() const { return box_->token(); }
+    // Whether a cancel action was installed, so that the run can be ended at all.
+    bool hooked() const { return static_cast<bool>(hook_); }
+    bool forced() const { return box_->forced(); }
 
     void remove() {
         if (removed_)
@@ -118,8 +133,23 @@ extern "C" void rawOutputCallback(void* context, uint8_t kind, const uint8_t* by
                     QByteArrayView(reinterpret_cast<const char*>(bytes), static_cast<qsizetype>(length)));
 }
 
+// The locks of a run ended by force that were not there when it started: what its git had no time to
+// remove. The locks of other gits stay unnamed and untouched.
+QStringList locksLeftBehind(const ChildCommand& command, const std::optional<GitLockFiles>& before) {
+    if (!before || !command.currentDir)
+        return {};
+    const QStringList left = GitLockFiles::present(*command.currentDir).createdSince(*before);
+    for (const QString& lock : left)
+        TARN_LOG_WARNING("Canceled '{}' was ended by force and left '{}' behind", command.path, lock);
+    return left;
+}
+
 std::expected<int32_t, ProcessError> spawnPrepared(const ChildCommand& command, void* context,
                                                    BtProcessOutputCallback callback, InstalledKill& kill) {
+    // Only a run that can be canceled can be ended by force; its repository's locks are listed first.
+    std::optional<GitLockFiles> locksBefore;
+    if (kill.hooked() && command.currentDir)
+        locksBefore = GitLockFiles::present(*command.currentDir);
     const QByteArray path = command.path.toUtf8();
     const QByteArray currentDir = command.currentDir ? command.currentDir->toUtf8() : QByteArray();
     const CStrings arguments(command.arguments);
@@ -133,7 +163,48 @@ std::expected<int32_t, ProcessError> spawnPrepared(const ChildCommand& command, 
                          arguments.data(), arguments.size(), env.data(), env.size(), input, inputLength,
                          context, callback, kill.token(), &status);
     kill.remove();
+    if (result == BT_RESULT_CANCELED)
+        return std::unexpected(
+            ProcessError::canceled(kill.forced() ? locksLeftBehind(command, locksBefore) : QStringList()));
     return spawnOutcome(result, status);
+}
+
+// The state of one SpawnWithCallbackInner run, the context of its callback.
+struct StreamedRun {
+    const SpawnWithCallbackInner* inner;
+    TerminalLines stderrLines;
+};
+
+void deliverText(const TextLineHandler& handler, const QString& text) {
+    if (!handler) {
+        TARN_LOG_WARNING("Callback target is invalid");
+        return;
+    }
+    handler(text);
+}
+
+extern "C" void streamedOutputCallback(void* context, uint8_t kind, const uint8_t* bytes, uint64_t length) {
+    auto* run = static_cast<StreamedRun*>(context);
+    if (!run || !run->inner || !bytes) {
+        TARN_LOG_ERROR("Invalid callback arguments when running long process");
+        return;
+    }
+    const SpawnWithCallbackInner& inner = *run->inner;
+    const QByteArray line =
+        QByteArray::fromRawData(reinterpret_cast<const char*>(bytes), static_cast<qsizetype>(length));
+    const QList<QByteArray> pieces = kind != 0 ? splitAtLineBreaks(line) : QList<QByteArray>{line};
+    for (const QByteArray& piece : pieces) {
+        const std::optional<QString> text = DataExtensions::decodeString(piece);
+        if (!text) {
+            TARN_LOG_ERROR("Cannot decode string data when running long process");
+            continue;
+        }
+        if (kind == 0)
+            deliverText(inner.stdoutHandler, *text);
+        else
+            run->stderrLines.take(*text,
+                                  [&](const QString& shown) { deliverText(inner.stderrHandler, shown); });
+    }
 }
 
 } // namespace
@@ -159,6 +230,14 @@ CollectedOutput runCollectingOutput(const QString& path, const std::optional<QSt
                        stdIn ? reinterpret_cast<const uint8_t*>(stdIn->constData()) : nullptr,
                        stdIn ? static_cast<uint64_t>(stdIn->size()) : 0, collected.output.fill());
     return collected;
+}
+
+std::chrono::milliseconds childCancelGrace() {
+    return std::chrono::milliseconds(cancelGraceMilliseconds.load());
+}
+
+void setChildCancelGrace(std::chrono::milliseconds grace) {
+    cancelGraceMilliseconds = grace.count();
 }
 
 CancelHook cancelHook(JobMonitor& monitor) {
@@ -187,31 +266,9 @@ std::expected<int32_t, ProcessError> SpawnWithCallbackInner::spawn() const {
         return std::unexpected(ProcessError::launchPathIsNotExecutable(path));
     }
     const ChildCommand command{path, currentDir, arguments, env, stdIn};
-    return spawnPrepared(command, const_cast<SpawnWithCallbackInner*>(this), childProcessOutputCallback,
-                         kill);
-}
-
-extern "C" void childProcessOutputCallback(void* context, uint8_t kind, const uint8_t* bytes,
-                                           uint64_t length) {
-    const auto* inner = static_cast<const SpawnWithCallbackInner*>(context);
-    if (!inner || !bytes) {
-        TARN_LOG_ERROR("Invalid callback arguments when running long process");
-        return;
-    }
-    const QByteArray line =
-        QByteArray::fromRawData(reinterpret_cast<const char*>(bytes), static_cast<qsizetype>(length));
-    const TextLineHandler& handler = kind != 0 ? inner->stderrHandler : inner->stdoutHandler;
-    const QList<QByteArray> pieces = kind != 0 ? splitAtLineBreaks(line) : QList<QByteArray>{line};
-    for (const QByteArray& piece : pieces) {
-        const std::optional<QString> text = DataExtensions::decodeString(piece);
-        if (!text) {
-            TARN_LOG_ERROR("Cannot decode string data when running long process");
-            continue;
-        }
-        if (!handler) {
-            TARN_LOG_WARNING("Callback target is invalid");
-            continue;
-        }
-        handler(*text);
-    }
+    StreamedRun run{this, {}};
+    const std::expected<int32_t, ProcessError> status =
+        spawnPrepared(command, &run, streamedOutputCallback, kill);
+    run.stderrLines.finish([&](const QString& shown) { deliverText(stderrHandler, shown); });
+    return status;
 }

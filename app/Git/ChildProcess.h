@@ -2,11 +2,17 @@
 
 // The application's bridge to the library's process spawner: a collecting run through bt_process_run,
 // and streamed runs through bt_process_spawn whose lines reach the caller as they arrive and whose child
-// (with every process it started) a job's cancel action kills.
+// (with every process it started) a job's cancel action ends.
 //
-// A child ended by a signal or killed through its cancel action never counts as success: the library
-// fails such a run, and the runner reports it as a ProcessError (canceled for the cancel action's kill).
+// Canceling asks the child's process group to end with SIGTERM, on which git removes its lock files, and
+// ends it with SIGKILL only when it is still there after childCancelGrace(). A lock file that such a
+// SIGKILL left behind in the run's repository is named in the canceled error; it is never removed, since
+// it cannot be told for sure from the lock of another git.
+//
+// A child ended by a signal or by its cancel action never counts as success: the library fails such a run,
+// and the runner reports it as a ProcessError (canceled for the cancel action's end).
 
+#include <chrono>
 #include <cstdint>
 #include <expected>
 #include <functional>
@@ -43,6 +49,11 @@ CollectedOutput runCollectingOutput(const QString& path, const std::optional<QSt
                                     const QStringList& arguments, const QStringList& env,
                                     const std::optional<QByteArray>& stdIn);
 
+// The time a canceled child has between the SIGTERM and the SIGKILL: two seconds unless set (tests
+// shorten it). Read when a run starts.
+std::chrono::milliseconds childCancelGrace();
+void setChildCancelGrace(std::chrono::milliseconds grace);
+
 // Installs the action that kills a run (a non-empty function) and removes it again (an empty one): the
 // cancel action of a JobMonitor or of a CancelationToken.
 using CancelHook = std::function<void(std::function<void()> action)>;
@@ -52,8 +63,9 @@ CancelHook cancelHook(JobMonitor& monitor);
 using RawLineHandler = std::function<void(uint8_t kind, QByteArrayView line)>;
 
 // Runs command through bt_process_spawn, handing every line to onLine (on the library's reader threads,
-// one call at a time); while the child runs, cancel (when given) holds an action that kills its process
-// group. Answers the exit status or the failure (canceled when that action ended the child). Starts
+// one call at a time; standard-error lines also end at carriage returns); while the child runs, cancel
+// (when given) holds an action that ends its process group. Answers the exit status or the failure
+// (canceled when that action ended the child, with the locks left behind in command's folder). Starts
 // nothing when the executable is not an executable file.
 std::expected<int32_t, ProcessError> spawnChild(const ChildCommand& command, const RawLineHandler& onLine,
                                                 const CancelHook& cancel);
@@ -62,7 +74,8 @@ using TextLineHandler = std::function<void(const QString& line)>;
 
 // One streamed run whose lines reach text handlers. Lines of standard output end at line feeds; lines of
 // standard error also at carriage returns, so that each of git's rewritten progress reports arrives on
-// its own.
+// its own when git writes it, and they reach stderrHandler as TerminalLines hands them on (a rewritten
+// line that is not a progress report only when it stays on screen).
 struct SpawnWithCallbackInner {
     QString path;
     std::optional<QString> currentDir;
@@ -76,10 +89,6 @@ struct SpawnWithCallbackInner {
 
     std::expected<int32_t, ProcessError> spawn() const;
 };
-
-// The BtProcessOutputCallback of SpawnWithCallbackInner::spawn(); context is the running value.
-extern "C" void childProcessOutputCallback(void* context, uint8_t kind, const uint8_t* bytes,
-                                           uint64_t length);
 
 // Whether path names an existing file that this user may execute (not a directory).
 bool isExecutableFile(const QString& path);

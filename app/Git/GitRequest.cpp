@@ -10,6 +10,8 @@
 #include "Extensions/Foundation/DataExtensions.h"
 #include "Extensions/Foundation/LineReader.h"
 #include "Git/ChildProcess.h"
+#include "Git/GitLockFiles.h"
+#include "Git/TerminalLines.h"
 #include "Platform/Log.h"
 
 namespace {
@@ -44,18 +46,51 @@ ChildCommand gitCommand(const GitRequest& request, const GitInstanceType& instan
                         std::move(env), request.stdIn};
 }
 
-// Hands each line piece (ended by a carriage return or a line feed) of a streamed run to handle, decoded.
-RawLineHandler splittingHandler(const std::function<void(uint8_t kind, const QByteArray& piece)>& handle) {
-    return [handle](uint8_t kind, QByteArrayView line) {
-        for (const QByteArray& piece : splitAtLineBreaks(line.toByteArray()))
-            handle(kind, piece);
-    };
+// The lines of a streamed run, decoded: each piece ended by a carriage return or a line feed, with its
+// line break, goes to handle; standard error as TerminalLines hands it on. finish() hands on what the end
+// of the stream leaves on screen.
+class StreamedLines {
+public:
+    using Handle = std::function<void(uint8_t kind, const QString& line)>;
+
+    explicit StreamedLines(Handle handle)
+        : handle_(std::move(handle)) {}
+
+    RawLineHandler rawHandler() {
+        return [this](uint8_t kind, QByteArrayView line) {
+            for (const QByteArray& piece : splitAtLineBreaks(line.toByteArray())) {
+                const std::optional<QString> text = DataExtensions::decodeString(piece);
+                if (!text)
+                    continue;
+                if (kind == 0)
+                    handle_(kind, *text);
+                else
+                    stderrLines_.take(*text, [&](const QString& shown) { handle_(kind, shown); });
+            }
+        };
+    }
+
+    void finish() {
+        stderrLines_.finish([&](const QString& shown) { handle_(1, shown); });
+    }
+
+private:
+    Handle handle_;
+    TerminalLines stderrLines_;
+};
+
+QString withoutLineBreak(QString line) {
+    if (line.endsWith('\n') || line.endsWith('\r'))
+        line.chop(1);
+    return line;
 }
 
-QByteArray withoutLineBreak(QByteArray piece) {
-    if (piece.endsWith('\n') || piece.endsWith('\r'))
-        piece.chop(1);
-    return piece;
+// A canceled run whose git had to be ended by force names the locks it left behind in the job's output.
+void reportLocksLeftBehind(const std::expected<int32_t, ProcessError>& status, JobMonitor* monitor) {
+    if (status || !monitor)
+        return;
+    for (const QString& lock : status.error().leftBehindLocks())
+        monitor->appendOutput(leftBehindLockNotice(lock));
 }
 
 } // namespace
@@ -104,6 +139,7 @@ GitResponse GitRequest::execute(bool silent, JobMonitor* monitor) const {
         gitCommand(*this, instance, environment),
         [&](uint8_t kind, QByteArrayView line) { (kind == 0 ? out : err).append(line); },
         monitor ? cancelHook(*monitor) : CancelHook());
+    reportLocksLeftBehind(status, monitor);
 
     const QString stdErr = decodeStderr(err);
     const std::optional<QString> stdOut = DataExtensions::decodeString(out);
@@ -188,15 +224,17 @@ ExecuteWithCallbackResponse GitRequest::executeWithCallback(const EnvPairs& extr
     const GitInstanceType instance = currentGitInstance();
     const QStringList environment =
         spawnerEnvironment(gitProcessEnvironment(instance, envPathMode, extraEnv));
-    const RawLineHandler onLine = splittingHandler([&](uint8_t kind, const QByteArray& piece) {
+    StreamedLines lines([&](uint8_t kind, const QString& line) {
         const LineHandler& handler = kind == 0 ? stdoutPipeHandler : stderrPipeHandler;
-        if (!handler)
-            return;
-        if (const std::optional<QString> text = DataExtensions::decodeString(piece))
-            handler(*text);
+        if (handler)
+            handler(line);
     });
-    return streamedOutcome(spawnChild(gitCommand(*this, instance, environment), onLine,
-                                      monitor ? cancelHook(*monitor) : CancelHook()));
+    const std::expected<int32_t, ProcessError> status =
+        spawnChild(gitCommand(*this, instance, environment), lines.rawHandler(),
+                   monitor ? cancelHook(*monitor) : CancelHook());
+    lines.finish();
+    reportLocksLeftBehind(status, monitor);
+    return streamedOutcome(status);
 }
 
 ExecuteWithCallbackResponse GitRequest::executeWithCallbackBt(EnvPathMode envPathMode,
@@ -214,7 +252,9 @@ ExecuteWithCallbackResponse GitRequest::executeWithCallbackBt(EnvPathMode envPat
     inner.stdoutHandler = stdoutHandler;
     inner.stderrHandler = stderrHandler;
     inner.monitor = &monitor;
-    return streamedOutcome(inner.spawn());
+    const std::expected<int32_t, ProcessError> status = inner.spawn();
+    reportLocksLeftBehind(status, &monitor);
+    return streamedOutcome(status);
 }
 
 ExecuteWithCallbackResponse GitRequest::executeWithCallbackBt(EnvPathMode envPathMode,
@@ -239,16 +279,17 @@ GitResponse GitRequest::execute(const LineFilter& stdoutPipeHandler, const LineF
         spawnerEnvironment(gitProcessEnvironment(instance, envPathMode, env.value_or(EnvPairs())));
     QString keptOut;
     QString keptErr;
-    const RawLineHandler onLine = splittingHandler([&](uint8_t kind, const QByteArray& piece) {
-        const std::optional<QString> text = DataExtensions::decodeString(withoutLineBreak(piece));
-        if (!text)
-            return;
+    StreamedLines lines([&](uint8_t kind, const QString& line) {
+        const QString text = withoutLineBreak(line);
         const LineFilter& filter = kind == 0 ? stdoutPipeHandler : stderrPipeHandler;
-        if (filter && filter(*text))
-            (kind == 0 ? keptOut : keptErr) += *text + '\n';
+        if (filter && filter(text))
+            (kind == 0 ? keptOut : keptErr) += text + '\n';
     });
-    const std::expected<int32_t, ProcessError> status = spawnChild(
-        gitCommand(*this, instance, environment), onLine, monitor ? cancelHook(*monitor) : CancelHook());
+    const std::expected<int32_t, ProcessError> status =
+        spawnChild(gitCommand(*this, instance, environment), lines.rawHandler(),
+                   monitor ? cancelHook(*monitor) : CancelHook());
+    lines.finish();
+    reportLocksLeftBehind(status, monitor);
     if (!status)
         return std::unexpected(GitResponseError::processError(status.error()));
     if (*status == 0)

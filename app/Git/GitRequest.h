@@ -7,8 +7,13 @@
 // GitResponseError::toResult().
 //
 // All runs go through the library's process spawner. The runs that take a JobMonitor (or, for
-// executeData, a CancelationToken) install a cancel action while the child runs; canceling kills the child
-// and every process it started, and the run then fails as canceled. executeBt cannot be canceled.
+// executeData, a CancelationToken) install a cancel action while the child runs; canceling ends the child
+// and every process it started (SIGTERM, so that git removes its lock files, and SIGKILL after a grace),
+// and the run then fails as canceled. A lock file that a SIGKILL left behind is named in the job's output
+// and in the canceled error, and left where it is. executeBt cannot be canceled.
+//
+// The streamed runs read standard error as a terminal shows it (TerminalLines): every progress report
+// arrives when git writes it, and a line that git rewrote in place arrives once, in the state that stayed.
 //
 // Arguments taken from repositories or users must come after "--" (GitArguments.h); the command line
 // written to a job's output and every log line show URLs without their user-info.

@@ -14,22 +14,28 @@ const QRegularExpression& progressExpression() {
 
 } // namespace
 
-bool updateProgress(const QString& line, JobMonitor& monitor) {
+std::optional<ProgressReport> parseProgress(const QString& line) {
     if (line.size() > kLongestProgressLine)
-        return false;
+        return std::nullopt;
     QRegularExpressionMatch last;
     QRegularExpressionMatchIterator matches = progressExpression().globalMatch(line);
     while (matches.hasNext())
         last = matches.next();
     if (!last.hasMatch() || last.lastCapturedIndex() < 2 || !last.hasCaptured(1) || !last.hasCaptured(2))
-        return false;
-    const QString label = last.captured(1).trimmed();
+        return std::nullopt;
     bool isNumber = false;
     const int percent = last.captured(2).toInt(&isNumber);
     if (!isNumber)
+        return std::nullopt;
+    return ProgressReport{last.captured(1).trimmed(), percent};
+}
+
+bool updateProgress(const QString& line, JobMonitor& monitor) {
+    const std::optional<ProgressReport> report = parseProgress(line);
+    if (!report)
         return false;
-    monitor.update(static_cast<double>(percent),
-                   label + QStringLiteral(": ") + QString::number(percent) + '%',
+    monitor.update(static_cast<double>(report->percent),
+                   report->label + QStringLiteral(": ") + QString::number(report->percent) + '%',
                    JobMonitorState::inProgress);
     return true;
 }

@@ -8,6 +8,7 @@
 // ("Staging 3/10…"). Lines arrive with their terminators from two threads at once.
 
 #include <mutex>
+#include <optional>
 
 #include <QSet>
 #include <QString>
@@ -15,9 +16,18 @@
 
 #include "Jobs/JobMonitor.h"
 
-// When line is one of git's progress lines ("Receiving objects:  45% (450/1000)"), sets the monitor's
-// progress to the percentage and its message to "Receiving objects: 45%" and answers true. A line holding
-// several reports uses the last; lines longer than 1024 UTF-16 units are never progress.
+// One of git's progress reports: the phase's name and its percentage.
+struct ProgressReport {
+    QString label;
+    int percent = 0;
+};
+
+// The report of line when it is one of git's progress lines ("Receiving objects:  45% (450/1000)"); a
+// line holding several reports gives the last; lines longer than 1024 UTF-16 units are never progress.
+std::optional<ProgressReport> parseProgress(const QString& line);
+
+// When line is one of git's progress lines, sets the monitor's progress to the percentage and its message
+// to "Receiving objects: 45%" and answers true.
 bool updateProgress(const QString& line, JobMonitor& monitor);
 
 class ProcessOutputHandler {

@@ -36,8 +36,10 @@ ProcessError ProcessError::decodeError() {
     return ProcessError(Kind::decodeError);
 }
 
-ProcessError ProcessError::canceled() {
-    return ProcessError(Kind::canceled);
+ProcessError ProcessError::canceled(QStringList leftBehindLocks) {
+    ProcessError error(Kind::canceled);
+    error.leftBehindLocks_ = std::move(leftBehindLocks);
+    return error;
 }
 
 ResultError ProcessError::toResultError() const {

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include <QString>
+#include <QStringList>
 
 #include "Models/GitResult.h"
 #include "Models/ResultError.h"
@@ -34,7 +35,8 @@ public:
     static ProcessError workingDirectoryNotExists(QString directory);
     static ProcessError unknownError(int32_t status, QString stdOut, QString stdErr);
     static ProcessError decodeError();
-    static ProcessError canceled();
+    // leftBehindLocks: the lock files that git, ended by force, had no time to remove.
+    static ProcessError canceled(QStringList leftBehindLocks = {});
 
     Kind kind() const { return kind_; }
     bool is(Kind kind) const { return kind_ == kind; }
@@ -48,6 +50,8 @@ public:
     int32_t status() const { return status_; }
     const QString& stdOut() const { return stdOut_; }
     const QString& stdErr() const { return stdErr_; }
+    // canceled.
+    const QStringList& leftBehindLocks() const { return leftBehindLocks_; }
 
     ResultError toResultError() const;
 
@@ -60,6 +64,7 @@ private:
     QString text_;
     QString stdOut_;
     QString stdErr_;
+    QStringList leftBehindLocks_;
 };
 
 class GitResponseError {

@@ -473,7 +473,7 @@ void bt_stashes_free(BtStashes *stashes);
 
 /* ---- Process spawner ----------------------------------------------------------------------- */
 
-/* Kills a spawned child's process group from another thread. inner is the library's shared state; create
+/* Ends a spawned child's process group from another thread. inner is the library's shared state; create
  * one token per bt_process_spawn and free it after the spawn has returned. */
 typedef struct BtProcessCancellationToken {
     void *inner;
@@ -494,16 +494,27 @@ typedef struct BtProcessOutput {
 #define BT_PROCESS_STREAM_STDOUT ((uint8_t)0)
 #define BT_PROCESS_STREAM_STDERR ((uint8_t)1)
 
-/* One output line (line feed included; the last line of a stream may lack one) of the given stream kind.
+/* One output line (its line break included; the last line of a stream may lack one) of the given stream
+ * kind. A standard-output line ends at a line feed; a standard-error line also at a carriage return, so
+ * that each of git's rewritten progress reports arrives as git writes it ("a\r\n" gives "a\r" and "\n").
  * The bytes are valid during the call only. Calls come from the spawn's reader threads, one at a time. */
 typedef void (*BtProcessOutputCallback)(void *context, uint8_t kind, const uint8_t *bytes, uint64_t len);
 
 BtProcessCancellationToken bt_process_cancellation_token_new(void);
 void bt_process_cancellation_token_free(BtProcessCancellationToken *token);
 
-/* Sends SIGKILL to the process group of the token's child. Success also when no child was started yet (a
- * child started later with this token is then killed at once) or when the child has already ended. */
+/* Asks the token's child to end: SIGTERM to its process group (git then removes the lock files it holds),
+ * and SIGKILL to the group when it has not ended within the token's grace. Success also when no child was
+ * started yet (a child started later with this token is then asked at once) or when the child has already
+ * ended. A second call while the grace runs changes nothing. */
 BtResult bt_process_kill(const BtProcessCancellationToken *token);
+
+/* The time between the SIGTERM of bt_process_kill and the SIGKILL; 2000 ms for a new token. */
+void bt_process_cancellation_token_set_grace(const BtProcessCancellationToken *token, uint32_t milliseconds);
+
+/* 1 when the grace ran out and a SIGKILL ended the token's child (which had no time to remove its lock
+ * files), else 0. */
+uint8_t bt_process_cancellation_token_forced(const BtProcessCancellationToken *token);
 
 /*
  * Both run path (a name without '/' is searched for on PATH) with args (the arguments after the program)
@@ -514,8 +525,9 @@ BtResult bt_process_kill(const BtProcessCancellationToken *token);
  * bytes and is then closed.
  *
  * A child that exits gives its exit code. A child ended by a signal is a failure (code 1) whose message
- * names the signal ("ended by signal 11 (SIGSEGV)"); a spawned child ended by the SIGKILL of
- * bt_process_kill is code 2 (canceled). The out-record and exit_status are written on success only.
+ * names the signal ("ended by signal 11 (SIGSEGV)"). Once bt_process_kill has asked a spawned child to
+ * end, every ending but exit status 0 is code 2 (canceled): a signal ("ended by signal 15 (SIGTERM)"), or
+ * a non-zero exit ("exited with code 143"). The out-record and exit_status are written on success only.
  */
 BtResult bt_process_run(const char *path, const char *current_dir, const char *const *args,
                         uint64_t args_len, const char *const *env, uint64_t env_len,

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <system_error>
 #include <thread>
@@ -252,9 +253,10 @@ Result<Started> start(const Command& command) {
     return started;
 }
 
-// Waits until the child has ended without reaping it, so that a kill racing with the end still finds the
-// identifier unused; then marks the token, reaps, and answers the raw status.
-Result<int> wait_for(pid_t pid, CancelState* cancel, bool& killed_by_token) {
+// Waits until the child has ended without reaping it, so that a signal racing with the end still finds the
+// identifier unused; then marks the token, reaps, and answers the raw status. asked_to_end tells whether
+// the token had asked the child to end.
+Result<int> wait_for(pid_t pid, CancelState* cancel, bool& asked_to_end) {
     siginfo_t info{};
     int wait_error = 0;
     while (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) != 0) {
@@ -263,7 +265,7 @@ Result<int> wait_for(pid_t pid, CancelState* cancel, bool& killed_by_token) {
             break;
         }
     }
-    killed_by_token = cancel ? cancel->mark_reaped() : false;
+    asked_to_end = cancel ? cancel->mark_reaped(wait_error == 0) : false;
     if (wait_error != 0)
         return std::unexpected(Error::from_errno(wait_error).context("wait for child"));
     int status = 0;
@@ -274,15 +276,20 @@ Result<int> wait_for(pid_t pid, CancelState* cancel, bool& killed_by_token) {
     return status;
 }
 
-// A child ended by a signal did not finish its work: that is a failure naming the signal, and a canceled
-// one when the token's SIGKILL ended it.
-Result<int> exit_code_of(int status, bool killed_by_token) {
-    if (WIFEXITED(status))
-        return WEXITSTATUS(status);
+// A child ended by a signal did not finish its work: that is a failure naming the signal. Once the token
+// had asked the child to end, a signal or a non-zero exit (git or a hook that caught the SIGTERM) is the
+// cancellation; a clean exit means the work was done before the request took effect.
+Result<int> exit_code_of(int status, bool asked_to_end) {
+    if (WIFEXITED(status)) {
+        const int code = WEXITSTATUS(status);
+        if (asked_to_end && code != 0)
+            return std::unexpected(Error::canceled().context(fmt::format("exited with code {}", code)));
+        return code;
+    }
     if (WIFSIGNALED(status)) {
         const int signal = WTERMSIG(status);
         const std::string text = fmt::format("ended by signal {} ({})", signal, signal_name(signal));
-        if (killed_by_token && signal == SIGKILL)
+        if (asked_to_end)
             return std::unexpected(Error::canceled().context(text));
         return std::unexpected(Error(text));
     }
@@ -385,6 +392,8 @@ Result<void> read_lines(const UniqueFd& fd, StreamKind kind, const LineCallback&
         if (on_line)
             on_line(kind, line);
     };
+    // Standard error also breaks at carriage returns: git's progress reports arrive as git writes them.
+    const std::string_view breaks = kind == StreamKind::Stderr ? std::string_view("\n\r") : "\n";
     std::string pending;
     char buffer[8192];
     for (;;) {
@@ -399,19 +408,19 @@ Result<void> read_lines(const UniqueFd& fd, StreamKind kind, const LineCallback&
             break;
         std::string_view chunk(buffer, static_cast<size_t>(n));
         while (!chunk.empty()) {
-            const size_t newline = chunk.find('\n');
-            if (newline == std::string_view::npos) {
+            const size_t end = chunk.find_first_of(breaks);
+            if (end == std::string_view::npos) {
                 pending.append(chunk);
                 break;
             }
             if (pending.empty()) {
-                deliver(chunk.substr(0, newline + 1));
+                deliver(chunk.substr(0, end + 1));
             } else {
-                pending.append(chunk.substr(0, newline + 1));
+                pending.append(chunk.substr(0, end + 1));
                 deliver(pending);
                 pending.clear();
             }
-            chunk.remove_prefix(newline + 1);
+            chunk.remove_prefix(end + 1);
         }
     }
     if (!pending.empty())
@@ -437,21 +446,53 @@ Result<void> start_reader(Reader& reader, UniqueFd fd, StreamKind kind, const Li
     return {};
 }
 
-Result<int> spawn_inner(const Command& command, const LineCallback& on_line, CancelState& cancel) {
+// The thread that sends the SIGKILL once the grace after a token's SIGTERM has run out. It ends when the
+// child is marked reaped, which every road of a spawn passes; it is joined before the spawn returns.
+class Watch {
+public:
+    Watch() = default;
+    Watch(const Watch&) = delete;
+    Watch& operator=(const Watch&) = delete;
+    ~Watch() {
+        if (thread_.joinable())
+            thread_.join();
+    }
+
+    Result<void> start(CancelState& cancel) {
+        try {
+            thread_ = std::thread([&cancel] { cancel.watch(); });
+        } catch (const std::system_error& error) {
+            return std::unexpected(Error(error.what()).context("start cancel watch"));
+        }
+        return {};
+    }
+
+private:
+    std::thread thread_;
+};
+
+Result<int> spawn_inner(const Command& command, const LineCallback& on_line, CancelState& cancel,
+                        bool watched) {
     if (cancel.kill_requested())
         return std::unexpected(Error::canceled());
     BT_ASSIGN_OR_RETURN(Started child, start(command));
     cancel.record(child.pid);
 
+    Watch watch;
+    Result<void> outcome{};
+    if (watched)
+        outcome = watch.start(cancel);
     std::mutex callback_mutex;
     Reader readers[2];
-    Result<void> outcome =
-        start_reader(readers[0], std::move(child.stdout_read), StreamKind::Stdout, on_line, callback_mutex);
+    if (outcome)
+        outcome = start_reader(readers[0], std::move(child.stdout_read), StreamKind::Stdout, on_line,
+                               callback_mutex);
     if (outcome)
         outcome = start_reader(readers[1], std::move(child.stderr_read), StreamKind::Stderr, on_line,
                                callback_mutex);
     if (!outcome) {
-        // Without both readers the child cannot be served; it is ended so that the wait below returns.
+        // Without its watch and both readers the child cannot be served; it is ended so that the wait
+        // below returns.
         ::killpg(child.pid, SIGKILL);
         child.stdin_write.reset();
     } else if (child.stdin_write) {
@@ -467,10 +508,10 @@ Result<int> spawn_inner(const Command& command, const LineCallback& on_line, Can
         if (outcome && !reader.outcome)
             outcome = std::move(reader.outcome);
     }
-    bool killed_by_token = false;
-    BT_ASSIGN_OR_RETURN(const int status, wait_for(child.pid, &cancel, killed_by_token));
+    bool asked_to_end = false;
+    BT_ASSIGN_OR_RETURN(const int status, wait_for(child.pid, &cancel, asked_to_end));
     BT_TRY(outcome);
-    return exit_code_of(status, killed_by_token);
+    return exit_code_of(status, asked_to_end);
 }
 
 Result<Output> run_inner(const Command& command) {
@@ -482,8 +523,8 @@ Result<Output> run_inner(const Command& command) {
     child.stdin_write.reset();
     child.stdout_read.reset();
     child.stderr_read.reset();
-    bool killed_by_token = false;
-    BT_ASSIGN_OR_RETURN(const int status, wait_for(child.pid, nullptr, killed_by_token));
+    bool asked_to_end = false;
+    BT_ASSIGN_OR_RETURN(const int status, wait_for(child.pid, nullptr, asked_to_end));
     BT_TRY(exchanged);
     BT_ASSIGN_OR_RETURN(output.exit_code, exit_code_of(status, false));
     return output;
@@ -494,15 +535,27 @@ Result<Output> run_inner(const Command& command) {
 Result<void> CancelState::kill() {
     std::lock_guard lock(mutex_);
     kill_requested_ = true;
-    if (!pid_ || reaped_)
+    if (!pid_ || reaped_ || terminated_)
         return {};
-    if (::killpg(*pid_, SIGKILL) == 0) {
-        killed_ = true;
+    if (::killpg(*pid_, SIGTERM) == 0) {
+        terminated_ = true;
+        changed_.notify_all();
         return {};
     }
     if (errno == ESRCH)
         return {};
     return std::unexpected(Error::from_errno(errno).context("kill process cancellation token"));
+}
+
+void CancelState::set_grace(std::chrono::milliseconds grace) {
+    std::lock_guard lock(mutex_);
+    grace_ = std::max(grace, std::chrono::milliseconds(0));
+    changed_.notify_all();
+}
+
+bool CancelState::forced() {
+    std::lock_guard lock(mutex_);
+    return forced_;
 }
 
 bool CancelState::kill_requested() {
@@ -514,16 +567,38 @@ void CancelState::record(pid_t pid) {
     std::lock_guard lock(mutex_);
     pid_ = pid;
     reaped_ = false;
-    killed_ = false;
+    terminated_ = false;
+    forced_ = false;
     // A kill that came while the child was being started would otherwise be lost.
-    if (kill_requested_ && ::killpg(pid, SIGKILL) == 0)
-        killed_ = true;
+    if (kill_requested_ && ::killpg(pid, SIGTERM) == 0)
+        terminated_ = true;
+    changed_.notify_all();
 }
 
-bool CancelState::mark_reaped() {
+void CancelState::watch() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return terminated_ || reaped_; });
+    const auto asked = std::chrono::steady_clock::now();
+    while (!reaped_) {
+        if (std::chrono::steady_clock::now() >= asked + grace_) {
+            // The leader is not reaped yet, so its identifier still names this group.
+            if (pid_ && ::killpg(*pid_, SIGKILL) == 0)
+                forced_ = true;
+            return;
+        }
+        changed_.wait_until(lock, asked + grace_);
+    }
+}
+
+bool CancelState::mark_reaped(bool ended) {
     std::lock_guard lock(mutex_);
+    // The leader has ended and still holds its identifier, so the group can be named safely one last time:
+    // processes of it that let go of the pipes and outlived the SIGTERM end with it.
+    if (ended && terminated_ && !forced_ && pid_)
+        ::killpg(*pid_, SIGKILL);
     reaped_ = true;
-    return killed_;
+    changed_.notify_all();
+    return terminated_;
 }
 
 Result<Output> run(const Command& command) {
@@ -533,7 +608,7 @@ Result<Output> run(const Command& command) {
 Result<int> spawn(const Command& command, const LineCallback& on_line,
                   const std::shared_ptr<CancelState>& cancel) {
     CancelState local;
-    return add_context(spawn_inner(command, on_line, cancel ? *cancel : local),
+    return add_context(spawn_inner(command, on_line, cancel ? *cancel : local, cancel != nullptr),
                        [&] { return fmt::format("run process '{}'", command.program); });
 }
 

@@ -400,8 +400,10 @@ TEST(Process, KillThroughTheTokenEndsTheWholeGroup) {
     }
     const Outcome outcome = spawned.get();
     EXPECT_EQ(outcome.code, BT_RESULT_CANCELED);
-    EXPECT_EQ(outcome.error, "run process '/bin/sh': ended by signal 9 (SIGKILL): canceled");
+    // The group is asked with SIGTERM first; the shell and its sleep take the default action.
+    EXPECT_EQ(outcome.error, "run process '/bin/sh': ended by signal 15 (SIGTERM): canceled");
     EXPECT_EQ(outcome.exit_code, 77);
+    EXPECT_EQ(bt_process_cancellation_token_forced(&token), 0);
 
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!process_gone(grandchild) && std::chrono::steady_clock::now() < deadline)
@@ -411,6 +413,122 @@ TEST(Process, KillThroughTheTokenEndsTheWholeGroup) {
     EXPECT_EQ(bt_process_kill(&token), BT_RESULT_SUCCESS) << "after the end the group is gone: not an error";
     bt_process_cancellation_token_free(&token);
     EXPECT_EQ(token.inner, nullptr);
+}
+
+// A shell command that runs a Perl program with its output unbuffered.
+std::string perl(const std::string& program) {
+    return "exec perl -e '$| = 1; " + program + "'";
+}
+
+// A child that runs script, spawned with token; the token asks it to end as soon as the child writes
+// "ready" on standard output. Returns the spawn's outcome.
+Outcome spawn_and_cancel_when_ready(const std::string& script, BtProcessCancellationToken& token) {
+    const auto observe = [&](uint8_t kind, const std::string& line) {
+        if (kind == BT_PROCESS_STREAM_STDOUT && line == "ready\n") {
+            EXPECT_EQ(bt_process_kill(&token), BT_RESULT_SUCCESS) << take_last_error();
+        }
+    };
+    return spawn_c(shell(script), &token, observe);
+}
+
+TEST(Process, CancelAsksWithSigtermAndEscalatesToSigkillOnlyAfterTheGrace) {
+    struct Case {
+        const char* name;
+        // Says "ready" once it is set up for the token's SIGTERM. Perl where the signal is caught: a shell's
+        // child that is between fork and exec when the signal comes can lose it.
+        std::string script;
+        std::string error;
+        uint8_t forced;
+        // What the child wrote on standard error before it ended.
+        std::string err;
+    };
+    const Case cases[] = {
+        {"default action", "echo ready; exec sleep 300",
+         "run process '/bin/sh': ended by signal 15 (SIGTERM): canceled", 0, ""},
+        // git cleans up on SIGTERM and ends; a child that exits with a status of its own is canceled too.
+        {"caught and exited",
+         perl("$SIG{TERM} = sub { print STDERR qq(cleaning\\n); exit 3 }; print qq(ready\\n); sleep 300"),
+         "run process '/bin/sh': exited with code 3: canceled", 0, "cleaning\n"},
+        // Ignored by the shell and (inherited) by its sleep: only the SIGKILL after the grace ends them.
+        {"ignored", "trap '' TERM; echo ready; sleep 300",
+         "run process '/bin/sh': ended by signal 9 (SIGKILL): canceled", 1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BtProcessCancellationToken token = bt_process_cancellation_token_new();
+        bt_process_cancellation_token_set_grace(&token, 100);
+        const Outcome outcome = spawn_and_cancel_when_ready(c.script, token);
+        EXPECT_EQ(outcome.code, BT_RESULT_CANCELED);
+        EXPECT_EQ(outcome.error, c.error);
+        EXPECT_EQ(outcome.err, c.err);
+        EXPECT_EQ(bt_process_cancellation_token_forced(&token), c.forced);
+        bt_process_cancellation_token_free(&token);
+    }
+
+    // Work that ends cleanly after the request was done: its status stands.
+    BtProcessCancellationToken token = bt_process_cancellation_token_new();
+    const Outcome finished = spawn_and_cancel_when_ready(
+        perl("$SIG{TERM} = sub { exit 0 }; print qq(ready\\n); sleep 300"), token);
+    ASSERT_EQ(finished.code, BT_RESULT_SUCCESS) << finished.error;
+    EXPECT_EQ(finished.exit_code, 0);
+    EXPECT_EQ(bt_process_cancellation_token_forced(&token), 0);
+    bt_process_cancellation_token_free(&token);
+}
+
+TEST(Process, GraceChangesReachAWatchThatIsWaiting) {
+    BtProcessCancellationToken token = bt_process_cancellation_token_new();
+    bt_process_cancellation_token_set_grace(&token, 3600 * 1000);
+    const auto observe = [&](uint8_t kind, const std::string& line) {
+        if (kind != BT_PROCESS_STREAM_STDOUT)
+            return;
+        if (line == "ready\n") {
+            EXPECT_EQ(bt_process_kill(&token), BT_RESULT_SUCCESS) << take_last_error();
+        }
+        // The child catches the SIGTERM and goes on; an hour's grace would keep it running that long.
+        if (line == "ignored\n")
+            bt_process_cancellation_token_set_grace(&token, 0);
+    };
+    const Outcome outcome =
+        spawn_c(shell(perl("$SIG{TERM} = sub { print qq(ignored\\n) }; print qq(ready\\n); sleep 1 while 1")),
+                &token, observe);
+    EXPECT_EQ(outcome.code, BT_RESULT_CANCELED);
+    EXPECT_EQ(outcome.error, "run process '/bin/sh': ended by signal 9 (SIGKILL): canceled");
+    EXPECT_EQ(bt_process_cancellation_token_forced(&token), 1);
+    bt_process_cancellation_token_free(&token);
+    EXPECT_EQ(bt_process_cancellation_token_forced(nullptr), 0);
+}
+
+TEST(Process, StandardErrorLinesEndAtCarriageReturnsAsTheyAreWritten) {
+    const std::string released =
+        fmt::format("{}/tarn-process-cr-{}", std::filesystem::temp_directory_path().string(), getpid());
+    std::filesystem::remove(released);
+    // The child writes one report ended by a carriage return and waits (at most 30 s) until the caller has
+    // seen it; a reader that waited for a line feed would see it only after that wait.
+    const std::string script =
+        "printf 'Receiving objects:  50%% (1/2)\\r' >&2; i=0; "
+        "while [ ! -e '" +
+        released +
+        "' ] && [ $i -lt 3000 ]; do sleep 0.01; i=$((i+1)); done; "
+        "[ -e '" +
+        released +
+        "' ] && echo released || echo 'not released'; "
+        "printf 'Receiving objects: 100%% (2/2), done.\\n' >&2; printf 'a\\rb\\r\\n' >&2; "
+        "printf 'out\\rput\\r\\n'";
+    const auto observe = [&](uint8_t kind, const std::string& line) {
+        if (kind == BT_PROCESS_STREAM_STDERR && line == "Receiving objects:  50% (1/2)\r")
+            std::ofstream(released).put('x');
+    };
+    const Outcome outcome = spawn_c(shell(script), nullptr, observe);
+    std::filesystem::remove(released);
+    ASSERT_EQ(outcome.code, BT_RESULT_SUCCESS) << outcome.error;
+    std::vector<std::string> err;
+    std::vector<std::string> out;
+    for (const auto& [kind, line] : outcome.lines)
+        (kind == BT_PROCESS_STREAM_STDERR ? err : out).push_back(line);
+    EXPECT_EQ(err, (std::vector<std::string>{"Receiving objects:  50% (1/2)\r",
+                                             "Receiving objects: 100% (2/2), done.\n", "a\r", "b\r", "\n"}));
+    EXPECT_EQ(out, (std::vector<std::string>{"released\n", "out\rput\r\n"}))
+        << "standard output breaks at line feeds only";
 }
 
 TEST(Process, KillOutsideARunSucceedsAndAnEarlyKillStillCancels) {

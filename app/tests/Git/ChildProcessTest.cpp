@@ -1,6 +1,9 @@
 #include <sys/stat.h>
 
+#include <chrono>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 #include <QFileInfo>
 
@@ -68,6 +71,31 @@ TEST_F(ChildProcessTest, StreamsLinesAndSplitsProgressOnStandardError) {
     EXPECT_EQ(*status, 0);
     EXPECT_EQ(out, (QStringList{"out\r1\n", "out2"}));
     EXPECT_EQ(err, (QStringList{"a: 1%\r", "a: 2%\n"}));
+}
+
+TEST_F(ChildProcessTest, StandardErrorKeepsWhatATerminalWouldShow) {
+    // A counter rewritten in place, then one the stream ends on; the library hands on every piece.
+    const QString program = script("program", "printf 'count: 1\\rcount: 2\\rcount: 3, done.\\n' >&2; "
+                                              "printf 'left: 4\\r' >&2\n");
+    QStringList err;
+    SpawnWithCallbackInner inner;
+    inner.path = program;
+    inner.stdoutHandler = [](const QString&) {};
+    inner.stderrHandler = [&](const QString& line) { err.append(line); };
+    ASSERT_TRUE(inner.spawn());
+    EXPECT_EQ(err, (QStringList{"count: 3, done.\n", "left: 4\n"}));
+
+    std::vector<std::pair<uint8_t, QByteArray>> raw;
+    const auto status = spawnChild(
+        ChildCommand{program, std::nullopt, {}, {}, std::nullopt},
+        [&](uint8_t kind, QByteArrayView line) { raw.emplace_back(kind, line.toByteArray()); }, CancelHook());
+    ASSERT_TRUE(status);
+    EXPECT_EQ(raw, (std::vector<std::pair<uint8_t, QByteArray>>{
+                       {1, "count: 1\r"}, {1, "count: 2\r"}, {1, "count: 3, done.\n"}, {1, "left: 4\r"}}));
+}
+
+TEST_F(ChildProcessTest, ACanceledChildHasAboutTwoSecondsToEndOnItsOwn) {
+    EXPECT_EQ(childCancelGrace(), std::chrono::milliseconds(2000));
 }
 
 TEST_F(ChildProcessTest, LinesWithoutAHandlerAreLoggedAndTheRunGoesOn) {

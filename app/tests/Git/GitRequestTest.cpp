@@ -1,14 +1,20 @@
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <thread>
 
 #include <QDir>
+#include <QFileInfo>
 
 #include "AppTestSupport.h"
+#include "Git/ChildProcess.h"
+#include "Git/Commands/Remotes/OutputLineHandlers.h"
+#include "Git/GitLockFiles.h"
 #include "Git/GitRequest.h"
 #include "GitRunSupport.h"
 #include "Jobs/JobQueue.h"
@@ -150,6 +156,227 @@ TEST_F(GitRequestTest, StreamedRunsReportGitProgress) {
     EXPECT_EQ(fetchMonitor.progress(), 100);
     EXPECT_FALSE(fetchOutput.fullOutput().contains('%'));
     EXPECT_TRUE(fetchOutput.stderrText().contains("main       -> origin/main"));
+}
+
+// The streamed runs, each writing into its job as the commands do (through ProcessOutputHandler, or the
+// output filters), and calling seen() after each standard-error line has reached the job.
+using StreamedRun = std::function<std::optional<GitResponseError>(const GitRequest&, JobMonitor&,
+                                                                  const std::function<void()>& seen)>;
+
+std::optional<GitResponseError> failureOf(const ExecuteWithCallbackResponse& response) {
+    return response ? std::nullopt : std::optional(response.error());
+}
+
+const std::vector<std::pair<std::string, StreamedRun>>& streamedRuns() {
+    static const std::vector<std::pair<std::string, StreamedRun>> runs = {
+        {"executeWithCallback",
+         [](const GitRequest& r, JobMonitor& m, const std::function<void()>& seen) {
+             ProcessOutputHandler output(m);
+             return failureOf(r.executeWithCallback(
+                 {}, EnvPathMode::parent, [&](const QString& line) { output.stdoutLine(line); },
+                 [&](const QString& line) {
+                     output.stderrLine(line);
+                     seen();
+                 },
+                 &m));
+         }},
+        {"executeWithCallbackBt",
+         [](const GitRequest& r, JobMonitor& m, const std::function<void()>& seen) {
+             ProcessOutputHandler output(m);
+             return failureOf(r.executeWithCallbackBt(
+                 EnvPathMode::parent, [&](const QString& line) { output.stdoutLine(line); },
+                 [&](const QString& line) {
+                     output.stderrLine(line);
+                     seen();
+                 },
+                 m));
+         }},
+        {"filtered execute",
+         [](const GitRequest& r, JobMonitor& m, const std::function<void()>& seen) {
+             const GitResponse response =
+                 r.execute([&](const QString& line) { return appendOutputLine(line, m); },
+                           [&](const QString& line) {
+                               const bool kept = appendNonEmptyProgressOrOutputLine(line, m);
+                               seen();
+                               return kept;
+                           },
+                           &m, EnvPathMode::parent);
+             return response ? std::nullopt : std::optional(response.error());
+         }},
+    };
+    return runs;
+}
+
+// The streamed runs and the collecting one.
+std::vector<std::pair<std::string, StreamedRun>> cancelableRuns() {
+    std::vector<std::pair<std::string, StreamedRun>> runs = streamedRuns();
+    runs.emplace_back("execute", [](const GitRequest& r, JobMonitor& m, const std::function<void()>&) {
+        const GitResponse response = r.execute(true, &m);
+        return response ? std::nullopt : std::optional(response.error());
+    });
+    return runs;
+}
+
+TEST_F(GitRequestTest, EachProgressReportReachesTheJobWhileGitWaitsOnIt) {
+    // A git that writes three reports, each ended by a carriage return only, and waits after each until
+    // the job shows it: a run that passed reports on only at line feeds would let it wait in vain.
+    const std::string marks = path("marks");
+    useScriptAsGit("[ \"$1\" = --exec-path ] && { echo /usr/lib/git-core; exit 0; }\n"
+                   "for p in 10 20 30; do\n"
+                   "  printf 'Receiving objects:  %s%% (%s/10)\\r' $p $((p / 10)) >&2\n"
+                   "  n=0; while [ ! -e '" +
+                   marks +
+                   "'/$p ] && [ $n -lt 2000 ]; do sleep 0.01; n=$((n + 1)); done\n"
+                   "  [ -e '" +
+                   marks +
+                   "'/$p ] || { echo \"report $p was not seen\"; exit 1; }\n"
+                   "done\n"
+                   "printf 'Receiving objects: 100%% (10/10), done.\\n' >&2\n");
+    for (const auto& [name, run] : streamedRuns()) {
+        SCOPED_TRACE(name);
+        std::filesystem::remove_all(marks);
+        std::filesystem::create_directories(marks);
+        JobMonitor monitor;
+        QStringList shown;
+        const std::optional<GitResponseError> failure = run(request({"fetch", "--progress"}), monitor, [&] {
+            const std::optional<QString> message = monitor.progressMessage();
+            if (!message || (!shown.isEmpty() && shown.back() == *message))
+                return;
+            shown.append(*message);
+            if (const std::optional<double> progress = monitor.progress())
+                write_file("marks/" + std::to_string(static_cast<int>(*progress)), "");
+        });
+        EXPECT_FALSE(failure) << monitor.output().toStdString();
+        EXPECT_EQ(shown, (QStringList{"Receiving objects: 10%", "Receiving objects: 20%",
+                                      "Receiving objects: 30%", "Receiving objects: 100%"}));
+        EXPECT_FALSE(monitor.output().contains("Receiving")) << "progress stays out of the job's output";
+    }
+}
+
+TEST_F(GitRequestTest, ACloneReportsEveryPhaseStepByStep) {
+    // One commit of many small files, made with fast-import: enough objects that every phase of the clone
+    // goes through many percentages.
+    constexpr int kFiles = 12000;
+    std::string stream;
+    for (int i = 0; i < kFiles; ++i) {
+        const std::string content =
+            "file " + std::to_string(i) + "\n" + std::string(64 + i % 97, char('a' + i % 26)) + "\n";
+        stream += "blob\nmark :" + std::to_string(i + 1) + "\ndata " + std::to_string(content.size()) + "\n" +
+                  content + "\n";
+    }
+    stream += "commit refs/heads/main\ncommitter Ada <ada@example.com> 1700000000 +0000\ndata 5\nmany\n";
+    for (int i = 0; i < kFiles; ++i)
+        stream += "M 100644 :" + std::to_string(i + 1) + " d" + std::to_string(i / 100) + "/f" +
+                  std::to_string(i) + ".txt\n";
+    stream += "\ndone\n";
+    const tarn::test::ProcessOutput imported = tarn::test::run_process(
+        {"git", "fast-import", "--quiet", "--done"}, repository().toStdString(), git_environment(), stream);
+    ASSERT_EQ(imported.exit_code, 0) << imported.err;
+    const QString source = "file://" + repository();
+
+    for (const auto& [name, run] : streamedRuns()) {
+        SCOPED_TRACE(name);
+        const QString copy = "copy-" + QString::number(&run - &streamedRuns()[0].second);
+        GitRequest clone;
+        clone.currentDir = qpath("");
+        clone.command = QStringList{"clone", "--progress", source, copy};
+        JobMonitor monitor;
+        // Each phase's percentages in the order the job showed them.
+        std::map<QString, std::vector<int>> phases;
+        QString last;
+        const std::optional<GitResponseError> failure = run(clone, monitor, [&] {
+            const QString message = monitor.progressMessage().value_or(QString());
+            if (message == last || !message.endsWith('%'))
+                return;
+            last = message;
+            const qsizetype colon = message.lastIndexOf(QStringLiteral(": "));
+            phases[message.left(colon)].push_back(message.mid(colon + 2).chopped(1).toInt());
+        });
+        ASSERT_FALSE(failure) << monitor.output().toStdString();
+        ASSERT_TRUE(phases.contains("Receiving objects"));
+        for (const auto& [phase, percentages] : phases) {
+            EXPECT_EQ(std::adjacent_find(percentages.begin(), percentages.end(),
+                                         [](int earlier, int later) { return later <= earlier; }),
+                      percentages.end())
+                << phase.toStdString() << " goes up step by step";
+            EXPECT_EQ(percentages.back(), 100) << phase.toStdString();
+        }
+        EXPECT_GE(phases["Receiving objects"].size(), 20u);
+        EXPECT_FALSE(monitor.output().contains('%'));
+        EXPECT_EQ(git(copy.toStdString(), {"rev-parse", "HEAD"}), git("repo", {"rev-parse", "HEAD"}));
+    }
+}
+
+TEST_F(GitRequestTest, CancelingGitThatHoldsTheIndexLockLeavesTheRepositoryClean) {
+    write_file("repo/.gitattributes", "slow.txt filter=slow\n");
+    write_file("repo/slow.txt", "slow\n");
+    const std::string started = path("filter-started");
+    // The clean filter runs while "git add" holds index.lock, and never ends by itself.
+    const GitRequest add =
+        request({"-c", QString::fromStdString("filter.slow.clean=touch '" + started + "'; sleep 300; cat"),
+                 "add", "--", "slow.txt"});
+    const std::string lock = path("repo/.git/index.lock");
+    const auto queue = JobQueue::create();
+    for (const auto& [name, run] : cancelableRuns()) {
+        SCOPED_TRACE(name);
+        std::filesystem::remove(started);
+        std::optional<GitResponseError> failure;
+        const auto job =
+            Job::create("Add", Job::Flags{Job::Flags::logged},
+                        [&, run = run](JobMonitor& monitor) { failure = run(add, monitor, [] {}); });
+        queue->schedule(job);
+        ASSERT_TRUE(waitUntil([&] { return std::filesystem::exists(started); }));
+        ASSERT_TRUE(std::filesystem::exists(lock)) << "git holds the index lock while the filter runs";
+        job->monitor().cancel();
+        ASSERT_TRUE(waitUntil([&] { return job->status() == Job::Status::finished; }));
+        EXPECT_EQ(job->monitor().state(), JobMonitorState::canceled);
+        ASSERT_TRUE(failure);
+        EXPECT_TRUE(failure->isCanceled()) << failure->toResultError().description().toStdString();
+        EXPECT_TRUE(failure->process().leftBehindLocks().isEmpty());
+        EXPECT_FALSE(std::filesystem::exists(lock)) << "git removed its lock on SIGTERM";
+        EXPECT_FALSE(job->monitor().output().contains("stopped by force"));
+        EXPECT_EQ(git_result("repo", {"status", "--porcelain"}).exit_code, 0);
+    }
+}
+
+TEST_F(GitRequestTest, ALockThatAGitEndedByForceLeftBehindIsNamedAndKept) {
+    // Another git's lock, there before the run; it must be neither named nor touched.
+    const std::string othersLock = path("repo/.git/index.lock");
+    write_file(othersLock, "");
+    // A git that takes a reference's lock and ignores SIGTERM (its sleep inherits that), so only the
+    // SIGKILL after the grace ends it.
+    useScriptAsGit(
+        "[ \"$1\" = --exec-path ] && { echo /usr/lib/git-core; exit 0; }\n"
+        "trap '' TERM\nset -C\n: > .git/refs/heads/main.lock || exit 1\necho holding\nexec sleep 300\n");
+    const QString ownLock = qpath("repo/.git/refs/heads/main.lock");
+    struct ShortGrace {
+        std::chrono::milliseconds saved = childCancelGrace();
+        ShortGrace() { setChildCancelGrace(std::chrono::milliseconds(100)); }
+        ~ShortGrace() { setChildCancelGrace(saved); }
+    } shortGrace;
+    const auto queue = JobQueue::create();
+    for (const auto& [name, run] : cancelableRuns()) {
+        SCOPED_TRACE(name);
+        std::filesystem::remove(ownLock.toStdString());
+        std::optional<GitResponseError> failure;
+        const auto job =
+            Job::create("Update", Job::Flags{Job::Flags::logged}, [&, run = run](JobMonitor& monitor) {
+                failure = run(request({"update-ref", "refs/heads/main", "HEAD"}), monitor, [] {});
+            });
+        queue->schedule(job);
+        ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(ownLock); }));
+        job->monitor().cancel();
+        ASSERT_TRUE(waitUntil([&] { return job->status() == Job::Status::finished; }));
+        EXPECT_EQ(job->monitor().state(), JobMonitorState::canceled);
+        ASSERT_TRUE(failure);
+        EXPECT_TRUE(failure->isCanceled()) << failure->toResultError().description().toStdString();
+        EXPECT_EQ(failure->process().leftBehindLocks(), QStringList{ownLock});
+        EXPECT_EQ(count(job->monitor().output(), leftBehindLockNotice(ownLock)), 1)
+            << job->monitor().output().toStdString();
+        EXPECT_FALSE(job->monitor().output().contains("index.lock"));
+        EXPECT_TRUE(QFileInfo::exists(ownLock)) << "a lock is reported, never removed";
+        EXPECT_TRUE(std::filesystem::exists(othersLock));
+    }
 }
 
 TEST_F(GitRequestTest, FiltersKeepTheLinesTheyChoose) {

@@ -1,5 +1,6 @@
 // The process spawner through the C interface.
 
+#include <chrono>
 #include <memory>
 
 #include "ffi/ffi.h"
@@ -75,6 +76,17 @@ BtResult bt_process_kill(const BtProcessCancellationToken* token) {
             return {};
         return (*static_cast<SharedCancelState*>(token->inner))->kill();
     });
+}
+
+void bt_process_cancellation_token_set_grace(const BtProcessCancellationToken* token, uint32_t milliseconds) {
+    if (token && token->inner)
+        (*static_cast<SharedCancelState*>(token->inner))->set_grace(std::chrono::milliseconds(milliseconds));
+}
+
+uint8_t bt_process_cancellation_token_forced(const BtProcessCancellationToken* token) {
+    if (!token || !token->inner)
+        return 0;
+    return (*static_cast<SharedCancelState*>(token->inner))->forced() ? 1 : 0;
 }
 
 BtResult bt_process_run(const char* path, const char* current_dir, const char* const* args, uint64_t args_len,
