@@ -129,7 +129,7 @@ bool RepositoryManager::salvage() {
         QTemporaryFile single(*folder + QStringLiteral("/repository-entry-XXXXXX.toml"));
         if (!single.open() || single.write(text) != text.size() || !single.flush())
             return false;
-        const std::expected<OwnedBtRepositoryManager, QString> loaded =
+        const std::expected<OwnedBtRepositoryManager, BtFailure> loaded =
             fillBtOrText<OwnedBtRepositoryManager>(bt_repository_manager_load,
                                                    single.fileName().toUtf8().constData());
         if (loaded) {
@@ -143,7 +143,7 @@ bool RepositoryManager::salvage() {
             continue;
         }
         // The library names the file it read and counts its lines: those of the single entry's copy.
-        QString reason = loaded.error();
+        QString reason = loaded.error().text;
         reason.replace(QStringLiteral("read '") + single.fileName() + QStringLiteral("': "), QString());
         reason = inOriginalLines(reason, starts.front(), first);
         const QString problem =

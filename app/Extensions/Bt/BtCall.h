@@ -58,15 +58,22 @@ std::optional<Owner> tryFillBt(Entry entry, Args&&... args) {
     return owner;
 }
 
-// fillBt for a caller that words the failure itself: on failure the library's own text (empty for a
-// missing file and the other codes that carry none), read from the thread and not logged.
+// A failed call as the library reported it: its code, and its own text (empty for the codes that carry
+// none, such as a missing file).
+struct BtFailure {
+    BtResult code = BT_RESULT_FAILURE;
+    QString text;
+};
+
+// fillBt for a caller that words the failure itself: on failure the code and the library's own text,
+// read from the thread and not logged.
 template <typename Owner, typename Entry, typename... Args>
-std::expected<Owner, QString> fillBtOrText(Entry entry, Args&&... args) {
+std::expected<Owner, BtFailure> fillBtOrText(Entry entry, Args&&... args) {
     Owner owner;
     const BtResult code = entry(std::forward<Args>(args)..., owner.fill());
     if (code == BT_RESULT_SUCCESS)
         return owner;
     if (code == BT_RESULT_CANCELED || code == BT_RESULT_NOT_FOUND || code == BT_RESULT_UNSUPPORTED)
-        return std::unexpected(QString());
-    return std::unexpected(lastBtErrorMessage().value_or(QString()));
+        return std::unexpected(BtFailure{code, QString()});
+    return std::unexpected(BtFailure{code, lastBtErrorMessage().value_or(QString())});
 }
