@@ -130,6 +130,19 @@ TEST_F(GitConfigTest, UnreadableOrBrokenFilesFailWithTheLibrarysText) {
     EXPECT_TRUE((*empty)->sections().empty());
 }
 
+TEST_F(GitConfigTest, ABrokenFileIsNamedWithItsLine) {
+    write_file("broken", "[core]\n\teditor = vi\n\t= no name\n[remote \"origin\"]\n\turl = x\n");
+    const auto config = GitConfig::open(qs(path("broken")));
+    ASSERT_FALSE(config.has_value());
+    const QString message = config.error().message();
+    EXPECT_TRUE(
+        message.startsWith(QStringLiteral("The git configuration cannot be read: bad config line 3 in "
+                                          "file ") +
+                           qs(path("broken")) + QStringLiteral(".\n\nopen git config at")))
+        << message.toStdString();
+    EXPECT_FALSE(message.contains(QStringLiteral("contact Tarn support"))) << message.toStdString();
+}
+
 TEST(GitConfigFileOptionTest, RawValues) {
     EXPECT_EQ(GitConfigFileOption::local.rawValue(), QString("--local"));
     EXPECT_EQ(GitConfigFileOption::global.rawValue(), QString("--global"));
