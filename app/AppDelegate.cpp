@@ -203,6 +203,11 @@ void AppDelegate::applicationDidFinishLaunching(const QStringList& arguments) {
         TARN_LOG_INFO("Command line arguments: '{}'", quotedList(arguments));
         handleArguments(arguments.mid(1));
     }
+    if (services_.repositoryListProblems) {
+        // After the session is back, so that the error window has a tab to show on.
+        if (const QStringList problems = services_.repositoryListProblems(); !problems.isEmpty())
+            runOnMain([this, problems] { showOpeningError(ResultError::generic(problems.join(u'\n'))); });
+    }
 
     if (const auto session = Session::read()) {
         if (windows_.restoreSession(*session))

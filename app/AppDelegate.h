@@ -40,6 +40,9 @@ public:
         // Whether the repository list has at least one source folder.
         std::function<bool()> hasSourceFolders;
         std::function<void()> saveRepositoryList;
+        // What the repository list could not take from its file when it loaded (entries left out, the
+        // file set aside); shown in the error window once the launch has shown its windows.
+        std::function<QStringList()> repositoryListProblems;
         // Shows the welcome window, whose set-up posts "welcomeCompleted" when it is done.
         std::function<void()> showWelcomeWindow;
         std::function<void()> closeWelcomeWindow;

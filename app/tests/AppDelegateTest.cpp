@@ -208,6 +208,24 @@ TEST_F(AppDelegateLaunchTest, AFolderThatCannotBeOpenedShowsTheErrorWindowAtAFir
     EXPECT_FALSE(manager_->managedWindows().front()->gitModule());
 }
 
+TEST_F(AppDelegateLaunchTest, WhatTheRepositoryListLeftOutIsShownAfterTheLaunch) {
+    tarn::test::InstalledErrorProvider errors;
+    AppDelegate::Services services;
+    services.hasSourceFolders = [] { return true; };
+    services.repositoryListProblems = [] {
+        return QStringList{"Repository entry 2 (line 10 of \"list\") could not be read and was left out: x",
+                           "The repository list could not be read whole; the file was kept as \"list.bad\"."};
+    };
+    delegate_ = std::make_unique<AppDelegate>(*manager_, *defaults_, bus_.connection(), services);
+    delegate_->applicationWillFinishLaunching();
+    delegate_->applicationDidFinishLaunching({QStringLiteral("Tarn")});
+    ASSERT_TRUE(tarn::test::waitUntil([&] { return errors.provider->sheets.size() == 1; }));
+    const QString shown = errors.provider->sheets.front()->error.message();
+    EXPECT_TRUE(shown.startsWith("Repository entry 2 (line 10")) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith("kept as \"list.bad\".")) << shown.toStdString();
+    EXPECT_EQ(manager_->managedWindows().size(), 1u);
+}
+
 TEST_F(AppDelegateLaunchTest, ASecondStartForwardsItsArgumentsAndTheFirstOpensThem) {
     AppDelegate::Services services;
     services.hasSourceFolders = [] { return true; };
