@@ -179,7 +179,10 @@ void AppDelegate::applicationDidFinishLaunching(const QStringList& arguments) {
     welcomeCompletedObserver_ = NotificationCenter::defaultCenter().addObserver(
         NotificationName::welcomeCompleted(), [this](const Notification&) { welcomeCompleted(); });
 
-    mainMenu_ = std::make_unique<AppDelegateMenu>(windows_, services_.menuActions);
+    AppDelegateMenu::Actions menuActions = services_.menuActions;
+    if (!menuActions.showOpeningError)
+        menuActions.showOpeningError = [this](const ResultError& error) { showOpeningError(error); };
+    mainMenu_ = std::make_unique<AppDelegateMenu>(windows_, std::move(menuActions));
     mainMenu_->installOnMainWindows();
 
     WelcomeBanner::logWelcome(storedGitInstanceName(defaults_), defaults_);
