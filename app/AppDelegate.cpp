@@ -179,7 +179,10 @@ void AppDelegate::applicationDidFinishLaunching(const QStringList& arguments) {
     welcomeCompletedObserver_ = NotificationCenter::defaultCenter().addObserver(
         NotificationName::welcomeCompleted(), [this](const Notification&) { welcomeCompleted(); });
 
-    mainMenu_ = std::make_unique<AppDelegateMenu>(windows_, services_.menuActions);
+    AppDelegateMenu::Actions menuActions = services_.menuActions;
+    if (!menuActions.showOpeningError)
+        menuActions.showOpeningError = [this](const ResultError& error) { showOpeningError(error); };
+    mainMenu_ = std::make_unique<AppDelegateMenu>(windows_, std::move(menuActions));
     mainMenu_->installOnMainWindows();
 
     WelcomeBanner::logWelcome(storedGitInstanceName(defaults_), defaults_);
@@ -202,6 +205,11 @@ void AppDelegate::applicationDidFinishLaunching(const QStringList& arguments) {
     if (arguments.size() >= 2) {
         TARN_LOG_INFO("Command line arguments: '{}'", quotedList(arguments));
         handleArguments(arguments.mid(1));
+    }
+    if (services_.repositoryListProblems) {
+        // After the session is back, so that the error window has a tab to show on.
+        if (const QStringList problems = services_.repositoryListProblems(); !problems.isEmpty())
+            runOnMain([this, problems] { showOpeningError(ResultError::generic(problems.join(u'\n'))); });
     }
 
     if (const auto session = Session::read()) {

@@ -25,6 +25,7 @@
 #include <QUrl>
 
 #include "AppDelegateMenu.h"
+#include "Models/ResultError.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/TarnApplicationChannel.h"
 
@@ -39,6 +40,9 @@ public:
         // Whether the repository list has at least one source folder.
         std::function<bool()> hasSourceFolders;
         std::function<void()> saveRepositoryList;
+        // What the repository list could not take from its file when it loaded (entries left out, the
+        // file set aside); shown in the error window once the launch has shown its windows.
+        std::function<QStringList()> repositoryListProblems;
         // Shows the welcome window, whose set-up posts "welcomeCompleted" when it is done.
         std::function<void()> showWelcomeWindow;
         std::function<void()> closeWelcomeWindow;
@@ -93,8 +97,12 @@ public:
     // The clone address of a link Tarn answers for; none for other links and for addresses that git
     // must not be given (see the source).
     static std::optional<QString> cloneAddress(const QString& link);
+    // Each one opens as a repository tab; one that cannot be opened shows why in the error window.
     void openURLs(const QList<QUrl>& urls);
     void openFiles(const QStringList& paths);
+    // Shows error in the error window over the front-most tab, opening a main window first when none
+    // is open (at a first start only the welcome window may be up).
+    void showOpeningError(const ResultError& error);
     // The tab of the front-most main window.
     TarnWindowController* firstTarnWindowController() const;
 

@@ -119,15 +119,33 @@ void AppDelegate::handleURLEvent(const std::optional<QString>& link) {
 }
 
 void AppDelegate::openURLs(const QList<QUrl>& urls) {
-    for (const QUrl& url : urls)
-        (void)windows_.openRepository(url.isLocalFile() ? url.toLocalFile() : url.path());
+    for (const QUrl& url : urls) {
+        const auto opened = windows_.openRepository(url.isLocalFile() ? url.toLocalFile() : url.path());
+        if (!opened)
+            showOpeningError(opened.error());
+    }
 }
 
 void AppDelegate::openFiles(const QStringList& paths) {
     for (const QString& path : paths)
         TARN_LOG_INFO("Open file: {}", path);
-    for (const QString& path : paths)
-        runOnMain([this, path] { (void)windows_.openRepository(path); });
+    for (const QString& path : paths) {
+        runOnMain([this, path] {
+            const auto opened = windows_.openRepository(path);
+            if (!opened)
+                showOpeningError(opened.error());
+        });
+    }
+}
+
+void AppDelegate::showOpeningError(const ResultError& error) {
+    TarnWindowController* tab = firstTarnWindowController();
+    if (!tab) {
+        windows_.newWindow();
+        tab = firstTarnWindowController();
+    }
+    if (tab)
+        (void)tab->showErrorSheet(error);
 }
 
 TarnWindowController* AppDelegate::firstTarnWindowController() const {

@@ -172,9 +172,15 @@ void AppDelegateMenu::openDocument() {
         if (result != QDialog::Accepted)
             return;
         for (const QString& path : chosen)
-            (void)windows_.openRepository(path);
+            open(path);
     });
     panel->show();
+}
+
+void AppDelegateMenu::open(const QString& path) {
+    const auto opened = windows_.openRepository(path);
+    if (!opened && actions_.showOpeningError)
+        actions_.showOpeningError(opened.error());
 }
 
 void AppDelegateMenu::fillOpenRecentMenu(QMenu* menu) {
@@ -189,7 +195,7 @@ void AppDelegateMenu::fillOpenRecentMenu(QMenu* menu) {
         const QString title = entry.alias ? *entry.alias : QFileInfo(entry.path).fileName();
         QAction* item = menu->addAction(folderIcon, title);
         const QString path = entry.path;
-        connect(item, &QAction::triggered, item, [this, path] { (void)windows_.openRepository(path); });
+        connect(item, &QAction::triggered, item, [this, path] { open(path); });
     }
 }
 

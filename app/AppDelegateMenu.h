@@ -14,6 +14,8 @@
 #include <QString>
 
 #include <QFileDialog>
+
+#include "Models/ResultError.h"
 class QMenu;
 class QMenuBar;
 class UserDefaults;
@@ -34,6 +36,9 @@ public:
         std::function<void()> checkForUpdates;
         // Most recent first.
         std::function<std::vector<RecentRepository>()> recentRepositories;
+        // Why a folder chosen in the menus could not be opened; the application shows it in the error
+        // window.
+        std::function<void(const ResultError&)> showOpeningError;
     };
 
     static constexpr int maximumRecentRepositories = 8;
@@ -64,6 +69,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Opens the folder as a repository tab, or shows why it cannot be opened.
+    void open(const QString& path);
+
     WindowManager& windows_;
     Actions actions_;
     QPointer<QFileDialog> openPanel_;

@@ -46,6 +46,7 @@ int main(int argc, char** argv) {
     };
     services.hasSourceFolders = [] { return !RepositoryManager::shared().sourceDirs.isEmpty(); };
     services.saveRepositoryList = [] { RepositoryManager::shared().save(); };
+    services.repositoryListProblems = [] { return RepositoryManager::shared().loadProblems(); };
     services.closeWelcomeWindow = [&welcomeWindow] {
         if (welcomeWindow)
             welcomeWindow->deleteLater();

@@ -13,7 +13,10 @@
 #include "Controllers/RepositoryCommandHooks.h"
 #include "Extensions/Bt/CommitStore.h"
 #include "Extensions/Foundation/FileManagerExtensions.h"
+#include "Git/GitEnvironment.h"
+#include "Git/GitRequestFactory.h"
 #include "Git/RepositoryConfig.h"
+#include "Git/RepositoryConfigTrust.h"
 #include "Git/RepositorySettings.h"
 #include "Models/GitModule.h"
 #include "Models/RepositoryStatus.h"
@@ -319,11 +322,16 @@ void NotificationBarController::repositoryStatusUpdated(const Notification& noti
 void NotificationBarController::update(const RepositoryStatus& status) {
     view();
     showingGitignoreSuggestion_ = false;
+    showingTrustQuestion_ = false;
+    view_->setToolTip(QString());
     button1->setVisible(false);
     button2->setVisible(false);
     button2->setEnabled(true);
     button3->setVisible(false);
     abortButton->setVisible(true);
+    // Until it is answered, what git shows of the repository may lack what its programs would do.
+    if (showTrustQuestionIfNeeded())
+        return;
 
     const auto store = repositoryController_.commitStore();
     const std::optional<Message> shown = message(status, store.get());
@@ -408,6 +416,7 @@ void NotificationBarController::hideProgress() {
 
 void NotificationBarController::hide() {
     showingGitignoreSuggestion_ = false;
+    showingTrustQuestion_ = false;
     setBarHeight(0);
     view_->setVisible(false);
 }
@@ -434,6 +443,61 @@ void NotificationBarController::showHintOrHide() {
     showPlainMessage(QStringLiteral("Consider adding a .gitignore file to your repository"));
 }
 
+QString NotificationBarController::trustQuestion(const QStringList& keys) {
+    return QStringLiteral("This repository's own git configuration names programs (%1). Tarn lets git run "
+                          "none of them until you trust this repository.")
+        .arg(keys.join(QStringLiteral(", ")));
+}
+
+bool NotificationBarController::showTrustQuestionIfNeeded() {
+    const std::shared_ptr<const GitModule> module = repositoryController_.repositorySettings().gitModule;
+    if (!module)
+        return false;
+    const RepositoryConfigTrust::Lister lister = [](const QString& folder) -> std::optional<QByteArray> {
+        const GitDataResponse listed =
+            gitRequestInFolder(folder, RepositoryConfigTrust::listingArguments()).executeData();
+        return listed ? std::optional<QByteArray>(listed->stdoutData) : std::nullopt;
+    };
+    if (!RepositoryConfigTrust::needsAnswer(gitPreferences(), *module, lister))
+        return false;
+    QStringList keys;
+    QStringList lines;
+    for (const RepositoryConfigTrust::NamedProgram& named :
+         RepositoryConfigTrust::namedPrograms(*module, lister)) {
+        if (!keys.contains(named.key))
+            keys.push_back(named.key);
+        lines.push_back(named.key + QStringLiteral(" = ") + named.value);
+    }
+    showingTrustQuestion_ = true;
+    abortButton->setVisible(false);
+    button1->setText(QStringLiteral("Trust"));
+    button1->setVisible(true);
+    button2->setText(QStringLiteral("Don't Trust"));
+    button2->setVisible(true);
+    button3->setVisible(false);
+    showPlainMessage(trustQuestion(keys));
+    view_->setToolTip(lines.join(QLatin1Char('\n')));
+    return true;
+}
+
+void NotificationBarController::answerTrustQuestion(bool trusted) {
+    if (const std::shared_ptr<const GitModule> module =
+            repositoryController_.repositorySettings().gitModule) {
+        RepositoryConfigTrust::setAnswer(gitPreferences(), *module,
+                                         trusted ? RepositoryConfigTrust::Answer::trusted
+                                                 : RepositoryConfigTrust::Answer::notTrusted);
+        // With its programs, git may see the working tree otherwise (filters, the file-system monitor).
+        if (trusted)
+            repositoryController_.refresh(Subdomain::all, std::nullopt, false);
+    }
+    showingTrustQuestion_ = false;
+    view_->setToolTip(QString());
+    if (const auto status = repositoryController_.repositoryStatus())
+        update(*status);
+    else
+        hide();
+}
+
 void NotificationBarController::dismissGitignoreSuggestion() {
     RepositorySettings& settings = repositoryController_.repositorySettings();
     if (const auto module = settings.gitModule) {
@@ -454,6 +518,10 @@ void NotificationBarController::dismissGitignoreSuggestion() {
 }
 
 void NotificationBarController::button1Clicked() {
+    if (showingTrustQuestion_) {
+        answerTrustQuestion(true);
+        return;
+    }
     auto& hooks = RepositoryCommandHooks::shared();
     if (showingGitignoreSuggestion_) {
         if (hooks.addGitignoreTemplate)
@@ -477,6 +545,10 @@ void NotificationBarController::button1Clicked() {
 }
 
 void NotificationBarController::button2Clicked() {
+    if (showingTrustQuestion_) {
+        answerTrustQuestion(false);
+        return;
+    }
     if (showingGitignoreSuggestion_) {
         dismissGitignoreSuggestion();
         return;
@@ -488,7 +560,7 @@ void NotificationBarController::button2Clicked() {
 }
 
 void NotificationBarController::button3Clicked() {
-    if (showingGitignoreSuggestion_)
+    if (showingGitignoreSuggestion_ || showingTrustQuestion_)
         return;
     const auto status = repositoryController_.repositoryStatus();
     auto& hooks = RepositoryCommandHooks::shared();

@@ -3,8 +3,10 @@
 // The notification bar of a repository tab: a strip 28 pixels high at the top of the tab's content that
 // says which operation is in progress (merge, rebase, cherry-pick, revert, squash, unmerged files, bisect,
 // a patch series, a sequence of picks), with the buttons that resolve, step or abort it and the progress
-// of a rebase or patch series; with nothing in progress it may suggest adding a .gitignore file. With
-// nothing to say it has height 0 and is hidden.
+// of a rebase or patch series; with nothing in progress it may suggest adding a .gitignore file. Before
+// all of these it asks, once per repository, whether to trust a repository whose own configuration names
+// programs that git would run (RepositoryConfigTrust.h). With nothing to say it has height 0 and is
+// hidden.
 //
 // Follows repositoryStatusUpdated of its repository controller and rebuilds itself from the status each
 // time. Commit ids in the message are links that select the commit in the commit list. Main thread only.
@@ -18,6 +20,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QString>
+#include <QStringList>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QWidget>
@@ -81,6 +84,9 @@ public:
     bool clickedOnLink(const QString& link);
 
     bool showingGitignoreSuggestion() const { return showingGitignoreSuggestion_; }
+    bool showingTrustQuestion() const { return showingTrustQuestion_; }
+    // The question's text for the keys that the configuration names.
+    static QString trustQuestion(const QStringList& keys);
     bool isShown() const;
     int height() const;
 
@@ -103,6 +109,9 @@ private:
     void showProgressMessage(const Text& text, int64_t done, int64_t total, const Text& details);
     void hideProgress();
     void showHintOrHide();
+    // Shows the trust question when the repository needs an answer; false when it needs none.
+    bool showTrustQuestionIfNeeded();
+    void answerTrustQuestion(bool trusted);
     void hide();
     void dismissGitignoreSuggestion();
     void setBarHeight(int height);
@@ -111,5 +120,6 @@ private:
     RepositoryControllerInterface& repositoryController_;
     QPointer<QWidget> view_;
     bool showingGitignoreSuggestion_ = false;
+    bool showingTrustQuestion_ = false;
     ObserverToken statusObserver_;
 };

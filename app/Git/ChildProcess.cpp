@@ -13,6 +13,7 @@
 #include <QFileInfo>
 
 #include "Extensions/Bt/BtResultExtensions.h"
+#include "Extensions/Bt/CStringArray.h"
 #include "Extensions/Foundation/DataExtensions.h"
 #include "Extensions/Foundation/LineReader.h"
 #include "Git/GitLockFiles.h"
@@ -20,24 +21,6 @@
 #include "Platform/Log.h"
 
 namespace {
-
-// NUL-terminated UTF-8 copies that live as long as this value.
-class CStrings {
-public:
-    explicit CStrings(const QStringList& texts) {
-        storage_.reserve(texts.size());
-        for (const QString& text : texts)
-            storage_.push_back(text.toUtf8());
-        for (const QByteArray& bytes : storage_)
-            pointers_.push_back(bytes.constData());
-    }
-    const char* const* data() const { return pointers_.empty() ? nullptr : pointers_.data(); }
-    uint64_t size() const { return pointers_.size(); }
-
-private:
-    std::vector<QByteArray> storage_;
-    std::vector<const char*> pointers_;
-};
 
 std::atomic<int64_t> cancelGraceMilliseconds{2000};
 
@@ -152,8 +135,8 @@ std::expected<int32_t, ProcessError> spawnPrepared(const ChildCommand& command, 
         locksBefore = GitLockFiles::present(*command.currentDir);
     const QByteArray path = command.path.toUtf8();
     const QByteArray currentDir = command.currentDir ? command.currentDir->toUtf8() : QByteArray();
-    const CStrings arguments(command.arguments);
-    const CStrings env(command.env);
+    const CStringArray arguments(command.arguments);
+    const CStringArray env(command.env);
     const auto* input =
         command.stdIn ? reinterpret_cast<const uint8_t*>(command.stdIn->constData()) : nullptr;
     const uint64_t inputLength = command.stdIn ? static_cast<uint64_t>(command.stdIn->size()) : 0;
@@ -221,8 +204,8 @@ CollectedOutput runCollectingOutput(const QString& path, const std::optional<QSt
                                     const std::optional<QByteArray>& stdIn) {
     const QByteArray nativePath = path.toUtf8();
     const QByteArray nativeDir = currentDir ? currentDir->toUtf8() : QByteArray();
-    const CStrings argumentStrings(arguments);
-    const CStrings envStrings(env);
+    const CStringArray argumentStrings(arguments);
+    const CStringArray envStrings(env);
     CollectedOutput collected;
     collected.result =
         bt_process_run(nativePath.constData(), currentDir ? nativeDir.constData() : nullptr,

@@ -1,8 +1,11 @@
 #include "Git/GitConfigFile.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include "Extensions/Bt/BtCall.h"
+#include "Git/GitRequestFactory.h"
+#include "Platform/Log.h"
 #include "bt.h"
 
 namespace {
@@ -11,14 +14,37 @@ QString text(const char* cString) {
     return cString ? QString::fromUtf8(cString) : QString();
 }
 
+// The library's failure to read the file at path. When git finds the file broken too, its own words
+// name the file and the line ("bad config line 6 in file …"), which is what the user needs to repair it.
+ResultError readingFailure(const QString& path, const QString& libraryText) {
+    if (QFileInfo(path).isFile()) {
+        const GitResponse checked =
+            gitRequestOutsideRepository(
+                {QStringLiteral("config"), QStringLiteral("--file=") + path, QStringLiteral("--list")})
+                .execute(true);
+        if (!checked && checked.error().is(GitResponseError::Kind::unknownError)) {
+            static const QRegularExpression badLine(QStringLiteral("bad config line \\d+ in file [^\\n]*"));
+            const QRegularExpressionMatch found = badLine.match(checked.error().stdErr());
+            if (found.hasMatch())
+                return ResultError::btError(QStringLiteral("The git configuration cannot be read: ") +
+                                            found.captured(0) + QStringLiteral(".\n\n") + libraryText);
+        }
+    }
+    return ResultError::btError(unexpectedBtErrorMessage(libraryText));
+}
+
 } // namespace
 
 GitResult<std::shared_ptr<const GitConfig>> readGitConfig(const QString& path) {
     const QByteArray encoded = path.toUtf8();
-    const GitResult<OwnedBtGitConfig> opened =
-        fillBt<OwnedBtGitConfig>(bt_git_config_open, encoded.constData());
-    if (!opened)
-        return gitFailure(opened.error());
+    const std::expected<OwnedBtGitConfig, BtFailure> opened =
+        fillBtOrText<OwnedBtGitConfig>(bt_git_config_open, encoded.constData());
+    if (!opened) {
+        if (opened.error().text.isEmpty())
+            return gitFailure(toResult(opened.error().code));
+        TARN_LOG_ERROR("Bt error: {}", opened.error().text);
+        return gitFailure(readingFailure(path, opened.error().text));
+    }
     const BtGitConfig& record = **opened;
     std::vector<GitConfig::Section> sections;
     if (record.sections) {

@@ -223,7 +223,7 @@ ExecuteWithCallbackResponse GitRequest::executeWithCallback(const EnvPairs& extr
         return std::unexpected(GitResponseError::workingDirectoryNotExists(*currentDir));
     const GitInstanceType instance = currentGitInstance();
     const QStringList environment =
-        spawnerEnvironment(gitProcessEnvironment(instance, envPathMode, extraEnv));
+        spawnerEnvironment(gitProcessEnvironment(instance, envPathMode, env.value_or(EnvPairs()) + extraEnv));
     StreamedLines lines([&](uint8_t kind, const QString& line) {
         const LineHandler& handler = kind == 0 ? stdoutPipeHandler : stderrPipeHandler;
         if (handler)
@@ -305,8 +305,9 @@ GitDataResponse GitRequest::executeData(CancelationToken* cancelationToken,
         return std::unexpected(GitResponseError::workingDirectoryNotExists(*currentDir));
     }
     const GitInstanceType instance = currentGitInstance();
-    const QStringList environment = spawnerEnvironment(gitProcessEnvironment(
-        instance, EnvPathMode::brewAndParent, environmentVariables.value_or(env.value_or(EnvPairs()))));
+    const QStringList environment = spawnerEnvironment(
+        gitProcessEnvironment(instance, EnvPathMode::brewAndParent,
+                              env.value_or(EnvPairs()) + environmentVariables.value_or(EnvPairs())));
     CancelHook hook;
     if (cancelationToken) {
         hook = [cancelationToken](std::function<void()> action) {
@@ -345,8 +346,7 @@ ExecuteWithCallbackResponse GitRequest::executeRetryingWhenLocked(EnvPathMode en
                 return std::unexpected(GitResponseError::processError(ProcessError::canceled()));
         }
         ExecuteWithCallbackResponse response = executeWithCallback(
-            env.value_or(EnvPairs()), envPathMode,
-            [&](const QString& line) { outputHandler.stdoutLine(line); },
+            EnvPairs(), envPathMode, [&](const QString& line) { outputHandler.stdoutLine(line); },
             [&](const QString& line) { outputHandler.stderrLine(line); }, &monitor);
         if (response || !response.error().is(GitResponseError::Kind::errorExitCode))
             return response;

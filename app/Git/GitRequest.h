@@ -77,7 +77,8 @@ struct GitRequest {
     GitResponse execute(bool silent, JobMonitor* monitor = nullptr) const;
     // The same through bt_process_run: path honoured, no working-directory check, no cancel action.
     GitResponse executeBt(bool silent, JobMonitor* monitor = nullptr) const;
-    // Streams every line to the handlers; errorExitCode on a non-zero exit.
+    // Streams every line to the handlers; errorExitCode on a non-zero exit. The child's extra environment
+    // is the request's entries, then extraEnv.
     ExecuteWithCallbackResponse executeWithCallback(const EnvPairs& env, EnvPathMode envPathMode,
                                                     const LineHandler& stdoutPipeHandler,
                                                     const LineHandler& stderrPipeHandler,
@@ -94,7 +95,7 @@ struct GitRequest {
     // a line feed.
     GitResponse execute(const LineFilter& stdoutPipeHandler, const LineFilter& stderrPipeHandler,
                         JobMonitor* cancellationToken, EnvPathMode envPathMode) const;
-    // Collects standard output as bytes; environmentVariables replace the request's env.
+    // Collects standard output as bytes; environmentVariables come on top of the request's env.
     GitDataResponse executeData(CancelationToken* cancelationToken = nullptr,
                                 const std::optional<EnvPairs>& environmentVariables = std::nullopt) const;
     // executeWithCallback into outputHandler, run again while git reports a locked index: at most

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "Git/RepositoryConfigTrust.h"
+
 namespace {
 
 GitRequest made(std::optional<QString> folder, QStringList arguments, GitRequestOptions options) {
@@ -14,9 +16,22 @@ GitRequest made(std::optional<QString> folder, QStringList arguments, GitRequest
     return request;
 }
 
+// The repository's settings as the trust check reads them; listing them runs none of their programs.
+std::optional<QByteArray> listConfiguration(const QString& folder) {
+    const GitDataResponse listed = made(folder, RepositoryConfigTrust::listingArguments(), {}).executeData();
+    return listed ? std::optional<QByteArray>(listed->stdoutData) : std::nullopt;
+}
+
 } // namespace
 
 GitRequest gitRequest(const GitModule& gitModule, QStringList arguments, GitRequestOptions options) {
+    // Until the user trusts the repository, git runs none of the programs its own configuration names.
+    if (!options.executable) {
+        if (EnvPairs guard =
+                RepositoryConfigTrust::guardEnvironment(gitPreferences(), gitModule, listConfiguration);
+            !guard.isEmpty())
+            options.env = options.env.value_or(EnvPairs()) + guard;
+    }
     return made(gitModule.path(), std::move(arguments), std::move(options));
 }
 

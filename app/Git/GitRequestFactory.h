@@ -5,7 +5,9 @@
 // submodule's) runs in that folder; one outside any repository (the global configuration, a remote's
 // URL, a clone whose destination is an argument) runs in the application's own working directory. The
 // arguments go to git exactly as given, and the options add the standard input, extra environment entries
-// and another executable; nothing else is set. The git environment itself (GitEnvironment.h) is not held
+// and another executable; nothing else is set, except that a git request for a repository whose own
+// configuration names programs carries, until the user trusts it, the environment entries that keep git
+// from running them (RepositoryConfigTrust.h). The git environment itself (GitEnvironment.h) is not held
 // by the request: every run gives it to the child, with the request's entries on top.
 
 #include <optional>

@@ -23,10 +23,29 @@ QString percentEncoded(const QString& value) {
 } // namespace
 
 QString CustomCommandEnvironment::expand(const QString& text, QString (*form)(const QString&)) const {
-    QString result = text;
-    for (const Variable& variable : variables_) {
-        if (!variable.name.isEmpty())
-            result.replace(variable.name, form(variable.value));
+    // One pass over the original text: a value is inserted once and never read again, so a value that
+    // holds another variable's name (a branch called "$path", say) stays that text, and a quoted value can
+    // never be opened up by a later replacement inside it. Where several names start at one place, the
+    // earlier variable wins, as it did when the variables were replaced one after another.
+    QString result;
+    result.reserve(text.size());
+    const QStringView rest(text);
+    qsizetype position = 0;
+    while (position < text.size()) {
+        const Variable* found = nullptr;
+        for (const Variable& variable : variables_) {
+            if (!variable.name.isEmpty() && rest.sliced(position).startsWith(variable.name)) {
+                found = &variable;
+                break;
+            }
+        }
+        if (found) {
+            result += form(found->value);
+            position += found->name.size();
+        } else {
+            result += text[position];
+            ++position;
+        }
     }
     return result;
 }

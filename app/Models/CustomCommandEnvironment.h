@@ -1,7 +1,7 @@
 #pragma once
 
 // What a custom command's variables stand for in one run: the repository and the values of the
-// variables, in the order in which they are replaced.
+// variables, in the order that decides which name is taken where several start at one place.
 
 #include <memory>
 #include <utility>
@@ -27,8 +27,10 @@ public:
     const std::shared_ptr<const GitModule>& gitModule() const { return gitModule_; }
     const QList<Variable>& variables() const { return variables_; }
 
-    // Every occurrence of each variable's name replaced by its value, in the order of the variables; with
-    // escaping, values are percent-encoded (every byte but ASCII letters and digits) for URLs.
+    // Every occurrence of each variable's name replaced by its value in one pass over text, left to right:
+    // where several names start at one place the earliest variable is taken, and inserted values are never
+    // searched again. With escaping, values are percent-encoded (every byte but ASCII letters and digits)
+    // for URLs.
     virtual QString expandVariables(const QString& text, bool escaping) const;
     // The same for a shell script: each value is inserted as one single-quoted shell word, so that a
     // branch named "$(touch x)" is text to the shell and never a command.

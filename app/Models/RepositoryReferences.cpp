@@ -67,6 +67,18 @@ RepositoryReferences::RepositoryReferences(std::shared_ptr<const ReferenceStorag
         referencesByOidHandle_[items_[index]->oidHandle()].push_back(index);
 }
 
+std::optional<QString> RepositoryReferences::unbornBranchName() const {
+    if (activeBranch_ || headOidHandle_)
+        return std::nullopt;
+    static const QString branchPrefix = QStringLiteral("refs/heads/");
+    for (const Symref& symref : symrefs_) {
+        if (symref.name == QLatin1String("HEAD") && symref.target.startsWith(branchPrefix) &&
+            symref.target.size() > branchPrefix.size())
+            return symref.target.mid(branchPrefix.size());
+    }
+    return std::nullopt;
+}
+
 const std::shared_ptr<const RepositoryReferences>& RepositoryReferences::empty() {
     static const auto references = std::make_shared<const RepositoryReferences>(
         ReferenceStorage::empty(), ReferenceFilter::empty(), QStringList{});

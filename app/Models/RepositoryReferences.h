@@ -46,8 +46,11 @@ public:
     const std::vector<std::shared_ptr<const LocalBranch>>& localBranches() const { return localBranches_; }
     const std::vector<std::shared_ptr<const RemoteBranch>>& remoteBranches() const { return remoteBranches_; }
     const std::vector<std::shared_ptr<const Tag>>& tags() const { return tags_; }
-    // The branch HEAD points at; null when HEAD is detached.
+    // The branch HEAD points at; null when HEAD is detached or its branch has no commit yet.
     const std::shared_ptr<const LocalBranch>& activeBranch() const { return activeBranch_; }
+    // The branch that HEAD names while it has no commit yet (a new repository, an orphan branch): its
+    // name without "refs/heads/". None when HEAD is on an existing branch, detached, or not read.
+    std::optional<QString> unbornBranchName() const;
     const std::shared_ptr<const ReferenceFilter>& filter() const { return filter_; }
     const QStringList& pinnedReferences() const { return pinnedReferences_; }
     const std::vector<Symref>& symrefs() const { return symrefs_; }

@@ -1,13 +1,17 @@
 #include "Platform/AtomicFile.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <unistd.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace {
 
@@ -31,7 +35,37 @@ bool writeAll(int descriptor, const char* data, size_t size) {
     return true;
 }
 
+// The process id in the name of a temporary file of the file called name ("." + name + "." + pid + "." +
+// six characters + ".tmp"); none for any other name.
+std::optional<pid_t> temporaryOwner(const QString& entry, const QString& name) {
+    static const QRegularExpression shape(QStringLiteral("^\\.(.+)\\.([0-9]{1,9})\\.[A-Za-z0-9]{6}\\.tmp$"));
+    const QRegularExpressionMatch match = shape.match(entry);
+    if (!match.hasMatch() || match.captured(1) != name)
+        return std::nullopt;
+    const pid_t pid = static_cast<pid_t>(match.captured(2).toLong());
+    return pid > 0 ? std::optional<pid_t>(pid) : std::nullopt;
+}
+
 } // namespace
+
+QString atomicTemporaryFileName(const QString& fileName, qint64 pid, const QString& unique) {
+    return QLatin1Char('.') + fileName + QLatin1Char('.') + QString::number(pid) + QLatin1Char('.') + unique +
+           QStringLiteral(".tmp");
+}
+
+void removeStaleTemporaryFiles(const QString& path) {
+    const QFileInfo target(path);
+    const QDir folder = target.absoluteDir();
+    const pid_t self = ::getpid();
+    const QStringList entries =
+        folder.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries) {
+        const std::optional<pid_t> owner = temporaryOwner(entry, target.fileName());
+        if (!owner || *owner == self || ::kill(*owner, 0) == 0 || errno != ESRCH)
+            continue;
+        ::unlink(QFile::encodeName(folder.filePath(entry)).constData());
+    }
+}
 
 bool writeFileAtomically(const QString& path, const QByteArray& contents, QString* errorText) {
     const QFileInfo target(path);
@@ -39,9 +73,12 @@ bool writeFileAtomically(const QString& path, const QByteArray& contents, QStrin
     if (!QDir().mkpath(folder))
         return fail(errorText, QStringLiteral("cannot create folder '%1'").arg(folder));
 
+    removeStaleTemporaryFiles(path);
+    // The process id in the name tells a later save whether the file's writer still runs.
     QByteArray pattern =
-        QFile::encodeName(folder + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
-    const int descriptor = ::mkostemp(pattern.data(), O_CLOEXEC);
+        QFile::encodeName(folder + QLatin1Char('/') +
+                          atomicTemporaryFileName(target.fileName(), ::getpid(), QStringLiteral("XXXXXX")));
+    const int descriptor = ::mkostemps(pattern.data(), 4, O_CLOEXEC);
     if (descriptor < 0)
         return fail(errorText, QStringLiteral("cannot create a temporary file beside '%1'").arg(path));
 

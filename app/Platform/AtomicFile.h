@@ -1,10 +1,23 @@
 #pragma once
 
+// Whole-file replacement of the application's own files (defaults, session): readers see the old file or
+// the new one, never a part of either.
+
 #include <QByteArray>
 #include <QString>
 
 // Replaces the file at path with contents so that readers see either the old or the new file, never a
-// part: a unique temporary file beside it (mode 0600) is written, flushed to disk and renamed onto it.
-// Creates the missing folders. On failure the temporary file is removed, the old file is left as it was,
-// and errorText (when given) says why.
+// part: a unique temporary file beside it (mode 0600), named "." + the file's name + "." + the process
+// id + a unique part + ".tmp", is written, flushed to disk and renamed onto it. Creates the missing
+// folders. The temporary files of path that ended processes left behind (a save killed before its rename)
+// are removed first. On failure the temporary file is removed, the old file is left as it was, and
+// errorText (when given) says why.
 bool writeFileAtomically(const QString& path, const QByteArray& contents, QString* errorText = nullptr);
+
+// The name of a temporary file of the file called fileName, written by process pid; unique is six letters
+// or digits (mkostemps fills "XXXXXX" in).
+QString atomicTemporaryFileName(const QString& fileName, qint64 pid, const QString& unique);
+
+// Removes the temporary files of path that writeFileAtomically named for processes that no longer run;
+// those of running processes (this one too) and every other file are left alone.
+void removeStaleTemporaryFiles(const QString& path);

@@ -5,6 +5,10 @@
 // last opened. It lives in "repositories.toml" in the application's data folder, which the repository
 // library reads and writes. Nothing here saves by itself: whoever changes the list calls save().
 //
+// A file that does not load whole is never saved over: it is moved aside to "repositories.toml.bad",
+// and the entries that still load one by one are kept. When it can be neither read nor moved, the list
+// is not saved at all for the rest of the run.
+//
 // The list has no lock: it is read and changed on the main thread only.
 
 #include <cstdint>
@@ -13,6 +17,8 @@
 
 #include <QString>
 #include <QStringList>
+
+struct BtRepositoryManager;
 
 class RepositoryManager {
 public:
@@ -34,11 +40,20 @@ public:
     // A list kept in the file at filePath; none keeps it in memory only. Empty until load().
     explicit RepositoryManager(std::optional<QString> filePath);
 
-    // Replaces the fields from the file; a missing file leaves them as they are, an unreadable one too
-    // (logged).
+    // Replaces the fields from the file; a missing file leaves them as they are. A file that does not
+    // load is logged and moved aside; the fields then come from the entries that load on their own (each
+    // one left out is named in loadProblems()), or stay as they are when none does.
     void load();
-    // Writes the fields to the file; a failure is logged, and the list in memory stays as it is.
+    // Writes the fields to the file; a failure is logged, and the list in memory stays as it is. Does
+    // nothing (logged) while canSave() is false.
     void save() const;
+
+    // False after a load that failed and could not move the file aside: saving would replace the list
+    // that the file still holds.
+    bool canSave() const { return canSave_; }
+    // What the last load() could not take from the file, one sentence each for the user (a repository
+    // entry it left out, the file it set aside); empty when the file loaded whole or was missing.
+    const QStringList& loadProblems() const { return loadProblems_; }
 
     // For each path in order: a known one keeps its alias and, unless markOpened, its opened time; a new
     // one is appended with no alias, opened now when markOpened.
@@ -55,5 +70,13 @@ public:
     std::vector<Repository> repositories;
 
 private:
+    // Takes the fields of a record that the library filled.
+    void take(const BtRepositoryManager& record);
+    // After a failed load of the file at filePath_: the fields from the entries that load on their own;
+    // false (fields untouched) when none does.
+    bool salvage();
+
     std::optional<QString> filePath_;
+    bool canSave_ = true;
+    QStringList loadProblems_;
 };

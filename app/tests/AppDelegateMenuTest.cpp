@@ -74,6 +74,26 @@ TEST_F(AppDelegateMenuTest, OpenRecentListsEightWithAliasOrFolderName) {
     EXPECT_EQ(shown.back(), QStringLiteral("repo7"));
 }
 
+TEST_F(AppDelegateMenuTest, ARecentRepositoryThatCannotBeOpenedSaysWhy) {
+    std::vector<QString> shown;
+    AppDelegateMenu::Actions actions;
+    const QString gone = QString::fromStdString(path("gone"));
+    actions.recentRepositories = [&] {
+        return std::vector<AppDelegateMenu::RecentRepository>{{gone, std::nullopt},
+                                                              {repository_, std::nullopt}};
+    };
+    actions.showOpeningError = [&](const ResultError& error) { shown.push_back(error.message()); };
+    QMenu recent;
+    menu(actions).fillOpenRecentMenu(&recent);
+    ASSERT_EQ(recent.actions().size(), 2);
+    recent.actions().at(0)->trigger();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown.front(), QStringLiteral("Cannot open \"%1\": there is no such folder.").arg(gone));
+    recent.actions().at(1)->trigger();
+    EXPECT_EQ(shown.size(), 1u);
+    EXPECT_EQ(manager_->managedWindows().size(), 1u);
+}
+
 TEST_F(AppDelegateMenuTest, RepositoryMenuOffersAGitignoreOnlyWhereThereIsNone) {
     QMenuBar bar;
     menu().build(&bar);

@@ -2,6 +2,8 @@
 // links it accepts, the end after an escaped exception, and a first launch on an empty profile with a
 // tarn_cli request as its argument, on a session bus of the test's own.
 
+#include <filesystem>
+
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDate>
@@ -23,6 +25,7 @@
 #include "Platform/TarnApplicationChannel.h"
 #include "Platform/UserDefaults.h"
 #include "PrivateSessionBus.h"
+#include "SheetTestSupport.h"
 
 namespace {
 
@@ -180,6 +183,47 @@ TEST_F(AppDelegateLaunchTest, FirstLaunchMigratesTakesTheWelcomePathAndThenTheRe
     delegate_->welcomeCompleted();
     EXPECT_FALSE(delegate_->welcomeWindowShown());
     EXPECT_EQ(manager_->managedWindows().size(), 2u);
+}
+
+TEST_F(AppDelegateLaunchTest, AFolderThatCannotBeOpenedShowsTheErrorWindowAtAFirstStart) {
+    tarn::test::InstalledErrorProvider errors;
+    std::filesystem::create_directories(path("plain"));
+    git(path(""), {"init", "-q", "--bare", "bare.git"});
+    int welcomeShown = 0;
+    AppDelegate::Services services;
+    services.showWelcomeWindow = [&] { ++welcomeShown; };
+    delegate_ = std::make_unique<AppDelegate>(*manager_, *defaults_, bus_.connection(), services);
+    delegate_->applicationWillFinishLaunching();
+    delegate_->applicationDidFinishLaunching({QStringLiteral("Tarn"), QString::fromStdString(path("plain")),
+                                              QString::fromStdString(path("bare.git"))});
+    EXPECT_EQ(welcomeShown, 1);
+
+    // Both reasons reach the user, in a main window that opens for them.
+    ASSERT_TRUE(tarn::test::waitUntil([&] { return errors.provider->sheets.size() == 2; }));
+    EXPECT_TRUE(errors.provider->sheets[0]->error.message().contains("is not a git repository"))
+        << errors.provider->sheets[0]->error.message().toStdString();
+    EXPECT_TRUE(errors.provider->sheets[1]->error.message().contains("is a bare repository"))
+        << errors.provider->sheets[1]->error.message().toStdString();
+    ASSERT_EQ(manager_->managedWindows().size(), 1u);
+    EXPECT_FALSE(manager_->managedWindows().front()->gitModule());
+}
+
+TEST_F(AppDelegateLaunchTest, WhatTheRepositoryListLeftOutIsShownAfterTheLaunch) {
+    tarn::test::InstalledErrorProvider errors;
+    AppDelegate::Services services;
+    services.hasSourceFolders = [] { return true; };
+    services.repositoryListProblems = [] {
+        return QStringList{"Repository entry 2 (line 10 of \"list\") could not be read and was left out: x",
+                           "The repository list could not be read whole; the file was kept as \"list.bad\"."};
+    };
+    delegate_ = std::make_unique<AppDelegate>(*manager_, *defaults_, bus_.connection(), services);
+    delegate_->applicationWillFinishLaunching();
+    delegate_->applicationDidFinishLaunching({QStringLiteral("Tarn")});
+    ASSERT_TRUE(tarn::test::waitUntil([&] { return errors.provider->sheets.size() == 1; }));
+    const QString shown = errors.provider->sheets.front()->error.message();
+    EXPECT_TRUE(shown.startsWith("Repository entry 2 (line 10")) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith("kept as \"list.bad\".")) << shown.toStdString();
+    EXPECT_EQ(manager_->managedWindows().size(), 1u);
 }
 
 TEST_F(AppDelegateLaunchTest, ASecondStartForwardsItsArgumentsAndTheFirstOpensThem) {

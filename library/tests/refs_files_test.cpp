@@ -254,6 +254,8 @@ TEST_F(RefFiles, LooseReferenceFiles) {
     put("refs/heads/x.lock", "junk");
     put("refs/heads/.tmp", "junk");
     put("refs/remotes/origin/main", "ABCDEFABCDEFABCDEFABCDEFABCDEFABCDEFABCD");
+    // A name in a legacy encoding is listed with its bytes, as packed-refs lists it.
+    put("refs/heads/caf\xe9", hex('3') + "\n");
     const RepoPath paths{path("w"), git_dir(), std::nullopt};
     const ObjectDb db;
     auto loose = files::read_loose_refs(git_dir(), paths, db);
@@ -261,6 +263,7 @@ TEST_F(RefFiles, LooseReferenceFiles) {
     object_db::refs_db::sort_refs_by_name(*loose);
     const std::vector<RefRecord> expected = {
         {"refs/heads/alias", SymbolicTarget{"refs/heads/main"}},
+        {"refs/heads/caf\xe9", id('3')},
         {"refs/heads/feature/deep/x", id('2')},
         {"refs/heads/main", id('1')},
         {"refs/remotes/origin/main", *ObjectId::from_hex("abcdefabcdefabcdefabcdefabcdefabcdefabcd")}};

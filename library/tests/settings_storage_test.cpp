@@ -1,6 +1,9 @@
+#include <algorithm>
 #include <csignal>
+#include <filesystem>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -55,6 +58,44 @@ TEST_F(SettingsStorage, ReplacesTheFileWithTheUsualModeAndLeavesNothingBeside) {
     ASSERT_EQ(::stat(path("settings.toml").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0644u);
     EXPECT_EQ(folder_entries(root()), (std::vector<std::string>{"home", "settings.toml"}));
+}
+
+// The id of a process that has ended (and been reaped), for names left by a killed save.
+pid_t ended_process() {
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+}
+
+TEST_F(SettingsStorage, ASaveRemovesTheTemporaryFilesOfEndedProcessesOnly) {
+    const std::string ended = std::to_string(ended_process());
+    const std::string running = std::to_string(::getppid());
+    const std::string own = std::to_string(::getpid());
+    const std::vector<std::string> kept = {
+        "settings.toml." + running + ".0.tmp", // a save of a process that still runs
+        "settings.toml." + own + ".7.tmp",     // one of this process, perhaps on another thread
+        "other.toml." + ended + ".0.tmp",      // another file's
+        "settings.toml." + ended + ".tmp",     // not a name a save gives
+        "settings.toml.x" + ended + ".0.tmp",  "settings.toml." + ended + ".0.tmp.bak",
+    };
+    for (const std::string& name : kept)
+        write_file(name, "x");
+    write_file("settings.toml." + ended + ".0.tmp", "half");
+    write_file("settings.toml." + ended + ".12.tmp", "half");
+    std::filesystem::create_directories(path("settings.toml." + ended + ".3.tmp"));
+
+    const auto written = settings::write_atomically(path("settings.toml"), "new\n");
+    ASSERT_TRUE(written) << written.error().to_string();
+    std::vector<std::string> expected = kept;
+    expected.push_back("home");
+    expected.push_back("settings.toml");
+    // A folder of that name is nothing a save wrote.
+    expected.push_back("settings.toml." + ended + ".3.tmp");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(folder_entries(root()), expected);
 }
 
 TEST_F(SettingsStorage, AFailedRenameRemovesTheTemporaryFile) {

@@ -104,7 +104,8 @@ QToolButton* borderlessButton(QWidget* parent, const QIcon& icon, const QString&
     return button;
 }
 
-QLabel* clickableLabel(QWidget* parent, double pointSize, QFont::Weight weight, std::function<void()> clicked) {
+QLabel* clickableLabel(QWidget* parent, double pointSize, QFont::Weight weight,
+                       std::function<void()> clicked) {
     auto* label = new ClickableTextField(parent, std::move(clicked));
     label->setFont(systemFontOfSize(pointSize, weight));
     return label;
@@ -129,17 +130,17 @@ void RepositoryStatusView::setupSubviews() {
 
     showActivityManagerButton_ = borderlessButton(this, NamedImage::image(Theme::shared().resourceJobManager),
                                                   QStringLiteral("Activity Manager"), QSize(18, 18));
-    connect(showActivityManagerButton_, &QToolButton::clicked, this, &RepositoryStatusView::showActivityManager);
+    connect(showActivityManagerButton_, &QToolButton::clicked, this,
+            &RepositoryStatusView::showActivityManager);
 
-    cancelJobButton_ = borderlessButton(this,
-                                        ControlImages::image(QStringLiteral("NSStopProgressFreestandingTemplate"),
-                                                             secondary),
-                                        QStringLiteral("Cancel"), QSize(12, 12));
+    cancelJobButton_ = borderlessButton(
+        this, ControlImages::image(QStringLiteral("NSStopProgressFreestandingTemplate"), secondary),
+        QStringLiteral("Cancel"), QSize(12, 12));
     cancelJobButton_->hide();
     connect(cancelJobButton_, &QToolButton::clicked, this, &RepositoryStatusView::cancelActiveJob);
 
-    filterButton_ = borderlessButton(this, ControlImages::image(kFilterOffIcon, secondary), QString(),
-                                     QSize(13, 13));
+    filterButton_ =
+        borderlessButton(this, ControlImages::image(kFilterOffIcon, secondary), QString(), QSize(13, 13));
     filterButtonImageName_ = kFilterOffIcon;
     filterButton_->hide();
     connect(filterButton_, &QToolButton::clicked, this, [this] {
@@ -260,7 +261,8 @@ void RepositoryStatusView::showRepository(const RepositoryController& controller
     if (controller.repositoryName.isEmpty())
         titleLabel_->setText(QStringLiteral("Repository Manager"));
     else if (controller.parentRepositoryName)
-        titleLabel_->setText(*controller.parentRepositoryName + QStringLiteral(": ") + controller.repositoryName);
+        titleLabel_->setText(*controller.parentRepositoryName + QStringLiteral(": ") +
+                             controller.repositoryName);
     else
         titleLabel_->setText(controller.repositoryName);
 
@@ -286,8 +288,15 @@ void RepositoryStatusView::showRepository(const RepositoryController& controller
 
     if (activeBranch) {
         selectBranchButton_->setText(activeBranch->name());
+        selectBranchButton_->setToolTip(QString());
+        branchImage_->show();
+    } else if (const std::optional<QString> unborn = references.unbornBranchName()) {
+        // HEAD is on a branch that has no commit yet, as in a new repository: that is no detached HEAD.
+        selectBranchButton_->setText(*unborn);
+        selectBranchButton_->setToolTip(QStringLiteral("No commits yet"));
         branchImage_->show();
     } else {
+        selectBranchButton_->setToolTip(QString());
         selectBranchButton_->setText(QStringLiteral("detached HEAD"));
         branchImage_->hide();
     }
@@ -345,12 +354,14 @@ void RepositoryStatusView::layoutSubviews() {
     // The branch button sits a little right of the centre, between the activity and filter buttons.
     const int branchLeftLimit = 35;
     const int branchRightLimit = filterButton_->x();
-    const int branchWidth = std::min(selectBranchButton_->sizeHint().width(), branchRightLimit - branchLeftLimit);
+    const int branchWidth =
+        std::min(selectBranchButton_->sizeHint().width(), branchRightLimit - branchLeftLimit);
     const int branchLeft = std::max(branchLeftLimit, w / 2 + 8 - branchWidth / 2);
-    selectBranchButton_->setGeometry(branchLeft, h - 2 - selectBranchButton_->height(), std::max(0, branchWidth),
-                                     selectBranchButton_->height());
+    selectBranchButton_->setGeometry(branchLeft, h - 2 - selectBranchButton_->height(),
+                                     std::max(0, branchWidth), selectBranchButton_->height());
     branchImage_->move(branchLeft - branchImage_->width(),
-                       selectBranchButton_->y() + (selectBranchButton_->height() - branchImage_->height()) / 2);
+                       selectBranchButton_->y() +
+                           (selectBranchButton_->height() - branchImage_->height()) / 2);
 }
 
 void RepositoryStatusView::resizeEvent(QResizeEvent* event) {

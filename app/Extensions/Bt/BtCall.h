@@ -4,9 +4,12 @@
 // code becomes a GitResult on the calling thread, right after the call, so that the library's error text
 // is read by the thread that set it. A filled record comes back in its owner (BtRecord).
 
+#include <expected>
 #include <optional>
 #include <type_traits>
 #include <utility>
+
+#include <QString>
 
 #include "Extensions/Bt/BtRecord.h"
 #include "Extensions/Bt/BtResultExtensions.h"
@@ -53,4 +56,24 @@ std::optional<Owner> tryFillBt(Entry entry, Args&&... args) {
     if (!tryCallBt(entry, std::forward<Args>(args)..., owner.fill()))
         return std::nullopt;
     return owner;
+}
+
+// A failed call as the library reported it: its code, and its own text (empty for the codes that carry
+// none, such as a missing file).
+struct BtFailure {
+    BtResult code = BT_RESULT_FAILURE;
+    QString text;
+};
+
+// fillBt for a caller that words the failure itself: on failure the code and the library's own text,
+// read from the thread and not logged.
+template <typename Owner, typename Entry, typename... Args>
+std::expected<Owner, BtFailure> fillBtOrText(Entry entry, Args&&... args) {
+    Owner owner;
+    const BtResult code = entry(std::forward<Args>(args)..., owner.fill());
+    if (code == BT_RESULT_SUCCESS)
+        return owner;
+    if (code == BT_RESULT_CANCELED || code == BT_RESULT_NOT_FOUND || code == BT_RESULT_UNSUPPORTED)
+        return std::unexpected(BtFailure{code, QString()});
+    return std::unexpected(BtFailure{code, lastBtErrorMessage().value_or(QString())});
 }

@@ -10,19 +10,34 @@
 #include <QString>
 #include <QStringList>
 
-// Calls body with a pointer to an array of pointers to the texts as NUL-terminated UTF-8 and their
-// number, and returns what body returns. The pointers are valid only while body runs; an empty list
-// gives a count of 0 (and a pointer that must not be read).
-template <typename Body> decltype(auto) withCStringArray(Body&& body, const QStringList& texts) {
-    std::vector<QByteArray> encoded;
-    encoded.reserve(static_cast<size_t>(texts.size()));
-    std::vector<const char*> pointers;
-    pointers.reserve(static_cast<size_t>(texts.size()));
-    for (const QString& text : texts) {
-        encoded.push_back(text.toUtf8());
-        pointers.push_back(encoded.back().constData());
+// The texts as NUL-terminated UTF-8 and an array of pointers to them, valid as long as the value lives.
+// An empty list gives a count of 0 and a null array.
+class CStringArray {
+public:
+    explicit CStringArray(const QStringList& texts) {
+        encoded_.reserve(static_cast<size_t>(texts.size()));
+        pointers_.reserve(static_cast<size_t>(texts.size()));
+        for (const QString& text : texts) {
+            encoded_.push_back(text.toUtf8());
+            pointers_.push_back(encoded_.back().constData());
+        }
     }
-    return std::forward<Body>(body)(pointers.data(), static_cast<uint64_t>(pointers.size()));
+    CStringArray(const CStringArray&) = delete;
+    CStringArray& operator=(const CStringArray&) = delete;
+
+    const char* const* data() const { return pointers_.empty() ? nullptr : pointers_.data(); }
+    uint64_t size() const { return static_cast<uint64_t>(pointers_.size()); }
+
+private:
+    std::vector<QByteArray> encoded_;
+    std::vector<const char*> pointers_;
+};
+
+// Calls body with the texts as a CStringArray's pointer and count, and returns what body returns. The
+// pointers are valid only while body runs.
+template <typename Body> decltype(auto) withCStringArray(Body&& body, const QStringList& texts) {
+    const CStringArray array(texts);
+    return std::forward<Body>(body)(array.data(), array.size());
 }
 
 // The texts of an array of NUL-terminated UTF-8 strings that the library returned, in order. A null

@@ -2,6 +2,7 @@
 // git status and the conflict counts, its buttons follow the state, and "Close" of the .gitignore hint
 // writes the repository's settings file.
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -248,6 +249,45 @@ TEST_F(NotificationBarTest, CleanRepositoryWithIgnoreFileHidesTheBar) {
     open();
     EXPECT_FALSE(bar->isShown());
     EXPECT_EQ(bar->height(), 0);
+}
+
+// A repository whose own configuration names a filter process is asked about; its program runs only
+// after "Trust", and each answer is asked for once.
+TEST_F(NotificationBarTest, TrustQuestionComesFirstAndItsAnswerDecidesWhetherTheFilterRuns) {
+    struct Case {
+        const char* name;
+        bool trust;
+    };
+    for (const Case c : {Case{"trusted", true}, Case{"not trusted", false}}) {
+        SCOPED_TRACE(c.name);
+        const std::string repository = c.trust ? "trusted" : "untrusted";
+        init_repository(repository);
+        write_file(repository + "/.gitattributes", "*.p filter=marker\n");
+        commit_file(repository, "a.p", "one\n", "base");
+        const std::string marker = path(repository + "-marker");
+        git(repository, {"config", "filter.marker.process", "touch " + marker});
+        write_file(repository + "/a.p", "two\n");
+        controller = std::make_unique<tarn::test::FakeRepositoryController>(qpath(repository));
+        bar = std::make_unique<Bar>(*controller);
+        bar->view()->resize(900, Bar::shownHeight);
+        ASSERT_TRUE(controller->loadStatus());
+
+        EXPECT_TRUE(bar->isShown());
+        EXPECT_TRUE(bar->showingTrustQuestion());
+        EXPECT_EQ(shownText(), Bar::trustQuestion({"filter.marker.process"}));
+        EXPECT_EQ(bar->button1->text(), "Trust");
+        EXPECT_EQ(bar->button2->text(), "Don't Trust");
+        EXPECT_TRUE(bar->abortButton->isHidden());
+        EXPECT_EQ(bar->view()->toolTip(), QString::fromStdString("filter.marker.process = touch " + marker));
+        EXPECT_FALSE(std::filesystem::exists(marker));
+
+        (c.trust ? bar->button1 : bar->button2)->click();
+        EXPECT_FALSE(bar->showingTrustQuestion());
+        EXPECT_EQ(controller->refreshes.size(), c.trust ? 1u : 0u);
+        // The marker is no filter that git can talk to, so once it runs git stops there.
+        EXPECT_EQ(controller->loadStatus(), !c.trust);
+        EXPECT_EQ(std::filesystem::exists(marker), c.trust);
+    }
 }
 
 TEST_F(NotificationBarTest, NotificationOfAnotherControllerIsLoggedAndIgnored) {

@@ -101,4 +101,17 @@ TEST_F(GitConfigFileTest, UnreadableOrBrokenFilesFailWithTheLibrarysText) {
     EXPECT_TRUE((*empty)->sections().empty());
 }
 
+TEST_F(GitConfigFileTest, ABrokenFileIsNamedWithItsLine) {
+    write_file("broken", "[core]\n\teditor = vi\n\t= no name\n[remote \"origin\"]\n\turl = x\n");
+    const auto config = readGitConfig(qs(path("broken")));
+    ASSERT_FALSE(config.has_value());
+    const QString message = config.error().message();
+    EXPECT_TRUE(
+        message.startsWith(QStringLiteral("The git configuration cannot be read: bad config line 3 in "
+                                          "file ") +
+                           qs(path("broken")) + QStringLiteral(".\n\nopen git config at")))
+        << message.toStdString();
+    EXPECT_FALSE(message.contains(QStringLiteral("contact Tarn support"))) << message.toStdString();
+}
+
 } // namespace

@@ -2,7 +2,11 @@
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
+#include <dirent.h>
 #include <fcntl.h>
+#include <optional>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -149,7 +153,58 @@ std::string temporary_path(const std::string& path, unsigned long sequence) {
     return folder == "/" ? "/" + file : folder + "/" + file;
 }
 
+namespace {
+
+// The process id in the name of a temporary file that a save of target named (temporary_path); none for
+// any other name.
+std::optional<pid_t> temporary_owner(std::string_view entry, std::string_view target) {
+    if (target.empty() || !entry.starts_with(target) || !entry.ends_with(".tmp"))
+        return std::nullopt;
+    std::string_view middle = entry.substr(target.size(), entry.size() - target.size() - 4);
+    // ".<pid>.<sequence>"
+    const auto digits = [](std::string_view text) {
+        return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    if (!middle.starts_with('.'))
+        return std::nullopt;
+    middle.remove_prefix(1);
+    const size_t dot = middle.find('.');
+    if (dot == std::string_view::npos || !digits(middle.substr(0, dot)) || !digits(middle.substr(dot + 1)) ||
+        dot > 9)
+        return std::nullopt;
+    const long pid = std::stol(std::string(middle.substr(0, dot)));
+    return pid > 0 ? std::optional<pid_t>(static_cast<pid_t>(pid)) : std::nullopt;
+}
+
+bool process_has_ended(pid_t pid) {
+    return ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+} // namespace
+
+void remove_stale_temporaries(const std::string& path) {
+    const auto [folder, name] = split_path(path);
+    if (name.empty())
+        return;
+    DIR* directory = ::opendir(folder.c_str());
+    if (!directory)
+        return;
+    const pid_t self = ::getpid();
+    while (const dirent* entry = ::readdir(directory)) {
+        const std::optional<pid_t> owner = temporary_owner(entry->d_name, name);
+        if (!owner || *owner == self || !process_has_ended(*owner))
+            continue;
+        struct stat info {};
+        if (::fstatat(::dirfd(directory), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(info.st_mode))
+            ::unlinkat(::dirfd(directory), entry->d_name, 0);
+    }
+    ::closedir(directory);
+}
+
 Result<void> write_atomically(const std::string& path, std::string_view bytes) {
+    // A save that was killed before its rename left its temporary file behind; nobody else will remove it.
+    remove_stale_temporaries(path);
     // Saves of one path from several threads must never write into one temporary file, so every attempt
     // takes a name of its own; O_EXCL also steps over a file left behind by an earlier process.
     static std::atomic<unsigned long> next_sequence{0};

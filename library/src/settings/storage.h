@@ -31,9 +31,14 @@ Result<std::optional<std::string>> read_settings_file(const std::string& path);
 // process id and a per-process sequence number ("config.toml.4711.0.tmp"), beside the target.
 std::string temporary_path(const std::string& path, unsigned long sequence);
 
+// Removes the temporary files of path (named as temporary_path names them) that processes which no longer
+// run left beside it, as a save that was killed before its rename does. Files of running processes, this
+// one's among them, and every other name are left alone; failures are ignored.
+void remove_stale_temporaries(const std::string& path);
+
 // Replaces the file at path with bytes in one step: the bytes go to a new, uniquely named file in the same
 // folder, are flushed to stable storage, and the file is renamed onto path. On any failure the temporary
-// file is removed and the target is left as it was.
+// file is removed and the target is left as it was. Stale temporary files of path are removed first.
 Result<void> write_atomically(const std::string& path, std::string_view bytes);
 
 } // namespace settings

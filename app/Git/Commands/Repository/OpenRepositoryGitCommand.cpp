@@ -10,6 +10,7 @@
 #include "Extensions/Foundation/FileManagerExtensions.h"
 #include "Extensions/Stopwatch.h"
 #include "Git/GitConfigFile.h"
+#include "Git/GitRequestFactory.h"
 #include "Models/Submodule.h"
 #include "Platform/Log.h"
 
@@ -17,6 +18,37 @@ namespace {
 
 bool isDirectory(const QString& path) {
     return QFileInfo(path).isDir();
+}
+
+// Whether git takes the folder for a bare repository (reading that runs no program of the folder's).
+bool isBareRepository(const QString& folder) {
+    const GitResponse answer =
+        gitRequestInFolder(folder, {QStringLiteral("rev-parse"), QStringLiteral("--is-bare-repository")})
+            .execute(true);
+    return answer && answer->stdOut.trimmed() == QLatin1String("true");
+}
+
+// The library's failure to open path, worded for the user where the reason is a common one: the folder
+// is missing, or it is no repository or a bare one (which has no working tree to show).
+ResultError openingFailure(const QString& path, const QString& libraryText) {
+    const QString shown = QDir::toNativeSeparators(path);
+    const QFileInfo info(path);
+    if (!info.exists())
+        return ResultError::btError(
+            QStringLiteral("Cannot open \"%1\": there is no such folder.").arg(shown));
+    if (info.isDir() && isBareRepository(path))
+        return ResultError::btError(
+            QStringLiteral(
+                "Cannot open \"%1\": it is a bare repository, which has no working tree to show. "
+                "Tarn opens folders with a working tree, and this one is not a git repository with "
+                "a working tree: open a clone or a worktree of it instead.")
+                .arg(shown));
+    if (libraryText.contains(QLatin1String("not a git repository")))
+        return ResultError::btError(
+            QStringLiteral("Cannot open \"%1\": it is not a git repository, and neither is any folder above "
+                           "it.")
+                .arg(shown));
+    return ResultError::btError(unexpectedBtErrorMessage(libraryText));
 }
 
 bool entryExists(const QString& path) {
@@ -29,9 +61,14 @@ bool entryExists(const QString& path) {
 GitResult<std::shared_ptr<const GitModule>> OpenRepositoryGitCommand::execute(const QString& path) {
     const Stopwatch stopwatch(QStringLiteral("bt OpenRepositoryGitCommand"));
     const QByteArray encoded = path.toUtf8();
-    GitResult<OwnedBtRepoPath> record = fillBt<OwnedBtRepoPath>(bt_repository_open, encoded.constData());
-    if (!record)
-        return gitFailure(record.error());
+    std::expected<OwnedBtRepoPath, BtFailure> record =
+        fillBtOrText<OwnedBtRepoPath>(bt_repository_open, encoded.constData());
+    if (!record) {
+        if (record.error().text.isEmpty())
+            return gitFailure(toResult(record.error().code));
+        TARN_LOG_ERROR("Bt error: {}", record.error().text);
+        return gitFailure(openingFailure(path, record.error().text));
+    }
     auto module = gitModule(std::move(*record).share());
     stopwatch.traceElapsedTime();
     return module;

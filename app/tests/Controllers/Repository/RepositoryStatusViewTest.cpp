@@ -39,7 +39,8 @@ protected:
         const auto& storage = data->references()->referenceStorage();
         RepositoryData::Fields fields = data->fields();
         fields.references = std::make_shared<RepositoryReferences>(
-            storage, std::make_shared<ReferenceFilter>(*storage, filterReferences, QStringList(), false, std::nullopt),
+            storage,
+            std::make_shared<ReferenceFilter>(*storage, filterReferences, QStringList(), false, std::nullopt),
             QStringList());
         controller_->reloadRevisionList(std::make_shared<RepositoryData>(fields), std::nullopt);
     }
@@ -103,9 +104,39 @@ TEST_F(RepositoryStatusViewTest, TitleAndBranchFollowTheRepository) {
     }
 }
 
+TEST_F(RepositoryStatusViewTest, ABranchWithoutCommitsIsShownByItsName) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> setUp;
+        QString branch;
+    };
+    // git says "On branch …" and "No commits yet" for both.
+    const Case cases[] = {
+        {"a new repository", {}, "main"},
+        {"an orphan branch", {"checkout", "-q", "--orphan", "fresh/start"}, "fresh/start"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        waitForIdle();
+        if (c.setUp.empty())
+            repo_ = init_repository("empty");
+        else
+            git(repo_, c.setUp);
+        openRepo();
+        view_.updateContents();
+        ASSERT_FALSE(view_.selectBranchButton()->isHidden());
+        EXPECT_EQ(view_.selectBranchButton()->text(), c.branch);
+        EXPECT_EQ(view_.selectBranchButton()->toolTip(), QStringLiteral("No commits yet"));
+        EXPECT_FALSE(view_.branchImage()->isHidden());
+        EXPECT_TRUE(controller_->repositoryData()->references()->activeBranch() == nullptr);
+        EXPECT_EQ(controller_->repositoryData()->references()->unbornBranchName(), c.branch);
+    }
+}
+
 TEST_F(RepositoryStatusViewTest, BeforeTheFirstSnapshotSaysLoading) {
     const auto opened = tarn::test::openRepository(repo_);
-    controller_ = std::make_shared<tarn::test::TestRepositoryController>(opened.module, opened.store, &center_);
+    controller_ =
+        std::make_shared<tarn::test::TestRepositoryController>(opened.module, opened.store, &center_);
     view_.setJobQueue(controller_->jobQueue());
     view_.setRepositoryController(controller_);
     view_.updateContents();
@@ -171,18 +202,18 @@ TEST_F(RepositoryStatusViewTest, RunningJobShowsProgressAndCancelWorks) {
     auto finish = std::make_shared<std::binary_semaphore>(0);
     // The finished job stays the one shown however slowly the test runs.
     controller_->jobQueue()->zombieDelaySeconds = 600;
-    const auto job = Job::create(
-        QStringLiteral("Fetch 'origin'"),
-        Job::Flags{Job::Flags::logged, Job::Flags::showInStatus, Job::Flags::prominent},
-        [=](JobMonitor& monitor) {
-            monitor.setCancelationAction([canceled] { canceled->release(); });
-            *started = true;
-            // First without progress, then at 50 %, once the test has looked.
-            report->acquire();
-            monitor.update(50, QStringLiteral("Receiving objects"), JobMonitorState::inProgress);
-            *sawCancel = canceled->try_acquire_for(std::chrono::seconds(20));
-            (void)finish->try_acquire_for(std::chrono::seconds(20));
-        });
+    const auto job =
+        Job::create(QStringLiteral("Fetch 'origin'"),
+                    Job::Flags{Job::Flags::logged, Job::Flags::showInStatus, Job::Flags::prominent},
+                    [=](JobMonitor& monitor) {
+                        monitor.setCancelationAction([canceled] { canceled->release(); });
+                        *started = true;
+                        // First without progress, then at 50 %, once the test has looked.
+                        report->acquire();
+                        monitor.update(50, QStringLiteral("Receiving objects"), JobMonitorState::inProgress);
+                        *sawCancel = canceled->try_acquire_for(std::chrono::seconds(20));
+                        (void)finish->try_acquire_for(std::chrono::seconds(20));
+                    });
     controller_->jobQueue()->schedule(job);
     ASSERT_TRUE(waitUntil([&] { return started->load(); }));
 

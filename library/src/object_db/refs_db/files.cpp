@@ -256,8 +256,8 @@ Result<std::vector<RefRecord>> read_loose_refs(const std::string& git_dir, const
         relative.remove_prefix(git_dir.size());
         if (relative.starts_with('/'))
             relative.remove_prefix(1);
-        if (!utils::is_valid_utf8(relative))
-            continue;
+        // A name that is not UTF-8 is kept as its bytes, as packed-refs keeps it, so that the branch is
+        // listed rather than lost; the interface decodes it for display.
         std::string name(relative);
         for (char& c : name)
             if (c == '\\')

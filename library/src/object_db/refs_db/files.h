@@ -61,7 +61,8 @@ Result<std::optional<ObjectId>> resolve_ref(const std::string& worktree_git_dir,
                                             const std::string& common_git_dir, std::string_view name,
                                             int depth);
 
-// The references stored as files under refs/ in git_dir, unsorted; loose tags are peeled.
+// The references stored as files under refs/ in git_dir, unsorted; loose tags are peeled. Names are the
+// files' paths as bytes, also where they are not UTF-8.
 Result<std::vector<RefRecord>> read_loose_refs(const std::string& git_dir, const RepoPath& paths,
                                                const ObjectDb& db);
 

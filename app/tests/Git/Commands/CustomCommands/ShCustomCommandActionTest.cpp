@@ -49,6 +49,22 @@ TEST_F(ShCustomCommandActionTest, ExpandedValuesAreTextToTheShell) {
         EXPECT_FALSE(std::filesystem::exists(path(file))) << file;
 }
 
+TEST_F(ShCustomCommandActionTest, AValueNamingAnotherVariableStaysTextToTheShell) {
+    init_repository();
+    const auto gitModule = open();
+    // Replaced one variable after another, the quoted branch name would be opened up again by the path's
+    // value and the shell would run its second half.
+    const CustomCommandEnvironment environment(gitModule,
+                                               {{"$branch", "$path"}, {"$path", "x; touch pwned; echo "}});
+    const ShCustomCommandAction action{"/bin/sh", "printf '%s|' $branch $path"};
+    const auto monitor = JobMonitor::create();
+
+    const auto result = action.execute(environment, *monitor);
+    ASSERT_TRUE(result.has_value()) << result.error().description().toStdString();
+    EXPECT_EQ((*result)->stdOut, QStringLiteral("$path|x; touch pwned; echo |"));
+    EXPECT_FALSE(std::filesystem::exists(path("repo/pwned")));
+}
+
 TEST_F(ShCustomCommandActionTest, FailuresKeepTheOutputOrNameTheProgram) {
     init_repository();
     const auto gitModule = open();
@@ -72,6 +88,37 @@ TEST(CustomCommandEnvironmentTest, PercentEncodingForUrls) {
     const CustomCommandEnvironment environment(nullptr, {{"$path", "a b/ü"}});
     EXPECT_EQ(environment.expandVariables("x/$path", true), QStringLiteral("x/a%20b%2F%C3%BC"));
     EXPECT_EQ(environment.expandVariables("x/$path", false), QStringLiteral("x/a b/ü"));
+}
+
+TEST(CustomCommandEnvironmentTest, ExpandsInOnePassOverTheOriginalText) {
+    struct Case {
+        QList<CustomCommandEnvironment::Variable> variables;
+        QString text;
+        QString expected;
+    };
+    const Case cases[] = {
+        // An inserted value is never read again, whichever variable comes later.
+        {{{"$a", "$b"}, {"$b", "B"}}, "$a $b", "$b B"},
+        {{{"$b", "B"}, {"$a", "$b"}}, "$a $b", "$b B"},
+        {{{"$a", "$a$a"}}, "$a", "$a$a"},
+        // Where several names start at one place, the earlier variable takes it.
+        {{{"$sha", "abc"}, {"$sh", "/bin/sh"}}, "$sha $sh $shortname", "abc /bin/sh /bin/shortname"},
+        {{{"$sh", "/bin/sh"}, {"$sha", "abc"}}, "$sha", "/bin/sha"},
+        {{{"${sha}", "full"}, {"$sha", "abbr"}}, "${sha}$sha", "fullabbr"},
+        // Names next to each other and at both ends, an empty name, text without any name.
+        {{{"$x", "1"}, {"", "never"}}, "$x$x-$x", "11-1"},
+        {{{"$x", "1"}}, "no variables here", "no variables here"},
+        {{}, "$x", "$x"},
+    };
+    for (const Case& test : cases) {
+        const CustomCommandEnvironment environment(nullptr, test.variables);
+        EXPECT_EQ(environment.expandVariables(test.text, false).toStdString(), test.expected.toStdString());
+    }
+    // Quoted for the shell, a value with quotes and another variable's name stays one word.
+    const CustomCommandEnvironment quoting(nullptr, {{"$a", "'$b'"}, {"$b", "x"}});
+    EXPECT_EQ(quoting.expandVariablesForShell("$a $b"), QStringLiteral("''\\''$b'\\''' 'x'"));
+    const CustomCommandEnvironment encoding(nullptr, {{"$a", "$b"}, {"$b", "x"}});
+    EXPECT_EQ(encoding.expandVariables("$a", true), QStringLiteral("%24b"));
 }
 
 } // namespace

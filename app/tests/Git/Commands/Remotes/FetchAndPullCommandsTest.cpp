@@ -5,6 +5,7 @@
 #include "Git/Commands/Remotes/FastForwardPullGitCommand.h"
 #include "Git/Commands/Remotes/FetchGitCommand.h"
 #include "Git/Commands/Remotes/PullGitCommand.h"
+#include "Git/RepositoryConfigTrust.h"
 #include "RemoteTestSupport.h"
 
 namespace {
@@ -131,6 +132,9 @@ TEST_F(FetchAndPullCommandsTest, NoPromptReachesTheProgramsThatGitStarts) {
     std::filesystem::permissions(path("spy-upload-pack"), std::filesystem::perms::owner_all);
     git("local", {"config", "remote.origin.uploadpack", path("spy-upload-pack")});
     const auto local = module("local");
+    // The spy is a program that the repository's own configuration names: git runs it only once the
+    // repository is trusted.
+    RepositoryConfigTrust::setAnswer(defaults(), *local, RepositoryConfigTrust::Answer::trusted);
     for (const bool noPrompt : {true, false}) {
         auto monitor = JobMonitor::create();
         ASSERT_TRUE(FetchGitCommand::execute(local, FetchTarget::ofRemote(remote(QStringLiteral("origin"))),

@@ -83,6 +83,29 @@ TEST_F(OpenRepositoryGitCommandTest, OpeningASubfolderGivesTheTopAndAFolderOutsi
         << outside.error().message().toStdString();
 }
 
+TEST_F(OpenRepositoryGitCommandTest, AFolderThatCannotBeOpenedSaysWhy) {
+    std::filesystem::create_directories(path("plain"));
+    git(path(""), {"init", "-q", "--bare", "bare.git"});
+    struct Case {
+        std::string folder;
+        QString reason;
+    };
+    const Case cases[] = {
+        {"plain", "it is not a git repository, and neither is any folder above it."},
+        {"bare.git", "it is a bare repository, which has no working tree to show."},
+        {"missing", "there is no such folder."},
+    };
+    for (const Case& c : cases) {
+        const auto opened = OpenRepositoryGitCommand::execute(qs(path(c.folder)));
+        ASSERT_FALSE(opened.has_value()) << c.folder;
+        const QString message = opened.error().message();
+        EXPECT_TRUE(message.startsWith(QStringLiteral("Cannot open \"") + qs(path(c.folder)) +
+                                       QStringLiteral("\": ") + c.reason))
+            << message.toStdString();
+        EXPECT_FALSE(message.contains(QStringLiteral("contact Tarn support"))) << message.toStdString();
+    }
+}
+
 TEST_F(OpenRepositoryGitCommandTest, SubmoduleWithoutDeclarationOpensWithoutParent) {
     const std::string sub = init_repository("sub");
     commit_file(sub, "lib.txt", "lib\n", "sub");

@@ -1,0 +1,39 @@
+#pragma once
+
+// Running a custom command that a menu item or quick launch chose. A command of the user's own (global,
+// or in the repository's git directory) runs at once. One that came with the repository's shared file in
+// its working tree was written by whoever made the repository: it runs at once only where the user has
+// trusted the repository's shared commands ("trust_shared_commands" of its settings); otherwise the
+// confirmation sheet asks first, each time, and runs it only with Run (ticking the box trusts the
+// repository from then on). Without loaded settings or a sheet to ask with, a shared command does not
+// run, and the log says why. Main thread only.
+
+#include <functional>
+#include <memory>
+
+#include "Commands/SharedCommand.h"
+#include "Models/CustomCommand.h"
+#include "Models/CustomCommandEnvironment.h"
+
+class RepositoryControllerInterface;
+
+class RunCustomCommand {
+public:
+    // What runs a command once it may run: its dialog or its action.
+    using Runner = std::function<void(RepositoryControllerInterface&, const CustomCommand&,
+                                      const std::shared_ptr<const CustomCommandEnvironment>&)>;
+
+    static RunCustomCommand& shared() { return sharedCommand<RunCustomCommand>(); }
+
+    // Checks whether the command may run (see above) and runs it, or asks first.
+    void execute(RepositoryControllerInterface& controller, const CustomCommand& command,
+                 std::shared_ptr<const CustomCommandEnvironment> environment);
+
+    // Runs the command without any check: through runner when the command has a dialog or an action
+    // (the application installs it); a command with neither only writes "Cannot execute '<name>'. Either
+    // 'UI' or 'Action' field must be defined" to the log.
+    void executeCustomCommand(RepositoryControllerInterface& controller, const CustomCommand& command,
+                              const std::shared_ptr<const CustomCommandEnvironment>& environment);
+
+    Runner runner;
+};

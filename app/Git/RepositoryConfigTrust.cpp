@@ -1,0 +1,326 @@
+#include "Git/RepositoryConfigTrust.h"
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QFile>
+#include <QStringDecoder>
+#include <QVariantMap>
+
+#include "Platform/Log.h"
+#include "Platform/UserDefaults.h"
+
+namespace RepositoryConfigTrust {
+
+namespace {
+
+const QString answersKey = QStringLiteral("repositoryConfigurationTrust");
+
+// A key split as git writes it: section, subsection (empty when there is none), name.
+struct KeyParts {
+    QString section;
+    QString subsection;
+    QString name;
+    bool hasSubsection = false;
+};
+
+KeyParts parts(const QString& key) {
+    const qsizetype first = key.indexOf(QLatin1Char('.'));
+    const qsizetype last = key.lastIndexOf(QLatin1Char('.'));
+    if (first < 0)
+        return {key, QString(), QString(), false};
+    if (first == last)
+        return {key.left(first), QString(), key.mid(last + 1), false};
+    return {key.left(first), key.mid(first + 1, last - first - 1), key.mid(last + 1), true};
+}
+
+bool isOwnScope(const QString& scope) {
+    return scope == QLatin1String("local") || scope == QLatin1String("worktree");
+}
+
+// How a key that names a program is undone: given its value from the other scopes or one that runs
+// nothing (single); reset and given the other scopes' values again (list); or, where git takes the first
+// value it reads and so cannot be overridden, by refusing the transport that would run it (transport).
+enum class Undo : uint8_t { none, single, list, transport };
+
+struct Rule {
+    Undo undo = Undo::none;
+    // single: the value that runs nothing, for a key the other scopes do not set; transport: the
+    // "protocol.<name>.allow" key that is set to "never".
+    QString value;
+};
+
+Rule rule(const QString& key) {
+    const KeyParts part = parts(key);
+    const auto is = [&](const char* section, const char* name, bool subsection) {
+        return part.section == QLatin1String(section) && part.name == QLatin1String(name) &&
+               part.hasSubsection == subsection;
+    };
+    if (part.section == QLatin1String("filter") && part.hasSubsection &&
+        (part.name == QLatin1String("process") || part.name == QLatin1String("clean") ||
+         part.name == QLatin1String("smudge")))
+        return {Undo::single, QString()};
+    if (is("diff", "textconv", true))
+        return {Undo::single, QStringLiteral("cat")};
+    if (is("diff", "command", true) || is("diff", "external", false))
+        return {Undo::single, QStringLiteral("true")};
+    if (is("core", "fsmonitor", false))
+        return {Undo::single, QStringLiteral("false")};
+    if (is("core", "sshcommand", false))
+        return {Undo::single, QStringLiteral("ssh")};
+    // A proxy command runs for git:// addresses; the first one that matches is taken.
+    if (is("core", "gitproxy", false))
+        return {Undo::transport, QStringLiteral("protocol.git.allow")};
+    // These run on this machine for a remote that is a local path (over ssh they run at the other end);
+    // git takes the first one it reads.
+    if (is("remote", "uploadpack", true) || is("remote", "receivepack", true))
+        return {Undo::transport, QStringLiteral("protocol.file.allow")};
+    if (part.section == QLatin1String("credential") && part.name == QLatin1String("helper"))
+        return {Undo::list, QString()};
+    // An "ext::" address is a command line.
+    if (is("protocol", "allow", false) || (is("protocol", "allow", true) && part.subsection == "ext"))
+        return {Undo::transport, QStringLiteral("protocol.ext.allow")};
+    return {};
+}
+
+// The other scopes' values of key, in order.
+QStringList outsideValues(const std::vector<ConfigEntry>& entries, const QString& key) {
+    QStringList values;
+    for (const ConfigEntry& entry : entries) {
+        if (!isOwnScope(entry.scope) && entry.key == key)
+            values.push_back(entry.value);
+    }
+    return values;
+}
+
+// What a working tree's settings were read from, to tell when they must be read again.
+struct FileStamp {
+    QString path;
+    bool exists = false;
+    int64_t modified = 0;
+    int64_t changed = 0;
+    int64_t size = 0;
+    uint64_t inode = 0;
+
+    friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+
+FileStamp stamp(const QString& path) {
+    FileStamp result{path};
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) == 0) {
+        result.exists = true;
+        result.modified = int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+        result.changed = int64_t(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec;
+        result.size = info.st_size;
+        result.inode = info.st_ino;
+    }
+    return result;
+}
+
+struct Reading {
+    std::vector<FileStamp> stamps;
+    std::vector<ConfigEntry> entries;
+    std::vector<NamedProgram> named;
+    std::vector<Override> overrides;
+    // A key that names a program but cannot be given back to git as text (its bytes are not UTF-8).
+    bool unguardable = false;
+};
+
+std::mutex readingsLock;
+std::map<QString, std::shared_ptr<const Reading>>& readings() {
+    static std::map<QString, std::shared_ptr<const Reading>> instance;
+    return instance;
+}
+
+bool unchanged(const Reading& reading) {
+    for (const FileStamp& known : reading.stamps) {
+        if (!(stamp(known.path) == known))
+            return false;
+    }
+    return true;
+}
+
+std::shared_ptr<const Reading> read(const GitModule& gitModule, const Lister& lister) {
+    auto reading = std::make_shared<Reading>();
+    const QDir workingTree(gitModule.path());
+    QStringList files{QDir(gitModule.commonGitDir()).filePath(QStringLiteral("config")),
+                      QDir(gitModule.commonGitDir()).filePath(QStringLiteral("config.worktree"))};
+    if (gitModule.worktreeGitDir())
+        files.push_back(QDir(*gitModule.worktreeGitDir()).filePath(QStringLiteral("config.worktree")));
+    // Stamped before reading, so that a change while git reads is seen next time.
+    for (const QString& file : files)
+        reading->stamps.push_back(stamp(file));
+
+    // Listing the settings runs none of the programs they name.
+    const std::optional<QByteArray> listed = lister(gitModule.path());
+    if (!listed) {
+        TARN_LOG_WARNING("Cannot list the git configuration of {}", gitModule.path());
+        return reading;
+    }
+    reading->entries = parseListing(*listed);
+    for (const ConfigEntry& entry : reading->entries) {
+        if (!entry.origin.startsWith(QLatin1String("file:")))
+            continue;
+        const QString file = workingTree.absoluteFilePath(entry.origin.mid(5));
+        if (!files.contains(file)) {
+            files.push_back(file);
+            reading->stamps.push_back(stamp(file));
+        }
+    }
+    reading->named = namedPrograms(reading->entries);
+    reading->overrides = overrides(reading->entries);
+    reading->unguardable = hasInexactKeys(reading->entries);
+    return reading;
+}
+
+std::shared_ptr<const Reading> current(const GitModule& gitModule, const Lister& lister) {
+    {
+        std::lock_guard lock(readingsLock);
+        const auto found = readings().find(gitModule.path());
+        if (found != readings().end() && unchanged(*found->second))
+            return found->second;
+    }
+    std::shared_ptr<const Reading> fresh = read(gitModule, lister);
+    std::lock_guard lock(readingsLock);
+    readings()[gitModule.path()] = fresh;
+    return fresh;
+}
+
+} // namespace
+
+std::vector<ConfigEntry> parseListing(const QByteArray& listing) {
+    std::vector<ConfigEntry> entries;
+    const QList<QByteArray> pieces = listing.split('\0');
+    // Each entry is scope, origin, then key and value joined by a line feed; the last piece is empty.
+    for (qsizetype index = 0; index + 2 < pieces.size(); index += 3) {
+        const QByteArray& pair = pieces[index + 2];
+        const qsizetype feed = pair.indexOf('\n');
+        const QByteArray key = feed < 0 ? pair : pair.left(feed);
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QString keyText = decoder.decode(key);
+        ConfigEntry entry{QString::fromUtf8(pieces[index]), QString::fromUtf8(pieces[index + 1]),
+                          std::move(keyText), feed < 0 ? QString() : QString::fromUtf8(pair.mid(feed + 1)),
+                          !decoder.hasError()};
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
+std::vector<NamedProgram> namedPrograms(const std::vector<ConfigEntry>& entries) {
+    std::vector<NamedProgram> named;
+    for (const ConfigEntry& entry : entries) {
+        if (isOwnScope(entry.scope) && rule(entry.key).undo != Undo::none)
+            named.push_back(NamedProgram{entry.key, entry.value});
+    }
+    return named;
+}
+
+bool hasInexactKeys(const std::vector<ConfigEntry>& entries) {
+    for (const ConfigEntry& entry : entries) {
+        if (isOwnScope(entry.scope) && !entry.exactKey && rule(entry.key).undo != Undo::none)
+            return true;
+    }
+    return false;
+}
+
+std::vector<Override> overrides(const std::vector<ConfigEntry>& entries) {
+    std::vector<Override> result;
+    QStringList done;
+    for (const ConfigEntry& entry : entries) {
+        if (!isOwnScope(entry.scope))
+            continue;
+        const Rule undo = rule(entry.key);
+        if (undo.undo == Undo::none)
+            continue;
+        const QString key = undo.undo == Undo::transport ? undo.value : entry.key;
+        if (done.contains(key))
+            continue;
+        done.push_back(key);
+        const QStringList outside = outsideValues(entries, key);
+        switch (undo.undo) {
+        case Undo::single:
+            result.emplace_back(key, outside.isEmpty() ? undo.value : outside.back());
+            break;
+        case Undo::list:
+            // An empty helper clears the list; the other scopes' helpers follow again.
+            result.emplace_back(key, QString());
+            for (const QString& value : outside)
+                result.emplace_back(key, value);
+            break;
+        case Undo::transport:
+            result.emplace_back(key, QStringLiteral("never"));
+            break;
+        case Undo::none:
+            break;
+        }
+    }
+    return result;
+}
+
+QList<std::pair<QString, QString>> environment(const std::vector<Override>& overrides, int firstIndex) {
+    QList<std::pair<QString, QString>> entries;
+    int index = firstIndex;
+    for (const auto& [key, value] : overrides) {
+        entries.push_back({QStringLiteral("GIT_CONFIG_KEY_%1").arg(index), key});
+        entries.push_back({QStringLiteral("GIT_CONFIG_VALUE_%1").arg(index), value});
+        ++index;
+    }
+    entries.push_back({QStringLiteral("GIT_CONFIG_COUNT"), QString::number(index)});
+    return entries;
+}
+
+std::optional<Answer> answer(const UserDefaults& preferences, const GitModule& gitModule) {
+    const std::optional<QVariantMap> answers = preferences.dictionaryForKey(answersKey);
+    if (!answers)
+        return std::nullopt;
+    const QVariant stored = answers->value(gitModule.commonGitDir());
+    if (stored.typeId() != QMetaType::Bool)
+        return std::nullopt;
+    return stored.toBool() ? Answer::trusted : Answer::notTrusted;
+}
+
+void setAnswer(UserDefaults& preferences, const GitModule& gitModule, Answer answer) {
+    QVariantMap answers = preferences.dictionaryForKey(answersKey).value_or(QVariantMap());
+    answers.insert(gitModule.commonGitDir(), answer == Answer::trusted);
+    preferences.set(answersKey, answers);
+    TARN_LOG_INFO("The configuration of {} is {}", gitModule.commonGitDir(),
+                  answer == Answer::trusted ? "trusted" : "not trusted");
+}
+
+QStringList listingArguments() {
+    return {QStringLiteral("config"), QStringLiteral("--list"), QStringLiteral("--show-scope"),
+            QStringLiteral("--show-origin"), QStringLiteral("-z")};
+}
+
+std::vector<NamedProgram> namedPrograms(const GitModule& gitModule, const Lister& lister) {
+    return current(gitModule, lister)->named;
+}
+
+bool needsAnswer(const UserDefaults& preferences, const GitModule& gitModule, const Lister& lister) {
+    return !answer(preferences, gitModule) && !namedPrograms(gitModule, lister).empty();
+}
+
+QList<std::pair<QString, QString>> guardEnvironment(const UserDefaults& preferences,
+                                                    const GitModule& gitModule, const Lister& lister) {
+    if (answer(preferences, gitModule) == Answer::trusted)
+        return {};
+    const std::shared_ptr<const Reading> reading = current(gitModule, lister);
+    if (reading->named.empty())
+        return {};
+    bool counted = false;
+    const int firstIndex = qEnvironmentVariable("GIT_CONFIG_COUNT").toInt(&counted);
+    QList<std::pair<QString, QString>> entries =
+        environment(reading->overrides, counted && firstIndex > 0 ? firstIndex : 0);
+    if (reading->unguardable) {
+        // A key that cannot be named back to git cannot be undone: one entry more than git is given makes
+        // every run fail ("missing config key") rather than let it run that program.
+        entries.back().second = QString::number(entries.back().second.toInt() + 1);
+    }
+    return entries;
+}
+
+} // namespace RepositoryConfigTrust

@@ -1,0 +1,110 @@
+#pragma once
+
+// Whether git may run the programs that a repository's own configuration names. A folder's ".git/config"
+// (with its "config.worktree" and every file they include) is as much the folder's content as its files
+// are: it can name a filter, a diff text converter or a file-system monitor that git then runs while Tarn
+// merely reads the repository, or an ssh command and credential helper for the background fetch. Until
+// the user has trusted the repository, every git run that Tarn makes for it overrides those settings
+// with what they would be without the repository's own files, so that none of its programs runs.
+//
+// The repository's settings are read with "git config --list" (which runs nothing), run by the caller's
+// lister so that this stays below the request factory, and kept per working tree until one of the files
+// they came from changes. The user's answer is kept per repository (its
+// common git directory) in the git preferences, outside the repository, where whoever wrote its
+// configuration cannot write it too. Any thread.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "Models/GitModule.h"
+
+class UserDefaults;
+
+namespace RepositoryConfigTrust {
+
+// One line of "git config --list --show-scope --show-origin -z": the scope ("system", "global", "local",
+// "worktree", "command"), where it came from ("file:.git/config"), the key as git prints it (section and
+// name in lower case, a subsection as written) and the value (empty for a key without one).
+struct ConfigEntry {
+    QString scope;
+    QString origin;
+    QString key;
+    QString value;
+    // False when the key's bytes are not UTF-8: it cannot be named back to git as text.
+    bool exactKey = true;
+
+    friend bool operator==(const ConfigEntry&, const ConfigEntry&) = default;
+};
+
+// A setting of the repository's own files that names a program git would run.
+struct NamedProgram {
+    QString key;
+    QString value;
+
+    friend bool operator==(const NamedProgram&, const NamedProgram&) = default;
+};
+
+using Override = std::pair<QString, QString>;
+
+// The entries of that listing, in order; a piece without its parts ends the list.
+std::vector<ConfigEntry> parseListing(const QByteArray& listing);
+
+// The entries of the "local" and "worktree" scopes whose keys name programs: a filter's "process",
+// "clean" and "smudge", "diff.<driver>.textconv" and "diff.<driver>.command", "diff.external",
+// "core.fsmonitor", "core.sshCommand", "core.gitProxy", a remote's "uploadpack" and "receivepack",
+// credential helpers, and the "protocol.allow" settings that would let a remote's address run a command.
+std::vector<NamedProgram> namedPrograms(const std::vector<ConfigEntry>& entries);
+
+// Whether one of namedPrograms' keys cannot be named back to git (see exactKey), so that no override can
+// undo it.
+bool hasInexactKeys(const std::vector<ConfigEntry>& entries);
+
+// The settings that undo those of namedPrograms, in order, as command-line configuration (which wins
+// over the repository's files): each key gets its last value from the other scopes, or the value that
+// runs nothing (an empty filter, "false" for the monitor, "cat" for a text converter, "true" for an
+// external diff, "ssh"); credential helpers are reset and the other scopes' helpers given again. Where
+// git takes the first value it reads, the transport that would run the program is refused instead:
+// "protocol.file.allow" for a remote's upload-pack or receive-pack (run here only for a local path),
+// "protocol.git.allow" for a proxy command, and "protocol.ext.allow" for settings that allow "ext::"
+// addresses, each "never".
+std::vector<Override> overrides(const std::vector<ConfigEntry>& entries);
+
+// Overrides as environment entries (GIT_CONFIG_COUNT, GIT_CONFIG_KEY_n, GIT_CONFIG_VALUE_n), numbered
+// after the firstIndex entries that the environment may already hold. Unlike "-c", they carry keys
+// whose subsection holds "=".
+QList<std::pair<QString, QString>> environment(const std::vector<Override>& overrides, int firstIndex);
+
+enum class Answer : uint8_t { trusted, notTrusted };
+
+// The user's answer for the module's repository in preferences; none while not asked or not answered.
+std::optional<Answer> answer(const UserDefaults& preferences, const GitModule& gitModule);
+void setAnswer(UserDefaults& preferences, const GitModule& gitModule, Answer answer);
+
+// The arguments of the listing: "config --list --show-scope --show-origin -z".
+QStringList listingArguments();
+
+// Runs git with listingArguments() in a folder (as gitRequestInFolder does) and gives its standard
+// output; none when git fails.
+using Lister = std::function<std::optional<QByteArray>(const QString& folder)>;
+
+// What the repository's own configuration names (as namedPrograms), read anew with lister when one of
+// its files has changed; empty when they cannot be read.
+std::vector<NamedProgram> namedPrograms(const GitModule& gitModule, const Lister& lister);
+
+// Whether the user is to be asked: programs are named and there is no answer yet.
+bool needsAnswer(const UserDefaults& preferences, const GitModule& gitModule, const Lister& lister);
+
+// The environment entries that a git run for the module takes on top of its own: none once the user
+// trusted the repository or when its configuration names no program.
+QList<std::pair<QString, QString>> guardEnvironment(const UserDefaults& preferences,
+                                                    const GitModule& gitModule, const Lister& lister);
+
+} // namespace RepositoryConfigTrust

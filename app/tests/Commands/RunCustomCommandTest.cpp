@@ -1,0 +1,129 @@
+// Running custom commands: the user's own run at once; one that came with the repository's shared file
+// runs only where its shared commands are trusted, and is otherwise asked about each time until Run is
+// pressed with the box ticked. Over a real repository, its settings file and a tab's sheets.
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+
+#include "AppTestSupport.h"
+#include "Commands/RunCustomCommand.h"
+#include "Controllers/CustomCommands/RunSharedCustomCommandConfirmationController.h"
+#include "Controllers/Sheets/SheetPresenter.h"
+#include "FakeRepositoryController.h"
+#include "GitRunSupport.h"
+#include "SheetTestSupport.h"
+
+namespace {
+
+using Confirmation = RunSharedCustomCommandConfirmationController;
+
+class RunCustomCommandTest : public tarn::test::GitRunTest {
+protected:
+    void SetUp() override {
+        GitRunTest::SetUp();
+        init_repository("project");
+        commit_file("project", "a.txt", "a\n", "first");
+        controller = std::make_unique<tarn::test::FakeRepositoryController>(qpath("project"));
+        tab = window.addTab(QStringLiteral("project"));
+        controller->host = tab.get();
+        environment = std::make_shared<const CustomCommandEnvironment>(
+            controller->settings.gitModule, QList<CustomCommandEnvironment::Variable>{});
+        run.runner = [this](RepositoryControllerInterface&, const CustomCommand& command,
+                            const std::shared_ptr<const CustomCommandEnvironment>&) {
+            ran.push_back(command.name());
+        };
+    }
+
+    static CustomCommand command(const QString& name, bool shared) {
+        return CustomCommand(CustomCommand::Target::repository, std::vector<CustomCommand::ReferenceTarget>{},
+                             name, nlohmann::json{{"sh", {{"script", "echo hi"}}}}, std::nullopt,
+                             CustomCommand::CustomCommandOS::any, shared, CustomCommand::currentVersion);
+    }
+    Confirmation* shownConfirmation() const {
+        return dynamic_cast<Confirmation*>(tab->sheetPresenter().currentSheet());
+    }
+    bool trustStored() const {
+        return read_file("project/.git/tarn/config.toml").find("trust_shared_commands = true") !=
+               std::string::npos;
+    }
+
+    tarn::test::TestWindow window;
+    std::unique_ptr<tarn::test::PlainTab> tab;
+    std::unique_ptr<tarn::test::FakeRepositoryController> controller;
+    std::shared_ptr<const CustomCommandEnvironment> environment;
+    RunCustomCommand run;
+    QStringList ran;
+};
+
+TEST_F(RunCustomCommandTest, TheUsersOwnCommandRunsAtOnce) {
+    run.execute(*controller, command("Own", false), environment);
+    EXPECT_EQ(ran, QStringList({"Own"}));
+    EXPECT_EQ(shownConfirmation(), nullptr);
+}
+
+TEST_F(RunCustomCommandTest, ASharedCommandIsAskedAboutUntilTheRepositoryIsTrusted) {
+    // Cancel runs nothing and stores nothing.
+    run.execute(*controller, command("Lint", true), environment);
+    Confirmation* asked = shownConfirmation();
+    ASSERT_NE(asked, nullptr);
+    EXPECT_TRUE(ran.isEmpty());
+    EXPECT_EQ(asked->messageText(),
+              QStringLiteral("The custom command has come from the 'project' repository"));
+    EXPECT_EQ(asked->trustThisRepositorCheckbox->text(),
+              QStringLiteral("Trust custom commands in 'project'"));
+    EXPECT_FALSE(asked->trustThisRepositorCheckbox->isChecked());
+    asked->chooseButton(1);
+    ASSERT_TRUE(tarn::test::waitUntil([&] { return shownConfirmation() == nullptr; }));
+    EXPECT_TRUE(ran.isEmpty());
+
+    // Run without the box runs it once and asks again the next time; ticking and unticking counts as not.
+    run.execute(*controller, command("Lint", true), environment);
+    asked = shownConfirmation();
+    ASSERT_NE(asked, nullptr);
+    asked->trustThisRepositorCheckbox->setChecked(true);
+    asked->trustThisRepositorCheckbox->setChecked(false);
+    asked->chooseButton(0);
+    ASSERT_TRUE(tarn::test::waitUntil([&] { return ran.size() == 1; }));
+    EXPECT_FALSE(controller->settings.repositoryConfig->trustSharedCommands());
+    EXPECT_FALSE(trustStored());
+
+    run.execute(*controller, command("Lint", true), environment);
+    asked = shownConfirmation();
+    ASSERT_NE(asked, nullptr);
+    asked->trustThisRepositorCheckbox->setChecked(true);
+    asked->chooseButton(0);
+    ASSERT_TRUE(tarn::test::waitUntil([&] { return ran.size() == 2; }));
+    EXPECT_TRUE(controller->settings.repositoryConfig->trustSharedCommands());
+    EXPECT_TRUE(trustStored());
+
+    // Trusted, it runs at once.
+    run.execute(*controller, command("Format", true), environment);
+    EXPECT_EQ(ran, QStringList({"Lint", "Lint", "Format"}));
+    EXPECT_EQ(shownConfirmation(), nullptr);
+}
+
+TEST_F(RunCustomCommandTest, WithoutSettingsOrAWindowASharedCommandDoesNotRun) {
+    tarn::test::LogCapture log;
+    controller->host = nullptr;
+    run.execute(*controller, command("Lint", true), environment);
+    EXPECT_FALSE(log.linesContaining("there is no window to ask in").empty());
+    controller->host = tab.get();
+    controller->settings.repositoryConfig = nullptr;
+    run.execute(*controller, command("Lint", true), environment);
+    EXPECT_FALSE(log.linesContaining("the repository's settings are not loaded").empty());
+    EXPECT_TRUE(ran.isEmpty());
+    EXPECT_EQ(shownConfirmation(), nullptr);
+
+    // A command with neither a dialog nor an action only says so.
+    run.execute(*controller,
+                CustomCommand(CustomCommand::Target::repository,
+                              std::vector<CustomCommand::ReferenceTarget>{}, "Empty", std::nullopt,
+                              std::nullopt, CustomCommand::CustomCommandOS::any, false, 2),
+                environment);
+    EXPECT_TRUE(ran.isEmpty());
+    EXPECT_FALSE(
+        log.linesContaining("Cannot execute 'Empty'. Either 'UI' or 'Action' field must be defined").empty());
+}
+
+} // namespace
