@@ -1,5 +1,6 @@
 // Reading every object of a large pack, beside `git cat-file --batch-all-objects --batch` on the same
-// repository. The counter vs_git is our time divided by git's (below 1 is faster than git).
+// repository. The counters: ours_ms and git_ms per run, and ratio, ours divided by git's (below 1 is faster
+// than git).
 
 #include <atomic>
 #include <chrono>
@@ -59,8 +60,9 @@ void report(benchmark::State& state, double seconds_per_iteration) {
     const Corpus& c = corpus();
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * c.ids.size()));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * c.bytes));
-    state.counters["git_s"] = c.git_seconds;
-    state.counters["vs_git"] = seconds_per_iteration / c.git_seconds;
+    state.counters["ours_ms"] = seconds_per_iteration * 1000;
+    state.counters["git_ms"] = c.git_seconds * 1000;
+    state.counters["ratio"] = seconds_per_iteration / c.git_seconds;
 }
 
 void BM_ReadAllPackedObjects(benchmark::State& state) {

@@ -1,5 +1,6 @@
 // Listing 10,000 references, half loose files and half in packed-refs, beside `git for-each-ref` on the same
-// repository. The counter vs_git is our time divided by git's (below 1 is faster than git).
+// repository. The counters: ours_ms and git_ms per run, and ratio, ours divided by git's (below 1 is faster
+// than git).
 
 #include <chrono>
 #include <cstdio>
@@ -90,7 +91,10 @@ void BM_ReadReferences10000(benchmark::State& state) {
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.counters["refs"] = static_cast<double>(c.count);
-    state.counters["vs_git"] = seconds / static_cast<double>(state.iterations()) / c.git_seconds;
+    const double ours = seconds / static_cast<double>(state.iterations());
+    state.counters["ours_ms"] = ours * 1000;
+    state.counters["git_ms"] = c.git_seconds * 1000;
+    state.counters["ratio"] = ours / c.git_seconds;
 }
 BENCHMARK(BM_ReadReferences10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -334,7 +334,11 @@ BtResult bt_repository_is_dirty(const BtRepoPath *repo, const BtCancellationToke
  * first); targets[i] is the commit-store handle of the object id it names (an annotated tag peeled to the
  * object it leads to). symref_text holds each symbolic reference's name followed by its target;
  * symref_ends has two entries per symbolic reference, the end of its name and then the end of its target.
- * fingerprint changes whenever the references read or the hide_tags flag change. */
+ * skipped_text and skipped_ends list, the same way, the references left out because they are broken (a
+ * file under refs/ that holds no object id, a name git does not accept), each as its name followed by the
+ * reason in a few words; git leaves these out too, with a warning.
+ * fingerprint changes whenever the references read, the references left out or the hide_tags flag
+ * change. */
 typedef struct BtReferences {
     uint8_t *names;
     uint64_t names_len;
@@ -352,6 +356,12 @@ typedef struct BtReferences {
     uint64_t symref_ends_len;
     uint64_t symref_ends_capacity;
     uint64_t fingerprint;
+    uint8_t *skipped_text;
+    uint64_t skipped_text_len;
+    uint64_t skipped_text_capacity;
+    uint64_t *skipped_ends;
+    uint64_t skipped_ends_len;
+    uint64_t skipped_ends_capacity;
 } BtReferences;
 
 /* Reads every reference (HEAD and the other root references first); with bit 0 of hide_tags set, direct

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
+
 #include "unique_fd.h"
 
 namespace utils {
@@ -112,6 +114,28 @@ std::string to_utf8_lossy(std::string_view bytes) {
 
 std::string display_utf8_or_marker(std::string_view bytes) {
     return is_valid_utf8(bytes) ? std::string(bytes) : std::string("[non-utf8]");
+}
+
+std::string printable_bytes(std::string_view bytes, size_t max_bytes) {
+    const bool cut = bytes.size() > max_bytes;
+    if (cut)
+        bytes = bytes.substr(0, max_bytes);
+    std::string text;
+    text.reserve(bytes.size() + 8);
+    for (size_t pos = 0; pos < bytes.size();) {
+        const auto byte = static_cast<unsigned char>(bytes[pos]);
+        const size_t length = utf8_sequence_length(bytes, pos);
+        if (length == 0 || byte < 0x20 || byte == 0x7F || byte == '\\') {
+            text += fmt::format("\\x{:02x}", byte);
+            ++pos;
+        } else {
+            text.append(bytes.substr(pos, length));
+            pos += length;
+        }
+    }
+    if (cut)
+        text += "...";
+    return text;
 }
 
 bool has_upper_ascii(std::string_view text) {

@@ -66,6 +66,12 @@ std::string to_utf8_lossy(std::string_view bytes);
 // Shows bytes in a message: themselves when valid UTF-8, "[non-utf8]" otherwise.
 std::string display_utf8_or_marker(std::string_view bytes);
 
+// Shows bytes read from a file in a message: valid UTF-8 characters as they are, every other byte (a
+// control character, a byte outside a well-formed sequence) and the backslash as "\xNN", so that a
+// message stays one line of UTF-8 whatever the file holds. At most max_bytes of the input are shown, then
+// "...".
+std::string printable_bytes(std::string_view bytes, size_t max_bytes = 200);
+
 // The flag of a cancellation token as long operations see it. A null flag is never set.
 class CancelFlag {
 public:

@@ -43,8 +43,8 @@ TEST_F(RepositoryOpen, FindsTheWorkingTreeFromSubfoldersAndFiles) {
     const std::string repo = init_repository();
     fs::create_directories(repo + "/a/b/c");
     write_file(repo + "/a/file.txt", "x");
-    for (const std::string& start : {repo, repo + "/a/b/c", repo + "/a/file.txt", repo + "/a/not-yet.txt",
-                                    repo + "/a/b/../b/c/"}) {
+    for (const std::string& start :
+         {repo, repo + "/a/b/c", repo + "/a/file.txt", repo + "/a/not-yet.txt", repo + "/a/b/../b/c/"}) {
         const Opened found = open(start);
         ASSERT_EQ(found.code, BT_RESULT_SUCCESS) << start << ": " << found.error;
         EXPECT_EQ(found.work_dir, repo) << start;
@@ -76,7 +76,7 @@ TEST_F(RepositoryOpen, LinkedWorktreeAndSubmoduleGitFiles) {
 
 TEST_F(RepositoryOpen, IncompleteGitDirectoriesAreSkipped) {
     const std::string repo = init_repository();
-    fs::create_directories(repo + "/inner/.git");              // no HEAD
+    fs::create_directories(repo + "/inner/.git");                    // no HEAD
     write_file(repo + "/inner/.git/HEAD", "ref: refs/heads/main\n"); // HEAD, but no objects or commondir
     const Opened found = open(repo + "/inner");
     ASSERT_EQ(found.code, BT_RESULT_SUCCESS) << found.error;
@@ -115,11 +115,40 @@ TEST_F(RepositoryOpen, BadInputGivesCodeOneAndTheExactText) {
     EXPECT_EQ(not_utf8_path.error.rfind("path: ", 0), 0u) << not_utf8_path.error;
 }
 
-TEST_F(RepositoryOpen, BareRepositoryIsNotRecognisedByItsOwnPath) {
+// A bare repository has no working tree to show: opening it, or a folder inside it, says so, also when the
+// bare repository lies inside another working tree. The ".git" folder of a working tree is no bare
+// repository: it opens that working tree.
+TEST_F(RepositoryOpen, BareRepositoriesAreNamedAsSuch) {
     git(root(), {"init", "--quiet", "--bare", "bare.git"});
-    const Opened found = open(path("bare.git"));
-    EXPECT_EQ(found.code, BT_RESULT_FAILURE);
-    EXPECT_EQ(found.error.rfind("discover repository: not a git repository", 0), 0u) << found.error;
+    const std::string repo = init_repository();
+    git(repo, {"init", "--quiet", "--bare", "inner.git"});
+    for (const auto& [start, bare] :
+         std::vector<std::pair<std::string, std::string>>{{path("bare.git"), path("bare.git")},
+                                                          {path("bare.git/refs/heads"), path("bare.git")},
+                                                          {repo + "/inner.git", repo + "/inner.git"}}) {
+        const Opened found = open(start);
+        EXPECT_EQ(found.code, BT_RESULT_FAILURE) << start;
+        EXPECT_EQ(found.error,
+                  "discover repository: '" + bare + "' is a bare repository, which has no working tree")
+            << start;
+        EXPECT_EQ(git_result(start, {"rev-parse", "--is-bare-repository"}).out, "true\n") << start;
+    }
+    const Opened dot_git = open(repo + "/.git");
+    ASSERT_EQ(dot_git.code, BT_RESULT_SUCCESS) << dot_git.error;
+    EXPECT_EQ(dot_git.work_dir, repo);
+}
+
+// The library reads SHA-1 repositories only: another object format is refused once, at open, with the code
+// that makes the application use git.
+TEST_F(RepositoryOpen, OtherObjectFormatsAreRefusedAtOpen) {
+    git(root(), {"init", "--quiet", "--object-format=sha256", "wide"});
+    const Opened found = open(path("wide"));
+    EXPECT_EQ(found.code, BT_RESULT_UNSUPPORTED);
+    EXPECT_EQ(found.error,
+              "'" + path("wide/.git") +
+                  "' uses sha256 object ids; the library reads SHA-1 repositories only: unsupported");
+    git(root(), {"init", "--quiet", "--object-format=sha1", "narrow"});
+    EXPECT_EQ(open(path("narrow")).code, BT_RESULT_SUCCESS);
 }
 
 TEST_F(RepositoryOpen, NonUtf8WorkingTreeIsReplacedInTheResult) {

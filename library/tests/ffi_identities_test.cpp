@@ -19,6 +19,14 @@ namespace {
 using tarn::test::oid_from_hex;
 using tarn::test::RepoRecord;
 
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);)
+        lines.push_back(line);
+    return lines;
+}
+
 struct Collected {
     BtResult code = BT_RESULT_FAILURE;
     std::vector<std::string> lines; // "name NUL e-mail NUL time NUL summary", " [body]" when it has one
@@ -121,6 +129,41 @@ TEST_F(IdentityEntries, HeadersAgreeWithGitLogWithAndWithoutAMailmap) {
             git_authors.insert(line.substr(0, line.find('\0', line.find('\0') + 1)));
         EXPECT_EQ(collected.identities.size(), git_authors.size());
         EXPECT_EQ(git_authors.size(), mailmap ? 7u : 8u);
+    }
+}
+
+// Author lines as odd tools write them, under mailmaps of every form: the names and addresses are those
+// of git log, which splits at the first "<" and the first ">" after it.
+TEST_F(IdentityEntries, OddAuthorsUnderMailmapsAgreeWithGitLog) {
+    const std::string tree = lines_of(git(repo, {"write-tree"})).at(0);
+    std::vector<std::string> ids;
+    for (const std::string author :
+         {"<Yu> <foo@x>", "A B  <a@b>", "A\t<a@b>", " Lead <lead@x>", "Name <a@b> trailing>", "<>",
+          "Name <a<b>", "Name<a@b>", "Commit Name <commit@e>", "commit name <COMMIT@e>", "Other <commit@e>",
+          "Upper <YU>"}) {
+        const tarn::test::ProcessOutput written = tarn::test::run_process(
+            {"git", "hash-object", "-t", "commit", "-w", "--literally", "--stdin"}, repo, git_environment(),
+            "tree " + tree + "\nauthor " + author + " 1 +0000\ncommitter C <c@c> 1 +0000\n\nm\n");
+        ASSERT_EQ(written.exit_code, 0) << written.err;
+        ids.push_back(lines_of(written.out).at(0));
+    }
+    const std::vector<OidHandle> handles = handles_of(ids);
+    std::vector<std::string> args = {"log", "--no-walk=unsorted", "--format=%aN%x00%aE"};
+    args.insert(args.end(), ids.begin(), ids.end());
+    for (const std::string mailmap : {"", "<proper@e> Commit Name <commit@e>\n",
+                                      "Proper <proper@e> Commit Name <commit@e>\nSimple <commit@e>\n",
+                                      "Y U <yu>\n<mail@yu> <Yu>\n", "<x@x> <>\n", "Ab <a@b>\n"}) {
+        SCOPED_TRACE(mailmap);
+        write_file(repo + "/.mailmap", mailmap);
+        const Collected collected = collect(handles);
+        ASSERT_EQ(collected.code, BT_RESULT_SUCCESS) << tarn::test::take_last_error();
+        std::vector<std::string> ours;
+        for (const uint64_t index : collected.indices)
+            ours.push_back(collected.identities[index]);
+        std::vector<std::string> theirs = lines_of(git(repo, args));
+        for (std::string& line : theirs)
+            line = line.substr(0, line.find('\0')) + '\0' + line.substr(line.find('\0') + 1);
+        EXPECT_EQ(ours, theirs);
     }
 }
 

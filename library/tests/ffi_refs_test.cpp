@@ -19,6 +19,7 @@ namespace {
 struct ReferenceLists {
     std::vector<std::pair<std::string, std::string>> direct;   // name, target id
     std::vector<std::pair<std::string, std::string>> symbolic; // name, target name
+    std::vector<std::pair<std::string, std::string>> skipped;  // name, reason
     uint64_t fingerprint = 0;
 };
 
@@ -90,6 +91,16 @@ protected:
             start = refs.symref_ends[i + 1];
         }
         EXPECT_EQ(start, refs.symref_text_len);
+        EXPECT_EQ(refs.skipped_ends_len % 2, 0u);
+        text = reinterpret_cast<const char*>(refs.skipped_text);
+        start = 0;
+        for (uint64_t i = 0; i + 1 < refs.skipped_ends_len; i += 2) {
+            lists.skipped.emplace_back(
+                std::string(text + start, refs.skipped_ends[i] - start),
+                std::string(text + refs.skipped_ends[i], refs.skipped_ends[i + 1] - refs.skipped_ends[i]));
+            start = refs.skipped_ends[i + 1];
+        }
+        EXPECT_EQ(start, refs.skipped_text_len);
         lists.fingerprint = refs.fingerprint;
         bt_references_free(&refs);
         return lists;
@@ -198,12 +209,30 @@ TEST_F(ReferenceEntryTest, FingerprintFollowsTheReferencesAndTheFlag) {
 
 TEST_F(ReferenceEntryTest, UnreadableReferencesNameTheGitDirectory) {
     make_repository();
-    write_file("repo/.git/refs/heads/broken", "not an id\n");
+    write_file("repo/.git/packed-refs", "not a packed-refs line\n");
     OpenedRepository opened(repo);
     BtReferences refs{};
     EXPECT_EQ(bt_references_read(opened.get(), 0, &store, &refs), BT_RESULT_FAILURE);
-    EXPECT_TRUE(last_error().starts_with(fmt::format("read references from '{}'", opened.get()->git_dir)));
+    EXPECT_TRUE(last_error().starts_with(fmt::format("read references from '{}'", opened.get()->git_dir)))
+        << last_error();
     EXPECT_EQ(refs.names, nullptr);
+}
+
+// A stray file and an empty one under refs/ are left out and named, with the reason, for the application
+// to show; the other references are all there, and the fingerprint notices what is left out.
+TEST_F(ReferenceEntryTest, BrokenReferenceFilesAreReportedNotFatal) {
+    make_repository();
+    const ReferenceLists before = read_references(repo, 0);
+    EXPECT_TRUE(before.skipped.empty());
+    write_file("repo/.git/refs/heads/notes.txt", "not an id\n");
+    write_file("repo/.git/refs/heads/empty", "");
+    const ReferenceLists after = read_references(repo, 0);
+    EXPECT_EQ(after.direct, before.direct);
+    EXPECT_EQ(after.symbolic, before.symbolic);
+    EXPECT_EQ(after.skipped,
+              (std::vector<std::pair<std::string, std::string>>{
+                  {"refs/heads/empty", "is empty"}, {"refs/heads/notes.txt", "holds no object id"}}));
+    EXPECT_NE(after.fingerprint, before.fingerprint);
 }
 
 TEST_F(ReferenceEntryTest, HeadOfEachGitDirectory) {

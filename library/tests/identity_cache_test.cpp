@@ -41,8 +41,16 @@ TEST(IdentityCache, SplitsOddIdentitiesWithoutFailing) {
         {"<a@b>", {"", "a@b"}},
         {"Name<a@b>", {"Name", "a@b"}},
         {"J\xc3\xb6rg<j@b>", {"J\xc3\xb6rg", "j@b"}},
-        {"Two <a> <b>", {"Two", "a> <b"}},
-        {"No brackets", {"No brackets", ""}},
+        // As git splits: the first "<" and the first ">" after it, white space before the "<" dropped.
+        {"Two <a> <b>", {"Two", "a"}},
+        {"<Yu> <foo@x>", {"", "Yu"}},
+        {"A B  <a@b>", {"A B", "a@b"}},
+        {"A\t<a@b>", {"A", "a@b"}},
+        {" Lead <a@b>", {" Lead", "a@b"}},
+        {"Name <a<b>", {"Name", "a<b"}},
+        {"<>", {"", ""}},
+        {"No brackets", {"", ""}},
+        {"Name a@b>", {"", ""}},
         {"", {"", ""}},
     };
     for (const Case& test : cases)

@@ -8,7 +8,9 @@
 #include <fmt/format.h>
 
 #include "GitFixture.h"
+#include "object_db/index/ewah.h"
 #include "object_db/index/index.h"
+#include "object_db/index/split_index.h"
 
 namespace {
 
@@ -231,12 +233,53 @@ TEST_F(IndexTest, SparseIndexIsNoted) {
     expect_agrees_with_git(index, {"--sparse"});
 }
 
-TEST_F(IndexTest, SplitIndexIsUnsupported) {
+// A split index is read with its shared index: the entries equal git's listing after replacements (staged
+// edits), deletions and additions, and after git folds it back into one file.
+TEST_F(IndexTest, SplitIndexAgreesWithGit) {
+    for (int i = 0; i < 12; ++i)
+        write_file(repo_ + fmt::format("/f{:02}.txt", i), fmt::format("{}\n", i));
+    git(repo_, {"add", "-A"});
+    git(repo_, {"commit", "-q", "-m", "files"});
+    git(repo_, {"config", "splitIndex.maxPercentChange", "100"});
+    git(repo_, {"update-index", "--split-index"});
+    expect_agrees_with_git(open());
+    const std::string shared = git(repo_, {"rev-parse", "--shared-index-path"});
+    ASSERT_FALSE(shared.empty()) << "the index is split";
+
+    write_file(repo_ + "/f03.txt", "changed\n");
+    write_file(repo_ + "/f07.txt", "changed too\n");
+    write_file(repo_ + "/new.txt", "new\n");
+    write_file(repo_ + "/a-first.txt", "sorts first\n");
+    git(repo_, {"add", "f03.txt", "f07.txt", "new.txt", "a-first.txt"});
+    git(repo_, {"rm", "-q", "--cached", "f05.txt", "f11.txt"});
+    EXPECT_EQ(git(repo_, {"rev-parse", "--shared-index-path"}), shared) << "the shared index stays";
+    expect_agrees_with_git(open());
+
+    git(repo_, {"update-index", "--no-split-index"});
+    expect_agrees_with_git(open());
+}
+
+TEST_F(IndexTest, SplitIndexNeedsItsSharedIndex) {
     commit_file(repo_, "a.txt", "a\n", "one");
     git(repo_, {"update-index", "--split-index"});
-    auto index = idx::open_index(RepoPath{repo_, repo_ + "/.git", std::nullopt});
-    ASSERT_FALSE(index.has_value());
-    EXPECT_EQ(index.error().to_string(), "unsupported mandatory index extension 'link'");
+    std::string shared = repo_ + "/" + git(repo_, {"rev-parse", "--shared-index-path"});
+    shared.pop_back();
+    const std::string kept = read_file(shared);
+    std::filesystem::remove(shared);
+    auto missing = idx::open_index(RepoPath{repo_, repo_ + "/.git", std::nullopt});
+    ASSERT_FALSE(missing.has_value());
+    EXPECT_EQ(
+        missing.error().to_string().rfind("read shared index '" + shared + "': failed to open index", 0), 0u)
+        << missing.error().to_string();
+
+    // Another file under the name: its checksum is not the id the link names.
+    const std::string other = read_file(repo_ + "/.git/index");
+    write_file(shared, other);
+    auto wrong = idx::open_index(RepoPath{repo_, repo_ + "/.git", std::nullopt});
+    ASSERT_FALSE(wrong.has_value());
+    EXPECT_EQ(wrong.error().to_string().rfind("broken index, expect ", 0), 0u) << wrong.error().to_string();
+    write_file(shared, kept);
+    EXPECT_TRUE(idx::open_index(RepoPath{repo_, repo_ + "/.git", std::nullopt}));
 }
 
 TEST_F(IndexTest, MissingIndexIsEmptyButAnUnreadableOneIsAnError) {
@@ -418,8 +461,8 @@ TEST(IndexParse, MalformedFilesGiveTheirErrors) {
          "unexpected end of index reading v4 path at offset 12"},
         {IndexBuilder(4, 1).raw(std::string(62, '\0') + std::string(1, '\0') + "abc").finish(false),
          "unterminated path in v4 index entry"},
-        {IndexBuilder(2, 1).entry("a").extension("link", std::string(20, '\0')).finish(),
-         "unsupported mandatory index extension 'link'"},
+        {IndexBuilder(2, 1).entry("a").extension("link", std::string(19, '\0')).finish(),
+         "corrupt link extension (too short)"},
         {IndexBuilder(2, 0).extension("l\xFFnk", "").finish(),
          "unsupported mandatory index extension 'l\xEF\xBF\xBDnk'"},
         {IndexBuilder(2, 0xFFFFFFFF).finish(), "unexpected end of index at offset 12"},
@@ -537,6 +580,147 @@ TEST(IndexParse, CacheTreeShapes) {
     auto too_deep = idx::parse_index(too_deep_bytes, 0);
     ASSERT_TRUE(too_deep);
     EXPECT_FALSE(too_deep->cache_tree.has_value());
+}
+
+void append_be(std::string& out, uint64_t value, int bytes) {
+    for (int shift = (bytes - 1) * 8; shift >= 0; shift -= 8)
+        out += static_cast<char>((value >> shift) & 0xFF);
+}
+
+// An EWAH bitmap as git writes it: here one marker word followed by literal words holding the bits.
+std::string ewah_bits(const std::vector<unsigned>& bits) {
+    const size_t words = bits.empty() ? 0 : bits.back() / 64 + 1;
+    std::vector<uint64_t> literals(words, 0);
+    for (const unsigned bit : bits)
+        literals[bit / 64] |= uint64_t(1) << (bit % 64);
+    std::string out;
+    append_be(out, words * 64, 4);
+    append_be(out, words + 1, 4);
+    append_be(out, uint64_t(words) << 33, 8);
+    for (const uint64_t literal : literals)
+        append_be(out, literal, 8);
+    append_be(out, 0, 4);
+    return out;
+}
+
+// A run of ones: one marker word whose run covers run_words words.
+std::string ewah_run_of_ones(uint32_t run_words) {
+    std::string out;
+    append_be(out, uint64_t(run_words) * 64, 4);
+    append_be(out, 1, 4);
+    append_be(out, 1 | (uint64_t(run_words) << 1), 8);
+    append_be(out, 0, 4);
+    return out;
+}
+
+TEST(Ewah, RunsAndLiteralWords) {
+    namespace ewah = object_db::index::ewah;
+    const auto literal = ewah::read_bitmap(ewah_bits({0, 5, 63, 64, 130}), 200);
+    ASSERT_TRUE(literal) << literal.error().to_string();
+    EXPECT_EQ(literal->set_bits, (std::vector<uint32_t>{0, 5, 63, 64, 130}));
+    EXPECT_EQ(literal->size_in_bytes, ewah_bits({0, 5, 63, 64, 130}).size());
+
+    // A run of zeros, a run of ones and a literal word after them.
+    std::string mixed;
+    append_be(mixed, 256, 4);
+    append_be(mixed, 3, 4);
+    append_be(mixed, 2 << 1, 8);                             // two words of zeros, no literal
+    append_be(mixed, 1 | (1 << 1) | (uint64_t(1) << 33), 8); // one word of ones, one literal
+    append_be(mixed, 0x8000000000000001ull, 8);
+    append_be(mixed, 1, 4);
+    const auto runs = ewah::read_bitmap(mixed + "tail", 256);
+    ASSERT_TRUE(runs) << runs.error().to_string();
+    std::vector<uint32_t> expected;
+    for (uint32_t bit = 128; bit < 192; ++bit)
+        expected.push_back(bit);
+    expected.push_back(192);
+    expected.push_back(255);
+    EXPECT_EQ(runs->set_bits, expected);
+    EXPECT_EQ(runs->size_in_bytes, mixed.size());
+
+    EXPECT_EQ(ewah::read_bitmap(ewah_bits({10}), 10).error().to_string(), "ewah bitmap sets bit 10 of 10");
+    EXPECT_EQ(ewah::read_bitmap(ewah_run_of_ones(0xFFFFFFFF), 100).error().to_string(),
+              "ewah bitmap sets bit 274877906879 of 100")
+        << "a huge run is refused without enumerating it";
+    EXPECT_EQ(ewah::read_bitmap("\0\0\0", 10).error().to_string(), "corrupt ewah bitmap: eof before length");
+    EXPECT_EQ(ewah::read_bitmap(ewah_bits({1}).substr(0, 12), 10).error().to_string(),
+              "corrupt ewah bitmap: eof in data");
+    EXPECT_EQ(ewah::read_bitmap(ewah_bits({1}).substr(0, 24), 10).error().to_string(),
+              "corrupt ewah bitmap: eof before rlw");
+    std::string overlong;
+    append_be(overlong, 64, 4);
+    append_be(overlong, 1, 4);
+    append_be(overlong, uint64_t(3) << 33, 8);
+    append_be(overlong, 0, 4);
+    EXPECT_EQ(ewah::read_bitmap(overlong, 10).error().to_string(),
+              "corrupt ewah bitmap: literal words past the end");
+}
+
+// Split indexes made by hand for what git never writes: each bitmap fault has its message.
+TEST(IndexParse, SplitIndexMerging) {
+    const std::string shared_bytes = IndexBuilder(2, 4).entry("a").entry("b").entry("c").entry("d").finish();
+    const auto shared = idx::parse_index(shared_bytes, 0);
+    ASSERT_TRUE(shared) << shared.error().to_string();
+    const std::string id(20, '\x5A');
+    const auto split = [&](IndexBuilder builder, const std::string& bitmaps) {
+        return builder.extension("link", id + bitmaps).finish();
+    };
+    const auto merged = [&](const std::string& bytes) -> Result<idx::Index> {
+        BT_ASSIGN_OR_RETURN(idx::Index index, idx::parse_index(bytes, 0));
+        if (!index.link)
+            return std::unexpected(Error("no link"));
+        BT_TRY(idx::merge_shared_index(index, *index.link, *shared));
+        return index;
+    };
+
+    // b replaced (by an entry with mode 100755), c deleted, "bb" and "e" added.
+    const std::string bytes =
+        split(IndexBuilder(2, 3).entry("", 0, std::nullopt, std::nullopt, 0100755).entry("bb").entry("e"),
+              ewah_bits({2}) + ewah_bits({1}));
+    const auto index = merged(bytes);
+    ASSERT_TRUE(index) << index.error().to_string();
+    EXPECT_EQ(paths_of(*index), (std::vector<std::string>{"a", "b", "bb", "d", "e"}));
+    EXPECT_EQ(index->entries[1].mode, 0100755u);
+    EXPECT_EQ(index->entries[0].mode, 0100644u);
+
+    // An added merged entry replaces every stage of its path; an added stage replaces only its own.
+    const std::string staged_bytes =
+        IndexBuilder(2, 3).entry("a", 0x1000).entry("a", 0x2000).entry("b").finish();
+    const auto staged_shared = idx::parse_index(staged_bytes, 0);
+    ASSERT_TRUE(staged_shared);
+    const std::string resolved_bytes = split(IndexBuilder(2, 1).entry("a"), ewah_bits({}) + ewah_bits({}));
+    auto resolved = idx::parse_index(resolved_bytes, 0);
+    ASSERT_TRUE(resolved);
+    ASSERT_TRUE(idx::merge_shared_index(*resolved, *resolved->link, *staged_shared));
+    EXPECT_EQ(paths_of(*resolved), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(resolved->entries[0].stage, 0);
+
+    struct Case {
+        std::string bytes;
+        std::string error;
+    };
+    const Case cases[] = {
+        {split(IndexBuilder(2, 1).entry(""), ewah_bits({}) + ewah_bits({0, 1})),
+         "too many replacements (2 vs 1)"},
+        {split(IndexBuilder(2, 1).entry("named"), ewah_bits({}) + ewah_bits({0})),
+         "corrupt link extension, entry 0 should have zero length name"},
+        {split(IndexBuilder(2, 1).entry(""), ewah_bits({0}) + ewah_bits({0})),
+         "entry 0 is marked as both replaced and deleted"},
+        {split(IndexBuilder(2, 2).entry("").entry(""), ewah_bits({}) + ewah_bits({0})),
+         "corrupt link extension, entry 1 should have a name"},
+        {split(IndexBuilder(2, 0), ewah_bits({4}) + ewah_bits({})),
+         "corrupt delete bitmap in link extension: ewah bitmap sets bit 4 of 4"},
+        {split(IndexBuilder(2, 0), ewah_bits({}) + ewah_run_of_ones(1)),
+         "corrupt replace bitmap in link extension: ewah bitmap sets bit 63 of 4"},
+        {split(IndexBuilder(2, 0), ewah_bits({}) + ewah_bits({}) + "x"),
+         "garbage at the end of link extension"},
+        {split(IndexBuilder(2, 0), ewah_bits({})), "corrupt replace bitmap in link extension: "
+                                                   "corrupt ewah bitmap: eof before length"},
+    };
+    for (const auto& [case_bytes, error] : cases) {
+        const auto result = merged(case_bytes);
+        EXPECT_EQ(result ? std::string("<success>") : result.error().to_string(), error);
+    }
 }
 
 TEST(IndexParse, ExtensionScan) {

@@ -25,47 +25,99 @@ Identity mapped(const std::string& mailmap, const std::string& raw) {
     return ic::identity_at(cache, ic::intern_identity(cache, raw));
 }
 
-TEST(Mailmap, LineFormsAndTheirPrecedence) {
+class MailmapAgainstGit : public tarn::test::GitFixture {
+protected:
+    void SetUp() override {
+        GitFixture::SetUp();
+        repo = init_repository();
+    }
+
+    // What git check-mailmap answers for a contact under a .mailmap text, as (name, e-mail).
+    Identity git_mapped(const std::string& mailmap, const std::string& contact) {
+        write_file(repo + "/.mailmap", mailmap);
+        std::string out = git(repo, {"check-mailmap", contact});
+        while (!out.empty() && out.back() == '\n')
+            out.pop_back();
+        const size_t open = out.find('<');
+        std::string name = out.substr(0, open);
+        if (name.ends_with(' '))
+            name.pop_back();
+        return Identity{name, out.substr(open + 1, out.size() - open - 2)};
+    }
+
+    std::string repo;
+};
+
+// Every form of line, its blanks and comments, and the precedence of lines for one address, checked
+// against git's own reading of the same file.
+TEST_F(MailmapAgainstGit, LineFormsAndTheirPrecedence) {
     struct Case {
         std::string mailmap;
         std::string raw;
-        Identity expected;
     };
     const Case cases[] = {
-        // A proper name for an address: the e-mail takes the rule's spelling.
-        {"Proper Name <proper>\n", "Other Name <PROPER>", {"Proper Name", "proper"}},
-        {"<new> <old>\n", "A <old>", {"A", "new"}},
-        {"Both <b@x> <old@x>\n", "Who <OLD@x>", {"Both", "b@x"}},
-        // By name: only that commit name (ASCII case aside) is mapped at the address.
-        {"Proper <proper> Commit <commit>\n", "cOMMIT <commit>", {"Proper", "proper"}},
-        {"Proper <proper> Commit <commit>\n", "Else <commit>", {"Else", "commit"}},
-        {"A <a> C <c>\nB <b> c <C>\n", "C <c>", {"B", "b"}},
-        {"A <a> C <c>\nB <b> D <c>\n", "D <c>", {"B", "b"}},
-        // The second simple line for an address replaces the first, spelling included; a simple line after a
-        // by-name line for the same address is ignored.
-        {"First <x>\nSecond <X>\n", "N <x>", {"Second", "X"}},
-        {"P <p> C <c>\nS <c>\n", "Z <c>", {"Z", "c"}},
-        {"S <c>\nP <p> C <c>\n", "Z <c>", {"S", "c"}},
-        // Comments after a rule, and whole comment lines.
-        {"Proper <p>   # note <q>\n", "N <p>", {"Proper", "p"}},
-        {"# Proper <p>\n", "N <p>", {"N", "p"}},
-        // Blanks before the name stay, blanks after it go; CRLF lines read as LF lines.
-        {"  Spaced \t <s>\n", "N <s>", {"  Spaced", "s"}},
-        {"Proper <p>\r\nP2 <p2> C2 <c2>\r\n", "N <p>", {"Proper", "p"}},
-        {"Proper <p>\r\nP2 <p2> C2 <c2>\r\n", "C2 <c2>", {"P2", "p2"}},
-        {"Nobody <> <x>\n", "N <x>", {"Nobody", ""}},
+        // The five forms.
+        {"Proper Name <proper>\n", "Other Name <PROPER>"},
+        {"<new> <old>\n", "A <old>"},
+        {"Both <b@x> <old@x>\n", "Who <OLD@x>"},
+        {"Proper <proper> Commit <commit>\n", "cOMMIT <commit>"},
+        {"Proper <proper> Commit <commit>\n", "Else <commit>"},
+        {"<proper@e> Commit Name <commit@e>\n", "Commit Name <commit@e>"},
+        {"<proper@e> Commit Name <commit@e>\n", "commit name <COMMIT@e>"},
+        {"<proper@e> Commit Name <commit@e>\n", "Other <commit@e>"},
+        // By name: a later line for the same name replaces the earlier one.
+        {"A <a> C <c>\nB <b> c <C>\n", "C <c>"},
+        {"A <a> C <c>\nB <b> D <c>\n", "D <c>"},
+        {"P <p> C <c>\n<x> C <c>\n", "C <c>"},
+        // Lines without a commit name add to each other; a by-name rule and the address's rule live side
+        // by side, in either order.
+        {"First <x>\nSecond <X>\n", "N <x>"},
+        {"Name <c>\n<p> <c>\n", "N <c>"},
+        {"<p> <c>\nName <c>\n", "N <c>"},
+        {"Proper Name <p> <c>\nName2 <c>\n", "N <c>"},
+        {"P <p> C <c>\nS <c>\n", "Z <c>"},
+        {"P <p> C <c>\nS <c>\n", "C <c>"},
+        {"S <c>\nP <p> C <c>\n", "Z <c>"},
+        {"S <c>\nP <p> C <c>\n<q> <c>\n", "Z <c>"},
+        // Comments, blanks and what trails a rule.
+        {"Proper <p>   # note <q>\n", "N <p>"},
+        {"Proper <p> <c> # note\n", "N <c>"},
+        {"Proper <p> <c> extra\n", "N <c>"},
+        {"<p> <c> <d>\n", "N <d>"},
+        {"Proper <c>trailing\n", "N <c>"},
+        {"Proper <p> Commit\n", "N <p>"},
+        {"# Proper <p>\n", "N <p>"},
+        {"  # Proper <p>\n", "N <p>"},
+        {"  Spaced \t <s>\n", "N <s>"},
+        {"Proper\t<s>\n", "N <s>"},
+        {"   Proper   Name   <s>\n", "N <s>"},
+        {" <p> <c>\n", "N <c>"},
+        {"Proper<p>Commit<c>\n", "Commit <c>"},
+        {"Proper <p>\r\nP2 <p2> C2 <c2>\r\n", "N <p>"},
+        {"Proper <p>\r\nP2 <p2> C2 <c2>\r\n", "C2 <c2>"},
+        {"Proper <c>", "N <c>"},
+        // Empty addresses: not as the proper one, but as the commit one.
+        {"Nobody <> <x>\n", "N <x>"},
+        {"<p> <>\n", "N <>"},
+        {"Proper <p> Commit <>\n", "Commit <>"},
         // Lines that are no rule.
-        {"<only>\nName only\nA <a> B\n<b> C <c>\n", "A <a>", {"A", "a"}},
-        {"<only>\nName only\nA <a> B\n<b> C <c>\n", "C <c>", {"C", "c"}},
+        {"<only>\nName only\nA <a> B\n", "A <a>"},
+        {"<only>\nName only\nA <a> B\n", "N <only>"},
         // An address without its ">" on the line is none, and does not swallow the next line.
-        {"Broken <b\nFine <f>\n", "N <f>", {"Fine", "f"}},
-        {"Broken <b\nFine <f>\n", "N <b>", {"N", "b"}},
-        // A name that is not UTF-8 gives up the whole file.
-        {"Good <g>\nBad\xff <b>\n", "N <g>", {"N", "g"}},
-        {"", "N <g>", {"N", "g"}},
+        {"Broken <b\nFine <f>\n", "N <f>"},
+        {"Broken <b\nFine <f>\n", "N <b>"},
+        {"", "N <g>"},
     };
     for (const Case& test : cases)
-        EXPECT_EQ(mapped(test.mailmap, test.raw), test.expected) << test.mailmap << " / " << test.raw;
+        EXPECT_EQ(mapped(test.mailmap, test.raw), git_mapped(test.mailmap, test.raw))
+            << test.mailmap << " / " << test.raw;
+}
+
+// git maps bytes; the library matches decoded text, so a file that is not UTF-8 maps nothing.
+TEST(Mailmap, AFileThatIsNotTextMapsNothing) {
+    EXPECT_EQ(mapped("Good <g>\nBad\xff <b>\n", "N <g>"), (Identity{"N", "g"}));
+    EXPECT_EQ(mapped("Good <g>\n# Bad\xff <b>\n", "N <g>"), (Identity{"Good", "g"}))
+        << "a comment is no rule";
 }
 
 TEST(Mailmap, EntriesStaySortedIgnoringAsciiCase) {

@@ -1,14 +1,18 @@
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "GitFixture.h"
 #include "object_db/discover.h"
 #include "object_db/object_db.h"
 #include "object_db/refs_db/files.h"
+#include "object_db/refs_db/packed_refs.h"
 #include "object_db/refs_db/refs_db.h"
 
 namespace {
@@ -167,36 +171,269 @@ TEST_F(Refs, AgreeWithGitInEveryWorktree) {
     EXPECT_EQ(roots, (std::vector<std::string>{"HEAD", "ORIG_HEAD"}));
 }
 
-TEST(PackedRefs, Grammar) {
+// What git lists for a repository whose files a test wrote by hand: its references under refs/ (tags
+// peeled) and the names it leaves out with a warning; nothing when git refuses the repository.
+struct GitListing {
+    std::vector<RefRecord> refs;
+    std::vector<std::string> ignored;
+};
+
+class RefListings : public Refs {
+protected:
+    std::optional<GitListing> git_listing(const std::string& directory) {
+        const auto listed =
+            git_result(directory, {"for-each-ref", "--format=%(refname) %(objectname) %(symref)"});
+        if (listed.exit_code != 0)
+            return std::nullopt;
+        GitListing listing;
+        for (const std::string& line : split(listed.out, '\n')) {
+            const auto fields = split(line, ' ');
+            if (fields.size() > 2 && !fields[2].empty()) {
+                listing.refs.push_back({fields[0], SymbolicTarget{fields[2]}});
+                continue;
+            }
+            std::string object = fields[1];
+            if (fields[0].starts_with("refs/tags/"))
+                object = trim(git(directory, {"rev-parse", "--verify", fields[0] + "^{}"}));
+            listing.refs.push_back({fields[0], *ObjectId::from_hex(object)});
+        }
+        for (const std::string& line : split(listed.err, '\n')) {
+            for (const std::string prefix :
+                 {"warning: ignoring ref with broken name ", "warning: ignoring broken ref "})
+                if (line.starts_with(prefix))
+                    listing.ignored.push_back(line.substr(prefix.size()));
+        }
+        std::sort(listing.ignored.begin(), listing.ignored.end());
+        return listing;
+    }
+
+    // The library's listing of the same repository in the same shape.
+    std::optional<GitListing> our_listing(const std::string& directory, std::string* error = nullptr) {
+        const RepoPath paths = repo_path(directory);
+        auto db = object_db::open_object_db(paths);
+        if (!db)
+            return std::nullopt;
+        std::vector<object_db::refs_db::SkippedRef> skipped;
+        auto refs = object_db::refs_db::read_references(paths, *db, &skipped);
+        if (!refs) {
+            if (error)
+                *error = refs.error().to_string();
+            return std::nullopt;
+        }
+        GitListing listing;
+        for (auto& ref : *refs)
+            if (ref.name.starts_with("refs/"))
+                listing.refs.push_back(std::move(ref));
+        // git shows a control character of a name as "?".
+        for (const auto& ref : skipped) {
+            std::string name = ref.name;
+            for (size_t at = name.find("\\x"); at != std::string::npos; at = name.find("\\x", at + 1))
+                if (at + 4 <= name.size() && (name[at + 2] == '0' || name[at + 2] == '1'))
+                    name.replace(at, 4, "?");
+            listing.ignored.push_back(std::move(name));
+        }
+        return listing;
+    }
+
+    void expect_same_listing(const std::string& directory, const std::string& label) {
+        const auto theirs = git_listing(directory);
+        std::string error;
+        const auto ours = our_listing(directory, &error);
+        ASSERT_EQ(ours.has_value(), theirs.has_value()) << label << ": " << error;
+        if (!ours)
+            return;
+        EXPECT_EQ(ours->refs, theirs->refs) << label;
+        EXPECT_EQ(ours->ignored, theirs->ignored) << label;
+    }
+};
+
+// A printable name for a byte string in a test's label.
+std::string shown(const std::string& bytes) {
+    std::string text;
+    for (const char c : bytes)
+        text += (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F)
+                    ? fmt::format("\\x{:02x}", static_cast<unsigned char>(c))
+                    : std::string(1, c);
+    return text;
+}
+
+// Each packed-refs text is read by git and by the library: both list the same references (annotated tags
+// peeled, from the peel line or from the object), leave out the same broken names, or both refuse the
+// file. The resolution of a branch through the same file (what status does for HEAD) fails exactly when
+// the listing fails.
+TEST_F(RefListings, PackedRefsAgreeWithGit) {
+    const std::string repo = init_repository();
+    const std::string c = commit_file("repo", "a", "1", "first");
+    git(repo, {"tag", "-a", "v1", "-m", "v1"});
+    git(repo, {"tag", "-a", "v1-again", "v1", "-m", "a tag of a tag"});
+    const std::string t = trim(git(repo, {"rev-parse", "v1"}));
+    const std::string tt = trim(git(repo, {"rev-parse", "v1-again"}));
+    git(repo, {"pack-refs", "--all"});
+    const std::string written_by_git = read_file("repo/.git/packed-refs");
+    std::string upper = c;
+    for (char& ch : upper)
+        ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    const std::string main = c + " refs/heads/main\n";
+
+    const std::vector<std::string> texts = {
+        written_by_git,
+        // Written by an older git: peel lines for tags only, or no header at all.
+        "# pack-refs with: peeled \n" + main + t + " refs/heads/names-a-tag\n" + t + " refs/tags/v1\n^" + c +
+            "\n",
+        "# pack-refs with: peeled sorted \n" + main + t + " refs/tags/v1\n^" + c + "\n" + tt +
+            " refs/tags/v1-again\n^" + c + "\n",
+        main + t + " refs/tags/v1\n" + tt + " refs/tags/v1-again\n" + c + " refs/tags/light\n",
+        "# pack-refs with: sorted \n" + main + t + " refs/tags/v1\n",
+        "# pack-refs with: peeled\xff\n" + main,
+        "",
+        "# pack-refs with: peeled fully-peeled sorted \n",
+        upper + " refs/heads/main\n",
+        c + "\trefs/heads/main\n",
+        // Names git leaves out with a warning.
+        c + " refs/heads/main\r\n" + c + " refs/heads/other\n",
+        main + c + " refs/heads/main junk\n",
+        main + c + " refs/heads/ma..ster\n" + c + " refs/heads/.hidden\n" + c + " refs/heads/x.lock\n",
+        // Damaged files git refuses.
+        "garbage\n" + main,
+        main + "\n",
+        c + " refs/heads/main",
+        "# pack-refs with: peeled fully-peeled sorted ",
+        main + "^" + c + "\n^" + c + "\n",
+        "^" + c + "\n" + main,
+        main + "^" + c + " junk\n",
+        main + "# pack-refs with: peeled fully-peeled \n",
+        "# hello\n" + main,
+        "# pack-refs\n" + main,
+        c.substr(1) + " refs/heads/short\n" + main,
+        c + "  refs/heads/main\n",
+        c + " \n",
+    };
+    for (const std::string& text : texts) {
+        write_file("repo/.git/packed-refs", text);
+        expect_same_listing(repo, shown(text));
+
+        const auto listed = our_listing(repo);
+        const auto resolved = files::resolve_ref(repo + "/.git", repo + "/.git", "refs/heads/main", 5);
+        EXPECT_EQ(resolved.has_value(), listed.has_value())
+            << "one notion of a damaged file: " << shown(text);
+        if (resolved && listed) {
+            const auto branch = std::find_if(listed->refs.begin(), listed->refs.end(),
+                                             [](const RefRecord& r) { return r.name == "refs/heads/main"; });
+            EXPECT_EQ(resolved->has_value(), branch != listed->refs.end()) << shown(text);
+            if (resolved->has_value() && branch != listed->refs.end()) {
+                EXPECT_EQ(RefTarget{**resolved}, branch->target) << shown(text);
+            }
+        }
+    }
+}
+
+TEST(PackedRefs, Records) {
     const std::string a = hex('a');
     const std::string b = hex('b');
+    namespace packed = object_db::refs_db::packed_refs;
     const auto parsed =
-        files::parse_packed_refs("# pack-refs with: peeled fully-peeled sorted \n"
-                                 "^" +
-                                 b + "\n" +                   // before any record
-                                 a + " refs/heads/main\r\n" + // CR dropped
-                                 "# another comment\n\n" + a + " refs/tags/v1\n^" + b + " trailing text\n" +
-                                 a + " refs/tags/v2\n^" + hex('g') + "\n" + // bad peel
-                                 a.substr(1) + "  refs/heads/short\n" +     // 39 digits
-                                 hex('z') + " refs/heads/bad-hex\n" + a + "xrefs/heads/no-blank\n" + "abc\n" +
-                                 "ABCDEFABCDEFABCDEFABCDEFABCDEFABCDEFABCD refs/heads/upper");
+        packed::parse("# pack-refs with: peeled sorted \n" + a + " refs/heads/main\n" + a +
+                      " refs/tags/v1\n^" + b + "\n" + a + " refs/tags/v2\n" + a + " refs/heads/bad..name\n");
     ASSERT_TRUE(parsed) << parsed.error().to_string();
-    const std::vector<RefRecord> expected = {
-        {"refs/heads/main", id('a')},
-        {"refs/tags/v1", id('b')},
-        {"refs/tags/v2", id('a')},
-        {"refs/heads/upper", *ObjectId::from_hex("abcdefabcdefabcdefabcdefabcdefabcdefabcd")}};
-    EXPECT_EQ(*parsed, expected);
+    EXPECT_TRUE(parsed->traits.peeled && parsed->traits.sorted && !parsed->traits.fully_peeled);
+    ASSERT_EQ(parsed->refs.size(), 3u);
+    EXPECT_EQ(parsed->refs[0].name, "refs/heads/main");
+    EXPECT_FALSE(parsed->refs[0].peel_known) << "with 'peeled' only tags are known";
+    EXPECT_EQ(parsed->refs[1].peeled, id('b'));
+    EXPECT_TRUE(parsed->refs[1].peel_known);
+    EXPECT_EQ(parsed->refs[2].peeled, std::nullopt);
+    EXPECT_TRUE(parsed->refs[2].peel_known) << "a tag without a peel line under 'peeled' is no annotated tag";
+    EXPECT_EQ(parsed->skipped, (std::vector<object_db::refs_db::SkippedRef>{
+                                   {"refs/heads/bad..name", "is not a valid reference name"}}));
 
-    EXPECT_TRUE(files::parse_packed_refs(a + " refs/heads/main\n")) << "a file without header";
-    EXPECT_EQ(
-        error_text(files::parse_packed_refs("# pack-refs with: peeled sorted\n" + a + " refs/heads/main\n")),
-        "validate header: Unsupported packed-refs format. Missing 'fully-peeled' header");
-    EXPECT_EQ(error_text(files::parse_packed_refs(a + " refs/heads/main\n# pack-refs with: peeled\n")),
-              "validate header: Unsupported packed-refs format. Missing 'fully-peeled' header");
-    EXPECT_EQ(error_text(files::parse_packed_refs("# pack-refs with: fully-peeled \xff\n"))
-                  .rfind("validate header: invalid utf-8", 0),
-              0u);
+    const auto fully = packed::parse("# pack-refs with: peeled fully-peeled \n" + a + " refs/heads/main\n");
+    ASSERT_TRUE(fully);
+    EXPECT_TRUE(fully->refs[0].peel_known);
+    const auto none = packed::parse(a + " refs/tags/v1\n");
+    ASSERT_TRUE(none);
+    EXPECT_FALSE(none->refs[0].peel_known) << "without a header nothing is known";
+
+    // Messages quote the line as text, whatever bytes it holds.
+    EXPECT_EQ(error_text(packed::parse("bad\xff\x01line\nmore\n")),
+              "unexpected line in packed-refs: 'bad\\xff\\x01line'");
+    EXPECT_EQ(error_text(packed::parse(a + " refs/heads/main")),
+              "unterminated line in packed-refs: '" + a + " refs/heads/main'");
+    EXPECT_EQ(error_text(packed::parse(a + " refs/../x\n")),
+              "packed reference name is dangerous: 'refs/../x'");
+}
+
+TEST(RefNames, FollowGitsRules) {
+    using object_db::refs_db::is_safe_ref_name;
+    using object_db::refs_db::is_valid_ref_name;
+    for (const char* name : {"refs/heads/main", "HEAD", "refs/heads/a.b", "refs/heads/\xc3\xa9", "refs/x@y",
+                             "refs/heads/a-b_c", "main"})
+        EXPECT_TRUE(is_valid_ref_name(name)) << name;
+    for (const char* name : {"",
+                             "@",
+                             "refs/heads/",
+                             "/refs/heads/x",
+                             "refs//x",
+                             "refs/heads/.x",
+                             "refs/heads/x.lock",
+                             "refs/heads/a..b",
+                             "refs/heads/x.",
+                             "refs/heads/a@{b",
+                             "refs/heads/a b",
+                             "refs/heads/a~",
+                             "refs/heads/a^",
+                             "refs/heads/a:b",
+                             "refs/heads/a?",
+                             "refs/heads/a*",
+                             "refs/heads/a[",
+                             "refs/heads/a\\b",
+                             "refs/heads/a\x7f",
+                             "refs/heads/a\r"})
+        EXPECT_FALSE(is_valid_ref_name(name)) << shown(name);
+    for (const char* name : {"refs/heads/a..b", "refs/heads/x\r", "FOO_BAR"})
+        EXPECT_TRUE(is_safe_ref_name(name)) << shown(name);
+    for (const char* name :
+         {"", " refs/heads/x", "refs/", "refs/../x", "refs/a//b", "refs/a/./b", "refs/a/", "foo"})
+        EXPECT_FALSE(is_safe_ref_name(name)) << shown(name);
+}
+
+// A stray file under refs/, an empty file left by a power cut and one holding garbage do not end the
+// listing: git lists the others and names these in a warning, and so does the library.
+TEST_F(RefListings, BrokenLooseFilesAreLeftOutAsGitDoes) {
+    const std::string repo = init_repository();
+    const std::string c = commit_file("repo", "a", "1", "first");
+    git(repo, {"tag", "-a", "v1", "-m", "v1"});
+    git(repo, {"branch", "packed-too"});
+    git(repo, {"pack-refs", "--all"});
+    git(repo, {"branch", "loose"});
+    const std::vector<std::pair<std::string, std::string>> files = {
+        {"notes.txt", "some notes\n"},
+        {"empty", ""},
+        {"garbage", "garbage\n"},
+        {"short", c.substr(1) + "\n"},
+        {"null", std::string(40, '0') + "\n"},
+        {"lead", "   " + c + "\n"},
+        {"a..b", c + "\n"},
+        {"sp ace", c + "\n"},
+        {"packed-too", "\n"}, // an empty loose file hides the packed record of its name
+        {"no-newline", c},
+        {"extra", c + " extra text\n"},
+        {"crlf", c + "\r\n"},
+        {"tab", c + "\t\n"},
+        {"upper", c.substr(0, 20) + "ABCDEF" + c.substr(26) + "\n"},
+        {"sym", "ref:refs/heads/main\n"},
+    };
+    for (const auto& [name, content] : files)
+        write_file("repo/.git/refs/heads/" + name, content);
+    expect_same_listing(repo, "loose files");
+
+    const auto ours = our_listing(repo);
+    ASSERT_TRUE(ours);
+    EXPECT_EQ(ours->ignored,
+              (std::vector<std::string>{"refs/heads/a..b", "refs/heads/empty", "refs/heads/garbage",
+                                        "refs/heads/lead", "refs/heads/notes.txt", "refs/heads/null",
+                                        "refs/heads/packed-too", "refs/heads/short", "refs/heads/sp ace"}));
+    // HEAD still resolves, as for git.
+    EXPECT_EQ(object_db::refs_db::resolve_head(repo_path(repo)).value(), ObjectId::from_hex(c));
 }
 
 TEST(RootRefs, NameClasses) {
@@ -258,8 +495,10 @@ TEST_F(RefFiles, LooseReferenceFiles) {
     put("refs/heads/caf\xe9", hex('3') + "\n");
     const RepoPath paths{path("w"), git_dir(), std::nullopt};
     const ObjectDb db;
-    auto loose = files::read_loose_refs(git_dir(), paths, db);
+    std::vector<object_db::refs_db::SkippedRef> none;
+    auto loose = files::read_loose_refs(git_dir(), paths, db, none);
     ASSERT_TRUE(loose) << loose.error().to_string();
+    EXPECT_TRUE(none.empty()) << "lock files and hidden files are not references";
     object_db::refs_db::sort_refs_by_name(*loose);
     const std::vector<RefRecord> expected = {
         {"refs/heads/alias", SymbolicTarget{"refs/heads/main"}},
@@ -269,12 +508,16 @@ TEST_F(RefFiles, LooseReferenceFiles) {
         {"refs/remotes/origin/main", *ObjectId::from_hex("abcdefabcdefabcdefabcdefabcdefabcdefabcd")}};
     EXPECT_EQ(*loose, expected);
 
-    put("refs/heads/short", hex('1').substr(1) + "\n");
-    EXPECT_EQ(error_text(object_db::refs_db::read_references(paths, db)),
-              "read loose refs: parse oid in '" + git_dir() + "/refs/heads/short': OID length must be 40");
-    put("refs/heads/short", hex('q'));
-    EXPECT_EQ(error_text(object_db::refs_db::read_references(paths, db)),
-              "read loose refs: parse oid in '" + git_dir() + "/refs/heads/short': invalid hex value");
+    // A file that holds no id is left out with its reason; the listing goes on.
+    for (const std::string& content : {hex('1').substr(1) + "\n", hex('q'), std::string()}) {
+        put("refs/heads/short", content);
+        std::vector<object_db::refs_db::SkippedRef> skipped;
+        const auto listed = object_db::refs_db::read_references(paths, db, &skipped);
+        ASSERT_TRUE(listed) << listed.error().to_string();
+        EXPECT_EQ(listed->size(), expected.size());
+        EXPECT_EQ(skipped, (std::vector<object_db::refs_db::SkippedRef>{
+                               {"refs/heads/short", content.empty() ? "is empty" : "holds no object id"}}));
+    }
     fs::remove_all(git_dir() + "/refs");
     EXPECT_EQ(
         error_text(object_db::refs_db::read_references(paths, db))

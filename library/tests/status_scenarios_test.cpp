@@ -435,6 +435,20 @@ const Scenario kScenarios[] = {
                                 "cp dir/sub/d.txt ../elsewhere/sub/; rm -r dir; ln -s ../elsewhere dir"},
     {"EmptyFileReplacedByFifo", "rm empty.txt; mkfifo empty.txt; mkfifo untracked.fifo", false, true},
     {"UnbornHead", "git checkout -q --orphan fresh; echo n > n.txt; git add n.txt"},
+    // A split index: the entries of the shared index with the index's replacements, deletions and
+    // additions applied.
+    {"SplitIndexFresh", "git update-index --split-index"},
+    {"SplitIndexChanged", "git config splitIndex.maxPercentChange 100; git update-index --split-index; "
+                          "echo more >> a.txt; git add a.txt; git rm -q --cached b.txt; echo new > new.txt; "
+                          "git add new.txt; echo edit >> dir/c.txt; git add -N exec.sh"},
+    {"SplitIndexConflict", "git config splitIndex.maxPercentChange 100; git update-index --split-index; " +
+                               stages("b.txt", {"1:base", "2:ours", "3:theirs"}) +
+                               stages("n9.txt", {"2:ours"})},
+    // HEAD resolved through a packed-refs file written by an older git.
+    {"PackedRefsOldHeader", "git pack-refs --all; sed -i 's/^# pack-refs with: .*/# pack-refs with: peeled "
+                            "sorted /' .git/packed-refs; "
+                            "echo more >> a.txt"},
+    {"PackedRefsWithoutHeader", "git pack-refs --all; sed -i '/^#/d' .git/packed-refs; git add a.txt"},
     {"OtherFilter",
      "echo '*.txt filter=custom' > .gitattributes; git add .gitattributes; git commit -q -m f; "
      "sleep 1; echo bravX > b.txt",

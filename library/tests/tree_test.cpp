@@ -62,9 +62,8 @@ TEST(TreeEntries, MalformedEntries) {
     const Case cases[] = {
         {"x100644 a" + zero + kId, "read file mode"},
         {" a" + zero + kId, "read file mode"},
-        {"100664 a" + zero + kId, "parse entry kind in line\n100664 a" + zero + kId + "\n^"},
-        {"040000 a" + zero + kId, "parse entry kind in line\n040000 a" + zero + kId + "\n^"},
-        {"1006440 a" + zero + kId, "parse entry kind in line\n1006440 a" + zero + kId + "\n^"},
+        {"100648 a" + zero + kId, "malformed mode in tree entry"},
+        {"9 a" + zero + kId, "read file mode"},
         {"100644", "advance whitespace"},
         {"100644_a" + zero + kId, "advance whitespace"},
         {"100644 ", "find end of file name"},
@@ -74,6 +73,23 @@ TEST(TreeEntries, MalformedEntries) {
     for (const auto& [bytes, error] : cases) {
         ByteCursor cursor{bytes, 0};
         EXPECT_EQ(error_text(object_db::tree::parse_tree_entry(cursor)), error) << bytes;
+    }
+}
+
+TEST(TreeEntries, LegacyModesReadAsGitReadsThem) {
+    const std::string zero(1, '\0');
+    const std::pair<const char*, uint32_t> cases[] = {
+        {"100664", 0100644},  {"100640", 0100644}, {"100600", 0100644},  {"100000", 0100644},
+        {"0100644", 0100644}, {"100775", 0100755}, {"100700", 0100755},  {"100744", 0100755},
+        {"040000", 040000},   {"40755", 040000},   {"120777", 0120000},  {"170000", 0160000},
+        {"0", 0160000},       {"644", 0160000},    {"1006440", 0160000}, {"777777777777100644", 0100644},
+    };
+    for (const auto& [mode, expected] : cases) {
+        const std::string bytes = std::string(mode) + " a" + zero + kId;
+        ByteCursor cursor{bytes, 0};
+        auto entry = object_db::tree::parse_tree_entry(cursor);
+        ASSERT_TRUE(entry.has_value() && entry->has_value()) << mode << ": " << error_text(entry);
+        EXPECT_EQ((*entry)->mode, expected) << mode;
     }
 }
 
@@ -280,6 +296,42 @@ TEST_F(Trees, CommitsWhoseTreeIsMissingOrNotATree) {
     EXPECT_EQ(error_text(peel(db, no_tree)), "parse tree header");
 }
 
+// Trees written by old tools hold modes such as 100664: git lists them as the modes it means, and so does
+// the library, in a listing and in a diff against the same tree written with the usual modes.
+TEST_F(Trees, LegacyModesAgreeWithGit) {
+    const std::string zero(1, '\0');
+    const std::string file = blob("x\n");
+    const std::string sub = make_tree({{"inner", "i\n"}});
+    const auto raw = [](const std::string& hex) {
+        std::string bytes;
+        for (size_t i = 0; i < 40; i += 2)
+            bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+        return bytes;
+    };
+    // Entries in tree order, each with a mode git reads as another.
+    const std::string legacy = output_of(tarn::test::run_process(
+        {"git", "hash-object", "-t", "tree", "-w", "--literally", "--stdin"}, repo, git_environment(),
+        "100664 a" + zero + raw(file) + "100640 b" + zero + raw(file) + "100775 c" + zero + raw(file) +
+            "040000 d" + zero + raw(sub) + "120777 e" + zero + raw(file)));
+    const std::string usual = make_tree(
+        {{"a", "x\n"}, {"b", "x\n"}, {"c", "x\n", 0100755}, {"d/inner", "i\n"}, {"e", "x\n", 0120000}});
+    ObjectDb db = open_db();
+    auto peeled = peel(db, legacy);
+    ASSERT_TRUE(peeled.has_value()) << peeled.error().to_string();
+    auto listed = object_db::tree::list_tree_recursive(db, inflater, *peeled);
+    ASSERT_TRUE(listed.has_value()) << listed.error().to_string();
+    std::string ours;
+    for (const auto& entry : *listed) {
+        const char* type = entry.mode == 040000 ? "tree" : entry.mode == 0160000 ? "commit" : "blob";
+        ours += fmt::format("{:06o} {} {}\t{}\n", entry.mode, type, entry.id.to_hex(), entry.path);
+    }
+    EXPECT_EQ(ours, git(repo, {"ls-tree", "-r", "-t", legacy}));
+    auto changes = diff(db, legacy, usual);
+    ASSERT_TRUE(changes.has_value()) << changes.error().to_string();
+    EXPECT_EQ(raw_lines(*changes), git(repo, {"diff-tree", "-r", "--raw", "--no-abbrev", legacy, usual}));
+    EXPECT_TRUE(changes->empty());
+}
+
 TEST_F(Trees, MalformedTreesFailTheWalk) {
     const std::string zero(1, '\0');
     const auto literal_tree = [&](const std::string& bytes) {
@@ -291,7 +343,7 @@ TEST_F(Trees, MalformedTreesFailTheWalk) {
     std::string raw_id;
     for (size_t i = 0; i < 20; ++i)
         raw_id += static_cast<char>(std::stoi(good_blob.substr(2 * i, 2), nullptr, 16));
-    const std::string bad_mode = literal_tree("100664 a" + zero + raw_id);
+    const std::string bad_mode = literal_tree("100648 a" + zero + raw_id);
     const std::string no_zero = literal_tree("100644 a");
     // A good tree that holds the bad one, so the failure comes from a subtree.
     const std::string parent = make_tree({{"ok", "x\n"}});
@@ -303,10 +355,8 @@ TEST_F(Trees, MalformedTreesFailTheWalk) {
 
     ObjectDb db = open_db();
     const std::string empty = object_db::empty_tree_id().to_hex();
-    auto mode = diff(db, empty, bad_mode);
-    ASSERT_FALSE(mode.has_value());
-    EXPECT_TRUE(mode.error().to_string().starts_with("parse entry kind in line\n"))
-        << mode.error().to_string();
+    EXPECT_EQ(error_text(diff(db, empty, bad_mode)), "malformed mode in tree entry");
+    EXPECT_NE(git_result(repo, {"ls-tree", bad_mode}).exit_code, 0) << "git refuses it too";
     EXPECT_EQ(error_text(diff(db, empty, no_zero)), "advance \\0");
     EXPECT_EQ(error_text(diff(db, empty, holder)), "advance \\0");
 

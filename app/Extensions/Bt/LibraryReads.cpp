@@ -2,12 +2,47 @@
 
 #include <limits>
 #include <memory>
+#include <mutex>
+#include <set>
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QStringList>
 
 #include "Extensions/Bt/BtCall.h"
 #include "Extensions/Bt/MonitorCancellationToken.h"
+#include "Platform/Log.h"
+
+namespace {
+
+// Broken references are left out of every refresh; the log says so once for each repository and set.
+void logSkippedReferences(const GitModule& gitModule, const BtReferences& references) {
+    if (references.skipped_ends_len == 0)
+        return;
+    const QByteArray skipped(reinterpret_cast<const char*>(references.skipped_text),
+                             static_cast<qsizetype>(references.skipped_text_len));
+    static std::mutex mutex;
+    static std::set<QByteArray> logged;
+    {
+        const std::lock_guard lock(mutex);
+        if (!logged.insert(gitModule.path().toUtf8() + '\0' + skipped).second)
+            return;
+    }
+    QStringList entries;
+    uint64_t start = 0;
+    for (uint64_t i = 0; i + 1 < references.skipped_ends_len; i += 2) {
+        const uint64_t nameEnd = references.skipped_ends[i];
+        const uint64_t reasonEnd = references.skipped_ends[i + 1];
+        entries.append(QStringLiteral("%1 (%2)").arg(
+            QString::fromUtf8(skipped.mid(qsizetype(start), qsizetype(nameEnd - start))),
+            QString::fromUtf8(skipped.mid(qsizetype(nameEnd), qsizetype(reasonEnd - nameEnd)))));
+        start = reasonEnd;
+    }
+    TARN_LOG_WARNING("Broken references left out in {}: {}", gitModule.path(),
+                     entries.join(QStringLiteral(", ")));
+}
+
+} // namespace
 
 GitResult<const BtRepoPath*> libraryRepoPath(const GitModule& gitModule) {
     if (const BtRepoPath* record = gitModule.btRepoPath())
@@ -144,8 +179,11 @@ GitResult<OwnedBtReferences> readReferences(const GitModule& gitModule, bool hid
     const GitResult<const BtRepoPath*> repository = libraryRepoPath(gitModule);
     if (!repository)
         return gitFailure(repository.error());
-    return fillBt<OwnedBtReferences>(bt_references_read, *repository, static_cast<uint8_t>(hideTags ? 1 : 0),
-                                     commitStore.handle());
+    GitResult<OwnedBtReferences> record = fillBt<OwnedBtReferences>(
+        bt_references_read, *repository, static_cast<uint8_t>(hideTags ? 1 : 0), commitStore.handle());
+    if (record)
+        logSkippedReferences(gitModule, **record);
+    return record;
 }
 
 GitResult<std::vector<OidHandle>> matchingCommits(const GitModule& gitModule,

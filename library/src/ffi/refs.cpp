@@ -46,8 +46,14 @@ private:
     uint64_t hash_ = 0xcbf29ce484222325ull;
 };
 
-uint64_t references_fingerprint(const std::vector<RefRecord>& refs, bool hide_tags) {
+uint64_t references_fingerprint(const std::vector<RefRecord>& refs,
+                                const std::vector<object_db::refs_db::SkippedRef>& skipped, bool hide_tags) {
     Fingerprint fingerprint;
+    fingerprint.add_number(skipped.size());
+    for (const auto& ref : skipped) {
+        fingerprint.add_bytes(ref.name);
+        fingerprint.add_bytes(ref.reason);
+    }
     fingerprint.add_number(refs.size());
     for (const RefRecord& ref : refs) {
         fingerprint.add_bytes(ref.name);
@@ -92,11 +98,20 @@ Result<void> read_references(const BtRepoPath* repo, uint8_t hide_tags_flag, con
     BT_ASSIGN_OR_RETURN(const ObjectDb db, add_context(object_db::open_object_db(paths), [&] {
                             return fmt::format("open object db '{}'", paths.git_dir);
                         }));
+    std::vector<object_db::refs_db::SkippedRef> skipped;
     BT_ASSIGN_OR_RETURN(const std::vector<RefRecord> refs,
-                        add_context(object_db::refs_db::read_references(paths, db),
+                        add_context(object_db::refs_db::read_references(paths, db, &skipped),
                                     [&] { return fmt::format("read references from '{}'", paths.git_dir); }));
     const bool hide_tags = (hide_tags_flag & 1) != 0;
-    const uint64_t fingerprint = references_fingerprint(refs, hide_tags);
+    const uint64_t fingerprint = references_fingerprint(refs, skipped, hide_tags);
+    std::string skipped_text;
+    std::vector<uint64_t> skipped_ends;
+    for (const auto& ref : skipped) {
+        skipped_text += ref.name;
+        skipped_ends.push_back(skipped_text.size());
+        skipped_text += ref.reason;
+        skipped_ends.push_back(skipped_text.size());
+    }
 
     std::string names;
     std::vector<uint64_t> name_ends;
@@ -131,6 +146,10 @@ Result<void> read_references(const BtRepoPath* repo, uint8_t hide_tags_flag, con
                  result.symref_text_capacity);
     copy_to_list<uint64_t>(symref_ends, result.symref_ends, result.symref_ends_len,
                            result.symref_ends_capacity);
+    copy_to_list(bytes_of(skipped_text), result.skipped_text, result.skipped_text_len,
+                 result.skipped_text_capacity);
+    copy_to_list<uint64_t>(skipped_ends, result.skipped_ends, result.skipped_ends_len,
+                           result.skipped_ends_capacity);
     result.fingerprint = fingerprint;
     *out = result;
     return {};
@@ -183,6 +202,8 @@ void bt_references_free(BtReferences* refs) {
     free_list(refs->targets, refs->targets_capacity);
     free_list(refs->symref_text, refs->symref_text_capacity);
     free_list(refs->symref_ends, refs->symref_ends_capacity);
+    free_list(refs->skipped_text, refs->skipped_text_capacity);
+    free_list(refs->skipped_ends, refs->skipped_ends_capacity);
 }
 
 BtResult bt_head_read(const char* git_dir, BtHead* out) {

@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "config/config.h"
 #include "utils.h"
 
 namespace object_db {
@@ -56,8 +57,8 @@ std::string_view trim_unicode_whitespace(std::string_view text) {
         const auto b = static_cast<unsigned char>(s[0]);
         if (b == ' ' || (b >= 0x09 && b <= 0x0D))
             return 1;
-        if (s.size() >= 2 && b == 0xC2 && (static_cast<unsigned char>(s[1]) == 0x85 ||
-                                           static_cast<unsigned char>(s[1]) == 0xA0))
+        if (s.size() >= 2 && b == 0xC2 &&
+            (static_cast<unsigned char>(s[1]) == 0x85 || static_cast<unsigned char>(s[1]) == 0xA0))
             return 2;
         if (s.size() >= 3) {
             const auto b1 = static_cast<unsigned char>(s[1]);
@@ -93,6 +94,20 @@ std::string_view trim_unicode_whitespace(std::string_view text) {
 
 Error cannot_read(const std::string& path, const std::string& cause) {
     return Error::format("cannot read '{}': {}", path, cause);
+}
+
+// core.bare of a git directory's configuration (its common directory's for a linked worktree); nothing
+// when the file cannot be read or does not say.
+std::optional<bool> configured_bare(const std::string& git_dir) {
+    const std::string common = read_commondir(git_dir).value_or(git_dir);
+    const auto sections = config::parse_config_file(join(common, "config"));
+    if (!sections)
+        return std::nullopt;
+    return config::get_bool(*sections, "core", "bare");
+}
+
+Error bare_repository(const std::string& git_dir) {
+    return Error::format("'{}' is a bare repository, which has no working tree", git_dir);
 }
 
 } // namespace
@@ -175,6 +190,9 @@ Result<Discovery> discover_repository(const std::string& path) {
     }
     BT_ASSIGN_OR_RETURN(std::string current, make_absolute(start));
 
+    // A git directory met on the way without a working tree of its own: if no folder above holds a ".git",
+    // the path was inside a bare repository.
+    std::optional<std::string> bare_candidate;
     for (;;) {
         const std::string dot_git = join(current, ".git");
         struct stat entry {};
@@ -204,9 +222,22 @@ Result<Discovery> discover_repository(const std::string& path) {
                 return Discovery{current, std::move(resolved), std::nullopt};
             }
         }
-        if (current == "/")
+        // A git directory reached directly: a bare repository when its configuration says so (or says
+        // nothing, as git takes it); the ".git" folder of a working tree says core.bare = false and the
+        // search goes on to the working tree above it.
+        if (!bare_candidate && is_git_directory(current)) {
+            const std::optional<bool> bare = configured_bare(current);
+            if (bare.value_or(false))
+                return std::unexpected(bare_repository(current));
+            if (!bare)
+                bare_candidate = current;
+        }
+        if (current == "/") {
+            if (bare_candidate)
+                return std::unexpected(bare_repository(*bare_candidate));
             return std::unexpected(
                 Error::format("not a git repository (or any parent up to root): '{}'", start));
+        }
         current = lexical_parent(current).value_or("/");
     }
 }

@@ -5,15 +5,15 @@ namespace object_db::identity_cache {
 Identity split_identity(std::string_view raw) {
     const size_t open = raw.find('<');
     if (open == std::string_view::npos)
-        return Identity{std::string(raw), {}};
+        return {};
+    const size_t close = raw.find('>', open + 1);
+    if (close == std::string_view::npos)
+        return {};
     std::string_view name = raw.substr(0, open);
-    // Only the one separating blank goes: dropping any other last byte would cut a letter of the name.
-    if (name.ends_with(' '))
+    while (!name.empty() &&
+           (name.back() == ' ' || name.back() == '\t' || name.back() == '\n' || name.back() == '\r'))
         name.remove_suffix(1);
-    std::string_view email = raw.substr(open + 1);
-    if (email.ends_with('>'))
-        email.remove_suffix(1);
-    return Identity{std::string(name), std::string(email)};
+    return Identity{std::string(name), std::string(raw.substr(open + 1, close - open - 1))};
 }
 
 uint64_t intern_identity(IdentityCache& cache, std::string_view raw) {

@@ -47,8 +47,9 @@ struct SharedIdentityCache {
     IdentityCache cache;
 };
 
-// The (name, e-mail) of a raw identity text: the name is what precedes the first "<" without the blank
-// before it, the e-mail what lies between that "<" and the closing ">". A text without "<" is all name.
+// The (name, e-mail) of a raw identity text, split as git splits it: the name is what precedes the first
+// "<" without the white space before it, the e-mail what lies between that "<" and the first ">" after it
+// ("<Yu> <foo@x>" is an empty name at "Yu"). A text without that "<" and ">" has neither.
 Identity split_identity(std::string_view raw);
 
 // The number of a raw identity text, adding it (split and mapped) when it is new.

@@ -3,6 +3,7 @@
 #include <climits>
 #include <zlib.h>
 
+#include "object_db/delta_base_cache.h"
 #include "object_db/object_db.h"
 
 namespace {
@@ -31,8 +32,15 @@ Inflater& Inflater::operator=(Inflater&& other) noexcept {
         if (stream_)
             inflateEnd(stream_.get());
         stream_ = std::move(other.stream_);
+        delta_bases_ = std::move(other.delta_bases_);
     }
     return *this;
+}
+
+object_db::DeltaBaseCache& Inflater::delta_bases() {
+    if (!delta_bases_)
+        delta_bases_ = std::make_unique<object_db::DeltaBaseCache>();
+    return *delta_bases_;
 }
 
 void Inflater::reset() {

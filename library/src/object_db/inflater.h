@@ -1,7 +1,8 @@
 #pragma once
 
-// The caller-owned zlib stream state. One value serves any number of inflations in turn (each resets it);
-// a thread that reads objects uses its own.
+// The caller-owned state of reading objects: the zlib stream, and a bounded cache of the objects that
+// pack delta chains were built on (object_db/delta_base_cache.h). One value serves any number of
+// inflations in turn (each resets the stream); a thread that reads objects uses its own.
 
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +11,10 @@
 #include "error.h"
 
 struct z_stream_s;
+
+namespace object_db {
+class DeltaBaseCache;
+}
 
 class Inflater {
 public:
@@ -37,6 +42,10 @@ public:
     Result<Step> inflate(const uint8_t* input, size_t input_size, uint8_t* output, size_t output_size,
                          bool finish = false);
 
+    // The delta bases kept for later reads through this state; made on first use.
+    object_db::DeltaBaseCache& delta_bases();
+
 private:
     std::unique_ptr<z_stream_s> stream_;
+    std::unique_ptr<object_db::DeltaBaseCache> delta_bases_;
 };

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "object_db/delta_base_cache.h"
 #include "object_db/object_buffer.h"
 #include "unique_fd.h"
 #include "utils.h"
@@ -511,8 +512,16 @@ Result<RawObject> read_pack_entry(const PackFile& pack, uint64_t offset, Inflate
     bool has_ref_delta = false;
     uint64_t at = offset;
     RawObject object{ObjectKind::Blob, {}};
+    DeltaBaseCache& bases = inflater.delta_bases();
+    bool from_cache = false;
     for (;;) {
         const size_t depth = chain.size();
+        // A base kept from an earlier read ends the walk down.
+        if (const RawObject* kept = bases.find(pack.pack_path, at)) {
+            object = *kept;
+            from_cache = true;
+            break;
+        }
         Result<EntryHeader> header = decode_entry_header(bytes, at);
         if (!header)
             return std::unexpected(through_levels(
@@ -575,6 +584,10 @@ Result<RawObject> read_pack_entry(const PackFile& pack, uint64_t offset, Inflate
         at = base_offset;
     }
 
+    // The base the chain stands on, and each result that the next delta builds on, are kept for later
+    // reads; the object asked for is not (it is the caller's).
+    if (!chain.empty() && !from_cache)
+        bases.insert(pack.pack_path, at, object);
     std::string spare;
     for (size_t depth = chain.size(); depth-- > 0;) {
         DeltaLevel& level = chain[depth];
@@ -605,6 +618,8 @@ Result<RawObject> read_pack_entry(const PackFile& pack, uint64_t offset, Inflate
             return std::unexpected(through_levels(std::move(applied).error(), chain, depth));
         object.data.swap(spare);
         std::string().swap(level.data);
+        if (depth > 0)
+            bases.insert(pack.pack_path, level.offset, object);
     }
     return object;
 }

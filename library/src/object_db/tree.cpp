@@ -200,6 +200,19 @@ bool is_regular_file(uint32_t mode) {
 
 } // namespace
 
+uint32_t canonical_mode(uint32_t mode) {
+    switch (mode & 0170000) {
+    case 0100000:
+        return (mode & 0100) ? kModeExecutable : kModeFile;
+    case 0120000:
+        return kModeSymlink;
+    case 0040000:
+        return kModeTree;
+    default:
+        return kModeGitlink;
+    }
+}
+
 bool modes_of_same_kind(uint32_t left, uint32_t right) {
     return (is_regular_file(left) && is_regular_file(right)) ||
            (left == right && (left == kModeSymlink || left == kModeGitlink));
@@ -229,26 +242,18 @@ Result<std::optional<TreeEntry>> parse_tree_entry(::parsing::ByteCursor& cursor)
         return std::nullopt;
     const size_t start = cursor.position;
     size_t position = start;
-    while (position < bytes.size() && bytes[position] >= '0' && bytes[position] <= '9')
-        ++position;
+    // The mode is octal, as git reads it: unsigned 32-bit arithmetic, so that an overlong mode wraps the
+    // same way.
+    uint32_t mode = 0;
+    while (position < bytes.size() && bytes[position] >= '0' && bytes[position] <= '7')
+        mode = (mode << 3) + static_cast<uint32_t>(bytes[position++] - '0');
     if (position == start)
         return std::unexpected(Error("read file mode"));
+    if (position < bytes.size() && (bytes[position] == '8' || bytes[position] == '9'))
+        return std::unexpected(Error("malformed mode in tree entry"));
 
-    const std::string_view digits = bytes.substr(start, position - start);
     TreeEntry entry;
-    if (digits == "40000")
-        entry.mode = kModeTree;
-    else if (digits == "100644")
-        entry.mode = kModeFile;
-    else if (digits == "100755")
-        entry.mode = kModeExecutable;
-    else if (digits == "120000")
-        entry.mode = kModeSymlink;
-    else if (digits == "160000")
-        entry.mode = kModeGitlink;
-    else
-        return std::unexpected(
-            Error::format("parse entry kind in line\n{}", ::parsing::display_bytes(cursor)));
+    entry.mode = canonical_mode(mode);
 
     if (position >= bytes.size() || bytes[position] != ' ')
         return std::unexpected(Error("advance whitespace"));

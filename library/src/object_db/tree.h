@@ -122,6 +122,11 @@ struct TreeEntry {
     bool is_tree() const { return mode == kModeTree; }
 };
 
+// The mode git gives an entry whatever its tree says: a regular file is 100644, or 100755 when the
+// owner may execute it (old trees hold 100664, 100775 and the like); 120000 and 40000 whatever their
+// permission bits; anything else is read as a submodule (160000).
+uint32_t canonical_mode(uint32_t mode);
+
 // Whether two modes are of the same kind: both regular files (executable or not), both symbolic links or
 // both submodules.
 bool modes_of_same_kind(uint32_t left, uint32_t right);
@@ -130,7 +135,10 @@ bool modes_of_same_kind(uint32_t left, uint32_t right);
 // Negative, zero or positive.
 int compare_tree_order(std::string_view left, bool left_is_tree, std::string_view right, bool right_is_tree);
 
-// The entry at the cursor, moving past it; absent at the end of the tree's bytes.
+// The entry at the cursor, moving past it; absent at the end of the tree's bytes. The mode is read as git
+// reads it (octal, through canonical_mode). Errors name the fault, never the bytes: "read file mode",
+// "malformed mode in tree entry", "advance whitespace", "find end of file name", "advance \\0",
+// "find end tree-ish".
 Result<std::optional<TreeEntry>> parse_tree_entry(::parsing::ByteCursor& cursor);
 
 // Appends the changes between two trees below path (empty at the top) to changes. Unchanged subtrees are

@@ -176,6 +176,7 @@ Result<Index> parse_index(std::string_view bytes, uint32_t mtime_seconds) {
     if (index.version < 2 || index.version > 4)
         return std::unexpected(Error::format("unsupported index version {}", index.version));
     const bool v4 = index.version == 4;
+    index.paths_in_buffer = v4;
     const bool extended_allowed = index.version >= 3;
 
     // Reserve only what the file can hold, so that a hostile count cannot exhaust memory.
@@ -272,7 +273,7 @@ Result<Index> parse_index(std::string_view bytes, uint32_t mtime_seconds) {
         const std::string_view signature = bytes.substr(position, 4);
         const uint32_t size = be32(bytes, position + 4);
         const size_t data_start = position + 8;
-        const bool known = signature == "TREE" || signature == "sdir";
+        const bool known = signature == "TREE" || signature == "sdir" || signature == "link";
         if (!known && !(signature[0] >= 'A' && signature[0] <= 'Z'))
             return std::unexpected(
                 Error::format("unsupported mandatory index extension '{}'", utils::to_utf8_lossy(signature)));
@@ -282,12 +283,17 @@ Result<Index> parse_index(std::string_view bytes, uint32_t mtime_seconds) {
             index.cache_tree = parse_cache_tree(bytes.substr(data_start, size));
         else if (signature == "sdir")
             index.sparse = true;
+        else if (signature == "link") {
+            BT_ASSIGN_OR_RETURN(index.link, parse_link_extension(bytes.substr(data_start, size)));
+        }
         position = data_start + size;
     }
     return index;
 }
 
-Result<Index> read_index(const std::string& path) {
+namespace {
+
+Result<Index> read_index_file(const std::string& path) {
     const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (!fd)
         return std::unexpected(Error::format("failed to open index: {}", os_error(errno).to_string()));
@@ -313,6 +319,29 @@ Result<Index> read_index(const std::string& path) {
     return index;
 }
 
+} // namespace
+
+Result<Index> read_index(const std::string& path) {
+    BT_ASSIGN_OR_RETURN(Index index, read_index_file(path));
+    if (!index.link || index.link->shared_index.is_zero())
+        return index;
+    const std::string shared_path = shared_index_path(path, index.link->shared_index);
+    BT_ASSIGN_OR_RETURN(const Index shared, add_context(read_index_file(shared_path), [&] {
+                            return fmt::format("read shared index '{}'", shared_path);
+                        }));
+    // The shared index's id is its trailing checksum.
+    const std::string_view checksum = shared.file_bytes.substr(shared.file_bytes.size() - kChecksumSize);
+    const ObjectId found = ObjectId::from_bytes(reinterpret_cast<const uint8_t*>(checksum.data()));
+    if (found != index.link->shared_index)
+        return std::unexpected(Error::format("broken index, expect {} in {}, got {}",
+                                             index.link->shared_index.to_hex(), shared_path, found.to_hex()));
+    if (shared.link)
+        return std::unexpected(Error::format("shared index '{}' is itself split", shared_path));
+    BT_TRY(merge_shared_index(index, *index.link, shared));
+    index.link.reset();
+    return index;
+}
+
 Result<Index> open_index(const RepoPath& repo_paths) {
     const std::string path = repo_paths.worktree_git_dir.value_or(repo_paths.git_dir) + "/index";
     struct stat info {};
@@ -328,7 +357,7 @@ Result<Index> open_index(const RepoPath& repo_paths) {
 
 std::string_view entry_path(const Index& index, const IndexEntry& entry) {
     const std::string_view source =
-        index.version == 4 ? std::string_view(index.path_bytes) : index.file_bytes;
+        index.paths_in_buffer ? std::string_view(index.path_bytes) : index.file_bytes;
     return source.substr(entry.path_start, entry.path_end - entry.path_start);
 }
 

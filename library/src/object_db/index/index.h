@@ -1,8 +1,9 @@
 #pragma once
 
 // git's index file ("DIRC", versions 2 to 4) read into an immutable Index. The file is mapped; paths of
-// versions 2 and 3 stay in the mapping, version-4 paths are expanded into one shared buffer. Only the
-// cache tree ("TREE") is interpreted; "sdir" is noted; other optional extensions are skipped.
+// versions 2 and 3 stay in the mapping, version-4 paths are expanded into one shared buffer. The cache
+// tree ("TREE") is interpreted; "sdir" is noted; a split index ("link", split_index.h) is merged with
+// its shared index by read_index; other optional extensions are skipped.
 
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +16,7 @@
 
 #include "error.h"
 #include "mapped_file.h"
+#include "object_db/index/split_index.h"
 #include "object_db/object_db.h"
 #include "oid.h"
 
@@ -26,7 +28,7 @@ struct IndexTime {
 };
 
 struct IndexEntry {
-    // The path as a byte range: inside the mapping for versions 2 and 3, inside path_bytes for version 4.
+    // The path as a byte range: inside path_bytes when Index::paths_in_buffer, else inside the mapping.
     uint64_t path_start = 0;
     uint64_t path_end = 0;
     IndexTime ctime;
@@ -68,8 +70,10 @@ struct Index {
     std::optional<MappedFile> storage; // none when no index file exists
     std::string_view file_bytes;       // the whole file: the mapping, or the caller's bytes
     std::vector<IndexEntry> entries;   // file order: sorted by path, then stage
-    std::string path_bytes;            // version-4 paths, back to back
+    std::string path_bytes;            // version-4 or merged split-index paths, back to back
+    bool paths_in_buffer = false;      // the entries' paths lie in path_bytes
     std::optional<CacheTree> cache_tree;
+    std::optional<LinkExtension> link; // a split index's link, as parse_index found it
     uint32_t version = 2;
     uint32_t mtime_seconds = 0; // the file's modification time, whole seconds, 0 when unknown
     bool sparse = false;        // the file carries an "sdir" extension
@@ -79,10 +83,12 @@ struct Index {
 // missing file gives the empty index; a file that exists but cannot be read is an error.
 Result<Index> open_index(const RepoPath& repo_paths);
 
+// The index file at path; a split index is merged with the shared index beside it (which must have the
+// id the link names), so that the result holds every entry.
 Result<Index> read_index(const std::string& path);
 
 // Parses index file contents that the caller keeps alive as long as the Index (for tests and fuzzing):
-// the Index gets no storage of its own.
+// the Index gets no storage of its own. A "link" extension is left in Index::link, not applied.
 Result<Index> parse_index(std::string_view bytes, uint32_t mtime_seconds);
 
 std::string_view entry_path(const Index& index, const IndexEntry& entry);

@@ -1,5 +1,6 @@
 #include "object_db/refs_db/files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "object_db/object/parsing.h"
+#include "object_db/refs_db/packed_refs.h"
 #include "object_db/refs_db/text.h"
 #include "parsing/parsing.h"
 #include "unique_fd.h"
@@ -38,6 +40,11 @@ bool is_safe_ref_path(std::string_view name) {
         pos = end + 1;
     }
     return true;
+}
+
+// git's white space: blank, tab, line feed, carriage return.
+bool is_git_space(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
 bool is_absent(int error_number) {
@@ -158,6 +165,32 @@ Result<RefTarget> read_head_symref(const std::string& git_dir) {
     return std::unexpected(Error::format("parse ref '{}'", trimmed));
 }
 
+Result<RefTarget> parse_loose_ref(std::string_view content) {
+    while (!content.empty() && is_git_space(content.back()))
+        content.remove_suffix(1);
+    if (content.starts_with("ref:")) {
+        std::string_view target = content.substr(4);
+        while (!target.empty() && is_git_space(target.front()))
+            target.remove_prefix(1);
+        if (target.empty())
+            return std::unexpected(Error("empty symbolic reference"));
+        if (!utils::is_valid_utf8(target) || std::any_of(target.begin(), target.end(), [](char c) {
+                return static_cast<unsigned char>(c) < 0x20;
+            }))
+            return std::unexpected(Error("symbolic reference to a name that is not text"));
+        return RefTarget{SymbolicTarget{std::string(target)}};
+    }
+    constexpr size_t kHexLength = ObjectId::kSize * 2;
+    if (content.size() < kHexLength || (content.size() > kHexLength && !is_git_space(content[kHexLength])))
+        return std::unexpected(Error("OID length must be 40"));
+    const std::optional<ObjectId> id = ObjectId::from_hex(content.substr(0, kHexLength));
+    if (!id)
+        return std::unexpected(Error("invalid hex value"));
+    if (id->is_zero())
+        return std::unexpected(Error("null object id"));
+    return RefTarget{*id};
+}
+
 Result<std::optional<ObjectId>> resolve_ref(const std::string& worktree_git_dir,
                                             const std::string& common_git_dir, std::string_view name,
                                             int depth) {
@@ -168,49 +201,25 @@ Result<std::optional<ObjectId>> resolve_ref(const std::string& worktree_git_dir,
     int error_number = 0;
     auto content = utils::read_file(path, &error_number);
     if (content) {
-        const std::string_view line = first_line(*content);
-        if (line.size() >= 5 && line.starts_with("ref: ")) {
-            const std::string_view target = line.substr(5);
-            if (!utils::is_valid_utf8(target))
-                return std::nullopt;
-            return resolve_ref(worktree_git_dir, common_git_dir, text::trim_unicode(target), depth - 1);
-        }
-        return add_context(text::parse_oid_strict(text::trim_ascii(line)),
-                           [&] { return fmt::format("parse oid in '{}'", path); });
+        BT_ASSIGN_OR_RETURN(const RefTarget target, add_context(parse_loose_ref(*content), [&] {
+                                return fmt::format("parse oid in '{}'", path);
+                            }));
+        if (const auto* symbolic = std::get_if<SymbolicTarget>(&target))
+            return resolve_ref(worktree_git_dir, common_git_dir, symbolic->name, depth - 1);
+        return std::get<ObjectId>(target);
     }
     if (!is_absent(error_number))
         return std::unexpected(
             std::move(content).error().context(fmt::format("read reference file '{}'", path)));
 
-    auto packed = utils::read_file(utils::join_path(common_git_dir, "packed-refs"), &error_number);
-    if (!packed) {
-        if (is_absent(error_number))
-            return std::nullopt;
-        return std::unexpected(
-            std::move(packed).error().context(fmt::format("read packed-refs file at '{}'", common_git_dir)));
-    }
-    const std::string_view bytes = *packed;
-    for (size_t pos = 0; pos < bytes.size();) {
-        size_t end = bytes.find('\n', pos);
-        if (end == std::string_view::npos)
-            end = bytes.size();
-        std::string_view line = bytes.substr(pos, end - pos);
-        pos = end + 1;
-        if (line.starts_with('#') || line.starts_with('^'))
-            continue;
-        const size_t blank = line.find(' ');
-        if (blank == std::string_view::npos)
-            continue;
-        if (line.ends_with('\r'))
-            line.remove_suffix(1);
-        if (blank >= line.size() || line.substr(blank + 1) != name)
-            continue;
-        return text::parse_exact_oid(line.substr(0, blank));
-    }
+    BT_ASSIGN_OR_RETURN(const packed_refs::PackedRefsFile packed, packed_refs::read(common_git_dir));
+    // The id of the reference itself: HEAD names a branch, never a tag to peel.
+    if (const packed_refs::PackedRef* found = packed.find(name))
+        return found->id;
     return std::nullopt;
 }
 
-Result<ObjectId> peel_loose_tag(const RepoPath& paths, const ObjectDb& db, Inflater& inflater,
+Result<ObjectId> peel_loose_tag(const RepoPath& /*paths*/, const ObjectDb& db, Inflater& inflater,
                                 const ObjectId& id) {
     ObjectId current = id;
     for (;;) {
@@ -234,7 +243,7 @@ Result<ObjectId> peel_loose_tag(const RepoPath& paths, const ObjectDb& db, Infla
 }
 
 Result<std::vector<RefRecord>> read_loose_refs(const std::string& git_dir, const RepoPath& paths,
-                                               const ObjectDb& db) {
+                                               const ObjectDb& db, std::vector<SkippedRef>& skipped) {
     if (!utils::is_valid_utf8(git_dir))
         return std::unexpected(Error::format("encode '{}' to str", utils::to_utf8_lossy(git_dir)));
     const std::string root = utils::join_path(git_dir, "refs");
@@ -247,41 +256,41 @@ Result<std::vector<RefRecord>> read_loose_refs(const std::string& git_dir, const
     while (const FileWalk::File* file = walk->next()) {
         if (file->name.starts_with('.') || file->name.ends_with(".lock"))
             continue;
-        auto content = utils::read_file_at(file->dir_fd, file->name.data());
-        if (!content || !utils::is_valid_utf8(*content))
-            continue;
         std::string_view relative = file->path;
         if (!relative.starts_with(git_dir))
             continue;
         relative.remove_prefix(git_dir.size());
         if (relative.starts_with('/'))
             relative.remove_prefix(1);
+        const auto skip = [&](std::string reason) {
+            skipped.push_back({utils::printable_bytes(relative), std::move(reason)});
+        };
         // A name that is not UTF-8 is kept as its bytes, as packed-refs keeps it, so that the branch is
         // listed rather than lost; the interface decodes it for display.
-        std::string name(relative);
-        for (char& c : name)
-            if (c == '\\')
-                c = '/';
-
-        const std::string_view value = text::trim_end_unicode(*content);
-        if (value.starts_with("ref: ")) {
-            refs.push_back({std::move(name), SymbolicTarget{std::string(value.substr(5))}});
+        if (!is_valid_ref_name(relative)) {
+            skip("is not a valid reference name");
             continue;
         }
-        auto id = text::parse_oid_strict(value);
-        if (!id)
-            return std::unexpected(
-                std::move(id).error().context(fmt::format("parse oid in '{}'", file->path)));
-        ObjectId target = *id;
-        if (name.starts_with("refs/tags/")) {
+        auto content = utils::read_file_at(file->dir_fd, file->name.data());
+        if (!content) {
+            skip("cannot be read: " + content.error().to_string());
+            continue;
+        }
+        auto target = parse_loose_ref(*content);
+        if (!target) {
+            skip(content->empty() ? "is empty" : "holds no object id");
+            continue;
+        }
+        std::string name(relative);
+        if (const auto* id = std::get_if<ObjectId>(&*target); id && name.starts_with("refs/tags/")) {
             if (!inflater)
                 inflater.emplace();
             // A tag object that cannot be peeled (a bad header) keeps its reference, naming the tag object
             // itself, as git lists it: one broken tag must not hide every other reference.
-            if (auto peeled = peel_loose_tag(paths, db, *inflater, target))
-                target = *peeled;
+            if (auto peeled = peel_loose_tag(paths, db, *inflater, *id))
+                *target = *peeled;
         }
-        refs.push_back({std::move(name), target});
+        refs.push_back({std::move(name), std::move(*target)});
     }
     return refs;
 }
@@ -323,59 +332,29 @@ Result<std::vector<RefRecord>> read_root_refs(const std::string& dir) {
     return refs;
 }
 
-Result<std::vector<RefRecord>> parse_packed_refs(std::string_view text) {
-    static constexpr std::string_view kHeader = "# pack-refs with: ";
+Result<std::vector<RefRecord>> read_packed_refs(const RepoPath& paths, const ObjectDb& db,
+                                                std::vector<SkippedRef>& skipped) {
+    const std::string& git_dir = paths.git_dir;
+    BT_ASSIGN_OR_RETURN(const packed_refs::PackedRefsFile file, packed_refs::read(git_dir));
+    skipped.insert(skipped.end(), file.content.skipped.begin(), file.content.skipped.end());
+    std::optional<Inflater> inflater;
     std::vector<RefRecord> refs;
-    refs.reserve(512);
-    for (size_t pos = 0; pos < text.size();) {
-        size_t end = text.find('\n', pos);
-        if (end == std::string_view::npos)
-            end = text.size();
-        std::string_view line = text.substr(pos, end - pos);
-        pos = end + 1;
-        if (line.empty())
-            continue;
-        if (line.starts_with('#')) {
-            if (!line.starts_with(kHeader))
-                continue;
-            const std::string_view traits = line.substr(kHeader.size());
-            if (auto error = text::utf8_error(traits))
-                return std::unexpected(std::move(*error).context("validate header"));
-            if (traits.find("fully-peeled") == std::string_view::npos)
-                return std::unexpected(Error("Unsupported packed-refs format. Missing 'fully-peeled' header")
-                                           .context("validate header"));
-            continue;
+    refs.reserve(file.content.refs.size());
+    for (const packed_refs::PackedRef& ref : file.content.refs) {
+        ObjectId target = ref.peeled.value_or(ref.id);
+        // Tags are reported peeled; without the header's promise the object says whether there is a peel.
+        if (!ref.peel_known && ref.name.starts_with("refs/tags/")) {
+            if (!inflater)
+                inflater.emplace();
+            auto peeled = peel_loose_tag(paths, db, *inflater, ref.id);
+            if (!peeled)
+                return std::unexpected(std::move(peeled).error().context(
+                    fmt::format("find packed tag target for '{}'", ref.id.to_hex())));
+            target = *peeled;
         }
-        if (line.ends_with('\r'))
-            line.remove_suffix(1);
-        if (line.size() < 41)
-            continue;
-        if (line.starts_with('^')) {
-            const auto peeled = ObjectId::from_hex(line.substr(1, 40));
-            if (peeled && !refs.empty())
-                refs.back().target = *peeled;
-            continue;
-        }
-        const auto id = ObjectId::from_hex(line.substr(0, 40));
-        if (!id || line[40] != ' ')
-            continue;
-        refs.push_back({std::string(line.substr(41)), *id});
+        refs.push_back({std::string(ref.name), target});
     }
     return refs;
-}
-
-Result<std::vector<RefRecord>> read_packed_refs(const std::string& git_dir) {
-    const std::string path = utils::join_path(git_dir, "packed-refs");
-    const auto context = [&] { return fmt::format("read packed-refs file at '{}'", git_dir); };
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) {
-        // Only a missing file means there are no packed references; any other failure hides references.
-        if (errno == ENOENT || errno == ENOTDIR)
-            return std::vector<RefRecord>{};
-        return std::unexpected(Error::from_errno(errno).context(context()));
-    }
-    BT_ASSIGN_OR_RETURN(const std::string content, add_context(utils::read_file(path), context));
-    return parse_packed_refs(content);
 }
 
 } // namespace object_db::refs_db::files

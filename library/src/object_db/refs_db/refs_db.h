@@ -51,12 +51,31 @@ bool has_root_ref_syntax(std::string_view name);
 // a few named pseudo references.
 bool is_root_ref(std::string_view name);
 
+// Whether git accepts a full reference name (its check-ref-format rules, one-level names allowed): no
+// empty component, none that begins with "." or ends with ".lock", no "..", "@{", control character,
+// blank, "~", "^", ":", "?", "*", "[" or "\\", not "@" and not ending with ".".
+bool is_valid_ref_name(std::string_view name);
+
+// Whether a name is harmless as a path below the git directory even when it is not a valid reference
+// name: "refs/" followed by a normalised relative path, or a name of capital letters and "_" only.
+bool is_safe_ref_name(std::string_view name);
+
+// A reference the listing leaves out, as git does with a warning: a file under refs/ that holds neither
+// an object id nor a symbolic reference, or a name git does not accept. The listing goes on without it.
+struct SkippedRef {
+    std::string name;   // for display: utils::printable_bytes of the name bytes
+    std::string reason; // why, in a few words ("holds no object id")
+    bool operator==(const SkippedRef&) const = default;
+};
+
 // Whether a directory named "reftable" exists in either git directory (symbolic links followed).
 bool uses_reftable(const std::string& git_dir, const std::string& common_git_dir);
 
 // Every reference of the repository: the root references in name order, then all others in name order;
-// symbolic references unresolved, tags peeled. The common git directory decides the backend.
-Result<std::vector<RefRecord>> read_references(const RepoPath& paths, const ObjectDb& db);
+// symbolic references unresolved, tags peeled. The common git directory decides the backend. The
+// references left out are added to skipped when it is given.
+Result<std::vector<RefRecord>> read_references(const RepoPath& paths, const ObjectDb& db,
+                                               std::vector<SkippedRef>* skipped = nullptr);
 
 // The id HEAD points at, or nothing for an unborn branch or a chain of symbolic references longer than
 // five. A store that cannot be read or is corrupt is an error: callers must not take it for an empty
