@@ -57,6 +57,7 @@ WorktreeStat file_stat(const struct stat& info) {
     stat.uid = static_cast<uint32_t>(info.st_uid);
     stat.gid = static_cast<uint32_t>(info.st_gid);
     stat.executable = (info.st_mode & S_IXUSR) != 0;
+    stat.special = !S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode);
     return stat;
 }
 
@@ -529,7 +530,7 @@ Result<EntryOutcome> compare_entry_with_file(const index::IndexEntry& entry, std
         return changed(
             FileChange::TypeChanged{std::string(path), entry.oid, index_mode, ObjectId{}, worktree_mode});
 
-    bool stat_match = stat.mtime_sec == entry.mtime.seconds && stat.size == entry.size;
+    bool stat_match = !stat.special && stat.mtime_sec == entry.mtime.seconds && stat.size == entry.size;
     if (stat_match && context.check_stat) {
         stat_match = stat.uid == entry.uid && stat.gid == entry.gid && stat.ino == entry.ino;
         if (stat_match && context.trustctime)

@@ -37,6 +37,9 @@ struct WorktreeStat {
     uint32_t uid = 0;
     uint32_t gid = 0;
     bool executable = false;
+    // A FIFO, socket or device where a file is expected. Its stat data never prove it unchanged (the
+    // entry's inode can be reused within the second the file went away), so it is always compared.
+    bool special = false;
 };
 
 // Shared read-only by the comparison workers of one run; the attribute cache locks internally.
