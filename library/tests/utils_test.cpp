@@ -165,3 +165,32 @@ TEST(Utf8CharLength, FollowsTheLeadByte) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(PrintableBytes, KeepsTextAndShowsEveryOtherByteAsItsValue) {
+    struct Case {
+        std::string bytes;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"plain text", "plain text"},
+        {"caf\xc3\xa9 \xe2\x82\xac", "caf\xc3\xa9 \xe2\x82\xac"},
+        {std::string("nul\0byte", 8), "nul\\x00byte"},
+        {"tab\tline\nreturn\r", "tab\\x09line\\x0areturn\\x0d"},
+        {"del\x7f", "del\\x7f"},
+        {"back\\slash", "back\\x5cslash"},
+        {"bad \xff lead", "bad \\xff lead"},
+        {"cut \xc3", "cut \\xc3"},
+        {"overlong \xc0\xaf", "overlong \\xc0\\xaf"},
+        {"", ""},
+    };
+    for (const auto& [bytes, shown] : cases) {
+        EXPECT_EQ(utils::printable_bytes(bytes), shown) << shown;
+        EXPECT_TRUE(utils::is_valid_utf8(utils::printable_bytes(bytes))) << shown;
+    }
+    EXPECT_EQ(utils::printable_bytes(std::string(300, 'a')), std::string(200, 'a') + "...");
+    EXPECT_EQ(utils::printable_bytes("abcdef", 3), "abc...");
+}
+
+} // namespace

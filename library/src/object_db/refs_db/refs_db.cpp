@@ -116,7 +116,8 @@ Result<std::vector<RefRecord>> read_reftable_references(const RepoPath& paths) {
 }
 
 Result<std::vector<RefRecord>> read_file_references(const RepoPath& paths, const ObjectDb& db,
-                                                    std::vector<SkippedRef>& skipped) {
+                                                    std::vector<SkippedRef>& left_out) {
+    std::vector<SkippedRef> skipped;
     BT_ASSIGN_OR_RETURN(
         std::vector<RefRecord> refs,
         files::read_root_refs(paths.worktree_git_dir ? *paths.worktree_git_dir : paths.git_dir));
@@ -145,7 +146,8 @@ Result<std::vector<RefRecord>> read_file_references(const RepoPath& paths, const
                          std::make_move_iterator(own->end()));
         }
     }
-    skipped.insert(skipped.begin(), loose_skipped.begin(), loose_skipped.end());
+    left_out.insert(left_out.end(), loose_skipped.begin(), loose_skipped.end());
+    left_out.insert(left_out.end(), skipped.begin(), skipped.end());
     sort_refs_by_name(loose);
     sort_refs_by_name(packed);
 

@@ -189,11 +189,13 @@ TEST_F(OpenRepositoryGitCommandTest, AgreesWithGitForSubfoldersWorktreesAndSubmo
 
     git(root(), {"init", "--quiet", "--bare", path("bare.git")});
     std::filesystem::create_directories(path("outside"));
-    for (const std::string& folder : {path("bare.git"), path("outside")}) {
+    for (const auto& [folder, message] :
+         {std::pair{path("bare.git"), "is a bare repository, which has no working tree"},
+          std::pair{path("outside"), "not a git repository"}}) {
         const auto failed = OpenRepositoryGitCommand::execute(qs(folder));
         ASSERT_FALSE(failed.has_value()) << folder;
         EXPECT_TRUE(failed.error().is(ResultError::Kind::btError));
-        EXPECT_TRUE(failed.error().message().contains("not a git repository")) << folder;
+        EXPECT_TRUE(failed.error().message().contains(QLatin1String(message))) << folder;
     }
 }
 
