@@ -1,0 +1,64 @@
+#include "UI/Diff/ScrollTopShadowView.h"
+
+#include <QAbstractScrollArea>
+#include <QEvent>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QScrollBar>
+
+#include "Platform/DesktopAppearance.h"
+
+ScrollTopShadowView::ScrollTopShadowView(QAbstractScrollArea* scrollArea)
+    : QWidget(scrollArea)
+    , scrollArea_(scrollArea) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::NoFocus);
+    if (scrollArea) {
+        connect(scrollArea->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { updateFrame(); });
+        connect(scrollArea->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { updateFrame(); });
+        scrollArea->viewport()->installEventFilter(this);
+    }
+    updateFrame();
+}
+
+void ScrollTopShadowView::updateFrame() {
+    if (!scrollArea_)
+        return;
+    // From the scroll area's left edge (over a ruler in its margin) to the viewport's right edge.
+    const QRect viewport = scrollArea_->viewport()->geometry();
+    const QRect contents = scrollArea_->contentsRect();
+    setGeometry(contents.left(), viewport.top(), viewport.right() + 1 - contents.left(), shadowHeight);
+    const QScrollBar* bar = scrollArea_->verticalScrollBar();
+    setVisible(bar->value() > bar->minimum());
+    raise();
+}
+
+double ScrollTopShadowView::shadowAlpha() const {
+    return DesktopAppearance::isDark(palette()) ? 0.4 : 0.12;
+}
+
+void ScrollTopShadowView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    QLinearGradient gradient(0, 0, 0, height());
+    gradient.setColorAt(0, QColor::fromRgbF(0, 0, 0, static_cast<float>(shadowAlpha())));
+    gradient.setColorAt(1, QColor::fromRgbF(0, 0, 0, 0));
+    painter.fillRect(rect(), gradient);
+}
+
+bool ScrollTopShadowView::eventFilter(QObject* watched, QEvent* event) {
+    if (scrollArea_ && watched == scrollArea_->viewport() &&
+        (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+        updateFrame();
+    return QWidget::eventFilter(watched, event);
+}
+
+ScrollTopShadowView* installScrollTopShadow(QAbstractScrollArea* scrollArea) {
+    if (!scrollArea)
+        return nullptr;
+    for (QObject* child : scrollArea->children()) {
+        if (auto* shadow = dynamic_cast<ScrollTopShadowView*>(child))
+            return shadow;
+    }
+    return new ScrollTopShadowView(scrollArea);
+}
