@@ -50,9 +50,15 @@ void DiffLineNumberRulerView::updateRulerThickness() {
 }
 
 LineNumberRulerView::DrawnText DiffLineNumberRulerView::markText(bool deleted, double y) const {
-    return DrawnText{deleted ? QStringLiteral("-") : QStringLiteral("+"),
-                     QPointF(ruleThickness() - diffColumnPadding - lineNumberPadding, y),
-                     deleted ? deletedMarkPointSize : addedMarkPointSize};
+    const QChar mark = deleted ? QLatin1Char('-') : QLatin1Char('+');
+    const double size = deleted ? deletedMarkPointSize : addedMarkPointSize;
+    // The mark's ink is centred in its column: at these sizes the glyphs of this platform's fonts are wider
+    // than a fixed place at the edge leaves room for.
+    const double center = ruleThickness() - diffColumnWidth_ * 0.5;
+    const std::optional<QRectF> ink = glyphBounds(mark, size);
+    const double left =
+        ink ? center - ink->center().x() : ruleThickness() - diffColumnPadding - lineNumberPadding;
+    return DrawnText{QString(mark), QPointF(left, y), size};
 }
 
 std::vector<LineNumberRulerView::DrawnText> DiffLineNumberRulerView::lineNumberTexts(int64_t n,

@@ -30,8 +30,7 @@ int decimalDigits(int64_t number) {
 } // namespace
 
 LineNumberRulerView::LineNumberRulerView(CodeTextView* textView)
-    : QWidget(textView)
-    , textView_(textView) {
+    : QWidget(textView) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::NoFocus);
     setupFont();
@@ -41,6 +40,10 @@ LineNumberRulerView::LineNumberRulerView(CodeTextView* textView)
                 [this] { needsUpdateRulerThickness = true; });
     }
     updateAppearanceColors();
+}
+
+CodeTextView* LineNumberRulerView::textView() const {
+    return dynamic_cast<CodeTextView*>(parentWidget());
 }
 
 void LineNumberRulerView::setupFont() {
@@ -79,14 +82,14 @@ void LineNumberRulerView::setRuleThickness(double thickness) {
     if (thickness == ruleThickness_)
         return;
     ruleThickness_ = thickness;
-    if (textView_)
-        textView_->rulerThicknessChanged();
+    if (textView())
+        textView()->rulerThicknessChanged();
 }
 
 void LineNumberRulerView::updateRulerThickness() {
-    if (!needsUpdateRulerThickness || !textView_)
+    if (!needsUpdateRulerThickness || !textView())
         return;
-    const QString& text = textView_->codeText();
+    const QString& text = textView()->codeText();
     totalNumberOfLines_ = text.count(QLatin1Char('\n'));
     needsUpdateRulerThickness = false;
     const int digits = std::max(decimalDigits(totalNumberOfLines_), minNumberOfDigits);
@@ -101,6 +104,16 @@ LineNumberRulerView::DrawnText LineNumberRulerView::numberText(int64_t number, d
 std::vector<LineNumberRulerView::DrawnText> LineNumberRulerView::lineNumberTexts(int64_t n, double y) const {
     // Display lines count from 1; every number ends lineNumberPadding left of the ruler's edge.
     return {numberText(n + 1, ruleThickness_ - lineNumberPadding, y)};
+}
+
+std::optional<QRectF> LineNumberRulerView::glyphBounds(QChar character, double pointSize) const {
+    const qsizetype glyph = glyphCharacters().indexOf(character);
+    if (glyphs_.empty() || glyph < 0)
+        return std::nullopt;
+    QRawFont font = rawFont_;
+    if (pointSize != lineNumberFontSize)
+        font.setPixelSize(rawFont_.pixelSize() * pointSize / lineNumberFontSize);
+    return font.boundingRect(glyphs_[static_cast<size_t>(glyph)]);
 }
 
 void LineNumberRulerView::drawText(QPainter& painter, const DrawnText& text) {
@@ -149,9 +162,9 @@ void LineNumberRulerView::drawSeparator(QPainter& painter) {
 
 std::vector<LineNumberRulerView::DrawnLine> LineNumberRulerView::drawnLines() const {
     std::vector<DrawnLine> lines;
-    if (!textView_ || textView_->codeText().isEmpty())
+    if (!textView() || textView()->codeText().isEmpty())
         return lines;
-    for (const CodeTextView::VisibleLine& line : textView_->visibleLines()) {
+    for (const CodeTextView::VisibleLine& line : textView()->visibleLines()) {
         std::vector<DrawnText> texts = lineNumberTexts(line.line, line.baseline);
         if (!texts.empty())
             lines.push_back(DrawnLine{line.line, std::move(texts)});
@@ -163,9 +176,9 @@ void LineNumberRulerView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), backgroundColor_);
     drawSeparator(painter);
-    if (!textView_ || textView_->codeText().isEmpty())
+    if (!textView() || textView()->codeText().isEmpty())
         return;
     painter.setPen(labelColor_);
-    for (const CodeTextView::VisibleLine& line : textView_->visibleLines())
+    for (const CodeTextView::VisibleLine& line : textView()->visibleLines())
         drawLineNumber(painter, line.line, line.baseline);
 }

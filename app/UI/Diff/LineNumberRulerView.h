@@ -16,6 +16,7 @@
 #include <QPointF>
 #include <QPointer>
 #include <QRawFont>
+#include <QRectF>
 #include <QString>
 #include <QWidget>
 
@@ -47,7 +48,8 @@ public:
     // A ruler for textView's left margin; the view places it (CodeTextView::installRuler).
     explicit LineNumberRulerView(CodeTextView* textView);
 
-    CodeTextView* textView() const { return textView_; }
+    // The view the ruler lies in (its parent); none while that is being destroyed.
+    CodeTextView* textView() const;
 
     // The width the ruler takes from the view.
     double ruleThickness() const { return ruleThickness_; }
@@ -75,6 +77,9 @@ public:
 
     // The runs of number's decimal digits, right-aligned with the last digit ending at right.
     DrawnText numberText(int64_t number, double right, double y) const;
+    // The ink of the glyph of character (a digit, "-" or "+") at pointSize, from its origin on the
+    // baseline; none without the glyph.
+    std::optional<QRectF> glyphBounds(QChar character, double pointSize) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -88,7 +93,6 @@ protected:
     // The light or dark colours for the current palette.
     void updateAppearanceColors();
 
-    QPointer<CodeTextView> textView_;
     QFont lineNumberFont_;
     QRawFont rawFont_;
     // The glyphs of "0" to "9", "-" and "+" in rawFont_.

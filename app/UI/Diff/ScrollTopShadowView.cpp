@@ -9,27 +9,32 @@
 #include "Platform/DesktopAppearance.h"
 
 ScrollTopShadowView::ScrollTopShadowView(QAbstractScrollArea* scrollArea)
-    : QWidget(scrollArea)
-    , scrollArea_(scrollArea) {
+    : QWidget(scrollArea) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::NoFocus);
     if (scrollArea) {
         connect(scrollArea->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { updateFrame(); });
         connect(scrollArea->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { updateFrame(); });
-        scrollArea->viewport()->installEventFilter(this);
+        viewport_ = scrollArea->viewport();
+        viewport_->installEventFilter(this);
     }
     updateFrame();
 }
 
+QAbstractScrollArea* ScrollTopShadowView::scrollArea() const {
+    return qobject_cast<QAbstractScrollArea*>(parentWidget());
+}
+
 void ScrollTopShadowView::updateFrame() {
-    if (!scrollArea_)
+    QAbstractScrollArea* area = scrollArea();
+    if (!area)
         return;
     // From the scroll area's left edge (over a ruler in its margin) to the viewport's right edge.
-    const QRect viewport = scrollArea_->viewport()->geometry();
-    const QRect contents = scrollArea_->contentsRect();
+    const QRect viewport = area->viewport()->geometry();
+    const QRect contents = area->contentsRect();
     setGeometry(contents.left(), viewport.top(), viewport.right() + 1 - contents.left(), shadowHeight);
-    const QScrollBar* bar = scrollArea_->verticalScrollBar();
+    const QScrollBar* bar = area->verticalScrollBar();
     setVisible(bar->value() > bar->minimum());
     raise();
 }
@@ -47,8 +52,7 @@ void ScrollTopShadowView::paintEvent(QPaintEvent*) {
 }
 
 bool ScrollTopShadowView::eventFilter(QObject* watched, QEvent* event) {
-    if (scrollArea_ && watched == scrollArea_->viewport() &&
-        (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+    if (watched == viewport_ && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
         updateFrame();
     return QWidget::eventFilter(watched, event);
 }

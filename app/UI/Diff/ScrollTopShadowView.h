@@ -27,7 +27,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QPointer<QAbstractScrollArea> scrollArea_;
+    // The scroll area the strip lies on (its parent); none while that is being destroyed.
+    QAbstractScrollArea* scrollArea() const;
+    // The scroll area's viewport, watched for moves and resizes.
+    QPointer<QWidget> viewport_;
 };
 
 // Gives scrollArea a shadow unless one of its direct children is one already; returns the shadow.
