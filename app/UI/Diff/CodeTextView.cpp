@@ -136,13 +136,16 @@ void CodeTextView::setup() {
 }
 
 void CodeTextView::setupRuler() {
-    installRuler(new LineNumberRulerView(this));
+    installRuler(new LineNumberRulerView(this, this));
 }
 
 void CodeTextView::installRuler(LineNumberRulerView* ruler) {
     delete ruler_;
     ruler_ = ruler;
     if (ruler_) {
+        // Text put in by other means than setCodeText() counts too.
+        connect(document(), &QTextDocument::contentsChanged, ruler_,
+                [ruler = ruler_] { ruler->needsUpdateRulerThickness = true; });
         ruler_->show();
         ruler_->updateRulerThickness();
     }

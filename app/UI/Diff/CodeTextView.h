@@ -32,6 +32,7 @@
 #include "Models/Diff/CharRange.h"
 #include "UI/Diff/CodeTextViewLayoutManager.h"
 #include "UI/Diff/LineFormatTable.h"
+#include "UI/Diff/LineNumberRulerHost.h"
 #include "Utils/StringUtilities.h"
 #include "Utils/WeakDelegate.h"
 
@@ -46,7 +47,7 @@ public:
     virtual std::unique_ptr<QMenu> menu(QContextMenuEvent* event, CodeTextView* textView) = 0;
 };
 
-class CodeTextView : public QPlainTextEdit {
+class CodeTextView : public QPlainTextEdit, public LineNumberRulerHost {
 public:
     // A colour over part of one line, from the line's start, in UTF-16 units.
     struct TextDecoration {
@@ -60,13 +61,7 @@ public:
         friend bool operator==(const TextDecoration&, const TextDecoration&) = default;
     };
 
-    // A display line in view: its index, and its top and its first screen line's baseline in viewport
-    // coordinates.
-    struct VisibleLine {
-        int64_t line = 0;
-        double top = 0;
-        double baseline = 0;
-    };
+    using VisibleLine = LineNumberRulerHost::VisibleLine;
 
     // Where the view's text starts, left of where the plain widget would put it.
     static constexpr double textInset = 2.0;
@@ -84,7 +79,7 @@ public:
     // Replaces the shown text (and with it the colours of the old one).
     void setCodeText(const QString& text);
     // The text as given, without placeholders.
-    const QString& codeText() const { return codeText_; }
+    const QString& codeText() const override { return codeText_; }
     // The character the document shows for a character of the text: a placeholder for the characters that
     // would break a line or a frame, the character itself otherwise.
     static QChar displayCharacter(QChar character);
@@ -106,10 +101,10 @@ public:
     // Marks the ruler for redraw.
     void updateRuler();
     // Takes a new ruler width into the left margin.
-    void rulerThicknessChanged();
+    void rulerThicknessChanged() override;
 
     // The display lines in view, top to bottom.
-    std::vector<VisibleLine> visibleLines() const;
+    std::vector<VisibleLine> visibleLines() const override;
     // The character at the top of the view and how far the view's top lies below that line's top.
     std::pair<qsizetype, double> firstVisibleCharacter() const;
     // The height of one screen line of the text.

@@ -7,7 +7,6 @@
 
 #include "Platform/UserDefaults.h"
 #include "Services/Theme.h"
-#include "UI/Diff/DiffTextView.h"
 #include "UI/NotificationNames.h"
 
 namespace {
@@ -18,8 +17,8 @@ bool changeMarksDefault() {
 
 } // namespace
 
-DiffLineNumberRulerView::DiffLineNumberRulerView(DiffTextView* textView)
-    : LineNumberRulerView(textView) {
+DiffLineNumberRulerView::DiffLineNumberRulerView(QWidget* parent, LineNumberRulerHost* host)
+    : LineNumberRulerView(parent, host) {
     showChangeMarks_ = changeMarksDefault();
     diffColumnWidth_ = showChangeMarks_ ? changeMarksColumnWidth : 0.0;
     changeMarksObserver_ = NotificationCenter::defaultCenter().addObserver(
@@ -38,10 +37,10 @@ void DiffLineNumberRulerView::updateShowChangeMarks() {
 }
 
 void DiffLineNumberRulerView::updateRulerThickness() {
-    const auto* view = dynamic_cast<const DiffTextView*>(textView());
-    if (!needsUpdateRulerThickness || !view)
+    const LineNumbersMap* numbersMap = host() ? host()->lineNumbersMap() : nullptr;
+    if (!needsUpdateRulerThickness || !numbersMap)
         return;
-    int digits = std::max(minNumberOfDigits, view->lineNumbers().numberOfDigits());
+    int digits = std::max(minNumberOfDigits, numbersMap->numberOfDigits());
     if (mode == DiffViewMode::split)
         digits *= 2;
     totalNumberOfDigits_ = digits;
@@ -64,10 +63,10 @@ LineNumberRulerView::DrawnText DiffLineNumberRulerView::markText(bool deleted, d
 std::vector<LineNumberRulerView::DrawnText> DiffLineNumberRulerView::lineNumberTexts(int64_t n,
                                                                                      double y) const {
     std::vector<DrawnText> texts;
-    const auto* view = dynamic_cast<const DiffTextView*>(textView());
-    if (!view || n < 0)
+    const LineNumbersMap* numbersMap = host() ? host()->lineNumbersMap() : nullptr;
+    if (!numbersMap || n < 0)
         return texts;
-    const auto& lines = view->lineNumbers().visualLines();
+    const auto& lines = numbersMap->visualLines();
     if (n >= static_cast<int64_t>(lines.size()))
         return texts;
     const LineNumbersMap::SourceLineNumbers& numbers = lines[static_cast<size_t>(n)];

@@ -9,10 +9,9 @@
 // least, twice as many in the split layout) and the change-mark setting. Main thread only.
 
 #include "Models/Diff/DiffViewMode.h"
+#include "Models/Diff/LineNumbersMap.h"
 #include "Platform/NotificationCenter.h"
 #include "UI/Diff/LineNumberRulerView.h"
-
-class DiffTextView;
 
 class DiffLineNumberRulerView : public LineNumberRulerView {
 public:
@@ -21,7 +20,8 @@ public:
     static constexpr double deletedMarkPointSize = 13.0;
     static constexpr double addedMarkPointSize = 10.0;
 
-    explicit DiffLineNumberRulerView(DiffTextView* textView);
+    // A ruler in parent's left margin for host's text, numbered by the host's line numbers map.
+    DiffLineNumberRulerView(QWidget* parent, LineNumberRulerHost* host);
 
     // The layout of the text; the host redraws the ruler after setting it.
     DiffViewMode mode = DiffViewMode::split;

@@ -47,7 +47,7 @@ void DiffTextView::setup() {
 }
 
 void DiffTextView::setupRuler() {
-    installRuler(new DiffLineNumberRulerView(this));
+    installRuler(new DiffLineNumberRulerView(this, this));
 }
 
 DiffLineNumberRulerView* DiffTextView::diffLineNumberRuler() const {

@@ -37,6 +37,7 @@ public:
     void setVisualPatch(std::shared_ptr<const VisualPatch> patch);
 
     const LineNumbersMap& lineNumbers() const { return lineNumbers_; }
+    const LineNumbersMap* lineNumbersMap() const override { return &lineNumbers_; }
     DiffDocumentSchemeView* diffDocumentSchemeView() const { return schemeView_; }
     DiffLineNumberRulerView* diffLineNumberRuler() const;
 

@@ -11,7 +11,6 @@
 #include "Controls/ThemedTextView.h"
 #include "Platform/DesktopAppearance.h"
 #include "Services/Theme.h"
-#include "UI/Diff/CodeTextView.h"
 
 namespace {
 
@@ -29,21 +28,14 @@ int decimalDigits(int64_t number) {
 
 } // namespace
 
-LineNumberRulerView::LineNumberRulerView(CodeTextView* textView)
-    : QWidget(textView) {
+LineNumberRulerView::LineNumberRulerView(QWidget* parent, LineNumberRulerHost* host)
+    : QWidget(parent)
+    , host_(host) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::NoFocus);
     setupFont();
     updateRulerThickness();
-    if (textView) {
-        connect(textView->document(), &QTextDocument::contentsChanged, this,
-                [this] { needsUpdateRulerThickness = true; });
-    }
     updateAppearanceColors();
-}
-
-CodeTextView* LineNumberRulerView::textView() const {
-    return dynamic_cast<CodeTextView*>(parentWidget());
 }
 
 void LineNumberRulerView::setupFont() {
@@ -82,14 +74,14 @@ void LineNumberRulerView::setRuleThickness(double thickness) {
     if (thickness == ruleThickness_)
         return;
     ruleThickness_ = thickness;
-    if (textView())
-        textView()->rulerThicknessChanged();
+    if (host_)
+        host_->rulerThicknessChanged();
 }
 
 void LineNumberRulerView::updateRulerThickness() {
-    if (!needsUpdateRulerThickness || !textView())
+    if (!needsUpdateRulerThickness || !host_)
         return;
-    const QString& text = textView()->codeText();
+    const QString& text = host_->codeText();
     totalNumberOfLines_ = text.count(QLatin1Char('\n'));
     needsUpdateRulerThickness = false;
     const int digits = std::max(decimalDigits(totalNumberOfLines_), minNumberOfDigits);
@@ -162,9 +154,9 @@ void LineNumberRulerView::drawSeparator(QPainter& painter) {
 
 std::vector<LineNumberRulerView::DrawnLine> LineNumberRulerView::drawnLines() const {
     std::vector<DrawnLine> lines;
-    if (!textView() || textView()->codeText().isEmpty())
+    if (!host_ || host_->codeText().isEmpty())
         return lines;
-    for (const CodeTextView::VisibleLine& line : textView()->visibleLines()) {
+    for (const LineNumberRulerHost::VisibleLine& line : host_->visibleLines()) {
         std::vector<DrawnText> texts = lineNumberTexts(line.line, line.baseline);
         if (!texts.empty())
             lines.push_back(DrawnLine{line.line, std::move(texts)});
@@ -176,9 +168,9 @@ void LineNumberRulerView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), backgroundColor_);
     drawSeparator(painter);
-    if (!textView() || textView()->codeText().isEmpty())
+    if (!host_ || host_->codeText().isEmpty())
         return;
     painter.setPen(labelColor_);
-    for (const CodeTextView::VisibleLine& line : textView()->visibleLines())
+    for (const LineNumberRulerHost::VisibleLine& line : host_->visibleLines())
         drawLineNumber(painter, line.line, line.baseline);
 }

@@ -20,7 +20,7 @@
 #include <QString>
 #include <QWidget>
 
-class CodeTextView;
+#include "UI/Diff/LineNumberRulerHost.h"
 
 class LineNumberRulerView : public QWidget {
 public:
@@ -45,11 +45,10 @@ public:
     static constexpr double minVerticalThickness = 30.0;
     static constexpr double lineNumberPadding = 4.0;
 
-    // A ruler for textView's left margin; the view places it (CodeTextView::installRuler).
-    explicit LineNumberRulerView(CodeTextView* textView);
+    // A ruler in parent's left margin for host's text (both are the text view, which places it).
+    LineNumberRulerView(QWidget* parent, LineNumberRulerHost* host);
 
-    // The view the ruler lies in (its parent); none while that is being destroyed.
-    CodeTextView* textView() const;
+    LineNumberRulerHost* host() const { return host_; }
 
     // The width the ruler takes from the view.
     double ruleThickness() const { return ruleThickness_; }
@@ -93,6 +92,7 @@ protected:
     // The light or dark colours for the current palette.
     void updateAppearanceColors();
 
+    LineNumberRulerHost* host_ = nullptr;
     QFont lineNumberFont_;
     QRawFont rawFont_;
     // The glyphs of "0" to "9", "-" and "+" in rawFont_.

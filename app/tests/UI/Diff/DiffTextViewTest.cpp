@@ -549,9 +549,13 @@ TEST_F(DiffTextViewTest, SyntaxColoursFollowTheOldPathElseTheNewOne) {
     };
     for (const Case& test : cases) {
         ASSERT_TRUE(test.diff) << test.name;
+        LogCapture log;
         const auto patch = split(test.diff);
         const auto view = shownView(patch);
         ASSERT_TRUE(waitForColours(*view)) << test.name;
+        // A path without a grammar is no failure.
+        for (const LogLine& line : log.lines())
+            EXPECT_LT(line.level, spdlog::level::err) << test.name << ": " << line.text;
         EXPECT_EQ(view->hasSyntaxHighlighting(), test.coloured) << test.name;
         const qsizetype word = patch->string.indexOf(QStringLiteral("return"));
         ASSERT_GE(word, 0) << test.name;
@@ -563,6 +567,38 @@ TEST_F(DiffTextViewTest, SyntaxColoursFollowTheOldPathElseTheNewOne) {
         EXPECT_EQ(std::count(decorations.begin(), decorations.end(), expected), test.coloured ? 1 : 0)
             << test.name;
     }
+}
+
+TEST_F(DiffTextViewTest, ColoursArriveLaterAndOnlyForTheTextShownThen) {
+    const auto coloured = split(diffOf("src/widget.cpp"));
+    const auto plain = split(renameDiff("notes.txt", "notes.cpp"));
+    DiffTextView view;
+    view.resize(640, 420);
+    view.setup();
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    // The library works on another thread: its answer is painted once the event loop takes it.
+    view.setVisualPatch(coloured);
+    EXPECT_TRUE(view.isSyntaxHighlightingPending());
+    EXPECT_FALSE(view.hasSyntaxHighlighting());
+    ASSERT_TRUE(waitForColours(view));
+    EXPECT_TRUE(view.hasSyntaxHighlighting());
+    // A newer text before the answer came: the answer for the older text counts for nothing.
+    view.setVisualPatch(coloured);
+    view.setVisualPatch(plain);
+    ASSERT_TRUE(waitForColours(view));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(view.hasSyntaxHighlighting());
+    // A view that is gone before the answer comes takes none.
+    {
+        auto gone = std::make_unique<DiffTextView>();
+        gone->setup();
+        gone->setVisualPatch(coloured);
+        EXPECT_TRUE(gone->isSyntaxHighlightingPending());
+    }
+    view.setVisualPatch(coloured);
+    ASSERT_TRUE(waitForColours(view));
+    EXPECT_TRUE(view.hasSyntaxHighlighting());
 }
 
 TEST_F(DiffTextViewTest, HeaderLinesGetNoSyntaxColoursAndChangedWordsTheirBackground) {
