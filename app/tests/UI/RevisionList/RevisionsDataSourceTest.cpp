@@ -65,7 +65,7 @@ protected:
                     std::unexpected(ResultError::bug("unreadable")));
             std::vector<RevisionHeader> headers;
             for (const OidHandle handle : handles)
-                headers.push_back(RevisionHeader{nullptr, {}, QString::number(handle), false});
+                headers.push_back(RevisionHeader{nullptr, {}, QString::number(handle), false, {}});
             return headers;
         };
         RevisionsDataSource::Contents contents = baseContents();
