@@ -2,11 +2,10 @@
 
 #include <algorithm>
 
-#include <QCollator>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 
+#include "Extensions/Foundation/TextOrdering.h"
 #include "Git/Commands/SshKeys/GetLocalSshKeysGitCommand.h"
 #include "Git/Commands/SshKeys/ValidateSshKeyShellCommand.h"
 #include "Platform/Log.h"
@@ -18,14 +17,15 @@ SshKeyDetails SshKeyDetails::from(const SshKey& key, bool isActive) {
     const QString fingerprint = SshKey::fingerprint(key.rawPublicKey);
     if (fingerprint.isEmpty())
         TARN_LOG_WARNING("Cannot parse content of public key: {}", key.filepath);
-    return SshKeyDetails{key.title, key.filepath, fingerprint, SshKey::publicKeyWithoutComment(key.rawPublicKey),
-                         isActive};
+    return SshKeyDetails{key.title, key.filepath, fingerprint,
+                         SshKey::publicKeyWithoutComment(key.rawPublicKey), isActive};
 }
 
 ConfigureSshKeysModel::ConfigureSshKeysModel(UserDefaults& defaults)
     : defaults_(defaults) {}
 
-std::optional<SshKey> ConfigureSshKeysModel::loadSshKey(const QString& path, std::optional<ResultError>& error) {
+std::optional<SshKey> ConfigureSshKeysModel::loadSshKey(const QString& path,
+                                                        std::optional<ResultError>& error) {
     if (!QFileInfo::exists(path)) {
         error = ResultError::generic(QStringLiteral("Cannot find private key: '") + path + '\'');
         return std::nullopt;
@@ -63,13 +63,23 @@ std::vector<ResultError> ConfigureSshKeysModel::reloadKeys() {
         else if (error)
             problems.push_back(*error);
     }
-    QCollator collator(QLocale::system());
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    collator.setNumericMode(true);
-    std::stable_sort(rows.begin(), rows.end(), [&](const SshKeyDetails& left, const SshKeyDetails& right) {
-        return collator.compare(left.keyFileName, right.keyFileName) < 0;
+    std::stable_sort(rows.begin(), rows.end(), [](const SshKeyDetails& left, const SshKeyDetails& right) {
+        return localizedNumericCompare(left.keyFileName, right.keyFileName, Qt::CaseInsensitive) < 0;
     });
     sshKeys_ = std::move(rows);
+    return problems;
+}
+
+std::vector<ResultError> ConfigureSshKeysModel::reloadKeepingTicks(const QString& alsoActive) {
+    QStringList active;
+    for (const SshKeyDetails& row : sshKeys_) {
+        if (row.isActive)
+            active.append(row.keyFilePath);
+    }
+    std::vector<ResultError> problems = reloadKeys();
+    for (SshKeyDetails& row : sshKeys_)
+        row.isActive =
+            active.contains(row.keyFilePath) || (!alsoActive.isEmpty() && row.keyFilePath == alsoActive);
     return problems;
 }
 
@@ -83,12 +93,13 @@ QString ConfigureSshKeysModel::configurationText() const {
 }
 
 bool ConfigureSshKeysModel::hasActiveKeys() const {
-    return std::any_of(sshKeys_.begin(), sshKeys_.end(), [](const SshKeyDetails& row) { return row.isActive; });
+    return std::any_of(sshKeys_.begin(), sshKeys_.end(),
+                       [](const SshKeyDetails& row) { return row.isActive; });
 }
 
 std::optional<QString> ConfigureSshKeysModel::multipleKeysWarning() const {
-    const auto active =
-        std::count_if(sshKeys_.begin(), sshKeys_.end(), [](const SshKeyDetails& row) { return row.isActive; });
+    const auto active = std::count_if(sshKeys_.begin(), sshKeys_.end(),
+                                      [](const SshKeyDetails& row) { return row.isActive; });
     if (active < 2)
         return std::nullopt;
     return QStringLiteral("Note: you can't use multiple SSH keys on the same server");
@@ -131,20 +142,12 @@ std::optional<size_t> ConfigureSshKeysModel::addExistingKey(const QString& publi
     const QString keyPath = chosen.suffix() == QLatin1String("pub")
                                 ? chosen.absolutePath() + '/' + chosen.completeBaseName()
                                 : chosen.absoluteFilePath();
-    // The rows' ticks survive the reload: they are the window's until OK.
-    QStringList active;
-    for (const SshKeyDetails& row : sshKeys_) {
-        if (row.isActive)
-            active.append(row.keyFilePath);
-    }
     QStringList stored = defaults_.stringArrayForKey(sshKeysKey).value_or(QStringList());
     if (!stored.contains(keyPath)) {
         stored.append(keyPath);
         defaults_.set(sshKeysKey, stored);
     }
-    problems = reloadKeys();
-    for (SshKeyDetails& row : sshKeys_)
-        row.isActive = active.contains(row.keyFilePath) || row.keyFilePath == keyPath;
+    problems = reloadKeepingTicks(keyPath);
     return rowOf(keyPath);
 }
 

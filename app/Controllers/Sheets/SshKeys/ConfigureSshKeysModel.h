@@ -46,6 +46,9 @@ public:
     // value). Gives the errors for stored keys whose private or public key file is missing; those keys get
     // no row.
     std::vector<ResultError> reloadKeys();
+    // The same, keeping the rows' ticks as the window has them (they are the window's until OK), with
+    // alsoActive ticked too.
+    std::vector<ResultError> reloadKeepingTicks(const QString& alsoActive = QString());
     const std::vector<SshKeyDetails>& sshKeys() const { return sshKeys_; }
 
     // The names of the active keys joined by ", ", or "default system ssh-agent" without any.
