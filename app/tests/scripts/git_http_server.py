@@ -6,7 +6,8 @@ Usage: git_http_server.py FOLDER USER PASSWORD. Prints the port it listens on as
 standard output; every request is then counted in FOLDER/requests.log as "METHOD PATH STATUS".
 
 It also answers the Git LFS lock request (POST .../info/lfs/locks) without authentication: the first lock
-of a path is granted (201), a second one refused as already locked (409).
+of a path is granted (201), a second one refused as already locked (409); each granted path is written to
+FOLDER/locks.log as one JSON string a line.
 """
 
 import base64
@@ -59,6 +60,8 @@ class Handler(BaseHTTPRequestHandler):
                 existing = locks[path] = {"id": str(len(locks) + 1), "path": path,
                                           "locked_at": "2026-01-01T00:00:00Z", "owner": {"name": user}}
                 status, answer = 201, {"lock": existing}
+                with open(os.path.join(root, "locks.log"), "a") as log:
+                    log.write(json.dumps(path) + "\n")
             else:
                 status, answer = 409, {"lock": existing, "message": "already created lock"}
         content = json.dumps(answer).encode()
