@@ -338,4 +338,38 @@ TEST_F(SshKeyWindowsTest, TheGenerateSheetMakesAKeyThatTheWindowTicksAndSelects)
     EXPECT_EQ(storedKeys(), QStringList{key});
 }
 
+TEST_F(SshKeyWindowsTest, AnAddedKeyIsSelectedAndAFileThatIsNoKeyIsNotTicked) {
+    const QString other = makeKey(qpath("elsewhere/deploy"));
+    write_file("home/.ssh/broken", "hello\n");
+    write_file("home/.ssh/broken.pub", "ssh-ed25519 AAAA x\n");
+    auto sheet = std::make_shared<ConfigureSshKeysController>(&defaults());
+    tab_->showSheet(sheet, false, [](ConfigureSshKeysController&) {});
+    ASSERT_EQ(sheet->tableView->count(), 1);
+
+    // A file that ssh-keygen cannot read as a key: the error window on top, the box off again.
+    sheet->tableView->item(0)->setCheckState(Qt::Checked);
+    ASSERT_EQ(errors_.provider->sheets.size(), 1u);
+    EXPECT_EQ(top<tarn::test::RecordingErrorProvider::ErrorSheet>(), errors_.provider->sheets[0].get());
+    errors_.provider->sheets[0]->cancel();
+    EXPECT_EQ(sheet->tableView->item(0)->checkState(), Qt::Unchecked);
+    EXPECT_FALSE(sheet->model().hasActiveKeys());
+
+    int asked = 0;
+    sheet->chooseExistingKeyFile = [&]() -> std::optional<QString> {
+        ++asked;
+        return other + QStringLiteral(".pub");
+    };
+    QTest::mouseClick(sheet->openExistingButton, Qt::LeftButton);
+    EXPECT_EQ(asked, 1);
+    ASSERT_EQ(sheet->tableView->count(), 2);
+    const int row = sheet->tableView->currentRow();
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(sheet->tableView->item(row)->text(), QStringLiteral("deploy"));
+    EXPECT_EQ(sheet->tableView->item(row)->checkState(), Qt::Checked);
+    EXPECT_EQ(sheet->locationLabel->text(), other);
+    // Stored at once, so that it stays when the window is cancelled.
+    sheet->cancel();
+    EXPECT_EQ(storedKeys(), QStringList{other});
+}
+
 } // namespace
