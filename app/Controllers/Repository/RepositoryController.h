@@ -156,6 +156,8 @@ public:
     virtual bool showIgnoredFiles() const { return false; }
     // The settings store the tab and its refreshes read (the application's by default).
     void setUserDefaults(UserDefaults* defaults);
+    // That store, for the sheets the tab opens.
+    UserDefaults& settingsDefaults() const { return defaults(); }
 
     // RepositoryControllerInterface
     RepositorySettings& repositorySettings() override { return settings_; }
