@@ -459,6 +459,10 @@ void TarnWindowController::perform(Action action, const Sender& sender) {
         if (tabRepositoryController_)
             tabRepositoryController_->showFindPanel();
         return;
+    case Action::showCreateBranchSheet:
+        if (tabRepositoryController_ && TabCommandHooks::shared().showCreateBranchSheet)
+            TabCommandHooks::shared().showCreateBranchSheet(*tabRepositoryController_, this);
+        return;
     case Action::showFeedbackSheet:
         if (TabCommandHooks::shared().showFeedbackSheet)
             TabCommandHooks::shared().showFeedbackSheet(*this);

@@ -128,3 +128,26 @@ TEST_F(CheckoutRevisionLauncherTest, FailedCheckoutShowsTheErrorAndKeepsTheChang
     EXPECT_EQ(read_file("repo/a.txt"), "local work");
     waitForIdle();
 }
+
+TEST_F(CheckoutRevisionLauncherTest, ATagIsCheckedOutByItsCommitAndNamesTheJob) {
+    git(repo_, {"tag", "-a", "-m", "release", "release-2", "main~1"});
+    open(repo_);
+    const Sha target = *Sha::fromHexString(
+        QString::fromStdString(git(repo_, {"rev-parse", "release-2^{commit}"})).trimmed());
+    const auto tag = std::make_shared<const Tag>(controller_->commitStore()->oidHandle(target),
+                                                 QStringLiteral("refs/tags/release-2"),
+                                                 QStringLiteral("release-2"), QDateTime());
+    const auto sheet = showCheckoutRevisionSheet(*controller_, tab_.get(), tag, target);
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->messageLabel->text(), "Checkout 'release-2'");
+    EXPECT_TRUE(sheet->localChangesOptionsView->isHidden());
+    sheet->submitButton().click();
+    ASSERT_TRUE(waitUntil([&] { return !tab_->sheetPresenter().hasSheets(); }));
+    waitForIdle();
+    EXPECT_EQ(head(), target.hexString());
+    EXPECT_NE(git_result(repo_, {"symbolic-ref", "-q", "HEAD"}).exit_code, 0);
+    const auto jobs = tab_->sheetJobQueue()->loggedJobs([](const Job&) { return true; });
+    ASSERT_FALSE(jobs.empty());
+    EXPECT_EQ(jobs.back()->name(), QStringLiteral("Checkout 'release-2'"));
+    EXPECT_TRUE(controller_->errors.empty());
+}
