@@ -273,3 +273,58 @@ TEST_F(BranchSwitchOperationsTest, ACanceledJobNamesTheStashThatHoldsTheChanges)
         }
     }
 }
+
+// A repository whose "topic" records another commit of its submodule "lib" than "main" does; both commits
+// are in the submodule's own clone, so that an update needs no fetch.
+class BranchSwitchSubmodulesTest : public tarn::test::OperationTest {
+protected:
+    void SetUp() override {
+        OperationTest::SetUp();
+        const std::string lib = init_repository("lib");
+        libFirst_ = trimmed(commit_file(lib, "c.txt", "1\n", "first"));
+        super_ = init_repository("super");
+        commit_file(super_, "a.txt", "1\n", "first");
+        git(super_, {"-c", "protocol.file.allow=always", "submodule", "add", "-q", lib, "lib"});
+        git(super_, {"commit", "-q", "-m", "add lib"});
+        git(super_, {"checkout", "-q", "-b", "topic"});
+        libSecond_ = trimmed(commit_file(super_ + "/lib", "c.txt", "2\n", "second"));
+        git(super_, {"add", "lib"});
+        git(super_, {"commit", "-q", "-m", "lib 2"});
+        git(super_, {"checkout", "-q", "main"});
+        git(super_ + "/lib", {"checkout", "-q", libFirst_});
+        module_ = open("super");
+    }
+
+    std::string super_;
+    std::string libFirst_;
+    std::string libSecond_;
+    std::shared_ptr<const GitModule> module_;
+};
+
+TEST_F(BranchSwitchSubmodulesTest, TheListedSubmodulesFollowTheCheckout) {
+    const struct {
+        const char* name;
+        SubmodulesToUpdate submodules;
+        bool updated;
+    } cases[] = {
+        {"listed", SubmodulesToUpdate{{{Submodule(QStringLiteral("lib"), true), false}}}, true},
+        {"empty list", SubmodulesToUpdate{}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        git(super_, {"checkout", "-q", "main"});
+        git(super_ + "/lib", {"checkout", "-q", libFirst_});
+        const auto topic = std::dynamic_pointer_cast<const LocalBranch>(
+            Reference::make(QStringLiteral("refs/heads/topic"), 0, QDateTime()));
+        LocalChangesOperation operation = BranchSwitchOperations::checkoutBranch(
+            module_, topic, nullptr, false, QStringLiteral("main"), c.submodules);
+        std::vector<QString> statuses;
+        operation.postStatus = [&](const QString& text) { statuses.push_back(text); };
+        JobMonitor monitor;
+        ASSERT_TRUE(operation.runJob(false, CheckoutStashMode::whenNeeded, monitor));
+        EXPECT_EQ(trimmed(git(super_ + "/lib", {"rev-parse", "HEAD"})), c.updated ? libSecond_ : libFirst_);
+        EXPECT_EQ(
+            std::count(statuses.begin(), statuses.end(), LocalChangesOperation::updatingSubmodulesStatus()),
+            c.updated ? 1 : 0);
+    }
+}
