@@ -79,15 +79,15 @@ TEST(ReferenceControlsTest, TextFieldReactsOnlyOverItsText) {
 TEST(ReferenceControlsTest, DropdownListsTheReferencesThatPassTheFilter) {
     ReferenceDropdownButton dropdown;
     dropdown.references = {reference("refs/heads/main"), reference("refs/heads/feature/a"),
-                           reference("refs/remotes/origin/main"), reference("refs/tags/v1"),
+                           reference("refs/remotes/origin/main"), reference("refs/tags/release-1"),
                            reference("refs/heads/Feature/b")};
     const struct {
         const char* filter;
         QStringList names;
     } cases[] = {
-        {"", {"main", "feature/a", "origin/main", "v1", "Feature/b"}},
-        {"   ", {"main", "feature/a", "origin/main", "v1", "Feature/b"}},
-        {"refs/heads/ refs/tags/", {"main", "feature/a", "v1", "Feature/b"}},
+        {"", {"main", "feature/a", "origin/main", "release-1", "Feature/b"}},
+        {"   ", {"main", "feature/a", "origin/main", "release-1", "Feature/b"}},
+        {"refs/heads/ refs/tags/", {"main", "feature/a", "release-1", "Feature/b"}},
         {"refs/heads/feature/", {"feature/a"}},
         {"refs/notes/", {}},
     };
@@ -114,7 +114,7 @@ TEST(ReferenceControlsTest, DropdownIconsFollowTheKindOfReference) {
     ReferenceDropdownButton dropdown;
     auto stash = std::make_shared<const Reference>(0, QStringLiteral("refs/stash"), QStringLiteral("stash"),
                                                    QDateTime());
-    dropdown.references = {reference("refs/heads/main"), reference("refs/tags/v1"),
+    dropdown.references = {reference("refs/heads/main"), reference("refs/tags/release-1"),
                            reference("refs/remotes/elsewhere/main"), stash};
     dropdown.reloadMenu();
     ASSERT_EQ(dropdown.referencesPopUpButton->count(), 4);

@@ -10,7 +10,7 @@ namespace {
 using tarn::test::qs;
 
 // A clone of a repository whose "topic" changes the first of five lines of a.txt; the clone has "main",
-// a local "local-topic" at origin/topic, an annotated tag "v1" on topic, and the remote branch
+// a local "local-topic" at origin/topic, an annotated tag "release-1" on topic, and the remote branch
 // origin/topic.
 class BranchSwitchOperationsTest : public tarn::test::OperationTest {
 protected:
@@ -20,7 +20,7 @@ protected:
         commit_file(upstream, "a.txt", "1\n2\n3\n4\n5\n", "first");
         git(upstream, {"checkout", "-q", "-b", "topic"});
         topic_ = trimmed(commit_file(upstream, "a.txt", "one\n2\n3\n4\n5\n", "on topic"));
-        git(upstream, {"tag", "-a", "-m", "version one", "v1"});
+        git(upstream, {"tag", "-a", "-m", "version one", "release-1"});
         git(upstream, {"checkout", "-q", "main"});
         git(root(), {"clone", "-q", upstream, "repo"});
         repo_ = path("repo");
@@ -156,20 +156,20 @@ TEST_F(BranchSwitchOperationsTest, EachChoiceOfTheSheetsTreatsTheLocalChangesIts
 }
 
 TEST_F(BranchSwitchOperationsTest, CheckingOutATagDetachesHeadAtItsCommit) {
-    const std::string tagCommit = trimmed(git(repo_, {"rev-parse", "v1^{commit}"}));
-    ASSERT_NE(tagCommit, trimmed(git(repo_, {"rev-parse", "v1"})));
+    const std::string tagCommit = trimmed(git(repo_, {"rev-parse", "release-1^{commit}"}));
+    ASSERT_NE(tagCommit, trimmed(git(repo_, {"rev-parse", "release-1"})));
     LocalChangesOperation operation = BranchSwitchOperations::checkoutRevision(
-        module_, *Sha::fromHexString(qs(tagCommit)), QStringLiteral("v1"), false, QStringLiteral("main"), {},
-        now_);
+        module_, *Sha::fromHexString(qs(tagCommit)), QStringLiteral("release-1"), false,
+        QStringLiteral("main"), {}, now_);
     JobMonitor monitor;
     ASSERT_TRUE(operation.runJob(false, CheckoutStashMode::whenNeeded, monitor));
     EXPECT_EQ(head(), tagCommit);
     EXPECT_EQ(current(), "");
     EXPECT_EQ(monitor.progressMessage(), QStringLiteral("Detached HEAD"));
     EXPECT_EQ(operation.stashMessage, LocalChangesOperation::switchAutostashMessage(
-                                          QStringLiteral("main"), QStringLiteral("v1"), true, now_));
+                                          QStringLiteral("main"), QStringLiteral("release-1"), true, now_));
     EXPECT_TRUE(operation.stashMessage.startsWith(
-        QStringLiteral("Autostash. Switch from 'main' to 'v1' (detached HEAD) ")));
+        QStringLiteral("Autostash. Switch from 'main' to 'release-1' (detached HEAD) ")));
 }
 
 TEST_F(BranchSwitchOperationsTest, APopThatConflictsLeavesTheTargetCheckedOutAndTheStashListed) {
