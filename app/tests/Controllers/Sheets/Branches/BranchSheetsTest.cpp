@@ -287,3 +287,27 @@ TEST_F(BranchSheetsTest, TrackStashesAndReappliesTheChanges) {
     EXPECT_EQ(stashList(), "");
     EXPECT_TRUE(lastJobOutput().contains(LocalChangesOperation::checkoutRetryNotice() + "\n\n"));
 }
+
+TEST_F(BranchSheetsTest, HoldingAltAloneLeavesTheChangesInTheStash) {
+    makeConflictingChange();
+    defaults().set(QStringLiteral("checkoutStashAndReapply"), true);
+    open(repo_);
+    const auto remote = std::dynamic_pointer_cast<const RemoteBranch>(reference("refs/remotes/origin/topic"));
+    const auto sheet = TrackRemoteBranch::shared().execute(*controller_, tab_.get(), remote);
+    ASSERT_TRUE(sheet);
+    QRadioButton* stash = sheet->localChangesOptionsView->stashAndReapplyRadioButton;
+    QTest::keyPress(sheet->localBranchNameTextField, Qt::Key_Alt, Qt::AltModifier);
+    EXPECT_EQ(stash->text(), QStringLiteral("Leave as stash"));
+    ASSERT_TRUE(isAltKeyAlone(QGuiApplication::queryKeyboardModifiers()));
+    sheet->submitButton().click();
+    QTest::keyRelease(sheet->localBranchNameTextField, Qt::Key_Alt, Qt::NoModifier);
+    EXPECT_EQ(stash->text(), QStringLiteral("Stash and reapply"));
+    ASSERT_TRUE(sheetEnded());
+    EXPECT_TRUE(controller_->errors.empty());
+    EXPECT_EQ(current(), "topic");
+    EXPECT_EQ(read_file("repo/a.txt"), "one\n2\n3\n4\n5\n");
+    const std::string list = stashList();
+    EXPECT_EQ(std::count(list.begin(), list.end(), '\n'), 1);
+    EXPECT_NE(list.find("Autostash. Switch from 'main' to 'topic' "), std::string::npos) << list;
+    EXPECT_FALSE(defaults().boolForKey(QStringLiteral("checkoutStashAndReapply")));
+}
