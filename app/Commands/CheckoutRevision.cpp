@@ -1,5 +1,6 @@
 #include "Commands/CheckoutRevision.h"
 
+#include "Commands/CheckoutSubmodules.h"
 #include "Commands/SharedCommand.h"
 #include "Controllers/Repository/RepositoryController.h"
 #include "Controllers/Revision/CheckoutRevisionController.h"
@@ -7,8 +8,7 @@
 
 std::shared_ptr<CheckoutRevisionController>
 showCheckoutRevisionSheet(RepositoryController& repositoryController, SheetHost* host,
-                          std::shared_ptr<const GitPoint> gitPoint, const Sha& sha,
-                          SubmodulesToUpdate submodulesToUpdate) {
+                          std::shared_ptr<const GitPoint> gitPoint, const Sha& sha) {
     const auto& status = repositoryController.repositoryStatus();
     const auto& data = repositoryController.repositoryData();
     if (!repositoryController.gitModule() || !repositoryController.commitStore() || !status || !data)
@@ -20,10 +20,11 @@ showCheckoutRevisionSheet(RepositoryController& repositoryController, SheetHost*
     sheet->gitModule = repositoryController.gitModule();
     sheet->gitPoint = std::move(gitPoint);
     sheet->gitPointSha = sha;
-    sheet->submodulesToUpdate = std::move(submodulesToUpdate);
+    sheet->submodulesToUpdate = checkoutSubmodules(repositoryController);
     sheet->workingDirectoryIsDirty = status->hasTrackedChanges();
     sheet->repositoryReferences = data->references();
     sheet->commitStore = repositoryController.commitStore();
+    sheet->defaults = &repositoryController.settingsDefaults();
 
     const std::weak_ptr<RepositoryController> weakController = repositoryController.weak_from_this();
     const bool shown = host->showSheet(sheet, false, [weakController](CheckoutRevisionController& ended) {
@@ -33,7 +34,9 @@ showCheckoutRevisionSheet(RepositoryController& repositoryController, SheetHost*
     return shown ? sheet : nullptr;
 }
 
-CheckoutRevision& CheckoutRevision::shared() { return sharedCommand<CheckoutRevision>(); }
+CheckoutRevision& CheckoutRevision::shared() {
+    return sharedCommand<CheckoutRevision>();
+}
 
 void CheckoutRevision::execute(RepositoryController& repositoryController, SheetHost* host,
                                const std::shared_ptr<const Revision>& revision) const {
@@ -41,8 +44,12 @@ void CheckoutRevision::execute(RepositoryController& repositoryController, Sheet
         showCheckoutRevisionSheet(repositoryController, host, revision, revision->sha());
 }
 
-void CheckoutRevision::sheetDidEnd(const TarnSheetController& sheet, RepositoryController& repositoryController) {
+void CheckoutRevision::sheetDidEnd(const TarnSheetController& sheet,
+                                   RepositoryController& repositoryController) {
     if (sheet.result.isError() && sheet.result.resultError())
         repositoryController.showErrorSheet(*sheet.result.resultError());
-    repositoryController.refresh(Subdomain::all, std::nullopt, true);
+    repositoryController.refresh(Subdomain::head | Subdomain::stashes | Subdomain::submodules |
+                                     Subdomain::worktrees | Subdomain::references |
+                                     Subdomain::repositoryStatus | Subdomain::changedFiles,
+                                 std::nullopt, true);
 }

@@ -3,7 +3,8 @@
 // Checking out a commit or a tag (a detached checkout) always goes through the checkout-revision sheet.
 // showCheckoutRevisionSheet() prepares and presents it for a repository tab; the CheckoutRevision command
 // opens it for one commit, the sidebar's double click and the tag menu for a tag. When the sheet ends, an
-// error is shown in the tab's error window, and the repository is refreshed whatever the result.
+// error is shown in the tab's error window, and the head, references, status, stashes, submodules and
+// worktrees are read again whatever the result.
 
 #include <memory>
 
@@ -19,12 +20,11 @@ class TarnSheetController;
 
 // Presents the sheet for gitPoint, which stands for the commit sha, on host (the sheets of the tab's
 // window). Nothing without a host, and nothing while the repository is not fully open (no module, commit
-// store, status or data). submodulesToUpdate: what the tab updates after a checkout. Returns the sheet when
-// one was presented.
+// store, status or data). The submodules that the tab updates after a checkout are updated afterwards.
+// Returns the sheet when one was presented.
 std::shared_ptr<CheckoutRevisionController>
 showCheckoutRevisionSheet(RepositoryController& repositoryController, SheetHost* host,
-                          std::shared_ptr<const GitPoint> gitPoint, const Sha& sha,
-                          SubmodulesToUpdate submodulesToUpdate = {});
+                          std::shared_ptr<const GitPoint> gitPoint, const Sha& sha);
 
 class CheckoutRevision {
 public:

@@ -1,10 +1,14 @@
 #include "Commands/TabCommandHooksInstaller.h"
 
 #include "Commands/ApplyPatch.h"
+#include "Commands/CheckoutBranch.h"
 #include "Commands/CheckoutRevision.h"
+#include "Commands/CreateBranch.h"
 #include "Commands/RepositoryControllerCommands/UpdateReferenceFilter.h"
 #include "Commands/TabControllerCommands/ShowFeedbackSheetCommand.h"
+#include "Commands/TrackRemoteBranch.h"
 #include "Controllers/MainWindow/TabCommandHooks.h"
+#include "Models/Reference.h"
 
 void installTabCommandHooks() {
     TabCommandHooks& hooks = TabCommandHooks::shared();
@@ -25,5 +29,15 @@ void installTabCommandHooks() {
     hooks.showCheckoutRevisionSheet = [](RepositoryController& controller, SheetHost* host,
                                          std::shared_ptr<const GitPoint> gitPoint, const Sha& sha) {
         showCheckoutRevisionSheet(controller, host, std::move(gitPoint), sha);
+    };
+    hooks.showCreateBranchSheet = [](RepositoryController& controller, SheetHost* host) {
+        CreateBranch::shared().execute(controller, host);
+    };
+    hooks.checkoutBranch = [](RepositoryController& controller, SheetHost* host, const LocalBranch& branch) {
+        CheckoutBranch::shared().execute(controller, host, std::make_shared<const LocalBranch>(branch));
+    };
+    hooks.trackRemoteBranch = [](RepositoryController& controller, SheetHost* host,
+                                 const RemoteBranch& branch) {
+        TrackRemoteBranch::shared().execute(controller, host, std::make_shared<const RemoteBranch>(branch));
     };
 }

@@ -3,7 +3,8 @@
 // The commands that a repository tab's controllers and views start but that live in the commands layer
 // above them: the toolbar's active-branch filter and the feedback sheet (the tab's window controller and
 // its toolbar), a patch file dropped on the tab, the reference filter that the sidebar's buttons and the
-// commit list's status bar change, and the checkout sheet of a tag double-clicked in the sidebar. The
+// commit list's status bar change, the checkout sheet of a tag double-clicked in the sidebar, and the
+// sheets that create, check out and track branches. The
 // application installs the entries once at start-up (Commands/TabCommandHooksInstaller.h); an entry that
 // is not installed does nothing. Main thread.
 
@@ -13,8 +14,10 @@
 #include "Models/ReferenceFilter.h"
 
 class GitPoint;
+class LocalBranch;
 class QString;
 class QUrl;
+class RemoteBranch;
 class RepositoryController;
 class Sha;
 class SheetHost;
@@ -38,6 +41,12 @@ struct TabCommandHooks {
     std::function<void(RepositoryController&, SheetHost* host, std::shared_ptr<const GitPoint> gitPoint,
                        const Sha& sha)>
         showCheckoutRevisionSheet;
+    // Opens the create-branch sheet for the active branch (or the HEAD commit) on host.
+    std::function<void(RepositoryController&, SheetHost* host)> showCreateBranchSheet;
+    // Checks the local branch out, through the checkout sheet when local changes need a decision.
+    std::function<void(RepositoryController&, SheetHost* host, const LocalBranch& branch)> checkoutBranch;
+    // Opens the track sheet of the remote branch on host.
+    std::function<void(RepositoryController&, SheetHost* host, const RemoteBranch& branch)> trackRemoteBranch;
 
     static TabCommandHooks& shared() {
         static TabCommandHooks hooks;

@@ -463,6 +463,10 @@ void TarnWindowController::perform(Action action, const Sender& sender) {
     case Action::showConfigureSshKeysSheet:
         showSheet(std::make_shared<ConfigureSshKeysController>(), false);
         return;
+    case Action::showCreateBranchSheet:
+        if (tabRepositoryController_ && TabCommandHooks::shared().showCreateBranchSheet)
+            TabCommandHooks::shared().showCreateBranchSheet(*tabRepositoryController_, this);
+        return;
     case Action::showFeedbackSheet:
         if (TabCommandHooks::shared().showFeedbackSheet)
             TabCommandHooks::shared().showFeedbackSheet(*this);

@@ -658,6 +658,13 @@ void RepositoryController::expandRevisionRow(int64_t row) {
         table->expandMerge(static_cast<int>(row));
 }
 
+void RepositoryController::checkoutBranch(const Reference& branch) {
+    const auto* local = dynamic_cast<const LocalBranch*>(&branch);
+    const auto& checkout = TabCommandHooks::shared().checkoutBranch;
+    if (local && checkout)
+        checkout(*this, windowSheetHost(), *local);
+}
+
 UserDefaults& RepositoryController::userDefaults() const {
     return defaults();
 }

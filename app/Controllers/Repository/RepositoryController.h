@@ -156,6 +156,8 @@ public:
     virtual bool showIgnoredFiles() const { return false; }
     // The settings store the tab and its refreshes read (the application's by default).
     void setUserDefaults(UserDefaults* defaults);
+    // That store, for the sheets the tab opens.
+    UserDefaults& settingsDefaults() const { return defaults(); }
 
     // RepositoryControllerInterface
     RepositorySettings& repositorySettings() override { return settings_; }
@@ -306,7 +308,8 @@ protected:
     virtual void copyRevisionSha(const std::vector<Revision>& revisions);
     virtual void copyRevisionInfo(const std::vector<Revision>& revisions);
     virtual void applyStash(const StashRevision&) {}
-    virtual void checkoutBranch(const Reference&) {}
+    // A local branch goes to the checkout command (TabCommandHooks); other references do nothing.
+    virtual void checkoutBranch(const Reference& branch);
     virtual void checkoutRevision(const Revision&) {}
     // The commit list's row actions: removing the selected stashes, collapsing and expanding a merge,
     // the diff pop-up of the selection, the selection in a window of its own.

@@ -90,6 +90,12 @@ void RepositorySidebarActions::connect(SidebarController& bar, RepositoryControl
             const auto alive = lifetime.lock();
             return alive ? controller->windowSheetHost() : nullptr;
         };
+        actions.trackRemoteBranch = [whole, controller](const RemoteBranch& branch) {
+            const auto self = whole.lock();
+            const auto& track = TabCommandHooks::shared().trackRemoteBranch;
+            if (self && track)
+                track(*self, controller->windowSheetHost(), branch);
+        };
         actions.showCheckoutRevisionSheet = [whole](SheetHost* host, std::shared_ptr<const GitPoint> gitPoint,
                                                     const Sha& sha) {
             const auto self = whole.lock();

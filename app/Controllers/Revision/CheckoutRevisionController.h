@@ -1,21 +1,27 @@
 #pragma once
 
-// The checkout-revision sheet: checks out a commit or a tag's commit, which leaves HEAD detached. It names
-// the target and the commit; when tracked files have changes it offers to discard them (without that git
-// refuses a checkout that would overwrite them and the sheet shows git's error). Submit runs the checkout as
-// a job of the tab and ends the sheet with its outcome.
+// The checkout-revision sheet: checks out a commit, or a tag's commit, by its id, which leaves HEAD
+// detached. It shows the commit or tag, offers the three local-changes choices while tracked files have
+// changes (the remembered choice applies also when they are hidden), and runs the switch as one job of the
+// tab (BranchSwitchOperations::checkoutRevision) whose steps show in the status line; the job ends the
+// sheet with its outcome. Set the fields, then present it. Main thread.
 
 #include <memory>
-#include <QCheckBox>
+
 #include <QPointer>
 
+#include "Controllers/Sheets/LocalChangesOptionsView.h"
+#include "Controllers/Sheets/LocalChangesSheetJob.h"
 #include "Controllers/Sheets/TarnSheetController.h"
+#include "Controls/GitPointView.h"
 #include "Extensions/Bt/CommitStore.h"
+#include "Git/Commands/Submodules/SubmodulesToUpdate.h"
 #include "Models/GitModule.h"
 #include "Models/GitPoint.h"
 #include "Models/RepositoryReferences.h"
 #include "Models/Sha.h"
-#include "Git/Commands/Submodules/SubmodulesToUpdate.h"
+
+class UserDefaults;
 
 class CheckoutRevisionController : public TarnSheetController {
     Q_OBJECT
@@ -29,9 +35,15 @@ public:
     bool workingDirectoryIsDirty = false;
     std::shared_ptr<const RepositoryReferences> repositoryReferences;
     std::shared_ptr<CommitStore> commitStore;
+    // Where "checkoutStashAndReapply" is kept; the application's store when none.
+    UserDefaults* defaults = nullptr;
 
-    // "Discard local changes"; only while the working directory is dirty, none before the window loaded.
-    QCheckBox* discardChangesCheckBox() const { return discardChanges_; }
+    // Outlets, none before the window has loaded.
+    QPointer<GitPointView> gitPointView;
+    QPointer<LocalChangesOptionsView> localChangesOptionsView;
+
+    // A tag's name, or the first seven digits of the commit's id: the job's and the stash's name for it.
+    QString gitPointShortName() const;
 
     void submit() override;
 
@@ -40,5 +52,5 @@ protected:
     void windowDidLoad() override;
 
 private:
-    QPointer<QCheckBox> discardChanges_;
+    SheetLifetime lifetime_ = makeSheetLifetime();
 };

@@ -28,7 +28,8 @@ protected:
         const std::optional<Sha> sha =
             Sha::fromHexString(QString::fromStdString(git(repo_, {"rev-parse", "main~1"})).trimmed());
         EXPECT_TRUE(sha);
-        return std::make_shared<Revision>(*sha, controller_->commitStore()->oidHandle(*sha), RevisionHeader{});
+        return std::make_shared<Revision>(*sha, controller_->commitStore()->oidHandle(*sha),
+                                          RevisionHeader{});
     }
 
     CheckoutRevisionController* shownSheet() const {
@@ -76,16 +77,19 @@ TEST_F(CheckoutRevisionLauncherTest, SheetKnowsWhetherTrackedFilesChanged) {
         const char* name;
         const char* file;
         bool dirty;
-    } cases[] = {{"clean", nullptr, false}, {"untracked only", "repo/new.txt", false}, {"tracked change", "repo/a.txt", true}};
+    } cases[] = {{"clean", nullptr, false},
+                 {"untracked only", "repo/new.txt", false},
+                 {"tracked change", "repo/a.txt", true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.file)
             write_file(c.file, "changed");
         reload();
-        const auto sheet = showCheckoutRevisionSheet(*controller_, tab_.get(), firstCommit(), firstCommit()->sha());
+        const auto sheet =
+            showCheckoutRevisionSheet(*controller_, tab_.get(), firstCommit(), firstCommit()->sha());
         ASSERT_TRUE(sheet);
         EXPECT_EQ(sheet->workingDirectoryIsDirty, c.dirty);
-        EXPECT_EQ(!sheet->discardChangesCheckBox()->isHidden(), c.dirty);
+        EXPECT_EQ(!sheet->localChangesOptionsView->isHidden(), c.dirty);
         sheet->cancelAction();
     }
 }
@@ -102,7 +106,8 @@ TEST_F(CheckoutRevisionLauncherTest, CheckoutDetachesHeadAndRefreshesTheTab) {
     EXPECT_NE(git_result(repo_, {"symbolic-ref", "-q", "HEAD"}).exit_code, 0);
     // The completion read the repository again: it is detached now.
     ASSERT_TRUE(waitUntil([&] {
-        return !controller_->jobQueue()->hasRunningJobs() && !controller_->repositoryData()->references()->activeBranch();
+        return !controller_->jobQueue()->hasRunningJobs() &&
+               !controller_->repositoryData()->references()->activeBranch();
     }));
     EXPECT_TRUE(controller_->errors.empty());
 }
@@ -111,13 +116,38 @@ TEST_F(CheckoutRevisionLauncherTest, FailedCheckoutShowsTheErrorAndKeepsTheChang
     write_file("repo/a.txt", "local work");
     open(repo_);
     const QString before = head();
-    const auto sheet = showCheckoutRevisionSheet(*controller_, tab_.get(), firstCommit(), firstCommit()->sha());
+    const auto sheet =
+        showCheckoutRevisionSheet(*controller_, tab_.get(), firstCommit(), firstCommit()->sha());
     ASSERT_TRUE(sheet);
-    ASSERT_FALSE(sheet->discardChangesCheckBox()->isChecked());
+    ASSERT_FALSE(sheet->localChangesOptionsView->discardRadioButton->isChecked());
+    ASSERT_TRUE(sheet->localChangesOptionsView->doNotChangeRadioButton->isChecked());
     sheet->submitButton().click();
     ASSERT_TRUE(waitUntil([&] { return !tab_->sheetPresenter().hasSheets(); }));
     EXPECT_EQ(controller_->errors.size(), 1u);
     EXPECT_EQ(head(), before);
     EXPECT_EQ(read_file("repo/a.txt"), "local work");
     waitForIdle();
+}
+
+TEST_F(CheckoutRevisionLauncherTest, ATagIsCheckedOutByItsCommitAndNamesTheJob) {
+    git(repo_, {"tag", "-a", "-m", "release", "release-2", "main~1"});
+    open(repo_);
+    const Sha target = *Sha::fromHexString(
+        QString::fromStdString(git(repo_, {"rev-parse", "release-2^{commit}"})).trimmed());
+    const auto tag = std::make_shared<const Tag>(controller_->commitStore()->oidHandle(target),
+                                                 QStringLiteral("refs/tags/release-2"),
+                                                 QStringLiteral("release-2"), QDateTime());
+    const auto sheet = showCheckoutRevisionSheet(*controller_, tab_.get(), tag, target);
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->messageLabel->text(), "Checkout 'release-2'");
+    EXPECT_TRUE(sheet->localChangesOptionsView->isHidden());
+    sheet->submitButton().click();
+    ASSERT_TRUE(waitUntil([&] { return !tab_->sheetPresenter().hasSheets(); }));
+    waitForIdle();
+    EXPECT_EQ(head(), target.hexString());
+    EXPECT_NE(git_result(repo_, {"symbolic-ref", "-q", "HEAD"}).exit_code, 0);
+    const auto jobs = tab_->sheetJobQueue()->loggedJobs([](const Job&) { return true; });
+    ASSERT_FALSE(jobs.empty());
+    EXPECT_EQ(jobs.back()->name(), QStringLiteral("Checkout 'release-2'"));
+    EXPECT_TRUE(controller_->errors.empty());
 }

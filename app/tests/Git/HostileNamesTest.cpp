@@ -52,6 +52,8 @@
 #include "Git/Commands/Repository/CheckPatchGitCommand.h"
 #include "Git/Commands/Repository/CheckoutGitCommand.h"
 #include "Git/Commands/Repository/CloneGitCommand.h"
+#include "Git/Commands/Branches/CreateBranchGitCommand.h"
+#include "Git/Commands/Branches/TrackRemoteBranchGitCommand.h"
 #include "Git/Commands/Repository/CommitGitCommand.h"
 #include "Git/Commands/Repository/FastForwardLocalBranchGitCommand.h"
 #include "Git/Commands/Repository/FastForwardMergeGitCommand.h"
@@ -723,6 +725,27 @@ const std::vector<Row>& HostileNamesTest::rows() {
                  name);
              EXPECT_EQ(t.git(repo, {"symbolic-ref", "HEAD"}), "refs/heads/main\n");
              EXPECT_NE(t.rev(repo, "HEAD"), base);
+         }},
+        {"CreateBranch", &kReferences,
+         [](T& t, const std::string& name) {
+             const std::string repo = t.repository();
+             for (const bool checkout : {true, false}) {
+                 expectQuoted(CreateBranchGitCommand::execute(*t.module(repo), qs(name), qs("refs/heads/main"),
+                                                              checkout, false, *t.monitor_),
+                              name);
+                 EXPECT_NE(t.git_result(repo, {"rev-parse", "--verify", "-q", "refs/heads/" + name}).exit_code, 0);
+             }
+             EXPECT_EQ(t.git(repo, {"symbolic-ref", "HEAD"}), "refs/heads/main\n");
+         }},
+        {"TrackRemoteBranch", &kReferences,
+         [](T& t, const std::string& name) {
+             const std::string repo = t.repository();
+             t.git(repo, {"update-ref", "refs/remotes/origin/topic", "HEAD"});
+             const auto remote = RemoteBranch::make(qs("refs/remotes/origin/topic"), 0, QDateTime());
+             expectQuoted(TrackRemoteBranchGitCommand::execute(*t.module(repo), *remote, qs(name), false, *t.monitor_),
+                          name);
+             EXPECT_NE(t.git_result(repo, {"rev-parse", "--verify", "-q", "refs/heads/" + name}).exit_code, 0);
+             EXPECT_EQ(t.git(repo, {"symbolic-ref", "HEAD"}), "refs/heads/main\n");
          }},
         {"FastForwardMerge", &kReferences,
          [](T& t, const std::string& name) {

@@ -27,7 +27,7 @@ protected:
     void open(const std::string& repository) {
         const auto opened = openRepository(repository);
         controller_ = std::make_shared<TestRepositoryController>(opened.module, opened.store, &center_);
-        controller_->repositoryRefresh().setUserDefaults(&defaults());
+        controller_->setUserDefaults(&defaults());
         reload();
     }
 

@@ -1,0 +1,10 @@
+#include "Commands/CheckoutSubmodules.h"
+
+#include "Controllers/Repository/RepositoryController.h"
+
+SubmodulesToUpdate checkoutSubmodules(const RepositoryController& repositoryController) {
+    SubmodulesToUpdate result;
+    for (const SubmoduleUpdateEntry& entry : repositoryController.submodulesToUpdateOnCheckout())
+        result.submodules.emplace_back(Submodule(entry.path, entry.isActive), entry.hasChanges);
+    return result;
+}

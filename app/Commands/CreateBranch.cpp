@@ -1,0 +1,77 @@
+#include "Commands/CreateBranch.h"
+
+#include "Commands/CheckoutSubmodules.h"
+#include "Commands/SharedCommand.h"
+#include "Controllers/Repository/RepositoryController.h"
+#include "Controllers/Sheets/Branches/CreateBranchWindowController.h"
+#include "Controllers/Sheets/SheetHost.h"
+#include "Models/Revision.h"
+
+namespace {
+
+// The commit of a start point: a commit's own id, a reference's commit from the store.
+std::optional<Sha> startSha(const GitPoint& gitPoint, const CommitStore& store) {
+    if (const auto* revision = dynamic_cast<const Revision*>(&gitPoint))
+        return revision->sha();
+    if (const auto* reference = dynamic_cast<const Reference*>(&gitPoint))
+        return store.sha(reference->oidHandle());
+    return std::nullopt;
+}
+
+} // namespace
+
+CreateBranch& CreateBranch::shared() {
+    return sharedCommand<CreateBranch>();
+}
+
+std::shared_ptr<CreateBranchWindowController>
+CreateBranch::execute(RepositoryController& repositoryController, SheetHost* host,
+                      std::shared_ptr<const GitPoint> gitPoint) const {
+    const auto& data = repositoryController.repositoryData();
+    const auto& status = repositoryController.repositoryStatus();
+    const auto store = repositoryController.commitStore();
+    if (!repositoryController.gitModule() || !data || !store || !status || !host || !host->sheetHostWidget())
+        return nullptr;
+    const std::shared_ptr<const RepositoryReferences> references = data->references();
+    if (!gitPoint && references->activeBranch()) {
+        gitPoint = references->activeBranch();
+    } else if (!gitPoint) {
+        const std::optional<OidHandle> head = references->headOidHandle();
+        if (!head)
+            return nullptr;
+        const Sha sha = store->sha(*head);
+        gitPoint = std::make_shared<Revision>(sha, *head, RevisionHeader{});
+    }
+    const std::optional<Sha> sha = startSha(*gitPoint, *store);
+    if (!sha)
+        return nullptr;
+
+    auto sheet = std::make_shared<CreateBranchWindowController>();
+    sheet->repositoryController = repositoryController.weak_from_this();
+    sheet->gitPoint = gitPoint;
+    sheet->gitPointSha = *sha;
+    sheet->submodulesToUpdate = checkoutSubmodules(repositoryController);
+    sheet->workingDirectoryIsDirty = status->hasTrackedChanges();
+    sheet->repositoryReferences = references;
+    sheet->commitStore = store;
+    sheet->defaults = &repositoryController.settingsDefaults();
+
+    const std::weak_ptr<RepositoryController> weakController = repositoryController.weak_from_this();
+    const Sha select = *sha;
+    const bool shown =
+        host->showSheet(sheet, false, [weakController, select](CreateBranchWindowController& ended) {
+            const auto controller = weakController.lock();
+            if (!controller)
+                return;
+            if (ended.result.isError() && ended.result.resultError())
+                controller->showErrorSheet(*ended.result.resultError());
+            if (ended.checkoutCheckbox && ended.checkoutCheckbox->isChecked())
+                controller->invalidatedSubdomains =
+                    controller->invalidatedSubdomains | Subdomain::bugTrackerSettings |
+                    Subdomain::customCommands | Subdomain::repositoryStatus | Subdomain::changedFiles |
+                    Subdomain::stashes | Subdomain::worktrees;
+            controller->refresh(Subdomain::head | Subdomain::references,
+                                RevisionSelectionRequest{{select}, false}, true);
+        });
+    return shown ? sheet : nullptr;
+}

@@ -1,0 +1,41 @@
+#include "Controllers/Sheets/Branches/BranchSheetLayout.h"
+
+#include <QFontDatabase>
+#include <QGuiApplication>
+
+#include "Controllers/Sheets/TarnSheetController.h"
+#include "Platform/UserDefaults.h"
+
+BranchSheetFrame makeBranchSheetFrame(TarnSheetController& sheet, const QString& objectName, int width) {
+    auto* window = new QWidget;
+    window->setObjectName(objectName);
+    auto* message = new QLabel(window);
+    QFont bold = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    bold.setWeight(QFont::Bold);
+    message->setFont(bold);
+    message->setTextFormat(Qt::PlainText);
+    sheet.messageLabel = message;
+    auto* informative = new QLabel(window);
+    informative->setTextFormat(Qt::PlainText);
+    informative->setWordWrap(true);
+    sheet.informativeLabel = informative;
+
+    auto* column = new QVBoxLayout(window);
+    // Room on the left for the application icon of the standard layout.
+    column->setContentsMargins(104, 20, 20, 20);
+    column->addWidget(message);
+    column->addWidget(informative);
+    auto* rows = new QVBoxLayout;
+    rows->setContentsMargins(0, 8, 0, 0);
+    column->addLayout(rows);
+    window->setMinimumWidth(width);
+    return {window, rows};
+}
+
+UserDefaults& sheetDefaults(UserDefaults* defaults) {
+    return defaults ? *defaults : UserDefaults::standard();
+}
+
+Qt::KeyboardModifiers currentKeyboardModifiers() {
+    return QGuiApplication::queryKeyboardModifiers();
+}

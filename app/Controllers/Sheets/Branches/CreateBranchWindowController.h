@@ -1,0 +1,79 @@
+#pragma once
+
+// The create-branch sheet: makes a new local branch at a start point (a commit, a branch or a tag) and,
+// when its check box is on, checks it out, all in one job of the tab (BranchSwitchOperations::createBranch)
+// whose steps show in the status line. The name is checked as the user types (the reference name rules,
+// then the local branches without regard to case), rewritten by the reference formatter, and completed
+// with the folders that existing branch names use. The sheet remembers the check box, the local-changes
+// choice, the folder of the last new branch (per repository) and, after a failure, the typed name (for
+// the whole process). Set the fields, then present it. Main thread.
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <QCheckBox>
+#include <QPointer>
+
+#include "Controllers/Sheets/LocalChangesOptionsView.h"
+#include "Controllers/Sheets/LocalChangesSheetJob.h"
+#include "Controllers/Sheets/TarnSheetController.h"
+#include "Controls/AutoCompleteTextField.h"
+#include "Controls/GitPointView.h"
+#include "Extensions/Bt/CommitStore.h"
+#include "Git/Commands/Submodules/SubmodulesToUpdate.h"
+#include "Models/GitPoint.h"
+#include "Models/Reference.h"
+#include "Models/RepositoryReferences.h"
+#include "Models/Sha.h"
+
+class RepositoryController;
+class UserDefaults;
+
+class CreateBranchWindowController : public TarnSheetController {
+    Q_OBJECT
+public:
+    static constexpr int sheetWidth = 586;
+    static constexpr int heightWithLocalChanges = 259;
+    static constexpr int heightWithoutLocalChanges = 191;
+
+    std::weak_ptr<RepositoryController> repositoryController;
+    std::shared_ptr<const GitPoint> gitPoint;
+    Sha gitPointSha;
+    SubmodulesToUpdate submodulesToUpdate;
+    bool workingDirectoryIsDirty = false;
+    std::shared_ptr<const RepositoryReferences> repositoryReferences;
+    std::shared_ptr<CommitStore> commitStore;
+    // Where the sheet's choices are kept; the application's store when none.
+    UserDefaults* defaults = nullptr;
+
+    // None before the window has loaded.
+    std::optional<std::vector<std::shared_ptr<const LocalBranch>>> localBranches;
+
+    // The name a failed creation left for the next sheet of the process; cleared by a success.
+    static std::optional<QString>& unsubmittedBranchName();
+
+    // Outlets, none before the window has loaded.
+    QPointer<AutoCompleteTextField> branchNameTextField;
+    QPointer<QCheckBox> checkoutCheckbox;
+    QPointer<GitPointView> gitPointView;
+    QPointer<LocalChangesOptionsView> localChangesOptionsView;
+
+    bool isValid() override;
+    void submit() override;
+    // The name field's change: validates and sets Submit.
+    void controlTextDidChange();
+    void checkoutCheckboxChanged();
+    void updateLocalChangesOptions();
+    void updateSubmitButtonTitle();
+    // The folder of name, up to and including its last "/" (none without one), as the repository's
+    // "recentNewBranchPrefix".
+    void saveRecentNewBranchPrefix(const QString& name);
+
+protected:
+    QWidget* loadWindow() override;
+    void windowDidLoad() override;
+
+private:
+    SheetLifetime lifetime_ = makeSheetLifetime();
+};

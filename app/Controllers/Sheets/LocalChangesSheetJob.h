@@ -1,0 +1,34 @@
+#pragma once
+
+// Runs a sheet's local-changes operation (LocalChangesOperation.h) as one job of the sheet's tab and ends
+// the sheet with its outcome: each in-progress text goes to the sheet's status line, the repository's
+// file-system monitor is paused for the whole job, and the job holds the sheet weakly (a sheet that went
+// away gets nothing, and then the operation is not started at all). A canceled job ends the sheet with
+// success, like a finished one; a job canceled while the changes wait in a stash ends it with the error that
+// names the stash. Main thread, except the operation itself.
+
+#include <functional>
+#include <memory>
+
+#include <QString>
+
+#include "Controllers/Sheets/TarnSheetController.h"
+#include "Git/Commands/WorkingDirectory/LocalChangesOperation.h"
+#include "Jobs/Job.h"
+#include "Models/TarnSheetResult.h"
+
+// success for success and for canceled; error for anything else.
+TarnSheetResult localChangesSheetResult(const GitResult<>& result);
+
+// The handle a sheet keeps while it lives; the job reads only whether it is still there.
+using SheetLifetime = std::shared_ptr<const int>;
+inline SheetLifetime makeSheetLifetime() {
+    return std::make_shared<const int>(0);
+}
+
+// Schedules the job on the sheet's job queue; false (nothing scheduled) when the sheet has none.
+// beforeEnd runs on the main thread with the outcome just before the sheet ends, while the sheet exists.
+bool scheduleLocalChangesJob(TarnSheetController& sheet, const SheetLifetime& lifetime, const QString& name,
+                             Job::Flags flags, LocalChangesOperation operation, bool leaveAsStash,
+                             CheckoutStashMode mode,
+                             std::function<void(const GitResult<>&)> beforeEnd = nullptr);
