@@ -9,6 +9,7 @@
 #include <QFileInfo>
 
 #include "Commands/TabCommandHooksInstaller.h"
+#include "Commands/RemoteSheetCommands.h"
 #include "Commands/TabControllerCommands/HandleAskPassCommand.h"
 #include "Commands/TabControllerCommands/TarnCliRequest/TarnCliRequest.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
@@ -80,6 +81,7 @@ AppDelegate::AppDelegate(WindowManager& windows, UserDefaults& defaults, QDBusCo
     hostingNotificationsTimer_.setInterval(hostingNotificationsIntervalSeconds * 1000);
     TarnCliRequest::shared().setWindowManager(&windows_);
     installTabCommandHooks();
+    RemoteSheetCommands::installHooks();
     sharedDelegate() = this;
 }
 
