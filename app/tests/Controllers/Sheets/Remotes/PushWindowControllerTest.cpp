@@ -1,0 +1,203 @@
+// The push sheet on a tab, over a clone of a bare remote: what it shows, its keys, the custom destination,
+// and the push that Submit leaves to a job.
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "Commands/RemoteSheetCommands.h"
+#include "Controllers/Sheets/Remotes/AddCustomRefspecController.h"
+#include "Controllers/Sheets/Remotes/PushWindowController.h"
+#include "Jobs/JobQueue.h"
+#include "RemoteSheetTestSupport.h"
+
+using tarn::test::waitUntil;
+
+namespace {
+
+class PushWindowControllerTest : public tarn::test::RemoteSheetTest {
+protected:
+    std::shared_ptr<PushWindowController> showSheet(std::optional<Remote> remote = std::nullopt,
+                                                    std::shared_ptr<const LocalBranch> branch = nullptr) {
+        auto sheet = RemoteSheetCommands::showPushSheet(*controller_, tab_.get(), std::move(remote),
+                                                        std::move(branch), &defaults());
+        EXPECT_TRUE(sheet);
+        return sheet;
+    }
+
+    static void chooseBranch(PushWindowController& sheet, const QString& name) {
+        sheet.branchesPopUpButton->setCurrentText(name);
+        sheet.localBranchChanged();
+    }
+
+    static QString chosenDestination(const PushWindowController& sheet) {
+        return sheet.remoteBranchesPopUpButton->currentText();
+    }
+};
+
+TEST_F(PushWindowControllerTest, OneRemoteAndTheCheckedOutBranch) {
+    git("local", {"branch", "--quiet", "topic"});
+    openLocal();
+    const auto sheet = showSheet();
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->submitButton().text(), "Push");
+    EXPECT_TRUE(sheet->remotesView->isHidden());
+    EXPECT_EQ(sheet->remotesPopUpButton->currentText(), "origin");
+    EXPECT_EQ(sheet->branchesPopUpButton->currentText(), "main");
+    EXPECT_EQ(chosenDestination(*sheet), "default (origin/main)");
+    EXPECT_TRUE(sheet->trackView->isHidden());
+    EXPECT_FALSE(sheet->forcePushCheckBox->isChecked());
+    EXPECT_TRUE(sheet->forcePushWarningIcon->isHidden());
+    EXPECT_TRUE(sheet->forcePushWarningIcon->toolTip().contains(QStringLiteral("--force-with-lease")));
+    EXPECT_TRUE(sheet->submitButton().isEnabled());
+
+    // The keys toggle the boxes; force shows its warning.
+    ASSERT_TRUE(window_.showActive());
+    sheet->branchesPopUpButton->setFocus();
+    QTest::keyClick(sheet->branchesPopUpButton, Qt::Key_F);
+    EXPECT_TRUE(sheet->forcePushCheckBox->isChecked());
+    EXPECT_FALSE(sheet->forcePushWarningIcon->isHidden());
+    QTest::keyClick(sheet->branchesPopUpButton, Qt::Key_T);
+    EXPECT_TRUE(sheet->pushAllTagsCheckBox->isChecked());
+
+    // A branch without upstream: track on and shown, force off.
+    chooseBranch(*sheet, "topic");
+    EXPECT_TRUE(sheet->trackCheckBox->isChecked());
+    EXPECT_FALSE(sheet->trackView->isHidden());
+    EXPECT_FALSE(sheet->forcePushCheckBox->isChecked());
+    EXPECT_TRUE(sheet->forcePushWarningIcon->isHidden());
+    EXPECT_EQ(chosenDestination(*sheet), "new (origin/topic)");
+    sheet->cancelAction();
+    EXPECT_FALSE(tab_->sheetPresenter().hasSheets());
+}
+
+TEST_F(PushWindowControllerTest, OpenersChoiceWinsAndTheRemoteFollowsTheBranch) {
+    git("local", {"remote", "add", "upstream", path("served/remote.git")});
+    git("local", {"fetch", "--quiet", "upstream"});
+    git("local", {"branch", "--quiet", "--track", "up", "upstream/main"});
+    git("local", {"branch", "--quiet", "topic"});
+    openLocal();
+    controller_->updateRepositoryConfig([](RepositoryConfig::Fields fields) {
+        fields.recentRemote = QStringLiteral("upstream");
+        return fields;
+    });
+    const auto sheet = showSheet(std::nullopt, localBranch("topic"));
+    ASSERT_TRUE(sheet);
+    EXPECT_FALSE(sheet->remotesView->isHidden());
+    EXPECT_EQ(sheet->branchesPopUpButton->currentText(), "topic");
+    // The active branch's upstream remote comes before the remembered one.
+    EXPECT_EQ(sheet->remotesPopUpButton->currentText(), "origin");
+    chooseBranch(*sheet, "up");
+    EXPECT_EQ(sheet->remotesPopUpButton->currentText(), "upstream");
+    chooseBranch(*sheet, "topic");
+    EXPECT_EQ(sheet->remotesPopUpButton->currentText(), "upstream");
+    sheet->cancelAction();
+}
+
+TEST_F(PushWindowControllerTest, NewBranchPushedWithTrackingGetsItsUpstream) {
+    git("local", {"checkout", "--quiet", "-b", "topic"});
+    const std::string id = commit_file("local", "t.txt", "topic\n", "Topic");
+    openLocal();
+    const auto sheet = showSheet();
+    ASSERT_TRUE(sheet);
+    ASSERT_EQ(chosenDestination(*sheet), "new (origin/topic)");
+    ASSERT_TRUE(sheet->trackCheckBox->isChecked());
+    sheet->pushAllTagsCheckBox->setChecked(true);
+    sheet->submitButton().click();
+    EXPECT_FALSE(tab_->sheetPresenter().hasSheets());
+    EXPECT_TRUE(sheet->result.isSuccess());
+    waitForJobs();
+    EXPECT_EQ(remoteRef("refs/heads/topic"), id);
+    EXPECT_EQ(config("branch.topic.remote"), "origin");
+    EXPECT_EQ(config("branch.topic.merge"), "refs/heads/topic");
+    EXPECT_TRUE(defaults().boolForKey(QStringLiteral("pushSheetPushAllTags")));
+    EXPECT_TRUE(controller_->errors.empty());
+    const auto jobs = controller_->jobQueue()->loggedJobs([](const Job& job) { return job.name() == "Push 'topic'"; });
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs.front()->monitor().state(), JobMonitorState::succeeded);
+    // The refresh after the push shows the new upstream.
+    EXPECT_EQ(localBranch("topic")->upstreamFullReference(), QStringLiteral("refs/remotes/origin/topic"));
+    // With one remote nothing is remembered.
+    EXPECT_FALSE(controller_->repositoryConfig()->recentRemote());
+}
+
+TEST_F(PushWindowControllerTest, RejectedPushShowsItsErrorAfterTheSheetClosed) {
+    advanceRemote("b.txt");
+    commit_file("local", "c.txt", "local\n", "Local");
+    openLocal();
+    const auto sheet = showSheet();
+    ASSERT_TRUE(sheet);
+    sheet->submitButton().click();
+    waitForJobs();
+    ASSERT_EQ(controller_->errors.size(), 1u);
+    EXPECT_EQ(controller_->errors.front().kind(), ResultError::Kind::gitCallbackUnknownError);
+}
+
+TEST_F(PushWindowControllerTest, CustomDestinationIsTypedOnTopAndRemembered) {
+    git("local", {"checkout", "--quiet", "-b", "feature"});
+    const std::string id = commit_file("local", "f.txt", "feature\n", "Feature");
+    openLocal();
+    const auto sheet = showSheet();
+    ASSERT_TRUE(sheet);
+    sheet->showCustomRefspecSheet();
+    auto* custom = shownSheet<AddCustomRefspecController>();
+    ASSERT_NE(custom, nullptr);
+    EXPECT_EQ(custom->submitButton().text(), "Add");
+    EXPECT_EQ(custom->remoteNameTextField->text(), "origin/");
+    EXPECT_EQ(custom->branchNameTextField->text(), "feature");
+    custom->branchNameTextField->setText(QStringLiteral("review"));
+    custom->submitButton().click();
+    ASSERT_EQ(shownSheet<PushWindowController>(), sheet.get());
+    EXPECT_EQ(chosenDestination(*sheet), "origin/review");
+    EXPECT_EQ(controller_->repositoryConfig()->pushLastCustomRefspec(), QStringLiteral("review"));
+
+    // The next custom sheet starts from the remembered text; canceling it drops both.
+    sheet->showCustomRefspecSheet();
+    custom = shownSheet<AddCustomRefspecController>();
+    ASSERT_NE(custom, nullptr);
+    EXPECT_EQ(custom->branchNameTextField->text(), "review");
+    custom->cancelAction();
+    EXPECT_FALSE(sheet->customRefspec);
+    EXPECT_FALSE(controller_->repositoryConfig()->pushLastCustomRefspec());
+    EXPECT_EQ(chosenDestination(*sheet), "new (origin/feature)");
+
+    // A full reference is listed under its own text and pushed there.
+    sheet->showCustomRefspecSheet();
+    custom = shownSheet<AddCustomRefspecController>();
+    ASSERT_NE(custom, nullptr);
+    custom->branchNameTextField->setText(QStringLiteral("refs/for/main"));
+    custom->submitButton().click();
+    EXPECT_EQ(chosenDestination(*sheet), "refs/for/main");
+    sheet->submitButton().click();
+    waitForJobs();
+    EXPECT_EQ(remoteRef("refs/for/main"), id);
+    EXPECT_TRUE(controller_->errors.empty());
+}
+
+TEST_F(PushWindowControllerTest, WithoutRemotesOnlyAddRemoteIsOffered) {
+    git("local", {"remote", "remove", "origin"});
+    openLocal();
+    const auto sheet = showSheet();
+    ASSERT_TRUE(sheet);
+    ASSERT_EQ(sheet->remotesPopUpButton->count(), 1);
+    EXPECT_EQ(sheet->remotesPopUpButton->itemText(0), QStringLiteral("Add Remote\u2026"));
+    EXPECT_EQ(sheet->remoteBranchesPopUpButton->count(), 0);
+    EXPECT_FALSE(sheet->submitButton().isEnabled());
+    sheet->submit();
+    EXPECT_TRUE(tab_->sheetPresenter().hasSheets());
+    sheet->cancelAction();
+}
+
+TEST_F(PushWindowControllerTest, QuickPushNeedsAnUpstream) {
+    commit_file("local", "c.txt", "local\n", "Local");
+    git("local", {"branch", "--quiet", "topic"});
+    openLocal();
+    ASSERT_TRUE(RemoteSheetCommands::pushWithoutSheet(*controller_));
+    waitForJobs();
+    EXPECT_EQ(remoteRef("refs/heads/main"), revParse("local", "main"));
+    git("local", {"checkout", "--quiet", "topic"});
+    reload();
+    EXPECT_FALSE(RemoteSheetCommands::pushWithoutSheet(*controller_));
+}
+
+} // namespace
