@@ -188,6 +188,39 @@ TEST_F(PushWindowControllerTest, WithoutRemotesOnlyAddRemoteIsOffered) {
     sheet->cancelAction();
 }
 
+// A submodule commit that the chosen branch records but no remote branch of the submodule holds is named
+// in the sheet's status line, by a job started when the sheet opens.
+TEST_F(PushWindowControllerTest, WarnsOfUnpushedSubmoduleCommits) {
+    init_repository("libsource");
+    commit_file("libsource", "l.txt", "lib\n", "Lib");
+    git(root(), {"clone", "--quiet", "--bare", path("libsource"), path("served/lib.git")});
+    git("local", {"-c", "protocol.file.allow=always", "submodule", "--quiet", "add", path("served/lib.git"), "lib"});
+    git("local", {"commit", "--quiet", "-m", "Add lib"});
+    struct Case {
+        const char* name;
+        bool unpushed;
+    };
+    for (const Case& testCase : {Case{"pushed", false}, Case{"unpushed", true}}) {
+        SCOPED_TRACE(testCase.name);
+        if (testCase.unpushed) {
+            commit_file("local/lib", "only-here.txt", "x\n", "Not pushed");
+            git("local", {"add", "lib"});
+            git("local", {"commit", "--quiet", "-m", "Move lib"});
+        }
+        openLocal();
+        const auto sheet = showSheet();
+        ASSERT_TRUE(sheet);
+        waitForJobs();
+        if (testCase.unpushed) {
+            EXPECT_FALSE(sheet->statusLabel->isHidden());
+            EXPECT_EQ(sheet->statusLabel->text(), QStringLiteral("Submodule 'lib' contains unpushed changes"));
+        } else {
+            EXPECT_TRUE(sheet->statusLabel->isHidden());
+        }
+        sheet->cancelAction();
+    }
+}
+
 TEST_F(PushWindowControllerTest, QuickPushNeedsAnUpstream) {
     commit_file("local", "c.txt", "local\n", "Local");
     git("local", {"branch", "--quiet", "topic"});
