@@ -304,4 +304,68 @@ TEST_F(RemoteSheetsTest, TagSheetWithoutRemotesDoesNothingOnSubmit) {
     sheet->cancelAction();
 }
 
+// A tab that records the refreshes asked of it instead of running them.
+class RecordingController : public tarn::test::TestRepositoryController {
+public:
+    using TestRepositoryController::TestRepositoryController;
+    struct Refresh {
+        Subdomain subdomains;
+        std::optional<RevisionSelectionRequest> select;
+    };
+    void refresh(Subdomain subdomains, std::optional<RevisionSelectionRequest> select, bool) override {
+        refreshes.push_back({subdomains, std::move(select)});
+    }
+    std::vector<Refresh> refreshes;
+};
+
+// The ends of the delete-remote-branches and push-several-tags sheets: an error is shown, and every result
+// (cancel included) refreshes the whole model, the first branch's commit selected for the deletion.
+TEST_F(RemoteSheetsTest, SheetEndsShowTheErrorAndRefreshEverything) {
+    openLocal();
+    const auto opened = tarn::test::openRepository(path("local"));
+    auto recording = std::make_shared<RecordingController>(opened.module, opened.store, &center_);
+    const auto first = remoteBranch("origin/main");
+    ASSERT_TRUE(first);
+    struct Case {
+        const char* name;
+        TarnSheetResult result;
+        size_t errors;
+    };
+    const std::vector<Case> cases{
+        {"cancel", TarnSheetResult::cancel(), 0},
+        {"success", TarnSheetResult::success(), 0},
+        {"error", TarnSheetResult::error(ResultError::canceled()), 1},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        tarn::test::TestSheet sheet;
+        sheet.result = testCase.result;
+        recording->errors.clear();
+        recording->refreshes.clear();
+        RemoteSheetCommands::removeRemoteBranchSheetDidEnd(sheet, *recording, {first});
+        RemoteSheetCommands::removeRemoteBranchSheetDidEnd(sheet, *recording, {});
+        RemoteSheetCommands::pushMultipleTagsSheetDidEnd(sheet, *recording);
+        EXPECT_EQ(recording->errors.size(), 3 * testCase.errors);
+        ASSERT_EQ(recording->refreshes.size(), 3u);
+        for (const auto& refresh : recording->refreshes)
+            EXPECT_EQ(refresh.subdomains, Subdomain::all);
+        ASSERT_TRUE(recording->refreshes[0].select);
+        ASSERT_EQ(recording->refreshes[0].select->commits.size(), 1u);
+        EXPECT_EQ(std::get<OidHandle>(recording->refreshes[0].select->commits.front()), first->oidHandle());
+        EXPECT_FALSE(recording->refreshes[1].select);
+        EXPECT_FALSE(recording->refreshes[2].select);
+    }
+}
+
+// Nothing opens while the repository's model is not loaded.
+TEST_F(RemoteSheetsTest, SheetsNeedAnOpenRepository) {
+    const auto opened = tarn::test::openRepository(path("local"));
+    controller_ = std::make_shared<tarn::test::TestRepositoryController>(opened.module, opened.store, &center_);
+    EXPECT_FALSE(RemoteSheetCommands::showRemoveRemoteBranchSheet(*controller_, tab_.get(), {}, {}));
+    EXPECT_FALSE(RemoteSheetCommands::pushMultipleBranches(*controller_, tab_.get(),
+                                                           Remote("origin", RepositoryUrl(QString())), {}));
+    EXPECT_FALSE(RemoteSheetCommands::showPushSheet(*controller_, nullptr));
+    EXPECT_FALSE(tab_->sheetPresenter().hasSheets());
+}
+
 } // namespace
