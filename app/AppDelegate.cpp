@@ -8,8 +8,8 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "Commands/TabCommandHooksInstaller.h"
 #include "Commands/RemoteSheetCommands.h"
+#include "Commands/TabCommandHooksInstaller.h"
 #include "Commands/TabControllerCommands/HandleAskPassCommand.h"
 #include "Commands/TabControllerCommands/TarnCliRequest/TarnCliRequest.h"
 #include "Controllers/MainWindow/TarnWindowController.h"

@@ -52,8 +52,8 @@ std::shared_ptr<Sheet> present(SheetHost& host, std::shared_ptr<Sheet> sheet,
 
 } // namespace
 
-std::shared_ptr<PushWindowController> showPushSheet(RepositoryController& repositoryController, SheetHost* host,
-                                                    std::optional<Remote> remote,
+std::shared_ptr<PushWindowController> showPushSheet(RepositoryController& repositoryController,
+                                                    SheetHost* host, std::optional<Remote> remote,
                                                     std::shared_ptr<const LocalBranch> localBranch,
                                                     UserDefaults* defaults) {
     if (!canPresent(repositoryController, host))
@@ -72,19 +72,21 @@ bool pushWithoutSheet(RepositoryController& repositoryController) {
     if (!branch || !branch->upstreamRemote())
         return false;
     const auto& remotes = data->remotes()->items();
-    const auto remote = std::find_if(remotes.begin(), remotes.end(),
-                                     [&](const Remote& item) { return item.name() == *branch->upstreamRemote(); });
+    const auto remote = std::find_if(remotes.begin(), remotes.end(), [&](const Remote& item) {
+        return item.name() == *branch->upstreamRemote();
+    });
     if (remote == remotes.end())
         return false;
     PushRequest request = PushSheetModel::request(
-        repositoryController.gitModule(), *remote, branch, PushDestination::toUpstream(), false,
-        false, false, data->references()->remoteBranches(), repositoryController.commitStore().get());
+        repositoryController.gitModule(), *remote, branch, PushDestination::toUpstream(), false, false, false,
+        data->references()->remoteBranches(), repositoryController.commitStore().get());
     queue->schedule(RemoteJobs::pushJob(std::move(request), repositoryController.weak_from_this()));
     return true;
 }
 
-std::shared_ptr<FetchWindowController> showFetchSheet(RepositoryController& repositoryController, SheetHost* host,
-                                                      std::optional<Remote> remote, UserDefaults* defaults) {
+std::shared_ptr<FetchWindowController> showFetchSheet(RepositoryController& repositoryController,
+                                                      SheetHost* host, std::optional<Remote> remote,
+                                                      UserDefaults* defaults) {
     if (!canPresent(repositoryController, host))
         return nullptr;
     return present(*host, std::make_shared<FetchWindowController>(repositoryController.weak_from_this(),
@@ -113,13 +115,15 @@ showRemoveRemoteBranchSheet(RepositoryController& repositoryController, SheetHos
         repositoryController.weak_from_this(), repositoryController.gitModule(), branches, data->remotes(),
         std::move(localBranches), data->references());
     std::weak_ptr<RepositoryController> weak = repositoryController.weak_from_this();
-    return present<RemoveRemoteBranchController>(*host, sheet, [weak, branches](RemoveRemoteBranchController& ended) {
-        if (const auto controller = weak.lock())
-            removeRemoteBranchSheetDidEnd(ended, *controller, branches);
-    });
+    return present<RemoveRemoteBranchController>(
+        *host, sheet, [weak, branches](RemoveRemoteBranchController& ended) {
+            if (const auto controller = weak.lock())
+                removeRemoteBranchSheetDidEnd(ended, *controller, branches);
+        });
 }
 
-void removeRemoteBranchSheetDidEnd(const TarnSheetController& sheet, RepositoryController& repositoryController,
+void removeRemoteBranchSheetDidEnd(const TarnSheetController& sheet,
+                                   RepositoryController& repositoryController,
                                    const std::vector<std::shared_ptr<const RemoteBranch>>& branches) {
     std::optional<RevisionSelectionRequest> select;
     if (!branches.empty())
@@ -127,8 +131,8 @@ void removeRemoteBranchSheetDidEnd(const TarnSheetController& sheet, RepositoryC
     finishSheetOperation(sheet, repositoryController, std::move(select));
 }
 
-std::shared_ptr<PushTagController> showPushTagSheet(RepositoryController& repositoryController, SheetHost* host,
-                                                    std::shared_ptr<const Tag> tag,
+std::shared_ptr<PushTagController> showPushTagSheet(RepositoryController& repositoryController,
+                                                    SheetHost* host, std::shared_ptr<const Tag> tag,
                                                     std::optional<Remote> defaultRemote) {
     if (!canPresent(repositoryController, host) || !tag)
         return nullptr;
@@ -156,7 +160,8 @@ std::shared_ptr<PushMultipleTagsController> pushMultipleTags(RepositoryControlle
     });
 }
 
-void pushMultipleTagsSheetDidEnd(const TarnSheetController& sheet, RepositoryController& repositoryController) {
+void pushMultipleTagsSheetDidEnd(const TarnSheetController& sheet,
+                                 RepositoryController& repositoryController) {
     finishSheetOperation(sheet, repositoryController, std::nullopt);
 }
 

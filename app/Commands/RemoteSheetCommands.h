@@ -28,7 +28,8 @@ namespace RemoteSheetCommands {
 
 // The push sheet, preselecting remote and localBranch when given; its end needs nothing more (the push job
 // reports for itself).
-std::shared_ptr<PushWindowController> showPushSheet(RepositoryController& repositoryController, SheetHost* host,
+std::shared_ptr<PushWindowController> showPushSheet(RepositoryController& repositoryController,
+                                                    SheetHost* host,
                                                     std::optional<Remote> remote = std::nullopt,
                                                     std::shared_ptr<const LocalBranch> localBranch = nullptr,
                                                     UserDefaults* defaults = nullptr);
@@ -36,7 +37,8 @@ std::shared_ptr<PushWindowController> showPushSheet(RepositoryController& reposi
 // false otherwise (the push sheet is needed then).
 bool pushWithoutSheet(RepositoryController& repositoryController);
 
-std::shared_ptr<FetchWindowController> showFetchSheet(RepositoryController& repositoryController, SheetHost* host,
+std::shared_ptr<FetchWindowController> showFetchSheet(RepositoryController& repositoryController,
+                                                      SheetHost* host,
                                                       std::optional<Remote> remote = std::nullopt,
                                                       UserDefaults* defaults = nullptr);
 
@@ -50,18 +52,20 @@ std::shared_ptr<RemoveRemoteBranchController>
 showRemoveRemoteBranchSheet(RepositoryController& repositoryController, SheetHost* host,
                             std::vector<std::shared_ptr<const RemoteBranch>> branches,
                             std::vector<std::shared_ptr<const LocalBranch>> localBranches);
-void removeRemoteBranchSheetDidEnd(const TarnSheetController& sheet, RepositoryController& repositoryController,
+void removeRemoteBranchSheetDidEnd(const TarnSheetController& sheet,
+                                   RepositoryController& repositoryController,
                                    const std::vector<std::shared_ptr<const RemoteBranch>>& branches);
 
 // When a tag sheet has ended: an error goes to the error window, then everything is read again, keeping
 // the commit list's selection (the push itself may still run).
-std::shared_ptr<PushTagController> showPushTagSheet(RepositoryController& repositoryController, SheetHost* host,
-                                                    std::shared_ptr<const Tag> tag,
+std::shared_ptr<PushTagController> showPushTagSheet(RepositoryController& repositoryController,
+                                                    SheetHost* host, std::shared_ptr<const Tag> tag,
                                                     std::optional<Remote> defaultRemote);
 std::shared_ptr<PushMultipleTagsController> pushMultipleTags(RepositoryController& repositoryController,
                                                              SheetHost* host, const Remote& remote,
                                                              std::vector<std::shared_ptr<const Tag>> tags);
-void pushMultipleTagsSheetDidEnd(const TarnSheetController& sheet, RepositoryController& repositoryController);
+void pushMultipleTagsSheetDidEnd(const TarnSheetController& sheet,
+                                 RepositoryController& repositoryController);
 
 // Fills the push entries of RepositoryCommandHooks (the error window's and the commit view's push).
 void installHooks();

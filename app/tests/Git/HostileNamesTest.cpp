@@ -910,13 +910,13 @@ const std::vector<Row>& HostileNamesTest::rows() {
              t.git(repo, {"config", "branch." + name + ".remote", "origin"});
              t.git(repo, {"config", "branch." + name + ".merge", "refs/heads/gone"});
              const auto gone = RemoteBranch::make(qs("refs/remotes/origin/gone"), 0, QDateTime());
-             const auto local = std::make_shared<LocalBranch>(0, qs("refs/heads/" + name), qs(name), QDateTime(),
-                                                              false, qs("refs/remotes/origin/gone"));
+             const auto local = std::make_shared<LocalBranch>(
+                 0, qs("refs/heads/" + name), qs(name), QDateTime(), false, qs("refs/remotes/origin/gone"));
              const RepositoryRemotes remotes({Remote(QStringLiteral("origin"), RepositoryUrl(QString()))});
              QStringList pinned;
              QStringList filter;
-             expectSucceeded(RemoveRemoteBranchController::runDeleteJob(*t.monitor_, *t.module(repo), {gone}, remotes,
-                                                                        pinned, filter, {local}));
+             expectSucceeded(RemoveRemoteBranchController::runDeleteJob(*t.monitor_, *t.module(repo), {gone},
+                                                                        remotes, pinned, filter, {local}));
              EXPECT_EQ(t.git_result(repo, {"config", "branch." + name + ".merge"}).exit_code, 1);
          }},
         {"DeleteRemoteBranches", &kReferences,

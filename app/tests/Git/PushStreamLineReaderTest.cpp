@@ -69,14 +69,17 @@ TEST(PushStreamLineReaderTest, ReadsAPipeWhileItsWriterWrites) {
     int fds[2];
     ASSERT_EQ(::pipe(fds), 0);
     auto file = std::make_unique<QFile>();
-    ASSERT_TRUE(file->open(fds[0], QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle));
+    ASSERT_TRUE(
+        file->open(fds[0], QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle));
     PushStreamLineReader reader(std::move(file));
     std::thread writer([fd = fds[1]] {
-        for (const char* piece : {"Writing objects:  50%", "\rWriting objects: 100%", "\rdone.\n", "To remote\n"})
+        for (const char* piece :
+             {"Writing objects:  50%", "\rWriting objects: 100%", "\rdone.\n", "To remote\n"})
             (void)!::write(fd, piece, std::strlen(piece));
         ::close(fd);
     });
-    EXPECT_EQ(allLines(reader), (QStringList{"Writing objects:  50%", "Writing objects: 100%", "done.", "To remote"}));
+    EXPECT_EQ(allLines(reader),
+              (QStringList{"Writing objects:  50%", "Writing objects: 100%", "done.", "To remote"}));
     writer.join();
 }
 

@@ -81,7 +81,8 @@ TEST(ConstsTest, NotificationBarPlainTextFollowsTheAppearance) {
     EXPECT_EQ(attributes.font.family(), QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
     for (const QColor& label : {QColor(Qt::black), QColor(235, 235, 235)}) {
         QPalette palette;
-        palette.setColor(QPalette::Window, label == QColor(Qt::black) ? QColor(Qt::white) : QColor(30, 30, 30));
+        palette.setColor(QPalette::Window,
+                         label == QColor(Qt::black) ? QColor(Qt::white) : QColor(30, 30, 30));
         palette.setColor(QPalette::WindowText, label);
         EXPECT_EQ(attributes.foreground.resolve(palette), label);
     }

@@ -17,8 +17,8 @@ QWidget* AddCustomRefspecController::loadWindow() {
     bold.setWeight(QFont::Bold);
     message->setFont(bold);
     messageLabel = message;
-    auto* informative = new QLabel(QStringLiteral("Push to a branch name or to a reference beginning with refs/"),
-                                   window);
+    auto* informative =
+        new QLabel(QStringLiteral("Push to a branch name or to a reference beginning with refs/"), window);
     informative->setWordWrap(true);
     informativeLabel = informative;
     remoteNameTextField = new QLineEdit(window);
@@ -44,7 +44,8 @@ void AddCustomRefspecController::windowDidLoad() {
     setupStandardLayoutWithIcon();
     submitButton().setText(QStringLiteral("Add"));
     remoteNameTextField->setText(remoteName + '/');
-    remoteNameTextField->setFixedWidth(remoteNameTextField->fontMetrics().horizontalAdvance(remoteName + '/') + 8);
+    remoteNameTextField->setFixedWidth(
+        remoteNameTextField->fontMetrics().horizontalAdvance(remoteName + '/') + 8);
     branchNameTextField->setText(localBranchName);
 }
 

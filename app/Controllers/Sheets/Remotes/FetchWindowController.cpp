@@ -34,7 +34,8 @@ QWidget* FetchWindowController::loadWindow() {
     bold.setWeight(QFont::Bold);
     message->setFont(bold);
     messageLabel = message;
-    auto* informative = new QLabel(QStringLiteral("Fetch branches and tags from a remote repository"), window);
+    auto* informative =
+        new QLabel(QStringLiteral("Fetch branches and tags from a remote repository"), window);
     informative->setWordWrap(true);
     informativeLabel = informative;
     remotesPopUpButton = new QComboBox(window);
@@ -91,7 +92,8 @@ void FetchWindowController::loadRemotes() {
     if (remotes.empty()) {
         remotesPopUpButton->addItem(QStringLiteral("Add Remote\u2026"));
     } else {
-        const std::optional<QString> preferred = remote_ ? std::optional<QString>(remote_->name()) : std::nullopt;
+        const std::optional<QString> preferred =
+            remote_ ? std::optional<QString>(remote_->name()) : std::nullopt;
         remotesPopUpButton->setCurrentText(RemoteSheetSupport::remoteNameToSelect(remotes, preferred));
     }
     refreshRemotesListState();
@@ -120,7 +122,8 @@ void FetchWindowController::submit() {
     defaults_.set(kFetchAllRemotesKey, all);
     const bool tags = defaults_.boolForKey(kFetchAllTagsKey);
     if (const std::shared_ptr<JobQueue> queue = controller->jobQueue())
-        queue->schedule(RemoteJobs::fetchJob(controller->gitModule(), target, tags, remote.name(), controller));
+        queue->schedule(
+            RemoteJobs::fetchJob(controller->gitModule(), target, tags, remote.name(), controller));
     endSheet(TarnSheetResult::success());
 }
 

@@ -11,8 +11,8 @@
 #include "Jobs/JobQueue.h"
 
 PushMultipleBranchesWindowController::PushMultipleBranchesWindowController(
-    std::weak_ptr<RepositoryController> repositoryController, std::shared_ptr<const GitModule> gitModule, Remote remote,
-    std::vector<std::shared_ptr<const LocalBranch>> localBranches,
+    std::weak_ptr<RepositoryController> repositoryController, std::shared_ptr<const GitModule> gitModule,
+    Remote remote, std::vector<std::shared_ptr<const LocalBranch>> localBranches,
     std::vector<std::shared_ptr<const RemoteBranch>> allRemoteBranches)
     : repositoryController_(std::move(repositoryController))
     , gitModule_(std::move(gitModule))
@@ -50,7 +50,8 @@ void PushMultipleBranchesWindowController::windowDidLoad() {
     setupStandardLayoutWithIcon();
     const QString count = QString::number(localBranches_.size());
     sheetHeader->setText(QStringLiteral("Push"));
-    sheetDescription->setText(QStringLiteral("Push ") + count + QStringLiteral(" branches to remote repository"));
+    sheetDescription->setText(QStringLiteral("Push ") + count +
+                              QStringLiteral(" branches to remote repository"));
     submitButton().setText(QStringLiteral("Push ") + count + QStringLiteral(" Branches"));
     tableView->setRowCount(static_cast<int>(localBranches_.size()));
     const QIcon remoteIcon = RemoteSheetSupport::remoteImage(remote_);

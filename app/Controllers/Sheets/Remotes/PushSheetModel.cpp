@@ -46,8 +46,12 @@ void sortByName(std::vector<std::shared_ptr<const Branch>>& branches, QString (*
     });
 }
 
-QString localName(const LocalBranch& branch) { return branch.name(); }
-QString remoteShortName(const RemoteBranch& branch) { return branch.shortName(); }
+QString localName(const LocalBranch& branch) {
+    return branch.name();
+}
+QString remoteShortName(const RemoteBranch& branch) {
+    return branch.shortName();
+}
 
 // The branch name on the remote that the "new" entry proposes: the branch part of the upstream (which may
 // belong to another remote), else the local name.
@@ -111,11 +115,12 @@ void sortRemoteBranches(std::vector<std::shared_ptr<const RemoteBranch>>& branch
     sortByName(branches, &remoteShortName);
 }
 
-std::optional<size_t> initialRemote(const std::vector<Remote>& remotes, const std::optional<QString>& remoteToSelect,
+std::optional<size_t> initialRemote(const std::vector<Remote>& remotes,
+                                    const std::optional<QString>& remoteToSelect,
                                     const std::optional<QString>& activeUpstreamRemote,
                                     const std::optional<QString>& recentRemote) {
-    return firstExisting(remotes,
-                         {remoteToSelect, activeUpstreamRemote, usableRecentRemote(remotes, recentRemote), kOrigin});
+    return firstExisting(
+        remotes, {remoteToSelect, activeUpstreamRemote, usableRecentRemote(remotes, recentRemote), kOrigin});
 }
 
 std::optional<size_t> initialLocalBranch(const std::vector<std::shared_ptr<const LocalBranch>>& branches,
@@ -137,7 +142,8 @@ std::optional<size_t> initialLocalBranch(const std::vector<std::shared_ptr<const
 
 std::optional<size_t> remoteForLocalBranch(const std::vector<Remote>& remotes, const LocalBranch& branch,
                                            const std::optional<QString>& recentRemote) {
-    return firstExisting(remotes, {branch.upstreamRemote(), usableRecentRemote(remotes, recentRemote), kOrigin});
+    return firstExisting(remotes,
+                         {branch.upstreamRemote(), usableRecentRemote(remotes, recentRemote), kOrigin});
 }
 
 std::shared_ptr<const RemoteBranch>
@@ -178,7 +184,8 @@ PushDestinations destinations(const Remote& remote, const LocalBranch* localBran
     if (const auto upstream = upstreamRemoteBranch(branches, *localBranch)) {
         firstEntry = result.entries.size();
         result.entries.push_back({PushDestination::Kind::upstream,
-                                  QStringLiteral("default (") + upstream->name() + ')', nullptr, QString(), true});
+                                  QStringLiteral("default (") + upstream->name() + ')', nullptr, QString(),
+                                  true});
     } else {
         const QString target = proposedTarget(*localBranch);
         for (const auto& branch : branches) {
@@ -215,9 +222,9 @@ PushDestinations destinations(const Remote& remote, const LocalBranch* localBran
                 {PushDestination::Kind::refspec, *customRefspec, nullptr, *customRefspec, false});
         } else {
             const QString title = remote.name() + '/' + *customRefspec;
-            auto made = std::make_shared<const RemoteBranch>(
-                localBranch->oidHandle(), kRemotesPrefix + title, title, localBranch->committerDate(),
-                remote.name(), *customRefspec);
+            auto made = std::make_shared<const RemoteBranch>(localBranch->oidHandle(), kRemotesPrefix + title,
+                                                             title, localBranch->committerDate(),
+                                                             remote.name(), *customRefspec);
             result.entries.push_back({PushDestination::Kind::remoteBranch, title, made, QString(), true});
         }
     }

@@ -94,7 +94,8 @@ void sortRemoteBranches(std::vector<std::shared_ptr<const RemoteBranch>>& branch
 
 // The index of the remote to select when the sheet loads: the opener's, the active branch's upstream
 // remote, recentRemote (only with two or more remotes), "origin", the first; none without remotes.
-std::optional<size_t> initialRemote(const std::vector<Remote>& remotes, const std::optional<QString>& remoteToSelect,
+std::optional<size_t> initialRemote(const std::vector<Remote>& remotes,
+                                    const std::optional<QString>& remoteToSelect,
                                     const std::optional<QString>& activeUpstreamRemote,
                                     const std::optional<QString>& recentRemote);
 // The index of the local branch to select: the opener's, the active one, the first.
@@ -107,7 +108,8 @@ std::optional<size_t> remoteForLocalBranch(const std::vector<Remote>& remotes, c
 
 // The first branch whose full name is localBranch's upstream.
 std::shared_ptr<const RemoteBranch>
-upstreamRemoteBranch(const std::vector<std::shared_ptr<const RemoteBranch>>& branches, const LocalBranch& localBranch);
+upstreamRemoteBranch(const std::vector<std::shared_ptr<const RemoteBranch>>& branches,
+                     const LocalBranch& localBranch);
 
 // The destination list for pushing localBranch (none: only the remote's branches) to remote.
 PushDestinations destinations(const Remote& remote, const LocalBranch* localBranch,

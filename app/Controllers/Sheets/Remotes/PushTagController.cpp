@@ -66,8 +66,8 @@ const Remote* TagPushSheetController::selectedRemote() const {
 }
 
 PushTagController::PushTagController(std::weak_ptr<RepositoryController> repositoryController,
-                                     std::shared_ptr<const GitModule> gitModule, std::shared_ptr<const Tag> tag,
-                                     std::optional<Remote> defaultRemote)
+                                     std::shared_ptr<const GitModule> gitModule,
+                                     std::shared_ptr<const Tag> tag, std::optional<Remote> defaultRemote)
     : TagPushSheetController(std::move(repositoryController), std::move(gitModule), std::move(defaultRemote))
     , tag_(std::move(tag)) {}
 
@@ -114,10 +114,9 @@ void PushTagController::submit() {
     endSheet(TarnSheetResult::success());
 }
 
-PushMultipleTagsController::PushMultipleTagsController(std::weak_ptr<RepositoryController> repositoryController,
-                                                       std::shared_ptr<const GitModule> gitModule,
-                                                       std::vector<std::shared_ptr<const Tag>> tags,
-                                                       std::optional<Remote> defaultRemote)
+PushMultipleTagsController::PushMultipleTagsController(
+    std::weak_ptr<RepositoryController> repositoryController, std::shared_ptr<const GitModule> gitModule,
+    std::vector<std::shared_ptr<const Tag>> tags, std::optional<Remote> defaultRemote)
     : TagPushSheetController(std::move(repositoryController), std::move(gitModule), std::move(defaultRemote))
     , tags_(std::move(tags)) {}
 

@@ -70,7 +70,8 @@ class PushMultipleTagsController : public TagPushSheetController {
     Q_OBJECT
 public:
     PushMultipleTagsController(std::weak_ptr<RepositoryController> repositoryController,
-                               std::shared_ptr<const GitModule> gitModule, std::vector<std::shared_ptr<const Tag>> tags,
+                               std::shared_ptr<const GitModule> gitModule,
+                               std::vector<std::shared_ptr<const Tag>> tags,
                                std::optional<Remote> defaultRemote);
 
     QPointer<QLabel> sheetDescription;

@@ -22,13 +22,15 @@ namespace {
 
 const QString kPushAllTagsKey = QStringLiteral("pushSheetPushAllTags");
 
-const QString kForcePushTooltip = QStringLiteral(
-    "Overwrite the remote branch even if it's not an ancestor of the local branch.\n"
-    "- Force push is required for rebase of already published branch.\n"
-    "- Blindly using force push can be dangerous as you can overwrite other users' commits.\n"
-    "- Tarn always uses --force-with-lease which protects from race conditions.");
+const QString kForcePushTooltip =
+    QStringLiteral("Overwrite the remote branch even if it's not an ancestor of the local branch.\n"
+                   "- Force push is required for rebase of already published branch.\n"
+                   "- Blindly using force push can be dangerous as you can overwrite other users' commits.\n"
+                   "- Tarn always uses --force-with-lease which protects from race conditions.");
 
-bool isOn(const QCheckBox* box) { return box && box->isChecked(); }
+bool isOn(const QCheckBox* box) {
+    return box && box->isChecked();
+}
 
 } // namespace
 
@@ -200,7 +202,8 @@ void PushWindowController::reloadData() {
     remotesView->setVisible(remotes.size() != 1);
     const std::optional<QString> preselected =
         remoteToSelect_ ? std::optional<QString>(remoteToSelect_->name()) : std::nullopt;
-    if (const auto index = PushSheetModel::initialRemote(remotes, preselected, activeUpstreamRemote_, recentRemote()))
+    if (const auto index =
+            PushSheetModel::initialRemote(remotes, preselected, activeUpstreamRemote_, recentRemote()))
         remotesPopUpButton->setCurrentIndex(static_cast<int>(*index));
 
     const QIcon branch = RemoteSheetSupport::branchImage();
@@ -245,7 +248,8 @@ void PushWindowController::updateRemoteBranches() {
     if (!remote)
         return;
     const auto branch = selectedLocalBranch();
-    PushDestinations list = PushSheetModel::destinations(*remote, branch.get(), allRemoteBranches, customRefspec);
+    PushDestinations list =
+        PushSheetModel::destinations(*remote, branch.get(), allRemoteBranches, customRefspec);
     const QIcon image = RemoteSheetSupport::branchImage();
     for (const PushDestination& entry : list.entries) {
         if (entry.kind == PushDestination::Kind::separator)
@@ -276,7 +280,9 @@ void PushWindowController::remoteChanged() {
     setSubmitEnabled();
 }
 
-bool PushWindowController::isValid() { return selectedRemote() && selectedLocalBranch(); }
+bool PushWindowController::isValid() {
+    return selectedRemote() && selectedLocalBranch();
+}
 
 void PushWindowController::submit() {
     const Remote* remote = selectedRemote();
@@ -300,9 +306,9 @@ void PushWindowController::submit() {
             return fields;
         });
     }
-    PushRequest request =
-        PushSheetModel::request(controller->gitModule(), *remote, branch, destination, isOn(trackCheckBox), allTags,
-                                isOn(forcePushCheckBox), allRemoteBranches, controller->commitStore().get());
+    PushRequest request = PushSheetModel::request(controller->gitModule(), *remote, branch, destination,
+                                                  isOn(trackCheckBox), allTags, isOn(forcePushCheckBox),
+                                                  allRemoteBranches, controller->commitStore().get());
     if (const std::shared_ptr<JobQueue> queue = controller->jobQueue())
         queue->schedule(RemoteJobs::pushJob(std::move(request), controller));
     endSheet(TarnSheetResult::success());
@@ -318,7 +324,8 @@ void PushWindowController::showCustomRefspecSheet() {
     std::optional<QString> remembered;
     if (controller->repositoryConfig())
         remembered = controller->repositoryConfig()->pushLastCustomRefspec();
-    auto sheet = std::make_shared<AddCustomRefspecController>(remote->name(), remembered.value_or(branch->name()));
+    auto sheet =
+        std::make_shared<AddCustomRefspecController>(remote->name(), remembered.value_or(branch->name()));
     QPointer<PushWindowController> self(this);
     // On top of this sheet, which stays up below it.
     host->showSheet(sheet, true, [self](AddCustomRefspecController& ended) {
@@ -373,12 +380,11 @@ void PushWindowController::checkSubmodules() {
         return;
     const Sha sha = controller->commitStore()->sha(branch->oidHandle());
     QPointer<PushWindowController> self(this);
-    queue->schedule(RemoteJobs::unpushedSubmodulesJob(controller->gitModule(), sha, std::move(paths),
-                                                      [self](const GitResult<QStringList>& result) {
-                                                          if (!self || !result)
-                                                              return;
-                                                          if (const auto warning =
-                                                                  RemoteJobs::unpushedSubmodulesWarning(*result))
-                                                              self->setStatus(SheetStatus::warning, warning);
-                                                      }));
+    queue->schedule(RemoteJobs::unpushedSubmodulesJob(
+        controller->gitModule(), sha, std::move(paths), [self](const GitResult<QStringList>& result) {
+            if (!self || !result)
+                return;
+            if (const auto warning = RemoteJobs::unpushedSubmodulesWarning(*result))
+                self->setStatus(SheetStatus::warning, warning);
+        }));
 }

@@ -20,22 +20,25 @@ constexpr Subdomain kRemoteRefresh = Subdomain::references | Subdomain::revision
 // A job whose end goes to finishRemoteJob on the main thread.
 std::shared_ptr<Job> remoteJob(QString name, std::weak_ptr<RepositoryController> repositoryController,
                                std::function<GitResult<>(JobMonitor&)> body) {
-    return Job::create(std::move(name), afterSheetFlags(),
-                       [controller = std::move(repositoryController), body = std::move(body)](JobMonitor& monitor) {
-                           GitResult<> result = body(monitor);
-                           std::shared_ptr<JobMonitor> shared = monitor.shared_from_this();
-                           runOnMain([controller, result = std::move(result), shared] {
-                               finishRemoteJob(controller, result, *shared);
-                           });
-                       });
+    return Job::create(
+        std::move(name), afterSheetFlags(),
+        [controller = std::move(repositoryController), body = std::move(body)](JobMonitor& monitor) {
+            GitResult<> result = body(monitor);
+            std::shared_ptr<JobMonitor> shared = monitor.shared_from_this();
+            runOnMain([controller, result = std::move(result), shared] {
+                finishRemoteJob(controller, result, *shared);
+            });
+        });
 }
 
 } // namespace
 
-Job::Flags afterSheetFlags() { return {Job::Flags::logged, Job::Flags::showInStatus, Job::Flags::prominent}; }
+Job::Flags afterSheetFlags() {
+    return {Job::Flags::logged, Job::Flags::showInStatus, Job::Flags::prominent};
+}
 
-void finishRemoteJob(const std::weak_ptr<RepositoryController>& repositoryController, const GitResult<>& result,
-                     const JobMonitor& monitor) {
+void finishRemoteJob(const std::weak_ptr<RepositoryController>& repositoryController,
+                     const GitResult<>& result, const JobMonitor& monitor) {
     const std::shared_ptr<RepositoryController> controller = repositoryController.lock();
     if (!controller)
         return;
@@ -44,7 +47,8 @@ void finishRemoteJob(const std::weak_ptr<RepositoryController>& repositoryContro
     controller->refresh(kRemoteRefresh, std::nullopt, true);
 }
 
-void finishTagPushJob(const std::weak_ptr<RepositoryController>& repositoryController, const GitResult<>& result) {
+void finishTagPushJob(const std::weak_ptr<RepositoryController>& repositoryController,
+                      const GitResult<>& result) {
     const std::shared_ptr<RepositoryController> controller = repositoryController.lock();
     if (!controller)
         return;
@@ -58,8 +62,8 @@ GitResult<> runPush(JobMonitor& monitor, const PushRequest& request) {
         return gitFailure(ResultError::bug(QStringLiteral("A push without repository or branch")));
     const auto pause = FsMonitor::PauseGuard::pauseShared(request.gitModule);
     return PushGitCommand::execute(*request.gitModule, request.remote, *request.localBranch,
-                                   request.remoteBranch.get(), request.refspec, request.pushAllTags, request.force,
-                                   request.setUpstream, monitor, request.expectedRemoteId);
+                                   request.remoteBranch.get(), request.refspec, request.pushAllTags,
+                                   request.force, request.setUpstream, monitor, request.expectedRemoteId);
 }
 
 GitResult<> runFetch(JobMonitor& monitor, const std::shared_ptr<const GitModule>& gitModule,
@@ -69,7 +73,8 @@ GitResult<> runFetch(JobMonitor& monitor, const std::shared_ptr<const GitModule>
 }
 
 GitResult<> runPushBranches(JobMonitor& monitor, const std::shared_ptr<const GitModule>& gitModule,
-                            const Remote& remote, const std::vector<std::shared_ptr<const LocalBranch>>& branches) {
+                            const Remote& remote,
+                            const std::vector<std::shared_ptr<const LocalBranch>>& branches) {
     const auto pause = FsMonitor::PauseGuard::pauseShared(gitModule);
     return PushBranchesGitCommand::execute(*gitModule, remote, branches, monitor);
 }
@@ -88,24 +93,24 @@ GitResult<> runPushTags(JobMonitor& monitor, const std::shared_ptr<const GitModu
 
 std::shared_ptr<Job> pushJob(PushRequest request, std::weak_ptr<RepositoryController> repositoryController) {
     QString name = request.jobName();
-    return remoteJob(std::move(name), std::move(repositoryController),
-                     [request = std::move(request)](JobMonitor& monitor) { return runPush(monitor, request); });
+    return remoteJob(
+        std::move(name), std::move(repositoryController),
+        [request = std::move(request)](JobMonitor& monitor) { return runPush(monitor, request); });
 }
 
 std::shared_ptr<Job> fetchJob(std::shared_ptr<const GitModule> gitModule, FetchTarget target, bool tags,
                               const QString& selectedRemoteName,
                               std::weak_ptr<RepositoryController> repositoryController) {
     return remoteJob(QStringLiteral("Fetch '") + selectedRemoteName + '\'', std::move(repositoryController),
-                     [gitModule = std::move(gitModule), target = std::move(target), tags](JobMonitor& monitor) {
-                         return runFetch(monitor, gitModule, target, tags);
-                     });
+                     [gitModule = std::move(gitModule), target = std::move(target),
+                      tags](JobMonitor& monitor) { return runFetch(monitor, gitModule, target, tags); });
 }
 
 std::shared_ptr<Job> pushBranchesJob(std::shared_ptr<const GitModule> gitModule, Remote remote,
                                      std::vector<std::shared_ptr<const LocalBranch>> branches,
                                      std::weak_ptr<RepositoryController> repositoryController) {
-    QString name = QStringLiteral("Push ") + QString::number(branches.size()) + QStringLiteral(" branches to ") +
-                   remote.name();
+    QString name = QStringLiteral("Push ") + QString::number(branches.size()) +
+                   QStringLiteral(" branches to ") + remote.name();
     return remoteJob(std::move(name), std::move(repositoryController),
                      [gitModule = std::move(gitModule), remote = std::move(remote),
                       branches = std::move(branches)](JobMonitor& monitor) {
@@ -117,26 +122,27 @@ std::shared_ptr<Job> pushTagJob(std::shared_ptr<const GitModule> gitModule, Remo
                                 std::shared_ptr<const Tag> tag,
                                 std::weak_ptr<RepositoryController> repositoryController) {
     QString name = QStringLiteral("Push '") + tag->name() + '\'';
-    return Job::create(std::move(name), afterSheetFlags(),
-                       [gitModule = std::move(gitModule), remote = std::move(remote), tag = std::move(tag),
-                        controller = std::move(repositoryController)](JobMonitor& monitor) {
-                           GitResult<> result = runPushTag(monitor, gitModule, remote, *tag);
-                           runOnMain([controller, result = std::move(result)] { finishTagPushJob(controller, result); });
-                       });
+    return Job::create(
+        std::move(name), afterSheetFlags(),
+        [gitModule = std::move(gitModule), remote = std::move(remote), tag = std::move(tag),
+         controller = std::move(repositoryController)](JobMonitor& monitor) {
+            GitResult<> result = runPushTag(monitor, gitModule, remote, *tag);
+            runOnMain([controller, result = std::move(result)] { finishTagPushJob(controller, result); });
+        });
 }
 
 std::shared_ptr<Job> pushTagsJob(std::shared_ptr<const GitModule> gitModule, Remote remote,
                                  std::vector<std::shared_ptr<const Tag>> tags,
                                  std::weak_ptr<RepositoryController> repositoryController) {
-    QString name = QStringLiteral("Push ") + QString::number(tags.size()) + QStringLiteral(" tags to ") + remote.name();
+    QString name =
+        QStringLiteral("Push ") + QString::number(tags.size()) + QStringLiteral(" tags to ") + remote.name();
     return remoteJob(std::move(name), std::move(repositoryController),
-                     [gitModule = std::move(gitModule), remote = std::move(remote),
-                      tags = std::move(tags)](JobMonitor& monitor) {
-                         return runPushTags(monitor, gitModule, remote, tags);
-                     });
+                     [gitModule = std::move(gitModule), remote = std::move(remote), tags = std::move(tags)](
+                         JobMonitor& monitor) { return runPushTags(monitor, gitModule, remote, tags); });
 }
 
-std::shared_ptr<Job> unpushedSubmodulesJob(std::shared_ptr<const GitModule> gitModule, Sha sha, QStringList paths,
+std::shared_ptr<Job> unpushedSubmodulesJob(std::shared_ptr<const GitModule> gitModule, Sha sha,
+                                           QStringList paths,
                                            std::function<void(const GitResult<QStringList>&)> done) {
     return Job::create(QStringLiteral("Check unpushed submodules"), Job::Flags(),
                        [gitModule = std::move(gitModule), sha, paths = std::move(paths),

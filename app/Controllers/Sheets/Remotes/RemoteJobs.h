@@ -33,10 +33,11 @@ Job::Flags afterSheetFlags();
 
 // On the main thread: nothing when the tab is gone; a failure goes to the error window unless the job was
 // canceled; then, in every case, references and revisions are read again.
-void finishRemoteJob(const std::weak_ptr<RepositoryController>& repositoryController, const GitResult<>& result,
-                     const JobMonitor& monitor);
+void finishRemoteJob(const std::weak_ptr<RepositoryController>& repositoryController,
+                     const GitResult<>& result, const JobMonitor& monitor);
 // The same for the push of one tag: even a canceled push shows its error.
-void finishTagPushJob(const std::weak_ptr<RepositoryController>& repositoryController, const GitResult<>& result);
+void finishTagPushJob(const std::weak_ptr<RepositoryController>& repositoryController,
+                      const GitResult<>& result);
 
 // The bodies: each pauses the file-system monitor for the repository while git runs, then hands its result
 // to the main thread.
@@ -44,7 +45,8 @@ GitResult<> runPush(JobMonitor& monitor, const PushRequest& request);
 GitResult<> runFetch(JobMonitor& monitor, const std::shared_ptr<const GitModule>& gitModule,
                      const FetchTarget& target, bool tags);
 GitResult<> runPushBranches(JobMonitor& monitor, const std::shared_ptr<const GitModule>& gitModule,
-                            const Remote& remote, const std::vector<std::shared_ptr<const LocalBranch>>& branches);
+                            const Remote& remote,
+                            const std::vector<std::shared_ptr<const LocalBranch>>& branches);
 GitResult<> runPushTag(JobMonitor& monitor, const std::shared_ptr<const GitModule>& gitModule,
                        const Remote& remote, const Tag& tag);
 GitResult<> runPushTags(JobMonitor& monitor, const std::shared_ptr<const GitModule>& gitModule,
@@ -67,7 +69,8 @@ std::shared_ptr<Job> pushTagsJob(std::shared_ptr<const GitModule> gitModule, Rem
 
 // "Check unpushed submodules" (no flags): finds the submodules among paths whose commit recorded by sha is
 // on no remote branch and hands the answer to done on the main thread.
-std::shared_ptr<Job> unpushedSubmodulesJob(std::shared_ptr<const GitModule> gitModule, Sha sha, QStringList paths,
+std::shared_ptr<Job> unpushedSubmodulesJob(std::shared_ptr<const GitModule> gitModule, Sha sha,
+                                           QStringList paths,
                                            std::function<void(const GitResult<QStringList>&)> done);
 // The warning the push sheet shows for such an answer; none for an empty one.
 std::optional<QString> unpushedSubmodulesWarning(const QStringList& paths);

@@ -8,7 +8,9 @@
 
 namespace RemoteSheetSupport {
 
-QIcon branchImage() { return NamedImage::image(Theme::shared().resourceBranch); }
+QIcon branchImage() {
+    return NamedImage::image(Theme::shared().resourceBranch);
+}
 
 QIcon remoteImage(const Remote& remote) {
     return NamedImage::image(remoteTypeImage(remote.repositoryUrl().remoteType()));

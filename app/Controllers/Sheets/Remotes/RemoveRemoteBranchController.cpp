@@ -14,8 +14,10 @@
 
 RemoveRemoteBranchController::RemoveRemoteBranchController(
     std::weak_ptr<RepositoryController> repositoryController, std::shared_ptr<const GitModule> gitModule,
-    std::vector<std::shared_ptr<const RemoteBranch>> branches, std::shared_ptr<const RepositoryRemotes> remotes,
-    std::vector<std::shared_ptr<const LocalBranch>> localBranches, std::shared_ptr<const RepositoryReferences> references)
+    std::vector<std::shared_ptr<const RemoteBranch>> branches,
+    std::shared_ptr<const RepositoryRemotes> remotes,
+    std::vector<std::shared_ptr<const LocalBranch>> localBranches,
+    std::shared_ptr<const RepositoryReferences> references)
     : repositoryController_(std::move(repositoryController))
     , gitModule_(std::move(gitModule))
     , branches_(std::move(branches))
@@ -85,47 +87,51 @@ void RemoveRemoteBranchController::submit() {
         return;
     // Shared by the job, which changes them, and its end, which runs after the job's last change.
     auto pinned = std::make_shared<QStringList>(references_->pinnedReferences());
-    auto filter = std::make_shared<QStringList>(references_->filter() ? references_->filter()->filterReferences()
-                                                                       : QStringList());
+    auto filter = std::make_shared<QStringList>(
+        references_->filter() ? references_->filter()->filterReferences() : QStringList());
     setSubviewsEnabled(contentView(), false);
     const std::shared_ptr<JobQueue> queue = jobQueue();
     if (!queue)
         return;
     QPointer<RemoveRemoteBranchController> self(this);
-    queue->schedule(Job::create(
-        jobName(), Job::Flags::logged,
-        [self, module = gitModule_, branches = branches_, remotes = remotes_, localBranches = localBranches_, pinned,
-         filter](JobMonitor& monitor) {
-            const auto pause = FsMonitor::PauseGuard::pauseShared(module);
-            runOnMain([self] {
-                if (self)
-                    self->setStatus(SheetStatus::inProgress, QStringLiteral("Deleting\u2026"));
-            });
-            GitResult<> result = runDeleteJob(monitor, *module, branches, *remotes, *pinned, *filter, localBranches);
-            runOnMain([self, result = std::move(result), pinned, filter] {
-                if (!self)
-                    return;
-                if (!result) {
-                    self->setStatus(SheetStatus::idle);
-                    self->endSheet(TarnSheetResult::error(result.error()));
-                    return;
-                }
-                self->finishDelete(*pinned, *filter);
-            });
-        }));
+    queue->schedule(Job::create(jobName(), Job::Flags::logged,
+                                [self, module = gitModule_, branches = branches_, remotes = remotes_,
+                                 localBranches = localBranches_, pinned, filter](JobMonitor& monitor) {
+                                    const auto pause = FsMonitor::PauseGuard::pauseShared(module);
+                                    runOnMain([self] {
+                                        if (self)
+                                            self->setStatus(SheetStatus::inProgress,
+                                                            QStringLiteral("Deleting\u2026"));
+                                    });
+                                    GitResult<> result = runDeleteJob(monitor, *module, branches, *remotes,
+                                                                      *pinned, *filter, localBranches);
+                                    runOnMain([self, result = std::move(result), pinned, filter] {
+                                        if (!self)
+                                            return;
+                                        if (!result) {
+                                            self->setStatus(SheetStatus::idle);
+                                            self->endSheet(TarnSheetResult::error(result.error()));
+                                            return;
+                                        }
+                                        self->finishDelete(*pinned, *filter);
+                                    });
+                                }));
 }
 
 GitResult<> RemoveRemoteBranchController::runDeleteJob(
-    JobMonitor& monitor, const GitModule& gitModule, const std::vector<std::shared_ptr<const RemoteBranch>>& branches,
-    const RepositoryRemotes& remotes, QStringList& pinned, QStringList& filter,
+    JobMonitor& monitor, const GitModule& gitModule,
+    const std::vector<std::shared_ptr<const RemoteBranch>>& branches, const RepositoryRemotes& remotes,
+    QStringList& pinned, QStringList& filter,
     const std::vector<std::shared_ptr<const LocalBranch>>& localBranches) {
     for (const auto& branch : branches) {
         const auto& items = remotes.items();
-        const bool configured = std::any_of(items.begin(), items.end(),
-                                            [&](const Remote& remote) { return remote.name() == branch->remote(); });
+        const bool configured = std::any_of(items.begin(), items.end(), [&](const Remote& remote) {
+            return remote.name() == branch->remote();
+        });
         if (!configured)
             continue;
-        if (GitResult<> deleted = DeleteRemoteBranchGitCommand::execute(gitModule, *branch, monitor); !deleted)
+        if (GitResult<> deleted = DeleteRemoteBranchGitCommand::execute(gitModule, *branch, monitor);
+            !deleted)
             return deleted;
         pinned.removeAll(branch->fullReference());
         if (const qsizetype at = filter.indexOf(branch->fullReference()); at >= 0)

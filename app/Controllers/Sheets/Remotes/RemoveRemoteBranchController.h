@@ -55,7 +55,8 @@ public:
     // updating pinned and filter for each one deleted; the first failure is the result.
     static GitResult<> runDeleteJob(JobMonitor& monitor, const GitModule& gitModule,
                                     const std::vector<std::shared_ptr<const RemoteBranch>>& branches,
-                                    const RepositoryRemotes& remotes, QStringList& pinned, QStringList& filter,
+                                    const RepositoryRemotes& remotes, QStringList& pinned,
+                                    QStringList& filter,
                                     const std::vector<std::shared_ptr<const LocalBranch>>& localBranches);
 
 protected:

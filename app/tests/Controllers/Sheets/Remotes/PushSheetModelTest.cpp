@@ -70,7 +70,8 @@ TEST_F(PushSheetModelTest, ReadsRemotesBranchesAndTheActiveUpstream) {
     ASSERT_TRUE(read.activeBranch);
     EXPECT_EQ(read.activeBranch->name(), "main");
     EXPECT_EQ(read.activeUpstreamRemote, QStringLiteral("origin"));
-    EXPECT_EQ(branchNamed(read, "work")->upstreamFullReference(), QStringLiteral("refs/remotes/upstream/feature"));
+    EXPECT_EQ(branchNamed(read, "work")->upstreamFullReference(),
+              QStringLiteral("refs/remotes/upstream/feature"));
     // Remote HEAD entries are no branches to push to.
     for (const auto& branch : read.allRemoteBranches)
         EXPECT_NE(branch->shortName(), "HEAD");
@@ -79,8 +80,8 @@ TEST_F(PushSheetModelTest, ReadsRemotesBranchesAndTheActiveUpstream) {
 TEST_F(PushSheetModelTest, BranchNamesSortCaseIgnoredWithNumbersByValue) {
     std::vector<std::shared_ptr<const LocalBranch>> branches;
     for (const char* name : {"main", "Feature10", "feature2"})
-        branches.push_back(std::make_shared<LocalBranch>(0, QStringLiteral("refs/heads/") + name, name, QDateTime(),
-                                                         false, std::nullopt));
+        branches.push_back(std::make_shared<LocalBranch>(0, QStringLiteral("refs/heads/") + name, name,
+                                                         QDateTime(), false, std::nullopt));
     PushSheetModel::sortLocalBranches(branches);
     EXPECT_EQ(branches[0]->name(), "feature2");
     EXPECT_EQ(branches[1]->name(), "Feature10");
@@ -104,24 +105,27 @@ TEST_F(PushSheetModelTest, DestinationsAndTheirFirstChoice) {
         {"a new branch", "topic", "origin", std::nullopt,
          QStringList{"new (origin/topic)", "-"} + origin + QStringList{"-", "Custom\u2026"}, 0},
         // The upstream's branch name on another remote: origin has feature, so that entry is chosen.
-        {"upstream of another remote", "work", "origin", std::nullopt, origin + QStringList{"-", "Custom\u2026"}, 0},
+        {"upstream of another remote", "work", "origin", std::nullopt,
+         origin + QStringList{"-", "Custom\u2026"}, 0},
         {"a custom reference", "review", "origin", QStringLiteral("refs/for/main"),
-         QStringList{"new (origin/review)", "-"} + origin + QStringList{"-", "refs/for/main", "Custom\u2026"}, 5},
+         QStringList{"new (origin/review)", "-"} + origin + QStringList{"-", "refs/for/main", "Custom\u2026"},
+         5},
         {"a custom branch name", "review", "origin", QStringLiteral("typed"),
-         QStringList{"new (origin/review)", "-"} + origin + QStringList{"-", "origin/typed", "Custom\u2026"}, 5},
+         QStringList{"new (origin/review)", "-"} + origin + QStringList{"-", "origin/typed", "Custom\u2026"},
+         5},
     };
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.name);
-        const PushDestinations list = PushSheetModel::destinations(
-            remoteNamed(read, testCase.remote), branchNamed(read, testCase.branch).get(), read.allRemoteBranches,
-            testCase.custom);
+        const PushDestinations list = PushSheetModel::destinations(remoteNamed(read, testCase.remote),
+                                                                   branchNamed(read, testCase.branch).get(),
+                                                                   read.allRemoteBranches, testCase.custom);
         EXPECT_EQ(titles(list), testCase.titles);
         ASSERT_TRUE(list.selected);
         EXPECT_EQ(*list.selected, static_cast<size_t>(testCase.selected));
     }
     // Without a local branch only the remote's branches are listed.
-    EXPECT_EQ(titles(PushSheetModel::destinations(remoteNamed(read, "origin"), nullptr, read.allRemoteBranches,
-                                                  std::nullopt)),
+    EXPECT_EQ(titles(PushSheetModel::destinations(remoteNamed(read, "origin"), nullptr,
+                                                  read.allRemoteBranches, std::nullopt)),
               origin);
 }
 
@@ -158,7 +162,8 @@ TEST_F(PushSheetModelTest, FirstRemoteAndBranch) {
     EXPECT_EQ(PushSheetModel::initialLocalBranch(read.localBranches, QStringLiteral("topic")), 2u);
     EXPECT_EQ(PushSheetModel::initialLocalBranch(read.localBranches, std::nullopt), 0u);
     // A branch's upstream remote wins over the remembered one.
-    EXPECT_EQ(PushSheetModel::remoteForLocalBranch(read.remotes, *branchNamed(read, "work"), QStringLiteral("origin")),
+    EXPECT_EQ(PushSheetModel::remoteForLocalBranch(read.remotes, *branchNamed(read, "work"),
+                                                   QStringLiteral("origin")),
               1u);
     EXPECT_EQ(PushSheetModel::remoteForLocalBranch(read.remotes, *branchNamed(read, "topic"),
                                                    QStringLiteral("upstream")),
@@ -182,35 +187,79 @@ TEST_F(PushSheetModelTest, ArgumentsOfEachChoice) {
         QStringList middle;
     };
     const std::vector<Case> cases{
-        {"default entry", "main", "default (origin/main)", std::nullopt, true, false, false, {"refs/heads/main"}},
-        {"new branch tracked", "topic", "new (origin/topic)", std::nullopt, true, false, false,
+        {"default entry",
+         "main",
+         "default (origin/main)",
+         std::nullopt,
+         true,
+         false,
+         false,
+         {"refs/heads/main"}},
+        {"new branch tracked",
+         "topic",
+         "new (origin/topic)",
+         std::nullopt,
+         true,
+         false,
+         false,
          {"refs/heads/topic", "--set-upstream"}},
-        {"force, tags and track", "topic", "new (origin/topic)", std::nullopt, true, true, true,
+        {"force, tags and track",
+         "topic",
+         "new (origin/topic)",
+         std::nullopt,
+         true,
+         true,
+         true,
          {"refs/heads/topic", "--force-with-lease", "--tags", "--set-upstream"}},
-        {"a branch with upstream is never re-tracked", "main", "origin/feature", std::nullopt, true, false, false,
+        {"a branch with upstream is never re-tracked",
+         "main",
+         "origin/feature",
+         std::nullopt,
+         true,
+         false,
+         false,
          {"refs/heads/main:refs/heads/feature"}},
-        {"custom reference", "review", "refs/for/main", QStringLiteral("refs/for/main"), false, false, false,
+        {"custom reference",
+         "review",
+         "refs/for/main",
+         QStringLiteral("refs/for/main"),
+         false,
+         false,
+         false,
          {"refs/heads/review:refs/for/main"}},
-        {"custom branch name", "review", "origin/typed", QStringLiteral("typed"), false, false, false,
+        {"custom branch name",
+         "review",
+         "origin/typed",
+         QStringLiteral("typed"),
+         false,
+         false,
+         false,
          {"refs/heads/review:refs/heads/typed"}},
-        {"forced onto the upstream leases the commit seen", "main", "default (origin/main)", std::nullopt, false,
-         false, true, {"refs/heads/main", "--force-with-lease=main:" + originMain}},
+        {"forced onto the upstream leases the commit seen",
+         "main",
+         "default (origin/main)",
+         std::nullopt,
+         false,
+         false,
+         true,
+         {"refs/heads/main", "--force-with-lease=main:" + originMain}},
     };
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.name);
         const auto branch = branchNamed(read, testCase.branch);
         const PushDestinations list =
             PushSheetModel::destinations(origin, branch.get(), read.allRemoteBranches, testCase.custom);
-        const auto entry = std::find_if(list.entries.begin(), list.entries.end(),
-                                        [&](const PushDestination& item) { return item.title == testCase.entry; });
+        const auto entry =
+            std::find_if(list.entries.begin(), list.entries.end(),
+                         [&](const PushDestination& item) { return item.title == testCase.entry; });
         ASSERT_NE(entry, list.entries.end());
-        const PushRequest request =
-            PushSheetModel::request(controller_->gitModule(), origin, branch, *entry, testCase.track, testCase.tags,
-                                    testCase.force, read.allRemoteBranches, controller_->commitStore().get());
+        const PushRequest request = PushSheetModel::request(
+            controller_->gitModule(), origin, branch, *entry, testCase.track, testCase.tags, testCase.force,
+            read.allRemoteBranches, controller_->commitStore().get());
         EXPECT_EQ(request.jobName(), QStringLiteral("Push '") + testCase.branch + '\'');
         const GitResult<QStringList> arguments = PushGitCommand::arguments(
-            request.remote, *request.localBranch, request.remoteBranch.get(), request.refspec, request.pushAllTags,
-            request.force, request.setUpstream, request.expectedRemoteId);
+            request.remote, *request.localBranch, request.remoteBranch.get(), request.refspec,
+            request.pushAllTags, request.force, request.setUpstream, request.expectedRemoteId);
         ASSERT_TRUE(arguments.has_value());
         EXPECT_EQ(*arguments, head + testCase.middle + tail);
     }
@@ -223,10 +272,10 @@ TEST_F(PushSheetModelTest, ArgumentsOfEachChoice) {
             foreign.remoteBranch = branch;
     }
     ASSERT_TRUE(foreign.remoteBranch);
-    const PushRequest request = PushSheetModel::request(controller_->gitModule(), origin, main, foreign, false, false,
-                                                        false, read.allRemoteBranches, nullptr);
-    EXPECT_EQ(PushGitCommand::arguments(origin, *main, request.remoteBranch.get(), std::nullopt, false, false, false,
-                                        std::nullopt)
+    const PushRequest request = PushSheetModel::request(controller_->gitModule(), origin, main, foreign,
+                                                        false, false, false, read.allRemoteBranches, nullptr);
+    EXPECT_EQ(PushGitCommand::arguments(origin, *main, request.remoteBranch.get(), std::nullopt, false, false,
+                                        false, std::nullopt)
                   .value(),
               head + QStringList{"refs/heads/main:refs/heads/main"} + tail);
 }
@@ -238,10 +287,11 @@ TEST_F(PushSheetModelTest, ForcedPushRefusesWhenTheRemoteMovedSinceTheSheetRead)
     const PushSheetModel::Contents read = contents();
     const Remote& origin = remoteNamed(read, "origin");
     const auto main = branchNamed(read, "main");
-    const PushDestinations list = PushSheetModel::destinations(origin, main.get(), read.allRemoteBranches, std::nullopt);
-    const PushRequest request = PushSheetModel::request(controller_->gitModule(), origin, main, list.entries.front(),
-                                                        false, false, true, read.allRemoteBranches,
-                                                        controller_->commitStore().get());
+    const PushDestinations list =
+        PushSheetModel::destinations(origin, main.get(), read.allRemoteBranches, std::nullopt);
+    const PushRequest request =
+        PushSheetModel::request(controller_->gitModule(), origin, main, list.entries.front(), false, false,
+                                true, read.allRemoteBranches, controller_->commitStore().get());
     ASSERT_TRUE(request.expectedRemoteId);
 
     const std::string moved = advanceRemote("b.txt");

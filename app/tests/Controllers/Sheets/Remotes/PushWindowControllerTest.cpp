@@ -112,7 +112,8 @@ TEST_F(PushWindowControllerTest, NewBranchPushedWithTrackingGetsItsUpstream) {
     EXPECT_EQ(config("branch.topic.merge"), "refs/heads/topic");
     EXPECT_TRUE(defaults().boolForKey(QStringLiteral("pushSheetPushAllTags")));
     EXPECT_TRUE(controller_->errors.empty());
-    const auto jobs = controller_->jobQueue()->loggedJobs([](const Job& job) { return job.name() == "Push 'topic'"; });
+    const auto jobs =
+        controller_->jobQueue()->loggedJobs([](const Job& job) { return job.name() == "Push 'topic'"; });
     ASSERT_EQ(jobs.size(), 1u);
     EXPECT_EQ(jobs.front()->monitor().state(), JobMonitorState::succeeded);
     // The refresh after the push shows the new upstream.
@@ -194,7 +195,8 @@ TEST_F(PushWindowControllerTest, WarnsOfUnpushedSubmoduleCommits) {
     init_repository("libsource");
     commit_file("libsource", "l.txt", "lib\n", "Lib");
     git(root(), {"clone", "--quiet", "--bare", path("libsource"), path("served/lib.git")});
-    git("local", {"-c", "protocol.file.allow=always", "submodule", "--quiet", "add", path("served/lib.git"), "lib"});
+    git("local",
+        {"-c", "protocol.file.allow=always", "submodule", "--quiet", "add", path("served/lib.git"), "lib"});
     git("local", {"commit", "--quiet", "-m", "Add lib"});
     struct Case {
         const char* name;
@@ -213,7 +215,8 @@ TEST_F(PushWindowControllerTest, WarnsOfUnpushedSubmoduleCommits) {
         waitForJobs();
         if (testCase.unpushed) {
             EXPECT_FALSE(sheet->statusLabel->isHidden());
-            EXPECT_EQ(sheet->statusLabel->text(), QStringLiteral("Submodule 'lib' contains unpushed changes"));
+            EXPECT_EQ(sheet->statusLabel->text(),
+                      QStringLiteral("Submodule 'lib' contains unpushed changes"));
         } else {
             EXPECT_TRUE(sheet->statusLabel->isHidden());
         }

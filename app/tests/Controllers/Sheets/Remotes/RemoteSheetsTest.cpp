@@ -27,7 +27,8 @@ protected:
     }
 
     std::shared_ptr<Job> loggedJob(const QString& name) const {
-        const auto jobs = controller_->jobQueue()->loggedJobs([&](const Job& job) { return job.name() == name; });
+        const auto jobs =
+            controller_->jobQueue()->loggedJobs([&](const Job& job) { return job.name() == name; });
         return jobs.empty() ? nullptr : jobs.front();
     }
 
@@ -87,7 +88,8 @@ TEST_F(RemoteSheetsTest, FetchSheetChoosesTheRemoteAndFetchesAsAJob) {
 TEST_F(RemoteSheetsTest, FetchSheetWithoutRemotes) {
     git("local", {"remote", "remove", "origin"});
     openLocal();
-    const auto sheet = RemoteSheetCommands::showFetchSheet(*controller_, tab_.get(), std::nullopt, &defaults());
+    const auto sheet =
+        RemoteSheetCommands::showFetchSheet(*controller_, tab_.get(), std::nullopt, &defaults());
     ASSERT_TRUE(sheet);
     ASSERT_EQ(sheet->remotesPopUpButton->count(), 1);
     EXPECT_EQ(sheet->remotesPopUpButton->itemText(0), QStringLiteral("Add Remote\u2026"));
@@ -152,15 +154,20 @@ TEST_F(RemoteSheetsTest, DeleteSheetTexts) {
     };
     const std::vector<Case> cases{
         {{"origin/x"}, "Delete Branch", "Branch:", "Delete", "Delete origin/x", 27},
-        {{"origin/x", "origin/y", "origin/z"}, "Delete Branches", "Branches:", "Delete 3 Branches",
-         "Delete 3 remote branches", 82},
+        {{"origin/x", "origin/y", "origin/z"},
+         "Delete Branches",
+         "Branches:",
+         "Delete 3 Branches",
+         "Delete 3 remote branches",
+         82},
     };
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.button);
         std::vector<std::shared_ptr<const RemoteBranch>> branches;
         for (const QString& name : testCase.branches)
             branches.push_back(remoteBranch(name));
-        const auto sheet = RemoteSheetCommands::showRemoveRemoteBranchSheet(*controller_, tab_.get(), branches, {});
+        const auto sheet =
+            RemoteSheetCommands::showRemoveRemoteBranchSheet(*controller_, tab_.get(), branches, {});
         ASSERT_TRUE(sheet);
         EXPECT_EQ(sheet->sheetHeader->text(), testCase.header);
         EXPECT_EQ(sheet->sheetTitle->text(), testCase.title);
@@ -187,13 +194,15 @@ TEST_F(RemoteSheetsTest, DeletingRemoteBranchesCleansUpAfterThem) {
         return fields;
     });
     controller_->updateWorktreeConfig([](WorktreeConfig::Fields fields) {
-        fields.filterReferences = {"refs/remotes/origin/shared", "refs/heads/main", "refs/remotes/origin/shared"};
+        fields.filterReferences = {"refs/remotes/origin/shared", "refs/heads/main",
+                                   "refs/remotes/origin/shared"};
         return fields;
     });
     reload();
     const auto& all = controller_->repositoryData()->references()->localBranches();
     const auto sheet = RemoteSheetCommands::showRemoveRemoteBranchSheet(
-        *controller_, tab_.get(), {remoteBranch("origin/gone"), remoteBranch("origin/shared")}, {all.begin(), all.end()});
+        *controller_, tab_.get(), {remoteBranch("origin/gone"), remoteBranch("origin/shared")},
+        {all.begin(), all.end()});
     ASSERT_TRUE(sheet);
     sheet->submitButton().click();
     ASSERT_TRUE(waitUntil([&] { return !tab_->sheetPresenter().hasSheets(); }));
@@ -235,7 +244,8 @@ TEST_F(RemoteSheetsTest, AFailedDeletionKeepsTheRestAndTheSettings) {
     EXPECT_EQ(remoteRef("refs/heads/first"), "");
     EXPECT_NE(remoteRef("refs/heads/third"), "");
     // Pins are saved only after every branch was handled.
-    EXPECT_EQ(controller_->repositoryConfig()->pinnedReferences(), (QStringList{"refs/remotes/origin/first"}));
+    EXPECT_EQ(controller_->repositoryConfig()->pinnedReferences(),
+              (QStringList{"refs/remotes/origin/first"}));
 }
 
 TEST_F(RemoteSheetsTest, TagSheetsChooseTheRemoteAndPushAsJobs) {
@@ -296,7 +306,8 @@ TEST_F(RemoteSheetsTest, TagSheetWithoutRemotesDoesNothingOnSubmit) {
     git("local", {"tag", "v1"});
     git("local", {"remote", "remove", "origin"});
     openLocal();
-    const auto sheet = RemoteSheetCommands::showPushTagSheet(*controller_, tab_.get(), tag("v1"), std::nullopt);
+    const auto sheet =
+        RemoteSheetCommands::showPushTagSheet(*controller_, tab_.get(), tag("v1"), std::nullopt);
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->remotesPopUpButton->count(), 0);
     sheet->submitButton().click();
@@ -360,7 +371,8 @@ TEST_F(RemoteSheetsTest, SheetEndsShowTheErrorAndRefreshEverything) {
 // Nothing opens while the repository's model is not loaded.
 TEST_F(RemoteSheetsTest, SheetsNeedAnOpenRepository) {
     const auto opened = tarn::test::openRepository(path("local"));
-    controller_ = std::make_shared<tarn::test::TestRepositoryController>(opened.module, opened.store, &center_);
+    controller_ =
+        std::make_shared<tarn::test::TestRepositoryController>(opened.module, opened.store, &center_);
     EXPECT_FALSE(RemoteSheetCommands::showRemoveRemoteBranchSheet(*controller_, tab_.get(), {}, {}));
     EXPECT_FALSE(RemoteSheetCommands::pushMultipleBranches(*controller_, tab_.get(),
                                                            Remote("origin", RepositoryUrl(QString())), {}));
