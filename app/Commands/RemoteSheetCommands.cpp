@@ -165,6 +165,22 @@ void pushMultipleTagsSheetDidEnd(const TarnSheetController& sheet,
     finishSheetOperation(sheet, repositoryController, std::nullopt);
 }
 
+bool performTabAction(TarnWindowController& tab, TarnWindowController::Action action, bool quick) {
+    using Action = TarnWindowController::Action;
+    if (action != Action::showFetchSheet && action != Action::showPushSheet)
+        return false;
+    auto* controller = dynamic_cast<RepositoryController*>(tab.repositoryController());
+    if (!controller)
+        return true;
+    if (action == Action::showFetchSheet) {
+        showFetchSheet(*controller, &tab);
+        return true;
+    }
+    if (!quick || !pushWithoutSheet(*controller))
+        showPushSheet(*controller, &tab);
+    return true;
+}
+
 void installHooks() {
     RepositoryCommandHooks& hooks = RepositoryCommandHooks::shared();
     hooks.push = [](RepositoryControllerInterface& tab) {

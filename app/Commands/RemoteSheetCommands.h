@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "Controllers/MainWindow/TarnWindowController.h"
 #include "Models/Reference.h"
 #include "Models/Remote.h"
 
@@ -66,6 +67,11 @@ std::shared_ptr<PushMultipleTagsController> pushMultipleTags(RepositoryControlle
                                                              std::vector<std::shared_ptr<const Tag>> tags);
 void pushMultipleTagsSheetDidEnd(const TarnSheetController& sheet,
                                  RepositoryController& repositoryController);
+
+// The window's fetch and push actions for the tab: quick tries the push without a sheet first (the sheet
+// opens only when that declines; a quick fetch is not offered here, so the sheet opens). True when the
+// action was one of these; the window's action handler calls it first.
+bool performTabAction(TarnWindowController& tab, TarnWindowController::Action action, bool quick);
 
 // Fills the push entries of RepositoryCommandHooks (the error window's and the commit view's push).
 void installHooks();

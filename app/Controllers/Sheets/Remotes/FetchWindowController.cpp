@@ -82,7 +82,7 @@ void FetchWindowController::loadRemotes() {
     remotesPopUpButton->clear();
     const auto read = readRepositoryRemotes(*controller->gitModule());
     if (!read) {
-        endSheet(TarnSheetResult::error(read.error()));
+        RemoteSheetSupport::endWithError(*this, read.error());
         updateSubmitButton();
         return;
     }

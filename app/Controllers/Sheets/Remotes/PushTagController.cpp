@@ -50,7 +50,7 @@ void TagPushSheetController::updateUI(bool isUpdate) {
     remotesPopUpButton->clear();
     const auto read = readRepositoryRemotes(*gitModule_);
     if (!read) {
-        endSheet(TarnSheetResult::error(read.error()));
+        RemoteSheetSupport::endWithError(*this, read.error());
         return;
     }
     remotes = (*read)->items();

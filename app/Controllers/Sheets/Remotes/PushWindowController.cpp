@@ -181,7 +181,7 @@ void PushWindowController::reloadData() {
         PushSheetModel::read(*controller->gitModule(), *controller->commitStore());
     if (!contents) {
         setSubmitEnabled();
-        endSheet(TarnSheetResult::error(contents.error()));
+        RemoteSheetSupport::endWithError(*this, contents.error());
         return;
     }
     filling_ = true;

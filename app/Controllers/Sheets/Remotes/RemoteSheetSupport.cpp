@@ -1,7 +1,10 @@
 #include "Controllers/Sheets/Remotes/RemoteSheetSupport.h"
 
+#include <QPointer>
+
 #include "Controllers/Sheets/SheetHost.h"
 #include "Controllers/Sheets/SheetParent.h"
+#include "Platform/MainThread.h"
 #include "Platform/NamedImage.h"
 #include "Services/Theme.h"
 #include "Services/ThemeImages.h"
@@ -30,6 +33,15 @@ QString remoteNameToSelect(const std::vector<Remote>& remotes, const std::option
             return name;
     }
     return remotes.empty() ? QString() : remotes.front().name();
+}
+
+void endWithError(TarnSheetController& sheet, ResultError error) {
+    sheet.result = TarnSheetResult::error(std::move(error));
+    QPointer<TarnSheetController> weak(&sheet);
+    runOnMain([weak] {
+        if (weak)
+            weak->endSheet();
+    });
 }
 
 SheetHost* hostOf(const TarnSheetController& sheet) {

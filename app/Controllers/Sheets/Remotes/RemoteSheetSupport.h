@@ -12,6 +12,7 @@
 #include <QString>
 
 #include "Models/Remote.h"
+#include "Models/ResultError.h"
 
 class SheetHost;
 class TarnSheetController;
@@ -30,6 +31,10 @@ void fillRemotes(QComboBox& box, const std::vector<Remote>& remotes);
 // title on a refill), else "origin"; a name that no remote has gives the first remote's name, or the empty
 // text without remotes.
 QString remoteNameToSelect(const std::vector<Remote>& remotes, const std::optional<QString>& preferred);
+
+// Sets sheet's result to error and ends it once the main loop runs again: a sheet that fails while it loads
+// is not on its tab yet, and ends as soon as it is.
+void endWithError(TarnSheetController& sheet, ResultError error);
 
 // The tab that sheet is shown on; none while it is not shown.
 SheetHost* hostOf(const TarnSheetController& sheet);

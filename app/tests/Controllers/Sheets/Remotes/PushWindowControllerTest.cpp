@@ -224,6 +224,18 @@ TEST_F(PushWindowControllerTest, WarnsOfUnpushedSubmoduleCommits) {
     }
 }
 
+// A configuration that cannot be read ends the sheet with its error before the user can act.
+TEST_F(PushWindowControllerTest, UnreadableConfigurationEndsTheSheetWithItsError) {
+    openLocal();
+    write_file("local/.git/config", "[remote \"origin\"\n\turl = broken\n");
+    bool ended = false;
+    auto sheet = std::make_shared<PushWindowController>(controller_, std::nullopt, nullptr, &defaults());
+    ASSERT_TRUE(tab_->showSheet(sheet, false, [&](PushWindowController&) { ended = true; }));
+    ASSERT_TRUE(waitUntil([&] { return ended; }));
+    EXPECT_TRUE(sheet->result.isError());
+    EXPECT_FALSE(tab_->sheetPresenter().hasSheets());
+}
+
 TEST_F(PushWindowControllerTest, QuickPushNeedsAnUpstream) {
     commit_file("local", "c.txt", "local\n", "Local");
     git("local", {"branch", "--quiet", "topic"});
