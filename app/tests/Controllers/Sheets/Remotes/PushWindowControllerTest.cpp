@@ -91,7 +91,13 @@ TEST_F(PushWindowControllerTest, OpenersChoiceWinsAndTheRemoteFollowsTheBranch) 
     EXPECT_EQ(sheet->remotesPopUpButton->currentText(), "upstream");
     chooseBranch(*sheet, "topic");
     EXPECT_EQ(sheet->remotesPopUpButton->currentText(), "upstream");
-    sheet->cancelAction();
+    // With two remotes the one pushed to is remembered.
+    sheet->remotesPopUpButton->setCurrentText("origin");
+    sheet->remoteChanged();
+    sheet->submitButton().click();
+    waitForJobs();
+    EXPECT_EQ(controller_->repositoryConfig()->recentRemote(), QStringLiteral("origin"));
+    EXPECT_NE(remoteRef("refs/heads/topic"), "");
 }
 
 TEST_F(PushWindowControllerTest, NewBranchPushedWithTrackingGetsItsUpstream) {

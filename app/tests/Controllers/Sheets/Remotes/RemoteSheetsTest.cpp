@@ -7,6 +7,8 @@
 #include "Controllers/Sheets/Remotes/FetchWindowController.h"
 #include "Controllers/Sheets/Remotes/PushMultipleBranchesWindowController.h"
 #include "Controllers/Sheets/Remotes/PushTagController.h"
+#include "Controllers/Sheets/Remotes/RemoteJobs.h"
+#include "Controllers/Sheets/Remotes/RemoteSheetHooks.h"
 #include "Controllers/Sheets/Remotes/RemoveRemoteBranchController.h"
 #include "Jobs/JobQueue.h"
 #include "RemoteSheetTestSupport.h"
@@ -85,15 +87,30 @@ TEST_F(RemoteSheetsTest, FetchSheetChoosesTheRemoteAndFetchesAsAJob) {
     sheet->cancelAction();
 }
 
-TEST_F(RemoteSheetsTest, FetchSheetWithoutRemotes) {
+// Without remotes only "Add Remote…" is offered; once the add-remote sheet (here a stand-in that adds one
+// with git) has ended, the list is read again.
+TEST_F(RemoteSheetsTest, FetchSheetWithoutRemotesOffersToAddOne) {
     git("local", {"remote", "remove", "origin"});
     openLocal();
+    int added = 0;
+    RemoteSheetHooks::shared().showAddRemoteSheet = [&](RepositoryController&, SheetHost&,
+                                                        std::function<void()> ended) {
+        ++added;
+        git("local", {"remote", "add", "backup", path("served/remote.git")});
+        ended();
+    };
     const auto sheet =
         RemoteSheetCommands::showFetchSheet(*controller_, tab_.get(), std::nullopt, &defaults());
     ASSERT_TRUE(sheet);
     ASSERT_EQ(sheet->remotesPopUpButton->count(), 1);
     EXPECT_EQ(sheet->remotesPopUpButton->itemText(0), QStringLiteral("Add Remote\u2026"));
     EXPECT_FALSE(sheet->submitButton().isEnabled());
+    sheet->remotesPopUpButton->activated(0);
+    RemoteSheetHooks::shared() = RemoteSheetHooks();
+    EXPECT_EQ(added, 1);
+    ASSERT_EQ(sheet->remotesPopUpButton->count(), 1);
+    EXPECT_EQ(sheet->remotesPopUpButton->itemText(0), "backup");
+    EXPECT_TRUE(sheet->submitButton().isEnabled());
     sheet->cancelAction();
 }
 
@@ -366,6 +383,47 @@ TEST_F(RemoteSheetsTest, SheetEndsShowTheErrorAndRefreshEverything) {
         EXPECT_FALSE(recording->refreshes[1].select);
         EXPECT_FALSE(recording->refreshes[2].select);
     }
+}
+
+// The end of a remote job: a failure is shown unless the user canceled the job (the push of one tag shows
+// even that), every end refreshes references and revisions, and a closed tab gets nothing.
+TEST_F(RemoteSheetsTest, RemoteJobEndsShowFailuresAndRefresh) {
+    const auto opened = tarn::test::openRepository(path("local"));
+    auto recording = std::make_shared<RecordingController>(opened.module, opened.store, &center_);
+    const GitResult<> failed = gitFailure(ResultError::canceled());
+    struct Case {
+        const char* name;
+        GitResult<> result;
+        bool canceled;
+        size_t errors;
+        size_t tagErrors;
+    };
+    const std::vector<Case> cases{
+        {"success", GitResult<>(), false, 0, 0},
+        {"failure", failed, false, 1, 1},
+        {"canceled", failed, true, 0, 1},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        const auto monitor = JobMonitor::create();
+        if (testCase.canceled)
+            monitor->cancel();
+        recording->errors.clear();
+        recording->refreshes.clear();
+        RemoteJobs::finishRemoteJob(recording, testCase.result, *monitor);
+        EXPECT_EQ(recording->errors.size(), testCase.errors);
+        RemoteJobs::finishTagPushJob(recording, testCase.result);
+        EXPECT_EQ(recording->errors.size(), testCase.errors + testCase.tagErrors);
+        ASSERT_EQ(recording->refreshes.size(), 2u);
+        for (const auto& refresh : recording->refreshes) {
+            EXPECT_EQ(refresh.subdomains, Subdomain::references | Subdomain::revisions);
+            EXPECT_FALSE(refresh.select);
+        }
+    }
+    std::weak_ptr<RepositoryController> gone = recording;
+    recording.reset();
+    RemoteJobs::finishRemoteJob(gone, failed, *JobMonitor::create());
+    RemoteJobs::finishTagPushJob(gone, failed);
 }
 
 // Nothing opens while the repository's model is not loaded.
