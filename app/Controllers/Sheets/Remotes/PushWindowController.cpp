@@ -119,14 +119,19 @@ QWidget* PushWindowController::loadWindow() {
     });
     connect(forcePushCheckBox, &QCheckBox::toggled, this, [this] { updateForcePushWarning(); });
 
-    // The toggles work wherever the focus is in the sheet, ahead of the pop-ups' own letter search.
+    // The toggles work wherever the focus is in the sheet, ahead of the pop-ups' own letter search, and
+    // whatever modifier keys are held with the letter.
     const std::pair<Qt::Key, QCheckBox*> toggles[] = {
         {Qt::Key_F, forcePushCheckBox}, {Qt::Key_T, pushAllTagsCheckBox}, {Qt::Key_U, trackCheckBox}};
+    const Qt::KeyboardModifiers modifierSets[] = {Qt::NoModifier, Qt::ShiftModifier, Qt::AltModifier,
+                                                  Qt::ControlModifier};
     for (const auto& [key, box] : toggles) {
-        auto* shortcut = new QShortcut(QKeySequence(key), window);
-        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
         QPointer<QCheckBox> target = box;
-        connect(shortcut, &QShortcut::activated, this, [this, target] { toggle(target); });
+        for (const Qt::KeyboardModifiers modifiers : modifierSets) {
+            auto* shortcut = new QShortcut(QKeySequence(QKeyCombination(modifiers, key)), window);
+            shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+            connect(shortcut, &QShortcut::activated, this, [this, target] { toggle(target); });
+        }
     }
     return window;
 }

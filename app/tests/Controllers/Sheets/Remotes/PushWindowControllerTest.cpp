@@ -8,6 +8,7 @@
 #include "Commands/RemoteSheetCommands.h"
 #include "Controllers/Sheets/Remotes/AddCustomRefspecController.h"
 #include "Controllers/Sheets/Remotes/PushWindowController.h"
+#include "Controllers/Sheets/Remotes/RemoteSheetHooks.h"
 #include "Jobs/JobQueue.h"
 #include "RemoteSheetTestSupport.h"
 
@@ -57,8 +58,12 @@ TEST_F(PushWindowControllerTest, OneRemoteAndTheCheckedOutBranch) {
     QTest::keyClick(sheet->branchesPopUpButton, Qt::Key_F);
     EXPECT_TRUE(sheet->forcePushCheckBox->isChecked());
     EXPECT_FALSE(sheet->forcePushWarningIcon->isHidden());
-    QTest::keyClick(sheet->branchesPopUpButton, Qt::Key_T);
+    QTest::keyClick(sheet->branchesPopUpButton, Qt::Key_T, Qt::ShiftModifier);
     EXPECT_TRUE(sheet->pushAllTagsCheckBox->isChecked());
+    QTest::keyClick(sheet->branchesPopUpButton, Qt::Key_F);
+    EXPECT_FALSE(sheet->forcePushCheckBox->isChecked());
+    EXPECT_TRUE(sheet->forcePushWarningIcon->isHidden());
+    QTest::keyClick(sheet->branchesPopUpButton, Qt::Key_F);
 
     // A branch without upstream: track on and shown, force off.
     chooseBranch(*sheet, "topic");
@@ -146,7 +151,10 @@ TEST_F(PushWindowControllerTest, CustomDestinationIsTypedOnTopAndRemembered) {
     openLocal();
     const auto sheet = showSheet();
     ASSERT_TRUE(sheet);
-    sheet->showCustomRefspecSheet();
+    // The last entry, "Custom…", opens the custom sheet on top.
+    const int customEntry = sheet->remoteBranchesPopUpButton->count() - 1;
+    EXPECT_EQ(sheet->remoteBranchesPopUpButton->itemText(customEntry), QStringLiteral("Custom\u2026"));
+    sheet->remoteBranchesPopUpButton->activated(customEntry);
     auto* custom = shownSheet<AddCustomRefspecController>();
     ASSERT_NE(custom, nullptr);
     EXPECT_EQ(custom->submitButton().text(), "Add");
@@ -179,6 +187,32 @@ TEST_F(PushWindowControllerTest, CustomDestinationIsTypedOnTopAndRemembered) {
     waitForJobs();
     EXPECT_EQ(remoteRef("refs/for/main"), id);
     EXPECT_TRUE(controller_->errors.empty());
+}
+
+// After a remote was added through "Add Remote…" (a stand-in that adds one with git), the lists are read
+// again and the check boxes are back in their load state.
+TEST_F(PushWindowControllerTest, AddingARemoteReloadsTheSheet) {
+    git("local", {"remote", "remove", "origin"});
+    openLocal();
+    RemoteSheetHooks::shared().showAddRemoteSheet = [&](RepositoryController&, SheetHost&,
+                                                        std::function<void()> ended) {
+        git("local", {"remote", "add", "backup", path("served/remote.git")});
+        git("local", {"fetch", "--quiet", "backup"});
+        ended();
+    };
+    const auto sheet = showSheet();
+    ASSERT_TRUE(sheet);
+    sheet->trackCheckBox->setChecked(false);
+    sheet->remotesPopUpButton->activated(0);
+    RemoteSheetHooks::shared() = RemoteSheetHooks();
+    EXPECT_EQ(sheet->remotesPopUpButton->currentText(), "backup");
+    EXPECT_TRUE(sheet->remotesView->isHidden());
+    EXPECT_TRUE(sheet->submitButton().isEnabled());
+    // main has no upstream now: track on, force off.
+    EXPECT_TRUE(sheet->trackCheckBox->isChecked());
+    EXPECT_FALSE(sheet->forcePushCheckBox->isChecked());
+    EXPECT_EQ(sheet->remoteBranchesPopUpButton->currentText(), "backup/main");
+    sheet->cancelAction();
 }
 
 TEST_F(PushWindowControllerTest, WithoutRemotesOnlyAddRemoteIsOffered) {
