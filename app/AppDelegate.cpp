@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "Commands/RemoteSheetCommands.h"
 #include "Commands/TabCommandHooksInstaller.h"
 #include "Commands/TabControllerCommands/AskPassSheetPresenter.h"
 #include "Commands/TabControllerCommands/HandleAskPassCommand.h"
@@ -81,6 +82,7 @@ AppDelegate::AppDelegate(WindowManager& windows, UserDefaults& defaults, QDBusCo
     hostingNotificationsTimer_.setInterval(hostingNotificationsIntervalSeconds * 1000);
     TarnCliRequest::shared().setWindowManager(&windows_);
     installTabCommandHooks();
+    RemoteSheetCommands::installHooks();
     sharedDelegate() = this;
 }
 

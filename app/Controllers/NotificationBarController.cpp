@@ -5,7 +5,6 @@
 #include <QBoxLayout>
 #include <QDir>
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QTextCharFormat>
 #include <QTextCursor>
 
@@ -21,6 +20,7 @@
 #include "Models/GitModule.h"
 #include "Models/RepositoryStatus.h"
 #include "Platform/Log.h"
+#include "Services/DesignConsts.h"
 #include "UI/NotificationNames.h"
 
 namespace {
@@ -83,18 +83,6 @@ void appendConflictAdvice(Text& pieces, size_t unmerged) {
         pieces.push_back(text(QStringLiteral(" Fix ") + number(static_cast<int64_t>(unmerged)) +
                               QLatin1Char(' ') + conflictWord(unmerged) +
                               QStringLiteral(" and then continue.")));
-}
-
-const QTextCharFormat& baseFormat() {
-    static const QTextCharFormat format = [] {
-        QTextCharFormat value;
-        QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-        font.setPointSizeF(13);
-        font.setWeight(QFont::Normal);
-        value.setFont(font);
-        return value;
-    }();
-    return format;
 }
 
 } // namespace
@@ -364,14 +352,16 @@ void NotificationBarController::fill(QTextBrowser& textView, const Text& pieces)
     textView.clear();
     QTextCursor cursor(textView.document());
     for (const Piece& piece : pieces) {
-        QTextCharFormat format = baseFormat();
+        const Consts::Design::TextAttributes& plain = Consts::Design::notificationBarTextAttributes();
+        QTextCharFormat format;
+        format.setFont(plain.font);
         if (piece.link) {
             format.setAnchor(true);
             format.setAnchorHref(linkValue(*piece.link));
             format.setFontUnderline(true);
             format.setForeground(textView.palette().link());
         } else {
-            format.setForeground(textView.palette().text());
+            format.setForeground(plain.foreground.resolve(textView.palette()));
         }
         cursor.insertText(piece.text, format);
     }

@@ -35,6 +35,12 @@ const QFont& digitsFont() {
     return value;
 }
 
+const TextAttributes& notificationBarTextAttributes() {
+    static const TextAttributes value{systemFont(13, QFont::Normal),
+                                      ThemeColor::platform(ThemeColor::PlatformColor::label)};
+    return value;
+}
+
 const QFont& editorFont() {
     static const QFont value = [] {
         QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);

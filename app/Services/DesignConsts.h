@@ -31,6 +31,15 @@ const std::vector<QColor>& graphColors();
 // table, in index order.
 const std::vector<ThemeColor>& referenceLabelBorderColors();
 const std::vector<ThemeColor>& referenceLabelBackgroundColors();
+// What the plain text of a repository tab's notification bar is drawn with (the words around reference
+// names and commit ids): the system font at 13 points, regular, in the label colour, which follows the
+// light or dark appearance when it is resolved for the bar.
+struct TextAttributes {
+    QFont font;
+    ThemeColor foreground;
+};
+const TextAttributes& notificationBarTextAttributes();
+
 // The colour pairs of placeholder avatars.
 const std::vector<std::pair<QColor, QColor>>& avatarColorPairs();
 } // namespace Design

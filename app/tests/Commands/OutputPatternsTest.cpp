@@ -68,6 +68,7 @@ TEST(OutputPatternsTest, NewBranchLines) {
         // All the text between the first and the last quote of the line; the next line is never part of it.
         {"Switched to a new branch 'a' and 'b'\nSwitched to a new branch 'c'\n", "a' and 'b"},
         {"Switched to branch 'main'\n", nullptr},
+        {"switched to a new branch 'x'\n", nullptr},
         {"Switched to a new branch ''\n", nullptr},
         {"Already on 'main'\n", nullptr},
     };

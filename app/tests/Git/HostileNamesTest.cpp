@@ -18,6 +18,7 @@
 
 #include "Commands/RepositoryControllerCommands/UpdateTrackingReference.h"
 #include "Controllers/Sheets/ErrorWindowOperations.h"
+#include "Controllers/Sheets/Remotes/RemoveRemoteBranchController.h"
 #include "Extensions/Bt/CommitStore.h"
 #include "Git/Commands/Blob/GetBlameGitCommand.h"
 #include "Git/Commands/Blob/SaveBlobGitCommand.h"
@@ -949,6 +950,25 @@ const std::vector<Row>& HostileNamesTest::rows() {
              t.git(repo, {"update-ref", "refs/remotes/origin/" + name, "HEAD"});
              expectSucceeded(DeleteRemoteBranchGitCommand::execute(*t.module(repo), *branch, *t.monitor_));
              EXPECT_EQ(t.rev(repo, "refs/remotes/origin/" + name), "");
+         }},
+        {"RemoveRemoteBranchUnsetsUpstreams", &kReferences,
+         [](T& t, const std::string& name) {
+             const std::string repo = t.repository();
+             const std::string bare = t.served(repo);
+             t.git(bare, {"update-ref", "refs/heads/gone", "HEAD"});
+             t.git(repo, {"fetch", "-q", "origin"});
+             t.git(repo, {"update-ref", "refs/heads/" + name, "HEAD"});
+             t.git(repo, {"config", "branch." + name + ".remote", "origin"});
+             t.git(repo, {"config", "branch." + name + ".merge", "refs/heads/gone"});
+             const auto gone = RemoteBranch::make(qs("refs/remotes/origin/gone"), 0, QDateTime());
+             const auto local = std::make_shared<LocalBranch>(
+                 0, qs("refs/heads/" + name), qs(name), QDateTime(), false, qs("refs/remotes/origin/gone"));
+             const RepositoryRemotes remotes({Remote(QStringLiteral("origin"), RepositoryUrl(QString()))});
+             QStringList pinned;
+             QStringList filter;
+             expectSucceeded(RemoveRemoteBranchController::runDeleteJob(*t.monitor_, *t.module(repo), {gone},
+                                                                        remotes, pinned, filter, {local}));
+             EXPECT_EQ(t.git_result(repo, {"config", "branch." + name + ".merge"}).exit_code, 1);
          }},
         {"DeleteRemoteBranches", &kReferences,
          [](T& t, const std::string& name) {

@@ -72,6 +72,22 @@ TEST(ConstsTest, FontsUseTheSystemFontsAtTheirSizes) {
               editor.horizontalAdvance(QStringLiteral("MMMM")));
 }
 
+// The bar's plain words: one font for both appearances, the label colour of the palette it is drawn on.
+TEST(ConstsTest, NotificationBarPlainTextFollowsTheAppearance) {
+    const Consts::Design::TextAttributes& attributes = Consts::Design::notificationBarTextAttributes();
+    EXPECT_EQ(&attributes, &Consts::Design::notificationBarTextAttributes());
+    EXPECT_EQ(attributes.font.pointSizeF(), 13);
+    EXPECT_EQ(attributes.font.weight(), QFont::Normal);
+    EXPECT_EQ(attributes.font.family(), QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
+    for (const QColor& label : {QColor(Qt::black), QColor(235, 235, 235)}) {
+        QPalette palette;
+        palette.setColor(QPalette::Window,
+                         label == QColor(Qt::black) ? QColor(Qt::white) : QColor(30, 30, 30));
+        palette.setColor(QPalette::WindowText, label);
+        EXPECT_EQ(attributes.foreground.resolve(palette), label);
+    }
+}
+
 TEST(ConstsTest, Palettes) {
     using namespace Consts::Design;
     ASSERT_EQ(graphColors().size(), 13u);

@@ -1,0 +1,196 @@
+#include "Commands/RemoteSheetCommands.h"
+
+#include <algorithm>
+
+#include <QWidget>
+
+#include "Controllers/Repository/RepositoryController.h"
+#include "Controllers/RepositoryCommandHooks.h"
+#include "Controllers/Sheets/Remotes/FetchWindowController.h"
+#include "Controllers/Sheets/Remotes/PushMultipleBranchesWindowController.h"
+#include "Controllers/Sheets/Remotes/PushSheetModel.h"
+#include "Controllers/Sheets/Remotes/PushTagController.h"
+#include "Controllers/Sheets/Remotes/PushWindowController.h"
+#include "Controllers/Sheets/Remotes/RemoteJobs.h"
+#include "Controllers/Sheets/Remotes/RemoveRemoteBranchController.h"
+#include "Controllers/Sheets/SheetHost.h"
+#include "Jobs/JobQueue.h"
+#include "Models/RepositoryData.h"
+#include "Models/RepositoryReferences.h"
+#include "Models/RepositoryRemotes.h"
+
+namespace RemoteSheetCommands {
+
+namespace {
+
+bool commitViewHidden(const RepositoryController& controller) {
+    const QWidget* container = controller.commitViewContainer();
+    return !container || container->isHidden();
+}
+
+bool canPresent(const RepositoryController& controller, const SheetHost* host) {
+    return controller.gitModule() && host && host->sheetHostWidget();
+}
+
+// The end of the sheets whose operation is the whole model's business: the error, then every part.
+void finishSheetOperation(const TarnSheetController& sheet, RepositoryController& controller,
+                          std::optional<RevisionSelectionRequest> select) {
+    if (sheet.result.isError() && sheet.result.resultError())
+        controller.showErrorSheet(*sheet.result.resultError());
+    controller.refresh(Subdomain::all, std::move(select), commitViewHidden(controller));
+}
+
+template <typename Sheet>
+std::shared_ptr<Sheet> present(SheetHost& host, std::shared_ptr<Sheet> sheet,
+                               std::function<void(Sheet&)> completion = {}) {
+    const bool shown = host.showSheet(sheet, false, [completion = std::move(completion)](Sheet& ended) {
+        if (completion)
+            completion(ended);
+    });
+    return shown ? sheet : nullptr;
+}
+
+} // namespace
+
+std::shared_ptr<PushWindowController> showPushSheet(RepositoryController& repositoryController,
+                                                    SheetHost* host, std::optional<Remote> remote,
+                                                    std::shared_ptr<const LocalBranch> localBranch,
+                                                    UserDefaults* defaults) {
+    if (!canPresent(repositoryController, host))
+        return nullptr;
+    return present(*host, std::make_shared<PushWindowController>(repositoryController.weak_from_this(),
+                                                                 std::move(remote), std::move(localBranch),
+                                                                 defaults));
+}
+
+bool pushWithoutSheet(RepositoryController& repositoryController) {
+    const auto& data = repositoryController.repositoryData();
+    const auto queue = repositoryController.jobQueue();
+    if (!repositoryController.gitModule() || !data || !data->references() || !data->remotes() || !queue)
+        return false;
+    const auto& branch = data->references()->activeBranch();
+    if (!branch || !branch->upstreamRemote())
+        return false;
+    const auto& remotes = data->remotes()->items();
+    const auto remote = std::find_if(remotes.begin(), remotes.end(), [&](const Remote& item) {
+        return item.name() == *branch->upstreamRemote();
+    });
+    if (remote == remotes.end())
+        return false;
+    PushRequest request = PushSheetModel::request(
+        repositoryController.gitModule(), *remote, branch, PushDestination::toUpstream(), false, false, false,
+        data->references()->remoteBranches(), repositoryController.commitStore().get());
+    queue->schedule(RemoteJobs::pushJob(std::move(request), repositoryController.weak_from_this()));
+    return true;
+}
+
+std::shared_ptr<FetchWindowController> showFetchSheet(RepositoryController& repositoryController,
+                                                      SheetHost* host, std::optional<Remote> remote,
+                                                      UserDefaults* defaults) {
+    if (!canPresent(repositoryController, host))
+        return nullptr;
+    return present(*host, std::make_shared<FetchWindowController>(repositoryController.weak_from_this(),
+                                                                  std::move(remote), defaults));
+}
+
+std::shared_ptr<PushMultipleBranchesWindowController>
+pushMultipleBranches(RepositoryController& repositoryController, SheetHost* host, const Remote& remote,
+                     std::vector<std::shared_ptr<const LocalBranch>> branches) {
+    const auto& data = repositoryController.repositoryData();
+    if (!canPresent(repositoryController, host) || !data || !data->references())
+        return nullptr;
+    return present(*host, std::make_shared<PushMultipleBranchesWindowController>(
+                              repositoryController.weak_from_this(), repositoryController.gitModule(), remote,
+                              std::move(branches), data->references()->remoteBranches()));
+}
+
+std::shared_ptr<RemoveRemoteBranchController>
+showRemoveRemoteBranchSheet(RepositoryController& repositoryController, SheetHost* host,
+                            std::vector<std::shared_ptr<const RemoteBranch>> branches,
+                            std::vector<std::shared_ptr<const LocalBranch>> localBranches) {
+    const auto& data = repositoryController.repositoryData();
+    if (!canPresent(repositoryController, host) || !data)
+        return nullptr;
+    auto sheet = std::make_shared<RemoveRemoteBranchController>(
+        repositoryController.weak_from_this(), repositoryController.gitModule(), branches, data->remotes(),
+        std::move(localBranches), data->references());
+    std::weak_ptr<RepositoryController> weak = repositoryController.weak_from_this();
+    return present<RemoveRemoteBranchController>(
+        *host, sheet, [weak, branches](RemoveRemoteBranchController& ended) {
+            if (const auto controller = weak.lock())
+                removeRemoteBranchSheetDidEnd(ended, *controller, branches);
+        });
+}
+
+void removeRemoteBranchSheetDidEnd(const TarnSheetController& sheet,
+                                   RepositoryController& repositoryController,
+                                   const std::vector<std::shared_ptr<const RemoteBranch>>& branches) {
+    std::optional<RevisionSelectionRequest> select;
+    if (!branches.empty())
+        select = RevisionSelectionRequest{{branches.front()->oidHandle()}};
+    finishSheetOperation(sheet, repositoryController, std::move(select));
+}
+
+std::shared_ptr<PushTagController> showPushTagSheet(RepositoryController& repositoryController,
+                                                    SheetHost* host, std::shared_ptr<const Tag> tag,
+                                                    std::optional<Remote> defaultRemote) {
+    if (!canPresent(repositoryController, host) || !tag)
+        return nullptr;
+    auto sheet = std::make_shared<PushTagController>(repositoryController.weak_from_this(),
+                                                     repositoryController.gitModule(), std::move(tag),
+                                                     std::move(defaultRemote));
+    std::weak_ptr<RepositoryController> weak = repositoryController.weak_from_this();
+    return present<PushTagController>(*host, sheet, [weak](PushTagController& ended) {
+        if (const auto controller = weak.lock())
+            finishSheetOperation(ended, *controller, std::nullopt);
+    });
+}
+
+std::shared_ptr<PushMultipleTagsController> pushMultipleTags(RepositoryController& repositoryController,
+                                                             SheetHost* host, const Remote& remote,
+                                                             std::vector<std::shared_ptr<const Tag>> tags) {
+    if (!canPresent(repositoryController, host))
+        return nullptr;
+    auto sheet = std::make_shared<PushMultipleTagsController>(
+        repositoryController.weak_from_this(), repositoryController.gitModule(), std::move(tags), remote);
+    // Held strongly until the sheet has ended, so that its end always reaches the tab.
+    std::shared_ptr<RepositoryController> strong = repositoryController.shared_from_this();
+    return present<PushMultipleTagsController>(*host, sheet, [strong](PushMultipleTagsController& ended) {
+        pushMultipleTagsSheetDidEnd(ended, *strong);
+    });
+}
+
+void pushMultipleTagsSheetDidEnd(const TarnSheetController& sheet,
+                                 RepositoryController& repositoryController) {
+    finishSheetOperation(sheet, repositoryController, std::nullopt);
+}
+
+bool performTabAction(TarnWindowController& tab, TarnWindowController::Action action, bool quick) {
+    using Action = TarnWindowController::Action;
+    if (action != Action::showFetchSheet && action != Action::showPushSheet)
+        return false;
+    auto* controller = dynamic_cast<RepositoryController*>(tab.repositoryController());
+    if (!controller)
+        return true;
+    if (action == Action::showFetchSheet) {
+        showFetchSheet(*controller, &tab);
+        return true;
+    }
+    if (!quick || !pushWithoutSheet(*controller))
+        showPushSheet(*controller, &tab);
+    return true;
+}
+
+void installHooks() {
+    RepositoryCommandHooks& hooks = RepositoryCommandHooks::shared();
+    hooks.push = [](RepositoryControllerInterface& tab) {
+        auto* controller = dynamic_cast<RepositoryController*>(&tab);
+        return controller && pushWithoutSheet(*controller);
+    };
+    hooks.showPushSheet = [](RepositoryControllerInterface& tab) {
+        if (auto* controller = dynamic_cast<RepositoryController*>(&tab))
+            showPushSheet(*controller, controller->windowSheetHost());
+    };
+}
+
+} // namespace RemoteSheetCommands

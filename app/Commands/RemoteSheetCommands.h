@@ -1,0 +1,79 @@
+#pragma once
+
+// The commands that open the remote sheets of a repository tab (push, fetch, push several branches,
+// delete remote branches, push one or several tags) and what each does when its sheet has ended; also the
+// push without a sheet that the error window and the commit view try first. Each presents its sheet on
+// host, the sheets of the tab's window; nothing happens without a host or while the repository is not
+// open (no module; for the sheets that list the model's references, no snapshot either). Main thread.
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "Controllers/MainWindow/TarnWindowController.h"
+#include "Models/Reference.h"
+#include "Models/Remote.h"
+
+class PushMultipleTagsController;
+class PushTagController;
+class PushWindowController;
+class FetchWindowController;
+class PushMultipleBranchesWindowController;
+class RemoveRemoteBranchController;
+class RepositoryController;
+class SheetHost;
+class TarnSheetController;
+class UserDefaults;
+
+namespace RemoteSheetCommands {
+
+// The push sheet, preselecting remote and localBranch when given; its end needs nothing more (the push job
+// reports for itself).
+std::shared_ptr<PushWindowController> showPushSheet(RepositoryController& repositoryController,
+                                                    SheetHost* host,
+                                                    std::optional<Remote> remote = std::nullopt,
+                                                    std::shared_ptr<const LocalBranch> localBranch = nullptr,
+                                                    UserDefaults* defaults = nullptr);
+// Pushes the checked-out branch to its upstream at once, as a job, when it has one on a configured remote;
+// false otherwise (the push sheet is needed then).
+bool pushWithoutSheet(RepositoryController& repositoryController);
+
+std::shared_ptr<FetchWindowController> showFetchSheet(RepositoryController& repositoryController,
+                                                      SheetHost* host,
+                                                      std::optional<Remote> remote = std::nullopt,
+                                                      UserDefaults* defaults = nullptr);
+
+std::shared_ptr<PushMultipleBranchesWindowController>
+pushMultipleBranches(RepositoryController& repositoryController, SheetHost* host, const Remote& remote,
+                     std::vector<std::shared_ptr<const LocalBranch>> branches);
+
+// Callers pass all local branches of the repository. When the sheet has ended: an error goes to the error
+// window, then everything is read again, selecting the first branch's commit.
+std::shared_ptr<RemoveRemoteBranchController>
+showRemoveRemoteBranchSheet(RepositoryController& repositoryController, SheetHost* host,
+                            std::vector<std::shared_ptr<const RemoteBranch>> branches,
+                            std::vector<std::shared_ptr<const LocalBranch>> localBranches);
+void removeRemoteBranchSheetDidEnd(const TarnSheetController& sheet,
+                                   RepositoryController& repositoryController,
+                                   const std::vector<std::shared_ptr<const RemoteBranch>>& branches);
+
+// When a tag sheet has ended: an error goes to the error window, then everything is read again, keeping
+// the commit list's selection (the push itself may still run).
+std::shared_ptr<PushTagController> showPushTagSheet(RepositoryController& repositoryController,
+                                                    SheetHost* host, std::shared_ptr<const Tag> tag,
+                                                    std::optional<Remote> defaultRemote);
+std::shared_ptr<PushMultipleTagsController> pushMultipleTags(RepositoryController& repositoryController,
+                                                             SheetHost* host, const Remote& remote,
+                                                             std::vector<std::shared_ptr<const Tag>> tags);
+void pushMultipleTagsSheetDidEnd(const TarnSheetController& sheet,
+                                 RepositoryController& repositoryController);
+
+// The window's fetch and push actions for the tab: quick tries the push without a sheet first (the sheet
+// opens only when that declines; a quick fetch is not offered here, so the sheet opens). True when the
+// action was one of these; the window's action handler calls it first.
+bool performTabAction(TarnWindowController& tab, TarnWindowController::Action action, bool quick);
+
+// Fills the push entries of RepositoryCommandHooks (the error window's and the commit view's push).
+void installHooks();
+
+} // namespace RemoteSheetCommands

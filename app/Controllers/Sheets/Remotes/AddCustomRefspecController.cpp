@@ -1,0 +1,55 @@
+#include "Controllers/Sheets/Remotes/AddCustomRefspecController.h"
+
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+AddCustomRefspecController::AddCustomRefspecController(QString remoteName, QString localBranchName)
+    : remoteName(std::move(remoteName))
+    , localBranchName(std::move(localBranchName)) {}
+
+QWidget* AddCustomRefspecController::loadWindow() {
+    auto* window = new QWidget;
+    window->setObjectName(QStringLiteral("AddCustomRefspecSheet"));
+    auto* message = new QLabel(QStringLiteral("Custom Refspec"), window);
+    QFont bold = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    bold.setWeight(QFont::Bold);
+    message->setFont(bold);
+    messageLabel = message;
+    auto* informative =
+        new QLabel(QStringLiteral("Push to a branch name or to a reference beginning with refs/"), window);
+    informative->setWordWrap(true);
+    informativeLabel = informative;
+    remoteNameTextField = new QLineEdit(window);
+    remoteNameTextField->setReadOnly(true);
+    remoteNameTextField->setFrame(false);
+    branchNameTextField = new QLineEdit(window);
+
+    auto* field = new QHBoxLayout;
+    field->addWidget(remoteNameTextField, 0);
+    field->addWidget(branchNameTextField, 1);
+    auto* column = new QVBoxLayout(window);
+    column->setContentsMargins(104, 20, 20, 20);
+    column->addWidget(message);
+    column->addWidget(informative);
+    column->addLayout(field);
+    column->addStretch(1);
+    window->setMinimumWidth(460);
+    return window;
+}
+
+void AddCustomRefspecController::windowDidLoad() {
+    TarnSheetController::windowDidLoad();
+    setupStandardLayoutWithIcon();
+    submitButton().setText(QStringLiteral("Add"));
+    remoteNameTextField->setText(remoteName + '/');
+    remoteNameTextField->setFixedWidth(
+        remoteNameTextField->fontMetrics().horizontalAdvance(remoteName + '/') + 8);
+    branchNameTextField->setText(localBranchName);
+}
+
+void AddCustomRefspecController::submit() {
+    outRefspec = branchNameTextField ? branchNameTextField->text() : localBranchName;
+    endSheet(TarnSheetResult::success());
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+// The background work of the remote sheets that close before their operation runs (fetch, push, push
+// several branches, push tags): the job bodies and their common end on the main thread, which shows a
+// failure in the tab's error window unless the user canceled the job, and refreshes the references and
+// the commit list. Also the check, when the push sheet opens, for submodule commits that no remote branch
+// of their submodule holds. The bodies run on a job's thread and touch no widget; they hold the tab only
+// weakly, so a tab closed meanwhile gets nothing.
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <QString>
+#include <QStringList>
+
+#include "Controllers/Sheets/Remotes/PushSheetModel.h"
+#include "Git/Commands/Remotes/FetchTarget.h"
+#include "Jobs/Job.h"
+#include "Jobs/JobMonitor.h"
+#include "Models/GitModule.h"
+#include "Models/GitResult.h"
+#include "Models/Reference.h"
+#include "Models/Remote.h"
+#include "Models/Sha.h"
+
+class RepositoryController;
+
+namespace RemoteJobs {
+
+// The flags of the jobs that run after their sheet closed: logged, shown in the status bar, prominent.
+Job::Flags afterSheetFlags();
+
+// On the main thread: nothing when the tab is gone; a failure goes to the error window unless the job was
+// canceled; then, in every case, references and revisions are read again.
+void finishRemoteJob(const std::weak_ptr<RepositoryController>& repositoryController,
+                     const GitResult<>& result, const JobMonitor& monitor);
+// The same for the push of one tag: even a canceled push shows its error.
+void finishTagPushJob(const std::weak_ptr<RepositoryController>& repositoryController,
+                      const GitResult<>& result);
+
+// The bodies: each pauses the file-system monitor for the repository while git runs, then hands its result
+// to the main thread.
+GitResult<> runPush(JobMonitor& monitor, const PushRequest& request);
+GitResult<> runFetch(JobMonitor& monitor, const std::shared_ptr<const GitModule>& gitModule,
+                     const FetchTarget& target, bool tags);
+GitResult<> runPushBranches(JobMonitor& monitor, const std::shared_ptr<const GitModule>& gitModule,
+                            const Remote& remote,
+                            const std::vector<std::shared_ptr<const LocalBranch>>& branches);
+GitResult<> runPushTag(JobMonitor& monitor, const std::shared_ptr<const GitModule>& gitModule,
+                       const Remote& remote, const Tag& tag);
+GitResult<> runPushTags(JobMonitor& monitor, const std::shared_ptr<const GitModule>& gitModule,
+                        const Remote& remote, const std::vector<std::shared_ptr<const Tag>>& tags);
+
+// The jobs, with their names and flags, whose ends call finishRemoteJob (finishTagPushJob for one tag).
+std::shared_ptr<Job> pushJob(PushRequest request, std::weak_ptr<RepositoryController> repositoryController);
+std::shared_ptr<Job> fetchJob(std::shared_ptr<const GitModule> gitModule, FetchTarget target, bool tags,
+                              const QString& selectedRemoteName,
+                              std::weak_ptr<RepositoryController> repositoryController);
+std::shared_ptr<Job> pushBranchesJob(std::shared_ptr<const GitModule> gitModule, Remote remote,
+                                     std::vector<std::shared_ptr<const LocalBranch>> branches,
+                                     std::weak_ptr<RepositoryController> repositoryController);
+std::shared_ptr<Job> pushTagJob(std::shared_ptr<const GitModule> gitModule, Remote remote,
+                                std::shared_ptr<const Tag> tag,
+                                std::weak_ptr<RepositoryController> repositoryController);
+std::shared_ptr<Job> pushTagsJob(std::shared_ptr<const GitModule> gitModule, Remote remote,
+                                 std::vector<std::shared_ptr<const Tag>> tags,
+                                 std::weak_ptr<RepositoryController> repositoryController);
+
+// "Check unpushed submodules" (no flags): finds the submodules among paths whose commit recorded by sha is
+// on no remote branch and hands the answer to done on the main thread.
+std::shared_ptr<Job> unpushedSubmodulesJob(std::shared_ptr<const GitModule> gitModule, Sha sha,
+                                           QStringList paths,
+                                           std::function<void(const GitResult<QStringList>&)> done);
+// The warning the push sheet shows for such an answer; none for an empty one.
+std::optional<QString> unpushedSubmodulesWarning(const QStringList& paths);
+
+} // namespace RemoteJobs

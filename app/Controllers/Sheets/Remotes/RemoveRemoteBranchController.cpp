@@ -1,0 +1,167 @@
+#include "Controllers/Sheets/Remotes/RemoveRemoteBranchController.h"
+
+#include <QFontDatabase>
+#include <QVBoxLayout>
+
+#include "Controllers/Repository/RepositoryController.h"
+#include "Extensions/Bt/FsMonitor.h"
+#include "Extensions/Cocoa/ViewEnabling.h"
+#include "Git/Commands/Remotes/DeleteRemoteBranchGitCommand.h"
+#include "Git/GitRequestFactory.h"
+#include "Jobs/Job.h"
+#include "Jobs/JobQueue.h"
+#include "Platform/MainThread.h"
+
+RemoveRemoteBranchController::RemoveRemoteBranchController(
+    std::weak_ptr<RepositoryController> repositoryController, std::shared_ptr<const GitModule> gitModule,
+    std::vector<std::shared_ptr<const RemoteBranch>> branches,
+    std::shared_ptr<const RepositoryRemotes> remotes,
+    std::vector<std::shared_ptr<const LocalBranch>> localBranches,
+    std::shared_ptr<const RepositoryReferences> references)
+    : repositoryController_(std::move(repositoryController))
+    , gitModule_(std::move(gitModule))
+    , branches_(std::move(branches))
+    , remotes_(remotes ? std::move(remotes) : RepositoryRemotes::empty())
+    , localBranches_(std::move(localBranches))
+    , references_(references ? std::move(references) : RepositoryReferences::empty()) {}
+
+QWidget* RemoveRemoteBranchController::loadWindow() {
+    auto* window = new QWidget;
+    window->setObjectName(QStringLiteral("RemoveRemoteBranchSheet"));
+    sheetHeader = new QLabel(window);
+    QFont bold = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    bold.setWeight(QFont::Bold);
+    sheetHeader->setFont(bold);
+    sheetDescription = new QLabel(window);
+    sheetTitle = new QLabel(window);
+    gitPointView = new GitPointView(window);
+    gitPointsView = new GitPointsView(window);
+    auto* column = new QVBoxLayout(window);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->addWidget(sheetHeader);
+    column->addWidget(sheetDescription);
+    column->addWidget(sheetTitle);
+    column->addWidget(gitPointView);
+    column->addWidget(gitPointsView);
+    column->addStretch(1);
+    window->setMinimumWidth(440);
+    return window;
+}
+
+void RemoveRemoteBranchController::windowDidLoad() {
+    TarnSheetController::windowDidLoad();
+    setupStandardLayout();
+    if (branches_.size() == 1) {
+        listHeight_ = 27;
+        gitPointView->setGitPoint(branches_.front().get());
+        gitPointView->setVisible(true);
+        gitPointView->setFixedHeight(listHeight_);
+        gitPointsView->setVisible(false);
+        sheetHeader->setText(QStringLiteral("Delete Branch"));
+        sheetDescription->setText(QStringLiteral("Delete branch from remote repository"));
+        sheetTitle->setText(QStringLiteral("Branch:"));
+        submitButton().setText(QStringLiteral("Delete"));
+    } else {
+        listHeight_ = 82;
+        gitPointView->setVisible(false);
+        gitPointsView->setVisible(true);
+        gitPointsView->setFixedHeight(listHeight_);
+        gitPointsView->setGitPoints({branches_.begin(), branches_.end()});
+        gitPointsView->reloadData();
+        sheetHeader->setText(QStringLiteral("Delete Branches"));
+        sheetDescription->setText(QStringLiteral("Delete branches from remote repository"));
+        sheetTitle->setText(QStringLiteral("Branches:"));
+        submitButton().setText(QStringLiteral("Delete ") + QString::number(branches_.size()) +
+                               QStringLiteral(" Branches"));
+    }
+}
+
+QString RemoveRemoteBranchController::jobName() const {
+    if (branches_.size() == 1)
+        return QStringLiteral("Delete ") + branches_.front()->name();
+    return QStringLiteral("Delete ") + QString::number(branches_.size()) + QStringLiteral(" remote branches");
+}
+
+void RemoveRemoteBranchController::submit() {
+    if (isOperationInProgress || !gitModule_)
+        return;
+    // Shared by the job, which changes them, and its end, which runs after the job's last change.
+    auto pinned = std::make_shared<QStringList>(references_->pinnedReferences());
+    auto filter = std::make_shared<QStringList>(
+        references_->filter() ? references_->filter()->filterReferences() : QStringList());
+    setSubviewsEnabled(contentView(), false);
+    const std::shared_ptr<JobQueue> queue = jobQueue();
+    if (!queue)
+        return;
+    QPointer<RemoveRemoteBranchController> self(this);
+    queue->schedule(Job::create(jobName(), Job::Flags::logged,
+                                [self, module = gitModule_, branches = branches_, remotes = remotes_,
+                                 localBranches = localBranches_, pinned, filter](JobMonitor& monitor) {
+                                    const auto pause = FsMonitor::PauseGuard::pauseShared(module);
+                                    runOnMain([self] {
+                                        if (self)
+                                            self->setStatus(SheetStatus::inProgress,
+                                                            QStringLiteral("Deleting\u2026"));
+                                    });
+                                    GitResult<> result = runDeleteJob(monitor, *module, branches, *remotes,
+                                                                      *pinned, *filter, localBranches);
+                                    runOnMain([self, result = std::move(result), pinned, filter] {
+                                        if (!self)
+                                            return;
+                                        if (!result) {
+                                            self->setStatus(SheetStatus::idle);
+                                            self->endSheet(TarnSheetResult::error(result.error()));
+                                            return;
+                                        }
+                                        self->finishDelete(*pinned, *filter);
+                                    });
+                                }));
+}
+
+GitResult<> RemoveRemoteBranchController::runDeleteJob(
+    JobMonitor& monitor, const GitModule& gitModule,
+    const std::vector<std::shared_ptr<const RemoteBranch>>& branches, const RepositoryRemotes& remotes,
+    QStringList& pinned, QStringList& filter,
+    const std::vector<std::shared_ptr<const LocalBranch>>& localBranches) {
+    for (const auto& branch : branches) {
+        const auto& items = remotes.items();
+        const bool configured = std::any_of(items.begin(), items.end(), [&](const Remote& remote) {
+            return remote.name() == branch->remote();
+        });
+        if (!configured)
+            continue;
+        if (GitResult<> deleted = DeleteRemoteBranchGitCommand::execute(gitModule, *branch, monitor);
+            !deleted)
+            return deleted;
+        pinned.removeAll(branch->fullReference());
+        if (const qsizetype at = filter.indexOf(branch->fullReference()); at >= 0)
+            filter.removeAt(at);
+        // Every branch that tracked it, so that none is left with an upstream that is gone.
+        for (const auto& local : localBranches) {
+            if (local->upstreamFullReference() != branch->fullReference())
+                continue;
+            const GitResponse unset =
+                gitRequest(gitModule, {QStringLiteral("branch"), QStringLiteral("--unset-upstream"),
+                                       QStringLiteral("--"), local->name()})
+                    .executeBt(false, &monitor);
+            if (!unset)
+                return unset.error().toResult();
+        }
+    }
+    return {};
+}
+
+void RemoveRemoteBranchController::finishDelete(const QStringList& pinned, const QStringList& filter) {
+    if (const auto controller = repositoryController_.lock()) {
+        controller->updateRepositoryConfig([pinned](RepositoryConfig::Fields fields) {
+            fields.pinnedReferences = pinned;
+            return fields;
+        });
+        controller->updateWorktreeConfig([filter](WorktreeConfig::Fields fields) {
+            fields.filterReferences = filter;
+            return fields;
+        });
+    }
+    setStatus(SheetStatus::idle);
+    endSheet(TarnSheetResult::success());
+}
