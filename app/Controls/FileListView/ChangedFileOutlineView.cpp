@@ -102,8 +102,10 @@ void ChangedFileOutlineView::applySavedColumnWidths() {
     applyingWidths_ = false;
 }
 
-void ChangedFileOutlineView::columnResized(int /*logicalIndex*/, int /*oldSize*/, int /*newSize*/) {
-    if (applyingWidths_ || !autosaveColumns_ || autosaveName_.isEmpty() || header()->count() < 2)
+void ChangedFileOutlineView::columnResized(int logicalIndex, int /*oldSize*/, int /*newSize*/) {
+    // The last column only follows the width of the tree.
+    if (applyingWidths_ || !autosaveColumns_ || autosaveName_.isEmpty() || header()->count() < 2 ||
+        logicalIndex == header()->count() - 1)
         return;
     QVariantList widths;
     for (int column = 0; column + 1 < header()->count(); ++column)
