@@ -1,5 +1,7 @@
 #include "Controls/FileListView/ChangedFileOutlineView.h"
 
+#include <algorithm>
+
 #include <QPainter>
 #include <QVariantList>
 
@@ -90,9 +92,17 @@ void ChangedFileOutlineView::applySavedColumnWidths() {
     if (!autosaveColumns_ || autosaveName_.isEmpty())
         return;
     const std::optional<QVariantList> widths = defaults_->arrayForKey(columnsDefaultsKey(autosaveName_));
-    if (!widths || widths->isEmpty())
-        return;
     applyingWidths_ = true;
+    if ((!widths || widths->isEmpty()) && header()->count() > 1) {
+        // Nothing saved yet: names and folders share the width.
+        header()->resizeSection(0, std::max(header()->defaultSectionSize(), viewport()->width() / 2));
+        applyingWidths_ = false;
+        return;
+    }
+    if (!widths) {
+        applyingWidths_ = false;
+        return;
+    }
     // The last column stretches; only the widths before it are kept.
     for (int column = 0; column < widths->size() && column + 1 < header()->count(); ++column) {
         const int width = static_cast<int>(widths->at(column).toLongLong());

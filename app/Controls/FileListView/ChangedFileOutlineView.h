@@ -42,8 +42,12 @@ public:
     void setAutosaveName(const QString& name) { autosaveName_ = name; }
     // Turning it on applies the widths saved under the autosave name.
     void setAutosaveTableColumns(bool on);
-    // Applies the saved widths again (another list may have changed them).
+    // Applies the saved widths again (another list may have changed them, or the model was reset); with
+    // none saved, the first column takes half the width.
     void applySavedColumnWidths();
+
+    // While set, column widths that change are not saved (the model is being rebuilt).
+    void setSavingColumnWidthsSuspended(bool suspended) { applyingWidths_ = suspended; }
 
     // Called after a column was resized by the user while the widths are saved.
     std::function<void()> onColumnResized;

@@ -84,6 +84,9 @@ void ChangedFilesDataSource::reload(const Files& changedFiles, const QString& fi
         return;
     }
 
+    // The widths the header gives its columns while the model is rebuilt are not the user's.
+    if (outlineView_)
+        outlineView_->setSavingColumnWidthsSuspended(true);
     beginResetModel();
     resetting_ = true;
     rowsLayout_ = layout;
@@ -91,8 +94,12 @@ void ChangedFilesDataSource::reload(const Files& changedFiles, const QString& fi
     insertHandles(after, false);
     resetting_ = false;
     endResetModel();
-    if (outlineView_)
+    if (outlineView_) {
         outlineView_->expandAll();
+        outlineView_->setSavingColumnWidthsSuspended(false);
+        // A reset gives the columns their default widths.
+        outlineView_->applySavedColumnWidths();
+    }
 }
 
 void ChangedFilesDataSource::updateStore(const Files& files) {

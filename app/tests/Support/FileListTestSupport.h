@@ -1,6 +1,7 @@
 #pragma once
 
-// Changed files made by hand and the rows of a changed-file tree as text, for the file-list tests.
+// Changed files made by hand and the rows of a changed-file tree as text, for the tests of the file lists
+// and of the views that hold them.
 
 #include <memory>
 #include <string>
