@@ -467,6 +467,41 @@ TEST_F(StageFileViewControllerTest, ButtonsFollowTheSelectionOrWithAltTheFileCou
     controller_->updateFileLists({}, {});
     EXPECT_FALSE(toggle.isEnabled());
     EXPECT_EQ(toggle.toolTip(), QStringLiteral("Unstage All"));
+
+    struct Label {
+        bool hide;
+        bool show;
+        const char* text;
+    };
+    const Label labels[] = {
+        {true, true, "untracked files hidden"}, {false, true, "ignored files included"}, {false, false, ""}};
+    for (const Label& label : labels) {
+        controller_->updateStatusLabel(label.hide, label.show);
+        EXPECT_EQ(controller_->unstagedStatusLabel()->text(), QString::fromLatin1(label.text));
+    }
+    // The pop-up's menu is the delegate's to fill, each time it opens.
+    delegate_->requests.clear();
+    emit controller_->fileListViewSettingsPopUpButton()->menu()->aboutToShow();
+    EXPECT_EQ(delegate_->requests, std::vector<std::string>{"layout menu"});
+}
+
+TEST_F(StageFileViewControllerTest, FocusAndPreviousAndNextFileWorkOnTheListWithTheSelection) {
+    makeRepository({{"a.txt", "a\n"}, {"b.txt", "b\n"}, {"c.txt", "c\n"}},
+                   "echo 1 >> a.txt; echo 2 >> b.txt; echo 3 >> c.txt; git add c.txt");
+    ASSERT_TRUE(showWithFocus(controller_->view(), stagedList().outlineView()));
+    controller_->focusFileList();
+    EXPECT_TRUE(unstagedList().outlineView()->hasFocus());
+    EXPECT_EQ(selectedTitles(unstagedList()), std::vector<std::string>{"a.txt"});
+    controller_->selectNextFile();
+    EXPECT_EQ(selectedTitles(unstagedList()), std::vector<std::string>{"b.txt"});
+    controller_->selectPreviousFile();
+    controller_->selectPreviousFile();
+    EXPECT_EQ(selectedTitles(unstagedList()), std::vector<std::string>{"a.txt"});
+    stagedList().selectRows({0});
+    controller_->focusFileList();
+    EXPECT_TRUE(stagedList().outlineView()->hasFocus());
+    controller_->selectNextFile();
+    EXPECT_EQ(selectedTitles(stagedList()), std::vector<std::string>{"c.txt"});
 }
 
 TEST_F(StageFileViewControllerTest, DraggedRowsStageOrUnstageOnTheOtherListOnly) {

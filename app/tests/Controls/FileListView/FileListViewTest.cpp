@@ -10,6 +10,7 @@
 #include "Controls/FileListView/FileListView.h"
 #include "FileListTestSupport.h"
 #include "Platform/UserDefaults.h"
+#include "Services/Theme.h"
 #include "WidgetEvents.h"
 
 namespace {
@@ -275,6 +276,11 @@ TEST_F(FileListViewTest, LayoutModesReshapeTheTree) {
         EXPECT_EQ(ChangedFileOutlineView::storedLayoutMode(*defaults_), s.mode)
             << s.value.toString().toStdString();
     }
+}
+
+TEST(TableHeaderViewTest, TheBottomLineIsGreyInTheDarkAndTheSeparatorColourInTheLight) {
+    EXPECT_EQ(TableHeaderView::bottomLineColor(true), QColor(66, 66, 66));
+    EXPECT_EQ(TableHeaderView::bottomLineColor(false), Theme::shared().separatorColor.light());
 }
 
 TEST_F(FileListViewTest, CombinedColumnWidthsAreSharedThroughTheDefaults) {
