@@ -126,7 +126,9 @@ public:
     PersistentVec& operator=(const PersistentVec&) = delete;
 
     // The element behind a handle of a live view.
-    const Element& operator[](Handle handle) const { return arena_.elements[static_cast<size_t>(handle.index)]; }
+    const Element& operator[](Handle handle) const {
+        return arena_.elements[static_cast<size_t>(handle.index)];
+    }
 
     uint32_t currentVersion() const { return currentVersion_; }
     const std::vector<Handle>& main() const { return main_; }

@@ -513,6 +513,12 @@ TEST_F(StageFileViewControllerTest, DraggedRowsStageOrUnstageOnTheOtherListOnly)
         return data;
     };
     const int dirRow = rowOf(unstagedList(), QStringLiteral("dir"));
+    // A drag the tree starts carries the rows of its items.
+    const std::unique_ptr<QMimeData> started(unstagedList().dataSource()->mimeData(
+        {::itemAtRow(*unstagedList().outlineView(), 0), ::itemAtRow(*unstagedList().outlineView(), dirRow)}));
+    ASSERT_NE(started, nullptr);
+    EXPECT_EQ(started->data(StageFileViewController::unstagedFilesType()),
+              QStringLiteral("%1 %2").arg(std::min(0, dirRow)).arg(std::max(0, dirRow)).toUtf8());
     auto fromUnstaged = drag(unstagedList(), {dirRow});
     EXPECT_EQ(fromUnstaged->data(StageFileViewController::unstagedFilesType()), QByteArray::number(dirRow));
     controller_->view()->show();

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QHeaderView>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -276,6 +277,20 @@ TEST_F(FileListViewTest, LayoutModesReshapeTheTree) {
         EXPECT_EQ(ChangedFileOutlineView::storedLayoutMode(*defaults_), s.mode)
             << s.value.toString().toStdString();
     }
+}
+
+TEST_F(FileListViewTest, WithoutADelegateDragsDoNotStartAndDropsAreNotTaken) {
+    show(Mode::list, {"a.txt"});
+    list_->setDelegate(nullptr);
+    ChangedFilesDataSource& source = *list_->dataSource();
+    const QModelIndex row = itemAtRow(*list_->outlineView(), 0);
+    EXPECT_EQ(source.mimeData({row}), nullptr);
+    QMimeData data;
+    data.setData(QStringLiteral("x"), "0");
+    EXPECT_TRUE(source.canDropMimeData(&data, Qt::MoveAction, -1, 0, QModelIndex()));
+    EXPECT_FALSE(source.dropMimeData(&data, Qt::MoveAction, -1, 0, QModelIndex()));
+    // Keys the list knows are still taken.
+    EXPECT_TRUE(WidgetEvents::key(list_->outlineView(), Qt::Key_C, Qt::ControlModifier));
 }
 
 TEST(TableHeaderViewTest, TheBottomLineIsGreyInTheDarkAndTheSeparatorColourInTheLight) {
