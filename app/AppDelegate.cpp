@@ -9,6 +9,7 @@
 #include <QFileInfo>
 
 #include "Commands/TabCommandHooksInstaller.h"
+#include "Commands/TabControllerCommands/AskPassSheetPresenter.h"
 #include "Commands/TabControllerCommands/HandleAskPassCommand.h"
 #include "Commands/TabControllerCommands/TarnCliRequest/TarnCliRequest.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
@@ -119,6 +120,8 @@ void AppDelegate::applicationWillFinishLaunching() {
     // git and ssh ask this instance for credentials, tarn_cli and second starts reach it from here on;
     // what arrives before the launch has finished waits for it in the event loop.
     askPassChannel_ = AskPassChannel::serve(bus_, HandleAskPassCommand::executeOnAskPassQueue);
+    HandleAskPassCommand::setPromptPresenter(
+        std::make_shared<AskPassSheetPresenter>(AskPassSheetPresenter::applicationHost));
     applicationChannel_ = TarnApplicationChannel::serve(
         bus_,
         [this](const QString& request, TarnApplicationChannel::Done done) {

@@ -83,6 +83,7 @@ void AppDelegateMenu::build(QMenuBar* menuBar) {
             actions_.showQuickOpenWindow);
     addItem(file, QStringLiteral("Preferences…"), QKeySequence(QStringLiteral("Ctrl+,")),
             actions_.preferences);
+    addItem(file, QStringLiteral("SSH Keys…"), {}, tabAction(Action::showConfigureSshKeysSheet));
     file->addSeparator();
     // Ends with the windows open, so that the session keeps them.
     addItem(file, QStringLiteral("Quit"), QKeySequence::Quit, [] { QCoreApplication::exit(0); });

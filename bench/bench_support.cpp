@@ -4,9 +4,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <spawn.h>
+#include <string>
 #include <sys/wait.h>
 
 #include <fmt/format.h>
@@ -78,6 +81,27 @@ double best_time_of(int runs, const std::vector<std::string>& argv, const std::s
     for (int i = 1; i < runs; ++i)
         best = std::min(best, time_command(argv, directory));
     return best;
+}
+
+ResidentMemory ResidentMemory::now() {
+    ResidentMemory memory;
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const auto bytes = [&](const char* key, int64_t& into) {
+        if (line.rfind(key, 0) == 0)
+            into = std::strtoll(line.c_str() + std::strlen(key), nullptr, 10) * 1024;
+    };
+    while (std::getline(status, line)) {
+        bytes("VmHWM:", memory.peak);
+        bytes("VmRSS:", memory.resident);
+        bytes("RssAnon:", memory.anonymous);
+        bytes("RssFile:", memory.files);
+    }
+    return memory;
+}
+
+void ResidentMemory::resetPeak() {
+    std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 } // namespace tarn::bench

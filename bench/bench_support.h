@@ -1,8 +1,9 @@
 #pragma once
 
 // What the benchmarks share: the synthetic repositories of bench/make-repo, made once per build folder,
-// and timing of the git commands they are compared with.
+// timing of the git commands they are compared with, and the process's memory as the kernel counts it.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,5 +18,18 @@ double time_command(const std::vector<std::string>& argv, const std::string& dir
 
 // The best of several runs: the least disturbed by other work on the machine.
 double best_time_of(int runs, const std::vector<std::string>& argv, const std::string& directory);
+
+// The process's resident memory now and at its peak, in bytes, from /proc/self/status: anonymous memory
+// (the heap, stacks) apart from mapped files (pack files, libraries), whose pages the kernel can drop.
+struct ResidentMemory {
+    int64_t peak = 0;
+    int64_t resident = 0;
+    int64_t anonymous = 0;
+    int64_t files = 0;
+
+    static ResidentMemory now();
+    // Starts a new peak from the resident size of now, so that each run reports its own.
+    static void resetPeak();
+};
 
 } // namespace tarn::bench

@@ -6,9 +6,12 @@
 //   straight from the data source, to show the graph's share.
 // Each frame asks the data source for its rows, which decorates their header page and starts loading its
 // headers in the background; the pages that arrive are taken between frames. Goal: every frame under 16 ms
-// ("max_frame_ms"), memory bounded ("peak_rss_mb": the process's peak resident size, the loaded history
-// included). Every frame over 16 ms is printed with what the main thread went through and how much slower
-// the machine itself ran right after it ("machine_slowdown_at_slow_frames", the least of those, against
+// ("max_frame_ms"), memory bounded: "peak_rss_mb" is the run's own peak resident size, the loaded history
+// included, "rss_after_mb" (with its "rss_anon_after_mb" and "rss_file_after_mb" shares) the resident size
+// when the run has ended, "rss_released_mb" once the run's commit list is gone, and "bytes_per_commit" the
+// resident size after the run over the commits, less what the process held before it loaded the history.
+// Every frame over 16 ms is printed with what the main thread went through and how much slower the machine
+// itself ran right after it ("machine_slowdown_at_slow_frames", the least of those, against
 // "machine_slowdown_median"); TARN_BENCH_FRAME_TIMES=FILE writes every frame's first row, start (in seconds
 // on the steady clock) and time.
 
@@ -34,6 +37,7 @@
 #include "UI/RevisionList/RevisionTableController.h"
 #include "UI/RevisionList/RevisionTableView.h"
 #include "UI/RevisionList/RevisionsDataSource.h"
+#include "bench_support.h"
 #include "commit_list_support.h"
 
 namespace {
@@ -50,6 +54,9 @@ int scrollCommits() {
     return given && *given ? std::atoi(given) : 1000000;
 }
 
+// What the process held before the history was loaded.
+int64_t residentBeforeHistory = 0;
+
 void ensureApplication() {
     static QApplication* application = [] {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -57,9 +64,19 @@ void ensureApplication() {
         static int argc = 1;
         static char name[] = "tarn_bench";
         static char* argv[] = {name, nullptr};
-        return new QApplication(argc, argv);
+        auto* made = new QApplication(argc, argv);
+        residentBeforeHistory = tarn::bench::ResidentMemory::now().resident;
+        return made;
     }();
     (void)application;
+}
+
+constexpr double megabyte = 1024.0 * 1024.0;
+
+// The resident size once a run's commit list, table and jobs are gone: what the run failed to give back.
+void reportReleased(benchmark::State& state) {
+    state.counters["rss_released_mb"] =
+        static_cast<double>(tarn::bench::ResidentMemory::now().resident) / megabyte;
 }
 
 std::shared_ptr<RevisionsDataSource> dataSource(const tarn::bench::LoadedHistory& data,
@@ -149,6 +166,7 @@ void scrollFrames(benchmark::State& state, int64_t rows, const std::shared_ptr<J
     // hundredth frame, for comparison.
     std::optional<double> leastSlowdown;
     std::vector<double> usualSlowdowns;
+    tarn::bench::ResidentMemory::resetPeak();
     for (auto _ : state) {
         times.clear();
         starts.clear();
@@ -189,8 +207,7 @@ void scrollFrames(benchmark::State& state, int64_t rows, const std::shared_ptr<J
     double total = 0;
     for (const double time : times)
         total += time;
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
+    const tarn::bench::ResidentMemory memory = tarn::bench::ResidentMemory::now();
     const auto count = static_cast<double>(times.size());
     state.counters["rows"] = static_cast<double>(rows);
     state.counters["frames"] = count;
@@ -213,7 +230,13 @@ void scrollFrames(benchmark::State& state, int64_t rows, const std::shared_ptr<J
     }
     state.counters["frames_over_16ms"] =
         static_cast<double>(std::ranges::count_if(times, [](double time) { return time >= frameBudgetMs; }));
-    state.counters["peak_rss_mb"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    state.counters["peak_rss_mb"] = static_cast<double>(memory.peak) / megabyte;
+    state.counters["rss_after_mb"] = static_cast<double>(memory.resident) / megabyte;
+    state.counters["rss_anon_after_mb"] = static_cast<double>(memory.anonymous) / megabyte;
+    state.counters["rss_file_after_mb"] = static_cast<double>(memory.files) / megabyte;
+    state.counters["bytes_per_commit"] =
+        rows > 0 ? static_cast<double>(memory.resident - residentBeforeHistory) / static_cast<double>(rows)
+                 : 0;
     // Every frame's first row, start and time, to see which places of the history cost most.
     if (const char* path = std::getenv("TARN_BENCH_FRAME_TIMES"); path && *path) {
         if (FILE* file = std::fopen(path, "w")) {
@@ -225,9 +248,7 @@ void scrollFrames(benchmark::State& state, int64_t rows, const std::shared_ptr<J
     }
 }
 
-void BM_CommitListTableScrollFrames(benchmark::State& state) {
-    ensureApplication();
-    const tarn::bench::LoadedHistory& data = tarn::bench::loadedHistory(scrollCommits());
+void tableScrollFrames(benchmark::State& state, const tarn::bench::LoadedHistory& data) {
     const auto queue = JobQueue::create();
     const auto source = dataSource(data, queue);
     RevisionTableController controller(source, [] { return std::shared_ptr<const RepositoryData>(); });
@@ -243,11 +264,8 @@ void BM_CommitListTableScrollFrames(benchmark::State& state) {
         table.viewport()->render(&frame);
     });
 }
-BENCHMARK(BM_CommitListTableScrollFrames)->Iterations(1)->Unit(benchmark::kSecond);
 
-void BM_CommitListGraphScrollFrames(benchmark::State& state) {
-    ensureApplication();
-    const tarn::bench::LoadedHistory& data = tarn::bench::loadedHistory(scrollCommits());
+void graphScrollFrames(benchmark::State& state, const tarn::bench::LoadedHistory& data) {
     const auto queue = JobQueue::create();
     const auto source = dataSource(data, queue);
     const GraphColumnView::Options options = GraphColumnView::Options::current();
@@ -265,6 +283,21 @@ void BM_CommitListGraphScrollFrames(benchmark::State& state) {
                                        revision, false, options);
         }
     });
+}
+
+void BM_CommitListTableScrollFrames(benchmark::State& state) {
+    ensureApplication();
+    const tarn::bench::LoadedHistory& data = tarn::bench::loadedHistory(scrollCommits());
+    tableScrollFrames(state, data);
+    reportReleased(state);
+}
+BENCHMARK(BM_CommitListTableScrollFrames)->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_CommitListGraphScrollFrames(benchmark::State& state) {
+    ensureApplication();
+    const tarn::bench::LoadedHistory& data = tarn::bench::loadedHistory(scrollCommits());
+    graphScrollFrames(state, data);
+    reportReleased(state);
 }
 BENCHMARK(BM_CommitListGraphScrollFrames)->Iterations(1)->Unit(benchmark::kSecond);
 

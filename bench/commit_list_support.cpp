@@ -8,7 +8,7 @@
 #include "Git/Commands/Repository/GetReferencesGitCommand.h"
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
 #include "Git/Commands/Revision/CreateCommitIteratorGitCommand.h"
-#include "Git/GitConfig.h"
+#include "Git/GitConfigFile.h"
 #include "bench_support.h"
 
 namespace tarn::bench {
@@ -23,7 +23,7 @@ LoadedHistory load(int commits) {
         std::abort();
     result.module = *module;
     result.store = std::make_shared<CommitStore>(*result.module);
-    const auto config = GitConfig::open(result.module->gitConfigUrl());
+    const auto config = readGitConfig(result.module->gitConfigUrl());
     if (!config)
         std::abort();
     const auto storage = GetReferencesGitCommand::execute(*result.module, **config, false, *result.store);

@@ -116,16 +116,17 @@ std::optional<QString> getSshPassphrase(const QString& filepath) {
     return QString::fromUtf8(*data);
 }
 
-void setSshPassphrase(const QString& filepath, const QString& passphrase) {
+bool setSshPassphrase(const QString& filepath, const QString& passphrase) {
     const std::expected<void, KeychainError> saved =
         Keychain::save(kSshServicePrefix + filepath, filepath, passphrase.toUtf8());
     if (!saved) {
         logWarning(
             QStringLiteral("Can't save SSH passphrase passphrase for '%1' from KeyChain").arg(filepath),
             saved.error());
-        return;
+        return false;
     }
     TARN_LOG_INFO("Saved passphrase for '{}' successfully.", filepath);
+    return true;
 }
 
 } // namespace KeychainManager

@@ -28,6 +28,7 @@ std::optional<QString> getInternetPassword(const QUrl& url, const QString& usern
 void setInternetPassword(const QUrl& url, const QString& username, const QString& password);
 
 std::optional<QString> getSshPassphrase(const QString& filepath);
-void setSshPassphrase(const QString& filepath, const QString& passphrase);
+// Whether the passphrase was stored; a failure is also logged.
+bool setSshPassphrase(const QString& filepath, const QString& passphrase);
 
 } // namespace KeychainManager

@@ -21,6 +21,7 @@
 #include "Controllers/MainWindow/WorkspaceMenuItems.h"
 #include "Controllers/Repository/RepositoryController.h"
 #include "Controllers/Sheets/SheetPresenter.h"
+#include "Controllers/Sheets/SshKeys/ConfigureSshKeysController.h"
 #include "Controllers/WindowManager/WindowManagerInterface.h"
 #include "Controls/ColorLabelView.h"
 #include "Controls/MenuItemWithActionHandler.h"
@@ -458,6 +459,9 @@ void TarnWindowController::perform(Action action, const Sender& sender) {
     case Action::performFindPanelAction:
         if (tabRepositoryController_)
             tabRepositoryController_->showFindPanel();
+        return;
+    case Action::showConfigureSshKeysSheet:
+        showSheet(std::make_shared<ConfigureSshKeysController>(), false);
         return;
     case Action::showFeedbackSheet:
         if (TabCommandHooks::shared().showFeedbackSheet)

@@ -93,6 +93,8 @@ RevisionsDataSource::contentsOf(const RepositoryData& data, std::weak_ptr<JobQue
 
 void RevisionsDataSource::resetList() {
     pageRequests_.clear();
+    deferredPage_.reset();
+    loadedPageOrder_.clear();
     records_.clear();
     lines_.clear();
     labels_.clear();
@@ -161,8 +163,16 @@ void RevisionsDataSource::setHeader(int64_t row, const RevisionHeader& header) {
     const auto page = static_cast<size_t>(row / headerPageSize);
     if (page >= headerPages_.size())
         headerPages_.resize(page + 1);
-    if (!headerPages_[page])
+    if (!headerPages_[page]) {
+        // The page used longest ago makes room. The row that a reader asked for last is on a page just
+        // touched, so a header it is reading is never the one freed.
+        if (loadedPageOrder_.size() >= loadedHeaderPageLimit) {
+            headerPages_[loadedPageOrder_.front()].reset();
+            loadedPageOrder_.erase(loadedPageOrder_.begin());
+        }
         headerPages_[page] = std::make_unique<HeaderPage>(static_cast<size_t>(headerPageSize));
+        loadedPageOrder_.push_back(page);
+    }
     auto& slot = (*headerPages_[page])[static_cast<size_t>(row % headerPageSize)];
     if (!slot)
         slot = header;
@@ -186,6 +196,8 @@ void RevisionsDataSource::ensureRevisionLoaded(int64_t row) {
     }
 
     int64_t page = row / headerPageSize;
+    if (static_cast<size_t>(page) < headerPages_.size() && headerPages_[static_cast<size_t>(page)])
+        touchHeaderPage(static_cast<size_t>(page));
     if (row < decoratedCount() && hasHeader(row)) {
         const int64_t start = headerPageSize * page;
         const int64_t end = std::min(headerPageSize * (page + 1), count);
@@ -206,6 +218,14 @@ void RevisionsDataSource::scheduleHeaderPage(int64_t page) {
         decorateRows(decoratedCount(), end);
     if (std::find(pageRequests_.begin(), pageRequests_.end(), page) != pageRequests_.end())
         return;
+    if (pageRequests_.size() >= headerPageReadLimit) {
+        // Reads of pages the reader has already left behind would pile up; the last page asked for is read
+        // as soon as a read ends.
+        deferredPage_ = page;
+        return;
+    }
+    if (deferredPage_ == page)
+        deferredPage_.reset();
     pageRequests_.push_back(page);
 
     std::vector<int64_t> rows;
@@ -246,6 +266,10 @@ void RevisionsDataSource::headersArrived(int64_t page,
                                          GitResult<std::vector<RevisionHeader>> headers) {
     // Whatever the outcome, the page may be asked for again: a failed page must not stay blank.
     std::erase(pageRequests_, page);
+    struct ScheduleDeferredPage {
+        RevisionsDataSource& source;
+        ~ScheduleDeferredPage() { source.scheduleDeferredHeaderPage(); }
+    } scheduleDeferredPage{*this};
     if (!headers) {
         TARN_LOG_AS(spdlog::level::err, "ensureRevisionLoaded(_:)", "Cannot load the headers of page {}: {}",
                     page, headers.error().description());
@@ -266,6 +290,22 @@ void RevisionsDataSource::headersArrived(int64_t page,
         }
     }
     reloadRows(loaded);
+}
+
+void RevisionsDataSource::scheduleDeferredHeaderPage() {
+    if (!deferredPage_ || pageRequests_.size() >= headerPageReadLimit)
+        return;
+    const int64_t page = *deferredPage_;
+    deferredPage_.reset();
+    if (page * headerPageSize < rowCount())
+        scheduleHeaderPage(page);
+}
+
+void RevisionsDataSource::touchHeaderPage(size_t page) {
+    if (!loadedPageOrder_.empty() && loadedPageOrder_.back() == page)
+        return;
+    std::erase(loadedPageOrder_, page);
+    loadedPageOrder_.push_back(page);
 }
 
 void RevisionsDataSource::decorateRows(int64_t from, int64_t to) {
@@ -486,5 +526,6 @@ size_t RevisionsDataSource::decorationMemoryUse() const {
            labels_.capacity() * sizeof(DecoratedReference) + reachableChildren_.memoryUse() +
            aheadChildren_.memoryUse() + behindChildren_.memoryUse() +
            (ctx1_.lines.capacity() + ctx2_.lines.capacity()) * sizeof(GetRevisionsContext::Line) +
-           headerPages_.capacity() * sizeof(std::unique_ptr<HeaderPage>);
+           headerPages_.capacity() * sizeof(std::unique_ptr<HeaderPage>) +
+           loadedPageOrder_.capacity() * sizeof(size_t);
 }

@@ -3,8 +3,10 @@
 // The model behind the commit list of one repository tab: the current visible rows, the rows decorated so
 // far (strictly in row order, since the lanes and the row marks walk the rows from the top), the lists they
 // are decorated with, and the two searches that highlight rows. Commit headers are loaded lazily, a page
-// of 200 rows at a time, by jobs on the tab's queue, through a cache of the 400 most recently used; the
-// owner is asked for more commits when the reader comes within 5000 rows of the end.
+// of 200 rows at a time, by jobs on the tab's queue, through a cache of the 400 most recently used; only
+// the 50 pages used last stay loaded (a page left behind is read again when a reader comes back to it), and
+// at most 2 pages are read at once (a reader that outruns the reads gets the last page it asked for next).
+// The owner is asked for more commits when the reader comes within 5000 rows of the end.
 //
 // Storage is flat: the decorated rows are plain records in one vector, every row's graph segments share
 // one arena and every row's labels another, the walks' sets are bitmaps over the commit handles, and
@@ -50,6 +52,10 @@ class RevisionsDataSource : public std::enable_shared_from_this<RevisionsDataSou
 public:
     static constexpr int64_t headerPageSize = 200;
     static constexpr size_t headerCacheCapacity = 400;
+    // Header pages kept loaded at once: several screens around the view whatever the history's length.
+    static constexpr size_t loadedHeaderPageLimit = 50;
+    // Header pages read at once.
+    static constexpr size_t headerPageReadLimit = 2;
     // More commits are asked for when at most this many rows remain below the row shown.
     static constexpr int64_t fetchDistance = 5000;
     static constexpr const char* headerJobName = "Load revision headers";
@@ -123,6 +129,10 @@ public:
     // A decorated row (below decoratedCount()).
     DecoratedRevision decoratedRevision(int64_t row) const { return DecoratedRevision(*this, row); }
     const std::vector<int64_t>& activeRevisionHeaderPageRequests() const { return pageRequests_; }
+    // The page that waits for a read to finish before it is read itself.
+    std::optional<int64_t> deferredRevisionHeaderPage() const { return deferredPage_; }
+    // The header pages loaded now.
+    size_t loadedHeaderPageCount() const { return loadedPageOrder_.size(); }
     bool filterContainsActiveBranch() const { return filterContainsActiveBranch_; }
 
     const std::shared_ptr<const RepositoryReferences>& references() const { return contents_.references; }
@@ -155,6 +165,9 @@ private:
     bool hasHeader(int64_t row) const;
     void setHeader(int64_t row, const RevisionHeader& header);
     void scheduleHeaderPage(int64_t page);
+    void scheduleDeferredHeaderPage();
+    // Marks a loaded page as the one used last.
+    void touchHeaderPage(size_t page);
     void headersArrived(int64_t page, const std::shared_ptr<const RevisionVisualGraph>& graph,
                         const std::vector<int64_t>& rows, const std::vector<OidHandle>& handles,
                         GitResult<std::vector<RevisionHeader>> headers);
@@ -169,6 +182,9 @@ private:
     std::vector<GraphLine> lines_;
     std::vector<DecoratedReference> labels_;
     std::vector<std::unique_ptr<HeaderPage>> headerPages_;
+    // The loaded pages, the one used longest ago first.
+    std::vector<size_t> loadedPageOrder_;
+    std::optional<int64_t> deferredPage_;
     bool filterContainsActiveBranch_ = false;
     std::optional<RevisionContextSearch> contextSearch_;
     LRUCache<OidHandle, RevisionHeader> headerCache_{headerCacheCapacity};

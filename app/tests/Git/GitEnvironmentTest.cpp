@@ -152,6 +152,35 @@ TEST_F(GitEnvironmentTest, KeyFilesReachSshWhateverTheirNames) {
         << received.toStdString();
 }
 
+// The shell that git hands GIT_SSH_COMMAND to gets every key path back as one argument, whatever
+// characters the path holds.
+TEST_F(GitEnvironmentTest, TheSshCommandGivesTheShellEachKeyPathAsOneArgument) {
+    const std::vector<QStringList> cases{
+        {"/keys/plain"},
+        {"/keys/with space", "/keys/it's mine"},
+        {"/keys/\"double\" quotes", "/keys/$HOME `id` \\back", "/keys/'';' -F x"},
+    };
+    for (const QStringList& keys : cases) {
+        SCOPED_TRACE(keys.join('|').toStdString());
+        defaults().set("sshKeys", keys);
+        const std::optional<QString> command = gitSshCommand();
+        ASSERT_TRUE(command);
+        // As git runs it, with "ssh" a shell function that prints its arguments one per line.
+        const tarn::test::ProcessOutput run =
+            tarn::test::run_process({"/bin/sh", "-c",
+                                     "ssh() { for a in \"$@\"; do printf '%s\\n' \"$a\"; done; }; " +
+                                         command->toStdString() + " \"$@\"",
+                                     "sh", "git@example.invalid", "git-upload-pack 'r.git'"},
+                                    root());
+        ASSERT_EQ(run.exit_code, 0) << run.err;
+        std::string expected;
+        for (const QString& key : keys)
+            expected += "-i\n" + key.toStdString() + "\n";
+        expected += "-F\n/dev/null\ngit@example.invalid\ngit-upload-pack 'r.git'\n";
+        EXPECT_EQ(run.out, expected);
+    }
+}
+
 TEST_F(GitEnvironmentTest, TheSystemGitGetsNoExecPathOrTemplates) {
     const EnvPairs pairs = gitProcessEnvironmentPairs(GitInstanceType::system(), EnvPathMode::parent);
     for (const auto& [name, value] : pairs)

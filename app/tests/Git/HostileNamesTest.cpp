@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 
 #include "Commands/RepositoryControllerCommands/UpdateTrackingReference.h"
 #include "Controllers/Sheets/ErrorWindowOperations.h"
@@ -21,6 +22,7 @@
 #include "Git/Commands/Blob/GetBlameGitCommand.h"
 #include "Git/Commands/Blob/SaveBlobGitCommand.h"
 #include "Git/Commands/Config/GlobalGitConfig.h"
+#include "Git/Commands/GitLfs/LfsLockGitCommand.h"
 #include "Git/Commands/GitLfs/LfsTrackGitCommand.h"
 #include "Git/Commands/Ignore/UntrackFilesGitCommand.h"
 #include "Git/Commands/Log/CommitMessages.h"
@@ -594,6 +596,32 @@ const std::vector<Row>& HostileNamesTest::rows() {
              expectSucceeded(tracked);
              t.write_file(repo + "/" + name, "big\n");
              EXPECT_EQ(t.git(repo, {"check-attr", "filter", "--", name}), name + ": filter: lfs\n");
+         }},
+        {"LfsLock", &kPaths,
+         [](T& t, const std::string& name) {
+             const std::string repo = t.repository();
+             // The test's HTTP server takes LFS locks and writes each locked path as a JSON string.
+             const std::string folder = t.fresh("lock-server");
+             std::filesystem::create_directories(folder);
+             QProcess server;
+             server.start(QStringLiteral("python3"),
+                          {QStringLiteral(TARN_APP_TEST_SCRIPTS_DIR "/git_http_server.py"), qs(folder),
+                           QStringLiteral("u"), QStringLiteral("p")});
+             ASSERT_TRUE(server.waitForStarted(10000));
+             ASSERT_TRUE(server.waitForReadyRead(10000));
+             const std::string port = server.readLine().trimmed().toStdString();
+             t.git(repo, {"remote", "add", "origin", "http://127.0.0.1:" + port + "/r.git"});
+             const GitResult<> locked = LfsLockGitCommand::execute(*t.module(repo), {qs(name)}, *t.monitor_);
+             server.kill();
+             server.waitForFinished();
+             if (!locked) {
+                 expectQuoted(locked, name);
+                 return;
+             }
+             std::string quoted;
+             for (const char c : name)
+                 quoted += c == '\n' ? std::string("\\n") : std::string(1, c);
+             EXPECT_EQ(t.read_file(folder + "/locks.log"), "\"" + quoted + "\"\n");
          }},
         {"RemoveWorktree", &kFolders,
          [](T& t, const std::string& name) {

@@ -25,13 +25,16 @@
 
 #include "AppTestSupport.h"
 #include "AskPassTestSupport.h"
+#include "Commands/TabControllerCommands/AskPassSheetPresenter.h"
 #include "Commands/TabControllerCommands/HandleAskPassCommand.h"
+#include "Controllers/Sheets/AskPassController.h"
 #include "Git/GitRequest.h"
 #include "GitRunSupport.h"
 #include "Platform/AskPassChannel.h"
 #include "Platform/Keychain.h"
 #include "Platform/TarnBus.h"
 #include "Services/KeychainManager.h"
+#include "SheetTestSupport.h"
 
 namespace {
 
@@ -364,6 +367,56 @@ TEST_F(AskPassEndToEndTest, HostKeyQuestionIsTheUsersToAnswer) {
     EXPECT_FALSE(runGit(fetch, env).has_value());
     EXPECT_EQ(presenter_->prompts.size(), 2u);
     EXPECT_EQ(read_file("answer"), "1|");
+}
+
+// The credential prompt sheet itself, on a tab of a window, answers a real fetch: the user types the
+// name into the plain field and the password into the hidden one and leaves "Remember" off, so the
+// password reaches git and is not kept.
+TEST_F(AskPassEndToEndTest, ThePromptSheetAnswersAFetch) {
+    tarn::test::TestWindow window;
+    const std::unique_ptr<tarn::test::PlainTab> tab = window.addTab(QStringLiteral("Repository"));
+    window.window.show();
+    HandleAskPassCommand::setPromptPresenter(
+        std::make_shared<AskPassSheetPresenter>([&] { return tab.get(); }));
+
+    GitRequest request;
+    request.currentDir = qpath("local");
+    request.command = QStringList{QStringLiteral("fetch"), QStringLiteral("origin")};
+    std::optional<GitResponse> response;
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        response = request.execute(true);
+        done = true;
+    });
+    std::vector<AskPassController::RequestMode> modes;
+    std::vector<QString> descriptions;
+    const bool finished = waitUntil(
+        [&] {
+            auto* sheet = dynamic_cast<AskPassController*>(tab->sheetPresenter().currentSheet());
+            if (sheet && sheet->presentation() == TarnSheetController::Presentation::shown) {
+                modes.push_back(sheet->requestMode());
+                descriptions.push_back(sheet->informativeLabel->text());
+                const bool name = sheet->requestMode() == AskPassController::RequestMode::repositoryUsername;
+                EXPECT_EQ(sheet->inputTextField->isVisibleTo(sheet->window()), name);
+                EXPECT_EQ(sheet->inputSecureTextField->isVisibleTo(sheet->window()), !name);
+                EXPECT_EQ(sheet->inputSecureTextField->echoMode(), QLineEdit::Password);
+                QLineEdit* field = name ? sheet->inputTextField.data() : sheet->inputSecureTextField.data();
+                QTest::keyClicks(field, name ? kUser : kPassword);
+                QTest::mouseClick(&sheet->submitButton(), Qt::LeftButton);
+            }
+            return done.load();
+        },
+        std::chrono::seconds(150));
+    worker.join();
+    ASSERT_TRUE(finished);
+    ASSERT_TRUE(response->has_value()) << response->error().toResult().error().description().toStdString();
+    ASSERT_EQ(modes.size(), 2u);
+    EXPECT_EQ(modes[0], AskPassController::RequestMode::repositoryUsername);
+    EXPECT_EQ(descriptions[0], QStringLiteral("Username for '%1': ").arg(remoteUrl()));
+    EXPECT_EQ(modes[1], AskPassController::RequestMode::repositoryPassword);
+    EXPECT_TRUE(descriptions[1].startsWith(QStringLiteral("Password for 'http://dev@127.0.0.1:")));
+    EXPECT_FALSE(tab->sheetPresenter().hasSheets());
+    EXPECT_FALSE(KeychainManager::getInternetPassword(QUrl(remoteUrl()), kUser));
 }
 
 } // namespace

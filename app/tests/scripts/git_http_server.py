@@ -4,17 +4,25 @@ on 127.0.0.1, and only to requests that carry the given basic-authentication use
 
 Usage: git_http_server.py FOLDER USER PASSWORD. Prints the port it listens on as the first line of its
 standard output; every request is then counted in FOLDER/requests.log as "METHOD PATH STATUS".
+
+It also answers the Git LFS lock request (POST .../info/lfs/locks) without authentication: the first lock
+of a path is granted (201), a second one refused as already locked (409); each granted path is written to
+FOLDER/locks.log as one JSON string a line.
 """
 
 import base64
 import os
 import subprocess
 import sys
+import json
+import threading
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 root, user, password = sys.argv[1:4]
 expected = "Basic " + base64.b64encode(f"{user}:{password}".encode()).decode()
 log_path = os.path.join(root, "requests.log")
+locks = {}
+locks_guard = threading.Lock()
 
 
 class Handler(BaseHTTPRequestHandler):
@@ -43,8 +51,32 @@ class Handler(BaseHTTPRequestHandler):
                 self.rfile.readline()
         return self.rfile.read(int(self.headers.get("Content-Length") or 0))
 
+    def serve_lock(self, body):
+        request = json.loads(body or b"{}")
+        path = request.get("path", "")
+        with locks_guard:
+            existing = locks.get(path)
+            if existing is None:
+                existing = locks[path] = {"id": str(len(locks) + 1), "path": path,
+                                          "locked_at": "2026-01-01T00:00:00Z", "owner": {"name": user}}
+                status, answer = 201, {"lock": existing}
+                with open(os.path.join(root, "locks.log"), "a") as log:
+                    log.write(json.dumps(path) + "\n")
+            else:
+                status, answer = 409, {"lock": existing, "message": "already created lock"}
+        content = json.dumps(answer).encode()
+        self.record(status)
+        self.send_response(status)
+        self.send_header("Content-Type", "application/vnd.git-lfs+json")
+        self.send_header("Content-Length", str(len(content)))
+        self.end_headers()
+        self.wfile.write(content)
+
     def serve(self):
         body = self.read_body()
+        if self.command == "POST" and self.path.partition("?")[0].endswith("/info/lfs/locks"):
+            self.serve_lock(body)
+            return
         if self.headers.get("Authorization") != expected:
             self.record(401)
             self.send_response(401)

@@ -30,6 +30,7 @@
 #include "Controllers/Repository/RepositoryController.h"
 #include "Controllers/Sheets/AlertSheetController.h"
 #include "Controllers/Sheets/FeedbackWindowController.h"
+#include "Controllers/Sheets/SshKeys/ConfigureSshKeysController.h"
 #include "Controllers/WindowManager/TabbedMainWindow.h"
 #include "Controllers/WindowManager/TabbedWindowHost.h"
 #include "Controllers/WindowManager/WindowManager.h"
@@ -270,6 +271,21 @@ TEST_F(MainWindowTest, TheFeedbackActionOpensTheFeedbackSheetOnItsTab) {
         EXPECT_EQ(tab->visibleSheetController(), nullptr);
     }
     ShowFeedbackSheetCommand::shared().incompletedSession.reset();
+}
+
+TEST_F(MainWindowTest, TheSshKeysActionOpensTheKeysWindowOnAnyTab) {
+    manager_->openRepositoryManagerTab(*plain_);
+    settle();
+    Window* managerTab = manager_->repositoryManagerTab(*plain_);
+    ASSERT_TRUE(managerTab);
+    for (Window* tab : {ahead_, managerTab}) {
+        ASSERT_TRUE(tab->isActionEnabled(Action::showConfigureSshKeysSheet));
+        tab->perform(Action::showConfigureSshKeysSheet);
+        auto* sheet = dynamic_cast<ConfigureSshKeysController*>(tab->visibleSheetController());
+        ASSERT_NE(sheet, nullptr);
+        sheet->cancel();
+        EXPECT_EQ(tab->visibleSheetController(), nullptr);
+    }
 }
 
 // The tab's filter toggle is a command of the layer above the tab: it runs once the application has

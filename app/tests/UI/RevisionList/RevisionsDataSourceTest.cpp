@@ -56,6 +56,8 @@ protected:
     void useMadeUpPage(std::shared_ptr<const RevisionStorage> storage) {
         source->headerReader = [this](const GitModule&, const std::vector<OidHandle>& handles,
                                       const CommitStore&) -> GitResult<std::vector<RevisionHeader>> {
+            // A test that holds the gate keeps every read running until it lets go.
+            { std::lock_guard gate(readGate); }
             std::lock_guard lock(readsLock);
             reads.push_back(handles);
             if (failNext.exchange(false))
@@ -63,7 +65,7 @@ protected:
                     std::unexpected(ResultError::bug("unreadable")));
             std::vector<RevisionHeader> headers;
             for (const OidHandle handle : handles)
-                headers.push_back(RevisionHeader{nullptr, {}, QString::number(handle), false});
+                headers.push_back(RevisionHeader{nullptr, {}, QString::number(handle), false, {}});
             return headers;
         };
         RevisionsDataSource::Contents contents = baseContents();
@@ -94,6 +96,7 @@ protected:
     std::shared_ptr<RevisionsDataSource> source;
     std::shared_ptr<RecordingTable> table;
     std::mutex readsLock;
+    std::mutex readGate;
     std::vector<std::vector<OidHandle>> reads;
     std::atomic<bool> failNext = false;
 };
@@ -127,6 +130,55 @@ TEST_F(RevisionsDataSourceFixture, HeaderPagesLoadForTheRowShownAndOnePageAhead)
     EXPECT_NE(source->decoratedRevision(450).revisionHeader(), nullptr);
     ASSERT_TRUE(settled());
     EXPECT_EQ(readCount(), 2u);
+}
+
+TEST_F(RevisionsDataSourceFixture, OnlyThePagesUsedLastStayLoaded) {
+    const int64_t pages = RevisionsDataSource::loadedHeaderPageLimit + 10;
+    useMadeUpPage(linearPage(static_cast<OidHandle>(pages * RevisionsDataSource::headerPageSize)));
+    for (int64_t page = 0; page < pages; ++page) {
+        source->ensureRevisionLoaded(page * RevisionsDataSource::headerPageSize);
+        ASSERT_TRUE(settled());
+        // The page read is kept while the reader stays on it.
+        ASSERT_NE(source->decoratedRevision(page * RevisionsDataSource::headerPageSize).revisionHeader(),
+                  nullptr);
+        EXPECT_LE(source->loadedHeaderPageCount(), RevisionsDataSource::loadedHeaderPageLimit);
+    }
+    EXPECT_EQ(source->loadedHeaderPageCount(), RevisionsDataSource::loadedHeaderPageLimit);
+    // The first page was let go, and the header cache holds only the last pages: coming back reads it again.
+    EXPECT_EQ(source->decoratedRevision(0).revisionHeader(), nullptr);
+    const size_t readsBefore = readCount();
+    source->ensureRevisionLoaded(0);
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(readCount(), readsBefore + 1);
+    ASSERT_NE(source->decoratedRevision(0).revisionHeader(), nullptr);
+    EXPECT_EQ(source->decoratedRevision(0).revisionHeader()->message, QString::number(1));
+
+    // A page used again moves to the back: the next page read lets go of the one used longest ago instead.
+    const int64_t oldest = (pages - static_cast<int64_t>(RevisionsDataSource::loadedHeaderPageLimit) + 1) *
+                           RevisionsDataSource::headerPageSize;
+    const int64_t next = oldest + RevisionsDataSource::headerPageSize;
+    ASSERT_NE(source->decoratedRevision(oldest).revisionHeader(), nullptr);
+    source->ensureRevisionLoaded(oldest);
+    source->ensureRevisionLoaded(RevisionsDataSource::headerPageSize);
+    ASSERT_TRUE(settled());
+    EXPECT_NE(source->decoratedRevision(oldest).revisionHeader(), nullptr);
+    EXPECT_EQ(source->decoratedRevision(next).revisionHeader(), nullptr);
+}
+
+TEST_F(RevisionsDataSourceFixture, AReaderThatOutrunsTheReadsGetsTheLastPageItAskedFor) {
+    useMadeUpPage(linearPage(4000));
+    std::unique_lock gate(readGate);
+    for (const int64_t page : {0, 5, 10, 15})
+        source->ensureRevisionLoaded(page * RevisionsDataSource::headerPageSize);
+    EXPECT_EQ(source->activeRevisionHeaderPageRequests(), (std::vector<int64_t>{0, 5}));
+    EXPECT_EQ(source->deferredRevisionHeaderPage(), std::optional<int64_t>(15));
+    gate.unlock();
+    ASSERT_TRUE(settled());
+    EXPECT_FALSE(source->deferredRevisionHeaderPage());
+    // Page 10 was passed over before any read ended; page 15 was read once a read ended.
+    EXPECT_EQ(readCount(), 3u);
+    EXPECT_EQ(source->decoratedRevision(10 * RevisionsDataSource::headerPageSize).revisionHeader(), nullptr);
+    EXPECT_NE(source->decoratedRevision(15 * RevisionsDataSource::headerPageSize).revisionHeader(), nullptr);
 }
 
 TEST_F(RevisionsDataSourceFixture, PrefetchAtTheEndOfAFullList) {

@@ -1,0 +1,54 @@
+#include "Commands/TabControllerCommands/AskPassSheetPresenter.h"
+
+#include <memory>
+#include <utility>
+
+#include "Controllers/MainWindow/TarnWindowController.h"
+#include "Controllers/Sheets/AskPassController.h"
+#include "Controllers/Sheets/SheetHost.h"
+#include "Controllers/WindowManager/WindowManager.h"
+#include "Platform/Log.h"
+
+AskPassSheetPresenter::AskPassSheetPresenter(HostFinder findHost)
+    : findHost_(std::move(findHost)) {}
+
+SheetHost* AskPassSheetPresenter::applicationHost() {
+    WindowManager& manager = WindowManager::shared();
+    if (TarnWindowController* current = manager.currentWindowController())
+        return current;
+    for (TarnWindowController* window : manager.managedWindows()) {
+        if (window)
+            return window;
+    }
+    return nullptr;
+}
+
+QString AskPassSheetPresenter::windowTitle() const {
+    SheetHost* host = findHost_ ? findHost_() : nullptr;
+    if (auto* tab = dynamic_cast<TarnWindowController*>(host))
+        return tab->title();
+    return host ? QStringLiteral("Tarn") : QString();
+}
+
+void AskPassSheetPresenter::present(const QStringList& arguments, const AskPassRequest& request,
+                                    std::function<void(const AskPassPromptResult&)> completion) {
+    SheetHost* host = findHost_ ? findHost_() : nullptr;
+    if (!host) {
+        TARN_LOG_ERROR("Cannot find active window controller");
+        completion(AskPassPromptResult{});
+        return;
+    }
+    auto sheet = std::make_shared<AskPassController>(arguments, request);
+    auto shared = std::make_shared<std::function<void(const AskPassPromptResult&)>>(std::move(completion));
+    const bool shown = host->showSheet(sheet, true, [shared](AskPassController& ended) {
+        AskPassPromptResult result;
+        if (ended.result.isSuccess()) {
+            result.outcome = AskPassPromptResult::Outcome::success;
+            result.inputValue = ended.inputValue();
+            result.rememberInKeychain = ended.rememberInKeychain();
+        }
+        (*shared)(result);
+    });
+    if (!shown)
+        (*shared)(AskPassPromptResult{});
+}

@@ -1,0 +1,481 @@
+#include "UI/Diff/CodeTextView.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include <QAbstractTextDocumentLayout>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QRegion>
+#include <QScrollBar>
+#include <QTextLayout>
+#include <QThreadPool>
+
+#include "Controls/ThemedTextView.h"
+#include "Extensions/Bt/SyntaxHighlight.h"
+#include "Platform/Log.h"
+#include "Platform/MainThread.h"
+#include "Platform/UserDefaults.h"
+#include "Services/PreferencesStore.h"
+#include "Services/Theme.h"
+#include "UI/Diff/LineNumberRulerView.h"
+#include "UI/Diff/ScrollTopShadowView.h"
+
+namespace {
+
+// The width of a tab, in spaces of the view's font.
+constexpr int tabWidthInSpaces = 4;
+
+// One worker pool for every view's highlighting: the answers are small, the work is the library's.
+QThreadPool& syntaxHighlightingQueue() {
+    static QThreadPool* pool = [] {
+        auto* created = new QThreadPool;
+        created->setMaxThreadCount(2);
+        return created;
+    }();
+    return *pool;
+}
+
+// The library's tokens of text as a table of its lines; none when the library failed (logged, except for
+// a path without a grammar).
+std::optional<LineFormatTable> highlightedLines(const QString& path, const QString& text,
+                                                const std::optional<std::vector<CharRange>>& ranges) {
+    const GitResult<std::vector<SyntaxToken>> tokens = syntaxHighlightTokens(path, text, ranges);
+    if (!tokens) {
+        if (tokens.error().kind() != ResultError::Kind::notFound)
+            TARN_LOG_ERROR("Syntax highlighting of {} failed: {}", path, tokens.error().description());
+        return std::nullopt;
+    }
+    std::vector<std::pair<CharRange, uint8_t>> ranged;
+    ranged.reserve(tokens->size());
+    for (const SyntaxToken& token : *tokens)
+        ranged.emplace_back(token.range, static_cast<uint8_t>(token.tokenClass));
+    return LineFormatTable(LineFormatTable::lineStarts(text), ranged);
+}
+
+const ThemeColor& syntaxColor(uint8_t tokenClass) {
+    const Theme& theme = Theme::shared();
+    switch (static_cast<SyntaxToken::Class>(tokenClass)) {
+    case SyntaxToken::Class::comment:
+        return theme.syntaxColorComment;
+    case SyntaxToken::Class::string:
+        return theme.syntaxColorString;
+    case SyntaxToken::Class::keyword:
+        return theme.syntaxColorKeyword;
+    case SyntaxToken::Class::type:
+        return theme.syntaxColorType;
+    case SyntaxToken::Class::command:
+        return theme.syntaxColorCommand;
+    case SyntaxToken::Class::attribute:
+        return theme.syntaxColorAttribute;
+    case SyntaxToken::Class::variable:
+        return theme.syntaxColorVariable;
+    case SyntaxToken::Class::value:
+        return theme.syntaxColorValue;
+    case SyntaxToken::Class::number:
+        return theme.syntaxColorNumber;
+    }
+    return theme.codeTextColor;
+}
+
+// Calls rect(r) for the part of [start, end) (positions in layout's text) on each screen line of layout,
+// placed at origin.
+template <typename Rect>
+void forEachLineRect(const QTextLayout& layout, const QPointF& origin, int start, int end, Rect rect) {
+    for (int index = 0; index < layout.lineCount(); ++index) {
+        const QTextLine line = layout.lineAt(index);
+        const int lineStart = line.textStart();
+        const int lineEnd = lineStart + line.textLength();
+        const int from = std::max(start, lineStart);
+        const int to = std::min(end, lineEnd);
+        if (from >= to)
+            continue;
+        const double left = line.cursorToX(from);
+        const double right = line.cursorToX(to);
+        rect(QRectF(origin.x() + std::min(left, right), origin.y() + line.y(), std::abs(right - left),
+                    line.height()),
+             line);
+    }
+}
+
+} // namespace
+
+CodeTextView::CodeTextView(QWidget* parent)
+    : QPlainTextEdit(parent)
+    , alive_(std::make_shared<CodeTextView*>(this)) {
+    document()->setUndoRedoEnabled(false);
+    connect(this, &QPlainTextEdit::updateRequest, this, [this](const QRect&, int) { updateRuler(); });
+}
+
+CodeTextView::~CodeTextView() {
+    alive_.reset();
+}
+
+void CodeTextView::setup() {
+    if (setUp_)
+        return;
+    setUp_ = true;
+    setReadOnly(true);
+    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    setLayoutDirection(Qt::LeftToRight);
+    setLineWrapMode(QPlainTextEdit::NoWrap);
+    setFont(diffFont());
+    setTabStopDistance(QFontMetricsF(font()).horizontalAdvance(QLatin1Char(' ')) * tabWidthInSpaces);
+    document()->setDocumentMargin(textInset);
+    QPalette colors = palette();
+    const QColor selection = CodeTextViewLayoutManager::selectionColor(colors);
+    colors.setColor(QPalette::Active, QPalette::Highlight, selection);
+    colors.setColor(QPalette::Inactive, QPalette::Highlight, selection);
+    setPalette(colors);
+    setupRuler();
+    installScrollTopShadow(this);
+}
+
+void CodeTextView::setupRuler() {
+    installRuler(new LineNumberRulerView(this, this));
+}
+
+void CodeTextView::installRuler(LineNumberRulerView* ruler) {
+    delete ruler_;
+    ruler_ = ruler;
+    if (ruler_) {
+        // Text put in by other means than setCodeText() counts too.
+        connect(document(), &QTextDocument::contentsChanged, ruler_,
+                [ruler = ruler_] { ruler->needsUpdateRulerThickness = true; });
+        ruler_->show();
+        ruler_->updateRulerThickness();
+    }
+    rulerThicknessChanged();
+}
+
+void CodeTextView::rulerThicknessChanged() {
+    const int thickness = ruler_ ? static_cast<int>(std::ceil(ruler_->ruleThickness())) : 0;
+    setViewportMargins(thickness, 0, 0, 0);
+    placeRuler();
+}
+
+void CodeTextView::placeRuler() {
+    if (!ruler_)
+        return;
+    const QRect contents = contentsRect();
+    ruler_->setGeometry(contents.left(), contents.top(), static_cast<int>(std::ceil(ruler_->ruleThickness())),
+                        viewport()->height());
+    ruler_->update();
+}
+
+void CodeTextView::updateRuler() {
+    if (ruler_)
+        ruler_->update();
+}
+
+QChar CodeTextView::displayCharacter(QChar character) {
+    switch (character.unicode()) {
+    case 0x000D: // carriage return
+    case 0x2028: // line separator
+    case 0x2029: // paragraph separator
+    case 0xFDD0: // Qt's mark of a frame's start
+    case 0xFDD1: // Qt's mark of a frame's end
+        return QChar(0x200B);
+    default:
+        return character;
+    }
+}
+
+void CodeTextView::setCodeText(const QString& text) {
+    codeText_ = text;
+    QString shown = text;
+    const auto needsPlaceholder = [](QChar character) { return displayCharacter(character) != character; };
+    if (std::any_of(text.cbegin(), text.cend(), needsPlaceholder)) {
+        for (QChar& character : shown)
+            character = displayCharacter(character);
+    }
+    clearSyntaxHighlighting();
+    setPlainText(shown);
+    codeTextDidChange();
+    if (ruler_) {
+        ruler_->needsUpdateRulerThickness = true;
+        ruler_->updateRulerThickness();
+        ruler_->update();
+    }
+}
+
+std::optional<QString> CodeTextView::textWithoutFormatting(Strings::TextRange range) const {
+    if (range.location < 0 || range.length < 0 || range.location + range.length > codeText_.size())
+        return std::nullopt;
+    return codeText_.mid(range.location, range.length);
+}
+
+Strings::TextRange CodeTextView::selectedRange() const {
+    const QTextCursor cursor = textCursor();
+    return {cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart()};
+}
+
+void CodeTextView::setSelection(qsizetype anchor, qsizetype position) {
+    QTextCursor cursor(document());
+    cursor.setPosition(static_cast<int>(anchor));
+    cursor.setPosition(static_cast<int>(position), QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+}
+
+void CodeTextView::setShowsInvisibles(bool shows) {
+    if (layoutManager_.showsInvisibles == shows)
+        return;
+    layoutManager_.showsInvisibles = shows;
+    viewport()->update();
+}
+
+std::vector<CodeTextView::VisibleLine> CodeTextView::visibleLines() const {
+    std::vector<VisibleLine> lines;
+    const double height = viewport()->height();
+    QPointF offset = contentOffset();
+    for (QTextBlock block = firstVisibleBlock(); block.isValid(); block = block.next()) {
+        const QRectF rect = blockBoundingRect(block).translated(offset);
+        if (rect.top() > height)
+            break;
+        if (block.isVisible()) {
+            const QTextLayout* layout = block.layout();
+            double baseline = rect.top() + QFontMetricsF(font()).ascent();
+            if (layout && layout->lineCount() > 0) {
+                const QTextLine first = layout->lineAt(0);
+                baseline = rect.top() + layout->position().y() + first.y() + first.ascent();
+            }
+            lines.push_back(VisibleLine{block.blockNumber(), rect.top(), baseline});
+        }
+        offset.ry() += rect.height();
+    }
+    return lines;
+}
+
+std::pair<qsizetype, double> CodeTextView::firstVisibleCharacter() const {
+    const QTextBlock block = firstVisibleBlock();
+    return {block.isValid() ? block.position() : 0, -contentOffset().y()};
+}
+
+double CodeTextView::lineHeight() const {
+    const QTextBlock first = document()->firstBlock();
+    const QRectF rect = blockBoundingRect(first);
+    const int lines = first.layout() ? std::max(first.layout()->lineCount(), 1) : 1;
+    return rect.height() > 0 ? rect.height() / lines : QFontMetricsF(font()).lineSpacing();
+}
+
+void CodeTextView::highlight(const QString& path, const std::optional<std::vector<CharRange>>& ranges) {
+    if (UserDefaults::standard().boolForKey(QStringLiteral("disableSyntaxHighlighting")))
+        return;
+    const uint64_t generation = ++syntaxGeneration_;
+    syntaxPending_ = true;
+    std::weak_ptr<CodeTextView*> alive = alive_;
+    syntaxHighlightingQueue().start([alive, generation, path, text = codeText_, ranges] {
+        std::optional<LineFormatTable> table = highlightedLines(path, text, ranges);
+        runOnMain([alive, generation, table = std::move(table)]() mutable {
+            const std::shared_ptr<CodeTextView*> view = alive.lock();
+            if (!view || generation != (*view)->syntaxGeneration_)
+                return;
+            (*view)->syntaxPending_ = false;
+            // A failure keeps the colours there were.
+            if (table)
+                (*view)->applySyntaxTable(generation, std::move(*table));
+        });
+    });
+}
+
+void CodeTextView::applySyntaxTable(uint64_t generation, LineFormatTable table) {
+    if (generation != syntaxGeneration_)
+        return;
+    syntaxTable_ = std::move(table);
+    viewport()->update();
+}
+
+void CodeTextView::clearSyntaxHighlighting() {
+    ++syntaxGeneration_;
+    syntaxPending_ = false;
+    if (syntaxTable_.isEmpty())
+        return;
+    syntaxTable_ = LineFormatTable();
+    viewport()->update();
+}
+
+void CodeTextView::lineDecorations(const QTextBlock& block, std::vector<TextDecoration>& decorations) const {
+    const QPalette& colors = palette();
+    for (const LineFormatTable::Span& span : syntaxTable_.line(block.blockNumber()))
+        decorations.push_back(TextDecoration{span.start, span.length, syntaxColor(span.kind).resolve(colors),
+                                             TextDecoration::Kind::foreground});
+}
+
+std::vector<CodeTextView::TextDecoration> CodeTextView::decorations(int64_t line) const {
+    std::vector<TextDecoration> result;
+    const QTextBlock block = document()->findBlockByNumber(static_cast<int>(line));
+    if (block.isValid())
+        lineDecorations(block, result);
+    return result;
+}
+
+void CodeTextView::paintEvent(QPaintEvent* event) {
+    QPainter painter(viewport());
+    const QRectF exposed = event->rect();
+    painter.fillRect(exposed, ThemedTextView::backgroundColor(palette()));
+    const QTextCursor cursor = textCursor();
+    const int64_t selectionStart = cursor.selectionStart();
+    const int64_t selectionEnd = cursor.selectionEnd();
+    const double height = viewport()->height();
+    QPointF offset = contentOffset();
+    for (QTextBlock block = firstVisibleBlock(); block.isValid(); block = block.next()) {
+        const QRectF rect = blockBoundingRect(block).translated(offset);
+        if (rect.top() > exposed.bottom())
+            break;
+        if (block.isVisible() && rect.bottom() >= exposed.top())
+            paintBlock(painter, block, offset, exposed, selectionStart, selectionEnd);
+        offset.ry() += rect.height();
+        if (offset.y() > height)
+            break;
+    }
+}
+
+void CodeTextView::paintBlock(QPainter& painter, const QTextBlock& block, const QPointF& origin,
+                              const QRectF& exposed, int64_t selectionStart, int64_t selectionEnd) {
+    QTextLayout* layout = block.layout();
+    if (!layout)
+        return;
+    const QPalette& colors = palette();
+    const QRectF rect = blockBoundingRect(block).translated(origin);
+    const QRectF row(exposed.left(), rect.top(), exposed.width(), rect.height());
+    const QPointF layoutOrigin = origin + layout->position();
+
+    const QBrush background = block.blockFormat().background();
+    if (background.style() != Qt::NoBrush) {
+        // Diagonals continue from line to line: their phase is the document's top in view coordinates.
+        const QPointF phase(origin.x(),
+                            rect.top() - static_cast<double>(block.blockNumber()) * rect.height());
+        layoutManager_.fillBackground(painter, row, background.color(), colors, phase);
+    }
+
+    std::vector<TextDecoration> decorations;
+    lineDecorations(block, decorations);
+
+    for (const TextDecoration& decoration : decorations) {
+        if (decoration.kind != TextDecoration::Kind::background)
+            continue;
+        forEachLineRect(
+            *layout, layoutOrigin, decoration.start, decoration.start + decoration.length,
+            [&](const QRectF& part, const QTextLine&) { painter.fillRect(part, decoration.color); });
+    }
+
+    // The selection: its background only; past the line's end it runs to the right edge, as a selected line
+    // break shows.
+    const int64_t blockStart = block.position();
+    const int64_t textLength = block.length() - 1;
+    if (selectionStart < selectionEnd && selectionStart <= blockStart + textLength &&
+        selectionEnd > blockStart) {
+        const QColor selection = CodeTextViewLayoutManager::selectionColor(colors);
+        const int from = static_cast<int>(std::max<int64_t>(selectionStart - blockStart, 0));
+        const int to = static_cast<int>(std::min<int64_t>(selectionEnd - blockStart, textLength));
+        forEachLineRect(*layout, layoutOrigin, from, to,
+                        [&](const QRectF& part, const QTextLine&) { painter.fillRect(part, selection); });
+        if (selectionEnd > blockStart + textLength && layout->lineCount() > 0) {
+            const QTextLine last = layout->lineAt(layout->lineCount() - 1);
+            const double left = layoutOrigin.x() + last.cursorToX(static_cast<int>(textLength));
+            painter.fillRect(
+                QRectF(left, layoutOrigin.y() + last.y(), std::max(0.0, row.right() - left), last.height()),
+                selection);
+        }
+    }
+
+    const QStringView lineText = QStringView(codeText_).mid(std::min<qsizetype>(blockStart, codeText_.size()),
+                                                            std::max<qsizetype>(textLength, 0));
+    const bool endsWithLineFeed = blockStart + textLength < codeText_.size() &&
+                                  codeText_.at(blockStart + textLength) == QLatin1Char('\n');
+    layoutManager_.drawInvisibles(painter, *layout, layoutOrigin, lineText, endsWithLineFeed, colors);
+
+    const QColor textColor = Theme::shared().codeTextColor.resolve(colors);
+    const bool coloured =
+        std::any_of(decorations.begin(), decorations.end(), [](const TextDecoration& decoration) {
+            return decoration.kind == TextDecoration::Kind::foreground;
+        });
+    if (!coloured || textLength <= 0) {
+        painter.setPen(textColor);
+        layout->draw(&painter, origin);
+        return;
+    }
+
+    // Each unit gets the colour of the last foreground over it; each colour is drawn once, clipped to the
+    // runs of its units (edges rounded alike on both sides, so that neighbouring runs neither overlap nor
+    // leave a gap), so no glyph is drawn over another in a different colour.
+    std::vector<QColor> palettePerRun{textColor};
+    std::vector<uint8_t> unitColor(static_cast<size_t>(textLength), 0);
+    for (const TextDecoration& decoration : decorations) {
+        if (decoration.kind != TextDecoration::Kind::foreground)
+            continue;
+        auto found = std::find(palettePerRun.begin(), palettePerRun.end(), decoration.color);
+        if (found == palettePerRun.end()) {
+            if (palettePerRun.size() >= 255)
+                continue;
+            palettePerRun.push_back(decoration.color);
+            found = palettePerRun.end() - 1;
+        }
+        const auto index = static_cast<uint8_t>(found - palettePerRun.begin());
+        const int64_t from = std::clamp<int64_t>(decoration.start, 0, textLength);
+        const int64_t to =
+            std::clamp<int64_t>(static_cast<int64_t>(decoration.start) + decoration.length, from, textLength);
+        std::fill(unitColor.begin() + from, unitColor.begin() + to, index);
+    }
+    std::vector<QRegion> regions(palettePerRun.size());
+    for (int64_t start = 0; start < textLength;) {
+        int64_t end = start + 1;
+        while (end < textLength && unitColor[end] == unitColor[start])
+            ++end;
+        forEachLineRect(*layout, layoutOrigin, static_cast<int>(start), static_cast<int>(end),
+                        [&](const QRectF& part, const QTextLine&) {
+                            const int left = static_cast<int>(std::lround(part.left()));
+                            const int right = static_cast<int>(std::lround(part.right()));
+                            const int top = static_cast<int>(std::floor(part.top()));
+                            const int bottom = static_cast<int>(std::ceil(part.bottom()));
+                            if (right > left)
+                                regions[unitColor[start]] += QRect(left, top, right - left, bottom - top);
+                        });
+        start = end;
+    }
+    for (size_t index = 0; index < regions.size(); ++index) {
+        if (regions[index].isEmpty())
+            continue;
+        painter.save();
+        painter.setClipRegion(regions[index], Qt::IntersectClip);
+        painter.setPen(palettePerRun[index]);
+        layout->draw(&painter, origin);
+        painter.restore();
+    }
+}
+
+void CodeTextView::resizeEvent(QResizeEvent* event) {
+    QPlainTextEdit::resizeEvent(event);
+    placeRuler();
+}
+
+void CodeTextView::changeEvent(QEvent* event) {
+    QPlainTextEdit::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
+        viewport()->update();
+        updateRuler();
+    }
+}
+
+void CodeTextView::contextMenuEvent(QContextMenuEvent* event) {
+    if (CodeTextViewMenuDelegate* delegate = contextMenuDelegate.get()) {
+        // The delegate's answer is the menu, also when it is none.
+        if (std::unique_ptr<QMenu> menu = delegate->menu(event, this))
+            menu->exec(event->globalPos());
+        return;
+    }
+    QPlainTextEdit::contextMenuEvent(event);
+}
+
+QMimeData* CodeTextView::createMimeDataFromSelection() const {
+    const std::optional<QString> text = textWithoutFormatting(selectedRange());
+    if (!text)
+        return QPlainTextEdit::createMimeDataFromSelection();
+    auto* data = new QMimeData;
+    data->setText(*text);
+    return data;
+}

@@ -1,0 +1,156 @@
+#pragma once
+
+// The read-only text view that every code and diff text of the application is drawn in: one block of
+// the document per display line (block number = line number), in the diff font, with a line-number ruler
+// in its left margin, a soft shadow under its top edge while the text is scrolled, hidden symbols on
+// request and a pluggable context menu.
+//
+// The view paints its blocks itself: a block's background comes from its block format (the theme's
+// alignment colour is hatched), and the colours over the text (syntax colours, changed words, a
+// subclass's own) are kept out of the document, in per-line tables asked for only for the lines in view,
+// so that colouring never edits or lays out the text again. The selection is painted in the theme's code
+// selection colour, with or without the focus, and changes only the background.
+//
+// The document holds the text with a same-length placeholder for each carriage return, line or paragraph
+// separator (and the two characters Qt takes for frame marks), so that no character breaks a line of its
+// own and every document position is the same offset in the text; copying and the highlighter read the
+// original text. Syntax colours are computed by the library on a worker thread and painted when they come
+// back; a newer text or request makes an older answer count for nothing.
+//
+// Lifecycle: create, place, then call setup() once. Main thread only.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <QColor>
+#include <QPlainTextEdit>
+#include <QString>
+#include <QTextBlock>
+
+#include "Models/Diff/CharRange.h"
+#include "UI/Diff/CodeTextViewLayoutManager.h"
+#include "UI/Diff/LineFormatTable.h"
+#include "UI/Diff/LineNumberRulerHost.h"
+#include "Utils/StringUtilities.h"
+#include "Utils/WeakDelegate.h"
+
+class CodeTextView;
+class LineNumberRulerView;
+class QMenu;
+
+class CodeTextViewMenuDelegate {
+public:
+    virtual ~CodeTextViewMenuDelegate() = default;
+    // The menu for a context-menu request on textView at event's position; none shows no menu.
+    virtual std::unique_ptr<QMenu> menu(QContextMenuEvent* event, CodeTextView* textView) = 0;
+};
+
+class CodeTextView : public QPlainTextEdit, public LineNumberRulerHost {
+public:
+    // A colour over part of one line, from the line's start, in UTF-16 units.
+    struct TextDecoration {
+        enum class Kind : uint8_t { background, foreground };
+
+        int32_t start = 0;
+        int32_t length = 0;
+        QColor color;
+        Kind kind = Kind::foreground;
+
+        friend bool operator==(const TextDecoration&, const TextDecoration&) = default;
+    };
+
+    using VisibleLine = LineNumberRulerHost::VisibleLine;
+
+    // Where the view's text starts, left of where the plain widget would put it.
+    static constexpr double textInset = 2.0;
+
+    explicit CodeTextView(QWidget* parent = nullptr);
+    ~CodeTextView() override;
+
+    // Once, after the view has been placed: read-only, the diff font, the selection colour, the ruler
+    // (setupRuler()) and the top shadow.
+    virtual void setup();
+    // Installs a LineNumberRulerView; subclasses install their own ruler.
+    virtual void setupRuler();
+    bool isSetUp() const { return setUp_; }
+
+    // Replaces the shown text (and with it the colours of the old one).
+    void setCodeText(const QString& text);
+    // The text as given, without placeholders.
+    const QString& codeText() const override { return codeText_; }
+    // The character the document shows for a character of the text: a placeholder for the characters that
+    // would break a line or a frame, the character itself otherwise.
+    static QChar displayCharacter(QChar character);
+
+    // The plain text of range of the original text; none for a range outside it.
+    std::optional<QString> textWithoutFormatting(Strings::TextRange range) const;
+    // The selected range of the text (start, length).
+    Strings::TextRange selectedRange() const;
+    // Selects from anchor to position.
+    void setSelection(qsizetype anchor, qsizetype position);
+
+    WeakDelegate<CodeTextViewMenuDelegate> contextMenuDelegate;
+
+    CodeTextViewLayoutManager& layoutManager() { return layoutManager_; }
+    // Switches the hidden symbols and repaints the whole text.
+    void setShowsInvisibles(bool shows);
+
+    LineNumberRulerView* lineNumberRuler() const { return ruler_; }
+    // Marks the ruler for redraw.
+    void updateRuler();
+    // Takes a new ruler width into the left margin.
+    void rulerThicknessChanged() override;
+
+    // The display lines in view, top to bottom.
+    std::vector<VisibleLine> visibleLines() const override;
+    // The character at the top of the view and how far the view's top lies below that line's top.
+    std::pair<qsizetype, double> firstVisibleCharacter() const;
+    // The height of one screen line of the text.
+    double lineHeight() const;
+
+    // Colours the text by the library's grammar for path, only ranges of it (the whole text without),
+    // unless the user default "disableSyntaxHighlighting" is set. Earlier colours stay until the new
+    // ones arrive. A failure keeps the text plain and is logged (a path without a grammar silently).
+    void highlight(const QString& path, const std::optional<std::vector<CharRange>>& ranges = std::nullopt);
+    // Removes the syntax colours and forgets any answer still on its way.
+    void clearSyntaxHighlighting();
+    // Whether an answer of the highlighter is still on its way.
+    bool isSyntaxHighlightingPending() const { return syntaxPending_; }
+    bool hasSyntaxHighlighting() const { return !syntaxTable_.isEmpty(); }
+
+    // The colours painted over line (a block number), in painting order.
+    std::vector<TextDecoration> decorations(int64_t line) const;
+
+protected:
+    // Adds the colours of line (of block) in painting order; the base adds the syntax colours.
+    virtual void lineDecorations(const QTextBlock& block, std::vector<TextDecoration>& decorations) const;
+    // The text was replaced (after the document, before the ruler update).
+    virtual void codeTextDidChange() {}
+
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    QMimeData* createMimeDataFromSelection() const override;
+
+    // Installs ruler in the left margin, replacing an earlier one.
+    void installRuler(LineNumberRulerView* ruler);
+
+private:
+    void placeRuler();
+    void paintBlock(QPainter& painter, const QTextBlock& block, const QPointF& origin, const QRectF& exposed,
+                    int64_t selectionStart, int64_t selectionEnd);
+    void applySyntaxTable(uint64_t generation, LineFormatTable table);
+
+    bool setUp_ = false;
+    QString codeText_;
+    CodeTextViewLayoutManager layoutManager_;
+    LineNumberRulerView* ruler_ = nullptr;
+    LineFormatTable syntaxTable_;
+    uint64_t syntaxGeneration_ = 0;
+    bool syntaxPending_ = false;
+    // Lets answers from worker threads find out on the main thread whether the view still exists.
+    std::shared_ptr<CodeTextView*> alive_;
+};
