@@ -51,7 +51,10 @@ void RepositorySettings::updateWorktreeConfig(
         return;
     const GitModule& module = *gitModule;
     const WorktreeConfig::Loaded loaded = WorktreeConfig::loadFromDisk(module);
-    WorktreeConfig::Fields fields = loaded.config->fields();
+    // A file that cannot be read gives the defaults: changing those would drop what is held in memory
+    // (the draft, the hidden references), so the change goes to the held settings instead.
+    WorktreeConfig::Fields fields =
+        !loaded.canSave && worktreeConfig ? worktreeConfig->fields() : loaded.config->fields();
     change(fields);
     auto copy = std::make_shared<const WorktreeConfig>(std::move(fields));
     std::shared_ptr<const WorktreeConfig> kept = copy;

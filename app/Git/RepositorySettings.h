@@ -38,7 +38,8 @@ public:
     void saveDraftMessage(const QString& draftMessage);
     // A read-modify-write of the worktree's file: loads it, applies change to its fields and saves the
     // result when it differs and the file may be written. worktreeConfig becomes the result and
-    // worktreeSettingsUpdateTime the file's date. Nothing without a module.
+    // worktreeSettingsUpdateTime the file's date. When the file can be neither read nor set aside, the
+    // change applies to the held settings (in memory only). Nothing without a module.
     void updateWorktreeConfig(const std::function<void(WorktreeConfig::Fields& fields)>& change);
 
     std::shared_ptr<const GitModule> gitModule;

@@ -19,6 +19,11 @@ namespace {
     "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 16 16' fill='none' stroke='#7b7b82' "              \
     "stroke-width='1.4' stroke-linecap='round' stroke-linejoin='round'>" body "</svg>"
 
+#define TARN_STATUS_SVG(color, sign)                                                                         \
+    "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 16 16' fill='none' stroke='white' "                \
+    "stroke-width='1.6' stroke-linecap='round' stroke-linejoin='round'><rect x='1' y='1' width='14' "        \
+    "height='14' rx='3' fill='" color "' stroke='none'/>" sign "</svg>"
+
 const std::map<QString, const char*>& svgImages() {
     static const std::map<QString, const char*> images{
         {QStringLiteral("RevisionIcon"),
@@ -67,6 +72,24 @@ const std::map<QString, const char*>& svgImages() {
                   "M8 1.5 C11.5 5 11.5 11 8 14.5'/>")},
         {QStringLiteral("TriangleDownIcon"),
          TARN_SVG("<path d='M4.5 6.5 H11.5 L8 10.5 Z' fill='#7b7b82' stroke-width='1'/>")},
+        // The status of a changed file: a coloured square with a sign, readable on light and dark rows.
+        {QStringLiteral("StatusAddIcon"),
+         TARN_STATUS_SVG("#3f9a4b", "<path d='M8 4.5 V11.5 M4.5 8 H11.5'/>")},
+        {QStringLiteral("StatusEditIcon"),
+         TARN_STATUS_SVG("#d08a1e", "<circle cx='8' cy='8' r='2' fill='white'/>")},
+        {QStringLiteral("StatusRemoveIcon"), TARN_STATUS_SVG("#c8453a", "<path d='M4.5 8 H11.5'/>")},
+        {QStringLiteral("StatusRenameIcon"),
+         TARN_STATUS_SVG("#3b74c8", "<path d='M4.5 8 H11 M8.5 5.5 L11 8 L8.5 10.5'/>")},
+        {QStringLiteral("StatusCopyIcon"),
+         TARN_STATUS_SVG("#3b74c8",
+                         "<rect x='4.5' y='4.5' width='5' height='5'/><path d='M7 11.5 H11.5 V7'/>")},
+        {QStringLiteral("StatusTypeChangeIcon"),
+         TARN_STATUS_SVG("#8a5bc0", "<path d='M5 5 H11 M8 5 V11.5'/>")},
+        // Stage everything (an arrow down into the index) and unstage everything (an arrow up out of it).
+        {QStringLiteral("StageAllIcon"),
+         TARN_SVG("<path d='M8 1.5 V10 M4.5 6.5 L8 10 L11.5 6.5 M2 13.5 H14'/>")},
+        {QStringLiteral("UnstageAllIcon"),
+         TARN_SVG("<path d='M8 10.5 V2 M4.5 5.5 L8 2 L11.5 5.5 M2 13.5 H14'/>")},
     };
     return images;
 }

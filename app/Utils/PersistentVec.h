@@ -77,10 +77,10 @@ public:
             if (!arena.free.empty()) {
                 handle.index = arena.free.back();
                 arena.free.pop_back();
-                arena.slots[static_cast<size_t>(handle.index)] = std::move(element);
+                arena.elements[static_cast<size_t>(handle.index)] = std::move(element);
             } else {
-                handle.index = static_cast<std::ptrdiff_t>(arena.slots.size());
-                arena.slots.push_back(std::move(element));
+                handle.index = static_cast<std::ptrdiff_t>(arena.elements.size());
+                arena.elements.push_back(std::move(element));
             }
             newOrder_.push_back(handle);
             return handle;
@@ -126,7 +126,9 @@ public:
     PersistentVec& operator=(const PersistentVec&) = delete;
 
     // The element behind a handle of a live view.
-    const Element& operator[](Handle handle) const { return arena_.slots[static_cast<size_t>(handle.index)]; }
+    const Element& operator[](Handle handle) const {
+        return arena_.elements[static_cast<size_t>(handle.index)];
+    }
 
     uint32_t currentVersion() const { return currentVersion_; }
     const std::vector<Handle>& main() const { return main_; }
@@ -159,11 +161,11 @@ public:
     // The free slots, the one reused next last.
     const std::vector<std::ptrdiff_t>& freeSlots() const { return arena_.free; }
     size_t retiredCount() const { return retired_.size(); }
-    size_t slotCount() const { return arena_.slots.size(); }
+    size_t slotCount() const { return arena_.elements.size(); }
 
 private:
     struct Arena {
-        std::vector<Element> slots;
+        std::vector<Element> elements;
         std::vector<std::ptrdiff_t> free;
     };
     struct Retired {

@@ -1,0 +1,45 @@
+#pragma once
+
+// The menu of the pop-up above the unstaged and staged lists: how both lists lay out their rows (tree,
+// flat list, combined list; one user default for every window, announced with "fileListModeChanged")
+// and whether untracked files are hidden (a setting of the working tree, kept in its settings file) or
+// ignored files shown (kept here, for the life of the view). The two switches exclude each other. Rebuilt
+// from nothing each time it opens. Main thread.
+
+#include <functional>
+
+#include <QMenu>
+
+class NotificationCenter;
+class RepositorySettings;
+class UserDefaults;
+
+class FileListLayoutMenu {
+public:
+    struct Hooks {
+        // The tab's settings; null when the tab is gone.
+        std::function<RepositorySettings*()> settings;
+        std::function<bool()> hasWorkingTree;
+        // Reads the working-tree status again.
+        std::function<void()> refreshStatus;
+        std::function<void(bool hideUntrackedFiles, bool showIgnoredFiles)> updateStatusLabel;
+    };
+
+    explicit FileListLayoutMenu(Hooks hooks, UserDefaults* defaults = nullptr,
+                                NotificationCenter* center = nullptr);
+
+    void layoutMenuNeedsUpdate(QMenu& menu);
+    void toggleHideUntrackedFiles();
+    void toggleShowIgnoredFiles();
+
+    bool showIgnoredFiles() const { return showIgnoredFiles_; }
+    bool hideUntrackedFiles() const;
+
+private:
+    void finish();
+
+    Hooks hooks_;
+    UserDefaults* defaults_;
+    NotificationCenter* center_;
+    bool showIgnoredFiles_ = false;
+};
