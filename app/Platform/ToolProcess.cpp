@@ -1,0 +1,31 @@
+#include "Platform/ToolProcess.h"
+
+#include <QProcess>
+
+std::expected<void, QString> startToolProcess(const QString& program, const QStringList& arguments,
+                                              const QString& workingDirectory,
+                                              std::function<void(int exitCode)> finished) {
+    // No parent: the process object outlives the caller and is released when the program has ended.
+    auto* process = new QProcess;
+    process->setProgram(program);
+    process->setArguments(arguments);
+    if (!workingDirectory.isEmpty())
+        process->setWorkingDirectory(workingDirectory);
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    QObject::connect(process, &QProcess::finished, process,
+                     [process, finished = std::move(finished)](int exitCode, QProcess::ExitStatus) {
+                         if (finished)
+                             finished(exitCode);
+                         process->deleteLater();
+                     });
+    process->start();
+    if (!process->waitForStarted()) {
+        const QString reason = process->errorString();
+        process->disconnect();
+        delete process;
+        return std::unexpected(reason);
+    }
+    return {};
+}
