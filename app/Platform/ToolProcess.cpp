@@ -1,6 +1,18 @@
 #include "Platform/ToolProcess.h"
 
+#include <set>
+
 #include <QProcess>
+
+namespace {
+
+// The tools still running: held here, not by the caller, until their end is seen.
+std::set<QProcess*>& running() {
+    static auto* processes = new std::set<QProcess*>;
+    return *processes;
+}
+
+} // namespace
 
 std::expected<void, QString> startToolProcess(const QString& program, const QStringList& arguments,
                                               const QString& workingDirectory,
@@ -16,6 +28,7 @@ std::expected<void, QString> startToolProcess(const QString& program, const QStr
     process->setStandardErrorFile(QProcess::nullDevice());
     QObject::connect(process, &QProcess::finished, process,
                      [process, finished = std::move(finished)](int exitCode, QProcess::ExitStatus) {
+                         running().erase(process);
                          if (finished)
                              finished(exitCode);
                          process->deleteLater();
@@ -27,5 +40,6 @@ std::expected<void, QString> startToolProcess(const QString& program, const QStr
         delete process;
         return std::unexpected(reason);
     }
+    running().insert(process);
     return {};
 }

@@ -61,7 +61,8 @@ const KnownTool kKnownTools[] = {
     {Kind::vsCode, 7, "VSCode", "com.microsoft.VSCode", "vsCode", {"code"}, {"code.desktop"}},
     {Kind::unity3d, 9, "UnityYAMLMerge", "com.unity3d.UnityEditor5.x", "unity3d", {"UnityYAMLMerge"}, {}},
     {Kind::bbEdit, 12, "BBEdit", "com.barebones.bbedit", "bbEdit", {"bbdiff"}, {}},
-    {Kind::meld, 14, "Meld", "org.gnome.Meld", "meld", {"meld"}, {"org.gnome.Meld.desktop", "meld.desktop"}},
+    // The tools of this platform have codes from 20 on, apart from the codes stored elsewhere.
+    {Kind::meld, 20, "Meld", "org.gnome.Meld", "meld", {"meld"}, {"org.gnome.Meld.desktop", "meld.desktop"}},
 };
 
 constexpr int kCustomCode = 8;
