@@ -40,6 +40,37 @@ TEST_F(ResolveConflictWithExistingVersionTest, TakingOneSideGivesThatSideExactly
     }
 }
 
+TEST_F(ResolveConflictWithExistingVersionTest, ASideThatNeverHadThePathRemovesIt) {
+    // Both sides renamed the same file apart: each new name exists on one side only.
+    const std::string repository = init_repository("renamed");
+    commit_file(repository, "f.txt", "content\n", "base");
+    git(repository, {"checkout", "-q", "-b", "theirs"});
+    git(repository, {"mv", "f.txt", "theirs.txt"});
+    git(repository, {"commit", "-q", "-m", "theirs"});
+    git(repository, {"checkout", "-q", "main"});
+    git(repository, {"mv", "f.txt", "ours.txt"});
+    git(repository, {"commit", "-q", "-m", "ours"});
+    EXPECT_NE(git_result(repository, {"merge", "-q", "theirs"}).exit_code, 0);
+    for (const Version version : {Version::remote, Version::local}) {
+        SCOPED_TRACE(version == Version::local ? "local" : "remote");
+        git(repository, {"reset", "-q", "--hard"});
+        git_result(repository, {"merge", "-q", "theirs"});
+        tarn::test::FakeRepositoryController controller(tarn::test::qs(repository));
+        const auto files = conflicted(controller);
+        ASSERT_EQ(files.size(), 3u);
+        const std::string kept = version == Version::local ? "ours.txt" : "theirs.txt";
+        const auto side = stage(repository, kept, static_cast<int>(version));
+        const GitResult<> outcome =
+            ResolveConflictWithExistingVersion::shared().execute(controller, files, version);
+        ASSERT_TRUE(outcome) << outcome.error().description().toStdString();
+        EXPECT_EQ(git(repository, {"ls-files"}), kept + "\n");
+        expectResolvedAs(repository, kept, side);
+        expectResolvedAs(repository, version == Version::local ? "theirs.txt" : "ours.txt", std::nullopt);
+        expectResolvedAs(repository, "f.txt", std::nullopt);
+        git(repository, {"merge", "--abort"});
+    }
+}
+
 TEST_F(ResolveConflictWithExistingVersionTest, TheFirstFailureEndsTheRun) {
     const std::string repository = makeConflict("repo", {"a.txt", "base\n", "ours\n", "theirs\n"});
     write_file("repo/c.txt", "base\n");
