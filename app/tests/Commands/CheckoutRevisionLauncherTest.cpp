@@ -28,8 +28,7 @@ protected:
         const std::optional<Sha> sha =
             Sha::fromHexString(QString::fromStdString(git(repo_, {"rev-parse", "main~1"})).trimmed());
         EXPECT_TRUE(sha);
-        return std::make_shared<Revision>(*sha, controller_->commitStore()->oidHandle(*sha),
-                                          RevisionHeader{});
+        return std::make_shared<Revision>(*sha, controller_->commitStore()->oidHandle(*sha), RevisionHeader{});
     }
 
     CheckoutRevisionController* shownSheet() const {
@@ -77,16 +76,13 @@ TEST_F(CheckoutRevisionLauncherTest, SheetKnowsWhetherTrackedFilesChanged) {
         const char* name;
         const char* file;
         bool dirty;
-    } cases[] = {{"clean", nullptr, false},
-                 {"untracked only", "repo/new.txt", false},
-                 {"tracked change", "repo/a.txt", true}};
+    } cases[] = {{"clean", nullptr, false}, {"untracked only", "repo/new.txt", false}, {"tracked change", "repo/a.txt", true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.file)
             write_file(c.file, "changed");
         reload();
-        const auto sheet =
-            showCheckoutRevisionSheet(*controller_, tab_.get(), firstCommit(), firstCommit()->sha());
+        const auto sheet = showCheckoutRevisionSheet(*controller_, tab_.get(), firstCommit(), firstCommit()->sha());
         ASSERT_TRUE(sheet);
         EXPECT_EQ(sheet->workingDirectoryIsDirty, c.dirty);
         EXPECT_EQ(!sheet->discardChangesCheckBox()->isHidden(), c.dirty);
@@ -106,8 +102,7 @@ TEST_F(CheckoutRevisionLauncherTest, CheckoutDetachesHeadAndRefreshesTheTab) {
     EXPECT_NE(git_result(repo_, {"symbolic-ref", "-q", "HEAD"}).exit_code, 0);
     // The completion read the repository again: it is detached now.
     ASSERT_TRUE(waitUntil([&] {
-        return !controller_->jobQueue()->hasRunningJobs() &&
-               !controller_->repositoryData()->references()->activeBranch();
+        return !controller_->jobQueue()->hasRunningJobs() && !controller_->repositoryData()->references()->activeBranch();
     }));
     EXPECT_TRUE(controller_->errors.empty());
 }
@@ -116,8 +111,7 @@ TEST_F(CheckoutRevisionLauncherTest, FailedCheckoutShowsTheErrorAndKeepsTheChang
     write_file("repo/a.txt", "local work");
     open(repo_);
     const QString before = head();
-    const auto sheet =
-        showCheckoutRevisionSheet(*controller_, tab_.get(), firstCommit(), firstCommit()->sha());
+    const auto sheet = showCheckoutRevisionSheet(*controller_, tab_.get(), firstCommit(), firstCommit()->sha());
     ASSERT_TRUE(sheet);
     ASSERT_FALSE(sheet->discardChangesCheckBox()->isChecked());
     sheet->submitButton().click();
