@@ -93,3 +93,46 @@ bool operator==(const RepositoryState& left, const RepositoryState& right) {
         },
         left.value_);
 }
+
+namespace {
+
+std::shared_ptr<const GitPoint> pseudoReference(const char* name) {
+    return std::make_shared<const SymbolicReference>(QString(), QString::fromLatin1(name));
+}
+
+// A side whose reference the reader could not name is shown as the generic pseudo-reference.
+std::shared_ptr<const GitPoint> side(const State::ReferencePointer& reference, const char* fallback) {
+    if (reference)
+        return reference;
+    return pseudoReference(fallback);
+}
+
+} // namespace
+
+std::shared_ptr<const GitPoint> RepositoryState::remoteGitPoint() const {
+    if (const auto* merge = get<MergeInProgress>())
+        return side(merge->remote, "remote");
+    if (const auto* rebase = get<RebaseInProgress>())
+        return side(rebase->remote, "remote");
+    if (const auto* pick = get<CherryPickInProgress>())
+        return side(pick->cherryPickHead, "remote");
+    if (get<AmInProgress>())
+        return pseudoReference("patch");
+    if (get<UnmergedFiles>())
+        return pseudoReference("stash/patch");
+    return pseudoReference("remote");
+}
+
+std::shared_ptr<const GitPoint> RepositoryState::localGitPoint() const {
+    if (const auto* merge = get<MergeInProgress>())
+        return side(merge->local, "local");
+    if (const auto* rebase = get<RebaseInProgress>())
+        return side(rebase->local, "local");
+    if (const auto* pick = get<CherryPickInProgress>())
+        return side(pick->head, "local");
+    if (const auto* am = get<AmInProgress>())
+        return side(am->local, "local");
+    if (const auto* unmerged = get<UnmergedFiles>())
+        return side(unmerged->reference, "local");
+    return pseudoReference("local");
+}

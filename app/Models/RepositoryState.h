@@ -114,6 +114,13 @@ public:
     // The unmerged files of the cases that carry them, in the reader's order; empty for the others.
     const ChangedFiles& unmergedFiles() const;
 
+    // The two sides that conflicts of this state stand between: what the merge, rebase or cherry-pick
+    // brings in (remote) and what it brings it onto (local). A patch series brings in "patch" and
+    // conflicts without an operation (after a stash was applied) "stash/patch" onto the current
+    // reference; states without sides of their own name the pseudo-references "remote" and "local".
+    std::shared_ptr<const GitPoint> remoteGitPoint() const;
+    std::shared_ptr<const GitPoint> localGitPoint() const;
+
     // The same case with equal fields: references by reference equality, lists element by element in
     // order. Two bisects are equal when they start at the same point (its object name) with equal
     // fields.

@@ -54,3 +54,15 @@ std::optional<QString> privateTemporaryDirectory() {
     static const Folder folder;
     return folder.path();
 }
+
+std::optional<QString> makePrivateTemporarySubfolder(const QString& prefix) {
+    const std::optional<QString> parent = privateTemporaryDirectory();
+    if (!parent)
+        return std::nullopt;
+    QByteArray pattern = QFile::encodeName(*parent + QLatin1Char('/') + prefix + QStringLiteral("XXXXXX"));
+    if (!::mkdtemp(pattern.data())) {
+        TARN_LOG_ERROR("Cannot create a folder in '{}': {}", *parent, std::strerror(errno));
+        return std::nullopt;
+    }
+    return QFile::decodeName(pattern);
+}

@@ -12,5 +12,9 @@
 // The folder, or nothing (logged) when it cannot be made safely.
 std::optional<QString> privateTemporaryDirectory();
 
+// A new folder of its own inside it (mkdtemp, mode 0700), named prefix and six unique characters: runs
+// that use the same file names inside never meet. The caller removes it.
+std::optional<QString> makePrivateTemporarySubfolder(const QString& prefix);
+
 // Whether path is a directory (not a symbolic link) owned by this user with no rights for anyone else.
 bool isPrivateDirectory(const QString& path);

@@ -31,6 +31,7 @@
 #include "Git/Commands/Log/GetFileLastRevisionGitCommand.h"
 #include "Git/Commands/Log/RevisionSearchGitCommand.h"
 #include "Git/Commands/Merge/CheckoutUnmergedFileGitCommand.h"
+#include "Git/Commands/Merge/GetMergeConflictDiffGitCommand.h"
 #include "Git/Commands/Merge/MergeTestGitCommand.h"
 #include "Git/Commands/Merge/ResolveConflictGitCommand.h"
 #include "Git/Commands/Merge/ResolveMergeConflictGitCommand.h"
@@ -526,6 +527,16 @@ const std::vector<Row>& HostileNamesTest::rows() {
              EXPECT_EQ(t.read_file(repo + "/" + name), "theirs\n");
              EXPECT_EQ(t.git(repo, {"ls-files", "--unmerged"}), "");
              EXPECT_EQ(t.rev(repo, ":" + name), t.rev(repo, "theirs:" + name));
+         }},
+        {"ReadConflictDiff", &kPaths,
+         [](T& t, const std::string& name) {
+             const std::string repo = t.repository();
+             t.conflict(repo, name);
+             const GitResult<MergeConflictText> text =
+                 GetMergeConflictDiffGitCommand::execute(*t.module(repo), qs(name));
+             ASSERT_TRUE(text) << text.error().description().toStdString();
+             EXPECT_TRUE(text->diff.contains("++<<<<<<<")) << text->diff.toStdString();
+             EXPECT_TRUE(text->diff.contains("+ theirs\n")) << text->diff.toStdString();
          }},
         {"ResolveConflictWithMergedText", &kPaths,
          [](T& t, const std::string& name) {

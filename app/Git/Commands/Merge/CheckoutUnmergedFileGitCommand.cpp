@@ -52,6 +52,16 @@ QString CheckoutUnmergedFileGitCommand::targetName(const QString& filepath, Unme
 GitResult<QString> CheckoutUnmergedFileGitCommand::execute(const GitModule& gitModule,
                                                            const QString& filepath,
                                                            UnmergedFileVersionType version) {
+    const std::optional<QString> folder = privateTemporaryDirectory();
+    if (!folder)
+        return gitFailure(ResultError::exception(QStringLiteral("No private temporary folder")));
+    return execute(gitModule, filepath, version, *folder);
+}
+
+GitResult<QString> CheckoutUnmergedFileGitCommand::execute(const GitModule& gitModule,
+                                                           const QString& filepath,
+                                                           UnmergedFileVersionType version,
+                                                           const QString& folder) {
     TARN_LOG_INFO("Resolve conflict for '{}' with {} version", filepath, toString(version));
     const GitResult<GitOutput> output =
         runConflictGit(gitModule, {QStringLiteral("checkout-index"), QStringLiteral("--temp"),
@@ -66,10 +76,7 @@ GitResult<QString> CheckoutUnmergedFileGitCommand::execute(const GitModule& gitM
         return gitFailure(ResultError::parseError(message));
     }
     const QString temporary = QDir(gitModule.path()).filePath(output->stdOut.left(tab));
-    const std::optional<QString> folder = privateTemporaryDirectory();
-    if (!folder)
-        return gitFailure(ResultError::exception(QStringLiteral("No private temporary folder")));
-    const QString target = QDir(*folder).filePath(targetName(filepath, version));
+    const QString target = QDir(folder).filePath(targetName(filepath, version));
     const std::filesystem::path targetPath(target.toStdString());
     std::error_code error;
     if (std::filesystem::exists(std::filesystem::symlink_status(targetPath, error))) {

@@ -15,6 +15,9 @@ public:
     // Success gives the copy's path; an earlier copy of the same name is replaced.
     static GitResult<QString> execute(const GitModule& gitModule, const QString& filepath,
                                       UnmergedFileVersionType version);
+    // The same into folder (a private folder of the caller's).
+    static GitResult<QString> execute(const GitModule& gitModule, const QString& filepath,
+                                      UnmergedFileVersionType version, const QString& folder);
 
     // The copy's file name for the path's last component.
     static QString targetName(const QString& filepath, UnmergedFileVersionType version);

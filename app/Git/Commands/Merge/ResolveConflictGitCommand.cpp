@@ -8,6 +8,33 @@
 #include "Models/GitArguments.h"
 #include "Platform/Log.h"
 
+namespace {
+
+// Whether git holds the side at all: a side that never had the path (the other side added it, or renamed
+// a file to it) has no stage, and taking that side means the path goes. A failed look leaves the decision
+// to the checkout, which then reports git's error.
+bool hasStage(const GitModule& gitModule, const QString& path, UnmergedFileVersionType version) {
+    const GitResult<GitOutput> entries =
+        runConflictGit(gitModule, {QStringLiteral("ls-files"), QStringLiteral("-u"), QStringLiteral("-z"),
+                                   QStringLiteral("--"), literalPathspec(path)});
+    if (!entries)
+        return true;
+    // The literal pathspec of a file matches that file alone; a path with no entries is no conflict, and
+    // the checkout says so.
+    const QStringList lines = entries->stdOut.split(QChar(u'\0'), Qt::SkipEmptyParts);
+    if (lines.isEmpty())
+        return true;
+    const QString stage = QString::number(static_cast<int>(version));
+    for (const QString& entry : lines) {
+        // "<mode> <object> <stage>\t<path>"
+        if (entry.section(QLatin1Char('\t'), 0, 0).section(QLatin1Char(' '), 2, 2) == stage)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 GitResult<> ResolveConflictGitCommand::execute(const GitModule& gitModule, const ChangedFile& file,
                                                UnmergedFileVersionType version) {
     const QString& path = file.path();
@@ -15,7 +42,7 @@ GitResult<> ResolveConflictGitCommand::execute(const GitModule& gitModule, const
     const bool deletedBySide =
         (version == UnmergedFileVersionType::local && file.indexStatus() == ChangedFile::Status::deleted) ||
         (version == UnmergedFileVersionType::remote && file.worktreeStatus() == ChangedFile::Status::deleted);
-    if (deletedBySide)
+    if (deletedBySide || !hasStage(gitModule, path, version))
         return runConflictGitStep(gitModule,
                                   {QStringLiteral("rm"), QStringLiteral("--"), literalPathspec(path)});
     const GitResult<> written = runConflictGitStep(

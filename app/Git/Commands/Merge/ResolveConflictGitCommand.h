@@ -12,8 +12,9 @@
 
 class ResolveConflictGitCommand {
 public:
-    // A local or remote side that deleted the file removes it ("git rm"); otherwise the side is written
-    // over the working-tree file ("git checkout-index --stage") and the path is marked resolved.
+    // A local or remote side that deleted the file, or never had it, removes it ("git rm"); otherwise the
+    // side is written over the working-tree file ("git checkout-index --stage") and the path is marked
+    // resolved.
     static GitResult<> execute(const GitModule& gitModule, const ChangedFile& file,
                                UnmergedFileVersionType version);
     // Checks out shaToResolve in the submodule, then records it in the parent repository.

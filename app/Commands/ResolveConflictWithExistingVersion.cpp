@@ -1,0 +1,27 @@
+#include "Commands/ResolveConflictWithExistingVersion.h"
+
+#include "Controllers/Repository/RepositoryControllerInterface.h"
+#include "Controllers/Sheets/SheetHost.h"
+#include "Git/Commands/Merge/ResolveConflictGitCommand.h"
+#include "Models/GitModule.h"
+
+GitResult<>
+ResolveConflictWithExistingVersion::execute(RepositoryControllerInterface& repositoryController,
+                                            const std::vector<std::shared_ptr<const ChangedFile>>& files,
+                                            UnmergedFileVersionType version) const {
+    const std::shared_ptr<const GitModule> gitModule = repositoryController.gitModule();
+    if (!gitModule)
+        return {};
+    GitResult<> outcome;
+    for (const auto& file : files) {
+        outcome = ResolveConflictGitCommand::execute(*gitModule, *file, version);
+        if (!outcome)
+            break;
+    }
+    if (!outcome) {
+        if (SheetHost* host = repositoryController.windowSheetHost())
+            host->showErrorSheet(outcome.error());
+    }
+    repositoryController.refresh(Subdomain::repositoryStatus | Subdomain::changedFiles, std::nullopt, false);
+    return outcome;
+}

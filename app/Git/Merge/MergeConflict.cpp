@@ -1,0 +1,203 @@
+#include "Git/Merge/MergeConflict.h"
+
+#include <algorithm>
+
+#include "Git/Merge/CharacterBoundaries.h"
+#include "Platform/Log.h"
+
+namespace {
+
+bool isNewlineCharacter(QChar character) {
+    const char16_t unit = character.unicode();
+    return (unit >= 0x000A && unit <= 0x000D) || unit == 0x0085 || unit == 0x2028 || unit == 0x2029;
+}
+
+template <typename LineList>
+void attachAll(const LineList& lines, const std::shared_ptr<MergeConflict::Chunk>& chunk) {
+    for (const auto& line : lines)
+        line->parentChunk = chunk;
+}
+
+} // namespace
+
+MergeConflict::Line::Line(ContextType changeType, QString originalString)
+    : originalString(std::move(originalString))
+    , changeType_(changeType) {}
+
+void MergeConflict::Line::removeFromParentChunk() {
+    const std::shared_ptr<Chunk> parent = parentChunk.lock();
+    if (!parent) {
+        TARN_LOG_WARNING("Line has no parent chunk!");
+        return;
+    }
+    customString.reset();
+    auto& result = parent->resultLines;
+    const auto found =
+        std::find_if(result.begin(), result.end(), [this](const auto& line) { return line.get() == this; });
+    if (found != result.end())
+        result.erase(found);
+}
+
+void MergeConflict::Line::meldWith(Line& other) {
+    customString = text() + other.text();
+    other.leaveResult();
+}
+
+void MergeConflict::Line::removeSubrange(int64_t lower, int64_t upper) {
+    const QString current = text();
+    if (lower < 0 || upper < lower || upper > current.size() ||
+        !CharacterBoundaries::isBoundary(current, lower) ||
+        !CharacterBoundaries::isBoundary(current, upper)) {
+        TARN_LOG_ERROR("invalid local range");
+        return;
+    }
+    QString rest = current;
+    rest.remove(lower, upper - lower);
+    customString = rest;
+    if (rest.isEmpty())
+        leaveResult();
+}
+
+std::shared_ptr<MergeConflict::Line> MergeConflict::Line::insert(int64_t offset, const QString& str) {
+    QString current = text();
+    // A one-unit character must start at offset; otherwise the text stays as it is.
+    if (offset >= 0 && offset + 1 <= current.size() && CharacterBoundaries::isBoundary(current, offset) &&
+        CharacterBoundaries::isBoundary(current, offset + 1))
+        current.insert(offset, str);
+    const auto newline = std::find_if(current.cbegin(), current.cend(), isNewlineCharacter);
+    if (newline != current.cend() && newline + 1 != current.cend()) {
+        const qsizetype split = (newline - current.cbegin()) + 1;
+        customString = current.left(split);
+        return std::make_shared<Line>(ContextType::none, current.mid(split));
+    }
+    customString = current;
+    return nullptr;
+}
+
+MergeConflict::SelectableLine::SelectableLine(ContextType changeType, QString originalString,
+                                              MergeConflictPart viewMode)
+    : Line(changeType, std::move(originalString))
+    , viewMode_(viewMode) {}
+
+void MergeConflict::SelectableLine::select() {
+    if (isSelected_)
+        return;
+    if (const std::shared_ptr<Chunk> parent = parentChunk.lock())
+        parent->resultLines.push_back(shared_from_this());
+    isSelected_ = true;
+}
+
+void MergeConflict::SelectableLine::deselect() {
+    if (!isSelected_)
+        return;
+    removeFromParentChunk();
+    isSelected_ = false;
+}
+
+MergeConflict::EmptyLine::EmptyLine(MergeConflictPart viewMode)
+    : SelectableLine(ContextType::none, QString(), viewMode) {}
+
+std::shared_ptr<MergeConflict::ContextChunk>
+MergeConflict::ContextChunk::make(std::vector<std::shared_ptr<Line>> lines) {
+    auto chunk = std::make_shared<ContextChunk>();
+    chunk->lines_ = std::move(lines);
+    attachAll(chunk->lines_, chunk);
+    chunk->resultLines = chunk->lines_;
+    return chunk;
+}
+
+int64_t MergeConflict::ContextChunk::maxLineCount() const {
+    return static_cast<int64_t>(std::max(lines_.size(), resultLines.size()));
+}
+
+void MergeConflict::ChangeChunk::attach() {
+    const std::shared_ptr<Chunk> self = shared_from_this();
+    attachAll(remoteLines_, self);
+    attachAll(localLines_, self);
+}
+
+std::shared_ptr<MergeConflict::ChangeChunk>
+MergeConflict::ChangeChunk::make(std::vector<std::shared_ptr<SelectableLine>> remoteLines,
+                                 std::vector<std::shared_ptr<SelectableLine>> localLines, bool selectAdded) {
+    auto chunk = std::make_shared<ChangeChunk>();
+    chunk->remoteLines_ = std::move(remoteLines);
+    chunk->localLines_ = std::move(localLines);
+    chunk->attach();
+    if (selectAdded) {
+        for (const auto* lines : {&chunk->remoteLines_, &chunk->localLines_}) {
+            for (const auto& line : *lines) {
+                if (line->changeType() == ContextType::add && !line->isSelected())
+                    line->select();
+            }
+        }
+    }
+    return chunk;
+}
+
+int64_t MergeConflict::ChangeChunk::maxLineCount() const {
+    return static_cast<int64_t>(std::max({remoteLines_.size(), localLines_.size(), resultLines.size()}));
+}
+
+std::shared_ptr<MergeConflict::ConflictChunk>
+MergeConflict::ConflictChunk::make(std::vector<std::shared_ptr<SelectableLine>> remoteLines,
+                                   std::vector<std::shared_ptr<SelectableLine>> localLines,
+                                   QString remoteName, QString localName) {
+    auto chunk = std::make_shared<ConflictChunk>();
+    chunk->remoteLines_ = std::move(remoteLines);
+    chunk->localLines_ = std::move(localLines);
+    chunk->remoteName_ = std::move(remoteName);
+    chunk->localName_ = std::move(localName);
+    chunk->attach();
+    return chunk;
+}
+
+void MergeConflict::ConflictChunk::unselectAll() {
+    const std::vector<std::shared_ptr<Line>> copy = resultLines;
+    for (const auto& line : copy) {
+        if (auto* selectable = dynamic_cast<SelectableLine*>(line.get());
+            selectable && selectable->isSelected())
+            selectable->deselect();
+    }
+}
+
+int64_t MergeConflict::unresolvedConflictCount() const {
+    return std::count_if(chunks.begin(), chunks.end(), [](const auto& chunk) {
+        const auto* conflict = dynamic_cast<const ConflictChunk*>(chunk.get());
+        return conflict && !conflict->isResolved();
+    });
+}
+
+void MergeConflict::takeAll(MergeConflictPart side) {
+    for (const auto& chunk : chunks) {
+        if (auto* context = dynamic_cast<ContextChunk*>(chunk.get())) {
+            for (const auto& line : context->lines())
+                line->customString.reset();
+            context->resultLines = context->lines();
+            continue;
+        }
+        auto* change = dynamic_cast<ChangeChunk*>(chunk.get());
+        if (!change)
+            continue;
+        const std::vector<std::shared_ptr<Line>> copy = change->resultLines;
+        for (const auto& line : copy) {
+            if (auto* selectable = dynamic_cast<SelectableLine*>(line.get()))
+                selectable->deselect();
+            else
+                line->removeFromParentChunk();
+        }
+        for (const auto& line : change->lines(side))
+            line->select();
+    }
+}
+
+QString MergeConflict::resultText() const {
+    // What the merged pane shows unaligned: a chosen empty line adds nothing.
+    QString text;
+    for (const auto& chunk : chunks) {
+        for (const auto& line : chunk->resultLines)
+            text += line->text();
+    }
+    if (noNewLineAtEndOfFile && text.endsWith(QLatin1Char('\n')))
+        text.chop(1);
+    return text;
+}

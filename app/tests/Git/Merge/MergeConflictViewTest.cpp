@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include "AppTestSupport.h"
+#include "Git/Merge/MergeConflictParser.h"
+#include "Git/Merge/MergeConflictView.h"
+#include "TextPrinting.h"
+
+namespace {
+
+using Part = MergeConflictPart;
+using Style = MergeTextStyle;
+using Styled = MergeConflictView::StyleRun;
+
+std::shared_ptr<MergeConflict> parse(const QString& body, bool noNewLine = false) {
+    const auto model =
+        MergeConflictParser().parse("f", QStringLiteral("@@@ -1 -1 +1 @@@\n") + body, noNewLine);
+    EXPECT_TRUE(model) << body.toStdString();
+    return model;
+}
+
+const char* const kTwoAgainstOne = "  a\n++<<<<<<< HEAD\n +l1\n +l2\n++=======\n+ r1\n++>>>>>>> topic\n  z\n";
+
+std::vector<CharRange> chunkRanges(const MergeConflictView& view) {
+    std::vector<CharRange> rows;
+    for (const auto& chunk : view.chunks)
+        rows.push_back(chunk.lineRange);
+    return rows;
+}
+
+TEST(MergeConflictViewTest, AnUnresolvedConflictAligned) {
+    const auto model = parse(kTwoAgainstOne);
+    const MergeConflictView local = createView(model, Part::local, true);
+    const MergeConflictView remote = createView(model, Part::remote, true);
+    const MergeConflictView merged = createView(model, Part::merged, true);
+    EXPECT_EQ(local.string, "a\nl1\nl2\nz\n");
+    EXPECT_EQ(remote.string, "a\nr1\n\nz\n");
+    EXPECT_EQ(merged.string, "a\n--- Merge Conflict ---\n\nz\n");
+    EXPECT_EQ(local.styles,
+              (std::vector<Styled>{{{2, 5}, Style::mergeLocalLine}, {{5, 8}, Style::mergeLocalLine}}));
+    EXPECT_EQ(remote.styles,
+              (std::vector<Styled>{{{2, 5}, Style::mergeRemoteLine}, {{5, 6}, Style::diffAlignmentLine}}));
+    EXPECT_EQ(merged.styles, (std::vector<Styled>{{{2, 25}, Style::mergeUnmergedLine},
+                                                  {{25, 26}, Style::mergeUnmergedLine}}));
+    EXPECT_EQ(chunkRanges(local), chunkRanges(remote));
+    EXPECT_EQ(chunkRanges(local), chunkRanges(merged));
+    EXPECT_EQ(merged.range, (CharRange{0, 28}));
+    // Filler rows are never a line of the text.
+    EXPECT_EQ(merged.line(3), nullptr);
+    EXPECT_TRUE(merged.intersectsAlignmentLine(3, 3));
+    EXPECT_FALSE(merged.intersectsAlignmentLine(0, 1));
+    ASSERT_NE(merged.line(26), nullptr);
+    EXPECT_EQ(merged.line(26)->origin->text(), "z\n");
+}
+
+TEST(MergeConflictViewTest, ChoosingAndClearingWholeChunks) {
+    const auto model = parse(kTwoAgainstOne);
+    createView(model, Part::remote, true).chunks[1].selectAll();
+    MergeConflictView merged = createView(model, Part::merged, true);
+    EXPECT_EQ(merged.string, "a\nr1\n\nz\n");
+    EXPECT_EQ(merged.styles,
+              (std::vector<Styled>{{{2, 5}, Style::mergeRemoteLine}, {{5, 6}, Style::diffAlignmentLine}}));
+    // The local pane's lines follow those chosen already.
+    createView(model, Part::local, true).chunks[1].selectAll();
+    EXPECT_EQ(model->resultText(), "a\nr1\nl1\nl2\nz\n");
+    createView(model, Part::remote, true).chunks[1].deselectAll();
+    EXPECT_EQ(model->resultText(), "a\nl1\nl2\nz\n");
+}
+
+TEST(MergeConflictViewTest, UnalignedAndEmptySides) {
+    const auto model = parse("  a\n++<<<<<<< HEAD\n++=======\n+ r\n++>>>>>>> topic\n");
+    EXPECT_EQ(createView(model, Part::local, true).string, "a\n--- empty ---\n");
+    EXPECT_EQ(createView(model, Part::local, true).styles,
+              (std::vector<Styled>{{{2, 16}, Style::mergeLocalLine}}));
+    EXPECT_EQ(createView(model, Part::merged, false).string, "a\n");
+    createView(model, Part::local, false).chunks[1].selectAll();
+    const MergeConflictView merged = createView(model, Part::merged, false);
+    EXPECT_EQ(merged.string, "a\n");
+    ASSERT_EQ(merged.chunks[1].lines.size(), 1u);
+    EXPECT_TRUE(merged.chunks[1].lines.front().range.isEmpty());
+}
+
+TEST(MergeConflictViewTest, ATypedLineInContextGetsFillersElsewhere) {
+    const auto model = parse("  a\n  b\n");
+    createView(model, Part::merged, true).insert(2, "typed\n");
+    EXPECT_EQ(createView(model, Part::merged, true).string, "a\ntyped\nb\n");
+    EXPECT_EQ(createView(model, Part::local, true).string, "a\nb\n\n");
+    EXPECT_EQ(createView(model, Part::remote, true).styles,
+              (std::vector<Styled>{{{4, 5}, Style::diffAlignmentLine}}));
+}
+
+TEST(MergeConflictViewTest, ChangesAreColouredByKind) {
+    const auto model = parse("- x\n+ y\n");
+    EXPECT_EQ(createView(model, Part::local, true).styles,
+              (std::vector<Styled>{{{0, 2}, Style::mergeRemovedLine}}));
+    EXPECT_EQ(createView(model, Part::merged, true).styles,
+              (std::vector<Styled>{{{0, 2}, Style::mergeAddedLine}}));
+}
+
+TEST(MergeConflictViewTest, NoFinalNewline) {
+    const auto model = parse("  a\n+ x\n", true);
+    const MergeConflictView merged = createView(model, Part::merged, true);
+    EXPECT_EQ(merged.string, "a\nx");
+    EXPECT_EQ(merged.range, (CharRange{0, 3}));
+    EXPECT_EQ(merged.styles, (std::vector<Styled>{{{2, 3}, Style::mergeAddedLine}}));
+    EXPECT_EQ(merged.chunks.back().lines.back().range, (CharRange{2, 4}));
+}
+
+TEST(MergeConflictViewTest, LinesInARange) {
+    const auto model = parse("  abc\n  def\n  ghi\n");
+    const MergeConflictView view = createView(model, Part::merged, true);
+    const auto numbers = [&view](int64_t lower, int64_t upper) {
+        std::vector<int64_t> found;
+        for (const auto* line : view.lines(lower, upper))
+            found.push_back(line->lineNumber);
+        return found;
+    };
+    EXPECT_EQ(numbers(0, 3), (std::vector<int64_t>{0}));
+    // A range that ends where the next line begins takes that line too.
+    EXPECT_EQ(numbers(2, 4), (std::vector<int64_t>{0, 1}));
+    EXPECT_EQ(numbers(5, 9), (std::vector<int64_t>{1, 2}));
+    EXPECT_EQ(numbers(12, 12), (std::vector<int64_t>{}));
+}
+
+// The merged pane's text after one edit of a context of the given lines.
+QString afterEdit(const QString& body, const std::function<void(const MergeConflictView&)>& edit) {
+    const auto model = parse(body);
+    edit(createView(model, Part::merged, true));
+    return model->resultText();
+}
+
+TEST(MergeConflictViewTest, RemovingText) {
+    const QString lines = "  abc\n  def\n";
+    const std::tuple<int64_t, int64_t, const char*> cases[] = {
+        {2, 4, "abdef\n"},   {2, 5, "abef\n"}, {0, 4, "def\n"},
+        {1, 2, "ac\ndef\n"}, {2, 8, "ab"},     {3, 4, "abcdef\n"},
+    };
+    for (const auto& [lower, upper, expected] : cases) {
+        EXPECT_EQ(afterEdit(lines, [&](const MergeConflictView& view) { view.removeRange(lower, upper); }),
+                  expected)
+            << lower << ".." << upper;
+    }
+    // The line break of the only line goes without a join with itself.
+    EXPECT_EQ(afterEdit("  abc\n", [](const MergeConflictView& view) { view.removeRange(3, 4); }), "abc");
+}
+
+TEST(MergeConflictViewTest, InsertingText) {
+    const std::tuple<const char*, int64_t, const char*, const char*> cases[] = {
+        {"  abc\n", 1, "x", "axbc\n"},
+        {"  abc\n", 1, "x\n", "ax\nbc\n"},
+        {"  abc\n", 1, "p\nq\nr", "ap\nq\nrbc\n"},
+        {"  ab\r\n", 1, "x", "axb\r\n"},
+        {"  ab\r\n", 1, "x\ny", "ax\nyb\r\n"},
+    };
+    for (const auto& [body, position, inserted, expected] : cases) {
+        EXPECT_EQ(afterEdit(body, [&](const MergeConflictView& view) { view.insert(position, inserted); }),
+                  expected)
+            << body << " + " << inserted;
+    }
+    tarn::test::LogCapture log;
+    EXPECT_EQ(afterEdit("  abc\n", [](const MergeConflictView& view) { view.insert(9, "x"); }), "abc\n");
+    EXPECT_EQ(log.linesContaining("can't find line with location 9").size(), 1u);
+    // A split CR LF line keeps both parts in the result.
+    const auto model = parse("  ab\r\n");
+    createView(model, Part::merged, true).insert(1, "x");
+    EXPECT_EQ(model->chunks.front()->resultLines.size(), 2u);
+}
+
+TEST(MergeConflictViewTest, MeldingFillerRowsIsRefused) {
+    tarn::test::LogCapture log;
+    const auto model = parse(kTwoAgainstOne);
+    const MergeConflictView remote = createView(model, Part::remote, true);
+    remote.chunks[1].lines.front().meldWith(remote.chunks[1].alignmentLines.front());
+    EXPECT_EQ(log.linesContaining("cannot meld service lines").size(), 1u);
+    EXPECT_EQ(model->chunks[1]->resultLines.size(), 0u);
+}
+
+} // namespace
