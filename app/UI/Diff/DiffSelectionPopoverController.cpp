@@ -18,7 +18,8 @@ QFrame* DiffSelectionPopoverController::view() {
     bar->setObjectName(QStringLiteral("DiffSelectionPopover"));
     bar->setAutoFillBackground(true);
     bar->setFrameShape(QFrame::StyledPanel);
-    bar->setStyleSheet(QStringLiteral("#DiffSelectionPopover { border-radius: 4px; }"));
+    bar->setStyleSheet(QStringLiteral("#DiffSelectionPopover { background: palette(window); "
+                                      "border: 1px solid palette(mid); border-radius: 4px; }"));
     auto* layout = new QHBoxLayout(bar);
     layout->setContentsMargins(3, 2, 3, 2);
     layout->setSpacing(2);
