@@ -97,22 +97,49 @@ std::optional<int64_t> previousChangeStart(const VisualDiff& visualDiff, int64_t
 }
 
 std::optional<int64_t> fileLineNumber(const VisualDiff& visualDiff, int64_t position, bool inNewFile) {
-    using Type = VisualLine::LineType;
     const VisualChunk* chunk = visualChunk(visualDiff, position);
     if (!chunk || !chunk->node)
         return std::nullopt;
     int64_t oldLine = chunk->node->fromStart();
     int64_t newLine = chunk->node->toStart();
-    for (const VisualLine& line : chunk->visualLines) {
-        if (line.charRange.contains(position)) {
-            if (line.type == Type::alignment || line.type == Type::pragma)
-                return std::nullopt;
-            return inNewFile ? newLine : oldLine;
+    for (const VisualSubChunk& subChunk : chunk->visualSubChunks) {
+        // The patch's own counts: a side-by-side column leaves out the other side's lines.
+        const SubChunk* node = subChunk.node.get();
+        const int64_t pre = node ? node->preContext().size() : subChunk.preContextLines.size();
+        const int64_t deleted = node ? node->deleted().size() : subChunk.deletedLines.size();
+        const int64_t added = node ? node->added().size() : subChunk.addedLines.size();
+        const int64_t post = node ? node->postContext().size() : subChunk.postContextLines.size();
+        if (!subChunk.charRange.contains(position)) {
+            oldLine += pre + deleted + post;
+            newLine += pre + added + post;
+            continue;
         }
-        if (line.type == Type::context || line.type == Type::deleted)
-            ++oldLine;
-        if (line.type == Type::context || line.type == Type::added)
-            ++newLine;
+        struct Part {
+            const IndexRange& lines;
+            int64_t total;
+            bool old;
+            bool fresh;
+        };
+        const Part parts[] = {{subChunk.preContextLines, pre, true, true},
+                              {subChunk.deletedLines, deleted, true, false},
+                              {subChunk.addedLines, added, false, true},
+                              {subChunk.postContextLines, post, true, true}};
+        for (const Part& part : parts) {
+            for (int64_t index = part.lines.lowerBound; index < part.lines.upperBound; ++index) {
+                if (index < 0 || index >= static_cast<int64_t>(chunk->visualLines.size()))
+                    break;
+                if (chunk->visualLines[static_cast<size_t>(index)].charRange.contains(position)) {
+                    const int64_t before = index - part.lines.lowerBound;
+                    return inNewFile ? newLine + (part.fresh ? before : 0)
+                                     : oldLine + (part.old ? before : 0);
+                }
+            }
+            // Lines this column does not show count all the same.
+            oldLine += part.old ? part.total : 0;
+            newLine += part.fresh ? part.total : 0;
+        }
+        // An alignment or pragma line of the group.
+        return std::nullopt;
     }
     return std::nullopt;
 }
