@@ -41,7 +41,7 @@ void CommitDiffTextView::setup() {
         return;
     DiffTextView::setup();
     stageBarController_ = std::make_unique<DiffSelectionPopoverController>();
-    stageBarController_->commitTextViewWrapper = this;
+    stageBarController_->commitTextViewWrapper.set(this, this);
     QFrame* bar = stageBarController_->view();
     // A child of the viewport: the pointer moving onto it does not leave the text, and the bar keeps its
     // place when the text scrolls sideways.

@@ -3,8 +3,6 @@
 #include <QHBoxLayout>
 #include <QToolButton>
 
-#include "UI/Diff/CommitDiffTextView.h"
-
 DiffSelectionPopoverController::DiffSelectionPopoverController() = default;
 
 DiffSelectionPopoverController::~DiffSelectionPopoverController() {
@@ -44,7 +42,7 @@ QFrame* DiffSelectionPopoverController::view() {
 }
 
 CommitDiffTextView* DiffSelectionPopoverController::textView() const {
-    return commitTextViewWrapper.data();
+    return commitTextViewWrapper.get();
 }
 
 void DiffSelectionPopoverController::stage() {

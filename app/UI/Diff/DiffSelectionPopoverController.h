@@ -8,6 +8,7 @@
 #include <QFrame>
 #include <QPointer>
 
+#include "UI/Diff/TextViewReferenceWrapper.h"
 #include "Utils/WeakDelegate.h"
 
 class CommitDiffTextView;
@@ -33,7 +34,7 @@ public:
 
     WeakDelegate<DiffSelectionPopoverControllerDelegate> customButtonActionDelegate;
     // The text view the bar belongs to, held weakly so that the bar never keeps it alive.
-    QPointer<CommitDiffTextView> commitTextViewWrapper;
+    TextViewReferenceWrapper<CommitDiffTextView> commitTextViewWrapper;
 
     // The bar, built on first use; the caller places it (it becomes a child of the widget it is put in).
     QFrame* view();
