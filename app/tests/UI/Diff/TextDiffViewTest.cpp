@@ -3,12 +3,14 @@
 // hunk and selected lines through the keys and the stage bar (checked with git's own index), the two
 // columns of the side-by-side layout kept level, change navigation, and pictures of both layouts.
 
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -310,6 +312,40 @@ TEST_F(TextDiffViewTest, StagingSelectedLinesStagesExactlyThoseLines) {
     EXPECT_FALSE(textView->activeBlock());
 }
 
+TEST_F(TextDiffViewTest, AScrollChecksTheHunkUnderTheStillPointerAgain) {
+    SplitCommitTextDiffView view(true);
+    view.show(fileDiff(), 4, false, VisualDiff::Location::unstaged);
+    show(view, {600, 130});
+    CommitDiffTextView* textView = view.commitTextView();
+    const VisualDiff& visualDiff = textView->visualPatch()->visualDiff;
+    const CharRange second = customHunkSpan(visualDiff.visualChunks[1], 0);
+    // The pointer rests on the second line of the view; the first hunk's first line is there.
+    const QPoint point(textView->viewport()->width() / 3, static_cast<int>(1.5 * textView->lineHeight()) + 2);
+    QMouseEvent move(QEvent::MouseMove, point, textView->viewport()->mapToGlobal(point), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(textView->viewport(), &move);
+    ASSERT_TRUE(textView->activeBlock());
+    EXPECT_EQ(textView->activeBlock()->chunkIndex, 0u);
+
+    // The text moves under the pointer: the second hunk's block is under it now, with no pointer event.
+    textView->scrollToCharacter(second.lowerBound);
+    ASSERT_EQ(textView->firstVisibleCharacter().first, second.lowerBound);
+    ASSERT_TRUE(textView->activeBlock());
+    EXPECT_EQ(textView->activeBlock()->chunkIndex, 1u);
+    QFrame* bar = textView->stageBarController()->view();
+    EXPECT_EQ(bar->y(), 5 + static_cast<int>(std::lround(textView->rect(second)->top())));
+
+    // Its top scrolled out of view: the bar stays 5 points below the top of the view.
+    const QTextBlock third =
+        textView->document()->findBlock(static_cast<int>(second.lowerBound)).next().next();
+    textView->scrollToCharacter(third.position());
+    ASSERT_TRUE(textView->activeBlock());
+    EXPECT_EQ(textView->activeBlock()->chunkIndex, 1u);
+    EXPECT_LT(textView->rect(second)->top(), 0);
+    EXPECT_EQ(bar->y(), 5);
+    EXPECT_TRUE(bar->isVisible());
+}
+
 TEST_F(TextDiffViewTest, SideBySideColumnsStayLevelAndShareTheHoveredHunk) {
     // Long enough to scroll both ways: long lines in both versions, many hunks.
     std::string longOld, longNew;
@@ -405,6 +441,13 @@ TEST_F(TextDiffViewTest, CtrlDownAndUpStepThroughTheChanges) {
     QTest::keyClick(textView, Qt::Key_Up, Qt::ControlModifier);
     EXPECT_EQ(textView->firstVisibleCharacter().first, firstHunk);
     QTest::keyClick(textView, Qt::Key_Up, Qt::ControlModifier);
+    EXPECT_EQ(textView->firstVisibleCharacter().first, firstHunk);
+
+    // With the focus outside the host the keys are not the host's.
+    QWidget window;
+    auto* outside = new QLineEdit(&window);
+    show(window, {200, 40});
+    QTest::keyClick(outside, Qt::Key_Down, Qt::ControlModifier);
     EXPECT_EQ(textView->firstVisibleCharacter().first, firstHunk);
 }
 
