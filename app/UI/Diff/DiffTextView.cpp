@@ -57,6 +57,7 @@ DiffLineNumberRulerView* DiffTextView::diffLineNumberRuler() const {
 void DiffTextView::setVisualPatch(std::shared_ptr<const VisualPatch> patch) {
     visualPatch_ = std::move(patch);
     applyVisualPatch();
+    visualPatchDidChange();
 }
 
 void DiffTextView::applyVisualPatch() {
@@ -185,6 +186,40 @@ void DiffTextView::scrollNow(double offsetY) {
     // The view scrolls by whole screen lines.
     verticalScrollBar()->setValue(static_cast<int>(std::floor(std::max(offsetY, 0.0) / height)));
     viewport()->update();
+}
+
+void DiffTextView::scrollToCharacter(int64_t character, double offsetY) {
+    if (viewport()->size().isEmpty()) {
+        QTimer::singleShot(0, this, [this, character, offsetY] { scrollToCharacterNow(character, offsetY); });
+        return;
+    }
+    scrollToCharacterNow(character, offsetY);
+}
+
+void DiffTextView::scrollToCharacterNow(int64_t character, double offsetY) {
+    const QTextBlock block = document()->findBlock(static_cast<int>(std::max<int64_t>(character, 0)));
+    if (!block.isValid())
+        return;
+    const double height = lineHeight();
+    // The vertical scroll bar counts screen lines; a wrapped block takes several.
+    const int lines = height > 0 ? static_cast<int>(std::floor(std::max(offsetY, 0.0) / height)) : 0;
+    verticalScrollBar()->setValue(block.firstLineNumber() + lines);
+    horizontalScrollBar()->setValue(0);
+    viewport()->update();
+}
+
+void DiffTextView::savePosition(DiffTextViewScrollPositionCache& cache) const {
+    if (!visualPatch_)
+        return;
+    const auto [character, offsetY] = firstVisibleCharacter();
+    cache.savePosition(visualPatch_->visualDiff, character, offsetY);
+}
+
+void DiffTextView::restorePosition(DiffTextViewScrollPositionCache& cache) {
+    if (!visualPatch_)
+        return;
+    const DiffTextViewScrollPositionCache::Target target = cache.restoreTarget(visualPatch_->visualDiff);
+    scrollToCharacter(target.character, target.offsetY);
 }
 
 void DiffTextView::updateSyntaxHighlighting() {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+#include "Models/Diff/DiffTextViewScrollPositionCache.h"
 #include "Models/Diff/DiffViewMode.h"
 #include "Models/Diff/LineNumbersMap.h"
 #include "Models/Diff/VisualPatch.h"
@@ -57,7 +58,17 @@ public:
     // Colours the hunk bodies again, or removes the colours when they are off or the diff is minified.
     void updateSyntaxHighlighting();
 
+    // Scrolls so that the screen line offsetY below the top of character's line is at the top of the view,
+    // and to the text's left edge; before the view has any size, on the next turn of the event loop.
+    void scrollToCharacter(int64_t character, double offsetY = 0);
+    // Remembers the top visible line of the shown diff in cache; nothing without a patch.
+    void savePosition(DiffTextViewScrollPositionCache& cache) const;
+    // Goes back to the line cache holds for the shown diff (else its default landing place).
+    void restorePosition(DiffTextViewScrollPositionCache& cache);
+
 protected:
+    // A patch was assigned and everything shown was replaced.
+    virtual void visualPatchDidChange() {}
     void lineDecorations(const QTextBlock& block, std::vector<TextDecoration>& decorations) const override;
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -66,6 +77,7 @@ private:
     void applyVisualPatch();
     void applyLineBackgrounds();
     void scrollNow(double offsetY);
+    void scrollToCharacterNow(int64_t character, double offsetY);
 
     std::shared_ptr<const VisualPatch> visualPatch_;
     LineNumbersMap lineNumbers_;

@@ -1,0 +1,326 @@
+#include "UI/Diff/FileViewHeaderController.h"
+
+#include <algorithm>
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
+
+#include "Controls/FileTypeIconService.h"
+#include "Controls/FilepathLabel.h"
+#include "UI/NotificationNames.h"
+
+namespace {
+
+const QString kIgnoreWhitespaces = QStringLiteral("diffIgnoreWhitespaces");
+const QString kShowHiddenSymbols = QStringLiteral("diffShowHiddenSymbols");
+const QString kWordWrap = QStringLiteral("diffWordWrapKey");
+const QString kContextSize = QStringLiteral("contextSize");
+const QString kHighlightPixels = QStringLiteral("imageDiffHighlightPixels");
+
+} // namespace
+
+void tintToggle(QToolButton* button) {
+    if (!button)
+        return;
+    QPalette colors = button->palette();
+    const QColor text = button->isChecked()
+                            ? QApplication::palette().color(QPalette::Active, QPalette::Highlight)
+                            : QApplication::palette().color(QPalette::Active, QPalette::ButtonText);
+    colors.setColor(QPalette::ButtonText, text);
+    button->setPalette(colors);
+}
+
+FileViewHeaderController::FileViewHeaderController(NotificationCenter& notificationCenter,
+                                                   UserDefaults& userDefaults)
+    : notificationCenter_(notificationCenter)
+    , userDefaults_(userDefaults) {
+    build();
+    observe();
+    updateButtonsVisibility();
+    updateIgnoreWhitespacesButton();
+    updateShowHiddenSymbolsButton();
+    updateWordWrapButton();
+    updateContextSizeButtons();
+    updateLayoutModeButton();
+    updateHighlightPixelsButton();
+    updateFile();
+}
+
+FileViewHeaderController::~FileViewHeaderController() {
+    observers_.clear();
+    delete view_.data();
+}
+
+void FileViewHeaderController::build() {
+    view_ = new QWidget;
+    view_->setObjectName(QStringLiteral("FileViewHeader"));
+    auto* layout = new QHBoxLayout(view_);
+    layout->setContentsMargins(6, 2, 6, 2);
+    layout->setSpacing(2);
+    fileIconImageView = new QLabel(view_);
+    fileIconImageView->setFixedSize(16, 16);
+    layout->addWidget(fileIconImageView);
+    filepathLabel = new FilepathLabel(view_);
+    layout->addWidget(filepathLabel, 1);
+    const auto button = [this, layout](const QString& title, const QString& tip, bool checkable,
+                                       void (FileViewHeaderController::*action)()) {
+        auto* created = new QToolButton(view_);
+        created->setText(title);
+        created->setToolTip(tip);
+        created->setCheckable(checkable);
+        created->setAutoRaise(true);
+        layout->addWidget(created);
+        QObject::connect(created, &QToolButton::clicked, view_, [this, action] { (this->*action)(); });
+        return created;
+    };
+    using Self = FileViewHeaderController;
+    previousButton = button(QStringLiteral("\u2191"), QStringLiteral("Previous Change (Ctrl+Up)"), false,
+                            &Self::previousButtonClicked);
+    nextButton = button(QStringLiteral("\u2193"), QStringLiteral("Next Change (Ctrl+Down)"), false,
+                        &Self::nextButtonClicked);
+    ignoreWhitespacesToggleButton = button(QStringLiteral("\u2423"), QStringLiteral("Ignore Whitespace"),
+                                           true, &Self::ignoreWhitespacesToggleButtonClicked);
+    showHiddenSymbolsToggleButton = button(QStringLiteral("\u00b6"), QStringLiteral("Show Hidden Symbols"),
+                                           true, &Self::showHiddenSymbolsToggleButtonClicked);
+    wordWrapToggleButton = button(QStringLiteral("\u21a9"), QStringLiteral("Wrap Lines"), true,
+                                  &Self::wordWrapToggleButtonClicked);
+    decreaseVisibleLinesButton = button(QStringLiteral("\u2212"), QStringLiteral("Fewer Context Lines"),
+                                        false, &Self::decreaseVisibleLinesButtonClicked);
+    increaseVisibleLinesButton = button(QStringLiteral("+"), QStringLiteral("More Context Lines"), false,
+                                        &Self::increaseVisibleLinesButtonClicked);
+    showEntireFileToggleButton = button(QStringLiteral("\u2195"), QStringLiteral("Show Entire File"), true,
+                                        &Self::showEntireFileToggleButtonClicked);
+    diffLayoutModeToggleButton = button(QStringLiteral("\u25eb"), QStringLiteral("Side by Side"), true,
+                                        &Self::diffLayoutModeToggleButtonClicked);
+    highlightPixelsToggleButton = button(QStringLiteral("\u25a6"), QStringLiteral("Highlight Changed Pixels"),
+                                         true, &Self::highlightPixelsToggleButtonClicked);
+}
+
+void FileViewHeaderController::observe() {
+    const auto watch = [this](const QString& name, auto handler) {
+        observers_.push_back(notificationCenter_.addObserver(name, [this, handler](const Notification&) {
+            if (view_)
+                handler();
+        }));
+    };
+    watch(NotificationName::diffIgnoreWhitespacesChanged(), [this] { updateIgnoreWhitespacesButton(); });
+    watch(NotificationName::diffShowHiddenSymbolsChanged(), [this] { updateShowHiddenSymbolsButton(); });
+    watch(NotificationName::diffContextSizeChanged(), [this] { updateContextSizeButtons(); });
+    for (const QString& name :
+         {NotificationName::diffTextViewWordWrapChanged(), NotificationName::diffLayoutModeChanged()})
+        watch(name, [this] {
+            updateLayoutModeButton();
+            updateWordWrapButton();
+        });
+    watch(NotificationName::imageDiffHighlightPixelsChanged(), [this] { updateHighlightPixelsButton(); });
+}
+
+bool FileViewHeaderController::isSideBySideLayout() const {
+    return TextDiffView::layoutMode(target,
+                                    userDefaults_.integerForKey(TextDiffView::layoutModeKey(target))) ==
+           TextDiffView::LayoutMode::sideBySide;
+}
+
+std::optional<QString> FileViewHeaderController::entireFileKey() const {
+    switch (target) {
+    case TextDiffView::Target::hunkHistory:
+        return std::nullopt;
+    case TextDiffView::Target::separateRevision:
+        return QStringLiteral("separateRevisionDiffShowEntireFile");
+    default:
+        return QStringLiteral("diffShowEntireFile");
+    }
+}
+
+void FileViewHeaderController::updateButtonsVisibility() {
+    if (!view_)
+        return;
+    const bool text = mode == FileViewHeaderMode::text;
+    for (QToolButton* button :
+         {previousButton, nextButton, ignoreWhitespacesToggleButton, showHiddenSymbolsToggleButton,
+          wordWrapToggleButton, decreaseVisibleLinesButton, increaseVisibleLinesButton,
+          showEntireFileToggleButton, diffLayoutModeToggleButton})
+        button->setVisible(text);
+    const bool image = mode == FileViewHeaderMode::image;
+    highlightPixelsToggleButton->setVisible(image);
+    highlightPixelsToggleButton->setFixedWidth(image ? highlightPixelsWidth : 0);
+}
+
+void FileViewHeaderController::updateIgnoreWhitespacesButton() {
+    if (!view_)
+        return;
+    if (!updateIgnoreWhitespacesUpdating_)
+        ignoreWhitespacesToggleButton->setChecked(userDefaults_.boolForKey(kIgnoreWhitespaces));
+    tintToggle(ignoreWhitespacesToggleButton);
+}
+
+void FileViewHeaderController::updateShowHiddenSymbolsButton() {
+    if (!view_)
+        return;
+    if (!showHiddenSymbolsUpdating_)
+        showHiddenSymbolsToggleButton->setChecked(userDefaults_.boolForKey(kShowHiddenSymbols));
+    tintToggle(showHiddenSymbolsToggleButton);
+}
+
+void FileViewHeaderController::updateWordWrapButton() {
+    if (!view_)
+        return;
+    if (!wordWrapToggleButtonUpdating_) {
+        // Side by side, lines stand against lines and never wrap.
+        const bool sideBySide = isSideBySideLayout();
+        wordWrapToggleButton->setChecked(!sideBySide && userDefaults_.boolForKey(kWordWrap));
+        wordWrapToggleButton->setEnabled(!sideBySide);
+    }
+    tintToggle(wordWrapToggleButton);
+}
+
+void FileViewHeaderController::updateLayoutModeButton() {
+    if (!view_)
+        return;
+    if (!diffLayoutModeToggleButtonUpdating_)
+        diffLayoutModeToggleButton->setChecked(isSideBySideLayout());
+    tintToggle(diffLayoutModeToggleButton);
+}
+
+void FileViewHeaderController::updateContextSizeButtons() {
+    if (!view_)
+        return;
+    const std::optional<QString> key = entireFileKey();
+    if (!key) {
+        for (QToolButton* button :
+             {decreaseVisibleLinesButton, increaseVisibleLinesButton, showEntireFileToggleButton})
+            button->setEnabled(false);
+        return;
+    }
+    const bool entireFile = userDefaults_.boolForKey(*key);
+    showEntireFileToggleButton->setEnabled(true);
+    decreaseVisibleLinesButton->setEnabled(!entireFile);
+    increaseVisibleLinesButton->setEnabled(!entireFile);
+    if (!diffContextSizeButtonsUpdating_) {
+        showEntireFileToggleButton->setChecked(entireFile);
+        tintToggle(showEntireFileToggleButton);
+    }
+}
+
+void FileViewHeaderController::updateHighlightPixelsButton() {
+    if (!view_)
+        return;
+    highlightPixelsToggleButton->setEnabled(highlightPixelsToggleButtonEnabled);
+    highlightPixelsToggleButton->setChecked(highlightPixelsToggleButtonEnabled &&
+                                            userDefaults_.boolForKey(kHighlightPixels));
+    tintToggle(highlightPixelsToggleButton);
+}
+
+void FileViewHeaderController::updateFile() {
+    if (!view_)
+        return;
+    if (!filepath) {
+        fileIconImageView->clear();
+        filepathLabel->setFilepath(QString());
+        filepathLabel->setOldFilepath(std::nullopt);
+        filepathLabel->updateText();
+        fileIconImageView->hide();
+        filepathLabel->hide();
+        return;
+    }
+    FileTypeIconService& icons = FileTypeIconService::shared();
+    const QIcon icon = isSubmodule ? icons.submoduleIcon() : icons.icon(QFileInfo(*filepath).suffix());
+    fileIconImageView->setPixmap(icon.pixmap(16, 16));
+    fileIconImageView->show();
+    filepathLabel->show();
+    filepathLabel->setFilepath(*filepath);
+    filepathLabel->updateText();
+    filepathLabel->setOldFilepath(oldFilepath);
+    filepathLabel->updateText();
+}
+
+TextDiffView* FileViewHeaderController::textDiffView() const {
+    if (!view_ || !view_->parentWidget())
+        return nullptr;
+    for (QObject* sibling : view_->parentWidget()->children()) {
+        if (auto* host = dynamic_cast<TextDiffView*>(sibling))
+            return host;
+    }
+    return nullptr;
+}
+
+void FileViewHeaderController::previousButtonClicked() {
+    if (TextDiffView* host = textDiffView(); host && host->child())
+        host->child()->goToPreviousChange();
+}
+
+void FileViewHeaderController::nextButtonClicked() {
+    if (TextDiffView* host = textDiffView(); host && host->child())
+        host->child()->goToNextChange();
+}
+
+void FileViewHeaderController::toggled(QToolButton* button, const QString& key, const QString& name,
+                                       bool* updating) {
+    const bool on = button->isChecked();
+    tintToggle(button);
+    userDefaults_.set(key, on);
+    if (updating)
+        *updating = true;
+    notificationCenter_.post(name, nullptr, on);
+    if (updating)
+        *updating = false;
+}
+
+void FileViewHeaderController::ignoreWhitespacesToggleButtonClicked() {
+    toggled(ignoreWhitespacesToggleButton, kIgnoreWhitespaces,
+            NotificationName::diffIgnoreWhitespacesChanged(), &updateIgnoreWhitespacesUpdating_);
+}
+
+void FileViewHeaderController::showHiddenSymbolsToggleButtonClicked() {
+    toggled(showHiddenSymbolsToggleButton, kShowHiddenSymbols,
+            NotificationName::diffShowHiddenSymbolsChanged(), &showHiddenSymbolsUpdating_);
+}
+
+void FileViewHeaderController::wordWrapToggleButtonClicked() {
+    toggled(wordWrapToggleButton, kWordWrap, NotificationName::diffTextViewWordWrapChanged(),
+            &wordWrapToggleButtonUpdating_);
+}
+
+void FileViewHeaderController::highlightPixelsToggleButtonClicked() {
+    toggled(highlightPixelsToggleButton, kHighlightPixels,
+            NotificationName::imageDiffHighlightPixelsChanged(), nullptr);
+}
+
+void FileViewHeaderController::showEntireFileToggleButtonClicked() {
+    tintToggle(showEntireFileToggleButton);
+    const std::optional<QString> key = entireFileKey();
+    if (!key)
+        return;
+    const bool on = showEntireFileToggleButton->isChecked();
+    userDefaults_.set(*key, on);
+    diffContextSizeButtonsUpdating_ = true;
+    notificationCenter_.post(NotificationName::diffContextSizeChanged(), nullptr, on);
+    diffContextSizeButtonsUpdating_ = false;
+}
+
+void FileViewHeaderController::diffLayoutModeToggleButtonClicked() {
+    const bool on = diffLayoutModeToggleButton->isChecked();
+    tintToggle(diffLayoutModeToggleButton);
+    userDefaults_.set(TextDiffView::layoutModeKey(target), on ? 1 : 0);
+    diffLayoutModeToggleButtonUpdating_ = true;
+    notificationCenter_.post(NotificationName::diffLayoutModeChanged(), nullptr, on);
+    diffLayoutModeToggleButtonUpdating_ = false;
+}
+
+void FileViewHeaderController::changeContextSize(int step) {
+    // A stored value below 1 counts as 1 before the step.
+    const qint64 size = std::max<qint64>(userDefaults_.integerForKey(kContextSize), 1) + step;
+    userDefaults_.set(kContextSize, size);
+    notificationCenter_.post(NotificationName::diffContextSizeChanged(), nullptr, size);
+}
+
+void FileViewHeaderController::decreaseVisibleLinesButtonClicked() {
+    changeContextSize(-1);
+}
+
+void FileViewHeaderController::increaseVisibleLinesButtonClicked() {
+    changeContextSize(1);
+}

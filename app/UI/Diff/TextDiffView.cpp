@@ -1,0 +1,169 @@
+#include "UI/Diff/TextDiffView.h"
+
+#include <QKeyEvent>
+#include <QVBoxLayout>
+
+#include "Platform/UserDefaults.h"
+#include "UI/Diff/DiffTextView.h"
+#include "UI/Diff/SideBySideTextDiffView.h"
+#include "UI/Diff/SplitTextDiffView.h"
+#include "UI/NotificationNames.h"
+
+QString TextDiffView::layoutModeKey(Target target) {
+    switch (target) {
+    case Target::revision:
+        return QStringLiteral("revisionDiffLayoutMode");
+    case Target::separateRevision:
+        return QStringLiteral("separateRevisionDiffLayoutMode");
+    case Target::commit:
+        return QStringLiteral("commitDiffLayoutMode");
+    case Target::popup:
+        return QStringLiteral("popupDiffLayoutMode");
+    case Target::history:
+    case Target::hunkHistory:
+        return QStringLiteral("historyDiffLayoutMode");
+    }
+    return QStringLiteral("revisionDiffLayoutMode");
+}
+
+TextDiffView::LayoutMode TextDiffView::layoutMode(Target target, qint64 storedValue) {
+    // The places whose default is side by side take any value but 0 for it; the others only 1.
+    const bool sideBySide =
+        target == Target::separateRevision || target == Target::popup ? storedValue != 0 : storedValue == 1;
+    return sideBySide ? LayoutMode::sideBySide : LayoutMode::split;
+}
+
+TextDiffView::LayoutMode TextDiffView::storedLayoutMode(Target target) {
+    return layoutMode(target, UserDefaults::standard().integerForKey(layoutModeKey(target)));
+}
+
+TextDiffView::TextDiffView(Target target, bool hasVerticalScroller, QWidget* parent)
+    : TextDiffView(target, hasVerticalScroller, true, parent) {}
+
+TextDiffView::TextDiffView(Target target, bool hasVerticalScroller, bool buildChild, QWidget* parent)
+    : QWidget(parent)
+    , target_(target)
+    , hasVerticalScroller_(hasVerticalScroller) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layoutObserver_ = NotificationCenter::defaultCenter().addObserver(
+        NotificationName::diffLayoutModeChanged(), [this](const Notification&) { updateLayoutMode(); });
+    if (buildChild)
+        updateLayoutMode();
+}
+
+TextDiffView::~TextDiffView() {
+    layoutObserver_.reset();
+}
+
+void TextDiffView::updateLayoutMode() {
+    layoutMode_ = storedLayoutMode(target_);
+    rebuildChild();
+}
+
+void TextDiffView::rebuildChild() {
+    if (layoutMode_ == LayoutMode::sideBySide)
+        installChild(new SideBySideTextDiffView(hasVerticalScroller_), true);
+    else
+        installChild(new SplitTextDiffView(hasVerticalScroller_), true);
+}
+
+void TextDiffView::installChild(TextDiffViewSubview* child, bool saveFirst) {
+    std::shared_ptr<const Diff> diff;
+    int tabWidth = 4;
+    bool entireFile = false;
+    VisualDiff::Location location = VisualDiff::Location::revision;
+    TextDiffViewSubview::ContextMenu menu;
+    std::shared_ptr<DiffTextViewScrollPositionCache> cache;
+    bool staged = false;
+    bool newOrUntracked = false;
+    CommitTextDiffViewSubview::TextViewAction discard;
+    CommitTextDiffViewSubview::TextViewAction toggleStage;
+    TextDiffViewSubview* old = child_;
+    if (old) {
+        if (saveFirst)
+            old->saveScrollPosition();
+        diff = old->diff();
+        tabWidth = old->tabWidth();
+        entireFile = old->entireFile();
+        location = old->location();
+        menu = old->contextMenu();
+        cache = old->positionCache();
+        if (auto* commit = dynamic_cast<CommitTextDiffViewSubview*>(old)) {
+            staged = commit->isStaged();
+            newOrUntracked = commit->isNewOrUntracked();
+            discard = commit->discard();
+            toggleStage = commit->toggleStage();
+        }
+        for (DiffTextView* textView : old->textViews())
+            textView->removeEventFilter(this);
+        delete old->widget();
+    }
+    child_ = child;
+    child->setPositionCache(cache);
+    if (auto* commit = dynamic_cast<CommitTextDiffViewSubview*>(child)) {
+        commit->setIsStaged(staged);
+        commit->setIsNewOrUntracked(newOrUntracked);
+        commit->setDiscard(std::move(discard));
+        commit->setToggleStage(std::move(toggleStage));
+    }
+    child->show(std::move(diff), tabWidth, entireFile, location);
+    child->setContextMenu(std::move(menu));
+    for (DiffTextView* textView : child->textViews())
+        textView->installEventFilter(this);
+    layout()->addWidget(child->widget());
+}
+
+void TextDiffView::saveScrollPosition() {
+    if (child_)
+        child_->saveScrollPosition();
+}
+
+bool TextDiffView::eventFilter(QObject* watched, QEvent* event) {
+    // Ctrl+Down and Ctrl+Up in a text view of the host, whatever other modifiers are held.
+    if (child_ && (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->modifiers() & Qt::ControlModifier) &&
+            (key->key() == Qt::Key_Down || key->key() == Qt::Key_Up)) {
+            if (event->type() == QEvent::ShortcutOverride) {
+                event->accept();
+                return true;
+            }
+            if (key->key() == Qt::Key_Down)
+                child_->goToNextChange();
+            else
+                child_->goToPreviousChange();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool TextDiffView::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Resize) {
+        if (heightChanged)
+            heightChanged();
+    } else if (event->type() == QEvent::ParentChange && !parentWidget()) {
+        heightChanged = nullptr;
+    }
+    return handled;
+}
+
+CommitTextDiffView::CommitTextDiffView(QWidget* parent)
+    : TextDiffView(Target::commit, true, false, parent) {
+    updateLayoutMode();
+}
+
+CommitTextDiffViewSubview* CommitTextDiffView::commitChild() const {
+    return dynamic_cast<CommitTextDiffViewSubview*>(child_);
+}
+
+void CommitTextDiffView::rebuildChild() {
+    // Always with a vertical scroll bar of their own; the old child's position is not saved first.
+    if (layoutMode_ == LayoutMode::sideBySide)
+        installChild(new SideBySideCommitTextDiffView(true), false);
+    else
+        installChild(new SplitCommitTextDiffView(true), false);
+}
