@@ -187,6 +187,28 @@ TEST_F(HistorySheetsTest, RebaseSheetListsTheBranchesOfTheWholeRangeAndMovesThem
     EXPECT_EQ(git(repo_, {"log", "--format=%s", "main..topic"}), "topic three\ntopic two\ntopic one\n");
 }
 
+TEST_F(HistorySheetsTest, RebaseNamesAReferenceByItsFullNameAndACommitByItsFullId) {
+    open(repo_);
+    const Revision commit(sha(topic_[0]), 0, RevisionHeader{});
+    const auto tag = Reference::make(QStringLiteral("refs/tags/v1"), 0, QDateTime());
+    const struct {
+        const char* name;
+        const GitPoint* point;
+        QString argument;
+        QString shortName;
+    } cases[] = {
+        {"commit", &commit, QString::fromStdString(topic_[0]),
+         QString::fromStdString(topic_[0].substr(0, 7))},
+        {"tag", tag.get(), QStringLiteral("refs/tags/v1"), QStringLiteral("v1")},
+        {"branch", localBranch("main").get(), QStringLiteral("refs/heads/main"), QStringLiteral("main")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(RebaseController::ontoArgument(*c.point), c.argument);
+        EXPECT_EQ(RebaseController::ontoShortName(*c.point), c.shortName);
+    }
+}
+
 TEST_F(HistorySheetsTest, CherryPickSheetPicksOldestFirstAndTiesTheOriginBoxToTheCommitBox) {
     open(repo_);
     const auto sheet = CherryPick::shared().execute(*controller_, tab_.get(),
