@@ -187,6 +187,42 @@ TEST_F(HistorySheetsTest, RebaseSheetListsTheBranchesOfTheWholeRangeAndMovesThem
     EXPECT_EQ(git(repo_, {"log", "--format=%s", "main..topic"}), "topic three\ntopic two\ntopic one\n");
 }
 
+TEST_F(HistorySheetsTest, RebaseStashesOnlyWhenAskedAndTheTreeHadChanges) {
+    commit_file(repo_, "m.txt", "m\n", "main moves");
+    const struct {
+        const char* name;
+        bool autostash;
+        bool dirty;
+        bool rebased; // git refuses to rebase over changes that were not stashed
+    } cases[] = {{"asked, with changes", true, true, true},
+                 {"not asked, with changes", false, true, false},
+                 {"asked, without changes", true, false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The branch stays checked out, so that what the tab read about HEAD is true in every case.
+        git(repo_, {"checkout", "-q", "topic"});
+        git(repo_, {"reset", "-q", "--hard", topic_[2]});
+        if (c.dirty) {
+            write_file("repo/b.txt", "local\n");
+            git(repo_, {"add", "b.txt"});
+        }
+        open(repo_);
+        defaults().set(QStringLiteral("rebaseSheetAutostash"), c.autostash);
+        const auto sheet = Rebase::shared().execute(*controller_, tab_.get(), localBranch("topic"),
+                                                    reference(QStringLiteral("refs/heads/main")));
+        ASSERT_TRUE(sheet);
+        EXPECT_EQ(sheet->stashAndReapplyCheckbox->isChecked(), c.autostash);
+        sheet->submitButton().click();
+        ASSERT_TRUE(sheetEnded());
+        EXPECT_EQ(controller_->errors.size(), c.rebased ? 0u : 1u);
+        EXPECT_EQ(git(repo_, {"log", "-1", "--format=%s", "topic^{commit}~3"}),
+                  c.rebased ? "main moves\n" : "first\n");
+        EXPECT_EQ(git(repo_, {"stash", "list"}), "");
+        EXPECT_EQ(porcelain(), c.dirty ? "A  b.txt\n" : "");
+        controller_->errors.clear();
+    }
+}
+
 TEST_F(HistorySheetsTest, RebaseNamesAReferenceByItsFullNameAndACommitByItsFullId) {
     open(repo_);
     const Revision commit(sha(topic_[0]), 0, RevisionHeader{});
