@@ -1,0 +1,202 @@
+#include "Commands/HistoryCommands.h"
+
+#include "Commands/CheckoutSubmodules.h"
+#include "Commands/SharedCommand.h"
+#include "Controllers/Repository/RepositoryController.h"
+#include "Controllers/Sheets/History/CherryPickController.h"
+#include "Controllers/Sheets/History/MergeWindowController.h"
+#include "Controllers/Sheets/History/RebaseController.h"
+#include "Controllers/Sheets/History/ResetBranchWindowController.h"
+#include "Controllers/Sheets/History/RevertController.h"
+#include "Controllers/Sheets/SheetHost.h"
+#include "Git/Commands/History/HistoryOperations.h"
+#include "Git/Commands/Revision/LoadRevisions.h"
+#include "Git/RepositoryConfig.h"
+
+namespace {
+
+bool usable(RepositoryController& controller, SheetHost* host) {
+    return controller.gitModule() && controller.repositoryData() && controller.commitStore() && host &&
+           host->sheetHostWidget();
+}
+
+std::optional<QString> signingKey(const RepositoryController& controller) {
+    const auto& config = controller.repositoryConfig();
+    return config ? config->signingKey() : std::nullopt;
+}
+
+// Shows an error, then reads everything again.
+void finish(const std::weak_ptr<RepositoryController>& weakController, const TarnSheetResult& result) {
+    const auto controller = weakController.lock();
+    if (!controller)
+        return;
+    if (result.isError() && result.resultError())
+        controller->showErrorSheet(*result.resultError());
+    controller->refresh(Subdomain::all, std::nullopt, true);
+}
+
+std::shared_ptr<const Revision> revision(RepositoryController& controller, const Sha& sha) {
+    const auto store = controller.commitStore();
+    const OidHandle handle = store->oidHandle(sha);
+    const auto loaded = loadRevisions(*controller.gitModule(), {sha}, {handle}, *store);
+    if (!loaded || loaded->empty()) {
+        if (!loaded)
+            controller.showErrorSheet(loaded.error());
+        return nullptr;
+    }
+    return loaded->front();
+}
+
+} // namespace
+
+Merge& Merge::shared() {
+    return sharedCommand<Merge>();
+}
+
+std::shared_ptr<MergeWindowController> Merge::execute(RepositoryController& repositoryController,
+                                                      SheetHost* host,
+                                                      std::shared_ptr<const Reference> source,
+                                                      std::shared_ptr<const LocalBranch> destination) const {
+    if (!usable(repositoryController, host) || !source || !destination)
+        return nullptr;
+    auto sheet = std::make_shared<MergeWindowController>();
+    sheet->gitModule = repositoryController.gitModule();
+    sheet->source = std::move(source);
+    sheet->destination = std::move(destination);
+    sheet->submodulesToUpdate = checkoutSubmodules(repositoryController);
+    sheet->signingKey = signingKey(repositoryController);
+    sheet->defaults = &repositoryController.settingsDefaults();
+    const std::weak_ptr<RepositoryController> weakController = repositoryController.weak_from_this();
+    const bool shown = host->showSheet(sheet, false, [weakController](MergeWindowController& ended) {
+        const auto controller = weakController.lock();
+        if (!controller)
+            return;
+        const std::optional<MergeType> type = ended.submittedMergeType();
+        // The result of a squash or uncommitted merge, and a merge that stopped, wait in the local changes.
+        if (ended.result.isError() ||
+            (ended.result.isSuccess() && (type == MergeType::squash || type == MergeType::noCommit)))
+            controller->showLocalChanges(false);
+        finish(weakController, ended.result);
+    });
+    return shown ? sheet : nullptr;
+}
+
+Rebase& Rebase::shared() {
+    return sharedCommand<Rebase>();
+}
+
+std::shared_ptr<RebaseController> Rebase::execute(RepositoryController& repositoryController, SheetHost* host,
+                                                  std::shared_ptr<const LocalBranch> branch,
+                                                  std::shared_ptr<const GitPoint> onto) const {
+    const auto& status = repositoryController.repositoryStatus();
+    if (!usable(repositoryController, host) || !branch || !onto || !status)
+        return nullptr;
+    auto sheet = std::make_shared<RebaseController>();
+    sheet->gitModule = repositoryController.gitModule();
+    sheet->srcBranch = std::move(branch);
+    sheet->rebaseOn = std::move(onto);
+    sheet->commitStore = repositoryController.commitStore();
+    sheet->submodulesToUpdate = checkoutSubmodules(repositoryController);
+    sheet->workingDirectoryIsDirty = status->hasTrackedChanges();
+    sheet->signingKey = signingKey(repositoryController);
+    sheet->defaults = &repositoryController.settingsDefaults();
+    const std::weak_ptr<RepositoryController> weakController = repositoryController.weak_from_this();
+    const bool shown = host->showSheet(
+        sheet, false, [weakController](RebaseController& ended) { finish(weakController, ended.result); });
+    return shown ? sheet : nullptr;
+}
+
+CherryPick& CherryPick::shared() {
+    return sharedCommand<CherryPick>();
+}
+
+std::shared_ptr<CherryPickController> CherryPick::execute(RepositoryController& repositoryController,
+                                                          SheetHost* host,
+                                                          const std::vector<Sha>& commits) const {
+    if (!usable(repositoryController, host) || commits.empty())
+        return nullptr;
+    const auto module = repositoryController.gitModule();
+    const auto store = repositoryController.commitStore();
+    // History order, not the order of the selection: a later commit builds on the earlier ones.
+    const auto ordered = HistoryOperations::historyOrder(*module, QList<Sha>(commits.begin(), commits.end()));
+    if (!ordered) {
+        repositoryController.showErrorSheet(ordered.error());
+        return nullptr;
+    }
+    std::vector<OidHandle> handles;
+    for (const Sha& sha : *ordered)
+        handles.push_back(store->oidHandle(sha));
+    const auto revisions = loadRevisions(*module, {ordered->begin(), ordered->end()}, handles, *store);
+    const auto parents = HistoryOperations::parents(*module, ordered->front());
+    if (!revisions || !parents) {
+        repositoryController.showErrorSheet(!revisions ? revisions.error() : parents.error());
+        return nullptr;
+    }
+    auto sheet = std::make_shared<CherryPickController>();
+    sheet->gitModule = module;
+    sheet->commitStore = store;
+    sheet->revisions = *revisions;
+    sheet->firstRevisionParents = *parents;
+    sheet->isMergeRevision = parents->size() > 1;
+    sheet->submodulesToUpdate = checkoutSubmodules(repositoryController);
+    sheet->signingKey = signingKey(repositoryController);
+    sheet->defaults = &repositoryController.settingsDefaults();
+    const std::weak_ptr<RepositoryController> weakController = repositoryController.weak_from_this();
+    const bool shown = host->showSheet(sheet, false, [weakController](CherryPickController& ended) {
+        finish(weakController, ended.result);
+    });
+    return shown ? sheet : nullptr;
+}
+
+Revert& Revert::shared() {
+    return sharedCommand<Revert>();
+}
+
+std::shared_ptr<RevertController> Revert::execute(RepositoryController& repositoryController, SheetHost* host,
+                                                  const Sha& commit) const {
+    if (!usable(repositoryController, host))
+        return nullptr;
+    const auto module = repositoryController.gitModule();
+    const auto parents = HistoryOperations::parents(*module, commit);
+    if (!parents) {
+        repositoryController.showErrorSheet(parents.error());
+        return nullptr;
+    }
+    auto loaded = revision(repositoryController, commit);
+    if (!loaded)
+        return nullptr;
+    auto sheet = std::make_shared<RevertController>();
+    sheet->gitModule = module;
+    sheet->commitStore = repositoryController.commitStore();
+    sheet->revision = std::move(loaded);
+    sheet->revisionParents = *parents;
+    sheet->submodulesToUpdate = checkoutSubmodules(repositoryController);
+    sheet->signingKey = signingKey(repositoryController);
+    const std::weak_ptr<RepositoryController> weakController = repositoryController.weak_from_this();
+    const bool shown = host->showSheet(
+        sheet, false, [weakController](RevertController& ended) { finish(weakController, ended.result); });
+    return shown ? sheet : nullptr;
+}
+
+ResetBranch& ResetBranch::shared() {
+    return sharedCommand<ResetBranch>();
+}
+
+std::shared_ptr<ResetBranchWindowController> ResetBranch::execute(RepositoryController& repositoryController,
+                                                                  SheetHost* host, const Sha& commit) const {
+    if (!usable(repositoryController, host))
+        return nullptr;
+    auto loaded = revision(repositoryController, commit);
+    if (!loaded)
+        return nullptr;
+    auto sheet = std::make_shared<ResetBranchWindowController>();
+    sheet->gitModule = repositoryController.gitModule();
+    sheet->activeLocalBranch = repositoryController.repositoryData()->references()->activeBranch();
+    sheet->revision = std::move(loaded);
+    sheet->submodulesToUpdate = checkoutSubmodules(repositoryController);
+    const std::weak_ptr<RepositoryController> weakController = repositoryController.weak_from_this();
+    const bool shown = host->showSheet(sheet, false, [weakController](ResetBranchWindowController& ended) {
+        finish(weakController, ended.result);
+    });
+    return shown ? sheet : nullptr;
+}

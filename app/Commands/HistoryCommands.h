@@ -1,0 +1,63 @@
+#pragma once
+
+// The commands that open the sheets changing a branch's history: merge a reference into a local branch,
+// rebase a local branch, cherry-pick commits, revert a commit, and reset the current branch (or a detached
+// HEAD) to a commit. Each presents its sheet on host and, when the sheet has ended, shows an error in the
+// tab's error window and reads the repository again; after a squash or uncommitted merge (and after a
+// failed merge) the local changes are shown, where the result waits. Every execute returns the sheet when
+// one was presented; nothing happens while the repository is not fully open or without a host. Main thread.
+
+#include <memory>
+#include <vector>
+
+#include "Models/Sha.h"
+
+class CherryPickController;
+class GitPoint;
+class LocalBranch;
+class MergeWindowController;
+class RebaseController;
+class Reference;
+class RepositoryController;
+class ResetBranchWindowController;
+class RevertController;
+class SheetHost;
+
+class Merge {
+public:
+    static Merge& shared();
+    std::shared_ptr<MergeWindowController> execute(RepositoryController& repositoryController,
+                                                   SheetHost* host, std::shared_ptr<const Reference> source,
+                                                   std::shared_ptr<const LocalBranch> destination) const;
+};
+
+class Rebase {
+public:
+    static Rebase& shared();
+    // onto: a reference or a commit.
+    std::shared_ptr<RebaseController> execute(RepositoryController& repositoryController, SheetHost* host,
+                                              std::shared_ptr<const LocalBranch> branch,
+                                              std::shared_ptr<const GitPoint> onto) const;
+};
+
+class CherryPick {
+public:
+    static CherryPick& shared();
+    // The commits in any order: the sheet picks them oldest first.
+    std::shared_ptr<CherryPickController> execute(RepositoryController& repositoryController, SheetHost* host,
+                                                  const std::vector<Sha>& commits) const;
+};
+
+class Revert {
+public:
+    static Revert& shared();
+    std::shared_ptr<RevertController> execute(RepositoryController& repositoryController, SheetHost* host,
+                                              const Sha& commit) const;
+};
+
+class ResetBranch {
+public:
+    static ResetBranch& shared();
+    std::shared_ptr<ResetBranchWindowController> execute(RepositoryController& repositoryController,
+                                                         SheetHost* host, const Sha& commit) const;
+};

@@ -1,0 +1,71 @@
+#include "Controllers/Sheets/History/MergeWindowController.h"
+
+#include <QFormLayout>
+
+#include "Controllers/Sheets/History/HistorySheetSupport.h"
+#include "Extensions/Cocoa/ViewEnabling.h"
+#include "Git/Commands/Merge/MergeTestGitCommand.h"
+#include "Platform/UserDefaults.h"
+
+QWidget* MergeWindowController::loadWindow() {
+    const BranchSheetFrame frame = makeBranchSheetFrame(*this, QStringLiteral("MergeSheet"), 520);
+    auto* form = new QFormLayout;
+    currentGitPointView = new GitPointView(frame.window);
+    anotherGitPointView = new GitPointView(frame.window);
+    optionsPopUpButton = new QComboBox(frame.window);
+    optionsPopUpButton->addItem(QStringLiteral("Fast-forward if possible"));
+    optionsPopUpButton->addItem(QStringLiteral("Always create a merge commit"));
+    optionsPopUpButton->insertSeparator(2);
+    optionsPopUpButton->addItem(QStringLiteral("Squash into staged changes"));
+    optionsPopUpButton->addItem(QStringLiteral("Merge without committing"));
+    form->addRow(QStringLiteral("Into:"), currentGitPointView);
+    form->addRow(QStringLiteral("Merge:"), anotherGitPointView);
+    form->addRow(QStringLiteral("Options:"), optionsPopUpButton);
+    frame.rows->addLayout(form);
+    return frame.window;
+}
+
+void MergeWindowController::windowDidLoad() {
+    TarnSheetController::windowDidLoad();
+    if (!gitModule || !destination || !source)
+        return;
+    setupStandardLayoutWithIcon();
+    messageLabel->setText(QStringLiteral("Merge"));
+    informativeLabel->setText(QStringLiteral("Merge '") + source->name() + QStringLiteral("' into '") +
+                              destination->name() + '\'');
+    submitButton().setText(QStringLiteral("Merge"));
+    currentGitPointView->setGitPoint(destination.get());
+    anotherGitPointView->setGitPoint(source.get());
+    const auto trial = MergeTestGitCommand::execute(*gitModule, *source, destination->fullReference());
+    if (trial && *trial == MergeTestGitCommand::TestResult::conflict)
+        setStatus(SheetStatus::warning, QStringLiteral("Merge will cause conflicts"));
+    else if (trial && *trial == MergeTestGitCommand::TestResult::success)
+        setStatus(SheetStatus::success, QStringLiteral("Merge can be done without conflicts"));
+    const std::optional<MergeType> stored = HistoryOperations::mergeTypeFromRawValue(
+        sheetDefaults(defaults).integerForKey(QStringLiteral("mergeType")));
+    optionsPopUpButton->setCurrentIndex(HistoryOperations::rawValue(stored.value_or(MergeType::fastForward)));
+}
+
+void MergeWindowController::submit() {
+    if (!gitModule || !destination || !source || submitted_)
+        return;
+    const std::optional<MergeType> type =
+        HistoryOperations::mergeTypeFromRawValue(optionsPopUpButton->currentIndex());
+    if (!type)
+        return;
+    sheetDefaults(defaults).set(QStringLiteral("mergeType"),
+                                static_cast<qint64>(HistoryOperations::rawValue(*type)));
+    // One sheet merges once: a second click while the job runs must not start a second merge.
+    submitted_ = type;
+    setSubviewsEnabled(contentView(), false);
+    LocalChangesOperation operation =
+        HistoryOperations::merge(gitModule, destination, source, *type, signingKey, submodulesToUpdate);
+    if (!scheduleLocalChangesJob(*this, lifetime_,
+                                 QStringLiteral("Merge '") + source->name() + QStringLiteral("' into '") +
+                                     destination->name() + '\'',
+                                 Job::Flags{Job::Flags::logged}, std::move(operation), false,
+                                 CheckoutStashMode::noStash)) {
+        submitted_.reset();
+        setSubviewsEnabled(contentView(), true);
+    }
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+// The merge sheet: merges one reference (a local or remote branch or a tag) into a local branch. It shows
+// both, says at once whether the merge will conflict, offers the merge types (the last one used is
+// remembered as "mergeType"), and runs the merge as one job of the tab (HistoryOperations::merge: the
+// destination is checked out first when it is not the current branch), whose steps show in the status
+// line; the job ends the sheet. Its controls are disabled from submit on, so that one sheet merges once.
+// Set the fields, then present it. Main thread.
+
+#include <memory>
+#include <optional>
+
+#include <QComboBox>
+#include <QPointer>
+
+#include "Controllers/Sheets/LocalChangesSheetJob.h"
+#include "Controllers/Sheets/TarnSheetController.h"
+#include "Controls/GitPointView.h"
+#include "Git/Commands/History/HistoryOperations.h"
+#include "Git/Commands/Submodules/SubmodulesToUpdate.h"
+#include "Models/GitModule.h"
+#include "Models/Reference.h"
+
+class UserDefaults;
+
+class MergeWindowController : public TarnSheetController {
+    Q_OBJECT
+public:
+    std::shared_ptr<const GitModule> gitModule;
+    std::shared_ptr<const LocalBranch> destination;
+    std::shared_ptr<const Reference> source;
+    SubmodulesToUpdate submodulesToUpdate;
+    std::optional<QString> signingKey;
+    // Where "mergeType" is kept; the application's store when none.
+    UserDefaults* defaults = nullptr;
+
+    QPointer<GitPointView> currentGitPointView;
+    QPointer<GitPointView> anotherGitPointView;
+    // The merge types at their raw values; item 2 is a separator.
+    QPointer<QComboBox> optionsPopUpButton;
+
+    // The type of the submitted merge; none before submit.
+    std::optional<MergeType> submittedMergeType() const { return submitted_; }
+
+    void submit() override;
+
+protected:
+    QWidget* loadWindow() override;
+    void windowDidLoad() override;
+
+private:
+    SheetLifetime lifetime_ = makeSheetLifetime();
+    std::optional<MergeType> submitted_;
+};

@@ -1,0 +1,133 @@
+#include "Controllers/Sheets/History/RebaseController.h"
+
+#include <algorithm>
+
+#include <QFormLayout>
+#include <QVBoxLayout>
+
+#include "Controllers/Sheets/History/HistorySheetSupport.h"
+#include "Extensions/Cocoa/ViewEnabling.h"
+#include "Git/Commands/History/HistoryOperations.h"
+#include "Git/Commands/Rebase/RebaseTestGitCommand.h"
+#include "Models/Revision.h"
+#include "Platform/NamedImage.h"
+#include "Platform/UserDefaults.h"
+#include "Services/Theme.h"
+
+QString RebaseController::ontoArgument(const GitPoint& point) {
+    if (const auto* reference = dynamic_cast<const Reference*>(&point))
+        return reference->fullReference();
+    if (const auto* revision = dynamic_cast<const Revision*>(&point))
+        return revision->sha().hexString();
+    return point.objectName();
+}
+
+QString RebaseController::ontoShortName(const GitPoint& point) {
+    if (const auto* reference = dynamic_cast<const Reference*>(&point))
+        return reference->name();
+    if (const auto* revision = dynamic_cast<const Revision*>(&point))
+        return revision->sha().shortHexString();
+    return point.friendlyName();
+}
+
+QWidget* RebaseController::loadWindow() {
+    const BranchSheetFrame frame = makeBranchSheetFrame(*this, QStringLiteral("RebaseSheet"), 520);
+    auto* form = new QFormLayout;
+    currentGitPointView = new GitPointView(frame.window);
+    anotherGitPointView = new GitPointView(frame.window);
+    form->addRow(QStringLiteral("Rebase:"), currentGitPointView);
+    form->addRow(QStringLiteral("Onto:"), anotherGitPointView);
+    frame.rows->addLayout(form);
+    updateRefsCheckboxContainer = new QWidget(frame.window);
+    auto* container = new QVBoxLayout(updateRefsCheckboxContainer);
+    container->setContentsMargins(0, 0, 0, 0);
+    updateRefsCheckbox = new QCheckBox(QStringLiteral("Also move the branches in the rebased range"),
+                                       updateRefsCheckboxContainer);
+    container->addWidget(updateRefsCheckbox);
+    frame.rows->addWidget(updateRefsCheckboxContainer);
+    tableViewContainer = new QWidget(frame.window);
+    auto* table = new QVBoxLayout(tableViewContainer);
+    table->setContentsMargins(0, 0, 0, 0);
+    tableView = new QListWidget(tableViewContainer);
+    tableView->setSelectionMode(QAbstractItemView::NoSelection);
+    table->addWidget(tableView);
+    frame.rows->addWidget(tableViewContainer);
+    stashAndReapplyCheckbox =
+        new QCheckBox(QStringLiteral("Stash local changes and reapply them afterwards"), frame.window);
+    frame.rows->addWidget(stashAndReapplyCheckbox);
+    connect(updateRefsCheckbox, &QCheckBox::toggled, this, [this] { updateTableVisibility(); });
+    return frame.window;
+}
+
+void RebaseController::windowDidLoad() {
+    TarnSheetController::windowDidLoad();
+    setupStandardLayout();
+    if (!gitModule || !srcBranch || !rebaseOn)
+        return;
+    messageLabel->setText(QStringLiteral("Rebase"));
+    informativeLabel->setText(QStringLiteral("Rebase '") + srcBranch->name() + QStringLiteral("' onto '") +
+                              ontoShortName(*rebaseOn) + '\'');
+    submitButton().setText(QStringLiteral("Rebase"));
+    currentGitPointView->setGitPoint(srcBranch.get());
+    anotherGitPointView->setGitPoint(rebaseOn.get());
+    updateRefsCheckbox->setChecked(
+        sheetDefaults(defaults).boolForKey(QStringLiteral("rebaseSheetUpdateRefs")));
+    stashAndReapplyCheckbox->setChecked(
+        sheetDefaults(defaults).boolForKey(QStringLiteral("rebaseSheetAutostash")));
+    const QString onto = ontoArgument(*rebaseOn);
+    if (commitStore) {
+        const auto trial = RebaseTestGitCommand::execute(*gitModule, *srcBranch, onto, *commitStore);
+        if (trial && *trial == RebaseTestGitCommand::TestResult::conflict)
+            setStatus(SheetStatus::warning, QStringLiteral("Rebase will cause conflicts"));
+        else if (trial && *trial == RebaseTestGitCommand::TestResult::success)
+            setStatus(SheetStatus::success, QStringLiteral("Rebase can be done without conflicts"));
+    }
+    const auto branches = HistoryOperations::updateRefsBranches(*gitModule, srcBranch->fullReference(), onto);
+    if (!branches) {
+        endSheet(TarnSheetResult::error(branches.error()));
+        return;
+    }
+    localBranches_ = *branches;
+    tableView->clear();
+    const QIcon icon = NamedImage::image(Theme::shared().resourceBranch);
+    for (const QString& name : localBranches_)
+        tableView->addItem(new QListWidgetItem(icon, name.mid(QStringLiteral("refs/heads/").size())));
+    updateRefsCheckboxContainer->setVisible(!localBranches_.empty());
+    updateTableVisibility();
+}
+
+void RebaseController::updateTableVisibility() {
+    if (!localBranches_.empty() && updateRefsCheckbox->isChecked()) {
+        const int row = std::max(tableView->sizeHintForRow(0), 1) + tableView->spacing();
+        tableViewContainer->setFixedHeight(
+            std::min<int>(maxTableViewHeight, row * static_cast<int>(localBranches_.size()) + 2));
+        tableViewContainer->setVisible(true);
+    } else {
+        tableViewContainer->setFixedHeight(0);
+        tableViewContainer->setVisible(false);
+    }
+}
+
+void RebaseController::submit() {
+    if (!gitModule || !srcBranch || !rebaseOn || submitted_)
+        return;
+    const bool updateRefs = !localBranches_.empty() && updateRefsCheckbox->isChecked();
+    const bool autostash = stashAndReapplyCheckbox->isChecked();
+    sheetDefaults(defaults).set(QStringLiteral("rebaseSheetUpdateRefs"), updateRefsCheckbox->isChecked());
+    sheetDefaults(defaults).set(QStringLiteral("rebaseSheetAutostash"), autostash);
+    submitted_ = true;
+    setSubviewsEnabled(contentView(), false);
+    setSubviewsEnabled(updateRefsCheckboxContainer, false);
+    LocalChangesOperation operation = HistoryOperations::rebase(gitModule, srcBranch, ontoArgument(*rebaseOn),
+                                                                signingKey, updateRefs, submodulesToUpdate);
+    const CheckoutStashMode mode =
+        autostash && workingDirectoryIsDirty ? CheckoutStashMode::stashFirst : CheckoutStashMode::noStash;
+    if (!scheduleLocalChangesJob(*this, lifetime_,
+                                 QStringLiteral("Rebase '") + srcBranch->name() + QStringLiteral("' onto '") +
+                                     ontoShortName(*rebaseOn) + '\'',
+                                 HistorySheets::prominentFlags(), std::move(operation), false, mode)) {
+        submitted_ = false;
+        setSubviewsEnabled(contentView(), true);
+        setSubviewsEnabled(updateRefsCheckboxContainer, true);
+    }
+}

@@ -1,0 +1,86 @@
+#include "Controllers/Sheets/History/ResetBranchWindowController.h"
+
+#include <algorithm>
+
+#include <QFormLayout>
+#include <QKeyEvent>
+
+#include "Controllers/Sheets/History/HistorySheetSupport.h"
+#include "Extensions/Cocoa/ViewEnabling.h"
+#include "Git/Commands/History/HistoryOperations.h"
+
+QWidget* ResetBranchWindowController::loadWindow() {
+    const BranchSheetFrame frame = makeBranchSheetFrame(*this, QStringLiteral("ResetBranchSheet"), 520);
+    auto* form = new QFormLayout;
+    branchGitPointView = new GitPointView(frame.window);
+    revisionGitPointView = new GitPointView(frame.window);
+    resetTypePopUpButton = new QComboBox(frame.window);
+    resetTypePopUpButton->addItem(QStringLiteral("Soft: keep all changes staged"), 0);
+    resetTypePopUpButton->addItem(QStringLiteral("Mixed: keep the changes in the working tree"), 1);
+    resetTypePopUpButton->addItem(QStringLiteral("Hard: discard all changes"), 2);
+    form->addRow(QStringLiteral("Move:"), branchGitPointView);
+    form->addRow(QStringLiteral("To:"), revisionGitPointView);
+    form->addRow(QStringLiteral("Mode:"), resetTypePopUpButton);
+    frame.rows->addLayout(form);
+    frame.window->installEventFilter(this);
+    resetTypePopUpButton->installEventFilter(this);
+    return frame.window;
+}
+
+void ResetBranchWindowController::windowDidLoad() {
+    TarnSheetController::windowDidLoad();
+    setupStandardLayoutWithIcon();
+    if (activeLocalBranch) {
+        messageLabel->setText(QStringLiteral("Reset Current Branch to Revision"));
+        informativeLabel->setText(QStringLiteral("Move the '") + activeLocalBranch->name() +
+                                  QStringLiteral("' branch head to the selected revision"));
+        branchGitPointView->setGitPoint(activeLocalBranch.get());
+    } else {
+        messageLabel->setText(QStringLiteral("Reset HEAD to Revision"));
+        informativeLabel->setText(QStringLiteral("Move HEAD to the selected revision"));
+        head_ = std::make_shared<const SymbolicReference>(QStringLiteral("HEAD"), QStringLiteral("HEAD"));
+        branchGitPointView->setGitPoint(head_.get());
+    }
+    resetTypePopUpButton->setCurrentIndex(1);
+    submitButton().setText(QStringLiteral("Reset"));
+    revisionGitPointView->setGitPoint(revision.get());
+}
+
+bool ResetBranchWindowController::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && resetTypePopUpButton && resetTypePopUpButton->isEnabled()) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::ShiftModifier) {
+            const int index = key->key() == Qt::Key_S   ? 0
+                              : key->key() == Qt::Key_M ? 1
+                              : key->key() == Qt::Key_H ? 2
+                                                        : -1;
+            if (index >= 0) {
+                resetTypePopUpButton->setCurrentIndex(resetTypePopUpButton->findData(index));
+                return true;
+            }
+        }
+    }
+    return TarnSheetController::eventFilter(watched, event);
+}
+
+QString ResetBranchWindowController::jobName() const {
+    const int index = resetTypePopUpButton ? resetTypePopUpButton->currentIndex() : 1;
+    return QStringLiteral("Reset '") +
+           (activeLocalBranch ? activeLocalBranch->name() : QStringLiteral("HEAD")) + QStringLiteral("' (") +
+           HistoryOperations::resetWord(static_cast<ResetMode>(std::clamp(index, 0, 2))) + ')';
+}
+
+void ResetBranchWindowController::submit() {
+    if (!gitModule || !revision || submitted_)
+        return;
+    const int index = resetTypePopUpButton->currentIndex();
+    if (index < 0 || index > 2)
+        return;
+    submitted_ = true;
+    setSubviewsEnabled(contentView(), false);
+    LocalChangesOperation operation = HistoryOperations::reset(
+        gitModule, revision->sha(), static_cast<ResetMode>(index), submodulesToUpdate);
+    // Without a job queue nothing runs and the controls stay disabled.
+    scheduleLocalChangesJob(*this, lifetime_, jobName(), HistorySheets::prominentFlags(),
+                            std::move(operation), false, CheckoutStashMode::noStash);
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+// The reset sheet: moves the current branch, or a detached HEAD, to a commit with git's reset in one of
+// three modes (soft, mixed, hard; S, M and H choose them, and the sheet always opens with mixed), then,
+// after a hard reset, updates the submodules kept in step. Runs as one job of the tab
+// (HistoryOperations::reset); the job ends the sheet. Its controls are disabled from submit on. Set the
+// fields, then present it. Main thread.
+
+#include <memory>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPointer>
+
+#include "Controllers/Sheets/LocalChangesSheetJob.h"
+#include "Controllers/Sheets/TarnSheetController.h"
+#include "Controls/GitPointView.h"
+#include "Git/Commands/Submodules/SubmodulesToUpdate.h"
+#include "Models/GitModule.h"
+#include "Models/Reference.h"
+#include "Models/Revision.h"
+
+class ResetBranchWindowController : public TarnSheetController {
+    Q_OBJECT
+public:
+    std::shared_ptr<const GitModule> gitModule;
+    // None for a detached HEAD.
+    std::shared_ptr<const LocalBranch> activeLocalBranch;
+    std::shared_ptr<const Revision> revision;
+    SubmodulesToUpdate submodulesToUpdate;
+
+    QPointer<QComboBox> resetTypePopUpButton;
+    QPointer<GitPointView> branchGitPointView;
+    QPointer<GitPointView> revisionGitPointView;
+
+    // "Reset 'main' (hard)", "Reset 'HEAD' (soft)".
+    QString jobName() const;
+    void submit() override;
+
+protected:
+    QWidget* loadWindow() override;
+    void windowDidLoad() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    SheetLifetime lifetime_ = makeSheetLifetime();
+    std::shared_ptr<const SymbolicReference> head_;
+    bool submitted_ = false;
+};

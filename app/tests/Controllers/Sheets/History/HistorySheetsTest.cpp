@@ -1,0 +1,372 @@
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "Commands/HistoryCommands.h"
+#include "Controllers/Sheets/History/CherryPickController.h"
+#include "Controllers/Sheets/History/MergeWindowController.h"
+#include "Controllers/Sheets/History/RebaseController.h"
+#include "Controllers/Sheets/History/ResetBranchWindowController.h"
+#include "Controllers/Sheets/History/RevertController.h"
+#include "Controllers/Sheets/SheetPresenter.h"
+#include "Controls/AttributedLabel.h"
+#include "Git/Commands/GitFeatureSupport.h"
+#include "LoadedRepositorySupport.h"
+#include "SheetTestSupport.h"
+
+using tarn::test::waitUntil;
+
+namespace {
+
+// A repository whose main has a.txt with five lines; "topic" changes line 1, then line 2, then line 3 in
+// three commits, "mid" is at the first of them; "side" changes b.txt; "merged" merges topic into side.
+class HistorySheetsTest : public tarn::test::LoadedRepositoryTest {
+protected:
+    void SetUp() override {
+        LoadedRepositoryTest::SetUp();
+        repo_ = init_repository("repo");
+        // The application's own commits take the identity from the repository.
+        git(repo_, {"config", "user.name", "Ada Author"});
+        git(repo_, {"config", "user.email", "ada@example.com"});
+        base_ = trimmed(commit_file(repo_, "a.txt", "1\n2\n3\n4\n5\n", "first"));
+        git(repo_, {"checkout", "-q", "-b", "topic"});
+        topic_[0] = trimmed(commit_file(repo_, "a.txt", "one\n2\n3\n4\n5\n", "topic one"));
+        git(repo_, {"branch", "mid"});
+        topic_[1] = trimmed(commit_file(repo_, "a.txt", "one\ntwo\n3\n4\n5\n", "topic two"));
+        topic_[2] = trimmed(commit_file(repo_, "a.txt", "one\ntwo\nthree\n4\n5\n", "topic three"));
+        git(repo_, {"checkout", "-q", "-b", "side", "main"});
+        side_ = trimmed(commit_file(repo_, "b.txt", "b\n", "side"));
+        git(repo_, {"checkout", "-q", "-b", "merged"});
+        git(repo_, {"merge", "-q", "--no-ff", "-m", "merge topic", "refs/heads/topic"});
+        merge_ = trimmed(git(repo_, {"rev-parse", "HEAD"}));
+        git(repo_, {"checkout", "-q", "main"});
+        tab_ = window_.addTab(QStringLiteral("repo"));
+        window_.window.show();
+    }
+
+    bool sheetEnded() {
+        return waitUntil([&] { return !tab_->sheetPresenter().hasSheets(); }) && waitUntil([&] {
+                   return !controller_->jobQueue()->hasRunningJobs() &&
+                          !tab_->sheetJobQueue()->hasRunningJobs();
+               });
+    }
+    size_t sheetJobs() {
+        return tab_->sheetJobQueue()->loggedJobs([](const Job&) { return true; }).size();
+    }
+    QString lastJobName() {
+        const auto jobs = tab_->sheetJobQueue()->loggedJobs([](const Job&) { return true; });
+        return jobs.empty() ? QString() : jobs.back()->name();
+    }
+    std::shared_ptr<const Reference> reference(const QString& fullName) {
+        for (const auto& item : controller_->repositoryData()->references()->items()) {
+            if (item->fullReference() == fullName)
+                return item;
+        }
+        ADD_FAILURE() << fullName.toStdString();
+        return nullptr;
+    }
+    std::shared_ptr<const LocalBranch> localBranch(const char* name) {
+        return std::dynamic_pointer_cast<const LocalBranch>(
+            reference(QStringLiteral("refs/heads/") + QString::fromUtf8(name)));
+    }
+    Sha sha(const std::string& hex) { return *Sha::fromHexString(QString::fromStdString(hex)); }
+    std::string head() { return trimmed(git(repo_, {"rev-parse", "HEAD"})); }
+    std::string porcelain() { return git(repo_, {"status", "--porcelain"}); }
+    static std::string trimmed(std::string text) {
+        while (!text.empty() && text.back() == '\n')
+            text.pop_back();
+        return text;
+    }
+
+    void checkResetSheet(bool detached, const char* message, const char* jobName);
+
+    std::string repo_, base_, side_, merge_;
+    std::string topic_[3];
+    tarn::test::TestWindow window_;
+    std::unique_ptr<tarn::test::PlainTab> tab_;
+};
+
+} // namespace
+
+TEST_F(HistorySheetsTest, MergeSheetSelectsTheRememberedTypeAndFallsBackToTheFirst) {
+    open(repo_);
+    const struct {
+        qint64 stored;
+        int selected;
+    } cases[] = {{0, 0}, {1, 1}, {2, 0}, {3, 3}, {4, 4}, {7, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        defaults().set(QStringLiteral("mergeType"), c.stored);
+        const auto sheet =
+            Merge::shared().execute(*controller_, tab_.get(), localBranch("topic"), localBranch("main"));
+        ASSERT_TRUE(sheet);
+        EXPECT_EQ(sheet->optionsPopUpButton->currentIndex(), c.selected);
+        EXPECT_EQ(sheet->statusLabel->text(), QStringLiteral("Merge can be done without conflicts"));
+        EXPECT_EQ(sheet->submitButton().text(), QStringLiteral("Merge"));
+        sheet->cancelAction();
+        waitForIdle();
+    }
+}
+
+TEST_F(HistorySheetsTest, ASquashMergeSubmittedTwiceRunsOnceAndLeavesStagedChanges) {
+    open(repo_);
+    const auto sheet =
+        Merge::shared().execute(*controller_, tab_.get(), localBranch("topic"), localBranch("main"));
+    ASSERT_TRUE(sheet);
+    sheet->optionsPopUpButton->setCurrentIndex(3);
+    const size_t jobsBefore = sheetJobs();
+    sheet->submitButton().click();
+    EXPECT_FALSE(sheet->optionsPopUpButton->isEnabled());
+    EXPECT_FALSE(sheet->submitButton().isEnabled());
+    // A second submit while the first runs starts nothing.
+    sheet->submit();
+    ASSERT_TRUE(sheetEnded());
+    EXPECT_EQ(sheetJobs(), jobsBefore + 1);
+    EXPECT_EQ(lastJobName(), QStringLiteral("Merge 'topic' into 'main'"));
+    EXPECT_TRUE(controller_->errors.empty());
+    EXPECT_EQ(defaults().integerForKey(QStringLiteral("mergeType")), 3);
+    EXPECT_EQ(head(), base_);
+    EXPECT_EQ(porcelain(), "M  a.txt\n");
+}
+
+TEST_F(HistorySheetsTest, AMergeThatConflictsIsForeseenAndEndsWithGitsError) {
+    write_file("repo/a.txt", "uno\n2\n3\n4\n5\n");
+    git(repo_, {"commit", "-q", "-am", "conflicting"});
+    open(repo_);
+    const auto sheet =
+        Merge::shared().execute(*controller_, tab_.get(), localBranch("topic"), localBranch("main"));
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->statusLabel->text(), QStringLiteral("Merge will cause conflicts"));
+    sheet->submitButton().click();
+    ASSERT_TRUE(sheetEnded());
+    EXPECT_EQ(controller_->errors.size(), 1u);
+    EXPECT_EQ(git_result(repo_, {"rev-parse", "-q", "--verify", "MERGE_HEAD"}).exit_code, 0);
+}
+
+TEST_F(HistorySheetsTest, RebaseSheetListsTheBranchesOfTheWholeRangeAndMovesThem) {
+    git(repo_, {"checkout", "-q", "main"});
+    commit_file(repo_, "m.txt", "m\n", "main moves");
+    open(repo_);
+    const struct {
+        const char* branch;
+        std::vector<QString> listed;
+    } cases[] = {{"topic", {QStringLiteral("mid")}}, {"mid", {}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.branch);
+        defaults().set(QStringLiteral("rebaseSheetUpdateRefs"), true);
+        const auto sheet = Rebase::shared().execute(*controller_, tab_.get(), localBranch(c.branch),
+                                                    reference(QStringLiteral("refs/heads/main")));
+        ASSERT_TRUE(sheet);
+        std::vector<QString> listed;
+        for (int row = 0; row < sheet->tableView->count(); ++row)
+            listed.push_back(sheet->tableView->item(row)->text());
+        EXPECT_EQ(listed, c.listed);
+        EXPECT_EQ(sheet->updateRefsCheckboxContainer->isHidden(), c.listed.empty());
+        EXPECT_EQ(sheet->tableViewContainer->isHidden(), c.listed.empty());
+        if (!c.listed.empty()) {
+            EXPECT_LE(sheet->tableViewContainer->height(), RebaseController::maxTableViewHeight);
+            sheet->updateRefsCheckbox->setChecked(false);
+            EXPECT_TRUE(sheet->tableViewContainer->isHidden());
+            sheet->updateRefsCheckbox->setChecked(true);
+            EXPECT_FALSE(sheet->tableViewContainer->isHidden());
+        }
+        sheet->cancelAction();
+        waitForIdle();
+    }
+
+    const auto sheet = Rebase::shared().execute(*controller_, tab_.get(), localBranch("topic"),
+                                                reference(QStringLiteral("refs/heads/main")));
+    ASSERT_TRUE(sheet);
+    sheet->submitButton().click();
+    EXPECT_FALSE(sheet->updateRefsCheckbox->isEnabled());
+    ASSERT_TRUE(sheetEnded());
+    EXPECT_TRUE(controller_->errors.empty());
+    EXPECT_EQ(lastJobName(), QStringLiteral("Rebase 'topic' onto 'main'"));
+    EXPECT_EQ(trimmed(git(repo_, {"branch", "--show-current"})), "topic");
+    EXPECT_EQ(git(repo_, {"log", "--format=%s", "main..mid"}), "topic one\n");
+    EXPECT_EQ(git(repo_, {"log", "--format=%s", "main..topic"}), "topic three\ntopic two\ntopic one\n");
+}
+
+TEST_F(HistorySheetsTest, RebaseStashesOnlyWhenAskedAndTheTreeHadChanges) {
+    commit_file(repo_, "m.txt", "m\n", "main moves");
+    const struct {
+        const char* name;
+        bool autostash;
+        bool dirty;
+        bool rebased; // git refuses to rebase over changes that were not stashed
+    } cases[] = {{"asked, with changes", true, true, true},
+                 {"not asked, with changes", false, true, false},
+                 {"asked, without changes", true, false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The branch stays checked out, so that what the tab read about HEAD is true in every case.
+        git(repo_, {"checkout", "-q", "topic"});
+        git(repo_, {"reset", "-q", "--hard", topic_[2]});
+        if (c.dirty) {
+            write_file("repo/b.txt", "local\n");
+            git(repo_, {"add", "b.txt"});
+        }
+        open(repo_);
+        defaults().set(QStringLiteral("rebaseSheetAutostash"), c.autostash);
+        const auto sheet = Rebase::shared().execute(*controller_, tab_.get(), localBranch("topic"),
+                                                    reference(QStringLiteral("refs/heads/main")));
+        ASSERT_TRUE(sheet);
+        EXPECT_EQ(sheet->stashAndReapplyCheckbox->isChecked(), c.autostash);
+        sheet->submitButton().click();
+        ASSERT_TRUE(sheetEnded());
+        EXPECT_EQ(controller_->errors.size(), c.rebased ? 0u : 1u);
+        EXPECT_EQ(git(repo_, {"log", "-1", "--format=%s", "topic^{commit}~3"}),
+                  c.rebased ? "main moves\n" : "first\n");
+        EXPECT_EQ(git(repo_, {"stash", "list"}), "");
+        EXPECT_EQ(porcelain(), c.dirty ? "A  b.txt\n" : "");
+        controller_->errors.clear();
+    }
+}
+
+TEST_F(HistorySheetsTest, RebaseNamesAReferenceByItsFullNameAndACommitByItsFullId) {
+    open(repo_);
+    const Revision commit(sha(topic_[0]), 0, RevisionHeader{});
+    const auto tag = Reference::make(QStringLiteral("refs/tags/v1"), 0, QDateTime());
+    const struct {
+        const char* name;
+        const GitPoint* point;
+        QString argument;
+        QString shortName;
+    } cases[] = {
+        {"commit", &commit, QString::fromStdString(topic_[0]),
+         QString::fromStdString(topic_[0].substr(0, 7))},
+        {"tag", tag.get(), QStringLiteral("refs/tags/v1"), QStringLiteral("v1")},
+        {"branch", localBranch("main").get(), QStringLiteral("refs/heads/main"), QStringLiteral("main")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(RebaseController::ontoArgument(*c.point), c.argument);
+        EXPECT_EQ(RebaseController::ontoShortName(*c.point), c.shortName);
+    }
+}
+
+TEST_F(HistorySheetsTest, CherryPickSheetPicksOldestFirstAndTiesTheOriginBoxToTheCommitBox) {
+    open(repo_);
+    const auto sheet = CherryPick::shared().execute(*controller_, tab_.get(),
+                                                    {sha(topic_[2]), sha(topic_[0]), sha(topic_[1])});
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->shas(), (QList<Sha>{sha(topic_[0]), sha(topic_[1]), sha(topic_[2])}));
+    EXPECT_EQ(sheet->submitButton().text(), QStringLiteral("Cherry Pick 3 commits"));
+    EXPECT_TRUE(sheet->gitPointView->isHidden());
+    EXPECT_FALSE(sheet->gitPointsView->isHidden());
+    EXPECT_TRUE(sheet->parentPopUpButton->isHidden());
+    EXPECT_FALSE(sheet->parentNumber());
+    // A git that cannot run the trial leaves the status alone.
+    EXPECT_EQ(sheet->statusLabel->text(), GitFeatureSupport::mergeTreeTakesMergeBase()
+                                              ? QStringLiteral("Cherry pick can be done without conflicts")
+                                              : QString());
+    sheet->appendOriginShaCheckbox->setChecked(true);
+    sheet->commitChangesCheckbox->setChecked(false);
+    EXPECT_FALSE(sheet->appendOriginShaCheckbox->isChecked());
+    EXPECT_FALSE(sheet->appendOriginShaCheckbox->isEnabled());
+    sheet->commitChangesCheckbox->setChecked(true);
+    EXPECT_TRUE(sheet->appendOriginShaCheckbox->isEnabled());
+    sheet->appendOriginShaCheckbox->setChecked(true);
+    sheet->submitButton().click();
+    ASSERT_TRUE(sheetEnded());
+    EXPECT_TRUE(controller_->errors.empty());
+    EXPECT_TRUE(defaults().boolForKey(QStringLiteral("cherryPickSheetAppendOriginSha")));
+    EXPECT_EQ(git(repo_, {"log", "--format=%s", "-3"}), "topic three\ntopic two\ntopic one\n");
+    EXPECT_NE(git(repo_, {"log", "-1", "--format=%b"}).find("cherry picked from commit " + topic_[2]),
+              std::string::npos);
+}
+
+TEST_F(HistorySheetsTest, OneMergeCommitOffersItsParents) {
+    open(repo_);
+    for (const bool revert : {false, true}) {
+        SCOPED_TRACE(revert);
+        std::shared_ptr<TarnSheetController> sheet;
+        QComboBox* popUp = nullptr;
+        std::function<std::optional<int>()> parentNumber;
+        if (revert) {
+            auto revertSheet = Revert::shared().execute(*controller_, tab_.get(), sha(merge_));
+            ASSERT_TRUE(revertSheet);
+            popUp = revertSheet->parentPopUpButton;
+            parentNumber = [revertSheet] { return revertSheet->parentNumber(); };
+            sheet = revertSheet;
+        } else {
+            auto pickSheet = CherryPick::shared().execute(*controller_, tab_.get(), {sha(merge_)});
+            ASSERT_TRUE(pickSheet);
+            EXPECT_EQ(pickSheet->submitButton().text(), QStringLiteral("Cherry Pick"));
+            popUp = pickSheet->parentPopUpButton;
+            parentNumber = [pickSheet] { return pickSheet->parentNumber(); };
+            sheet = pickSheet;
+        }
+        EXPECT_FALSE(popUp->isHidden());
+        ASSERT_EQ(popUp->count(), 2);
+        EXPECT_EQ(popUp->itemText(0), QString::fromStdString(side_.substr(0, 7) + " side"));
+        EXPECT_EQ(popUp->itemText(1), QString::fromStdString(topic_[2].substr(0, 7) + " topic three"));
+        EXPECT_EQ(parentNumber(), 1);
+        popUp->setCurrentIndex(1);
+        EXPECT_EQ(parentNumber(), 2);
+        sheet->cancelAction();
+        waitForIdle();
+    }
+}
+
+TEST_F(HistorySheetsTest, RevertSheetRevertsAnOrdinaryCommit) {
+    git(repo_, {"checkout", "-q", "topic"});
+    open(repo_);
+    const auto sheet = Revert::shared().execute(*controller_, tab_.get(), sha(topic_[2]));
+    ASSERT_TRUE(sheet);
+    EXPECT_TRUE(sheet->parentPopUpButton->isHidden());
+    EXPECT_FALSE(sheet->parentNumber());
+    EXPECT_EQ(sheet->submitButton().text(), QStringLiteral("Revert"));
+    EXPECT_TRUE(sheet->submitButton().isEnabled());
+    EXPECT_EQ(sheet->statusLabel->text(), GitFeatureSupport::mergeTreeTakesMergeBase()
+                                              ? QStringLiteral("Revert can be done without conflicts")
+                                              : QString());
+    sheet->commitChangesCheckbox->setChecked(false);
+    sheet->submitButton().click();
+    EXPECT_FALSE(sheet->commitChangesCheckbox->isEnabled());
+    ASSERT_TRUE(sheetEnded());
+    EXPECT_TRUE(controller_->errors.empty());
+    EXPECT_EQ(lastJobName(), QString::fromStdString("Revert commit '" + topic_[2].substr(0, 7) + "'"));
+    EXPECT_EQ(head(), topic_[2]);
+    EXPECT_EQ(porcelain(), "M  a.txt\n");
+    EXPECT_EQ(read_file("repo/a.txt"), "one\ntwo\n3\n4\n5\n");
+}
+
+// Each case in a test of its own: references rewritten within the same second read as unchanged.
+void HistorySheetsTest::checkResetSheet(bool detached, const char* message, const char* jobName) {
+    git(repo_, {"checkout", "-q", "topic"});
+    if (detached)
+        git(repo_, {"checkout", "-q", "--detach"});
+    open(repo_);
+    const auto sheet = ResetBranch::shared().execute(*controller_, tab_.get(), sha(topic_[0]));
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->messageLabel->text(), QString::fromUtf8(message));
+    EXPECT_EQ(sheet->branchGitPointView->textField()->attributedStringValue().string,
+              detached ? QStringLiteral("HEAD") : QStringLiteral("topic"));
+    EXPECT_EQ(sheet->resetTypePopUpButton->currentIndex(), 1);
+    const struct {
+        Qt::Key key;
+        int index;
+    } keys[] = {{Qt::Key_S, 0}, {Qt::Key_M, 1}, {Qt::Key_H, 2}};
+    for (const auto& k : keys) {
+        QTest::keyClick(sheet->resetTypePopUpButton, k.key);
+        EXPECT_EQ(sheet->resetTypePopUpButton->currentIndex(), k.index);
+    }
+    EXPECT_EQ(sheet->presentation(), TarnSheetController::Presentation::shown);
+    sheet->submitButton().click();
+    EXPECT_FALSE(sheet->resetTypePopUpButton->isEnabled());
+    ASSERT_TRUE(sheetEnded());
+    EXPECT_TRUE(controller_->errors.empty());
+    EXPECT_EQ(lastJobName(), QString::fromUtf8(jobName));
+    EXPECT_EQ(head(), topic_[0]);
+    EXPECT_EQ(trimmed(git(repo_, {"branch", "--show-current"})), detached ? "" : "topic");
+    EXPECT_EQ(porcelain(), "");
+}
+
+TEST_F(HistorySheetsTest, ResetSheetMovesTheCurrentBranchInTheModeOfTheKeys) {
+    checkResetSheet(false, "Reset Current Branch to Revision", "Reset 'topic' (hard)");
+}
+
+TEST_F(HistorySheetsTest, ResetSheetMovesADetachedHead) {
+    checkResetSheet(true, "Reset HEAD to Revision", "Reset 'HEAD' (hard)");
+}
