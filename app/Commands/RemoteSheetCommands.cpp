@@ -6,6 +6,7 @@
 
 #include "Controllers/Repository/RepositoryController.h"
 #include "Controllers/RepositoryCommandHooks.h"
+#include "Controllers/Sheets/Remotes/CheckoutAndSyncController.h"
 #include "Controllers/Sheets/Remotes/FetchWindowController.h"
 #include "Controllers/Sheets/Remotes/PullJobs.h"
 #include "Controllers/Sheets/Remotes/PullSheetModel.h"
@@ -145,14 +146,40 @@ void fastForwardPull(RepositoryController& repositoryController,
     if (upstream == remoteBranches.end())
         return;
     const auto& remotes = data->remotes()->items();
-    const auto remote = std::find_if(remotes.begin(), remotes.end(),
-                                     [&](const Remote& item) { return item.name() == (*upstream)->remote(); });
+    const auto remote = std::find_if(remotes.begin(), remotes.end(), [&](const Remote& item) {
+        return item.name() == (*upstream)->remote();
+    });
     const auto queue = repositoryController.jobQueue();
     if (remote == remotes.end() || !queue)
         return;
     PullJobs::FastForwardRequest request{repositoryController.gitModule(), *remote, *upstream, localBranch,
                                          PullJobs::submodulesToUpdate(repositoryController)};
     queue->schedule(PullJobs::fastForwardPullJob(std::move(request), repositoryController.weak_from_this()));
+}
+
+std::shared_ptr<CheckoutAndSyncController>
+showCheckoutAndSyncSheet(RepositoryController& repositoryController, SheetHost* host,
+                         std::shared_ptr<const LocalBranch> localBranch,
+                         std::shared_ptr<const RemoteBranch> remoteBranch) {
+    if (!canPresent(repositoryController, host) || !localBranch || !remoteBranch ||
+        !repositoryController.commitStore())
+        return nullptr;
+    auto sheet = std::make_shared<CheckoutAndSyncController>();
+    sheet->gitModule = repositoryController.gitModule();
+    sheet->localBranch = std::move(localBranch);
+    sheet->remoteBranch = std::move(remoteBranch);
+    sheet->submodulesToUpdate = PullJobs::submodulesToUpdate(repositoryController);
+    const auto status = repositoryController.repositoryStatus();
+    sheet->workingDirectoryIsDirty = status && status->hasTrackedChanges();
+    if (const auto& config = repositoryController.repositoryConfig())
+        sheet->signingKey = config->signingKey();
+    sheet->commitStore = repositoryController.commitStore();
+    sheet->defaults = &repositoryController.settingsDefaults();
+    std::weak_ptr<RepositoryController> weak = repositoryController.weak_from_this();
+    return present<CheckoutAndSyncController>(*host, sheet, [weak](CheckoutAndSyncController& ended) {
+        if (const auto controller = weak.lock())
+            finishSheetOperation(ended, *controller, std::nullopt);
+    });
 }
 
 std::shared_ptr<FetchWindowController> showFetchSheet(RepositoryController& repositoryController,
@@ -238,7 +265,8 @@ void pushMultipleTagsSheetDidEnd(const TarnSheetController& sheet,
 
 bool performTabAction(TarnWindowController& tab, TarnWindowController::Action action, bool quick) {
     using Action = TarnWindowController::Action;
-    if (action != Action::showFetchSheet && action != Action::showPushSheet && action != Action::showPullSheet)
+    if (action != Action::showFetchSheet && action != Action::showPushSheet &&
+        action != Action::showPullSheet)
         return false;
     auto* controller = dynamic_cast<RepositoryController*>(tab.repositoryController());
     if (!controller)

@@ -51,10 +51,9 @@ LocalChangesOperation pullOperation(const PullRequest& request, JobMonitor& moni
     };
     // The pull sets its own progress texts.
     operation.steps.push_back({QString(), [request](JobMonitor& jobMonitor) {
-                                   return PullGitCommand::execute(request.gitModule, request.remote,
-                                                                  request.branchArgument.get(),
-                                                                  request.rebase, request.fetchTags,
-                                                                  jobMonitor);
+                                   return PullGitCommand::execute(
+                                       request.gitModule, request.remote, request.branchArgument.get(),
+                                       request.rebase, request.fetchTags, jobMonitor);
                                }});
     return operation;
 }
@@ -78,9 +77,9 @@ GitResult<> runPull(JobMonitor& monitor, const PullRequest& request) {
 }
 
 Subdomain pullRefreshSubdomain() {
-    return {Subdomain::head,           Subdomain::revisions,          Subdomain::stashes,
-            Subdomain::submodules,     Subdomain::bugTrackerSettings, Subdomain::customCommands,
-            Subdomain::references,     Subdomain::repositoryStatus,   Subdomain::changedFiles};
+    return {Subdomain::head,       Subdomain::revisions,          Subdomain::stashes,
+            Subdomain::submodules, Subdomain::bugTrackerSettings, Subdomain::customCommands,
+            Subdomain::references, Subdomain::repositoryStatus,   Subdomain::changedFiles};
 }
 
 void finishPull(const std::weak_ptr<RepositoryController>& repositoryController, const GitResult<>& result,
@@ -88,36 +87,35 @@ void finishPull(const std::weak_ptr<RepositoryController>& repositoryController,
     const std::shared_ptr<RepositoryController> controller = repositoryController.lock();
     if (!controller)
         return;
-    if (!result && !(monitor.state() == JobMonitorState::canceled &&
-                     result.error().is(ResultError::Kind::canceled)))
+    if (!result &&
+        !(monitor.state() == JobMonitorState::canceled && result.error().is(ResultError::Kind::canceled)))
         controller->showErrorSheet(result.error());
     controller->refresh(pullRefreshSubdomain(), std::nullopt, true);
 }
 
 std::shared_ptr<Job> pullJob(PullRequest request, std::weak_ptr<RepositoryController> repositoryController) {
     QString name = request.jobName();
-    return Job::create(std::move(name), RemoteJobs::afterSheetFlags(),
-                       [request = std::move(request),
-                        controller = std::move(repositoryController)](JobMonitor& monitor) {
-                           GitResult<> result = runPull(monitor, request);
-                           std::shared_ptr<JobMonitor> shared = monitor.shared_from_this();
-                           runOnMain([controller, result = std::move(result), shared] {
-                               finishPull(controller, result, *shared);
-                           });
-                       });
+    return Job::create(
+        std::move(name), RemoteJobs::afterSheetFlags(),
+        [request = std::move(request), controller = std::move(repositoryController)](JobMonitor& monitor) {
+            GitResult<> result = runPull(monitor, request);
+            std::shared_ptr<JobMonitor> shared = monitor.shared_from_this();
+            runOnMain([controller, result = std::move(result), shared] {
+                finishPull(controller, result, *shared);
+            });
+        });
 }
 
 GitResult<> runFastForwardPull(JobMonitor& monitor, const FastForwardRequest& request) {
     if (!request.gitModule || !request.remoteBranch || !request.localBranch)
         return gitFailure(ResultError::bug(QStringLiteral("A fast-forward without repository or branches")));
     const auto pause = FsMonitor::PauseGuard::pauseShared(request.gitModule);
-    GitResult<> result = FastForwardPullGitCommand::execute(*request.gitModule, request.remote,
-                                                            *request.remoteBranch, *request.localBranch,
-                                                            monitor);
+    GitResult<> result = FastForwardPullGitCommand::execute(
+        *request.gitModule, request.remote, *request.remoteBranch, *request.localBranch, monitor);
     if (!request.submodules.submodules.empty()) {
         monitor.update(0, LocalChangesOperation::updatingSubmodulesStatus(), JobMonitorState::inProgress);
-        GitResult<> updated =
-            UpdateSubmodulesGitCommand::execute(*request.gitModule, request.submodules, std::nullopt, monitor);
+        GitResult<> updated = UpdateSubmodulesGitCommand::execute(*request.gitModule, request.submodules,
+                                                                  std::nullopt, monitor);
         if (result && !updated)
             result = updated;
     }
@@ -139,14 +137,14 @@ void finishFastForwardPull(const std::weak_ptr<RepositoryController>& repository
 std::shared_ptr<Job> fastForwardPullJob(FastForwardRequest request,
                                         std::weak_ptr<RepositoryController> repositoryController) {
     QString name = request.jobName();
-    return Job::create(std::move(name), RemoteJobs::afterSheetFlags(),
-                       [request = std::move(request),
-                        controller = std::move(repositoryController)](JobMonitor& monitor) {
-                           GitResult<> result = runFastForwardPull(monitor, request);
-                           runOnMain([controller, result = std::move(result), branch = request.localBranch] {
-                               finishFastForwardPull(controller, result, *branch);
-                           });
-                       });
+    return Job::create(
+        std::move(name), RemoteJobs::afterSheetFlags(),
+        [request = std::move(request), controller = std::move(repositoryController)](JobMonitor& monitor) {
+            GitResult<> result = runFastForwardPull(monitor, request);
+            runOnMain([controller, result = std::move(result), branch = request.localBranch] {
+                finishFastForwardPull(controller, result, *branch);
+            });
+        });
 }
 
 } // namespace PullJobs

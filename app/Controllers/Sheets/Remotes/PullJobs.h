@@ -28,7 +28,7 @@ class RepositoryController;
 // The inputs of one pull, all taken on the main thread when the job is scheduled.
 struct PullRequest {
     std::shared_ptr<const GitModule> gitModule;
-    Remote remote;
+    Remote remote = Remote(QString(), RepositoryUrl(QString()));
     // The branch the job is named after (the selected one, or the upstream that is pulled).
     std::shared_ptr<const RemoteBranch> targetBranch;
     // The branch named on git's command line; none pulls the checked-out branch's upstream (with pruning).
@@ -75,7 +75,7 @@ std::shared_ptr<Job> pullJob(PullRequest request, std::weak_ptr<RepositoryContro
 // The inputs of one fast-forward of localBranch to its upstream remoteBranch on remote.
 struct FastForwardRequest {
     std::shared_ptr<const GitModule> gitModule;
-    Remote remote;
+    Remote remote = Remote(QString(), RepositoryUrl(QString()));
     std::shared_ptr<const RemoteBranch> remoteBranch;
     std::shared_ptr<const LocalBranch> localBranch;
     SubmodulesToUpdate submodules;

@@ -7,8 +7,8 @@ namespace PullSheetModel {
 namespace {
 
 const Remote* remoteNamed(const std::vector<Remote>& remotes, const QString& name) {
-    const auto found =
-        std::find_if(remotes.begin(), remotes.end(), [&](const Remote& remote) { return remote.name() == name; });
+    const auto found = std::find_if(remotes.begin(), remotes.end(),
+                                    [&](const Remote& remote) { return remote.name() == name; });
     return found == remotes.end() ? nullptr : &*found;
 }
 

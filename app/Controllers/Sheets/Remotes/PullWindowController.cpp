@@ -46,8 +46,8 @@ QWidget* PullWindowController::loadWindow() {
     bold.setWeight(QFont::Bold);
     message->setFont(bold);
     messageLabel = message;
-    auto* informative = new QLabel(QStringLiteral("Pull changes from a remote branch into the current branch"),
-                                   window);
+    auto* informative =
+        new QLabel(QStringLiteral("Pull changes from a remote branch into the current branch"), window);
     informative->setWordWrap(true);
     informativeLabel = informative;
     remotesPopUpButton = new QComboBox(window);
@@ -151,8 +151,9 @@ bool PullWindowController::isValid() {
     const auto controller = repositoryController_.lock();
     if (!controller)
         return false;
-    if (const auto& data = controller->repositoryData();
-        data && data->references() && data->references()->headOidHandle() && !data->references()->activeBranch())
+    if (const auto& data = controller->repositoryData(); data && data->references() &&
+                                                         data->references()->headOidHandle() &&
+                                                         !data->references()->activeBranch())
         setStatus(SheetStatus::warning, QStringLiteral("You are in detached HEAD state"));
     return indexIn(remotesPopUpButton, remotes.size()) && indexIn(branchesPopUpButton, remoteBranches.size());
 }

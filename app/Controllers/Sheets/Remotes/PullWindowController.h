@@ -14,8 +14,8 @@
 #include <QComboBox>
 #include <QPointer>
 
-#include "Controllers/Sheets/TarnSheetController.h"
 #include "Controllers/Sheets/Remotes/PullJobs.h"
+#include "Controllers/Sheets/TarnSheetController.h"
 #include "Models/Reference.h"
 #include "Models/Remote.h"
 
