@@ -303,6 +303,22 @@ TEST_F(PullSheetTest, SheetCancelSavesNothingAndAnEmptyRemoteCannotBeSubmitted) 
     EXPECT_FALSE(defaults().hasValueForKey(QStringLiteral("pullSheetRebase")));
 }
 
+// A detached HEAD warns but does not block: the pull then always names the selected branch.
+TEST_F(PullSheetTest, SheetOnADetachedHeadWarnsAndNamesTheBranch) {
+    git("local", {"checkout", "--quiet", "--detach"});
+    openLocal();
+    const auto sheet = RemoteSheetCommands::showPullSheet(
+        *controller_, tab_.get(), remoteBranch(QStringLiteral("origin/main")), &defaults());
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->statusLabel->text(), QStringLiteral("You are in detached HEAD state"));
+    EXPECT_FALSE(sheet->activeLocalBranch);
+    ASSERT_TRUE(sheet->submitButton().isEnabled());
+    const std::optional<PullRequest> request = sheet->request();
+    ASSERT_TRUE(request);
+    EXPECT_EQ(request->branchArgument, request->targetBranch);
+    sheet->cancelAction();
+}
+
 // The end of a pull: a failure is shown unless the user canceled the job, except that a job canceled while
 // the changes wait in the autostash says where they are; every end refreshes the pull's parts.
 TEST_F(PullSheetTest, PullEndsShowFailuresAndRefresh) {
