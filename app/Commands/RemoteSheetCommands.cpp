@@ -6,7 +6,11 @@
 
 #include "Controllers/Repository/RepositoryController.h"
 #include "Controllers/RepositoryCommandHooks.h"
+#include "Controllers/Sheets/Remotes/CheckoutAndSyncController.h"
 #include "Controllers/Sheets/Remotes/FetchWindowController.h"
+#include "Controllers/Sheets/Remotes/PullJobs.h"
+#include "Controllers/Sheets/Remotes/PullSheetModel.h"
+#include "Controllers/Sheets/Remotes/PullWindowController.h"
 #include "Controllers/Sheets/Remotes/PushMultipleBranchesWindowController.h"
 #include "Controllers/Sheets/Remotes/PushSheetModel.h"
 #include "Controllers/Sheets/Remotes/PushTagController.h"
@@ -18,6 +22,8 @@
 #include "Models/RepositoryData.h"
 #include "Models/RepositoryReferences.h"
 #include "Models/RepositoryRemotes.h"
+#include "Models/RepositoryStatus.h"
+#include "Platform/UserDefaults.h"
 
 namespace RemoteSheetCommands {
 
@@ -82,6 +88,98 @@ bool pushWithoutSheet(RepositoryController& repositoryController) {
         data->references()->remoteBranches(), repositoryController.commitStore().get());
     queue->schedule(RemoteJobs::pushJob(std::move(request), repositoryController.weak_from_this()));
     return true;
+}
+
+std::shared_ptr<PullWindowController> showPullSheet(RepositoryController& repositoryController,
+                                                    SheetHost* host,
+                                                    std::shared_ptr<const RemoteBranch> remoteBranch,
+                                                    UserDefaults* defaults) {
+    if (!canPresent(repositoryController, host))
+        return nullptr;
+    return present(*host, std::make_shared<PullWindowController>(repositoryController.weak_from_this(),
+                                                                 std::move(remoteBranch), defaults));
+}
+
+bool pullWithoutSheet(RepositoryController& repositoryController,
+                      std::shared_ptr<const RemoteBranch> remoteBranch, UserDefaults* defaults) {
+    const auto& module = repositoryController.gitModule();
+    const auto status = repositoryController.repositoryStatus();
+    const auto store = repositoryController.commitStore();
+    if (!module || !status || !store)
+        return false;
+    const GitResult<PushSheetModel::Contents> contents = PushSheetModel::read(*module, *store);
+    if (!contents)
+        return false;
+    const auto& data = repositoryController.repositoryData();
+    const LocalBranch* snapshotActive =
+        data && data->references() ? data->references()->activeBranch().get() : nullptr;
+    std::optional<PullSheetModel::QuickPullTarget> target =
+        PullSheetModel::quickPullTarget(*contents, remoteBranch, snapshotActive);
+    if (!target)
+        return false;
+    UserDefaults& settings = defaults ? *defaults : UserDefaults::standard();
+    PullRequest request;
+    request.gitModule = module;
+    request.remote = std::move(target->remote);
+    request.targetBranch = std::move(target->targetBranch);
+    request.branchArgument = std::move(target->branchArgument);
+    request.rebase = settings.boolForKey(QStringLiteral("pullSheetRebase"));
+    request.stashAndReapply = settings.boolForKey(QStringLiteral("pullSheetStashAndReapply"));
+    request.fetchTags = settings.boolForKey(QStringLiteral("fetchAllTags"));
+    request.hasLocalChanges = status->hasTrackedChanges();
+    request.submodules = PullJobs::submodulesToUpdate(repositoryController);
+    if (const auto queue = repositoryController.jobQueue())
+        queue->schedule(PullJobs::pullJob(std::move(request), repositoryController.weak_from_this()));
+    return true;
+}
+
+void fastForwardPull(RepositoryController& repositoryController,
+                     const std::shared_ptr<const LocalBranch>& localBranch) {
+    const auto& data = repositoryController.repositoryData();
+    if (!localBranch || !repositoryController.gitModule() || !data || !data->references() ||
+        !data->remotes() || !localBranch->upstreamFullReference())
+        return;
+    const auto& remoteBranches = data->references()->remoteBranches();
+    const auto upstream = std::find_if(remoteBranches.begin(), remoteBranches.end(), [&](const auto& branch) {
+        return branch->fullReference() == *localBranch->upstreamFullReference();
+    });
+    if (upstream == remoteBranches.end())
+        return;
+    const auto& remotes = data->remotes()->items();
+    const auto remote = std::find_if(remotes.begin(), remotes.end(), [&](const Remote& item) {
+        return item.name() == (*upstream)->remote();
+    });
+    const auto queue = repositoryController.jobQueue();
+    if (remote == remotes.end() || !queue)
+        return;
+    PullJobs::FastForwardRequest request{repositoryController.gitModule(), *remote, *upstream, localBranch,
+                                         PullJobs::submodulesToUpdate(repositoryController)};
+    queue->schedule(PullJobs::fastForwardPullJob(std::move(request), repositoryController.weak_from_this()));
+}
+
+std::shared_ptr<CheckoutAndSyncController>
+showCheckoutAndSyncSheet(RepositoryController& repositoryController, SheetHost* host,
+                         std::shared_ptr<const LocalBranch> localBranch,
+                         std::shared_ptr<const RemoteBranch> remoteBranch) {
+    if (!canPresent(repositoryController, host) || !localBranch || !remoteBranch ||
+        !repositoryController.commitStore())
+        return nullptr;
+    auto sheet = std::make_shared<CheckoutAndSyncController>();
+    sheet->gitModule = repositoryController.gitModule();
+    sheet->localBranch = std::move(localBranch);
+    sheet->remoteBranch = std::move(remoteBranch);
+    sheet->submodulesToUpdate = PullJobs::submodulesToUpdate(repositoryController);
+    const auto status = repositoryController.repositoryStatus();
+    sheet->workingDirectoryIsDirty = status && status->hasTrackedChanges();
+    if (const auto& config = repositoryController.repositoryConfig())
+        sheet->signingKey = config->signingKey();
+    sheet->commitStore = repositoryController.commitStore();
+    sheet->defaults = &repositoryController.settingsDefaults();
+    std::weak_ptr<RepositoryController> weak = repositoryController.weak_from_this();
+    return present<CheckoutAndSyncController>(*host, sheet, [weak](CheckoutAndSyncController& ended) {
+        if (const auto controller = weak.lock())
+            finishSheetOperation(ended, *controller, std::nullopt);
+    });
 }
 
 std::shared_ptr<FetchWindowController> showFetchSheet(RepositoryController& repositoryController,
@@ -167,13 +265,19 @@ void pushMultipleTagsSheetDidEnd(const TarnSheetController& sheet,
 
 bool performTabAction(TarnWindowController& tab, TarnWindowController::Action action, bool quick) {
     using Action = TarnWindowController::Action;
-    if (action != Action::showFetchSheet && action != Action::showPushSheet)
+    if (action != Action::showFetchSheet && action != Action::showPushSheet &&
+        action != Action::showPullSheet)
         return false;
     auto* controller = dynamic_cast<RepositoryController*>(tab.repositoryController());
     if (!controller)
         return true;
     if (action == Action::showFetchSheet) {
         showFetchSheet(*controller, &tab);
+        return true;
+    }
+    if (action == Action::showPullSheet) {
+        if (!quick || !pullWithoutSheet(*controller))
+            showPullSheet(*controller, &tab);
         return true;
     }
     if (!quick || !pushWithoutSheet(*controller))

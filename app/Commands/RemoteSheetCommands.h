@@ -14,6 +14,8 @@
 #include "Models/Reference.h"
 #include "Models/Remote.h"
 
+class CheckoutAndSyncController;
+class PullWindowController;
 class PushMultipleTagsController;
 class PushTagController;
 class PushWindowController;
@@ -37,6 +39,29 @@ std::shared_ptr<PushWindowController> showPushSheet(RepositoryController& reposi
 // Pushes the checked-out branch to its upstream at once, as a job, when it has one on a configured remote;
 // false otherwise (the push sheet is needed then).
 bool pushWithoutSheet(RepositoryController& repositoryController);
+
+// The pull sheet, preselecting remoteBranch when given; its end needs nothing more (the pull job reports
+// for itself).
+std::shared_ptr<PullWindowController>
+showPullSheet(RepositoryController& repositoryController, SheetHost* host,
+              std::shared_ptr<const RemoteBranch> remoteBranch = nullptr, UserDefaults* defaults = nullptr);
+// Pulls at once, as a job, with the options the pull sheet remembered: remoteBranch when its remote is
+// configured, else the checked-out branch's upstream, read afresh. False when it cannot settle what to pull
+// (the pull sheet is needed then); true once settled, also when the tab has no job queue to run it on.
+bool pullWithoutSheet(RepositoryController& repositoryController,
+                      std::shared_ptr<const RemoteBranch> remoteBranch = nullptr,
+                      UserDefaults* defaults = nullptr);
+// Brings localBranch up to its upstream by a fast-forward only, as a job; nothing happens without a
+// snapshot, an upstream among its remote branches, the upstream's remote, or a job queue.
+void fastForwardPull(RepositoryController& repositoryController,
+                     const std::shared_ptr<const LocalBranch>& localBranch);
+
+// The sheet that checks out localBranch and brings it level with remoteBranch, its drifted-apart
+// remote-tracking branch; when it has ended, an error goes to the error window and everything is read again.
+std::shared_ptr<CheckoutAndSyncController>
+showCheckoutAndSyncSheet(RepositoryController& repositoryController, SheetHost* host,
+                         std::shared_ptr<const LocalBranch> localBranch,
+                         std::shared_ptr<const RemoteBranch> remoteBranch);
 
 std::shared_ptr<FetchWindowController> showFetchSheet(RepositoryController& repositoryController,
                                                       SheetHost* host,
@@ -68,9 +93,9 @@ std::shared_ptr<PushMultipleTagsController> pushMultipleTags(RepositoryControlle
 void pushMultipleTagsSheetDidEnd(const TarnSheetController& sheet,
                                  RepositoryController& repositoryController);
 
-// The window's fetch and push actions for the tab: quick tries the push without a sheet first (the sheet
-// opens only when that declines; a quick fetch is not offered here, so the sheet opens). True when the
-// action was one of these; the window's action handler calls it first.
+// The window's fetch, pull and push actions for the tab: quick tries the pull or the push without a sheet
+// first (the sheet opens only when that declines; a quick fetch is not offered here, so the sheet opens).
+// True when the action was one of these; the window's action handler calls it first.
 bool performTabAction(TarnWindowController& tab, TarnWindowController::Action action, bool quick);
 
 // Fills the push entries of RepositoryCommandHooks (the error window's and the commit view's push).

@@ -4,6 +4,7 @@
 #include "Git/Commands/Stashes/ApplyStashGitCommand.h"
 #include "Git/Commands/Stashes/StashChangesGitCommand.h"
 #include "Git/Commands/Submodules/UpdateSubmodulesGitCommand.h"
+#include "Git/GitRequestFactory.h"
 
 namespace {
 
@@ -13,6 +14,34 @@ bool isCanceled(const JobMonitor& monitor) {
 
 std::unexpected<ResultError> canceled() {
     return gitFailure(ResultError::canceled());
+}
+
+// The commit id of the newest stash entry, right after it was made.
+GitResult<QString> newestStashId(const GitModule& gitModule) {
+    const GitResponse response =
+        gitRequest(gitModule, {QStringLiteral("rev-parse"), QStringLiteral("--verify"), QStringLiteral("-q"),
+                               QStringLiteral("refs/stash")})
+            .execute(true);
+    if (!response)
+        return gitFailure(response.error().toResultError());
+    return response->stdOut.trimmed();
+}
+
+// The selector ("stash@{n}") of the entry whose commit is id, wherever other stashes pushed it meanwhile.
+GitResult<QString> stashSelector(const GitModule& gitModule, const QString& id, const QString& message) {
+    const GitResponse response = gitRequest(gitModule, {QStringLiteral("stash"), QStringLiteral("list"),
+                                                        QStringLiteral("--format=%H")})
+                                     .execute(true);
+    if (!response)
+        return gitFailure(response.error().toResultError());
+    const QStringList ids = response->stdOut.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const qsizetype index = ids.indexOf(id);
+    if (index < 0)
+        return gitFailure(ResultError::generic(QStringLiteral("The stash \u201C") + message +
+                                               QStringLiteral("\u201D that held the local changes is no "
+                                                              "longer in the stash list; nothing was "
+                                                              "reapplied.")));
+    return QStringLiteral("stash@{") + QString::number(index) + QLatin1Char('}');
 }
 
 } // namespace
@@ -65,8 +94,13 @@ void LocalChangesOperation::post(const QString& text) const {
 
 GitResult<bool> LocalChangesOperation::stash(JobMonitor& monitor) {
     GitResult<bool> stashed = StashChangesGitCommand::execute(*gitModule, stashMessage, false, &monitor);
-    if (stashed && *stashed)
-        keptStash_ = stashMessage;
+    if (!stashed || !*stashed)
+        return stashed;
+    keptStash_ = stashMessage;
+    GitResult<QString> id = newestStashId(*gitModule);
+    if (!id)
+        return gitFailure(id.error());
+    keptStashId_ = *id;
     return stashed;
 }
 
@@ -115,13 +149,16 @@ GitResult<> LocalChangesOperation::run(CheckoutStashMode mode, JobMonitor& monit
         if (isCanceled(monitor))
             return canceled();
         post(applyingStashStatus());
-        GitResult<> popped =
-            ApplyStashGitCommand::execute(*gitModule, QStringLiteral("stash@{0}"), true, &monitor);
+        // The entry this operation made, found by its id: a step may have pushed stashes of its own.
+        GitResult<QString> selector = stashSelector(*gitModule, keptStashId_, stashMessage);
+        GitResult<> popped = selector ? ApplyStashGitCommand::execute(*gitModule, *selector, true, &monitor)
+                                      : GitResult<>(gitFailure(selector.error()));
         if (!popped) {
             updateSubmodulesAfterFailure(monitor);
             return popped;
         }
         keptStash_.reset();
+        keptStashId_.clear();
     }
 
     if (!submodules.submodules.empty()) {

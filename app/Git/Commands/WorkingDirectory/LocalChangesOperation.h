@@ -9,7 +9,8 @@
 //   whenNeeded  run the steps without a stash; when a step is refused for local changes (its retryOn), the
 //               step's notice and an empty line go to the job's output and everything runs once more in
 //               stashFirst
-//   stashFirst  stash, run the steps, pop "stash@{0}" (only when the stash saved something)
+//   stashFirst  stash, run the steps, pop the entry the stash made (found by its commit id, so that stashes
+//               pushed meanwhile are left alone; only when the stash saved something)
 //   noStash     never stash; git's refusal is the result
 //
 // After a failed step or pop the submodules are still updated (that result ignored) and the failure is the
@@ -91,4 +92,6 @@ private:
     void updateSubmodulesAfterFailure(JobMonitor& monitor);
 
     std::optional<QString> keptStash_;
+    // The commit id of the entry this operation made, while it waits to be reapplied.
+    QString keptStashId_;
 };

@@ -186,6 +186,24 @@ TEST_F(BranchSwitchOperationsTest, APopThatConflictsLeavesTheTargetCheckedOutAnd
     EXPECT_EQ(operation.keptStash(), operation.stashMessage);
 }
 
+TEST_F(BranchSwitchOperationsTest, ThePopTakesTheOperationsOwnStashWhenAnotherWasPushedMeanwhile) {
+    write_file("repo/a.txt", "mine\n2\n3\n4\n5\n");
+    LocalChangesOperation operation;
+    operation.gitModule = module_;
+    operation.stashMessage = QStringLiteral("the operation's own");
+    // A step that leaves a newer stash entry on top of the operation's one.
+    operation.steps.push_back({QStringLiteral("Working\u2026"), [this](JobMonitor&) -> GitResult<> {
+                                   write_file("repo/a.txt", "theirs\n2\n3\n4\n5\n");
+                                   git(repo_, {"stash", "push", "-q", "-m", "pushed meanwhile"});
+                                   return {};
+                               }});
+    JobMonitor monitor;
+    ASSERT_TRUE(operation.runJob(false, CheckoutStashMode::stashFirst, monitor));
+    EXPECT_EQ(read_file("repo/a.txt"), "mine\n2\n3\n4\n5\n");
+    EXPECT_EQ(stashes(), "On main: pushed meanwhile\n");
+    EXPECT_FALSE(operation.keptStash());
+}
+
 TEST_F(BranchSwitchOperationsTest, StashFirstWithNothingToSaveReappliesNothing) {
     write_file("repo/scratch.txt", "x");
     git(repo_, {"stash", "push", "-q", "--include-untracked", "-m", "older work"});

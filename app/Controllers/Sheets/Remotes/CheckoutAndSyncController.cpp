@@ -1,0 +1,81 @@
+#include "Controllers/Sheets/Remotes/CheckoutAndSyncController.h"
+
+#include "Controllers/Sheets/Branches/BranchSheetLayout.h"
+#include "Controllers/Sheets/Remotes/RemoteJobs.h"
+#include "Extensions/Cocoa/ViewEnabling.h"
+#include "Platform/UserDefaults.h"
+
+namespace {
+
+const QString kStashKey = QStringLiteral("checkoutAndSyncSheetStashAndReapply");
+
+} // namespace
+
+QWidget* CheckoutAndSyncController::loadWindow() {
+    const BranchSheetFrame frame = makeBranchSheetFrame(*this, QStringLiteral("CheckoutAndSyncSheet"), 560);
+    titleTextField = messageLabel;
+    descriptionTextField = informativeLabel;
+    branchGitPointView = new GitPointView(frame.window);
+    frame.rows->addWidget(branchGitPointView);
+    actionTypePopUpButton = new QComboBox(frame.window);
+    for (int tag = 0; tag <= 3; ++tag)
+        actionTypePopUpButton->addItem(QString(), tag);
+    frame.rows->addWidget(actionTypePopUpButton);
+    stashAndReapplyCheckbox = new QCheckBox(QStringLiteral("Stash and reapply local changes"), frame.window);
+    frame.rows->addWidget(stashAndReapplyCheckbox);
+    connect(actionTypePopUpButton, &QComboBox::currentIndexChanged, this, [this] { refreshTitle(); });
+    return frame.window;
+}
+
+void CheckoutAndSyncController::windowDidLoad() {
+    TarnSheetController::windowDidLoad();
+    const QString local = localBranch ? localBranch->name() : QString();
+    const QString remote = remoteBranch ? remoteBranch->name() : QString();
+    for (int index = 0; index < actionTypePopUpButton->count(); ++index) {
+        const CheckoutAndSyncAction action =
+            CheckoutAndSync::actionForTag(actionTypePopUpButton->itemData(index).toInt());
+        actionTypePopUpButton->setItemText(index, CheckoutAndSync::itemTitle(action, local, remote));
+    }
+    setupStandardLayoutWithIcon();
+    titleTextField->setText(QStringLiteral("Checkout Branch"));
+    descriptionTextField->setText(QStringLiteral("Switch to '") + local + QStringLiteral("' branch"));
+    branchGitPointView->setGitPoint(localBranch.get());
+    stashAndReapplyCheckbox->setChecked(sheetDefaults(defaults).boolForKey(kStashKey));
+    actionTypePopUpButton->setCurrentIndex(0);
+    submitButton().setText(QStringLiteral("Checkout"));
+}
+
+CheckoutAndSyncAction CheckoutAndSyncController::selectedAction() const {
+    if (!actionTypePopUpButton || actionTypePopUpButton->currentIndex() < 0)
+        return CheckoutAndSyncAction::checkoutOnly;
+    return CheckoutAndSync::actionForTag(actionTypePopUpButton->currentData().toInt());
+}
+
+void CheckoutAndSyncController::refreshTitle() {
+    if (hasSubmitButton())
+        submitButton().setText(CheckoutAndSync::submitTitle(selectedAction()));
+}
+
+void CheckoutAndSyncController::submit() {
+    if (!gitModule || !localBranch || !remoteBranch || !commitStore || isOperationInProgress)
+        return;
+    const bool stash = stashAndReapplyCheckbox->isChecked();
+    sheetDefaults(defaults).set(kStashKey, stash);
+    setSubviewsEnabled(contentView(), false);
+    CheckoutAndSync::Request request;
+    request.gitModule = gitModule;
+    request.localBranch = localBranch;
+    request.remoteBranch = remoteBranch;
+    request.commitId = commitStore->sha(remoteBranch->oidHandle()).hexString();
+    request.action = selectedAction();
+    request.signingKey = signingKey;
+    request.submodules = submodulesToUpdate;
+    request.syncWanted = [alive = std::weak_ptr<const int>(lifetime_)] { return !alive.expired(); };
+    const CheckoutStashMode mode =
+        stash && workingDirectoryIsDirty ? CheckoutStashMode::stashFirst : CheckoutStashMode::noStash;
+    if (!scheduleLocalChangesJob(*this, lifetime_, QStringLiteral("Checkout '") + localBranch->name() + '\'',
+                                 RemoteJobs::afterSheetFlags(),
+                                 CheckoutAndSync::operation(std::move(request)), false, mode))
+        // Without a job queue nothing can run: the sheet stays usable instead of locked.
+        setSubviewsEnabled(contentView(), true);
+}
