@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <QApplication>
 #include <QDBusConnection>
 #include <QPointer>
@@ -59,6 +61,20 @@ int main(int argc, char** argv) {
         aboutWindow->show();
         aboutWindow->raise();
         aboutWindow->activateWindow();
+    };
+    // Open Recent: the known repositories that were opened, the latest first.
+    services.menuActions.recentRepositories = [] {
+        std::vector<RepositoryManager::Repository> opened;
+        for (const RepositoryManager::Repository& repository : RepositoryManager::shared().repositories) {
+            if (repository.opened)
+                opened.push_back(repository);
+        }
+        std::stable_sort(opened.begin(), opened.end(),
+                         [](const auto& left, const auto& right) { return *left.opened > *right.opened; });
+        std::vector<AppDelegateMenu::RecentRepository> entries;
+        for (const RepositoryManager::Repository& repository : opened)
+            entries.push_back({repository.path, repository.alias});
+        return entries;
     };
     services.showNewYearNote = &ShowNewYearNotificationCommand::execute;
     AppDelegate delegate(WindowManager::shared(), UserDefaults::standard(), bus, std::move(services));

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "Platform/Log.h"
+#include "Platform/NotificationCenter.h"
 
 // The queue's threads. Each thread shares ownership of this object and none is ever joined, so the queue
 // may be released on one of its own threads (by the last job that held it) without waiting for itself.
@@ -162,6 +163,11 @@ void JobQueue::schedule(const std::shared_ptr<Job>& job) {
     }
     job->setStatus(Job::Status::pending);
     workers_->post([queue = shared_from_this(), job] { queue->run(job); });
+    NotificationCenter::defaultCenter().post(jobScheduledNotification(), this);
+}
+
+QString JobQueue::jobScheduledNotification() {
+    return QStringLiteral("jobQueueJobScheduled");
 }
 
 void JobQueue::run(const std::shared_ptr<Job>& job) {

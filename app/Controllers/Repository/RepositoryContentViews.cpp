@@ -18,6 +18,9 @@
 namespace {
 
 const QString contentSplitViewName = QStringLiteral("RepositoryController_ContentSplitView");
+// The first layout's parts of the commit list and the details, before the user moves the divider.
+constexpr int defaultListHeight = 600;
+constexpr int defaultDetailsHeight = 400;
 
 QVBoxLayout* stackedLayout(QWidget* widget) {
     auto* layout = new QVBoxLayout(widget);
@@ -102,6 +105,12 @@ void RepositoryContentViews::makeViews(const RepositoryControllerHandles& tab) {
     state_.contentSplitView_->setStretchFactor(0, 0);
     state_.contentSplitView_->setStretchFactor(1, 1);
     state_.contentSplitView_->setAutosaveName(contentSplitViewName);
+    if (!state_.contentSplitView_->restoredSizes()) {
+        // Until the user moves the divider the list has the larger part, and both grow with the tab.
+        state_.contentSplitView_->setStretchFactor(0, 3);
+        state_.contentSplitView_->setStretchFactor(1, 2);
+        state_.contentSplitView_->setSizes({defaultListHeight, defaultDetailsHeight});
+    }
 
     state_.commitViewContainer_ = new ThemedView();
     stackedLayout(state_.commitViewContainer_);
