@@ -11,6 +11,7 @@
 #include "Commands/SimpleCommands/WelcomeWindowHooks.h"
 #include "Commands/TabControllerCommands/ShowNewYearNotificationCommand.h"
 #include "Controllers/Sheets/ErrorWindowController.h"
+#include "Controllers/WindowManager/TabbedMainWindow.h"
 #include "Controllers/WindowManager/TabbedWindowHost.h"
 #include "Controllers/WindowManager/WindowManager.h"
 #include "Platform/NamedImage.h"
@@ -43,8 +44,13 @@ int main(int argc, char** argv) {
                 RepositoryManager::shared(), [] { QCoreApplication::exit(0); }));
             welcomeWindow->setAttribute(Qt::WA_DeleteOnClose);
         }
-        welcomeWindow->show();
-        welcomeWindow->raise();
+        // Over the main window when one is up, rather than at the same place.
+        QWidget* over = QApplication::activeWindow();
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (!over && window->isVisible() && qobject_cast<TabbedMainWindow*>(window))
+                over = window;
+        }
+        welcomeWindow->showCentredOver(over);
     };
     services.hasSourceFolders = [] { return !RepositoryManager::shared().sourceDirs.isEmpty(); };
     services.saveRepositoryList = [] { RepositoryManager::shared().save(); };

@@ -26,7 +26,6 @@ QString ThemedSplitView::autosaveKey(const QString& name) {
 
 void ThemedSplitView::setAutosaveName(const QString& name) {
     autosaveName_ = name;
-    restoredSizes_ = false;
     if (name.isEmpty())
         return;
     const std::optional<QVariantList> stored = defaults_->arrayForKey(autosaveKey(name));
@@ -41,7 +40,6 @@ void ThemedSplitView::setAutosaveName(const QString& name) {
         sizes.append(static_cast<int>(size));
     }
     setSizes(sizes);
-    restoredSizes_ = true;
 }
 
 void ThemedSplitView::saveSizes() {

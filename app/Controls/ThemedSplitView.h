@@ -25,8 +25,6 @@ public:
     const QString& autosaveName() const { return autosaveName_; }
     // Restores the sizes saved under the name, if there are as many as the splitter has panes now.
     void setAutosaveName(const QString& name);
-    // Whether the last setAutosaveName found sizes that the user left; false for a first start.
-    bool restoredSizes() const { return restoredSizes_; }
     static QString autosaveKey(const QString& name);
 
 protected:
@@ -37,7 +35,6 @@ private:
 
     UserDefaults* defaults_;
     QString autosaveName_;
-    bool restoredSizes_ = false;
 };
 
 // Paints the divider line in the separator colour. The one-pixel line has a wider grab area around it;

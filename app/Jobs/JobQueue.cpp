@@ -6,6 +6,7 @@
 #include <system_error>
 #include <thread>
 
+#include "Jobs/JobNotifications.h"
 #include "Platform/Log.h"
 #include "Platform/NotificationCenter.h"
 
@@ -164,10 +165,6 @@ void JobQueue::schedule(const std::shared_ptr<Job>& job) {
     job->setStatus(Job::Status::pending);
     workers_->post([queue = shared_from_this(), job] { queue->run(job); });
     NotificationCenter::defaultCenter().post(jobScheduledNotification(), this);
-}
-
-QString JobQueue::jobScheduledNotification() {
-    return QStringLiteral("jobQueueJobScheduled");
 }
 
 void JobQueue::run(const std::shared_ptr<Job>& job) {

@@ -2,8 +2,7 @@
 
 // Runs jobs on threads of its own and remembers them: the jobs running now and a log of the last 50
 // logged jobs. Each owner of background work (a window, the blame and history windows, binary views) has
-// its own queue. It posts one notification, when a job is scheduled (sender: the queue), so that what
-// shows its jobs polls it only while there is something to show.
+// its own queue. It posts nothing; the status bar and the activity window poll it.
 //
 // Jobs of one queue run in parallel, and a job never waits for a free thread: a job that blocks (a
 // credential prompt may wait 120 s) must not hold up the others, so the queue starts another thread
@@ -32,9 +31,6 @@ public:
 
     // How long a finished prominent job stays the active job, in whole seconds.
     int zombieDelaySeconds = 2;
-
-    // The name of the notification that schedule() posts on the default centre, with the queue as sender.
-    static QString jobScheduledNotification();
 
     // Enters the job in the running list (and the log, when logged) and starts it on a thread of the queue.
     void schedule(const std::shared_ptr<Job>& job);

@@ -27,13 +27,8 @@ bool operator==(const UpstreamStatusCache& left, const UpstreamStatusCache& righ
             continue;
         const QString rightText =
             other == right.upstreamStatusCache_.cend() ? QStringLiteral("nil") : other->debugDescription();
-        const auto leftTips = left.tips_.constFind(entry.key());
-        const auto rightTips = right.tips_.constFind(entry.key());
-        const bool moved =
-            leftTips != left.tips_.cend() && (rightTips == right.tips_.cend() || *rightTips != *leftTips);
-        TARN_LOG_AS(moved ? spdlog::level::debug : spdlog::level::err, "==(_:_:)",
-                    "behind ahead for {} doesn't match: {} {}", entry.key(), entry.value().debugDescription(),
-                    rightText);
+        TARN_LOG_AS(spdlog::level::err, "==(_:_:)", "behind ahead for {} doesn't match: {} {}", entry.key(),
+                    entry.value().debugDescription(), rightText);
     }
     return false;
 }

@@ -10,6 +10,7 @@
 #include "Controllers/Repository/RepositoryControllerInterface.h"
 #include "Controllers/RevisionDetails/RevisionDetailsController.h"
 #include "Controls/ThemedLine.h"
+#include "Platform/UserDefaults.h"
 #include "UI/NotificationNames.h"
 #include "UI/RevisionList/RevisionTableController.h"
 #include "UI/RevisionList/RevisionsDataSource.h"
@@ -104,8 +105,10 @@ void RepositoryContentViews::makeViews(const RepositoryControllerHandles& tab) {
     // The list keeps its height when the tab grows; the details take the rest.
     state_.contentSplitView_->setStretchFactor(0, 0);
     state_.contentSplitView_->setStretchFactor(1, 1);
+    const bool sizesSaved =
+        UserDefaults::standard().hasValueForKey(ThemedSplitView::autosaveKey(contentSplitViewName));
     state_.contentSplitView_->setAutosaveName(contentSplitViewName);
-    if (!state_.contentSplitView_->restoredSizes()) {
+    if (!sizesSaved) {
         // Until the user moves the divider the list has the larger part, and both grow with the tab.
         state_.contentSplitView_->setStretchFactor(0, 3);
         state_.contentSplitView_->setStretchFactor(1, 2);

@@ -20,6 +20,7 @@
 #include "Controls/SpinningProgressIndicator.h"
 #include "Controls/ThinProgressIndicator.h"
 #include "Jobs/Job.h"
+#include "Jobs/JobNotifications.h"
 #include "Jobs/JobQueue.h"
 #include "Models/RepositoryData.h"
 #include "Platform/NamedImage.h"
@@ -184,7 +185,7 @@ void RepositoryStatusView::setupSubviews() {
     refreshTimer_.setInterval(refreshIntervalMs);
     connect(&refreshTimer_, &QTimer::timeout, this, &RepositoryStatusView::refreshTimerTick);
     jobScheduledObserver_ = NotificationCenter::defaultCenter().addObserver(
-        JobQueue::jobScheduledNotification(), [this](const Notification& notification) {
+        jobScheduledNotification(), [this](const Notification& notification) {
             if (jobQueue_ && notification.sender == jobQueue_.get()) {
                 updateContents();
                 updateRefreshTimer();

@@ -63,53 +63,10 @@ TEST(UpstreamStatusCache, EqualityLogsTheBranchesOfTheLeftCacheThatDiffer) {
     }
 }
 
-// Counts for other commits are a change, logged for debugging only; other counts for the same commits are
-// an error.
-TEST(UpstreamStatusCache, ADifferenceIsAnErrorOnlyForTheSameCommits) {
-    struct Case {
-        const char* name;
-        QHash<QString, UpstreamTips> leftTips;
-        QHash<QString, UpstreamTips> rightTips;
-        bool rightHasEntry;
-        spdlog::level::level_enum level;
-    };
-    const UpstreamTips tips{1, 2};
-    const Case cases[] = {
-        {"the branch moved",
-         {{"refs/heads/main", tips}},
-         {{"refs/heads/main", {3, 2}}},
-         true,
-         spdlog::level::debug},
-        {"the upstream moved",
-         {{"refs/heads/main", tips}},
-         {{"refs/heads/main", {1, 4}}},
-         true,
-         spdlog::level::debug},
-        {"the branch is new", {{"refs/heads/main", tips}}, {}, false, spdlog::level::debug},
-        {"the same commits",
-         {{"refs/heads/main", tips}},
-         {{"refs/heads/main", tips}},
-         true,
-         spdlog::level::err},
-        {"commits not known", {}, {}, true, spdlog::level::err},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const UpstreamStatusCache left({{"refs/heads/main", {0, 2}}}, c.leftTips);
-        QHash<QString, UpstreamStatus> rightStatuses;
-        if (c.rightHasEntry)
-            rightStatuses.insert("refs/heads/main", {0, 1});
-        tarn::test::LogCapture log;
-        EXPECT_NE(left, UpstreamStatusCache(rightStatuses, c.rightTips));
-        const auto lines = log.linesContaining("doesn't match");
-        ASSERT_EQ(lines.size(), 1u);
-        EXPECT_EQ(lines[0].level, c.level);
-    }
-}
-
 class UpstreamStatusRefreshTest : public tarn::test::LoadedRepositoryTest {};
 
-// A commit on a branch with an upstream changes its counts: the refresh takes them in without an error.
+// A commit on a branch with an upstream changes its counts: the refresh takes them in without an error,
+// and a refresh that finds every branch where it was keeps the previous cache.
 TEST_F(UpstreamStatusRefreshTest, ACommitChangesTheCountsWithoutAnError) {
     init_repository("origin");
     commit_file("origin", "one.txt", "1\n", "one");
@@ -125,7 +82,12 @@ TEST_F(UpstreamStatusRefreshTest, ACommitChangesTheCountsWithoutAnError) {
               (UpstreamStatus{0, 1}));
     for (const auto& line : log.lines())
         EXPECT_LT(line.level, spdlog::level::warn) << line.text;
-    EXPECT_EQ(log.linesContaining("doesn't match").size(), 1u) << "the change, for debugging";
+    EXPECT_TRUE(log.linesContaining("doesn't match").empty());
+
+    const auto kept = controller_->repositoryData()->upstreamStatus();
+    write_file("clone/two.txt", "changed\n");
+    reload();
+    EXPECT_EQ(controller_->repositoryData()->upstreamStatus(), kept);
 }
 
 } // namespace

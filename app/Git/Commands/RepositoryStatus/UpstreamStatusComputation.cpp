@@ -43,12 +43,10 @@ getUpstreamStatus(const GitModule& gitModule, const RepositoryReferences& refere
     const Stopwatch stopwatch(QStringLiteral("getUpstreamStatus"));
     UpstreamBranchMatches matches = matchUpstreamBranches(references);
     QHash<QString, UpstreamStatus> statuses = std::move(matches.missing);
-    QHash<QString, UpstreamTips> tips;
 
     QStringList names;
     std::vector<BtOidHandlePair> pairs;
     for (const auto& [local, remote] : matches.pairs) {
-        tips.insert(local->fullReference(), UpstreamTips{local->oidHandle(), remote->oidHandle()});
         if (local->oidHandle() == remote->oidHandle()) {
             statuses.insert(local->fullReference(), UpstreamStatus{0, 0});
         } else {
@@ -70,5 +68,5 @@ getUpstreamStatus(const GitModule& gitModule, const RepositoryReferences& refere
                                        static_cast<int64_t>((*counts)[i].leftOnly)});
     }
     stopwatch.traceElapsedTime();
-    return std::make_shared<const UpstreamStatusCache>(std::move(statuses), std::move(tips));
+    return std::make_shared<const UpstreamStatusCache>(std::move(statuses));
 }

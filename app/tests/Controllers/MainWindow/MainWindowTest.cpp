@@ -39,9 +39,11 @@
 #include "Controllers/WindowManager/WindowManager.h"
 #include "Controls/BadgedSegmentedControl.h"
 #include "Controls/ColorLabelView.h"
+#include "Controls/ThemedSplitView.h"
 #include "Extensions/Foundation/FinderColorLabel.h"
 #include "GitFixture.h"
 #include "Jobs/JobQueue.h"
+#include "ManyLanesHistory.h"
 #include "Models/GitModule.h"
 #include "Platform/UserDefaults.h"
 #include "Screenshot.h"
@@ -677,4 +679,62 @@ TEST_F(MainWindowTest, EveryActionOfTheMenusAndTheToolbarIsEnabledOnlyWithAHandl
     for (QAction* item : repositoryItems)
         EXPECT_EQ(item->isEnabled(), ahead_->isActionEnabled(Action(tabActionOf(item))))
             << item->text().toStdString();
+}
+
+// A window as a new user meets it, on a history with many lanes and labels: the commit list has the larger
+// part of the tab, the sidebar shows its entries' counts, every toolbar item is as wide as its label, and
+// pictures of the window and the toolbar are left in the build folder.
+TEST_F(MainWindowTest, TheDefaultLayoutOnAHistoryWithManyLanes) {
+    const std::string repo = init_repository("lanes");
+    tarn::test::ManyLanesHistory history{
+        [this, repo](const std::vector<std::string>& args) { git(repo, args); },
+        [this, repo](const std::string& file, const std::string& message) {
+            commit_file(repo, file, message + "\n", message);
+        }};
+    history.make(60, 8);
+    write_file("lanes/changed.txt", "a local change\n");
+    Window& lanes = open("lanes");
+    host_->setSelectedWindow(lanes);
+    window().resize(1280, 800);
+    window().show();
+    settle();
+    ASSERT_TRUE(tarn::test::waitUntil([&] {
+        return lanes.tabRepositoryController() && lanes.tabRepositoryController()->repositoryData() &&
+               !lanes.jobQueue()->hasRunningJobs();
+    }));
+    settle();
+
+    ThemedSplitView* content = nullptr;
+    for (auto* split : lanes.view()->findChildren<ThemedSplitView*>()) {
+        if (split->autosaveName() == "RepositoryController_ContentSplitView")
+            content = split;
+    }
+    ASSERT_TRUE(content);
+    const QList<int> parts = content->sizes();
+    ASSERT_EQ(parts.size(), 2);
+    EXPECT_GE(parts[0], parts[1]) << "the list has at least half";
+
+    ASSERT_TRUE(lanes.currentSidebar());
+    EXPECT_GE(lanes.currentSidebar()->width(),
+              lanes.currentSidebar()->fontMetrics().horizontalAdvance(QStringLiteral("Local Changes (1)")) +
+                  40);
+
+    // The toolbar's items side by side, none over another, each label within its item.
+    ToolbarManager& toolbar = *window().toolbarManager();
+    QRect previous;
+    for (const QString& identifier : ToolbarManager::defaultItemIdentifiers()) {
+        if (identifier == "space" || identifier == "flexibleSpace")
+            continue;
+        QWidget* item = toolbar.toolBar()->findChild<QWidget*>(identifier);
+        ASSERT_TRUE(item) << identifier.toStdString();
+        const QRect placed(item->mapTo(toolbar.toolBar(), QPoint(0, 0)), item->size());
+        EXPECT_FALSE(placed.intersects(previous)) << identifier.toStdString();
+        previous = placed;
+        if (auto* label = item->findChild<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), item->width())
+                << identifier.toStdString();
+    }
+
+    tarn::test::saveScreenshot(window(), QStringLiteral("MainWindowManyLanes"));
+    tarn::test::saveScreenshot(*toolbar.toolBar(), QStringLiteral("MainWindowToolbar"));
 }
