@@ -54,7 +54,7 @@ const std::vector<Entry>& table() {
             Command command;
             const char* name;
             const char* original;
-            const char* linux = nullptr;
+            const char* given = nullptr;
             const char* second = nullptr;
         };
         const Row rows[] = {
@@ -77,8 +77,8 @@ const std::vector<Entry>& table() {
         std::vector<Entry> made;
         for (const Row& row : rows) {
             Entry entry{row.command, row.name, row.original, {}};
-            if (row.linux)
-                entry.keys.push_back(QKeySequence(QString::fromLatin1(row.linux)));
+            if (row.given)
+                entry.keys.push_back(QKeySequence(QString::fromLatin1(row.given)));
             else
                 entry.keys.push_back(linuxKeys(QKeySequence(QString::fromLatin1(row.original))));
             if (row.second)

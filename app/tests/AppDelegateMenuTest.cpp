@@ -151,7 +151,7 @@ TEST_F(AppDelegateMenuTest, NewWindowAsksForAFolderAndReopenWithNothingClosedDoe
     ASSERT_NE(chooser, nullptr);
     chooser->setDirectory(QFileInfo(repository_).absolutePath());
     chooser->selectFile(repository_);
-    chooser->accept();
+    static_cast<QDialog*>(chooser)->accept();
     ASSERT_EQ(manager_->managedWindows().size(), 1u);
     EXPECT_EQ(manager_->currentWindowController()->title(), "repo");
 }

@@ -16,7 +16,7 @@ QString text(const QKeySequence& keys) {
 TEST(KeyShortcuts, TheModifierRuleGivesLinuxKeys) {
     const struct {
         const char* original;
-        const char* linux;
+        const char* expected;
     } cases[] = {
         {"Ctrl+N", "Ctrl+N"},
         {"Ctrl+Shift+F", "Ctrl+Shift+F"},
@@ -29,9 +29,10 @@ TEST(KeyShortcuts, TheModifierRuleGivesLinuxKeys) {
         {"F5", "F5"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(text(KeyShortcuts::linuxKeys(QKeySequence(QString::fromLatin1(c.original)))),
-                  QString::fromLatin1(c.linux))
-            << c.original;
+        EXPECT_EQ(KeyShortcuts::linuxKeys(QKeySequence(QString::fromLatin1(c.original))),
+                  QKeySequence(QString::fromLatin1(c.expected)))
+            << c.original << " gave "
+            << text(KeyShortcuts::linuxKeys(QKeySequence(QString::fromLatin1(c.original)))).toStdString();
 }
 
 TEST(KeyShortcuts, NoKeyIsTakenTwiceOrByTheDesktopAndNoneUsesSuper) {
@@ -65,10 +66,10 @@ TEST(KeyShortcuts, TheLinuxConventions) {
         {Command::newWindow, {"Ctrl+N"}},
     };
     for (const auto& c : cases) {
-        QStringList shown;
-        for (const QKeySequence& keys : KeyShortcuts::keys(c.command))
-            shown.push_back(text(keys));
-        EXPECT_EQ(shown, c.keys) << int(c.command);
+        QList<QKeySequence> expected;
+        for (const QString& keys : c.keys)
+            expected.push_back(QKeySequence(keys));
+        EXPECT_EQ(KeyShortcuts::keys(c.command), expected) << int(c.command);
     }
 }
 
