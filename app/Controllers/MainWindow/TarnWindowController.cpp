@@ -389,11 +389,10 @@ void TarnWindowController::arrangeSplit(bool tabListVisible) {
         splitView_->addWidget(currentSidebar_);
     }
     if (currentSidebar_ && gitModule_) {
-        // Wide enough for its entries with their counts ("Local Changes (123)") after the icon and the
-        // indentation.
+        // Wide enough for its entries with their counts ("Local Changes (1)") after the indentation.
         const int entries =
-            currentSidebar_->fontMetrics().horizontalAdvance(QStringLiteral("Local Changes (123)"));
-        currentSidebar_->setMinimumWidth(std::max(currentSidebar_->minimumWidth(), entries + 64));
+            currentSidebar_->fontMetrics().horizontalAdvance(QStringLiteral("Local Changes (1)"));
+        currentSidebar_->setMinimumWidth(std::max(currentSidebar_->minimumWidth(), entries + 24));
     }
     splitView_->addWidget(currentContent_);
     for (int index = 0; index < splitView_->count(); ++index)

@@ -717,7 +717,7 @@ TEST_F(MainWindowTest, TheDefaultLayoutOnAHistoryWithManyLanes) {
     ASSERT_TRUE(lanes.currentSidebar());
     EXPECT_GE(lanes.currentSidebar()->width(),
               lanes.currentSidebar()->fontMetrics().horizontalAdvance(QStringLiteral("Local Changes (1)")) +
-                  40);
+                  24);
 
     // The toolbar's items side by side, none over another, each label within its item.
     ToolbarManager& toolbar = *window().toolbarManager();
