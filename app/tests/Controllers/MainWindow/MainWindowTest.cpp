@@ -730,9 +730,10 @@ TEST_F(MainWindowTest, TheDefaultLayoutOnAHistoryWithManyLanes) {
         const QRect placed(item->mapTo(toolbar.toolBar(), QPoint(0, 0)), item->size());
         EXPECT_FALSE(placed.intersects(previous)) << identifier.toStdString();
         previous = placed;
-        if (auto* label = item->findChild<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
+        if (auto* label = item->findChild<QLabel*>(QString(), Qt::FindDirectChildrenOnly)) {
             EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), item->width())
                 << identifier.toStdString();
+        }
     }
 
     tarn::test::saveScreenshot(window(), QStringLiteral("MainWindowManyLanes"));
