@@ -246,7 +246,12 @@ void AppDelegate::welcomeCompleted() {
     if (services_.closeWelcomeWindow)
         services_.closeWelcomeWindow();
     welcomeWindowShown_ = false;
-    windows_.newWindow();
+    // Until the repository browser exists its window would be an empty page: the folder chooser opens, as
+    // for New Window.
+    if (mainMenu_)
+        mainMenu_->newWindow();
+    else
+        windows_.newWindow();
 }
 
 bool AppDelegate::applicationShouldOpenUntitledFile() {

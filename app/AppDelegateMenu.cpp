@@ -14,6 +14,7 @@
 #include "Models/GitModule.h"
 #include "Platform/UserDefaults.h"
 #include "UI/Consts.h"
+#include "UI/KeyShortcuts.h"
 #include "UI/MainMenuItems.h"
 
 namespace {
@@ -24,14 +25,18 @@ constexpr const char* builtProperty = "tarnMainMenu";
 constexpr int gitignoreMissingTag = 40;
 constexpr int customCommandTag = 1000;
 
-QAction* addItem(QMenu* menu, const QString& title, const QKeySequence& shortcut,
+QAction* addItem(QMenu* menu, const QString& title, const QList<QKeySequence>& shortcuts,
                  std::function<void()> action) {
     QAction* item = menu->addAction(title);
-    item->setShortcut(shortcut);
+    item->setShortcuts(shortcuts);
     item->setEnabled(static_cast<bool>(action));
     if (action)
         QObject::connect(item, &QAction::triggered, item, [action = std::move(action)] { action(); });
     return item;
+}
+
+QList<QKeySequence> keysOf(KeyShortcuts::Command command) {
+    return KeyShortcuts::keys(command);
 }
 
 } // namespace
@@ -50,6 +55,12 @@ void AppDelegateMenu::installOnMainWindows() {
 }
 
 bool AppDelegateMenu::eventFilter(QObject* watched, QEvent* event) {
+    // Before a key reaches the menus' shortcuts, their items say whether the current tab can act.
+    if (event->type() == QEvent::ShortcutOverride) {
+        if (auto* window = qobject_cast<TabbedMainWindow*>(QApplication::activeWindow());
+            window && window->property(builtProperty).toBool())
+            updateTabItems(window->menuBar());
+    }
     if (event->type() == QEvent::Show) {
         if (auto* window = qobject_cast<TabbedMainWindow*>(watched);
             window && !window->property(builtProperty).toBool()) {
@@ -61,38 +72,40 @@ bool AppDelegateMenu::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void AppDelegateMenu::build(QMenuBar* menuBar) {
-    // An action of the tab the user works in, when there is one and it may run.
-    const auto tabAction = [this](Action action) {
-        return [this, action] {
+    // An action of the tab the user works in, when there is one and it may run. Its item says which
+    // action it sends, so that it is enabled exactly when the current tab has a handler for it.
+    const auto addTabItem = [this](QMenu* menu, const QString& title, const QList<QKeySequence>& shortcuts,
+                                   Action action) {
+        QAction* item = addItem(menu, title, shortcuts, [this, action] {
             if (TarnWindowController* tab = windows_.currentWindowController();
                 tab && tab->isActionEnabled(action))
                 tab->perform(action);
-        };
+        });
+        item->setProperty(tabActionProperty, int(action));
+        return item;
     };
+    using KeyShortcuts::Command;
 
     QMenu* file = menuBar->addMenu(QStringLiteral("&File"));
-    addItem(file, QStringLiteral("New Window"), QKeySequence(QStringLiteral("Ctrl+N")),
-            [this] { newWindow(); });
-    addItem(file, QStringLiteral("Open…"), QKeySequence::Open, [this] { openDocument(); });
+    addItem(file, QStringLiteral("New Window"), keysOf(Command::newWindow), [this] { newWindow(); });
+    addItem(file, QStringLiteral("Open…"), keysOf(Command::open), [this] { openDocument(); });
     QMenu* recent = file->addMenu(QStringLiteral("Open Recent"));
     connect(recent, &QMenu::aboutToShow, recent, [this, recent] { fillOpenRecentMenu(recent); });
-    addItem(file, QStringLiteral("Reopen Closed Tab"), QKeySequence(QStringLiteral("Ctrl+Shift+T")),
+    addItem(file, QStringLiteral("Reopen Closed Tab"), keysOf(Command::reopenClosedTab),
             [this] { restoreClosedTab(); });
+    addItem(file, QStringLiteral("Close Tab"), keysOf(Command::closeTab), [this] { closeTab(); });
     file->addSeparator();
-    addItem(file, QStringLiteral("Command Palette…"), QKeySequence(QStringLiteral("Ctrl+Shift+O")),
+    addItem(file, QStringLiteral("Command Palette…"), keysOf(Command::commandPalette),
             actions_.showQuickOpenWindow);
-    addItem(file, QStringLiteral("Preferences…"), QKeySequence(QStringLiteral("Ctrl+,")),
-            actions_.preferences);
-    addItem(file, QStringLiteral("SSH Keys…"), {}, tabAction(Action::showConfigureSshKeysSheet));
+    addItem(file, QStringLiteral("Preferences…"), keysOf(Command::preferences), actions_.preferences);
+    addTabItem(file, QStringLiteral("SSH Keys…"), {}, Action::showConfigureSshKeysSheet);
     file->addSeparator();
     // Ends with the windows open, so that the session keeps them.
-    addItem(file, QStringLiteral("Quit"), QKeySequence::Quit, [] { QCoreApplication::exit(0); });
+    addItem(file, QStringLiteral("Quit"), keysOf(Command::quit), [] { QCoreApplication::exit(0); });
 
     QMenu* view = menuBar->addMenu(QStringLiteral("&View"));
-    addItem(view, QStringLiteral("Commit View"), QKeySequence(QStringLiteral("Ctrl+1")),
-            tabAction(Action::showCommitView));
-    addItem(view, QStringLiteral("All Commits"), QKeySequence(QStringLiteral("Ctrl+2")),
-            tabAction(Action::showAllCommitsView));
+    addTabItem(view, QStringLiteral("Commit View"), keysOf(Command::commitView), Action::showCommitView);
+    addTabItem(view, QStringLiteral("All Commits"), keysOf(Command::allCommits), Action::showAllCommitsView);
     view->addSeparator();
     const struct {
         int tag;
@@ -105,28 +118,24 @@ void AppDelegateMenu::build(QMenuBar* menuBar) {
         {2003, "Filter by Active Branch", Action::toggleReferenceFilter},
     };
     for (const auto& toggle : toggles)
-        setMenuTag(addItem(view, QString::fromUtf8(toggle.title), {}, tabAction(toggle.action)), toggle.tag);
-    setMenuTag(addItem(view, QStringLiteral("Show Commit Details"), {},
-                       tabAction(Action::toggleCommitDetailsPaneAction)),
-               2006);
-    addItem(view, QStringLiteral("Tab List"), {}, tabAction(Action::toggleTabSidebar));
+        setMenuTag(addTabItem(view, QString::fromUtf8(toggle.title), {}, toggle.action), toggle.tag);
+    setMenuTag(
+        addTabItem(view, QStringLiteral("Show Commit Details"), {}, Action::toggleCommitDetailsPaneAction),
+        2006);
+    addTabItem(view, QStringLiteral("Tab List"), {}, Action::toggleTabSidebar);
 
     QMenu* repository = menuBar->addMenu(QStringLiteral("&Repository"));
     setMenuTag(repository->menuAction(), sheetBlockedMenuTag);
-    addItem(repository, QStringLiteral("Fetch…"), QKeySequence(QStringLiteral("Ctrl+Shift+F")),
-            tabAction(Action::showFetchSheet));
-    addItem(repository, QStringLiteral("Pull…"), QKeySequence(QStringLiteral("Ctrl+Shift+P")),
-            tabAction(Action::showPullSheet));
-    addItem(repository, QStringLiteral("Push…"), QKeySequence(QStringLiteral("Ctrl+Shift+U")),
-            tabAction(Action::showPushSheet));
+    addTabItem(repository, QStringLiteral("Fetch…"), keysOf(Command::fetch), Action::showFetchSheet);
+    addTabItem(repository, QStringLiteral("Pull…"), keysOf(Command::pull), Action::showPullSheet);
+    addTabItem(repository, QStringLiteral("Push…"), keysOf(Command::push), Action::showPushSheet);
     repository->addSeparator();
-    addItem(repository, QStringLiteral("New Branch…"), {}, tabAction(Action::showCreateBranchSheet));
-    addItem(repository, QStringLiteral("New Tag…"), {}, tabAction(Action::showCreateTagSheet));
-    addItem(repository, QStringLiteral("Save Stash…"), {}, tabAction(Action::saveStash));
-    addItem(repository, QStringLiteral("Refresh"), QKeySequence::Refresh, tabAction(Action::refresh));
-    setMenuTag(
-        addItem(repository, QStringLiteral("Add .gitignore…"), {}, tabAction(Action::showAddGitignoreSheet)),
-        gitignoreMissingTag);
+    addTabItem(repository, QStringLiteral("New Branch…"), {}, Action::showCreateBranchSheet);
+    addTabItem(repository, QStringLiteral("New Tag…"), {}, Action::showCreateTagSheet);
+    addTabItem(repository, QStringLiteral("Save Stash…"), {}, Action::saveStash);
+    addTabItem(repository, QStringLiteral("Refresh"), keysOf(Command::refresh), Action::refresh);
+    setMenuTag(addTabItem(repository, QStringLiteral("Add .gitignore…"), {}, Action::showAddGitignoreSheet),
+               gitignoreMissingTag);
     connect(repository, &QMenu::aboutToShow, repository,
             [this, repository] { updateRepositoryMenu(repository); });
 
@@ -137,14 +146,36 @@ void AppDelegateMenu::build(QMenuBar* menuBar) {
             [] { QDesktopServices::openUrl(Consts::socialMediaUrl()); });
     addItem(help, QStringLiteral("Report an Issue"), {},
             [] { QDesktopServices::openUrl(Consts::issueTrackerUrl()); });
-    addItem(help, QStringLiteral("Send Feedback…"), {}, tabAction(Action::showFeedbackSheet));
+    addTabItem(help, QStringLiteral("Send Feedback…"), {}, Action::showFeedbackSheet);
     help->addSeparator();
     addItem(help, QStringLiteral("Check for Updates…"), {}, actions_.checkForUpdates);
     addItem(help, QStringLiteral("About Tarn"), {}, actions_.showAboutWindow);
+
+    for (QAction* item : menuBar->actions()) {
+        if (QMenu* menu = item->menu())
+            connect(menu, &QMenu::aboutToShow, menu, [this, menuBar] { updateTabItems(menuBar); });
+    }
+    updateTabItems(menuBar);
 }
 
+void AppDelegateMenu::updateTabItems(QMenuBar* menuBar) {
+    TarnWindowController* tab = windows_.currentWindowController();
+    const bool sheetUp = tab && tab->visibleSheetController();
+    for (QAction* item : menuBar->actions()) {
+        updateTabActionItems(
+            item->menu(), [tab](int action) { return tab && tab->isActionEnabled(Action(action)); }, sheetUp);
+    }
+}
+
+void AppDelegateMenu::closeTab() {
+    if (TarnWindowController* tab = windows_.currentWindowController())
+        tab->closeTabFromContextMenu();
+}
+
+// Until the repository browser exists a window of its own would be an empty page: the folder chooser
+// opens instead, and the folder chosen opens as a repository tab.
 void AppDelegateMenu::newWindow() {
-    windows_.newWindow();
+    openDocument();
 }
 
 void AppDelegateMenu::restoreClosedTab() {
@@ -186,11 +217,16 @@ void AppDelegateMenu::open(const QString& path) {
 
 void AppDelegateMenu::fillOpenRecentMenu(QMenu* menu) {
     menu->clear();
-    if (!actions_.recentRepositories)
-        return;
-    std::vector<RecentRepository> entries = actions_.recentRepositories();
+    std::vector<RecentRepository> entries;
+    if (actions_.recentRepositories)
+        entries = actions_.recentRepositories();
     if (entries.size() > maximumRecentRepositories)
         entries.resize(maximumRecentRepositories);
+    if (entries.empty()) {
+        // A submenu without items does not open at all.
+        menu->addAction(QStringLiteral("No Recent Repositories"))->setEnabled(false);
+        return;
+    }
     static const QIcon folderIcon = QIcon::fromTheme(QStringLiteral("folder"));
     for (const RecentRepository& entry : entries) {
         const QString title = entry.alias ? *entry.alias : QFileInfo(entry.path).fileName();

@@ -51,8 +51,13 @@ public:
     // From now on every main window that is shown without the menus gets them.
     void installOnMainWindows();
 
+    // The folder chooser (see newWindow in the source: no empty window).
     void newWindow();
     void restoreClosedTab();
+    // Closes the current tab.
+    void closeTab();
+    // Enables each item that sends a tab action exactly while the current tab has a handler for it.
+    void updateTabItems(QMenuBar* menuBar);
     // Shows the folder chooser, or brings the one already open forward.
     void openDocument();
     QFileDialog* openPanel() const { return openPanel_; }

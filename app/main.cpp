@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <QApplication>
 #include <QDBusConnection>
 #include <QPointer>
@@ -9,6 +11,7 @@
 #include "Commands/SimpleCommands/WelcomeWindowHooks.h"
 #include "Commands/TabControllerCommands/ShowNewYearNotificationCommand.h"
 #include "Controllers/Sheets/ErrorWindowController.h"
+#include "Controllers/WindowManager/TabbedMainWindow.h"
 #include "Controllers/WindowManager/TabbedWindowHost.h"
 #include "Controllers/WindowManager/WindowManager.h"
 #include "Platform/NamedImage.h"
@@ -41,8 +44,13 @@ int main(int argc, char** argv) {
                 RepositoryManager::shared(), [] { QCoreApplication::exit(0); }));
             welcomeWindow->setAttribute(Qt::WA_DeleteOnClose);
         }
-        welcomeWindow->show();
-        welcomeWindow->raise();
+        // Over the main window when one is up, rather than at the same place.
+        QWidget* over = QApplication::activeWindow();
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (!over && window->isVisible() && qobject_cast<TabbedMainWindow*>(window))
+                over = window;
+        }
+        welcomeWindow->showCentredOver(over);
     };
     services.hasSourceFolders = [] { return !RepositoryManager::shared().sourceDirs.isEmpty(); };
     services.saveRepositoryList = [] { RepositoryManager::shared().save(); };
@@ -59,6 +67,20 @@ int main(int argc, char** argv) {
         aboutWindow->show();
         aboutWindow->raise();
         aboutWindow->activateWindow();
+    };
+    // Open Recent: the known repositories that were opened, the latest first.
+    services.menuActions.recentRepositories = [] {
+        std::vector<RepositoryManager::Repository> opened;
+        for (const RepositoryManager::Repository& repository : RepositoryManager::shared().repositories) {
+            if (repository.opened)
+                opened.push_back(repository);
+        }
+        std::stable_sort(opened.begin(), opened.end(),
+                         [](const auto& left, const auto& right) { return *left.opened > *right.opened; });
+        std::vector<AppDelegateMenu::RecentRepository> entries;
+        for (const RepositoryManager::Repository& repository : opened)
+            entries.push_back({repository.path, repository.alias});
+        return entries;
     };
     services.showNewYearNote = &ShowNewYearNotificationCommand::execute;
     AppDelegate delegate(WindowManager::shared(), UserDefaults::standard(), bus, std::move(services));

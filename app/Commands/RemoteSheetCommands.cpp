@@ -295,6 +295,13 @@ void installHooks() {
         if (auto* controller = dynamic_cast<RepositoryController*>(&tab))
             showPushSheet(*controller, controller->windowSheetHost());
     };
+    // The window's fetch, pull and push (menu items and toolbar segments) are enabled by these handlers.
+    using Action = TarnWindowController::Action;
+    for (const Action action : {Action::showFetchSheet, Action::showPullSheet, Action::showPushSheet}) {
+        TarnWindowController::setActionHandler(action, [action](TarnWindowController& tab, bool quick) {
+            performTabAction(tab, action, quick);
+        });
+    }
 }
 
 } // namespace RemoteSheetCommands

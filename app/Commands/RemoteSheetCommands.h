@@ -95,10 +95,11 @@ void pushMultipleTagsSheetDidEnd(const TarnSheetController& sheet,
 
 // The window's fetch, pull and push actions for the tab: quick tries the pull or the push without a sheet
 // first (the sheet opens only when that declines; a quick fetch is not offered here, so the sheet opens).
-// True when the action was one of these; the window's action handler calls it first.
+// True when the action was one of these; the handlers installHooks() installs for them call it.
 bool performTabAction(TarnWindowController& tab, TarnWindowController::Action action, bool quick);
 
-// Fills the push entries of RepositoryCommandHooks (the error window's and the commit view's push).
+// Fills the push entries of RepositoryCommandHooks (the error window's and the commit view's push) and
+// installs the window's fetch, pull and push handlers, which enables those menu items and buttons.
 void installHooks();
 
 } // namespace RemoteSheetCommands

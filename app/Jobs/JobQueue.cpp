@@ -6,7 +6,9 @@
 #include <system_error>
 #include <thread>
 
+#include "Jobs/JobNotifications.h"
 #include "Platform/Log.h"
+#include "Platform/NotificationCenter.h"
 
 // The queue's threads. Each thread shares ownership of this object and none is ever joined, so the queue
 // may be released on one of its own threads (by the last job that held it) without waiting for itself.
@@ -162,6 +164,7 @@ void JobQueue::schedule(const std::shared_ptr<Job>& job) {
     }
     job->setStatus(Job::Status::pending);
     workers_->post([queue = shared_from_this(), job] { queue->run(job); });
+    NotificationCenter::defaultCenter().post(jobScheduledNotification(), this);
 }
 
 void JobQueue::run(const std::shared_ptr<Job>& job) {

@@ -2,7 +2,8 @@
 
 // Runs jobs on threads of its own and remembers them: the jobs running now and a log of the last 50
 // logged jobs. Each owner of background work (a window, the blame and history windows, binary views) has
-// its own queue. It posts nothing; the status bar and the activity window poll it.
+// its own queue. It posts one notification, when it schedules a job (Jobs/JobNotifications.h); the status
+// bar and the activity window poll it while it has jobs to show.
 //
 // Jobs of one queue run in parallel, and a job never waits for a free thread: a job that blocks (a
 // credential prompt may wait 120 s) must not hold up the others, so the queue starts another thread

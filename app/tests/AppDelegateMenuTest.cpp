@@ -1,8 +1,12 @@
 // The main menu's application commands and the submenus filled before they open, over a window manager
 // with a display-less host and repositories made by git.
 
+#include <map>
+
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -135,12 +139,60 @@ TEST_F(AppDelegateMenuTest, TheFolderChooserIsOneAtATime) {
     commands.openPanel()->reject();
 }
 
-TEST_F(AppDelegateMenuTest, NewWindowOpensOneAndReopenWithNothingClosedDoesNothing) {
+// Until the repository browser exists a new window would be an empty page: New Window asks for a folder,
+// and the folder chosen opens.
+TEST_F(AppDelegateMenuTest, NewWindowAsksForAFolderAndReopenWithNothingClosedDoesNothing) {
     AppDelegateMenu& commands = menu();
     commands.restoreClosedTab();
     EXPECT_TRUE(manager_->managedWindows().empty());
     commands.newWindow();
-    EXPECT_EQ(manager_->managedWindows().size(), 1u);
+    EXPECT_TRUE(manager_->managedWindows().empty()) << "no empty window";
+    QFileDialog* chooser = commands.openPanel();
+    ASSERT_NE(chooser, nullptr);
+    chooser->setDirectory(QFileInfo(repository_).absolutePath());
+    chooser->selectFile(repository_);
+    static_cast<QDialog*>(chooser)->accept();
+    ASSERT_EQ(manager_->managedWindows().size(), 1u);
+    EXPECT_EQ(manager_->currentWindowController()->title(), "repo");
+}
+
+TEST_F(AppDelegateMenuTest, OpenRecentWithNothingToListStillOpens) {
+    AppDelegateMenu::Actions actions;
+    actions.recentRepositories = [] { return std::vector<AppDelegateMenu::RecentRepository>{}; };
+    for (AppDelegateMenu::Actions given : {AppDelegateMenu::Actions{}, actions}) {
+        QMenu recent;
+        menu(given).fillOpenRecentMenu(&recent);
+        ASSERT_EQ(titles(recent), QStringList{"No Recent Repositories"});
+        EXPECT_FALSE(recent.actions().front()->isEnabled());
+    }
+}
+
+TEST_F(AppDelegateMenuTest, TheMenusUseLinuxKeys) {
+    QMenuBar bar;
+    menu().build(&bar);
+    std::map<QString, QStringList> keys;
+    for (QAction* top : bar.actions()) {
+        for (QAction* item : top->menu()->actions()) {
+            QStringList shown;
+            for (const QKeySequence& sequence : item->shortcuts()) {
+                EXPECT_FALSE(sequence[0].keyboardModifiers() & Qt::MetaModifier)
+                    << item->text().toStdString();
+                shown.push_back(sequence.toString(QKeySequence::PortableText));
+            }
+            keys[item->text()] = shown;
+        }
+    }
+    EXPECT_EQ(keys["Close Tab"], QStringList{"Ctrl+W"});
+    EXPECT_EQ(keys["Quit"], QStringList{"Ctrl+Q"});
+    EXPECT_EQ(keys["Refresh"], (QStringList{"F5", "Ctrl+R"}));
+    EXPECT_EQ(keys["New Window"], QStringList{"Ctrl+N"});
+
+    // Close Tab closes the current tab.
+    ASSERT_TRUE(manager_->openRepository(repository_));
+    ASSERT_EQ(manager_->managedWindows().size(), 1u);
+    menu_->closeTab();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(manager_->managedWindows().empty());
 }
 
 TEST(AppDelegateMenuFeedTest, TheChannelChoosesTheFeed) {

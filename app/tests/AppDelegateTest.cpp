@@ -179,10 +179,13 @@ TEST_F(AppDelegateLaunchTest, FirstLaunchMigratesTakesTheWelcomePathAndThenTheRe
     ASSERT_TRUE(tab->gitModule());
     EXPECT_EQ(tab->gitModule()->path(), repository_);
 
-    // Finishing the welcome set-up opens the first main window.
+    // Finishing the welcome set-up asks for a repository's folder rather than opening an empty window.
     delegate_->welcomeCompleted();
     EXPECT_FALSE(delegate_->welcomeWindowShown());
-    EXPECT_EQ(manager_->managedWindows().size(), 2u);
+    EXPECT_EQ(manager_->managedWindows().size(), 1u);
+    ASSERT_TRUE(delegate_->mainMenu());
+    ASSERT_NE(delegate_->mainMenu()->openPanel(), nullptr);
+    delegate_->mainMenu()->openPanel()->reject();
 }
 
 TEST_F(AppDelegateLaunchTest, AFolderThatCannotBeOpenedShowsTheErrorWindowAtAFirstStart) {

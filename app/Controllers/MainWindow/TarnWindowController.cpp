@@ -32,6 +32,7 @@
 #include "Models/RepositoryAliases.h"
 #include "Platform/Log.h"
 #include "Platform/UserDefaults.h"
+#include "UI/MainMenuItems.h"
 #include "UI/NotificationNames.h"
 #include "UI/Sidebar/SidebarController.h"
 
@@ -44,6 +45,21 @@ const QString tabListCollapsedKey = QStringLiteral("tabListSidebarCollapsed");
 TarnWindowController::ActionHandler& actionHandler() {
     static TarnWindowController::ActionHandler handler;
     return handler;
+}
+
+const std::vector<Action>& everyAction() {
+    static const std::vector<Action> actions = [] {
+        std::vector<Action> all;
+        for (int value = 0; value <= int(Action::showQuickOpenWindow); ++value)
+            all.push_back(Action(value));
+        return all;
+    }();
+    return actions;
+}
+
+std::vector<TarnWindowController::TabActionHandler>& installedHandlers() {
+    static std::vector<TarnWindowController::TabActionHandler> handlers(everyAction().size());
+    return handlers;
 }
 
 // Actions that do nothing unless the tab shows a repository.
@@ -138,6 +154,14 @@ QWidget* paddedSidebar(QWidget* sidebar) {
 
 void TarnWindowController::setActionHandler(ActionHandler handler) {
     actionHandler() = std::move(handler);
+}
+
+void TarnWindowController::setActionHandler(Action action, TabActionHandler handler) {
+    installedHandlers()[std::size_t(action)] = std::move(handler);
+}
+
+const std::vector<Action>& TarnWindowController::allActions() {
+    return everyAction();
 }
 
 TarnWindowController::TarnWindowController()
@@ -364,6 +388,12 @@ void TarnWindowController::arrangeSplit(bool tabListVisible) {
     } else {
         splitView_->addWidget(currentSidebar_);
     }
+    if (currentSidebar_ && gitModule_) {
+        // Wide enough for its entries with their counts ("Local Changes (1)") after the indentation.
+        const int entries =
+            currentSidebar_->fontMetrics().horizontalAdvance(QStringLiteral("Local Changes (1)"));
+        currentSidebar_->setMinimumWidth(std::max(currentSidebar_->minimumWidth(), entries + 24));
+    }
     splitView_->addWidget(currentContent_);
     for (int index = 0; index < splitView_->count(); ++index)
         splitView_->widget(index)->show();
@@ -423,8 +453,12 @@ bool TarnWindowController::quickFlag(const Sender& sender) {
     return (sender.modifiers & ~Qt::KeypadModifier) == Qt::AltModifier;
 }
 
+bool TarnWindowController::hasHandler(Action action) const {
+    return static_cast<bool>(handlerFor(action));
+}
+
 bool TarnWindowController::isActionEnabled(Action action) const {
-    return !(showsRepositoryManager_ && disabledForRepositoryManager(action));
+    return hasHandler(action) && !(showsRepositoryManager_ && disabledForRepositoryManager(action));
 }
 
 void TarnWindowController::perform(Action action, const Sender& sender) {
@@ -432,66 +466,91 @@ void TarnWindowController::perform(Action action, const Sender& sender) {
         return;
     if (needsRepository(action) && !gitModule_)
         return;
-    switch (action) {
-    case Action::refresh:
-        refreshContent();
-        return;
-    case Action::toggleTabSidebar: {
-        UserDefaults& defaults = UserDefaults::standard();
-        defaults.set(tabListCollapsedKey, !defaults.boolForKey(tabListCollapsedKey));
-        NotificationCenter::defaultCenter().post(NotificationName::tabListSidebarVisibilityChanged());
-        return;
-    }
-    case Action::pullPushButtonPressed:
-        return;
-    case Action::toggleHideTagsInRevisionList:
-        if (tabRepositoryController_)
-            tabRepositoryController_->toggleHideTags();
-        return;
-    case Action::toggleHideStashesInRevisionList:
-        if (tabRepositoryController_)
-            tabRepositoryController_->toggleHideStashes();
-        return;
-    case Action::toggleReferenceFilter:
-        if (tabRepositoryController_ && TabCommandHooks::shared().toggleActiveBranchFilter)
-            TabCommandHooks::shared().toggleActiveBranchFilter(*tabRepositoryController_);
-        return;
-    case Action::performFindPanelAction:
-        if (tabRepositoryController_)
-            tabRepositoryController_->showFindPanel();
-        return;
-    case Action::showConfigureSshKeysSheet:
-        showSheet(std::make_shared<ConfigureSshKeysController>(), false);
-        return;
-    case Action::showCreateBranchSheet:
-        if (tabRepositoryController_ && TabCommandHooks::shared().showCreateBranchSheet)
-            TabCommandHooks::shared().showCreateBranchSheet(*tabRepositoryController_, this);
-        return;
-    case Action::showFeedbackSheet:
-        if (TabCommandHooks::shared().showFeedbackSheet)
-            TabCommandHooks::shared().showFeedbackSheet(*this);
-        return;
-    case Action::paste:
-        if (!paste(QApplication::clipboard()->text()))
-            forward(action, false);
-        return;
-    case Action::revealRepositoryInFinder:
-        if (!actionHandler()) {
-            QDesktopServices::openUrl(QUrl::fromLocalFile(gitModule_->path()));
-            return;
-        }
-        break;
-    default:
-        break;
-    }
-    forward(action, isQuickCapable(action) && quickFlag(sender));
+    if (const TabActionHandler handler = handlerFor(action))
+        handler(*this, isQuickCapable(action) && quickFlag(sender));
 }
 
-void TarnWindowController::forward(Action action, bool quick) {
-    if (actionHandler())
-        actionHandler()(*this, action, quick);
-    else
-        TARN_LOG_DEBUG("No handler for tab action {}", int(action));
+TarnWindowController::TabActionHandler TarnWindowController::handlerFor(Action action) const {
+    if (TabActionHandler own = ownHandler(action))
+        return own;
+    if (const TabActionHandler& installed = installedHandlers()[std::size_t(action)])
+        return installed;
+    if (const ActionHandler& every = actionHandler())
+        return [every, action](TarnWindowController& tab, bool quick) { every(tab, action, quick); };
+    return {};
+}
+
+// The actions the tab carries out itself. An action that needs a command of a higher layer has a handler
+// only while that command is installed, so that its menu item and button are disabled until then.
+TarnWindowController::TabActionHandler TarnWindowController::ownHandler(Action action) const {
+    switch (action) {
+    case Action::refresh:
+        return [](TarnWindowController& tab, bool) { tab.refreshContent(); };
+    case Action::toggleTabSidebar:
+        return [](TarnWindowController&, bool) {
+            UserDefaults& defaults = UserDefaults::standard();
+            defaults.set(tabListCollapsedKey, !defaults.boolForKey(tabListCollapsedKey));
+            NotificationCenter::defaultCenter().post(NotificationName::tabListSidebarVisibilityChanged());
+        };
+    case Action::toggleHideTagsInRevisionList:
+        return [](TarnWindowController& tab, bool) {
+            if (tab.tabRepositoryController_)
+                tab.tabRepositoryController_->toggleHideTags();
+        };
+    case Action::toggleHideStashesInRevisionList:
+        return [](TarnWindowController& tab, bool) {
+            if (tab.tabRepositoryController_)
+                tab.tabRepositoryController_->toggleHideStashes();
+        };
+    case Action::toggleReferenceFilter:
+        if (!TabCommandHooks::shared().toggleActiveBranchFilter)
+            return {};
+        return [](TarnWindowController& tab, bool) {
+            if (tab.tabRepositoryController_ && TabCommandHooks::shared().toggleActiveBranchFilter)
+                TabCommandHooks::shared().toggleActiveBranchFilter(*tab.tabRepositoryController_);
+        };
+    case Action::performFindPanelAction:
+        return [](TarnWindowController& tab, bool) {
+            if (tab.tabRepositoryController_)
+                tab.tabRepositoryController_->showFindPanel();
+        };
+    case Action::showConfigureSshKeysSheet:
+        return [](TarnWindowController& tab, bool) {
+            tab.showSheet(std::make_shared<ConfigureSshKeysController>(), false);
+        };
+    case Action::showCreateBranchSheet:
+        if (!TabCommandHooks::shared().showCreateBranchSheet)
+            return {};
+        return [](TarnWindowController& tab, bool) {
+            if (tab.tabRepositoryController_ && TabCommandHooks::shared().showCreateBranchSheet)
+                TabCommandHooks::shared().showCreateBranchSheet(*tab.tabRepositoryController_, &tab);
+        };
+    case Action::showFeedbackSheet:
+        if (!TabCommandHooks::shared().showFeedbackSheet)
+            return {};
+        return [](TarnWindowController& tab, bool) {
+            if (TabCommandHooks::shared().showFeedbackSheet)
+                TabCommandHooks::shared().showFeedbackSheet(tab);
+        };
+    case Action::paste:
+        return [](TarnWindowController& tab, bool) {
+            if (tab.paste(QApplication::clipboard()->text()))
+                return;
+            // Not a patch: the focused widget pastes it.
+            if (QWidget* focused = QApplication::focusWidget())
+                QMetaObject::invokeMethod(focused, "paste");
+        };
+    case Action::revealRepositoryInFinder:
+        // A command installed for it (one that selects the folder in the file manager) goes first.
+        if (installedHandlers()[std::size_t(action)])
+            return {};
+        return [](TarnWindowController& tab, bool) {
+            if (tab.gitModule_)
+                QDesktopServices::openUrl(QUrl::fromLocalFile(tab.gitModule_->path()));
+        };
+    default:
+        return {};
+    }
 }
 
 void TarnWindowController::pullPushButtonPressed(int segment, Qt::KeyboardModifiers modifiers) {
@@ -505,7 +564,8 @@ void TarnWindowController::pullPushButtonPressed(int segment, Qt::KeyboardModifi
 bool TarnWindowController::paste(const QString& text) {
     if (!gitModule_ || !(text.startsWith(QLatin1String("diff ")) || text.startsWith(QLatin1String("From "))))
         return false;
-    forward(Action::applyPatch, false);
+    if (const TabActionHandler handler = handlerFor(Action::applyPatch))
+        handler(*this, false);
     return true;
 }
 
@@ -554,6 +614,13 @@ QMenu* TarnWindowController::tabContextMenu(QWidget* parent) {
     return menu;
 }
 
+QAction* TarnWindowController::actionMenuItem(const QString& title, Action action, QObject* parent) {
+    auto* item = new MenuItemWithActionHandler(
+        title, isActionEnabled(action), QString(), this, [this, action] { perform(action); }, parent);
+    item->setProperty(tabActionProperty, int(action));
+    return item;
+}
+
 QList<QAction*> TarnWindowController::tabMenuItems(QMenu* menu) {
     QList<QAction*> items;
     if (!gitModule_)
@@ -564,12 +631,10 @@ QList<QAction*> TarnWindowController::tabMenuItems(QMenu* menu) {
         return item;
     };
     items.push_back(separator());
-    items.push_back(new MenuItemWithActionHandler(
-        QStringLiteral("Open in Terminal"), true, QString(), this,
-        [this] { perform(Action::openRepositoryInTerminal); }, menu));
-    items.push_back(new MenuItemWithActionHandler(
-        QStringLiteral("Show in Finder"), true, QString(), this,
-        [this] { perform(Action::revealRepositoryInFinder); }, menu));
+    items.push_back(
+        actionMenuItem(QStringLiteral("Open in Terminal"), Action::openRepositoryInTerminal, menu));
+    items.push_back(
+        actionMenuItem(QStringLiteral("Show in File Manager"), Action::revealRepositoryInFinder, menu));
     if (QAction* move = moveToWorkspaceMenuItem(menu)) {
         items.push_back(separator());
         items.push_back(move);

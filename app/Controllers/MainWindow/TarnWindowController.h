@@ -9,7 +9,9 @@
 //
 // The page is one split view: optionally the tab list at the far left, then the content's sidebar, then
 // the content. The split keeps its positions in the user defaults. The menu and toolbar actions of the
-// tab arrive here (perform()) and go on to the tab's commands and sheets.
+// tab arrive here (perform()) and go on to the tab's commands and sheets. An action runs only through its
+// handler, and one without a handler is disabled everywhere it is offered: installing a handler is what
+// enables it.
 
 #include <functional>
 #include <memory>
@@ -86,7 +88,7 @@ public:
         showRepositoryOverviewSheet,
         showBenchmarkSheet,
         toggleTabSidebar,
-        showQuickOpenWindow,
+        showQuickOpenWindow, // the last one: allActions() runs up to it
     };
 
     // Who sent an action: a menu item's Alt alternate, and the current keyboard modifiers.
@@ -97,8 +99,14 @@ public:
 
     // Where the tab's actions go that other parts of the application carry out (commands and sheets);
     // quick is the Alt variant that acts without a dialog. Installed once by whoever provides them.
+    // The handler of one action, installed by the command that carries it out; an empty one removes it.
+    using TabActionHandler = std::function<void(TarnWindowController& tab, bool quick)>;
+    static void setActionHandler(Action action, TabActionHandler handler);
+    // A handler of every action that has none of its own (tests record what the tab sends with it).
     using ActionHandler = std::function<void(TarnWindowController& tab, Action action, bool quick)>;
     static void setActionHandler(ActionHandler handler);
+    // Every action, in declaration order.
+    static const std::vector<Action>& allActions();
 
     TarnWindowController();
     ~TarnWindowController() override;
@@ -179,6 +187,11 @@ public:
 
     // Actions
     static bool quickFlag(const Sender& sender);
+    // Whether something carries the action out on this tab: the tab itself, an installed handler of the
+    // action, or the handler of every action.
+    bool hasHandler(Action action) const;
+    // Enabled when it has a handler and the tab's content allows it (the repository manager has no
+    // repository actions).
     bool isActionEnabled(Action action) const;
     void perform(Action action, const Sender& sender = Sender{false, currentModifiers()});
     // The fetch, pull and push control: segment 0, 1 and 2.
@@ -198,6 +211,9 @@ public:
     QMenu* tabContextMenu(QWidget* parent);
     // The tab bar's menu of this tab.
     QMenu* tabBarMenu(QWidget* parent) { return tabContextMenu(parent); }
+    // A menu item that performs action on this tab, enabled exactly when the action is, with the action's
+    // number as its tab action (UI/MainMenuItems.h).
+    QAction* actionMenuItem(const QString& title, Action action, QObject* parent);
     // The repository items: terminal, file manager, move to workspace, rename and colour.
     QList<QAction*> tabMenuItems(QMenu* menu);
     // "Move to Workspace" with its submenu; none when there is nowhere to move.
@@ -226,7 +242,9 @@ private:
     void arrangeSplit(bool tabListVisible);
     void updateView() const;
     void contentDidChange();
-    void forward(Action action, bool quick);
+    // What the tab does itself for action, or nothing when another part carries it out.
+    TabActionHandler ownHandler(Action action) const;
+    TabActionHandler handlerFor(Action action) const;
 
     WindowManagerInterface* windowManager_ = nullptr;
     std::shared_ptr<JobQueue> jobQueue_;

@@ -21,9 +21,19 @@
 
 namespace {
 
+// The gap on either side of a labelled item.
+constexpr int itemMargin = 6;
+
 QIcon toolbarImage(const char* name, QStyle::StandardPixmap fallback) {
     const QIcon image = NamedImage::image(QString::fromLatin1(name));
     return image.isNull() ? QIcon(QApplication::style()->standardIcon(fallback)) : image;
+}
+
+// Each item is as wide as the wider of its control and its label, with a gap on either side, so that
+// neighbouring labels never run together and no control covers a label.
+void fitLabelledItem(QWidget* container, const QWidget* content, const QLabel* text) {
+    const int labelWidth = text->fontMetrics().horizontalAdvance(text->text());
+    container->setFixedWidth(std::max(content->width(), labelWidth) + 2 * itemMargin);
 }
 
 QToolButton* makeToolbarButton(const QIcon& image, std::function<void()> action) {
@@ -98,6 +108,10 @@ ToolbarManager::ToolbarManager(TarnWindowController* tarnWindowController)
     showTabState();
 }
 
+RepositoryStatusView* ToolbarManager::statusView() const {
+    return statusView_;
+}
+
 TarnWindowController* ToolbarManager::tarnWindowController() const {
     return tarnWindowController_;
 }
@@ -164,15 +178,17 @@ QWidget* ToolbarManager::makeItem(const QString& identifier) {
                 controller->perform(action);
         };
     };
-    if (identifier == QLatin1String("toggleTabSidebar"))
-        return makeLabelledItemView(
-            QString(), makeToolbarButton(toolbarImage("SidebarIcon", QStyle::SP_FileDialogListView),
-                                         send(Action::toggleTabSidebar)));
-    if (identifier == QLatin1String("quickLaunch"))
-        return makeLabelledItemView(
-            QStringLiteral("Quick Launch"),
+    if (identifier == QLatin1String("toggleTabSidebar")) {
+        tabSidebarButton_ = makeToolbarButton(toolbarImage("SidebarIcon", QStyle::SP_FileDialogListView),
+                                              send(Action::toggleTabSidebar));
+        return makeLabelledItemView(QString(), tabSidebarButton_);
+    }
+    if (identifier == QLatin1String("quickLaunch")) {
+        quickLaunchButton_ =
             makeToolbarButton(toolbarImage("OpenQuicklyIcon", QStyle::SP_FileDialogContentsView),
-                              send(Action::showQuickOpenWindow)));
+                              send(Action::showQuickOpenWindow));
+        return makeLabelledItemView(QStringLiteral("Quick Launch"), quickLaunchButton_);
+    }
     if (identifier == QLatin1String("fetchPullPush")) {
         auto* control = new BadgedSegmentedControl();
         control->setSegmentCount(3);
@@ -223,18 +239,17 @@ QWidget* ToolbarManager::makeItem(const QString& identifier) {
         workspacesTitleLabel_ = view->findChild<QLabel*>();
         return view;
     }
-    if (identifier == QLatin1String("feedback"))
-        return makeLabelledItemView(
-            QStringLiteral("Feedback"),
-            makeToolbarButton(toolbarImage("FeedbackIcon", QStyle::SP_MessageBoxInformation),
-                              send(Action::showFeedbackSheet)));
+    if (identifier == QLatin1String("feedback")) {
+        feedbackButton_ = makeToolbarButton(toolbarImage("FeedbackIcon", QStyle::SP_MessageBoxInformation),
+                                            send(Action::showFeedbackSheet));
+        return makeLabelledItemView(QStringLiteral("Feedback"), feedbackButton_);
+    }
     return nullptr;
 }
 
 QWidget* ToolbarManager::makeLabelledItemView(const QString& label, QWidget* content) {
     auto* container = new QWidget();
     container->setFixedHeight(40);
-    container->setMinimumWidth(std::max(44, content->width()));
     auto* layout = new QVBoxLayout(container);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -246,6 +261,7 @@ QWidget* ToolbarManager::makeLabelledItemView(const QString& label, QWidget* con
     text->setAlignment(Qt::AlignCenter);
     text->setForegroundRole(QPalette::PlaceholderText);
     layout->addWidget(text, 0, Qt::AlignBottom);
+    fitLabelledItem(container, content, text);
     return container;
 }
 
@@ -302,20 +318,44 @@ QString ToolbarManager::workspaceTitle() const {
 }
 
 void ToolbarManager::updateWorkspaceTitle() {
-    if (workspacesTitleLabel_)
-        workspacesTitleLabel_->setText(workspaceTitle());
+    if (!workspacesTitleLabel_)
+        return;
+    workspacesTitleLabel_->setText(workspaceTitle());
+    if (workspacesPopUpButton_ && workspacesTitleLabel_->parentWidget())
+        fitLabelledItem(workspacesTitleLabel_->parentWidget(), workspacesPopUpButton_, workspacesTitleLabel_);
 }
 
 void ToolbarManager::updateEnabledStates() {
     using Action = TarnWindowController::Action;
     const TarnWindowController* controller = tarnWindowController_;
     const bool repository = controller && controller->gitModule() != nullptr;
-    if (fetchPullPushControl_)
-        fetchPullPushControl_->setEnabled(repository && controller->isActionEnabled(Action::showFetchSheet));
+    if (fetchPullPushControl_) {
+        // Each segment for its own action: one that nothing carries out yet is disabled.
+        static constexpr Action segmentActions[] = {Action::showFetchSheet, Action::showPullSheet,
+                                                    Action::showPushSheet};
+        bool any = false;
+        for (int segment = 0; segment < 3; ++segment) {
+            const bool enabled = repository && controller->isActionEnabled(segmentActions[segment]);
+            if (QToolButton* button = fetchPullPushControl_->segmentButton(segment))
+                button->setEnabled(enabled);
+            any = any || enabled;
+        }
+        fetchPullPushControl_->setEnabled(any);
+    }
     if (stashDropdownButton_)
         stashDropdownButton_->setEnabled(repository && controller->isActionEnabled(Action::saveStash));
     if (branchDropdownButton_)
-        branchDropdownButton_->setEnabled(repository);
+        branchDropdownButton_->setEnabled(repository && controller->isActionEnabled(Action::createNewBranch));
+    if (quickLaunchButton_)
+        quickLaunchButton_->setEnabled(controller &&
+                                       controller->isActionEnabled(Action::showQuickOpenWindow));
+    if (feedbackButton_)
+        feedbackButton_->setEnabled(controller && controller->isActionEnabled(Action::showFeedbackSheet));
+    if (tabSidebarButton_)
+        tabSidebarButton_->setEnabled(controller && controller->isActionEnabled(Action::toggleTabSidebar));
     if (openInPopUpButton_)
         openInPopUpButton_->setEnabled(repository);
+    if (statusView_)
+        statusView_->selectBranchButton()->setEnabled(
+            controller && controller->isActionEnabled(Action::showQuickLaunchCheckout));
 }

@@ -64,6 +64,9 @@ public:
     DropdownButton* branchDropdownButton() const { return branchDropdownButton_; }
     QToolButton* openInPopUpButton() const { return openInPopUpButton_; }
     QToolButton* workspacesPopUpButton() const { return workspacesPopUpButton_; }
+    QToolButton* quickLaunchButton() const { return quickLaunchButton_; }
+    RepositoryStatusView* statusView() const;
+    QToolButton* feedbackButton() const { return feedbackButton_; }
 
     // Shows behind on the pull segment and ahead on the push segment (counts of 1 or more); hidden, or a
     // behind of -1 (the upstream branch does not exist), removes both.
@@ -88,6 +91,9 @@ private:
 
     QPointer<TarnWindowController> tarnWindowController_;
     QPointer<QToolBar> toolBar_;
+    QPointer<QToolButton> tabSidebarButton_;
+    QPointer<QToolButton> quickLaunchButton_;
+    QPointer<QToolButton> feedbackButton_;
     QPointer<DropdownButton> stashDropdownButton_;
     QPointer<DropdownButton> branchDropdownButton_;
     QPointer<QToolButton> openInPopUpButton_;

@@ -11,6 +11,7 @@
 #include "Controllers/WindowManager/WindowManagerInterface.h"
 #include "Controls/MenuItemWithActionHandler.h"
 #include "Extensions/Cocoa/MenuExtensions.h"
+#include "UI/KeyShortcuts.h"
 
 void ToolbarManager::updateWorkspacesMenu(QMenu* menu) {
     menu->clear();
@@ -102,16 +103,14 @@ void ToolbarManager::updateOpenInMenu(QMenu* menu) {
     if (!controller || !controller->gitModule())
         return;
     using Action = TarnWindowController::Action;
-    auto* terminal = new MenuItemWithActionHandler(
-        QStringLiteral("Open in Terminal"), true, QString(), controller,
-        [controller] { controller->perform(Action::openRepositoryInTerminal); }, menu);
-    terminal->setShortcut(QKeySequence(Qt::CTRL | Qt::META | Qt::Key_T));
+    QAction* terminal = controller->actionMenuItem(QStringLiteral("Open in Terminal"),
+                                                   Action::openRepositoryInTerminal, menu);
+    terminal->setShortcuts(KeyShortcuts::keys(KeyShortcuts::Command::openInTerminal));
     menu->addAction(terminal);
-    auto* finder = new MenuItemWithActionHandler(
-        QStringLiteral("Open in Finder"), true, QString(), controller,
-        [controller] { controller->perform(Action::revealRepositoryInFinder); }, menu);
-    finder->setShortcut(QKeySequence(Qt::CTRL | Qt::META | Qt::Key_O));
-    menu->addAction(finder);
+    QAction* fileManager = controller->actionMenuItem(QStringLiteral("Open in File Manager"),
+                                                      Action::revealRepositoryInFinder, menu);
+    fileManager->setShortcuts(KeyShortcuts::keys(KeyShortcuts::Command::showInFileManager));
+    menu->addAction(fileManager);
 }
 
 QString stashMenuTitle(const QString& message) {

@@ -10,6 +10,7 @@
 #include "Controllers/Repository/RepositoryControllerInterface.h"
 #include "Controllers/RevisionDetails/RevisionDetailsController.h"
 #include "Controls/ThemedLine.h"
+#include "Platform/UserDefaults.h"
 #include "UI/NotificationNames.h"
 #include "UI/RevisionList/RevisionTableController.h"
 #include "UI/RevisionList/RevisionsDataSource.h"
@@ -18,6 +19,9 @@
 namespace {
 
 const QString contentSplitViewName = QStringLiteral("RepositoryController_ContentSplitView");
+// The first layout's parts of the commit list and the details, before the user moves the divider.
+constexpr int defaultListHeight = 600;
+constexpr int defaultDetailsHeight = 400;
 
 QVBoxLayout* stackedLayout(QWidget* widget) {
     auto* layout = new QVBoxLayout(widget);
@@ -101,7 +105,15 @@ void RepositoryContentViews::makeViews(const RepositoryControllerHandles& tab) {
     // The list keeps its height when the tab grows; the details take the rest.
     state_.contentSplitView_->setStretchFactor(0, 0);
     state_.contentSplitView_->setStretchFactor(1, 1);
+    const bool sizesSaved =
+        UserDefaults::standard().hasValueForKey(ThemedSplitView::autosaveKey(contentSplitViewName));
     state_.contentSplitView_->setAutosaveName(contentSplitViewName);
+    if (!sizesSaved) {
+        // Until the user moves the divider the list has the larger part, and both grow with the tab.
+        state_.contentSplitView_->setStretchFactor(0, 3);
+        state_.contentSplitView_->setStretchFactor(1, 2);
+        state_.contentSplitView_->setSizes({defaultListHeight, defaultDetailsHeight});
+    }
 
     state_.commitViewContainer_ = new ThemedView();
     stackedLayout(state_.commitViewContainer_);

@@ -20,12 +20,14 @@
 #include "Controls/SpinningProgressIndicator.h"
 #include "Controls/ThinProgressIndicator.h"
 #include "Jobs/Job.h"
+#include "Jobs/JobNotifications.h"
 #include "Jobs/JobQueue.h"
 #include "Models/RepositoryData.h"
 #include "Platform/NamedImage.h"
 #include "Services/Theme.h"
 #include "Services/ThemeColor.h"
 #include "UI/ActivityManager/ActivityManagerController.h"
+#include "UI/NotificationNames.h"
 
 namespace {
 
@@ -182,7 +184,18 @@ void RepositoryStatusView::setupSubviews() {
 
     refreshTimer_.setInterval(refreshIntervalMs);
     connect(&refreshTimer_, &QTimer::timeout, this, &RepositoryStatusView::refreshTimerTick);
-    refreshTimer_.start();
+    jobScheduledObserver_ = NotificationCenter::defaultCenter().addObserver(
+        jobScheduledNotification(), [this](const Notification& notification) {
+            if (jobQueue_ && notification.sender == jobQueue_.get()) {
+                updateContents();
+                updateRefreshTimer();
+            }
+        });
+    repositoryDataObserver_ = NotificationCenter::defaultCenter().addObserver(
+        NotificationName::repositoryDataUpdated(), [this](const Notification&) {
+            if (isVisible())
+                updateContents();
+        });
 
     setMaximumWidth(maximumWidth);
     setFixedHeight(viewHeight);
@@ -192,16 +205,31 @@ void RepositoryStatusView::setupSubviews() {
 
 void RepositoryStatusView::setJobQueue(std::shared_ptr<JobQueue> jobQueue) {
     jobQueue_ = std::move(jobQueue);
+    updateContents();
+    updateRefreshTimer();
 }
 
 void RepositoryStatusView::setRepositoryController(std::weak_ptr<RepositoryController> repositoryController) {
     repositoryController_ = std::move(repositoryController);
+    updateContents();
 }
 
 void RepositoryStatusView::refreshTimerTick() {
     // Only a window on screen is worth updating.
     if (isVisible() && !window()->isMinimized())
         updateContents();
+    updateRefreshTimer();
+}
+
+void RepositoryStatusView::updateRefreshTimer() {
+    const bool jobToShow = jobQueue_ && (jobQueue_->hasRunningJobs() || jobQueue_->activeJob());
+    if (jobToShow && !refreshTimer_.isActive())
+        refreshTimer_.start();
+    else if (!jobToShow && refreshTimer_.isActive()) {
+        refreshTimer_.stop();
+        // The last look after the job: its end and the repository it left.
+        updateContents();
+    }
 }
 
 void RepositoryStatusView::setBusy(bool busy) {
@@ -371,11 +399,13 @@ void RepositoryStatusView::resizeEvent(QResizeEvent* event) {
 
 void RepositoryStatusView::enterEvent(QEnterEvent* event) {
     hovered_ = true;
+    updateContents();
     QWidget::enterEvent(event);
 }
 
 void RepositoryStatusView::leaveEvent(QEvent* event) {
     hovered_ = false;
+    updateContents();
     QWidget::leaveEvent(event);
 }
 

@@ -4,8 +4,9 @@
 // repository's name and a button with the checked-out branch (it opens the branch checkout palette) and a
 // branch-filter toggle; while a job runs, the job's name, its progress message, a thin progress line and a
 // cancel button; a spinner while any job runs; and, with no repository, a greeting. The activity button and
-// clicks on either text open the activity window in a transient popover. The view observes no model: it
-// polls the tab's job queue and repository controller every 0.2 seconds while its window is visible.
+// clicks on either text open the activity window in a transient popover. While the tab's queue has a job
+// to show, the view polls the queue every 0.2 seconds; otherwise it sleeps, and wakes when the queue
+// schedules a job or a repository's model is replaced, so that an idle window never wakes.
 
 #include <functional>
 #include <memory>
@@ -14,6 +15,8 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+
+#include "Platform/NotificationCenter.h"
 
 class ActivityManagerController;
 class Job;
@@ -91,6 +94,8 @@ protected:
 private:
     void setupSubviews();
     void refreshTimerTick();
+    // Starts the poll while the queue has a job to show, stops it otherwise.
+    void updateRefreshTimer();
     void showJob(const Job& job);
     void showRepository(const RepositoryController& controller);
     void showWelcome();
@@ -111,7 +116,10 @@ private:
     QToolButton* cancelJobButton_ = nullptr;
     SpinningProgressIndicator* busyIndicator_ = nullptr;
     ThinProgressIndicator* progressBar_ = nullptr;
+    // Runs while the queue has a running job or one that the status still shows.
     QTimer refreshTimer_;
+    ObserverToken jobScheduledObserver_;
+    ObserverToken repositoryDataObserver_;
     QString filterButtonImageName_;
     bool filterButtonTinted_ = false;
 };

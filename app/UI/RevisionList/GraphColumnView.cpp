@@ -303,7 +303,7 @@ int GraphColumnView::width(const DecoratedRevision& row) {
 
 int GraphColumnView::cellWidth(const DecoratedRevision& row, const Options& options) {
     const GraphInfo info = row.graphInfo();
-    double width = columnSpacing * static_cast<double>(info.lines.size()) + 2 + 2;
+    double width = laneAreaWidth(info, options);
     if (const auto stash = stashName(row)) {
         width += stashLabelWidth(*stash) + 4;
     } else {
@@ -324,9 +324,23 @@ GraphColumnView::labelPlacements(const QRect& cell, const DecoratedRevision& row
     if (row.revisionVisualGraph()->isStash(row.row()))
         return placements;
     const auto labels = row.references();
-    const double start = cell.left() + graphWidth(row.graphInfo()) + aheadBehindOffsetOf(row);
+    const double start = cell.left() + laneAreaWidth(row.graphInfo(), options) + aheadBehindOffsetOf(row);
+    std::vector<const DecoratedReference*> ordered = orderedLabels(labels, options.compactBranchLabels);
+    // When the labels do not all fit, the checked-out branch's comes first, so that it is never cut.
+    double total = start - cell.left() + labelInset;
+    for (const DecoratedReference* label : ordered) {
+        const LabelSize size = labelSize(*label, labels, options.compactBranchLabels, true);
+        total += size.width + size.gap;
+    }
+    if (total > options.maximumCellWidth) {
+        const auto active = std::find_if(ordered.begin(), ordered.end(), [](const DecoratedReference* label) {
+            return isActiveLocalBranch(*label->reference);
+        });
+        if (active != ordered.end())
+            std::rotate(ordered.begin(), active, active + 1);
+    }
     double x = labelInset;
-    for (const DecoratedReference* label : orderedLabels(labels, options.compactBranchLabels)) {
+    for (const DecoratedReference* label : ordered) {
         const LabelSize size = labelSize(*label, labels, options.compactBranchLabels, true);
         placements.push_back({label, QRectF(start + x, cell.top() + 2, size.width, cell.height() - 4),
                               size.gap, size.showsText});
@@ -335,11 +349,12 @@ GraphColumnView::labelPlacements(const QRect& cell, const DecoratedRevision& row
     return placements;
 }
 
-std::optional<QRectF> GraphColumnView::stashLabelRect(const QRect& cell, const DecoratedRevision& row) {
+std::optional<QRectF> GraphColumnView::stashLabelRect(const QRect& cell, const DecoratedRevision& row,
+                                                      const Options& options) {
     const auto stash = stashName(row);
     if (!stash)
         return std::nullopt;
-    return QRectF(cell.left() + graphWidth(row.graphInfo()) + labelInset, cell.top() + 2,
+    return QRectF(cell.left() + laneAreaWidth(row.graphInfo(), options) + labelInset, cell.top() + 2,
                   stashLabelWidth(*stash), cell.height() - 4);
 }
 
@@ -384,10 +399,13 @@ QPainterPath GraphColumnView::linePath(const GraphLine& line, const QRectF& cell
 void GraphColumnView::paint(QPainter& painter, const QRect& cell, const DecoratedRevision& row, bool,
                             const Options& options) {
     painter.save();
-    painter.setClipRect(cell, Qt::IntersectClip);
-    painter.setRenderHint(QPainter::Antialiasing);
     const QRectF area(cell);
     const GraphInfo info = row.graphInfo();
+    const double laneWidth = laneAreaWidth(info, options);
+    const bool clipped = laneWidth < graphWidth(info);
+    painter.setClipRect(clipped ? QRectF(area.left(), area.top(), laneWidth, area.height()) : area,
+                        Qt::IntersectClip);
+    painter.setRenderHint(QPainter::Antialiasing);
     painter.setBrush(Qt::NoBrush);
     for (const GraphLine& line : info.lines) {
         painter.setPen(QPen(laneColor(line.id), lineWidth));
@@ -399,8 +417,43 @@ void GraphColumnView::paint(QPainter& painter, const QRect& cell, const Decorate
             painter, QPointF(area.left() + columnX(info.currentCommitColumn), area.top() + area.height() / 2),
             info.lineId, isMerge(row), graph->isCollapsed(row.row()), options);
     }
+    if (clipped) {
+        // The cue that lanes go on beyond the edge: they fade out into the row's background.
+        const double fade = std::min(12.0, laneWidth);
+        QLinearGradient gradient(area.left() + laneWidth - fade, 0, area.left() + laneWidth, 0);
+        QColor background = options.palette.color(QPalette::Base);
+        background.setAlpha(0);
+        gradient.setColorAt(0, background);
+        background.setAlpha(255);
+        gradient.setColorAt(1, background);
+        painter.fillRect(QRectF(area.left() + laneWidth - fade, area.top(), fade, area.height()), gradient);
+    }
 
     painter.restore();
+}
+
+GraphColumnView::Options GraphColumnView::boundedOptions(const DecoratedRevision& row, Options options,
+                                                         int subjectWidth) {
+    const double budget = maximumCellShare * subjectWidth;
+    const GraphInfo info = row.graphInfo();
+    const double lanes = graphWidth(info);
+    const double labels = cellWidth(row, options) - std::min(lanes, options.maximumLaneWidth);
+    // A few columns of lanes always show, however many labels there are.
+    const double minimumLanes = std::min(lanes, leftMargin + columnSpacing * 4);
+    options.maximumLaneWidth = std::max(minimumLanes, budget - labels);
+    options.maximumCellWidth = std::max(budget, options.maximumLaneWidth);
+    return options;
+}
+
+int GraphColumnView::occupiedWidth(const DecoratedRevision& row, const Options& options) {
+    double width = std::min<double>(cellWidth(row, options), options.maximumCellWidth);
+    // The checked-out branch's label is shown whole even past the bound.
+    const QRect probe(0, 0, maximumWidth, 20);
+    for (const LabelPlacement& placement : labelPlacements(probe, row, options)) {
+        if (isActiveLocalBranch(*placement.label->reference))
+            width = std::max(width, placement.rect.right() + placement.gap);
+    }
+    return static_cast<int>(std::ceil(width));
 }
 
 void GraphColumnView::paintCell(QPainter& painter, const QRect& cell, const DecoratedRevision& row,
@@ -412,7 +465,7 @@ void GraphColumnView::paintCell(QPainter& painter, const QRect& cell, const Deco
     const QRectF area(cell);
     const GraphInfo info = row.graphInfo();
     const Theme& theme = Theme::shared();
-    if (const auto stashRect = stashLabelRect(cell, row)) {
+    if (const auto stashRect = stashLabelRect(cell, row, options)) {
         const LabelColors colors{theme.revisionListStashBackgroundColor.resolve(options.palette),
                                  theme.revisionListStashBorderColor.resolve(options.palette),
                                  NamedImage::image(theme.resourceStash)};
@@ -430,12 +483,16 @@ void GraphColumnView::paintCell(QPainter& painter, const QRect& cell, const Deco
                                       : theme.tableViewBehindBadgeColor;
         painter.setPen(Qt::NoPen);
         painter.setBrush(badge.resolve(options.palette));
-        painter.drawEllipse(QRectF(area.left() + graphWidth(info) + labelInset,
+        painter.drawEllipse(QRectF(area.left() + laneAreaWidth(info, options) + labelInset,
                                    area.bottom() - 8 - dotDiameter, dotDiameter, dotDiameter));
     }
 
     const QColor textColor = theme.revisionListLabelTextColor.resolve(options.palette);
-    for (const LabelPlacement& placement : labelPlacements(cell, row, options)) {
+    const std::vector<LabelPlacement> placements = labelPlacements(cell, row, options);
+    if (options.maximumCellWidth < cell.width())
+        painter.setClipRect(QRectF(area.left(), area.top(), occupiedWidth(row, options), area.height()),
+                            Qt::IntersectClip);
+    for (const LabelPlacement& placement : placements) {
         const Reference& reference = *placement.label->reference;
         const LabelColors colors = labelColors(*placement.label, options.palette);
         double offset = drawLabelBody(painter, placement.rect, colors, placement.showsText, options.palette);
@@ -464,7 +521,7 @@ GraphColumnView::Hit GraphColumnView::hitTest(const QRect& cell, const Decorated
                                               const QPointF& point, const Options& options) {
     if (const auto mergePoint = graphPointRect(cell, row); mergePoint && mergePoint->contains(point))
         return Hit{Hit::Kind::mergePoint, nullptr, std::nullopt};
-    if (const auto stashRect = stashLabelRect(cell, row);
+    if (const auto stashRect = stashLabelRect(cell, row, options);
         stashRect && point.x() >= stashRect->left() && point.x() < stashRect->right())
         return Hit{Hit::Kind::stashLabel, nullptr, std::nullopt};
     for (const LabelPlacement& placement : labelPlacements(cell, row, options)) {

@@ -7,7 +7,11 @@
 // the options, so that painting and hit-testing lay the labels out the same way.
 //
 // Columns sit 11 pixels apart: column c has its centre at x = leftMargin + 3 + 11 c from the cell's left.
+// On a history with many lanes the lanes and labels never take more than a bounded share of the cell, so
+// that the subject stays readable.
 
+#include <algorithm>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <span>
@@ -40,6 +44,11 @@ public:
         // The pointer is on this row's merge point: its ring is drawn in the accent colour.
         bool isGraphPointMouseOver = false;
         QPalette palette;
+        // The widest the lane area gets; lanes beyond it are clipped, with a fade at its edge as the cue.
+        double maximumLaneWidth = std::numeric_limits<double>::infinity();
+        // The widest the lanes and labels together get; labels beyond it are clipped, except the label of
+        // the checked-out branch, which then comes first and is shown whole.
+        double maximumCellWidth = std::numeric_limits<double>::infinity();
 
         // No search, the pointer elsewhere, the application's palette and the user's compactBranchLabels.
         static Options current();
@@ -77,6 +86,18 @@ public:
     static void paintCell(QPainter& painter, const QRect& cell, const DecoratedRevision& row, bool selected,
                           const Options& options);
 
+    // The share of a subject cell that the lanes and labels may take at most; the subject keeps the rest.
+    static constexpr double maximumCellShare = 0.6;
+    // options bounded for a subject cell subjectWidth wide: the lanes and labels take at most
+    // maximumCellShare of it, the labels first (the lanes keep at least a few columns).
+    static Options boundedOptions(const DecoratedRevision& row, Options options, int subjectWidth);
+    // Where the subject text may start, from the cell's left edge: after the lanes and labels as drawn.
+    static int occupiedWidth(const DecoratedRevision& row, const Options& options);
+    // The lane area as drawn: graphWidth up to options.maximumLaneWidth.
+    static double laneAreaWidth(const GraphInfo& info, const Options& options) {
+        return std::min(graphWidth(info), options.maximumLaneWidth);
+    }
+
     // The x of a column's centre from the cell's left edge.
     static double columnX(uint8_t column) { return leftMargin + 3 + columnSpacing * column; }
     // The width of the lane area: segments, not columns, are counted.
@@ -102,7 +123,11 @@ public:
     static std::vector<LabelPlacement> labelPlacements(const QRect& cell, const DecoratedRevision& row,
                                                        const Options& options);
     // The stash label's rectangle of a stash row; none for a commit row.
-    static std::optional<QRectF> stashLabelRect(const QRect& cell, const DecoratedRevision& row);
+    static std::optional<QRectF> stashLabelRect(const QRect& cell, const DecoratedRevision& row,
+                                                const Options& options);
+    static std::optional<QRectF> stashLabelRect(const QRect& cell, const DecoratedRevision& row) {
+        return stashLabelRect(cell, row, Options{});
+    }
     // The stash's reflog name of a stash row.
     static std::optional<QString> stashName(const DecoratedRevision& row);
 

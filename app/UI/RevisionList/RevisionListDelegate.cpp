@@ -16,7 +16,8 @@ QColor textColor(const QStyleOptionViewItem& option, bool isReachable) {
     const Theme& theme = Theme::shared();
     if (option.state & QStyle::State_Selected) {
         const bool emphasized = option.state & QStyle::State_Active;
-        return option.palette.color(emphasized ? QPalette::Active : QPalette::Inactive, QPalette::HighlightedText);
+        return option.palette.color(emphasized ? QPalette::Active : QPalette::Inactive,
+                                    QPalette::HighlightedText);
     }
     return (isReachable ? theme.labelColor : theme.secondaryLabelColor).resolve(option.palette);
 }
@@ -28,7 +29,8 @@ void paintAuthor(QPainter& painter, const QRect& cell, QRectF textRect, const Us
     if (author) {
         const int avatarTop = cell.top() + cell.height() - 3 - Delegate::authorAvatarSide;
         AvatarManager::shared().paintAvatar(
-            painter, QRect(cell.left(), avatarTop, Delegate::authorAvatarSide, Delegate::authorAvatarSide), *author);
+            painter, QRect(cell.left(), avatarTop, Delegate::authorAvatarSide, Delegate::authorAvatarSide),
+            *author);
     }
     textRect.setLeft(cell.left() + Delegate::authorTextIndent);
     name.draw(painter, textRect.adjusted(0, 0, -2, 0), font, color, Qt::AlignLeft, Qt::ElideRight);
@@ -77,7 +79,9 @@ void RevisionListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
             GraphColumnView::Options graph = graphOptions(source, option.palette);
             if (const auto* table = dynamic_cast<const GraphPointerView*>(widget))
                 graph.isGraphPointMouseOver = table->graphPointer().isGraphPointMouseOver(index.row());
-            const int graphWidth = GraphColumnView::cellWidth(row, graph);
+            // The lanes and labels take a bounded share of the cell, so that the subject stays readable.
+            graph = GraphColumnView::boundedOptions(row, graph, option.rect.width());
+            const int graphWidth = GraphColumnView::occupiedWidth(row, graph);
             GraphColumnView::paintCell(
                 *painter, QRect(option.rect.left(), option.rect.top(), graphWidth, option.rect.height()), row,
                 option.state & QStyle::State_Selected, graph);
@@ -94,9 +98,10 @@ void RevisionListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
         break;
     case RevisionTableModel::date:
         if (cell.isSearchMatch)
-            painter->fillRect(QRect(option.rect.right() - searchMatchBarWidth + 1, option.rect.top(),
-                                    searchMatchBarWidth, option.rect.height()),
-                              Theme::shared().revisionSearchHighlightingBackgroundColor.resolve(option.palette));
+            painter->fillRect(
+                QRect(option.rect.right() - searchMatchBarWidth + 1, option.rect.top(), searchMatchBarWidth,
+                      option.rect.height()),
+                Theme::shared().revisionSearchHighlightingBackgroundColor.resolve(option.palette));
         drawText(textRect.adjusted(2, 0, -(dateInsets - 2), 0));
         break;
     default:

@@ -52,8 +52,7 @@ int RevisionTableView::shaWidth() {
         QStringList ids;
         for (const QChar digit : QStringLiteral("0123456789abcdef"))
             ids.append(QString(7, digit));
-        return std::max(shaMinimumWidth,
-                        widestText(ids) + RevisionListDelegate::shaInsets + textSlack);
+        return std::max(shaMinimumWidth, widestText(ids) + RevisionListDelegate::shaInsets + textSlack);
     }();
     return width;
 }
@@ -68,8 +67,7 @@ int RevisionTableView::dateWidth() {
                 dates.append(RevisionTableModel::formatRevisionDate(
                     QDateTime(QDate(2000, month, 28), QTime(hour, 58)), now));
         }
-        return std::max(dateMinimumWidth,
-                        widestText(dates) + RevisionListDelegate::dateInsets + textSlack);
+        return std::max(dateMinimumWidth, widestText(dates) + RevisionListDelegate::dateInsets + textSlack);
     }();
     return width;
 }
@@ -140,8 +138,10 @@ std::optional<RevisionTableView::GraphCell> RevisionTableView::graphCellAt(const
     const QRect subject = visualRect(table->index(row, RevisionTableModel::subject));
     GraphColumnView::Options options = RevisionListDelegate::graphOptions(source, palette());
     options.isGraphPointMouseOver = graphPointer_->isGraphPointMouseOver(row);
+    // Laid out as the delegate paints it.
+    options = GraphColumnView::boundedOptions(revision, options, subject.width());
     return GraphCell{revision,
-                     QRect(subject.left(), subject.top(), GraphColumnView::cellWidth(revision, options),
+                     QRect(subject.left(), subject.top(), GraphColumnView::occupiedWidth(revision, options),
                            subject.height()),
                      options};
 }

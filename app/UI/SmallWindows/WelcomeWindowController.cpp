@@ -5,6 +5,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QMessageBox>
@@ -34,7 +35,9 @@ WelcomeWindowController::WelcomeWindowController(Hooks hooks, QWidget* parent)
     emailTextField->setPlaceholderText(QStringLiteral("you@example.com"));
 
     sourceDirsPathControl = new QLineEdit(this);
-    sourceDirsPathControl->setReadOnly(true);
+    // Typed or chosen; a typed folder is checked when the field is left.
+    connect(sourceDirsPathControl, &QLineEdit::editingFinished, this,
+            [this] { sourceDirectoryEdited(sourceDirsPathControl->text()); });
     chooseSourceDirButton = new QPushButton(QStringLiteral("Choose…"), this);
     sourceDirsWarningIcon = new QLabel(this);
     sourceDirsWarningIcon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(16, 16));
@@ -110,6 +113,7 @@ QString WelcomeWindowController::normalizeSourceDir(const QString& path) {
 
 void WelcomeWindowController::setSourceDirectory(const QString& path) {
     sourceDirectory_ = path;
+    sourceDirectoryMissing_ = false;
     sourceDirsPathControl->setText(path);
     updateSourceDirectoryState();
 }
@@ -118,9 +122,38 @@ static bool isHomeDirectory(const QString& path) {
     return !path.isEmpty() && QDir(path).canonicalPath() == QDir(QDir::homePath()).canonicalPath();
 }
 
+void WelcomeWindowController::sourceDirectoryEdited(const QString& text) {
+    QString path = text.trimmed();
+    if (path == QLatin1String("~") || path.startsWith(QLatin1String("~/")))
+        path = homeDirectory() + path.mid(1);
+    const QFileInfo folder(path);
+    if (!path.isEmpty() && folder.isAbsolute() && folder.isDir()) {
+        sourceDirectoryMissing_ = false;
+        setSourceDirectory(QDir::cleanPath(path));
+        return;
+    }
+    // Not a folder: Finish waits for one, and the warning says why.
+    sourceDirectoryMissing_ = true;
+    sourceDirectory_.clear();
+    updateSourceDirectoryState();
+}
+
 void WelcomeWindowController::updateSourceDirectoryState() {
     finishButton->setEnabled(!sourceDirectory_.isEmpty() && !finishing_);
-    sourceDirsWarningIcon->setVisible(isHomeDirectory(sourceDirectory_));
+    sourceDirsWarningIcon->setToolTip(sourceDirectoryMissing_
+                                          ? QStringLiteral("There is no such folder")
+                                          : QStringLiteral("Please choose a subfolder of your home folder"));
+    sourceDirsWarningIcon->setVisible(sourceDirectoryMissing_ || isHomeDirectory(sourceDirectory_));
+}
+
+void WelcomeWindowController::showCentredOver(const QWidget* window) {
+    if (window && window->isVisible()) {
+        const QRect frame = window->frameGeometry();
+        move(frame.center() - QPoint(width() / 2, height() / 2));
+    }
+    show();
+    raise();
+    activateWindow();
 }
 
 void WelcomeWindowController::finishButtonClicked() {

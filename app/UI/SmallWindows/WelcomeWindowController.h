@@ -42,6 +42,11 @@ public:
     // The chosen source folder (empty when none).
     QString sourceDirectory() const { return sourceDirectory_; }
     void setSourceDirectory(const QString& path);
+    // The folder field was left with text: an existing folder (a leading "~" is the home folder) becomes
+    // the source directory; anything else empties it and Finish waits, with the warning saying why.
+    void sourceDirectoryEdited(const QString& text);
+    // Shows the window centred over window (when it is shown), on top.
+    void showCentredOver(const QWidget* window);
 
     void updateSourceDirectoryState();
     void finishButtonClicked();
@@ -76,4 +81,5 @@ private:
     QString sourceDirectory_;
     QPointer<QMessageBox> alert_;
     bool finishing_ = false;
+    bool sourceDirectoryMissing_ = false;
 };

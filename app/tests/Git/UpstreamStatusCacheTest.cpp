@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "AppTestSupport.h"
+#include "LoadedRepositorySupport.h"
+#include "Models/RepositoryData.h"
 #include "Models/UpstreamStatusCache.h"
 
 namespace {
@@ -59,6 +61,33 @@ TEST(UpstreamStatusCache, EqualityLogsTheBranchesOfTheLeftCacheThatDiffer) {
                                               {"refs/heads/new", {0, 1}}}));
         EXPECT_TRUE(log.lines().empty());
     }
+}
+
+class UpstreamStatusRefreshTest : public tarn::test::LoadedRepositoryTest {};
+
+// A commit on a branch with an upstream changes its counts: the refresh takes them in without an error,
+// and a refresh that finds every branch where it was keeps the previous cache.
+TEST_F(UpstreamStatusRefreshTest, ACommitChangesTheCountsWithoutAnError) {
+    init_repository("origin");
+    commit_file("origin", "one.txt", "1\n", "one");
+    git(root(), {"clone", "--quiet", path("origin"), path("clone")});
+    open(path("clone"));
+    const auto& before = controller_->repositoryData()->upstreamStatus()->upstreamStatusCache();
+    ASSERT_EQ(before.value("refs/heads/main"), (UpstreamStatus{0, 0}));
+
+    tarn::test::LogCapture log;
+    commit_file("clone", "two.txt", "2\n", "two");
+    reload();
+    EXPECT_EQ(controller_->repositoryData()->upstreamStatus()->upstreamStatusCache().value("refs/heads/main"),
+              (UpstreamStatus{0, 1}));
+    for (const auto& line : log.lines())
+        EXPECT_LT(line.level, spdlog::level::warn) << line.text;
+    EXPECT_TRUE(log.linesContaining("doesn't match").empty());
+
+    const auto kept = controller_->repositoryData()->upstreamStatus();
+    write_file("clone/two.txt", "changed\n");
+    reload();
+    EXPECT_EQ(controller_->repositoryData()->upstreamStatus(), kept);
 }
 
 } // namespace

@@ -15,6 +15,27 @@
 
 namespace {
 
+// Each local branch with an upstream and its upstream are at the same commits in both references, and the
+// same branches have upstreams.
+bool sameUpstreamTips(const RepositoryReferences& current, const RepositoryReferences& previous) {
+    const auto tips = [](const RepositoryReferences& references) {
+        QHash<QString, std::pair<OidHandle, OidHandle>> found;
+        for (const auto& [local, remote] : matchUpstreamBranches(references).pairs)
+            found.insert(local->fullReference(), {local->oidHandle(), remote->oidHandle()});
+        return found;
+    };
+    const auto missing = [](const RepositoryReferences& references) {
+        QStringList names = matchUpstreamBranches(references).missing.keys();
+        names.sort();
+        return names;
+    };
+    return tips(current) == tips(previous) && missing(current) == missing(previous);
+}
+
+} // namespace
+
+namespace {
+
 std::optional<QDateTime> asDateTime(const std::optional<FileTime>& time) {
     if (!time)
         return std::nullopt;
@@ -231,7 +252,11 @@ GitResult<std::shared_ptr<const RepositoryData>> RefreshRepositoryDataGitCommand
     auto upstreamStatus = getUpstreamStatus(gitModule, **references, commitStore);
     if (!upstreamStatus)
         return gitFailure(upstreamStatus.error());
-    if (previous && **upstreamStatus == *previous->upstreamStatus())
+    // The previous cache is kept when nothing changed. Counts made for other commits (a branch or its
+    // upstream moved, a branch is new) differ as a matter of course, so the two caches are compared, and
+    // a difference logged as an error, only when every branch and upstream is where it was.
+    if (previous && sameUpstreamTips(**references, *previous->references()) &&
+        **upstreamStatus == *previous->upstreamStatus())
         *upstreamStatus = previous->upstreamStatus();
 
     if (canceled())

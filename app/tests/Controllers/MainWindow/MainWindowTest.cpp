@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include "AppDelegateMenu.h"
 #include "AppTestSupport.h"
 #include "Commands/TabCommandHooksInstaller.h"
 #include "Commands/TabControllerCommands/ShowFeedbackSheetCommand.h"
@@ -28,6 +30,7 @@
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/MainWindow/ToolbarManager.h"
 #include "Controllers/Repository/RepositoryController.h"
+#include "Controllers/Repository/RepositoryStatusView.h"
 #include "Controllers/Sheets/AlertSheetController.h"
 #include "Controllers/Sheets/FeedbackWindowController.h"
 #include "Controllers/Sheets/SshKeys/ConfigureSshKeysController.h"
@@ -36,12 +39,15 @@
 #include "Controllers/WindowManager/WindowManager.h"
 #include "Controls/BadgedSegmentedControl.h"
 #include "Controls/ColorLabelView.h"
+#include "Controls/ThemedSplitView.h"
 #include "Extensions/Foundation/FinderColorLabel.h"
 #include "GitFixture.h"
 #include "Jobs/JobQueue.h"
+#include "ManyLanesHistory.h"
 #include "Models/GitModule.h"
 #include "Platform/UserDefaults.h"
 #include "Screenshot.h"
+#include "UI/MainMenuItems.h"
 #include "UI/WindowManager/DetachableTabBar.h"
 
 namespace {
@@ -139,6 +145,12 @@ TEST_F(MainWindowTest, TheToolbarFollowsTheCurrentTab) {
         QString::fromStdString(git("ahead", {"rev-list", "--left-right", "--count", "@{u}...HEAD"}))
             .trimmed();
     ASSERT_EQ(counts, "1\t2");
+    // Every action has a handler here, as once every command exists (the rule of actions without one is
+    // the test of every menu and toolbar action below).
+    const auto handleEveryAction = [] {
+        TarnWindowController::setActionHandler([](TarnWindowController&, Action, bool) {});
+    };
+    handleEveryAction();
 
     // One toolbar for the window, serving the current tab.
     host_->setSelectedWindow(*ahead_);
@@ -199,7 +211,7 @@ TEST_F(MainWindowTest, TheToolbarFollowsTheCurrentTab) {
     stash->click();
     EXPECT_EQ(acted, (std::vector<std::pair<TarnWindowController*, Action>>{{ahead_, Action::saveStash},
                                                                             {plain_, Action::saveStash}}));
-    TarnWindowController::setActionHandler({});
+    handleEveryAction();
 
     // A repository manager tab: repository items disabled.
     manager_->openRepositoryManagerTab(*plain_);
@@ -319,7 +331,7 @@ TEST_F(MainWindowTest, TabMenusColoursAndRenaming) {
     ASSERT_TRUE(menu);
     EXPECT_EQ(texts(*menu),
               (QStringList{"Close Tab", "Close Other Tabs", "Move Tab to New Window", "-", "Open in Terminal",
-                           "Show in Finder", "-", "Move to Workspace", "-", "Rename…", ""}));
+                           "Show in File Manager", "-", "Move to Workspace", "-", "Rename…", ""}));
     EXPECT_TRUE(item(*menu, "Close Other Tabs")->isEnabled());
     QMenu* workspaces = item(*menu, "Move to Workspace")->menu();
     ASSERT_TRUE(workspaces);
@@ -555,3 +567,175 @@ TEST_F(MainWindowTest, TheToolbarMenusAreBuiltWhenTheyOpen) {
 }
 
 } // namespace
+
+namespace {
+
+// Every item under menu (its submenus too) that sends an action of the current tab.
+void collectTabItems(const QMenu& menu, std::vector<QAction*>& items) {
+    for (QAction* action : menu.actions()) {
+        if (action->menu())
+            collectTabItems(*action->menu(), items);
+        else if (tabActionOf(action) >= 0)
+            items.push_back(action);
+    }
+}
+
+} // namespace
+
+// An action that nothing carries out is disabled wherever it is offered (main menu, toolbar, the
+// toolbar's and the tab's menus), and installing its handler is what enables it.
+TEST_F(MainWindowTest, EveryActionOfTheMenusAndTheToolbarIsEnabledOnlyWithAHandler) {
+    host_->setSelectedWindow(*ahead_);
+    settle();
+    ToolbarManager& toolbar = *window().toolbarManager();
+    AppDelegateMenu mainMenu(*manager_, {});
+    QMenuBar bar;
+    mainMenu.build(&bar);
+
+    // The toolbar's controls and the actions they send.
+    const std::vector<std::pair<QWidget*, Action>> controls{
+        {toolbar.fetchPullPushControl()->segmentButton(0), Action::showFetchSheet},
+        {toolbar.fetchPullPushControl()->segmentButton(1), Action::showPullSheet},
+        {toolbar.fetchPullPushControl()->segmentButton(2), Action::showPushSheet},
+        {toolbar.stashDropdownButton(), Action::saveStash},
+        {toolbar.branchDropdownButton(), Action::createNewBranch},
+        {toolbar.quickLaunchButton(), Action::showQuickOpenWindow},
+        {toolbar.feedbackButton(), Action::showFeedbackSheet},
+        {toolbar.statusView()->selectBranchButton(), Action::showQuickLaunchCheckout},
+    };
+    // Every item and control agrees with the tab, and the tab says enabled only with a handler.
+    const auto checkEverything = [&](const char* stage) {
+        SCOPED_TRACE(stage);
+        for (Action action : TarnWindowController::allActions())
+            EXPECT_TRUE(!ahead_->isActionEnabled(action) || ahead_->hasHandler(action)) << int(action);
+        mainMenu.updateTabItems(&bar);
+        window().toolbarManager()->tabDidChange(*ahead_);
+        QMenu openIn;
+        toolbar.updateOpenInMenu(&openIn);
+        std::unique_ptr<QMenu> tabMenu(ahead_->tabContextMenu(nullptr));
+        ASSERT_TRUE(tabMenu);
+        std::vector<QAction*> items;
+        for (QAction* top : bar.actions())
+            collectTabItems(*top->menu(), items);
+        collectTabItems(openIn, items);
+        collectTabItems(*tabMenu, items);
+        ASSERT_GE(items.size(), 20u);
+        for (QAction* item : items)
+            EXPECT_EQ(item->isEnabled(), ahead_->isActionEnabled(Action(tabActionOf(item))))
+                << item->text().toStdString();
+        for (const auto& [control, action] : controls)
+            EXPECT_EQ(control->isEnabled(), ahead_->isActionEnabled(action)) << int(action);
+    };
+    checkEverything("as the application starts");
+
+    // The items that used to do nothing: without a handler each is disabled; with one, enabled, and
+    // choosing it reaches the handler on the current tab; without it again, disabled.
+    const Action commandless[] = {
+        Action::showFetchSheet,
+        Action::showPullSheet,
+        Action::showPushSheet,
+        Action::saveStash,
+        Action::createNewBranch,
+        Action::showQuickOpenWindow,
+        Action::showQuickLaunchCheckout,
+        Action::showCreateBranchSheet,
+        Action::showCreateTagSheet,
+        Action::showCommitView,
+        Action::showAllCommitsView,
+        Action::toggleShowReflogInRevisionList,
+        Action::toggleCommitDetailsPaneAction,
+        Action::openRepositoryInTerminal,
+        Action::showAddGitignoreSheet,
+    };
+    for (Action action : commandless) {
+        SCOPED_TRACE(int(action));
+        EXPECT_FALSE(ahead_->isActionEnabled(action));
+        std::vector<TarnWindowController*> reached;
+        TarnWindowController::setActionHandler(
+            action, [&reached](TarnWindowController& tab, bool) { reached.push_back(&tab); });
+        EXPECT_TRUE(ahead_->isActionEnabled(action));
+        checkEverything("with its handler");
+        ahead_->perform(action, {});
+        EXPECT_EQ(reached, std::vector<TarnWindowController*>{ahead_});
+        TarnWindowController::setActionHandler(action, {});
+        EXPECT_FALSE(ahead_->isActionEnabled(action));
+    }
+    checkEverything("with the handlers gone");
+
+    // What the tab does itself stays enabled: refresh, the find bar, the tab list, the keys window.
+    for (Action action : {Action::refresh, Action::performFindPanelAction, Action::toggleTabSidebar,
+                          Action::showConfigureSshKeysSheet, Action::revealRepositoryInFinder})
+        EXPECT_TRUE(ahead_->isActionEnabled(action)) << int(action);
+
+    // The end of a sheet enables the repository menu again, but not an item without a handler.
+    setMainMenuItemsEnabled(&bar, false);
+    setMainMenuItemsEnabled(&bar, true);
+    std::vector<QAction*> repositoryItems;
+    for (QAction* top : bar.actions()) {
+        if (menuTag(top) == sheetBlockedMenuTag)
+            collectTabItems(*top->menu(), repositoryItems);
+    }
+    ASSERT_FALSE(repositoryItems.empty());
+    for (QAction* item : repositoryItems)
+        EXPECT_EQ(item->isEnabled(), ahead_->isActionEnabled(Action(tabActionOf(item))))
+            << item->text().toStdString();
+}
+
+// A window as a new user meets it, on a history with many lanes and labels: the commit list has the larger
+// part of the tab, the sidebar shows its entries' counts, every toolbar item is as wide as its label, and
+// pictures of the window and the toolbar are left in the build folder.
+TEST_F(MainWindowTest, TheDefaultLayoutOnAHistoryWithManyLanes) {
+    const std::string repo = init_repository("lanes");
+    tarn::test::ManyLanesHistory history{
+        [this, repo](const std::vector<std::string>& args) { git(repo, args); },
+        [this, repo](const std::string& file, const std::string& message) {
+            commit_file(repo, file, message + "\n", message);
+        }};
+    history.make(60, 8);
+    write_file("lanes/changed.txt", "a local change\n");
+    Window& lanes = open("lanes");
+    host_->setSelectedWindow(lanes);
+    window().resize(1280, 800);
+    window().show();
+    settle();
+    ASSERT_TRUE(tarn::test::waitUntil([&] {
+        return lanes.tabRepositoryController() && lanes.tabRepositoryController()->repositoryData() &&
+               !lanes.jobQueue()->hasRunningJobs();
+    }));
+    settle();
+
+    ThemedSplitView* content = nullptr;
+    for (auto* split : lanes.view()->findChildren<ThemedSplitView*>()) {
+        if (split->autosaveName() == "RepositoryController_ContentSplitView")
+            content = split;
+    }
+    ASSERT_TRUE(content);
+    const QList<int> parts = content->sizes();
+    ASSERT_EQ(parts.size(), 2);
+    EXPECT_GE(parts[0], parts[1]) << "the list has at least half";
+
+    ASSERT_TRUE(lanes.currentSidebar());
+    EXPECT_GE(lanes.currentSidebar()->width(),
+              lanes.currentSidebar()->fontMetrics().horizontalAdvance(QStringLiteral("Local Changes (1)")) +
+                  24);
+
+    // The toolbar's items side by side, none over another, each label within its item.
+    ToolbarManager& toolbar = *window().toolbarManager();
+    QRect previous;
+    for (const QString& identifier : ToolbarManager::defaultItemIdentifiers()) {
+        if (identifier == "space" || identifier == "flexibleSpace")
+            continue;
+        QWidget* item = toolbar.toolBar()->findChild<QWidget*>(identifier);
+        ASSERT_TRUE(item) << identifier.toStdString();
+        const QRect placed(item->mapTo(toolbar.toolBar(), QPoint(0, 0)), item->size());
+        EXPECT_FALSE(placed.intersects(previous)) << identifier.toStdString();
+        previous = placed;
+        if (auto* label = item->findChild<QLabel*>(QString(), Qt::FindDirectChildrenOnly)) {
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), item->width())
+                << identifier.toStdString();
+        }
+    }
+
+    tarn::test::saveScreenshot(window(), QStringLiteral("MainWindowManyLanes"));
+    tarn::test::saveScreenshot(*toolbar.toolBar(), QStringLiteral("MainWindowToolbar"));
+}

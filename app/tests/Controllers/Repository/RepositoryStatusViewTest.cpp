@@ -69,8 +69,37 @@ TEST_F(RepositoryStatusViewTest, WithoutRepositoryGreets) {
     EXPECT_TRUE(view_.selectBranchButton()->isHidden());
     EXPECT_TRUE(view_.filterButton()->isHidden());
     EXPECT_TRUE(view_.cancelJobButton()->isHidden());
-    EXPECT_TRUE(view_.refreshTimer().isActive());
+}
+
+// A window with nothing going on never wakes: the view polls its queue only from the scheduling of a job
+// until the job has gone from the status.
+TEST_F(RepositoryStatusViewTest, PollsOnlyWhileAJobIsToBeShown) {
+    openRepo();
+    view_.show();
+    controller_->jobQueue()->zombieDelaySeconds = 0;
+    ASSERT_TRUE(waitUntil([&] { return !controller_->jobQueue()->hasRunningJobs(); }));
+    view_.setJobQueue(controller_->jobQueue());
+    EXPECT_FALSE(view_.refreshTimer().isActive()) << "idle";
+
+    auto finish = std::make_shared<std::binary_semaphore>(0);
+    const auto job =
+        Job::create(QStringLiteral("Wait"), Job::Flags{Job::Flags::logged, Job::Flags::showInStatus},
+                    [finish](JobMonitor&) { (void)finish->try_acquire_for(std::chrono::seconds(20)); });
+    controller_->jobQueue()->schedule(job);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(view_.refreshTimer().isActive()) << "a job runs";
     EXPECT_EQ(view_.refreshTimer().interval(), 200);
+    EXPECT_EQ(view_.titleLabel()->text(), "Wait");
+
+    finish->release();
+    ASSERT_TRUE(waitUntil([&] { return !view_.refreshTimer().isActive(); }));
+    EXPECT_EQ(view_.titleLabel()->text(), "repo") << "the repository again once the job has gone";
+    // Another queue's job does not wake this view.
+    const auto other = JobQueue::create();
+    other->schedule(Job::create(QStringLiteral("Elsewhere"), Job::Flags{}, [](JobMonitor&) {}));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(view_.refreshTimer().isActive()) << "another queue's job";
+    view_.hide();
 }
 
 TEST_F(RepositoryStatusViewTest, TitleAndBranchFollowTheRepository) {

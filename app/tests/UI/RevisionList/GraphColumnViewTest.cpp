@@ -10,6 +10,7 @@
 
 #include "AppTestSupport.h"
 #include "CommitListFixture.h"
+#include "ManyLanesHistory.h"
 #include "Models/Reference.h"
 #include "Screenshot.h"
 #include "Services/DesignConsts.h"
@@ -559,3 +560,76 @@ TEST_F(GraphColumnViewTest, PointerTogglesMergesChecksOutBranchesAndTimesTheTool
 }
 
 } // namespace
+
+namespace {
+
+class GraphColumnBoundTest : public GraphColumnViewTest {
+protected:
+    // A history with lanes lanes, every row decorated.
+    std::shared_ptr<RevisionsDataSource> manyLanes(int lanes) {
+        repo_ = init_repository("lanes");
+        const std::string repo = repo_;
+        tarn::test::ManyLanesHistory history{
+            [this, repo](const std::vector<std::string>& args) { git(repo, args); },
+            [this, repo](const std::string& file, const std::string& message) {
+                commit_file(repo, file, message + "\n", message);
+            }};
+        history.make(lanes);
+        opened_ = open(repo);
+        return decorate(opened_);
+    }
+    std::string repo_;
+    Opened opened_;
+};
+
+} // namespace
+
+// However many lanes and labels a row has, they take at most the bounded share of a subject cell; lanes
+// beyond are clipped with a fade; the checked-out branch's label comes first and is never cut.
+TEST_F(GraphColumnBoundTest, LanesAndLabelsKeepToTheirShareOfTheCell) {
+    const auto source = manyLanes(40);
+    const DecoratedRevision row =
+        source->decoratedRevision(rowOf(*source, opened_, id(repo_, "topic/lane-0")));
+    const GraphColumnView::Options natural = options();
+    const double lanes = GraphColumnView::graphWidth(row.graphInfo());
+    ASSERT_GT(lanes, 400) << "the newest row crosses every lane";
+
+    const struct {
+        int subjectWidth;
+        bool bounded;
+    } cases[] = {{400, true}, {900, true}, {8000, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.subjectWidth);
+        const GraphColumnView::Options bounded =
+            GraphColumnView::boundedOptions(row, natural, c.subjectWidth);
+        const double budget = GraphColumnView::maximumCellShare * c.subjectWidth;
+        const QRect subject(0, 0, c.subjectWidth, rowHeight);
+        const auto placements = GraphColumnView::labelPlacements(subject, row, bounded);
+        ASSERT_FALSE(placements.empty());
+        // The checked-out branch's label is first and whole.
+        EXPECT_EQ(placements.front().label->reference->fullReference(), "refs/heads/topic/lane-0");
+        const int occupied = GraphColumnView::occupiedWidth(row, bounded);
+        EXPECT_GE(occupied, placements.front().rect.right());
+        if (c.bounded) {
+            EXPECT_LT(GraphColumnView::laneAreaWidth(row.graphInfo(), bounded), lanes);
+            EXPECT_LE(occupied,
+                      std::max(budget, placements.front().rect.right() + placements.front().gap) + 1);
+        } else {
+            EXPECT_EQ(GraphColumnView::laneAreaWidth(row.graphInfo(), bounded), lanes);
+            EXPECT_EQ(occupied, GraphColumnView::cellWidth(row, natural));
+        }
+    }
+
+    // Painted: lanes up to the bound, the row's background beyond it (before the labels start).
+    const GraphColumnView::Options bounded = GraphColumnView::boundedOptions(row, natural, cellWidth);
+    const double laneWidth = GraphColumnView::laneAreaWidth(row.graphInfo(), bounded);
+    const QImage lanesOnly = paintRow(row, bounded, true);
+    bool laneInside = false;
+    for (int x = 0; x < static_cast<int>(laneWidth) - 12; ++x)
+        laneInside = laneInside || !sameColor(pixel(lanesOnly, x + 0.5, 2), Qt::white);
+    EXPECT_TRUE(laneInside);
+    for (int x = static_cast<int>(laneWidth) + 1; x < cellWidth; ++x)
+        ASSERT_TRUE(sameColor(pixel(lanesOnly, x + 0.5, 2), Qt::white)) << x;
+    // The fade: the last lane pixels before the edge are lighter than inside.
+    EXPECT_TRUE(sameColor(pixel(lanesOnly, laneWidth - 0.5, 2), Qt::white));
+}

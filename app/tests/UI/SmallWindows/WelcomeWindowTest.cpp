@@ -10,8 +10,8 @@
 #include "GitRunSupport.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/UserDefaults.h"
-#include "Services/RepositoryManager.h"
 #include "Screenshot.h"
+#include "Services/RepositoryManager.h"
 #include "UI/NotificationNames.h"
 #include "UI/SmallWindows/WelcomeWindowController.h"
 
@@ -196,6 +196,50 @@ TEST_F(WelcomeWindowTest, FinishFollowsTheChosenFolderAndClosingQuits) {
     tarn::test::saveScreenshot(*window, QStringLiteral("WelcomeWindow"));
     window->cancelButton->click();
     EXPECT_TRUE(terminated_);
+}
+
+// The folder field takes typing: what is typed is checked when the field is left.
+TEST_F(WelcomeWindowTest, ATypedFolderIsCheckedWhenTheFieldIsLeft) {
+    QDir().mkpath(qpath("home/code"));
+    write_file("home/file.txt", "not a folder\n");
+    auto window = makeWindow();
+    EXPECT_FALSE(window->sourceDirsPathControl->isReadOnly());
+    const struct {
+        QString typed;
+        QString chosen;
+        bool finish;
+        bool warning;
+    } cases[] = {
+        {qpath("home/code"), qpath("home/code"), true, false},
+        {qpath("home/code") + QStringLiteral("/"), qpath("home/code"), true, false},
+        {qpath("home/missing"), QString(), false, true},
+        {qpath("home/file.txt"), QString(), false, true},
+        {QStringLiteral("relative/folder"), QString(), false, true},
+        {QString(), QString(), false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        window->sourceDirsPathControl->setText(c.typed);
+        emit window->sourceDirsPathControl->editingFinished();
+        EXPECT_EQ(window->sourceDirectory(), c.chosen);
+        EXPECT_EQ(window->finishButton->isEnabled(), c.finish);
+        EXPECT_EQ(!window->sourceDirsWarningIcon->isHidden(), c.warning);
+    }
+    window->sourceDirsPathControl->setText(QStringLiteral("~"));
+    emit window->sourceDirsPathControl->editingFinished();
+    EXPECT_EQ(window->sourceDirectory(), QDir::cleanPath(WelcomeWindowController::homeDirectory()));
+}
+
+// Over a main window it opens centred on it, not at the same place.
+TEST_F(WelcomeWindowTest, ItOpensCentredOverTheMainWindow) {
+    QWidget main;
+    main.setGeometry(100, 100, 1200, 800);
+    main.show();
+    auto window = makeWindow();
+    window->showCentredOver(&main);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_LE((window->frameGeometry().center() - main.frameGeometry().center()).manhattanLength(), 4);
+    window->hide();
 }
 
 TEST(WelcomeWindowPaths, SourceFolderGetsOneTrailingSlash) {
