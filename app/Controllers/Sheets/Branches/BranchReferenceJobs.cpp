@@ -11,6 +11,7 @@
 #include "Git/Commands/Remotes/PushCommandSupport.h"
 #include "Git/Commands/Remotes/PushRefspecGitCommand.h"
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
+#include "Git/Commands/Worktrees/RemoveWorktreeGitCommand.h"
 #include "Git/GitEnvironment.h"
 #include "Git/GitRequestFactory.h"
 #include "Git/WorktreeConfig.h"
@@ -118,10 +119,9 @@ GitResult<> deleteBranches(JobMonitor& monitor, const GitModule& gitModule,
     if (request.worktreePath) {
         show(status, QStringLiteral("Deleting '") + QFileInfo(*request.worktreePath).fileName() +
                          QStringLiteral("'\u2026"));
-        if (GitResult<> removed = runGit(gitModule,
-                                         {QStringLiteral("worktree"), QStringLiteral("remove"),
-                                          QStringLiteral("--force"), *request.worktreePath},
-                                         monitor);
+        // The folder is moved aside in one rename and deleted in the background, so the job does not wait.
+        if (GitResult<> removed =
+                RemoveWorktreeGitCommand::execute(gitModule, *request.worktreePath, &monitor);
             !removed)
             return removed;
     }
