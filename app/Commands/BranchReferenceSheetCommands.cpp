@@ -1,0 +1,213 @@
+#include "Commands/BranchReferenceSheetCommands.h"
+
+#include <QFileInfo>
+
+#include "Commands/CheckoutSubmodules.h"
+#include "Controllers/Repository/RepositoryController.h"
+#include "Controllers/Repository/RepositoryTabHost.h"
+#include "Controllers/Sheets/Branches/CheckoutBranchAsWorktreeController.h"
+#include "Controllers/Sheets/Branches/CreateTagController.h"
+#include "Controllers/Sheets/Branches/RemoveLocalBranchController.h"
+#include "Controllers/Sheets/Branches/RemoveTagController.h"
+#include "Controllers/Sheets/Branches/RenameLocalBranchWindowController.h"
+#include "Controllers/Sheets/SheetHost.h"
+#include "Controllers/WindowManager/WindowManagerInterface.h"
+#include "Models/RepositoryData.h"
+#include "Models/RepositoryReferences.h"
+#include "Models/RepositoryRemotes.h"
+#include "Models/RepositoryWorktrees.h"
+#include "Models/Revision.h"
+
+namespace BranchReferenceSheetCommands {
+
+namespace {
+
+WindowManagerInterface* windowManager(const RepositoryController& controller) {
+    const RepositoryTabHost* host = controller.windowController();
+    return host ? host->windowManager() : nullptr;
+}
+
+bool canPresent(const RepositoryController& controller, const SheetHost* host) {
+    return controller.gitModule() && controller.repositoryData() && host && host->sheetHostWidget();
+}
+
+template <typename Sheet>
+std::shared_ptr<Sheet> present(SheetHost& host, std::shared_ptr<Sheet> sheet,
+                               std::function<void(Sheet&)> done) {
+    return host.showSheet(sheet, false, std::move(done)) ? sheet : nullptr;
+}
+
+void finish(const TarnSheetController& sheet, RepositoryController& controller, Subdomain subdomain,
+            std::optional<RevisionSelectionRequest> select) {
+    if (sheet.result.isError() && sheet.result.resultError())
+        controller.showErrorSheet(*sheet.result.resultError());
+    controller.refresh(subdomain, std::move(select), true);
+}
+
+std::optional<RevisionSelectionRequest> selecting(const Reference* reference) {
+    if (!reference)
+        return std::nullopt;
+    return RevisionSelectionRequest{{reference->oidHandle()}};
+}
+
+std::vector<Remote> remoteItems(const RepositoryData& data) {
+    return data.remotes() ? data.remotes()->items() : std::vector<Remote>{};
+}
+
+} // namespace
+
+std::shared_ptr<RenameLocalBranchWindowController>
+showRenameLocalBranchSheet(RepositoryController& repositoryController, SheetHost* host,
+                           std::shared_ptr<const LocalBranch> branch, std::optional<QString> newName) {
+    if (!canPresent(repositoryController, host) || !branch)
+        return nullptr;
+    auto sheet = std::make_shared<RenameLocalBranchWindowController>(
+        repositoryController.weak_from_this(), repositoryController.repositoryData()->references(),
+        repositoryController.gitModule(), branch, std::move(newName));
+    std::weak_ptr<RepositoryController> weak = repositoryController.weak_from_this();
+    return present<RenameLocalBranchWindowController>(
+        *host, sheet, [weak, branch](RenameLocalBranchWindowController& ended) {
+            if (const auto controller = weak.lock())
+                finish(ended, *controller, Subdomain::all, selecting(branch.get()));
+        });
+}
+
+std::shared_ptr<RemoveLocalBranchController>
+showRemoveLocalBranchSheet(RepositoryController& repositoryController, SheetHost* host,
+                           std::vector<std::shared_ptr<const LocalBranch>> branches) {
+    if (!canPresent(repositoryController, host) || branches.empty())
+        return nullptr;
+    const auto& data = *repositoryController.repositoryData();
+    std::optional<Worktree> worktree;
+    if (branches.size() == 1 && data.worktrees()) {
+        const auto& byReference = data.worktrees()->worktreesByFullReference();
+        if (const auto found = byReference.find(branches.front()->fullReference());
+            found != byReference.end())
+            worktree = found.value();
+    }
+    auto sheet = std::make_shared<RemoveLocalBranchController>(repositoryController.weak_from_this(),
+                                                               repositoryController.gitModule(), branches,
+                                                               data.references(), data.remotes(), worktree);
+    std::weak_ptr<RepositoryController> weak = repositoryController.weak_from_this();
+    return present<RemoveLocalBranchController>(
+        *host, sheet, [weak, first = branches.front()](RemoveLocalBranchController& ended) {
+            const auto controller = weak.lock();
+            if (!controller)
+                return;
+            if (ended.removedWorktree && windowManager(*controller) && controller->gitModule()) {
+                const QString& path = ended.removedWorktree->path();
+                const QString& common = controller->gitModule()->commonGitDir();
+                const GitModule removed(path, common,
+                                        common + QStringLiteral("/worktrees/") + QFileInfo(path).fileName());
+                windowManager(*controller)->closeTabsIfRepositoryMissing(removed);
+            }
+            finish(ended, *controller, Subdomain::revisions | Subdomain::worktrees | Subdomain::references,
+                   selecting(first.get()));
+        });
+}
+
+std::shared_ptr<CreateTagController> showCreateTagSheet(RepositoryController& repositoryController,
+                                                        SheetHost* host,
+                                                        std::shared_ptr<const GitPoint> gitPoint,
+                                                        UserDefaults* defaults) {
+    if (!canPresent(repositoryController, host))
+        return nullptr;
+    const auto& data = *repositoryController.repositoryData();
+    const auto& references = data.references();
+    if (!gitPoint && references && references->activeBranch()) {
+        gitPoint = references->activeBranch();
+    } else if (!gitPoint) {
+        const auto store = repositoryController.commitStore();
+        const std::optional<OidHandle> head = references ? references->headOidHandle() : std::nullopt;
+        if (!head || !store)
+            return nullptr;
+        gitPoint = std::make_shared<Revision>(store->sha(*head), *head, RevisionHeader{});
+    }
+    const auto& config = repositoryController.repositoryConfig();
+    auto sheet = std::make_shared<CreateTagController>(
+        repositoryController.gitModule(), gitPoint,
+        references ? references->tags() : std::vector<std::shared_ptr<const Tag>>{}, remoteItems(data),
+        config ? config->signingKey() : std::nullopt,
+        defaults ? defaults : &repositoryController.settingsDefaults());
+    std::weak_ptr<RepositoryController> weak = repositoryController.weak_from_this();
+    std::optional<RevisionSelectionRequest> select;
+    if (const auto* reference = dynamic_cast<const Reference*>(gitPoint.get()))
+        select = selecting(reference);
+    else if (const auto* revision = dynamic_cast<const Revision*>(gitPoint.get()))
+        select = RevisionSelectionRequest{{revision->sha()}};
+    return present<CreateTagController>(*host, sheet, [weak, select](CreateTagController& ended) {
+        if (const auto controller = weak.lock())
+            finish(ended, *controller, Subdomain::references, select);
+    });
+}
+
+std::shared_ptr<RemoveTagController> showRemoveTagSheet(RepositoryController& repositoryController,
+                                                        SheetHost* host,
+                                                        std::vector<std::shared_ptr<const Tag>> tags) {
+    if (!canPresent(repositoryController, host) || tags.empty())
+        return nullptr;
+    const auto& data = *repositoryController.repositoryData();
+    auto sheet = std::make_shared<RemoveTagController>(repositoryController.weak_from_this(),
+                                                       repositoryController.gitModule(), std::move(tags),
+                                                       remoteItems(data), data.references());
+    std::weak_ptr<RepositoryController> weak = repositoryController.weak_from_this();
+    return present<RemoveTagController>(*host, sheet, [weak](RemoveTagController& ended) {
+        if (const auto controller = weak.lock())
+            finish(ended, *controller, Subdomain::references | Subdomain::revisions, std::nullopt);
+    });
+}
+
+namespace {
+
+template <typename Sheet>
+std::shared_ptr<Sheet> presentWorktreeSheet(RepositoryController& repositoryController, SheetHost& host,
+                                            std::shared_ptr<Sheet> sheet) {
+    std::weak_ptr<RepositoryController> weak = repositoryController.weak_from_this();
+    sheet->openWorktree = [weak](const QString& path) {
+        const auto controller = weak.lock();
+        if (!controller || !windowManager(*controller))
+            return;
+        if (const auto opened = windowManager(*controller)->openRepository(path); !opened)
+            controller->showErrorSheet(opened.error());
+    };
+    return present<Sheet>(host, sheet, [weak](Sheet& ended) {
+        if (const auto controller = weak.lock())
+            finish(ended, *controller, Subdomain::all, std::nullopt);
+    });
+}
+
+} // namespace
+
+std::shared_ptr<CheckoutBranchAsWorktreeController>
+showCheckoutBranchAsWorktreeSheet(RepositoryController& repositoryController, SheetHost* host,
+                                  std::shared_ptr<const LocalBranch> branch) {
+    if (!canPresent(repositoryController, host) || !branch)
+        return nullptr;
+    auto sheet = std::make_shared<CheckoutBranchAsWorktreeController>(
+        repositoryController.gitModule(), repositoryController.repositoryData()->worktrees(),
+        std::move(branch), checkoutSubmodules(repositoryController));
+    return presentWorktreeSheet(repositoryController, *host, sheet);
+}
+
+std::shared_ptr<CheckoutRemoteBranchAsWorktreeController>
+showCheckoutRemoteBranchAsWorktreeSheet(RepositoryController& repositoryController, SheetHost* host,
+                                        std::shared_ptr<const RemoteBranch> remoteBranch) {
+    if (!canPresent(repositoryController, host) || !remoteBranch)
+        return nullptr;
+    const auto& data = *repositoryController.repositoryData();
+    std::shared_ptr<const LocalBranch> tracking;
+    if (data.references()) {
+        for (const auto& branch : data.references()->localBranches()) {
+            if (branch->upstreamFullReference() == remoteBranch->fullReference()) {
+                tracking = branch;
+                break;
+            }
+        }
+    }
+    auto sheet = std::make_shared<CheckoutRemoteBranchAsWorktreeController>(
+        repositoryController.gitModule(), data.worktrees(), std::move(remoteBranch), std::move(tracking),
+        checkoutSubmodules(repositoryController));
+    return presentWorktreeSheet(repositoryController, *host, sheet);
+}
+
+} // namespace BranchReferenceSheetCommands

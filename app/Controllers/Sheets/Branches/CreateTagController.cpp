@@ -1,0 +1,125 @@
+#include "Controllers/Sheets/Branches/CreateTagController.h"
+
+#include "Controllers/Sheets/Branches/BranchReferenceSheetSupport.h"
+#include "Controllers/Sheets/Branches/BranchSheetLayout.h"
+#include "Controls/ReferenceNameAutoCompleteProvider.h"
+#include "Extensions/Cocoa/ViewEnabling.h"
+#include "Models/ReferenceNameRules.h"
+#include "Platform/UserDefaults.h"
+
+using namespace BranchReferenceJobs;
+
+namespace {
+const QString kPushKey = QStringLiteral("createTagSheetPush");
+}
+
+CreateTagController::CreateTagController(std::shared_ptr<const GitModule> gitModule,
+                                         std::shared_ptr<const GitPoint> gitPoint,
+                                         std::vector<std::shared_ptr<const Tag>> tags,
+                                         std::vector<Remote> remotes, std::optional<QString> signingKey,
+                                         UserDefaults* defaults)
+    : gitModule_(std::move(gitModule))
+    , gitPoint_(std::move(gitPoint))
+    , tags_(std::move(tags))
+    , remotes_(std::move(remotes))
+    , signingKey_(std::move(signingKey))
+    , defaults_(defaults) {}
+
+QWidget* CreateTagController::loadWindow() {
+    const BranchSheetFrame frame = makeBranchSheetFrame(*this, QStringLiteral("CreateTagSheet"), 520);
+    messageLabel->setText(QStringLiteral("Create Tag"));
+    informativeLabel->setText(QStringLiteral("Create a new tag at"));
+    gitPointView = new GitPointView(frame.window);
+    frame.rows->addWidget(gitPointView);
+    tagNameTextField = new AutoCompleteTextField(frame.window);
+    tagNameTextField->setObjectName(QStringLiteral("tagNameTextField"));
+    tagNameTextField->setPlaceholderText(QStringLiteral("Tag name"));
+    connect(tagNameTextField, &QLineEdit::textChanged, this, [this] { controlTextDidChange(); });
+    frame.rows->addWidget(tagNameTextField);
+    tagMessageTextView = new PlaceHolderTextView(frame.window);
+    tagMessageTextView->setPlaceholder(QStringLiteral("Message (optional)"));
+    tagMessageTextView->setFixedHeight(80);
+    frame.rows->addWidget(tagMessageTextView);
+    pushCheckbox = new QCheckBox(frame.window);
+    connect(pushCheckbox, &QCheckBox::toggled, this, [this] { updateSubmitTitle(); });
+    frame.rows->addWidget(pushCheckbox);
+    return frame.window;
+}
+
+void CreateTagController::windowDidLoad() {
+    TarnSheetController::windowDidLoad();
+    setupStandardLayoutWithIcon();
+    gitPointView->setGitPoint(gitPoint_.get());
+    tagNameTextField->setAutoCompleteProvider(
+        ReferenceNameAutoCompleteProvider::makeAutoCompleteSource({tags_.begin(), tags_.end()}));
+    pushCheckbox->setText(remotes_.empty() ? QStringLiteral("Push") : QStringLiteral("Push to all remotes"));
+    pushCheckbox->setChecked(sheetDefaults(defaults_).boolForKey(kPushKey));
+    controlTextDidChange();
+    updateSubmitTitle();
+}
+
+void CreateTagController::updateSubmitTitle() {
+    if (hasSubmitButton())
+        submitButton().setText(pushCheckbox->isChecked() ? QStringLiteral("Create and Push")
+                                                         : QStringLiteral("Create"));
+}
+
+bool CreateTagController::isValid() {
+    setStatus(SheetStatus::idle);
+    if (!tagNameTextField)
+        return false;
+    const QString typed = tagNameTextField->text();
+    if (typed.isEmpty())
+        return false;
+    const QString lowered = typed.toLower();
+    if (const std::optional<QString> message = validateReferenceName(lowered)) {
+        setStatus(SheetStatus::error, *message);
+        return false;
+    }
+    for (const auto& tag : tags_) {
+        if (tag->name().toLower() == lowered) {
+            setStatus(SheetStatus::warning,
+                      QStringLiteral("Tag '") + typed + QStringLiteral("' already exists"));
+            return false;
+        }
+    }
+    return true;
+}
+
+void CreateTagController::controlTextDidChange() {
+    if (hasSubmitButton())
+        submitButton().setEnabled(!longOperationInProgress && isValid());
+}
+
+QString CreateTagController::target() const {
+    if (const auto* tag = dynamic_cast<const Tag*>(gitPoint_.get()))
+        return tag->fullReference() + QStringLiteral("^{}");
+    return gitPoint_ ? gitPoint_->objectName() : QString();
+}
+
+QString CreateTagController::jobName() const {
+    const QString name = tagNameTextField ? tagNameTextField->text() : QString();
+    return (pushCheckbox && pushCheckbox->isChecked() ? QStringLiteral("Create and push tag '")
+                                                      : QStringLiteral("Create tag '")) +
+           name + '\'';
+}
+
+void CreateTagController::submit() {
+    if (isOperationInProgress || !gitPoint_ || !isValid())
+        return;
+    const QString message = tagMessageTextView->toPlainText();
+    const bool push = pushCheckbox->isChecked();
+    sheetDefaults(defaults_).set(kPushKey, push);
+    setSubviewsEnabled(contentView(), false);
+    const CreateTagRequest request{tagNameTextField->text(),
+                                   message.isEmpty() ? std::nullopt : std::optional(message),
+                                   target(),
+                                   signingKey_,
+                                   push,
+                                   remotes_};
+    BranchReferenceSheetSupport::scheduleSheetJob(
+        *this, gitModule_, jobName(), Job::Flags::logged,
+        [module = gitModule_, request](JobMonitor& monitor, const StatusCallback& status) {
+            return createTag(monitor, *module, request, status);
+        });
+}

@@ -1,0 +1,168 @@
+#include "Controllers/Sheets/Branches/RemoveLocalBranchController.h"
+
+#include <QFileInfo>
+#include <QKeyEvent>
+
+#include "Controllers/Sheets/Branches/BranchReferenceSheetSupport.h"
+#include "Controllers/Sheets/Branches/BranchSheetLayout.h"
+#include "Extensions/Cocoa/ViewEnabling.h"
+
+using namespace BranchReferenceJobs;
+
+RemoveLocalBranchController::RemoveLocalBranchController(
+    std::weak_ptr<RepositoryController> repositoryController, std::shared_ptr<const GitModule> gitModule,
+    std::vector<std::shared_ptr<const LocalBranch>> branchesToDelete,
+    std::shared_ptr<const RepositoryReferences> references, std::shared_ptr<const RepositoryRemotes> remotes,
+    std::optional<Worktree> worktreeToRemove)
+    : repositoryController_(std::move(repositoryController))
+    , gitModule_(std::move(gitModule))
+    , branchesToDelete_(std::move(branchesToDelete))
+    , references_(std::move(references))
+    , remotes_(std::move(remotes))
+    , worktreeToRemove_(std::move(worktreeToRemove)) {
+    if (references_)
+        remoteBranches_ = references_->remoteBranches();
+}
+
+QWidget* RemoveLocalBranchController::loadWindow() {
+    const BranchSheetFrame frame = makeBranchSheetFrame(*this, QStringLiteral("RemoveLocalBranchSheet"), 520);
+    sheetHeader = messageLabel;
+    sheetDescription = informativeLabel;
+    gitPointView = new GitPointView(frame.window);
+    frame.rows->addWidget(gitPointView);
+    tableView = new QListWidget(frame.window);
+    tableView->setSelectionMode(QAbstractItemView::NoSelection);
+    frame.rows->addWidget(tableView);
+
+    auto* remoteRow = new QHBoxLayout;
+    deleteRemoteCheckbox = new QCheckBox(frame.window);
+    deleteRemoteWarningIcon = new QLabel(QStringLiteral("\u26a0"), frame.window);
+    deleteRemoteCheckboxUpstream = new QLabel(frame.window);
+    remoteRow->addWidget(deleteRemoteCheckbox);
+    remoteRow->addWidget(deleteRemoteCheckboxUpstream);
+    remoteRow->addWidget(deleteRemoteWarningIcon);
+    remoteRow->addStretch();
+    frame.rows->addLayout(remoteRow);
+
+    deleteWorktreeContainer = new QWidget(frame.window);
+    auto* worktreeRow = new QHBoxLayout(deleteWorktreeContainer);
+    worktreeRow->setContentsMargins(0, 0, 0, 0);
+    deleteWorktreeCheckbox = new QCheckBox(deleteWorktreeContainer);
+    deleteWorktreeCheckboxWorktree = new QLabel(deleteWorktreeContainer);
+    deleteWorktreeWarningIcon = new QLabel(QStringLiteral("\u26a0"), deleteWorktreeContainer);
+    worktreeRow->addWidget(deleteWorktreeCheckbox);
+    worktreeRow->addWidget(deleteWorktreeCheckboxWorktree);
+    worktreeRow->addWidget(deleteWorktreeWarningIcon);
+    worktreeRow->addStretch();
+    frame.rows->addWidget(deleteWorktreeContainer);
+
+    connect(deleteRemoteCheckbox, &QCheckBox::toggled, this, [this] { checkboxChanged(); });
+    connect(deleteWorktreeCheckbox, &QCheckBox::toggled, this, [this] { checkboxChanged(); });
+    frame.window->installEventFilter(this);
+    return frame.window;
+}
+
+void RemoveLocalBranchController::windowDidLoad() {
+    TarnSheetController::windowDidLoad();
+    setupStandardLayoutWithIcon();
+    if (branchesToDelete_.size() == 1) {
+        const auto& branch = branchesToDelete_.front();
+        gitPointView->setVisible(true);
+        tableView->setVisible(false);
+        sheetHeader->setText(QStringLiteral("Delete Branch"));
+        sheetDescription->setText(QStringLiteral("Delete local branch from your repository"));
+        submitButton().setText(QStringLiteral("Delete"));
+        gitPointView->setGitPoint(branch.get());
+        if (const auto upstream = upstreamBranch(*branch, remoteBranches_)) {
+            deleteRemoteCheckbox->setText(QStringLiteral("Also delete remote branch"));
+            deleteRemoteCheckbox->setEnabled(true);
+            deleteRemoteCheckboxUpstream->setText(upstream->name());
+            deleteRemoteCheckboxUpstream->setVisible(true);
+        } else {
+            deleteRemoteCheckbox->setText(QStringLiteral("Also delete corresponding remote branch"));
+            deleteRemoteCheckbox->setEnabled(false);
+            deleteRemoteCheckboxUpstream->setVisible(false);
+        }
+        deleteWorktreeContainer->setVisible(worktreeToRemove_.has_value());
+        if (worktreeToRemove_) {
+            deleteWorktreeCheckboxWorktree->setText(QFileInfo(worktreeToRemove_->path()).fileName());
+            deleteWorktreeCheckbox->setText(QStringLiteral("Also delete worktree"));
+        }
+    } else {
+        gitPointView->setVisible(false);
+        tableView->setVisible(true);
+        sheetHeader->setText(QStringLiteral("Delete Branches"));
+        sheetDescription->setText(QStringLiteral("Delete local branches from your repository"));
+        submitButton().setText(QStringLiteral("Delete ") + QString::number(branchesToDelete_.size()) +
+                               QStringLiteral(" Branches"));
+        deleteRemoteCheckbox->setText(QStringLiteral("Also delete corresponding remote branches"));
+        deleteRemoteCheckbox->setEnabled(
+            std::any_of(branchesToDelete_.begin(), branchesToDelete_.end(), [&](const auto& branch) {
+                return upstreamBranch(*branch, remoteBranches_) != nullptr;
+            }));
+        deleteRemoteCheckboxUpstream->setVisible(false);
+        deleteWorktreeContainer->setVisible(false);
+    }
+    checkboxChanged();
+}
+
+void RemoveLocalBranchController::checkboxChanged() {
+    deleteRemoteWarningIcon->setVisible(deleteRemoteCheckbox->isChecked());
+    deleteWorktreeWarningIcon->setVisible(deleteWorktreeCheckbox->isChecked());
+    reloadTable();
+}
+
+void RemoveLocalBranchController::reloadTable() {
+    tableView->clear();
+    for (const auto& branch : branchesToDelete_) {
+        QString text = branch->name();
+        if (deleteRemoteCheckbox->isChecked()) {
+            if (const auto upstream = upstreamBranch(*branch, remoteBranches_))
+                text += QStringLiteral(" \u2192 ") + upstream->name();
+        }
+        tableView->addItem(text);
+    }
+}
+
+bool RemoveLocalBranchController::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && !isOperationInProgress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        QCheckBox* box = key == Qt::Key_R   ? deleteRemoteCheckbox.data()
+                         : key == Qt::Key_W ? deleteWorktreeCheckbox.data()
+                                            : nullptr;
+        if (box && box->isEnabled() && box->isVisibleTo(window())) {
+            box->toggle();
+            return true;
+        }
+    }
+    return TarnSheetController::eventFilter(watched, event);
+}
+
+QString RemoveLocalBranchController::jobName() const {
+    if (branchesToDelete_.size() == 1)
+        return QStringLiteral("Delete '") + branchesToDelete_.front()->name() + '\'';
+    return QStringLiteral("Delete ") + QString::number(branchesToDelete_.size()) +
+           QStringLiteral(" branches");
+}
+
+void RemoveLocalBranchController::submit() {
+    if (isOperationInProgress)
+        return;
+    setSubviewsEnabled(contentView(), false);
+    DeleteBranchesRequest request{branchesToDelete_, deleteRemoteCheckbox->isChecked(), remoteBranches_,
+                                  remotes_ ? remotes_->items() : std::vector<Remote>{}, std::nullopt};
+    if (worktreeToRemove_ && deleteWorktreeCheckbox->isChecked()) {
+        removedWorktree = worktreeToRemove_;
+        request.worktreePath = worktreeToRemove_->path();
+    }
+    auto lists =
+        std::make_shared<ReferenceLists>(BranchReferenceSheetSupport::referenceLists(references_.get()));
+    BranchReferenceSheetSupport::scheduleSheetJob(
+        *this, gitModule_, jobName(), Job::Flags::logged,
+        [module = gitModule_, request, lists](JobMonitor& monitor, const StatusCallback& status) {
+            return deleteBranches(monitor, *module, request, *lists, status);
+        },
+        [controller = repositoryController_, lists] {
+            BranchReferenceSheetSupport::storeReferenceLists(controller, *lists);
+        });
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+// The delete-branches sheet: deletes one or several local branches (forced, so unmerged ones too) and,
+// when asked, the remote branches they track and, for a single branch, the worktree it is checked out in.
+// The R key toggles the remote box and the W key the worktree box. Pins and filter entries of what was
+// deleted are dropped after a full success only. Main thread, except the job.
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPointer>
+
+#include "Controllers/Sheets/TarnSheetController.h"
+#include "Controls/GitPointView.h"
+#include "Models/GitModule.h"
+#include "Models/Reference.h"
+#include "Models/RepositoryReferences.h"
+#include "Models/RepositoryRemotes.h"
+#include "Models/Worktree.h"
+
+class RepositoryController;
+
+class RemoveLocalBranchController : public TarnSheetController {
+    Q_OBJECT
+public:
+    RemoveLocalBranchController(std::weak_ptr<RepositoryController> repositoryController,
+                                std::shared_ptr<const GitModule> gitModule,
+                                std::vector<std::shared_ptr<const LocalBranch>> branchesToDelete,
+                                std::shared_ptr<const RepositoryReferences> references,
+                                std::shared_ptr<const RepositoryRemotes> remotes,
+                                std::optional<Worktree> worktreeToRemove);
+
+    QPointer<QLabel> sheetHeader;
+    QPointer<QLabel> sheetDescription;
+    QPointer<GitPointView> gitPointView;
+    QPointer<QListWidget> tableView;
+    QPointer<QCheckBox> deleteRemoteCheckbox;
+    QPointer<QLabel> deleteRemoteWarningIcon;
+    QPointer<QLabel> deleteRemoteCheckboxUpstream;
+    QPointer<QWidget> deleteWorktreeContainer;
+    QPointer<QCheckBox> deleteWorktreeCheckbox;
+    QPointer<QLabel> deleteWorktreeWarningIcon;
+    QPointer<QLabel> deleteWorktreeCheckboxWorktree;
+
+    // The worktree chosen for deletion; set on submit, read by the opener.
+    std::optional<Worktree> removedWorktree;
+
+    // "Delete '<name>'" for one branch, "Delete <N> branches" for several.
+    QString jobName() const;
+    // The rows of the list: each branch, with an arrow and its upstream while the remote box is on.
+    void reloadTable();
+
+    void submit() override;
+
+protected:
+    QWidget* loadWindow() override;
+    void windowDidLoad() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void checkboxChanged();
+
+    std::weak_ptr<RepositoryController> repositoryController_;
+    std::shared_ptr<const GitModule> gitModule_;
+    std::vector<std::shared_ptr<const LocalBranch>> branchesToDelete_;
+    std::shared_ptr<const RepositoryReferences> references_;
+    std::shared_ptr<const RepositoryRemotes> remotes_;
+    std::optional<Worktree> worktreeToRemove_;
+    std::vector<std::shared_ptr<const RemoteBranch>> remoteBranches_;
+};
