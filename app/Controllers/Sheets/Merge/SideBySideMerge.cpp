@@ -11,6 +11,12 @@ GitResult<std::optional<LoadedMergeConflict>> load(const GitModule& gitModule, c
     const GitResult<MergeConflictText> text = GetMergeConflictDiffGitCommand::execute(gitModule, file.path());
     if (!text)
         return gitFailure(text.error());
+    // A file that is no longer conflicted has no combined diff; an empty model would write nothing
+    // over it.
+    if (text->diff.trimmed().isEmpty()) {
+        TARN_LOG_ERROR("no conflict left in '{}'", file.path().toStdString());
+        return std::optional<LoadedMergeConflict>();
+    }
     LoadedMergeConflict loaded;
     // Git shows no lines for content it takes for binary; only a whole side can be taken then.
     if (!text->diff.contains(QLatin1String("\n@@@")) && !text->diff.startsWith(QLatin1String("@@@")) &&

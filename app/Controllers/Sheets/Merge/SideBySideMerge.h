@@ -27,7 +27,8 @@ struct LoadedMergeConflict {
 
 namespace SideBySideMerge {
 
-// None when the conflict text cannot be parsed (logged as "cannot parse merge conflict for '<path>'").
+// None when the file is no longer conflicted or its conflict text cannot be parsed (logged as
+// "cannot parse merge conflict for '<path>'").
 GitResult<std::optional<LoadedMergeConflict>> load(const GitModule& gitModule, const ChangedFile& file);
 
 // Text: every conflict has a result line. Binary: exactly one side is chosen. No mode: false.

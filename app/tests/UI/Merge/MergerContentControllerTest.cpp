@@ -52,7 +52,7 @@ protected:
 const tarn::test::ConflictSides simpleSides{"f.txt", "a\nb\nc\n", "a\nours\nc\n", "a\ntheirs\nc\n"};
 const tarn::test::ConflictSides baseSides{"notes.txt", "intro\nalpha\nshared\nomega\nend\n",
                                           "intro\nalpha local\nshared\nomega local\nend\n",
-                                          "intro\nalpha remote\nshared\nomega\nend\nappended\n", true};
+                                          "intro\nalpha remote\nalpha more\nshared\nomega\nend\nappended\n", true};
 
 TEST_F(MergerContentControllerTest, TheSelectAllCardsTakeOrClearAWholeSide) {
     auto merger = show(simpleSides);
@@ -140,7 +140,7 @@ TEST_F(MergerContentControllerTest, TypingInTheResultEditsTheModelAndServiceRows
     MergeTextView* result = merger->resultTextView();
     EXPECT_FALSE(result->isUndoRedoEnabled());
     EXPECT_FALSE(result->acceptDrops());
-    merger->allRemoteCheckbox()->checkbox()->click();
+    merger->allLocalCheckbox()->checkbox()->click();
     ASSERT_EQ(merger->mergeConflict->unresolvedConflictCount(), 0);
     const QString before = merger->mergeConflict->resultText();
     result->setFocus();
@@ -179,7 +179,7 @@ TEST_F(MergerContentControllerTest, TypingInTheResultEditsTheModelAndServiceRows
     for (const auto& chunk : view.chunks)
         if (!chunk.alignmentLines.empty())
             filler = chunk.alignmentLines.front().range.lowerBound;
-    ASSERT_TRUE(filler) << "the remote side is longer, so the merged pane has filler rows";
+    ASSERT_TRUE(filler) << "the remote side of the conflict is longer, so the merged pane has filler rows";
     const QString edited = merger->mergeConflict->resultText();
     result->setSelection(*filler, *filler);
     QTest::keyClicks(result, "Z");

@@ -51,7 +51,8 @@ protected:
 
 TEST_F(SideBySideMergeControllerTest, ChoosingSidesAndEditingTheResultWritesAndStagesTheFile) {
     const std::string repository =
-        makeConflict("repo", {"f.txt", "a\nb\nc\nd\ne\n", "a\nB1\nc\nD1\ne\n", "a\nB2\nc\nD2\ne\n"});
+        makeConflict("repo", {"f.txt", "a\nb\n1\n2\n3\n4\n5\nd\ne\n", "a\nB1\n1\n2\n3\n4\n5\nD1\ne\n",
+                              "a\nB2\n1\n2\n3\n4\n5\nD2\ne\n"});
     auto sheet = open("repo", "f.txt");
     MergerContentController* merger = sheet->mergerContentController();
     ASSERT_EQ(merger->mergeMode, MergeMode::text);
@@ -82,7 +83,7 @@ TEST_F(SideBySideMergeControllerTest, ChoosingSidesAndEditingTheResultWritesAndS
     waitForEnd(*sheet);
     ASSERT_EQ(endings.size(), 1U);
     EXPECT_EQ(endings[0].kind(), TarnSheetResult::Kind::success);
-    expectResolvedAs(repository, "f.txt", StageVersion{"za\nB1\nc\nD1\ne\n", "100644"});
+    expectResolvedAs(repository, "f.txt", StageVersion{"za\nB1\n1\n2\n3\n4\n5\nD1\ne\n", "100644"});
 }
 
 TEST_F(SideBySideMergeControllerTest, ABinaryConflictTakesExactlyOneWholeVersion) {
@@ -112,6 +113,7 @@ TEST_F(SideBySideMergeControllerTest, ABinaryConflictTakesExactlyOneWholeVersion
     expectResolvedAs(repository, "blob.bin", theirs);
 }
 
+// Nothing is left to merge, so nothing may be written over the file.
 TEST_F(SideBySideMergeControllerTest, AFileThatIsNoLongerConflictedEndsTheSheetCancelled) {
     const std::string repository = makeConflict("repo", {"f.txt", "a\n", "ours\n", "theirs\n"});
     git(repository, {"checkout", "--theirs", "--", "f.txt"});
@@ -120,6 +122,7 @@ TEST_F(SideBySideMergeControllerTest, AFileThatIsNoLongerConflictedEndsTheSheetC
     waitForEnd(*sheet);
     ASSERT_EQ(endings.size(), 1U);
     EXPECT_EQ(endings[0].kind(), TarnSheetResult::Kind::cancel);
+    EXPECT_EQ(workingTreeFile(repository, "f.txt"), (StageVersion{"theirs\n", "100644"}));
 }
 
 } // namespace
