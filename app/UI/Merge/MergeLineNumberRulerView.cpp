@@ -7,8 +7,6 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "UI/Merge/MergeTextView.h"
-
 namespace {
 
 int digitsOf(int64_t number) {
@@ -26,9 +24,10 @@ QColor accentColor(const QPalette& palette, double alpha) {
 
 } // namespace
 
-MergeLineNumberRulerView::MergeLineNumberRulerView(MergeTextView* textView)
-    : LineNumberRulerView(textView, textView)
-    , textView_(textView) {
+MergeLineNumberRulerView::MergeLineNumberRulerView(QWidget* parent, LineNumberRulerHost* host,
+                                                   MergeLineNumberRulerHost* mergeHost)
+    : LineNumberRulerView(parent, host)
+    , textView_(mergeHost) {
     setMouseTracking(true);
 }
 
@@ -61,8 +60,7 @@ bool MergeLineNumberRulerView::isLineSelected(int64_t row) const {
 }
 
 void MergeLineNumberRulerView::clickRow(int64_t row) {
-    auto* source = dynamic_cast<MergeSourceTextView*>(textView_);
-    if (!source || !source->mergeConflictView())
+    if (!textView_->choosesLines() || !textView_->mergeConflictView())
         return;
     const MergeConflictView::Line* found = presentedLine(row);
     if (!found)
@@ -72,20 +70,14 @@ void MergeLineNumberRulerView::clickRow(int64_t row) {
         return;
     // The delegate refills the pane, which ends the presentation the line belongs to.
     const MergeConflictView::Line line = *found;
-    const auto keep = source->mergeConflictView();
-    if (MergeTextViewDelegate* delegate = source->mergeDelegate.get()) {
-        if (selectable->isSelected())
-            delegate->mergeTextViewRemoveLine(*source, line);
-        else
-            delegate->mergeTextViewAddLine(*source, line);
-    }
-    source->updateSelectButtonTitle();
+    const auto keep = textView_->mergeConflictView();
+    textView_->rulerChoseLine(line, !selectable->isSelected());
     update();
 }
 
 void MergeLineNumberRulerView::hoverRow(std::optional<int64_t> row) {
     std::optional<int64_t> item;
-    if (row && dynamic_cast<MergeSourceTextView*>(textView_)) {
+    if (row && textView_->choosesLines()) {
         if (const MergeConflictView::Line* line = presentedLine(*row)) {
             const auto selectable = std::dynamic_pointer_cast<MergeConflict::SelectableLine>(line->origin);
             if (selectable &&

@@ -6,18 +6,36 @@
 // row chooses that line into the result or takes it out. Its width follows the largest shown number
 // (at least three digits). Main thread only.
 
+#include <map>
+#include <memory>
 #include <optional>
 
 #include "Git/Merge/MergeConflictView.h"
 #include "UI/Diff/LineNumberRulerView.h"
 
-class MergeTextView;
+// What the ruler asks of its merge pane, so that it knows no view class.
+class MergeLineNumberRulerHost {
+public:
+    virtual ~MergeLineNumberRulerHost() = default;
+    // For each presented row, the number shown.
+    virtual const std::map<int64_t, int64_t>& lineNumbers() const = 0;
+    virtual const std::shared_ptr<const MergeConflictView>& mergeConflictView() const = 0;
+    virtual int64_t positionOfRow(int64_t row) const = 0;
+    virtual std::optional<int64_t> rowAt(double y) const = 0;
+    // Whether clicks on rows choose lines (the source panes).
+    virtual bool choosesLines() const { return false; }
+    // A click asks to add (or remove) the line.
+    virtual void rulerChoseLine(const MergeConflictView::Line& line, bool add) {
+        (void)line;
+        (void)add;
+    }
+};
 
 class MergeLineNumberRulerView : public LineNumberRulerView {
 public:
     static constexpr double mergeLineNumberPadding = 8.0;
 
-    explicit MergeLineNumberRulerView(MergeTextView* textView);
+    MergeLineNumberRulerView(QWidget* parent, LineNumberRulerHost* host, MergeLineNumberRulerHost* mergeHost);
 
     MergeConflictPart mode = MergeConflictPart::local;
     // The row under the mouse, when that row can be chosen.
@@ -45,5 +63,5 @@ private:
     std::optional<int64_t> rowAt(double y) const;
     void drawMarker(QPainter& painter, double top, const QColor& color);
 
-    MergeTextView* textView_;
+    MergeLineNumberRulerHost* textView_;
 };

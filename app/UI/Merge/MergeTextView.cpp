@@ -75,7 +75,7 @@ void MergeTextView::setup() {
 }
 
 void MergeTextView::setupRuler() {
-    installRuler(new MergeLineNumberRulerView(this));
+    installRuler(new MergeLineNumberRulerView(this, this, this));
 }
 
 MergeLineNumberRulerView* MergeTextView::mergeRuler() const {
@@ -460,6 +460,16 @@ void MergeSourceTextView::selectChunkClicked() {
         activeChunk_.reset();
         updateActiveChunk(top);
     }
+}
+
+void MergeSourceTextView::rulerChoseLine(const MergeConflictView::Line& line, bool add) {
+    if (MergeTextViewDelegate* delegate = mergeDelegate.get()) {
+        if (add)
+            delegate->mergeTextViewAddLine(*this, line);
+        else
+            delegate->mergeTextViewRemoveLine(*this, line);
+    }
+    updateSelectButtonTitle();
 }
 
 void MergeSourceTextView::mouseMoveEvent(QMouseEvent* event) {

@@ -24,6 +24,7 @@
 #include "Git/Merge/MergeConflictView.h"
 #include "Platform/NotificationCenter.h"
 #include "UI/Diff/CodeTextView.h"
+#include "UI/Merge/MergeLineNumberRulerView.h"
 #include "Utils/WeakDelegate.h"
 
 class MergeDocumentSchemeView;
@@ -49,7 +50,7 @@ public:
                                       const QString& text) = 0;
 };
 
-class MergeTextView : public CodeTextView {
+class MergeTextView : public CodeTextView, public MergeLineNumberRulerHost {
 public:
     explicit MergeTextView(QWidget* parent = nullptr);
     ~MergeTextView() override;
@@ -60,13 +61,15 @@ public:
     MergeConflictPart mode() const { return mode_; }
     virtual void setMode(MergeConflictPart mode);
 
-    const std::shared_ptr<const MergeConflictView>& mergeConflictView() const { return mergeConflictView_; }
+    const std::shared_ptr<const MergeConflictView>& mergeConflictView() const override {
+        return mergeConflictView_;
+    }
     // Shows view; with lineStructureChanged also renumbers and recolours (and the overview strip).
     virtual void setMergeConflictView(std::shared_ptr<const MergeConflictView> view,
                                       bool lineStructureChanged);
 
     // For each presented row (its lineNumber) the number the ruler shows.
-    const std::map<int64_t, int64_t>& lineNumbers() const { return lineNumbers_; }
+    const std::map<int64_t, int64_t>& lineNumbers() const override { return lineNumbers_; }
     void updateLineNumbers();
     void updateSyntaxHighlighting();
     MergeLineNumberRulerView* mergeRuler() const;
@@ -74,9 +77,9 @@ public:
     // The rectangle of a character range in viewport coordinates; none outside the text.
     std::optional<QRectF> rectForCharacterRange(int64_t location, int64_t length) const;
     // The text position of the start of row (a display row of the pane).
-    int64_t positionOfRow(int64_t row) const;
+    int64_t positionOfRow(int64_t row) const override;
     // The display row at a viewport height; none below the text.
-    std::optional<int64_t> rowAt(double y) const;
+    std::optional<int64_t> rowAt(double y) const override;
 
     // Makes the pane take edits for the delegate (the result pane); undo stays off.
     void setResultEditable(MergeTextEditDelegate* delegate);
@@ -136,6 +139,9 @@ public:
     void updateSelectButtonTitle();
     // The select button's action: chooses the active conflict's side, or takes it out when all chosen.
     void selectChunkClicked();
+
+    bool choosesLines() const override { return true; }
+    void rulerChoseLine(const MergeConflictView::Line& line, bool add) override;
 
     // Whether a presented chunk has a selectable line of this pane that is not chosen.
     static bool hasUnselectedLine(const MergeConflictView::Chunk& chunk);
