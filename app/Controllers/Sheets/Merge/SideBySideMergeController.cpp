@@ -1,0 +1,144 @@
+#include "Controllers/Sheets/Merge/SideBySideMergeController.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "Controls/FilepathLabel.h"
+#include "Jobs/JobQueue.h"
+#include "Platform/MainThread.h"
+
+SideBySideMergeController::SideBySideMergeController(std::shared_ptr<const GitModule> gitModule,
+                                                     ChangedFile changedFile,
+                                                     std::optional<RepositoryState> repositoryState)
+    : gitModule_(std::move(gitModule))
+    , changedFile_(std::move(changedFile))
+    , repositoryState_(std::move(repositoryState)) {}
+
+QWidget* SideBySideMergeController::loadWindow() {
+    auto* window = new QWidget;
+    auto* column = new QVBoxLayout(window);
+    column->setContentsMargins(20, 16, 20, 16);
+    filepathLabel_ = new FilepathLabel(window);
+    column->addWidget(filepathLabel_);
+    merger_ = new MergerContentController(window);
+    column->addWidget(merger_, 1);
+    window->resize(1100, 720);
+    return window;
+}
+
+void SideBySideMergeController::windowDidLoad() {
+    TarnSheetController::windowDidLoad();
+    setupStandardLayout();
+    submitButton().setText(QStringLiteral("Resolve"));
+    filepathLabel_->setFilepath(changedFile_.path());
+    QPointer<SideBySideMergeController> weakSelf(this);
+    merger_->selectionChanged = [weakSelf] {
+        if (weakSelf)
+            weakSelf->updateSubmitButton();
+    };
+    if (repositoryState_)
+        merger_->showRevisions(*repositoryState_);
+    updateSubmitButton();
+    // The sheet reaches its tab (and the tab's job queue) only once it is presented.
+    QTimer::singleShot(0, this, [this] { refresh(); });
+}
+
+void SideBySideMergeController::refresh() {
+    const std::shared_ptr<JobQueue> queue = jobQueue();
+    if (!queue || !gitModule_ || loading_)
+        return;
+    loading_ = true;
+    setStatus(SheetStatus::inProgress, QStringLiteral("Loading conflict…"));
+    QPointer<SideBySideMergeController> weakSelf(this);
+    const auto module = gitModule_;
+    const ChangedFile file = changedFile_;
+    queue->schedule(
+        Job::create(QStringLiteral("Load merge conflict"), Job::Flags::background, [=](JobMonitor&) {
+            auto loaded = SideBySideMerge::load(*module, file);
+            runOnMain([=]() mutable {
+                if (weakSelf)
+                    weakSelf->finishLoading(std::move(loaded));
+            });
+        }));
+}
+
+void SideBySideMergeController::finishLoading(GitResult<std::optional<LoadedMergeConflict>> loaded) {
+    loading_ = false;
+    hideStatus();
+    if (!loaded) {
+        endSheet(TarnSheetResult::error(loaded.error()));
+        return;
+    }
+    if (!*loaded) {
+        QApplication::beep();
+        endSheet(TarnSheetResult::cancel());
+        return;
+    }
+    LoadedMergeConflict& conflict = **loaded;
+    if (conflict.mode == MergeMode::binary) {
+        merger_->mergeMode = MergeMode::binary;
+        merger_->showBinaryMerge(
+            QStringLiteral("“%1” is not a text file. Choose the version to keep.").arg(changedFile_.path()));
+        updateSubmitButton();
+        return;
+    }
+    encoding_ = conflict.encoding;
+    merger_->mergeMode = MergeMode::text;
+    merger_->mergeConflict = conflict.model;
+    merger_->showTextMerge();
+    updateSubmitButton();
+}
+
+bool SideBySideMergeController::canSubmit() const {
+    if (!merger_)
+        return false;
+    return SideBySideMerge::canSubmit(merger_->mergeMode, merger_->mergeConflict.get(),
+                                      merger_->allLocalCheckbox()->state() == Qt::Checked,
+                                      merger_->allRemoteCheckbox()->state() == Qt::Checked);
+}
+
+void SideBySideMergeController::updateSubmitButton() {
+    if (hasSubmitButton())
+        submitButton().setEnabled(!longOperationInProgress && canSubmit());
+}
+
+void SideBySideMergeController::submit() {
+    if (!merger_ || !merger_->mergeMode || !canSubmit() || longOperationInProgress)
+        return;
+    const std::shared_ptr<JobQueue> queue = jobQueue();
+    if (!queue)
+        return;
+    const auto module = gitModule_;
+    const ChangedFile file = changedFile_;
+    std::function<GitResult<>()> work;
+    if (*merger_->mergeMode == MergeMode::binary) {
+        const auto version = merger_->allLocalCheckbox()->state() == Qt::Checked
+                                 ? UnmergedFileVersionType::local
+                                 : UnmergedFileVersionType::remote;
+        work = [=] { return SideBySideMerge::resolveWithVersion(*module, file, version); };
+    } else {
+        // The job gets the text, not the model, which stays with the panes on the main thread.
+        const QString text = merger_->mergeConflict->resultText();
+        const auto encoding = encoding_;
+        work = [=] { return SideBySideMerge::resolveText(*module, file, text, encoding); };
+    }
+    longOperationInProgress = true;
+    updateSubmitButton();
+    setStatus(SheetStatus::inProgress, QStringLiteral("Resolving…"));
+    QPointer<SideBySideMergeController> weakSelf(this);
+    queue->schedule(
+        Job::create(QStringLiteral("Resolve merge conflict"), Job::Flags::logged, [=](JobMonitor&) {
+            const GitResult<> result = work();
+            runOnMain([=] {
+                if (weakSelf)
+                    weakSelf->finishResolving(result);
+            });
+        }));
+}
+
+void SideBySideMergeController::finishResolving(const GitResult<>& result) {
+    longOperationInProgress = false;
+    hideStatus();
+    endSheet(result ? TarnSheetResult::success() : TarnSheetResult::error(result.error()));
+}

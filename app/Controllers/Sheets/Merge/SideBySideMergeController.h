@@ -1,0 +1,55 @@
+#pragma once
+
+// The sheet in which one conflicted file is merged with the built-in merger: the file's path on top, the
+// merger below and Cancel and "Resolve" at the bottom. It reads the conflict in a job of its tab, shows
+// three panes for a text conflict or the choice of one whole version otherwise, keeps Resolve enabled only
+// while the merge is complete, and on Resolve writes the merged text and stages it (or takes the chosen
+// version) in a job, then ends with success or the error. A conflict text that cannot be read as a model
+// beeps and ends the sheet as cancelled. Main thread only; git never runs on it.
+
+#include <memory>
+#include <optional>
+
+#include <QPointer>
+
+#include "Controllers/Sheets/Merge/SideBySideMerge.h"
+#include "Controllers/Sheets/TarnSheetController.h"
+#include "Models/ChangedFile.h"
+#include "Models/GitModule.h"
+#include "Models/RepositoryState.h"
+#include "UI/Merge/MergerContentController.h"
+
+class FilepathLabel;
+
+class SideBySideMergeController : public TarnSheetController {
+    Q_OBJECT
+public:
+    SideBySideMergeController(std::shared_ptr<const GitModule> gitModule, ChangedFile changedFile,
+                              std::optional<RepositoryState> repositoryState);
+
+    MergerContentController* mergerContentController() const { return merger_; }
+    const ChangedFile& changedFile() const { return changedFile_; }
+    bool isLoading() const { return loading_; }
+
+    bool canSubmit() const;
+    void submit() override;
+    // Loads the conflict (again).
+    void refresh();
+
+protected:
+    QWidget* loadWindow() override;
+    void windowDidLoad() override;
+
+private:
+    void updateSubmitButton();
+    void finishLoading(GitResult<std::optional<LoadedMergeConflict>> loaded);
+    void finishResolving(const GitResult<>& result);
+
+    std::shared_ptr<const GitModule> gitModule_;
+    ChangedFile changedFile_;
+    std::optional<RepositoryState> repositoryState_;
+    MergeConflictText::Encoding encoding_ = MergeConflictText::Encoding::utf8;
+    QPointer<MergerContentController> merger_;
+    QPointer<FilepathLabel> filepathLabel_;
+    bool loading_ = false;
+};

@@ -1,0 +1,505 @@
+#include "UI/Merge/MergeTextView.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTextBlockFormat>
+#include <QTextCursor>
+
+#include "Platform/UserDefaults.h"
+#include "Services/Theme.h"
+#include "UI/Merge/MergeDocumentSchemeView.h"
+#include "UI/Merge/MergeLineNumberRulerView.h"
+#include "UI/NotificationNames.h"
+
+namespace {
+
+const TextAttributes& attributesOf(MergeTextStyle style) {
+    const Theme& theme = Theme::shared();
+    switch (style) {
+    case MergeTextStyle::mergeLocalLine:
+        return theme.mergeLocalLine;
+    case MergeTextStyle::mergeRemoteLine:
+        return theme.mergeRemoteLine;
+    case MergeTextStyle::mergeAddedLine:
+        return theme.mergeAddedLine;
+    case MergeTextStyle::mergeRemovedLine:
+        return theme.mergeRemovedLine;
+    case MergeTextStyle::mergeUnmergedLine:
+        return theme.mergeUnmergedLine;
+    case MergeTextStyle::diffAlignmentLine:
+        break;
+    }
+    return theme.diffAlignmentLine;
+}
+
+bool isNavigationKey(int key) {
+    switch (key) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+MergeTextView::MergeTextView(QWidget* parent)
+    : CodeTextView(parent) {}
+
+MergeTextView::~MergeTextView() {
+    syntaxObserver_.reset();
+}
+
+void MergeTextView::setup() {
+    if (isSetUp())
+        return;
+    CodeTextView::setup();
+    setLineWrapMode(QPlainTextEdit::NoWrap);
+    syntaxObserver_ = NotificationCenter::defaultCenter().addObserver(
+        NotificationName::diffDisableSyntaxHighlightingChanged(),
+        [this](const Notification&) { updateSyntaxHighlighting(); });
+}
+
+void MergeTextView::setupRuler() {
+    installRuler(new MergeLineNumberRulerView(this, this, this));
+}
+
+MergeLineNumberRulerView* MergeTextView::mergeRuler() const {
+    return dynamic_cast<MergeLineNumberRulerView*>(lineNumberRuler());
+}
+
+void MergeTextView::setMode(MergeConflictPart mode) {
+    mode_ = mode;
+    if (MergeLineNumberRulerView* ruler = mergeRuler()) {
+        ruler->mode = mode;
+        ruler->update();
+    }
+}
+
+void MergeTextView::setMergeConflictView(std::shared_ptr<const MergeConflictView> view,
+                                         bool lineStructureChanged) {
+    // A refill must not move the pane: the user keeps looking at the lines just chosen.
+    const int vertical = verticalScrollBar()->value();
+    const int horizontal = horizontalScrollBar()->value();
+    mergeConflictView_ = std::move(view);
+    setCodeText(mergeConflictView_ ? mergeConflictView_->string : QString());
+    applyStyles();
+    if (lineStructureChanged) {
+        updateLineNumbers();
+        presentationStructureChanged();
+    }
+    updateSyntaxHighlighting();
+    verticalScrollBar()->setValue(vertical);
+    horizontalScrollBar()->setValue(horizontal);
+}
+
+void MergeTextView::applyStyles() {
+    if (!mergeConflictView_)
+        return;
+    const QPalette& colors = palette();
+    QTextCursor cursor(document());
+    cursor.beginEditBlock();
+    const int64_t length = codeText().size();
+    for (const MergeConflictView::StyleRun& run : mergeConflictView_->styles) {
+        if (run.range.isEmpty())
+            continue;
+        const int64_t first = std::clamp<int64_t>(run.range.lowerBound, 0, length);
+        // The last character of a run is its last line's line feed, which belongs to that line's block.
+        const int64_t last = std::clamp<int64_t>(run.range.upperBound - 1, first, length);
+        QTextBlockFormat format;
+        format.setBackground(attributesOf(run.style).format(colors).background());
+        cursor.setPosition(static_cast<int>(first));
+        cursor.setPosition(static_cast<int>(last), QTextCursor::KeepAnchor);
+        cursor.setBlockFormat(format);
+    }
+    cursor.endEditBlock();
+}
+
+void MergeTextView::updateLineNumbers() {
+    lineNumbers_.clear();
+    if (mergeConflictView_) {
+        int64_t next = 1;
+        for (const MergeConflictView::Chunk& chunk : mergeConflictView_->chunks) {
+            for (const MergeConflictView::Line& line : chunk.lines) {
+                if (mode_ != MergeConflictPart::merged &&
+                    std::dynamic_pointer_cast<MergeConflict::EmptyLine>(line.origin))
+                    continue;
+                lineNumbers_[line.lineNumber] = next++;
+            }
+        }
+    }
+    if (MergeLineNumberRulerView* ruler = mergeRuler()) {
+        ruler->needsUpdateRulerThickness = true;
+        ruler->updateRulerThickness();
+        ruler->update();
+    }
+}
+
+void MergeTextView::updateSyntaxHighlighting() {
+    if (!mergeConflictView_)
+        return;
+    if (mode_ != MergeConflictPart::merged && mergeConflictView_->mergeConflict &&
+        !UserDefaults::standard().boolForKey(QStringLiteral("disableSyntaxHighlighting")))
+        highlight(mergeConflictView_->mergeConflict->filepath);
+    else
+        clearSyntaxHighlighting();
+}
+
+int64_t MergeTextView::positionOfRow(int64_t row) const {
+    const QTextBlock block = document()->findBlockByNumber(static_cast<int>(row));
+    return block.isValid() ? block.position() : codeText().size();
+}
+
+std::optional<int64_t> MergeTextView::rowAt(double y) const {
+    std::optional<int64_t> row;
+    for (const VisibleLine& line : visibleLines()) {
+        if (line.top > y)
+            break;
+        row = line.line;
+    }
+    if (row) {
+        const QTextBlock block = document()->findBlockByNumber(static_cast<int>(*row));
+        if (!block.isValid() || blockBoundingGeometry(block).translated(contentOffset()).bottom() < y)
+            return std::nullopt;
+    }
+    return row;
+}
+
+std::optional<QRectF> MergeTextView::rectForCharacterRange(int64_t location, int64_t length) const {
+    const QTextBlock first = document()->findBlock(static_cast<int>(location));
+    const QTextBlock last =
+        document()->findBlock(static_cast<int>(std::max<int64_t>(location, location + length - 1)));
+    if (!first.isValid() || !last.isValid())
+        return std::nullopt;
+    const QRectF top = blockBoundingGeometry(first).translated(contentOffset());
+    const QRectF bottom = blockBoundingGeometry(last).translated(contentOffset());
+    return QRectF(top.left(), top.top(), viewport()->width(), bottom.bottom() - top.top());
+}
+
+void MergeTextView::setResultEditable(MergeTextEditDelegate* delegate) {
+    editDelegate_ = delegate;
+    setReadOnly(delegate == nullptr);
+    setTextInteractionFlags(delegate ? Qt::TextEditorInteraction
+                                     : Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    setUndoRedoEnabled(false);
+    // A drag inside the pane would move text behind the model's back.
+    setAcceptDrops(false);
+    viewport()->setAcceptDrops(false);
+}
+
+void MergeTextView::requestReplace(int64_t location, int64_t length, const QString& text) {
+    if (editDelegate_)
+        editDelegate_->mergeTextViewReplace(*this, location, length, text);
+}
+
+void MergeTextView::replaceSelection(const QString& text) {
+    const QTextCursor cursor = textCursor();
+    requestReplace(cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart(), text);
+}
+
+void MergeTextView::keyPressEvent(QKeyEvent* event) {
+    if (!editDelegate_) {
+        CodeTextView::keyPressEvent(event);
+        return;
+    }
+    if (event->matches(QKeySequence::Copy) || event->matches(QKeySequence::SelectAll) ||
+        isNavigationKey(event->key())) {
+        CodeTextView::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    QTextCursor cursor = textCursor();
+    if (event->matches(QKeySequence::Paste)) {
+        if (const QMimeData* data = QApplication::clipboard()->mimeData(); data && data->hasText())
+            replaceSelection(data->text());
+        return;
+    }
+    if (event->matches(QKeySequence::Cut)) {
+        if (cursor.hasSelection()) {
+            copy();
+            replaceSelection(QString());
+        }
+        return;
+    }
+    if (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete) {
+        if (cursor.hasSelection()) {
+            replaceSelection(QString());
+            return;
+        }
+        const int position = cursor.position();
+        cursor.movePosition(event->key() == Qt::Key_Backspace ? QTextCursor::PreviousCharacter
+                                                              : QTextCursor::NextCharacter);
+        const int other = cursor.position();
+        if (other != position)
+            requestReplace(std::min(position, other), std::abs(position - other), QString());
+        return;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        replaceSelection(QStringLiteral("\n"));
+        return;
+    }
+    const QString text = event->text();
+    if (!text.isEmpty() && !(event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) &&
+        std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint() || c == QLatin1Char('\t'); }))
+        replaceSelection(text);
+}
+
+void MergeTextView::inputMethodEvent(QInputMethodEvent* event) {
+    if (!editDelegate_) {
+        CodeTextView::inputMethodEvent(event);
+        return;
+    }
+    // Composition is shown by the input method itself; only committed text reaches the model.
+    event->accept();
+    if (!event->commitString().isEmpty())
+        replaceSelection(event->commitString());
+}
+
+bool MergeTextView::canInsertFromMimeData(const QMimeData* source) const {
+    return editDelegate_ ? source && source->hasText() : CodeTextView::canInsertFromMimeData(source);
+}
+
+void MergeTextView::insertFromMimeData(const QMimeData* source) {
+    if (!editDelegate_) {
+        CodeTextView::insertFromMimeData(source);
+        return;
+    }
+    if (source && source->hasText())
+        replaceSelection(source->text());
+}
+
+void MergeTextView::dragEnterEvent(QDragEnterEvent* event) {
+    if (editDelegate_) {
+        event->ignore();
+        return;
+    }
+    CodeTextView::dragEnterEvent(event);
+}
+
+void MergeTextView::dragMoveEvent(QDragMoveEvent* event) {
+    if (editDelegate_) {
+        event->ignore();
+        return;
+    }
+    CodeTextView::dragMoveEvent(event);
+}
+
+void MergeTextView::dropEvent(QDropEvent* event) {
+    if (editDelegate_) {
+        event->ignore();
+        return;
+    }
+    CodeTextView::dropEvent(event);
+}
+
+void MergeTextView::paintEvent(QPaintEvent* event) {
+    CodeTextView::paintEvent(event);
+    if (!editDelegate_ || !hasFocus())
+        return;
+    QPainter painter(viewport());
+    const QRect caret = cursorRect();
+    painter.fillRect(QRect(caret.left(), caret.top(), 1, caret.height()), palette().color(QPalette::Text));
+}
+
+// Source panes.
+
+MergeSourceTextView::MergeSourceTextView(QWidget* parent)
+    : MergeTextView(parent) {}
+
+void MergeSourceTextView::setup() {
+    if (isSetUp())
+        return;
+    schemeView_ = new MergeDocumentSchemeView(this);
+    schemeView_->hide();
+    MergeTextView::setup();
+    setMouseTracking(true);
+    viewport()->setMouseTracking(true);
+    selectButton_ = new QPushButton(viewport());
+    selectButton_->setCursor(Qt::ArrowCursor);
+    selectButton_->hide();
+    connect(selectButton_, &QPushButton::clicked, this, [this] { selectChunkClicked(); });
+    verticalScrollBar()->installEventFilter(this);
+}
+
+void MergeSourceTextView::setMode(MergeConflictPart mode) {
+    MergeTextView::setMode(mode);
+    if (selectButton_)
+        selectButton_->setText(mode == MergeConflictPart::remote ? QStringLiteral("Select Left")
+                                                                 : QStringLiteral("Select Right"));
+}
+
+void MergeSourceTextView::setShowDocumentSchemeInRuler(bool shows) {
+    showDocumentScheme_ = shows;
+    placeScheme();
+}
+
+void MergeSourceTextView::placeScheme() {
+    if (!schemeView_)
+        return;
+    QScrollBar* bar = verticalScrollBar();
+    if (showDocumentScheme_ && bar) {
+        if (schemeView_->parentWidget() != bar)
+            schemeView_->setParent(bar);
+        schemeView_->setGeometry(bar->rect());
+        schemeView_->show();
+        schemeView_->raise();
+        return;
+    }
+    schemeView_->hide();
+    schemeView_->setParent(this);
+}
+
+bool MergeSourceTextView::eventFilter(QObject* watched, QEvent* event) {
+    if (schemeView_ && watched == verticalScrollBar() && schemeView_->parentWidget() == watched &&
+        (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+        schemeView_->setGeometry(verticalScrollBar()->rect());
+    return MergeTextView::eventFilter(watched, event);
+}
+
+void MergeSourceTextView::presentationStructureChanged() {
+    if (!showDocumentScheme_ || !schemeView_)
+        return;
+    schemeView_->mergeConflictView = mergeConflictView();
+    schemeView_->blocks = schemeView_->computeBlocks();
+    schemeView_->update();
+}
+
+bool MergeSourceTextView::hasUnselectedLine(const MergeConflictView::Chunk& chunk) {
+    return std::any_of(chunk.lines.begin(), chunk.lines.end(), [](const MergeConflictView::Line& line) {
+        const auto selectable = std::dynamic_pointer_cast<MergeConflict::SelectableLine>(line.origin);
+        return selectable && !selectable->isSelected();
+    });
+}
+
+void MergeSourceTextView::updateActiveChunk(double y) {
+    const std::optional<int64_t> row = rowAt(y);
+    const auto& view = mergeConflictView();
+    if (!row || !view) {
+        clearActiveChunk();
+        return;
+    }
+    const int64_t position = positionOfRow(*row);
+    for (const MergeConflictView::Chunk& chunk : view->chunks) {
+        if (!std::dynamic_pointer_cast<MergeConflict::ConflictChunk>(chunk.origin) ||
+            !chunk.range.contains(position))
+            continue;
+        const auto rect = rectForCharacterRange(chunk.range.lowerBound, chunk.range.size());
+        if (!rect)
+            break;
+        const bool same = activeChunk_ && activeChunk_->rect == *rect && activeChunk_->range == chunk.range;
+        activeChunk_ = ActiveChunk{*rect, chunk.range, &chunk};
+        if (!same) {
+            placeSelectButton();
+            viewport()->update();
+        }
+        updateSelectButtonTitle();
+        return;
+    }
+    clearActiveChunk();
+}
+
+void MergeSourceTextView::clearActiveChunk() {
+    if (!activeChunk_)
+        return;
+    activeChunk_.reset();
+    if (selectButton_)
+        selectButton_->hide();
+    viewport()->update();
+}
+
+void MergeSourceTextView::placeSelectButton() {
+    if (!selectButton_ || !activeChunk_)
+        return;
+    selectButton_->adjustSize();
+    const int x = viewport()->width() - 20 - selectButton_->width();
+    selectButton_->move(std::max(0, x), static_cast<int>(activeChunk_->rect.top()));
+    selectButton_->show();
+    selectButton_->raise();
+}
+
+void MergeSourceTextView::updateSelectButtonTitle() {
+    if (!activeChunk_ || !selectButton_ || mode() == MergeConflictPart::merged)
+        return;
+    const bool unselected = hasUnselectedLine(*activeChunk_->chunk);
+    if (mode() == MergeConflictPart::local)
+        selectButton_->setText(unselected ? QStringLiteral("Select Right") : QStringLiteral("Remove Right"));
+    else
+        selectButton_->setText(unselected ? QStringLiteral("Select Left") : QStringLiteral("Remove Left"));
+}
+
+void MergeSourceTextView::selectChunkClicked() {
+    if (!activeChunk_)
+        return;
+    // The delegate refills the pane, which ends the life of the presented chunk: copy it first.
+    const MergeConflictView::Chunk chunk = *activeChunk_->chunk;
+    // The view being refilled may be the last owner of the presentation of chunk.
+    const auto keep = mergeConflictView();
+    if (MergeTextViewDelegate* delegate = mergeDelegate.get()) {
+        if (hasUnselectedLine(chunk))
+            delegate->mergeTextViewAddChunk(*this, chunk);
+        else
+            delegate->mergeTextViewRemoveChunk(*this, chunk);
+    }
+    // The new presentation has new chunks: find the one under the same place again.
+    if (activeChunk_) {
+        const double top = activeChunk_->rect.top() + 1;
+        activeChunk_.reset();
+        updateActiveChunk(top);
+    }
+}
+
+void MergeSourceTextView::rulerChoseLine(const MergeConflictView::Line& line, bool add) {
+    if (MergeTextViewDelegate* delegate = mergeDelegate.get()) {
+        if (add)
+            delegate->mergeTextViewAddLine(*this, line);
+        else
+            delegate->mergeTextViewRemoveLine(*this, line);
+    }
+    updateSelectButtonTitle();
+}
+
+void MergeSourceTextView::mouseMoveEvent(QMouseEvent* event) {
+    MergeTextView::mouseMoveEvent(event);
+    updateActiveChunk(event->position().y());
+}
+
+void MergeSourceTextView::leaveEvent(QEvent* event) {
+    MergeTextView::leaveEvent(event);
+    if (selectButton_ && selectButton_->underMouse())
+        return;
+    clearActiveChunk();
+}
+
+void MergeSourceTextView::resizeEvent(QResizeEvent* event) {
+    MergeTextView::resizeEvent(event);
+    placeSelectButton();
+    placeScheme();
+}
+
+void MergeSourceTextView::paintEvent(QPaintEvent* event) {
+    MergeTextView::paintEvent(event);
+    if (!activeChunk_)
+        return;
+    QPainter painter(viewport());
+    const QColor color = Theme::shared().codeActiveChunkBorderColor.resolve(palette());
+    const QRectF r = activeChunk_->rect.adjusted(0, 0.5, 0, -0.5);
+    painter.setPen(QPen(color, 1));
+    painter.drawRect(QRectF(2, r.top(), viewport()->width() + 10, r.height()));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    painter.drawRoundedRect(QRectF(0, r.top(), 2, r.height()), 1, 1);
+}

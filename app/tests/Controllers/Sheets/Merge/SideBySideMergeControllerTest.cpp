@@ -1,0 +1,128 @@
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+#include "AppTestSupport.h"
+#include "Controllers/Sheets/Merge/SideBySideMergeController.h"
+#include "FakeRepositoryController.h"
+#include "MergeConflictFixture.h"
+#include "Screenshot.h"
+#include "SheetTestSupport.h"
+#include "UI/Merge/MergeLineNumberRulerView.h"
+
+namespace {
+
+using tarn::test::qs;
+
+class SideBySideMergeControllerTest : public tarn::test::MergeConflictFixture {
+protected:
+    // Opens the sheet on a tab for the conflicted path of the repository relative, and waits until the
+    // conflict is loaded (or the sheet ended).
+    std::shared_ptr<SideBySideMergeController> open(const std::string& relative, const std::string& file) {
+        repository_ = std::make_unique<tarn::test::FakeRepositoryController>(qs(path(relative)));
+        EXPECT_TRUE(repository_->loadStatus());
+        tab_ = window_.addTab("repo");
+        const ChangedFile changed(std::nullopt, qs(file), ChangedFile::Status::unmerged,
+                                  ChangedFile::Status::unmerged, false);
+        auto sheet = std::make_shared<SideBySideMergeController>(moduleOf(relative), changed,
+                                                                 repository_->status->repositoryState());
+        tab_->showSheet(sheet, false,
+                        [this](TarnSheetController& ended) { endings.push_back(ended.result); });
+        EXPECT_TRUE(tarn::test::waitUntil([&] {
+            QCoreApplication::processEvents();
+            return sheet->presentation() == TarnSheetController::Presentation::ended ||
+                   (!sheet->isLoading() && sheet->mergerContentController()->mergeMode);
+        }));
+        return sheet;
+    }
+
+    void waitForEnd(const SideBySideMergeController& sheet) {
+        EXPECT_TRUE(tarn::test::waitUntil([&] {
+            QCoreApplication::processEvents();
+            return sheet.presentation() == TarnSheetController::Presentation::ended;
+        }));
+    }
+
+    tarn::test::TestWindow window_;
+    std::unique_ptr<tarn::test::PlainTab> tab_;
+    std::unique_ptr<tarn::test::FakeRepositoryController> repository_;
+    std::vector<TarnSheetResult> endings;
+};
+
+TEST_F(SideBySideMergeControllerTest, ChoosingSidesAndEditingTheResultWritesAndStagesTheFile) {
+    const std::string repository =
+        makeConflict("repo", {"f.txt", "a\nb\n1\n2\n3\n4\n5\nd\ne\n", "a\nB1\n1\n2\n3\n4\n5\nD1\ne\n",
+                              "a\nB2\n1\n2\n3\n4\n5\nD2\ne\n"});
+    auto sheet = open("repo", "f.txt");
+    MergerContentController* merger = sheet->mergerContentController();
+    ASSERT_EQ(merger->mergeMode, MergeMode::text);
+    EXPECT_EQ(sheet->submitButton().text(), "Resolve");
+    EXPECT_FALSE(sheet->submitButton().isEnabled());
+    EXPECT_EQ(merger->allLocalCheckbox()->startPointTextField()->text(), "main");
+    EXPECT_EQ(merger->allRemoteCheckbox()->startPointTextField()->text(), "theirs");
+
+    // The first conflict from the remote side: one conflict is still open.
+    MergeSourceTextView* remote = merger->remoteTextView();
+    std::optional<int64_t> row;
+    for (const auto& chunk : remote->mergeConflictView()->chunks)
+        for (const auto& line : chunk.lines)
+            if (line.origin && line.origin->text() == "B2\n")
+                row = line.lineNumber;
+    ASSERT_TRUE(row);
+    remote->mergeRuler()->clickRow(*row);
+    EXPECT_FALSE(sheet->submitButton().isEnabled());
+
+    // Every conflict from the local side, then a typed change of a context line.
+    merger->allLocalCheckbox()->checkbox()->click();
+    EXPECT_TRUE(sheet->submitButton().isEnabled());
+    merger->resultTextView()->setFocus();
+    merger->resultTextView()->setSelection(0, 0);
+    QTest::keyClicks(merger->resultTextView(), "z");
+    EXPECT_TRUE(tarn::test::saveScreenshot(*sheet->window(), "side-by-side-merge-sheet").size() > 0);
+    sheet->submitButton().click();
+    waitForEnd(*sheet);
+    ASSERT_EQ(endings.size(), 1U);
+    EXPECT_EQ(endings[0].kind(), TarnSheetResult::Kind::success);
+    expectResolvedAs(repository, "f.txt", StageVersion{"za\nB1\n1\n2\n3\n4\n5\nD1\ne\n", "100644"});
+}
+
+TEST_F(SideBySideMergeControllerTest, ABinaryConflictTakesExactlyOneWholeVersion) {
+    const std::string repository =
+        makeConflict("repo", {"blob.bin", std::string("base\0\1", 6), std::string("ours\0\2", 6),
+                              std::string("theirs\0\3", 8)});
+    const auto theirs = stage(repository, "blob.bin", 3);
+    ASSERT_TRUE(theirs);
+    auto sheet = open("repo", "blob.bin");
+    MergerContentController* merger = sheet->mergerContentController();
+    ASSERT_EQ(merger->mergeMode, MergeMode::binary);
+    EXPECT_TRUE(merger->binaryLabel()->isVisibleTo(merger));
+    EXPECT_FALSE(sheet->submitButton().isEnabled());
+    merger->allLocalCheckbox()->checkbox()->click();
+    EXPECT_TRUE(sheet->submitButton().isEnabled());
+    // Choosing the other side unchecks the first; unchecking leaves nothing chosen.
+    merger->allRemoteCheckbox()->checkbox()->click();
+    EXPECT_EQ(merger->allLocalCheckbox()->state(), Qt::Unchecked);
+    EXPECT_TRUE(sheet->submitButton().isEnabled());
+    merger->allRemoteCheckbox()->checkbox()->click();
+    EXPECT_FALSE(sheet->submitButton().isEnabled());
+    merger->allRemoteCheckbox()->checkbox()->click();
+    sheet->submitButton().click();
+    waitForEnd(*sheet);
+    ASSERT_EQ(endings.size(), 1U);
+    EXPECT_EQ(endings[0].kind(), TarnSheetResult::Kind::success);
+    expectResolvedAs(repository, "blob.bin", theirs);
+}
+
+// Nothing is left to merge, so nothing may be written over the file.
+TEST_F(SideBySideMergeControllerTest, AFileThatIsNoLongerConflictedEndsTheSheetCancelled) {
+    const std::string repository = makeConflict("repo", {"f.txt", "a\n", "ours\n", "theirs\n"});
+    git(repository, {"checkout", "--theirs", "--", "f.txt"});
+    git(repository, {"add", "f.txt"});
+    auto sheet = open("repo", "f.txt");
+    waitForEnd(*sheet);
+    ASSERT_EQ(endings.size(), 1U);
+    EXPECT_EQ(endings[0].kind(), TarnSheetResult::Kind::cancel);
+    EXPECT_EQ(workingTreeFile(repository, "f.txt"), (StageVersion{"theirs\n", "100644"}));
+}
+
+} // namespace
