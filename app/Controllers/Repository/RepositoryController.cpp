@@ -578,11 +578,16 @@ QString RepositoryController::preparedCommitMessage() const {
     const QString gitDir = settings_.gitModule->worktreeOrCommonGitDir();
     for (const QString& name : {QStringLiteral("SQUASH_MSG"), QStringLiteral("MERGE_MSG"),
                                 QStringLiteral("rebase-apply/final-commit")}) {
+        // Returned as git wrote it: comment lines and line endings stay.
         if (const auto bytes = FileManager::readRegularFile(gitDir + QLatin1Char('/') + name))
-            if (const QString text = QString::fromUtf8(*bytes).trimmed(); !text.isEmpty())
+            if (const QString text = QString::fromUtf8(*bytes); !text.isEmpty())
                 return text;
     }
-    return QString();
+    return settings_.worktreeConfig ? settings_.worktreeConfig->draftMessage() : QString();
+}
+
+bool RepositoryController::showIgnoredFiles() const {
+    return commitController_ && commitController_->showIgnoredFiles();
 }
 
 void RepositoryController::selectRevision(const Sha& sha) {
@@ -605,9 +610,12 @@ QWidget* RepositoryController::localChangesView() {
     return commitController_->view();
 }
 
-void RepositoryController::focusLocalChanges(bool) {
-    if (QWidget* view = localChangesView())
-        view->setFocus();
+void RepositoryController::focusLocalChanges(bool focusMessage) {
+    if (!localChangesView())
+        return;
+    commitController_->stageFileViewController().focusFileList();
+    if (focusMessage)
+        commitController_->messageTextView()->setFocus();
 }
 
 void RepositoryController::saveCommitMessageDraft() {
