@@ -85,6 +85,7 @@ CommitHeaderTextView::CommitHeaderTextView(QWidget* parent, UserDefaults* defaul
 
 void CommitHeaderTextView::setString(const QString& text) {
     setPlainText(text);
+    moveCursor(QTextCursor::End);
     updateCharacterCount();
 }
 

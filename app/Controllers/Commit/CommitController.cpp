@@ -194,6 +194,7 @@ void CommitController::loadView() {
     // The order Tab walks: the lists, the subject, the description, the button.
     QWidget::setTabOrder(messageTextView_, messageDescriptionTextView_);
     QWidget::setTabOrder(messageDescriptionTextView_, commitButton_);
+    updateCommitButtons();
 }
 
 void CommitController::setupCommitBar(QWidget* bar) {

@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "Controllers/RepositoryCommandHooks.h"
 #include "Git/RepositoryConfig.h"
 #include "Git/WorktreeConfig.h"
+#include "Jobs/Job.h"
 #include "LoadedRepositorySupport.h"
 #include "Screenshot.h"
 
@@ -38,6 +40,9 @@ protected:
     void SetUp() override {
         LoadedRepositoryTest::SetUp();
         repo_ = init_repository("repo");
+        // The tab's git runs read the identity from the repository's configuration.
+        git(repo_, {"config", "user.name", "Ada Author"});
+        git(repo_, {"config", "user.email", "ada@example.com"});
         commit_file(repo_, "a.txt", "1\n", "First commit");
         commit_file(repo_, "a.txt", "2\n", "Second commit\n\nWith a body");
         write_file("repo/a.txt", "3\n");
@@ -64,10 +69,17 @@ protected:
     }
     std::string lastMessage() { return git(repo_, {"log", "-1", "--format=%B"}); }
     std::string rev(const std::string& name) { return git(repo_, {"rev-parse", name}); }
-    void press() {
+    // Presses the commit button; unless failing is expected, git must have done it.
+    void press(bool mayFail = false) {
         ASSERT_TRUE(commit().commitButton()->isEnabled()) << commit().commitButton()->text().toStdString();
         commit().commitButton()->click();
         settle();
+        if (!mayFail)
+            for (const ResultError& error : controller_->errors)
+                ADD_FAILURE() << error.description().toStdString() << "\n"
+                              << (commit().commitJob()
+                                      ? commit().commitJob()->monitor().output().toStdString()
+                                      : "");
     }
     void useRepositoryConfig(bool signOff) {
         RepositoryConfig::Fields fields = controller_->repositoryConfig()->fields();
@@ -119,8 +131,8 @@ TEST_F(CommitControllerTest, CommitAmendAndSignOffRoundTrip) {
     press();
     EXPECT_NE(rev("HEAD"), third);
     EXPECT_EQ(rev("HEAD^"), second);
-    EXPECT_EQ(lastMessage(), "Third commit, amended\n\nBody of the third\n\nSigned-off-by: Carl Committer "
-                             "<carl@example.com>\n\n");
+    EXPECT_EQ(lastMessage(), "Third commit, amended\n\nBody of the third\n\nSigned-off-by: Ada Author "
+                             "<ada@example.com>\n\n");
     EXPECT_FALSE(commit().amendCheckBox()->isChecked());
 }
 
@@ -135,15 +147,16 @@ TEST_F(CommitControllerTest, AmendOnAndOffBringsBackTheTypedText) {
 }
 
 TEST_F(CommitControllerTest, AFailedCommitKeepsTheMessageAsDraft) {
-    // A hook that refuses every commit.
-    write_file("repo/.git/hooks/pre-commit", "#!/bin/sh\nexit 1\n");
-    ASSERT_EQ(run_process({"chmod", "+x", path("repo/.git/hooks/pre-commit")}, root()).exit_code, 0);
+    // A signing key that no keyring holds: git refuses to commit.
+    RepositoryConfig::Fields fields = controller_->repositoryConfig()->fields();
+    fields.signingKey = QStringLiteral("0000DEADBEEF0000");
+    controller_->settings().repositoryConfig = std::make_shared<RepositoryConfig>(fields);
     const std::string head = rev("HEAD");
-    commit().setMessage("Refused\n\nby the hook");
-    press();
+    commit().setMessage("Refused\n\nby git");
+    press(true);
     EXPECT_EQ(rev("HEAD"), head);
-    EXPECT_EQ(commit().commitMessage(), QString("Refused\n\nby the hook"));
-    EXPECT_EQ(controller_->worktreeConfig()->draftMessage(), QString("Refused\n\nby the hook"));
+    EXPECT_EQ(commit().commitMessage(), QString("Refused\n\nby git"));
+    EXPECT_EQ(controller_->worktreeConfig()->draftMessage(), QString("Refused\n\nby git"));
     ASSERT_EQ(controller_->errors.size(), 1u);
     EXPECT_TRUE(commit().commitButton()->isEnabled());
 }
@@ -191,7 +204,7 @@ TEST_F(CommitControllerTest, RecentMessagesMenuFollowsTheLog) {
     EXPECT_EQ(titles.value(0), QString::fromStdString(long50) + QChar(0x2026));
     EXPECT_EQ(titles.value(1), QString::fromStdString(long50));
     // Choosing one with a body fills both editors.
-    actions[3 + 1]->trigger();
+    actions[4]->trigger();
     EXPECT_EQ(commit().subject(), QString("Second commit"));
     EXPECT_EQ(commit().description(), QString("With a body"));
 }
@@ -209,8 +222,8 @@ TEST_F(CommitControllerTest, PreparedMessageOrderAndDraftAcrossRestart) {
     EXPECT_EQ(controller_->preparedCommitMessage(), QString("Merge it\n# Conflicts:\n"));
     write_file("repo/.git/SQUASH_MSG", "Squashed\n");
     EXPECT_EQ(controller_->preparedCommitMessage(), QString("Squashed\n"));
-    for (const char* name : {"SQUASH_MSG", "MERGE_MSG", "rebase-apply/final-commit"})
-        std::filesystem::remove(path(std::string("repo/.git/") + name));
+    for (const char* name : {"SQUASH_MSG", "MERGE_MSG", "rebase-apply"})
+        std::filesystem::remove_all(path(std::string("repo/.git/") + name));
 
     // A new tab of the same repository, as after a restart, shows the draft.
     controller_.reset();
@@ -266,7 +279,8 @@ TEST_F(CommitControllerTest, ContinuationsComplete) {
     // A rebase stopped at a conflict, resolved and staged.
     git(repo_, {"checkout", "-q", "-b", "rebased", "HEAD~3"});
     commit_file(repo_, "a.txt", "rebased\n", "Rebased change");
-    ASSERT_NE(git_result(repo_, {"rebase", "main"}).exit_code, 0);
+    // The patch backend, which continues without an editor.
+    ASSERT_NE(git_result(repo_, {"rebase", "--apply", "main"}).exit_code, 0);
     write_file("repo/a.txt", "both\n");
     git(repo_, {"add", "a.txt"});
     reload();
@@ -279,6 +293,7 @@ TEST_F(CommitControllerTest, ContinuationsComplete) {
 
     // A mailbox series that stopped at a patch that did not apply.
     git(repo_, {"checkout", "-q", "main"});
+    commit_file(repo_, "a.txt", "other\n", "Other change");
     const std::string patch = git(repo_, {"format-patch", "-1", "--stdout", "rebased"});
     write_file("series.patch", patch);
     ASSERT_NE(git_result(repo_, {"am", "-3", path("series.patch")}).exit_code, 0);
@@ -318,7 +333,7 @@ TEST_F(CommitControllerTest, EditorsJoinTheirKeys) {
     QApplication::clipboard()->setText("more\n\nlines");
     subject->paste();
     EXPECT_EQ(commit().description(), QString("Pasted body"));
-    EXPECT_TRUE(commit().subject().startsWith("Pasted subject"));
+    EXPECT_EQ(commit().subject(), QString("Pasted subjectmore  lines"));
 }
 
 } // namespace
