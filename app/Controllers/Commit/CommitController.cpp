@@ -10,7 +10,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "Controllers/Repository/RepositoryController.h"
+#include "Controllers/Repository/RepositoryControllerInterface.h"
 #include "Controllers/RepositoryCommandHooks.h"
 #include "Extensions/Bt/FsMonitor.h"
 #include "Git/Commands/Log/CommitMessages.h"
@@ -19,6 +19,8 @@
 #include "Git/Commands/Repository/ContinueAmGitCommand.h"
 #include "Git/Commands/Revision/ContinueCherryPickGitCommand.h"
 #include "Git/Commands/WorkingDirectory/GetWorkingDirectoryChangedFilesGitCommand.h"
+#include "Git/RepositoryConfig.h"
+#include "Git/RepositorySettings.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
 #include "Models/RepositoryData.h"
@@ -34,18 +36,16 @@ namespace {
 // Logged, shown in the status bar and prominent.
 constexpr Job::Flags kCommitJobFlags{7};
 
-UserDefaults* defaultsOf(const std::weak_ptr<RepositoryController>& controller) {
-    const auto locked = controller.lock();
-    return locked ? &locked->settingsDefaults() : nullptr;
+UserDefaults* defaultsOf(const std::shared_ptr<CommitControllerHost>& host) {
+    return host && host->alive() ? &host->settingsDefaults() : nullptr;
 }
 
-NotificationCenter* centerOf(const std::weak_ptr<RepositoryController>& controller) {
-    const auto locked = controller.lock();
-    return locked ? locked->notificationCenter() : nullptr;
+NotificationCenter* centerOf(const std::shared_ptr<CommitControllerHost>& host) {
+    return host && host->alive() ? host->notificationCenter() : nullptr;
 }
 
-UserDefaults& defaultsFor(const std::weak_ptr<RepositoryController>& controller) {
-    UserDefaults* defaults = defaultsOf(controller);
+UserDefaults& defaultsFor(const std::shared_ptr<CommitControllerHost>& host) {
+    UserDefaults* defaults = defaultsOf(host);
     return defaults ? *defaults : UserDefaults::standard();
 }
 
@@ -76,22 +76,22 @@ private:
 
 } // namespace
 
-CommitController::CommitController(std::weak_ptr<RepositoryController> repositoryController)
-    : repositoryController(std::move(repositoryController))
-    , stageFileViewController_(defaultsOf(this->repositoryController), centerOf(this->repositoryController))
+CommitController::CommitController(std::shared_ptr<CommitControllerHost> host)
+    : host_(std::move(host))
+    , stageFileViewController_(defaultsOf(host_), centerOf(host_))
     , layoutMenu_(FileListLayoutMenu::Hooks{
                       .settings = [this]() -> RepositorySettings* {
-                          const auto controller = this->repositoryController.lock();
+                          const auto controller = lockHost();
                           return controller ? &controller->settings() : nullptr;
                       },
                       .hasWorkingTree =
                           [this] {
-                              const auto controller = this->repositoryController.lock();
+                              const auto controller = lockHost();
                               return controller && controller->gitModule();
                           },
                       .refreshStatus =
                           [this] {
-                              if (const auto controller = this->repositoryController.lock())
+                              if (const auto controller = lockHost())
                                   controller->refresh(Subdomain::repositoryStatusAndChangedFiles);
                           },
                       .updateStatusLabel =
@@ -99,7 +99,7 @@ CommitController::CommitController(std::weak_ptr<RepositoryController> repositor
                               stageFileViewController_.updateStatusLabel(hideUntracked, showIgnored);
                           },
                   },
-                  defaultsOf(this->repositoryController), centerOf(this->repositoryController)) {
+                  defaultsOf(host_), centerOf(host_)) {
     stageFileViewController_.delegate = this;
 }
 
@@ -149,7 +149,7 @@ void CommitController::loadView() {
     auto* areaLayout = new QVBoxLayout(commitArea);
     areaLayout->setContentsMargins(8, 6, 8, 6);
     areaLayout->setSpacing(2);
-    messageTextView_ = new CommitHeaderTextView(commitArea, &defaultsFor(repositoryController));
+    messageTextView_ = new CommitHeaderTextView(commitArea, &defaultsFor(host_));
     messageTextView_->setObjectName(QStringLiteral("messageTextView"));
     messageTextView_->setPlaceholder(QStringLiteral("Summary"));
     messageTextView_->setFixedHeight(messageTextView_->sizeHint().height());
@@ -188,7 +188,7 @@ void CommitController::loadView() {
     applySpellChecking();
     observe();
     reloadFileLists();
-    const auto controller = repositoryController.lock();
+    const auto controller = lockHost();
     const auto& config = controller ? controller->worktreeConfig() : nullptr;
     stageFileViewController_.updateStatusLabel(config && config->hideUntrackedFiles(), showIgnoredFiles());
     // The order Tab walks: the lists, the subject, the description, the button.
@@ -252,7 +252,7 @@ void CommitController::setupCommitBar(QWidget* bar) {
 }
 
 void CommitController::observe() {
-    const auto controller = repositoryController.lock();
+    const auto controller = lockHost();
     NotificationCenter* center = controller ? controller->notificationCenter() : nullptr;
     if (!center)
         return;
@@ -304,7 +304,7 @@ void CommitController::setMessage(const QString& text) {
 }
 
 void CommitController::saveDraft(const QString& message) {
-    if (const auto controller = repositoryController.lock(); controller && controller->gitModule())
+    if (const auto controller = lockHost(); controller && controller->gitModule())
         controller->settings().saveDraftMessage(message);
 }
 
@@ -312,14 +312,14 @@ void CommitController::applyPageGuideLinePosition() {
     if (!messageDescriptionTextView_)
         return;
     messageDescriptionTextView_->pageGuideLinePosition =
-        int(defaultsFor(repositoryController).integerForKey(QStringLiteral("pageGuideLinePosition")));
+        int(defaultsFor(host_).integerForKey(QStringLiteral("pageGuideLinePosition")));
     messageDescriptionTextView_->viewport()->update();
 }
 
 void CommitController::applySpellChecking() {
     if (!messageTextView_)
         return;
-    const UserDefaults& defaults = defaultsFor(repositoryController);
+    const UserDefaults& defaults = defaultsFor(host_);
     const QString key = QStringLiteral("enableCommitSpellChecking");
     messageTextView_->setContinuousSpellCheckingEnabled(!defaults.hasValueForKey(key) ||
                                                         defaults.boolForKey(key));
@@ -329,7 +329,7 @@ void CommitController::applySpellChecking() {
 
 CommitAreaRules::Input CommitController::commitAreaInput() const {
     CommitAreaRules::Input input;
-    const auto controller = repositoryController.lock();
+    const auto controller = lockHost();
     const auto status = controller ? controller->repositoryStatus() : nullptr;
     input.hasStatus = status != nullptr;
     if (status) {
@@ -359,13 +359,13 @@ CommitAreaRules::Input CommitController::commitAreaInput() const {
 }
 
 bool CommitController::hasChangesToCommit() const {
-    const auto controller = repositoryController.lock();
+    const auto controller = lockHost();
     return CommitAreaRules::hasChangesToCommit(controller ? controller->repositoryStatus().get() : nullptr);
 }
 
 int CommitController::descriptionMaxLines() const {
     using Kind = RepositoryState::Kind;
-    const auto controller = repositoryController.lock();
+    const auto controller = lockHost();
     const auto status = controller ? controller->repositoryStatus() : nullptr;
     if (!status)
         return 17;
@@ -449,7 +449,7 @@ void CommitController::updateDescriptionHeight() {
 // The lists
 
 void CommitController::repositoryStatusUpdated() {
-    const auto controller = repositoryController.lock();
+    const auto controller = lockHost();
     const auto status = controller ? controller->repositoryStatus() : nullptr;
     const auto* rebase =
         status ? status->repositoryState().get<RepositoryState::RebaseInProgress>() : nullptr;
@@ -472,7 +472,7 @@ void CommitController::repositoryStatusUpdated() {
 void CommitController::reloadFileLists() {
     if (!view_)
         return;
-    const auto controller = repositoryController.lock();
+    const auto controller = lockHost();
     const auto status = controller ? controller->repositoryStatus() : nullptr;
     const bool amend = amendCheckBox_ && amendCheckBox_->isChecked();
     FileListView::Files unstaged = status ? status->unstaged() : FileListView::Files{};
@@ -497,7 +497,7 @@ void CommitController::reloadFileLists() {
                         } else {
                             amendStagedFiles_ = *files;
                         }
-                        const auto current = repositoryController.lock();
+                        const auto current = lockHost();
                         const auto now = current ? current->repositoryStatus() : nullptr;
                         refreshing_ = true;
                         stageFileViewController_.updateFileLists(
@@ -522,7 +522,7 @@ void CommitController::fileSelectionDidChange() {
 }
 
 std::optional<QString> CommitController::workingTreePath() const {
-    const auto controller = repositoryController.lock();
+    const auto controller = lockHost();
     if (!controller || !controller->gitModule())
         return std::nullopt;
     return controller->gitModule()->path();
@@ -533,7 +533,7 @@ void CommitController::presentError(const ResultError& error) {
 }
 
 void CommitController::showError(const ResultError& error) {
-    if (const auto controller = repositoryController.lock())
+    if (const auto controller = lockHost())
         controller->showErrorSheet(error);
 }
 
@@ -541,12 +541,12 @@ void CommitController::showError(const ResultError& error) {
 
 void CommitController::amendCheckBoxPressed() {
     amendCheckBoxToggled();
-    if (const auto controller = repositoryController.lock())
+    if (const auto controller = lockHost())
         controller->refresh(Subdomain::repositoryStatus);
 }
 
 void CommitController::amendCheckBoxToggled() {
-    const auto controller = repositoryController.lock();
+    const auto controller = lockHost();
     if (amendCheckBox_ && amendCheckBox_->isChecked()) {
         saveDraft(commitMessage());
         loadLastCommitMessage();
@@ -563,7 +563,7 @@ void CommitController::amendCheckBoxToggled() {
 }
 
 void CommitController::loadLastCommitMessage() {
-    const auto controller = repositoryController.lock();
+    const auto controller = lockHost();
     if (!controller || !controller->gitModule() || !controller->jobQueue())
         return;
     const auto module = controller->gitModule();
@@ -585,7 +585,7 @@ void CommitController::loadLastCommitMessage() {
 void CommitController::scheduleJob(const QString& name, std::function<GitResult<>(JobMonitor&)> work,
                                    std::function<void(const GitResult<>&, JobMonitorState)> done,
                                    std::shared_ptr<Job>* remember) {
-    const auto controller = repositoryController.lock();
+    const auto controller = lockHost();
     const auto module = controller->gitModule();
     const std::weak_ptr<int> alive = lifetime_;
     auto job = Job::create(name, kCommitJobFlags, [=](JobMonitor& monitor) {
@@ -604,7 +604,7 @@ void CommitController::scheduleJob(const QString& name, std::function<GitResult<
 }
 
 void CommitController::commitButtonPressed() {
-    const auto controller = repositoryController.lock();
+    const auto controller = lockHost();
     if (!controller || !controller->gitModule() || !controller->repositoryStatus() ||
         !controller->repositoryConfig() || !controller->commitStore() || !controller->jobQueue() ||
         !canCommit())
@@ -619,7 +619,7 @@ void CommitController::commitButtonPressed() {
 }
 
 void CommitController::commit() {
-    const auto controller = repositoryController.lock();
+    const auto controller = lockHost();
     const auto module = controller->gitModule();
     const auto config = controller->repositoryConfig();
     const QString message = commitMessage();
@@ -641,7 +641,7 @@ void CommitController::commit() {
 }
 
 void CommitController::finishCommit(const GitResult<>& result, JobMonitorState state, bool push) {
-    const auto controller = repositoryController.lock();
+    const auto controller = lockHost();
     if (!controller)
         return;
     if (result) {
@@ -664,16 +664,16 @@ void CommitController::finishCommit(const GitResult<>& result, JobMonitorState s
         }
         return;
     }
-    if (push && controller->gitModule()) {
+    if (push && controller->gitModule() && controller->tab()) {
         auto& hooks = RepositoryCommandHooks::shared();
-        const bool pushed = hooks.push && hooks.push(*controller);
+        const bool pushed = hooks.push && hooks.push(*controller->tab());
         if (!pushed && hooks.showPushSheet)
-            hooks.showPushSheet(*controller);
+            hooks.showPushSheet(*controller->tab());
     }
 }
 
 void CommitController::continueOperation(CommitAreaRules::Press press) {
-    const auto controller = repositoryController.lock();
+    const auto controller = lockHost();
     const auto module = controller->gitModule();
     const bool rebase = press == CommitAreaRules::Press::continueRebase;
     const QString name = rebase ? QStringLiteral("Continue Rebase")
@@ -693,7 +693,7 @@ void CommitController::continueOperation(CommitAreaRules::Press press) {
             }
         },
         [this, rebase](const GitResult<>& result, JobMonitorState) {
-            const auto current = repositoryController.lock();
+            const auto current = lockHost();
             if (!current)
                 return;
             if (result && rebase) {
@@ -714,7 +714,7 @@ void CommitController::continueOperation(CommitAreaRules::Press press) {
 // The recent messages
 
 void CommitController::showRecentMessagesMenu() {
-    const auto controller = repositoryController.lock();
+    const auto controller = lockHost();
     if (!controller || !controller->gitModule() || !controller->jobQueue() || !recentMessagesMenu_)
         return;
     const auto module = controller->gitModule();

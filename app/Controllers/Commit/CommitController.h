@@ -23,6 +23,7 @@
 #include <QWidget>
 
 #include "Controllers/Commit/CommitAreaRules.h"
+#include "Controllers/Commit/CommitControllerHost.h"
 #include "Controllers/Commit/FileListLayoutMenu.h"
 #include "Controllers/Commit/StageFileViewController.h"
 #include "Controls/CommitMessageTextViews.h"
@@ -32,7 +33,6 @@
 #include "Platform/NotificationCenter.h"
 
 class Job;
-class RepositoryController;
 class UserDefaults;
 
 class CommitController : public StageFileViewDelegate,
@@ -44,7 +44,7 @@ public:
     static constexpr int kDescriptionLineHeight = 12;
     static constexpr int kDescriptionMargin = 7;
 
-    explicit CommitController(std::weak_ptr<RepositoryController> repositoryController);
+    explicit CommitController(std::shared_ptr<CommitControllerHost> host);
     ~CommitController() override;
     CommitController(const CommitController&) = delete;
     CommitController& operator=(const CommitController&) = delete;
@@ -59,7 +59,8 @@ public:
     QString subject() const;
     QString description() const;
 
-    std::weak_ptr<RepositoryController> repositoryController;
+    // The tab; null once it is gone.
+    CommitControllerHost* lockHost() const { return host_ && host_->alive() ? host_.get() : nullptr; }
 
     // Ignored files are listed with the unstaged ones (the layout menu's switch).
     bool showIgnoredFiles() const { return layoutMenu_.showIgnoredFiles(); }
@@ -163,6 +164,7 @@ private:
     void loadLastCommitMessage();
     void showError(const ResultError& error);
 
+    std::shared_ptr<CommitControllerHost> host_;
     std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);
     StageFileViewController stageFileViewController_;
     FileListLayoutMenu layoutMenu_;

@@ -572,6 +572,73 @@ std::vector<OidHandle> RepositoryController::addedRevisionHandles(uint64_t range
     return handles;
 }
 
+namespace {
+
+// The local changes view's door to this tab.
+class TabCommitHost : public CommitControllerHost {
+public:
+    explicit TabCommitHost(std::weak_ptr<RepositoryController> tab)
+        : tab_(std::move(tab)) {}
+    bool alive() const override { return !tab_.expired(); }
+    std::shared_ptr<const GitModule> gitModule() const override {
+        return get(&RepositoryController::gitModule);
+    }
+    std::shared_ptr<const RepositoryStatus> repositoryStatus() const override {
+        const auto tab = tab_.lock();
+        return tab ? tab->repositoryStatus() : nullptr;
+    }
+    std::shared_ptr<const RepositoryData> repositoryData() const override {
+        return get(&RepositoryController::repositoryData);
+    }
+    std::shared_ptr<const RepositoryConfig> repositoryConfig() const override {
+        return get(&RepositoryController::repositoryConfig);
+    }
+    std::shared_ptr<const WorktreeConfig> worktreeConfig() const override {
+        return get(&RepositoryController::worktreeConfig);
+    }
+    std::shared_ptr<CommitStore> commitStore() const override {
+        const auto tab = tab_.lock();
+        return tab ? tab->commitStore() : nullptr;
+    }
+    RepositorySettings& settings() const override { return tab_.lock()->settings(); }
+    std::shared_ptr<JobQueue> jobQueue() const override {
+        const auto tab = tab_.lock();
+        return tab ? tab->jobQueue() : nullptr;
+    }
+    void showErrorSheet(const ResultError& error) const override {
+        if (const auto tab = tab_.lock())
+            tab->showErrorSheet(error);
+    }
+    void refresh(Subdomain subdomain) const override {
+        if (const auto tab = tab_.lock())
+            tab->refresh(subdomain);
+    }
+    QString preparedCommitMessage() const override {
+        const auto tab = tab_.lock();
+        return tab ? tab->preparedCommitMessage() : QString();
+    }
+    UserDefaults& settingsDefaults() const override { return tab_.lock()->settingsDefaults(); }
+    NotificationCenter* notificationCenter() const override {
+        const auto tab = tab_.lock();
+        return tab ? tab->notificationCenter() : nullptr;
+    }
+    const void* notificationSender() const override {
+        const auto tab = tab_.lock();
+        return tab ? tab->notificationSender() : nullptr;
+    }
+    RepositoryControllerInterface* tab() const override { return tab_.lock().get(); }
+
+private:
+    template <typename Value> Value get(const Value& (RepositoryController::*read)() const) const {
+        const auto tab = tab_.lock();
+        return tab ? ((*tab).*read)() : Value();
+    }
+
+    std::weak_ptr<RepositoryController> tab_;
+};
+
+} // namespace
+
 QString RepositoryController::preparedCommitMessage() const {
     if (!settings_.gitModule)
         return QString();
@@ -604,7 +671,8 @@ void RepositoryController::resetCommitView() {
 
 QWidget* RepositoryController::localChangesView() {
     if (!commitController_) {
-        commitController_ = std::make_unique<CommitController>(weak_from_this());
+        commitController_ =
+            std::make_unique<CommitController>(std::make_shared<TabCommitHost>(weak_from_this()));
         commitController_->setMessage(preparedCommitMessage());
     }
     return commitController_->view();
