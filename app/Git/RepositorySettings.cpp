@@ -1,6 +1,7 @@
 #include "Git/RepositorySettings.h"
 
 #include <QFile>
+#include <QSaveFile>
 
 namespace {
 
@@ -37,10 +38,23 @@ void RepositorySettings::saveDraftMessage(const QString& draftMessage) {
     if (!gitModule)
         return;
     // While git holds a merge message, the draft is neither stored nor changed. Any bytes count: git
-    // writes the message in the repository's commit encoding.
+    // writes the message in the repository's commit encoding. The user's edit of that message is kept
+    // in git's own file instead, which is read first when the view is shown again and which git drops
+    // when the merge ends; an emptied message leaves git's text in place.
     QFile mergeMessage(gitModule->mergeMessageUrl());
-    if (mergeMessage.open(QIODevice::ReadOnly) && !mergeMessage.readAll().isEmpty())
-        return;
+    if (mergeMessage.open(QIODevice::ReadOnly)) {
+        const QByteArray held = mergeMessage.readAll();
+        mergeMessage.close();
+        if (!held.isEmpty()) {
+            const QByteArray edited = draftMessage.toUtf8();
+            if (!draftMessage.trimmed().isEmpty() && edited != held) {
+                QSaveFile file(gitModule->mergeMessageUrl());
+                if (file.open(QIODevice::WriteOnly) && file.write(edited) == edited.size())
+                    file.commit();
+            }
+            return;
+        }
+    }
 
     updateWorktreeConfig([&](WorktreeConfig::Fields& fields) { fields.draftMessage = draftMessage; });
 }

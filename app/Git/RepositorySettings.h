@@ -32,9 +32,10 @@ public:
     Reloaded reloadSettingsIfChanged();
 
     // Stores the commit view's draft, unless git holds a merge message ("MERGE_MSG" in the worktree's git
-    // directory is not empty). worktreeConfig becomes what is now current and worktreeSettingsUpdateTime
-    // the file's date, so that the change detection does not reload the file just written. Nothing
-    // without a module.
+    // directory is not empty): then a non-empty message that differs is written to that file, where the
+    // edit of git's message survives until the merge ends. worktreeConfig becomes what is now current and
+    // worktreeSettingsUpdateTime the file's date, so that the change detection does not reload the file just
+    // written. Nothing without a module.
     void saveDraftMessage(const QString& draftMessage);
     // A read-modify-write of the worktree's file: loads it, applies change to its fields and saves the
     // result when it differs and the file may be written. worktreeConfig becomes the result and

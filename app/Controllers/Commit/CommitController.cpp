@@ -1,27 +1,806 @@
 #include "Controllers/Commit/CommitController.h"
 
-CommitController::CommitController(std::weak_ptr<RepositoryController> repositoryController)
-    : repositoryController(std::move(repositoryController)) {}
+#include <QApplication>
+#include <QClipboard>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QShortcut>
+#include <QSplitter>
+#include <QStyle>
+#include <QVBoxLayout>
 
-CommitController::~CommitController() {
-    delete messageTextView_.data();
+#include "Controllers/Repository/RepositoryControllerInterface.h"
+#include "Controllers/RepositoryCommandHooks.h"
+#include "Extensions/Bt/FsMonitor.h"
+#include "Git/Commands/Log/CommitMessages.h"
+#include "Git/Commands/Rebase/ContinueRebaseGitCommand.h"
+#include "Git/Commands/Repository/CommitGitCommand.h"
+#include "Git/Commands/Repository/ContinueAmGitCommand.h"
+#include "Git/Commands/Revision/ContinueCherryPickGitCommand.h"
+#include "Git/Commands/WorkingDirectory/GetWorkingDirectoryChangedFilesGitCommand.h"
+#include "Git/RepositoryConfig.h"
+#include "Git/RepositorySettings.h"
+#include "Jobs/Job.h"
+#include "Jobs/JobQueue.h"
+#include "Models/RepositoryData.h"
+#include "Models/RepositoryReferences.h"
+#include "Models/RepositoryStatus.h"
+#include "Models/SubmoduleStorage.h"
+#include "Platform/MainThread.h"
+#include "Platform/UserDefaults.h"
+#include "UI/NotificationNames.h"
+
+namespace {
+
+// Logged, shown in the status bar and prominent.
+constexpr Job::Flags kCommitJobFlags{7};
+
+UserDefaults* defaultsOf(const std::shared_ptr<CommitControllerHost>& host) {
+    return host && host->alive() ? &host->settingsDefaults() : nullptr;
 }
 
-QWidget* CommitController::view() {
-    if (!messageTextView_) {
-        messageTextView_ = new QPlainTextEdit();
-        messageTextView_->setPlainText(message_);
-        QObject::connect(messageTextView_.data(), &QPlainTextEdit::textChanged, messageTextView_.data(),
-                         [this] { setMessage(messageTextView_->toPlainText()); });
+NotificationCenter* centerOf(const std::shared_ptr<CommitControllerHost>& host) {
+    return host && host->alive() ? host->notificationCenter() : nullptr;
+}
+
+UserDefaults& defaultsFor(const std::shared_ptr<CommitControllerHost>& host) {
+    UserDefaults* defaults = defaultsOf(host);
+    return defaults ? *defaults : UserDefaults::standard();
+}
+
+// Reports the Alt key's changes while any window of the application has the focus.
+class AltKeyWatcher : public QObject {
+public:
+    AltKeyWatcher(QObject* parent, std::function<void(bool)> changed)
+        : QObject(parent)
+        , changed_(std::move(changed)) {
+        qApp->installEventFilter(this);
     }
-    return messageTextView_;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Alt && !key->isAutoRepeat())
+                changed_(event->type() == QEvent::KeyPress);
+        } else if (event->type() == QEvent::ApplicationDeactivate) {
+            changed_(false);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void(bool)> changed_;
+};
+
+} // namespace
+
+CommitController::CommitController(std::shared_ptr<CommitControllerHost> host)
+    : host_(std::move(host))
+    , stageFileViewController_(defaultsOf(host_), centerOf(host_))
+    , layoutMenu_(FileListLayoutMenu::Hooks{
+                      .settings = [this]() -> RepositorySettings* {
+                          const auto controller = lockHost();
+                          return controller ? &controller->settings() : nullptr;
+                      },
+                      .hasWorkingTree =
+                          [this] {
+                              const auto controller = lockHost();
+                              return controller && controller->gitModule();
+                          },
+                      .refreshStatus =
+                          [this] {
+                              if (const auto controller = lockHost())
+                                  controller->refresh(Subdomain::repositoryStatusAndChangedFiles);
+                          },
+                      .updateStatusLabel =
+                          [this](bool hideUntracked, bool showIgnored) {
+                              stageFileViewController_.updateStatusLabel(hideUntracked, showIgnored);
+                          },
+                  },
+                  defaultsOf(host_), centerOf(host_)) {
+    stageFileViewController_.delegate = this;
+}
+
+CommitController::~CommitController() {
+    observers_.clear();
+    delete altWatcher_.data();
+    delete view_.data();
+}
+
+// The view
+
+QWidget* CommitController::view() {
+    if (!view_)
+        loadView();
+    return view_;
+}
+
+void CommitController::loadView() {
+    view_ = new QWidget();
+    view_->setObjectName(QStringLiteral("CommitController"));
+    auto* rootLayout = new QHBoxLayout(view_);
+    rootLayout->setContentsMargins(0, 0, 0, 0);
+    auto* splitter = new QSplitter(Qt::Horizontal, view_);
+    splitter->setChildrenCollapsible(false);
+    rootLayout->addWidget(splitter);
+
+    // The lists, in their box.
+    sidebarBox_ = new QWidget(splitter);
+    sidebarBox_->setObjectName(QStringLiteral("sidebarBox"));
+    auto* sidebarLayout = new QVBoxLayout(sidebarBox_);
+    sidebarLayout->setContentsMargins(0, 0, 0, 0);
+    sidebarLayout->addWidget(stageFileViewController_.view());
+    splitter->addWidget(sidebarBox_);
+
+    // The diff area above the commit area.
+    auto* right = new QWidget(splitter);
+    auto* rightLayout = new QVBoxLayout(right);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    rightLayout->setSpacing(0);
+    commitDiffView_ = new QWidget(right);
+    commitDiffView_->setObjectName(QStringLiteral("commitDiffView"));
+    commitDiffView_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    rightLayout->addWidget(commitDiffView_, 1);
+
+    auto* commitArea = new QWidget(right);
+    commitArea->setObjectName(QStringLiteral("commitArea"));
+    auto* areaLayout = new QVBoxLayout(commitArea);
+    areaLayout->setContentsMargins(8, 6, 8, 6);
+    areaLayout->setSpacing(2);
+    messageTextView_ = new CommitHeaderTextView(commitArea, &defaultsFor(host_));
+    messageTextView_->setObjectName(QStringLiteral("messageTextView"));
+    messageTextView_->setPlaceholder(QStringLiteral("Summary"));
+    messageTextView_->setFixedHeight(messageTextView_->sizeHint().height());
+    messageDescriptionTextView_ = new CommitDescriptionTextView(commitArea);
+    messageDescriptionTextView_->setObjectName(QStringLiteral("messageDescriptionTextView"));
+    messageDescriptionTextView_->setPlaceholder(QStringLiteral("Description"));
+    QFont code(QStringLiteral("Monospace"));
+    code.setStyleHint(QFont::Monospace);
+    code.setPointSize(11);
+    messageDescriptionTextView_->setFont(code);
+    areaLayout->addWidget(messageTextView_);
+    areaLayout->addWidget(messageDescriptionTextView_);
+    auto* bar = new QWidget(commitArea);
+    areaLayout->addWidget(bar);
+    setupCommitBar(bar);
+    rightLayout->addWidget(commitArea);
+    splitter->addWidget(right);
+    splitter->setStretchFactor(0, 0);
+    splitter->setStretchFactor(1, 1);
+
+    for (PlaceHolderTextView* editor :
+         std::initializer_list<PlaceHolderTextView*>{messageTextView_, messageDescriptionTextView_})
+        editor->setFirstResponderDelegate(this);
+    messageTextView_->customDelegate = this;
+    messageDescriptionTextView_->customDelegate = this;
+    QObject::connect(messageTextView_.data(), &QTextEdit::textChanged, view_.data(), [this] {
+        if (commitButton_)
+            commitButton_->setEnabled(canCommit());
+    });
+    QObject::connect(messageDescriptionTextView_.data(), &QTextEdit::textChanged, view_.data(),
+                     [this] { updateDescriptionHeight(); });
+
+    altWatcher_ = new AltKeyWatcher(view_, [this](bool held) { setOptionKeyPressed(held); });
+    setMessage(CommitAreaRules::joinMessage(pendingSubject_, pendingDescription_));
+    applyPageGuideLinePosition();
+    applySpellChecking();
+    observe();
+    reloadFileLists();
+    const auto controller = lockHost();
+    const auto& config = controller ? controller->worktreeConfig() : nullptr;
+    stageFileViewController_.updateStatusLabel(config && config->hideUntrackedFiles(), showIgnoredFiles());
+    // The order Tab walks: the lists, the subject, the description, the button.
+    QWidget::setTabOrder(messageTextView_, messageDescriptionTextView_);
+    QWidget::setTabOrder(messageDescriptionTextView_, commitButton_);
+    updateCommitButtons();
+}
+
+void CommitController::setupCommitBar(QWidget* bar) {
+    auto* layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(0, 4, 10, 12);
+    amendCheckBox_ = new QCheckBox(QStringLiteral("Amend"), bar);
+    amendCheckBox_->setObjectName(QStringLiteral("amendCheckBox"));
+    QObject::connect(amendCheckBox_.data(), &QCheckBox::clicked, bar, [this] { amendCheckBoxPressed(); });
+    recentMessagesButton_ = new QToolButton(bar);
+    recentMessagesButton_->setObjectName(QStringLiteral("recentMessagesButton"));
+    recentMessagesButton_->setText(QStringLiteral("Recent"));
+    recentMessagesButton_->setToolTip(QStringLiteral("Recent Commit Messages"));
+    recentMessagesMenu_ = new QMenu(recentMessagesButton_);
+    QObject::connect(recentMessagesButton_.data(), &QToolButton::clicked, bar,
+                     [this] { showRecentMessagesMenu(); });
+    warningLabel_ = new QLabel(bar);
+    warningLabel_->setObjectName(QStringLiteral("warningLabel"));
+    warningLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QFont small = warningLabel_->font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    warningLabel_->setFont(small);
+    warningLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    warningLabel_->hide();
+    warningIcon_ = new QLabel(bar);
+    warningIcon_->setObjectName(QStringLiteral("warningIcon"));
+    warningIcon_->setPixmap(bar->style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(18, 18));
+    warningIcon_->setFixedSize(18, 18);
+    warningIcon_->hide();
+    commitButton_ = new QPushButton(QStringLiteral("Commit"), bar);
+    commitButton_->setObjectName(QStringLiteral("commitButton"));
+    QObject::connect(commitButton_.data(), &QPushButton::clicked, bar, [this] { commitButtonPressed(); });
+    layout->addWidget(amendCheckBox_);
+    layout->addWidget(recentMessagesButton_);
+    layout->addSpacing(8);
+    layout->addWidget(warningLabel_, 1);
+    layout->addSpacing(10);
+    layout->addWidget(warningIcon_);
+    layout->addSpacing(20);
+    layout->addWidget(commitButton_);
+
+    // Ctrl+Return commits; with Alt held too, the push default is inverted for this press.
+    auto* commitShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return), view_);
+    commitShortcut->setContext(Qt::WidgetWithChildrenShortcut);
+    QObject::connect(commitShortcut, &QShortcut::activated, bar, [this] {
+        if (commitButton_ && commitButton_->isEnabled())
+            commitButtonPressed();
+    });
+    auto* pushShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Return), view_);
+    pushShortcut->setContext(Qt::WidgetWithChildrenShortcut);
+    QObject::connect(pushShortcut, &QShortcut::activated, bar, [this] {
+        setOptionKeyPressed(true);
+        if (commitButton_ && commitButton_->isEnabled())
+            commitButtonPressed();
+    });
+}
+
+void CommitController::observe() {
+    const auto controller = lockHost();
+    NotificationCenter* center = controller ? controller->notificationCenter() : nullptr;
+    if (!center)
+        return;
+    const std::weak_ptr<int> alive = lifetime_;
+    auto guarded = [this, alive](auto action) {
+        return [this, alive, action](const Notification&) {
+            if (!alive.expired())
+                (this->*action)();
+        };
+    };
+    observers_.push_back(center->addObserver(NotificationName::repositoryStatusUpdated(),
+                                             controller->notificationSender(),
+                                             guarded(&CommitController::repositoryStatusUpdated)));
+    observers_.push_back(center->addObserver(NotificationName::pageGuideLinePositionChanged(),
+                                             guarded(&CommitController::applyPageGuideLinePosition)));
+    observers_.push_back(center->addObserver(NotificationName::enableCommitSpellCheckingChanged(),
+                                             guarded(&CommitController::applySpellChecking)));
+    observers_.push_back(center->addObserver(NotificationName::pushAutomaticallyOnCommitChanged(),
+                                             guarded(&CommitController::updateCommitButtonTitle)));
+    observers_.push_back(center->addObserver(NotificationName::commitSubjectLimitChanged(),
+                                             [this, alive](const Notification&) {
+                                                 if (!alive.expired() && messageTextView_)
+                                                     messageTextView_->updateCharacterCount();
+                                             }));
+}
+
+// The message
+
+QString CommitController::subject() const {
+    return messageTextView_ ? messageTextView_->string() : pendingSubject_;
+}
+
+QString CommitController::description() const {
+    return messageDescriptionTextView_ ? messageDescriptionTextView_->string() : pendingDescription_;
+}
+
+QString CommitController::commitMessage() const {
+    return CommitAreaRules::joinMessage(subject(), description());
 }
 
 void CommitController::setMessage(const QString& text) {
-    const qsizetype lineBreak = text.indexOf(QLatin1Char('\n'));
-    subject_ = lineBreak < 0 ? text : text.left(lineBreak);
-    description_ = lineBreak < 0 ? QString() : text.mid(lineBreak + 1).trimmed();
-    message_ = description_.isEmpty() ? subject_ : subject_ + QStringLiteral("\n\n") + description_;
-    if (messageTextView_ && messageTextView_->toPlainText() != text)
-        messageTextView_->setPlainText(text);
+    const CommitAreaRules::SplitMessage split = CommitAreaRules::splitMessage(text);
+    pendingSubject_ = split.subject;
+    pendingDescription_ = split.description;
+    if (messageTextView_ && messageTextView_->string() != split.subject)
+        messageTextView_->setString(split.subject);
+    if (messageDescriptionTextView_ && messageDescriptionTextView_->string() != split.description)
+        messageDescriptionTextView_->setString(split.description);
+}
+
+void CommitController::saveDraft(const QString& message) {
+    if (const auto controller = lockHost(); controller && controller->gitModule())
+        controller->settings().saveDraftMessage(message);
+}
+
+void CommitController::applyPageGuideLinePosition() {
+    if (!messageDescriptionTextView_)
+        return;
+    messageDescriptionTextView_->pageGuideLinePosition =
+        int(defaultsFor(host_).integerForKey(QStringLiteral("pageGuideLinePosition")));
+    messageDescriptionTextView_->viewport()->update();
+}
+
+void CommitController::applySpellChecking() {
+    if (!messageTextView_)
+        return;
+    const UserDefaults& defaults = defaultsFor(host_);
+    const QString key = QStringLiteral("enableCommitSpellChecking");
+    messageTextView_->setContinuousSpellCheckingEnabled(!defaults.hasValueForKey(key) ||
+                                                        defaults.boolForKey(key));
+}
+
+// The rules' input
+
+CommitAreaRules::Input CommitController::commitAreaInput() const {
+    CommitAreaRules::Input input;
+    const auto controller = lockHost();
+    const auto status = controller ? controller->repositoryStatus() : nullptr;
+    input.hasStatus = status != nullptr;
+    if (status) {
+        const RepositoryState& state = status->repositoryState();
+        input.state = state.kind();
+        if (const auto* rebase = state.get<RepositoryState::RebaseInProgress>())
+            input.rebaseHasAmendCommit = rebase->amendSha.has_value();
+        input.stagedCount = int64_t(status->staged().size());
+        input.allConflictsResolved = CommitAreaRules::allConflictsResolved(status.get());
+        input.hasChangesToCommit = CommitAreaRules::hasChangesToCommit(status.get());
+    }
+    input.committingInProgress = committingInProgress_;
+    input.amend = amendCheckBox_ && amendCheckBox_->isChecked();
+    if (input.amend && amendStagedFiles_)
+        input.stagedCount = int64_t(amendStagedFiles_->size());
+    input.subject = subject();
+    input.optionKeyPressed = optionKeyPressed_;
+    if (controller)
+        input.pushAutomatically =
+            controller->settingsDefaults().boolForKey(QStringLiteral("pushAutomacicallyOnCommit"));
+    if (controller && controller->repositoryData()) {
+        const auto& references = controller->repositoryData()->references();
+        input.detachedHeadWithCommit =
+            references && references->headOidHandle() && !references->activeBranch();
+    }
+    return input;
+}
+
+bool CommitController::hasChangesToCommit() const {
+    const auto controller = lockHost();
+    return CommitAreaRules::hasChangesToCommit(controller ? controller->repositoryStatus().get() : nullptr);
+}
+
+int CommitController::descriptionMaxLines() const {
+    using Kind = RepositoryState::Kind;
+    const auto controller = lockHost();
+    const auto status = controller ? controller->repositoryStatus() : nullptr;
+    if (!status)
+        return 17;
+    switch (status->repositoryState().kind()) {
+    case Kind::mergeInProgress:
+    case Kind::rebaseInProgress:
+    case Kind::cherryPickInProgress:
+    case Kind::revertInProgress:
+    case Kind::squashInProgress:
+    case Kind::unmergedFiles:
+    case Kind::amInProgress:
+    case Kind::sequencerInProgress:
+        return 9;
+    default:
+        return 17;
+    }
+}
+
+// The commit area
+
+void CommitController::setOptionKeyPressed(bool pressed) {
+    if (optionKeyPressed_ == pressed)
+        return;
+    optionKeyPressed_ = pressed;
+    stageFileViewController_.setOptionKeyPressed(pressed);
+    updateCommitButtonTitle();
+}
+
+void CommitController::updateCommitButtons() {
+    if (!view_)
+        return;
+    const bool editing = messageEditingEnabled();
+    for (QTextEdit* editor :
+         std::initializer_list<QTextEdit*>{messageTextView_, messageDescriptionTextView_}) {
+        editor->setReadOnly(!editing);
+        editor->setTextInteractionFlags(editing ? Qt::TextEditorInteraction : Qt::NoTextInteraction);
+        editor->setEnabled(editing);
+    }
+    recentMessagesButton_->setEnabled(editing);
+    amendCheckBox_->setEnabled(editing);
+    updateCommitButtonTitle();
+    commitButton_->setEnabled(canCommit());
+    updateWarning();
+    updateDescriptionHeight();
+}
+
+void CommitController::updateCommitButtonTitle() {
+    if (commitButton_)
+        commitButton_->setText(CommitAreaRules::commitButtonTitle(commitAreaInput()));
+}
+
+void CommitController::updateWarning() {
+    if (!warningLabel_)
+        return;
+    const CommitAreaRules::Input input = commitAreaInput();
+    if (!input.hasStatus)
+        return;
+    const bool show = CommitAreaRules::showsDetachedHeadWarning(input);
+    warningLabel_->setText(show ? QString::fromLatin1(CommitAreaRules::kDetachedHeadWarning) : QString());
+    warningLabel_->setToolTip(warningLabel_->text());
+    warningLabel_->setVisible(show);
+    warningIcon_->setVisible(show);
+}
+
+int CommitController::descriptionHeight() const {
+    return messageDescriptionTextView_ ? messageDescriptionTextView_->height() : 0;
+}
+
+void CommitController::updateDescriptionHeight() {
+    if (!messageDescriptionTextView_)
+        return;
+    QTextDocument* document = messageDescriptionTextView_->document();
+    document->setTextWidth(messageDescriptionTextView_->viewport()->width());
+    const int wanted = int(document->size().height()) + kDescriptionMargin;
+    const int cap = descriptionMaxLines() * kDescriptionLineHeight + kDescriptionMargin;
+    const int height = std::clamp(wanted, kDescriptionMargin + kDescriptionLineHeight * 3, cap);
+    if (messageDescriptionTextView_->height() != height)
+        messageDescriptionTextView_->setFixedHeight(height);
+}
+
+// The lists
+
+void CommitController::repositoryStatusUpdated() {
+    const auto controller = lockHost();
+    const auto status = controller ? controller->repositoryStatus() : nullptr;
+    const auto* rebase =
+        status ? status->repositoryState().get<RepositoryState::RebaseInProgress>() : nullptr;
+    if (rebase) {
+        if (!rebase->amendSha) {
+            setMessage(controller->preparedCommitMessage());
+        } else if (rebase->amendSha != rebaseAmendSha_ && amendCheckBox_) {
+            // Stopped to edit a commit: amend once per stop, so that unchecking by hand stays.
+            amendCheckBox_->setChecked(true);
+            amendCheckBoxToggled();
+        }
+        rebaseAmendSha_ = rebase->amendSha;
+    } else {
+        rebaseAmendSha_.reset();
+    }
+    reloadFileLists();
+    updateCommitButtons();
+}
+
+void CommitController::reloadFileLists() {
+    if (!view_)
+        return;
+    const auto controller = lockHost();
+    const auto status = controller ? controller->repositoryStatus() : nullptr;
+    const bool amend = amendCheckBox_ && amendCheckBox_->isChecked();
+    FileListView::Files unstaged = status ? status->unstaged() : FileListView::Files{};
+    FileListView::Files staged = status ? status->staged() : FileListView::Files{};
+    if (amend) {
+        staged = amendStagedFiles_.value_or(FileListView::Files{});
+        // What the amended commit would hold is read by git, in a job.
+        if (controller && controller->gitModule() && controller->repositoryData() && controller->jobQueue()) {
+            const auto module = controller->gitModule();
+            const auto storage = controller->repositoryData()->submodules();
+            const std::vector<Submodule> submodules = storage ? storage->items() : std::vector<Submodule>{};
+            const std::weak_ptr<int> alive = lifetime_;
+            controller->jobQueue()->schedule(
+                Job::create(QStringLiteral("Amend Changes"), Job::Flags{}, [=, this](JobMonitor&) {
+                    auto files = GetWorkingDirectoryChangedFilesGitCommand::execute(*module, submodules);
+                    runOnMain([=, this, files = std::move(files)] {
+                        if (alive.expired() || !amendCheckBox_ || !amendCheckBox_->isChecked())
+                            return;
+                        if (!files) {
+                            showError(files.error());
+                            amendStagedFiles_ = FileListView::Files{};
+                        } else {
+                            amendStagedFiles_ = *files;
+                        }
+                        const auto current = lockHost();
+                        const auto now = current ? current->repositoryStatus() : nullptr;
+                        refreshing_ = true;
+                        stageFileViewController_.updateFileLists(
+                            now ? now->unstaged() : FileListView::Files{}, *amendStagedFiles_);
+                        refreshing_ = false;
+                        updateCommitButtons();
+                    });
+                }));
+        }
+    }
+    refreshing_ = true;
+    stageFileViewController_.updateFileLists(unstaged, staged);
+    refreshing_ = false;
+}
+
+void CommitController::fileSelectionDidChange() {
+    const std::vector<FileListView::Component> components = stageFileViewController_.selectedComponents();
+    // The diff view that shows this file belongs beside the lists; until it is there, only the choice is
+    // kept.
+    selectedFile_ =
+        components.size() == 1 && components.front().isFile() ? components.front().changedFile : nullptr;
+}
+
+std::optional<QString> CommitController::workingTreePath() const {
+    const auto controller = lockHost();
+    if (!controller || !controller->gitModule())
+        return std::nullopt;
+    return controller->gitModule()->path();
+}
+
+void CommitController::presentError(const ResultError& error) {
+    showError(error);
+}
+
+void CommitController::showError(const ResultError& error) {
+    if (const auto controller = lockHost())
+        controller->showErrorSheet(error);
+}
+
+// Amend
+
+void CommitController::amendCheckBoxPressed() {
+    amendCheckBoxToggled();
+    if (const auto controller = lockHost())
+        controller->refresh(Subdomain::repositoryStatus);
+}
+
+void CommitController::amendCheckBoxToggled() {
+    const auto controller = lockHost();
+    if (amendCheckBox_ && amendCheckBox_->isChecked()) {
+        saveDraft(commitMessage());
+        loadLastCommitMessage();
+    } else {
+        amendStagedFiles_.reset();
+        if (controller)
+            setMessage(controller->preparedCommitMessage());
+    }
+    updateCommitButtonTitle();
+    if (commitButton_)
+        commitButton_->setEnabled(canCommit());
+    updateWarning();
+    updateDescriptionHeight();
+}
+
+void CommitController::loadLastCommitMessage() {
+    const auto controller = lockHost();
+    if (!controller || !controller->gitModule() || !controller->jobQueue())
+        return;
+    const auto module = controller->gitModule();
+    const std::weak_ptr<int> alive = lifetime_;
+    controller->jobQueue()->schedule(
+        Job::create(QStringLiteral("Last Commit Message"), Job::Flags{}, [=, this](JobMonitor&) {
+            const QString message = lastCommitMessage(*module);
+            runOnMain([=, this] {
+                if (alive.expired() || !amendCheckBox_ || !amendCheckBox_->isChecked())
+                    return;
+                setMessage(message);
+                updateCommitButtons();
+            });
+        }));
+}
+
+// Committing
+
+void CommitController::scheduleJob(const QString& name, std::function<GitResult<>(JobMonitor&)> work,
+                                   std::function<void(const GitResult<>&, JobMonitorState)> done,
+                                   std::shared_ptr<Job>* remember) {
+    const auto controller = lockHost();
+    const auto module = controller->gitModule();
+    const std::weak_ptr<int> alive = lifetime_;
+    auto job = Job::create(name, kCommitJobFlags, [=](JobMonitor& monitor) {
+        std::unique_ptr<FsMonitor::PauseGuard> pause = FsMonitor::PauseGuard::pauseShared(module);
+        const GitResult<> result = work(monitor);
+        pause.reset();
+        const JobMonitorState state = monitor.state();
+        runOnMain([=] {
+            if (!alive.expired())
+                done(result, state);
+        });
+    });
+    if (remember)
+        *remember = job;
+    controller->jobQueue()->schedule(job);
+}
+
+void CommitController::commitButtonPressed() {
+    const auto controller = lockHost();
+    if (!controller || !controller->gitModule() || !controller->repositoryStatus() ||
+        !controller->repositoryConfig() || !controller->commitStore() || !controller->jobQueue() ||
+        !canCommit())
+        return;
+    const CommitAreaRules::Press press = CommitAreaRules::press(commitAreaInput());
+    committingInProgress_ = true;
+    updateCommitButtons();
+    if (press == CommitAreaRules::Press::commit)
+        commit();
+    else
+        continueOperation(press);
+}
+
+void CommitController::commit() {
+    const auto controller = lockHost();
+    const auto module = controller->gitModule();
+    const auto config = controller->repositoryConfig();
+    const QString message = commitMessage();
+    const bool amend = amendCheckBox_ && amendCheckBox_->isChecked();
+    const bool push = commitAndPush();
+    const auto staged = controller->repositoryStatus()->staged().size();
+    const QString progress = staged == 1 ? QStringLiteral("1 file") : QStringLiteral("%1 files").arg(staged);
+    const std::optional<QString> signingKey = config->signingKey();
+    const bool signOff = config->signOff();
+    scheduleJob(
+        amend ? QStringLiteral("Amend") : QStringLiteral("Commit"),
+        [=](JobMonitor& monitor) {
+            monitor.update(0, progress + QStringLiteral("..."), JobMonitorState::inProgress);
+            return CommitGitCommand::execute(module, message, signingKey, signOff, amend, push, false,
+                                             monitor);
+        },
+        [this, push](const GitResult<>& result, JobMonitorState state) { finishCommit(result, state, push); },
+        &commitJob_);
+}
+
+void CommitController::finishCommit(const GitResult<>& result, JobMonitorState state, bool push) {
+    const auto controller = lockHost();
+    if (!controller)
+        return;
+    if (result) {
+        saveDraft(QString());
+        setMessage(QString());
+        if (amendCheckBox_)
+            amendCheckBox_->setChecked(false);
+        amendStagedFiles_.reset();
+    } else {
+        saveDraft(commitMessage());
+    }
+    committingInProgress_ = false;
+    updateCommitButtons();
+    controller->refresh(Subdomain::all);
+    if (!result) {
+        if (state != JobMonitorState::canceled) {
+            if (commitJob_)
+                commitJob_->monitor().update(100, QStringLiteral("failed"), JobMonitorState::failed);
+            showError(result.error());
+        }
+        return;
+    }
+    if (push && controller->gitModule() && controller->tab()) {
+        auto& hooks = RepositoryCommandHooks::shared();
+        const bool pushed = hooks.push && hooks.push(*controller->tab());
+        if (!pushed && hooks.showPushSheet)
+            hooks.showPushSheet(*controller->tab());
+    }
+}
+
+void CommitController::continueOperation(CommitAreaRules::Press press) {
+    const auto controller = lockHost();
+    const auto module = controller->gitModule();
+    const bool rebase = press == CommitAreaRules::Press::continueRebase;
+    const QString name = rebase ? QStringLiteral("Continue Rebase")
+                         : press == CommitAreaRules::Press::continueAm
+                             ? QStringLiteral("Continue Am")
+                             : QStringLiteral("Continue Cherry-Pick");
+    scheduleJob(
+        name,
+        [=](JobMonitor&) -> GitResult<> {
+            switch (press) {
+            case CommitAreaRules::Press::continueRebase:
+                return ContinueRebaseGitCommand::execute(*module);
+            case CommitAreaRules::Press::continueAm:
+                return ContinueAmGitCommand::execute(*module);
+            default:
+                return ContinueCherryPickGitCommand::execute(*module);
+            }
+        },
+        [this, rebase](const GitResult<>& result, JobMonitorState) {
+            const auto current = lockHost();
+            if (!current)
+                return;
+            if (result && rebase) {
+                saveDraft(QString());
+                setMessage(QString());
+                if (amendCheckBox_)
+                    amendCheckBox_->setChecked(false);
+                amendStagedFiles_.reset();
+            }
+            committingInProgress_ = false;
+            updateCommitButtons();
+            current->refresh(Subdomain::all);
+            if (!result)
+                showError(result.error());
+        });
+}
+
+// The recent messages
+
+void CommitController::showRecentMessagesMenu() {
+    const auto controller = lockHost();
+    if (!controller || !controller->gitModule() || !controller->jobQueue() || !recentMessagesMenu_)
+        return;
+    const auto module = controller->gitModule();
+    const auto& data = controller->repositoryData();
+    const auto& references = data ? data->references() : nullptr;
+    const std::shared_ptr<const LocalBranch> branch = references ? references->activeBranch() : nullptr;
+    const bool hook = module->hasPrepareCommitMsgHook();
+    const std::weak_ptr<int> alive = lifetime_;
+    controller->jobQueue()->schedule(
+        Job::create(QStringLiteral("Recent Commit Messages"), Job::Flags{}, [=, this](JobMonitor&) {
+            const QStringList messages = recentCommitMessages(*module, branch.get());
+            runOnMain([=, this] {
+                if (alive.expired() || !recentMessagesMenu_ || !recentMessagesButton_)
+                    return;
+                fillRecentMessagesMenu(*recentMessagesMenu_, messages, hook);
+                if (popsUpRecentMessagesMenu)
+                    recentMessagesMenu_->popup(
+                        recentMessagesButton_->mapToGlobal(QPoint(0, recentMessagesButton_->height())));
+            });
+        }));
+}
+
+void CommitController::fillRecentMessagesMenu(QMenu& menu, const QStringList& messages, bool hasHook) {
+    menu.clear();
+    if (hasHook) {
+        // Running the hook is not offered yet: the item shows that the repository has one.
+        QAction* hook = menu.addAction(QStringLiteral("Run prepare-commit-msg hook"));
+        hook->setEnabled(false);
+        menu.addSeparator();
+    }
+    QAction* header = menu.addAction(QStringLiteral("  Recent Commit Messages"));
+    header->setEnabled(false);
+    menu.addSeparator();
+    const std::weak_ptr<int> alive = lifetime_;
+    for (const QString& message : messages) {
+        QAction* item = menu.addAction(CommitAreaRules::recentMessageTitle(message));
+        QObject::connect(item, &QAction::triggered, &menu, [this, alive, message] {
+            if (alive.expired())
+                return;
+            setMessage(message);
+            if (commitButton_)
+                commitButton_->setEnabled(canCommit());
+            updateDescriptionHeight();
+        });
+    }
+}
+
+// The editors
+
+void CommitController::insertNewline() {
+    if (messageDescriptionTextView_)
+        messageDescriptionTextView_->setFocus(Qt::OtherFocusReason);
+}
+
+bool CommitController::handlePaste() {
+    const QString text = QApplication::clipboard()->text();
+    if (text.isEmpty())
+        return false;
+    const CommitAreaRules::SplitMessage split = CommitAreaRules::splitMessage(text);
+    if (!commitMessage().isEmpty() || split.subject.isEmpty() || split.description.isEmpty())
+        return false;
+    messageTextView_->setString(split.subject);
+    messageDescriptionTextView_->setString(split.description);
+    if (commitButton_)
+        commitButton_->setEnabled(canCommit());
+    updateDescriptionHeight();
+    return true;
+}
+
+void CommitController::deleteBackward() {
+    if (messageDescriptionTextView_ && messageDescriptionTextView_->string().isEmpty() && messageTextView_)
+        messageTextView_->setFocus(Qt::OtherFocusReason);
+}
+
+void CommitController::textFieldDidBecomeFirstResponder(QWidget* sender) {
+    if (sender != messageTextView_ && sender != messageDescriptionTextView_)
+        return;
+    updateCommitButtons();
+}
+
+void CommitController::textFieldDidResignFirstResponder(QWidget* sender) {
+    if (sender != messageTextView_ && sender != messageDescriptionTextView_)
+        return;
+    // Kept at once: the draft survives leaving the view, switching tabs and quitting. While amending the
+    // editors hold the last commit's message, which must not replace the draft typed before.
+    if (!amendCheckBox_ || !amendCheckBox_->isChecked())
+        saveDraft(commitMessage());
+    updateCommitButtons();
 }

@@ -1,39 +1,195 @@
 #pragma once
 
-// The local-changes view of a repository tab, shown in place of the commit list. For now the least the
-// tab needs: the commit message (subject and description) that the tab fills with the message git
-// prepared for an operation in progress; the file lists and the commit button come later.
+// The local-changes view of a repository tab, shown in place of the commit list: the unstaged and staged
+// lists on the left, the place of the selected file's diff on the right, and under it the commit area
+// (subject and description editors, the amend switch, the recent-messages menu, the detached-HEAD
+// warning and the commit button). It reloads the lists from every status the tab publishes, keeps the
+// message (joined from and split into the two editors, saved as the worktree's draft when an editor loses
+// the focus), and runs commits, amends, commit and push, and the continuations of a rebase, a mailbox
+// series and a sequence of picks as jobs of the tab, never running git on the main thread. Main thread.
 
+#include <functional>
 #include <memory>
+#include <optional>
 
-#include <QPlainTextEdit>
+#include <QCheckBox>
+#include <QLabel>
+#include <QMenu>
 #include <QPointer>
+#include <QPushButton>
 #include <QString>
+#include <QStringList>
+#include <QToolButton>
 #include <QWidget>
 
-class RepositoryController;
+#include "Controllers/Commit/CommitAreaRules.h"
+#include "Controllers/Commit/CommitControllerHost.h"
+#include "Controllers/Commit/FileListLayoutMenu.h"
+#include "Controllers/Commit/StageFileViewController.h"
+#include "Controls/CommitMessageTextViews.h"
+#include "Jobs/JobMonitor.h"
+#include "Models/GitResult.h"
+#include "Models/Sha.h"
+#include "Platform/NotificationCenter.h"
 
-class CommitController {
+class Job;
+class UserDefaults;
+
+class CommitController : public StageFileViewDelegate,
+                         public CommitHeaderTextViewDelegate,
+                         public CommitDescriptionTextViewDelegate,
+                         public TextFieldFirstResponderDelegate {
 public:
-    explicit CommitController(std::weak_ptr<RepositoryController> repositoryController);
-    ~CommitController();
+    // How the description editor's height is bounded: lines of 12 points and 7 points of margin.
+    static constexpr int kDescriptionLineHeight = 12;
+    static constexpr int kDescriptionMargin = 7;
+
+    explicit CommitController(std::shared_ptr<CommitControllerHost> host);
+    ~CommitController() override;
     CommitController(const CommitController&) = delete;
     CommitController& operator=(const CommitController&) = delete;
 
+    // The root view, made on first use.
     QWidget* view();
 
     // The subject and the description as one message.
-    QString commitMessage() const { return message_; }
-    // Fills subject and description from text (split at its first line break).
+    QString commitMessage() const;
+    // Fills subject and description from a message (split at its first line feed).
     void setMessage(const QString& text);
-    const QString& subject() const { return subject_; }
-    const QString& description() const { return description_; }
+    QString subject() const;
+    QString description() const;
 
-    std::weak_ptr<RepositoryController> repositoryController;
+    // The tab; null once it is gone.
+    CommitControllerHost* lockHost() const { return host_ && host_->alive() ? host_.get() : nullptr; }
+
+    // Ignored files are listed with the unstaged ones (the layout menu's switch).
+    bool showIgnoredFiles() const { return layoutMenu_.showIgnoredFiles(); }
+    bool committingInProgress() const { return committingInProgress_; }
+    const std::shared_ptr<Job>& commitJob() const { return commitJob_; }
+    // The file whose diff belongs in the diff area; none unless exactly one file is selected.
+    const std::shared_ptr<const ChangedFile>& selectedFile() const { return selectedFile_; }
+    const std::optional<Sha>& rebaseAmendSha() const { return rebaseAmendSha_; }
+    bool optionKeyPressed() const { return optionKeyPressed_; }
+    void setOptionKeyPressed(bool pressed);
+
+    StageFileViewController& stageFileViewController() { return stageFileViewController_; }
+    CommitHeaderTextView* messageTextView() { return view(), messageTextView_.data(); }
+    CommitDescriptionTextView* messageDescriptionTextView() {
+        return view(), messageDescriptionTextView_.data();
+    }
+    QCheckBox* amendCheckBox() { return view(), amendCheckBox_.data(); }
+    QToolButton* recentMessagesButton() { return view(), recentMessagesButton_.data(); }
+    QMenu* recentMessagesMenu() { return view(), recentMessagesMenu_.data(); }
+    QPushButton* commitButton() { return view(), commitButton_.data(); }
+    QLabel* warningLabel() { return view(), warningLabel_.data(); }
+    QLabel* warningIcon() { return view(), warningIcon_.data(); }
+    // The empty area where the selected file's diff is shown.
+    QWidget* commitDiffView() { return view(), commitDiffView_.data(); }
+
+    // What the commit area's rules see now.
+    CommitAreaRules::Input commitAreaInput() const;
+    bool canCommit() const { return CommitAreaRules::canCommit(commitAreaInput()); }
+    bool messageEditingEnabled() const { return CommitAreaRules::messageEditingEnabled(commitAreaInput()); }
+    bool commitAndPush() const { return CommitAreaRules::commitAndPush(commitAreaInput()); }
+    bool hasChangesToCommit() const;
+    int descriptionMaxLines() const;
+
+    void updateCommitButtons();
+    void updateCommitButtonTitle();
+    void updateWarning();
+    void updateDescriptionHeight();
+    // The description editor's height now.
+    int descriptionHeight() const;
+
+    // The commit button's action (also Ctrl+Return; Ctrl+Alt+Return with the Alt key's inversion).
+    void commitButtonPressed();
+    void amendCheckBoxPressed();
+    void amendCheckBoxToggled();
+
+    // Reloads both lists from the tab's status (with amend on, the staged list shows what the amended
+    // commit would hold, read in a job).
+    void reloadFileLists();
+    void repositoryStatusUpdated();
+    void applyPageGuideLinePosition();
+    void applySpellChecking();
+
+    // Reads the recent messages in a job, then opens the menu under its button.
+    void showRecentMessagesMenu();
+    // Fills the menu: the hook item with a separator when there is a hook, the header with a separator,
+    // then one item per message.
+    void fillRecentMessagesMenu(QMenu& menu, const QStringList& messages, bool hasPrepareCommitMsgHook);
+    // Whether the menu opens when its messages arrive (tests read the filled menu without opening it).
+    bool popsUpRecentMessagesMenu = true;
+
+    // StageFileViewDelegate. Staging belongs to the lists' commands; only the selection is handled here.
+    void stageFiles(const Files&) override {}
+    void unstageFiles(const Files&) override {}
+    void stageAll() override {}
+    void toggleStageOfSelection() override {}
+    void toggleStageAll() override {}
+    void discardSelectedFiles() override {}
+    void showQuickLook() override {}
+    void openWithDefaultApplications(const Components&) override {}
+    void openExternalDiff(const FileListView::Component&) override {}
+    void copyPaths(const Components&, bool) override {}
+    void fileSelectionDidChange() override;
+    void layoutMenuNeedsUpdate(QMenu& menu) override { layoutMenu_.layoutMenuNeedsUpdate(menu); }
+    void contextMenuNeedsUpdate(QMenu&, FileListView&) override {}
+    std::optional<QString> workingTreePath() const override;
+    void presentError(const ResultError& error) override;
+
+    // CommitHeaderTextViewDelegate
+    void insertNewline() override;
+    bool handlePaste() override;
+    void moveUpOrDown() override { showRecentMessagesMenu(); }
+    // CommitDescriptionTextViewDelegate
+    void deleteBackward() override;
+    // TextFieldFirstResponderDelegate
+    void textFieldDidBecomeFirstResponder(QWidget* sender) override;
+    void textFieldDidResignFirstResponder(QWidget* sender) override;
 
 private:
-    QPointer<QPlainTextEdit> messageTextView_;
-    QString message_;
-    QString subject_;
-    QString description_;
+    void loadView();
+    void setupCommitBar(QWidget* bar);
+    void observe();
+    void saveDraft(const QString& message);
+    // Runs work in a job of the tab named name; done gets its result on the main thread while this view
+    // lives.
+    void scheduleJob(const QString& name, std::function<GitResult<>(JobMonitor&)> work,
+                     std::function<void(const GitResult<>&, JobMonitorState)> done,
+                     std::shared_ptr<Job>* remember = nullptr);
+    void commit();
+    void continueOperation(CommitAreaRules::Press press);
+    void finishCommit(const GitResult<>& result, JobMonitorState state, bool commitAndPush);
+    void loadLastCommitMessage();
+    void showError(const ResultError& error);
+
+    std::shared_ptr<CommitControllerHost> host_;
+    std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);
+    StageFileViewController stageFileViewController_;
+    FileListLayoutMenu layoutMenu_;
+    QPointer<QWidget> view_;
+    QPointer<QWidget> sidebarBox_;
+    QPointer<QWidget> commitDiffView_;
+    QPointer<CommitHeaderTextView> messageTextView_;
+    QPointer<CommitDescriptionTextView> messageDescriptionTextView_;
+    QPointer<QCheckBox> amendCheckBox_;
+    QPointer<QToolButton> recentMessagesButton_;
+    QPointer<QMenu> recentMessagesMenu_;
+    QPointer<QPushButton> commitButton_;
+    QPointer<QLabel> warningLabel_;
+    QPointer<QLabel> warningIcon_;
+    QPointer<QObject> altWatcher_;
+    // The message before the view is made.
+    QString pendingSubject_;
+    QString pendingDescription_;
+    std::vector<ObserverToken> observers_;
+    std::shared_ptr<Job> commitJob_;
+    std::shared_ptr<const ChangedFile> selectedFile_;
+    std::optional<Sha> rebaseAmendSha_;
+    // With amend on: what the amended commit would hold, as last read.
+    std::optional<FileListView::Files> amendStagedFiles_;
+    bool committingInProgress_ = false;
+    bool optionKeyPressed_ = false;
+    bool refreshing_ = false;
 };

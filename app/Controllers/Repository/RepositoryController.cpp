@@ -572,17 +572,89 @@ std::vector<OidHandle> RepositoryController::addedRevisionHandles(uint64_t range
     return handles;
 }
 
+namespace {
+
+// The local changes view's door to this tab.
+class TabCommitHost : public CommitControllerHost {
+public:
+    explicit TabCommitHost(std::weak_ptr<RepositoryController> tab)
+        : tab_(std::move(tab)) {}
+    bool alive() const override { return !tab_.expired(); }
+    std::shared_ptr<const GitModule> gitModule() const override {
+        return get(&RepositoryController::gitModule);
+    }
+    std::shared_ptr<const RepositoryStatus> repositoryStatus() const override {
+        const auto tab = tab_.lock();
+        return tab ? tab->repositoryStatus() : nullptr;
+    }
+    std::shared_ptr<const RepositoryData> repositoryData() const override {
+        return get(&RepositoryController::repositoryData);
+    }
+    std::shared_ptr<const RepositoryConfig> repositoryConfig() const override {
+        return get(&RepositoryController::repositoryConfig);
+    }
+    std::shared_ptr<const WorktreeConfig> worktreeConfig() const override {
+        return get(&RepositoryController::worktreeConfig);
+    }
+    std::shared_ptr<CommitStore> commitStore() const override {
+        const auto tab = tab_.lock();
+        return tab ? tab->commitStore() : nullptr;
+    }
+    RepositorySettings& settings() const override { return tab_.lock()->settings(); }
+    std::shared_ptr<JobQueue> jobQueue() const override {
+        const auto tab = tab_.lock();
+        return tab ? tab->jobQueue() : nullptr;
+    }
+    void showErrorSheet(const ResultError& error) const override {
+        if (const auto tab = tab_.lock())
+            tab->showErrorSheet(error);
+    }
+    void refresh(Subdomain subdomain) const override {
+        if (const auto tab = tab_.lock())
+            tab->refresh(subdomain);
+    }
+    QString preparedCommitMessage() const override {
+        const auto tab = tab_.lock();
+        return tab ? tab->preparedCommitMessage() : QString();
+    }
+    UserDefaults& settingsDefaults() const override { return tab_.lock()->settingsDefaults(); }
+    NotificationCenter* notificationCenter() const override {
+        const auto tab = tab_.lock();
+        return tab ? tab->notificationCenter() : nullptr;
+    }
+    const void* notificationSender() const override {
+        const auto tab = tab_.lock();
+        return tab ? tab->notificationSender() : nullptr;
+    }
+    RepositoryControllerInterface* tab() const override { return tab_.lock().get(); }
+
+private:
+    template <typename Value> Value get(const Value& (RepositoryController::*read)() const) const {
+        const auto tab = tab_.lock();
+        return tab ? ((*tab).*read)() : Value();
+    }
+
+    std::weak_ptr<RepositoryController> tab_;
+};
+
+} // namespace
+
 QString RepositoryController::preparedCommitMessage() const {
     if (!settings_.gitModule)
         return QString();
     const QString gitDir = settings_.gitModule->worktreeOrCommonGitDir();
     for (const QString& name : {QStringLiteral("SQUASH_MSG"), QStringLiteral("MERGE_MSG"),
                                 QStringLiteral("rebase-apply/final-commit")}) {
+        // Returned as git wrote it: comment lines and line endings stay.
         if (const auto bytes = FileManager::readRegularFile(gitDir + QLatin1Char('/') + name))
-            if (const QString text = QString::fromUtf8(*bytes).trimmed(); !text.isEmpty())
+            if (const QString text = QString::fromUtf8(*bytes); !text.isEmpty())
                 return text;
     }
-    return QString();
+    return settings_.worktreeConfig ? settings_.worktreeConfig->draftMessage() : QString();
+}
+
+bool RepositoryController::showIgnoredFiles() const {
+    return commitController_ && commitController_->showIgnoredFiles();
 }
 
 void RepositoryController::selectRevision(const Sha& sha) {
@@ -599,15 +671,19 @@ void RepositoryController::resetCommitView() {
 
 QWidget* RepositoryController::localChangesView() {
     if (!commitController_) {
-        commitController_ = std::make_unique<CommitController>(weak_from_this());
+        commitController_ =
+            std::make_unique<CommitController>(std::make_shared<TabCommitHost>(weak_from_this()));
         commitController_->setMessage(preparedCommitMessage());
     }
     return commitController_->view();
 }
 
-void RepositoryController::focusLocalChanges(bool) {
-    if (QWidget* view = localChangesView())
-        view->setFocus();
+void RepositoryController::focusLocalChanges(bool focusMessage) {
+    if (!localChangesView())
+        return;
+    commitController_->stageFileViewController().focusFileList();
+    if (focusMessage)
+        commitController_->messageTextView()->setFocus();
 }
 
 void RepositoryController::saveCommitMessageDraft() {

@@ -153,7 +153,9 @@ public:
     virtual bool closeTabsIfRepositoryMissing();
     bool isSelectedTab() const override;
     // Whether the local-changes view lists ignored files.
-    virtual bool showIgnoredFiles() const { return false; }
+    virtual bool showIgnoredFiles() const;
+    // Where the tab posts its notifications.
+    NotificationCenter* notificationCenter() const { return center_; }
     // The settings store the tab and its refreshes read (the application's by default).
     void setUserDefaults(UserDefaults* defaults);
     // That store, for the sheets the tab opens.
@@ -191,8 +193,8 @@ public:
     // 32 bits, 23 bits of index each), after the first count positions.
     static std::vector<OidHandle> addedRevisionHandles(uint64_t range, uint64_t count,
                                                        const RevisionStorage& storage);
-    // The message git prepared for the operation in progress (squash, merge, applied patch); empty when
-    // there is none.
+    // The message git prepared for the operation in progress (squash, merge, applied patch), else the
+    // worktree's draft; empty when there is neither.
     QString preparedCommitMessage() const;
 
     // Names (RepositoryTabNames)

@@ -1,0 +1,15 @@
+#include "Git/Commands/Revision/ContinueCherryPickGitCommand.h"
+
+#include "Git/GitRequestFactory.h"
+
+GitResult<> ContinueCherryPickGitCommand::execute(const GitModule& gitModule) {
+    // git would open an editor for the message of a pick whose conflicts were resolved; ":" is git's
+    // own name for no editor.
+    const GitRequest request =
+        gitRequest(gitModule, {QStringLiteral("cherry-pick"), QStringLiteral("--continue")},
+                   GitRequestOptions{.env = EnvPairs{{QStringLiteral("GIT_EDITOR"), QStringLiteral(":")}}});
+    const GitResponse response = request.execute(false);
+    if (!response)
+        return response.error().toResult();
+    return {};
+}

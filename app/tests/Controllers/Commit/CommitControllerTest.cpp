@@ -1,0 +1,339 @@
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QMenu>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "Commands/RemoteSheetCommands.h"
+#include "Controllers/Commit/CommitController.h"
+#include "Controllers/RepositoryCommandHooks.h"
+#include "Git/RepositoryConfig.h"
+#include "Git/WorktreeConfig.h"
+#include "Jobs/Job.h"
+#include "LoadedRepositorySupport.h"
+#include "Screenshot.h"
+
+namespace {
+
+using namespace tarn::test;
+
+// The tab's hooks that the navigation calls, reached as the navigation reaches them.
+struct TabAccess : TestRepositoryController {
+    using RepositoryController::localChangesView;
+    using RepositoryController::saveCommitMessageDraft;
+};
+QWidget* localChangesView(TestRepositoryController& tab) {
+    return (tab.*(&TabAccess::localChangesView))();
+}
+void saveDraft(TestRepositoryController& tab) {
+    (tab.*(&TabAccess::saveCommitMessageDraft))();
+}
+
+// A repository with two commits and a change of a.txt staged; the tab shows its local changes.
+class CommitControllerTest : public LoadedRepositoryTest {
+protected:
+    void SetUp() override {
+        LoadedRepositoryTest::SetUp();
+        repo_ = init_repository("repo");
+        // The tab's git runs read the identity from the repository's configuration.
+        git(repo_, {"config", "user.name", "Ada Author"});
+        git(repo_, {"config", "user.email", "ada@example.com"});
+        commit_file(repo_, "a.txt", "1\n", "First commit");
+        commit_file(repo_, "a.txt", "2\n", "Second commit\n\nWith a body");
+        write_file("repo/a.txt", "3\n");
+        git(repo_, {"add", "a.txt"});
+        open(repo_);
+        view_ = localChangesView(*controller_);
+        view_->resize(900, 600);
+        view_->show();
+        reload();
+    }
+    void TearDown() override {
+        RepositoryCommandHooks::shared().push = nullptr;
+        RepositoryCommandHooks::shared().showPushSheet = nullptr;
+        LoadedRepositoryTest::TearDown();
+    }
+
+    CommitController& commit() { return *controller_->commitController(); }
+    // Runs the jobs and what they post back, until the tab is idle again.
+    void settle() {
+        for (int round = 0; round < 3; ++round) {
+            waitForIdle();
+            QCoreApplication::processEvents();
+        }
+    }
+    std::string lastMessage() { return git(repo_, {"log", "-1", "--format=%B"}); }
+    std::string rev(const std::string& name) { return git(repo_, {"rev-parse", name}); }
+    // Presses the commit button; unless failing is expected, git must have done it.
+    void press(bool mayFail = false) {
+        ASSERT_TRUE(commit().commitButton()->isEnabled()) << commit().commitButton()->text().toStdString();
+        commit().commitButton()->click();
+        settle();
+        if (!mayFail)
+            for (const ResultError& error : controller_->errors)
+                ADD_FAILURE() << error.description().toStdString() << "\n"
+                              << (commit().commitJob()
+                                      ? commit().commitJob()->monitor().output().toStdString()
+                                      : "");
+    }
+    void useRepositoryConfig(bool signOff) {
+        RepositoryConfig::Fields fields = controller_->repositoryConfig()->fields();
+        fields.signOff = signOff;
+        controller_->settings().repositoryConfig = std::make_shared<RepositoryConfig>(fields);
+    }
+
+    std::string repo_;
+    QWidget* view_ = nullptr;
+};
+
+TEST_F(CommitControllerTest, ShowsTheListsAndTheCommitArea) {
+    EXPECT_EQ(commit().stageFileViewController().stagedFileListView()->dataSource()->changedFiles().size(),
+              1u);
+    EXPECT_EQ(commit().commitButton()->text(), QString("Commit 1 File"));
+    EXPECT_FALSE(commit().commitButton()->isEnabled());
+    commit().messageTextView()->setString("Subject of the change");
+    commit().messageDescriptionTextView()->setString("A body that says why\nin two lines.");
+    EXPECT_TRUE(commit().commitButton()->isEnabled());
+    EXPECT_FALSE(commit().warningLabel()->isVisible());
+    EXPECT_TRUE(commit().commitDiffView()->isVisible());
+    EXPECT_FALSE(saveScreenshot(*view_, "local-changes-view").isEmpty());
+}
+
+TEST_F(CommitControllerTest, CommitAmendAndSignOffRoundTrip) {
+    const std::string second = rev("HEAD");
+    commit().setMessage("Third commit\n\nBody of the third");
+    press();
+    EXPECT_EQ(lastMessage(), "Third commit\n\nBody of the third\n\n");
+    EXPECT_EQ(rev("HEAD^"), second);
+    // Afterwards the view starts from nothing, and so does the draft.
+    EXPECT_EQ(commit().commitMessage(), QString());
+    EXPECT_EQ(controller_->worktreeConfig()->draftMessage(), QString());
+    EXPECT_EQ(commit().stageFileViewController().stagedFileListView()->dataSource()->changedFiles().size(),
+              0u);
+    EXPECT_FALSE(commit().committingInProgress());
+
+    // Amend: the editors get the last message; the amended commit replaces HEAD and keeps its parent.
+    const std::string third = rev("HEAD");
+    commit().amendCheckBox()->click();
+    settle();
+    EXPECT_EQ(commit().commitMessage(), QString("Third commit\n\nBody of the third"));
+    EXPECT_EQ(commit().commitButton()->text(), QString("Amend Last Commit"));
+    // The staged list shows what the amended commit holds.
+    EXPECT_EQ(commit().stageFileViewController().stagedFileListView()->dataSource()->changedFiles().size(),
+              1u);
+    useRepositoryConfig(true);
+    commit().messageTextView()->setString("Third commit, amended");
+    press();
+    EXPECT_NE(rev("HEAD"), third);
+    EXPECT_EQ(rev("HEAD^"), second);
+    EXPECT_EQ(lastMessage(), "Third commit, amended\n\nBody of the third\n\nSigned-off-by: Ada Author "
+                             "<ada@example.com>\n\n");
+    EXPECT_FALSE(commit().amendCheckBox()->isChecked());
+}
+
+TEST_F(CommitControllerTest, AmendOnAndOffBringsBackTheTypedText) {
+    commit().setMessage("Typed before amending");
+    commit().amendCheckBox()->click();
+    settle();
+    EXPECT_EQ(commit().subject(), QString("Second commit"));
+    commit().amendCheckBox()->click();
+    settle();
+    EXPECT_EQ(commit().commitMessage(), QString("Typed before amending"));
+}
+
+TEST_F(CommitControllerTest, AFailedCommitKeepsTheMessageAsDraft) {
+    // A signing key that no keyring holds: git refuses to commit.
+    RepositoryConfig::Fields fields = controller_->repositoryConfig()->fields();
+    fields.signingKey = QStringLiteral("0000DEADBEEF0000");
+    controller_->settings().repositoryConfig = std::make_shared<RepositoryConfig>(fields);
+    const std::string head = rev("HEAD");
+    commit().setMessage("Refused\n\nby git");
+    press(true);
+    EXPECT_EQ(rev("HEAD"), head);
+    EXPECT_EQ(commit().commitMessage(), QString("Refused\n\nby git"));
+    EXPECT_EQ(controller_->worktreeConfig()->draftMessage(), QString("Refused\n\nby git"));
+    ASSERT_EQ(controller_->errors.size(), 1u);
+    EXPECT_TRUE(commit().commitButton()->isEnabled());
+}
+
+TEST_F(CommitControllerTest, CommitAndPushReachesTheRemote) {
+    const std::string remote = path("remote.git");
+    git(root(), {"init", "-q", "--bare", remote});
+    git(repo_, {"remote", "add", "origin", remote});
+    git(repo_, {"push", "-q", "-u", "origin", "main"});
+    RemoteSheetCommands::installHooks();
+    reload();
+    commit().setOptionKeyPressed(true);
+    EXPECT_EQ(commit().commitButton()->text(), QString("Commit 1 File and Push"));
+    commit().setMessage("Pushed commit");
+    press();
+    commit().setOptionKeyPressed(false);
+    settle();
+    EXPECT_TRUE(waitUntil([&] {
+        QCoreApplication::processEvents();
+        return git(remote, {"log", "-1", "--format=%s", "main"}) == "Pushed commit\n";
+    }));
+}
+
+TEST_F(CommitControllerTest, RecentMessagesMenuFollowsTheLog) {
+    const std::string long50 = std::string(50, 'x');
+    commit_file(repo_, "b.txt", "b\n", long50);
+    commit_file(repo_, "b.txt", "c\n", long50 + "y\n\nbody");
+    reload();
+    commit().popsUpRecentMessagesMenu = false;
+    commit().showRecentMessagesMenu();
+    settle();
+    const std::string log = git(repo_, {"log", "-n", "10", "-z", "--format=%B"});
+    QStringList expected;
+    for (const QString& message : QString::fromStdString(log).split(QChar(0), Qt::SkipEmptyParts))
+        expected.push_back(CommitAreaRules::recentMessageTitle(message.trimmed()));
+    QStringList titles;
+    const QList<QAction*> actions = commit().recentMessagesMenu()->actions();
+    ASSERT_GE(actions.size(), 2);
+    EXPECT_EQ(actions[0]->text(), QString("  Recent Commit Messages"));
+    EXPECT_FALSE(actions[0]->isEnabled());
+    EXPECT_TRUE(actions[1]->isSeparator());
+    for (qsizetype i = 2; i < actions.size(); ++i)
+        titles.push_back(actions[i]->text());
+    EXPECT_EQ(titles, expected);
+    EXPECT_EQ(titles.value(0), QString::fromStdString(long50) + QChar(0x2026));
+    EXPECT_EQ(titles.value(1), QString::fromStdString(long50));
+    // Choosing one with a body fills both editors.
+    actions[4]->trigger();
+    EXPECT_EQ(commit().subject(), QString("Second commit"));
+    EXPECT_EQ(commit().description(), QString("With a body"));
+}
+
+TEST_F(CommitControllerTest, PreparedMessageOrderAndDraftAcrossRestart) {
+    const QString gitDir = controller_->gitModule()->worktreeOrCommonGitDir();
+    commit().setMessage("My draft");
+    saveDraft(*controller_);
+    EXPECT_EQ(controller_->preparedCommitMessage(), QString("My draft"));
+    write_file("repo/.git/rebase-apply/final-commit", "From the mailbox\n");
+    EXPECT_EQ(controller_->preparedCommitMessage(), QString("From the mailbox\n"));
+    write_file("repo/.git/MERGE_MSG", "");
+    EXPECT_EQ(controller_->preparedCommitMessage(), QString("From the mailbox\n"));
+    write_file("repo/.git/MERGE_MSG", "Merge it\n# Conflicts:\n");
+    EXPECT_EQ(controller_->preparedCommitMessage(), QString("Merge it\n# Conflicts:\n"));
+    write_file("repo/.git/SQUASH_MSG", "Squashed\n");
+    EXPECT_EQ(controller_->preparedCommitMessage(), QString("Squashed\n"));
+    for (const char* name : {"SQUASH_MSG", "MERGE_MSG", "rebase-apply"})
+        std::filesystem::remove_all(path(std::string("repo/.git/") + name));
+
+    // A new tab of the same repository, as after a restart, shows the draft.
+    controller_.reset();
+    open(repo_);
+    localChangesView(*controller_);
+    EXPECT_EQ(controller_->commitController()->commitMessage(), QString("My draft"));
+}
+
+TEST_F(CommitControllerTest, EditsDuringAMergeAreKept) {
+    git(repo_, {"commit", "-q", "-m", "Staged change"});
+    git(repo_, {"checkout", "-q", "-b", "side", "HEAD~1"});
+    commit_file(repo_, "a.txt", "side\n", "Side change");
+    git(repo_, {"checkout", "-q", "main"});
+    ASSERT_NE(git_result(repo_, {"merge", "side"}).exit_code, 0);
+    reload();
+    settle();
+    EXPECT_TRUE(commit().subject().startsWith("Merge branch 'side'"));
+    commit().setMessage("Merge the side branch\n\nWhy it was merged");
+    saveDraft(*controller_);
+    controller_->showLocalChanges(false);
+    EXPECT_EQ(controller_->preparedCommitMessage(), QString("Merge the side branch\n\nWhy it was merged"));
+    // The merge ends: resolved, staged and committed from the view.
+    write_file("repo/a.txt", "merged\n");
+    git(repo_, {"add", "a.txt"});
+    reload();
+    settle();
+    EXPECT_EQ(commit().commitMessage(), QString("Merge the side branch\n\nWhy it was merged"));
+    press();
+    EXPECT_EQ(lastMessage(), "Merge the side branch\n\nWhy it was merged\n\n");
+    EXPECT_EQ(rev("HEAD^2"), rev("side"));
+}
+
+TEST_F(CommitControllerTest, ContinuationsComplete) {
+    git(repo_, {"commit", "-q", "-m", "Third commit"});
+    // A cherry-pick sequence that stopped at its first pick, resolved and committed by hand.
+    git(repo_, {"checkout", "-q", "-b", "picks", "HEAD~2"});
+    commit_file(repo_, "a.txt", "picked\n", "Pick one");
+    commit_file(repo_, "c.txt", "c\n", "Pick two");
+    git(repo_, {"checkout", "-q", "main"});
+    ASSERT_NE(git_result(repo_, {"cherry-pick", "picks~1", "picks"}).exit_code, 0);
+    write_file("repo/a.txt", "resolved\n");
+    git(repo_, {"add", "a.txt"});
+    git(repo_, {"-c", "core.editor=true", "commit", "-q", "--no-edit"});
+    reload();
+    settle();
+    ASSERT_EQ(controller_->repositoryStatus()->repositoryState().kind(),
+              RepositoryState::Kind::sequencerInProgress);
+    EXPECT_EQ(commit().commitButton()->text(), QString("Continue Cherry-Pick"));
+    press();
+    EXPECT_EQ(git(repo_, {"log", "-1", "--format=%s"}), "Pick two\n");
+    EXPECT_EQ(controller_->repositoryStatus()->repositoryState().kind(), RepositoryState::Kind::ok);
+
+    // A rebase stopped at a conflict, resolved and staged.
+    git(repo_, {"checkout", "-q", "-b", "rebased", "HEAD~3"});
+    commit_file(repo_, "a.txt", "rebased\n", "Rebased change");
+    // The patch backend, which continues without an editor.
+    ASSERT_NE(git_result(repo_, {"rebase", "--apply", "main"}).exit_code, 0);
+    write_file("repo/a.txt", "both\n");
+    git(repo_, {"add", "a.txt"});
+    reload();
+    settle();
+    EXPECT_EQ(commit().commitButton()->text(), QString("Continue Rebase"));
+    press();
+    EXPECT_EQ(controller_->repositoryStatus()->repositoryState().kind(), RepositoryState::Kind::ok);
+    EXPECT_EQ(git(repo_, {"log", "-1", "--format=%s"}), "Rebased change\n");
+    EXPECT_EQ(rev("HEAD^"), rev("main"));
+
+    // A mailbox series that stopped at a patch that did not apply.
+    git(repo_, {"checkout", "-q", "main"});
+    commit_file(repo_, "a.txt", "other\n", "Other change");
+    const std::string patch = git(repo_, {"format-patch", "-1", "--stdout", "rebased"});
+    write_file("series.patch", patch);
+    ASSERT_NE(git_result(repo_, {"am", "-3", path("series.patch")}).exit_code, 0);
+    write_file("repo/a.txt", "from the mailbox\n");
+    git(repo_, {"add", "a.txt"});
+    reload();
+    settle();
+    EXPECT_EQ(commit().commitButton()->text(), QString("Continue"));
+    press();
+    EXPECT_EQ(controller_->repositoryStatus()->repositoryState().kind(), RepositoryState::Kind::ok);
+    EXPECT_EQ(git(repo_, {"log", "-1", "--format=%s"}), "Rebased change\n");
+    EXPECT_EQ(git(repo_, {"show", "HEAD:a.txt"}), "from the mailbox\n");
+}
+
+TEST_F(CommitControllerTest, EditorsJoinTheirKeys) {
+    CommitHeaderTextView* subject = commit().messageTextView();
+    CommitDescriptionTextView* description = commit().messageDescriptionTextView();
+    view_->activateWindow();
+    subject->setFocus();
+    QTest::keyClicks(subject, "Typed");
+    QTest::keyClick(subject, Qt::Key_Return);
+    EXPECT_TRUE(description->hasFocus());
+    EXPECT_EQ(subject->string(), QString("Typed"));
+    QTest::keyClick(description, Qt::Key_Backspace);
+    EXPECT_TRUE(subject->hasFocus());
+    // The draft is kept when the editors lose the focus.
+    commit().amendCheckBox()->setFocus();
+    EXPECT_EQ(controller_->worktreeConfig()->draftMessage(), QString("Typed"));
+
+    // A paste of several lines into an empty message fills both editors; into a written one it pastes.
+    commit().setMessage(QString());
+    QApplication::clipboard()->setText("Pasted subject\n\nPasted body");
+    subject->setFocus();
+    subject->paste();
+    EXPECT_EQ(commit().subject(), QString("Pasted subject"));
+    EXPECT_EQ(commit().description(), QString("Pasted body"));
+    QApplication::clipboard()->setText("more\n\nlines");
+    subject->paste();
+    EXPECT_EQ(commit().description(), QString("Pasted body"));
+    EXPECT_EQ(commit().subject(), QString("Pasted subjectmore  lines"));
+}
+
+} // namespace
