@@ -447,16 +447,19 @@ TEST_F(WindowManagerTest, ASingleTabWindowReopensInItsWorkspaceWhenFree) {
 }
 
 TEST_F(WindowManagerTest, WorkspacesSortAsPeopleReadThem) {
-    const auto make = [](std::optional<QString> name) { return Workspace::make(std::move(name)); };
-    const std::vector<Workspace> workspaces{make("Untitled 10"), make(std::nullopt), make("work"),
-                                            make("Untitled 2"),  make("Home"),       make("home"),
+    // A workspace without a name is made from a null pointer.
+    const auto make = [](const char* name) {
+        return Workspace::make(name ? std::optional<QString>(QString::fromUtf8(name)) : std::nullopt);
+    };
+    const std::vector<Workspace> workspaces{make("Untitled 10"), make(nullptr), make("work"),
+                                            make("Untitled 2"),  make("Home"),  make("home"),
                                             make("Zed/alpha")};
     QStringList order;
     for (const Workspace& workspace : sortedWorkspaces(workspaces))
         order.push_back(workspace.name.value_or("-"));
     EXPECT_EQ(order, (QStringList{"Home", "home", "Untitled 2", "Untitled 10", "work", "Zed/alpha", "-"}));
     EXPECT_EQ(make("Zed/alpha").displayName(), "alpha");
-    EXPECT_EQ(make(std::nullopt).displayName(), "Untitled");
+    EXPECT_EQ(make(nullptr).displayName(), "Untitled");
 
     Window& first = manager_->newWindow();
     const QString unnamed = *manager_->tabWorkspaceId(first);
