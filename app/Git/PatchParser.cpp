@@ -587,9 +587,69 @@ GitResult<std::vector<Token>> tokenize(const QByteArray& input, const QByteArray
 
 } // namespace
 
+namespace {
+
+// The count after "-" or "+" in a hunk header ("@@ -1,3 +1,4 @@"); a missing count is 1.
+int64_t hunkCount(const QByteArray& header, char sign) {
+    const qsizetype at = header.indexOf(QByteArray(" ") + sign);
+    if (at < 0)
+        return 0;
+    qsizetype end = at + 2;
+    while (end < header.size() && header[end] != ' ' && header[end] != ',')
+        ++end;
+    if (end >= header.size() || header[end] != ',')
+        return 1;
+    qsizetype countEnd = end + 1;
+    while (countEnd < header.size() && header[countEnd] >= '0' && header[countEnd] <= '9')
+        ++countEnd;
+    return header.mid(end + 1, countEnd - end - 1).toLongLong();
+}
+
+// git writes an empty context line without its blank when diff.suppressBlankEmpty is set; inside a hunk
+// that still has lines to come, such a line is a context line, not the end of the hunk.
+QByteArray withBlankContextLines(const QByteArray& input) {
+    if (!input.contains("\n\n"))
+        return input;
+    QByteArray output;
+    output.reserve(input.size() + 64);
+    int64_t oldLeft = 0;
+    int64_t newLeft = 0;
+    qsizetype start = 0;
+    while (start < input.size()) {
+        const qsizetype feed = input.indexOf('\n', start);
+        const qsizetype end = feed < 0 ? input.size() : feed + 1;
+        const QByteArray line = input.mid(start, end - start);
+        start = end;
+        if (line.startsWith("@@ ")) {
+            oldLeft = hunkCount(line, '-');
+            newLeft = hunkCount(line, '+');
+        } else if (oldLeft > 0 || newLeft > 0) {
+            const char first = line.isEmpty() ? '\n' : line[0];
+            if (first == '\n' && oldLeft > 0 && newLeft > 0) {
+                output += ' ';
+                --oldLeft;
+                --newLeft;
+            } else if (first == ' ') {
+                --oldLeft;
+                --newLeft;
+            } else if (first == '-') {
+                --oldLeft;
+            } else if (first == '+') {
+                --newLeft;
+            } else if (first != '\\') {
+                oldLeft = newLeft = 0;
+            }
+        }
+        output += line;
+    }
+    return output;
+}
+
+} // namespace
+
 GitResult<std::shared_ptr<const Patch>> PatchParser::parse(const QString& text, const QString& srcPrefix,
                                                            const QString& dstPrefix) const {
-    const QByteArray input = text.toUtf8();
+    const QByteArray input = withBlankContextLines(text.toUtf8());
     const QByteArray src = srcPrefix.toUtf8();
     const QByteArray dst = dstPrefix.toUtf8();
     GitResult<std::vector<Token>> tokens = tokenize(input, src, dst);

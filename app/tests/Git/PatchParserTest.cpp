@@ -158,6 +158,18 @@ TEST(PatchParserTest, ChangeGroupsAndLines) {
     EXPECT_EQ(group[0].postContext().size(), 3);
 }
 
+TEST(PatchParserTest, AnEmptyLineInsideAHunkIsAnEmptyContextLine) {
+    // git writes an empty context line without its blank when diff.suppressBlankEmpty is set.
+    const auto diff = onlyDiff(kTitle + "@@ -1,4 +1,4 @@\n a\n\n-b\n+c\n\n");
+    ASSERT_EQ(diff->chunks().size(), 1u);
+    const auto& groups = diff->chunks()[0].subChunks();
+    ASSERT_EQ(groups.size(), 1u);
+    EXPECT_EQ(linesOf(*diff, groups[0].preContext()), (QStringList{"a\n", "\n"}));
+    EXPECT_EQ(linesOf(*diff, groups[0].deleted()), QStringList{"b\n"});
+    EXPECT_EQ(linesOf(*diff, groups[0].added()), QStringList{"c\n"});
+    EXPECT_EQ(linesOf(*diff, groups[0].postContext()), QStringList{"\n"});
+}
+
 TEST(PatchParserTest, ADeletedLineAfterAddedLinesStartsANewGroup) {
     // Git lists a group's deleted lines first; a hand-made patch may not.
     const auto diff = onlyDiff(kTitle + "@@ -1,3 +1,3 @@\n c\n-a\n+b\n-d\n+e\n");

@@ -52,6 +52,8 @@ QStringList GetRevisionFileChangesGitCommand::diffArguments(const QString& src, 
                                                             bool ignoreWhitespaces, bool showEntireFile) {
     QStringList arguments{QStringLiteral("-c"),
                           QStringLiteral("core.quotepath=false"),
+                          QStringLiteral("-c"),
+                          QStringLiteral("diff.suppressBlankEmpty=false"),
                           QStringLiteral("--no-pager"),
                           QStringLiteral("diff"),
                           QStringLiteral("--no-ext-diff"),

@@ -137,8 +137,10 @@ GetSubmoduleDiffContentGitCommand::execute(const std::shared_ptr<const GitModule
         std::make_shared<const RepositoryReferences>(detached, std::move(filter), QStringList{});
 
     if (isDirty) {
+        // A submodule's own monitor hook is not the parent's to start.
         const GitRequest request =
-            gitRequest(*gitModule, {QStringLiteral("--no-optional-locks"), QStringLiteral("status"),
+            gitRequest(*gitModule, {QStringLiteral("-c"), QStringLiteral("core.fsmonitor=false"),
+                                    QStringLiteral("--no-optional-locks"), QStringLiteral("status"),
                                     QStringLiteral("--porcelain"), QStringLiteral("-z"),
                                     QStringLiteral("--untracked-files=no")});
         const GitDataResponse response = request.executeData();

@@ -34,6 +34,8 @@ std::optional<int64_t> fileSize(const QString& path) {
 QStringList baseArguments() {
     return {QStringLiteral("-c"),
             QStringLiteral("core.quotepath=false"),
+            QStringLiteral("-c"),
+            QStringLiteral("diff.suppressBlankEmpty=false"),
             QStringLiteral("--no-pager"),
             QStringLiteral("diff"),
             QStringLiteral("--find-renames"),
@@ -47,6 +49,8 @@ QStringList baseArguments() {
 QStringList diffIndexArguments() {
     return {QStringLiteral("-c"),
             QStringLiteral("core.quotepath=false"),
+            QStringLiteral("-c"),
+            QStringLiteral("diff.suppressBlankEmpty=false"),
             QStringLiteral("--no-pager"),
             QStringLiteral("diff-index"),
             QStringLiteral("--find-renames"),

@@ -67,6 +67,8 @@ TEST_F(GetRevisionFileChangesGitCommandTest, CommitRangeAndWorkingDirectory) {
 TEST_F(GetRevisionFileChangesGitCommandTest, DiffArguments) {
     const QStringList common{"-c",
                              "core.quotepath=false",
+                             "-c",
+                             "diff.suppressBlankEmpty=false",
                              "--no-pager",
                              "diff",
                              "--no-ext-diff",

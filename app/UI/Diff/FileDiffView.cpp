@@ -1,0 +1,496 @@
+#include "UI/Diff/FileDiffView.h"
+
+#include <typeinfo>
+
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "Git/Commands/Diff/DiffContentLoading.h"
+#include "Git/PatchParser.h"
+#include "Models/ChangedFile.h"
+#include "Platform/Log.h"
+#include "Platform/MainThread.h"
+#include "UI/Diff/CodeTextView.h"
+#include "UI/Diff/CopyAsPatch.h"
+#include "UI/Diff/DiffTextView.h"
+#include "UI/Diff/TextDiffViewSubview.h"
+#include "Utils/PathUtilities.h"
+
+namespace {
+
+QString formattedSize(std::optional<int64_t> size) {
+    return size ? QLocale().formattedDataSize(*size) : QStringLiteral("none");
+}
+
+QString shortId(const std::optional<Sha>& sha) {
+    return sha && !sha->isZero() ? sha->hexString().left(7) : QStringLiteral("none");
+}
+
+} // namespace
+
+DiffFallbackView::DiffFallbackView(QWidget* parent)
+    : QWidget(parent)
+    , titleLabel(new QLabel(this))
+    , subtitleLabel(new QLabel(this))
+    , button(new QPushButton(this)) {
+    auto* layout = new QVBoxLayout(this);
+    layout->addStretch();
+    for (QLabel* label : {titleLabel, subtitleLabel}) {
+        label->setAlignment(Qt::AlignCenter);
+        label->setWordWrap(true);
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        label->hide();
+        layout->addWidget(label);
+    }
+    QFont bold = titleLabel->font();
+    bold.setBold(true);
+    titleLabel->setFont(bold);
+    button->hide();
+    layout->addWidget(button, 0, Qt::AlignHCenter);
+    layout->addStretch();
+    QObject::connect(button, &QPushButton::clicked, this, [this] {
+        if (buttonClicked)
+            buttonClicked();
+    });
+}
+
+void DiffFallbackView::setTitle(const QString& title) {
+    titleLabel->setText(title);
+    titleLabel->show();
+}
+
+void DiffFallbackView::setSubtitle(const QString& subtitle) {
+    subtitleLabel->setText(subtitle);
+    subtitleLabel->show();
+}
+
+void DiffFallbackView::setButtonTitle(const QString& title) {
+    button->setText(title);
+    button->show();
+}
+
+QString DiffFallbackView::title() const {
+    return titleLabel->isHidden() ? QString() : titleLabel->text();
+}
+
+QString DiffFallbackView::subtitle() const {
+    return subtitleLabel->isHidden() ? QString() : subtitleLabel->text();
+}
+
+QString DiffFallbackView::buttonTitle() const {
+    return button->isHidden() ? QString() : button->text();
+}
+
+FileDiffView::FileDiffView(QWidget* parent)
+    : QWidget(parent)
+    , layout_(new QVBoxLayout(this)) {
+    layout_->setContentsMargins(0, 0, 0, 0);
+    layout_->setSpacing(0);
+    layout_->addWidget(header_.view());
+    header_.view()->hide();
+}
+
+FileDiffView::~FileDiffView() {
+    cancelActiveLoad();
+}
+
+TextDiffView* FileDiffView::textDiffView() const {
+    return dynamic_cast<TextDiffView*>(subView_);
+}
+
+DiffFallbackView* FileDiffView::fallbackView() const {
+    return dynamic_cast<DiffFallbackView*>(subView_);
+}
+
+void FileDiffView::installSubviewWidget(QWidget* view) {
+    if (subView_) {
+        if (auto* outgoing = dynamic_cast<FileDiffViewSubview*>(subView_))
+            outgoing->saveScrollPosition();
+        layout_->removeWidget(subView_);
+        // Later: the outgoing view may be the one whose button asked for this.
+        subView_->hide();
+        subView_->deleteLater();
+    }
+    subView_ = view;
+    layout_->addWidget(view, 1);
+    view->show();
+}
+
+template <typename View> View* FileDiffView::installSubview(const std::function<View*()>& make) {
+    // Only the very same class is reused: a stageable host is no plain text host.
+    if (subView_ && typeid(*subView_) == typeid(View))
+        return static_cast<View*>(subView_);
+    View* view = make();
+    installSubviewWidget(view);
+    return view;
+}
+
+void FileDiffView::updateHeader(const ChangedFile& file, FileViewHeaderMode mode) {
+    header_.target = target;
+    header_.filepath = file.path();
+    header_.oldFilepath = file.oldPath();
+    header_.isSubmodule = file.isSubmodule();
+    header_.mode = mode;
+    header_.updateFile();
+    header_.updateButtonsVisibility();
+    header_.view()->setVisible(!inlineMode);
+}
+
+void FileDiffView::hideHeader() {
+    header_.view()->hide();
+}
+
+void FileDiffView::cancelActiveLoad() {
+    if (activeRefreshJob_) {
+        activeRefreshJob_->monitor().cancel();
+        activeRefreshJob_.reset();
+    }
+}
+
+void FileDiffView::reportHeight(const QString& path, double height) {
+    if (heightChanged)
+        heightChanged(path, height);
+}
+
+DiffFallbackView* FileDiffView::showNotice() {
+    auto* notice = installSubview<DiffFallbackView>([] { return new DiffFallbackView; });
+    // A reused notice starts over.
+    notice->titleLabel->hide();
+    notice->subtitleLabel->hide();
+    notice->button->hide();
+    notice->buttonClicked = nullptr;
+    hideHeader();
+    return notice;
+}
+
+void FileDiffView::reloadDiff() {
+    if (!content) {
+        showNotice();
+        return;
+    }
+    showDiff(*content, false);
+}
+
+void FileDiffView::showTooLargeNotice(int64_t fileSize) {
+    DiffFallbackView* notice = showNotice();
+    notice->setTitle(QStringLiteral("Changes are too large (") + QLocale().formattedDataSize(fileSize) +
+                     QStringLiteral(")"));
+    notice->setButtonTitle(QStringLiteral("Load Diff"));
+    notice->buttonClicked = [self = QPointer<FileDiffView>(this)] {
+        if (self && self->onShowLargeUntrackedChanges)
+            self->onShowLargeUntrackedChanges();
+    };
+}
+
+void FileDiffView::showLargeDiffNotice(const Content& request, const ChangedFile& file) {
+    DiffFallbackView* notice = showNotice();
+    notice->setTitle(QStringLiteral("Large diffs are not rendered by default"));
+    notice->setButtonTitle(QStringLiteral("Load Diff"));
+    notice->buttonClicked = [self = QPointer<FileDiffView>(this), request] {
+        const QPointer<FileDiffView> view = self;
+        const Content shown = request;
+        if (view)
+            view->showDiff(shown, true);
+    };
+    reportHeight(file.path(), noticeHeight);
+}
+
+void FileDiffView::showErrorView(const QString& path, const ResultError& error) {
+    DiffFallbackView* notice = showNotice();
+    TARN_LOG_ERROR("Can't show the diff of '{}': {}", path, error.description());
+    notice->setTitle(QStringLiteral("Error"));
+    notice->setSubtitle(error.description());
+    reportHeight(path, noticeHeight);
+}
+
+void FileDiffView::showDescribedContent(const DiffContent& shown) {
+    DiffFallbackView* notice = showNotice();
+    const ChangedFile& file = *shown.changedFile();
+    const bool image = isImageFile(file.path());
+    updateHeader(file, image ? FileViewHeaderMode::image : FileViewHeaderMode::none);
+    if (const auto* binary = dynamic_cast<const BinaryDiffContent*>(&shown)) {
+        const auto size = [](const std::optional<QByteArray>& bytes) {
+            return bytes ? std::optional<int64_t>(bytes->size()) : std::nullopt;
+        };
+        notice->setTitle(image ? QStringLiteral("Image file") : QStringLiteral("Binary file"));
+        notice->setSubtitle(formattedSize(size(binary->src())) + QStringLiteral(" \u2192 ") +
+                            formattedSize(size(binary->dst())));
+    } else if (const auto* unknown = dynamic_cast<const UnknownBinaryDiffContent*>(&shown)) {
+        notice->setTitle(QStringLiteral("Binary file"));
+        notice->setSubtitle(formattedSize(unknown->srcSize()) + QStringLiteral(" \u2192 ") +
+                            formattedSize(unknown->dstSize()));
+    } else if (const auto* lfs = dynamic_cast<const LfsDiffContent*>(&shown)) {
+        const auto size = [](const std::optional<LfsPointer>& pointer) {
+            return pointer ? std::optional<int64_t>(pointer->size) : std::nullopt;
+        };
+        notice->setTitle(QStringLiteral("Git LFS file"));
+        notice->setSubtitle(formattedSize(size(lfs->src())) + QStringLiteral(" \u2192 ") +
+                            formattedSize(size(lfs->dst())));
+    } else if (const auto* submodule = dynamic_cast<const SubmoduleDiffContent*>(&shown)) {
+        notice->setTitle(QStringLiteral("Submodule"));
+        notice->setSubtitle(shortId(submodule->srcSha()) + QStringLiteral(" \u2192 ") +
+                            shortId(submodule->dstSha()));
+    }
+    if (inlineMode)
+        hideHeader();
+    reportHeight(file.path(), noticeHeight);
+}
+
+void FileDiffView::configureTextChild(TextDiffView& host, const ChangedFile& file,
+                                      std::shared_ptr<const Diff> diff, bool entireFile, bool withMenu) {
+    updateHeader(file, FileViewHeaderMode::text);
+    TextDiffViewSubview* child = host.child();
+    if (child)
+        child->setPositionCache(positionCache);
+    host.heightChanged = [self = QPointer<FileDiffView>(this), host = QPointer<TextDiffView>(&host),
+                          path = file.path()] {
+        if (!self || !host)
+            return;
+        const std::optional<double> height = host->child() ? host->child()->contentHeight() : std::nullopt;
+        self->reportHeight(path, height.value_or(noticeHeight));
+    };
+    if (!child)
+        return;
+    child->show(std::move(diff), tabWidth, entireFile,
+                target == TextDiffView::Target::commit
+                    ? (file.staged() ? VisualDiff::Location::staged : VisualDiff::Location::unstaged)
+                    : VisualDiff::Location::revision);
+    if (!withMenu) {
+        child->setContextMenu(nullptr);
+        return;
+    }
+    child->setContextMenu([self = QPointer<FileDiffView>(this)](CodeTextView* clicked) {
+        auto menu = std::make_unique<QMenu>();
+        auto* textView = dynamic_cast<DiffTextView*>(clicked);
+        if (!self || !textView)
+            return menu;
+        QPointer<DiffTextView> weakView(textView);
+        menu->addSeparator();
+        QAction* copy = menu->addAction(QStringLiteral("Copy"));
+        copy->setShortcut(QKeySequence::Copy);
+        QObject::connect(copy, &QAction::triggered, textView, [weakView] {
+            if (weakView)
+                weakView->copy();
+        });
+        QAction* copyPatch = menu->addAction(QStringLiteral("Copy as Patch"));
+        QObject::connect(copyPatch, &QAction::triggered, textView, [weakView] {
+            if (weakView)
+                CopyAsPatch::copy(*weakView);
+        });
+        menu->addSeparator();
+        return menu;
+    });
+}
+
+void FileDiffView::startLoad(const QString& name, const std::shared_ptr<const ChangedFile>& file,
+                             Loader loader) {
+    if (!jobQueue) {
+        activeRefreshJob_.reset();
+        return;
+    }
+    const uint64_t generation = requestGeneration_;
+    QPointer<FileDiffView> self(this);
+    auto job =
+        Job::create(name + file->path(), Job::Flags(), [self, generation, file, loader](JobMonitor& monitor) {
+            Content result = loader(monitor);
+            if (monitor.state() == JobMonitorState::canceled)
+                return;
+            runOnMain([self, generation, file, result = std::move(result)] {
+                // The last request wins, not the last load to finish.
+                if (!self || self->requestGeneration_ != generation)
+                    return;
+                self->activeRefreshJob_.reset();
+                if (!result) {
+                    if (!result.error().is(ResultError::Kind::canceled))
+                        self->showErrorView(file->path(), result.error());
+                    return;
+                }
+                self->showDescribedContent(**result);
+            });
+        });
+    activeRefreshJob_ = job;
+    jobQueue->schedule(job);
+}
+
+void FileDiffView::beginRequest() {
+    cancelActiveLoad();
+    ++requestGeneration_;
+}
+
+void FileDiffView::showDiff(const Content& request, bool loadLargeDiff) {
+    beginRequest();
+    if (!gitModule)
+        return;
+    if (!request) {
+        const ResultError& error = request.error();
+        if (error.is(ResultError::Kind::canceled))
+            return;
+        if (error.is(ResultError::Kind::changesAreTooLarge)) {
+            showTooLargeNotice(error.fileSize());
+            return;
+        }
+        // The previous file's diff must not stay under the new selection.
+        showErrorView(QString(), error);
+        return;
+    }
+    const DiffContent& shown = **request;
+    const ChangedFile& file = *shown.changedFile();
+    if (const auto* parsed = dynamic_cast<const ParsedDiffContent*>(&shown)) {
+        showParsed(request, *parsed, loadLargeDiff);
+    } else if (dynamic_cast<const BinaryDiffContent*>(&shown) ||
+               dynamic_cast<const LfsDiffContent*>(&shown) ||
+               dynamic_cast<const UnknownBinaryDiffContent*>(&shown) ||
+               dynamic_cast<const SubmoduleDiffContent*>(&shown)) {
+        showDescribedContent(shown);
+    } else if (const auto* text = dynamic_cast<const TextDiffContent*>(&shown)) {
+        if (!loadLargeDiff && text->diffString().size() > DiffContentLoading::largeDiffLimit) {
+            TARN_LOG_INFO("Changes for '{}' are too large to display", file.path());
+            showLargeDiffNotice(request, file);
+            return;
+        }
+        const auto patch =
+            PatchParser().parse(text->diffString(), PatchParser::srcPrefix, PatchParser::dstPrefix);
+        if (!patch) {
+            TARN_LOG_ERROR("Can't parse the diff of '{}': {}", file.path(), patch.error().description());
+            showErrorView(file.path(), patch.error());
+            return;
+        }
+        if ((*patch)->diffs().empty()) {
+            TARN_LOG_INFO("patch has no data");
+            return;
+        }
+        auto* host = installSubview<TextDiffView>([this] { return new TextDiffView(target, !inlineMode); });
+        configureTextChild(*host, file, (*patch)->diffs().front(), text->entireFile(), false);
+    }
+}
+
+void FileDiffView::showParsed(const Content& request, const ParsedDiffContent& parsed, bool loadLargeDiff) {
+    const std::shared_ptr<const ChangedFile>& file = parsed.changedFile();
+    const std::shared_ptr<const Diff>& diff = parsed.diff();
+    const auto showText = [&](std::shared_ptr<const Diff> shownDiff, bool withMenu) {
+        auto* host = installSubview<TextDiffView>([this] { return new TextDiffView(target, !inlineMode); });
+        configureTextChild(*host, *file, std::move(shownDiff), parsed.entireFile(), withMenu);
+    };
+    if (!diff) {
+        showText(nullptr, false);
+        return;
+    }
+    const std::shared_ptr<const GitModule> module = gitModule;
+    const auto loadSubmodule = [&] {
+        startLoad(QStringLiteral("Loading submodule "), file,
+                  [diff, module, file](const JobMonitor& monitor) {
+                      return DiffContentLoading::loadSubmoduleDiffContent(*diff, *module, file, monitor);
+                  });
+    };
+    if (diff->type() == Diff::FileType::binary || DiffContentLoading::isSvgImage(*file, diff.get())) {
+        if (isImageFile(file->path()))
+            startLoad(QStringLiteral("Loading binary data for "), file,
+                      [diff, module, file](const JobMonitor& monitor) {
+                          return DiffContentLoading::loadBinaryDiffContent(*diff, *module, file, monitor);
+                      });
+        else
+            startLoad(QStringLiteral("Loading binary info for "), file,
+                      [diff, module, file](const JobMonitor& monitor) {
+                          return DiffContentLoading::loadUnknownBinaryDiffContent(*diff, *module, file,
+                                                                                  monitor);
+                      });
+        return;
+    }
+    if (diff->type() == Diff::FileType::submodule) {
+        if (file->isSubmodule())
+            loadSubmodule();
+        else
+            showText(diff, false);
+        return;
+    }
+    if (file->isSubmodule()) {
+        loadSubmodule();
+        return;
+    }
+    if (DiffContentLoading::isLfsPointerText(*diff)) {
+        if (const auto pointers = DiffContentLoading::asLfsContent(*diff)) {
+            showDescribedContent(
+                LfsDiffContent(file, pointers->first, pointers->second, isImageFile(file->path())));
+            return;
+        }
+    }
+    if (!loadLargeDiff && DiffContentLoading::isLargeDiff(*diff)) {
+        showLargeDiffNotice(request, *file);
+        return;
+    }
+    showText(diff, true);
+}
+
+LocalChangesFileDiffView::LocalChangesFileDiffView(QWidget* parent)
+    : FileDiffView(parent) {
+    target = TextDiffView::Target::commit;
+}
+
+CommitTextDiffView* LocalChangesFileDiffView::commitTextDiffView() const {
+    return dynamic_cast<CommitTextDiffView*>(subView());
+}
+
+void LocalChangesFileDiffView::showCommitText(const ChangedFile& file, std::shared_ptr<const Diff> diff,
+                                              bool entireFile) {
+    auto* host = installSubview<CommitTextDiffView>([] { return new CommitTextDiffView; });
+    if (CommitTextDiffViewSubview* child = host->commitChild()) {
+        child->setToggleStage([self = QPointer<LocalChangesFileDiffView>(this)](CommitDiffTextView* view) {
+            if (self && self->toggleStage)
+                self->toggleStage(view);
+        });
+        child->setDiscard([self = QPointer<LocalChangesFileDiffView>(this)](CommitDiffTextView* view) {
+            if (self && self->discard)
+                self->discard(view);
+        });
+        child->setIsStaged(file.staged());
+        const bool untracked = file.worktreeStatus() == ChangedFile::Status::untracked ||
+                               file.worktreeStatus() == ChangedFile::Status::ignored;
+        child->setIsNewOrUntracked(untracked ||
+                                   ChangedFile::isNewFile(file.indexStatus(), file.worktreeStatus()));
+    }
+    configureTextChild(*host, file, std::move(diff), entireFile, true);
+}
+
+void LocalChangesFileDiffView::showDiff(const Content& request, bool loadLargeDiff) {
+    target = TextDiffView::Target::commit;
+    if (!request || !gitModule) {
+        FileDiffView::showDiff(request, loadLargeDiff);
+        return;
+    }
+    const DiffContent& shown = **request;
+    const ChangedFile& file = *shown.changedFile();
+    if (const auto* parsed = dynamic_cast<const ParsedDiffContent*>(&shown)) {
+        const std::shared_ptr<const Diff>& diff = parsed->diff();
+        if (!diff || diff->type() != Diff::FileType::text ||
+            DiffContentLoading::isSvgImage(file, diff.get()) || file.isSubmodule() ||
+            DiffContentLoading::isLfsPointerText(*diff) ||
+            (!loadLargeDiff && DiffContentLoading::isLargeDiff(*diff))) {
+            FileDiffView::showDiff(request, loadLargeDiff);
+            return;
+        }
+        beginRequest();
+        showCommitText(file, diff, parsed->entireFile());
+        return;
+    }
+    if (const auto* text = dynamic_cast<const TextDiffContent*>(&shown)) {
+        if (!loadLargeDiff && text->diffString().size() > DiffContentLoading::largeDiffLimit) {
+            FileDiffView::showDiff(request, loadLargeDiff);
+            return;
+        }
+        beginRequest();
+        const auto patch =
+            PatchParser().parse(text->diffString(), PatchParser::srcPrefix, PatchParser::dstPrefix);
+        if (!patch) {
+            showErrorView(file.path(), patch.error());
+            return;
+        }
+        showCommitText(file, (*patch)->diffs().empty() ? nullptr : (*patch)->diffs().front(),
+                       text->entireFile());
+        return;
+    }
+    FileDiffView::showDiff(request, loadLargeDiff);
+}

@@ -1,0 +1,146 @@
+#pragma once
+
+// The view of one changed file's diff: a header bar over one content view that the content picks. A
+// text diff goes into a text diff host (reused from file to file so that its child, layout and scroll
+// position stay); a diff too large to lay out, a file too large to read and a failure show a notice
+// (DiffFallbackView), the first two with a "Load Diff" button; binary files, images, pointer files of a
+// large-file store and submodule changes are read in a background job on the owner's job queue and shown
+// as a notice that describes them. A new request cancels the load it replaces, and only the latest
+// request's result is ever shown. LocalChangesFileDiffView is the form of the local-changes view: its
+// text diffs are stageable. The owner sets gitModule and jobQueue before the first request. Main thread.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <QString>
+#include <QWidget>
+
+#include "Jobs/Job.h"
+#include "Jobs/JobQueue.h"
+#include "Models/Diff/DiffTextViewScrollPositionCache.h"
+#include "Models/DiffContent.h"
+#include "Models/GitModule.h"
+#include "Models/GitResult.h"
+#include "UI/Diff/FileViewHeaderController.h"
+#include "UI/Diff/TextDiffView.h"
+
+class ChangedFile;
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+
+// A notice in place of a diff: a title, a subtitle and a button, each shown only once it has a text.
+class DiffFallbackView : public QWidget, public FileDiffViewSubview {
+public:
+    explicit DiffFallbackView(QWidget* parent = nullptr);
+
+    void setTitle(const QString& title);
+    void setSubtitle(const QString& subtitle);
+    void setButtonTitle(const QString& title);
+    QString title() const;
+    QString subtitle() const;
+    QString buttonTitle() const;
+
+    QLabel* titleLabel = nullptr;
+    QLabel* subtitleLabel = nullptr;
+    QPushButton* button = nullptr;
+    std::function<void()> buttonClicked;
+    std::function<void()> heightChanged;
+
+    void saveScrollPosition() override {}
+};
+
+class FileDiffView : public QWidget {
+public:
+    using Content = GitResult<std::shared_ptr<const DiffContent>>;
+    // The height a notice reports.
+    static constexpr double noticeHeight = 250;
+
+    explicit FileDiffView(QWidget* parent = nullptr);
+    ~FileDiffView() override;
+
+    // The repository and the queue of its background loads; without a module no request is shown, without
+    // a queue no load starts.
+    std::shared_ptr<const GitModule> gitModule;
+    std::shared_ptr<JobQueue> jobQueue;
+    // Embedded in a list of files: no header and no scroll bar of the text host's own.
+    bool inlineMode = false;
+    int tabWidth = 4;
+    TextDiffView::Target target = TextDiffView::Target::revision;
+    std::shared_ptr<DiffTextViewScrollPositionCache> positionCache =
+        std::make_shared<DiffTextViewScrollPositionCache>();
+    // What reloadDiff shows.
+    std::optional<Content> content;
+    // Called with the file's path and the height its content asks for.
+    std::function<void(const QString& path, double height)> heightChanged;
+    // The "Load Diff" button of a file too large to read: the owner reads it again with large files allowed.
+    std::function<void()> onShowLargeUntrackedChanges;
+
+    // Shows content; an empty notice without one.
+    void reloadDiff();
+    // Shows one request's content. A failure canceled changes nothing; a file too large to read shows its
+    // notice; any other failure shows the error notice in place of the previous file's diff.
+    virtual void showDiff(const Content& content, bool loadLargeDiff = false);
+    void showErrorView(const QString& path, const ResultError& error);
+
+    FileViewHeaderController& header() { return header_; }
+    QWidget* subView() const { return subView_; }
+    // The text host when one is shown.
+    TextDiffView* textDiffView() const;
+    DiffFallbackView* fallbackView() const;
+    // The running background load, if any.
+    const std::shared_ptr<Job>& activeRefreshJob() const { return activeRefreshJob_; }
+
+protected:
+    // Puts a view of class View in place (the current one when it is one already) and returns it.
+    template <typename View> View* installSubview(const std::function<View*()>& make);
+    void installSubviewWidget(QWidget* view);
+    void updateHeader(const ChangedFile& file, FileViewHeaderMode mode);
+    void hideHeader();
+    void cancelActiveLoad();
+    // Cancels the running load and makes the next request the only one whose load may still show.
+    void beginRequest();
+    DiffFallbackView* showNotice();
+    void showTooLargeNotice(int64_t fileSize);
+    // The "Large diffs are not rendered by default" notice whose button shows content after all.
+    void showLargeDiffNotice(const Content& content, const ChangedFile& file);
+    // A binary, image, pointer or submodule content that has no view of its own here.
+    void showDescribedContent(const DiffContent& content);
+    void reportHeight(const QString& path, double height);
+    void configureTextChild(TextDiffView& host, const ChangedFile& file, std::shared_ptr<const Diff> diff,
+                            bool entireFile, bool withMenu);
+
+    using Loader = std::function<Content(const JobMonitor& monitor)>;
+    void startLoad(const QString& name, const std::shared_ptr<const ChangedFile>& file, Loader loader);
+
+private:
+    void showParsed(const Content& content, const ParsedDiffContent& parsed, bool loadLargeDiff);
+
+    QVBoxLayout* layout_ = nullptr;
+    FileViewHeaderController header_;
+    QWidget* subView_ = nullptr;
+    std::shared_ptr<Job> activeRefreshJob_;
+    // Raised by every request; a load whose request is no longer the latest shows nothing.
+    uint64_t requestGeneration_ = 0;
+};
+
+// The file diff view of the local-changes view. Text diffs are shown by a stageable host whose stage
+// bars and keys call toggleStage and discard with the text view that asked; the flags follow the file
+// (staged; new or untracked). Everything else is shown as the base view shows it.
+class LocalChangesFileDiffView : public FileDiffView {
+public:
+    using TextViewAction = CommitTextDiffViewSubview::TextViewAction;
+
+    explicit LocalChangesFileDiffView(QWidget* parent = nullptr);
+
+    TextViewAction toggleStage;
+    TextViewAction discard;
+
+    void showDiff(const Content& content, bool loadLargeDiff = false) override;
+    CommitTextDiffView* commitTextDiffView() const;
+
+private:
+    void showCommitText(const ChangedFile& file, std::shared_ptr<const Diff> diff, bool entireFile);
+};

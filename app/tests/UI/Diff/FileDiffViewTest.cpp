@@ -1,0 +1,256 @@
+// The file diff view on the offscreen platform with diffs that git wrote in a temporary repository: which
+// content view each kind of file reaches, the notices with their "Load Diff" buttons, background loads on a
+// real job queue (a new request cancels the one it replaces, and a failure replaces the shown diff), and
+// copy as patch checked with git's own apply command.
+
+#include <filesystem>
+#include <future>
+#include <memory>
+#include <string>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include "AppTestSupport.h"
+#include "Git/Commands/WorkingDirectory/GetWorkingDirectoryFileChangesGitCommand.h"
+#include "OperationTestSupport.h"
+#include "UI/Diff/CommitDiffTextView.h"
+#include "UI/Diff/CopyAsPatch.h"
+#include "UI/Diff/DiffTextView.h"
+#include "UI/Diff/FileDiffView.h"
+
+namespace {
+
+using namespace tarn::test;
+using Status = ChangedFile::Status;
+using Content = FileDiffView::Content;
+
+class FileDiffViewTest : public IndexOperationTest {
+protected:
+    void SetUp() override {
+        IndexOperationTest::SetUp();
+        view = std::make_unique<FileDiffView>();
+        view->gitModule = module();
+        view->jobQueue = queue;
+        view->resize(800, 600);
+    }
+
+    void TearDown() override {
+        view.reset();
+        waitUntil([this] { return !queue->activeJob() && !anyRunning(); });
+        IndexOperationTest::TearDown();
+    }
+
+    bool anyRunning() const {
+        for (const char* prefix :
+             {"Loading binary data for ", "Loading binary info for ", "Loading submodule "})
+            for (const char* name : {"b.bin", "logo.svg", "s", "pic.png"})
+                if (queue->runningJob(QString(prefix) + name))
+                    return true;
+        return false;
+    }
+
+    Content read(const std::shared_ptr<const ChangedFile>& changedFile, bool loadLarge = false) {
+        return GetWorkingDirectoryFileChangesGitCommand::executeInternal(module(), changedFile, nullptr, 3,
+                                                                         false, false, loadLarge, false);
+    }
+
+    void commitFile(const std::string& name, const std::string& text) {
+        write_file(inRepository(name), text);
+        git(repository(), {"add", name});
+        git(repository(), {"commit", "-q", "-m", "add " + name});
+    }
+
+    // Waits until the view's background load has delivered.
+    bool loaded() {
+        return waitUntil([this] { return !view->activeRefreshJob(); });
+    }
+
+    QString noticeTitle() const { return view->fallbackView() ? view->fallbackView()->title() : QString(); }
+
+    std::shared_ptr<JobQueue> queue = JobQueue::create();
+    std::unique_ptr<FileDiffView> view;
+};
+
+TEST_F(FileDiffViewTest, EachKindOfFileReachesItsView) {
+    commitFile("t.txt", "one\n");
+    commitFile("b.bin", std::string("a\0b", 3));
+    commitFile("p", "version https://git-lfs.github.com/spec/v1\noid sha256:" + std::string(64, 'a') +
+                        "\nsize 10\n");
+    commitFile("logo.svg", "<svg/>\n");
+    write_file(inRepository("t.txt"), "two\n");
+    write_file(inRepository("b.bin"), std::string("a\0c", 3));
+    write_file(inRepository("p"), "version https://git-lfs.github.com/spec/v1\noid sha256:" +
+                                      std::string(64, 'b') + "\nsize 12\n");
+    write_file(inRepository("logo.svg"), "<svg></svg>\n");
+    const auto unstaged = [](const char* name) { return file(name, Status::none, Status::modified); };
+
+    view->showDiff(read(unstaged("t.txt")));
+    ASSERT_NE(view->textDiffView(), nullptr);
+    EXPECT_FALSE(view->header().view()->isHidden());
+    EXPECT_EQ(view->header().mode, FileViewHeaderMode::text);
+
+    view->showDiff(read(unstaged("p")));
+    EXPECT_EQ(noticeTitle(), "Git LFS file");
+
+    view->showDiff(read(unstaged("b.bin")));
+    ASSERT_TRUE(view->activeRefreshJob());
+    EXPECT_EQ(view->activeRefreshJob()->name(), "Loading binary info for b.bin");
+    ASSERT_TRUE(loaded());
+    EXPECT_EQ(noticeTitle(), "Binary file");
+
+    view->showDiff(read(unstaged("logo.svg")));
+    ASSERT_TRUE(view->activeRefreshJob());
+    EXPECT_EQ(view->activeRefreshJob()->name(), "Loading binary data for logo.svg");
+    ASSERT_TRUE(loaded());
+    EXPECT_EQ(noticeTitle(), "Image file");
+
+    // Content of a conflict is not this view's: nothing changes.
+    QWidget* before = view->subView();
+    view->showDiff(Content(std::make_shared<const UnmergedDiffContent>(
+        unstaged("t.txt"), module(), QString(), UnmergedDiffContent::ContentType::text)));
+    EXPECT_EQ(view->subView(), before);
+}
+
+TEST_F(FileDiffViewTest, ASubmoduleChangeIsLoadedInTheBackground) {
+    const std::string sub = init_repository("sub");
+    git(sub, {"config", "user.name", "A"});
+    git(sub, {"config", "user.email", "a@example.com"});
+    write_file("sub/f", "1\n");
+    git(sub, {"add", "f"});
+    git(sub, {"commit", "-q", "-m", "one"});
+    git(repository(), {"-c", "protocol.file.allow=always", "submodule", "add", "-q", path(sub), "s"});
+    git(repository(), {"commit", "-q", "-m", "sub"});
+    write_file(inRepository("s/f"), "2\n");
+    git(inRepository("s"), {"commit", "-q", "-am", "two"});
+    const auto changed =
+        std::make_shared<const ChangedFile>(std::nullopt, "s", Status::none, Status::modified, true);
+    view->showDiff(read(changed));
+    ASSERT_TRUE(view->activeRefreshJob());
+    EXPECT_EQ(view->activeRefreshJob()->name(), "Loading submodule s");
+    ASSERT_TRUE(loaded());
+    EXPECT_EQ(noticeTitle(), "Submodule");
+    EXPECT_EQ(view->fallbackView()->subtitle(),
+              qs(git(inRepository("s"), {"rev-parse", "--short=7", "HEAD~"})).trimmed() + " \u2192 " +
+                  qs(git(inRepository("s"), {"rev-parse", "--short=7", "HEAD"})).trimmed());
+}
+
+TEST_F(FileDiffViewTest, LargeDiffsWaitForLoadDiff) {
+    commitFile("min.js", "a\n");
+    // Short lines, more than the limit of characters in all.
+    std::string many;
+    for (int line = 0; line < 10486; ++line)
+        many += std::string(99, 'x') + "\n";
+    write_file(inRepository("min.js"), many);
+    view->showDiff(read(file("min.js", Status::none, Status::modified)));
+    EXPECT_EQ(noticeTitle(), "Large diffs are not rendered by default");
+    ASSERT_EQ(view->fallbackView()->buttonTitle(), "Load Diff");
+    view->fallbackView()->button->click();
+    EXPECT_NE(view->textDiffView(), nullptr);
+
+    // An untracked file over the reader's limit: its notice asks the owner to read it again.
+    write_file(inRepository("big.txt"), std::string(5242881, 'y'));
+    const auto untracked = file("big.txt", Status::untracked, Status::untracked);
+    int asked = 0;
+    view->onShowLargeUntrackedChanges = [&] {
+        ++asked;
+        view->showDiff(read(untracked, true));
+    };
+    view->showDiff(read(untracked));
+    EXPECT_TRUE(noticeTitle().startsWith("Changes are too large (")) << noticeTitle().toStdString();
+    EXPECT_TRUE(view->header().view()->isHidden());
+    view->fallbackView()->button->click();
+    EXPECT_EQ(asked, 1);
+    // Read again, it is a diff like any other, too large to lay out unasked.
+    EXPECT_EQ(noticeTitle(), "Large diffs are not rendered by default");
+}
+
+TEST_F(FileDiffViewTest, TheLatestRequestWinsAndAFailureReplacesTheDiff) {
+    commitFile("t.txt", "one\n");
+    commitFile("b.bin", std::string("a\0b", 3));
+    write_file(inRepository("t.txt"), "two\n");
+    write_file(inRepository("b.bin"), std::string("a\0c", 3));
+    // Keep the queue busy so the binary load cannot finish before the next request.
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    queue->schedule(Job::create("hold", Job::Flags(), [released](JobMonitor&) { released.wait(); }));
+    view->showDiff(read(file("b.bin", Status::none, Status::modified)));
+    const std::shared_ptr<Job> binaryLoad = view->activeRefreshJob();
+    ASSERT_TRUE(binaryLoad);
+    view->showDiff(read(file("t.txt", Status::none, Status::modified)));
+    EXPECT_EQ(binaryLoad->monitor().state(), JobMonitorState::canceled);
+    EXPECT_FALSE(view->activeRefreshJob());
+    release.set_value();
+    ASSERT_TRUE(waitUntil([&] { return binaryLoad->status() == Job::Status::finished; }));
+    QCoreApplication::processEvents();
+    EXPECT_NE(view->textDiffView(), nullptr);
+
+    // A canceled read changes nothing; any other failure clears the diff and says why.
+    view->showDiff(Content(gitFailure(ResultError::canceled())));
+    EXPECT_NE(view->textDiffView(), nullptr);
+    view->showDiff(Content(gitFailure(ResultError::generic("the disk went away"))));
+    EXPECT_EQ(view->textDiffView(), nullptr);
+    EXPECT_EQ(noticeTitle(), "Error");
+    EXPECT_EQ(view->fallbackView()->subtitle(), ResultError::generic("the disk went away").description());
+}
+
+TEST_F(FileDiffViewTest, CopyAsPatchGivesAPatchGitApplies) {
+    commitFile("t.txt", "a\nb\nc\nd\n");
+    write_file(inRepository("t.txt"), "a\nB\nc\nD\n");
+    view->showDiff(read(file("t.txt", Status::none, Status::modified)));
+    ASSERT_NE(view->textDiffView(), nullptr);
+    const std::vector<DiffTextView*> textViews = view->textDiffView()->child()->textViews();
+    ASSERT_FALSE(textViews.empty());
+    DiffTextView* textView = textViews.back();
+    // Nothing selected copies nothing.
+    EXPECT_EQ(CopyAsPatch::patchText(*textView), std::nullopt);
+    textView->selectAll();
+    const std::optional<QString> text = CopyAsPatch::patchText(*textView);
+    ASSERT_TRUE(text);
+    CopyAsPatch::copy(*textView);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), *text);
+    write_file("copied.patch", text->toStdString());
+    git(repository(), {"checkout", "--", "t.txt"});
+    const tarn::test::ProcessOutput check = git_result(repository(), {"apply", "--check", path("copied.patch")});
+    EXPECT_EQ(check.exit_code, 0) << check.err << text->toStdString();
+    git(repository(), {"apply", path("copied.patch")});
+    EXPECT_EQ(read_file(inRepository("t.txt")), "a\nB\nc\nD\n");
+}
+
+TEST_F(FileDiffViewTest, LocalChangesShowAStageableHost) {
+    LocalChangesFileDiffView local;
+    local.gitModule = module();
+    local.jobQueue = queue;
+    commitFile("t.txt", "one\n");
+    write_file(inRepository("t.txt"), "two\n");
+    git(repository(), {"add", "t.txt"});
+    local.showDiff(read(file("t.txt", Status::modified, Status::none)));
+    ASSERT_NE(local.commitTextDiffView(), nullptr);
+    auto* child = local.commitTextDiffView()->commitChild();
+    ASSERT_NE(child, nullptr);
+    EXPECT_TRUE(child->isStaged());
+    EXPECT_FALSE(child->isNewOrUntracked());
+    CommitDiffTextView* asked = nullptr;
+    local.toggleStage = [&](CommitDiffTextView* textView) { asked = textView; };
+    auto* textView =
+        dynamic_cast<CommitDiffTextView*>(local.commitTextDiffView()->child()->textViews().back());
+    ASSERT_NE(textView, nullptr);
+    child->toggleStage()(textView);
+    EXPECT_EQ(asked, textView);
+
+    write_file(inRepository("new.txt"), "n\n");
+    local.showDiff(read(file("new.txt", Status::untracked, Status::untracked)));
+    ASSERT_NE(local.commitTextDiffView(), nullptr);
+    EXPECT_TRUE(local.commitTextDiffView()->commitChild()->isNewOrUntracked());
+    EXPECT_FALSE(local.commitTextDiffView()->commitChild()->isStaged());
+    // A failure leaves no stage bar of the previous file behind.
+    local.showDiff(Content(gitFailure(ResultError::generic("gone"))));
+    EXPECT_EQ(local.commitTextDiffView(), nullptr);
+    EXPECT_EQ(local.fallbackView()->title(), "Error");
+}
+
+} // namespace
