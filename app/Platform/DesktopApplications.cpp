@@ -46,7 +46,7 @@ std::optional<QString> entryValue(const QString& desktopId, const QString& key) 
     return std::nullopt;
 }
 
-// The first word of an Exec value, with the specification's double quotes taken off.
+// The first word of an Exec value, with the double quotes of the desktop entry format taken off.
 QString program(const QString& exec) {
     if (exec.startsWith(QLatin1Char('"'))) {
         QString word;
