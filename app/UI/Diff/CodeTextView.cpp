@@ -6,6 +6,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QMimeData>
 #include <QPaintEvent>
@@ -30,11 +31,14 @@ namespace {
 // The width of a tab, in spaces of the view's font.
 constexpr int tabWidthInSpaces = 4;
 
-// One worker pool for every view's highlighting: the answers are small, the work is the library's.
+// One worker pool for every view's highlighting: the answers are small, the work is the library's. The
+// application waits for it as it ends, so that no highlighting is still running (and posting its answer)
+// while the application goes away.
 QThreadPool& syntaxHighlightingQueue() {
     static QThreadPool* pool = [] {
         auto* created = new QThreadPool;
         created->setMaxThreadCount(2);
+        qAddPostRoutine([] { syntaxHighlightingQueue().waitForDone(); });
         return created;
     }();
     return *pool;

@@ -638,7 +638,6 @@ TEST_F(MainWindowTest, EveryActionOfTheMenusAndTheToolbarIsEnabledOnlyWithAHandl
         Action::createNewBranch,
         Action::showQuickOpenWindow,
         Action::showQuickLaunchCheckout,
-        Action::showCreateBranchSheet,
         Action::showCreateTagSheet,
         Action::showCommitView,
         Action::showAllCommitsView,
@@ -662,9 +661,11 @@ TEST_F(MainWindowTest, EveryActionOfTheMenusAndTheToolbarIsEnabledOnlyWithAHandl
     }
     checkEverything("with the handlers gone");
 
-    // What the tab does itself stays enabled: refresh, the find bar, the tab list, the keys window.
-    for (Action action : {Action::refresh, Action::performFindPanelAction, Action::toggleTabSidebar,
-                          Action::showConfigureSshKeysSheet, Action::revealRepositoryInFinder})
+    // What the tab does itself stays enabled: refresh, the find bar, the tab list, the keys window, and the
+    // new-branch sheet, whose command the application installs.
+    for (Action action :
+         {Action::refresh, Action::performFindPanelAction, Action::toggleTabSidebar,
+          Action::showConfigureSshKeysSheet, Action::revealRepositoryInFinder, Action::showCreateBranchSheet})
         EXPECT_TRUE(ahead_->isActionEnabled(action)) << int(action);
 
     // The end of a sheet enables the repository menu again, but not an item without a handler.
