@@ -145,7 +145,7 @@ TEST(ControlsScreenshot, WindowWithEachControl) {
 
     const Sha sha = *Sha::fromHexString(QStringLiteral("0a1b2c3d4e5f60718293a4b5c6d7e8f901234567"));
     const auto commit =
-        std::make_shared<Revision>(sha, 1, RevisionHeader{nullptr, QDateTime(), "Fix the parser", false});
+        std::make_shared<Revision>(sha, 1, RevisionHeader{nullptr, QDateTime(), "Fix the parser", false, {}});
     auto* pointView = new GitPointView;
     pointView->setMinimumSize(200, 18);
     pointView->setGitPoint(commit.get());
@@ -154,8 +154,8 @@ TEST(ControlsScreenshot, WindowWithEachControl) {
     auto* points = new GitPointsView;
     points->setGitPoints(
         {commit,
-         std::make_shared<StashRevision>(sha, 2, RevisionHeader{nullptr, QDateTime(), "WIP on main", false},
-                                         1, sha, "stash@{0}"),
+         std::make_shared<StashRevision>(
+             sha, 2, RevisionHeader{nullptr, QDateTime(), "WIP on main", false, {}}, 1, sha, "stash@{0}"),
          std::make_shared<RemoteBranch>(1, "refs/remotes/origin/main", "origin/main", QDateTime(), "origin",
                                         "main"),
          std::make_shared<Tag>(1, "refs/tags/v1.0", "v1.0", QDateTime())});

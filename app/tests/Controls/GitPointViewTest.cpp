@@ -21,12 +21,12 @@ Sha sha(const char* hex) {
 const Sha kCommit = sha("0a1b2c3d4e5f60718293a4b5c6d7e8f901234567");
 
 std::shared_ptr<Revision> commit(const QString& message) {
-    return std::make_shared<Revision>(kCommit, 7, RevisionHeader{nullptr, QDateTime(), message, false});
+    return std::make_shared<Revision>(kCommit, 7, RevisionHeader{nullptr, QDateTime(), message, false, {}});
 }
 
 std::shared_ptr<StashRevision> stash() {
     return std::make_shared<StashRevision>(
-        kCommit, 8, RevisionHeader{nullptr, QDateTime(), "WIP on main: 1234567 fix", false}, 7,
+        kCommit, 8, RevisionHeader{nullptr, QDateTime(), "WIP on main: 1234567 fix", false, {}}, 7,
         sha("1111111111111111111111111111111111111111"), "stash@{0}");
 }
 

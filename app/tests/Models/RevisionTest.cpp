@@ -10,8 +10,8 @@ const Sha kB = Sha::parsing(std::string_view("bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb
 const QDateTime kDate = QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC);
 
 RevisionHeader header(const QString& message, const QString& name = "Ada", bool hasBody = false) {
-    return RevisionHeader{std::make_shared<const UserIdentity>(name, "ada@example.com"), kDate, message,
-                          hasBody};
+    return RevisionHeader{
+        std::make_shared<const UserIdentity>(name, "ada@example.com"), kDate, message, hasBody, {}};
 }
 
 std::shared_ptr<const StashRevision> stash(OidHandle handle, OidHandle parent, uint32_t index) {

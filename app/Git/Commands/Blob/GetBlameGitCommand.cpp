@@ -155,7 +155,8 @@ GetBlameGitCommand::parseRevisionHeader(const QStringList& lines, qsizetype& sta
             continue;
         start = index;
         const OidHandle handle = commitStore.oidHandle(*sha);
-        RevisionHeader header{std::make_shared<const UserIdentity>(name, email), authorDate, summary, false};
+        RevisionHeader header{
+            std::make_shared<const UserIdentity>(name, email), authorDate, summary, false, {}};
         return std::make_shared<const Revision>(*sha, handle, std::move(header));
     }
     TARN_LOG_ERROR("Error in parsing blame. Can't reach here.");

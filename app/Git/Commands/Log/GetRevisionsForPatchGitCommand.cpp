@@ -43,7 +43,7 @@ GetRevisionsForPatchGitCommand::parse(const QString& output, const CommitStore& 
         if (!sha)
             return gitFailure(
                 ResultError::parseError(QStringLiteral("Cannot parse SHA in '%1'").arg(pieces[0])));
-        RevisionHeader header{placeholderAuthor(), QDateTime::currentDateTimeUtc(), pieces[1], false};
+        RevisionHeader header{placeholderAuthor(), QDateTime::currentDateTimeUtc(), pieces[1], false, {}};
         revisions.push_back(
             std::make_shared<const Revision>(*sha, commitStore.oidHandle(*sha), std::move(header)));
     }

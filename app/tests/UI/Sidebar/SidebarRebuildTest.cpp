@@ -38,8 +38,9 @@ std::shared_ptr<const RepositoryReferences> references(const std::vector<Entry>&
 }
 
 std::shared_ptr<const StashRevision> stash(OidHandle handle, const QString& message) {
-    return std::make_shared<const StashRevision>(Sha(), handle, RevisionHeader{nullptr, {}, message, false},
-                                                 1, Sha(), StashRevision::reflogNameOf(handle));
+    return std::make_shared<const StashRevision>(Sha(), handle,
+                                                 RevisionHeader{nullptr, {}, message, false, {}}, 1, Sha(),
+                                                 StashRevision::reflogNameOf(handle));
 }
 
 QStringList titles(const FolderSidebarItem& folder) {
