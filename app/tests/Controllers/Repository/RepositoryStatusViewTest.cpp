@@ -89,7 +89,8 @@ TEST_F(RepositoryStatusViewTest, PollsOnlyWhileAJobIsToBeShown) {
     QCoreApplication::processEvents();
     EXPECT_TRUE(view_.refreshTimer().isActive()) << "a job runs";
     EXPECT_EQ(view_.refreshTimer().interval(), 200);
-    EXPECT_EQ(view_.titleLabel()->text(), "Wait");
+    // The job shows once its thread has started it, which the polling sees.
+    EXPECT_TRUE(waitUntil([&] { return view_.titleLabel()->text() == "Wait"; })) << "the job is shown";
 
     finish->release();
     ASSERT_TRUE(waitUntil([&] { return !view_.refreshTimer().isActive(); }));
