@@ -1,5 +1,6 @@
 #include "Platform/AtomicFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -11,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 namespace {
 
@@ -38,11 +38,32 @@ bool writeAll(int descriptor, const char* data, size_t size) {
 // The process id in the name of a temporary file of the file called name ("." + name + "." + pid + "." +
 // six characters + ".tmp"); none for any other name.
 std::optional<pid_t> temporaryOwner(const QString& entry, const QString& name) {
-    static const QRegularExpression shape(QStringLiteral("^\\.(.+)\\.([0-9]{1,9})\\.[A-Za-z0-9]{6}\\.tmp$"));
-    const QRegularExpressionMatch match = shape.match(entry);
-    if (!match.hasMatch() || match.captured(1) != name)
+    // Read by hand rather than with a static pattern object: saves run while the program ends too, after
+    // such objects may already be gone.
+    const QString suffix = QStringLiteral(".tmp");
+    if (!entry.startsWith(QLatin1Char('.')) || !entry.endsWith(suffix))
         return std::nullopt;
-    const pid_t pid = static_cast<pid_t>(match.captured(2).toLong());
+    const QString body = entry.mid(1, entry.size() - 1 - suffix.size());
+    const qsizetype uniqueDot = body.lastIndexOf(QLatin1Char('.'));
+    if (uniqueDot < 0)
+        return std::nullopt;
+    const QString unique = body.mid(uniqueDot + 1);
+    const auto isAlphanumeric = [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z');
+    };
+    if (unique.size() != 6 || !std::all_of(unique.begin(), unique.end(), isAlphanumeric))
+        return std::nullopt;
+    const qsizetype pidDot = body.lastIndexOf(QLatin1Char('.'), uniqueDot - 1);
+    if (pidDot < 0)
+        return std::nullopt;
+    const QString digits = body.mid(pidDot + 1, uniqueDot - pidDot - 1);
+    if (digits.isEmpty() || digits.size() > 9 ||
+        !std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return std::nullopt;
+    if (body.left(pidDot) != name || name.isEmpty())
+        return std::nullopt;
+    const pid_t pid = static_cast<pid_t>(digits.toLong());
     return pid > 0 ? std::optional<pid_t>(pid) : std::nullopt;
 }
 
