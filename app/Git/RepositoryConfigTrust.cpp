@@ -323,4 +323,15 @@ QList<std::pair<QString, QString>> guardEnvironment(const UserDefaults& preferen
     return entries;
 }
 
+QList<std::pair<QString, QString>> unattendedEnvironment(const UserDefaults& preferences,
+                                                         const GitModule& gitModule) {
+    if (answer(preferences, gitModule) == Answer::trusted)
+        return {};
+    // A folder that cannot exist: git finds no hook in it.
+    const QString noHooks = QStringLiteral("'core.hookspath'='/dev/null'");
+    const QString given = qEnvironmentVariable("GIT_CONFIG_PARAMETERS");
+    return {{QStringLiteral("GIT_CONFIG_PARAMETERS"),
+             given.isEmpty() ? noHooks : given + QLatin1Char(' ') + noHooks}};
+}
+
 } // namespace RepositoryConfigTrust

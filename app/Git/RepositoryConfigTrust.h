@@ -107,4 +107,12 @@ bool needsAnswer(const UserDefaults& preferences, const GitModule& gitModule, co
 QList<std::pair<QString, QString>> guardEnvironment(const UserDefaults& preferences,
                                                     const GitModule& gitModule, const Lister& lister);
 
+// What a git run that Tarn starts by itself, with no action of the user (the automatic fetch), takes on
+// top of guardEnvironment: until the user has trusted the repository, none of its hooks runs, since they
+// are the folder's content as its configuration is (a fetch runs "reference-transaction", and the
+// garbage collection it may start, "pre-auto-gc"). Given through GIT_CONFIG_PARAMETERS, after what the
+// environment already holds there, so that it adds to guardEnvironment's numbered entries.
+QList<std::pair<QString, QString>> unattendedEnvironment(const UserDefaults& preferences,
+                                                         const GitModule& gitModule);
+
 } // namespace RepositoryConfigTrust

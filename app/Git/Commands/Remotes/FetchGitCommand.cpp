@@ -1,8 +1,10 @@
 #include "Git/Commands/Remotes/FetchGitCommand.h"
 
 #include "Git/Commands/Remotes/RemoteCommandSupport.h"
+#include "Git/GitEnvironment.h"
 #include "Git/GitRequestFactory.h"
 #include "Git/ProcessOutputHandler.h"
+#include "Git/RepositoryConfigTrust.h"
 #include "Models/ConnectionError.h"
 #include "Models/GitArguments.h"
 
@@ -31,7 +33,7 @@ qsizetype changedReferenceCount(const QString& stdErr) {
 } // namespace
 
 GitResult<> FetchGitCommand::execute(const std::shared_ptr<const GitModule>& gitModule,
-                                     const FetchTarget& target, bool tags, bool noPrompt, bool force,
+                                     const FetchTarget& target, bool tags, bool unattended, bool force,
                                      JobMonitor& monitor) {
     QStringList arguments{QStringLiteral("fetch"), QStringLiteral("--prune")};
     if (tags)
@@ -56,7 +58,9 @@ GitResult<> FetchGitCommand::execute(const std::shared_ptr<const GitModule>& git
 
     ProcessOutputHandler handler(monitor);
     monitor.update(0, QStringLiteral("fetching\u2026"), JobMonitorState::inProgress);
-    const EnvPairs env{{QStringLiteral("NO_PROMPT"), noPrompt ? QStringLiteral("1") : QStringLiteral("0")}};
+    EnvPairs env{{QStringLiteral("NO_PROMPT"), unattended ? QStringLiteral("1") : QStringLiteral("0")}};
+    if (unattended)
+        env += RepositoryConfigTrust::unattendedEnvironment(gitPreferences(), *gitModule);
     const ExecuteWithCallbackResponse response =
         gitRequest(*gitModule, arguments)
             .executeWithCallback(

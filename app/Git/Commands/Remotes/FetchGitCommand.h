@@ -13,8 +13,9 @@
 
 class FetchGitCommand {
 public:
-    // noPrompt reaches the credential prompt program as "NO_PROMPT" (the automatic fetch never asks the
-    // user). Blocks until git has ended; a job canceled meanwhile gives canceled.
+    // An unattended fetch (the automatic one, which the user did not start) never asks for a login (the
+    // credential prompt program is given "NO_PROMPT") and runs none of the repository's hooks until the
+    // user has trusted it. Blocks until git has ended; a job canceled meanwhile gives canceled.
     static GitResult<> execute(const std::shared_ptr<const GitModule>& gitModule, const FetchTarget& target,
-                               bool tags, bool noPrompt, bool force, JobMonitor& monitor);
+                               bool tags, bool unattended, bool force, JobMonitor& monitor);
 };

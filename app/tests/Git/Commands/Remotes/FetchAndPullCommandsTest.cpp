@@ -144,6 +144,33 @@ TEST_F(FetchAndPullCommandsTest, NoPromptReachesTheProgramsThatGitStarts) {
     EXPECT_EQ(read_file("spy-upload-pack.seen"), "10");
 }
 
+// The repository's hooks are its content too: the automatic fetch runs them only once it is trusted,
+// a fetch the user starts runs them as git would.
+TEST_F(FetchAndPullCommandsTest, AnUnattendedFetchRunsTheRepositorysHooksOnlyOnceTrusted) {
+    write_file("local/.git/hooks/reference-transaction",
+               "#!/bin/sh\nprintf x >> \"$0.seen\"\ncat >/dev/null\n");
+    std::filesystem::permissions(path("local/.git/hooks/reference-transaction"),
+                                 std::filesystem::perms::owner_all);
+    const auto local = module("local");
+    int fetches = 0;
+    const auto fetchRunsTheHook = [&](bool unattended) {
+        std::filesystem::remove(path("local/.git/hooks/reference-transaction.seen"));
+        advanceRemote("b.txt", std::to_string(++fetches) + "\n");
+        auto monitor = JobMonitor::create();
+        EXPECT_TRUE(FetchGitCommand::execute(local, FetchTarget::ofRemote(remote(QStringLiteral("origin"))),
+                                             false, unattended, false, *monitor)
+                        .has_value())
+            << monitor->output().toStdString();
+        return std::filesystem::exists(path("local/.git/hooks/reference-transaction.seen"));
+    };
+    EXPECT_FALSE(fetchRunsTheHook(true));
+    EXPECT_TRUE(fetchRunsTheHook(false));
+    RepositoryConfigTrust::setAnswer(defaults(), *local, RepositoryConfigTrust::Answer::notTrusted);
+    EXPECT_FALSE(fetchRunsTheHook(true));
+    RepositoryConfigTrust::setAnswer(defaults(), *local, RepositoryConfigTrust::Answer::trusted);
+    EXPECT_TRUE(fetchRunsTheHook(true));
+}
+
 TEST_F(FetchAndPullCommandsTest, OptionLikeRemoteNameIsRefusedBeforeGitRuns) {
     const GitResult<> result = fetch(FetchTarget::ofRemote(remote(QStringLiteral("--upload-pack=touch x"))));
     ASSERT_FALSE(result.has_value());

@@ -1,9 +1,10 @@
 #include <sys/stat.h>
 
 #include <memory>
-#include <regex>
 #include <string>
 #include <vector>
+
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -40,11 +41,15 @@ struct HunkHeader {
 };
 
 std::vector<HunkHeader> headersInText(const std::string& text) {
-    static const std::regex header(R"(^@@ -(\d+)(?:,(\d+))? \+(\d+)(?:,(\d+))? @@)", std::regex::multiline);
+    const QRegularExpression header(QStringLiteral(R"(^@@ -(\d+)(?:,(\d+))? \+(\d+)(?:,(\d+))? @@)"),
+                                    QRegularExpression::MultilineOption);
     std::vector<HunkHeader> headers;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), header); it != std::sregex_iterator();
-         ++it) {
-        const auto number = [&](int group) { return (*it)[group].matched ? std::stol((*it)[group]) : 1L; };
+    for (QRegularExpressionMatchIterator it = header.globalMatch(QString::fromStdString(text));
+         it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        const auto number = [&](int group) {
+            return match.hasCaptured(group) ? match.captured(group).toLong() : 1L;
+        };
         headers.push_back({number(1), number(2), number(3), number(4)});
     }
     return headers;
