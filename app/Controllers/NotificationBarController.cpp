@@ -92,6 +92,7 @@ NotificationBarController::NotificationBarController(RepositoryControllerInterfa
 
 NotificationBarController::~NotificationBarController() {
     statusObserver_.reset();
+    dataObserver_.reset();
     delete view_.data();
 }
 
@@ -284,6 +285,10 @@ void NotificationBarController::viewDidLoad() {
     statusObserver_ = NotificationCenter::defaultCenter().addObserver(
         NotificationName::repositoryStatusUpdated(), repositoryController_.notificationSender(),
         [this](const Notification& notification) { repositoryStatusUpdated(notification); });
+    // The references come with the repository data, which may arrive after the status.
+    dataObserver_ = NotificationCenter::defaultCenter().addObserver(
+        NotificationName::repositoryDataUpdated(), repositoryController_.notificationSender(),
+        [this](const Notification& notification) { repositoryStatusUpdated(notification); });
 }
 
 void NotificationBarController::setBarHeight(int height) {
@@ -311,6 +316,7 @@ void NotificationBarController::update(const RepositoryStatus& status) {
     view();
     showingGitignoreSuggestion_ = false;
     showingTrustQuestion_ = false;
+    showingSkippedReferences_ = false;
     view_->setToolTip(QString());
     button1->setVisible(false);
     button2->setVisible(false);
@@ -324,7 +330,8 @@ void NotificationBarController::update(const RepositoryStatus& status) {
     const auto store = repositoryController_.commitStore();
     const std::optional<Message> shown = message(status, store.get());
     if (!shown) {
-        showHintOrHide();
+        if (!showSkippedReferencesIfAny())
+            showHintOrHide();
         return;
     }
     const auto showButton = [](QPushButton* button, const QString& title) {
@@ -407,6 +414,7 @@ void NotificationBarController::hideProgress() {
 void NotificationBarController::hide() {
     showingGitignoreSuggestion_ = false;
     showingTrustQuestion_ = false;
+    showingSkippedReferences_ = false;
     setBarHeight(0);
     view_->setVisible(false);
 }
@@ -431,6 +439,37 @@ void NotificationBarController::showHintOrHide() {
     button2->setVisible(true);
     button3->setVisible(false);
     showPlainMessage(QStringLiteral("Consider adding a .gitignore file to your repository"));
+}
+
+bool NotificationBarController::showSkippedReferencesIfAny() {
+    const std::vector<SkippedReference> skipped = repositoryController_.skippedReferences();
+    if (skipped.empty() || skipped == closedSkippedReferences_)
+        return false;
+    showingSkippedReferences_ = true;
+    abortButton->setVisible(false);
+    button1->setVisible(false);
+    button2->setText(QStringLiteral("Close"));
+    button2->setVisible(true);
+    button3->setVisible(false);
+    showPlainMessage(skippedReferencesNotice(skipped));
+    QStringList lines;
+    for (const SkippedReference& reference : skipped)
+        lines.push_back(reference.name + QStringLiteral(": ") + reference.reason);
+    view_->setToolTip(lines.join(QLatin1Char('\n')));
+    return true;
+}
+
+QString NotificationBarController::skippedReferencesNotice(const std::vector<SkippedReference>& skipped) {
+    constexpr size_t named = 3;
+    QStringList entries;
+    for (size_t i = 0; i < std::min(named, skipped.size()); ++i)
+        entries.push_back(QStringLiteral("%1 (%2)").arg(skipped[i].name, skipped[i].reason));
+    if (skipped.size() > named)
+        entries.push_back(QStringLiteral("%1 more").arg(skipped.size() - named));
+    const QString count = skipped.size() == 1
+                              ? QStringLiteral("1 broken reference is")
+                              : QStringLiteral("%1 broken references are").arg(skipped.size());
+    return QStringLiteral("%1 left out of the lists: %2").arg(count, entries.join(QStringLiteral(", ")));
 }
 
 QString NotificationBarController::trustQuestion(const QStringList& keys) {
@@ -543,6 +582,14 @@ void NotificationBarController::button2Clicked() {
         dismissGitignoreSuggestion();
         return;
     }
+    if (showingSkippedReferences_) {
+        closedSkippedReferences_ = repositoryController_.skippedReferences();
+        if (const auto status = repositoryController_.repositoryStatus())
+            update(*status);
+        else
+            hide();
+        return;
+    }
     const auto status = repositoryController_.repositoryStatus();
     auto& hooks = RepositoryCommandHooks::shared();
     if (status && status->repositoryState().kind() == RepositoryState::Kind::bisectInProgress && hooks.bisect)
@@ -550,7 +597,7 @@ void NotificationBarController::button2Clicked() {
 }
 
 void NotificationBarController::button3Clicked() {
-    if (showingGitignoreSuggestion_ || showingTrustQuestion_)
+    if (showingGitignoreSuggestion_ || showingTrustQuestion_ || showingSkippedReferences_)
         return;
     const auto status = repositoryController_.repositoryStatus();
     auto& hooks = RepositoryCommandHooks::shared();

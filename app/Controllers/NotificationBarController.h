@@ -5,11 +5,13 @@
 // a patch series, a sequence of picks), with the buttons that resolve, step or abort it and the progress
 // of a rebase or patch series; with nothing in progress it may suggest adding a .gitignore file. Before
 // all of these it asks, once per repository, whether to trust a repository whose own configuration names
-// programs that git would run (RepositoryConfigTrust.h). With nothing to say it has height 0 and is
-// hidden.
+// programs that git would run (RepositoryConfigTrust.h). With no operation in progress it names, until
+// closed, the broken references that the reading left out, ahead of the .gitignore hint. With nothing to
+// say it has height 0 and is hidden.
 //
-// Follows repositoryStatusUpdated of its repository controller and rebuilds itself from the status each
-// time. Commit ids in the message are links that select the commit in the commit list. Main thread only.
+// Follows repositoryStatusUpdated and repositoryDataUpdated of its repository controller and rebuilds
+// itself from the status each time. Commit ids in the message are links that select the commit in the commit
+// list. Main thread only.
 
 #include <cstdint>
 #include <optional>
@@ -29,6 +31,7 @@
 #include "Platform/NotificationCenter.h"
 
 #include "Extensions/Bt/CommitStore.h"
+#include "Models/ReferenceStorage.h"
 class RepositoryControllerInterface;
 class RepositoryStatus;
 
@@ -87,6 +90,9 @@ public:
     bool showingTrustQuestion() const { return showingTrustQuestion_; }
     // The question's text for the keys that the configuration names.
     static QString trustQuestion(const QStringList& keys);
+    bool showingSkippedReferences() const { return showingSkippedReferences_; }
+    // The notice for references left out: how many, and the first few with their reasons.
+    static QString skippedReferencesNotice(const std::vector<SkippedReference>& skipped);
     bool isShown() const;
     int height() const;
 
@@ -112,6 +118,8 @@ private:
     // Shows the trust question when the repository needs an answer; false when it needs none.
     bool showTrustQuestionIfNeeded();
     void answerTrustQuestion(bool trusted);
+    // Shows the left-out references unless that same list was closed; false when it shows nothing.
+    bool showSkippedReferencesIfAny();
     void hide();
     void dismissGitignoreSuggestion();
     void setBarHeight(int height);
@@ -121,5 +129,9 @@ private:
     QPointer<QWidget> view_;
     bool showingGitignoreSuggestion_ = false;
     bool showingTrustQuestion_ = false;
+    bool showingSkippedReferences_ = false;
+    // The list the user closed; the notice comes back when the broken references change.
+    std::vector<SkippedReference> closedSkippedReferences_;
     ObserverToken statusObserver_;
+    ObserverToken dataObserver_;
 };

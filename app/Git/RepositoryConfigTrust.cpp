@@ -7,9 +7,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 #include <QVariantMap>
 
+#include "Git/GitConfigFile.h"
 #include "Platform/Log.h"
 #include "Platform/UserDefaults.h"
 
@@ -144,9 +146,62 @@ bool unchanged(const Reading& reading) {
     return true;
 }
 
+// How deep submodules of submodules are read: far beyond any real nesting, short of a loop.
+constexpr int submoduleDepth = 8;
+
+// Stamps every file that listed entries came from, folder being where git listed them.
+void stampOrigins(Reading& reading, QStringList& files, const QString& folder,
+                  const std::vector<ConfigEntry>& entries) {
+    const QDir workingTree(folder);
+    for (const ConfigEntry& entry : entries) {
+        if (!entry.origin.startsWith(QLatin1String("file:")))
+            continue;
+        const QString file = workingTree.absoluteFilePath(entry.origin.mid(5));
+        if (!files.contains(file)) {
+            files.push_back(file);
+            reading.stamps.push_back(stamp(file));
+        }
+    }
+}
+
+// git's status enters every checked-out submodule and runs git there with the same environment, where
+// the submodule's own configuration applies as well: its own entries join the repository's, so that
+// the overrides cover them too.
+void readSubmodules(Reading& reading, QStringList& files, const QString& folder, const Lister& lister,
+                    int depth) {
+    const QString declared = QDir(folder).filePath(QStringLiteral(".gitmodules"));
+    if (!files.contains(declared)) {
+        files.push_back(declared);
+        reading.stamps.push_back(stamp(declared));
+    }
+    const auto submodules = ::readSubmodules(declared);
+    if (!submodules || depth >= submoduleDepth)
+        return;
+    for (const Submodule& submodule : *submodules) {
+        const QString path = QDir(folder).filePath(submodule.path());
+        const QString gitFile = QDir(path).filePath(QStringLiteral(".git"));
+        if (!QFileInfo::exists(gitFile))
+            continue;
+        files.push_back(gitFile);
+        reading.stamps.push_back(stamp(gitFile));
+        const std::optional<QByteArray> listed = lister(path);
+        if (!listed) {
+            TARN_LOG_WARNING("Cannot list the git configuration of the submodule {}", path);
+            continue;
+        }
+        std::vector<ConfigEntry> own;
+        for (ConfigEntry& entry : parseListing(*listed)) {
+            if (isOwnScope(entry.scope))
+                own.push_back(std::move(entry));
+        }
+        stampOrigins(reading, files, path, own);
+        reading.entries.insert(reading.entries.end(), own.begin(), own.end());
+        readSubmodules(reading, files, path, lister, depth + 1);
+    }
+}
+
 std::shared_ptr<const Reading> read(const GitModule& gitModule, const Lister& lister) {
     auto reading = std::make_shared<Reading>();
-    const QDir workingTree(gitModule.path());
     QStringList files{QDir(gitModule.commonGitDir()).filePath(QStringLiteral("config")),
                       QDir(gitModule.commonGitDir()).filePath(QStringLiteral("config.worktree"))};
     if (gitModule.worktreeGitDir())
@@ -162,15 +217,8 @@ std::shared_ptr<const Reading> read(const GitModule& gitModule, const Lister& li
         return reading;
     }
     reading->entries = parseListing(*listed);
-    for (const ConfigEntry& entry : reading->entries) {
-        if (!entry.origin.startsWith(QLatin1String("file:")))
-            continue;
-        const QString file = workingTree.absoluteFilePath(entry.origin.mid(5));
-        if (!files.contains(file)) {
-            files.push_back(file);
-            reading->stamps.push_back(stamp(file));
-        }
-    }
+    stampOrigins(*reading, files, gitModule.path(), reading->entries);
+    readSubmodules(*reading, files, gitModule.path(), lister, 0);
     reading->named = namedPrograms(reading->entries);
     reading->overrides = overrides(reading->entries);
     reading->unguardable = hasInexactKeys(reading->entries);

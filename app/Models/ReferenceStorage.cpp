@@ -30,14 +30,16 @@ ReferenceStorage::Range shifted(ReferenceStorage::Range range, int64_t from, int
 ReferenceStorage::ReferenceStorage(QStringList refs, std::vector<OidHandle> oidHandles, uint64_t refsHash,
                                    std::vector<QDateTime> committerDates, QStringList symrefs,
                                    QStringList symrefTargets,
-                                   const std::vector<UpstreamTrackingReference>& upstreams)
+                                   const std::vector<UpstreamTrackingReference>& upstreams,
+                                   std::vector<SkippedReference> skipped)
     : refs_(std::move(refs))
     , oidHandles_(std::move(oidHandles))
     , symrefs_(std::move(symrefs))
     , symrefTargets_(std::move(symrefTargets))
     , refsHash_(refsHash)
     , committerDates_(std::move(committerDates))
-    , upstreamsHash_(upstreamsHashOf(upstreams)) {
+    , upstreamsHash_(upstreamsHashOf(upstreams))
+    , skipped_(std::move(skipped)) {
     std::optional<QString> headTarget;
     if (const qsizetype head = symrefs_.indexOf(kHead); head >= 0 && head < symrefTargets_.size())
         headTarget = symrefTargets_[head];

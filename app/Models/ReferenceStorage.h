@@ -19,6 +19,14 @@
 #include "Models/UpstreamTrackingReference.h"
 #include "bt.h"
 
+// A reference that the reading left out because it is broken (an empty or garbled file, a missing
+// object), with why, as the library words it.
+struct SkippedReference {
+    QString name;
+    QString reason;
+    friend bool operator==(const SkippedReference&, const SkippedReference&) = default;
+};
+
 class ReferenceStorage {
 public:
     using UpstreamTrackingReference = ::UpstreamTrackingReference;
@@ -40,7 +48,8 @@ public:
     // GitConfig::readUpstreams gives it.
     ReferenceStorage(QStringList refs, std::vector<OidHandle> oidHandles, uint64_t refsHash,
                      std::vector<QDateTime> committerDates, QStringList symrefs, QStringList symrefTargets,
-                     const std::vector<UpstreamTrackingReference>& upstreams);
+                     const std::vector<UpstreamTrackingReference>& upstreams,
+                     std::vector<SkippedReference> skipped = {});
 
     // The shared storage without references, made once.
     static const std::shared_ptr<const ReferenceStorage>& empty();
@@ -69,6 +78,8 @@ public:
     std::optional<OidHandle> headOidHandle() const { return headOidHandle_; }
     // The local branch HEAD points at, as an index into refs.
     std::optional<int64_t> activeBranchIndex() const { return activeBranchIndex_; }
+    // The broken references left out of the lists, in the order they were read.
+    const std::vector<SkippedReference>& skippedReferences() const { return skipped_; }
 
 private:
     QStringList refs_;
@@ -84,6 +95,7 @@ private:
     int64_t upstreamsHash_ = 0;
     std::optional<OidHandle> headOidHandle_;
     std::optional<int64_t> activeBranchIndex_;
+    std::vector<SkippedReference> skipped_;
 };
 
 // A reference name mapped through (source, destination) refspec pairs, the first matching pair winning: a

@@ -823,6 +823,13 @@ Subdomain RepositoryController::deferredSubdomains() const {
     return parts_->changeWatcher.deferredSubdomains();
 }
 
+std::vector<SkippedReference> RepositoryController::skippedReferences() const {
+    if (!repositoryData_ || !repositoryData_->references() ||
+        !repositoryData_->references()->referenceStorage())
+        return {};
+    return repositoryData_->references()->referenceStorage()->skippedReferences();
+}
+
 NotificationBarController* RepositoryController::notificationBarController() const {
     return parts_->contentViews.notificationBarController();
 }

@@ -165,6 +165,7 @@ public:
     RepositorySettings& repositorySettings() override { return settings_; }
     std::shared_ptr<const RepositoryStatus> repositoryStatus() const override { return repositoryStatus_; }
     std::shared_ptr<CommitStore> commitStore() const override { return commitStore_; }
+    std::vector<SkippedReference> skippedReferences() const override;
     // The tab's content, made on first use.
     QWidget* view() const override;
     SheetHost* windowSheetHost() const override;

@@ -8,9 +8,11 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "Controllers/Repository/RevisionSelectionRequest.h"
 #include "Extensions/Bt/CommitStore.h"
+#include "Models/ReferenceStorage.h"
 #include "Models/Sha.h"
 #include "Models/Subdomain.h"
 
@@ -32,6 +34,8 @@ public:
     virtual std::shared_ptr<const RepositoryStatus> repositoryStatus() const = 0;
     // The repository's commit store; none until the repository is open.
     virtual std::shared_ptr<CommitStore> commitStore() const = 0;
+    // The broken references that the last reading of the repository left out; none before it.
+    virtual std::vector<SkippedReference> skippedReferences() const = 0;
     // The tab's view; in no window while the tab is not shown.
     virtual QWidget* view() const = 0;
     // The sheets of the window the tab's view is in; none while the view is in no window.

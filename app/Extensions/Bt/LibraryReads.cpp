@@ -29,20 +29,32 @@ void logSkippedReferences(const GitModule& gitModule, const BtReferences& refere
             return;
     }
     QStringList entries;
-    uint64_t start = 0;
-    for (uint64_t i = 0; i + 1 < references.skipped_ends_len; i += 2) {
-        const uint64_t nameEnd = references.skipped_ends[i];
-        const uint64_t reasonEnd = references.skipped_ends[i + 1];
-        entries.append(QStringLiteral("%1 (%2)").arg(
-            QString::fromUtf8(skipped.mid(qsizetype(start), qsizetype(nameEnd - start))),
-            QString::fromUtf8(skipped.mid(qsizetype(nameEnd), qsizetype(reasonEnd - nameEnd)))));
-        start = reasonEnd;
-    }
+    for (const SkippedReference& reference : skippedReferences(references))
+        entries.append(QStringLiteral("%1 (%2)").arg(reference.name, reference.reason));
     TARN_LOG_WARNING("Broken references left out in {}: {}", gitModule.path(),
                      entries.join(QStringLiteral(", ")));
 }
 
 } // namespace
+
+std::vector<SkippedReference> skippedReferences(const BtReferences& references) {
+    std::vector<SkippedReference> skipped;
+    // Names and reasons follow each other in the text; the ends list where each one stops.
+    const auto piece = [&](uint64_t start, uint64_t end) {
+        if (end < start || end > references.skipped_text_len)
+            return QString();
+        return QString::fromUtf8(reinterpret_cast<const char*>(references.skipped_text) + start,
+                                 static_cast<qsizetype>(end - start));
+    };
+    uint64_t start = 0;
+    for (uint64_t i = 0; i + 1 < references.skipped_ends_len; i += 2) {
+        const uint64_t nameEnd = references.skipped_ends[i];
+        const uint64_t reasonEnd = references.skipped_ends[i + 1];
+        skipped.push_back(SkippedReference{piece(start, nameEnd), piece(nameEnd, reasonEnd)});
+        start = reasonEnd;
+    }
+    return skipped;
+}
 
 GitResult<const BtRepoPath*> libraryRepoPath(const GitModule& gitModule) {
     if (const BtRepoPath* record = gitModule.btRepoPath())

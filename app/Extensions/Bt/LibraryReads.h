@@ -19,6 +19,7 @@
 #include "Models/GitModule.h"
 #include "Models/GitResult.h"
 #include "Models/Head.h"
+#include "Models/ReferenceStorage.h"
 #include "Models/Revision.h"
 #include "Models/Sha.h"
 #include "bt.h"
@@ -62,8 +63,11 @@ GitResult<std::vector<RevisionHeader>> getRevisionHeaders(const GitModule& gitMo
                                                           const std::vector<OidHandle>& handles,
                                                           const CommitStore& commitStore);
 
+// The references that a filled record left out as broken, with their reasons.
+std::vector<SkippedReference> skippedReferences(const BtReferences& references);
+
 // The library's list of every reference, tags left out when hideTags; the targets are interned in
-// commitStore.
+// commitStore. The references it leaves out as broken are logged once per repository and set.
 GitResult<OwnedBtReferences> readReferences(const GitModule& gitModule, bool hideTags,
                                             const CommitStore& commitStore);
 

@@ -251,6 +251,45 @@ TEST_F(NotificationBarTest, CleanRepositoryWithIgnoreFileHidesTheBar) {
     EXPECT_EQ(bar->height(), 0);
 }
 
+// Broken references are left out of the lists, and the bar names them until closed; a new broken
+// reference brings it back, and an operation in progress comes first.
+TEST_F(NotificationBarTest, LeftOutBrokenReferencesAreNamedUntilClosed) {
+    // What a power cut leaves: an empty reference file.
+    write_file("repo/.git/refs/heads/empty", "");
+    open();
+    ASSERT_TRUE(bar->showingSkippedReferences());
+    EXPECT_TRUE(shownText().startsWith("1 broken reference is left out of the lists: refs/heads/empty ("))
+        << shownText().toStdString();
+    EXPECT_TRUE(bar->abortButton->isHidden());
+    EXPECT_TRUE(bar->button1->isHidden());
+    EXPECT_EQ(bar->button2->text(), "Close");
+    EXPECT_TRUE(bar->view()->toolTip().startsWith("refs/heads/empty: "));
+
+    bar->button2->click();
+    EXPECT_FALSE(bar->isShown());
+    ASSERT_TRUE(controller->loadStatus());
+    EXPECT_FALSE(bar->isShown());
+
+    write_file("repo/.git/refs/heads/garbage", "not an object id\n");
+    ASSERT_TRUE(controller->loadStatus());
+    ASSERT_TRUE(bar->showingSkippedReferences());
+    EXPECT_TRUE(shownText().startsWith("2 broken references are left out of the lists: "));
+
+    run("git merge side");
+    ASSERT_TRUE(controller->loadStatus());
+    EXPECT_FALSE(bar->showingSkippedReferences());
+    EXPECT_TRUE(bar->isShown());
+}
+
+TEST(NotificationBarNoticeTest, SkippedReferencesNoticeNamesTheFirstThree) {
+    std::vector<SkippedReference> skipped;
+    for (const char* name : {"refs/heads/a", "refs/heads/b", "refs/tags/c", "refs/tags/d", "refs/tags/e"})
+        skipped.push_back(SkippedReference{name, "empty"});
+    EXPECT_EQ(Bar::skippedReferencesNotice(skipped),
+              "5 broken references are left out of the lists: refs/heads/a (empty), refs/heads/b (empty), "
+              "refs/tags/c (empty), 2 more");
+}
+
 // A repository whose own configuration names a filter process is asked about; its program runs only
 // after "Trust", and each answer is asked for once.
 TEST_F(NotificationBarTest, TrustQuestionComesFirstAndItsAnswerDecidesWhetherTheFilterRuns) {

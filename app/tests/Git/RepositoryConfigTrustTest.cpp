@@ -227,6 +227,34 @@ TEST_F(RepositoryConfigTrustTest, AKeyThatCannotBeNamedToGitStopsEveryRun) {
     EXPECT_EQ(markers(), (std::vector<std::string>{"process", "clean", "fsmonitor"}));
 }
 
+// git's status looks into a changed submodule by running git there, where the submodule's own
+// configuration applies: what it names is held back with the repository's.
+TEST_F(RepositoryConfigTrustTest, ASubmodulesOwnProgramsAreHeldBackToo) {
+    for (const char* key :
+         {"filter.marker.process", "filter.a=b.clean", "core.fsmonitor", "diff.conv.textconv"})
+        git("repo", {"config", "--unset", key});
+    init_repository("library");
+    commit_file("library", "l.txt", "one\n", "library");
+    git("repo", {"-c", "protocol.file.allow=always", "submodule", "add", "-q", path("library"), "sub"});
+    git("repo", {"commit", "-q", "-m", "submodule"});
+    git("repo/sub", {"config", "core.fsmonitor", "touch " + marker("sub-fsmonitor")});
+    write_file("repo/sub/l.txt", "two\n");
+    const auto status = [&] {
+        return GetChangedFilesGitCommand().readWithGit(*gitModule, {}, false, false, nullptr).has_value();
+    };
+    const auto lister = [](const QString& folder) -> std::optional<QByteArray> {
+        const GitDataResponse listed = gitRequestInFolder(folder, Trust::listingArguments()).executeData();
+        return listed ? std::optional<QByteArray>(listed->stdoutData) : std::nullopt;
+    };
+    EXPECT_TRUE(Trust::needsAnswer(defaults(), *gitModule, lister));
+    EXPECT_TRUE(status());
+    EXPECT_FALSE(std::filesystem::exists(marker("sub-fsmonitor")));
+
+    Trust::setAnswer(defaults(), *gitModule, Trust::Answer::trusted);
+    EXPECT_TRUE(status());
+    EXPECT_TRUE(std::filesystem::exists(marker("sub-fsmonitor")));
+}
+
 TEST_F(RepositoryConfigTrustTest, ARepositoryThatNamesNoProgramIsNeitherAskedNorChanged) {
     for (const char* key :
          {"filter.marker.process", "filter.a=b.clean", "core.fsmonitor", "diff.conv.textconv"})

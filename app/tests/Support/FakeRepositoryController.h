@@ -12,9 +12,11 @@
 
 #include "Controllers/Repository/RepositoryControllerInterface.h"
 #include "Extensions/Bt/CommitStore.h"
+#include "Git/Commands/Repository/GetReferencesGitCommand.h"
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
 #include "Git/Commands/RepositoryStatus/GetChangedFilesGitCommand.h"
 #include "Git/Commands/RepositoryStatus/GetRepositoryStateGitCommand.h"
+#include "Git/GitConfigFile.h"
 #include "Git/RepositoryConfig.h"
 #include "Git/RepositorySettings.h"
 #include "Models/RepositoryStatus.h"
@@ -55,6 +57,14 @@ public:
         const auto state = GetRepositoryStateGitCommand::execute(*settings.gitModule, unmerged, *store);
         if (!state)
             return false;
+        const auto config = readGitConfig(settings.gitModule->gitConfigUrl());
+        if (!config)
+            return false;
+        const auto references =
+            GetReferencesGitCommand::execute(*settings.gitModule, **config, false, *store);
+        if (!references)
+            return false;
+        skipped = (*references)->skippedReferences();
         const int64_t count = ChangedFile::changedFilesCount((*files)->staged, (*files)->unstaged);
         status = std::make_shared<RepositoryStatus>(*state, (*files)->staged, (*files)->unstaged, count);
         NotificationCenter::defaultCenter().post(NotificationName::repositoryStatusUpdated(),
@@ -65,6 +75,7 @@ public:
     RepositorySettings& repositorySettings() override { return settings; }
     std::shared_ptr<const RepositoryStatus> repositoryStatus() const override { return status; }
     std::shared_ptr<CommitStore> commitStore() const override { return withStore ? store : nullptr; }
+    std::vector<SkippedReference> skippedReferences() const override { return skipped; }
     QWidget* view() const override { return nullptr; }
     SheetHost* windowSheetHost() const override { return host; }
     void refresh(Subdomain subdomains, std::optional<RevisionSelectionRequest>, bool dataFirst) override {
@@ -78,6 +89,8 @@ public:
     RepositorySettings settings;
     std::shared_ptr<const RepositoryStatus> status;
     std::shared_ptr<CommitStore> store;
+    // What the fake's last loadStatus read of the references (through the library) left out.
+    std::vector<SkippedReference> skipped;
     bool withStore = true;
     SheetHost* host = nullptr;
     std::vector<Refresh> refreshes;

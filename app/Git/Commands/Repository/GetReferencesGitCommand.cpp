@@ -130,7 +130,7 @@ GetReferencesGitCommand::decodeReferences(const BtReferences& references) {
         handles = std::move(sortedHandles);
     }
     return DecodedReferences{std::move(names), std::move(handles), std::move(symbolic->first),
-                             std::move(symbolic->second)};
+                             std::move(symbolic->second), skippedReferences(references)};
 }
 
 GitResult<std::shared_ptr<const ReferenceStorage>>
@@ -145,7 +145,7 @@ GetReferencesGitCommand::execute(const GitModule& gitModule, const GitConfig& gi
     return std::make_shared<const ReferenceStorage>(
         std::move(decoded->names), std::move(decoded->handles), (*record)->fingerprint,
         std::vector<QDateTime>{}, std::move(decoded->symrefs), std::move(decoded->symrefTargets),
-        gitConfig.readUpstreams());
+        gitConfig.readUpstreams(), std::move(decoded->skipped));
 }
 
 GitResult<std::shared_ptr<const ReferenceStorage>>

@@ -38,6 +38,7 @@ struct DecodedReferences {
     std::vector<OidHandle> handles;
     QStringList symrefs;
     QStringList symrefTargets;
+    std::vector<SkippedReference> skipped;
 };
 GitResult<DecodedReferences> decodeReferences(const BtReferences& references);
 

@@ -45,7 +45,7 @@ ReferenceLoading::loadReferenceStorage(const GitModule& gitModule, const GitConf
         return std::make_shared<const ReferenceStorage>(
             previousStorage->refs(), previousStorage->oidHandles(), fingerprint,
             previousStorage->committerDates(), previousStorage->symrefs(), previousStorage->symrefTargets(),
-            upstreams);
+            upstreams, previousStorage->skippedReferences());
     }
 
     GitResult<GetReferencesGitCommand::DecodedReferences> decoded =
@@ -57,7 +57,8 @@ ReferenceLoading::loadReferenceStorage(const GitModule& gitModule, const GitConf
         return gitFailure(dates.error());
     return std::make_shared<const ReferenceStorage>(
         std::move(decoded->names), std::move(decoded->handles), fingerprint, std::move(*dates),
-        std::move(decoded->symrefs), std::move(decoded->symrefTargets), upstreams);
+        std::move(decoded->symrefs), std::move(decoded->symrefTargets), upstreams,
+        std::move(decoded->skipped));
 }
 
 std::optional<QStringList> ReferenceLoading::migratedFilterReferences(const ReferenceStorage& storage,
