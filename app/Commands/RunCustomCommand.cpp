@@ -5,37 +5,11 @@
 #include "Controllers/CustomCommands/RunSharedCustomCommandConfirmationController.h"
 #include "Controllers/Repository/RepositoryControllerInterface.h"
 #include "Controllers/Sheets/SheetHost.h"
-#include "Extensions/Foundation/FileManagerExtensions.h"
-#include "Git/RepositoryConfig.h"
+#include "Git/GitEnvironment.h"
+#include "Git/RepositoryConfigTrust.h"
 #include "Git/RepositorySettings.h"
 #include "Models/GitModule.h"
 #include "Platform/Log.h"
-
-namespace {
-
-// The repository's settings with trustSharedCommands set, written when they were read from the file
-// and differ; the tab's copy follows.
-void storeTrust(RepositorySettings& settings) {
-    const std::shared_ptr<const GitModule> module = settings.gitModule;
-    if (!module)
-        return;
-    const RepositoryConfig::Loaded loaded = RepositoryConfig::loadFromDisk(*module);
-    RepositoryConfig::Fields fields = loaded.config->fields();
-    fields.trustSharedCommands = true;
-    auto copy = std::make_shared<const RepositoryConfig>(std::move(fields));
-    std::shared_ptr<const RepositoryConfig> current = copy;
-    if (loaded.canSave) {
-        if (*copy == *loaded.config)
-            current = loaded.config;
-        else if (!copy->save(*module))
-            TARN_LOG_ERROR("The trust in the shared custom commands of {} could not be saved",
-                           module->path());
-    }
-    settings.repositoryConfig = current;
-    settings.repositoryConfigUpdateTime = FileManager::modificationDate(module->repositoryConfigUrl());
-}
-
-} // namespace
 
 void RunCustomCommand::execute(RepositoryControllerInterface& controller, const CustomCommand& command,
                                std::shared_ptr<const CustomCommandEnvironment> environment) {
@@ -43,14 +17,14 @@ void RunCustomCommand::execute(RepositoryControllerInterface& controller, const 
         executeCustomCommand(controller, command, environment);
         return;
     }
-    RepositorySettings& settings = controller.repositorySettings();
-    if (!settings.repositoryConfig) {
-        TARN_LOG_WARNING("Not running the shared custom command '{}': the repository's settings are not "
-                         "loaded, so it is not known whether they are trusted",
+    const std::shared_ptr<const GitModule> module = controller.repositorySettings().gitModule;
+    if (!module) {
+        TARN_LOG_WARNING("Not running the shared custom command '{}': the repository is not open, so it is "
+                         "not known whether its commands are trusted",
                          command.name());
         return;
     }
-    if (settings.repositoryConfig->trustSharedCommands()) {
+    if (RepositoryConfigTrust::sharedCommandsTrusted(gitPreferences(), *module)) {
         executeCustomCommand(controller, command, environment);
         return;
     }
@@ -66,16 +40,17 @@ void RunCustomCommand::execute(RepositoryControllerInterface& controller, const 
     auto sheet = std::make_shared<RunSharedCustomCommandConfirmationController>(repositoryName);
     // The controller may go away while the sheet is up; the sheet belongs to its tab.
     RepositoryControllerInterface* asked = &controller;
-    host->showSheet(sheet, false,
-                    [this, asked, command, environment](RunSharedCustomCommandConfirmationController& ended) {
-                        if (!ended.result.isSuccess()) {
-                            TARN_LOG_INFO("The shared custom command '{}' was not run", command.name());
-                            return;
-                        }
-                        if (ended.trustThisRepository())
-                            storeTrust(asked->repositorySettings());
-                        executeCustomCommand(*asked, command, environment);
-                    });
+    host->showSheet(
+        sheet, false,
+        [this, asked, module, command, environment](RunSharedCustomCommandConfirmationController& ended) {
+            if (!ended.result.isSuccess()) {
+                TARN_LOG_INFO("The shared custom command '{}' was not run", command.name());
+                return;
+            }
+            if (ended.trustThisRepository())
+                RepositoryConfigTrust::trustSharedCommands(gitPreferences(), *module);
+            executeCustomCommand(*asked, command, environment);
+        });
 }
 
 void RunCustomCommand::executeCustomCommand(

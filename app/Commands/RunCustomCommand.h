@@ -3,10 +3,10 @@
 // Running a custom command that a menu item or quick launch chose. A command of the user's own (global,
 // or in the repository's git directory) runs at once. One that came with the repository's shared file in
 // its working tree was written by whoever made the repository: it runs at once only where the user has
-// trusted the repository's shared commands ("trust_shared_commands" of its settings); otherwise the
-// confirmation sheet asks first, each time, and runs it only with Run (ticking the box trusts the
-// repository from then on). Without loaded settings or a sheet to ask with, a shared command does not
-// run, and the log says why. Main thread only.
+// trusted the repository's shared commands (kept in the user's preferences, RepositoryConfigTrust.h, not in
+// the repository, which could come with them trusted); otherwise the confirmation sheet asks first, each
+// time, and runs it only with Run (ticking the box trusts the repository from then on). Without an open
+// repository or a sheet to ask with, a shared command does not run, and the log says why. Main thread only.
 
 #include <functional>
 #include <memory>

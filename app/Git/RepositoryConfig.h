@@ -29,6 +29,8 @@ public:
         // Clamped into 0 to 4294967295 by every instance: the file keeps an unsigned 32-bit number.
         int64_t tabWidth = 4;
         bool showBugtrackerLinks = true;
+        // Kept as the file holds it; whether shared commands run is the user's answer in the preferences
+        // (RepositoryConfigTrust::sharedCommandsTrusted), which the repository cannot preset.
         bool trustSharedCommands = false;
         std::optional<QString> recentRemote;
         std::optional<QString> pushLastCustomRefspec;

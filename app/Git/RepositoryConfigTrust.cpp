@@ -20,6 +20,25 @@ namespace RepositoryConfigTrust {
 namespace {
 
 const QString answersKey = QStringLiteral("repositoryConfigurationTrust");
+const QString sharedCommandsKey = QStringLiteral("sharedCustomCommandsTrust");
+
+// A yes or no kept per repository (its common git directory) in a dictionary of the preferences.
+std::optional<bool> storedAnswer(const UserDefaults& preferences, const QString& key,
+                                 const GitModule& gitModule) {
+    const std::optional<QVariantMap> answers = preferences.dictionaryForKey(key);
+    if (!answers)
+        return std::nullopt;
+    const QVariant stored = answers->value(gitModule.commonGitDir());
+    if (stored.typeId() != QMetaType::Bool)
+        return std::nullopt;
+    return stored.toBool();
+}
+
+void storeAnswer(UserDefaults& preferences, const QString& key, const GitModule& gitModule, bool yes) {
+    QVariantMap answers = preferences.dictionaryForKey(key).value_or(QVariantMap());
+    answers.insert(gitModule.commonGitDir(), yes);
+    preferences.set(key, answers);
+}
 
 // A key split as git writes it: section, subsection (empty when there is none), name.
 struct KeyParts {
@@ -322,21 +341,25 @@ QList<std::pair<QString, QString>> environment(const std::vector<Override>& over
 }
 
 std::optional<Answer> answer(const UserDefaults& preferences, const GitModule& gitModule) {
-    const std::optional<QVariantMap> answers = preferences.dictionaryForKey(answersKey);
-    if (!answers)
+    const std::optional<bool> stored = storedAnswer(preferences, answersKey, gitModule);
+    if (!stored)
         return std::nullopt;
-    const QVariant stored = answers->value(gitModule.commonGitDir());
-    if (stored.typeId() != QMetaType::Bool)
-        return std::nullopt;
-    return stored.toBool() ? Answer::trusted : Answer::notTrusted;
+    return *stored ? Answer::trusted : Answer::notTrusted;
 }
 
 void setAnswer(UserDefaults& preferences, const GitModule& gitModule, Answer answer) {
-    QVariantMap answers = preferences.dictionaryForKey(answersKey).value_or(QVariantMap());
-    answers.insert(gitModule.commonGitDir(), answer == Answer::trusted);
-    preferences.set(answersKey, answers);
+    storeAnswer(preferences, answersKey, gitModule, answer == Answer::trusted);
     TARN_LOG_INFO("The configuration of {} is {}", gitModule.commonGitDir(),
                   answer == Answer::trusted ? "trusted" : "not trusted");
+}
+
+bool sharedCommandsTrusted(const UserDefaults& preferences, const GitModule& gitModule) {
+    return storedAnswer(preferences, sharedCommandsKey, gitModule).value_or(false);
+}
+
+void trustSharedCommands(UserDefaults& preferences, const GitModule& gitModule) {
+    storeAnswer(preferences, sharedCommandsKey, gitModule, true);
+    TARN_LOG_INFO("The shared custom commands of {} are trusted", gitModule.commonGitDir());
 }
 
 QStringList listingArguments() {

@@ -89,6 +89,12 @@ enum class Answer : uint8_t { trusted, notTrusted };
 std::optional<Answer> answer(const UserDefaults& preferences, const GitModule& gitModule);
 void setAnswer(UserDefaults& preferences, const GitModule& gitModule, Answer answer);
 
+// Whether the user trusts the custom commands that came with the module's repository (its shared file in
+// the working tree), kept beside the answers above for the same reason: a folder could otherwise come
+// with its own commands already trusted.
+bool sharedCommandsTrusted(const UserDefaults& preferences, const GitModule& gitModule);
+void trustSharedCommands(UserDefaults& preferences, const GitModule& gitModule);
+
 // The arguments of the listing: "config --list --show-scope --show-origin -z".
 QStringList listingArguments();
 

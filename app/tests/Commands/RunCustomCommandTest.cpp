@@ -1,5 +1,5 @@
 // Running custom commands: the user's own run at once; one that came with the repository's shared file
-// runs only where its shared commands are trusted, and is otherwise asked about each time until Run is
+// runs only where the user trusts its shared commands, and is otherwise asked about each time until Run is
 // pressed with the box ticked. Over a real repository, its settings file and a tab's sheets.
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include "Controllers/CustomCommands/RunSharedCustomCommandConfirmationController.h"
 #include "Controllers/Sheets/SheetPresenter.h"
 #include "FakeRepositoryController.h"
+#include "Git/RepositoryConfigTrust.h"
 #include "GitRunSupport.h"
 #include "SheetTestSupport.h"
 
@@ -43,9 +44,8 @@ protected:
     Confirmation* shownConfirmation() const {
         return dynamic_cast<Confirmation*>(tab->sheetPresenter().currentSheet());
     }
-    bool trustStored() const {
-        return read_file("project/.git/tarn/config.toml").find("trust_shared_commands = true") !=
-               std::string::npos;
+    bool trustStored() {
+        return RepositoryConfigTrust::sharedCommandsTrusted(defaults(), *controller->settings.gitModule);
     }
 
     tarn::test::TestWindow window;
@@ -85,7 +85,6 @@ TEST_F(RunCustomCommandTest, ASharedCommandIsAskedAboutUntilTheRepositoryIsTrust
     asked->trustThisRepositorCheckbox->setChecked(false);
     asked->chooseButton(0);
     ASSERT_TRUE(tarn::test::waitUntil([&] { return ran.size() == 1; }));
-    EXPECT_FALSE(controller->settings.repositoryConfig->trustSharedCommands());
     EXPECT_FALSE(trustStored());
 
     run.execute(*controller, command("Lint", true), environment);
@@ -94,8 +93,10 @@ TEST_F(RunCustomCommandTest, ASharedCommandIsAskedAboutUntilTheRepositoryIsTrust
     asked->trustThisRepositorCheckbox->setChecked(true);
     asked->chooseButton(0);
     ASSERT_TRUE(tarn::test::waitUntil([&] { return ran.size() == 2; }));
-    EXPECT_TRUE(controller->settings.repositoryConfig->trustSharedCommands());
     EXPECT_TRUE(trustStored());
+    // The answer is the user's: the repository's own settings file is left as it was.
+    EXPECT_EQ(read_file("project/.git/tarn/config.toml").find("trust_shared_commands = true"),
+              std::string::npos);
 
     // Trusted, it runs at once.
     run.execute(*controller, command("Format", true), environment);
@@ -103,15 +104,31 @@ TEST_F(RunCustomCommandTest, ASharedCommandIsAskedAboutUntilTheRepositoryIsTrust
     EXPECT_EQ(shownConfirmation(), nullptr);
 }
 
-TEST_F(RunCustomCommandTest, WithoutSettingsOrAWindowASharedCommandDoesNotRun) {
+// A repository can come with its settings file saying its commands are trusted; that is not the user's
+// answer, so it is asked all the same.
+TEST_F(RunCustomCommandTest, TrustWrittenIntoTheRepositorysOwnSettingsIsNotTaken) {
+    write_file("project/.git/tarn/config.toml", "trust_shared_commands = true\n");
+    controller = std::make_unique<tarn::test::FakeRepositoryController>(qpath("project"));
+    controller->host = tab.get();
+    ASSERT_TRUE(controller->settings.repositoryConfig->trustSharedCommands());
+    run.execute(*controller, command("Lint", true), environment);
+    Confirmation* asked = shownConfirmation();
+    ASSERT_NE(asked, nullptr);
+    EXPECT_TRUE(ran.isEmpty());
+    asked->chooseButton(1);
+    ASSERT_TRUE(tarn::test::waitUntil([&] { return shownConfirmation() == nullptr; }));
+    EXPECT_TRUE(ran.isEmpty());
+}
+
+TEST_F(RunCustomCommandTest, WithoutAnOpenRepositoryOrAWindowASharedCommandDoesNotRun) {
     tarn::test::LogCapture log;
     controller->host = nullptr;
     run.execute(*controller, command("Lint", true), environment);
     EXPECT_FALSE(log.linesContaining("there is no window to ask in").empty());
     controller->host = tab.get();
-    controller->settings.repositoryConfig = nullptr;
+    controller->settings.gitModule = nullptr;
     run.execute(*controller, command("Lint", true), environment);
-    EXPECT_FALSE(log.linesContaining("the repository's settings are not loaded").empty());
+    EXPECT_FALSE(log.linesContaining("the repository is not open").empty());
     EXPECT_TRUE(ran.isEmpty());
     EXPECT_EQ(shownConfirmation(), nullptr);
 
