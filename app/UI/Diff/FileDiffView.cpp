@@ -1,5 +1,6 @@
 #include "UI/Diff/FileDiffView.h"
 
+#include <algorithm>
 #include <typeinfo>
 
 #include <QLabel>
@@ -18,13 +19,10 @@
 #include "UI/Diff/CopyAsPatch.h"
 #include "UI/Diff/DiffTextView.h"
 #include "UI/Diff/TextDiffViewSubview.h"
+#include "UI/FileContent/BinaryDiffView.h"
 #include "Utils/PathUtilities.h"
 
 namespace {
-
-QString formattedSize(std::optional<int64_t> size) {
-    return size ? QLocale().formattedDataSize(*size) : QStringLiteral("none");
-}
 
 QString shortId(const std::optional<Sha>& sha) {
     return sha && !sha->isZero() ? sha->hexString().left(7) : QStringLiteral("none");
@@ -208,29 +206,20 @@ void FileDiffView::showErrorView(const QString& path, const ResultError& error) 
 }
 
 void FileDiffView::showDescribedContent(const DiffContent& shown) {
-    DiffFallbackView* notice = showNotice();
     const ChangedFile& file = *shown.changedFile();
     const bool image = isImageFile(file.path());
-    updateHeader(file, image ? FileViewHeaderMode::image : FileViewHeaderMode::none);
-    if (const auto* binary = dynamic_cast<const BinaryDiffContent*>(&shown)) {
-        const auto size = [](const std::optional<QByteArray>& bytes) {
-            return bytes ? std::optional<int64_t>(bytes->size()) : std::nullopt;
-        };
-        notice->setTitle(image ? QStringLiteral("Image file") : QStringLiteral("Binary file"));
-        notice->setSubtitle(formattedSize(size(binary->src())) + QStringLiteral(" \u2192 ") +
-                            formattedSize(size(binary->dst())));
-    } else if (const auto* unknown = dynamic_cast<const UnknownBinaryDiffContent*>(&shown)) {
-        notice->setTitle(QStringLiteral("Binary file"));
-        notice->setSubtitle(formattedSize(unknown->srcSize()) + QStringLiteral(" \u2192 ") +
-                            formattedSize(unknown->dstSize()));
-    } else if (const auto* lfs = dynamic_cast<const LfsDiffContent*>(&shown)) {
-        const auto size = [](const std::optional<LfsPointer>& pointer) {
-            return pointer ? std::optional<int64_t>(pointer->size) : std::nullopt;
-        };
-        notice->setTitle(QStringLiteral("Git LFS file"));
-        notice->setSubtitle(formattedSize(size(lfs->src())) + QStringLiteral(" \u2192 ") +
-                            formattedSize(size(lfs->dst())));
-    } else if (const auto* submodule = dynamic_cast<const SubmoduleDiffContent*>(&shown)) {
+    if (!dynamic_cast<const SubmoduleDiffContent*>(&shown)) {
+        auto* binary = installSubview<BinaryDiffView>([] { return new BinaryDiffView; });
+        updateHeader(file, image ? FileViewHeaderMode::image : FileViewHeaderMode::none);
+        if (inlineMode)
+            hideHeader();
+        binary->show(gitModule, shown, true);
+        reportHeight(file.path(), std::max<double>(noticeHeight, binary->sizeHint().height()));
+        return;
+    }
+    DiffFallbackView* notice = showNotice();
+    updateHeader(file, FileViewHeaderMode::none);
+    if (const auto* submodule = dynamic_cast<const SubmoduleDiffContent*>(&shown)) {
         notice->setTitle(QStringLiteral("Submodule"));
         notice->setSubtitle(shortId(submodule->srcSha()) + QStringLiteral(" \u2192 ") +
                             shortId(submodule->dstSha()));
