@@ -20,15 +20,9 @@
 #include "UI/Diff/DiffTextView.h"
 #include "UI/Diff/TextDiffViewSubview.h"
 #include "UI/FileContent/BinaryDiffView.h"
+#include "UI/FileContent/SubmoduleDiffView.h"
 #include "Utils/PathUtilities.h"
 
-namespace {
-
-QString shortId(const std::optional<Sha>& sha) {
-    return sha && !sha->isZero() ? sha->hexString().left(7) : QStringLiteral("none");
-}
-
-} // namespace
 
 DiffFallbackView::DiffFallbackView(QWidget* parent)
     : QWidget(parent)
@@ -207,26 +201,24 @@ void FileDiffView::showErrorView(const QString& path, const ResultError& error) 
 
 void FileDiffView::showDescribedContent(const DiffContent& shown) {
     const ChangedFile& file = *shown.changedFile();
-    const bool image = isImageFile(file.path());
-    if (!dynamic_cast<const SubmoduleDiffContent*>(&shown)) {
-        auto* binary = installSubview<BinaryDiffView>([] { return new BinaryDiffView; });
-        updateHeader(file, image ? FileViewHeaderMode::image : FileViewHeaderMode::none);
+    if (const auto* submodule = dynamic_cast<const SubmoduleDiffContent*>(&shown)) {
+        auto* view = installSubview<SubmoduleDiffView>([this] { return new SubmoduleDiffView(!inlineMode); });
+        updateHeader(file, FileViewHeaderMode::none);
         if (inlineMode)
             hideHeader();
-        binary->show(gitModule, shown, true);
-        reportHeight(file.path(), std::max<double>(noticeHeight, binary->sizeHint().height()));
+        view->show(std::make_shared<const SubmoduleDiffContent>(*submodule),
+                   target == TextDiffView::Target::commit ? SubmoduleDiffView::Mode::localChanges
+                                                          : SubmoduleDiffView::Mode::revision,
+                   jobQueue);
+        reportHeight(file.path(), view->contentHeight());
         return;
     }
-    DiffFallbackView* notice = showNotice();
-    updateHeader(file, FileViewHeaderMode::none);
-    if (const auto* submodule = dynamic_cast<const SubmoduleDiffContent*>(&shown)) {
-        notice->setTitle(QStringLiteral("Submodule"));
-        notice->setSubtitle(shortId(submodule->srcSha()) + QStringLiteral(" \u2192 ") +
-                            shortId(submodule->dstSha()));
-    }
+    auto* binary = installSubview<BinaryDiffView>([] { return new BinaryDiffView; });
+    updateHeader(file, isImageFile(file.path()) ? FileViewHeaderMode::image : FileViewHeaderMode::none);
     if (inlineMode)
         hideHeader();
-    reportHeight(file.path(), noticeHeight);
+    binary->show(gitModule, shown, true);
+    reportHeight(file.path(), std::max<double>(noticeHeight, binary->sizeHint().height()));
 }
 
 void FileDiffView::configureTextChild(TextDiffView& host, const ChangedFile& file,

@@ -32,6 +32,9 @@ public:
     static constexpr double defaultWidth = 100;
     static constexpr double defaultHeight = 130;
 
+    // Qt's show() stays reachable beside the content's show().
+    using QWidget::show;
+
     explicit BinaryContentView(QWidget* parent = nullptr);
     ~BinaryContentView() override;
 

@@ -34,6 +34,9 @@ public:
     enum class Mode { sideBySide, swipe, onionSkin };
     enum class Side { src, dst };
 
+    // Qt's show() stays reachable beside the content's show().
+    using QWidget::show;
+
     explicit BinaryDiffView(QWidget* parent = nullptr);
     ~BinaryDiffView() override;
 

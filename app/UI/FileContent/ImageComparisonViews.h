@@ -15,6 +15,7 @@
 #include "UI/FileContent/ImageDiff.h"
 
 class OverlayImageView;
+class QBoxLayout;
 class QFrame;
 class QLabel;
 class QSlider;
@@ -43,7 +44,7 @@ protected:
     explicit ImageComparisonView(QWidget* parent);
     // Where a subclass puts its canvas and control.
     QWidget* canvas = nullptr;
-    QLayout* controlsLayout = nullptr;
+    QBoxLayout* controlsLayout = nullptr;
     void resizeEvent(QResizeEvent* event) override;
 
 private:

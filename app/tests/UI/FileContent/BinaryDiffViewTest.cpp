@@ -15,6 +15,8 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QSlider>
+#include <QSplitter>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -168,7 +170,7 @@ TEST_F(BinaryDiffViewTest, PanesAndTitlesOfAddedDeletedAndChangedImages) {
 }
 
 TEST_F(BinaryDiffViewTest, PointerTextInImageBlobsIsReadAsAPointer) {
-    const std::string oid(64, 'c');
+    const std::string oid(10, 'c');
     const std::string base = pointerText(oid, 77);
     const auto padded = [&](size_t length) {
         // Padding in the version line keeps the pointer's three lines.
@@ -323,6 +325,7 @@ TEST_F(BinaryDiffViewTest, AFailedSaveIsShownToTheUser) {
 
 TEST_F(BinaryDiffViewTest, PicturesOfTheThreeComparisonModes) {
     UserDefaults::standard().set("imageDiffHighlightPixels", true);
+    NotificationCenter::defaultCenter().post(NotificationName::imageDiffHighlightPixelsChanged());
     view->show(module(), BinaryDiffContent(changed("pic.png"), picture(QColor(230, 80, 40)),
                                            picture(QColor(40, 120, 230), 120, 90, 14)),
                true);
