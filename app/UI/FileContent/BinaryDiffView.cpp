@@ -3,6 +3,8 @@
 #include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QPointer>
+#include <QSplitter>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -272,6 +274,12 @@ void BinaryDiffView::showMode(Mode mode) {
     ImageComparisonView* view = mode == Mode::swipe ? static_cast<ImageComparisonView*>(swipeImageDiffView)
                                                     : onionSkinImageDiffView;
     view->fill(*srcImageData_, *dstImageData_, diffImage_, showTitle_);
+    if (mode == Mode::swipe) {
+        // Once the canvas has its new size: the divider starts in the middle.
+        QTimer::singleShot(0, swipeImageDiffView, [swipe = swipeImageDiffView] {
+            swipe->moveDivider(swipe->splitView->width() / 2);
+        });
+    }
 }
 
 void BinaryDiffView::reportError(const ResultError& error) {

@@ -67,7 +67,7 @@ ImageComparisonView::ImageComparisonView(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);
     layout->addLayout(titles);
-    layout->addWidget(container, 1);
+    layout->addWidget(container, 1, Qt::AlignHCenter | Qt::AlignTop);
     controlsLayout = new QHBoxLayout;
     layout->addLayout(controlsLayout);
 
@@ -86,6 +86,9 @@ void ImageComparisonView::reloadHighlightSetting() {
 void ImageComparisonView::fill(const ImageData& oldData, const ImageData& newData,
                                std::optional<QImage> diffImage, bool showTitle) {
     overlayImageView->setImages(oldData.data, newData.data, std::move(diffImage));
+    // The canvas is no larger than the images: small images are not stretched, large ones shrink to fit.
+    const QSize natural = overlayImageView->intrinsicSize();
+    container->setMaximumSize(natural.isEmpty() ? QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX) : natural + QSize(2, 2));
     applyLfsBadge(*oldLfsLabel, oldData);
     applyLfsBadge(*newLfsLabel, newData);
     oldLabel->setVisible(showTitle);
