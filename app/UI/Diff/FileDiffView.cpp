@@ -23,7 +23,6 @@
 #include "UI/FileContent/SubmoduleDiffView.h"
 #include "Utils/PathUtilities.h"
 
-
 DiffFallbackView::DiffFallbackView(QWidget* parent)
     : QWidget(parent)
     , titleLabel(new QLabel(this))

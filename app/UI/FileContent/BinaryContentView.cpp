@@ -102,9 +102,8 @@ BinaryContentView::BinaryContentView(QWidget* parent)
     layout->addWidget(container, 1);
 
     highlightObserver_ = NotificationCenter::defaultCenter().addObserver(
-        NotificationName::imageDiffHighlightPixelsChanged(), [this](const Notification&) {
-            readHighlightSetting();
-        });
+        NotificationName::imageDiffHighlightPixelsChanged(),
+        [this](const Notification&) { readHighlightSetting(); });
     readHighlightSetting();
     show(nullptr, nullptr, std::nullopt, std::nullopt, std::nullopt);
 }
@@ -128,7 +127,8 @@ double BinaryContentView::aspectRatio() const {
 }
 
 void BinaryContentView::applyBadge(bool isLfs, bool isTracked, int64_t size) {
-    const ImageDiff::LfsBadge badge = ImageDiff::lfsBadge(isLfs, isTracked, size, fileDescriptionLabel->text());
+    const ImageDiff::LfsBadge badge =
+        ImageDiff::lfsBadge(isLfs, isTracked, size, fileDescriptionLabel->text());
     if (!badge.text.isEmpty())
         lfsLabel->setText(badge.text);
     if (badge.tooltip)

@@ -31,8 +31,8 @@ bool isTracked(const ChangedFile& file) {
 std::shared_ptr<const LfsContent> asPointerContent(const ImageContent& image) {
     if (!GetBlobContentGitCommand::isLfsPointerData(image.data()))
         return nullptr;
-    std::optional<LfsPointer> pointer = GetRevisionFileChangesGitCommand::parseLfsPointer(
-        QString::fromUtf8(image.data()));
+    std::optional<LfsPointer> pointer =
+        GetRevisionFileChangesGitCommand::parseLfsPointer(QString::fromUtf8(image.data()));
     if (!pointer)
         return nullptr;
     return std::make_shared<const LfsContent>(image.path(), image.isTracked(), std::move(*pointer), true);
@@ -169,7 +169,8 @@ void BinaryDiffView::recomputeDiffImage() {
                      : std::nullopt);
 }
 
-void BinaryDiffView::showSides(std::shared_ptr<const BinaryContent> src, std::shared_ptr<const BinaryContent> dst) {
+void BinaryDiffView::showSides(std::shared_ptr<const BinaryContent> src,
+                               std::shared_ptr<const BinaryContent> dst) {
     srcBinaryContent_ = std::move(src);
     dstBinaryContent_ = std::move(dst);
     srcImageData_.reset();
@@ -182,7 +183,8 @@ void BinaryDiffView::showSides(std::shared_ptr<const BinaryContent> src, std::sh
     const auto* dstImage = dynamic_cast<const ImageContent*>(dstBinaryContent_.get());
     if (srcImage && dstImage) {
         for (const Side side : {Side::src, Side::dst}) {
-            std::shared_ptr<const BinaryContent>& content = side == Side::src ? srcBinaryContent_ : dstBinaryContent_;
+            std::shared_ptr<const BinaryContent>& content =
+                side == Side::src ? srcBinaryContent_ : dstBinaryContent_;
             const auto& image = static_cast<const ImageContent&>(*content);
             if (std::shared_ptr<const LfsContent> pointer = asPointerContent(image))
                 content = pointer;
@@ -218,8 +220,8 @@ void BinaryDiffView::showSides(std::shared_ptr<const BinaryContent> src, std::sh
             const auto* lfs = dynamic_cast<const LfsContent*>(binaryContent(side).get());
             if (!lfs || !lfs->isImage())
                 continue;
-            const GitResult<QByteArray> object =
-                GitLfsGetCachedFilesGitCommand::execute(gitModule_->commonGitDir(), lfs->lfsPointer().sha256String);
+            const GitResult<QByteArray> object = GitLfsGetCachedFilesGitCommand::execute(
+                gitModule_->commonGitDir(), lfs->lfsPointer().sha256String);
             if (object)
                 showLfsBytes(side, *object);
         }
@@ -229,8 +231,8 @@ void BinaryDiffView::showSides(std::shared_ptr<const BinaryContent> src, std::sh
 
 void BinaryDiffView::showLfsBytes(Side side, const QByteArray& bytes) {
     const std::shared_ptr<const BinaryContent>& content = binaryContent(side);
-    imageDataRef(side) = ImageData{bytes, content ? content->size() : bytes.size(), true,
-                                   content && content->isTracked()};
+    imageDataRef(side) =
+        ImageData{bytes, content ? content->size() : bytes.size(), true, content && content->isTracked()};
     recomputeDiffImage();
     BinaryContentView* view = contentView(side);
     if (side == Side::src)
@@ -258,7 +260,9 @@ void BinaryDiffView::updateDiffModes() {
 void BinaryDiffView::showMode(Mode mode) {
     if (mode != Mode::sideBySide && !(srcImageData_ && dstImageData_)) {
         // The buttons stay as they were.
-        (mode_ == Mode::sideBySide ? sideBySideButton : mode_ == Mode::swipe ? swipeButton : onionSkinButton)
+        (mode_ == Mode::sideBySide ? sideBySideButton
+         : mode_ == Mode::swipe    ? swipeButton
+                                   : onionSkinButton)
             ->setChecked(true);
         return;
     }
@@ -271,8 +275,8 @@ void BinaryDiffView::showMode(Mode mode) {
     onionSkinImageDiffView->setVisible(mode == Mode::onionSkin);
     if (mode == Mode::sideBySide)
         return;
-    ImageComparisonView* view = mode == Mode::swipe ? static_cast<ImageComparisonView*>(swipeImageDiffView)
-                                                    : onionSkinImageDiffView;
+    ImageComparisonView* view =
+        mode == Mode::swipe ? static_cast<ImageComparisonView*>(swipeImageDiffView) : onionSkinImageDiffView;
     view->fill(*srcImageData_, *dstImageData_, diffImage_, showTitle_);
     if (mode == Mode::swipe) {
         // Once the canvas has its new size: the divider starts in the middle.
@@ -350,15 +354,16 @@ void BinaryDiffView::saveAs(Side side) {
                     return;
                 self->jobRef(side).reset();
                 self->contentView(side)->setSmudgeProgress(std::nullopt);
-                const GitResult<> written =
-                    bytes ? BinaryContentActions::writeFile(path, *bytes) : GitResult<>(std::unexpect, bytes.error());
+                const GitResult<> written = bytes ? BinaryContentActions::writeFile(path, *bytes)
+                                                  : GitResult<>(std::unexpect, bytes.error());
                 if (!written)
                     self->reportError(written.error());
             });
         return;
     }
     if (const auto* image = dynamic_cast<const ImageContent*>(content.get())) {
-        if (const GitResult<> written = BinaryContentActions::writeFile(*destination, image->data()); !written)
+        if (const GitResult<> written = BinaryContentActions::writeFile(*destination, image->data());
+            !written)
             reportError(written.error());
     }
 }

@@ -58,7 +58,9 @@ public:
     void showMode(Mode mode);
     Mode mode() const { return mode_; }
 
-    BinaryContentView* contentView(Side side) const { return side == Side::src ? oldContentView : newContentView; }
+    BinaryContentView* contentView(Side side) const {
+        return side == Side::src ? oldContentView : newContentView;
+    }
     QWidget* container(Side side) const { return side == Side::src ? oldContainer : newContainer; }
     const std::optional<ImageData>& imageData(Side side) const {
         return side == Side::src ? srcImageData_ : dstImageData_;
@@ -95,8 +97,12 @@ private:
     void showLfsBytes(Side side, const QByteArray& bytes);
     void updateDiffModes();
     void reportError(const ResultError& error);
-    std::optional<ImageData>& imageDataRef(Side side) { return side == Side::src ? srcImageData_ : dstImageData_; }
-    std::shared_ptr<Job>& jobRef(Side side) { return side == Side::src ? activeSrcSmudgeJob_ : activeDstSmudgeJob_; }
+    std::optional<ImageData>& imageDataRef(Side side) {
+        return side == Side::src ? srcImageData_ : dstImageData_;
+    }
+    std::shared_ptr<Job>& jobRef(Side side) {
+        return side == Side::src ? activeSrcSmudgeJob_ : activeDstSmudgeJob_;
+    }
 
     std::shared_ptr<JobQueue> jobQueue_ = JobQueue::create();
     std::shared_ptr<const GitModule> gitModule_;

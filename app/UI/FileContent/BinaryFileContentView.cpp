@@ -53,7 +53,8 @@ void BinaryFileContentView::showBytes(const QByteArray& bytes) {
     binaryContentView->showImage(bytes);
     const QImage& image = binaryContentView->image();
     if (image.isNull())
-        binaryContentView->updateAspectRatio(BinaryContentView::defaultWidth, BinaryContentView::defaultHeight);
+        binaryContentView->updateAspectRatio(BinaryContentView::defaultWidth,
+                                             BinaryContentView::defaultHeight);
     else
         binaryContentView->updateAspectRatio(image.width(), image.height());
     binaryContentView->updateGeometry();
@@ -119,14 +120,15 @@ void BinaryFileContentView::saveAs() {
                     return;
                 self->activeSmudgeJob_.reset();
                 self->binaryContentView->setSmudgeProgress(std::nullopt);
-                const GitResult<> written =
-                    bytes ? BinaryContentActions::writeFile(path, *bytes) : GitResult<>(std::unexpect, bytes.error());
+                const GitResult<> written = bytes ? BinaryContentActions::writeFile(path, *bytes)
+                                                  : GitResult<>(std::unexpect, bytes.error());
                 if (!written)
                     self->reportError(written.error());
             });
         return;
     }
     if (const auto* image = dynamic_cast<const ImageContent*>(binaryContent_.get()))
-        if (const GitResult<> written = BinaryContentActions::writeFile(*destination, image->data()); !written)
+        if (const GitResult<> written = BinaryContentActions::writeFile(*destination, image->data());
+            !written)
             reportError(written.error());
 }

@@ -27,8 +27,9 @@ TextContentView::TextContentView(QWidget* parent)
     observers_.push_back(center.addObserver(NotificationName::diffFontChanged(), [this](const Notification&) {
         codeTextView->setFont(diffFont());
     }));
-    observers_.push_back(center.addObserver(NotificationName::diffDisableSyntaxHighlightingChanged(),
-                                            [this](const Notification&) { diffDisableSyntaxHighlightingChanged(); }));
+    observers_.push_back(
+        center.addObserver(NotificationName::diffDisableSyntaxHighlightingChanged(),
+                           [this](const Notification&) { diffDisableSyntaxHighlightingChanged(); }));
 }
 
 TextContentView::~TextContentView() = default;
@@ -131,7 +132,8 @@ std::unique_ptr<QMenu> FileContentView::textMenu(CodeTextView* textView,
     const QTextCursor cursor = textView->textCursor();
     QAction* history = menu->addAction(QStringLiteral("History for Selected Lines"));
     history->setEnabled(cursor.hasSelection() && showHistory);
-    const auto [first, last] = selectedLineRange(text->string(), cursor.selectionStart(), cursor.selectionEnd());
+    const auto [first, last] =
+        selectedLineRange(text->string(), cursor.selectionStart(), cursor.selectionEnd());
     connect(history, &QAction::triggered, this,
             [self = QPointer<FileContentView>(this), path = text->path(), first, last] {
                 if (self && self->showHistory)

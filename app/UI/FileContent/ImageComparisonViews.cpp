@@ -88,7 +88,8 @@ void ImageComparisonView::fill(const ImageData& oldData, const ImageData& newDat
     overlayImageView->setImages(oldData.data, newData.data, std::move(diffImage));
     // The canvas is no larger than the images: small images are not stretched, large ones shrink to fit.
     const QSize natural = overlayImageView->intrinsicSize();
-    container->setMaximumSize(natural.isEmpty() ? QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX) : natural + QSize(2, 2));
+    container->setMaximumSize(natural.isEmpty() ? QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX)
+                                                : natural + QSize(2, 2));
     applyLfsBadge(*oldLfsLabel, oldData);
     applyLfsBadge(*newLfsLabel, newData);
     oldLabel->setVisible(showTitle);

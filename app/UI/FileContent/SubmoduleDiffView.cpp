@@ -75,7 +75,8 @@ SubmoduleDiffView::SubmoduleDiffView(bool hasVerticalScroller, QWidget* parent)
     bottomLayout->addWidget(updateSubmoduleButton);
     bottomLayout->addWidget(openSubmoduleButton);
 
-    tableView->setVerticalScrollBarPolicy(hasVerticalScroller ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    tableView->setVerticalScrollBarPolicy(hasVerticalScroller ? Qt::ScrollBarAsNeeded
+                                                              : Qt::ScrollBarAlwaysOff);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -83,7 +84,8 @@ SubmoduleDiffView::SubmoduleDiffView(bool hasVerticalScroller, QWidget* parent)
     layout->addWidget(tableView, 1);
     layout->addWidget(bottom);
 
-    tableController_ = std::make_unique<RevisionTableController>(revisionsDataSource_, [this] { return data_; });
+    tableController_ =
+        std::make_unique<RevisionTableController>(revisionsDataSource_, [this] { return data_; });
     tableController_->attach(*tableView);
 
     connect(updateSubmoduleButton, &QPushButton::clicked, this, [this] {
@@ -146,7 +148,8 @@ void SubmoduleDiffView::show(std::shared_ptr<const SubmoduleDiffContent> content
 
     RepositoryData::Fields fields;
     fields.references = content_->references();
-    fields.revisionStorage = content_->revisionStorage() ? content_->revisionStorage() : RevisionStorage::empty();
+    fields.revisionStorage =
+        content_->revisionStorage() ? content_->revisionStorage() : RevisionStorage::empty();
     fields.remotes = content_->remotes();
     fields.stashes = RepositoryStashes::empty();
     fields.worktrees = RepositoryWorktrees::empty();
@@ -154,15 +157,15 @@ void SubmoduleDiffView::show(std::shared_ptr<const SubmoduleDiffContent> content
     fields.showStashesInRevisionList = false;
     fields.gitConfig = content_->gitConfig();
     data_ = std::make_shared<const RepositoryData>(fields);
-    revisionsDataSource_->reload(RevisionsDataSource::contentsOf(*data_, std::move(jobQueue),
-                                                                 content_->submoduleGitModule(),
-                                                                 content_->commitStore()));
+    revisionsDataSource_->reload(RevisionsDataSource::contentsOf(
+        *data_, std::move(jobQueue), content_->submoduleGitModule(), content_->commitStore()));
     updateGeometry();
 }
 
 double SubmoduleDiffView::contentHeight() const {
     const int rows = tableView->model() ? tableView->model()->rowCount() : 0;
-    const int rowHeight = tableView->verticalHeader() ? tableView->verticalHeader()->defaultSectionSize() : 22;
+    const int rowHeight =
+        tableView->verticalHeader() ? tableView->verticalHeader()->defaultSectionSize() : 22;
     return double(rows) * rowHeight + kTopArea + kBottomArea;
 }
 

@@ -38,7 +38,8 @@ public:
     std::function<void(const QString& path)> updateSubmoduleClicked;
     std::function<void(const QString& path)> openSubmoduleClicked;
 
-    void show(std::shared_ptr<const SubmoduleDiffContent> content, Mode mode, std::weak_ptr<JobQueue> jobQueue);
+    void show(std::shared_ptr<const SubmoduleDiffContent> content, Mode mode,
+              std::weak_ptr<JobQueue> jobQueue);
 
     // The height the view asks for: the list's rows plus the areas above and below it.
     double contentHeight() const;

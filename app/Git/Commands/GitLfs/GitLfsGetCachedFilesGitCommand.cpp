@@ -26,16 +26,17 @@ bool isSha256(const QString& text) {
 QString GitLfsGetCachedFilesGitCommand::objectPath(const QString& commonGitDir, const QString& sha256String) {
     if (!isSha256(sha256String))
         return {};
-    return QDir(commonGitDir).filePath(QStringLiteral("lfs/objects/") + sha256String.left(2) + QLatin1Char('/') +
-                                       sha256String.mid(2, 2) + QLatin1Char('/') + sha256String);
+    return QDir(commonGitDir)
+        .filePath(QStringLiteral("lfs/objects/") + sha256String.left(2) + QLatin1Char('/') +
+                  sha256String.mid(2, 2) + QLatin1Char('/') + sha256String);
 }
 
 GitResult<QByteArray> GitLfsGetCachedFilesGitCommand::execute(const QString& commonGitDir,
-                                                             const QString& sha256String) {
+                                                              const QString& sha256String) {
     const QString path = objectPath(commonGitDir, sha256String);
     if (path.isEmpty())
-        return gitFailure(ResultError::bug(QStringLiteral("Invalid LFS object id '") + sha256String +
-                                           QStringLiteral("'")));
+        return gitFailure(
+            ResultError::bug(QStringLiteral("Invalid LFS object id '") + sha256String + QStringLiteral("'")));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return gitFailure(ResultError::bug(QStringLiteral("Can't read LFS object '") + path +

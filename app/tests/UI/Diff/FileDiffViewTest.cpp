@@ -236,7 +236,8 @@ TEST_F(FileDiffViewTest, CopyAsPatchGivesAPatchGitApplies) {
     EXPECT_EQ(QGuiApplication::clipboard()->text(), *text);
     write_file("copied.patch", text->toStdString());
     git(repository(), {"checkout", "--", "t.txt"});
-    const tarn::test::ProcessOutput check = git_result(repository(), {"apply", "--check", path("copied.patch")});
+    const tarn::test::ProcessOutput check =
+        git_result(repository(), {"apply", "--check", path("copied.patch")});
     EXPECT_EQ(check.exit_code, 0) << check.err << text->toStdString();
     git(repository(), {"apply", path("copied.patch")});
     EXPECT_EQ(read_file(inRepository("t.txt")), "a\nB\nc\nD\n");

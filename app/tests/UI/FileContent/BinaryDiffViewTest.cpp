@@ -59,8 +59,8 @@ QByteArray picture(QColor color, int width = 120, int height = 90, int shift = 0
 }
 
 std::string pointerText(const std::string& oid, int64_t size) {
-    return "version https://git-lfs.github.com/spec/v1\noid sha256:" + oid + "\nsize " + std::to_string(size) +
-           "\n";
+    return "version https://git-lfs.github.com/spec/v1\noid sha256:" + oid + "\nsize " +
+           std::to_string(size) + "\n";
 }
 
 class BinaryDiffViewTest : public IndexOperationTest {
@@ -94,7 +94,8 @@ protected:
 
     // Answers the next save panel with path.
     void answerSavePanel(const QString& path) {
-        BinaryContentActions::savePanel() = [this, path](QWidget*, const QString& directory, const QString& name) {
+        BinaryContentActions::savePanel() = [this, path](QWidget*, const QString& directory,
+                                                         const QString& name) {
             panelDirectory = directory;
             panelName = name;
             return std::optional<QString>(path);
@@ -280,7 +281,8 @@ TEST_F(BinaryDiffViewTest, LoadingAndSavingThroughTheSmudgeFilter) {
     answerSavePanel(qpath("saved-new.png"));
     view->saveAs(Side::dst);
     EXPECT_EQ(panelName, "art.png");
-    ASSERT_TRUE(waitUntil([&] { return QFile::exists(qpath("saved-new.png")) && !view->activeSmudgeJob(Side::dst); }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return QFile::exists(qpath("saved-new.png")) && !view->activeSmudgeJob(Side::dst); }));
     QFile saved(qpath("saved-new.png"));
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(saved.readAll(), newBytes);
@@ -326,8 +328,9 @@ TEST_F(BinaryDiffViewTest, AFailedSaveIsShownToTheUser) {
 TEST_F(BinaryDiffViewTest, PicturesOfTheThreeComparisonModes) {
     UserDefaults::standard().set("imageDiffHighlightPixels", true);
     NotificationCenter::defaultCenter().post(NotificationName::imageDiffHighlightPixelsChanged());
-    view->show(module(), BinaryDiffContent(changed("pic.png"), picture(QColor(230, 80, 40)),
-                                           picture(QColor(40, 120, 230), 120, 90, 14)),
+    view->show(module(),
+               BinaryDiffContent(changed("pic.png"), picture(QColor(230, 80, 40)),
+                                 picture(QColor(40, 120, 230), 120, 90, 14)),
                true);
     view->show();
     ASSERT_FALSE(view->diffModesContainer->isHidden());

@@ -59,14 +59,16 @@ TEST(ImageDiffTest, ChangedPixelsOfGeneratedPngPairs) {
          withPixel(withPixel(base, 0, 0, qRgba(255, 255, 255, 255)), 39, 29, qRgba(0, 0, 0, 255)), 2},
         {"transparent in both, other colours", filled(8, 8, QColor(255, 0, 0, 0)),
          filled(8, 8, QColor(0, 0, 255, 0)), 0},
-        {"alpha 0 against 255", filled(8, 8, QColor(10, 10, 10, 0)), filled(8, 8, QColor(10, 10, 10, 255)), 64},
+        {"alpha 0 against 255", filled(8, 8, QColor(10, 10, 10, 0)), filled(8, 8, QColor(10, 10, 10, 255)),
+         64},
         {"alpha by 4", filled(4, 4, QColor(0, 0, 0, 100)), filled(4, 4, QColor(0, 0, 0, 104)), 0},
         {"alpha by 5", filled(4, 4, QColor(0, 0, 0, 100)), filled(4, 4, QColor(0, 0, 0, 105)), 16},
         {"100x100 against 100x101", filled(100, 100, Qt::white), filled(100, 101, Qt::white), std::nullopt},
         {"width differs", filled(10, 10, Qt::white), filled(11, 10, Qt::white), std::nullopt},
     };
     for (const auto& entry : cases) {
-        const std::optional<QImage> diff = ImageDiff::changedPixelImage(png(entry.oldImage), png(entry.newImage));
+        const std::optional<QImage> diff =
+            ImageDiff::changedPixelImage(png(entry.oldImage), png(entry.newImage));
         ASSERT_EQ(diff.has_value(), entry.changed.has_value()) << entry.name;
         if (!diff)
             continue;
@@ -128,18 +130,20 @@ TEST(ImageDiffTest, LfsBadges) {
         bool visible;
         const char* text;
     } cases[] = {
-        {true, true, 10, true, "LFS"},           {true, false, 10, true, "LFS"},
-        {false, true, 499999, false, ""},        {false, true, 500000, true, "not LFS"},
+        {true, true, 10, true, "LFS"},         {true, false, 10, true, "LFS"},
+        {false, true, 499999, false, ""},      {false, true, 500000, true, "not LFS"},
         {false, false, 9000000, false, "LFS"},
     };
     for (const auto& entry : cases) {
-        const ImageDiff::LfsBadge badge = ImageDiff::lfsBadge(entry.isLfs, entry.isTracked, entry.size, "X KB");
+        const ImageDiff::LfsBadge badge =
+            ImageDiff::lfsBadge(entry.isLfs, entry.isTracked, entry.size, "X KB");
         EXPECT_EQ(badge.visible, entry.visible) << entry.size;
         EXPECT_EQ(badge.text, QString(entry.text)) << entry.size;
     }
     EXPECT_EQ(ImageDiff::lfsBadge(false, true, 500000, "488 KB").tooltip,
               QString("File is 488 KB and is not managed by LFS"));
-    EXPECT_NE(ImageDiff::lfsBadge(true, true, 1, "").background, ImageDiff::lfsBadge(false, true, 500000, "").background);
+    EXPECT_NE(ImageDiff::lfsBadge(true, true, 1, "").background,
+              ImageDiff::lfsBadge(false, true, 500000, "").background);
 }
 
 } // namespace

@@ -72,14 +72,16 @@ TEST_F(SubmoduleDiffViewTest, CountsAreGitsOwn) {
     view->jobQueue = queue;
     view->target = TextDiffView::Target::commit;
     view->resize(800, 600);
-    const auto changed = std::make_shared<const ChangedFile>(std::nullopt, "s", Status::none, Status::modified, true);
-    view->showDiff(GetWorkingDirectoryFileChangesGitCommand::executeInternal(module(), changed, nullptr, 3, false,
-                                                                           false, false, false));
+    const auto changed =
+        std::make_shared<const ChangedFile>(std::nullopt, "s", Status::none, Status::modified, true);
+    view->showDiff(GetWorkingDirectoryFileChangesGitCommand::executeInternal(module(), changed, nullptr, 3,
+                                                                             false, false, false, false));
     ASSERT_TRUE(waitUntil([&] { return !view->activeRefreshJob(); }));
     auto* submodule = dynamic_cast<SubmoduleDiffView*>(view->subView());
     ASSERT_NE(submodule, nullptr);
 
-    std::istringstream counts(git(repository(), {"-C", "s", "rev-list", "--left-right", "--count", oldId + "..." + newId}));
+    std::istringstream counts(
+        git(repository(), {"-C", "s", "rev-list", "--left-right", "--count", oldId + "..." + newId}));
     int64_t behind = 0;
     int64_t ahead = 0;
     counts >> behind >> ahead;
@@ -101,7 +103,8 @@ TEST_F(SubmoduleDiffViewTest, CountsAreGitsOwn) {
     EXPECT_EQ(submodule->titleLabel->text(), "Submodule 's' changed");
     EXPECT_TRUE(submodule->oldCommitLabel->text().startsWith(QString::fromStdString(oldId.substr(0, 7))));
     EXPECT_TRUE(submodule->newCommitLabel->text().startsWith(QString::fromStdString(newId.substr(0, 7))));
-    EXPECT_EQ(submodule->dataSource()->rowCount(), static_cast<int64_t>(submodule->content()->revisionStorage()->rowCount()));
+    EXPECT_EQ(submodule->dataSource()->rowCount(),
+              static_cast<int64_t>(submodule->content()->revisionStorage()->rowCount()));
     EXPECT_GT(submodule->dataSource()->rowCount(), 0);
     // Uncommitted files inside: no update button in the local changes.
     EXPECT_TRUE(submodule->updateSubmoduleButton->isHidden());
@@ -110,10 +113,12 @@ TEST_F(SubmoduleDiffViewTest, CountsAreGitsOwn) {
 
     // The same change elsewhere: the buttons and labels of each place.
     const SubmoduleDiffContent& loaded = *submodule->content();
-    SubmoduleDiffContent::Fields clean{loaded.submoduleGitModule(), loaded.gitConfig(), loaded.srcRevision(),
-                                       loaded.dstRevision(), loaded.srcSha(), loaded.dstSha(), loaded.references(),
-                                       loaded.remotes(), loaded.revisionStorage(), loaded.commitStore(),
-                                       BehindAheadCount{0, 0}, {}, loaded.bugtrackers()};
+    SubmoduleDiffContent::Fields clean{
+        loaded.submoduleGitModule(), loaded.gitConfig(),     loaded.srcRevision(),
+        loaded.dstRevision(),        loaded.srcSha(),        loaded.dstSha(),
+        loaded.references(),         loaded.remotes(),       loaded.revisionStorage(),
+        loaded.commitStore(),        BehindAheadCount{0, 0}, {},
+        loaded.bugtrackers()};
     const auto cleanContent = std::make_shared<const SubmoduleDiffContent>(loaded.changedFile(), clean);
     SubmoduleDiffView alone(true);
     std::vector<QString> opened;
@@ -123,7 +128,8 @@ TEST_F(SubmoduleDiffViewTest, CountsAreGitsOwn) {
         bool update;
         bool open;
         bool title;
-    } cases[] = {{Mode::localChanges, true, true, true}, {Mode::revision, false, true, true},
+    } cases[] = {{Mode::localChanges, true, true, true},
+                 {Mode::revision, false, true, true},
                  {Mode::conflict, false, false, false}};
     for (const auto& entry : cases) {
         alone.show(cleanContent, entry.mode, queue);
