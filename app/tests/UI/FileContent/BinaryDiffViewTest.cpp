@@ -27,6 +27,7 @@
 #include "OperationTestSupport.h"
 #include "Platform/UserDefaults.h"
 #include "Screenshot.h"
+#include "Services/RepositoryManager.h"
 #include "UI/FileContent/BinaryContentActions.h"
 #include "UI/FileContent/BinaryContentView.h"
 #include "UI/FileContent/BinaryDiffView.h"
@@ -291,6 +292,10 @@ TEST_F(BinaryDiffViewTest, LoadingAndSavingThroughTheSmudgeFilter) {
     ASSERT_TRUE(smudged);
     EXPECT_EQ(*smudged, newBytes);
 
+    EXPECT_EQ(panelDirectory, BinaryContentActions::saveDirectory(RepositoryManager::shared().sourceDirs));
+    EXPECT_EQ(BinaryContentActions::saveDirectory({}), QDir::homePath());
+    EXPECT_EQ(BinaryContentActions::saveDirectory({"/src/", "/other/"}), "/src/");
+
     view->show(gitModule, BinaryDiffContent(changed("pic.png"), oldBytes, newBytes), true);
     answerSavePanel(qpath("saved-old.png"));
     view->saveAs(Side::src);
@@ -369,6 +374,31 @@ TEST_F(BinaryDiffViewTest, PicturesOfTheThreeComparisonModes) {
     EXPECT_TRUE(view->sideBySideButton->isChecked());
     view->onionSkinButton->click();
     EXPECT_TRUE(view->onionSkinImageDiffView->oldLabel->isHidden());
+}
+
+TEST_F(BinaryDiffViewTest, TheSwipeDividerShowsOneVersionAtEachEnd) {
+    const auto solid = [](QColor color) {
+        QImage image(60, 40, QImage::Format_ARGB32);
+        image.fill(color);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return bytes;
+    };
+    view->show(module(), BinaryDiffContent(changed("pic.png"), solid(Qt::red), solid(Qt::blue)), true);
+    view->show();
+    view->swipeButton->click();
+    QApplication::processEvents();
+    SwipeImageDiffView& swipe = *view->swipeImageDiffView;
+    const auto centre = [&] {
+        const QImage shot = swipe.overlayImageView->grab().toImage();
+        return QColor(shot.pixel(shot.width() / 2, shot.height() / 3));
+    };
+    swipe.moveDivider(swipe.splitView->width());
+    EXPECT_EQ(centre(), QColor(Qt::red));
+    swipe.moveDivider(0);
+    EXPECT_EQ(centre(), QColor(Qt::blue));
 }
 
 } // namespace
