@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -12,7 +13,10 @@
 #include "Models/RepositoryStashes.h"
 #include "Models/RepositoryWorktrees.h"
 #include "Models/Revision.h"
+#include "Services/Theme.h"
+#include "UI/RevisionList/RevisionListDelegate.h"
 #include "UI/RevisionList/RevisionTableController.h"
+#include "UI/RevisionList/RevisionTableModel.h"
 #include "UI/RevisionList/RevisionTableView.h"
 #include "UI/RevisionList/RevisionsDataSource.h"
 
@@ -31,6 +35,24 @@ QString commitText(const std::optional<Sha>& sha, const std::shared_ptr<const Re
 }
 
 } // namespace
+
+// The short ids of the old and the new commit on the red and the green of the diff.
+class SubmoduleShaDelegate : public RevisionListDelegate {
+public:
+    SubmoduleShaDelegate(SubmoduleDiffView& view, QObject* parent)
+        : RevisionListDelegate(parent)
+        , view_(view) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        if (const std::optional<QColor> background = view_.shaBackground(index.row()))
+            painter->fillRect(option.rect, *background);
+        RevisionListDelegate::paint(painter, option, index);
+    }
+
+private:
+    SubmoduleDiffView& view_;
+};
 
 SubmoduleDiffView::SubmoduleDiffView(bool hasVerticalScroller, QWidget* parent)
     : QWidget(parent)
@@ -87,6 +109,7 @@ SubmoduleDiffView::SubmoduleDiffView(bool hasVerticalScroller, QWidget* parent)
     tableController_ =
         std::make_unique<RevisionTableController>(revisionsDataSource_, [this] { return data_; });
     tableController_->attach(*tableView);
+    tableView->setItemDelegateForColumn(RevisionTableModel::sha, new SubmoduleShaDelegate(*this, tableView));
 
     connect(updateSubmoduleButton, &QPushButton::clicked, this, [this] {
         if (updateSubmoduleClicked && content_)
@@ -160,6 +183,18 @@ void SubmoduleDiffView::show(std::shared_ptr<const SubmoduleDiffContent> content
     revisionsDataSource_->reload(RevisionsDataSource::contentsOf(
         *data_, std::move(jobQueue), content_->submoduleGitModule(), content_->commitStore()));
     updateGeometry();
+}
+
+std::optional<QColor> SubmoduleDiffView::shaBackground(int64_t row) const {
+    const auto& graph = revisionsDataSource_->visualGraph();
+    if (!content_ || !content_->commitStore() || !graph || row < 0 || row >= revisionsDataSource_->rowCount())
+        return std::nullopt;
+    const Sha sha = content_->commitStore()->sha(graph->oidHandle(row));
+    if (content_->srcSha() && sha == *content_->srcSha())
+        return Theme::shared().diffDeletedColor.resolve(tableView);
+    if (content_->dstSha() && sha == *content_->dstSha())
+        return Theme::shared().diffAddedColor.resolve(tableView);
+    return std::nullopt;
 }
 
 double SubmoduleDiffView::contentHeight() const {

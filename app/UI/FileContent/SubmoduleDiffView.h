@@ -7,8 +7,12 @@
 // to the recorded commit or open it in a tab of its own. The buttons call closures that the owner sets;
 // without one the button is disabled. Main thread; header pages load on the job queue given to show().
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+
+#include <QColor>
 
 #include <QWidget>
 
@@ -43,6 +47,9 @@ public:
 
     // The height the view asks for: the list's rows plus the areas above and below it.
     double contentHeight() const;
+
+    // The background of a row's short id: the diff's red for the old commit, its green for the new one.
+    std::optional<QColor> shaBackground(int64_t row) const;
 
     // The texts of the counts ("3↓", "2↑", "1↓4↑", empty) and of n uncommitted files.
     static QString behindAheadText(const BehindAheadCount& count);

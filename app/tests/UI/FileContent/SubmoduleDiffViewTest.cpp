@@ -14,8 +14,11 @@
 #include "AppTestSupport.h"
 #include "Git/Commands/WorkingDirectory/GetWorkingDirectoryFileChangesGitCommand.h"
 #include "OperationTestSupport.h"
+#include "Services/Theme.h"
 #include "UI/Diff/FileDiffView.h"
 #include "UI/FileContent/SubmoduleDiffView.h"
+#include "UI/RevisionList/RevisionTableView.h"
+#include "UI/RevisionList/RevisionVisualGraph.h"
 #include "UI/RevisionList/RevisionsDataSource.h"
 
 namespace {
@@ -106,6 +109,23 @@ TEST_F(SubmoduleDiffViewTest, CountsAreGitsOwn) {
     EXPECT_EQ(submodule->dataSource()->rowCount(),
               static_cast<int64_t>(submodule->content()->revisionStorage()->rowCount()));
     EXPECT_GT(submodule->dataSource()->rowCount(), 0);
+    // The new commit's row is marked green, the old one's red; the rows between are not marked.
+    int marked = 0;
+    for (int64_t row = 0; row < submodule->dataSource()->rowCount(); ++row) {
+        const Sha sha =
+            submodule->content()->commitStore()->sha(submodule->dataSource()->visualGraph()->oidHandle(row));
+        const std::optional<QColor> background = submodule->shaBackground(row);
+        if (sha.hexString().toStdString() == newId)
+            EXPECT_EQ(background, Theme::shared().diffAddedColor.resolve(
+                                      static_cast<const QWidget*>(submodule->tableView)));
+        else if (sha.hexString().toStdString() == oldId)
+            EXPECT_EQ(background, Theme::shared().diffDeletedColor.resolve(
+                                      static_cast<const QWidget*>(submodule->tableView)));
+        else
+            EXPECT_FALSE(background);
+        marked += background.has_value();
+    }
+    EXPECT_GE(marked, 1);
     // Uncommitted files inside: no update button in the local changes.
     EXPECT_TRUE(submodule->updateSubmoduleButton->isHidden());
     EXPECT_FALSE(submodule->openSubmoduleButton->isHidden());
