@@ -86,18 +86,28 @@ void ImageComparisonView::reloadHighlightSetting() {
 void ImageComparisonView::fill(const ImageData& oldData, const ImageData& newData,
                                std::optional<QImage> diffImage, bool showTitle) {
     overlayImageView->setImages(oldData.data, newData.data, std::move(diffImage));
-    // The canvas is no larger than the images: small images are not stretched, large ones shrink to fit.
-    const QSize natural = overlayImageView->intrinsicSize();
-    container->setMaximumSize(natural.isEmpty() ? QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX)
-                                                : natural + QSize(2, 2));
+    updateCanvasSize();
     applyLfsBadge(*oldLfsLabel, oldData);
     applyLfsBadge(*newLfsLabel, newData);
     oldLabel->setVisible(showTitle);
     newLabel->setVisible(showTitle);
 }
 
+void ImageComparisonView::updateCanvasSize() {
+    // The images' proportions at their own size, shrunk to fit the room the view has: small images are
+    // not stretched.
+    const QSize natural = overlayImageView->intrinsicSize();
+    const QSize room(std::max(1, width() - 22), std::max(1, height() - 22 - container->y()));
+    const QSize canvasSize = natural.isEmpty() ? room
+                             : natural.width() <= room.width() && natural.height() <= room.height()
+                                 ? natural
+                                 : natural.scaled(room, Qt::KeepAspectRatio);
+    container->setFixedSize(canvasSize + QSize(2, 2));
+}
+
 void ImageComparisonView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    updateCanvasSize();
     if (heightChanged)
         heightChanged();
 }

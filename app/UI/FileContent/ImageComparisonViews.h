@@ -48,6 +48,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void updateCanvasSize();
+
     ObserverToken highlightObserver_;
 };
 
