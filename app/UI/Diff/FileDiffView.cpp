@@ -1,5 +1,6 @@
 #include "UI/Diff/FileDiffView.h"
 
+#include <algorithm>
 #include <typeinfo>
 
 #include <QLabel>
@@ -18,19 +19,9 @@
 #include "UI/Diff/CopyAsPatch.h"
 #include "UI/Diff/DiffTextView.h"
 #include "UI/Diff/TextDiffViewSubview.h"
+#include "UI/FileContent/BinaryDiffView.h"
+#include "UI/FileContent/SubmoduleDiffView.h"
 #include "Utils/PathUtilities.h"
-
-namespace {
-
-QString formattedSize(std::optional<int64_t> size) {
-    return size ? QLocale().formattedDataSize(*size) : QStringLiteral("none");
-}
-
-QString shortId(const std::optional<Sha>& sha) {
-    return sha && !sha->isZero() ? sha->hexString().left(7) : QStringLiteral("none");
-}
-
-} // namespace
 
 DiffFallbackView::DiffFallbackView(QWidget* parent)
     : QWidget(parent)
@@ -208,36 +199,25 @@ void FileDiffView::showErrorView(const QString& path, const ResultError& error) 
 }
 
 void FileDiffView::showDescribedContent(const DiffContent& shown) {
-    DiffFallbackView* notice = showNotice();
     const ChangedFile& file = *shown.changedFile();
-    const bool image = isImageFile(file.path());
-    updateHeader(file, image ? FileViewHeaderMode::image : FileViewHeaderMode::none);
-    if (const auto* binary = dynamic_cast<const BinaryDiffContent*>(&shown)) {
-        const auto size = [](const std::optional<QByteArray>& bytes) {
-            return bytes ? std::optional<int64_t>(bytes->size()) : std::nullopt;
-        };
-        notice->setTitle(image ? QStringLiteral("Image file") : QStringLiteral("Binary file"));
-        notice->setSubtitle(formattedSize(size(binary->src())) + QStringLiteral(" \u2192 ") +
-                            formattedSize(size(binary->dst())));
-    } else if (const auto* unknown = dynamic_cast<const UnknownBinaryDiffContent*>(&shown)) {
-        notice->setTitle(QStringLiteral("Binary file"));
-        notice->setSubtitle(formattedSize(unknown->srcSize()) + QStringLiteral(" \u2192 ") +
-                            formattedSize(unknown->dstSize()));
-    } else if (const auto* lfs = dynamic_cast<const LfsDiffContent*>(&shown)) {
-        const auto size = [](const std::optional<LfsPointer>& pointer) {
-            return pointer ? std::optional<int64_t>(pointer->size) : std::nullopt;
-        };
-        notice->setTitle(QStringLiteral("Git LFS file"));
-        notice->setSubtitle(formattedSize(size(lfs->src())) + QStringLiteral(" \u2192 ") +
-                            formattedSize(size(lfs->dst())));
-    } else if (const auto* submodule = dynamic_cast<const SubmoduleDiffContent*>(&shown)) {
-        notice->setTitle(QStringLiteral("Submodule"));
-        notice->setSubtitle(shortId(submodule->srcSha()) + QStringLiteral(" \u2192 ") +
-                            shortId(submodule->dstSha()));
+    if (const auto* submodule = dynamic_cast<const SubmoduleDiffContent*>(&shown)) {
+        auto* view = installSubview<SubmoduleDiffView>([this] { return new SubmoduleDiffView(!inlineMode); });
+        updateHeader(file, FileViewHeaderMode::none);
+        if (inlineMode)
+            hideHeader();
+        view->show(std::make_shared<const SubmoduleDiffContent>(*submodule),
+                   target == TextDiffView::Target::commit ? SubmoduleDiffView::Mode::localChanges
+                                                          : SubmoduleDiffView::Mode::revision,
+                   jobQueue);
+        reportHeight(file.path(), view->contentHeight());
+        return;
     }
+    auto* binary = installSubview<BinaryDiffView>([] { return new BinaryDiffView; });
+    updateHeader(file, isImageFile(file.path()) ? FileViewHeaderMode::image : FileViewHeaderMode::none);
     if (inlineMode)
         hideHeader();
-    reportHeight(file.path(), noticeHeight);
+    binary->show(gitModule, shown, true);
+    reportHeight(file.path(), std::max<double>(noticeHeight, binary->sizeHint().height()));
 }
 
 void FileDiffView::configureTextChild(TextDiffView& host, const ChangedFile& file,

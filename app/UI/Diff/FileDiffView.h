@@ -5,7 +5,7 @@
 // position stay); a diff too large to lay out, a file too large to read and a failure show a notice
 // (DiffFallbackView), the first two with a "Load Diff" button; binary files, images, pointer files of a
 // large-file store and submodule changes are read in a background job on the owner's job queue and shown
-// as a notice that describes them. A new request cancels the load it replaces, and only the latest
+// by BinaryDiffView and SubmoduleDiffView. A new request cancels the load it replaces, and only the latest
 // request's result is ever shown. LocalChangesFileDiffView is the form of the local-changes view: its
 // text diffs are stageable. The owner sets gitModule and jobQueue before the first request. Main thread.
 
@@ -106,7 +106,7 @@ protected:
     void showTooLargeNotice(int64_t fileSize);
     // The "Large diffs are not rendered by default" notice whose button shows content after all.
     void showLargeDiffNotice(const Content& content, const ChangedFile& file);
-    // A binary, image, pointer or submodule content that has no view of its own here.
+    // A binary, image, pointer or submodule content, in the view of its kind.
     void showDescribedContent(const DiffContent& content);
     void reportHeight(const QString& path, double height);
     void configureTextChild(TextDiffView& host, const ChangedFile& file, std::shared_ptr<const Diff> diff,

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <future>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include <QApplication>
@@ -22,6 +23,8 @@
 #include "UI/Diff/CopyAsPatch.h"
 #include "UI/Diff/DiffTextView.h"
 #include "UI/Diff/FileDiffView.h"
+#include "UI/FileContent/BinaryDiffView.h"
+#include "UI/FileContent/SubmoduleDiffView.h"
 
 namespace {
 
@@ -71,6 +74,14 @@ protected:
     }
 
     QString noticeTitle() const { return view->fallbackView() ? view->fallbackView()->title() : QString(); }
+    BinaryDiffView* binaryView() const { return dynamic_cast<BinaryDiffView*>(view->subView()); }
+    // The content the binary view shows on side, which must be of kind Kind.
+    template <typename Kind> const Kind* shownContent(BinaryDiffView::Side side) const {
+        const auto* content = dynamic_cast<const Kind*>(binaryView()->binaryContent(side).get());
+        if (!content)
+            throw std::runtime_error("the binary view shows another kind of content");
+        return content;
+    }
 
     std::shared_ptr<JobQueue> queue = JobQueue::create();
     std::unique_ptr<FileDiffView> view;
@@ -95,19 +106,27 @@ TEST_F(FileDiffViewTest, EachKindOfFileReachesItsView) {
     EXPECT_EQ(view->header().mode, FileViewHeaderMode::text);
 
     view->showDiff(read(unstaged("p")));
-    EXPECT_EQ(noticeTitle(), "Git LFS file");
+    ASSERT_NE(binaryView(), nullptr);
+    EXPECT_EQ(shownContent<LfsContent>(BinaryDiffView::Side::dst)->lfsPointer().sha256String,
+              QString(64, 'b'));
+    EXPECT_EQ(shownContent<LfsContent>(BinaryDiffView::Side::src)->size(), 10);
 
     view->showDiff(read(unstaged("b.bin")));
     ASSERT_TRUE(view->activeRefreshJob());
     EXPECT_EQ(view->activeRefreshJob()->name(), "Loading binary info for b.bin");
     ASSERT_TRUE(loaded());
-    EXPECT_EQ(noticeTitle(), "Binary file");
+    ASSERT_NE(binaryView(), nullptr);
+    EXPECT_EQ(shownContent<BinaryContent>(BinaryDiffView::Side::dst)->size(), 3);
+    EXPECT_EQ(dynamic_cast<const ImageContent*>(binaryView()->binaryContent(BinaryDiffView::Side::dst).get()),
+              nullptr);
 
     view->showDiff(read(unstaged("logo.svg")));
     ASSERT_TRUE(view->activeRefreshJob());
     EXPECT_EQ(view->activeRefreshJob()->name(), "Loading binary data for logo.svg");
     ASSERT_TRUE(loaded());
-    EXPECT_EQ(noticeTitle(), "Image file");
+    ASSERT_NE(binaryView(), nullptr);
+    EXPECT_EQ(shownContent<ImageContent>(BinaryDiffView::Side::dst)->data(), QByteArray("<svg></svg>\n"));
+    EXPECT_EQ(view->header().mode, FileViewHeaderMode::image);
 
     // Content of a conflict is not this view's: nothing changes.
     QWidget* before = view->subView();
@@ -133,10 +152,12 @@ TEST_F(FileDiffViewTest, ASubmoduleChangeIsLoadedInTheBackground) {
     ASSERT_TRUE(view->activeRefreshJob());
     EXPECT_EQ(view->activeRefreshJob()->name(), "Loading submodule s");
     ASSERT_TRUE(loaded());
-    EXPECT_EQ(noticeTitle(), "Submodule");
-    EXPECT_EQ(view->fallbackView()->subtitle(),
-              qs(git(inRepository("s"), {"rev-parse", "--short=7", "HEAD~"})).trimmed() + " \u2192 " +
-                  qs(git(inRepository("s"), {"rev-parse", "--short=7", "HEAD"})).trimmed());
+    auto* submodule = dynamic_cast<SubmoduleDiffView*>(view->subView());
+    ASSERT_NE(submodule, nullptr);
+    EXPECT_TRUE(submodule->oldCommitLabel->text().startsWith(
+        qs(git(inRepository("s"), {"rev-parse", "--short=7", "HEAD~"})).trimmed()));
+    EXPECT_TRUE(submodule->newCommitLabel->text().startsWith(
+        qs(git(inRepository("s"), {"rev-parse", "--short=7", "HEAD"})).trimmed()));
 }
 
 TEST_F(FileDiffViewTest, LargeDiffsWaitForLoadDiff) {
@@ -215,7 +236,8 @@ TEST_F(FileDiffViewTest, CopyAsPatchGivesAPatchGitApplies) {
     EXPECT_EQ(QGuiApplication::clipboard()->text(), *text);
     write_file("copied.patch", text->toStdString());
     git(repository(), {"checkout", "--", "t.txt"});
-    const tarn::test::ProcessOutput check = git_result(repository(), {"apply", "--check", path("copied.patch")});
+    const tarn::test::ProcessOutput check =
+        git_result(repository(), {"apply", "--check", path("copied.patch")});
     EXPECT_EQ(check.exit_code, 0) << check.err << text->toStdString();
     git(repository(), {"apply", path("copied.patch")});
     EXPECT_EQ(read_file(inRepository("t.txt")), "a\nB\nc\nD\n");

@@ -8,6 +8,7 @@
 
 #include "Git/Commands/Blob/GetBlobContentGitCommand.h"
 #include "Git/Commands/Blob/SaveBlobGitCommand.h"
+#include "Git/Commands/GitLfs/GetLfsFileContentGitCommand.h"
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
 #include "GitRunSupport.h"
 #include "Platform/PrivateTemporaryDirectory.h"
@@ -109,17 +110,37 @@ TEST_F(BlobCommandsTest, ContentKinds) {
     const std::string shortPointer = lfsPointer(64 - (lfsPointer(64, 7).size() - 120), 7);
     const std::string pointer = lfsPointer(64, 123456);
     ASSERT_EQ(shortPointer.size(), 120u);
+    // Pointer texts of exactly n bytes: the id's length makes up the difference.
+    const auto pointerOf = [](size_t n) {
+        return lfsPointer(64 + n - lfsPointer(64, 123456).size(), 123456);
+    };
+    ASSERT_EQ(pointerOf(121).size(), 121u);
+    ASSERT_EQ(pointerOf(1023).size(), 1023u);
+    ASSERT_EQ(pointerOf(1024).size(), 1024u);
 
     const struct {
         std::string bytes;
         const char* path;
         Kind kind;
     } cases[] = {
-        {"", "empty.txt", Kind::text},           {"caf\xc3\xa9\n", "cafe.txt", Kind::text},
-        {lateZeros, "late.dat", Kind::text},     {lateZerosInvalid, "late.dat", Kind::binary},
-        {earlyZeros, "early.txt", Kind::binary}, {fiveZeros, "five.txt", Kind::text},
-        {shortPointer, "short.psd", Kind::text}, {pointer, "big.psd", Kind::lfs},
-        {pointer, "logo.png", Kind::lfs},        {"not an image", "fake.PNG", Kind::image},
+        {"", "empty.txt", Kind::text},
+        {"caf\xc3\xa9\n", "cafe.txt", Kind::text},
+        {lateZeros, "late.dat", Kind::text},
+        {lateZerosInvalid, "late.dat", Kind::binary},
+        {earlyZeros, "early.txt", Kind::binary},
+        {fiveZeros, "five.txt", Kind::text},
+        {shortPointer, "short.psd", Kind::text},
+        {pointer, "big.psd", Kind::lfs},
+        {pointer, "logo.png", Kind::lfs},
+        {"not an image", "fake.PNG", Kind::image},
+        {pointerOf(121), "min.psd", Kind::lfs},
+        {pointerOf(1023), "max.psd", Kind::lfs},
+        {pointerOf(1024), "over.psd", Kind::text},
+        {pointerOf(1024), "over.png", Kind::image},
+        {pointerOf(121), "LOGO.PNG", Kind::lfs},
+        {shortPointer, "short.png", Kind::image},
+        {"\xff\xfe plain", "bad.txt", Kind::binary},
+        {"<svg/>\n", "icon.svg", Kind::image},
     };
     const auto gitModule = module();
     for (const auto& entry : cases) {
@@ -154,9 +175,9 @@ TEST_F(BlobCommandsTest, ContentKinds) {
         case Kind::lfs: {
             const auto* lfs = dynamic_cast<const LfsContent*>(&value);
             ASSERT_NE(lfs, nullptr) << entry.path;
-            EXPECT_EQ(lfs->lfsPointer().sha256String, QString(64, '4'));
+            EXPECT_EQ(lfsPointerText(lfs->lfsPointer()).toStdString(), entry.bytes);
             EXPECT_EQ(lfs->size(), 123456);
-            EXPECT_EQ(lfs->isImage(), QString(entry.path).endsWith(".png"));
+            EXPECT_EQ(lfs->isImage(), QString(entry.path).toLower().endsWith(".png"));
             break;
         }
         }

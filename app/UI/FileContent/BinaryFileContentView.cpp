@@ -1,0 +1,134 @@
+#include "UI/FileContent/BinaryFileContentView.h"
+
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include "Git/Commands/GitLfs/GitLfsGetCachedFilesGitCommand.h"
+#include "Services/RepositoryManager.h"
+#include "UI/FileContent/BinaryContentActions.h"
+#include "UI/FileContent/BinaryContentView.h"
+
+BinaryFileContentView::BinaryFileContentView(QWidget* parent)
+    : QWidget(parent)
+    , binaryContentView(new BinaryContentView(this)) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(10, 10, 10, 10);
+    layout->addWidget(binaryContentView, 0, Qt::AlignHCenter | Qt::AlignTop);
+    layout->addStretch();
+    const QPointer<BinaryFileContentView> self(this);
+    binaryContentView->loadLfsImageButtonClick = [self] {
+        if (self)
+            self->load();
+    };
+    binaryContentView->cancelButtonClick = [self] {
+        if (self)
+            self->cancel();
+    };
+    binaryContentView->saveAsMenuItemClick = [self] {
+        if (self)
+            self->saveAs();
+    };
+}
+
+BinaryFileContentView::~BinaryFileContentView() {
+    cancel();
+}
+
+void BinaryFileContentView::show(std::shared_ptr<const BinaryContent> content,
+                                 std::shared_ptr<const GitModule> gitModule) {
+    binaryContent_ = std::move(content);
+    gitModule_ = std::move(gitModule);
+    binaryContentView->show(binaryContent_, gitModule_, std::nullopt, std::nullopt, std::nullopt);
+    const auto* lfs = dynamic_cast<const LfsContent*>(binaryContent_.get());
+    if (!lfs || !lfs->isImage() || !gitModule_)
+        return;
+    const GitResult<QByteArray> object =
+        GitLfsGetCachedFilesGitCommand::execute(gitModule_->commonGitDir(), lfs->lfsPointer().sha256String);
+    if (object)
+        showBytes(*object);
+}
+
+void BinaryFileContentView::showBytes(const QByteArray& bytes) {
+    binaryContentView->setDiffImage(std::nullopt);
+    binaryContentView->showImage(bytes);
+    const QImage& image = binaryContentView->image();
+    if (image.isNull())
+        binaryContentView->updateAspectRatio(BinaryContentView::defaultWidth,
+                                             BinaryContentView::defaultHeight);
+    else
+        binaryContentView->updateAspectRatio(image.width(), image.height());
+    binaryContentView->updateGeometry();
+}
+
+void BinaryFileContentView::reportError(const ResultError& error) {
+    if (showError)
+        showError(error);
+    else
+        BinaryContentActions::errorPresenter()(this, error);
+}
+
+void BinaryFileContentView::load() {
+    const auto lfs = std::dynamic_pointer_cast<const LfsContent>(binaryContent_);
+    if (!gitModule_ || !lfs)
+        return;
+    cancel();
+    binaryContentView->setSmudgeProgress(0);
+    const QPointer<BinaryFileContentView> self(this);
+    activeSmudgeJob_ = BinaryContentActions::scheduleSmudge(
+        *jobQueue_, gitModule_, lfs->lfsPointer(),
+        [self](std::optional<double> percent) {
+            if (self)
+                self->binaryContentView->setSmudgeProgress(percent);
+        },
+        [self](const GitResult<QByteArray>& bytes) {
+            if (!self)
+                return;
+            self->activeSmudgeJob_.reset();
+            self->binaryContentView->setSmudgeProgress(std::nullopt);
+            if (bytes)
+                self->showBytes(*bytes);
+            else
+                self->reportError(bytes.error());
+        });
+}
+
+void BinaryFileContentView::cancel() {
+    if (activeSmudgeJob_)
+        activeSmudgeJob_->monitor().cancel();
+}
+
+void BinaryFileContentView::saveAs() {
+    if (!gitModule_ || !binaryContent_)
+        return;
+    const std::optional<QString> destination = BinaryContentActions::savePanel()(
+        this, BinaryContentActions::saveDirectory(RepositoryManager::shared().sourceDirs),
+        binaryContent_->path().section(QLatin1Char('/'), -1));
+    if (!destination)
+        return;
+    cancel();
+    if (const auto* lfs = dynamic_cast<const LfsContent*>(binaryContent_.get())) {
+        binaryContentView->setSmudgeProgress(0);
+        const QPointer<BinaryFileContentView> self(this);
+        activeSmudgeJob_ = BinaryContentActions::scheduleSmudge(
+            *jobQueue_, gitModule_, lfs->lfsPointer(),
+            [self](std::optional<double> percent) {
+                if (self)
+                    self->binaryContentView->setSmudgeProgress(percent);
+            },
+            [self, path = *destination](const GitResult<QByteArray>& bytes) {
+                if (!self)
+                    return;
+                self->activeSmudgeJob_.reset();
+                self->binaryContentView->setSmudgeProgress(std::nullopt);
+                const GitResult<> written = bytes ? BinaryContentActions::writeFile(path, *bytes)
+                                                  : GitResult<>(std::unexpect, bytes.error());
+                if (!written)
+                    self->reportError(written.error());
+            });
+        return;
+    }
+    if (const auto* image = dynamic_cast<const ImageContent*>(binaryContent_.get()))
+        if (const GitResult<> written = BinaryContentActions::writeFile(*destination, image->data());
+            !written)
+            reportError(written.error());
+}
