@@ -1,6 +1,8 @@
 #include "Commands/StashCommands.h"
 
 #include "Commands/RemoveStash.h"
+#include "Controllers/MainWindow/TabCommandHooks.h"
+#include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/Repository/RepositoryController.h"
 #include "Controllers/Sheets/Branches/BranchSheetLayout.h"
 #include "Controllers/Sheets/SheetHost.h"
@@ -128,6 +130,16 @@ std::shared_ptr<ApplyStashController> showApplyStashSheet(RepositoryController& 
                    kStashRefresh);
 }
 
+std::shared_ptr<Job> quickApplyStash(RepositoryController& controller,
+                                     std::shared_ptr<const StashRevision> stash) {
+    if (!stash)
+        return nullptr;
+    return scheduleQuickJob(controller, StashJobs::applyJobName(*stash),
+                            [stash](const GitModule& module, JobMonitor& monitor) {
+                                return StashJobs::applyStash(module, *stash, false, monitor);
+                            });
+}
+
 std::shared_ptr<RemoveStashController>
 showRemoveStashSheet(RepositoryController& controller, SheetHost* host,
                      std::vector<std::shared_ptr<const StashRevision>> stashes) {
@@ -180,6 +192,38 @@ std::shared_ptr<Job> quickSnapshot(RepositoryController& controller, UserDefault
                                     return gitFailure(saved.error());
                                 return {};
                             });
+}
+
+void installHooks() {
+    TarnWindowController::setActionHandler(
+        TarnWindowController::Action::saveStash, [](TarnWindowController& tab, bool quick) {
+            auto* controller = dynamic_cast<RepositoryController*>(tab.repositoryController());
+            if (!controller)
+                return;
+            if (quick)
+                quickStash(*controller);
+            else
+                showCreateStashSheet(*controller, &tab);
+        });
+    TabCommandHooks& hooks = TabCommandHooks::shared();
+    hooks.applyStash = [](RepositoryController& controller, SheetHost* host, qsizetype index,
+                          bool immediately) {
+        const auto& data = controller.repositoryData();
+        if (!data || !data->stashes() || index < 0 ||
+            static_cast<size_t>(index) >= data->stashes()->items().size())
+            return;
+        const auto stash = data->stashes()->items()[static_cast<size_t>(index)];
+        if (immediately)
+            quickApplyStash(controller, stash);
+        else
+            showApplyStashSheet(controller, host, stash);
+    };
+    hooks.saveSnapshot = [](RepositoryController& controller, SheetHost* host, bool immediately) {
+        if (immediately)
+            quickSnapshot(controller);
+        else
+            showSaveSnapshotSheet(controller, host);
+    };
 }
 
 } // namespace StashCommands

@@ -39,6 +39,9 @@ showPartialStashSheet(RepositoryController& controller, SheetHost* host,
 std::shared_ptr<ApplyStashController> showApplyStashSheet(RepositoryController& controller, SheetHost* host,
                                                           std::shared_ptr<const StashRevision> stash,
                                                           UserDefaults* defaults = nullptr);
+// The stash applied at once (kept in the list), as the job "Apply stash '<message>'".
+std::shared_ptr<Job> quickApplyStash(RepositoryController& controller,
+                                     std::shared_ptr<const StashRevision> stash);
 std::shared_ptr<RemoveStashController>
 showRemoveStashSheet(RepositoryController& controller, SheetHost* host,
                      std::vector<std::shared_ptr<const StashRevision>> stashes);
@@ -49,5 +52,9 @@ std::shared_ptr<RenameStashController> showRenameStashSheet(RepositoryController
 std::shared_ptr<SaveSnapshotController>
 showSaveSnapshotSheet(RepositoryController& controller, SheetHost* host, UserDefaults* defaults = nullptr);
 std::shared_ptr<Job> quickSnapshot(RepositoryController& controller, UserDefaults* defaults = nullptr);
+
+// The window's stash action (the sheet, or the quick stash) and the toolbar's apply-stash and snapshot
+// items. Main thread, once at start-up; again installs the same.
+void installHooks();
 
 } // namespace StashCommands
