@@ -3,6 +3,8 @@
 #include <QClipboard>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QMenu>
+#include <QPointer>
 
 #include "Commands/CheckoutSubmodules.h"
 #include "Controllers/Repository/RepositoryController.h"
@@ -12,6 +14,7 @@
 #include "Controllers/Sheets/SheetHost.h"
 #include "Controllers/Sheets/Worktrees/WorktreeSheets.h"
 #include "Controllers/WindowManager/WindowManagerInterface.h"
+#include "Controls/MenuItemWithActionHandler.h"
 #include "Extensions/Bt/FsMonitor.h"
 #include "Git/Commands/Submodules/RemoveSubmoduleGitCommand.h"
 #include "Git/Commands/Submodules/UpdateSubmodulesGitCommand.h"
@@ -167,6 +170,38 @@ std::shared_ptr<Job> updateSubmodules(RepositoryController& controller,
                            });
     queue->schedule(job);
     return job;
+}
+
+QAction* addUpdateSubmodulesMenuItem(QMenu& menu, RepositoryController& controller,
+                                     const std::vector<Submodule>& submodules) {
+    std::weak_ptr<RepositoryController> weak = controller.weak_from_this();
+    auto* item = new MenuItemWithActionHandler(
+        WorktreeJobs::updateMenuTitle(submodules), true, QString(),
+        [weak, submodules] {
+            if (const auto owner = weak.lock())
+                updateSubmodules(*owner, submodules);
+        },
+        &menu);
+    menu.addAction(item);
+    return item;
+}
+
+QAction* addRemoveSubmoduleMenuItem(QMenu& menu, RepositoryController& controller, SheetHost* host,
+                                    const Submodule& submodule) {
+    std::weak_ptr<RepositoryController> weak = controller.weak_from_this();
+    // The host's page stands for the host: a host whose page is gone is not used.
+    QPointer<QWidget> hostObject = host ? host->sheetHostWidget() : nullptr;
+    menu.addSeparator();
+    auto* item = new MenuItemWithActionHandler(
+        QStringLiteral("Delete '") + submodule.path() + QStringLiteral("'\u2026"), true, QString(),
+        [weak, host, hostObject, submodule] {
+            const auto owner = weak.lock();
+            if (owner && hostObject)
+                removeSubmodule(*owner, host, submodule);
+        },
+        &menu);
+    menu.addAction(item);
+    return item;
 }
 
 std::shared_ptr<AlertSheetController> removeSubmodule(RepositoryController& controller, SheetHost* host,

@@ -17,6 +17,8 @@
 #include "Models/Worktree.h"
 
 class AddSubmoduleController;
+class QAction;
+class QMenu;
 class AlertSheetController;
 class CreateWorktreeController;
 class Job;
@@ -45,6 +47,14 @@ showAddSubmoduleSheet(RepositoryController& controller, SheetHost* host,
 std::shared_ptr<Job> updateSubmodules(RepositoryController& controller,
                                       const std::vector<Submodule>& submodules,
                                       std::function<void(const GitResult<>&)> completion = {});
+
+// Appends "Update '<path>'" ("Update <k> submodules") to menu; choosing it runs updateSubmodules without
+// a completion while the repository controller exists.
+QAction* addUpdateSubmodulesMenuItem(QMenu& menu, RepositoryController& controller,
+                                     const std::vector<Submodule>& submodules);
+// Appends, after a separator, "Delete '<path>'…", which asks through removeSubmodule on host.
+QAction* addRemoveSubmoduleMenuItem(QMenu& menu, RepositoryController& controller, SheetHost* host,
+                                    const Submodule& submodule);
 
 // Asks first; on "Delete" the submodule is deinitialised with force and removed as a job of the tab; then
 // everything is read again, or the error is shown.

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QMenu>
+
 #include "Commands/WorktreeCommands.h"
 #include "Controllers/Sheets/AlertSheetController.h"
 #include "Controllers/Sheets/Worktrees/WorktreeJobs.h"
@@ -151,6 +153,13 @@ TEST_F(WorktreeSheetsTest, SubmodulesAreAddedUpdatedAndRemoved) {
     waitForJobs();
     EXPECT_TRUE(completed);
     EXPECT_EQ(git("local", {"submodule", "status"}).substr(0, 1), " ");
+
+    // The menu items name the submodule.
+    QMenu menu;
+    const Submodule parser(QStringLiteral("libs/parser"), true);
+    EXPECT_EQ(addUpdateSubmodulesMenuItem(menu, *controller_, {parser})->text(), "Update 'libs/parser'");
+    EXPECT_EQ(addRemoveSubmoduleMenuItem(menu, *controller_, tab_.get(), parser)->text(),
+              QStringLiteral("Delete 'libs/parser'\u2026"));
 
     // Remove: Cancel runs nothing; Delete removes it.
     const auto cancelled =
