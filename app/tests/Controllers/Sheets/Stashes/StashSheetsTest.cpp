@@ -202,6 +202,13 @@ TEST_F(StashSheetsTest, ApplyPopsWhenAskedAndChecksTheStashFirst) {
     EXPECT_EQ(stashMessages(), std::vector<std::string>{"s0"})
         << "the other stash is neither applied nor dropped";
     EXPECT_EQ(git("local", {"status", "--porcelain"}), "");
+
+    // The toolbar's immediate apply keeps the stash.
+    reload();
+    ASSERT_TRUE(quickApplyStash(*controller_, stash(0)));
+    waitForJobs();
+    EXPECT_EQ(read_file("local/a.txt"), "change 0\n");
+    EXPECT_EQ(stashMessages(), std::vector<std::string>{"s0"});
 }
 
 TEST_F(StashSheetsTest, DeletingStashesRemovesExactlyThoseIds) {
