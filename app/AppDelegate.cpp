@@ -9,6 +9,7 @@
 #include <QFileInfo>
 
 #include "Commands/RemoteSheetCommands.h"
+#include "Commands/StashCommands.h"
 #include "Commands/TabCommandHooksInstaller.h"
 #include "Commands/TabControllerCommands/AskPassSheetPresenter.h"
 #include "Commands/TabControllerCommands/HandleAskPassCommand.h"
@@ -83,6 +84,7 @@ AppDelegate::AppDelegate(WindowManager& windows, UserDefaults& defaults, QDBusCo
     TarnCliRequest::shared().setWindowManager(&windows_);
     installTabCommandHooks();
     RemoteSheetCommands::installHooks();
+    StashCommands::installHooks();
     sharedDelegate() = this;
 }
 

@@ -11,6 +11,8 @@
 #include <functional>
 #include <memory>
 
+#include <QtGlobal>
+
 #include "Models/ReferenceFilter.h"
 
 class GitPoint;
@@ -47,6 +49,12 @@ struct TabCommandHooks {
     std::function<void(RepositoryController&, SheetHost* host, const LocalBranch& branch)> checkoutBranch;
     // Opens the track sheet of the remote branch on host.
     std::function<void(RepositoryController&, SheetHost* host, const RemoteBranch& branch)> trackRemoteBranch;
+
+    // Applies stash number index of the list (newest first): at once, or through the apply-stash sheet on
+    // host.
+    std::function<void(RepositoryController&, SheetHost* host, qsizetype index, bool immediately)> applyStash;
+    // Saves a snapshot of the local changes: at once, or through the save-snapshot sheet on host.
+    std::function<void(RepositoryController&, SheetHost* host, bool immediately)> saveSnapshot;
 
     static TabCommandHooks& shared() {
         static TabCommandHooks hooks;

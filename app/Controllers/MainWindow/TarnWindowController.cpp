@@ -569,14 +569,14 @@ bool TarnWindowController::paste(const QString& text) {
     return true;
 }
 
-// Applying a stash and saving a snapshot are not the stash action (that one takes the changes out of the
-// working tree): until their commands exist these items do nothing rather than the wrong thing.
 void TarnWindowController::applyStash(qsizetype index, bool immediately) {
-    TARN_LOG_DEBUG("Applying stash {} (immediately: {}) is not available yet", index, immediately);
+    if (tabRepositoryController_ && TabCommandHooks::shared().applyStash)
+        TabCommandHooks::shared().applyStash(*tabRepositoryController_, this, index, immediately);
 }
 
 void TarnWindowController::saveSnapshot(bool immediately) {
-    TARN_LOG_DEBUG("Saving a snapshot (immediately: {}) is not available yet", immediately);
+    if (tabRepositoryController_ && TabCommandHooks::shared().saveSnapshot)
+        TabCommandHooks::shared().saveSnapshot(*tabRepositoryController_, this, immediately);
 }
 
 void TarnWindowController::selectWorkspace(const QString& id, bool inNewWindowUnlessShown) {

@@ -306,6 +306,13 @@ std::shared_ptr<const Diff> copyPatchDiff(const Diff& diff, std::span<const int6
                     writer.deleted(input[index]);
                     taken();
                 } else if (index >= low && index <= high) {
+                    // A deleted line kept as context may open the hunk (the chosen lines began in an
+                    // earlier hunk): the hunk then starts at it, on the old side at its own line and on
+                    // the new side after the new lines walked so far.
+                    if (!oldStart) {
+                        oldStart = chunk.fromStart() + oldCounter - 1;
+                        newStart = chunk.toStart() + newCounter;
+                    }
                     writer.context(input[index]);
                 }
             });
@@ -335,6 +342,15 @@ std::shared_ptr<const Diff> copyPatchDiff(const Diff& diff, std::span<const int6
                             std::max<int64_t>(newStart.value_or(chunk.toStart()), 0), newLength,
                             chunk.contextString(), std::move(subChunks));
     }
+    // git refuses a hunk without a change as a corrupt patch: where other hunks carry changes, the hunks
+    // that got only context are left out, so that the copy applies. The lines stay, unreferenced.
+    const auto hasChange = [](const Chunk& chunk) {
+        return std::ranges::any_of(chunk.subChunks(), [](const SubChunk& subChunk) {
+            return subChunk.deleted().size() > 0 || subChunk.added().size() > 0;
+        });
+    };
+    if (std::ranges::any_of(chunks, hasChange))
+        std::erase_if(chunks, [&](const Chunk& chunk) { return !hasChange(chunk); });
     if (chunks.empty())
         return nullptr;
     return withLines(diff, FileSides::of(diff), std::move(lines), std::move(chunks));

@@ -19,9 +19,12 @@
 #include "Commands/RepositoryControllerCommands/UpdateTrackingReference.h"
 #include "Controllers/Sheets/ErrorWindowOperations.h"
 #include "Controllers/Sheets/Remotes/RemoveRemoteBranchController.h"
+#include "Controllers/Sheets/Worktrees/WorktreeJobs.h"
 #include "Extensions/Bt/CommitStore.h"
 #include "Git/Commands/Blob/GetBlameGitCommand.h"
 #include "Git/Commands/Blob/SaveBlobGitCommand.h"
+#include "Git/Commands/Branches/CreateBranchGitCommand.h"
+#include "Git/Commands/Branches/TrackRemoteBranchGitCommand.h"
 #include "Git/Commands/Config/GlobalGitConfig.h"
 #include "Git/Commands/GitLfs/LfsLockGitCommand.h"
 #include "Git/Commands/GitLfs/LfsTrackGitCommand.h"
@@ -54,14 +57,13 @@
 #include "Git/Commands/Repository/CheckPatchGitCommand.h"
 #include "Git/Commands/Repository/CheckoutGitCommand.h"
 #include "Git/Commands/Repository/CloneGitCommand.h"
-#include "Git/Commands/Branches/CreateBranchGitCommand.h"
-#include "Git/Commands/Branches/TrackRemoteBranchGitCommand.h"
 #include "Git/Commands/Repository/CommitGitCommand.h"
 #include "Git/Commands/Repository/FastForwardLocalBranchGitCommand.h"
 #include "Git/Commands/Repository/FastForwardMergeGitCommand.h"
 #include "Git/Commands/Repository/GetAnnotatedTagDetailsGitCommand.h"
 #include "Git/Commands/Revision/GetRevisionFileChangesGitCommand.h"
 #include "Git/Commands/Stashes/RenameStashGitCommand.h"
+#include "Git/Commands/Stashes/SaveSnapshotGitCommand.h"
 #include "Git/Commands/Stashes/StashChangesGitCommand.h"
 #include "Git/Commands/Stashes/StashFilesGitCommand.h"
 #include "Git/Commands/Submodules/DiscardSubmoduleChangesGitCommand.h"
@@ -742,10 +744,12 @@ const std::vector<Row>& HostileNamesTest::rows() {
          [](T& t, const std::string& name) {
              const std::string repo = t.repository();
              for (const bool checkout : {true, false}) {
-                 expectQuoted(CreateBranchGitCommand::execute(*t.module(repo), qs(name), qs("refs/heads/main"),
-                                                              checkout, false, *t.monitor_),
+                 expectQuoted(CreateBranchGitCommand::execute(*t.module(repo), qs(name),
+                                                              qs("refs/heads/main"), checkout, false,
+                                                              *t.monitor_),
                               name);
-                 EXPECT_NE(t.git_result(repo, {"rev-parse", "--verify", "-q", "refs/heads/" + name}).exit_code, 0);
+                 EXPECT_NE(
+                     t.git_result(repo, {"rev-parse", "--verify", "-q", "refs/heads/" + name}).exit_code, 0);
              }
              EXPECT_EQ(t.git(repo, {"symbolic-ref", "HEAD"}), "refs/heads/main\n");
          }},
@@ -754,9 +758,11 @@ const std::vector<Row>& HostileNamesTest::rows() {
              const std::string repo = t.repository();
              t.git(repo, {"update-ref", "refs/remotes/origin/topic", "HEAD"});
              const auto remote = RemoteBranch::make(qs("refs/remotes/origin/topic"), 0, QDateTime());
-             expectQuoted(TrackRemoteBranchGitCommand::execute(*t.module(repo), *remote, qs(name), false, *t.monitor_),
-                          name);
-             EXPECT_NE(t.git_result(repo, {"rev-parse", "--verify", "-q", "refs/heads/" + name}).exit_code, 0);
+             expectQuoted(
+                 TrackRemoteBranchGitCommand::execute(*t.module(repo), *remote, qs(name), false, *t.monitor_),
+                 name);
+             EXPECT_NE(t.git_result(repo, {"rev-parse", "--verify", "-q", "refs/heads/" + name}).exit_code,
+                       0);
              EXPECT_EQ(t.git(repo, {"symbolic-ref", "HEAD"}), "refs/heads/main\n");
          }},
         {"FastForwardMerge", &kReferences,
@@ -1178,6 +1184,47 @@ const std::vector<Row>& HostileNamesTest::rows() {
              t.git(repo, {"stash", "push", "-q", "-m", "old"});
              expectSucceeded(RenameStashGitCommand::execute(*t.module(repo), qs("stash@{0}"), qs(name)));
              EXPECT_EQ(t.git(repo, {"stash", "list", "--format=%B"}), name + "\n\n");
+         }},
+        {"SaveSnapshot", &kMessages,
+         [](T& t, const std::string& name) {
+             const std::string repo = t.repository();
+             t.write_file(repo + "/base.txt", "changed\n");
+             const GitResult<bool> saved =
+                 SaveSnapshotGitCommand::execute(*t.module(repo), qs(name), false, qs("main"), *t.monitor_);
+             ASSERT_TRUE(saved) << saved.error().description().toStdString();
+             EXPECT_TRUE(*saved);
+             EXPECT_NE(t.git(repo, {"log", "-1", "--format=%B", "refs/stash"}).find(name), std::string::npos);
+             EXPECT_EQ(t.read_file(repo + "/base.txt"), "changed\n");
+         }},
+        {"CreateWorktreeBranch", &kReferences,
+         [](T& t, const std::string& name) {
+             const std::string repo = t.repository();
+             const WorktreeJobs::CreateWorktreeRequest request{
+                 qs(t.path("wt")), qs(name), Sha::parsing(t.rev(repo, "HEAD")), false, {}};
+             const auto made =
+                 WorktreeJobs::createWorktree(*t.monitor_, *t.module(repo), request, [](const QString&) {});
+             expectQuoted(made ? GitResult<>() : GitResult<>(std::unexpected(made.error())), name);
+         }},
+        {"CreateWorktreeFolder", &kFolders,
+         [](T& t, const std::string& name) {
+             const std::string repo = t.repository();
+             const std::string folder = t.path("worktrees/" + name);
+             const WorktreeJobs::CreateWorktreeRequest request{
+                 qs(folder), qs("wt"), Sha::parsing(t.rev(repo, "HEAD")), false, {}};
+             const auto made =
+                 WorktreeJobs::createWorktree(*t.monitor_, *t.module(repo), request, [](const QString&) {});
+             ASSERT_TRUE(made) << made.error().description().toStdString();
+             EXPECT_TRUE(std::filesystem::exists(folder + "/base.txt"));
+         }},
+        {"AddSubmodule", &kSubmodules,
+         [](T& t, const std::string& name) {
+             const std::string repo = t.repository();
+             const std::string source =
+                 t.init_repository("added-" + std::to_string(std::hash<std::string>{}(name)));
+             t.commit_file(source, "lib.txt", "lib\n", "lib");
+             expectSucceeded(WorktreeJobs::addSubmodule(*t.monitor_, *t.module(repo), qs(source), qs(name),
+                                                        false, [](const QString&) {}));
+             EXPECT_EQ(t.read_file(repo + "/" + name + "/lib.txt"), "lib\n");
          }},
         {"Commit", &kMessages,
          [](T& t, const std::string& name) {

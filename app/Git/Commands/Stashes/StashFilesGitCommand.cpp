@@ -38,6 +38,9 @@ GitResult<> indexFailure(const GitResponseError& error) {
 
 GitResult<> StashFilesGitCommand::execute(const GitModule& gitModule, const std::optional<QString>& message,
                                           const Files& files, JobMonitor* monitor) {
+    // git's stash push without paths would stash every change, the opposite of an empty choice.
+    if (files.empty())
+        return gitFailure(ResultError::generic(QStringLiteral("No files are selected to stash.")));
     QStringList newFiles;
     QStringList removedSides;
     QStringList stashed;

@@ -17,8 +17,9 @@
 
 namespace StashFilesGitCommand {
 
-// Every git run echoes its command line to the monitor. A failing add or reset ends the command
-// (repositoryIsLocked when another git holds the index); files the add staged stay staged.
+// An empty list is refused (nothing is stashed). Every git run echoes its command line to the monitor. A
+// failing add or reset ends the command (repositoryIsLocked when another git holds the index); files the add
+// staged stay staged.
 GitResult<> execute(const GitModule& gitModule, const std::optional<QString>& message,
                     const std::vector<std::shared_ptr<const ChangedFile>>& files,
                     JobMonitor* monitor = nullptr);

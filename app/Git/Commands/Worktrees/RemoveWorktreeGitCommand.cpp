@@ -94,7 +94,7 @@ GitResult<> RemoveWorktreeGitCommand::execute(const GitModule& gitModule, const 
     if (isLinkedWorktree(gitModule, worktreePath))
         location = moveToTemporaryDirectory(worktreePath);
 
-    const GitRequest request = gitRequest(gitModule, {"worktree", "remove", "--force", worktreePath});
+    const GitRequest request = gitRequest(gitModule, {"worktree", "remove", "--force", "--", worktreePath});
     const GitResponse response = request.execute(false, monitor);
     if (response) {
         if (location)

@@ -97,6 +97,10 @@ protected:
         init_repository("plain");
         commit_file("plain", "p.txt", "p\n", "p");
 
+        // Handlers that application delegates of earlier tests installed for the whole process belong to
+        // no window here: every action starts without one.
+        for (Action action : TarnWindowController::allActions())
+            TarnWindowController::setActionHandler(action, {});
         host_ = std::make_unique<TabbedWindowHost>();
         manager_ =
             std::make_unique<WindowManager>(*host_, QString::fromStdString(path("session.json")), 3600);

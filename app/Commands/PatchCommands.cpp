@@ -1,0 +1,74 @@
+#include "Commands/PatchCommands.h"
+
+#include "Controllers/Repository/RepositoryController.h"
+#include "Controllers/Sheets/Patches/PatchSheets.h"
+#include "Controllers/Sheets/SheetHost.h"
+
+namespace PatchCommands {
+
+namespace {
+
+bool canPresent(const RepositoryController& controller, const SheetHost* host) {
+    return controller.gitModule() && host && host->sheetHostWidget();
+}
+
+std::optional<QString> signingKey(const RepositoryController& controller) {
+    return controller.repositoryConfig() ? controller.repositoryConfig()->signingKey() : std::nullopt;
+}
+
+std::shared_ptr<ApplyPatchController> presentApply(RepositoryController& controller, SheetHost& host,
+                                                   std::shared_ptr<ApplyPatchController> sheet) {
+    std::weak_ptr<RepositoryController> weak = controller.weak_from_this();
+    const bool shown = host.showSheet(
+        sheet, false, std::function<void(ApplyPatchController&)>([weak](ApplyPatchController& ended) {
+            const auto owner = weak.lock();
+            if (!owner)
+                return;
+            if (ended.result.isError() && ended.result.resultError())
+                owner->showErrorSheet(*ended.result.resultError());
+            owner->refresh(Subdomain::all, std::nullopt, true);
+        }));
+    return shown ? sheet : nullptr;
+}
+
+} // namespace
+
+std::shared_ptr<SaveAsPatchController>
+showSaveAsPatchSheet(RepositoryController& controller, SheetHost* host,
+                     const std::vector<std::shared_ptr<const Revision>>& revisions, UserDefaults* defaults) {
+    if (!canPresent(controller, host) || !controller.commitStore() || revisions.empty() || !revisions.front())
+        return nullptr;
+    std::optional<Sha> src;
+    if (revisions.size() >= 2 && revisions[1])
+        src = revisions[1]->sha();
+    auto sheet = std::make_shared<SaveAsPatchController>(controller.gitModule(), controller.commitStore(),
+                                                         revisions.front(), src, defaults);
+    std::weak_ptr<RepositoryController> weak = controller.weak_from_this();
+    const bool shown = host->showSheet(
+        sheet, false, std::function<void(SaveAsPatchController&)>([weak](SaveAsPatchController& ended) {
+            const auto owner = weak.lock();
+            if (owner && ended.result.isError() && ended.result.resultError())
+                owner->showErrorSheet(*ended.result.resultError());
+        }));
+    return shown ? sheet : nullptr;
+}
+
+std::shared_ptr<ApplyPatchController> showApplyPatchSheet(RepositoryController& controller, SheetHost* host,
+                                                          const QString& patchPath, UserDefaults* defaults) {
+    if (!canPresent(controller, host))
+        return nullptr;
+    return presentApply(controller, *host,
+                        std::make_shared<ApplyPatchController>(controller.gitModule(), patchPath,
+                                                               signingKey(controller), defaults));
+}
+
+std::shared_ptr<ApplyPatchController> showApplyPatchSheet(RepositoryController& controller, SheetHost* host,
+                                                          const QByteArray& patchText) {
+    if (!canPresent(controller, host))
+        return nullptr;
+    return presentApply(
+        controller, *host,
+        std::make_shared<ApplyPatchController>(controller.gitModule(), patchText, signingKey(controller)));
+}
+
+} // namespace PatchCommands

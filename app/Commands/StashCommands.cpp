@@ -1,0 +1,229 @@
+#include "Commands/StashCommands.h"
+
+#include "Commands/RemoveStash.h"
+#include "Controllers/MainWindow/TabCommandHooks.h"
+#include "Controllers/MainWindow/TarnWindowController.h"
+#include "Controllers/Repository/RepositoryController.h"
+#include "Controllers/Sheets/Branches/BranchSheetLayout.h"
+#include "Controllers/Sheets/SheetHost.h"
+#include "Controllers/Sheets/Stashes/StashSheets.h"
+#include "Extensions/Bt/FsMonitor.h"
+#include "Git/Commands/Stashes/SaveSnapshotGitCommand.h"
+#include "Jobs/JobQueue.h"
+#include "Models/RepositoryData.h"
+#include "Models/RepositoryReferences.h"
+#include "Models/RepositoryStatus.h"
+#include "Platform/MainThread.h"
+#include "Platform/UserDefaults.h"
+
+namespace StashCommands {
+
+namespace {
+
+const Subdomain kStashRefresh =
+    Subdomain::revisions | Subdomain::stashes | Subdomain::repositoryStatus | Subdomain::changedFiles;
+
+bool canPresent(const RepositoryController& controller, const SheetHost* host) {
+    return controller.gitModule() && host && host->sheetHostWidget();
+}
+
+template <typename Sheet>
+std::shared_ptr<Sheet> present(RepositoryController& controller, SheetHost& host,
+                               std::shared_ptr<Sheet> sheet, Subdomain refresh) {
+    std::weak_ptr<RepositoryController> weak = controller.weak_from_this();
+    const bool shown =
+        host.showSheet(sheet, false, std::function<void(Sheet&)>([weak, refresh](Sheet& ended) {
+                           const auto owner = weak.lock();
+                           if (!owner)
+                               return;
+                           if (ended.result.isError() && ended.result.resultError())
+                               owner->showErrorSheet(*ended.result.resultError());
+                           owner->refresh(refresh, std::nullopt, true);
+                       }));
+    return shown ? sheet : nullptr;
+}
+
+QString headName(const RepositoryController& controller) {
+    const auto& data = controller.repositoryData();
+    const auto store = controller.commitStore();
+    if (!data || !data->references() || !store)
+        return {};
+    return data->references()->headName(*store).value_or(QString());
+}
+
+bool stageNewFiles(UserDefaults* defaults) {
+    const UserDefaults& store = sheetDefaults(defaults);
+    const QString key = QStringLiteral("saveStashSheetStageNewFiles");
+    return store.hasValueForKey(key) ? store.boolForKey(key) : true;
+}
+
+// A quick job of the tab: body on the job's thread with the file-system monitor paused; on the main thread
+// an error goes to the error window and the stash parts are read again.
+std::shared_ptr<Job> scheduleQuickJob(RepositoryController& controller, const QString& name,
+                                      std::function<GitResult<>(const GitModule&, JobMonitor&)> body) {
+    const auto queue = controller.jobQueue();
+    const auto module = controller.gitModule();
+    if (!queue || !module)
+        return nullptr;
+    std::weak_ptr<RepositoryController> weak = controller.weak_from_this();
+    auto job = Job::create(name, Job::Flags(7), [weak, module, body = std::move(body)](JobMonitor& monitor) {
+        GitResult<> result;
+        {
+            const auto pause = FsMonitor::PauseGuard::pauseShared(module);
+            result = body(*module, monitor);
+        }
+        runOnMain([weak, result = std::move(result)] {
+            const auto owner = weak.lock();
+            if (!owner)
+                return;
+            if (!result)
+                owner->showErrorSheet(result.error());
+            owner->refresh(kStashRefresh, std::nullopt, true);
+        });
+    });
+    queue->schedule(job);
+    return job;
+}
+
+} // namespace
+
+std::shared_ptr<CreateStashController> showCreateStashSheet(RepositoryController& controller, SheetHost* host,
+                                                            UserDefaults* defaults) {
+    if (!canPresent(controller, host))
+        return nullptr;
+    return present(controller, *host,
+                   std::make_shared<CreateStashController>(controller.gitModule(), defaults), kStashRefresh);
+}
+
+std::shared_ptr<Job> quickStash(RepositoryController& controller, UserDefaults* defaults) {
+    const bool stage = stageNewFiles(defaults);
+    return scheduleQuickJob(controller, QStringLiteral("Stash local changes"),
+                            [stage](const GitModule& module, JobMonitor& monitor) -> GitResult<> {
+                                const GitResult<bool> stashed =
+                                    StashJobs::createStash(module, std::nullopt, stage, monitor);
+                                if (!stashed)
+                                    return gitFailure(stashed.error());
+                                return {};
+                            });
+}
+
+std::shared_ptr<CreatePartialStashController>
+showPartialStashSheet(RepositoryController& controller, SheetHost* host,
+                      const std::vector<std::shared_ptr<const ChangedFile>>& selectedFiles) {
+    const auto status = controller.repositoryStatus();
+    if (!canPresent(controller, host) || !status)
+        return nullptr;
+    StashJobs::Files all = status->unstaged();
+    all.insert(all.end(), status->staged().begin(), status->staged().end());
+    return present(controller, *host,
+                   std::make_shared<CreatePartialStashController>(controller.gitModule(), selectedFiles, all),
+                   kStashRefresh);
+}
+
+std::shared_ptr<ApplyStashController> showApplyStashSheet(RepositoryController& controller, SheetHost* host,
+                                                          std::shared_ptr<const StashRevision> stash,
+                                                          UserDefaults* defaults) {
+    if (!canPresent(controller, host) || !stash)
+        return nullptr;
+    return present(controller, *host,
+                   std::make_shared<ApplyStashController>(controller.gitModule(), std::move(stash), defaults),
+                   kStashRefresh);
+}
+
+std::shared_ptr<Job> quickApplyStash(RepositoryController& controller,
+                                     std::shared_ptr<const StashRevision> stash) {
+    if (!stash)
+        return nullptr;
+    return scheduleQuickJob(controller, StashJobs::applyJobName(*stash),
+                            [stash](const GitModule& module, JobMonitor& monitor) {
+                                return StashJobs::applyStash(module, *stash, false, monitor);
+                            });
+}
+
+std::shared_ptr<RemoveStashController>
+showRemoveStashSheet(RepositoryController& controller, SheetHost* host,
+                     std::vector<std::shared_ptr<const StashRevision>> stashes) {
+    if (!canPresent(controller, host) || stashes.empty())
+        return nullptr;
+    auto sheet = std::make_shared<RemoveStashController>(controller.gitModule(), std::move(stashes));
+    std::weak_ptr<RepositoryController> weak = controller.weak_from_this();
+    const bool shown = host->showSheet(
+        sheet, false, std::function<void(RemoveStashController&)>([weak](RemoveStashController& ended) {
+            if (const auto owner = weak.lock())
+                RemoveStash::sheetDidEnd(ended, *owner);
+        }));
+    return shown ? sheet : nullptr;
+}
+
+std::shared_ptr<RenameStashController> showRenameStashSheet(RepositoryController& controller, SheetHost* host,
+                                                            std::shared_ptr<const StashRevision> stash) {
+    if (!canPresent(controller, host) || !stash)
+        return nullptr;
+    return present(controller, *host,
+                   std::make_shared<RenameStashController>(controller.gitModule(), std::move(stash)),
+                   Subdomain::revisions | Subdomain::stashes);
+}
+
+std::shared_ptr<SaveSnapshotController> showSaveSnapshotSheet(RepositoryController& controller,
+                                                              SheetHost* host, UserDefaults* defaults) {
+    if (!canPresent(controller, host) || !controller.commitStore() || !controller.repositoryData())
+        return nullptr;
+    std::weak_ptr<RepositoryController> weak = controller.weak_from_this();
+    auto sheet = std::make_shared<SaveSnapshotController>(
+        controller.gitModule(),
+        [weak] {
+            const auto owner = weak.lock();
+            return owner ? headName(*owner) : QString();
+        },
+        defaults);
+    return present(controller, *host, sheet, kStashRefresh);
+}
+
+std::shared_ptr<Job> quickSnapshot(RepositoryController& controller, UserDefaults* defaults) {
+    if (!controller.commitStore() || !controller.repositoryData())
+        return nullptr;
+    const QString branch = headName(controller);
+    UserDefaults* store = &sheetDefaults(defaults);
+    return scheduleQuickJob(controller, QStringLiteral("Stash snapshot"),
+                            [branch, store](const GitModule& module, JobMonitor& monitor) -> GitResult<> {
+                                const GitResult<bool> saved = SaveSnapshotGitCommand::execute(
+                                    module, std::nullopt, stageNewFiles(store), branch, monitor);
+                                if (!saved)
+                                    return gitFailure(saved.error());
+                                return {};
+                            });
+}
+
+void installHooks() {
+    TarnWindowController::setActionHandler(
+        TarnWindowController::Action::saveStash, [](TarnWindowController& tab, bool quick) {
+            auto* controller = dynamic_cast<RepositoryController*>(tab.repositoryController());
+            if (!controller)
+                return;
+            if (quick)
+                quickStash(*controller);
+            else
+                showCreateStashSheet(*controller, &tab);
+        });
+    TabCommandHooks& hooks = TabCommandHooks::shared();
+    hooks.applyStash = [](RepositoryController& controller, SheetHost* host, qsizetype index,
+                          bool immediately) {
+        const auto& data = controller.repositoryData();
+        if (!data || !data->stashes() || index < 0 ||
+            static_cast<size_t>(index) >= data->stashes()->items().size())
+            return;
+        const auto stash = data->stashes()->items()[static_cast<size_t>(index)];
+        if (immediately)
+            quickApplyStash(controller, stash);
+        else
+            showApplyStashSheet(controller, host, stash);
+    };
+    hooks.saveSnapshot = [](RepositoryController& controller, SheetHost* host, bool immediately) {
+        if (immediately)
+            quickSnapshot(controller);
+        else
+            showSaveSnapshotSheet(controller, host);
+    };
+}
+
+} // namespace StashCommands

@@ -1,0 +1,60 @@
+#pragma once
+
+// The commands of stashes and snapshots: save a stash (with its sheet, or at once without one), stash some
+// files, apply, delete and rename stashes, and save a snapshot (with its sheet, or at once). A sheet is
+// presented on host; when it has ended an error goes to the tab's error window and the parts of the model
+// that the operation changed are read again, also after Cancel. The quick variants run as jobs of the tab
+// and do the same when they end. Nothing happens while the repository is not open or without a host.
+// Main thread.
+
+#include <memory>
+#include <vector>
+
+#include "Models/ChangedFile.h"
+#include "Models/Revision.h"
+
+class ApplyStashController;
+class CreatePartialStashController;
+class CreateStashController;
+class Job;
+class RemoveStashController;
+class RenameStashController;
+class RepositoryController;
+class SaveSnapshotController;
+class SheetHost;
+class UserDefaults;
+
+namespace StashCommands {
+
+// Quick: the job "Stash local changes" without a message, staging new files as the sheet last chose.
+std::shared_ptr<CreateStashController> showCreateStashSheet(RepositoryController& controller, SheetHost* host,
+                                                            UserDefaults* defaults = nullptr);
+std::shared_ptr<Job> quickStash(RepositoryController& controller, UserDefaults* defaults = nullptr);
+
+// selectedFiles start ticked; the rows are the status's unstaged files, then its staged ones.
+std::shared_ptr<CreatePartialStashController>
+showPartialStashSheet(RepositoryController& controller, SheetHost* host,
+                      const std::vector<std::shared_ptr<const ChangedFile>>& selectedFiles);
+
+std::shared_ptr<ApplyStashController> showApplyStashSheet(RepositoryController& controller, SheetHost* host,
+                                                          std::shared_ptr<const StashRevision> stash,
+                                                          UserDefaults* defaults = nullptr);
+// The stash applied at once (kept in the list), as the job "Apply stash '<message>'".
+std::shared_ptr<Job> quickApplyStash(RepositoryController& controller,
+                                     std::shared_ptr<const StashRevision> stash);
+std::shared_ptr<RemoveStashController>
+showRemoveStashSheet(RepositoryController& controller, SheetHost* host,
+                     std::vector<std::shared_ptr<const StashRevision>> stashes);
+std::shared_ptr<RenameStashController> showRenameStashSheet(RepositoryController& controller, SheetHost* host,
+                                                            std::shared_ptr<const StashRevision> stash);
+
+// The snapshot is named after the active branch (or the detached HEAD's short id) when it has no message.
+std::shared_ptr<SaveSnapshotController>
+showSaveSnapshotSheet(RepositoryController& controller, SheetHost* host, UserDefaults* defaults = nullptr);
+std::shared_ptr<Job> quickSnapshot(RepositoryController& controller, UserDefaults* defaults = nullptr);
+
+// The window's stash action (the sheet, or the quick stash) and the toolbar's apply-stash and snapshot
+// items. Main thread, once at start-up; again installs the same.
+void installHooks();
+
+} // namespace StashCommands

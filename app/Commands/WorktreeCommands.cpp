@@ -1,0 +1,244 @@
+#include "Commands/WorktreeCommands.h"
+
+#include <QClipboard>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QPointer>
+
+#include "Commands/CheckoutSubmodules.h"
+#include "Controllers/Repository/RepositoryController.h"
+#include "Controllers/Repository/RepositoryTabHost.h"
+#include "Controllers/Sheets/AlertSheetController.h"
+#include "Controllers/Sheets/Branches/BranchReferenceJobs.h"
+#include "Controllers/Sheets/SheetHost.h"
+#include "Controllers/Sheets/Worktrees/WorktreeSheets.h"
+#include "Controllers/WindowManager/WindowManagerInterface.h"
+#include "Controls/MenuItemWithActionHandler.h"
+#include "Extensions/Bt/FsMonitor.h"
+#include "Git/Commands/Submodules/RemoveSubmoduleGitCommand.h"
+#include "Git/Commands/Submodules/UpdateSubmodulesGitCommand.h"
+#include "Jobs/JobQueue.h"
+#include "Models/RepositoryData.h"
+#include "Models/RepositoryReferences.h"
+#include "Platform/MainThread.h"
+
+namespace WorktreeCommands {
+
+namespace {
+
+WindowManagerInterface* windowManager(const RepositoryController& controller) {
+    const RepositoryTabHost* host = controller.windowController();
+    return host ? host->windowManager() : nullptr;
+}
+
+bool canPresent(const RepositoryController& controller, const SheetHost* host) {
+    return controller.gitModule() && controller.repositoryData() && host && host->sheetHostWidget();
+}
+
+void showErrorOf(const TarnSheetController& sheet, RepositoryController& controller) {
+    if (sheet.result.isError() && sheet.result.resultError())
+        controller.showErrorSheet(*sheet.result.resultError());
+}
+
+const Job::Flags kQuickFlags{Job::Flags::logged, Job::Flags::showInStatus, Job::Flags::prominent};
+
+} // namespace
+
+std::shared_ptr<CreateWorktreeController> showCreateWorktreeSheet(RepositoryController& controller,
+                                                                  SheetHost* host) {
+    if (!canPresent(controller, host) || !controller.repositoryConfig())
+        return nullptr;
+    const auto& data = *controller.repositoryData();
+    const auto& references = data.references();
+    if (!references || references->localBranches().empty())
+        return nullptr;
+    const auto start = WorktreeJobs::startBranch(references->localBranches(),
+                                                 controller.repositoryConfig()->leanBranchingMainBranch());
+    auto sheet = std::make_shared<CreateWorktreeController>(
+        controller.gitModule(), start, data.worktrees(), references->localBranches(),
+        controller.commitStore(), references->headOidHandle(), checkoutSubmodules(controller),
+        BranchReferenceJobs::worktreesContainer(*controller.gitModule()));
+    std::weak_ptr<RepositoryController> weak = controller.weak_from_this();
+    sheet->openWorktree = [weak](const QString& path) {
+        const auto owner = weak.lock();
+        if (owner && windowManager(*owner))
+            (void)windowManager(*owner)->openRepository(path);
+    };
+    const bool shown = host->showSheet(
+        sheet, false, std::function<void(CreateWorktreeController&)>([weak](CreateWorktreeController& ended) {
+            const auto owner = weak.lock();
+            if (!owner)
+                return;
+            showErrorOf(ended, *owner);
+            owner->refresh(Subdomain::all, std::nullopt, true);
+        }));
+    return shown ? sheet : nullptr;
+}
+
+std::shared_ptr<RemoveWorktreeController> showRemoveWorktreeSheet(RepositoryController& controller,
+                                                                  SheetHost* host, const Worktree& worktree) {
+    if (!canPresent(controller, host) || worktree.isPrimary())
+        return nullptr;
+    auto sheet = std::make_shared<RemoveWorktreeController>(controller.gitModule(), worktree);
+    std::weak_ptr<RepositoryController> weak = controller.weak_from_this();
+    const bool shown = host->showSheet(
+        sheet, false, std::function<void(RemoveWorktreeController&)>([weak](RemoveWorktreeController& ended) {
+            const auto owner = weak.lock();
+            if (!owner)
+                return;
+            if (ended.result.isError()) {
+                showErrorOf(ended, *owner);
+                return;
+            }
+            if (!ended.result.isSuccess())
+                return;
+            if (windowManager(*owner) && owner->gitModule()) {
+                const QString& path = ended.worktree().path();
+                const QString& common = owner->gitModule()->commonGitDir();
+                const GitModule removed(path, common,
+                                        common + QStringLiteral("/worktrees/") + QFileInfo(path).fileName());
+                windowManager(*owner)->closeTabsIfRepositoryMissing(removed);
+            }
+            owner->refresh(Subdomain::all, std::nullopt, true);
+        }));
+    return shown ? sheet : nullptr;
+}
+
+void openWorktrees(RepositoryController& controller, const std::vector<Worktree>& worktrees) {
+    if (!controller.gitModule() || worktrees.empty())
+        return;
+    std::weak_ptr<RepositoryController> weak = controller.weak_from_this();
+    for (const Worktree& worktree : worktrees) {
+        runOnMain([weak, path = worktree.path()] {
+            const auto owner = weak.lock();
+            if (owner && windowManager(*owner))
+                (void)windowManager(*owner)->openRepository(path, owner->gitModule().get());
+        });
+    }
+}
+
+std::shared_ptr<AddSubmoduleController> showAddSubmoduleSheet(RepositoryController& controller,
+                                                              SheetHost* host,
+                                                              const std::optional<QString>& clipboardText) {
+    if (!controller.gitModule() || !host || !host->sheetHostWidget())
+        return nullptr;
+    const QString text = clipboardText ? *clipboardText : QGuiApplication::clipboard()->text();
+    auto sheet = std::make_shared<AddSubmoduleController>(controller.gitModule(), text);
+    std::weak_ptr<RepositoryController> weak = controller.weak_from_this();
+    const bool shown = host->showSheet(
+        sheet, false, std::function<void(AddSubmoduleController&)>([weak](AddSubmoduleController& ended) {
+            const auto owner = weak.lock();
+            if (!owner)
+                return;
+            showErrorOf(ended, *owner);
+            owner->refresh(Subdomain::all, std::nullopt, true);
+        }));
+    return shown ? sheet : nullptr;
+}
+
+std::shared_ptr<Job> updateSubmodules(RepositoryController& controller,
+                                      const std::vector<Submodule>& submodules,
+                                      std::function<void(const GitResult<>&)> completion) {
+    const auto module = controller.gitModule();
+    const auto queue = controller.jobQueue();
+    if (!module || !queue)
+        return nullptr;
+    std::weak_ptr<RepositoryController> weak = controller.weak_from_this();
+    auto job = Job::create(WorktreeJobs::updateJobName(submodules), kQuickFlags,
+                           [weak, module, submodules, message = WorktreeJobs::updateJobMessage(submodules),
+                            completion = std::move(completion)](JobMonitor& monitor) {
+                               GitResult<> result;
+                               {
+                                   const auto pause = FsMonitor::PauseGuard::pauseShared(module);
+                                   result = UpdateSubmodulesGitCommand::update(*module, submodules, monitor);
+                               }
+                               monitor.update(0, message, JobMonitorState::inProgress);
+                               runOnMain([weak, result = std::move(result), completion] {
+                                   if (completion) {
+                                       completion(result);
+                                       return;
+                                   }
+                                   const auto owner = weak.lock();
+                                   if (!owner)
+                                       return;
+                                   if (!result)
+                                       owner->showErrorSheet(result.error());
+                                   owner->refresh(Subdomain::repositoryStatus | Subdomain::changedFiles,
+                                                  std::nullopt, true);
+                               });
+                           });
+    queue->schedule(job);
+    return job;
+}
+
+QAction* addUpdateSubmodulesMenuItem(QMenu& menu, RepositoryController& controller,
+                                     const std::vector<Submodule>& submodules) {
+    std::weak_ptr<RepositoryController> weak = controller.weak_from_this();
+    auto* item = new MenuItemWithActionHandler(
+        WorktreeJobs::updateMenuTitle(submodules), true, QString(),
+        [weak, submodules] {
+            if (const auto owner = weak.lock())
+                updateSubmodules(*owner, submodules);
+        },
+        &menu);
+    menu.addAction(item);
+    return item;
+}
+
+QAction* addRemoveSubmoduleMenuItem(QMenu& menu, RepositoryController& controller, SheetHost* host,
+                                    const Submodule& submodule) {
+    std::weak_ptr<RepositoryController> weak = controller.weak_from_this();
+    // The host's page stands for the host: a host whose page is gone is not used.
+    QPointer<QWidget> hostObject = host ? host->sheetHostWidget() : nullptr;
+    menu.addSeparator();
+    auto* item = new MenuItemWithActionHandler(
+        QStringLiteral("Delete '") + submodule.path() + QStringLiteral("'\u2026"), true, QString(),
+        [weak, host, hostObject, submodule] {
+            const auto owner = weak.lock();
+            if (owner && hostObject)
+                removeSubmodule(*owner, host, submodule);
+        },
+        &menu);
+    menu.addAction(item);
+    return item;
+}
+
+std::shared_ptr<AlertSheetController> removeSubmodule(RepositoryController& controller, SheetHost* host,
+                                                      const Submodule& submodule) {
+    if (!controller.gitModule() || !host || !host->sheetHostWidget())
+        return nullptr;
+    auto alert = std::make_shared<AlertSheetController>(
+        QStringLiteral("Are you sure you want to delete submodule '") +
+            QFileInfo(submodule.path()).fileName() + QStringLiteral("'?"),
+        QStringLiteral("Do you want to delete submodule '") + submodule.path() + QStringLiteral("'?"),
+        QStringList{QStringLiteral("Delete"), QStringLiteral("Cancel")});
+    std::weak_ptr<RepositoryController> weak = controller.weak_from_this();
+    const bool shown = host->showSheet(
+        alert, false,
+        std::function<void(AlertSheetController&)>([weak,
+                                                    path = submodule.path()](AlertSheetController& ended) {
+            const auto owner = weak.lock();
+            if (!owner || ended.response() != AlertSheetController::firstButtonReturn || !owner->jobQueue())
+                return;
+            const auto module = owner->gitModule();
+            owner->jobQueue()->schedule(
+                Job::create(QStringLiteral("Delete submodule '") + path + '\'', kQuickFlags,
+                            [weak, module, path](JobMonitor&) {
+                                GitResult<> result = RemoveSubmoduleGitCommand::execute(*module, path);
+                                runOnMain([weak, result = std::move(result)] {
+                                    const auto again = weak.lock();
+                                    if (!again)
+                                        return;
+                                    if (!result) {
+                                        again->showErrorSheet(result.error());
+                                        return;
+                                    }
+                                    again->refresh(Subdomain::all, std::nullopt, true);
+                                });
+                            }));
+        }));
+    return shown ? alert : nullptr;
+}
+
+} // namespace WorktreeCommands

@@ -1,0 +1,85 @@
+#include "Controllers/Sheets/Patches/PatchJobs.h"
+
+#include <algorithm>
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "Git/Commands/Patch/ApplyPatchGitCommand.h"
+#include "Git/Commands/Repository/CheckPatchGitCommand.h"
+#include "Git/GitRequestFactory.h"
+#include "Platform/Log.h"
+
+namespace PatchJobs {
+
+namespace {
+
+QString shortId(const Sha& sha) {
+    return sha.hexString().left(7);
+}
+
+} // namespace
+
+QString suggestedFileName(const QString& repositoryPath, const Revision& dst, const std::optional<Sha>& src) {
+    QString name = QFileInfo(repositoryPath).fileName() + '-' + shortId(dst.sha()) + '-';
+    if (src) {
+        name += shortId(*src);
+    } else {
+        const QString& message = dst.header().message;
+        const qsizetype feed = message.indexOf(QLatin1Char('\n'));
+        QString subject = feed < 0 ? message : message.left(feed);
+        while (subject.endsWith(QLatin1Char('\n')) || subject.endsWith(QLatin1Char('\r')))
+            subject.chop(1);
+        while (subject.startsWith(QLatin1Char('\n')))
+            subject.remove(0, 1);
+        name += subject;
+    }
+    return name + QStringLiteral(".patch");
+}
+
+QString revisionsLabel(size_t count) {
+    return count == 1 ? QStringLiteral("Revision:") : QStringLiteral("Revisions:");
+}
+
+int listHeight(size_t count) {
+    return static_cast<int>(std::min<size_t>(count * 21, 115));
+}
+
+bool containsCommitHeader(const QByteArray& text) {
+    return text.startsWith("From ");
+}
+
+bool fileContainsCommitHeader(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        TARN_LOG_ERROR("Cannot apply patch:\n'{}'", file.errorString());
+        return false;
+    }
+    return containsCommitHeader(file.read(5));
+}
+
+bool patchApplies(const GitModule& gitModule, const PatchSource& source) {
+    if (source.path)
+        return !CheckPatchGitCommand::execute(gitModule, *source.path);
+    return !CheckPatchGitCommand::execute(gitModule, source.text.value_or(QByteArray()));
+}
+
+GitResult<> applyPatch(const GitModule& gitModule, const PatchSource& source, bool createCommits,
+                       const std::optional<QString>& signingKey, JobMonitor& monitor) {
+    if (createCommits) {
+        if (source.path)
+            return ApplyPatchGitCommand::execute(gitModule, *source.path, signingKey, monitor);
+        return ApplyPatchGitCommand::execute(gitModule, source.text.value_or(QByteArray()), signingKey,
+                                             monitor);
+    }
+    if (source.path)
+        return ApplyPatchGitCommand::applyToWorkingTree(gitModule, *source.path, monitor);
+    const GitResponse response =
+        gitRequest(gitModule, {"apply", "--3way"}, {.stdIn = source.text.value_or(QByteArray())})
+            .executeBt(false, &monitor);
+    if (!response)
+        return response.error().toResult();
+    return {};
+}
+
+} // namespace PatchJobs

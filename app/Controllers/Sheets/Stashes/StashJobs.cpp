@@ -1,0 +1,100 @@
+#include "Controllers/Sheets/Stashes/StashJobs.h"
+
+#include <algorithm>
+
+#include "Extensions/Foundation/TextOrdering.h"
+#include "Git/Commands/Stashes/ApplyStashGitCommand.h"
+#include "Git/Commands/Stashes/DropStashesGitCommand.h"
+#include "Git/Commands/Stashes/RenameStashGitCommand.h"
+#include "Git/Commands/Stashes/StashChangesGitCommand.h"
+#include "Git/Commands/Stashes/StashEntryCheck.h"
+#include "Git/Commands/Stashes/StashFilesGitCommand.h"
+
+namespace StashJobs {
+
+QString displayMessage(const StashRevision& stash) {
+    const QString& message = stash.header().message;
+    if (message.startsWith(QStringLiteral("WIP")))
+        return message;
+    const qsizetype separator = message.indexOf(QStringLiteral(": "));
+    return separator < 0 ? message : message.mid(separator + 2);
+}
+
+QString applyJobName(const StashRevision& stash) {
+    return QStringLiteral("Apply stash '") + displayMessage(stash) + '\'';
+}
+
+QString removeJobName(const Stashes& stashes) {
+    if (stashes.size() == 1)
+        return QStringLiteral("Delete '") + stashes.front()->reflogName() + ' ' +
+               stashes.front()->header().message + '\'';
+    return QStringLiteral("Delete ") + QString::number(stashes.size()) + QStringLiteral(" stashes");
+}
+
+QString renameJobName(const StashRevision& stash) {
+    return QStringLiteral("Rename stash '") + stash.reflogName() + '\'';
+}
+
+std::optional<QString> optionalMessage(const QString& text) {
+    if (text.isEmpty())
+        return std::nullopt;
+    return text;
+}
+
+Files partialStashRows(const Files& changedFiles) {
+    Files rows;
+    QSet<QString> seen;
+    for (const auto& file : changedFiles) {
+        if (!file || seen.contains(file->path()))
+            continue;
+        seen.insert(file->path());
+        rows.push_back(file);
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const auto& left, const auto& right) {
+        return localizedNumericCompare(left->path(), right->path(), Qt::CaseInsensitive) < 0;
+    });
+    return rows;
+}
+
+std::optional<int> partialStashScrollRow(const Files& rows, const QSet<QString>& preselected) {
+    for (int row = 0; row < static_cast<int>(rows.size()); ++row) {
+        if (preselected.contains(rows[row]->path()))
+            return row + 2 < static_cast<int>(rows.size()) ? row + 2 : row;
+    }
+    return std::nullopt;
+}
+
+GitResult<bool> createStash(const GitModule& gitModule, const std::optional<QString>& message,
+                            bool stageNewFiles, JobMonitor& monitor) {
+    return StashChangesGitCommand::execute(gitModule, message, stageNewFiles, &monitor);
+}
+
+GitResult<> partialStash(const GitModule& gitModule, const std::optional<QString>& message,
+                         const Files& files, JobMonitor& monitor) {
+    return StashFilesGitCommand::execute(gitModule, message, files, &monitor);
+}
+
+GitResult<> applyStash(const GitModule& gitModule, const StashRevision& stash, bool pop,
+                       JobMonitor& monitor) {
+    const GitResult<QString> name =
+        StashEntryCheck::currentReflogName(gitModule, stash.sha(), stash.reflogName());
+    if (!name)
+        return gitFailure(name.error());
+    return ApplyStashGitCommand::execute(gitModule, *name, pop, &monitor);
+}
+
+GitResult<> dropStashes(const GitModule& gitModule, const Stashes& stashes, JobMonitor& monitor) {
+    return DropStashesGitCommand::execute(gitModule, stashes, &monitor);
+}
+
+GitResult<> renameStash(const GitModule& gitModule, const StashRevision& stash, const QString& message,
+                        JobMonitor& monitor) {
+    const GitResult<QString> name =
+        StashEntryCheck::currentReflogName(gitModule, stash.sha(), stash.reflogName());
+    if (!name)
+        return gitFailure(name.error());
+    // The commit id, not the selector, names the stash to copy: it cannot move meanwhile.
+    return RenameStashGitCommand::execute(gitModule, stash.sha().hexString(), message, &monitor);
+}
+
+} // namespace StashJobs

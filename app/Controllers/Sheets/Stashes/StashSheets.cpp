@@ -1,0 +1,409 @@
+#include "Controllers/Sheets/Stashes/StashSheets.h"
+
+#include <QFileInfo>
+#include <QHBoxLayout>
+
+#include "Controllers/Sheets/Branches/BranchSheetLayout.h"
+#include "Controls/FileTypeIconService.h"
+#include "Extensions/Bt/FsMonitor.h"
+#include "Extensions/Cocoa/ViewEnabling.h"
+#include "Git/Commands/Stashes/SaveSnapshotGitCommand.h"
+#include "Jobs/JobQueue.h"
+#include "Platform/MainThread.h"
+#include "Platform/UserDefaults.h"
+#include "Services/Theme.h"
+
+namespace {
+
+const QString kStageNewFilesKey = QStringLiteral("saveStashSheetStageNewFiles");
+const QString kDeleteAfterApplyKey = QStringLiteral("deleteStashAfterApply");
+
+// A job's outcome for its sheet: a notice keeps the sheet open with the notice shown and its controls
+// given back; otherwise the sheet ends with success.
+using SheetJobBody = std::function<GitResult<std::optional<QString>>(JobMonitor&)>;
+
+bool flagOr(const UserDefaults& defaults, const QString& key, bool registered) {
+    return defaults.hasValueForKey(key) ? defaults.boolForKey(key) : registered;
+}
+
+// Runs body as the sheet's job with the file-system monitor paused, showing statusText meanwhile. False
+// (controls given back) when the sheet has no job queue.
+bool scheduleSheetJob(TarnSheetController& sheet, std::shared_ptr<const GitModule> gitModule,
+                      const QString& name, Job::Flags flags, const QString& statusText, SheetJobBody body) {
+    const std::shared_ptr<JobQueue> queue = sheet.jobQueue();
+    if (!queue || !gitModule) {
+        setSubviewsEnabled(sheet.contentView(), true);
+        return false;
+    }
+    QPointer<TarnSheetController> self(&sheet);
+    queue->schedule(Job::create(
+        name, flags,
+        [self, gitModule = std::move(gitModule), statusText, body = std::move(body)](JobMonitor& monitor) {
+            const auto pause = FsMonitor::PauseGuard::pauseShared(gitModule);
+            runOnMain([self, statusText] {
+                if (self)
+                    self->setStatus(SheetStatus::inProgress, statusText);
+            });
+            GitResult<std::optional<QString>> result = body(monitor);
+            runOnMain([self, result = std::move(result)] {
+                if (!self)
+                    return;
+                if (!result) {
+                    self->endSheet(TarnSheetResult::error(result.error()));
+                    return;
+                }
+                self->setStatus(SheetStatus::idle);
+                setSubviewsEnabled(self->contentView(), true);
+                if (*result) {
+                    self->setStatus(SheetStatus::warning, **result);
+                    return;
+                }
+                self->endSheet(TarnSheetResult::success());
+            });
+        }));
+    return true;
+}
+
+QLineEdit* addField(QVBoxLayout* rows, QWidget* window, const QString& label) {
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(label, window));
+    auto* field = new QLineEdit(window);
+    row->addWidget(field, 1);
+    rows->addLayout(row);
+    return field;
+}
+
+} // namespace
+
+// MARK: - Create stash
+
+CreateStashController::CreateStashController(std::shared_ptr<const GitModule> gitModule,
+                                             UserDefaults* defaults)
+    : gitModule_(std::move(gitModule))
+    , defaults_(defaults) {}
+
+QWidget* CreateStashController::loadWindow() {
+    const BranchSheetFrame frame = makeBranchSheetFrame(*this, QStringLiteral("CreateStashSheet"), 480);
+    messageLabel->setText(QStringLiteral("Save Stash"));
+    informativeLabel->setText(QStringLiteral("Put the local changes of the working tree aside in a stash"));
+    stashMessageTextField = addField(frame.rows, frame.window, QStringLiteral("Message:"));
+    stashMessageTextField->setPlaceholderText(QStringLiteral("Optional"));
+    stageNewFilesCheckbox = new QCheckBox(QStringLiteral("Stage new files"), frame.window);
+    frame.rows->addWidget(stageNewFilesCheckbox);
+    return frame.window;
+}
+
+void CreateStashController::windowDidLoad() {
+    TarnSheetController::windowDidLoad();
+    setupStandardLayout();
+    submitButton().setText(QStringLiteral("Save Stash"));
+    stageNewFilesCheckbox->setChecked(flagOr(sheetDefaults(defaults_), kStageNewFilesKey, true));
+}
+
+void CreateStashController::submit() {
+    if (isOperationInProgress)
+        return;
+    const std::optional<QString> message = StashJobs::optionalMessage(stashMessageTextField->text());
+    const bool stageNewFiles = stageNewFilesCheckbox->isChecked();
+    sheetDefaults(defaults_).set(kStageNewFilesKey, stageNewFiles);
+    setSubviewsEnabled(contentView(), false);
+    scheduleSheetJob(*this, gitModule_, QStringLiteral("Stash local changes"), Job::Flags::logged,
+                     QStringLiteral("Stashing..."),
+                     [module = gitModule_, message,
+                      stageNewFiles](JobMonitor& monitor) -> GitResult<std::optional<QString>> {
+                         const GitResult<bool> stashed =
+                             StashJobs::createStash(*module, message, stageNewFiles, monitor);
+                         if (!stashed)
+                             return gitFailure(stashed.error());
+                         return std::optional<QString>();
+                     });
+}
+
+// MARK: - Partial stash
+
+CreatePartialStashController::CreatePartialStashController(std::shared_ptr<const GitModule> gitModule,
+                                                           const StashJobs::Files& selectedFiles,
+                                                           const StashJobs::Files& changedFiles)
+    : allChangedFiles_(StashJobs::partialStashRows(changedFiles))
+    , gitModule_(std::move(gitModule)) {
+    for (const auto& file : selectedFiles) {
+        if (file)
+            preselectedFiles_.insert(file->path());
+    }
+}
+
+QWidget* CreatePartialStashController::loadWindow() {
+    const BranchSheetFrame frame =
+        makeBranchSheetFrame(*this, QStringLiteral("CreatePartialStashSheet"), 520);
+    messageLabel->setText(QStringLiteral("Stash Files"));
+    informativeLabel->setText(QStringLiteral("Put the changes of the ticked files aside in a stash"));
+    tableView = new QListWidget(frame.window);
+    tableView->setSelectionMode(QAbstractItemView::NoSelection);
+    tableView->setMinimumHeight(200);
+    frame.rows->addWidget(tableView, 1);
+    stashMessageTextField = addField(frame.rows, frame.window, QStringLiteral("Message:"));
+    stashMessageTextField->setPlaceholderText(QStringLiteral("Optional"));
+    return frame.window;
+}
+
+void CreatePartialStashController::windowDidLoad() {
+    TarnSheetController::windowDidLoad();
+    setupStandardLayout();
+    submitButton().setText(QStringLiteral("Stash"));
+    for (const auto& file : allChangedFiles_) {
+        auto* item = new QListWidgetItem(FileTypeIconService::shared().icon(QFileInfo(file->path()).suffix()),
+                                         file->path(), tableView);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+        item->setCheckState(preselectedFiles_.contains(file->path()) ? Qt::Checked : Qt::Unchecked);
+    }
+    if (const std::optional<int> row = StashJobs::partialStashScrollRow(allChangedFiles_, preselectedFiles_))
+        tableView->scrollToItem(tableView->item(*row));
+    connect(tableView, &QListWidget::itemChanged, this,
+            [this] { submitButton().setEnabled(!isOperationInProgress && isValid()); });
+    submitButton().setEnabled(isValid());
+}
+
+StashJobs::Files CreatePartialStashController::tickedFiles() const {
+    StashJobs::Files files;
+    for (int row = 0; tableView && row < tableView->count(); ++row) {
+        if (tableView->item(row)->checkState() == Qt::Checked)
+            files.push_back(allChangedFiles_[static_cast<size_t>(row)]);
+    }
+    return files;
+}
+
+bool CreatePartialStashController::isValid() {
+    return !tickedFiles().empty();
+}
+
+void CreatePartialStashController::submit() {
+    if (isOperationInProgress)
+        return;
+    const StashJobs::Files files = tickedFiles();
+    if (files.empty())
+        return;
+    const std::optional<QString> message = StashJobs::optionalMessage(stashMessageTextField->text());
+    setSubviewsEnabled(contentView(), false);
+    scheduleSheetJob(
+        *this, gitModule_, QStringLiteral("Partial stash"), Job::Flags::logged,
+        QStringLiteral("Stashing\u2026"),
+        [module = gitModule_, message, files](JobMonitor& monitor) -> GitResult<std::optional<QString>> {
+            if (GitResult<> stashed = StashJobs::partialStash(*module, message, files, monitor); !stashed)
+                return gitFailure(stashed.error());
+            return std::optional<QString>();
+        });
+}
+
+// MARK: - Apply stash
+
+ApplyStashController::ApplyStashController(std::shared_ptr<const GitModule> gitModule,
+                                           std::shared_ptr<const StashRevision> stash, UserDefaults* defaults)
+    : gitModule_(std::move(gitModule))
+    , stash_(std::move(stash))
+    , defaults_(defaults) {}
+
+QWidget* ApplyStashController::loadWindow() {
+    const BranchSheetFrame frame = makeBranchSheetFrame(*this, QStringLiteral("ApplyStashSheet"), 480);
+    messageLabel->setText(QStringLiteral("Apply Stash"));
+    informativeLabel->setText(QStringLiteral("Apply the changes of the stash to the working tree"));
+    gitPointView = new GitPointView(frame.window);
+    frame.rows->addWidget(gitPointView);
+    auto* row = new QHBoxLayout;
+    deleteAfterApplyCheckbox = new QCheckBox(QStringLiteral("Delete stash after applying"), frame.window);
+    row->addWidget(deleteAfterApplyCheckbox);
+    deleteAfterApplyWarningIcon = new ImageView(frame.window);
+    deleteAfterApplyWarningIcon->setFixedSize(16, 16);
+    deleteAfterApplyWarningIcon->setToolTip(QStringLiteral("The stash is deleted once it has been applied"));
+    row->addWidget(deleteAfterApplyWarningIcon);
+    row->addStretch(1);
+    frame.rows->addLayout(row);
+    return frame.window;
+}
+
+void ApplyStashController::windowDidLoad() {
+    TarnSheetController::windowDidLoad();
+    setupStandardLayoutWithIcon();
+    submitButton().setText(QStringLiteral("Apply"));
+    gitPointView->setGitPoint(stash_.get());
+    deleteAfterApplyWarningIcon->setImageName(Theme::shared().resourceCaution);
+    deleteAfterApplyCheckbox->setChecked(flagOr(sheetDefaults(defaults_), kDeleteAfterApplyKey, false));
+    deleteAfterApplyWarningIcon->setVisible(deleteAfterApplyCheckbox->isChecked());
+    connect(deleteAfterApplyCheckbox, &QCheckBox::toggled, this,
+            [this](bool on) { deleteAfterApplyWarningIcon->setVisible(on); });
+}
+
+void ApplyStashController::submit() {
+    if (isOperationInProgress || !stash_)
+        return;
+    const bool pop = deleteAfterApplyCheckbox->isChecked();
+    sheetDefaults(defaults_).set(kDeleteAfterApplyKey, pop);
+    setSubviewsEnabled(contentView(), false);
+    scheduleSheetJob(
+        *this, gitModule_, StashJobs::applyJobName(*stash_), Job::Flags::logged,
+        QStringLiteral("Applying stash\u2026"),
+        [module = gitModule_, stash = stash_, pop](JobMonitor& monitor) -> GitResult<std::optional<QString>> {
+            if (GitResult<> applied = StashJobs::applyStash(*module, *stash, pop, monitor); !applied)
+                return gitFailure(applied.error());
+            return std::optional<QString>();
+        });
+}
+
+// MARK: - Remove stashes
+
+RemoveStashController::RemoveStashController(std::shared_ptr<const GitModule> gitModule,
+                                             StashJobs::Stashes stashes)
+    : gitModule_(std::move(gitModule))
+    , stashes_(std::move(stashes)) {}
+
+QWidget* RemoveStashController::loadWindow() {
+    const BranchSheetFrame frame = makeBranchSheetFrame(*this, QStringLiteral("RemoveStashSheet"), 520);
+    sheetHeader = messageLabel;
+    sheetDescription = informativeLabel;
+    auto* row = new QHBoxLayout;
+    stashLabel = new QLabel(frame.window);
+    row->addWidget(stashLabel, 0, Qt::AlignTop);
+    gitPointView = new GitPointView(frame.window);
+    row->addWidget(gitPointView, 1);
+    gitPoints = new GitPointsView(frame.window);
+    row->addWidget(gitPoints, 1);
+    frame.rows->addLayout(row);
+    return frame.window;
+}
+
+void RemoveStashController::windowDidLoad() {
+    TarnSheetController::windowDidLoad();
+    setupStandardLayout();
+    const bool one = stashes_.size() == 1;
+    listHeight_ = one ? 27 : 82;
+    gitPointView->setVisible(one);
+    gitPoints->setVisible(!one);
+    gitPointView->setFixedHeight(one ? listHeight_ : gitPointView->height());
+    sheetHeader->setText(one ? QStringLiteral("Delete Stash") : QStringLiteral("Delete Stashes"));
+    sheetDescription->setText(one ? QStringLiteral("Delete stash from your repository")
+                                  : QStringLiteral("Delete stashes from your repository"));
+    stashLabel->setText(one ? QStringLiteral("Stash:") : QStringLiteral("Stashes:"));
+    submitButton().setText(one ? QStringLiteral("Delete")
+                               : QStringLiteral("Delete ") + QString::number(stashes_.size()) +
+                                     QStringLiteral(" Stashes"));
+    if (one) {
+        gitPointView->setGitPoint(stashes_.front().get());
+    } else {
+        gitPoints->setFixedHeight(listHeight_);
+        gitPoints->setGitPoints({stashes_.begin(), stashes_.end()});
+        gitPoints->reloadData();
+    }
+}
+
+void RemoveStashController::submit() {
+    if (isOperationInProgress || !gitModule_ || stashes_.empty())
+        return;
+    setSubviewsEnabled(contentView(), false);
+    scheduleSheetJob(
+        *this, gitModule_, StashJobs::removeJobName(stashes_), Job::Flags::logged,
+        QStringLiteral("Deleting..."),
+        [module = gitModule_, stashes = stashes_](JobMonitor& monitor) -> GitResult<std::optional<QString>> {
+            if (GitResult<> dropped = StashJobs::dropStashes(*module, stashes, monitor); !dropped)
+                return gitFailure(dropped.error());
+            return std::optional<QString>();
+        });
+}
+
+// MARK: - Rename stash
+
+RenameStashController::RenameStashController(std::shared_ptr<const GitModule> gitModule,
+                                             std::shared_ptr<const StashRevision> stash)
+    : gitModule_(std::move(gitModule))
+    , stash_(std::move(stash)) {}
+
+QWidget* RenameStashController::loadWindow() {
+    const BranchSheetFrame frame = makeBranchSheetFrame(*this, QStringLiteral("RenameStashSheet"), 480);
+    messageLabel->setText(QStringLiteral("Rename Stash"));
+    informativeLabel->setText(QStringLiteral("Give the stash a new message"));
+    newStashNameTextField = addField(frame.rows, frame.window, QStringLiteral("Message:"));
+    return frame.window;
+}
+
+void RenameStashController::windowDidLoad() {
+    TarnSheetController::windowDidLoad();
+    setupStandardLayout();
+    submitButton().setText(QStringLiteral("Rename"));
+    if (stash_)
+        newStashNameTextField->setText(StashJobs::displayMessage(*stash_));
+    connect(newStashNameTextField, &QLineEdit::textChanged, this, [this] { updateSubmitButton(); });
+    updateSubmitButton();
+}
+
+bool RenameStashController::isValid() {
+    setStatus(SheetStatus::idle);
+    const QString text = newStashNameTextField ? newStashNameTextField->text() : QString();
+    return stash_ && !text.isEmpty() && text != StashJobs::displayMessage(*stash_);
+}
+
+void RenameStashController::updateSubmitButton() {
+    submitButton().setEnabled(!longOperationInProgress && isValid());
+}
+
+void RenameStashController::submit() {
+    if (isOperationInProgress || !gitModule_ || !stash_ || !isValid())
+        return;
+    const QString message = newStashNameTextField->text();
+    setSubviewsEnabled(contentView(), false);
+    scheduleSheetJob(*this, gitModule_, StashJobs::renameJobName(*stash_), Job::Flags(2),
+                     QStringLiteral("Updating message..."),
+                     [module = gitModule_, stash = stash_,
+                      message](JobMonitor& monitor) -> GitResult<std::optional<QString>> {
+                         if (GitResult<> renamed = StashJobs::renameStash(*module, *stash, message, monitor);
+                             !renamed)
+                             return gitFailure(renamed.error());
+                         return std::optional<QString>();
+                     });
+}
+
+// MARK: - Save snapshot
+
+SaveSnapshotController::SaveSnapshotController(std::shared_ptr<const GitModule> gitModule,
+                                               std::function<QString()> branchName, UserDefaults* defaults)
+    : gitModule_(std::move(gitModule))
+    , branchName_(std::move(branchName))
+    , defaults_(defaults) {}
+
+QWidget* SaveSnapshotController::loadWindow() {
+    const BranchSheetFrame frame = makeBranchSheetFrame(*this, QStringLiteral("SaveSnapshotSheet"), 480);
+    messageLabel->setText(QStringLiteral("Save Snapshot"));
+    informativeLabel->setText(
+        QStringLiteral("Record the local changes in a stash and keep them in the working tree"));
+    stashMessageTextField = addField(frame.rows, frame.window, QStringLiteral("Message:"));
+    stashMessageTextField->setPlaceholderText(QStringLiteral("Optional"));
+    stageNewFilesCheckbox = new QCheckBox(QStringLiteral("Stage new files"), frame.window);
+    frame.rows->addWidget(stageNewFilesCheckbox);
+    return frame.window;
+}
+
+void SaveSnapshotController::windowDidLoad() {
+    TarnSheetController::windowDidLoad();
+    setupStandardLayoutWithIcon();
+    submitButton().setText(QStringLiteral("Save Snapshot"));
+    stageNewFilesCheckbox->setChecked(flagOr(sheetDefaults(defaults_), kStageNewFilesKey, true));
+}
+
+void SaveSnapshotController::submit() {
+    if (isOperationInProgress)
+        return;
+    const std::optional<QString> message = StashJobs::optionalMessage(stashMessageTextField->text());
+    const bool stageNewFiles = stageNewFilesCheckbox->isChecked();
+    sheetDefaults(defaults_).set(kStageNewFilesKey, stageNewFiles);
+    const QString branch = branchName_ ? branchName_() : QString();
+    setSubviewsEnabled(contentView(), false);
+    scheduleSheetJob(*this, gitModule_, QStringLiteral("Stash snapshot"), Job::Flags::logged,
+                     QStringLiteral("Stashing..."),
+                     [module = gitModule_, message, stageNewFiles,
+                      branch](JobMonitor& monitor) -> GitResult<std::optional<QString>> {
+                         const GitResult<bool> saved = SaveSnapshotGitCommand::execute(
+                             *module, message, stageNewFiles, branch, monitor);
+                         if (!saved)
+                             return gitFailure(saved.error());
+                         if (!*saved)
+                             return std::optional<QString>(QStringLiteral("No local changes to save"));
+                         return std::optional<QString>();
+                     });
+}

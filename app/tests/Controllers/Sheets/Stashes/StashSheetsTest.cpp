@@ -1,0 +1,317 @@
+// The stash and snapshot sheets on a tab over a clone: what they did is checked with git (the stash list,
+// the stashed paths and trees, the working tree's status).
+
+#include <gtest/gtest.h>
+
+#include <QSet>
+
+#include "Commands/StashCommands.h"
+#include "Controllers/Sheets/Stashes/StashJobs.h"
+#include "Controllers/Sheets/Stashes/StashSheets.h"
+#include "Git/Commands/Stashes/DropStashesGitCommand.h"
+#include "Git/Commands/Stashes/SaveSnapshotGitCommand.h"
+#include "Jobs/JobQueue.h"
+#include "Models/RepositoryData.h"
+#include "Models/RepositoryStatus.h"
+#include "RemoteSheetTestSupport.h"
+
+using namespace StashCommands;
+using tarn::test::waitUntil;
+
+namespace {
+
+class StashSheetsTest : public tarn::test::RemoteSheetTest {
+protected:
+    void SetUp() override {
+        RemoteSheetTest::SetUp();
+        defaults_ = std::make_unique<UserDefaults>(QString::fromStdString(path("defaults.json")));
+    }
+
+    // Stashes named s0 (oldest) to s<count - 1> (newest, stash@{0}), each a change of a.txt.
+    void makeStashes(int count) {
+        for (int index = 0; index < count; ++index) {
+            write_file("local/a.txt", "change " + std::to_string(index) + "\n");
+            git("local", {"stash", "push", "--quiet", "-m", "s" + std::to_string(index)});
+        }
+    }
+
+    // The stash list's messages, newest first, without git's "On main: " prefix.
+    std::vector<std::string> stashMessages() {
+        std::vector<std::string> messages;
+        const std::string out = git("local", {"stash", "list", "--format=%gs"});
+        size_t start = 0;
+        while (start < out.size()) {
+            const size_t end = out.find('\n', start);
+            std::string line = out.substr(start, end - start);
+            if (const size_t colon = line.find(": "); colon != std::string::npos)
+                line = line.substr(colon + 2);
+            messages.push_back(line);
+            start = end == std::string::npos ? out.size() : end + 1;
+        }
+        return messages;
+    }
+
+    std::shared_ptr<const StashRevision> stash(uint32_t index) {
+        return controller_->repositoryData()->stashes()->items().at(index);
+    }
+
+    void submitAndWait(TarnSheetController& sheet) {
+        ASSERT_TRUE(sheet.submitButton().isEnabled());
+        sheet.submitButton().click();
+        ASSERT_TRUE(waitUntil([&] {
+            QCoreApplication::processEvents();
+            return !tab_->sheetPresenter().hasSheets() || !sheet.isOperationInProgress;
+        }));
+        waitForJobs();
+    }
+
+    std::shared_ptr<const ChangedFile> changed(const QString& path) {
+        const auto& status = *controller_->repositoryStatus();
+        for (const auto* list : {&status.unstaged(), &status.staged()}) {
+            for (const auto& file : *list) {
+                if (file->path() == path)
+                    return file;
+            }
+        }
+        return nullptr;
+    }
+
+    std::unique_ptr<UserDefaults> defaults_;
+};
+
+std::shared_ptr<const ChangedFile> file(const QString& path) {
+    return std::make_shared<ChangedFile>(std::nullopt, path, ChangedFile::Status::none,
+                                         ChangedFile::Status::modified, false);
+}
+
+TEST(StashJobsTest, NamesAndRows) {
+    const auto named = [](const QString& message) {
+        RevisionHeader header;
+        header.message = message;
+        return StashRevision(Sha(), OidHandle(), header, OidHandle(), Sha(), QStringLiteral("stash@{1}"));
+    };
+    EXPECT_EQ(StashJobs::displayMessage(named("On main: fix login")), "fix login");
+    EXPECT_EQ(StashJobs::displayMessage(named("WIP on main: 1234567 Subject: x")),
+              "WIP on main: 1234567 Subject: x");
+    EXPECT_EQ(StashJobs::displayMessage(named("plain")), "plain");
+    EXPECT_EQ(StashJobs::applyJobName(named("On main: fix login")), "Apply stash 'fix login'");
+    EXPECT_EQ(StashJobs::removeJobName({std::make_shared<StashRevision>(named("On main: fix login"))}),
+              "Delete 'stash@{1} On main: fix login'");
+    EXPECT_EQ(StashJobs::optionalMessage(""), std::nullopt);
+    EXPECT_EQ(StashJobs::optionalMessage(" x "), " x ");
+
+    const auto rows = StashJobs::partialStashRows({file("File10"), file("file2"), file("b"), file("file2")});
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0]->path(), "b");
+    EXPECT_EQ(rows[1]->path(), "file2");
+    EXPECT_EQ(rows[2]->path(), "File10");
+    StashJobs::Files thirty;
+    for (int index = 0; index < 30; ++index)
+        thirty.push_back(file(QStringLiteral("f%1").arg(index, 2, 10, QChar('0'))));
+    EXPECT_EQ(StashJobs::partialStashScrollRow(thirty, {"f05"}), 7);
+    EXPECT_EQ(StashJobs::partialStashScrollRow(thirty, {"f29"}), 29);
+    EXPECT_EQ(StashJobs::partialStashScrollRow(thirty, {}), std::nullopt);
+}
+
+TEST_F(StashSheetsTest, PartialStashHoldsExactlyTheTickedPaths) {
+    commit_file("local", "c.txt", "c\n", "Add c");
+    write_file("local/a.txt", "changed a\n");
+    write_file("local/c.txt", "changed c\n");
+    write_file("local/new.txt", "new\n");
+    openLocal();
+    const auto sheet = showPartialStashSheet(*controller_, tab_.get(), {changed("a.txt")});
+    ASSERT_TRUE(sheet);
+    ASSERT_EQ(sheet->tableView->count(), 3);
+    EXPECT_EQ(sheet->submitButton().text(), "Stash");
+    // Nothing ticked: Submit is disabled and clicking it stashes nothing.
+    sheet->tableView->item(0)->setCheckState(Qt::Unchecked);
+    EXPECT_FALSE(sheet->submitButton().isEnabled());
+    sheet->submit();
+    EXPECT_FALSE(sheet->isOperationInProgress);
+    sheet->tableView->item(0)->setCheckState(Qt::Checked);
+    sheet->tableView->item(2)->setCheckState(Qt::Checked);
+    EXPECT_EQ(sheet->tableView->item(2)->text(), "new.txt");
+    sheet->stashMessageTextField->setText("two files");
+    submitAndWait(*sheet);
+    EXPECT_TRUE(sheet->result.isSuccess());
+    EXPECT_EQ(git("local", {"stash", "show", "--include-untracked", "--name-only", "stash@{0}"}),
+              "a.txt\nnew.txt\n");
+    EXPECT_EQ(git("local", {"status", "--porcelain"}), " M c.txt\n");
+    EXPECT_EQ(stashMessages(), std::vector<std::string>{"two files"});
+}
+
+TEST_F(StashSheetsTest, PartialStashOfNoFilesIsRefused) {
+    write_file("local/a.txt", "changed a\n");
+    openLocal();
+    JobMonitor monitor;
+    const GitResult<> result = StashJobs::partialStash(*controller_->gitModule(), std::nullopt, {}, monitor);
+    EXPECT_FALSE(result);
+    EXPECT_EQ(git("local", {"stash", "list"}), "");
+    EXPECT_EQ(git("local", {"status", "--porcelain"}), " M a.txt\n");
+}
+
+TEST_F(StashSheetsTest, CreateStashStagesNewFilesOnlyWhenAsked) {
+    for (const bool stage : {false, true}) {
+        SCOPED_TRACE(stage);
+        write_file("local/a.txt", "changed a\n");
+        write_file("local/new.txt", "new\n");
+        openLocal();
+        const auto sheet = showCreateStashSheet(*controller_, tab_.get(), defaults_.get());
+        ASSERT_TRUE(sheet);
+        EXPECT_EQ(sheet->submitButton().text(), "Save Stash");
+        EXPECT_EQ(sheet->stageNewFilesCheckbox->isChecked(), !stage) << "remembered from the last run";
+        sheet->stageNewFilesCheckbox->setChecked(stage);
+        submitAndWait(*sheet);
+        EXPECT_TRUE(sheet->result.isSuccess());
+        EXPECT_EQ(defaults_->boolForKey("saveStashSheetStageNewFiles"), stage);
+        EXPECT_EQ(git("local", {"status", "--porcelain"}), stage ? "" : "?? new.txt\n");
+        git("local", {"stash", "drop", "--quiet"});
+        git("local", {"clean", "-fdq"});
+    }
+    // A clean tree: the sheet closes with success and makes no stash.
+    const auto sheet = showCreateStashSheet(*controller_, tab_.get(), defaults_.get());
+    submitAndWait(*sheet);
+    EXPECT_TRUE(sheet->result.isSuccess());
+    EXPECT_EQ(git("local", {"stash", "list"}), "");
+}
+
+TEST_F(StashSheetsTest, ApplyPopsWhenAskedAndChecksTheStashFirst) {
+    makeStashes(2);
+    openLocal();
+    const auto sheet = showApplyStashSheet(*controller_, tab_.get(), stash(1), defaults_.get());
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->submitButton().text(), "Apply");
+    EXPECT_FALSE(sheet->deleteAfterApplyCheckbox->isChecked());
+    sheet->deleteAfterApplyCheckbox->setChecked(true);
+    EXPECT_TRUE(sheet->deleteAfterApplyWarningIcon->isVisibleTo(sheet->window()));
+    submitAndWait(*sheet);
+    EXPECT_TRUE(sheet->result.isSuccess());
+    EXPECT_EQ(read_file("local/a.txt"), "change 0\n");
+    EXPECT_EQ(stashMessages(), std::vector<std::string>{"s1"});
+    EXPECT_TRUE(defaults_->boolForKey("deleteStashAfterApply"));
+
+    // The list is stale: s1 (stash@{0} when read) was dropped and another stash took its place.
+    git("local", {"checkout", "--quiet", "--", "a.txt"});
+    reload();
+    const auto stale = stash(0);
+    git("local", {"stash", "drop", "--quiet"});
+    makeStashes(1);
+    const auto again = showApplyStashSheet(*controller_, tab_.get(), stale, defaults_.get());
+    submitAndWait(*again);
+    EXPECT_TRUE(again->result.isError());
+    EXPECT_EQ(stashMessages(), std::vector<std::string>{"s0"})
+        << "the other stash is neither applied nor dropped";
+    EXPECT_EQ(git("local", {"status", "--porcelain"}), "");
+
+    // The toolbar's immediate apply keeps the stash.
+    reload();
+    ASSERT_TRUE(quickApplyStash(*controller_, stash(0)));
+    waitForJobs();
+    EXPECT_EQ(read_file("local/a.txt"), "change 0\n");
+    EXPECT_EQ(stashMessages(), std::vector<std::string>{"s0"});
+}
+
+TEST_F(StashSheetsTest, DeletingStashesRemovesExactlyThoseIds) {
+    makeStashes(12);
+    openLocal();
+    const auto order = DropStashesGitCommand::dropOrder({stash(0), stash(10), stash(2)});
+    EXPECT_EQ(order[0]->reflogName(), "stash@{10}");
+    EXPECT_EQ(order[1]->reflogName(), "stash@{2}");
+    EXPECT_EQ(order[2]->reflogName(), "stash@{0}");
+    const auto sheet = showRemoveStashSheet(*controller_, tab_.get(), {stash(2), stash(10), stash(0)});
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->submitButton().text(), "Delete 3 Stashes");
+    EXPECT_EQ(sheet->listHeight(), 82);
+    const std::string dropped =
+        revParse("local", "stash@{0}") + revParse("local", "stash@{2}") + revParse("local", "stash@{10}");
+    // Stashes made meanwhile shift the indexes; the ids still pick the chosen entries.
+    makeStashes(1);
+    submitAndWait(*sheet);
+    EXPECT_TRUE(sheet->result.isSuccess());
+    EXPECT_EQ(stashMessages(),
+              (std::vector<std::string>{"s0", "s10", "s8", "s7", "s6", "s5", "s4", "s3", "s2", "s0"}));
+    const std::string remaining = git("local", {"stash", "list", "--format=%H"});
+    for (size_t start = 0; start < dropped.size(); start += 40)
+        EXPECT_EQ(remaining.find(dropped.substr(start, 40)), std::string::npos);
+}
+
+TEST_F(StashSheetsTest, RenameKeepsTheTreeAndTheOthersOrder) {
+    makeStashes(3);
+    openLocal();
+    const std::string tree = revParse("local", "stash@{1}^{tree}");
+    const auto sheet = showRenameStashSheet(*controller_, tab_.get(), stash(1));
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->newStashNameTextField->text(), "s1");
+    EXPECT_FALSE(sheet->submitButton().isEnabled());
+    sheet->newStashNameTextField->setText("");
+    EXPECT_FALSE(sheet->submitButton().isEnabled());
+    sheet->newStashNameTextField->setText("renamed");
+    submitAndWait(*sheet);
+    EXPECT_TRUE(sheet->result.isSuccess());
+    EXPECT_EQ(stashMessages(), (std::vector<std::string>{"renamed", "s2", "s0"}));
+    EXPECT_EQ(revParse("local", "stash@{0}^{tree}"), tree);
+}
+
+TEST_F(StashSheetsTest, RenameOfADroppedStashChangesNothing) {
+    makeStashes(2);
+    openLocal();
+    const auto gone = stash(0);
+    git("local", {"stash", "drop", "--quiet"});
+    JobMonitor monitor;
+    EXPECT_FALSE(StashJobs::renameStash(*controller_->gitModule(), *gone, "new", monitor));
+    EXPECT_EQ(stashMessages(), std::vector<std::string>{"s0"});
+}
+
+TEST_F(StashSheetsTest, SnapshotLeavesTheWorkingTreeAsItWas) {
+    write_file("local/a.txt", "changed a\n");
+    write_file("local/new.txt", "new\n");
+    openLocal();
+    const auto sheet = showSaveSnapshotSheet(*controller_, tab_.get(), defaults_.get());
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->submitButton().text(), "Save Snapshot");
+    EXPECT_TRUE(sheet->stageNewFilesCheckbox->isChecked());
+    sheet->stageNewFilesCheckbox->setChecked(false);
+    const std::string before = git("local", {"status", "--porcelain"});
+    submitAndWait(*sheet);
+    EXPECT_TRUE(sheet->result.isSuccess());
+    EXPECT_EQ(git("local", {"status", "--porcelain"}), before);
+    const std::string message = git("local", {"stash", "list", "--format=%gs"});
+    EXPECT_EQ(message.rfind("Snapshot on 'main' ", 0), 0u) << message;
+    EXPECT_EQ(read_file("local/a.txt"), "changed a\n");
+
+    // With new files staged: the snapshot holds them, and they stay staged.
+    EXPECT_FALSE(defaults_->boolForKey("saveStashSheetStageNewFiles"));
+    defaults_->set("saveStashSheetStageNewFiles", true);
+    reload();
+    ASSERT_TRUE(quickSnapshot(*controller_, defaults_.get()));
+    waitForJobs();
+    EXPECT_EQ(git("local", {"status", "--porcelain"}), " M a.txt\nA  new.txt\n");
+    EXPECT_EQ(git("local", {"stash", "show", "--name-only", "stash@{0}"}), "a.txt\nnew.txt\n");
+    EXPECT_TRUE(controller_->errors.empty());
+}
+
+TEST_F(StashSheetsTest, SnapshotWithoutChangesSaysSo) {
+    openLocal();
+    const auto sheet = showSaveSnapshotSheet(*controller_, tab_.get(), defaults_.get());
+    ASSERT_TRUE(sheet);
+    sheet->stashMessageTextField->setText("nothing");
+    submitAndWait(*sheet);
+    EXPECT_TRUE(tab_->sheetPresenter().hasSheets()) << "the sheet stays open";
+    EXPECT_EQ(sheet->statusLabel->text(), "No local changes to save");
+    EXPECT_TRUE(sheet->submitButton().isEnabled());
+    EXPECT_EQ(git("local", {"stash", "list"}), "");
+    sheet->cancelAction();
+
+    ASSERT_TRUE(quickSnapshot(*controller_, defaults_.get()));
+    waitForJobs();
+    EXPECT_TRUE(controller_->errors.empty());
+    EXPECT_EQ(git("local", {"stash", "list"}), "");
+}
+
+TEST(SaveSnapshotGitCommandTest, DefaultMessageNamesTheBranch) {
+    const QString message = SaveSnapshotGitCommand::defaultMessage("main");
+    EXPECT_TRUE(message.startsWith("Snapshot on 'main' ")) << message.toStdString();
+    EXPECT_GT(message.size(), QStringLiteral("Snapshot on 'main' ").size());
+}
+
+} // namespace

@@ -1,0 +1,182 @@
+// The create- and delete-worktree sheets and the submodule sheet and commands, on a tab over a clone;
+// what they did is checked with git's worktree list, .gitmodules and submodule status.
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include <QMenu>
+
+#include "Commands/WorktreeCommands.h"
+#include "Controllers/Sheets/AlertSheetController.h"
+#include "Controllers/Sheets/Worktrees/WorktreeJobs.h"
+#include "Controllers/Sheets/Worktrees/WorktreeSheets.h"
+#include "Jobs/JobQueue.h"
+#include "Models/RepositoryData.h"
+#include "Models/RepositoryReferences.h"
+#include "RemoteSheetTestSupport.h"
+
+using namespace WorktreeCommands;
+using tarn::test::waitUntil;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class WorktreeSheetsTest : public tarn::test::RemoteSheetTest {
+protected:
+    void submitAndWait(TarnSheetController& sheet) {
+        ASSERT_TRUE(sheet.submitButton().isEnabled());
+        sheet.submitButton().click();
+        ASSERT_TRUE(waitUntil([&] {
+            QCoreApplication::processEvents();
+            return !tab_->sheetPresenter().hasSheets();
+        }));
+        waitForJobs();
+    }
+
+    std::string shownStatus(TarnSheetController& sheet) {
+        return sheet.statusLabel->isVisibleTo(sheet.window()) ? sheet.statusLabel->text().toStdString()
+                                                              : std::string();
+    }
+
+    // A repository "sub" with one commit, to add as a submodule by its path.
+    void makeSubmoduleSource() {
+        git(root(), {"config", "--global", "protocol.file.allow", "always"});
+        init_repository("sub");
+        commit_file("sub", "s.txt", "s\n", "Sub");
+    }
+};
+
+TEST(WorktreeJobsTest, NamesHintsAndStartBranch) {
+    EXPECT_EQ(WorktreeJobs::finalPathHint("libs/parser", "/r/app").text, "/libs/parser");
+    EXPECT_EQ(WorktreeJobs::finalPathHint("libs/parser", "/r/app").toolTip, "/r/app/libs/parser");
+    EXPECT_EQ(WorktreeJobs::finalPathHint("  ", "/r/app").text, "/");
+    const std::vector<Submodule> one{Submodule(QStringLiteral("libs/parser"), true)};
+    EXPECT_EQ(WorktreeJobs::updateJobName(one), "Updating submodule");
+    EXPECT_EQ(WorktreeJobs::updateJobMessage(one), "parser");
+    EXPECT_EQ(WorktreeJobs::updateMenuTitle(one), "Update 'libs/parser'");
+    const std::vector<Submodule> three(3, Submodule(QStringLiteral("x"), true));
+    EXPECT_EQ(WorktreeJobs::updateJobName(three), "Updating 3 submodules");
+    EXPECT_EQ(WorktreeJobs::updateJobMessage(three), "3 submodules");
+    EXPECT_EQ(WorktreeJobs::updateMenuTitle(three), "Update 3 submodules");
+    EXPECT_EQ(WorktreeJobs::updateJobName({}), "Updating 0 submodules");
+}
+
+TEST_F(WorktreeSheetsTest, CreateChecksTheNameAndAddsTheWorktree) {
+    git("local", {"branch", "--quiet", "develop"});
+    openLocal();
+    QString opened;
+    const auto sheet = showCreateWorktreeSheet(*controller_, tab_.get());
+    ASSERT_TRUE(sheet);
+    sheet->openWorktree = [&](const QString& path) { opened = path; };
+    EXPECT_EQ(sheet->submitButton().text(), "Create");
+    EXPECT_EQ(sheet->branchesPopUpButton->currentText(), "develop");
+    struct Case {
+        const char* typed;
+        bool enabled;
+        const char* status;
+    };
+    for (const Case& testCase : std::vector<Case>{
+             {"", false, ""},
+             {"Main", false, "Branch 'Main' already exists"},
+             {"bad..name", false, nullptr},
+             {"feature/login", true, ""},
+         }) {
+        SCOPED_TRACE(testCase.typed);
+        sheet->branchNameTextField->setText(testCase.typed);
+        EXPECT_EQ(sheet->submitButton().isEnabled(), testCase.enabled);
+        if (testCase.status)
+            EXPECT_EQ(shownStatus(*sheet), testCase.status);
+        else
+            EXPECT_FALSE(shownStatus(*sheet).empty());
+    }
+    const QString expected = QString::fromStdString(path("local-worktrees/feature-login"));
+    EXPECT_EQ(sheet->path(), expected);
+    submitAndWait(*sheet);
+    EXPECT_TRUE(sheet->result.isSuccess());
+    EXPECT_EQ(opened, expected);
+    const std::string list = git("local", {"worktree", "list", "--porcelain"});
+    EXPECT_NE(list.find("worktree " + expected.toStdString() + "\n"), std::string::npos) << list;
+    EXPECT_NE(list.find("branch refs/heads/feature/login\n"), std::string::npos) << list;
+    EXPECT_EQ(revParse("local", "feature/login"), revParse("local", "develop"));
+}
+
+TEST_F(WorktreeSheetsTest, RemoveDeletesTheWorktreeAndKeepsItsBranch) {
+    git("local", {"worktree", "add", "--quiet", "-b", "topic", path("app-feature")});
+    write_file("app-feature/dirty.txt", "local change\n");
+    openLocal();
+    const Worktree worktree(QString::fromStdString(path("app-feature")), "topic", false, false);
+    const auto sheet = showRemoveWorktreeSheet(*controller_, tab_.get(), worktree);
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->sheetHeader->text(), "Delete worktree 'app-feature'");
+    EXPECT_EQ(sheet->sheetDescription->text(),
+              QString::fromStdString("Do you want to delete worktree '" + path("app-feature") + "'?"));
+    EXPECT_EQ(sheet->submitButton().text(), "Delete");
+    submitAndWait(*sheet);
+    EXPECT_TRUE(sheet->result.isSuccess());
+    EXPECT_FALSE(fs::exists(path("app-feature")));
+    EXPECT_EQ(git("local", {"worktree", "list", "--porcelain"}).find("app-feature"), std::string::npos);
+    EXPECT_FALSE(revParse("local", "refs/heads/topic").empty()) << "the branch survives";
+    // The path went to git after "--".
+    const auto jobs = tab_->sheetJobQueue()->loggedJobs(
+        [](const Job& job) { return job.name() == "Delete 'app-feature'"; });
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_NE(jobs.front()->monitor().output().indexOf("worktree remove --force -- "), -1);
+}
+
+TEST_F(WorktreeSheetsTest, SubmodulesAreAddedUpdatedAndRemoved) {
+    makeSubmoduleSource();
+    openLocal();
+    const auto sheet = showAddSubmoduleSheet(*controller_, tab_.get(), QString::fromStdString(path("sub")));
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->submitButton().text(), "Add Submodule");
+    EXPECT_EQ(sheet->repositoryUrlTextField->text().toStdString(), path("sub"));
+    EXPECT_EQ(sheet->folderPathTextField->text(), "sub");
+    sheet->folderPathTextField->setText("  ");
+    EXPECT_FALSE(sheet->submitButton().isEnabled());
+    sheet->folderPathTextField->setText("libs/parser");
+    EXPECT_EQ(sheet->finalPathHintTextField->text(), "/libs/parser");
+    submitAndWait(*sheet);
+    ASSERT_TRUE(sheet->result.isSuccess()) << sheet->result.resultError()->description().toStdString();
+    EXPECT_NE(read_file("local/.gitmodules").find("path = libs/parser"), std::string::npos);
+    EXPECT_EQ(git("local", {"submodule", "status"}).substr(1, 40), revParse("sub", "HEAD"));
+
+    git("local", {"commit", "--quiet", "-m", "Add the parser"});
+
+    // Update: a deinitialised submodule comes back.
+    git("local", {"submodule", "deinit", "--quiet", "--force", "--", "libs/parser"});
+    reload();
+    bool completed = false;
+    ASSERT_TRUE(updateSubmodules(*controller_, {Submodule(QStringLiteral("libs/parser"), true)},
+                                 [&](const GitResult<>& result) { completed = result.has_value(); }));
+    waitForJobs();
+    EXPECT_TRUE(completed);
+    EXPECT_EQ(git("local", {"submodule", "status"}).substr(0, 1), " ");
+
+    // The menu items name the submodule.
+    QMenu menu;
+    const Submodule parser(QStringLiteral("libs/parser"), true);
+    EXPECT_EQ(addUpdateSubmodulesMenuItem(menu, *controller_, {parser})->text(), "Update 'libs/parser'");
+    EXPECT_EQ(addRemoveSubmoduleMenuItem(menu, *controller_, tab_.get(), parser)->text(),
+              QStringLiteral("Delete 'libs/parser'\u2026"));
+
+    // Remove: Cancel runs nothing; Delete removes it.
+    const auto cancelled =
+        removeSubmodule(*controller_, tab_.get(), Submodule(QStringLiteral("libs/parser"), true));
+    ASSERT_TRUE(cancelled);
+    cancelled->chooseButton(1);
+    waitForJobs();
+    EXPECT_NE(git("local", {"submodule", "status"}), "");
+    const auto alert =
+        removeSubmodule(*controller_, tab_.get(), Submodule(QStringLiteral("libs/parser"), true));
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->messageText(), "Are you sure you want to delete submodule 'parser'?");
+    alert->chooseButton(0);
+    waitForJobs();
+    EXPECT_EQ(git("local", {"submodule", "status"}), "");
+    EXPECT_EQ(read_file("local/.gitmodules").find("libs/parser"), std::string::npos);
+    EXPECT_TRUE(controller_->errors.empty());
+}
+
+} // namespace
