@@ -9,6 +9,7 @@
 #include "Git/RepositoryConfig.h"
 #include "Jobs/JobQueue.h"
 #include "Models/RepositoryStatus.h"
+#include "Models/ResultError.h"
 #include "Platform/MainThread.h"
 #include "UI/NotificationNames.h"
 
@@ -63,6 +64,11 @@ QWidget* LocalChangesDiffController::makeConflictView() {
     panel->refreshRepository = [host] {
         if (host->alive())
             host->refresh(Subdomain::repositoryStatusAndChangedFiles);
+    };
+    panel->currentJobQueue = [host] { return host->alive() ? host->jobQueue() : nullptr; };
+    panel->presentError = [host](const ResultError& error) {
+        if (host->alive())
+            host->showErrorSheet(error);
     };
     panel->currentGitModule = [host] { return host->alive() ? host->gitModule() : nullptr; };
     panel->currentRepositoryState = [host]() -> std::optional<RepositoryState> {

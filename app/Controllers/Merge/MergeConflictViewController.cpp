@@ -134,7 +134,18 @@ SheetHost* MergeConflictViewController::host() const {
     return host_ ? host_() : nullptr;
 }
 
+void MergeConflictViewController::showError(const ResultError& error) {
+    if (presentError) {
+        presentError(error);
+        return;
+    }
+    if (SheetHost* sheets = host())
+        sheets->showErrorSheet(error);
+}
+
 std::shared_ptr<JobQueue> MergeConflictViewController::jobQueue() const {
+    if (currentJobQueue)
+        return currentJobQueue();
     SheetHost* sheets = host();
     return sheets ? sheets->sheetJobQueue() : nullptr;
 }
@@ -324,13 +335,11 @@ void MergeConflictViewController::resolve() {
         const std::optional<std::pair<Sha, Sha>> commits =
             parseSubmoduleMergeShas(static_cast<const UnmergedDiffContent&>(*fileContent_));
         if (!commits) {
-            if (SheetHost* sheets = host())
-                sheets->showErrorSheet(ResultError::generic(
-                    local ? QStringLiteral(
-                                "Failed to resolve submodule conflict. Local submodule commit is not "
-                                "defined")
-                          : QStringLiteral("Failed to resolve submodule conflict. Remote submodule commit is "
-                                           "not defined")));
+            showError(ResultError::generic(
+                local ? QStringLiteral("Failed to resolve submodule conflict. Local submodule commit is not "
+                                       "defined")
+                      : QStringLiteral("Failed to resolve submodule conflict. Remote submodule commit is "
+                                       "not defined")));
             return;
         }
         const Sha sha = local ? commits->first : commits->second;
@@ -349,8 +358,7 @@ void MergeConflictViewController::resolve() {
 void MergeConflictViewController::finishResolving(const std::optional<ResultError>& error) {
     resolving_ = false;
     if (error) {
-        if (SheetHost* sheets = host())
-            sheets->showErrorSheet(*error);
+        showError(*error);
         updateResolveButton();
         return;
     }
@@ -402,8 +410,7 @@ void MergeConflictViewController::resolveInExternalMergeTool() {
                     versions ? ExternalMergeSession::start(tool, *versions, *module, file.path())
                              : GitResult<>(gitFailure(versions.error()));
                 if (!started) {
-                    if (SheetHost* sheets = weakSelf->host())
-                        sheets->showErrorSheet(started.error());
+                    weakSelf->showError(started.error());
                     weakSelf->updateResolveButton();
                     return;
                 }
@@ -426,8 +433,7 @@ void MergeConflictViewController::stageFile() {
         [this](const std::optional<ResultError>& error) {
             stageFileButton_->setEnabled(true);
             if (error) {
-                if (SheetHost* sheets = host())
-                    sheets->showErrorSheet(*error);
+                showError(*error);
                 return;
             }
             if (refreshRepository)

@@ -56,6 +56,10 @@ public:
     std::function<std::optional<RepositoryState>()> currentRepositoryState;
     // The tab width of the repository's settings, for the merger sheet; 4 without.
     std::function<int()> tabWidth;
+    // Where the panel's git runs and errors go when the owner has its own (the tab's queue and error
+    // sheet); otherwise those of the sheet host.
+    std::function<std::shared_ptr<JobQueue>()> currentJobQueue;
+    std::function<void(const ResultError&)> presentError;
     // The external merge tool of the preferences; tests give their own.
     std::function<MergeTool()> mergeTool;
 
@@ -92,6 +96,7 @@ private:
     void build();
     SheetHost* host() const;
     std::shared_ptr<JobQueue> jobQueue() const;
+    void showError(const ResultError& error);
     MergeConflictChoice choice() const;
     void updateVersionButtons();
     void loadCommitDetails();

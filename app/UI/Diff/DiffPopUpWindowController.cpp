@@ -164,32 +164,36 @@ std::optional<QRect> DiffPopUpWindowController::savedFrame() const {
 bool DiffPopUpWindowController::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress || !window_ || QApplication::activeWindow() != window_)
         return QObject::eventFilter(watched, event);
-    // Each key press reaches the filter once per object it passes on its way; only the widget it was sent
-    // to first counts (the focus widget, or the window).
+    // Only keys on their way to a widget of this window count.
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || widget->window() != window_)
         return QObject::eventFilter(watched, event);
-    const auto* key = static_cast<QKeyEvent*>(event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    // A key taken here is accepted, or Qt would offer it to each parent in turn.
+    const auto take = [key] {
+        key->accept();
+        return true;
+    };
     const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
     switch (key->key()) {
     case Qt::Key_Escape:
     case Qt::Key_Space:
         close();
-        return true;
+        return take();
     case Qt::Key_W:
         if (modifiers == Qt::ControlModifier) {
             close();
-            return true;
+            return take();
         }
         break;
     case Qt::Key_Up:
         if (onSelectPrevious)
             onSelectPrevious();
-        return true;
+        return take();
     case Qt::Key_Down:
         if (onSelectNext)
             onSelectNext();
-        return true;
+        return take();
     default:
         break;
     }

@@ -311,8 +311,9 @@ GitResult<std::pair<Sha, Sha>> unmergedBinaryIds(const QString& diffString) {
 }
 
 std::optional<LfsPointerPair> unmergedLfsPointers(const QString& diffString) {
-    // git's combined diff of an unmerged file: two columns before each line of a hunk, one per side; a
-    // line is in that side when its column is a space or a minus.
+    // git's combined diff of an unmerged file: two columns before each line of a hunk, one per side. A
+    // removed line (a minus in some column) is in the sides whose column is a minus; any other line is in
+    // the working-tree file and in the sides whose column is a space.
     const QStringList lines = diffString.split(QLatin1Char('\n'));
     std::optional<QString> oid[2];
     std::optional<QString> size[2];
@@ -325,8 +326,9 @@ std::optional<LfsPointerPair> unmergedLfsPointers(const QString& diffString) {
         if (!inHunk || line.size() < 2)
             continue;
         const QString text = line.mid(2);
+        const bool removed = line[0] == QLatin1Char('-') || line[1] == QLatin1Char('-');
         for (int side = 0; side < 2; ++side) {
-            if (line[side] != QLatin1Char(' ') && line[side] != QLatin1Char('-'))
+            if (line[side] != (removed ? QLatin1Char('-') : QLatin1Char(' ')))
                 continue;
             if (text.startsWith(QStringLiteral("oid ")) && !oid[side])
                 oid[side] = text;

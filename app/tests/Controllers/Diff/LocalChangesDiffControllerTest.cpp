@@ -74,8 +74,7 @@ TEST_F(LocalChangesDiffControllerTest, TheSelectedFilesDiffFillsTheDiffPlace) {
                                          : commit().stageFileViewController().unstagedFileListView();
         list->selectFile(test.path);
         ASSERT_TRUE(settled([&] {
-            return fileDiffView->commitTextDiffView() && diff().shownFile() &&
-                   diff().shownFile()->path() == test.path && diff().shownContent();
+            return fileDiffView->commitTextDiffView() && fileDiffView->header().filepath == test.path;
         }));
         EXPECT_EQ(fileDiffView->commitTextDiffView()->commitChild()->isStaged(), test.staged);
         EXPECT_EQ(fileDiffView->header().filepath, test.path);

@@ -120,8 +120,9 @@ TEST_F(MergeConflictViewControllerTest, TheCardsNameEachSidesCommit) {
     EXPECT_TRUE(view->localVersionCheckBox()->text().contains("ours"));
     EXPECT_EQ(view->localDetails()->date.toSecsSinceEpoch(),
               std::stoll(git(path("repo"), {"log", "-1", "--format=%at", "main"})));
-    if (view->remoteDetails())
+    if (view->remoteDetails()) {
         EXPECT_EQ(view->remoteDetails()->subject, "theirs");
+    }
 }
 
 TEST_F(MergeConflictViewControllerTest, AResolvedFileShowsItsDiffAndIsStaged) {
@@ -187,11 +188,9 @@ TEST_F(MergeConflictViewControllerTest, TheExternalToolGetsTheVersionsCheckedOut
 
 TEST_F(MergeConflictViewControllerTest, ASubmoduleWithoutCommitsInItsTextSaysWhichSideIsMissing) {
     makeConflict("repo", {"f.txt", "base\n", "ours\n", "theirs\n"});
-    tarn::test::InstalledErrorProvider errors;
-    repository_ = std::make_unique<tarn::test::FakeRepositoryController>(qs(path("repo")));
-    ASSERT_TRUE(repository_->loadStatus());
-    tab_ = window_.addTab("repo");
-    MergeConflictViewController view(*tab_, tab_->page());
+    auto view = open("repo");
+    QStringList errors;
+    view->presentError = [&](const ResultError& error) { errors.push_back(error.description()); };
     const auto submodule = std::make_shared<const ChangedFile>(
         std::nullopt, "s", ChangedFile::Status::modified, ChangedFile::Status::modified, true);
     const auto content = std::make_shared<const UnmergedDiffContent>(
@@ -204,18 +203,16 @@ TEST_F(MergeConflictViewControllerTest, ASubmoduleWithoutCommitsInItsTextSaysWhi
          {Case{true, "Failed to resolve submodule conflict. Local submodule commit is not defined"},
           Case{false, "Failed to resolve submodule conflict. Remote submodule commit is not defined"}}) {
         SCOPED_TRACE(test.message);
-        errors.provider->sheets.clear();
-        view.showConflict(content, moduleOf("repo"), *submodule, repository_->status->repositoryState(),
-                          false);
-        view.localCheckBox()->setChecked(test.local);
-        view.remoteCheckBox()->setChecked(!test.local);
-        view.resolveButton()->click();
-        ASSERT_TRUE(tarn::test::waitUntil([&] {
-            QCoreApplication::processEvents();
-            return !errors.provider->sheets.empty();
-        }));
-        EXPECT_EQ(errors.provider->sheets.front()->error.description(),
-                  ResultError::generic(test.message).description());
+        errors.clear();
+        view->showConflict(content, moduleOf("repo"), *submodule, repository_->status->repositoryState(),
+                           false);
+        view->localCheckBox()->setChecked(test.local);
+        view->remoteCheckBox()->setChecked(!test.local);
+        ASSERT_TRUE(view->resolveButton()->isEnabled()) << view->resolveButton()->text().toStdString();
+        view->resolveButton()->click();
+        ASSERT_EQ(errors.size(), 1);
+        EXPECT_EQ(errors.front(), ResultError::generic(test.message).description());
+        EXPECT_EQ(refreshes, 0);
     }
 }
 
@@ -234,7 +231,7 @@ TEST(MergerSettingsTest, TabWidthAndTheVerticalResultColumn) {
     for (int round = 0; round < 2; ++round) {
         merger.switchLayout();
         const bool nowVertical = merger.mergerLayoutOrientation() == MergerLayoutOrientation::vertical;
-        EXPECT_NE(nowVertical, vertical == (round == 1));
+        EXPECT_EQ(nowVertical, round == 0 ? !vertical : vertical);
         // In its own column the result scrolls with the source panes and shows no scroll bar of its own.
         EXPECT_EQ(merger.resultTextView()->verticalScrollBarPolicy(),
                   nowVertical ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);

@@ -315,9 +315,11 @@ TEST_F(FileDiffViewTest, LocalChangesMenusFollowTheSideOfTheIndex) {
         ASSERT_TRUE(menu);
         EXPECT_EQ(menuTitles(*menu), test.titles);
         // No history window: its item stays disabled.
-        for (QAction* action : menu->actions())
-            if (action->text() == "History for Selected Lines")
+        for (QAction* action : menu->actions()) {
+            if (action->text() == "History for Selected Lines") {
                 EXPECT_FALSE(action->isEnabled());
+            }
+        }
         menu->actions().front()->trigger();
         EXPECT_EQ(toggled, 1);
         if (!test.staged) {
@@ -361,8 +363,9 @@ TEST_F(FileDiffViewTest, AConflictedFileShowsTheOwnersPanel) {
         EXPECT_EQ(panel->lastResolved, test.resolved);
         EXPECT_EQ(panel->lastPath, "c.txt");
         EXPECT_EQ(local.header().view()->isHidden(), test.resolved);
-        if (!test.resolved)
+        if (!test.resolved) {
             EXPECT_EQ(local.header().mode, FileViewHeaderMode::none);
+        }
     }
     // One panel serves every conflicted file.
     EXPECT_EQ(made, 1);
