@@ -11,6 +11,7 @@
 #include "Controllers/Merge/MergeConflictViewController.h"
 #include "LoadedRepositorySupport.h"
 #include "UI/Diff/CommitDiffTextView.h"
+#include "WidgetTestSupport.h"
 
 namespace {
 
@@ -108,6 +109,8 @@ TEST_F(LocalChangesDiffControllerTest, AConflictedFileShowsTheConflictPanel) {
     auto* panel = dynamic_cast<MergeConflictViewController*>(diff().fileDiffView()->subView());
     EXPECT_TRUE(panel->conflictView()->isVisibleTo(panel));
     EXPECT_EQ(panel->resolveButton()->text(), "Merge in Tarn");
+    settled([&] { return panel->localDetails().has_value(); });
+    EXPECT_FALSE(saveScreenshot(view_->grab().toImage(), "local-changes-conflict-panel").isEmpty());
     // Taking ours resolves the file and refreshes the tab.
     panel->remoteCheckBox()->setChecked(false);
     panel->resolveButton()->click();

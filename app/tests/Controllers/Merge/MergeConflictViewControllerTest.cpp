@@ -11,6 +11,7 @@
 #include "MergeConflictFixture.h"
 #include "SheetTestSupport.h"
 #include "ToolEnvironment.h"
+#include "UI/Diff/FileMergeView.h"
 #include "UI/Merge/MergerContentController.h"
 #include <QFontMetricsF>
 #include <QScrollBar>
@@ -214,6 +215,75 @@ TEST_F(MergeConflictViewControllerTest, ASubmoduleWithoutCommitsInItsTextSaysWhi
         EXPECT_EQ(errors.front(), ResultError::generic(test.message).description());
         EXPECT_EQ(refreshes, 0);
     }
+}
+
+TEST_F(MergeConflictViewControllerTest, ASubmoduleConflictIsSettledOnTheChosenSidesCommit) {
+    // A submodule whose two later commits part ways, recorded differently on each branch of the parent.
+    const std::string sub = init_repository("sub");
+    git(sub, {"config", "user.name", "Ada Author"});
+    git(sub, {"config", "user.email", "ada@example.com"});
+    write_file("sub/f", "1\n");
+    git(sub, {"add", "f"});
+    git(sub, {"commit", "-q", "-m", "one"});
+    git(sub, {"checkout", "-q", "-b", "left"});
+    write_file("sub/f", "left\n");
+    git(sub, {"commit", "-q", "-am", "left"});
+    const std::string left = git(sub, {"rev-parse", "HEAD"}).substr(0, 40);
+    git(sub, {"checkout", "-q", "-b", "right", "main"});
+    write_file("sub/f", "right\n");
+    git(sub, {"commit", "-q", "-am", "right"});
+    const std::string right = git(sub, {"rev-parse", "HEAD"}).substr(0, 40);
+    git(sub, {"checkout", "-q", "main"});
+
+    const std::string parent = init_repository("repo");
+    git(parent, {"config", "user.name", "Ada Author"});
+    git(parent, {"config", "user.email", "ada@example.com"});
+    git(parent, {"-c", "protocol.file.allow=always", "submodule", "add", "-q", path("sub"), "s"});
+    git(parent, {"commit", "-q", "-m", "base"});
+    git(parent, {"checkout", "-q", "-b", "theirs"});
+    git(path("repo/s"), {"checkout", "-q", right});
+    git(parent, {"add", "s"});
+    git(parent, {"commit", "-q", "-m", "theirs"});
+    git(parent, {"checkout", "-q", "main"});
+    git(path("repo/s"), {"checkout", "-q", left});
+    git(parent, {"add", "s"});
+    git(parent, {"commit", "-q", "-m", "ours"});
+    ASSERT_NE(git_result(parent, {"merge", "-q", "theirs"}).exit_code, 0);
+
+    auto view = open("repo");
+    const auto submodule = std::make_shared<const ChangedFile>(
+        std::nullopt, "s", ChangedFile::Status::unmerged, ChangedFile::Status::unmerged, true);
+    const auto content = WorkingDirectoryFileDiff::load(moduleOf("repo"), submodule, {}, false);
+    ASSERT_TRUE(content) << content.error().description().toStdString();
+    const auto* unmerged = dynamic_cast<const UnmergedDiffContent*>(content->get());
+    ASSERT_NE(unmerged, nullptr);
+    EXPECT_EQ(unmerged->fileType(), UnmergedDiffContent::ContentType::submodule);
+
+    // The merger's file merge view lists the commits between the two sides.
+    FileMergeView mergeView;
+    mergeView.gitModule = moduleOf("repo");
+    mergeView.jobQueue = tab_->sheetJobQueue();
+    mergeView.showDiff(*content);
+    ASSERT_TRUE(mergeView.activeRefreshJob());
+    EXPECT_EQ(mergeView.activeRefreshJob()->name(), "Loading submodule s");
+    ASSERT_TRUE(tarn::test::waitUntil([&] {
+        QCoreApplication::processEvents();
+        return !mergeView.activeRefreshJob();
+    }));
+    ASSERT_NE(mergeView.fallbackView(), nullptr);
+    EXPECT_EQ(mergeView.fallbackView()->title(), "Submodule");
+
+    view->showConflict(*content, moduleOf("repo"), *submodule, repository_->status->repositoryState(), false);
+    view->localCheckBox()->setChecked(false);
+    ASSERT_EQ(view->resolveButton()->text().left(8), "Choose '");
+    view->resolveButton()->click();
+    ASSERT_TRUE(tarn::test::waitUntil([&] {
+        QCoreApplication::processEvents();
+        return refreshes > 0;
+    }));
+    EXPECT_EQ(git(parent, {"ls-files", "-u"}), "");
+    EXPECT_NE(git(parent, {"ls-files", "-s", "s"}).find(right), std::string::npos);
+    EXPECT_EQ(git(path("repo/s"), {"rev-parse", "HEAD"}).substr(0, 40), right);
 }
 
 TEST(MergerSettingsTest, TabWidthAndTheVerticalResultColumn) {
