@@ -1,7 +1,5 @@
 #include "Services/ExternalMergeSession.h"
 
-#include <optional>
-
 #include <QDir>
 
 #include "Git/Commands/Merge/CheckoutUnmergedFileGitCommand.h"
@@ -10,44 +8,61 @@
 
 namespace ExternalMergeSession {
 
-GitResult<> open(const MergeTool& tool, const GitModule& gitModule, const QString& path,
-                 std::function<void()> finished) {
+GitResult<CheckedOutVersions> checkOut(const GitModule& gitModule, const QString& path) {
     const std::optional<QString> folder = makePrivateTemporarySubfolder(QStringLiteral("merge-"));
     if (!folder)
         return gitFailure(ResultError::generic(
             QStringLiteral("Cannot create a folder for the versions of '") + path + QLatin1Char('\'')));
-    const auto removeFolder = [folder = *folder] { QDir(folder).removeRecursively(); };
+    CheckedOutVersions versions{*folder, {}, {}, std::nullopt};
 
     const GitResult<QString> local =
         CheckoutUnmergedFileGitCommand::execute(gitModule, path, UnmergedFileVersionType::local, *folder);
     if (!local) {
-        removeFolder();
+        discard(versions);
         return gitFailure(local.error());
     }
+    versions.local = *local;
     const GitResult<QString> remote =
         CheckoutUnmergedFileGitCommand::execute(gitModule, path, UnmergedFileVersionType::remote, *folder);
     if (!remote) {
-        removeFolder();
+        discard(versions);
         return gitFailure(remote.error());
     }
+    versions.remote = *remote;
     // Both sides added the file: there is no base.
-    std::optional<QString> base;
     if (const GitResult<QString> checkedOut =
             CheckoutUnmergedFileGitCommand::execute(gitModule, path, UnmergedFileVersionType::base, *folder))
-        base = *checkedOut;
+        versions.base = *checkedOut;
     else
         TARN_LOG_INFO("No base version of '{}'", path);
+    return versions;
+}
 
+void discard(const CheckedOutVersions& versions) {
+    if (!versions.folder.isEmpty())
+        QDir(versions.folder).removeRecursively();
+}
+
+GitResult<> start(const MergeTool& tool, const CheckedOutVersions& versions, const GitModule& gitModule,
+                  const QString& path, std::function<void()> finished) {
     const QString output = QDir(gitModule.path()).filePath(path);
-    GitResult<> started = tool.merge(*remote, *local, output, base, gitModule.path(),
-                                     [removeFolder, finished = std::move(finished)] {
-                                         removeFolder();
+    GitResult<> started = tool.merge(versions.remote, versions.local, output, versions.base, gitModule.path(),
+                                     [versions, finished = std::move(finished)] {
+                                         discard(versions);
                                          if (finished)
                                              finished();
                                      });
     if (!started)
-        removeFolder();
+        discard(versions);
     return started;
+}
+
+GitResult<> open(const MergeTool& tool, const GitModule& gitModule, const QString& path,
+                 std::function<void()> finished) {
+    GitResult<CheckedOutVersions> versions = checkOut(gitModule, path);
+    if (!versions)
+        return gitFailure(versions.error());
+    return start(tool, *versions, gitModule, path, std::move(finished));
 }
 
 } // namespace ExternalMergeSession

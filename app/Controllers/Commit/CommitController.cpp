@@ -10,6 +10,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "Controllers/Diff/LocalChangesDiffController.h"
 #include "Controllers/Repository/RepositoryControllerInterface.h"
 #include "Controllers/RepositoryCommandHooks.h"
 #include "Extensions/Bt/FsMonitor.h"
@@ -143,6 +144,9 @@ void CommitController::loadView() {
     commitDiffView_->setObjectName(QStringLiteral("commitDiffView"));
     commitDiffView_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     rightLayout->addWidget(commitDiffView_, 1);
+    diffController_ = std::make_unique<LocalChangesDiffController>(host_, commitDiffView_);
+    diffController_->selectPrevious = [this] { stageFileViewController_.selectPreviousFile(); };
+    diffController_->selectNext = [this] { stageFileViewController_.selectNextFile(); };
 
     auto* commitArea = new QWidget(right);
     commitArea->setObjectName(QStringLiteral("commitArea"));
@@ -515,10 +519,10 @@ void CommitController::reloadFileLists() {
 
 void CommitController::fileSelectionDidChange() {
     const std::vector<FileListView::Component> components = stageFileViewController_.selectedComponents();
-    // The diff view that shows this file belongs beside the lists; until it is there, only the choice is
-    // kept.
     selectedFile_ =
         components.size() == 1 && components.front().isFile() ? components.front().changedFile : nullptr;
+    if (diffController_)
+        diffController_->showFile(selectedFile_);
 }
 
 std::optional<QString> CommitController::workingTreePath() const {

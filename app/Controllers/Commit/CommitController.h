@@ -33,6 +33,7 @@
 #include "Platform/NotificationCenter.h"
 
 class Job;
+class LocalChangesDiffController;
 class UserDefaults;
 
 class CommitController : public StageFileViewDelegate,
@@ -83,8 +84,9 @@ public:
     QPushButton* commitButton() { return view(), commitButton_.data(); }
     QLabel* warningLabel() { return view(), warningLabel_.data(); }
     QLabel* warningIcon() { return view(), warningIcon_.data(); }
-    // The empty area where the selected file's diff is shown.
+    // The area where the selected file's diff is shown, and what fills it.
     QWidget* commitDiffView() { return view(), commitDiffView_.data(); }
+    LocalChangesDiffController* diffController() { return view(), diffController_.get(); }
 
     // What the commit area's rules see now.
     CommitAreaRules::Input commitAreaInput() const;
@@ -171,6 +173,7 @@ private:
     QPointer<QWidget> view_;
     QPointer<QWidget> sidebarBox_;
     QPointer<QWidget> commitDiffView_;
+    std::unique_ptr<LocalChangesDiffController> diffController_;
     QPointer<CommitHeaderTextView> messageTextView_;
     QPointer<CommitDescriptionTextView> messageDescriptionTextView_;
     QPointer<QCheckBox> amendCheckBox_;

@@ -2,13 +2,20 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLocale>
 #include <QVBoxLayout>
 
+#include "Controllers/Diff/WorkingDirectoryFileDiff.h"
 #include "Controllers/Sheets/Merge/SideBySideMergeController.h"
 #include "Controllers/Sheets/SheetHost.h"
+#include "Git/Commands/Merge/GetCommitSummaryGitCommand.h"
 #include "Git/Commands/Merge/ResolveConflictGitCommand.h"
+#include "Git/Commands/WorkingDirectory/StageFilesGitCommand.h"
 #include "Jobs/JobQueue.h"
+#include "Models/Reference.h"
+#include "Platform/Log.h"
 #include "Platform/MainThread.h"
+#include "Platform/UserDefaults.h"
 #include "Services/ExternalMergeSession.h"
 #include "Services/PreferencesStore.h"
 
@@ -21,18 +28,55 @@ QString pointName(const std::optional<RepositoryState>& state, bool local) {
     return point ? point->friendlyName() : QString();
 }
 
+// The commit of one side, when the side names one: a reference's target, or during a rebase the commit
+// being replayed as the remote side.
+std::optional<QString> sideRevision(const std::optional<RepositoryState>& state, bool local) {
+    if (!state)
+        return std::nullopt;
+    if (!local) {
+        if (const auto* rebase = state->get<RepositoryState::RebaseInProgress>(); rebase && rebase->activeSha)
+            return rebase->activeSha->hexString();
+    }
+    const auto point = local ? state->localGitPoint() : state->remoteGitPoint();
+    if (const auto* reference = dynamic_cast<const Reference*>(point.get()))
+        return reference->objectName();
+    return std::nullopt;
+}
+
+QString detailsText(const std::optional<MergeConflictViewController::CommitDetails>& details) {
+    if (!details)
+        return {};
+    return details->author + QStringLiteral(" \u00b7 ") +
+           QLocale().toString(details->date.toLocalTime(), QLocale::ShortFormat) + QLatin1Char('\n') +
+           details->subject;
+}
+
 } // namespace
 
 MergeConflictViewController::MergeConflictViewController(SheetHost& host, QWidget* parent)
+    : MergeConflictViewController([&host] { return &host; }, parent) {}
+
+MergeConflictViewController::MergeConflictViewController(std::function<SheetHost*()> host, QWidget* parent)
     : QWidget(parent)
-    , host_(host) {
-    auto* column = new QVBoxLayout(this);
+    , host_(std::move(host)) {
+    build();
+}
+
+void MergeConflictViewController::build() {
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    stack_ = new QStackedWidget(this);
+    root->addWidget(stack_);
+
+    conflictView_ = new QWidget(stack_);
+    conflictView_->setObjectName(QStringLiteral("conflictView"));
+    auto* column = new QVBoxLayout(conflictView_);
     auto* cards = new QGridLayout;
     // The remote side on the left, the local side on the right.
-    remoteVersionCheckBox_ = new QPushButton(this);
-    localVersionCheckBox_ = new QPushButton(this);
-    remoteCheckBox_ = new QCheckBox(QStringLiteral("Use this version"), this);
-    localCheckBox_ = new QCheckBox(QStringLiteral("Use this version"), this);
+    remoteVersionCheckBox_ = new QPushButton(conflictView_);
+    localVersionCheckBox_ = new QPushButton(conflictView_);
+    remoteCheckBox_ = new QCheckBox(QStringLiteral("Use this version"), conflictView_);
+    localCheckBox_ = new QCheckBox(QStringLiteral("Use this version"), conflictView_);
     for (QPushButton* card : {remoteVersionCheckBox_.data(), localVersionCheckBox_.data()}) {
         card->setCheckable(true);
         card->setMinimumHeight(72);
@@ -44,13 +88,30 @@ MergeConflictViewController::MergeConflictViewController(SheetHost& host, QWidge
     column->addLayout(cards);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    resolveButton_ = new QPushButton(this);
-    externalToolButton_ = new QPushButton(QStringLiteral("Open in Merge Tool"), this);
+    resolveButton_ = new QPushButton(conflictView_);
+    externalToolButton_ = new QPushButton(QStringLiteral("Open in Merge Tool"), conflictView_);
     buttons->addWidget(resolveButton_);
     buttons->addWidget(externalToolButton_);
     buttons->addStretch(1);
     column->addLayout(buttons);
     column->addStretch(1);
+    stack_->addWidget(conflictView_);
+
+    conflictResolvedView_ = new QWidget(stack_);
+    conflictResolvedView_->setObjectName(QStringLiteral("conflictResolvedView"));
+    auto* resolvedColumn = new QVBoxLayout(conflictResolvedView_);
+    resolvedColumn->setContentsMargins(0, 0, 0, 0);
+    auto* stageBar = new QHBoxLayout;
+    stageBar->setContentsMargins(8, 6, 8, 6);
+    auto* resolvedLabel = new QLabel(QStringLiteral("Conflict resolved"), conflictResolvedView_);
+    stageFileButton_ = new QPushButton(QStringLiteral("Stage File"), conflictResolvedView_);
+    stageBar->addWidget(resolvedLabel);
+    stageBar->addStretch(1);
+    stageBar->addWidget(stageFileButton_);
+    resolvedColumn->addLayout(stageBar);
+    fileDiffView_ = new FileDiffView(conflictResolvedView_);
+    resolvedColumn->addWidget(fileDiffView_, 1);
+    stack_->addWidget(conflictResolvedView_);
 
     const auto pair = [this](QPushButton* card, QCheckBox* box) {
         connect(card, &QPushButton::toggled, this, [this, box](bool on) {
@@ -65,41 +126,144 @@ MergeConflictViewController::MergeConflictViewController(SheetHost& host, QWidge
     pair(localVersionCheckBox_, localCheckBox_);
     pair(remoteVersionCheckBox_, remoteCheckBox_);
     connect(resolveButton_, &QPushButton::clicked, this, [this] { resolve(); });
-    connect(externalToolButton_, &QPushButton::clicked, this, [this] {
-        if (!gitModule_ || !changedFile_)
-            return;
-        const GitResult<> opened =
-            ExternalMergeSession::open(::mergeTool(), *gitModule_, changedFile_->path());
-        if (!opened)
-            host_.showErrorSheet(opened.error());
-        else if (refreshRepository)
-            refreshRepository();
-    });
+    connect(externalToolButton_, &QPushButton::clicked, this, [this] { resolveInExternalMergeTool(); });
+    connect(stageFileButton_, &QPushButton::clicked, this, [this] { stageFile(); });
+}
+
+SheetHost* MergeConflictViewController::host() const {
+    return host_ ? host_() : nullptr;
+}
+
+void MergeConflictViewController::showError(const ResultError& error) {
+    if (presentError) {
+        presentError(error);
+        return;
+    }
+    if (SheetHost* sheets = host())
+        sheets->showErrorSheet(error);
+}
+
+std::shared_ptr<JobQueue> MergeConflictViewController::jobQueue() const {
+    if (currentJobQueue)
+        return currentJobQueue();
+    SheetHost* sheets = host();
+    return sheets ? sheets->sheetJobQueue() : nullptr;
 }
 
 void MergeConflictViewController::showConflict(std::shared_ptr<const GitModule> gitModule,
                                                const ChangedFile& changedFile,
                                                std::optional<RepositoryState> repositoryState) {
+    showConflict(nullptr, std::move(gitModule), changedFile, std::move(repositoryState), false);
+}
+
+void MergeConflictViewController::showConflict(const std::shared_ptr<const DiffContent>& content,
+                                               const ChangedFile& file, bool resolved) {
+    showConflict(content, currentGitModule ? currentGitModule() : nullptr, file,
+                 currentRepositoryState ? currentRepositoryState() : std::nullopt, resolved);
+}
+
+void MergeConflictViewController::showConflict(std::shared_ptr<const DiffContent> content,
+                                               std::shared_ptr<const GitModule> gitModule,
+                                               const ChangedFile& changedFile,
+                                               std::optional<RepositoryState> repositoryState,
+                                               bool resolved) {
+    ++generation_;
+    fileContent_ = std::move(content);
     gitModule_ = std::move(gitModule);
     changedFile_ = changedFile;
     repositoryState_ = std::move(repositoryState);
+    if (resolved) {
+        stack_->setCurrentWidget(conflictResolvedView_);
+        loadResolvedDiff();
+        return;
+    }
+    stack_->setCurrentWidget(conflictView_);
     const bool localDeleted = changedFile.indexStatus() == ChangedFile::Status::deleted;
     const bool remoteDeleted = changedFile.worktreeStatus() == ChangedFile::Status::deleted;
     const bool bothPresent = !localDeleted && !remoteDeleted;
-    const auto caption = [](const QString& name, ChangedFile::Status status) {
-        return name + QLatin1Char('\n') + ChangedFile::displayName(status);
-    };
-    const QString local = pointName(repositoryState_, true);
-    const QString remote = pointName(repositoryState_, false);
-    localVersionCheckBox_->setText(
-        caption(local.isEmpty() ? QStringLiteral("Local") : local, changedFile.indexStatus()));
-    remoteVersionCheckBox_->setText(
-        caption(remote.isEmpty() ? QStringLiteral("Remote") : remote, changedFile.worktreeStatus()));
     for (QPushButton* card : {localVersionCheckBox_.data(), remoteVersionCheckBox_.data()})
         card->setChecked(bothPresent);
     localCheckBox_->setChecked(bothPresent);
     remoteCheckBox_->setChecked(bothPresent);
+    localDetails_.reset();
+    remoteDetails_.reset();
+    updateVersionButtons();
+    loadCommitDetails();
+}
+
+void MergeConflictViewController::updateVersionButtons() {
+    if (!changedFile_)
+        return;
+    const auto caption = [](const QString& name, ChangedFile::Status status,
+                            const std::optional<CommitDetails>& details) {
+        QString text = name + QLatin1Char('\n') + ChangedFile::displayName(status);
+        if (details)
+            text += QLatin1Char('\n') + detailsText(details);
+        return text;
+    };
+    const QString local = pointName(repositoryState_, true);
+    const QString remote = pointName(repositoryState_, false);
+    localVersionCheckBox_->setText(caption(local.isEmpty() ? QStringLiteral("Local") : local,
+                                           changedFile_->indexStatus(), localDetails_));
+    remoteVersionCheckBox_->setText(caption(remote.isEmpty() ? QStringLiteral("Remote") : remote,
+                                            changedFile_->worktreeStatus(), remoteDetails_));
     updateResolveButton();
+}
+
+void MergeConflictViewController::loadCommitDetails() {
+    const std::optional<QString> local = sideRevision(repositoryState_, true);
+    const std::optional<QString> remote = sideRevision(repositoryState_, false);
+    const std::shared_ptr<JobQueue> queue = jobQueue();
+    if (!gitModule_ || !queue || (!local && !remote))
+        return;
+    const auto module = gitModule_;
+    const uint64_t generation = generation_;
+    QPointer<MergeConflictViewController> weakSelf(this);
+    queue->schedule(Job::create(QStringLiteral("Load conflict commits"), Job::Flags(), [=](JobMonitor&) {
+        const auto read = [&](const std::optional<QString>& revision) -> std::optional<CommitDetails> {
+            if (!revision)
+                return std::nullopt;
+            const GitResult<CommitSummary> summary = GetCommitSummaryGitCommand::execute(*module, *revision);
+            if (!summary)
+                return std::nullopt;
+            return CommitDetails{summary->author, summary->date, summary->subject};
+        };
+        const std::optional<CommitDetails> localDetails = read(local);
+        const std::optional<CommitDetails> remoteDetails = read(remote);
+        runOnMain([=] {
+            if (!weakSelf || weakSelf->generation_ != generation)
+                return;
+            weakSelf->localDetails_ = localDetails;
+            weakSelf->remoteDetails_ = remoteDetails;
+            weakSelf->updateVersionButtons();
+        });
+    }));
+}
+
+void MergeConflictViewController::loadResolvedDiff() {
+    const std::shared_ptr<JobQueue> queue = jobQueue();
+    fileDiffView_->gitModule = gitModule_;
+    fileDiffView_->jobQueue = queue;
+    if (!gitModule_ || !changedFile_ || !queue)
+        return;
+    const auto module = gitModule_;
+    const auto file = std::make_shared<const ChangedFile>(*changedFile_);
+    const WorkingDirectoryFileDiff::Settings settings =
+        WorkingDirectoryFileDiff::Settings::read(UserDefaults::standard());
+    const uint64_t generation = generation_;
+    QPointer<MergeConflictViewController> weakSelf(this);
+    queue->schedule(
+        Job::create(QStringLiteral("Loading diff for ") + file->path(), Job::Flags(), [=](JobMonitor&) {
+            FileDiffView::Content content =
+                WorkingDirectoryFileDiff::load(module, file, settings, false, true);
+            runOnMain([=] {
+                if (!weakSelf || weakSelf->generation_ != generation)
+                    return;
+                // A failure is the diff view's to show.
+                weakSelf->fileDiffView_->content = content;
+                weakSelf->fileDiffView_->reloadDiff();
+            });
+        }));
 }
 
 MergeConflictChoice MergeConflictViewController::choice() const {
@@ -118,56 +282,161 @@ void MergeConflictViewController::updateResolveButton() {
     resolveButton_->setText(current.title);
     resolveButton_->setEnabled(current.enabled && !resolving_);
     externalToolButton_->setVisible(current.offersExternalTool);
+    externalToolButton_->setEnabled(!resolving_);
+}
+
+void MergeConflictViewController::runJob(const QString& name, std::function<GitResult<>(JobMonitor&)> work,
+                                         std::function<void(const std::optional<ResultError>&)> done) {
+    const std::shared_ptr<JobQueue> queue = jobQueue();
+    if (!queue)
+        return;
+    QPointer<MergeConflictViewController> weakSelf(this);
+    queue->schedule(Job::create(name, Job::Flags::logged, [=](JobMonitor& monitor) {
+        const GitResult<> result = work(monitor);
+        std::optional<ResultError> error;
+        if (!result)
+            error = result.error();
+        runOnMain([=] {
+            if (weakSelf)
+                done(error);
+        });
+    }));
 }
 
 void MergeConflictViewController::resolve() {
     if (!gitModule_ || !changedFile_ || resolving_)
         return;
     const MergeConflictChoice current = choice();
-    if (current.action == MergeConflictChoice::Action::none)
+    if (current.action == MergeConflictChoice::Action::none) {
+        TARN_LOG_ERROR("Can not reach here. Neither local or remote version is selected");
         return;
+    }
     if (current.action == MergeConflictChoice::Action::merge) {
+        SheetHost* sheets = host();
+        if (!sheets)
+            return;
         auto sheet = std::make_shared<SideBySideMergeController>(gitModule_, *changedFile_, repositoryState_);
+        sheet->setTabWidth(tabWidth ? tabWidth() : 4);
         QPointer<MergeConflictViewController> weakSelf(this);
-        host_.showOperationSheet(sheet, [weakSelf](const TarnSheetResult&) {
+        sheets->showOperationSheet(sheet, [weakSelf](const TarnSheetResult&) {
             if (weakSelf && weakSelf->refreshRepository)
                 weakSelf->refreshRepository();
         });
         return;
     }
-    const std::shared_ptr<JobQueue> queue = host_.sheetJobQueue();
-    if (!queue)
+    if (!jobQueue())
         return;
-    resolving_ = true;
-    updateResolveButton();
+    const bool local = current.action == MergeConflictChoice::Action::takeLocal;
     const auto module = gitModule_;
     const ChangedFile file = *changedFile_;
-    const UnmergedFileVersionType version = current.action == MergeConflictChoice::Action::takeLocal
-                                                ? UnmergedFileVersionType::local
-                                                : UnmergedFileVersionType::remote;
-    QPointer<MergeConflictViewController> weakSelf(this);
-    queue->schedule(Job::create(QStringLiteral("Resolve conflict"), Job::Flags::logged, [=](JobMonitor&) {
-        const GitResult<> result = ResolveConflictGitCommand::execute(*module, file, version);
-        std::optional<ResultError> error;
-        if (!result)
-            error = result.error();
-        runOnMain([=] {
-            if (weakSelf)
-                weakSelf->finishResolving(error);
-        });
-    }));
+    std::function<GitResult<>(JobMonitor&)> work;
+    if (file.isSubmodule() && dynamic_cast<const UnmergedDiffContent*>(fileContent_.get())) {
+        // The submodule is settled on one side's commit, read from git's conflict text.
+        const std::optional<std::pair<Sha, Sha>> commits =
+            parseSubmoduleMergeShas(static_cast<const UnmergedDiffContent&>(*fileContent_));
+        if (!commits) {
+            showError(ResultError::generic(
+                local ? QStringLiteral("Failed to resolve submodule conflict. Local submodule commit is not "
+                                       "defined")
+                      : QStringLiteral("Failed to resolve submodule conflict. Remote submodule commit is "
+                                       "not defined")));
+            return;
+        }
+        const Sha sha = local ? commits->first : commits->second;
+        work = [=](JobMonitor&) { return ResolveConflictGitCommand::execute(*module, file, sha); };
+    } else {
+        const UnmergedFileVersionType version =
+            local ? UnmergedFileVersionType::local : UnmergedFileVersionType::remote;
+        work = [=](JobMonitor&) { return ResolveConflictGitCommand::execute(*module, file, version); };
+    }
+    resolving_ = true;
+    updateResolveButton();
+    runJob(QStringLiteral("Resolve conflict"), std::move(work),
+           [this](const std::optional<ResultError>& error) { finishResolving(error); });
 }
 
 void MergeConflictViewController::finishResolving(const std::optional<ResultError>& error) {
     resolving_ = false;
     if (error) {
-        host_.showErrorSheet(*error);
+        showError(*error);
         updateResolveButton();
         return;
     }
+    chooseBoth();
+    if (refreshRepository)
+        refreshRepository();
+}
+
+void MergeConflictViewController::chooseBoth() {
     for (QPushButton* card : {localVersionCheckBox_.data(), remoteVersionCheckBox_.data()})
         card->setChecked(true);
     updateResolveButton();
-    if (refreshRepository)
-        refreshRepository();
+}
+
+void MergeConflictViewController::resolveInExternalMergeTool() {
+    if (!gitModule_ || !changedFile_ || resolving_)
+        return;
+    const ChangedFile file = *changedFile_;
+    TARN_LOG_INFO("Merge conflict in '{}' using merge tool", file.path());
+    TARN_LOG_INFO("Local: ({})", ChangedFile::displayName(file.indexStatus()));
+    TARN_LOG_INFO("Remote: ({})", ChangedFile::displayName(file.worktreeStatus()));
+    if (file.indexStatus() == ChangedFile::Status::deleted ||
+        file.worktreeStatus() == ChangedFile::Status::deleted) {
+        TARN_LOG_ERROR("Cannot merge conflict when one of files is deleted.");
+        return;
+    }
+    const std::shared_ptr<JobQueue> queue = jobQueue();
+    if (!queue)
+        return;
+    const MergeTool tool = mergeTool ? mergeTool() : ::mergeTool();
+    const auto module = gitModule_;
+    resolving_ = true;
+    updateResolveButton();
+    QPointer<MergeConflictViewController> weakSelf(this);
+    // The versions are checked out by git on the job's thread; the tool is started on the main thread,
+    // whose event loop sees it end and removes the version files then.
+    queue->schedule(
+        Job::create(QStringLiteral("Check out conflict versions"), Job::Flags::logged, [=](JobMonitor&) {
+            GitResult<ExternalMergeSession::CheckedOutVersions> versions =
+                ExternalMergeSession::checkOut(*module, file.path());
+            runOnMain([=] {
+                if (!weakSelf) {
+                    if (versions)
+                        ExternalMergeSession::discard(*versions);
+                    return;
+                }
+                weakSelf->resolving_ = false;
+                const GitResult<> started =
+                    versions ? ExternalMergeSession::start(tool, *versions, *module, file.path())
+                             : GitResult<>(gitFailure(versions.error()));
+                if (!started) {
+                    weakSelf->showError(started.error());
+                    weakSelf->updateResolveButton();
+                    return;
+                }
+                weakSelf->chooseBoth();
+                if (weakSelf->refreshRepository)
+                    weakSelf->refreshRepository();
+            });
+        }));
+}
+
+void MergeConflictViewController::stageFile() {
+    if (!gitModule_ || !changedFile_ || !jobQueue())
+        return;
+    const auto module = gitModule_;
+    const auto file = std::make_shared<const ChangedFile>(*changedFile_);
+    stageFileButton_->setEnabled(false);
+    runJob(
+        QStringLiteral("Stage resolved file"),
+        [=](JobMonitor& monitor) { return StageFilesGitCommand::execute(*module, {file}, monitor); },
+        [this](const std::optional<ResultError>& error) {
+            stageFileButton_->setEnabled(true);
+            if (error) {
+                showError(*error);
+                return;
+            }
+            if (refreshRepository)
+                refreshRepository();
+        });
 }

@@ -16,6 +16,7 @@
 #include "Platform/Log.h"
 #include "Platform/MainThread.h"
 #include "UI/Diff/CodeTextView.h"
+#include "UI/Diff/CommitDiffTextView.h"
 #include "UI/Diff/CopyAsPatch.h"
 #include "UI/Diff/DiffTextView.h"
 #include "UI/Diff/TextDiffViewSubview.h"
@@ -221,7 +222,7 @@ void FileDiffView::showDescribedContent(const DiffContent& shown) {
 }
 
 void FileDiffView::configureTextChild(TextDiffView& host, const ChangedFile& file,
-                                      std::shared_ptr<const Diff> diff, bool entireFile, bool withMenu) {
+                                      std::shared_ptr<const Diff> diff, bool entireFile, MenuBuilder menu) {
     updateHeader(file, FileViewHeaderMode::text);
     TextDiffViewSubview* child = host.child();
     if (child)
@@ -239,31 +240,52 @@ void FileDiffView::configureTextChild(TextDiffView& host, const ChangedFile& fil
                 target == TextDiffView::Target::commit
                     ? (file.staged() ? VisualDiff::Location::staged : VisualDiff::Location::unstaged)
                     : VisualDiff::Location::revision);
-    if (!withMenu) {
+    if (!menu) {
         child->setContextMenu(nullptr);
         return;
     }
-    child->setContextMenu([self = QPointer<FileDiffView>(this)](CodeTextView* clicked) {
-        auto menu = std::make_unique<QMenu>();
+    child->setContextMenu([self = QPointer<FileDiffView>(this), menu](CodeTextView* clicked) {
+        auto built = std::make_unique<QMenu>();
         auto* textView = dynamic_cast<DiffTextView*>(clicked);
-        if (!self || !textView)
-            return menu;
-        QPointer<DiffTextView> weakView(textView);
-        menu->addSeparator();
-        QAction* copy = menu->addAction(QStringLiteral("Copy"));
-        copy->setShortcut(QKeySequence::Copy);
-        QObject::connect(copy, &QAction::triggered, textView, [weakView] {
-            if (weakView)
-                weakView->copy();
-        });
-        QAction* copyPatch = menu->addAction(QStringLiteral("Copy as Patch"));
-        QObject::connect(copyPatch, &QAction::triggered, textView, [weakView] {
-            if (weakView)
-                CopyAsPatch::copy(*weakView);
-        });
-        menu->addSeparator();
-        return menu;
+        if (self && textView)
+            menu(*built, *textView);
+        return built;
     });
+}
+
+void FileDiffView::addTextMenuItems(QMenu& menu, DiffTextView& textView, const ChangedFile& file) {
+    QPointer<DiffTextView> weakView(&textView);
+    menu.addSeparator();
+    if (addEditorMenuItems)
+        addEditorMenuItems(menu, textView, file);
+    menu.addSeparator();
+    QAction* history = menu.addAction(QStringLiteral("History for Selected Lines"));
+    history->setEnabled(showHistoryForSelectedLines && textView.textCursor().hasSelection());
+    QObject::connect(history, &QAction::triggered, &textView,
+                     [self = QPointer<FileDiffView>(this), weakView, file] {
+                         if (self && weakView && self->showHistoryForSelectedLines)
+                             self->showHistoryForSelectedLines(*weakView, file);
+                     });
+    menu.addSeparator();
+    QAction* copy = menu.addAction(QStringLiteral("Copy"));
+    copy->setShortcut(QKeySequence::Copy);
+    QObject::connect(copy, &QAction::triggered, &textView, [weakView] {
+        if (weakView)
+            weakView->copy();
+    });
+    QAction* copyPatch = menu.addAction(QStringLiteral("Copy as Patch"));
+    QObject::connect(copyPatch, &QAction::triggered, &textView, [weakView] {
+        if (weakView)
+            CopyAsPatch::copy(*weakView);
+    });
+    menu.addSeparator();
+}
+
+FileDiffView::MenuBuilder FileDiffView::revisionMenu(std::shared_ptr<const ChangedFile> file) {
+    return [self = QPointer<FileDiffView>(this), file](QMenu& menu, DiffTextView& textView) {
+        if (self)
+            self->addTextMenuItems(menu, textView, *file);
+    };
 }
 
 void FileDiffView::startLoad(const QString& name, const std::shared_ptr<const ChangedFile>& file,
@@ -289,7 +311,7 @@ void FileDiffView::startLoad(const QString& name, const std::shared_ptr<const Ch
                         self->showErrorView(file->path(), result.error());
                     return;
                 }
-                self->showDescribedContent(**result);
+                self->showLoadedContent(**result);
             });
         });
     activeRefreshJob_ = job;
@@ -344,7 +366,7 @@ void FileDiffView::showDiff(const Content& request, bool loadLargeDiff) {
             return;
         }
         auto* host = installSubview<TextDiffView>([this] { return new TextDiffView(target, !inlineMode); });
-        configureTextChild(*host, file, (*patch)->diffs().front(), text->entireFile(), false);
+        configureTextChild(*host, file, (*patch)->diffs().front(), text->entireFile(), nullptr);
     }
 }
 
@@ -353,7 +375,8 @@ void FileDiffView::showParsed(const Content& request, const ParsedDiffContent& p
     const std::shared_ptr<const Diff>& diff = parsed.diff();
     const auto showText = [&](std::shared_ptr<const Diff> shownDiff, bool withMenu) {
         auto* host = installSubview<TextDiffView>([this] { return new TextDiffView(target, !inlineMode); });
-        configureTextChild(*host, *file, std::move(shownDiff), parsed.entireFile(), withMenu);
+        configureTextChild(*host, *file, std::move(shownDiff), parsed.entireFile(),
+                           withMenu ? revisionMenu(file) : MenuBuilder());
     };
     if (!diff) {
         showText(nullptr, false);
@@ -432,7 +455,62 @@ void LocalChangesFileDiffView::showCommitText(const ChangedFile& file, std::shar
         child->setIsNewOrUntracked(untracked ||
                                    ChangedFile::isNewFile(file.indexStatus(), file.worktreeStatus()));
     }
-    configureTextChild(*host, file, std::move(diff), entireFile, true);
+    const auto shared = std::make_shared<const ChangedFile>(file);
+    configureTextChild(
+        *host, file, std::move(diff), entireFile,
+        [self = QPointer<LocalChangesFileDiffView>(this), shared](QMenu& menu, DiffTextView& textView) {
+            auto* commitView = dynamic_cast<CommitDiffTextView*>(&textView);
+            if (!self || !commitView)
+                return;
+            const QPointer<CommitDiffTextView> weakView(commitView);
+            const auto add = [&](const QString& title, TextViewAction LocalChangesFileDiffView::*action) {
+                QAction* item = menu.addAction(title);
+                QObject::connect(item, &QAction::triggered, commitView, [self, weakView, action] {
+                    if (self && weakView && self->*action)
+                        (self->*action)(weakView);
+                });
+            };
+            if (shared->staged()) {
+                add(QStringLiteral("Unstage"), &LocalChangesFileDiffView::toggleStage);
+            } else {
+                add(QStringLiteral("Stage"), &LocalChangesFileDiffView::toggleStage);
+                menu.addSeparator();
+                add(QStringLiteral("Discard Changes\u2026"), &LocalChangesFileDiffView::discard);
+            }
+            self->addTextMenuItems(menu, textView, *shared);
+        });
+}
+
+FileDiffConflictView* LocalChangesFileDiffView::conflictView() const {
+    return dynamic_cast<FileDiffConflictView*>(subView());
+}
+
+bool LocalChangesFileDiffView::isResolvedConflict(const DiffContent& content) {
+    const auto* unmerged = dynamic_cast<const UnmergedDiffContent*>(&content);
+    return unmerged && unmerged->fileType() == UnmergedDiffContent::ContentType::text &&
+           !unmerged->diffString().startsWith(QStringLiteral("* Unmerged path")) &&
+           !unmerged->diffString().contains(QStringLiteral("<<<<<"));
+}
+
+void LocalChangesFileDiffView::showConflict(const std::shared_ptr<const DiffContent>& content,
+                                            const ChangedFile& file) {
+    if (!makeConflictView)
+        return;
+    QWidget* panel = conflictView() ? subView() : nullptr;
+    if (!panel) {
+        panel = makeConflictView();
+        if (!panel || !dynamic_cast<FileDiffConflictView*>(panel)) {
+            delete panel;
+            return;
+        }
+        installSubviewWidget(panel);
+    }
+    const bool resolved = isResolvedConflict(*content);
+    if (resolved)
+        hideHeader();
+    else
+        updateHeader(file, FileViewHeaderMode::none);
+    conflictView()->showConflict(content, file, resolved);
 }
 
 void LocalChangesFileDiffView::showDiff(const Content& request, bool loadLargeDiff) {
@@ -443,6 +521,11 @@ void LocalChangesFileDiffView::showDiff(const Content& request, bool loadLargeDi
     }
     const DiffContent& shown = **request;
     const ChangedFile& file = *shown.changedFile();
+    if (file.changeType() == ChangedFile::ChangeType::unmerged) {
+        beginRequest();
+        showConflict(*request, file);
+        return;
+    }
     if (const auto* parsed = dynamic_cast<const ParsedDiffContent*>(&shown)) {
         const std::shared_ptr<const Diff>& diff = parsed->diff();
         if (!diff || diff->type() != Diff::FileType::text ||

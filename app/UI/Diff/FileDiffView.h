@@ -28,6 +28,8 @@
 
 class ChangedFile;
 class QLabel;
+class QMenu;
+class DiffTextView;
 class QPushButton;
 class QVBoxLayout;
 
@@ -50,6 +52,17 @@ public:
     std::function<void()> heightChanged;
 
     void saveScrollPosition() override {}
+};
+
+// The panel a conflicted file shows in place of its diff. The layer that can resolve conflicts makes it
+// (LocalChangesFileDiffView::makeConflictView); the view only hands it each conflicted file's content.
+class FileDiffConflictView {
+public:
+    virtual ~FileDiffConflictView() = default;
+    // resolved: the working-tree file holds no conflict markers any more, but the index still has the
+    // file's stages.
+    virtual void showConflict(const std::shared_ptr<const DiffContent>& content, const ChangedFile& file,
+                              bool resolved) = 0;
 };
 
 class FileDiffView : public QWidget {
@@ -77,6 +90,11 @@ public:
     std::function<void(const QString& path, double height)> heightChanged;
     // The "Load Diff" button of a file too large to read: the owner reads it again with large files allowed.
     std::function<void()> onShowLargeUntrackedChanges;
+    // The items of the text context menu that open the changed file in an editor; none without a launcher.
+    std::function<void(QMenu& menu, DiffTextView& textView, const ChangedFile& file)> addEditorMenuItems;
+    // "History for Selected Lines" of the text context menu; the item is disabled without it or without
+    // a selection.
+    std::function<void(DiffTextView& textView, const ChangedFile& file)> showHistoryForSelectedLines;
 
     // Shows content; an empty notice without one.
     void reloadDiff();
@@ -108,9 +126,17 @@ protected:
     void showLargeDiffNotice(const Content& content, const ChangedFile& file);
     // A binary, image, pointer or submodule content, in the view of its kind.
     void showDescribedContent(const DiffContent& content);
+    // What a background load read.
+    virtual void showLoadedContent(const DiffContent& content) { showDescribedContent(content); }
     void reportHeight(const QString& path, double height);
+    // Builds the context menu of a text child; none gives the child no menu.
+    using MenuBuilder = std::function<void(QMenu& menu, DiffTextView& textView)>;
     void configureTextChild(TextDiffView& host, const ChangedFile& file, std::shared_ptr<const Diff> diff,
-                            bool entireFile, bool withMenu);
+                            bool entireFile, MenuBuilder menu);
+    // The items shared by every text context menu: the editor items, "History for Selected Lines",
+    // "Copy" and "Copy as Patch", between separators.
+    void addTextMenuItems(QMenu& menu, DiffTextView& textView, const ChangedFile& file);
+    MenuBuilder revisionMenu(std::shared_ptr<const ChangedFile> file);
 
     using Loader = std::function<Content(const JobMonitor& monitor)>;
     void startLoad(const QString& name, const std::shared_ptr<const ChangedFile>& file, Loader loader);
@@ -127,8 +153,10 @@ private:
 };
 
 // The file diff view of the local-changes view. Text diffs are shown by a stageable host whose stage
-// bars and keys call toggleStage and discard with the text view that asked; the flags follow the file
-// (staged; new or untracked). Everything else is shown as the base view shows it.
+// bars, keys and context menu call toggleStage and discard with the text view that asked; the flags
+// follow the file (staged; new or untracked). A conflicted file shows the owner's conflict panel
+// (makeConflictView), kept from one conflicted file to the next; the header stays hidden once the file
+// is resolved. Everything else is shown as the base view shows it.
 class LocalChangesFileDiffView : public FileDiffView {
 public:
     using TextViewAction = CommitTextDiffViewSubview::TextViewAction;
@@ -137,10 +165,19 @@ public:
 
     TextViewAction toggleStage;
     TextViewAction discard;
+    // Makes the panel of a conflicted file: a widget that is a FileDiffConflictView. Without it a
+    // conflicted file changes nothing.
+    std::function<QWidget*()> makeConflictView;
 
     void showDiff(const Content& content, bool loadLargeDiff = false) override;
     CommitTextDiffView* commitTextDiffView() const;
+    FileDiffConflictView* conflictView() const;
+
+    // A conflict whose working-tree file no longer holds markers (a text file whose unmerged diff neither
+    // starts with "* Unmerged path" nor holds "<<<<<").
+    static bool isResolvedConflict(const DiffContent& content);
 
 private:
     void showCommitText(const ChangedFile& file, std::shared_ptr<const Diff> diff, bool entireFile);
+    void showConflict(const std::shared_ptr<const DiffContent>& content, const ChangedFile& file);
 };

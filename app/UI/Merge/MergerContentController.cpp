@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -88,7 +89,11 @@ MergerContentController::MergerContentController(QWidget* parent)
     binaryLabel_->setAlignment(Qt::AlignCenter);
     binaryLabel_->setWordWrap(true);
     binaryLabel_->hide();
-    root->addWidget(binaryLabel_, 1);
+    root->addWidget(binaryLabel_);
+    fileMergeView_ = new FileMergeView(this);
+    fileMergeView_->setObjectName(QStringLiteral("fileMergeView"));
+    fileMergeView_->hide();
+    root->addWidget(fileMergeView_, 1);
 
     textArea_->hide();
     editingAllowedLabel_->hide();
@@ -121,6 +126,7 @@ MergerContentController::MergerContentController(QWidget* parent)
     connect(nextButton_, &QPushButton::clicked, this, [this] { nextChunk(true); });
     connect(layoutButton_, &QPushButton::clicked, this, [this] { switchLayout(); });
 
+    setTabWidth(tabWidth_);
     orientation_ = UserDefaults::standard().integerForKey(layoutOrientationKey()) == 1
                        ? MergerLayoutOrientation::vertical
                        : MergerLayoutOrientation::horizontal;
@@ -142,6 +148,7 @@ void MergerContentController::showRevisions(const RepositoryState& repositorySta
 void MergerContentController::showTextMerge() {
     textArea_->show();
     binaryLabel_->hide();
+    fileMergeView_->hide();
     editingAllowedLabel_->show();
     mergeStatusLabel_->show();
     previousButton_->show();
@@ -155,6 +162,14 @@ void MergerContentController::showBinaryMerge(const QString& description) {
     layoutButton_->hide();
     binaryLabel_->setText(description);
     binaryLabel_->show();
+    fileMergeView_->show();
+}
+
+void MergerContentController::setTabWidth(int width) {
+    tabWidth_ = width > 0 ? width : 4;
+    for (MergeTextView* view : {static_cast<MergeTextView*>(localTextView_.data()),
+                                static_cast<MergeTextView*>(remoteTextView_.data()), resultTextView_.data()})
+        view->setTabStopDistance(tabWidth_ * QFontMetricsF(view->font()).horizontalAdvance(QLatin1Char(' ')));
 }
 
 void MergerContentController::applyTextSettings(bool lineStructureChanged) {
@@ -428,6 +443,7 @@ void MergerContentController::applyLayoutOrientation() {
         mergeSplitView_->addWidget(resultContainer_);
         const int height = mergeSplitView_->height();
         mergeSplitView_->setSizes({std::max(height - 200, 1), 200});
+        resultTextView_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         resolvedLabel_->hide();
         return;
     }
@@ -437,5 +453,7 @@ void MergerContentController::applyLayoutOrientation() {
     // The result column is as wide as each source pane.
     const int width = std::max(sourceSplitView_->width() / 3, 1);
     sourceSplitView_->setSizes({width, width, width});
+    // The column scrolls with the source panes beside it; a scroll bar of its own would only repeat theirs.
+    resultTextView_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     resolvedLabel_->show();
 }

@@ -26,6 +26,7 @@
 #include "Git/Merge/MergeConflict.h"
 #include "Git/Merge/MergeConflictView.h"
 #include "Models/RepositoryState.h"
+#include "UI/Diff/FileMergeView.h"
 #include "UI/Merge/MergeTextView.h"
 #include "UI/Merge/MergerSelectAllCheckbox.h"
 
@@ -50,8 +51,14 @@ public:
     // Names the two sides on the select-all cards.
     void showRevisions(const RepositoryState& repositoryState);
     void showTextMerge();
-    // The choice of one whole version; description says what the file is.
+    // The choice of one whole version; description says what the file is. The file merge view below it
+    // shows the two versions once its owner hands it the file's content.
     void showBinaryMerge(const QString& description);
+    FileMergeView* fileMergeView() const { return fileMergeView_; }
+
+    // Tabs in the three panes advance by this many space widths (the repository's setting; 4 without).
+    void setTabWidth(int width);
+    int tabWidth() const { return tabWidth_; }
 
     // Refills the panes from the model; lineStructureChanged also renumbers and recolours.
     void applyTextSettings(bool lineStructureChanged);
@@ -108,6 +115,7 @@ private:
     QPointer<QLabel> editingAllowedLabel_;
     QPointer<QLabel> resolvedLabel_;
     QPointer<QLabel> binaryLabel_;
+    QPointer<FileMergeView> fileMergeView_;
     QPointer<QPushButton> previousButton_;
     QPointer<QPushButton> nextButton_;
     QPointer<QPushButton> layoutButton_;
@@ -116,6 +124,7 @@ private:
     QPointer<QWidget> resultContainer_;
     QPointer<QWidget> textArea_;
     MergerLayoutOrientation orientation_ = MergerLayoutOrientation::horizontal;
+    int tabWidth_ = 4;
     bool updateInProgress_ = false;
     bool loaded_ = false;
     bool leftScrollingInProgress_ = false;

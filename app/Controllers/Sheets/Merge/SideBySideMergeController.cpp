@@ -4,9 +4,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "Controllers/Diff/WorkingDirectoryFileDiff.h"
 #include "Controls/FilepathLabel.h"
 #include "Jobs/JobQueue.h"
 #include "Platform/MainThread.h"
+#include "Platform/UserDefaults.h"
 
 SideBySideMergeController::SideBySideMergeController(std::shared_ptr<const GitModule> gitModule,
                                                      ChangedFile changedFile,
@@ -22,9 +24,16 @@ QWidget* SideBySideMergeController::loadWindow() {
     filepathLabel_ = new FilepathLabel(window);
     column->addWidget(filepathLabel_);
     merger_ = new MergerContentController(window);
+    merger_->setTabWidth(tabWidth_);
     column->addWidget(merger_, 1);
     window->resize(1100, 720);
     return window;
+}
+
+void SideBySideMergeController::setTabWidth(int width) {
+    tabWidth_ = width > 0 ? width : 4;
+    if (merger_)
+        merger_->setTabWidth(tabWidth_);
 }
 
 void SideBySideMergeController::windowDidLoad() {
@@ -81,6 +90,7 @@ void SideBySideMergeController::finishLoading(GitResult<std::optional<LoadedMerg
         merger_->showBinaryMerge(
             QStringLiteral("“%1” is not a text file. Choose the version to keep.").arg(changedFile_.path()));
         updateSubmitButton();
+        loadVersions();
         return;
     }
     encoding_ = conflict.encoding;
@@ -88,6 +98,28 @@ void SideBySideMergeController::finishLoading(GitResult<std::optional<LoadedMerg
     merger_->mergeConflict = conflict.model;
     merger_->showTextMerge();
     updateSubmitButton();
+}
+
+void SideBySideMergeController::loadVersions() {
+    const std::shared_ptr<JobQueue> queue = jobQueue();
+    FileMergeView* view = merger_->fileMergeView();
+    view->gitModule = gitModule_;
+    view->jobQueue = queue;
+    if (!queue)
+        return;
+    QPointer<SideBySideMergeController> weakSelf(this);
+    const auto module = gitModule_;
+    const auto file = std::make_shared<const ChangedFile>(changedFile_);
+    const WorkingDirectoryFileDiff::Settings settings =
+        WorkingDirectoryFileDiff::Settings::read(UserDefaults::standard());
+    queue->schedule(Job::create(
+        QStringLiteral("Loading diff for ") + file->path(), Job::Flags::background, [=](JobMonitor&) {
+            FileDiffView::Content content = WorkingDirectoryFileDiff::load(module, file, settings, false);
+            runOnMain([=] {
+                if (weakSelf && weakSelf->merger_)
+                    weakSelf->merger_->fileMergeView()->showDiff(content);
+            });
+        }));
 }
 
 bool SideBySideMergeController::canSubmit() const {

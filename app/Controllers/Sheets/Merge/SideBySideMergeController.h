@@ -30,6 +30,9 @@ public:
     MergerContentController* mergerContentController() const { return merger_; }
     const ChangedFile& changedFile() const { return changedFile_; }
     bool isLoading() const { return loading_; }
+    // The tab width of the repository's settings for the merger's panes.
+    void setTabWidth(int width);
+    int tabWidth() const { return tabWidth_; }
 
     bool canSubmit() const;
     void submit() override;
@@ -42,6 +45,8 @@ protected:
 
 private:
     void updateSubmitButton();
+    // Reads the conflicted file's versions for the file merge view of a non-text conflict.
+    void loadVersions();
     void finishLoading(GitResult<std::optional<LoadedMergeConflict>> loaded);
     void finishResolving(const GitResult<>& result);
 
@@ -52,4 +57,5 @@ private:
     QPointer<MergerContentController> merger_;
     QPointer<FilepathLabel> filepathLabel_;
     bool loading_ = false;
+    int tabWidth_ = 4;
 };

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTextBoundaryFinder>
 
 #include "Extensions/Bt/LibraryReads.h"
@@ -180,13 +181,19 @@ GitResult<std::optional<Sha>> parseSubmoduleSha(const Diff& diff, const std::opt
 GitResult<std::shared_ptr<const DiffContent>>
 loadBinaryDiffContent(const Diff& diff, const GitModule& gitModule,
                       const std::shared_ptr<const ChangedFile>& changedFile, const JobMonitor& monitor) {
-    using Result = std::shared_ptr<const DiffContent>;
     const GitResult<std::pair<Sha, Sha>> ids = binaryIds(diff);
     if (!ids)
         return gitFailure(ids.error());
+    return loadBinaryDiffContent(*ids, gitModule, changedFile, monitor);
+}
+
+GitResult<std::shared_ptr<const DiffContent>>
+loadBinaryDiffContent(const std::pair<Sha, Sha>& ids, const GitModule& gitModule,
+                      const std::shared_ptr<const ChangedFile>& changedFile, const JobMonitor& monitor) {
+    using Result = std::shared_ptr<const DiffContent>;
     if (isCanceled(monitor))
         return canceled<Result>();
-    GitResult<std::optional<QByteArray>> src = readCappedBlob(gitModule, ids->first);
+    GitResult<std::optional<QByteArray>> src = readCappedBlob(gitModule, ids.first);
     if (!src)
         return gitFailure(src.error());
     if (isCanceled(monitor))
@@ -194,7 +201,7 @@ loadBinaryDiffContent(const Diff& diff, const GitModule& gitModule,
     GitResult<std::optional<QByteArray>> dst =
         newSideIsWorkingTree(*changedFile)
             ? readCappedFile(gitModule.path() + QLatin1Char('/') + changedFile->path())
-            : readCappedBlob(gitModule, ids->second);
+            : readCappedBlob(gitModule, ids.second);
     if (!dst)
         return gitFailure(dst.error());
     if (isCanceled(monitor))
@@ -206,13 +213,20 @@ GitResult<std::shared_ptr<const DiffContent>>
 loadUnknownBinaryDiffContent(const Diff& diff, const GitModule& gitModule,
                              const std::shared_ptr<const ChangedFile>& changedFile,
                              const JobMonitor& monitor) {
-    using Result = std::shared_ptr<const DiffContent>;
     const GitResult<std::pair<Sha, Sha>> ids = binaryIds(diff);
     if (!ids)
         return gitFailure(ids.error());
+    return loadUnknownBinaryDiffContent(*ids, gitModule, changedFile, monitor);
+}
+
+GitResult<std::shared_ptr<const DiffContent>>
+loadUnknownBinaryDiffContent(const std::pair<Sha, Sha>& ids, const GitModule& gitModule,
+                             const std::shared_ptr<const ChangedFile>& changedFile,
+                             const JobMonitor& monitor) {
+    using Result = std::shared_ptr<const DiffContent>;
     if (isCanceled(monitor))
         return canceled<Result>();
-    const GitResult<std::optional<int64_t>> srcSize = readBlobSize(gitModule, ids->first);
+    const GitResult<std::optional<int64_t>> srcSize = readBlobSize(gitModule, ids.first);
     if (!srcSize)
         return gitFailure(srcSize.error());
     if (isCanceled(monitor))
@@ -221,7 +235,7 @@ loadUnknownBinaryDiffContent(const Diff& diff, const GitModule& gitModule,
     if (newSideIsWorkingTree(*changedFile)) {
         dstSize = FileManager::fileSize(gitModule.path() + QLatin1Char('/') + changedFile->path());
     } else {
-        const GitResult<std::optional<int64_t>> size = readBlobSize(gitModule, ids->second);
+        const GitResult<std::optional<int64_t>> size = readBlobSize(gitModule, ids.second);
         if (!size)
             return gitFailure(size.error());
         dstSize = *size;
@@ -276,6 +290,87 @@ loadSubmoduleDiffContent(const Diff& diff, const GitModule& gitModule,
         return gitFailure(content.error());
     }
     return Result(*content);
+}
+
+GitResult<std::pair<Sha, Sha>> unmergedBinaryIds(const QString& diffString) {
+    static const QRegularExpression pattern(QStringLiteral("(\\b[0-9a-f]{40}),(\\b[0-9a-f]{40})"));
+    const auto failure = [] {
+        return gitFailure(ResultError::parseError(QStringLiteral("Can't find src/dst in binary diff")));
+    };
+    QRegularExpressionMatchIterator matches = pattern.globalMatch(diffString);
+    if (!matches.hasNext())
+        return failure();
+    const QRegularExpressionMatch match = matches.next();
+    if (matches.hasNext())
+        return failure();
+    const std::optional<Sha> src = Sha::fromHexString(match.capturedView(1));
+    const std::optional<Sha> dst = Sha::fromHexString(match.capturedView(2));
+    if (!src || !dst)
+        return failure();
+    return std::pair{*src, *dst};
+}
+
+std::optional<LfsPointerPair> unmergedLfsPointers(const QString& diffString) {
+    // git's combined diff of an unmerged file: two columns before each line of a hunk, one per side. A
+    // removed line (a minus in some column) is in the sides whose column is a minus; any other line is in
+    // the working-tree file and in the sides whose column is a space.
+    const QStringList lines = diffString.split(QLatin1Char('\n'));
+    std::optional<QString> oid[2];
+    std::optional<QString> size[2];
+    bool inHunk = false;
+    for (const QString& line : lines) {
+        if (line.startsWith(QStringLiteral("@@@"))) {
+            inHunk = true;
+            continue;
+        }
+        if (!inHunk || line.size() < 2)
+            continue;
+        const QString text = line.mid(2);
+        const bool removed = line[0] == QLatin1Char('-') || line[1] == QLatin1Char('-');
+        for (int side = 0; side < 2; ++side) {
+            if (line[side] != (removed ? QLatin1Char('-') : QLatin1Char(' ')))
+                continue;
+            if (text.startsWith(QStringLiteral("oid ")) && !oid[side])
+                oid[side] = text;
+            else if (text.startsWith(QStringLiteral("size ")) && !size[side])
+                size[side] = text;
+        }
+    }
+    std::optional<LfsPointer> pointers[2];
+    for (int side = 0; side < 2; ++side) {
+        if (oid[side] && size[side])
+            pointers[side] = parseLfsPointer(*oid[side], *size[side]);
+    }
+    if (!pointers[0] && !pointers[1])
+        return std::nullopt;
+    return LfsPointerPair{pointers[0], pointers[1]};
+}
+
+GitResult<std::shared_ptr<const DiffContent>> loadSubmoduleMergeContent(const UnmergedDiffContent& content,
+                                                                        const GitModule& gitModule,
+                                                                        const JobMonitor& monitor) {
+    using Result = std::shared_ptr<const DiffContent>;
+    if (isCanceled(monitor))
+        return canceled<Result>();
+    const std::optional<std::pair<Sha, Sha>> ids = parseSubmoduleMergeShas(content);
+    if (!ids)
+        return gitFailure(
+            ResultError::parseError(QStringLiteral("Can't find src/dst in submodule merge diff")));
+    const std::shared_ptr<const ChangedFile>& changedFile = content.changedFile();
+    const auto opened =
+        OpenRepositoryGitCommand::execute(gitModule.path() + QLatin1Char('/') + changedFile->path());
+    if (isCanceled(monitor))
+        return canceled<Result>();
+    if (!opened)
+        return gitFailure(opened.error());
+    // A conflict lists commits only: whatever is uncommitted in the submodule is no side of it.
+    auto loaded =
+        GetSubmoduleDiffContentGitCommand::execute(*opened, ids->first, ids->second, false, changedFile);
+    if (isCanceled(monitor))
+        return canceled<Result>();
+    if (!loaded)
+        return gitFailure(loaded.error());
+    return Result(*loaded);
 }
 
 } // namespace DiffContentLoading

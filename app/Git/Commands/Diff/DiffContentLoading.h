@@ -67,4 +67,25 @@ GitResult<std::shared_ptr<const DiffContent>>
 loadSubmoduleDiffContent(const Diff& diff, const GitModule& gitModule,
                          const std::shared_ptr<const ChangedFile>& changedFile, const JobMonitor& monitor);
 
+// The same loads from the two ids (old, new) already known.
+GitResult<std::shared_ptr<const DiffContent>>
+loadBinaryDiffContent(const std::pair<Sha, Sha>& ids, const GitModule& gitModule,
+                      const std::shared_ptr<const ChangedFile>& changedFile, const JobMonitor& monitor);
+GitResult<std::shared_ptr<const DiffContent>>
+loadUnknownBinaryDiffContent(const std::pair<Sha, Sha>& ids, const GitModule& gitModule,
+                             const std::shared_ptr<const ChangedFile>& changedFile,
+                             const JobMonitor& monitor);
+
+// The two sides' blob ids of a conflicted binary file, from the one "id,id" pair in git's text of the
+// unmerged file; parseError "Can't find src/dst in binary diff" without exactly one pair.
+GitResult<std::pair<Sha, Sha>> unmergedBinaryIds(const QString& diffString);
+// The local and remote pointers of a conflicted pointer file, from git's combined diff of it; none when
+// neither side holds a pointer.
+std::optional<LfsPointerPair> unmergedLfsPointers(const QString& diffString);
+// The commits between the two sides of a conflicted submodule (never its uncommitted paths); parseError
+// "Can't find src/dst in submodule merge diff" when the text names no pair of commits.
+GitResult<std::shared_ptr<const DiffContent>> loadSubmoduleMergeContent(const UnmergedDiffContent& content,
+                                                                        const GitModule& gitModule,
+                                                                        const JobMonitor& monitor);
+
 } // namespace DiffContentLoading

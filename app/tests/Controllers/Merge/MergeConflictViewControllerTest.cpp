@@ -3,12 +3,18 @@
 #include <gtest/gtest.h>
 
 #include "AppTestSupport.h"
+#include "Controllers/Diff/WorkingDirectoryFileDiff.h"
 #include "Controllers/Merge/MergeConflictChoice.h"
 #include "Controllers/Merge/MergeConflictViewController.h"
 #include "Controllers/Sheets/Merge/SideBySideMergeController.h"
 #include "FakeRepositoryController.h"
 #include "MergeConflictFixture.h"
 #include "SheetTestSupport.h"
+#include "ToolEnvironment.h"
+#include "UI/Diff/FileMergeView.h"
+#include "UI/Merge/MergerContentController.h"
+#include <QFontMetricsF>
+#include <QScrollBar>
 
 namespace {
 
@@ -100,6 +106,205 @@ TEST_F(MergeConflictViewControllerTest, ResolvesWithOursWithTheirsAndWithTheMerg
             return refreshes > 0;
         }));
         expectResolvedAs(repository, "f.txt", StageVersion{test.expected, "100644"});
+    }
+}
+
+TEST_F(MergeConflictViewControllerTest, TheCardsNameEachSidesCommit) {
+    makeConflict("repo", {"f.txt", "base\n", "ours\n", "theirs\n"});
+    auto view = open("repo");
+    ASSERT_TRUE(tarn::test::waitUntil([&] {
+        QCoreApplication::processEvents();
+        return view->localDetails().has_value();
+    }));
+    EXPECT_EQ(view->localDetails()->author, "Ada Author");
+    EXPECT_EQ(view->localDetails()->subject, "ours");
+    EXPECT_TRUE(view->localVersionCheckBox()->text().contains("ours"));
+    EXPECT_EQ(view->localDetails()->date.toSecsSinceEpoch(),
+              std::stoll(git(path("repo"), {"log", "-1", "--format=%at", "main"})));
+    if (view->remoteDetails()) {
+        EXPECT_EQ(view->remoteDetails()->subject, "theirs");
+    }
+}
+
+TEST_F(MergeConflictViewControllerTest, AResolvedFileShowsItsDiffAndIsStaged) {
+    makeConflict("repo", {"f.txt", "base\n", "ours\n", "theirs\n"});
+    // The markers were taken out by hand; git still lists the file as unmerged.
+    write_file("repo/f.txt", "ours and theirs\n");
+    auto view = open("repo");
+    const auto file = std::make_shared<const ChangedFile>(
+        std::nullopt, "f.txt", ChangedFile::Status::unmerged, ChangedFile::Status::unmerged, false);
+    const auto content = WorkingDirectoryFileDiff::load(moduleOf("repo"), file, {}, false);
+    ASSERT_TRUE(content);
+    EXPECT_TRUE(LocalChangesFileDiffView::isResolvedConflict(**content));
+    view->showConflict(*content, moduleOf("repo"), *file, repository_->status->repositoryState(), true);
+    EXPECT_EQ(view->conflictResolvedView()->isVisibleTo(view.get()), true);
+    EXPECT_FALSE(view->conflictView()->isVisibleTo(view.get()));
+    ASSERT_TRUE(tarn::test::waitUntil([&] {
+        QCoreApplication::processEvents();
+        return view->fileDiffView()->textDiffView() != nullptr;
+    }));
+    view->stageFileButton()->click();
+    ASSERT_TRUE(tarn::test::waitUntil([&] {
+        QCoreApplication::processEvents();
+        return refreshes > 0;
+    }));
+    expectResolvedAs(path("repo"), "f.txt", StageVersion{"ours and theirs\n", "100644"});
+}
+
+TEST_F(MergeConflictViewControllerTest, TheExternalToolGetsTheVersionsCheckedOutInAJob) {
+    tarn::test::ToolEnvironment environment(root());
+    makeConflict("repo", {"f.txt", "base\n", "ours\n", "theirs\n"});
+    // A stand-in tool: it writes both versions it was given into its output file and ends.
+    const std::string tool = environment.script(path("tool"), "cat \"$1\" \"$2\" > \"$3\"\n");
+    auto view = open("repo");
+    view->mergeTool = [&] { return MergeTool::custom(qs(tool), {"$LOCAL", "$REMOTE", "$MERGED"}); };
+    view->localCheckBox()->setChecked(false);
+    view->localCheckBox()->setChecked(true);
+    ASSERT_FALSE(view->externalToolButton()->isHidden());
+    view->externalToolButton()->click();
+    // The versions are read by git on the job's thread: the panel waits for them.
+    EXPECT_TRUE(view->isResolving());
+    ASSERT_TRUE(tarn::test::waitUntil([&] {
+        QCoreApplication::processEvents();
+        return refreshes > 0;
+    }));
+    EXPECT_FALSE(view->isResolving());
+    EXPECT_TRUE(view->localCheckBox()->isChecked());
+    EXPECT_TRUE(view->remoteCheckBox()->isChecked());
+    ASSERT_TRUE(tarn::test::waitUntil([&] { return read_file("repo/f.txt") == "ours\ntheirs\n"; }))
+        << read_file("repo/f.txt");
+
+    // A tool that cannot be started leaves the conflict as it was and says why.
+    tarn::test::InstalledErrorProvider errors;
+    refreshes = 0;
+    view->mergeTool = [&] { return MergeTool::custom(qs(path("no-such-tool")), {"$MERGED"}); };
+    view->externalToolButton()->click();
+    ASSERT_TRUE(tarn::test::waitUntil([&] {
+        QCoreApplication::processEvents();
+        return !errors.provider->sheets.empty();
+    }));
+    EXPECT_EQ(refreshes, 0);
+    EXPECT_FALSE(view->isResolving());
+}
+
+TEST_F(MergeConflictViewControllerTest, ASubmoduleWithoutCommitsInItsTextSaysWhichSideIsMissing) {
+    makeConflict("repo", {"f.txt", "base\n", "ours\n", "theirs\n"});
+    auto view = open("repo");
+    QStringList errors;
+    view->presentError = [&](const ResultError& error) { errors.push_back(error.description()); };
+    const auto submodule = std::make_shared<const ChangedFile>(
+        std::nullopt, "s", ChangedFile::Status::modified, ChangedFile::Status::modified, true);
+    const auto content = std::make_shared<const UnmergedDiffContent>(
+        submodule, moduleOf("repo"), "* Unmerged path s", UnmergedDiffContent::ContentType::submodule);
+    struct Case {
+        bool local;
+        const char* message;
+    };
+    for (const Case& test :
+         {Case{true, "Failed to resolve submodule conflict. Local submodule commit is not defined"},
+          Case{false, "Failed to resolve submodule conflict. Remote submodule commit is not defined"}}) {
+        SCOPED_TRACE(test.message);
+        errors.clear();
+        view->showConflict(content, moduleOf("repo"), *submodule, repository_->status->repositoryState(),
+                           false);
+        view->localCheckBox()->setChecked(test.local);
+        view->remoteCheckBox()->setChecked(!test.local);
+        ASSERT_TRUE(view->resolveButton()->isEnabled()) << view->resolveButton()->text().toStdString();
+        view->resolveButton()->click();
+        ASSERT_EQ(errors.size(), 1);
+        EXPECT_EQ(errors.front(), ResultError::generic(test.message).description());
+        EXPECT_EQ(refreshes, 0);
+    }
+}
+
+TEST_F(MergeConflictViewControllerTest, ASubmoduleConflictIsSettledOnTheChosenSidesCommit) {
+    // A submodule whose two later commits part ways, recorded differently on each branch of the parent.
+    const std::string sub = init_repository("sub");
+    git(sub, {"config", "user.name", "Ada Author"});
+    git(sub, {"config", "user.email", "ada@example.com"});
+    write_file("sub/f", "1\n");
+    git(sub, {"add", "f"});
+    git(sub, {"commit", "-q", "-m", "one"});
+    git(sub, {"checkout", "-q", "-b", "left"});
+    write_file("sub/f", "left\n");
+    git(sub, {"commit", "-q", "-am", "left"});
+    const std::string left = git(sub, {"rev-parse", "HEAD"}).substr(0, 40);
+    git(sub, {"checkout", "-q", "-b", "right", "main"});
+    write_file("sub/f", "right\n");
+    git(sub, {"commit", "-q", "-am", "right"});
+    const std::string right = git(sub, {"rev-parse", "HEAD"}).substr(0, 40);
+    git(sub, {"checkout", "-q", "main"});
+
+    const std::string parent = init_repository("repo");
+    git(parent, {"config", "user.name", "Ada Author"});
+    git(parent, {"config", "user.email", "ada@example.com"});
+    git(parent, {"-c", "protocol.file.allow=always", "submodule", "add", "-q", path("sub"), "s"});
+    git(parent, {"commit", "-q", "-m", "base"});
+    git(parent, {"checkout", "-q", "-b", "theirs"});
+    git(path("repo/s"), {"checkout", "-q", right});
+    git(parent, {"add", "s"});
+    git(parent, {"commit", "-q", "-m", "theirs"});
+    git(parent, {"checkout", "-q", "main"});
+    git(path("repo/s"), {"checkout", "-q", left});
+    git(parent, {"add", "s"});
+    git(parent, {"commit", "-q", "-m", "ours"});
+    ASSERT_NE(git_result(parent, {"merge", "-q", "theirs"}).exit_code, 0);
+
+    auto view = open("repo");
+    const auto submodule = std::make_shared<const ChangedFile>(
+        std::nullopt, "s", ChangedFile::Status::unmerged, ChangedFile::Status::unmerged, true);
+    const auto content = WorkingDirectoryFileDiff::load(moduleOf("repo"), submodule, {}, false);
+    ASSERT_TRUE(content) << content.error().description().toStdString();
+    const auto* unmerged = dynamic_cast<const UnmergedDiffContent*>(content->get());
+    ASSERT_NE(unmerged, nullptr);
+    EXPECT_EQ(unmerged->fileType(), UnmergedDiffContent::ContentType::submodule);
+
+    // The merger's file merge view lists the commits between the two sides.
+    FileMergeView mergeView;
+    mergeView.gitModule = moduleOf("repo");
+    mergeView.jobQueue = tab_->sheetJobQueue();
+    mergeView.showDiff(*content);
+    ASSERT_TRUE(mergeView.activeRefreshJob());
+    EXPECT_EQ(mergeView.activeRefreshJob()->name(), "Loading submodule s");
+    ASSERT_TRUE(tarn::test::waitUntil([&] {
+        QCoreApplication::processEvents();
+        return !mergeView.activeRefreshJob();
+    }));
+    ASSERT_NE(mergeView.fallbackView(), nullptr);
+    EXPECT_EQ(mergeView.fallbackView()->title(), "Submodule");
+
+    view->showConflict(*content, moduleOf("repo"), *submodule, repository_->status->repositoryState(), false);
+    view->localCheckBox()->setChecked(false);
+    ASSERT_EQ(view->resolveButton()->text().left(8), "Choose '");
+    view->resolveButton()->click();
+    ASSERT_TRUE(tarn::test::waitUntil([&] {
+        QCoreApplication::processEvents();
+        return refreshes > 0;
+    }));
+    EXPECT_EQ(git(parent, {"ls-files", "-u"}), "");
+    EXPECT_NE(git(parent, {"ls-files", "-s", "s"}).find(right), std::string::npos);
+    EXPECT_EQ(git(path("repo/s"), {"rev-parse", "HEAD"}).substr(0, 40), right);
+}
+
+TEST(MergerSettingsTest, TabWidthAndTheVerticalResultColumn) {
+    MergerContentController merger;
+    merger.setTabWidth(8);
+    const double space = QFontMetricsF(merger.resultTextView()->font()).horizontalAdvance(QLatin1Char(' '));
+    for (MergeTextView* pane :
+         {static_cast<MergeTextView*>(merger.localTextView()),
+          static_cast<MergeTextView*>(merger.remoteTextView()), merger.resultTextView()})
+        EXPECT_DOUBLE_EQ(pane->tabStopDistance(), 8 * space);
+    merger.setTabWidth(0);
+    EXPECT_EQ(merger.tabWidth(), 4);
+
+    const bool vertical = merger.mergerLayoutOrientation() == MergerLayoutOrientation::vertical;
+    for (int round = 0; round < 2; ++round) {
+        merger.switchLayout();
+        const bool nowVertical = merger.mergerLayoutOrientation() == MergerLayoutOrientation::vertical;
+        EXPECT_EQ(nowVertical, round == 0 ? !vertical : vertical);
+        // In its own column the result scrolls with the source panes and shows no scroll bar of its own.
+        EXPECT_EQ(merger.resultTextView()->verticalScrollBarPolicy(),
+                  nowVertical ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
     }
 }
 

@@ -9,9 +9,11 @@
 #include <stdexcept>
 #include <string>
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -273,6 +275,122 @@ TEST_F(FileDiffViewTest, LocalChangesShowAStageableHost) {
     local.showDiff(Content(gitFailure(ResultError::generic("gone"))));
     EXPECT_EQ(local.commitTextDiffView(), nullptr);
     EXPECT_EQ(local.fallbackView()->title(), "Error");
+}
+
+} // namespace
+
+namespace {
+
+// The panel of a conflicted file, as the owner would make it: it records what it was asked to show.
+class RecordingConflictView : public QWidget, public FileDiffConflictView {
+public:
+    void showConflict(const std::shared_ptr<const DiffContent>& content, const ChangedFile& file,
+                      bool resolved) override {
+        ++shown;
+        lastResolved = resolved;
+        lastPath = file.path();
+        lastContent = content;
+    }
+    int shown = 0;
+    bool lastResolved = false;
+    QString lastPath;
+    std::shared_ptr<const DiffContent> lastContent;
+};
+
+QStringList menuTitles(QMenu& menu) {
+    QStringList titles;
+    for (QAction* action : menu.actions())
+        titles.push_back(action->isSeparator() ? QStringLiteral("-") : action->text());
+    return titles;
+}
+
+TEST_F(FileDiffViewTest, LocalChangesMenusFollowTheSideOfTheIndex) {
+    commitFile("t.txt", "one\n");
+    write_file(inRepository("t.txt"), "two\n");
+    struct Case {
+        const char* name;
+        bool staged;
+        QStringList titles;
+    };
+    const QStringList shared = {"-", "-", "History for Selected Lines", "-", "Copy", "Copy as Patch", "-"};
+    for (const Case& test :
+         {Case{"unstaged", false, QStringList{"Stage", "-", "Discard Changes\u2026"} + shared},
+          Case{"staged", true, QStringList{"Unstage"} + shared}}) {
+        SCOPED_TRACE(test.name);
+        if (test.staged)
+            git(repository(), {"add", "t.txt"});
+        LocalChangesFileDiffView local;
+        local.gitModule = module();
+        local.jobQueue = queue;
+        int toggled = 0;
+        int discarded = 0;
+        local.toggleStage = [&](CommitDiffTextView*) { ++toggled; };
+        local.discard = [&](CommitDiffTextView*) { ++discarded; };
+        local.showDiff(read(test.staged ? file("t.txt", Status::modified, Status::none)
+                                        : file("t.txt", Status::none, Status::modified)));
+        ASSERT_NE(local.commitTextDiffView(), nullptr);
+        auto* textView =
+            dynamic_cast<CommitDiffTextView*>(local.commitTextDiffView()->child()->textViews().back());
+        ASSERT_NE(textView, nullptr);
+        std::unique_ptr<QMenu> menu = local.commitTextDiffView()->child()->contextMenu()(textView);
+        ASSERT_TRUE(menu);
+        EXPECT_EQ(menuTitles(*menu), test.titles);
+        // No history window: its item stays disabled.
+        for (QAction* action : menu->actions()) {
+            if (action->text() == "History for Selected Lines") {
+                EXPECT_FALSE(action->isEnabled());
+            }
+        }
+        menu->actions().front()->trigger();
+        EXPECT_EQ(toggled, 1);
+        if (!test.staged) {
+            menu->actions().at(2)->trigger();
+            EXPECT_EQ(discarded, 1);
+        }
+    }
+}
+
+TEST_F(FileDiffViewTest, AConflictedFileShowsTheOwnersPanel) {
+    LocalChangesFileDiffView local;
+    local.gitModule = module();
+    local.jobQueue = queue;
+    const auto conflicted =
+        std::make_shared<const ChangedFile>(std::nullopt, "c.txt", Status::unmerged, Status::unmerged, false);
+    const auto unmerged = [&](const QString& text) {
+        return Content(std::make_shared<const UnmergedDiffContent>(conflicted, module(), text,
+                                                                   UnmergedDiffContent::ContentType::text));
+    };
+    // Without a maker a conflict changes nothing.
+    local.showDiff(unmerged("* Unmerged path c.txt"));
+    EXPECT_EQ(local.subView(), nullptr);
+
+    int made = 0;
+    local.makeConflictView = [&]() -> QWidget* {
+        ++made;
+        return new RecordingConflictView;
+    };
+    struct Case {
+        const char* name;
+        QString text;
+        bool resolved;
+    };
+    for (const Case& test : {Case{"unmerged path", "* Unmerged path c.txt", false},
+                             Case{"markers", "@@@ -1 -1 +1 @@@\n++<<<<<<< ours\n", false},
+                             Case{"markers removed", "@@@ -1 -1 +1 @@@\n- a\n +b\n++c\n", true}}) {
+        SCOPED_TRACE(test.name);
+        local.showDiff(unmerged(test.text));
+        auto* panel = dynamic_cast<RecordingConflictView*>(local.subView());
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->lastResolved, test.resolved);
+        EXPECT_EQ(panel->lastPath, "c.txt");
+        EXPECT_EQ(local.header().view()->isHidden(), test.resolved);
+        if (!test.resolved) {
+            EXPECT_EQ(local.header().mode, FileViewHeaderMode::none);
+        }
+    }
+    // One panel serves every conflicted file.
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(dynamic_cast<RecordingConflictView*>(local.subView())->shown, 3);
 }
 
 } // namespace

@@ -1,0 +1,67 @@
+#pragma once
+
+// The diff of the file selected in the local changes view, in the place the view keeps for it: one
+// LocalChangesFileDiffView that every selection refills. The file's diff is read by git in a job of the
+// tab; a newer selection makes an older read's answer go unseen, and every status the tab publishes reads
+// the shown file again (staging a part of it changes what it shows). A conflicted file shows the conflict
+// panel, whose resolutions refresh the tab. The diff pop-up window, while it is open, follows the same
+// selection. The owner hands over the view's staging actions and the pop-up's previous/next selection.
+// Main thread.
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <QPointer>
+#include <QWidget>
+
+#include "Models/ChangedFile.h"
+#include "Platform/NotificationCenter.h"
+#include "UI/Diff/DiffPopUpWindowController.h"
+#include "UI/Diff/FileDiffView.h"
+
+class CommitControllerHost;
+
+class LocalChangesDiffController {
+public:
+    // Puts its view into place (which takes a layout of its own).
+    LocalChangesDiffController(std::shared_ptr<CommitControllerHost> host, QWidget* place);
+    ~LocalChangesDiffController();
+    LocalChangesDiffController(const LocalChangesDiffController&) = delete;
+    LocalChangesDiffController& operator=(const LocalChangesDiffController&) = delete;
+
+    LocalChangesFileDiffView* fileDiffView() const { return fileDiffView_; }
+
+    // Shows file's diff (none: an empty area). loadLargeUntrackedFiles reads a large new file after all.
+    void showFile(std::shared_ptr<const ChangedFile> file, bool loadLargeUntrackedFiles = false);
+    const std::shared_ptr<const ChangedFile>& shownFile() const { return file_; }
+    // The last content shown; none before the first answer and without a file.
+    const std::optional<FileDiffView::Content>& shownContent() const { return content_; }
+
+    // The pop-up: opened with the shown file's content, or brought to the front when it is open already.
+    void openPopUp();
+    void closePopUp();
+    DiffPopUpWindowController* popUp() const { return popUp_.get(); }
+    // The pop-up's Up and Down arrows.
+    std::function<void()> selectPrevious;
+    std::function<void()> selectNext;
+
+    // The repository's tab width; 4 without settings.
+    int tabWidth() const;
+
+private:
+    void prepareView();
+    void show(const std::optional<FileDiffView::Content>& content);
+    void repositoryStatusUpdated();
+    QWidget* makeConflictView();
+
+    std::shared_ptr<CommitControllerHost> host_;
+    QPointer<LocalChangesFileDiffView> fileDiffView_;
+    std::unique_ptr<DiffPopUpWindowController> popUp_;
+    std::shared_ptr<const ChangedFile> file_;
+    std::optional<FileDiffView::Content> content_;
+    ObserverToken statusObserver_;
+    std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);
+    // Raised by every request; only the latest request's answer is shown.
+    uint64_t generation_ = 0;
+};

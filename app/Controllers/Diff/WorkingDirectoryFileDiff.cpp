@@ -1,0 +1,28 @@
+#include "Controllers/Diff/WorkingDirectoryFileDiff.h"
+
+#include <algorithm>
+
+#include "Git/Commands/WorkingDirectory/GetWorkingDirectoryFileChangesGitCommand.h"
+#include "Platform/UserDefaults.h"
+
+namespace WorkingDirectoryFileDiff {
+
+Settings Settings::read(const UserDefaults& defaults) {
+    Settings settings;
+    settings.contextSize = static_cast<int>(
+        std::clamp<qint64>(defaults.integerForKey(QStringLiteral("contextSize")), 1, 1 << 20));
+    settings.ignoreWhitespaces = defaults.boolForKey(QStringLiteral("diffIgnoreWhitespaces"));
+    settings.showEntireFile = defaults.boolForKey(QStringLiteral("diffShowEntireFile"));
+    return settings;
+}
+
+GitResult<std::shared_ptr<const DiffContent>> load(const std::shared_ptr<const GitModule>& gitModule,
+                                                   const std::shared_ptr<const ChangedFile>& file,
+                                                   const Settings& settings, bool loadLargeUntrackedFiles,
+                                                   bool resolvedConflict) {
+    return GetWorkingDirectoryFileChangesGitCommand::executeInternal(
+        gitModule, file, nullptr, settings.contextSize, settings.ignoreWhitespaces, settings.showEntireFile,
+        loadLargeUntrackedFiles, resolvedConflict);
+}
+
+} // namespace WorkingDirectoryFileDiff

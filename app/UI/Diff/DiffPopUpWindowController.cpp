@@ -1,0 +1,201 @@
+#include "UI/Diff/DiffPopUpWindowController.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QStringList>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "Platform/UserDefaults.h"
+
+namespace {
+
+// The window itself: moved by dragging any part of its background.
+class PopUpWindow : public QWidget {
+public:
+    std::function<void()> closing;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton)
+            dragOffset_ = event->globalPosition().toPoint() - frameGeometry().topLeft();
+        QWidget::mousePressEvent(event);
+    }
+    void mouseMoveEvent(QMouseEvent* event) override {
+        if (dragOffset_ && (event->buttons() & Qt::LeftButton))
+            move(event->globalPosition().toPoint() - *dragOffset_);
+        QWidget::mouseMoveEvent(event);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        dragOffset_.reset();
+        QWidget::mouseReleaseEvent(event);
+    }
+    void closeEvent(QCloseEvent* event) override {
+        if (closing)
+            closing();
+        QWidget::closeEvent(event);
+    }
+
+private:
+    std::optional<QPoint> dragOffset_;
+};
+
+} // namespace
+
+DiffPopUpWindowController::DiffPopUpWindowController(std::shared_ptr<const GitModule> gitModule,
+                                                     std::shared_ptr<JobQueue> jobQueue,
+                                                     UserDefaults& defaults)
+    : defaults_(defaults)
+    , fileDiffView_(new FileDiffView) {
+    fileDiffView_->target = TextDiffView::Target::popup;
+    fileDiffView_->gitModule = std::move(gitModule);
+    fileDiffView_->jobQueue = std::move(jobQueue);
+    fileDiffView_->onShowLargeUntrackedChanges = [self = QPointer<DiffPopUpWindowController>(this)] {
+        if (self && self->onShowLargeUntrackedChanges)
+            self->onShowLargeUntrackedChanges();
+    };
+}
+
+DiffPopUpWindowController::~DiffPopUpWindowController() {
+    if (monitoringKeys_)
+        qApp->removeEventFilter(this);
+    if (window_)
+        delete window_.data();
+    else
+        delete fileDiffView_.data();
+}
+
+QWidget* DiffPopUpWindowController::window() {
+    if (!window_)
+        loadWindow();
+    return window_;
+}
+
+void DiffPopUpWindowController::loadWindow() {
+    auto* window = new PopUpWindow;
+    window_ = window;
+    window->setObjectName(QStringLiteral("DiffPopUpWindow"));
+    window->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    window->closing = [this] {
+        saveFrame();
+        if (monitoringKeys_) {
+            qApp->removeEventFilter(this);
+            monitoringKeys_ = false;
+        }
+    };
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* bar = new QHBoxLayout;
+    bar->setContentsMargins(6, 4, 6, 0);
+    closeButton_ = new QToolButton(window);
+    closeButton_->setObjectName(QStringLiteral("closeButton"));
+    closeButton_->setText(QStringLiteral("\u2715"));
+    closeButton_->setAutoRaise(true);
+    closeButton_->setToolTip(QStringLiteral("Close"));
+    QObject::connect(closeButton_, &QToolButton::clicked, this, [this] { close(); });
+    bar->addWidget(closeButton_);
+    bar->addStretch(1);
+    layout->addLayout(bar);
+    layout->addWidget(fileDiffView_, 1);
+    if (const std::optional<QRect> frame = savedFrame())
+        window->setGeometry(*frame);
+    else
+        window->resize(720, 560);
+}
+
+void DiffPopUpWindowController::showWindow() {
+    QWidget* shown = window();
+    if (!monitoringKeys_) {
+        qApp->installEventFilter(this);
+        monitoringKeys_ = true;
+    }
+    shown->show();
+    shown->raise();
+    shown->activateWindow();
+}
+
+void DiffPopUpWindowController::show(const std::optional<FileDiffView::Content>& content, int tabWidth) {
+    fileDiffView_->target = TextDiffView::Target::popup;
+    fileDiffView_->tabWidth = tabWidth;
+    fileDiffView_->content = content;
+    fileDiffView_->reloadDiff();
+}
+
+void DiffPopUpWindowController::close() {
+    if (monitoringKeys_) {
+        qApp->removeEventFilter(this);
+        monitoringKeys_ = false;
+    }
+    if (window_ && window_->isVisible())
+        window_->close();
+}
+
+void DiffPopUpWindowController::saveFrame() {
+    if (!window_)
+        return;
+    const QRect frame = window_->geometry();
+    defaults_.set(
+        frameAutosaveName(),
+        QStringLiteral("%1 %2 %3 %4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height()));
+}
+
+std::optional<QRect> DiffPopUpWindowController::savedFrame() const {
+    const std::optional<QString> text = defaults_.stringForKey(frameAutosaveName());
+    if (!text)
+        return std::nullopt;
+    const QStringList parts = text->split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (parts.size() != 4)
+        return std::nullopt;
+    int values[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        bool ok = false;
+        values[i] = parts[i].toInt(&ok);
+        if (!ok)
+            return std::nullopt;
+    }
+    if (values[2] <= 0 || values[3] <= 0)
+        return std::nullopt;
+    return QRect(values[0], values[1], values[2], values[3]);
+}
+
+bool DiffPopUpWindowController::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || !window_ || QApplication::activeWindow() != window_)
+        return QObject::eventFilter(watched, event);
+    // Only keys on their way to a widget of this window count.
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget->window() != window_)
+        return QObject::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    // A key taken here is accepted, or Qt would offer it to each parent in turn.
+    const auto take = [key] {
+        key->accept();
+        return true;
+    };
+    const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+    switch (key->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Space:
+        close();
+        return take();
+    case Qt::Key_W:
+        if (modifiers == Qt::ControlModifier) {
+            close();
+            return take();
+        }
+        break;
+    case Qt::Key_Up:
+        if (onSelectPrevious)
+            onSelectPrevious();
+        return take();
+    case Qt::Key_Down:
+        if (onSelectNext)
+            onSelectNext();
+        return take();
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
