@@ -10,7 +10,6 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "Controllers/RevisionDetails/RevisionDetailsController.h"
 #include "Controls/FileListView/ChangedFileOutlineView.h"
 #include "Git/Commands/Revision/GetRevisionFileChangesGitCommand.h"
 #include "Models/CustomCommand.h"
@@ -25,10 +24,10 @@
 #include "UI/NotificationNames.h"
 
 RevisionChangesTabController::RevisionChangesTabController(const RevisionDetailsHost& host,
-                                                           RevisionDetailsController& pane,
+                                                           RevisionDetailsControllerMode mode,
                                                            UserDefaults* defaults, NotificationCenter* center)
     : host_(host)
-    , pane_(pane)
+    , mode_(mode)
     , defaults_(defaults ? *defaults : UserDefaults::standard())
     , center_(center ? *center : NotificationCenter::defaultCenter()) {
     // The desktop opens a file with its default application through xdg-open.
@@ -78,7 +77,7 @@ void RevisionChangesTabController::setupView() {
     fileListView_->setDelegate(this);
     listLayout->addWidget(fileListView_, 1);
     fileDiffView_ = new FileDiffView(splitter);
-    fileDiffView_->target = pane_.mode == RevisionDetailsControllerMode::detachedWindow
+    fileDiffView_->target = mode_ == RevisionDetailsControllerMode::detachedWindow
                                 ? TextDiffView::Target::separateRevision
                                 : TextDiffView::Target::revision;
     splitter->addWidget(listSide);
@@ -198,7 +197,7 @@ void RevisionChangesTabController::updateDiff() {
     const int contextSize =
         static_cast<int>(std::max<qint64>(1, defaults_.integerForKey(QStringLiteral("contextSize"))));
     const bool ignoreWhitespaces = defaults_.boolForKey(QStringLiteral("diffIgnoreWhitespaces"));
-    const bool entireFile = defaults_.boolForKey(pane_.mode == RevisionDetailsControllerMode::detachedWindow
+    const bool entireFile = defaults_.boolForKey(mode_ == RevisionDetailsControllerMode::detachedWindow
                                                      ? QStringLiteral("separateRevisionDiffShowEntireFile")
                                                      : QStringLiteral("diffShowEntireFile"));
     const int tabWidth = host_.tabWidth ? host_.tabWidth() : 4;
@@ -305,9 +304,9 @@ void RevisionChangesTabController::runMenuAction(Action action, const QString& a
         return;
     }
     case Action::showInFileTree:
-        if (!components.empty())
-            pane_.selectFileInFileTree(components.front().isFile() ? components.front().changedFile->path()
-                                                                   : components.front().folderPath);
+        if (!components.empty() && showInFileTree)
+            showInFileTree(components.front().isFile() ? components.front().changedFile->path()
+                                                       : components.front().folderPath);
         return;
     default:
         if (fileAction && gitModule_ && target_)

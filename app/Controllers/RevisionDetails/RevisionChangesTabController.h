@@ -28,7 +28,6 @@
 #include "Platform/NotificationCenter.h"
 #include "UI/Diff/FileDiffView.h"
 
-class RevisionDetailsController;
 class UserDefaults;
 
 class RevisionChangesTabController : public RevisionDetailsTabItemController, public FileListViewDelegate {
@@ -39,7 +38,7 @@ public:
     using FileAction = std::function<void(
         Action action, const std::vector<FileListView::Component>& components, const QString& argument)>;
 
-    RevisionChangesTabController(const RevisionDetailsHost& host, RevisionDetailsController& pane,
+    RevisionChangesTabController(const RevisionDetailsHost& host, RevisionDetailsControllerMode mode,
                                  UserDefaults* defaults = nullptr, NotificationCenter* center = nullptr);
     ~RevisionChangesTabController() override;
 
@@ -74,6 +73,8 @@ public:
     const std::shared_ptr<Job>& diffJob() const { return diffJob_; }
 
     FileAction fileAction;
+    // Reveals a path in the pane's file-tree tab.
+    std::function<void(const QString& path)> showInFileTree;
     // Whether the desktop has an application for a path, and which applications open paths.
     std::function<bool(const QString& path)> hasDefaultApplication;
     std::function<QStringList(const QStringList& paths)> editors;
@@ -112,7 +113,7 @@ private:
     void showContextMenu(const QPoint& position);
 
     const RevisionDetailsHost& host_;
-    RevisionDetailsController& pane_;
+    const RevisionDetailsControllerMode mode_;
     UserDefaults& defaults_;
     NotificationCenter& center_;
     QPointer<QWidget> view_;

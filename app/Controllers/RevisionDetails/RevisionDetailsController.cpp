@@ -116,7 +116,8 @@ RevisionDetailsController::RevisionDetailsController(RevisionDetailsHost host, M
     , center_(center ? *center : NotificationCenter::defaultCenter())
     , parentSplitView_(parentSplitView) {
     summaryTab_ = std::make_unique<RevisionSummaryTabController>(this->host, &defaults_);
-    changesTab_ = std::make_unique<RevisionChangesTabController>(this->host, *this, &defaults_, &center_);
+    changesTab_ = std::make_unique<RevisionChangesTabController>(this->host, mode, &defaults_, &center_);
+    changesTab_->showInFileTree = [this](const QString& path) { selectFileInFileTree(path); };
     fileTreeTab_ = std::make_unique<RevisionFileTreeTabController>();
 }
 

@@ -24,6 +24,7 @@
 #include <QWidget>
 
 #include "Controllers/RevisionDetails/RevisionDetailsHost.h"
+#include "Controllers/RevisionDetails/RevisionDetailsTabItemController.h"
 #include "Controls/DraggableView.h"
 #include "Jobs/Job.h"
 #include "Models/FullRevisionDetails.h"
@@ -38,13 +39,6 @@ class RevisionDetailsTabItemController;
 class RevisionFileTreeTabController;
 class RevisionSummaryTabController;
 class UserDefaults;
-
-enum class RevisionDetailsControllerMode : uint8_t {
-    mainWindow,
-    detachedWindow,
-    aiReview,
-    interactiveRebase
-};
 
 class RevisionDetailsController {
 public:

@@ -16,6 +16,15 @@
 
 class QWidget;
 
+// The places the pane serves: a tab of the main window, a window of its own (also the pop-up), the AI
+// review window, the interactive rebase window.
+enum class RevisionDetailsControllerMode : uint8_t {
+    mainWindow,
+    detachedWindow,
+    aiReview,
+    interactiveRebase
+};
+
 class RevisionDetailsTabItemController {
 public:
     virtual ~RevisionDetailsTabItemController() = default;
