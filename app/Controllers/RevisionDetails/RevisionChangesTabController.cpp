@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QShortcut>
 #include <QSplitter>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -63,7 +64,12 @@ void RevisionChangesTabController::setupView() {
     listLayout->setSpacing(0);
     auto* bar = new QHBoxLayout();
     bar->setContentsMargins(4, 2, 4, 2);
-    bar->addStretch(1);
+    filterTextField_ = new FilterTextField(listSide);
+    filterTextField_->setPlaceholderString(QStringLiteral("Filter"));
+    filterTextField_->setDelegate(this);
+    filterTextField_->hide();
+    bar->addWidget(filterTextField_, 1);
+    bar->addStretch(0);
     layoutButton_ = new QToolButton(listSide);
     layoutButton_->setText(QStringLiteral("☰"));
     layoutButton_->setToolTip(QStringLiteral("File list layout"));
@@ -87,6 +93,17 @@ void RevisionChangesTabController::setupView() {
     splitter->setSizes({260, 780});
     layout->addWidget(splitter, 1);
 
+    const std::weak_ptr<int> living = lifetime_;
+    updateFilter_ = DelayedAction<QString>::create(0.3, [this, living](const QString& text) {
+        if (!living.lock() || !fileListView_)
+            return;
+        fileListView_->setFilterString(text);
+        fileListView_->reloadItems(fileListView_->dataSource()->changedFiles(), true, true);
+    });
+    auto* find = new QShortcut(QKeySequence::Find, view_);
+    find->setContext(Qt::WidgetWithChildrenShortcut);
+    QObject::connect(find, &QShortcut::activated, view_, [this] { showFilterPanel(); });
+
     ChangedFileOutlineView* outline = fileListView_->outlineView();
     outline->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(outline, &QWidget::customContextMenuRequested, outline,
@@ -103,6 +120,32 @@ void RevisionChangesTabController::setupView() {
     on(NotificationName::diffContextSizeChanged(), &RevisionChangesTabController::updateDiff);
     on(NotificationName::fileListModeChanged(), &RevisionChangesTabController::applyFileListLayout);
     applyFileListLayout();
+}
+
+void RevisionChangesTabController::showFilterPanel() {
+    view();
+    filterTextField_->show();
+    filterTextField_->textField()->setFocus();
+}
+
+void RevisionChangesTabController::hideFilterPanel() {
+    if (!isFilterPanelShown())
+        return;
+    filterTextField_->hide();
+    fileListView_->outlineView()->setFocus();
+}
+
+void RevisionChangesTabController::toggleFilterPanel() {
+    if (!isFilterPanelShown())
+        showFilterPanel();
+    else
+        // Hides the panel through the delegate and reports the empty text, so every file shows again.
+        filterTextField_->clear();
+}
+
+void RevisionChangesTabController::filterTextDidChange(FilterTextField* field) {
+    if (updateFilter_)
+        updateFilter_->schedule(field->textField()->text());
 }
 
 void RevisionChangesTabController::rebuildLayoutMenu() {

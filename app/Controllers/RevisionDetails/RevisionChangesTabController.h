@@ -24,13 +24,17 @@
 #include "Controllers/RevisionDetails/RevisionDetailsHost.h"
 #include "Controllers/RevisionDetails/RevisionDetailsTabItemController.h"
 #include "Controls/FileListView/FileListView.h"
+#include "Controls/FilterTextField.h"
 #include "Jobs/Job.h"
 #include "Platform/NotificationCenter.h"
 #include "UI/Diff/FileDiffView.h"
+#include "Utils/DelayedAction.h"
 
 class UserDefaults;
 
-class RevisionChangesTabController : public RevisionDetailsTabItemController, public FileListViewDelegate {
+class RevisionChangesTabController : public RevisionDetailsTabItemController,
+                                     public FileListViewDelegate,
+                                     public FilterTextFieldDelegate {
 public:
     using Action = RevisionChangesMenuItem::Action;
     // An action on files that another part of the application carries out: the paths, the argument of
@@ -69,6 +73,19 @@ public:
     // Reads the diff of the first selected file again.
     void updateDiff();
     void applyFileListLayout();
+    // The filter over the list: hidden until asked for (Ctrl+F); Escape in it clears and hides it. The
+    // list is filtered 0.3 seconds after the last edit.
+    void showFilterPanel();
+    void hideFilterPanel();
+    void toggleFilterPanel();
+    bool isFilterPanelShown() const { return filterTextField_ && !filterTextField_->isHidden(); }
+    FilterTextField* filterTextField() const { return filterTextField_; }
+
+    // FilterTextFieldDelegate
+    void filterTextDidChange(FilterTextField* field) override;
+    void filterDidCancel() override { hideFilterPanel(); }
+    void filterDidSubmit() override {}
+
     // The running diff read, if any.
     const std::shared_ptr<Job>& diffJob() const { return diffJob_; }
 
@@ -120,6 +137,8 @@ private:
     QPointer<FileListView> fileListView_;
     QPointer<FileDiffView> fileDiffView_;
     QPointer<QToolButton> layoutButton_;
+    QPointer<FilterTextField> filterTextField_;
+    std::shared_ptr<DelayedAction<QString>> updateFilter_;
     std::shared_ptr<const GitModule> gitModule_;
     std::shared_ptr<const FullRevisionDetails> fullRevisionDetails_;
     std::shared_ptr<const RevisionDiffTarget> target_;

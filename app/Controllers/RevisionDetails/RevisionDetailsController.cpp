@@ -183,7 +183,7 @@ void RevisionDetailsController::setupViews() {
     separateWindowButton_ = new QToolButton(tabBar);
     separateWindowButton_->setAutoRaise(true);
     separateWindowButton_->setFixedWidth(27);
-    separateWindowButton_->setText(QStringLiteral("⧉"));
+    separateWindowButton_->setText(QStringLiteral("↗"));
     separateWindowButton_->setToolTip(QStringLiteral("Open in new window\t⏎"));
     QObject::connect(separateWindowButton_, &QToolButton::clicked, separateWindowButton_,
                      [this] { showRevisionInSeparateWindow(); });

@@ -129,6 +129,16 @@ TEST_F(RevisionDetailsControllerTest, TheChangesTabReadsTheSelectedFilesDiffInAJ
     ASSERT_TRUE(RevisionChangesMenuModel::find(menu, {"History…"}));
     EXPECT_TRUE(RevisionChangesMenuModel::find(menu, {"History…"})->enabled);
     EXPECT_EQ(pane->headerHeight(), 29);
+    // The filter shows only matching paths, 0.3 seconds after the last edit, and all again once cleared.
+    EXPECT_FALSE(changes.isFilterPanelShown());
+    changes.toggleFilterPanel();
+    EXPECT_TRUE(changes.isFilterPanelShown());
+    changes.filterTextField()->textField()->setText("b.t");
+    changes.filterTextDidChange(changes.filterTextField());
+    EXPECT_TRUE(tarn::test::waitUntil([&] { return changes.fileListView()->numberOfRows() == 1; }));
+    changes.toggleFilterPanel();
+    EXPECT_FALSE(changes.isFilterPanelShown());
+    EXPECT_TRUE(tarn::test::waitUntil([&] { return changes.fileListView()->numberOfRows() == 2; }));
 
     // A range goes to the changes tab with the range's files.
     defaults().set("revisionDetailsActiveTab", 0);
