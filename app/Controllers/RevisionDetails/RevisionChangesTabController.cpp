@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "Controls/FileListView/ChangedFileOutlineView.h"
+#include "Controls/ThemedSplitView.h"
 #include "Git/Commands/Revision/GetRevisionFileChangesGitCommand.h"
 #include "Models/CustomCommand.h"
 #include "Models/Remote.h"
@@ -57,7 +58,8 @@ void RevisionChangesTabController::setupView() {
     auto* layout = new QVBoxLayout(view_);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    auto* splitter = new QSplitter(Qt::Horizontal, view_);
+    // A themed split view, as every split view of the window is.
+    auto* splitter = new ThemedSplitView(Qt::Horizontal, view_);
     auto* listSide = new QWidget(splitter);
     auto* listLayout = new QVBoxLayout(listSide);
     listLayout->setContentsMargins(0, 0, 0, 0);
