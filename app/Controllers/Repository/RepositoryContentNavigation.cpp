@@ -2,6 +2,7 @@
 
 #include <QVBoxLayout>
 
+#include "Controllers/RevisionDetails/RevisionDetailsController.h"
 #include "Platform/UserDefaults.h"
 #include "UI/Sidebar/SidebarController.h"
 
@@ -82,6 +83,9 @@ void RepositoryContentNavigation::showRevisionDetails() {
 
 void RepositoryContentNavigation::setRevisionDetailsCollapsed(bool collapsed) {
     revisionDetailsCollapsed_ = collapsed;
+    // The pane hides its content itself; a collapse that the menu asks for reaches it here.
+    if (state_.revisionDetailsController_)
+        state_.revisionDetailsController_->setContentCollapsed(collapsed);
     if (QWidget* details = state_.commitDetailsContainer_) {
         if (collapsed) {
             details->setFixedHeight(revisionDetailsCollapsedHeight);

@@ -148,8 +148,22 @@ void RepositoryContentViews::makeViews(const RepositoryControllerHandles& tab) {
 void RepositoryContentViews::wireViews(const RepositoryControllerHandles& tab, UserDefaults* defaults) {
     const std::weak_ptr<const void> lifetime = lifetime_;
     RepositoryControllerState& state = state_;
-    state_.revisionDetailsController_ =
-        std::make_unique<RevisionDetailsController>(tab.controller, 0, state_.contentSplitView_, defaults);
+    RevisionDetailsHost detailsHost;
+    detailsHost.repositoryData = [lifetime, &state]() -> std::shared_ptr<const RepositoryData> {
+        const auto alive = lifetime.lock();
+        return alive ? state.repositoryData_ : nullptr;
+    };
+    detailsHost.commitStore = [lifetime, &state]() -> std::shared_ptr<CommitStore> {
+        const auto alive = lifetime.lock();
+        return alive ? state.commitStore_ : nullptr;
+    };
+    detailsHost.selectRevision = [lifetime, &interface = tab.interface](const Sha& sha) {
+        if (const auto alive = lifetime.lock())
+            interface.selectRevision(sha);
+    };
+    state_.revisionDetailsController_ = std::make_unique<RevisionDetailsController>(
+        std::move(detailsHost), RevisionDetailsControllerMode::mainWindow, state_.contentSplitView_, defaults,
+        &center_);
     state_.commitDetailsContainer_->layout()->addWidget(state_.revisionDetailsController_->view());
 
     revisionTableController_ = std::make_shared<RevisionTableController>(

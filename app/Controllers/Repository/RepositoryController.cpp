@@ -495,6 +495,24 @@ QWidget* RepositoryController::view() const {
         self.parts_->contentViews.load(
             {.interface = self, .sidebarHost = self.weak_from_this(), .controller = self.weak_from_this()},
             self.parts_->fileDrop, defaults_);
+        if (self.revisionDetailsController_) {
+            RevisionDetailsHost& host = self.revisionDetailsController_->host;
+            const std::weak_ptr<RepositoryController> weak = self.weak_from_this();
+            host.jobQueue = [weak]() -> std::shared_ptr<JobQueue> {
+                const auto controller = weak.lock();
+                return controller ? controller->jobQueue() : nullptr;
+            };
+            host.tabWidth = [weak] {
+                const auto controller = weak.lock();
+                return controller && controller->repositoryConfig()
+                           ? static_cast<int>(controller->repositoryConfig()->tabWidth())
+                           : 4;
+            };
+            host.setRevisionDetailsCollapsed = [weak](bool collapsed) {
+                if (const auto controller = weak.lock())
+                    controller->setRevisionDetailsCollapsed(collapsed);
+            };
+        }
     }
     return view_;
 }

@@ -1,0 +1,242 @@
+#include "Controllers/RevisionDetails/RevisionChangesMenuModel.h"
+
+#include <QAction>
+#include <QMenu>
+
+#include "Models/ChangedFile.h"
+#include "Utils/PathUtilities.h"
+
+namespace RevisionChangesMenuModel {
+
+namespace {
+
+using Action = Item::Action;
+
+Item item(const QString& title, Action action, bool enabled = false, QKeySequence shortcut = {}) {
+    Item made;
+    made.title = title;
+    made.action = action;
+    made.enabled = enabled;
+    made.shortcut = std::move(shortcut);
+    return made;
+}
+
+QString pathOf(const FileListView::Component& component) {
+    return component.isFile() ? component.changedFile->path() : component.folderPath;
+}
+
+bool addsOrDeletes(const ChangedFile& file) {
+    return file.changeType() == ChangedFile::ChangeType::added ||
+           file.changeType() == ChangedFile::ChangeType::deleted;
+}
+
+Item resetItem(const QString& title, const QString& revision) {
+    Item made = item(title, Action::reset, true);
+    made.argument = revision;
+    return made;
+}
+
+std::vector<Item> resetItems(const std::vector<FileListView::Component>& components,
+                             const RevisionDiffTarget& target) {
+    for (const auto& component : components)
+        if (!component.isFile())
+            return {};
+    const QString sha = target.sha().hexString();
+    if (dynamic_cast<const RevisionDiffTarget::Revision*>(&target))
+        return {resetItem(QStringLiteral("State at Commit…"), sha),
+                resetItem(QStringLiteral("State Before Commit…"), sha + QStringLiteral("~"))};
+    if (const auto* range = dynamic_cast<const RevisionDiffTarget::Range*>(&target)) {
+        auto at = [](const Sha& end) {
+            return resetItem(QStringLiteral("State at Commit '") + end.shortHexString() +
+                                 QStringLiteral("'…"),
+                             end.hexString());
+        };
+        return {at(range->sha()), at(range->src())};
+    }
+    return {};
+}
+
+void addCustomCommand(std::vector<Item>& menu, size_t firstIndex, const QString& name) {
+    const QStringList parts = name.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    if (parts.isEmpty())
+        return;
+    std::vector<Item>* level = &menu;
+    size_t from = firstIndex;
+    for (qsizetype part = 0; part + 1 < parts.size(); ++part) {
+        Item* submenu = nullptr;
+        for (size_t index = from; index < level->size(); ++index)
+            if (!(*level)[index].separator && (*level)[index].action == Action::none &&
+                (*level)[index].title == parts[part])
+                submenu = &(*level)[index];
+        if (!submenu) {
+            level->push_back(item(parts[part], Action::none, true));
+            submenu = &level->back();
+        }
+        level = &submenu->submenu;
+        from = 0;
+    }
+    Item command = item(parts.back(), Action::customCommand, true);
+    command.argument = name;
+    level->push_back(std::move(command));
+}
+
+} // namespace
+
+QString resetTitle(size_t count) {
+    return count < 2 ? QStringLiteral("Reset File to") : QStringLiteral("Reset %1 Files to").arg(count);
+}
+
+std::vector<Item> build(const RevisionChangesMenuInput& input) {
+    std::vector<Item> menu;
+    if (!input.hasGitModule || !input.target)
+        return menu;
+    const RevisionDiffTarget& target = *input.target;
+    const auto& components = input.components;
+    const size_t count = components.size();
+    const bool submodule =
+        count == 1 && components.front().isFile() && components.front().changedFile->isSubmodule();
+    bool anyFolder = false;
+    for (const auto& component : components)
+        anyFolder = anyFolder || !component.isFile();
+
+    Item open = item(QStringLiteral("Open"), Action::open, false,
+                     QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_O));
+    Item openWith = item(QStringLiteral("Open With"), Action::none);
+    Item externalDiff = item(QStringLiteral("External Diff"), Action::externalDiff, false,
+                             QKeySequence(Qt::CTRL | Qt::Key_D));
+    Item showInFinder = item(QStringLiteral("Show in Finder"), Action::showInFinder, true);
+    Item reset = item(resetTitle(count), Action::none, !anyFolder);
+    reset.submenu = resetItems(components, target);
+    Item blame = item(QStringLiteral("Blame/Timeline…"), Action::blame);
+    Item history = item(QStringLiteral("History…"), Action::history);
+    Item saveAs = item(QStringLiteral("Save as…"), Action::saveAs);
+    Item showInFileTree = item(QStringLiteral("Show in File Tree"), Action::showInFileTree);
+    Item lfs = item(QStringLiteral("LFS"), Action::none);
+
+    auto addEditors = [&](const QStringList& paths) {
+        if (!input.editors)
+            return;
+        for (const QString& editor : input.editors(paths)) {
+            Item entry = item(editor, Action::openWith, true);
+            entry.argument = editor;
+            openWith.submenu.push_back(std::move(entry));
+            openWith.enabled = true;
+        }
+    };
+
+    if (count == 1) {
+        const FileListView::Component& component = components.front();
+        saveAs.enabled = showInFileTree.enabled = history.enabled = true;
+        const QString path = pathOf(component);
+        if (component.isFile()) {
+            const ChangedFile& file = *component.changedFile;
+            externalDiff.enabled = !addsOrDeletes(file);
+            blame.enabled = !addsOrDeletes(file) && !isImageFile(file.path());
+            if (input.hasRepositoryData && input.gitLfsInitialized && input.lfsLockingRemote) {
+                lfs.submenu = {item(QStringLiteral("Lock"), Action::lfsLock, true),
+                               item(QStringLiteral("Unlock"), Action::lfsUnlock, true)};
+                lfs.enabled = true;
+            }
+        }
+        open.enabled = input.hasDefaultApplication && input.hasDefaultApplication(path);
+        addEditors({path});
+        if (submodule) {
+            Item openSubmodule =
+                item(QStringLiteral("Open Submodule in New Tab"), Action::openSubmodule, true);
+            openSubmodule.argument = path;
+            menu.push_back(std::move(openSubmodule));
+            menu.push_back(Item::separatorItem());
+        } else {
+            menu.push_back(open);
+            menu.push_back(openWith);
+            menu.push_back(externalDiff);
+        }
+    } else {
+        if (count >= 2) {
+            QStringList paths;
+            for (const auto& component : components)
+                if (component.isFile() && !component.changedFile->isSubmodule())
+                    paths.push_back(component.changedFile->path());
+            if (!paths.isEmpty()) {
+                bool all = static_cast<bool>(input.hasDefaultApplication);
+                for (const QString& path : paths)
+                    all = all && input.hasDefaultApplication(path);
+                open.enabled = all;
+                addEditors(paths);
+            }
+        }
+        menu.push_back(open);
+        menu.push_back(openWith);
+        menu.push_back(externalDiff);
+    }
+
+    menu.push_back(showInFinder);
+    menu.push_back(Item::separatorItem());
+    menu.push_back(reset);
+    menu.push_back(Item::separatorItem());
+    if (!submodule)
+        menu.push_back(blame);
+    menu.push_back(history);
+    menu.push_back(Item::separatorItem());
+    if (!dynamic_cast<const RevisionDiffTarget::WorkingDirectory*>(&target) && !submodule)
+        menu.push_back(saveAs);
+    if (dynamic_cast<const RevisionDiffTarget::Revision*>(&target))
+        menu.push_back(showInFileTree);
+    if (input.hasRepositoryData && input.gitLfsInitialized && !submodule) {
+        menu.push_back(Item::separatorItem());
+        menu.push_back(lfs);
+    }
+    if (count == 1 && input.hasRepositoryData && !input.customCommands.isEmpty()) {
+        menu.push_back(Item::separatorItem());
+        const size_t first = menu.size();
+        for (const QString& name : input.customCommands)
+            addCustomCommand(menu, first, name);
+    }
+    menu.push_back(Item::separatorItem());
+    menu.push_back(
+        item(QStringLiteral("Copy Path"), Action::copyPath, true, QKeySequence(Qt::CTRL | Qt::Key_C)));
+    menu.push_back(item(QStringLiteral("Copy Full Path"), Action::copyFullPath, true,
+                        QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C)));
+    return menu;
+}
+
+void toMenu(const std::vector<Item>& items, QMenu& menu,
+            const std::function<void(Item::Action, const QString& argument)>& run) {
+    for (const Item& entry : items) {
+        if (entry.separator) {
+            menu.addSeparator();
+            continue;
+        }
+        if (entry.action == Action::none) {
+            QMenu* submenu = menu.addMenu(entry.title);
+            toMenu(entry.submenu, *submenu, run);
+            submenu->setEnabled(entry.enabled);
+            continue;
+        }
+        QAction* action = menu.addAction(entry.title);
+        action->setShortcut(entry.shortcut);
+        action->setShortcutVisibleInContextMenu(!entry.shortcut.isEmpty());
+        action->setEnabled(entry.enabled);
+        // A switched-off item keeps no action.
+        if (entry.enabled)
+            QObject::connect(action, &QAction::triggered, &menu,
+                             [run, kind = entry.action, argument = entry.argument] { run(kind, argument); });
+    }
+}
+
+const Item* find(const std::vector<Item>& items, const QStringList& titles) {
+    const std::vector<Item>* level = &items;
+    const Item* found = nullptr;
+    for (const QString& title : titles) {
+        found = nullptr;
+        for (const Item& entry : *level)
+            if (!entry.separator && entry.title == title)
+                found = &entry;
+        if (!found)
+            return nullptr;
+        level = &found->submenu;
+    }
+    return found;
+}
+
+} // namespace RevisionChangesMenuModel

@@ -1,0 +1,403 @@
+#include "Controllers/RevisionDetails/RevisionChangesTabController.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QShortcut>
+#include <QSplitter>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "Controls/FileListView/ChangedFileOutlineView.h"
+#include "Controls/ThemedSplitView.h"
+#include "Git/Commands/Revision/GetRevisionFileChangesGitCommand.h"
+#include "Models/CustomCommand.h"
+#include "Models/Remote.h"
+#include "Models/RemoteType.h"
+#include "Models/RepositoryRemotes.h"
+#include "Platform/DesktopApplications.h"
+#include "Platform/MainThread.h"
+#include "Platform/UserDefaults.h"
+#include "UI/Diff/DiffChangeNavigation.h"
+#include "UI/Diff/DiffTextView.h"
+#include "UI/NotificationNames.h"
+
+RevisionChangesTabController::RevisionChangesTabController(const RevisionDetailsHost& host,
+                                                           RevisionDetailsControllerMode mode,
+                                                           UserDefaults* defaults, NotificationCenter* center)
+    : host_(host)
+    , mode_(mode)
+    , defaults_(defaults ? *defaults : UserDefaults::standard())
+    , center_(center ? *center : NotificationCenter::defaultCenter()) {
+    // The desktop opens a file with its default application through xdg-open.
+    hasDefaultApplication = [](const QString&) {
+        return DesktopApplications::findExecutable(QStringLiteral("xdg-open")).has_value();
+    };
+}
+
+RevisionChangesTabController::~RevisionChangesTabController() {
+    if (diffJob_)
+        diffJob_->monitor().cancel();
+    if (fileListView_)
+        fileListView_->setDelegate(nullptr);
+    if (view_ && !view_->parent())
+        delete view_.data();
+}
+
+QWidget* RevisionChangesTabController::view() {
+    if (!view_)
+        setupView();
+    return view_;
+}
+
+void RevisionChangesTabController::setupView() {
+    view_ = new QWidget();
+    auto* layout = new QVBoxLayout(view_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    // A themed split view, as every split view of the window is.
+    auto* splitter = new ThemedSplitView(Qt::Horizontal, view_);
+    auto* listSide = new QWidget(splitter);
+    auto* listLayout = new QVBoxLayout(listSide);
+    listLayout->setContentsMargins(0, 0, 0, 0);
+    listLayout->setSpacing(0);
+    auto* bar = new QHBoxLayout();
+    bar->setContentsMargins(4, 2, 4, 2);
+    filterTextField_ = new FilterTextField(listSide);
+    filterTextField_->setPlaceholderString(QStringLiteral("Filter"));
+    filterTextField_->setDelegate(this);
+    filterTextField_->hide();
+    bar->addWidget(filterTextField_, 1);
+    bar->addStretch(0);
+    layoutButton_ = new QToolButton(listSide);
+    layoutButton_->setText(QStringLiteral("☰"));
+    layoutButton_->setToolTip(QStringLiteral("File list layout"));
+    layoutButton_->setPopupMode(QToolButton::InstantPopup);
+    auto* layoutMenu = new QMenu(layoutButton_);
+    layoutButton_->setMenu(layoutMenu);
+    QObject::connect(layoutMenu, &QMenu::aboutToShow, layoutMenu, [this] { rebuildLayoutMenu(); });
+    bar->addWidget(layoutButton_);
+    listLayout->addLayout(bar);
+    fileListView_ = new FileListView(listSide, &defaults_);
+    fileListView_->setDelegate(this);
+    listLayout->addWidget(fileListView_, 1);
+    fileDiffView_ = new FileDiffView(splitter);
+    fileDiffView_->target = mode_ == RevisionDetailsControllerMode::detachedWindow
+                                ? TextDiffView::Target::separateRevision
+                                : TextDiffView::Target::revision;
+    splitter->addWidget(listSide);
+    splitter->addWidget(fileDiffView_);
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 3);
+    splitter->setSizes({260, 780});
+    layout->addWidget(splitter, 1);
+
+    const std::weak_ptr<int> living = lifetime_;
+    updateFilter_ = DelayedAction<QString>::create(0.3, [this, living](const QString& text) {
+        if (!living.lock() || !fileListView_)
+            return;
+        fileListView_->setFilterString(text);
+        fileListView_->reloadItems(fileListView_->dataSource()->changedFiles(), true, true);
+    });
+    auto* find = new QShortcut(QKeySequence::Find, view_);
+    find->setContext(Qt::WidgetWithChildrenShortcut);
+    QObject::connect(find, &QShortcut::activated, view_, [this] { showFilterPanel(); });
+
+    ChangedFileOutlineView* outline = fileListView_->outlineView();
+    outline->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(outline, &QWidget::customContextMenuRequested, outline,
+                     [this](const QPoint& position) { showContextMenu(position); });
+
+    const std::weak_ptr<int> alive = lifetime_;
+    auto on = [&](const QString& name, void (RevisionChangesTabController::*handler)()) {
+        observers_.push_back(center_.addObserver(name, [this, alive, handler](const Notification&) {
+            if (alive.lock())
+                (this->*handler)();
+        }));
+    };
+    on(NotificationName::diffIgnoreWhitespacesChanged(), &RevisionChangesTabController::updateDiff);
+    on(NotificationName::diffContextSizeChanged(), &RevisionChangesTabController::updateDiff);
+    on(NotificationName::fileListModeChanged(), &RevisionChangesTabController::applyFileListLayout);
+    applyFileListLayout();
+}
+
+void RevisionChangesTabController::showFilterPanel() {
+    view();
+    filterTextField_->show();
+    filterTextField_->textField()->setFocus();
+}
+
+void RevisionChangesTabController::hideFilterPanel() {
+    if (!isFilterPanelShown())
+        return;
+    filterTextField_->hide();
+    fileListView_->outlineView()->setFocus();
+}
+
+void RevisionChangesTabController::toggleFilterPanel() {
+    if (!isFilterPanelShown())
+        showFilterPanel();
+    else
+        // Hides the panel through the delegate and reports the empty text, so every file shows again.
+        filterTextField_->clear();
+}
+
+void RevisionChangesTabController::filterTextDidChange(FilterTextField* field) {
+    if (updateFilter_)
+        updateFilter_->schedule(field->textField()->text());
+}
+
+void RevisionChangesTabController::rebuildLayoutMenu() {
+    QMenu* menu = layoutButton_->menu();
+    menu->clear();
+    using Mode = ChangedFileOutlineView::LayoutMode;
+    const Mode current = ChangedFileOutlineView::storedLayoutMode(defaults_);
+    const std::pair<const char*, Mode> layouts[] = {
+        {"View as Tree", Mode::tree},
+        {"View as List", Mode::list},
+        {"View as Combined List", Mode::combinedList},
+    };
+    for (const auto& [title, mode] : layouts) {
+        QAction* action = menu->addAction(QString::fromLatin1(title));
+        action->setCheckable(true);
+        action->setChecked(mode == current);
+        QObject::connect(action, &QAction::triggered, menu, [this, mode = mode] {
+            defaults_.set(ChangedFileOutlineView::layoutDefaultsKey(),
+                          ChangedFileOutlineView::rawValue(mode));
+            center_.post(NotificationName::fileListModeChanged());
+        });
+    }
+}
+
+void RevisionChangesTabController::applyFileListLayout() {
+    if (!fileListView_)
+        return;
+    fileListView_->outlineView()->setLayoutMode(ChangedFileOutlineView::storedLayoutMode(defaults_));
+    fileListView_->reloadItems(fileListView_->dataSource()->changedFiles(), true, false);
+}
+
+void RevisionChangesTabController::setShown(std::shared_ptr<const GitModule> gitModule,
+                                            std::shared_ptr<const FullRevisionDetails> fullRevisionDetails,
+                                            std::shared_ptr<const RevisionDiffTarget> target) {
+    gitModule_ = std::move(gitModule);
+    fullRevisionDetails_ = std::move(fullRevisionDetails);
+    target_ = std::move(target);
+}
+
+void RevisionChangesTabController::show(std::shared_ptr<const GitModule> gitModule,
+                                        std::shared_ptr<const FullRevisionDetails> fullRevisionDetails,
+                                        std::shared_ptr<const RevisionDiffTarget> target,
+                                        std::optional<QString> fileToSelect) {
+    view();
+    setShown(std::move(gitModule), std::move(fullRevisionDetails), std::move(target));
+    fileListView_->reloadItems(fullRevisionDetails_ ? fullRevisionDetails_->changedFiles()
+                                                    : FullRevisionDetails::ChangedFiles{},
+                               true, false);
+    if (fileToSelect)
+        fileListView_->selectFile(*fileToSelect);
+    else if (fileListView_->selectedRows().isEmpty())
+        fileListView_->selectFirstFile();
+    else
+        // The same rows stay selected, but they are another commit's files now.
+        updateDiff();
+}
+
+std::vector<FileListView::Component> RevisionChangesTabController::actedOn(int clickedRow) const {
+    if (!fileListView_)
+        return {};
+    return fileListView_->components(fileListView_->selectedItemIndexes(clickedRow));
+}
+
+std::optional<FileListView::Component> RevisionChangesTabController::currentItem(int clickedRow) const {
+    auto components = actedOn(clickedRow);
+    if (components.empty() && fileListView_)
+        components = fileListView_->components(fileListView_->selectedRows());
+    if (components.empty())
+        return std::nullopt;
+    return components.front();
+}
+
+void RevisionChangesTabController::updateDiff() {
+    if (!gitModule_ || !target_ || !fileDiffView_)
+        return;
+    if (diffJob_) {
+        diffJob_->monitor().cancel();
+        diffJob_.reset();
+    }
+    const uint64_t generation = ++diffGeneration_;
+    const auto components = fileListView_->components(fileListView_->selectedRows());
+    fileDiffView_->gitModule = gitModule_;
+    fileDiffView_->jobQueue = host_.queue();
+    if (components.empty() || !components.front().isFile()) {
+        fileDiffView_->content.reset();
+        fileDiffView_->reloadDiff();
+        return;
+    }
+    const std::shared_ptr<JobQueue> queue = host_.queue();
+    if (!queue)
+        return;
+    const int contextSize =
+        static_cast<int>(std::max<qint64>(1, defaults_.integerForKey(QStringLiteral("contextSize"))));
+    const bool ignoreWhitespaces = defaults_.boolForKey(QStringLiteral("diffIgnoreWhitespaces"));
+    const bool entireFile = defaults_.boolForKey(mode_ == RevisionDetailsControllerMode::detachedWindow
+                                                     ? QStringLiteral("separateRevisionDiffShowEntireFile")
+                                                     : QStringLiteral("diffShowEntireFile"));
+    const int tabWidth = host_.tabWidth ? host_.tabWidth() : 4;
+    const std::weak_ptr<int> alive = lifetime_;
+    auto job =
+        Job::create(QStringLiteral("Revision file diff"), Job::Flags(),
+                    [this, alive, generation, module = gitModule_, target = target_,
+                     file = components.front().changedFile, contextSize, ignoreWhitespaces, entireFile,
+                     tabWidth](JobMonitor& monitor) {
+                        auto result = GetRevisionFileChangesGitCommand::execute(
+                            module, *target, file, contextSize, ignoreWhitespaces, entireFile, monitor);
+                        if (monitor.state() == JobMonitorState::canceled)
+                            return;
+                        runOnMain([this, alive, generation, tabWidth, result = std::move(result)] {
+                            // The latest selection wins, not the last read to finish.
+                            if (!alive.lock() || generation != diffGeneration_ || !fileDiffView_)
+                                return;
+                            diffJob_.reset();
+                            fileDiffView_->tabWidth = tabWidth;
+                            fileDiffView_->content = result;
+                            fileDiffView_->reloadDiff();
+                        });
+                    });
+    diffJob_ = job;
+    queue->schedule(job);
+}
+
+std::vector<RevisionChangesMenuItem> RevisionChangesTabController::contextMenuItems(int clickedRow) const {
+    RevisionChangesMenuInput input;
+    input.components = actedOn(clickedRow);
+    input.target = target_;
+    input.hasGitModule = gitModule_ != nullptr;
+    if (const auto data = host_.data()) {
+        input.hasRepositoryData = true;
+        input.gitLfsInitialized = data->gitLfsInitialized();
+        if (data->remotes())
+            for (const Remote& remote : data->remotes()->items())
+                if (remote.repositoryUrl().remoteType() != RemoteType::bitbucket)
+                    input.lfsLockingRemote = true;
+        if (data->customCommands())
+            for (const CustomCommand& command : *data->customCommands())
+                if (command.target() == CustomCommand::Target::file &&
+                    command.os() != CustomCommand::CustomCommandOS::windows)
+                    input.customCommands.push_back(command.name());
+    }
+    input.hasDefaultApplication = hasDefaultApplication;
+    input.editors = editors;
+    return RevisionChangesMenuModel::build(input);
+}
+
+void RevisionChangesTabController::showContextMenu(const QPoint& position) {
+    ChangedFileOutlineView* outline = fileListView_->outlineView();
+    const QModelIndex index = outline->indexAt(position);
+    const int clickedRow =
+        index.isValid()
+            ? fileListView_->rowForItem(static_cast<const FileListViewItem*>(index.internalPointer()))
+                  .value_or(-1)
+            : -1;
+    QMenu menu(outline);
+    RevisionChangesMenuModel::toMenu(contextMenuItems(clickedRow), menu,
+                                     [this, clickedRow](Action action, const QString& argument) {
+                                         runMenuAction(action, argument, clickedRow);
+                                     });
+    menu.exec(outline->viewport()->mapToGlobal(position));
+}
+
+QString RevisionChangesTabController::fullPath(const FileListView::Component& component) const {
+    const QString path = component.isFile() ? component.changedFile->path() : component.folderPath;
+    return gitModule_ ? gitModule_->path() + QLatin1Char('/') + path : path;
+}
+
+void RevisionChangesTabController::copyPaths(const std::vector<FileListView::Component>& components,
+                                             bool full) const {
+    QStringList paths;
+    for (const auto& component : components)
+        paths.push_back(full ? fullPath(component)
+                             : (component.isFile() ? component.changedFile->path() : component.folderPath));
+    QApplication::clipboard()->setText(paths.join(QLatin1Char('\n')));
+}
+
+void RevisionChangesTabController::runMenuAction(Action action, const QString& argument, int clickedRow) {
+    const auto components = actedOn(clickedRow);
+    switch (action) {
+    case Action::copyPath:
+    case Action::copyFullPath:
+        copyPaths(components, action == Action::copyFullPath);
+        return;
+    case Action::open:
+        for (const auto& component : components)
+            QDesktopServices::openUrl(QUrl::fromLocalFile(fullPath(component)));
+        return;
+    case Action::showInFinder: {
+        // The file manager opens the folder that holds each distinct file.
+        QStringList folders;
+        for (const auto& component : components) {
+            const QString folder = QFileInfo(fullPath(component)).absolutePath();
+            if (!folders.contains(folder))
+                folders.push_back(folder);
+        }
+        if (folders.isEmpty() && gitModule_)
+            folders.push_back(gitModule_->path());
+        for (const QString& folder : folders)
+            QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+        return;
+    }
+    case Action::showInFileTree:
+        if (!components.empty() && showInFileTree)
+            showInFileTree(components.front().isFile() ? components.front().changedFile->path()
+                                                       : components.front().folderPath);
+        return;
+    default:
+        if (fileAction && gitModule_ && target_)
+            fileAction(action, components, argument);
+        return;
+    }
+}
+
+void RevisionChangesTabController::fileListViewCopy(FileListView* list, bool optionKeyPressed) {
+    if (optionKeyPressed && !gitModule_) {
+        QApplication::clipboard()->setText(QString());
+        return;
+    }
+    copyPaths(list->components(list->selectedRows()), optionKeyPressed);
+}
+
+void RevisionChangesTabController::fileListViewSelectionDidChange(FileListView*) {
+    updateDiff();
+}
+
+void RevisionChangesTabController::fileListViewDidDoubleClickRow(FileListView* list, int row) {
+    const auto components = list->components({row});
+    if (components.size() == 1 && components.front().isFile() &&
+        components.front().changedFile->isSubmodule() && fileAction && gitModule_ && target_)
+        fileAction(Action::openSubmodule, components, components.front().changedFile->path());
+}
+
+void RevisionChangesTabController::fileListViewOpenExternalDiff(FileListView*) {
+    const auto item = currentItem();
+    if (item && item->isFile() && fileAction && gitModule_ && target_)
+        fileAction(Action::externalDiff, {*item}, QString());
+}
+
+void RevisionChangesTabController::fileListViewOpenFile(FileListView*) {
+    if (gitModule_)
+        runMenuAction(Action::open, QString(), -1);
+}
+
+void RevisionChangesTabController::fileListViewCommandUpArrow(FileListView*) {
+    if (TextDiffView* host = fileDiffView_ ? fileDiffView_->textDiffView() : nullptr)
+        if (auto* text = host->findChild<DiffTextView*>())
+            scrollToPreviousChange(text);
+}
+
+void RevisionChangesTabController::fileListViewCommandDownArrow(FileListView*) {
+    if (TextDiffView* host = fileDiffView_ ? fileDiffView_->textDiffView() : nullptr)
+        if (auto* text = host->findChild<DiffTextView*>())
+            scrollToNextChange(text);
+}

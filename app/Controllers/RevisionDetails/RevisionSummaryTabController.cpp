@@ -1,0 +1,298 @@
+#include "Controllers/RevisionDetails/RevisionSummaryTabController.h"
+
+#include <QDesktopServices>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QLocale>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "Controllers/RevisionDetails/RevisionSummaryText.h"
+#include "Models/Account.h"
+#include "Models/BugtrackerCollection.h"
+#include "Models/Remote.h"
+#include "Models/RemoteType.h"
+#include "Models/RepositoryRemotes.h"
+#include "Models/RepositoryStashes.h"
+#include "Models/RepositoryUrlBuilder.h"
+#include "Platform/NamedImage.h"
+#include "Platform/UserDefaults.h"
+#include "Services/Theme.h"
+#include "Services/ThemeImages.h"
+
+namespace {
+
+QString dateText(const QDateTime& date) {
+    return QLocale().toString(date.toLocalTime(), QLocale::LongFormat);
+}
+
+QLabel* makeLabel(QWidget* parent, bool selectable = true) {
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    if (selectable)
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return label;
+}
+
+QLabel* makeRichLabel(QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::RichText);
+    label->setWordWrap(true);
+    // Links are followed by openLink, never by the label itself.
+    label->setOpenExternalLinks(false);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse);
+    return label;
+}
+
+} // namespace
+
+RevisionSummaryTabController::RevisionSummaryTabController(const RevisionDetailsHost& host,
+                                                           UserDefaults* defaults)
+    : host_(host)
+    , defaults_(defaults ? *defaults : UserDefaults::standard()) {}
+
+RevisionSummaryTabController::~RevisionSummaryTabController() {
+    if (view_ && !view_->parent())
+        delete view_.data();
+}
+
+QWidget* RevisionSummaryTabController::view() {
+    if (!view_)
+        setupView();
+    return view_;
+}
+
+void RevisionSummaryTabController::setupView() {
+    auto* scroll = new QScrollArea();
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    view_ = scroll;
+    auto* content = new QWidget(scroll);
+    scroll->setWidget(content);
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(16, 12, 16, 12);
+    layout->setSpacing(8);
+
+    auto* shaRow = new QHBoxLayout();
+    revisionShaLabel = makeLabel(content);
+    revisionShaLabel->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    shaRow->addWidget(revisionShaLabel);
+    revisionRemoteButtonsStackView = new QHBoxLayout();
+    revisionRemoteButtonsStackView->setSpacing(4);
+    shaRow->addLayout(revisionRemoteButtonsStackView);
+    shaRow->addStretch(1);
+    layout->addLayout(shaRow);
+
+    auto* referencesRow = new QHBoxLayout();
+    referencesLabel = makeLabel(content, false);
+    referencesLabel->setText(QStringLiteral("References:"));
+    referencesRow->addWidget(referencesLabel);
+    referencePanelView = new ReferencePanelView(content);
+    referencesRow->addWidget(referencePanelView, 1);
+    layout->addLayout(referencesRow);
+
+    auto* people = new QGridLayout();
+    people->setHorizontalSpacing(8);
+    authorAvatarImageView = new GitAvatarImageView(content);
+    authorAvatarImageView->setFixedSize(32, 32);
+    authorNameLabel = makeLabel(content);
+    QFont bold = authorNameLabel->font();
+    bold.setBold(true);
+    authorNameLabel->setFont(bold);
+    authorEmailLabel = makeLabel(content);
+    authorDateLabel = makeLabel(content);
+    people->addWidget(authorAvatarImageView, 0, 0, 2, 1);
+    people->addWidget(authorNameLabel, 0, 1);
+    people->addWidget(authorEmailLabel, 0, 2);
+    people->addWidget(authorDateLabel, 1, 1, 1, 2);
+    committerAvatarImageView = new GitAvatarImageView(content);
+    committerAvatarImageView->setFixedSize(32, 32);
+    committerTitleLabel = makeLabel(content, false);
+    committerTitleLabel->setText(QStringLiteral("Committer:"));
+    committerNameLabel = makeLabel(content);
+    committerEmailLabel = makeLabel(content);
+    committerDateLabel = makeLabel(content);
+    people->addWidget(committerAvatarImageView, 2, 0, 2, 1);
+    people->addWidget(committerTitleLabel, 2, 1);
+    people->addWidget(committerNameLabel, 2, 2);
+    people->addWidget(committerEmailLabel, 2, 3);
+    people->addWidget(committerDateLabel, 3, 1, 1, 3);
+    people->setColumnStretch(4, 1);
+    layout->addLayout(people);
+
+    auto* parentsRow = new QHBoxLayout();
+    parentsRow->addWidget(makeLabel(content, false));
+    static_cast<QLabel*>(parentsRow->itemAt(0)->widget())->setText(QStringLiteral("Parents:"));
+    parentsTextView = makeRichLabel(content);
+    parentsTextView->setWordWrap(false);
+    parentsRow->addWidget(parentsTextView, 1);
+    layout->addLayout(parentsRow);
+
+    subjectTextView = makeRichLabel(content);
+    QFont subjectFont = subjectTextView->font();
+    subjectFont.setPointSizeF(15);
+    subjectFont.setWeight(QFont::Medium);
+    subjectTextView->setFont(subjectFont);
+    layout->addWidget(subjectTextView);
+
+    descriptionBox = new QFrame(content);
+    static_cast<QFrame*>(descriptionBox)->setFrameShape(QFrame::StyledPanel);
+    auto* boxLayout = new QVBoxLayout(descriptionBox);
+    descriptionTextView = makeRichLabel(descriptionBox);
+    QFont code(QStringLiteral("Menlo"), 11);
+    if (!QFontInfo(code).exactMatch())
+        code = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    descriptionTextView->setFont(code);
+    boxLayout->addWidget(descriptionTextView);
+    layout->addWidget(descriptionBox);
+
+    changedFilesContainer = new QWidget(content);
+    auto* filesLayout = new QVBoxLayout(changedFilesContainer);
+    filesLayout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(changedFilesContainer);
+    layout->addStretch(1);
+
+    for (QLabel* label : {parentsTextView, subjectTextView, descriptionTextView})
+        QObject::connect(label, &QLabel::linkActivated, label,
+                         [this](const QString& link) { openLink(link); });
+    showRevision();
+}
+
+void RevisionSummaryTabController::show(std::shared_ptr<const GitModule> gitModule,
+                                        std::shared_ptr<const FullRevisionDetails> fullRevisionDetails,
+                                        std::shared_ptr<const RevisionDiffTarget> target,
+                                        std::optional<QString>) {
+    view();
+    gitModule_ = std::move(gitModule);
+    sha_ = target ? std::optional<Sha>(target->sha()) : std::nullopt;
+    fullRevisionDetails_ = std::move(fullRevisionDetails);
+    showRevision();
+}
+
+std::vector<TextLink> RevisionSummaryTabController::links(const QString& text) const {
+    const auto data = host_.data();
+    if (!data || !data->bugtrackers())
+        return {};
+    return bugtrackerLinks(*data->bugtrackers(), text,
+                           defaults_.boolForKey(QStringLiteral("showBugtrackerHyperlinks")));
+}
+
+void RevisionSummaryTabController::showRevision() {
+    if (!view_)
+        return;
+    const RevisionDetails* details =
+        fullRevisionDetails_ ? fullRevisionDetails_->revisionDetails().get() : nullptr;
+    if (!details) {
+        authorAvatarImageView->setUser(std::nullopt);
+        for (QLabel* label : {authorNameLabel, authorEmailLabel, authorDateLabel, revisionShaLabel,
+                              parentsTextView, subjectTextView, descriptionTextView})
+            label->clear();
+        showReferences(std::nullopt);
+        for (QWidget* widget :
+             std::initializer_list<QWidget*>{committerAvatarImageView, committerEmailLabel,
+                                             committerNameLabel, committerTitleLabel, committerDateLabel})
+            widget->hide();
+        return;
+    }
+    const RevisionHeader& header = details->header();
+    const UserIdentity& author = *header.author;
+    authorNameLabel->setText(author.name());
+    authorEmailLabel->setText(author.email());
+    revisionShaLabel->setText(details->sha().hexString());
+    showRemoteButtons(details->sha());
+    authorDateLabel->setText(dateText(header.authorDate));
+    parentsTextView->setText(RevisionSummaryText::parentsHtml(details->parents()));
+    showReferences(details->sha());
+
+    const auto message = RevisionSummaryText::splitMessage(header.message);
+    subjectTextView->setText(RevisionSummaryText::linkedHtml(message.subject, links(message.subject)));
+    if (RevisionSummaryText::hasDescription(message.description)) {
+        descriptionTextView->setText(
+            RevisionSummaryText::linkedHtml(message.description, links(message.description)));
+        descriptionBox->show();
+    } else {
+        descriptionTextView->clear();
+        descriptionBox->hide();
+    }
+    authorAvatarImageView->setUser(author);
+    const UserIdentity& committer = details->committer();
+    const bool sameAsAuthor = committer.name() == author.name() && committer.email() == author.email() &&
+                              details->committerDate() == header.authorDate;
+    for (QWidget* widget :
+         std::initializer_list<QWidget*>{committerAvatarImageView, committerEmailLabel, committerNameLabel,
+                                         committerTitleLabel, committerDateLabel})
+        widget->setVisible(!sameAsAuthor);
+    if (!sameAsAuthor) {
+        committerAvatarImageView->setUser(committer);
+        committerNameLabel->setText(committer.name());
+        committerEmailLabel->setText(committer.email());
+        committerDateLabel->setText(dateText(details->committerDate()));
+    }
+}
+
+void RevisionSummaryTabController::showRemoteButtons(const Sha& sha) {
+    for (QToolButton* button : remoteButtons()) {
+        revisionRemoteButtonsStackView->removeWidget(button);
+        delete button;
+    }
+    const auto data = host_.data();
+    if (!data || !data->remotes())
+        return;
+    if (data->stashes())
+        for (const auto& stash : data->stashes()->items())
+            if (stash && stash->sha() == sha)
+                return;
+    for (const Remote& remote : data->remotes()->items()) {
+        const auto url = RepositoryUrlBuilder::forRemote(remote).commitUrl(sha.hexString());
+        if (!url)
+            continue;
+        const RemoteType type =
+            remote.account() ? remote.account()->serviceType() : remote.repositoryUrl().remoteType();
+        auto* button = new QToolButton(revisionRemoteButtonsStackView->parentWidget());
+        button->setAutoRaise(true);
+        button->setIcon(NamedImage::image(remoteTypeImage(type)));
+        button->setIconSize(QSize(16, 16));
+        button->setToolTip(
+            RevisionSummaryText::remoteButtonToolTip(sha, remote.name(), remoteTypeTitle(type)));
+        button->setProperty("url", *url);
+        QObject::connect(button, &QToolButton::clicked, button, [url = *url] {
+            if (openableWebUrl(url.toString()))
+                QDesktopServices::openUrl(url);
+        });
+        revisionRemoteButtonsStackView->addWidget(button);
+    }
+}
+
+std::vector<QToolButton*> RevisionSummaryTabController::remoteButtons() const {
+    std::vector<QToolButton*> buttons;
+    if (!revisionRemoteButtonsStackView)
+        return buttons;
+    for (int index = 0; index < revisionRemoteButtonsStackView->count(); ++index)
+        if (auto* button =
+                qobject_cast<QToolButton*>(revisionRemoteButtonsStackView->itemAt(index)->widget()))
+            buttons.push_back(button);
+    return buttons;
+}
+
+void RevisionSummaryTabController::showReferences(const std::optional<Sha>& sha) {
+    const auto data = host_.data();
+    const auto store = host_.store();
+    std::optional<std::vector<DecoratedReference>> references;
+    if (sha && data && store)
+        references = referencesPointingAt(*sha, *data, *store);
+    referencePanelView->references = references;
+    referencePanelView->reload();
+    referencesLabel->setVisible(references.has_value());
+    referencePanelView->setVisible(references.has_value());
+    revisionShaLabelTop_ = references ? 106 : 84;
+}
+
+void RevisionSummaryTabController::openLink(const QString& link) {
+    const auto target = RevisionSummaryText::linkTarget(link);
+    if (const auto* sha = std::get_if<Sha>(&target)) {
+        if (host_.selectRevision)
+            host_.selectRevision(*sha);
+    } else if (const auto* url = std::get_if<QUrl>(&target)) {
+        QDesktopServices::openUrl(*url);
+    }
+}

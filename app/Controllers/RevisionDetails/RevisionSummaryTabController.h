@@ -1,0 +1,79 @@
+#pragma once
+
+// The "Commit" tab of the commit details pane: one commit's full id with a button per hosting service
+// that shows the commit on the web, its references as badges, the author and (when it differs in name,
+// e-mail or date) the committer with avatars and dates, the parents as links, and the subject and
+// description with issue links. A parent link selects that commit in the commit list; an issue or web link
+// opens in the browser only when it is an http or https address. The changed files of the commit get a
+// place at the bottom (changedFilesContainer) for their outline. Main thread.
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QToolButton>
+#include <QWidget>
+
+#include "Controllers/RevisionDetails/RevisionDetailsHost.h"
+#include "Controllers/RevisionDetails/RevisionDetailsTabItemController.h"
+#include "Controls/GitAvatarImageView.h"
+#include "Models/BugtrackerLinks.h"
+#include "UI/RevisionDetails/ReferencePanelView.h"
+
+class UserDefaults;
+
+class RevisionSummaryTabController : public RevisionDetailsTabItemController {
+public:
+    explicit RevisionSummaryTabController(const RevisionDetailsHost& host, UserDefaults* defaults = nullptr);
+    ~RevisionSummaryTabController() override;
+
+    QWidget* view() override;
+    void show(std::shared_ptr<const GitModule> gitModule,
+              std::shared_ptr<const FullRevisionDetails> fullRevisionDetails,
+              std::shared_ptr<const RevisionDiffTarget> target, std::optional<QString> fileToSelect) override;
+    // Fills every field from the shown details.
+    void showRevision();
+    // What a click on a link does.
+    void openLink(const QString& link);
+
+    // The constant of the id label's top: 106 with references, 84 without.
+    int revisionShaLabelTop() const { return revisionShaLabelTop_; }
+
+    QLabel* revisionShaLabel = nullptr;
+    QLabel* authorNameLabel = nullptr;
+    QLabel* authorEmailLabel = nullptr;
+    QLabel* authorDateLabel = nullptr;
+    GitAvatarImageView* authorAvatarImageView = nullptr;
+    QLabel* committerTitleLabel = nullptr;
+    QLabel* committerNameLabel = nullptr;
+    QLabel* committerEmailLabel = nullptr;
+    QLabel* committerDateLabel = nullptr;
+    GitAvatarImageView* committerAvatarImageView = nullptr;
+    QLabel* parentsTextView = nullptr;
+    QLabel* subjectTextView = nullptr;
+    QLabel* descriptionTextView = nullptr;
+    QWidget* descriptionBox = nullptr;
+    QLabel* referencesLabel = nullptr;
+    ReferencePanelView* referencePanelView = nullptr;
+    QHBoxLayout* revisionRemoteButtonsStackView = nullptr;
+    QWidget* changedFilesContainer = nullptr;
+
+    std::vector<QToolButton*> remoteButtons() const;
+
+private:
+    void setupView();
+    void showReferences(const std::optional<Sha>& sha);
+    void showRemoteButtons(const Sha& sha);
+    std::vector<TextLink> links(const QString& text) const;
+
+    const RevisionDetailsHost& host_;
+    UserDefaults& defaults_;
+    QPointer<QWidget> view_;
+    std::shared_ptr<const GitModule> gitModule_;
+    std::optional<Sha> sha_;
+    std::shared_ptr<const FullRevisionDetails> fullRevisionDetails_;
+    int revisionShaLabelTop_ = 84;
+};

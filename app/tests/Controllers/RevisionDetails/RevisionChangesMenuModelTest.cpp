@@ -1,0 +1,158 @@
+#include <string>
+#include <vector>
+
+#include <QMenu>
+
+#include <gtest/gtest.h>
+
+#include "Controllers/RevisionDetails/RevisionChangesMenuModel.h"
+
+namespace {
+
+using Component = FileListView::Component;
+using Item = RevisionChangesMenuItem;
+
+Component file(const char* path, ChangedFile::Status status, bool submodule = false) {
+    return Component::file(std::make_shared<const ChangedFile>(std::nullopt, QString(path), status,
+                                                               ChangedFile::Status::none, submodule));
+}
+
+const Sha end = Sha::parsing(std::string_view("abcdef1234567890abcdef1234567890abcdef12"));
+const Sha start = Sha::parsing(std::string_view("1234567890abcdef1234567890abcdef12345678"));
+
+// The menu as lines: "title" for an enabled item, "(title)" for a disabled one, "-" for a separator;
+// submenus follow their item indented.
+std::vector<std::string> lines(const std::vector<Item>& items, const std::string& indent = {}) {
+    std::vector<std::string> out;
+    for (const Item& item : items) {
+        if (item.separator) {
+            out.push_back(indent + "-");
+            continue;
+        }
+        const std::string title = item.title.toStdString();
+        out.push_back(indent + (item.enabled ? title : "(" + title + ")"));
+        for (const auto& line : lines(item.submenu, indent + "  "))
+            out.push_back(line);
+    }
+    return out;
+}
+
+RevisionChangesMenuInput input(std::vector<Component> components,
+                               std::shared_ptr<const RevisionDiffTarget> target) {
+    RevisionChangesMenuInput made;
+    made.components = std::move(components);
+    made.target = std::move(target);
+    made.hasGitModule = true;
+    made.hasDefaultApplication = [](const QString&) { return true; };
+    made.editors = [](const QStringList&) { return QStringList{"Editor"}; };
+    return made;
+}
+
+TEST(RevisionChangesMenuModelTest, ItemsAndEnabledStatesFollowTheSelection) {
+    const auto revision = std::make_shared<const RevisionDiffTarget::Revision>(end);
+    const auto range = std::make_shared<const RevisionDiffTarget::Range>(end, start);
+    const auto workingDirectory = std::make_shared<const RevisionDiffTarget::WorkingDirectory>(end);
+    const std::vector<std::string> tail = {"-", "Copy Path", "Copy Full Path"};
+    struct Case {
+        const char* name;
+        RevisionChangesMenuInput input;
+        std::vector<std::string> expected;
+    };
+    auto with = [&](std::vector<std::string> head) {
+        head.insert(head.end(), tail.begin(), tail.end());
+        return head;
+    };
+    std::vector<Case> cases = {
+        {"one modified file of a commit", input({file("src/a.cpp", ChangedFile::Status::modified)}, revision),
+         with({"Open", "Open With", "  Editor", "External Diff", "Show in Finder", "-", "Reset File to",
+               "  State at Commit…", "  State Before Commit…", "-", "Blame/Timeline…", "History…", "-",
+               "Save as…", "Show in File Tree"})},
+        {"one added file", input({file("new.txt", ChangedFile::Status::added)}, revision),
+         with({"Open", "Open With", "  Editor", "(External Diff)", "Show in Finder", "-", "Reset File to",
+               "  State at Commit…", "  State Before Commit…", "-", "(Blame/Timeline…)", "History…", "-",
+               "Save as…", "Show in File Tree"})},
+        {"one modified image", input({file("logo.png", ChangedFile::Status::modified)}, revision),
+         with({"Open", "Open With", "  Editor", "External Diff", "Show in Finder", "-", "Reset File to",
+               "  State at Commit…", "  State Before Commit…", "-", "(Blame/Timeline…)", "History…", "-",
+               "Save as…", "Show in File Tree"})},
+        {"one folder", input({Component::folder("src")}, revision),
+         with({"Open", "Open With", "  Editor", "(External Diff)", "Show in Finder", "-", "(Reset File to)",
+               "-", "(Blame/Timeline…)", "History…", "-", "Save as…", "Show in File Tree"})},
+        {"three files, one a folder",
+         input({file("a", ChangedFile::Status::modified), file("b", ChangedFile::Status::modified),
+                Component::folder("c")},
+               revision),
+         with({"Open", "Open With", "  Editor", "(External Diff)", "Show in Finder", "-",
+               "(Reset 3 Files to)", "-", "(Blame/Timeline…)", "(History…)", "-", "(Save as…)",
+               "(Show in File Tree)"})},
+        {"nothing", input({}, revision),
+         with({"(Open)", "(Open With)", "(External Diff)", "Show in Finder", "-", "Reset File to",
+               "  State at Commit…", "  State Before Commit…", "-", "(Blame/Timeline…)", "(History…)", "-",
+               "(Save as…)", "(Show in File Tree)"})},
+        {"a submodule", input({file("lib", ChangedFile::Status::modified, true)}, revision),
+         with({"Open Submodule in New Tab", "-", "Show in Finder", "-", "Reset File to", "  State at Commit…",
+               "  State Before Commit…", "-", "History…", "-", "Show in File Tree"})},
+        {"the working directory", input({file("a", ChangedFile::Status::modified)}, workingDirectory),
+         with({"Open", "Open With", "  Editor", "External Diff", "Show in Finder", "-", "Reset File to", "-",
+               "Blame/Timeline…", "History…", "-"})},
+        {"a range", input({file("a", ChangedFile::Status::modified)}, range),
+         with({"Open", "Open With", "  Editor", "External Diff", "Show in Finder", "-", "Reset File to",
+               "  State at Commit 'abcdef1'…", "  State at Commit '1234567'…", "-", "Blame/Timeline…",
+               "History…", "-", "Save as…"})},
+    };
+    for (const Case& entry : cases)
+        EXPECT_EQ(lines(RevisionChangesMenuModel::build(entry.input)), entry.expected) << entry.name;
+}
+
+TEST(RevisionChangesMenuModelTest, LfsAndCustomCommandsJoinWhenTheRepositoryHasThem) {
+    const auto revision = std::make_shared<const RevisionDiffTarget::Revision>(end);
+    auto one = input({file("big.bin", ChangedFile::Status::modified)}, revision);
+    one.hasRepositoryData = true;
+    one.gitLfsInitialized = true;
+    one.customCommands = {"Lint", "Tools/Format", "Tools/Count"};
+    auto menu = RevisionChangesMenuModel::build(one);
+    const Item* lfs = RevisionChangesMenuModel::find(menu, {"LFS"});
+    ASSERT_TRUE(lfs);
+    // No remote takes locks: present but off.
+    EXPECT_FALSE(lfs->enabled);
+    const Item* count = RevisionChangesMenuModel::find(menu, {"Tools", "Count"});
+    ASSERT_TRUE(count);
+    EXPECT_EQ(count->action, Item::Action::customCommand);
+    EXPECT_EQ(count->argument, "Tools/Count");
+    EXPECT_EQ(RevisionChangesMenuModel::find(menu, {"Tools"})->submenu.size(), 2u);
+    one.lfsLockingRemote = true;
+    menu = RevisionChangesMenuModel::build(one);
+    EXPECT_TRUE(RevisionChangesMenuModel::find(menu, {"LFS", "Lock"})->enabled);
+    // No module or no target: an empty menu.
+    one.hasGitModule = false;
+    EXPECT_TRUE(RevisionChangesMenuModel::build(one).empty());
+}
+
+TEST(RevisionChangesMenuModelTest, TheQMenuCarriesTheModelAndRunsItsActions) {
+    const auto revision = std::make_shared<const RevisionDiffTarget::Revision>(end);
+    const auto items =
+        RevisionChangesMenuModel::build(input({file("new.txt", ChangedFile::Status::added)}, revision));
+    QMenu menu;
+    std::vector<std::pair<Item::Action, QString>> ran;
+    RevisionChangesMenuModel::toMenu(items, menu, [&](Item::Action action, const QString& argument) {
+        ran.emplace_back(action, argument);
+    });
+    QAction* diff = nullptr;
+    QMenu* reset = nullptr;
+    for (QAction* action : menu.actions()) {
+        if (action->text() == "External Diff")
+            diff = action;
+        if (action->menu() && action->text() == "Reset File to")
+            reset = action->menu();
+    }
+    ASSERT_TRUE(diff && reset);
+    EXPECT_FALSE(diff->isEnabled());
+    diff->trigger();
+    EXPECT_TRUE(ran.empty());
+    reset->actions().at(1)->trigger();
+    ASSERT_EQ(ran.size(), 1u);
+    EXPECT_EQ(ran[0].first, Item::Action::reset);
+    EXPECT_EQ(ran[0].second, end.hexString() + "~");
+}
+
+} // namespace

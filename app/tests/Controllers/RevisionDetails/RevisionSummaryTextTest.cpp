@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include "Controllers/RevisionDetails/RevisionSummaryText.h"
+#include "Models/BugtrackerCollection.h"
+
+namespace {
+
+BugtrackerCollection rules(std::vector<std::pair<const char*, const char*>> patterns) {
+    std::vector<BugtrackerLinkDefinition> definitions;
+    for (const auto& [pattern, url] : patterns)
+        definitions.push_back(
+            *BugtrackerLinkDefinition::make("rule", BugtrackerLinkDefinition::Level::shared, pattern, url));
+    return BugtrackerCollection(std::move(definitions));
+}
+
+TEST(BugtrackerLinksTest, MatchesLinkWithTheirGroupsPercentEncoded) {
+    const auto github = rules({{"#(\\d+)", "https://example.com/repo/issues/$1"}});
+    EXPECT_EQ(bugtrackerLinks(github, "Fix docs (#12337)", true),
+              (std::vector<TextLink>{{10, 6, "https://example.com/repo/issues/12337"}}));
+    EXPECT_TRUE(bugtrackerLinks(github, "Fix docs (#12337)", false).empty());
+    const auto two = rules({{"(PRJ1|PRJ2)-(\\d+)", "https://t.example/$1-$2"}});
+    EXPECT_EQ(bugtrackerLinks(two, "PRJ1-28", true),
+              (std::vector<TextLink>{{0, 7, "https://t.example/PRJ1-28"}}));
+    // Text from the message cannot add a path, a query or another host to the address.
+    const auto loose = rules({{"T:(\\S+)", "https://t.example/browse/$1"}});
+    EXPECT_EQ(bugtrackerLinks(loose, "T:a/../b?x=1#y@evil", true).front().url,
+              "https://t.example/browse/a%2F..%2Fb%3Fx%3D1%23y%40evil");
+    // Group 0 stays, an optional group that took no part stays.
+    const auto optional = rules({{"X(-\\d)?", "https://t.example/$0/$1"}});
+    EXPECT_EQ(bugtrackerLinks(optional, "X", true).front().url, "https://t.example/$0/$1");
+    // Overlaps: the later rule owns the shared characters.
+    const auto overlapping = rules({{"AB", "https://one.example"}, {"BC", "https://two.example"}});
+    EXPECT_EQ(bugtrackerLinks(overlapping, "ABC", true),
+              (std::vector<TextLink>{{0, 1, "https://one.example"}, {1, 2, "https://two.example"}}));
+}
+
+TEST(BugtrackerLinksTest, OnlyWebAddressesOpen) {
+    EXPECT_TRUE(openableWebUrl("https://example.com/issues/1"));
+    EXPECT_TRUE(openableWebUrl("HTTP://example.com"));
+    for (const char* link : {"file:///etc/passwd", "javascript:alert(1)", "ssh://host/x", "mailto:a@b",
+                             "https://", "/relative/path", "example.com/x", ""})
+        EXPECT_FALSE(openableWebUrl(link)) << link;
+    using RevisionSummaryText::linkTarget;
+    const QString id = "abcdef1234567890abcdef1234567890abcdef12";
+    EXPECT_TRUE(std::holds_alternative<Sha>(linkTarget(id)));
+    EXPECT_TRUE(std::holds_alternative<QUrl>(linkTarget("https://example.com")));
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(linkTarget("file:///tmp/x")));
+}
+
+TEST(RevisionSummaryTextTest, MessagesSplitAndTextsAreEscaped) {
+    using RevisionSummaryText::splitMessage;
+    EXPECT_EQ(splitMessage("  Only a subject  ").subject, "Only a subject");
+    EXPECT_TRUE(splitMessage("Only a subject").description.isEmpty());
+    const auto indented = splitMessage("Subject\n\n  Indented\n");
+    EXPECT_EQ(indented.subject, "Subject");
+    EXPECT_EQ(indented.description, "  Indented");
+    EXPECT_FALSE(RevisionSummaryText::hasDescription(splitMessage("Subject\n\n \n\n").description));
+    const Sha first = Sha::parsing(std::string_view("abcdef1234567890abcdef1234567890abcdef12"));
+    const Sha second = Sha::parsing(std::string_view("1234567890abcdef1234567890abcdef12345678"));
+    EXPECT_EQ(RevisionSummaryText::parentsHtml({first, second}),
+              "<a href=\"abcdef1234567890abcdef1234567890abcdef12\">abcdef1 </a>"
+              "<a href=\"1234567890abcdef1234567890abcdef12345678\">1234567 </a>");
+    EXPECT_EQ(
+        RevisionSummaryText::linkedHtml("<b> #1 & \"x\"\nend", {{4, 2, "https://t.example/?a=1&b=\"2\""}}),
+        "&lt;b&gt; <a href=\"https://t.example/?a=1&amp;b=&quot;2&quot;\">#1</a> &amp; &quot;x&quot;<br>end");
+    EXPECT_EQ(RevisionSummaryText::remoteButtonToolTip(first, "origin", "GitHub"),
+              "Open 'abcdef1' on origin (GitHub)");
+}
+
+} // namespace
