@@ -342,6 +342,7 @@ CommitAreaRules::Input CommitController::commitAreaInput() const {
         input.hasChangesToCommit = CommitAreaRules::hasChangesToCommit(status.get());
     }
     input.committingInProgress = committingInProgress_;
+    input.stageJobRunning = stageJob_ != nullptr;
     input.amend = amendCheckBox_ && amendCheckBox_->isChecked();
     if (input.amend && amendStagedFiles_)
         input.stagedCount = int64_t(amendStagedFiles_->size());

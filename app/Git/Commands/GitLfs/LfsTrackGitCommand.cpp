@@ -4,7 +4,7 @@
 #include "Models/GitArguments.h"
 
 GitResult<> LfsTrackGitCommand::execute(const GitModule& gitModule, const QStringList& patterns) {
-    QStringList arguments{QStringLiteral("lfs"), QStringLiteral("track")};
+    QStringList arguments{QStringLiteral("lfs"), QStringLiteral("track"), QStringLiteral("--")};
     for (const QString& pattern : patterns) {
         if (GitResult<> refused = refuseOptionLike(pattern, QStringLiteral("pattern")); !refused)
             return refused;

@@ -9,6 +9,6 @@
 
 class LfsTrackGitCommand {
 public:
-    // Each pattern is one argument; a pattern that begins with "-" is refused before git runs.
+    // Each pattern is one argument after "--"; a pattern that begins with "-" is refused before git runs.
     static GitResult<> execute(const GitModule& gitModule, const QStringList& patterns);
 };
