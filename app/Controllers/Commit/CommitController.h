@@ -121,6 +121,12 @@ public:
     // Fills the menu: the hook item with a separator when there is a hook, the header with a separator,
     // then one item per message.
     void fillRecentMessagesMenu(QMenu& menu, const QStringList& messages, bool hasPrepareCommitMsgHook);
+    // Runs the repository's prepare-commit-msg hook in a job; its output becomes the message.
+    void runPrepareCommitMsgHook();
+    // Escape in the view: closes the diff pop-up window when one is visible; false when there is none.
+    bool handleEscape();
+    // The message is empty or is the commit template as last read.
+    bool isMessageEmptyOrTemplate() const;
     // Whether the menu opens when its messages arrive (tests read the filled menu without opening it).
     bool popsUpRecentMessagesMenu = true;
 
@@ -244,6 +250,8 @@ private:
     std::vector<ObserverToken> observers_;
     std::shared_ptr<Job> commitJob_;
     std::shared_ptr<Job> stageJob_;
+    // The commit template as read when an editor last gained the focus; none without one.
+    std::optional<QString> commitTemplate_;
     std::shared_ptr<const ChangedFile> selectedFile_;
     std::optional<Sha> rebaseAmendSha_;
     // With amend on: what the amended commit would hold, as last read.

@@ -57,8 +57,9 @@ bool isUnmergedPair(const ChangedFile& file) {
     const Status i = file.indexStatus();
     const Status w = file.worktreeStatus();
     return (i == Status::added && w == Status::added) || (i == Status::added && w == Status::unmerged) ||
-           (i == Status::deleted && w == Status::deleted) || (i == Status::deleted && w == Status::unmerged) ||
-           (i == Status::unmerged && w == Status::added) || (i == Status::unmerged && w == Status::deleted) ||
+           (i == Status::deleted && w == Status::deleted) ||
+           (i == Status::deleted && w == Status::unmerged) || (i == Status::unmerged && w == Status::added) ||
+           (i == Status::unmerged && w == Status::deleted) ||
            (i == Status::unmerged && w == Status::unmerged);
 }
 
@@ -195,7 +196,8 @@ void CommitController::scheduleStageJob(StageKind kind, const Files& files) {
         LocalChangesTexts::stageJobName(kind == StageKind::unstage, qsizetype(files.size())), kStageJobFlags,
         [=, this](JobMonitor& monitor) {
             std::unique_ptr<FsMonitor::PauseGuard> pause = FsMonitor::PauseGuard::pauseShared(module);
-            GitResult<> ran = kind == StageKind::stage ? StageFilesGitCommand::execute(*module, files, monitor)
+            GitResult<> ran = kind == StageKind::stage
+                                  ? StageFilesGitCommand::execute(*module, files, monitor)
                               : amend ? UnstageFilesForAmendGitCommand::execute(*module, files, monitor)
                                       : UnstageFilesGitCommand::execute(*module, files, monitor);
             bool full = files.size() > kFastPathLimit;
@@ -320,8 +322,8 @@ void CommitController::askWithAlert(const LocalChangesConfirmation& question,
     SheetHost* sheets = controller && controller->tab() ? controller->tab()->windowSheetHost() : nullptr;
     if (!sheets)
         return;
-    auto alert = std::make_shared<AlertSheetController>(question.message, question.informativeText,
-                                                        question.buttons);
+    auto alert =
+        std::make_shared<AlertSheetController>(question.message, question.informativeText, question.buttons);
     sheets->showSheet(alert, false, [answer = std::move(answer)](AlertSheetController& shown) {
         answer(shown.response() == AlertSheetController::firstButtonReturn);
     });
@@ -349,10 +351,11 @@ void CommitController::discardChangedFiles(const Files& files) {
         return;
     }
     const std::weak_ptr<int> alive = lifetime_;
-    const auto ask = confirm ? confirm : [this](const LocalChangesConfirmation& question,
-                                                std::function<void(bool)> answer) {
-        askWithAlert(question, std::move(answer));
-    };
+    const auto ask =
+        confirm ? confirm
+                : [this](const LocalChangesConfirmation& question, std::function<void(bool)> answer) {
+                      askWithAlert(question, std::move(answer));
+                  };
     ask(LocalChangesTexts::discardFiles(int(filePaths.size())), [=, this](bool accepted) {
         if (!accepted || alive.expired() || stageJob_)
             return;
@@ -360,30 +363,31 @@ void CommitController::discardChangedFiles(const Files& files) {
         if (!controller || !controller->gitModule() || !controller->jobQueue())
             return;
         const auto module = controller->gitModule();
-        auto job = Job::create(QStringLiteral("Discard Changes"), kStageJobFlags, [=, this](JobMonitor& monitor) {
-            std::unique_ptr<FsMonitor::PauseGuard> pause = FsMonitor::PauseGuard::pauseShared(module);
-            const GitResult<> discarded = DiscardFilesGitCommand::execute(*module, files, monitor);
-            pause.reset();
-            const JobMonitorState state = monitor.state();
-            runOnMain([=, this] {
-                if (alive.expired())
-                    return;
-                // Also after a cancel: the lists come back, and what was done before it shows.
-                finishStageJob();
-                const auto current = lockHost();
-                if (!current)
-                    return;
-                if (state == JobMonitorState::canceled) {
-                    current->refresh(Subdomain::repositoryStatus | Subdomain::changedFiles);
-                    return;
-                }
-                if (!discarded)
-                    showError(discarded.error());
-                current->refresh(Subdomain::repositoryStatus | Subdomain::changedFiles |
-                                 Subdomain::submodules);
-                discardSubmodules(submodulePaths);
+        auto job =
+            Job::create(QStringLiteral("Discard Changes"), kStageJobFlags, [=, this](JobMonitor& monitor) {
+                std::unique_ptr<FsMonitor::PauseGuard> pause = FsMonitor::PauseGuard::pauseShared(module);
+                const GitResult<> discarded = DiscardFilesGitCommand::execute(*module, files, monitor);
+                pause.reset();
+                const JobMonitorState state = monitor.state();
+                runOnMain([=, this] {
+                    if (alive.expired())
+                        return;
+                    // Also after a cancel: the lists come back, and what was done before it shows.
+                    finishStageJob();
+                    const auto current = lockHost();
+                    if (!current)
+                        return;
+                    if (state == JobMonitorState::canceled) {
+                        current->refresh(Subdomain::repositoryStatus | Subdomain::changedFiles);
+                        return;
+                    }
+                    if (!discarded)
+                        showError(discarded.error());
+                    current->refresh(Subdomain::repositoryStatus | Subdomain::changedFiles |
+                                     Subdomain::submodules);
+                    discardSubmodules(submodulePaths);
+                });
             });
-        });
         setStageJob(job);
         controller->jobQueue()->schedule(job);
     });
@@ -432,8 +436,8 @@ void CommitController::copyPaths(const Components& components, bool fullPaths) {
 
 void CommitController::applySelectedLines(CommitDiffTextView& view, PartialDiffKind kind) {
     const auto controller = lockHost();
-    if (!controller || !controller->gitModule() || !controller->repositoryStatus() || !controller->jobQueue() ||
-        stageJob_)
+    if (!controller || !controller->gitModule() || !controller->repositoryStatus() ||
+        !controller->jobQueue() || stageJob_)
         return;
     const std::shared_ptr<const Patch> patch = view.selectedPatch(kind);
     if (!patch || patch->diffs().empty())
@@ -453,7 +457,8 @@ void CommitController::applySelectedLines(CommitDiffTextView& view, PartialDiffK
                                                             : QStringLiteral("Discard Lines");
     auto job = Job::create(name, kStageJobFlags, [=, this](JobMonitor& monitor) {
         std::unique_ptr<FsMonitor::PauseGuard> pause = FsMonitor::PauseGuard::pauseShared(module);
-        const GitResult<> applied = kind == PartialDiffKind::stage ? ApplyPartialPatchGitCommand::stage(*module, *bytes)
+        const GitResult<> applied = kind == PartialDiffKind::stage
+                                        ? ApplyPartialPatchGitCommand::stage(*module, *bytes)
                                     : kind == PartialDiffKind::unstage
                                         ? ApplyPartialPatchGitCommand::unstage(*module, *bytes)
                                         : ApplyPartialPatchGitCommand::applyToWorkingTree(*module, *bytes);
@@ -506,10 +511,11 @@ void CommitController::discardSelectedLines(CommitDiffTextView& view) {
         return;
     const QPointer<CommitDiffTextView> asking(&view);
     const std::weak_ptr<int> alive = lifetime_;
-    const auto ask = confirm ? confirm : [this](const LocalChangesConfirmation& question,
-                                                std::function<void(bool)> answer) {
-        askWithAlert(question, std::move(answer));
-    };
+    const auto ask =
+        confirm ? confirm
+                : [this](const LocalChangesConfirmation& question, std::function<void(bool)> answer) {
+                      askWithAlert(question, std::move(answer));
+                  };
     ask(LocalChangesTexts::discardLines(int(count)), [=, this](bool accepted) {
         if (accepted && !alive.expired() && asking)
             applySelectedLines(*asking, PartialDiffKind::discard);
@@ -538,7 +544,7 @@ void CommitController::trackWithLfs(const QString& path) {
     runJob(
         QStringLiteral("LFS Track"),
         [path, module = lockHost() ? lockHost()->gitModule() : nullptr](JobMonitor&) {
-            return LfsTrackGitCommand::execute(*module, {path});
+            return LfsTrackGitCommand::trackFile(*module, path);
         },
         [this](const GitResult<>& result) {
             // Shown: otherwise a path that did not get tracked looks as if it had.
@@ -611,7 +617,8 @@ MenuModel CommitController::ignoreMenu(const FileListView::Component& component)
     MenuModel model;
     const std::weak_ptr<int> alive = lifetime_;
     if (!component.isFile()) {
-        model.push_back(MenuEntry::item(QStringLiteral("Ignore All Files in '%1'\u2026").arg(name), openSheet(path)));
+        model.push_back(
+            MenuEntry::item(QStringLiteral("Ignore All Files in '%1'\u2026").arg(name), openSheet(path)));
     } else {
         model.push_back(MenuEntry::item(QStringLiteral("Ignore ") + name, [this, alive, path] {
             if (!alive.expired())
@@ -629,7 +636,8 @@ MenuModel CommitController::ignoreMenu(const FileListView::Component& component)
 
 MenuModel CommitController::lfsMenu(const FileListView::Component& component, bool lockingAvailable) {
     const auto& hooks = LocalChangesHooks::shared();
-    const auto forTab = [this](std::function<void(RepositoryControllerInterface&)> run) -> std::function<void()> {
+    const auto forTab =
+        [this](std::function<void(RepositoryControllerInterface&)> run) -> std::function<void()> {
         return [this, run = std::move(run)] {
             const auto current = lockHost();
             if (current && current->tab() && current->gitModule())
@@ -665,18 +673,18 @@ MenuModel CommitController::lfsMenu(const FileListView::Component& component, bo
     model.push_back(MenuEntry::item(QStringLiteral("Custom Pattern\u2026"), openSheet(path)));
     if (component.isFile() && lockingAvailable) {
         model.push_back(MenuEntry::separator());
-        model.push_back(MenuEntry::item(
-            QStringLiteral("Lock"), hooks.lfsLock ? forTab([path](RepositoryControllerInterface& tab) {
-                if (LocalChangesHooks::shared().lfsLock)
-                    LocalChangesHooks::shared().lfsLock(tab, path);
-            })
-                                                  : nullptr));
-        model.push_back(MenuEntry::item(
-            QStringLiteral("Unlock"), hooks.lfsUnlock ? forTab([path](RepositoryControllerInterface& tab) {
-                if (LocalChangesHooks::shared().lfsUnlock)
-                    LocalChangesHooks::shared().lfsUnlock(tab, path);
-            })
+        model.push_back(MenuEntry::item(QStringLiteral("Lock"),
+                                        hooks.lfsLock ? forTab([path](RepositoryControllerInterface& tab) {
+                                            if (LocalChangesHooks::shared().lfsLock)
+                                                LocalChangesHooks::shared().lfsLock(tab, path);
+                                        })
                                                       : nullptr));
+        model.push_back(MenuEntry::item(QStringLiteral("Unlock"),
+                                        hooks.lfsUnlock ? forTab([path](RepositoryControllerInterface& tab) {
+                                            if (LocalChangesHooks::shared().lfsUnlock)
+                                                LocalChangesHooks::shared().lfsUnlock(tab, path);
+                                        })
+                                                        : nullptr));
     }
     return model;
 }
@@ -695,8 +703,8 @@ MenuModel CommitController::fileListMenu(FileListView& list) {
     const bool lfs = data && data->gitLfsInitialized();
     const std::weak_ptr<int> alive = lifetime_;
     // Runs with the tab, while this view and the tab are there.
-    const auto withTab = [this, alive](std::function<void(RepositoryControllerInterface&)> run)
-        -> std::function<void()> {
+    const auto withTab =
+        [this, alive](std::function<void(RepositoryControllerInterface&)> run) -> std::function<void()> {
         return [this, alive, run = std::move(run)] {
             if (alive.expired())
                 return;
@@ -712,33 +720,33 @@ MenuModel CommitController::fileListMenu(FileListView& list) {
         };
     };
 
-    MenuEntry open = MenuEntry::item(QStringLiteral("Open"), mine([this, components] {
-                                         openWithDefaultApplications(components);
-                                     }),
+    MenuEntry open = MenuEntry::item(QStringLiteral("Open"),
+                                     mine([this, components] { openWithDefaultApplications(components); }),
                                      QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_O));
     MenuEntry openWith = MenuEntry::menu(QStringLiteral("Open With"), {});
-    MenuEntry externalDiff = MenuEntry::off(QStringLiteral("External Diff"), QKeySequence(Qt::CTRL | Qt::Key_D));
-    MenuEntry showInFolder = MenuEntry::item(QStringLiteral("Show in File Manager"), mine([this, components] {
-        const auto current = lockHost();
-        if (!current || !current->gitModule())
-            return;
-        const QDir top(current->gitModule()->path());
-        QSet<QString> folders;
-        for (const auto& component : components)
-            folders.insert(QFileInfo(top.filePath(component.isFile() ? component.changedFile->path()
-                                                                     : component.folderPath))
-                               .absolutePath());
-        for (const QString& folder : folders)
-            QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
-    }));
+    MenuEntry externalDiff =
+        MenuEntry::off(QStringLiteral("External Diff"), QKeySequence(Qt::CTRL | Qt::Key_D));
+    MenuEntry showInFolder = MenuEntry::item(
+        QStringLiteral("Show in File Manager"), mine([this, components] {
+            const auto current = lockHost();
+            if (!current || !current->gitModule())
+                return;
+            const QDir top(current->gitModule()->path());
+            QSet<QString> folders;
+            for (const auto& component : components)
+                folders.insert(QFileInfo(top.filePath(component.isFile() ? component.changedFile->path()
+                                                                         : component.folderPath))
+                                   .absolutePath());
+            for (const QString& folder : folders)
+                QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+        }));
     MenuEntry blame = MenuEntry::off(QStringLiteral("Blame/Timeline\u2026"));
     MenuEntry history = MenuEntry::off(QStringLiteral("History\u2026"));
     MenuEntry ignore = MenuEntry::menu(QStringLiteral("Ignore"), {});
     MenuEntry lfsEntry = MenuEntry::menu(QStringLiteral("LFS"), {});
     std::optional<MenuEntry> openSubmodule;
-    MenuEntry discard = MenuEntry::item(QStringLiteral("Discard Changes\u2026"), mine([this, files] {
-                                            discardChangedFiles(files);
-                                        }),
+    MenuEntry discard = MenuEntry::item(QStringLiteral("Discard Changes\u2026"),
+                                        mine([this, files] { discardChangedFiles(files); }),
                                         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D));
 
     const auto historyOf = [&](const QString& path, bool folder) -> std::function<void()> {
@@ -757,12 +765,11 @@ MenuModel CommitController::fileListMenu(FileListView& list) {
             history = MenuEntry::item(history.title, historyOf(path, true));
         } else if (component.changedFile->isSubmodule()) {
             if (hooks.openSubmodule)
-                openSubmodule = MenuEntry::item(
-                    QStringLiteral("Open Submodule in New Tab"),
-                    withTab([path](RepositoryControllerInterface& tab) {
-                        if (LocalChangesHooks::shared().openSubmodule)
-                            LocalChangesHooks::shared().openSubmodule(tab, path);
-                    }));
+                openSubmodule = MenuEntry::item(QStringLiteral("Open Submodule in New Tab"),
+                                                withTab([path](RepositoryControllerInterface& tab) {
+                                                    if (LocalChangesHooks::shared().openSubmodule)
+                                                        LocalChangesHooks::shared().openSubmodule(tab, path);
+                                                }));
             else
                 openSubmodule = MenuEntry::off(QStringLiteral("Open Submodule in New Tab"));
             discard = MenuEntry::item(
@@ -810,9 +817,9 @@ MenuModel CommitController::fileListMenu(FileListView& list) {
         if (!anyFile)
             open.disable();
         if (unstaged && !paths.isEmpty())
-            ignore = MenuEntry::menu(
-                ignore.title, {MenuEntry::item(QStringLiteral("Ignore %1 Files").arg(paths.size()),
-                                               mine([this, paths] { ignorePaths(paths); }))});
+            ignore = MenuEntry::menu(ignore.title,
+                                     {MenuEntry::item(QStringLiteral("Ignore %1 Files").arg(paths.size()),
+                                                      mine([this, paths] { ignorePaths(paths); }))});
     }
 
     MenuModel model;
@@ -839,11 +846,12 @@ MenuModel CommitController::fileListMenu(FileListView& list) {
     const QKeySequence stageKey(Qt::CTRL | Qt::Key_S);
     const QKeySequence allKey(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_S);
     if (unstaged) {
-        model.push_back(MenuEntry::item(QStringLiteral("Stage"), mine([this, files] { stageFiles(files); }),
-                                        stageKey));
+        model.push_back(
+            MenuEntry::item(QStringLiteral("Stage"), mine([this, files] { stageFiles(files); }), stageKey));
         model.push_back(discard);
         model.push_back(MenuEntry::separator());
-        model.push_back(MenuEntry::item(QStringLiteral("Stage All"), mine([this] { stageAll(false); }), allKey));
+        model.push_back(
+            MenuEntry::item(QStringLiteral("Stage All"), mine([this] { stageAll(false); }), allKey));
         // Only asked for: what the list hides (untracked files while hidden, rows the filter leaves out)
         // is staged too.
         const auto config = controller->worktreeConfig();
@@ -851,15 +859,14 @@ MenuModel CommitController::fileListMenu(FileListView& list) {
             model.push_back(MenuEntry::item(QStringLiteral("Stage All, Hidden Files Too"),
                                             mine([this] { stageAll(true); })));
     } else {
-        model.push_back(MenuEntry::item(QStringLiteral("Unstage"), mine([this, files] { unstageFiles(files); }),
-                                        stageKey));
+        model.push_back(MenuEntry::item(QStringLiteral("Unstage"),
+                                        mine([this, files] { unstageFiles(files); }), stageKey));
         model.push_back(MenuEntry::separator());
-        model.push_back(MenuEntry::item(QStringLiteral("Unstage All"), mine([this] {
-                                            unstageFiles(stageFileViewController_.stagedFileListView()
-                                                             ->dataSource()
-                                                             ->changedFiles());
-                                        }),
-                                        allKey));
+        model.push_back(MenuEntry::item(
+            QStringLiteral("Unstage All"), mine([this] {
+                unstageFiles(stageFileViewController_.stagedFileListView()->dataSource()->changedFiles());
+            }),
+            allKey));
     }
     model.push_back(MenuEntry::separator());
     model.push_back(ignore);
@@ -869,17 +876,15 @@ MenuModel CommitController::fileListMenu(FileListView& list) {
     QSet<QString> distinct;
     for (const auto& file : files)
         distinct.insert(file->path());
+    model.push_back(MenuEntry::item(LocalChangesTexts::stashTitle(distinct.size()),
+                                    hooks.createPartialStash && controller->repositoryStatus()
+                                        ? withTab([files](RepositoryControllerInterface& tab) {
+                                              if (LocalChangesHooks::shared().createPartialStash)
+                                                  LocalChangesHooks::shared().createPartialStash(tab, files);
+                                          })
+                                        : nullptr));
     model.push_back(MenuEntry::item(
-        LocalChangesTexts::stashTitle(distinct.size()),
-        hooks.createPartialStash && controller->repositoryStatus()
-            ? withTab([files](RepositoryControllerInterface& tab) {
-                  if (LocalChangesHooks::shared().createPartialStash)
-                      LocalChangesHooks::shared().createPartialStash(tab, files);
-              })
-            : nullptr));
-    model.push_back(MenuEntry::item(
-        QStringLiteral("Save as Patch\u2026"),
-        hooks.saveAsPatch ? mine([this] {
+        QStringLiteral("Save as Patch\u2026"), hooks.saveAsPatch ? mine([this] {
             Files chosen = stageFileViewController_.unstagedFileListView()->selectedFiles();
             if (chosen.empty())
                 chosen = stageFileViewController_.stagedFileListView()->selectedFiles();
@@ -889,7 +894,7 @@ MenuModel CommitController::fileListMenu(FileListView& list) {
             LocalChangesHooks::shared().saveAsPatch(*current->tab(), chosen,
                                                     amendCheckBox_ && amendCheckBox_->isChecked());
         })
-                          : nullptr));
+                                                                 : nullptr));
     model.push_back(MenuEntry::separator());
     model.push_back(MenuEntry::item(QStringLiteral("Copy Path"),
                                     mine([this, components] { copyPaths(components, false); }),

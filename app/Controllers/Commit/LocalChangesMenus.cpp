@@ -64,11 +64,11 @@ const MenuEntry* findMenuEntry(const MenuModel& model, const QString& title) {
 namespace LocalChangesTexts {
 
 LocalChangesConfirmation discardFiles(int count) {
-    return {QStringLiteral("Do you want to discard all your changes in the selected files?"),
-            QStringLiteral("All uncommitted changes will be lost."),
-            {count == 1 ? QStringLiteral("Discard")
-                        : QStringLiteral("Discard Changes in %1 Files").arg(count),
-             QStringLiteral("Cancel")}};
+    return {
+        QStringLiteral("Do you want to discard all your changes in the selected files?"),
+        QStringLiteral("All uncommitted changes will be lost."),
+        {count == 1 ? QStringLiteral("Discard") : QStringLiteral("Discard Changes in %1 Files").arg(count),
+         QStringLiteral("Cancel")}};
 }
 
 LocalChangesConfirmation discardLines(int count) {

@@ -54,7 +54,8 @@ protected:
         view_->resize(900, 600);
         view_->show();
         // Questions are answered by the test: the last one asked is kept, and the answer given.
-        commit().confirm = [this](const LocalChangesConfirmation& question, std::function<void(bool)> answer) {
+        commit().confirm = [this](const LocalChangesConfirmation& question,
+                                  std::function<void(bool)> answer) {
             asked_.push_back(question);
             answer(answer_);
         };
@@ -266,7 +267,8 @@ TEST_F(CommitControllerStagingTest, ChosenLinesLeaveTheIndexAndWorkingTreeAsTheP
     commit().stageSelectedLines(*view->commitTextView());
     settle();
     EXPECT_TRUE(controller_->errors.empty());
-    const std::string stagedPatch = "--- a/f.txt\n+++ b/f.txt\n@@ -1,6 +1,6 @@\n l1\n l2\n-l3\n+L3\n l4\n l5\n l6\n";
+    const std::string stagedPatch =
+        "--- a/f.txt\n+++ b/f.txt\n@@ -1,6 +1,6 @@\n l1\n l2\n-l3\n+L3\n l4\n l5\n l6\n";
     EXPECT_NE(cached().find(stagedPatch.substr(stagedPatch.find("@@"))), std::string::npos) << cached();
     EXPECT_EQ(git({"show", ":f.txt"}), numbered(1, 2) + "L3\n" + numbered(4, 30));
     // What is left unstaged is exactly the other hunk.
@@ -280,7 +282,8 @@ TEST_F(CommitControllerStagingTest, ChosenLinesLeaveTheIndexAndWorkingTreeAsTheP
     commit().toggleStageOfSelectedLines(*staged->commitTextView());
     settle();
     EXPECT_EQ(cached(), "");
-    EXPECT_EQ(read_file("repo/f.txt"), numbered(1, 2) + "L3\n" + numbered(4, 24) + "L25\n" + numbered(26, 30));
+    EXPECT_EQ(read_file("repo/f.txt"),
+              numbered(1, 2) + "L3\n" + numbered(4, 24) + "L25\n" + numbered(26, 30));
 
     // Discard the second hunk after the question: the working tree loses it, the index stays.
     auto unstaged = diffView(false);
@@ -329,14 +332,10 @@ TEST_F(CommitControllerStagingTest, DiscardedLinesNeverLandElsewhereAndALockedRe
 
 TEST(IgnorePathsPatternTest, EveryMeaningfulCharacterIsEscapedAndRootFilesAnchored) {
     const std::vector<std::pair<QString, QString>> cases = {
-        {"#hash.txt", "/\\#hash.txt"},
-        {"!bang.txt", "/\\!bang.txt"},
-        {"star*.txt", "/star\\*.txt"},
-        {"q?.txt", "/q\\?.txt"},
-        {"[br].txt", "/\\[br\\].txt"},
-        {"back\\slash.txt", "/back\\\\slash.txt"},
-        {"trail  ", "/trail\\ \\ "},
-        {"src/app.min.js", "src/app.min.js"},
+        {"#hash.txt", "/\\#hash.txt"},    {"!bang.txt", "/\\!bang.txt"},
+        {"star*.txt", "/star\\*.txt"},    {"q?.txt", "/q\\?.txt"},
+        {"[br].txt", "/\\[br\\].txt"},    {"back\\slash.txt", "/back\\\\slash.txt"},
+        {"trail  ", "/trail\\ \\ "},      {"src/app.min.js", "src/app.min.js"},
         {"src/#in.txt", "src/\\#in.txt"},
     };
     for (const auto& [path, line] : cases) {
@@ -351,7 +350,7 @@ TEST(IgnorePathsPatternTest, EveryMeaningfulCharacterIsEscapedAndRootFilesAnchor
 TEST_F(CommitControllerStagingTest, IgnoredPathsPassCheckIgnoreAndOnlyThoseLeaveTheIndex) {
     const std::vector<std::string> names = {"#hash.txt", "!bang.txt", "star*.txt", "q?.txt",
                                             "[br].txt",  "trail ",    "sub/x*.txt"};
-    const std::vector<std::string> bystanders = {"sub/#hash.txt", "starX.txt", "q1.txt", "b.txt",
+    const std::vector<std::string> bystanders = {"sub/#hash.txt", "starX.txt", "q1.txt",       "b.txt",
                                                  "sub/xy.txt",    "trail",     "sub/star*.txt"};
     for (const auto& name : names)
         write_file("repo/" + name, "x\n");
@@ -385,12 +384,17 @@ TEST_F(CommitControllerStagingTest, IgnoredPathsPassCheckIgnoreAndOnlyThoseLeave
 
 TEST_F(CommitControllerStagingTest, TrackingWithLfsEditsGitattributesAndAFailureIsShown) {
     write_file("repo/big.bin", "big\n");
+    write_file("repo/star*.bin", "big\n");
+    write_file("repo/starX.bin", "big\n");
     rescan();
     commit().trackWithLfs("big.bin");
     settle();
+    commit().trackWithLfs("star*.bin");
+    settle();
     EXPECT_TRUE(controller_->errors.empty());
     EXPECT_NE(read_file("repo/.gitattributes").find("big.bin filter=lfs"), std::string::npos);
-    EXPECT_EQ(git({"check-attr", "filter", "--", "big.bin"}), "big.bin: filter: lfs\n");
+    EXPECT_EQ(git({"check-attr", "filter", "--", "big.bin", "star*.bin", "starX.bin"}),
+              "big.bin: filter: lfs\nstar*.bin: filter: lfs\nstarX.bin: filter: unspecified\n");
 
     // A .gitattributes that cannot be written.
     std::filesystem::remove(path("repo/.gitattributes"));
@@ -412,7 +416,8 @@ TEST_F(CommitControllerStagingTest, ContextMenusAsModelsAndAsMenus) {
     const auto row = [&](const QString& path) {
         for (int r = 0; r < unstagedList().numberOfRows(); ++r) {
             const auto files = unstagedList().files({unstagedList().itemAtRow(r)});
-            if (files.size() == 1 && files.front()->path() == path && !unstagedList().itemAtRow(r)->isFolder())
+            if (files.size() == 1 && files.front()->path() == path &&
+                !unstagedList().itemAtRow(r)->isFolder())
                 return r;
         }
         ADD_FAILURE() << "no row " << path.toStdString();
@@ -427,7 +432,11 @@ TEST_F(CommitControllerStagingTest, ContextMenusAsModelsAndAsMenus) {
     };
     const std::vector<Case> cases = {
         {"a.txt", true, true, true, {"Ignore a.txt", "Ignore All .txt Files\u2026", "Custom Pattern\u2026"}},
-        {"img.png", true, false, true, {"Ignore img.png", "Ignore All .png Files\u2026", "Custom Pattern\u2026"}},
+        {"img.png",
+         true,
+         false,
+         true,
+         {"Ignore img.png", "Ignore All .png Files\u2026", "Custom Pattern\u2026"}},
         {"Makefile", false, false, false, {"Ignore Makefile", "Custom Pattern\u2026"}},
         {"src/app.min.js",
          false,
@@ -473,9 +482,9 @@ TEST_F(CommitControllerStagingTest, ContextMenusAsModelsAndAsMenus) {
     for (QAction* action : menu.actions())
         titles.append(action->isSeparator() ? QString("-") : action->text());
     EXPECT_EQ(titles, (QStringList{"Open", "Open With", "External Diff", "Show in File Manager", "-",
-                                   "Blame/Timeline\u2026", "History\u2026", "-", "Stage", "Discard Changes\u2026",
-                                   "-", "Stage All", "-", "Ignore", "-", "Stash 2 Files\u2026",
-                                   "Save as Patch\u2026", "-", "Copy Path"}));
+                                   "Blame/Timeline\u2026", "History\u2026", "-", "Stage",
+                                   "Discard Changes\u2026", "-", "Stage All", "-", "Ignore", "-",
+                                   "Stash 2 Files\u2026", "Save as Patch\u2026", "-", "Copy Path"}));
     for (QAction* action : menu.actions())
         if (action->text() == "Copy Path")
             action->trigger();

@@ -336,4 +336,55 @@ TEST_F(CommitControllerTest, EditorsJoinTheirKeys) {
     EXPECT_EQ(commit().subject(), QString("Pasted subjectmore  lines"));
 }
 
+TEST_F(CommitControllerTest, ThePrepareCommitMsgHookFillsTheMessage) {
+    write_file("repo/.git/hooks/prepare-commit-msg",
+               "#!/bin/sh\necho \"From the hook $#\"\necho\necho Its body\n");
+    std::filesystem::permissions(path("repo/.git/hooks/prepare-commit-msg"),
+                                 std::filesystem::perms::owner_all);
+    commit().popsUpRecentMessagesMenu = false;
+    commit().showRecentMessagesMenu();
+    settle();
+    const QList<QAction*> actions = commit().recentMessagesMenu()->actions();
+    ASSERT_GE(actions.size(), 2);
+    EXPECT_EQ(actions[0]->text(), QString("Run prepare-commit-msg hook"));
+    EXPECT_TRUE(actions[0]->isEnabled());
+    EXPECT_TRUE(actions[1]->isSeparator());
+    actions[0]->trigger();
+    settle();
+    // The hook gets no arguments.
+    EXPECT_EQ(commit().subject(), QString("From the hook 0"));
+    EXPECT_EQ(commit().description(), QString("Its body"));
+
+    // A failing hook leaves the message alone and says so.
+    write_file("repo/.git/hooks/prepare-commit-msg", "#!/bin/sh\necho no\nexit 1\n");
+    commit().runPrepareCommitMsgHook();
+    settle();
+    EXPECT_EQ(commit().subject(), QString("From the hook 0"));
+    ASSERT_EQ(controller_->errors.size(), 1u);
+}
+
+TEST_F(CommitControllerTest, TheCommitTemplateComesWithTheFocusAndGoesUntouched) {
+    write_file("repo/template.txt", "Template subject\n\nTemplate body\n");
+    git(repo_, {"config", "commit.template", "template.txt"});
+    commit().setMessage(QString());
+    view_->activateWindow();
+    commit().messageTextView()->setFocus();
+    settle();
+    EXPECT_EQ(commit().subject(), QString("Template subject"));
+    EXPECT_EQ(commit().description(), QString("Template body"));
+    EXPECT_TRUE(commit().isMessageEmptyOrTemplate());
+    // Leaving both editors without touching it takes it away again.
+    commit().amendCheckBox()->setFocus();
+    settle();
+    EXPECT_EQ(commit().commitMessage(), QString());
+    // An edited template stays.
+    commit().messageTextView()->setFocus();
+    settle();
+    commit().messageTextView()->setString("Written subject");
+    commit().amendCheckBox()->setFocus();
+    settle();
+    EXPECT_EQ(commit().subject(), QString("Written subject"));
+    EXPECT_FALSE(commit().isMessageEmptyOrTemplate());
+}
+
 } // namespace
