@@ -802,7 +802,9 @@ MenuModel CommitController::fileListMenu(FileListView& list) {
         if (unstaged && name != QStringLiteral(".gitignore") && name != QStringLiteral(".gitattributes"))
             ignore = MenuEntry::menu(ignore.title, ignoreMenu(component));
         if (lfs)
-            lfsEntry = MenuEntry::menu(lfsEntry.title, lfsMenu(component, bool(hooks.lfsLock)));
+            lfsEntry = MenuEntry::menu(lfsEntry.title,
+                                       lfsMenu(component, controller->tab() && hooks.lfsLockingAvailable &&
+                                                              hooks.lfsLockingAvailable(*controller->tab())));
     } else {
         bool anyFile = false;
         QStringList paths;

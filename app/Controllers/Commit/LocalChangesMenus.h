@@ -108,6 +108,8 @@ struct LocalChangesHooks {
     std::function<void(Tab&, const QString& initialPattern)> showIgnorePatternSheet;
     std::function<void(Tab&, const QString& initialPattern)> showLfsTrackSheet;
     std::function<void(Tab&, const QString& path)> lfsLock;
+    // Whether the tab's remotes take LFS locks; no Lock and Unlock items without it.
+    std::function<bool(Tab&)> lfsLockingAvailable;
     std::function<void(Tab&, const QString& path)> lfsUnlock;
     // The pop-up window with the diff of the selected file: shown (or brought to the front), and closed
     // by Escape; closeDiffPopUp answers whether a visible one was closed.
