@@ -13,11 +13,12 @@ GitResult<> ApplyPartialPatchGitCommand::applyToWorkingTree(const GitModule& git
     const GitRequest check =
         gitRequest(gitModule, arguments + QStringList{QStringLiteral("--check"), QStringLiteral("-v")},
                    {.stdIn = patch});
-    const GitResponse checked = check.execute(false);
-    if (!checked)
-        return failure(checked.error());
-    if (std::optional<ResultError> moved = misplacedHunkError(checked->stdErr))
-        return gitFailure(*moved);
+    const GitResponse checked = check.execute(true);
+    if (checked)
+        if (std::optional<ResultError> moved = misplacedHunkError(checked->stdErr))
+            return gitFailure(*moved);
+    // A patch that fails the check fails the same way when applied (git applies all of it or nothing),
+    // and that run's error is read as every apply's.
     return execute(gitModule, patch, arguments);
 }
 
