@@ -4,13 +4,26 @@
 #include "Commands/CheckoutBranch.h"
 #include "Commands/CheckoutRevision.h"
 #include "Commands/CreateBranch.h"
+#include "Commands/LfsLock.h"
 #include "Commands/RepositoryControllerCommands/UpdateReferenceFilter.h"
 #include "Commands/TabControllerCommands/ShowFeedbackSheetCommand.h"
 #include "Commands/TrackRemoteBranch.h"
+#include "Controllers/Commit/LocalChangesMenus.h"
 #include "Controllers/MainWindow/TabCommandHooks.h"
+#include "Controllers/Repository/RepositoryController.h"
 #include "Models/Reference.h"
 
 void installTabCommandHooks() {
+    LocalChangesHooks& localChanges = LocalChangesHooks::shared();
+    localChanges.lfsLock = [](RepositoryControllerInterface& tab, const QString& path) {
+        if (auto* controller = dynamic_cast<RepositoryController*>(&tab))
+            LfsLock::lock(*controller, path);
+    };
+    localChanges.lfsLockingAvailable = [](RepositoryControllerInterface& tab) {
+        auto* controller = dynamic_cast<RepositoryController*>(&tab);
+        return controller && controller->repositoryData() &&
+               LfsLock::isOffered(*controller->repositoryData());
+    };
     TabCommandHooks& hooks = TabCommandHooks::shared();
     hooks.toggleActiveBranchFilter = [](RepositoryController& controller) {
         ToggleActiveBranchFilter::shared().execute(controller);

@@ -14,11 +14,14 @@
 #include "Controllers/Repository/RepositoryControllerInterface.h"
 #include "Controllers/RepositoryCommandHooks.h"
 #include "Extensions/Bt/FsMonitor.h"
+#include "Git/Commands/Config/GetCommitTemplate.h"
 #include "Git/Commands/Log/CommitMessages.h"
 #include "Git/Commands/Rebase/ContinueRebaseGitCommand.h"
 #include "Git/Commands/Repository/CommitGitCommand.h"
 #include "Git/Commands/Repository/ContinueAmGitCommand.h"
+#include "Git/Commands/Repository/PrepareCommitMsgHookGitCommand.h"
 #include "Git/Commands/Revision/ContinueCherryPickGitCommand.h"
+#include "Git/Commands/Submodules/UpdateSubmodulesGitCommand.h"
 #include "Git/Commands/WorkingDirectory/GetWorkingDirectoryChangedFilesGitCommand.h"
 #include "Git/RepositoryConfig.h"
 #include "Git/RepositorySettings.h"
@@ -133,6 +136,11 @@ void CommitController::loadView() {
     auto* sidebarLayout = new QVBoxLayout(sidebarBox_);
     sidebarLayout->setContentsMargins(0, 0, 0, 0);
     sidebarLayout->addWidget(stageFileViewController_.view());
+    if (auto* lists = dynamic_cast<KeyDownObservableView*>(stageFileViewController_.view())) {
+        // Escape closes the diff pop-up window once the lists' own use of it (the filter) is done.
+        std::function<bool()> own = lists->onEscape;
+        lists->onEscape = [this, own] { return (own && own()) || handleEscape(); };
+    }
     splitter->addWidget(sidebarBox_);
 
     // The diff area above the commit area.
@@ -346,6 +354,7 @@ CommitAreaRules::Input CommitController::commitAreaInput() const {
         input.hasChangesToCommit = CommitAreaRules::hasChangesToCommit(status.get());
     }
     input.committingInProgress = committingInProgress_;
+    input.stageJobRunning = stageJob_ != nullptr;
     input.amend = amendCheckBox_ && amendCheckBox_->isChecked();
     if (input.amend && amendStagedFiles_)
         input.stagedCount = int64_t(amendStagedFiles_->size());
@@ -684,17 +693,42 @@ void CommitController::continueOperation(CommitAreaRules::Press press) {
                          : press == CommitAreaRules::Press::continueAm
                              ? QStringLiteral("Continue Am")
                              : QStringLiteral("Continue Cherry-Pick");
+    // The submodules follow the commits the continuation records, unless the user switched that off.
+    SubmodulesToUpdate submodules;
+    const UserDefaults& defaults = controller->settingsDefaults();
+    const QString updateKey = QStringLiteral("updateSubmodulesOnCheckout");
+    const auto data = controller->repositoryData();
+    if ((!defaults.hasValueForKey(updateKey) || defaults.boolForKey(updateKey)) && data &&
+        data->submodules()) {
+        const auto status = controller->repositoryStatus();
+        for (const Submodule& submodule : data->submodules()->items()) {
+            bool changed = false;
+            for (const auto* list : {&status->staged(), &status->unstaged()})
+                for (const auto& file : *list)
+                    changed = changed || file->path() == submodule.path();
+            submodules.submodules.emplace_back(submodule, changed);
+        }
+    }
     scheduleJob(
         name,
-        [=](JobMonitor&) -> GitResult<> {
+        [=](JobMonitor& monitor) -> GitResult<> {
+            GitResult<> continued;
             switch (press) {
             case CommitAreaRules::Press::continueRebase:
-                return ContinueRebaseGitCommand::execute(*module);
+                continued = ContinueRebaseGitCommand::execute(*module);
+                break;
             case CommitAreaRules::Press::continueAm:
-                return ContinueAmGitCommand::execute(*module);
+                continued = ContinueAmGitCommand::execute(*module);
+                break;
             default:
-                return ContinueCherryPickGitCommand::execute(*module);
+                continued = ContinueCherryPickGitCommand::execute(*module);
+                break;
             }
+            if (submodules.submodules.empty())
+                return continued;
+            const GitResult<> updated =
+                UpdateSubmodulesGitCommand::execute(*module, submodules, std::nullopt, monitor);
+            return continued ? updated : continued;
         },
         [this, rebase](const GitResult<>& result, JobMonitorState) {
             const auto current = lockHost();
@@ -743,16 +777,18 @@ void CommitController::showRecentMessagesMenu() {
 
 void CommitController::fillRecentMessagesMenu(QMenu& menu, const QStringList& messages, bool hasHook) {
     menu.clear();
+    const std::weak_ptr<int> alive = lifetime_;
     if (hasHook) {
-        // Running the hook is not offered yet: the item shows that the repository has one.
         QAction* hook = menu.addAction(QStringLiteral("Run prepare-commit-msg hook"));
-        hook->setEnabled(false);
+        QObject::connect(hook, &QAction::triggered, &menu, [this, alive] {
+            if (!alive.expired())
+                runPrepareCommitMsgHook();
+        });
         menu.addSeparator();
     }
     QAction* header = menu.addAction(QStringLiteral("  Recent Commit Messages"));
     header->setEnabled(false);
     menu.addSeparator();
-    const std::weak_ptr<int> alive = lifetime_;
     for (const QString& message : messages) {
         QAction* item = menu.addAction(CommitAreaRules::recentMessageTitle(message));
         QObject::connect(item, &QAction::triggered, &menu, [this, alive, message] {
@@ -766,7 +802,42 @@ void CommitController::fillRecentMessagesMenu(QMenu& menu, const QStringList& me
     }
 }
 
+void CommitController::runPrepareCommitMsgHook() {
+    const auto controller = lockHost();
+    if (!controller || !controller->gitModule() || !controller->jobQueue())
+        return;
+    const auto module = controller->gitModule();
+    const std::weak_ptr<int> alive = lifetime_;
+    controller->jobQueue()->schedule(Job::create(
+        QStringLiteral("Run prepare-commit-msg hook"), kCommitJobFlags, [=, this](JobMonitor& monitor) {
+            const GitResult<QString> message = PrepareCommitMsgHookGitCommand::execute(*module, monitor);
+            runOnMain([=, this] {
+                if (alive.expired())
+                    return;
+                if (!message) {
+                    showError(message.error());
+                    return;
+                }
+                setMessage(*message);
+                if (commitButton_)
+                    commitButton_->setEnabled(canCommit());
+                updateDescriptionHeight();
+            });
+        }));
+}
+
 // The editors
+
+bool CommitController::handleEscape() {
+    const auto controller = lockHost();
+    const auto& close = LocalChangesHooks::shared().closeDiffPopUp;
+    return controller && controller->tab() && close && close(*controller->tab());
+}
+
+bool CommitController::isMessageEmptyOrTemplate() const {
+    const QString message = commitMessage();
+    return message.isEmpty() || (commitTemplate_ && message == *commitTemplate_);
+}
 
 void CommitController::insertNewline() {
     if (messageDescriptionTextView_)
@@ -778,7 +849,7 @@ bool CommitController::handlePaste() {
     if (text.isEmpty())
         return false;
     const CommitAreaRules::SplitMessage split = CommitAreaRules::splitMessage(text);
-    if (!commitMessage().isEmpty() || split.subject.isEmpty() || split.description.isEmpty())
+    if (!isMessageEmptyOrTemplate() || split.subject.isEmpty() || split.description.isEmpty())
         return false;
     messageTextView_->setString(split.subject);
     messageDescriptionTextView_->setString(split.description);
@@ -797,6 +868,33 @@ void CommitController::textFieldDidBecomeFirstResponder(QWidget* sender) {
     if (sender != messageTextView_ && sender != messageDescriptionTextView_)
         return;
     updateCommitButtons();
+    // An empty message gets the commit template. git is asked in a job; the answer fills the editors only
+    // while the message is still empty and an editor still has the focus.
+    const auto controller = lockHost();
+    if (!controller || !controller->gitModule() || !controller->jobQueue() || !commitMessage().isEmpty())
+        return;
+    const auto module = controller->gitModule();
+    const std::weak_ptr<int> alive = lifetime_;
+    controller->jobQueue()->schedule(
+        Job::create(QStringLiteral("Commit Template"), Job::Flags{}, [=, this](JobMonitor&) {
+            const auto read = GetCommitTemplate::execute(*module, std::nullopt);
+            runOnMain([=, this] {
+                if (alive.expired())
+                    return;
+                // As the editors hold it, so that an untouched template compares equal.
+                commitTemplate_.reset();
+                if (read) {
+                    const CommitAreaRules::SplitMessage split = CommitAreaRules::splitMessage(read->second);
+                    commitTemplate_ = CommitAreaRules::joinMessage(split.subject, split.description);
+                }
+                const bool focused = (messageTextView_ && messageTextView_->hasFocus()) ||
+                                     (messageDescriptionTextView_ && messageDescriptionTextView_->hasFocus());
+                if (commitTemplate_ && focused && commitMessage().isEmpty()) {
+                    setMessage(*commitTemplate_);
+                    updateCommitButtons();
+                }
+            });
+        }));
 }
 
 void CommitController::textFieldDidResignFirstResponder(QWidget* sender) {
@@ -806,5 +904,19 @@ void CommitController::textFieldDidResignFirstResponder(QWidget* sender) {
     // editors hold the last commit's message, which must not replace the draft typed before.
     if (!amendCheckBox_ || !amendCheckBox_->isChecked())
         saveDraft(commitMessage());
+    // An untouched template goes when the focus leaves both editors (it comes back on entering one).
+    const std::weak_ptr<int> alive = lifetime_;
+    QMetaObject::invokeMethod(
+        view_.data(),
+        [this, alive] {
+            if (alive.expired())
+                return;
+            const bool focused = (messageTextView_ && messageTextView_->hasFocus()) ||
+                                 (messageDescriptionTextView_ && messageDescriptionTextView_->hasFocus());
+            if (!focused && commitTemplate_ && commitMessage() == *commitTemplate_)
+                setMessage(QString());
+            updateCommitButtons();
+        },
+        Qt::QueuedConnection);
     updateCommitButtons();
 }

@@ -25,13 +25,16 @@
 #include "Controllers/Commit/CommitAreaRules.h"
 #include "Controllers/Commit/CommitControllerHost.h"
 #include "Controllers/Commit/FileListLayoutMenu.h"
+#include "Controllers/Commit/LocalChangesMenus.h"
 #include "Controllers/Commit/StageFileViewController.h"
 #include "Controls/CommitMessageTextViews.h"
 #include "Jobs/JobMonitor.h"
+#include "Models/Diff/PartialDiff.h"
 #include "Models/GitResult.h"
 #include "Models/Sha.h"
 #include "Platform/NotificationCenter.h"
 
+class CommitDiffTextView;
 class Job;
 class LocalChangesDiffController;
 class UserDefaults;
@@ -120,23 +123,69 @@ public:
     // Fills the menu: the hook item with a separator when there is a hook, the header with a separator,
     // then one item per message.
     void fillRecentMessagesMenu(QMenu& menu, const QStringList& messages, bool hasPrepareCommitMsgHook);
+    // Runs the repository's prepare-commit-msg hook in a job; its output becomes the message.
+    void runPrepareCommitMsgHook();
+    // Escape in the view: closes the diff pop-up window when one is visible; false when there is none.
+    bool handleEscape();
+    // The message is empty or is the commit template as last read.
+    bool isMessageEmptyOrTemplate() const;
     // Whether the menu opens when its messages arrive (tests read the filled menu without opening it).
     bool popsUpRecentMessagesMenu = true;
 
-    // StageFileViewDelegate. Staging belongs to the lists' commands; only the selection is handled here.
-    void stageFiles(const Files&) override {}
-    void unstageFiles(const Files&) override {}
-    void stageAll() override {}
-    void toggleStageOfSelection() override {}
-    void toggleStageAll() override {}
-    void discardSelectedFiles() override {}
-    void showQuickLook() override {}
-    void openWithDefaultApplications(const Components&) override {}
-    void openExternalDiff(const FileListView::Component&) override {}
-    void copyPaths(const Components&, bool) override {}
+    // Staging whole files (also the StageFileViewDelegate's requests). Each request is one job of the tab
+    // ("Stage 2 Files", "Unstage 1 File"); while it runs the lists are off and no commit or second stage
+    // job starts. Afterwards only the touched paths are read again, unless the request is large or
+    // touches added, deleted or conflicted files, which asks the tab for a full status.
+    void stageFiles(const Files& files) override;
+    void unstageFiles(const Files& files) override;
+    // No file of files is unmerged with conflict markers left in its working copy (or is binary).
+    bool testMergeConflictsResolved(const Files& files) const;
+    // The stage, unstage or discard job while it runs.
+    const std::shared_ptr<Job>& stageJob() const { return stageJob_; }
+
+    // Stages what the unstaged list shows (its files as the filter leaves them); with everything, every
+    // change of the working tree ("git add -A"), hidden untracked files included.
+    void stageAll() override { stageAll(false); }
+    void stageAll(bool everything);
+    void toggleStageOfSelection() override;
+    void toggleStageAll() override;
+    // Asks, then discards the files (the unstaged list's clicked or selected rows).
+    void discardSelectedFiles() override;
+    void discardChangedFiles(const Files& files);
+    void showQuickLook() override;
+    void openWithDefaultApplications(const Components& components) override;
+    void openExternalDiff(const FileListView::Component& component) override;
+    void copyPaths(const Components& components, bool fullPaths) override;
+    // The lines chosen in a diff of the file lists' file: staged into the index, taken out of it, or
+    // thrown away in the working tree (after a question). Each is a job; afterwards the file's status is
+    // read again (the whole changed-file list for a new or untracked file). Every failure is shown, a
+    // locked repository too.
+    void stageSelectedLines(CommitDiffTextView& view);
+    void unstageSelectedLines(CommitDiffTextView& view);
+    void discardSelectedLines(CommitDiffTextView& view);
+    // The diff view's toggle: stage for an unstaged file, unstage for a staged one.
+    void toggleStageOfSelectedLines(CommitDiffTextView& view);
+
+    // The questions asked before throwing work away; answer(true) for the first button. By default an
+    // alert sheet on the tab; tests answer themselves.
+    std::function<void(const LocalChangesConfirmation&, std::function<void(bool)> answer)> confirm;
+
+    // The context menus of the lists, as values: rebuilt for the clicked rows each time one opens.
+    MenuModel fileListMenu(FileListView& list);
+    // The ignore and LFS submenus of one row.
+    MenuModel ignoreMenu(const FileListView::Component& component);
+    MenuModel lfsMenu(const FileListView::Component& component, bool lockingAvailable);
+    // Ignores the paths at once: escaped lines appended to the top-level ".gitignore", tracked files
+    // among them untracked; a job.
+    void ignorePaths(const QStringList& paths);
+    // Tracks the path with Git LFS; a job whose failure is shown.
+    void trackWithLfs(const QString& path);
+    // Resolves the unmerged files among files with one side (1 mine, 2 theirs); a job.
+    void resolveWithVersion(const Files& files, int version);
+
     void fileSelectionDidChange() override;
     void layoutMenuNeedsUpdate(QMenu& menu) override { layoutMenu_.layoutMenuNeedsUpdate(menu); }
-    void contextMenuNeedsUpdate(QMenu&, FileListView&) override {}
+    void contextMenuNeedsUpdate(QMenu& menu, FileListView& list) override;
     std::optional<QString> workingTreePath() const override;
     void presentError(const ResultError& error) override;
 
@@ -165,6 +214,21 @@ private:
     void finishCommit(const GitResult<>& result, JobMonitorState state, bool commitAndPush);
     void loadLastCommitMessage();
     void showError(const ResultError& error);
+    void askWithAlert(const LocalChangesConfirmation& question, std::function<void(bool)> answer);
+    // The stage and discard jobs: the lists off while one runs, on again (with the focus) after.
+    enum class StageKind : uint8_t { stage, unstage };
+    void scheduleStageJob(StageKind kind, const Files& files);
+    void setStageJob(std::shared_ptr<Job> job);
+    void finishStageJob();
+    // Runs work as a job named name with the lines' or small operations' flags; done runs on the main
+    // thread with the result while the view lives. The file-system monitor is paused for the git run.
+    void runJob(const QString& name, std::function<GitResult<>(JobMonitor&)> work,
+                std::function<void(const GitResult<>&)> done);
+    void applySelectedLines(CommitDiffTextView& view, PartialDiffKind kind);
+    Files shownUnstagedFiles();
+    Files clickedFiles(FileListView& list);
+    std::vector<FileListView::Component> clickedComponents(FileListView& list);
+    bool isUnstagedList(const FileListView& list);
 
     std::shared_ptr<CommitControllerHost> host_;
     std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);
@@ -188,6 +252,9 @@ private:
     QString pendingDescription_;
     std::vector<ObserverToken> observers_;
     std::shared_ptr<Job> commitJob_;
+    std::shared_ptr<Job> stageJob_;
+    // The commit template as read when an editor last gained the focus; none without one.
+    std::optional<QString> commitTemplate_;
     std::shared_ptr<const ChangedFile> selectedFile_;
     std::optional<Sha> rebaseAmendSha_;
     // With amend on: what the amended commit would hold, as last read.

@@ -39,6 +39,8 @@ public:
     virtual std::shared_ptr<JobQueue> jobQueue() const = 0;
     virtual void showErrorSheet(const ResultError& error) const = 0;
     virtual void refresh(Subdomain subdomain) const = 0;
+    // Publishes a status made by the view itself (after staging a few paths) as the tab's current one.
+    virtual void updateRepositoryStatus(std::shared_ptr<const RepositoryStatus> status) const = 0;
     virtual QString preparedCommitMessage() const = 0;
     virtual UserDefaults& settingsDefaults() const = 0;
     virtual NotificationCenter* notificationCenter() const = 0;

@@ -631,6 +631,10 @@ public:
         if (const auto tab = tab_.lock())
             tab->refresh(subdomain);
     }
+    void updateRepositoryStatus(std::shared_ptr<const RepositoryStatus> status) const override {
+        if (const auto tab = tab_.lock())
+            tab->updateRepositoryStatus(std::move(status));
+    }
     QString preparedCommitMessage() const override {
         const auto tab = tab_.lock();
         return tab ? tab->preparedCommitMessage() : QString();

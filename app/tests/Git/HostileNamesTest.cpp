@@ -28,6 +28,7 @@
 #include "Git/Commands/Config/GlobalGitConfig.h"
 #include "Git/Commands/GitLfs/LfsLockGitCommand.h"
 #include "Git/Commands/GitLfs/LfsTrackGitCommand.h"
+#include "Git/Commands/Ignore/IgnorePathsGitCommand.h"
 #include "Git/Commands/Ignore/UntrackFilesGitCommand.h"
 #include "Git/Commands/Log/CommitMessages.h"
 #include "Git/Commands/Log/GetFileHistoryGitCommand.h"
@@ -599,6 +600,34 @@ const std::vector<Row>& HostileNamesTest::rows() {
                  ListFilesGitCommand::execute(*t.module(repo), {qs(name)}, true);
              ASSERT_TRUE(files) << files.error().description().toStdString();
              EXPECT_EQ(*files, QStringList{qs(name)});
+         }},
+        {"IgnorePaths", &kPaths,
+         [](T& t, const std::string& name) {
+             const std::string repo = t.repository();
+             t.commit_file(repo, name, "one\n", "add");
+             const GitResult<> ignored = IgnorePathsGitCommand::execute(*t.module(repo), {qs(name)});
+             if (name.find('\n') != std::string::npos) {
+                 expectQuoted(ignored, name);
+                 EXPECT_FALSE(QFile::exists(qs(repo + "/.gitignore")));
+                 return;
+             }
+             expectSucceeded(ignored);
+             EXPECT_EQ(t.git(repo, {"check-ignore", "--no-index", "--", name}), name + "\n");
+             EXPECT_NE(t.git_result(repo, {"check-ignore", "--no-index", "--", "other" + name}).exit_code, 0);
+             EXPECT_EQ(t.tracked(repo), std::string("base.txt") + '\0');
+             EXPECT_EQ(t.read_file(repo + "/" + name), "one\n");
+         }},
+        {"LfsTrackFile", &kPaths,
+         [](T& t, const std::string& name) {
+             const std::string repo = t.repository();
+             t.write_file(repo + "/" + name, "big\n");
+             const GitResult<> tracked = LfsTrackGitCommand::trackFile(*t.module(repo), qs(name));
+             if (name.find('\n') != std::string::npos) {
+                 expectQuoted(tracked, name);
+                 return;
+             }
+             expectSucceeded(tracked);
+             EXPECT_EQ(t.git(repo, {"check-attr", "filter", "--", name}), name + ": filter: lfs\n");
          }},
         {"LfsTrack", &kPatterns,
          [](T& t, const std::string& name) {

@@ -32,6 +32,22 @@ void removeFromDisk(const QString& path) {
 
 } // namespace
 
+DiscardFilesGitCommand::Discard DiscardFilesGitCommand::discardAction(const ChangedFile& file) {
+    using Status = ChangedFile::Status;
+    const Status index = file.indexStatus();
+    const Status worktree = file.worktreeStatus();
+    // Only a file that the index does not hold has no version to go back to.
+    if (worktree == Status::untracked || worktree == Status::ignored || index == Status::untracked ||
+        index == Status::ignored)
+        return Discard::deleteFromDisk;
+    // A staged entry alone (added, copied or renamed in the index, with nothing unstaged): its working
+    // file is what was staged, so there is nothing to throw away, and deleting it would lose the staged
+    // file's only copy on disk.
+    if (worktree == Status::none)
+        return Discard::nothing;
+    return Discard::restoreFromIndex;
+}
+
 GitResult<> DiscardFilesGitCommand::execute(const GitModule& gitModule,
                                             const std::vector<std::shared_ptr<const ChangedFile>>& files,
                                             JobMonitor& monitor) {
@@ -40,10 +56,16 @@ GitResult<> DiscardFilesGitCommand::execute(const GitModule& gitModule,
     QStringList deletions;
     QStringList checkouts;
     for (const std::shared_ptr<const ChangedFile>& file : files) {
-        if (ChangedFile::isNewFile(file->indexStatus(), file->worktreeStatus()))
+        switch (discardAction(*file)) {
+        case Discard::deleteFromDisk:
             deletions.append(file->path());
-        else
+            break;
+        case Discard::restoreFromIndex:
             checkouts.append(file->path());
+            break;
+        case Discard::nothing:
+            break;
+        }
     }
     const QDir root(gitModule.path());
     for (const QString& path : deletions)

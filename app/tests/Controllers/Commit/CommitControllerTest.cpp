@@ -11,6 +11,7 @@
 
 #include "Commands/RemoteSheetCommands.h"
 #include "Controllers/Commit/CommitController.h"
+#include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/RepositoryCommandHooks.h"
 #include "Git/RepositoryConfig.h"
 #include "Git/WorktreeConfig.h"
@@ -56,6 +57,10 @@ protected:
     void TearDown() override {
         RepositoryCommandHooks::shared().push = nullptr;
         RepositoryCommandHooks::shared().showPushSheet = nullptr;
+        // The remote commands' window actions too, which later tests expect to find without a handler.
+        using Action = TarnWindowController::Action;
+        for (const Action action : {Action::showFetchSheet, Action::showPullSheet, Action::showPushSheet})
+            TarnWindowController::setActionHandler(action, TarnWindowController::TabActionHandler());
         LoadedRepositoryTest::TearDown();
     }
 
@@ -69,6 +74,10 @@ protected:
     }
     std::string lastMessage() { return git(repo_, {"log", "-1", "--format=%B"}); }
     std::string rev(const std::string& name) { return git(repo_, {"rev-parse", name}); }
+    std::string rev_in(const std::string& repository) {
+        std::string id = git(repository, {"rev-parse", "HEAD"});
+        return id.substr(0, id.find('\n'));
+    }
     // Presses the commit button; unless failing is expected, git must have done it.
     void press(bool mayFail = false) {
         ASSERT_TRUE(commit().commitButton()->isEnabled()) << commit().commitButton()->text().toStdString();
@@ -334,6 +343,88 @@ TEST_F(CommitControllerTest, EditorsJoinTheirKeys) {
     subject->paste();
     EXPECT_EQ(commit().description(), QString("Pasted body"));
     EXPECT_EQ(commit().subject(), QString("Pasted subjectmore  lines"));
+}
+
+TEST_F(CommitControllerTest, ThePrepareCommitMsgHookFillsTheMessage) {
+    write_file("repo/.git/hooks/prepare-commit-msg",
+               "#!/bin/sh\necho \"From the hook $#\"\necho\necho Its body\n");
+    std::filesystem::permissions(path("repo/.git/hooks/prepare-commit-msg"),
+                                 std::filesystem::perms::owner_all);
+    commit().popsUpRecentMessagesMenu = false;
+    commit().showRecentMessagesMenu();
+    settle();
+    const QList<QAction*> actions = commit().recentMessagesMenu()->actions();
+    ASSERT_GE(actions.size(), 2);
+    EXPECT_EQ(actions[0]->text(), QString("Run prepare-commit-msg hook"));
+    EXPECT_TRUE(actions[0]->isEnabled());
+    EXPECT_TRUE(actions[1]->isSeparator());
+    actions[0]->trigger();
+    settle();
+    // The hook gets no arguments.
+    EXPECT_EQ(commit().subject(), QString("From the hook 0"));
+    EXPECT_EQ(commit().description(), QString("Its body"));
+
+    // A failing hook leaves the message alone and says so.
+    write_file("repo/.git/hooks/prepare-commit-msg", "#!/bin/sh\necho no\nexit 1\n");
+    commit().runPrepareCommitMsgHook();
+    settle();
+    EXPECT_EQ(commit().subject(), QString("From the hook 0"));
+    ASSERT_EQ(controller_->errors.size(), 1u);
+}
+
+TEST_F(CommitControllerTest, TheCommitTemplateComesWithTheFocusAndGoesUntouched) {
+    write_file("repo/template.txt", "Template subject\n\nTemplate body\n");
+    git(repo_, {"config", "commit.template", "template.txt"});
+    commit().setMessage(QString());
+    view_->activateWindow();
+    commit().messageTextView()->setFocus();
+    settle();
+    EXPECT_EQ(commit().subject(), QString("Template subject"));
+    EXPECT_EQ(commit().description(), QString("Template body"));
+    EXPECT_TRUE(commit().isMessageEmptyOrTemplate());
+    // Leaving both editors without touching it takes it away again.
+    commit().amendCheckBox()->setFocus();
+    settle();
+    EXPECT_EQ(commit().commitMessage(), QString());
+    // An edited template stays.
+    commit().messageTextView()->setFocus();
+    settle();
+    commit().messageTextView()->setString("Written subject");
+    commit().amendCheckBox()->setFocus();
+    settle();
+    EXPECT_EQ(commit().subject(), QString("Written subject"));
+    EXPECT_FALSE(commit().isMessageEmptyOrTemplate());
+}
+
+TEST_F(CommitControllerTest, SubmodulesFollowAContinuation) {
+    git(repo_, {"commit", "-q", "-m", "Third commit"});
+    const std::string lib = init_repository("lib");
+    commit_file(lib, "l.txt", "1\n", "Library one");
+    git(repo_, {"-c", "protocol.file.allow=always", "submodule", "add", "--quiet", lib, "lib"});
+    git(repo_, {"commit", "-q", "-m", "Library"});
+    commit_file(lib, "l.txt", "2\n", "Library two");
+    const std::string two = rev_in(lib);
+    // Picks on a side branch: a change of a.txt that will conflict, then the library moved to two.
+    git(repo_, {"checkout", "-q", "-b", "picks"});
+    commit_file(repo_, "a.txt", "picked\n", "Pick one");
+    git(repo_ + "/lib", {"-c", "protocol.file.allow=always", "fetch", "-q", "origin"});
+    git(repo_ + "/lib", {"checkout", "-q", two});
+    git(repo_, {"add", "lib"});
+    git(repo_, {"commit", "-q", "-m", "Pick two"});
+    git(repo_, {"checkout", "-q", "main"});
+    git(repo_, {"submodule", "update", "--quiet"});
+    commit_file(repo_, "a.txt", "main\n", "Main change");
+    ASSERT_NE(git_result(repo_, {"cherry-pick", "picks~1", "picks"}).exit_code, 0);
+    write_file("repo/a.txt", "resolved\n");
+    git(repo_, {"add", "a.txt"});
+    git(repo_, {"-c", "core.editor=true", "commit", "-q", "--no-edit"});
+    reload();
+    settle();
+    ASSERT_EQ(commit().commitButton()->text(), QString("Continue Cherry-Pick"));
+    press();
+    EXPECT_EQ(git(repo_, {"log", "-1", "--format=%s"}), "Pick two\n");
+    // The library's working tree is at the commit that the continuation recorded.
+    EXPECT_EQ(git(repo_ + "/lib", {"rev-parse", "HEAD"}), two + "\n");
 }
 
 } // namespace

@@ -237,9 +237,9 @@ TEST_F(IndexCommandsTest, DiscardDeletesNewFilesAndKeepsGoing) {
                                                 monitor));
     EXPECT_EQ(log.linesContaining("Cannot delete the file 'file://").size(), 1u);
     EXPECT_EQ(read_file(inRepository("a b.txt")), "one\n");
-    EXPECT_FALSE(std::filesystem::exists(path(inRepository("added.txt"))));
-    // The index entry of the added file stays.
-    EXPECT_EQ(status(), (Codes{{"added.txt", "AD"}}));
+    // A file added in the index is never deleted: with nothing unstaged it stays as it was staged.
+    EXPECT_EQ(read_file(inRepository("added.txt")), "added\n");
+    EXPECT_EQ(status(), (Codes{{"added.txt", "A."}}));
     EXPECT_TRUE(monitor.output().startsWith("$ git checkout-index --index --force -z --stdin --\n\n"));
 }
 

@@ -1,0 +1,123 @@
+#pragma once
+
+// What the local changes view offers around its lists, as plain values: the context menus of the
+// unstaged and staged lists (and their ignore and LFS submenus) as a model of entries (title, key shown,
+// enabled, action), drawn into a QMenu only when one opens; the questions asked before work is thrown
+// away; the names of the staging jobs; and the hooks through which the view starts what other features
+// own (external diff, blame, history, submodules, stashes, patches, the ignore and LFS sheets, LFS locks,
+// the diff pop-up window). A hook that is not installed leaves its item off. Main thread.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <QKeySequence>
+#include <QString>
+#include <QStringList>
+
+#include "Models/ChangedFile.h"
+
+class QMenu;
+class RepositoryControllerInterface;
+
+struct MenuEntry {
+    enum class Kind : uint8_t { item, separator, submenu };
+
+    Kind kind = Kind::item;
+    QString title;
+    // Shown beside the title; the lists' own keys do the work.
+    QKeySequence shortcut;
+    bool enabled = false;
+    // Replaces the entry before it while Alt is held.
+    bool alternate = false;
+    // Runs when chosen; an entry without one is off.
+    std::function<void()> action;
+    std::vector<MenuEntry> submenu;
+
+    static MenuEntry separator() {
+        MenuEntry entry;
+        entry.kind = Kind::separator;
+        return entry;
+    }
+    static MenuEntry item(QString title, std::function<void()> action, QKeySequence shortcut = {}) {
+        MenuEntry entry;
+        entry.title = std::move(title);
+        entry.shortcut = std::move(shortcut);
+        entry.enabled = action != nullptr;
+        entry.action = std::move(action);
+        return entry;
+    }
+    // An item that stays off.
+    static MenuEntry off(QString title, QKeySequence shortcut = {}) {
+        return item(std::move(title), nullptr, std::move(shortcut));
+    }
+    static MenuEntry menu(QString title, std::vector<MenuEntry> entries) {
+        MenuEntry entry;
+        entry.kind = Kind::submenu;
+        entry.title = std::move(title);
+        entry.enabled = !entries.empty();
+        entry.submenu = std::move(entries);
+        return entry;
+    }
+    // Switched off: the action goes, so nothing can run it.
+    void disable() {
+        enabled = false;
+        action = nullptr;
+    }
+};
+using MenuModel = std::vector<MenuEntry>;
+
+// Fills menu (emptied first) from model; with altHeld an alternate entry takes the place of the one
+// before it. Separators at either end or next to each other are dropped.
+void renderMenu(QMenu& menu, const MenuModel& model, bool altHeld);
+// The entry titled title, searched in submenus too; null when there is none.
+const MenuEntry* findMenuEntry(const MenuModel& model, const QString& title);
+
+// A question before work is thrown away: the first button acts, the second is "Cancel".
+struct LocalChangesConfirmation {
+    QString message;
+    QString informativeText;
+    QStringList buttons;
+    friend bool operator==(const LocalChangesConfirmation&, const LocalChangesConfirmation&) = default;
+};
+
+namespace LocalChangesTexts {
+// count distinct paths of files (not submodules) to discard.
+LocalChangesConfirmation discardFiles(int count);
+// count changed lines to discard.
+LocalChangesConfirmation discardLines(int count);
+// "Stage 1 File", "Unstage 3 Files" (fewer than two files: singular).
+QString stageJobName(bool unstage, qsizetype count);
+// "Stash 1 File…", "Stash 3 Files…".
+QString stashTitle(qsizetype count);
+} // namespace LocalChangesTexts
+
+// What the view starts that other features own. Installed once at start-up; each takes the tab.
+struct LocalChangesHooks {
+    using Files = std::vector<std::shared_ptr<const ChangedFile>>;
+    using Tab = RepositoryControllerInterface;
+
+    std::function<void(Tab&, const std::shared_ptr<const ChangedFile>& file, bool amend)> openExternalDiff;
+    std::function<void(Tab&, const QString& path)> blame;
+    std::function<void(Tab&, const QString& path, bool folder)> fileHistory;
+    std::function<void(Tab&, const QString& path)> openSubmodule;
+    std::function<void(Tab&, const QStringList& submodulePaths)> discardSubmoduleChanges;
+    std::function<void(Tab&, const Files& files)> createPartialStash;
+    std::function<void(Tab&, const Files& files, bool amend)> saveAsPatch;
+    std::function<void(Tab&, const QString& initialPattern)> showIgnorePatternSheet;
+    std::function<void(Tab&, const QString& initialPattern)> showLfsTrackSheet;
+    std::function<void(Tab&, const QString& path)> lfsLock;
+    // Whether the tab's remotes take LFS locks; no Lock and Unlock items without it.
+    std::function<bool(Tab&)> lfsLockingAvailable;
+    std::function<void(Tab&, const QString& path)> lfsUnlock;
+    // The pop-up window with the diff of the selected file: shown (or brought to the front), and closed
+    // by Escape; closeDiffPopUp answers whether a visible one was closed.
+    std::function<void(Tab&)> showDiffPopUp;
+    std::function<bool(Tab&)> closeDiffPopUp;
+
+    static LocalChangesHooks& shared() {
+        static LocalChangesHooks hooks;
+        return hooks;
+    }
+};
