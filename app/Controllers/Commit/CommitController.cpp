@@ -155,6 +155,16 @@ void CommitController::loadView() {
     diffController_ = std::make_unique<LocalChangesDiffController>(host_, commitDiffView_);
     diffController_->selectPrevious = [this] { stageFileViewController_.selectPreviousFile(); };
     diffController_->selectNext = [this] { stageFileViewController_.selectNextFile(); };
+    if (LocalChangesFileDiffView* fileDiff = diffController_->fileDiffView()) {
+        fileDiff->toggleStage = [this](CommitDiffTextView* view) {
+            if (view)
+                toggleStageOfSelectedLines(*view);
+        };
+        fileDiff->discard = [this](CommitDiffTextView* view) {
+            if (view)
+                discardSelectedLines(*view);
+        };
+    }
 
     auto* commitArea = new QWidget(right);
     commitArea->setObjectName(QStringLiteral("commitArea"));
@@ -829,9 +839,10 @@ void CommitController::runPrepareCommitMsgHook() {
 // The editors
 
 bool CommitController::handleEscape() {
-    const auto controller = lockHost();
-    const auto& close = LocalChangesHooks::shared().closeDiffPopUp;
-    return controller && controller->tab() && close && close(*controller->tab());
+    if (!diffController_ || !diffController_->popUp() || !diffController_->popUp()->isVisible())
+        return false;
+    diffController_->closePopUp();
+    return true;
 }
 
 bool CommitController::isMessageEmptyOrTemplate() const {

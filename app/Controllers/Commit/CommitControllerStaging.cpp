@@ -13,6 +13,7 @@
 #include <QUrl>
 
 #include "Controllers/Commit/CommitController.h"
+#include "Controllers/Diff/LocalChangesDiffController.h"
 #include "Controllers/Repository/FileStatusRefresh.h"
 #include "Controllers/Repository/RepositoryControllerInterface.h"
 #include "Controllers/Sheets/AlertSheetController.h"
@@ -394,10 +395,8 @@ void CommitController::discardChangedFiles(const Files& files) {
 }
 
 void CommitController::showQuickLook() {
-    const auto controller = lockHost();
-    const auto& hook = LocalChangesHooks::shared().showDiffPopUp;
-    if (controller && controller->tab() && hook)
-        hook(*controller->tab());
+    if (diffController_)
+        diffController_->openPopUp();
 }
 
 void CommitController::openWithDefaultApplications(const Components& components) {

@@ -111,10 +111,6 @@ struct LocalChangesHooks {
     // Whether the tab's remotes take LFS locks; no Lock and Unlock items without it.
     std::function<bool(Tab&)> lfsLockingAvailable;
     std::function<void(Tab&, const QString& path)> lfsUnlock;
-    // The pop-up window with the diff of the selected file: shown (or brought to the front), and closed
-    // by Escape; closeDiffPopUp answers whether a visible one was closed.
-    std::function<void(Tab&)> showDiffPopUp;
-    std::function<bool(Tab&)> closeDiffPopUp;
 
     static LocalChangesHooks& shared() {
         static LocalChangesHooks hooks;

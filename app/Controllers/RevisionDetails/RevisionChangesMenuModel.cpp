@@ -104,7 +104,7 @@ std::vector<Item> build(const RevisionChangesMenuInput& input) {
     Item openWith = item(QStringLiteral("Open With"), Action::none);
     Item externalDiff = item(QStringLiteral("External Diff"), Action::externalDiff, false,
                              QKeySequence(Qt::CTRL | Qt::Key_D));
-    Item showInFinder = item(QStringLiteral("Show in Finder"), Action::showInFinder, true);
+    Item showInFileManager = item(QStringLiteral("Show in File Manager"), Action::showInFileManager, true);
     Item reset = item(resetTitle(count), Action::none, !anyFolder);
     reset.submenu = resetItems(components, target);
     Item blame = item(QStringLiteral("Blame/Timeline…"), Action::blame);
@@ -170,7 +170,7 @@ std::vector<Item> build(const RevisionChangesMenuInput& input) {
         menu.push_back(externalDiff);
     }
 
-    menu.push_back(showInFinder);
+    menu.push_back(showInFileManager);
     menu.push_back(Item::separatorItem());
     menu.push_back(reset);
     menu.push_back(Item::separatorItem());

@@ -28,7 +28,7 @@ struct RevisionChangesMenuItem {
         // Opens the files with the application named by argument.
         openWith,
         externalDiff,
-        showInFinder,
+        showInFileManager,
         // Resets the files to the revision text in argument ("sha" or "sha~").
         reset,
         blame,

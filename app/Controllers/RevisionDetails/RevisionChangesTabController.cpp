@@ -334,7 +334,7 @@ void RevisionChangesTabController::runMenuAction(Action action, const QString& a
         for (const auto& component : components)
             QDesktopServices::openUrl(QUrl::fromLocalFile(fullPath(component)));
         return;
-    case Action::showInFinder: {
+    case Action::showInFileManager: {
         // The file manager opens the folder that holds each distinct file.
         QStringList folders;
         for (const auto& component : components) {

@@ -90,6 +90,25 @@ TEST_F(LocalChangesDiffControllerTest, TheSelectedFilesDiffFillsTheDiffPlace) {
     ASSERT_TRUE(settled([&] { return diff().popUp()->fileDiffView()->header().filepath == "a.txt"; }));
     diff().closePopUp();
     EXPECT_EQ(diff().popUp(), nullptr);
+
+    // The view's quick look opens it too, and Escape in the view closes it, once.
+    commit().showQuickLook();
+    ASSERT_NE(diff().popUp(), nullptr);
+    EXPECT_TRUE(diff().popUp()->isVisible());
+    EXPECT_TRUE(commit().handleEscape());
+    EXPECT_EQ(diff().popUp(), nullptr);
+    EXPECT_FALSE(commit().handleEscape());
+
+    // The embedded view's stage action stages the chosen lines through the view's own staging.
+    commit().stageFileViewController().unstagedFileListView()->selectFile("b.txt");
+    ASSERT_TRUE(settled(
+        [&] { return fileDiffView->commitTextDiffView() && fileDiffView->header().filepath == "b.txt"; }));
+    CommitDiffTextView* lines = fileDiffView->commitTextDiffView()->commitChild();
+    lines->selectAll();
+    ASSERT_TRUE(fileDiffView->toggleStage);
+    fileDiffView->toggleStage(lines);
+    ASSERT_TRUE(settled([&] { return git(repo, {"diff", "--cached", "--name-only"}) == "a.txt\nb.txt\n"; }));
+    EXPECT_EQ(git(repo, {"diff", "--name-only"}), "");
 }
 
 TEST_F(LocalChangesDiffControllerTest, AConflictedFileShowsTheConflictPanel) {
