@@ -8,7 +8,10 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "Commands/ApplicationSheetCommands.h"
+#include "Commands/EditRemote.h"
 #include "Commands/RemoteSheetCommands.h"
+#include "Commands/RepositoryMenuCommands.h"
 #include "Commands/TabCommandHooksInstaller.h"
 #include "Commands/TabControllerCommands/AskPassSheetPresenter.h"
 #include "Commands/TabControllerCommands/HandleAskPassCommand.h"
@@ -83,6 +86,9 @@ AppDelegate::AppDelegate(WindowManager& windows, UserDefaults& defaults, QDBusCo
     TarnCliRequest::shared().setWindowManager(&windows_);
     installTabCommandHooks();
     RemoteSheetCommands::installHooks();
+    EditRemote::installHooks();
+    installRepositoryMenuCommands();
+    installApplicationSheetCommands();
     sharedDelegate() = this;
 }
 

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+#include "Commands/RepositoryMenuCommands.h"
 #include "Controllers/Repository/RepositoryController.h"
 #include "Controllers/RepositoryCommandHooks.h"
 #include "Controllers/Sheets/Remotes/CheckoutAndSyncController.h"
@@ -272,7 +273,8 @@ bool performTabAction(TarnWindowController& tab, TarnWindowController::Action ac
     if (!controller)
         return true;
     if (action == Action::showFetchSheet) {
-        showFetchSheet(*controller, &tab);
+        if (!quick || !Fetch::shared().execute(*controller))
+            showFetchSheet(*controller, &tab);
         return true;
     }
     if (action == Action::showPullSheet) {

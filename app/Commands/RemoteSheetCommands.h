@@ -93,8 +93,8 @@ std::shared_ptr<PushMultipleTagsController> pushMultipleTags(RepositoryControlle
 void pushMultipleTagsSheetDidEnd(const TarnSheetController& sheet,
                                  RepositoryController& repositoryController);
 
-// The window's fetch, pull and push actions for the tab: quick tries the pull or the push without a sheet
-// first (the sheet opens only when that declines; a quick fetch is not offered here, so the sheet opens).
+// The window's fetch, pull and push actions for the tab: quick tries the fetch, pull or push without a
+// sheet first (the sheet opens only when that declines).
 // True when the action was one of these; the handlers installHooks() installs for them call it.
 bool performTabAction(TarnWindowController& tab, TarnWindowController::Action action, bool quick);
 

@@ -6,7 +6,6 @@
 #include "Commands/CreateBranch.h"
 #include "Commands/RepositoryControllerCommands/UpdateReferenceFilter.h"
 #include "Commands/TabControllerCommands/ShowFeedbackSheetCommand.h"
-#include "Commands/TrackRemoteBranch.h"
 #include "Controllers/MainWindow/TabCommandHooks.h"
 #include "Models/Reference.h"
 
@@ -34,10 +33,12 @@ void installTabCommandHooks() {
         CreateBranch::shared().execute(controller, host);
     };
     hooks.checkoutBranch = [](RepositoryController& controller, SheetHost* host, const LocalBranch& branch) {
-        CheckoutBranch::shared().execute(controller, host, std::make_shared<const LocalBranch>(branch));
+        CheckoutBranch::shared().checkout(controller, host, std::make_shared<const LocalBranch>(branch));
     };
+    // A remote branch is checked out through the local branch that tracks it; the track sheet opens when
+    // there is none.
     hooks.trackRemoteBranch = [](RepositoryController& controller, SheetHost* host,
                                  const RemoteBranch& branch) {
-        TrackRemoteBranch::shared().execute(controller, host, std::make_shared<const RemoteBranch>(branch));
+        CheckoutBranch::shared().checkout(controller, host, std::make_shared<const RemoteBranch>(branch));
     };
 }
