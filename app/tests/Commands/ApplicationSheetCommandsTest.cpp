@@ -7,12 +7,14 @@
 
 #include <QDir>
 
+#include "AppTestSupport.h"
 #include "Commands/ApplicationSheetCommands.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/Sheets/AlertSheetController.h"
 #include "Controllers/Sheets/SheetPresenter.h"
 #include "GitRunSupport.h"
 #include "Jobs/JobQueue.h"
+#include "Models/GitModule.h"
 #include "SheetTestSupport.h"
 
 namespace {

@@ -186,14 +186,15 @@ TEST_F(RepositoryCommandsTest, CheckoutPicksTheJobOrTheSheetThatTheBranchNeeds) 
     git(repo, {"branch", "feature"});
     git(repo, {"branch", "-q", "--track", "topic", "origin/topic"});
     git(repo, {"branch", "-q", "-f", "topic", "origin/topic~1"});
-    git(repo, {"branch", "-q", "--track", "drifted", "origin/topic"});
-    git(repo, {"branch", "-q", "-f", "drifted", "origin/main"});
     open(repo);
     // The same tip as the checked-out branch's upstream: nothing.
     EXPECT_FALSE(
         CheckoutBranch::shared().checkout(*controller_, tab_.get(), reference("refs/remotes/origin/main")));
     EXPECT_FALSE(tab_->sheetPresenter().hasSheets());
-    EXPECT_FALSE(controller_->jobQueue()->hasRunningJobs());
+    EXPECT_TRUE(
+        controller_->jobQueue()
+            ->loggedJobs([](const Job& job) { return job.name().startsWith(QStringLiteral("Checkout")); })
+            .empty());
 
     // Clean: a job, no sheet.
     EXPECT_FALSE(
@@ -219,7 +220,6 @@ TEST_F(RepositoryCommandsTest, CheckoutPicksTheJobOrTheSheetThatTheBranchNeeds) 
     {
         const auto behind = CheckoutBranch::shared().checkout(*controller_, tab_.get(),
                                                               reference("refs/remotes/origin/topic"));
-        // drifted also tracks origin/topic, but topic is the first local branch that does.
         const auto* checkout = dynamic_cast<CheckoutBranchController*>(behind.get());
         ASSERT_TRUE(checkout);
         ASSERT_TRUE(checkout->fastForwardTo);
@@ -229,6 +229,9 @@ TEST_F(RepositoryCommandsTest, CheckoutPicksTheJobOrTheSheetThatTheBranchNeeds) 
     }
     // Drifted apart: the checkout-and-sync sheet.
     git(repo, {"branch", "-q", "-D", "topic"});
+    git(repo, {"branch", "-q", "--track", "drifted", "origin/topic"});
+    // Moved without touching its upstream ("git branch -f" would track origin/main instead).
+    git(repo, {"update-ref", "refs/heads/drifted", "origin/main"});
     git(repo, {"checkout", "-q", "drifted"});
     commit_file(repo, "d.txt", "d\n", "drifted");
     git(repo, {"checkout", "-q", "main"});
@@ -270,7 +273,7 @@ TEST_F(RepositoryCommandsTest, FastForwardMovesABranchThatIsNotCheckedOut) {
     EXPECT_EQ(head(repo), "refs/heads/main");
     const auto jobs = controller_->jobQueue()->loggedJobs([](const Job&) { return true; });
     ASSERT_FALSE(jobs.empty());
-    EXPECT_EQ(jobs.back()->name(), QStringLiteral("Fast-forward 'topic'"));
+    EXPECT_EQ(jobs.front()->name(), QStringLiteral("Fast-forward 'topic'"));
 }
 
 // Start, then marks on the checked-out commit; the step that finds the commit shows git's report.
@@ -291,13 +294,13 @@ TEST_F(RepositoryCommandsTest, BisectStepsEndWithTheFirstBadCommitInTheErrorWind
     EXPECT_EQ(trim(git(repo, {"rev-parse", "HEAD"})), first_[1]);
     EXPECT_TRUE(controller_->errors.empty());
     ASSERT_TRUE(Bisect::shared().execute(*controller_, Bisect::Action::bad));
-    waitForIdle();
+    ASSERT_TRUE(waitUntil([&] { return !controller_->errors.empty(); }));
     ASSERT_EQ(controller_->errors.size(), 1u);
     EXPECT_TRUE(controller_->errors.front().message().contains(QStringLiteral("is the first bad commit")));
     EXPECT_TRUE(controller_->errors.front().message().contains(QString::fromStdString(first_[1])));
     const auto jobs = controller_->jobQueue()->loggedJobs([](const Job&) { return true; });
     ASSERT_FALSE(jobs.empty());
-    EXPECT_EQ(jobs.back()->name(), QStringLiteral("Bisect: Bad"));
+    EXPECT_EQ(jobs.front()->name(), QStringLiteral("Bisect: Bad"));
     reload();
     ASSERT_TRUE(Bisect::shared().execute(*controller_, Bisect::Action::reset));
     waitForIdle();
@@ -329,7 +332,7 @@ TEST_F(RepositoryCommandsTest, RemoteCommandsRunInJobsAndAgreeWithGit) {
     waitForIdle();
     const auto jobs = controller_->jobQueue()->loggedJobs([](const Job&) { return true; });
     ASSERT_FALSE(jobs.empty());
-    EXPECT_EQ(jobs.back()->name(), QStringLiteral("Fetch 'origin'"));
+    EXPECT_EQ(jobs.front()->name(), QStringLiteral("Fetch 'origin'"));
 
     for (const int button : {1, 0}) {
         SCOPED_TRACE(button);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "AppTestSupport.h"
 #include "Commands/EditRemote.h"
 #include "Controllers/Sheets/Remotes/CloneController.h"
 #include "Controllers/Sheets/Remotes/EditRemoteController.h"
@@ -12,6 +13,7 @@
 #include "Controllers/Sheets/SheetPresenter.h"
 #include "Jobs/JobQueue.h"
 #include "Models/GitArguments.h"
+#include "Platform/NotificationCenter.h"
 #include "RefreshControllerSupport.h"
 #include "RemoteTestSupport.h"
 #include "SheetTestSupport.h"
@@ -34,8 +36,9 @@ protected:
         window_.window.show();
     }
     void TearDown() override {
-        if (controller_)
+        if (controller_) {
             EXPECT_TRUE(waitUntil([&] { return !controller_->jobQueue()->hasRunningJobs(); }));
+        }
         EXPECT_TRUE(waitUntil([&] { return !tab_->sheetJobQueue()->hasRunningJobs(); }));
         controller_.reset();
         RemoteTest::TearDown();
@@ -303,9 +306,9 @@ TEST_F(CloneAndEditRemoteTest, AddAndEditRemotesAgreeWithGit) {
                                              "origin\thttps://dev:s3cret@example.com/r.git (push)\n");
     const auto jobs = tab_->sheetJobQueue()->loggedJobs([](const Job&) { return true; });
     ASSERT_FALSE(jobs.empty());
-    EXPECT_EQ(jobs.back()->name(), QStringLiteral("Add remote 'origin'"));
-    EXPECT_TRUE(jobs.back()->monitor().output().contains(QStringLiteral("https://***@example.com/r.git")));
-    EXPECT_FALSE(jobs.back()->monitor().output().contains(QStringLiteral("s3cret")));
+    EXPECT_EQ(jobs.front()->name(), QStringLiteral("Add remote 'origin'"));
+    EXPECT_TRUE(jobs.front()->monitor().output().contains(QStringLiteral("https://***@example.com/r.git")));
+    EXPECT_FALSE(jobs.front()->monitor().output().contains(QStringLiteral("s3cret")));
 
     const Remote origin(QStringLiteral("origin"),
                         RepositoryUrl(QStringLiteral("https://dev:s3cret@example.com/r.git")));
