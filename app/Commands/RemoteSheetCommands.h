@@ -40,6 +40,11 @@ std::shared_ptr<PushWindowController> showPushSheet(RepositoryController& reposi
 // false otherwise (the push sheet is needed then).
 bool pushWithoutSheet(RepositoryController& repositoryController);
 
+// Fetches remote, or without one "origin", else the first remote as configured now (all remotes when the
+// fetch sheet remembered so), as a job; false when no remote is known (the fetch sheet is needed then).
+bool fetchWithoutSheet(RepositoryController& repositoryController,
+                       std::optional<Remote> remote = std::nullopt);
+
 // The pull sheet, preselecting remoteBranch when given; its end needs nothing more (the pull job reports
 // for itself).
 std::shared_ptr<PullWindowController>

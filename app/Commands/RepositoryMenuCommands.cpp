@@ -185,32 +185,7 @@ Fetch& Fetch::shared() {
 }
 
 bool Fetch::execute(RepositoryController& repositoryController, std::optional<Remote> remote) const {
-    const auto& module = repositoryController.gitModule();
-    if (!module)
-        return false;
-    if (!remote) {
-        // The remotes as configured now, not as the last snapshot read them.
-        const auto remotes = readRepositoryRemotes(*module);
-        if (!remotes || (*remotes)->items().empty())
-            return false;
-        const auto& items = (*remotes)->items();
-        const auto origin = std::find_if(items.begin(), items.end(), [](const Remote& item) {
-            return item.name() == QStringLiteral("origin");
-        });
-        remote = origin != items.end() ? *origin : items.front();
-    }
-    const std::shared_ptr<JobQueue> queue = repositoryController.jobQueue();
-    if (!queue)
-        return true;
-    const UserDefaults& defaults = repositoryController.settingsDefaults();
-    const QString name = remote->name();
-    FetchTarget target = defaults.boolForKey(QStringLiteral("fetchSheetFetchAllRemotes"))
-                             ? FetchTarget::all()
-                             : FetchTarget::ofRemote(std::move(*remote));
-    queue->schedule(RemoteJobs::fetchJob(module, std::move(target),
-                                         defaults.boolForKey(QStringLiteral("fetchAllTags")), name,
-                                         repositoryController.weak_from_this()));
-    return true;
+    return RemoteSheetCommands::fetchWithoutSheet(repositoryController, std::move(remote));
 }
 
 // Bisect
