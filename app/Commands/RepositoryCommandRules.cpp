@@ -3,8 +3,6 @@
 #include <algorithm>
 
 #include "Controllers/Repository/RepositoryController.h"
-#include "Extensions/Bt/CommitStore.h"
-#include "Extensions/Bt/LibraryReads.h"
 #include "Models/RepositoryData.h"
 #include "Models/RepositoryReferences.h"
 #include "Models/RepositoryRemotes.h"
@@ -33,11 +31,6 @@ RepositoryCommandState RepositoryCommandState::of(const RepositoryController& co
         return remote->fullReference() == *branch->upstreamFullReference();
     });
     state.upstreamKnown = upstream != remoteBranches.end();
-    if (!state.upstreamKnown)
-        return state;
-    // (commits only on the branch, commits only on its upstream)
-    const auto counts = getBehindAhead(*module, branch->oidHandle(), (*upstream)->oidHandle(), *store);
-    state.behindUpstreamOnly = counts && counts->first == 0 && counts->second > 0;
     return state;
 }
 

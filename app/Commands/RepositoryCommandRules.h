@@ -4,7 +4,8 @@
 // from a tab's current snapshot and status (RepositoryCommandState), and for each command the rule over
 // them (isEnabled). A command does nothing when its rule says no, and a menu item is enabled exactly when
 // its command has a handler and its rule says yes, so that an item is never offered that would do nothing.
-// Plain values and functions; main thread (the state is read from the tab's controller).
+// Plain values and functions; main thread (the state is read from the tab's controller, from the snapshot
+// alone: menus ask on every key press, so no history is walked here).
 
 #include <cstdint>
 
@@ -48,8 +49,6 @@ struct RepositoryCommandState {
     int remoteCount = 0;
     // The checked-out branch's upstream is one of the snapshot's remote branches.
     bool upstreamKnown = false;
-    // ... and it has commits that the branch has not (and the branch none of its own).
-    bool behindUpstreamOnly = false;
 
     static RepositoryCommandState of(const RepositoryController& controller);
 };
