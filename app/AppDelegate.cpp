@@ -8,7 +8,10 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "Commands/ApplicationSheetCommands.h"
+#include "Commands/EditRemote.h"
 #include "Commands/RemoteSheetCommands.h"
+#include "Commands/RepositoryMenuCommands.h"
 #include "Commands/StashCommands.h"
 #include "Commands/TabCommandHooksInstaller.h"
 #include "Commands/TabControllerCommands/AskPassSheetPresenter.h"
@@ -85,6 +88,9 @@ AppDelegate::AppDelegate(WindowManager& windows, UserDefaults& defaults, QDBusCo
     installTabCommandHooks();
     RemoteSheetCommands::installHooks();
     StashCommands::installHooks();
+    EditRemote::installHooks();
+    installRepositoryMenuCommands();
+    installApplicationSheetCommands();
     sharedDelegate() = this;
 }
 

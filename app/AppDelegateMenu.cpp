@@ -89,6 +89,8 @@ void AppDelegateMenu::build(QMenuBar* menuBar) {
     QMenu* file = menuBar->addMenu(QStringLiteral("&File"));
     addItem(file, QStringLiteral("New Window"), keysOf(Command::newWindow), [this] { newWindow(); });
     addItem(file, QStringLiteral("Open…"), keysOf(Command::open), [this] { openDocument(); });
+    addTabItem(file, QStringLiteral("New Repository…"), {}, Action::showCreateNewRepositorySheet);
+    addTabItem(file, QStringLiteral("Clone…"), {}, Action::showCloneSheet);
     QMenu* recent = file->addMenu(QStringLiteral("Open Recent"));
     connect(recent, &QMenu::aboutToShow, recent, [this, recent] { fillOpenRecentMenu(recent); });
     addItem(file, QStringLiteral("Reopen Closed Tab"), keysOf(Command::reopenClosedTab),
@@ -129,10 +131,19 @@ void AppDelegateMenu::build(QMenuBar* menuBar) {
     addTabItem(repository, QStringLiteral("Fetch…"), keysOf(Command::fetch), Action::showFetchSheet);
     addTabItem(repository, QStringLiteral("Pull…"), keysOf(Command::pull), Action::showPullSheet);
     addTabItem(repository, QStringLiteral("Push…"), keysOf(Command::push), Action::showPushSheet);
+    addTabItem(repository, QStringLiteral("Fast-Forward"), {}, Action::fastForwardCurrentBranch);
+    addTabItem(repository, QStringLiteral("Add Remote…"), {}, Action::showAddRemoteSheet);
     repository->addSeparator();
     addTabItem(repository, QStringLiteral("New Branch…"), {}, Action::showCreateBranchSheet);
     addTabItem(repository, QStringLiteral("New Tag…"), {}, Action::showCreateTagSheet);
     addTabItem(repository, QStringLiteral("Save Stash…"), {}, Action::saveStash);
+    QMenu* bisect = repository->addMenu(QStringLiteral("Bisect"));
+    setMenuTag(bisect->menuAction(), sheetBlockedMenuTag);
+    addTabItem(bisect, QStringLiteral("Start"), {}, Action::bisectStart);
+    addTabItem(bisect, QStringLiteral("Mark Good"), {}, Action::bisectGood);
+    addTabItem(bisect, QStringLiteral("Mark Bad"), {}, Action::bisectBad);
+    addTabItem(bisect, QStringLiteral("Skip"), {}, Action::bisectSkip);
+    addTabItem(bisect, QStringLiteral("Reset"), {}, Action::bisectReset);
     addTabItem(repository, QStringLiteral("Refresh"), keysOf(Command::refresh), Action::refresh);
     setMenuTag(addTabItem(repository, QStringLiteral("Add .gitignore…"), {}, Action::showAddGitignoreSheet),
                gitignoreMissingTag);

@@ -1,12 +1,23 @@
 #include "Commands/CheckoutBranch.h"
 
 #include "Commands/CheckoutSubmodules.h"
+#include "Commands/RemoteSheetCommands.h"
 #include "Commands/SharedCommand.h"
+#include "Commands/TrackRemoteBranch.h"
 #include "Controllers/Repository/RepositoryController.h"
+#include "Controllers/Repository/RepositoryTabHost.h"
 #include "Controllers/Sheets/Branches/CheckoutBranchController.h"
+#include "Controllers/Sheets/Remotes/CheckoutAndSyncController.h"
+#include "Controllers/Sheets/Remotes/TrackRemoteBranchController.h"
 #include "Controllers/Sheets/SheetHost.h"
+#include "Controllers/WindowManager/WindowManagerInterface.h"
+#include "Extensions/Bt/LibraryReads.h"
 #include "Git/Commands/Branches/BranchSwitchOperations.h"
 #include "Jobs/JobQueue.h"
+#include "Models/RepositoryData.h"
+#include "Models/RepositoryReferences.h"
+#include "Models/RepositoryWorktrees.h"
+#include "Models/Worktree.h"
 #include "Platform/MainThread.h"
 
 namespace {
@@ -27,6 +38,25 @@ void finish(const std::weak_ptr<RepositoryController>& weakController, const Tar
     if (result.isError() && result.resultError())
         controller->showErrorSheet(*result.resultError());
     controller->refresh(refreshedParts(), RevisionSelectionRequest{{select}, false}, true);
+}
+
+// The worktree that has the branch checked out, when the repository knows one.
+std::optional<Worktree> worktreeOf(const RepositoryController& controller, const LocalBranch& branch) {
+    const auto& data = controller.repositoryData();
+    if (!data || !data->worktrees())
+        return std::nullopt;
+    const auto& map = data->worktrees()->worktreesByFullReference();
+    const auto found = map.constFind(branch.fullReference());
+    return found == map.constEnd() ? std::nullopt : std::optional(*found);
+}
+
+void openWorktree(RepositoryController& controller, const Worktree& worktree) {
+    const RepositoryTabHost* tab = controller.windowController();
+    WindowManagerInterface* manager = tab ? tab->windowManager() : nullptr;
+    if (!manager)
+        return;
+    if (const auto opened = manager->openRepository(worktree.path()); !opened)
+        controller.showErrorSheet(opened.error());
 }
 
 } // namespace
@@ -83,4 +113,51 @@ CheckoutBranch::execute(RepositoryController& repositoryController, SheetHost* h
             finish(weakController, ended.result, select);
         });
     return shown ? sheet : nullptr;
+}
+
+std::shared_ptr<TarnSheetController>
+CheckoutBranch::checkout(RepositoryController& repositoryController, SheetHost* host,
+                         const std::shared_ptr<const Reference>& reference) const {
+    const auto& data = repositoryController.repositoryData();
+    const auto store = repositoryController.commitStore();
+    const auto& module = repositoryController.gitModule();
+    if (!module || !data || !data->references() || !store)
+        return nullptr;
+    if (auto local = std::dynamic_pointer_cast<const LocalBranch>(reference)) {
+        if (const auto worktree = worktreeOf(repositoryController, *local)) {
+            openWorktree(repositoryController, *worktree);
+            return nullptr;
+        }
+        return execute(repositoryController, host, std::move(local));
+    }
+    auto remote = std::dynamic_pointer_cast<const RemoteBranch>(reference);
+    if (!remote)
+        return nullptr;
+    std::shared_ptr<const LocalBranch> local = data->references()->localBranch(*remote);
+    if (!local)
+        return TrackRemoteBranch::shared().execute(repositoryController, host, std::move(remote));
+    if (local->oidHandle() == remote->oidHandle()) {
+        if (local->isActive())
+            return nullptr;
+        if (const auto worktree = worktreeOf(repositoryController, *local)) {
+            openWorktree(repositoryController, *worktree);
+            return nullptr;
+        }
+        return execute(repositoryController, host, std::move(local));
+    }
+    // (commits only on the local branch, commits only on the remote branch)
+    const auto counts = getBehindAhead(*module, local->oidHandle(), remote->oidHandle(), *store);
+    if (!counts) {
+        repositoryController.showErrorSheet(counts.error());
+        return nullptr;
+    }
+    const auto [ahead, behind] = *counts;
+    if (ahead >= 1 && behind >= 1)
+        return RemoteSheetCommands::showCheckoutAndSyncSheet(repositoryController, host, std::move(local),
+                                                             std::move(remote));
+    if (behind >= 1)
+        return execute(repositoryController, host, std::move(local), std::move(remote));
+    if (local->isActive())
+        return nullptr;
+    return execute(repositoryController, host, std::move(local));
 }

@@ -2,6 +2,7 @@
 
 #include "Commands/CheckoutSubmodules.h"
 #include "Commands/SharedCommand.h"
+#include "Controllers/Commit/CommitController.h"
 #include "Controllers/Repository/RepositoryController.h"
 #include "Controllers/Sheets/History/CherryPickController.h"
 #include "Controllers/Sheets/History/MergeWindowController.h"
@@ -12,6 +13,7 @@
 #include "Git/Commands/History/HistoryOperations.h"
 #include "Git/Commands/Revision/LoadRevisions.h"
 #include "Git/RepositoryConfig.h"
+#include "Platform/MainThread.h"
 
 namespace {
 
@@ -197,6 +199,19 @@ std::shared_ptr<ResetBranchWindowController> ResetBranch::execute(RepositoryCont
     const std::weak_ptr<RepositoryController> weakController = repositoryController.weak_from_this();
     const bool shown = host->showSheet(sheet, false, [weakController](ResetBranchWindowController& ended) {
         finish(weakController, ended.result);
+        // The commits the message was written for may be gone: the commit view starts afresh, without
+        // amend, and the saved draft goes too.
+        runOnMain([weakController] {
+            const auto controller = weakController.lock();
+            if (!controller)
+                return;
+            if (CommitController* commit = controller->commitController()) {
+                if (QCheckBox* amend = commit->amendCheckBox(); amend && amend->isChecked())
+                    amend->click();
+                commit->setMessage(QString());
+            }
+            controller->settings().saveDraftMessage(QString());
+        });
     });
     return shown ? sheet : nullptr;
 }

@@ -18,6 +18,7 @@
 #include "Controllers/Sheets/Remotes/RemoteJobs.h"
 #include "Controllers/Sheets/Remotes/RemoveRemoteBranchController.h"
 #include "Controllers/Sheets/SheetHost.h"
+#include "Git/GitConfigFile.h"
 #include "Jobs/JobQueue.h"
 #include "Models/RepositoryData.h"
 #include "Models/RepositoryReferences.h"
@@ -87,6 +88,35 @@ bool pushWithoutSheet(RepositoryController& repositoryController) {
         repositoryController.gitModule(), *remote, branch, PushDestination::toUpstream(), false, false, false,
         data->references()->remoteBranches(), repositoryController.commitStore().get());
     queue->schedule(RemoteJobs::pushJob(std::move(request), repositoryController.weak_from_this()));
+    return true;
+}
+
+bool fetchWithoutSheet(RepositoryController& repositoryController, std::optional<Remote> remote) {
+    const auto& module = repositoryController.gitModule();
+    if (!module)
+        return false;
+    if (!remote) {
+        // The remotes as configured now, not as the last snapshot read them.
+        const auto remotes = readRepositoryRemotes(*module);
+        if (!remotes || (*remotes)->items().empty())
+            return false;
+        const auto& items = (*remotes)->items();
+        const auto origin = std::find_if(items.begin(), items.end(), [](const Remote& item) {
+            return item.name() == QStringLiteral("origin");
+        });
+        remote = origin != items.end() ? *origin : items.front();
+    }
+    const std::shared_ptr<JobQueue> queue = repositoryController.jobQueue();
+    if (!queue)
+        return true;
+    const UserDefaults& defaults = repositoryController.settingsDefaults();
+    const QString name = remote->name();
+    FetchTarget target = defaults.boolForKey(QStringLiteral("fetchSheetFetchAllRemotes"))
+                             ? FetchTarget::all()
+                             : FetchTarget::ofRemote(std::move(*remote));
+    queue->schedule(RemoteJobs::fetchJob(module, std::move(target),
+                                         defaults.boolForKey(QStringLiteral("fetchAllTags")), name,
+                                         repositoryController.weak_from_this()));
     return true;
 }
 
@@ -272,7 +302,8 @@ bool performTabAction(TarnWindowController& tab, TarnWindowController::Action ac
     if (!controller)
         return true;
     if (action == Action::showFetchSheet) {
-        showFetchSheet(*controller, &tab);
+        if (!quick || !fetchWithoutSheet(*controller))
+            showFetchSheet(*controller, &tab);
         return true;
     }
     if (action == Action::showPullSheet) {

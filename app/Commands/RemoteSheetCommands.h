@@ -40,6 +40,11 @@ std::shared_ptr<PushWindowController> showPushSheet(RepositoryController& reposi
 // false otherwise (the push sheet is needed then).
 bool pushWithoutSheet(RepositoryController& repositoryController);
 
+// Fetches remote, or without one "origin", else the first remote as configured now (all remotes when the
+// fetch sheet remembered so), as a job; false when no remote is known (the fetch sheet is needed then).
+bool fetchWithoutSheet(RepositoryController& repositoryController,
+                       std::optional<Remote> remote = std::nullopt);
+
 // The pull sheet, preselecting remoteBranch when given; its end needs nothing more (the pull job reports
 // for itself).
 std::shared_ptr<PullWindowController>
@@ -93,8 +98,8 @@ std::shared_ptr<PushMultipleTagsController> pushMultipleTags(RepositoryControlle
 void pushMultipleTagsSheetDidEnd(const TarnSheetController& sheet,
                                  RepositoryController& repositoryController);
 
-// The window's fetch, pull and push actions for the tab: quick tries the pull or the push without a sheet
-// first (the sheet opens only when that declines; a quick fetch is not offered here, so the sheet opens).
+// The window's fetch, pull and push actions for the tab: quick tries the fetch, pull or push without a
+// sheet first (the sheet opens only when that declines).
 // True when the action was one of these; the handlers installHooks() installs for them call it.
 bool performTabAction(TarnWindowController& tab, TarnWindowController::Action action, bool quick);
 

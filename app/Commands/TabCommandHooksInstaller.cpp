@@ -7,7 +7,6 @@
 #include "Commands/LfsLock.h"
 #include "Commands/RepositoryControllerCommands/UpdateReferenceFilter.h"
 #include "Commands/TabControllerCommands/ShowFeedbackSheetCommand.h"
-#include "Commands/TrackRemoteBranch.h"
 #include "Controllers/Commit/LocalChangesMenus.h"
 #include "Controllers/MainWindow/TabCommandHooks.h"
 #include "Controllers/Repository/RepositoryController.h"
@@ -47,10 +46,12 @@ void installTabCommandHooks() {
         CreateBranch::shared().execute(controller, host);
     };
     hooks.checkoutBranch = [](RepositoryController& controller, SheetHost* host, const LocalBranch& branch) {
-        CheckoutBranch::shared().execute(controller, host, std::make_shared<const LocalBranch>(branch));
+        CheckoutBranch::shared().checkout(controller, host, std::make_shared<const LocalBranch>(branch));
     };
+    // A remote branch is checked out through the local branch that tracks it; the track sheet opens when
+    // there is none.
     hooks.trackRemoteBranch = [](RepositoryController& controller, SheetHost* host,
                                  const RemoteBranch& branch) {
-        TrackRemoteBranch::shared().execute(controller, host, std::make_shared<const RemoteBranch>(branch));
+        CheckoutBranch::shared().checkout(controller, host, std::make_shared<const RemoteBranch>(branch));
     };
 }

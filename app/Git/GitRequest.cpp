@@ -12,6 +12,7 @@
 #include "Git/ChildProcess.h"
 #include "Git/GitLockFiles.h"
 #include "Git/TerminalLines.h"
+#include "Models/GitArguments.h"
 #include "Platform/Log.h"
 
 namespace {
@@ -106,7 +107,8 @@ QString commandLineText(const QString& program, const std::optional<QStringList>
     }
     QString joined = shown.join(QLatin1Char(' '));
     joined.remove(QStringLiteral("-c push.default=upstream "));
-    return QStringLiteral("$ ") + program + ' ' + joined + '\n';
+    // A URL's user name, password or token is never shown or logged.
+    return QStringLiteral("$ ") + program + ' ' + redactUrlUserInfo(joined) + '\n';
 }
 
 void logCommandLine(const QString& program, const std::optional<QStringList>& arguments,
@@ -146,8 +148,8 @@ GitResponse GitRequest::execute(bool silent, JobMonitor* monitor) const {
     if (!stdOut)
         return std::unexpected(GitResponseError::decodeError());
     if (monitor) {
-        monitor->appendOutput(*stdOut + '\n');
-        monitor->appendOutput(stdErr + '\n');
+        monitor->appendOutput(redactUrlUserInfo(*stdOut) + '\n');
+        monitor->appendOutput(redactUrlUserInfo(stdErr) + '\n');
     }
     const bool canceled = monitor && monitor->state() == JobMonitorState::canceled;
     if (!status) {
@@ -190,8 +192,8 @@ GitResponse GitRequest::executeBt(bool silent, JobMonitor* monitor) const {
     if (!stdOut)
         return std::unexpected(GitResponseError::decodeError());
     if (monitor) {
-        monitor->appendOutput(*stdOut + '\n');
-        monitor->appendOutput(stdErr + '\n');
+        monitor->appendOutput(redactUrlUserInfo(*stdOut) + '\n');
+        monitor->appendOutput(redactUrlUserInfo(stdErr) + '\n');
     }
     if (status == 0)
         return GitOutput{*stdOut, stdErr};

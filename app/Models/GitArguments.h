@@ -13,6 +13,11 @@
 // A generic error naming what (for example "remote URL") and the value, when value begins with "-".
 GitResult<> refuseOptionLike(const QString& value, const QString& what);
 
+// text with the user information of every URL in it (what lies between "://" and the next "@" of the
+// same URL: a user name, a password or a token) replaced by "***", so that a command line or git's
+// report can be shown and logged without the credentials a URL carries.
+QString redactUrlUserInfo(const QString& text);
+
 // ":(literal)" followed by the path: git matches it as exactly that path.
 QString literalPathspec(const QString& path);
 QStringList literalPathspecs(const QStringList& paths);

@@ -47,7 +47,8 @@ struct TabCommandHooks {
     std::function<void(RepositoryController&, SheetHost* host)> showCreateBranchSheet;
     // Checks the local branch out, through the checkout sheet when local changes need a decision.
     std::function<void(RepositoryController&, SheetHost* host, const LocalBranch& branch)> checkoutBranch;
-    // Opens the track sheet of the remote branch on host.
+    // Checks the remote branch out through the local branch that tracks it, or opens the track sheet of the
+    // remote branch on host when none does.
     std::function<void(RepositoryController&, SheetHost* host, const RemoteBranch& branch)> trackRemoteBranch;
 
     // Applies stash number index of the list (newest first): at once, or through the apply-stash sheet on

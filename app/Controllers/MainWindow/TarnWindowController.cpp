@@ -62,6 +62,11 @@ std::vector<TarnWindowController::TabActionHandler>& installedHandlers() {
     return handlers;
 }
 
+std::vector<TarnWindowController::TabActionRule>& installedRules() {
+    static std::vector<TarnWindowController::TabActionRule> rules(everyAction().size());
+    return rules;
+}
+
 // Actions that do nothing unless the tab shows a repository.
 bool needsRepository(Action action) {
     switch (action) {
@@ -88,6 +93,12 @@ bool needsRepository(Action action) {
     case Action::showCreateWorktreeSheet:
     case Action::applyPatch:
     case Action::bisectStart:
+    case Action::bisectGood:
+    case Action::bisectBad:
+    case Action::bisectSkip:
+    case Action::bisectReset:
+    case Action::fastForwardCurrentBranch:
+    case Action::showAddRemoteSheet:
     case Action::revealRepositoryInFinder:
     case Action::openRepositoryInTerminal:
     case Action::showRepositorySettingsSheet:
@@ -156,7 +167,8 @@ void TarnWindowController::setActionHandler(ActionHandler handler) {
     actionHandler() = std::move(handler);
 }
 
-void TarnWindowController::setActionHandler(Action action, TabActionHandler handler) {
+void TarnWindowController::setActionHandler(Action action, TabActionHandler handler, TabActionRule rule) {
+    installedRules()[std::size_t(action)] = handler ? std::move(rule) : TabActionRule();
     installedHandlers()[std::size_t(action)] = std::move(handler);
 }
 
@@ -458,7 +470,10 @@ bool TarnWindowController::hasHandler(Action action) const {
 }
 
 bool TarnWindowController::isActionEnabled(Action action) const {
-    return hasHandler(action) && !(showsRepositoryManager_ && disabledForRepositoryManager(action));
+    if (!hasHandler(action) || (showsRepositoryManager_ && disabledForRepositoryManager(action)))
+        return false;
+    const TabActionRule& rule = installedRules()[std::size_t(action)];
+    return !rule || ownHandler(action) || rule(*this);
 }
 
 void TarnWindowController::perform(Action action, const Sender& sender) {

@@ -81,6 +81,12 @@ public:
         paste,
         applyPatch,
         bisectStart,
+        bisectGood,
+        bisectBad,
+        bisectSkip,
+        bisectReset,
+        fastForwardCurrentBranch,
+        showAddRemoteSheet,
         revealRepositoryInFinder,
         openRepositoryInTerminal,
         showRepositorySettingsSheet,
@@ -101,7 +107,10 @@ public:
     // quick is the Alt variant that acts without a dialog. Installed once by whoever provides them.
     // The handler of one action, installed by the command that carries it out; an empty one removes it.
     using TabActionHandler = std::function<void(TarnWindowController& tab, bool quick)>;
-    static void setActionHandler(Action action, TabActionHandler handler);
+    // Whether the action may run on the tab now (its repository's state); an action without one may run
+    // whenever it has a handler.
+    using TabActionRule = std::function<bool(const TarnWindowController& tab)>;
+    static void setActionHandler(Action action, TabActionHandler handler, TabActionRule rule = {});
     // A handler of every action that has none of its own (tests record what the tab sends with it).
     using ActionHandler = std::function<void(TarnWindowController& tab, Action action, bool quick)>;
     static void setActionHandler(ActionHandler handler);

@@ -40,18 +40,15 @@ void CheckoutRevisionController::submit() {
     const QString headName = repositoryReferences && commitStore
                                  ? repositoryReferences->headName(*commitStore).value_or(QString())
                                  : QString();
-    const std::optional<LocalChangesChoice> choice = localChangesChoice(
-        localChangesOptionsView->selectedOption(), isAltKeyAlone(currentKeyboardModifiers()));
+    const std::optional<LocalChangesChoice> choice =
+        takeLocalChangesChoice(*localChangesOptionsView, currentKeyboardModifiers(), sheetDefaults(defaults));
     if (!choice)
         return;
-    sheetDefaults(defaults).set(QStringLiteral("checkoutStashAndReapply"), choice->rememberStashAndReapply);
-    setSubviewsEnabled(contentView(), false);
     const QString name = gitPointShortName();
-    LocalChangesOperation operation = BranchSwitchOperations::checkoutRevision(
-        gitModule, gitPointSha, name, choice->force, headName, submodulesToUpdate);
-    if (!scheduleLocalChangesJob(
-            *this, lifetime_, QStringLiteral("Checkout '") + name + '\'',
-            Job::Flags{Job::Flags::logged, Job::Flags::showInStatus, Job::Flags::prominent},
-            std::move(operation), choice->leaveAsStash, choice->mode))
-        setSubviewsEnabled(contentView(), true);
+    submitLocalChangesJob(*this, lifetime_,
+                          {QStringLiteral("Checkout '") + name + '\'',
+                           Job::Flags{Job::Flags::logged, Job::Flags::showInStatus, Job::Flags::prominent},
+                           BranchSwitchOperations::checkoutRevision(
+                               gitModule, gitPointSha, name, choice->force, headName, submodulesToUpdate),
+                           choice->leaveAsStash, choice->mode});
 }

@@ -3,8 +3,10 @@
 #include <QPointer>
 
 #include "Extensions/Bt/FsMonitor.h"
+#include "Extensions/Cocoa/ViewEnabling.h"
 #include "Jobs/JobQueue.h"
 #include "Platform/MainThread.h"
+#include "Platform/UserDefaults.h"
 
 TarnSheetResult localChangesSheetResult(const GitResult<>& result) {
     if (result || result.error().is(ResultError::Kind::canceled))
@@ -44,4 +46,32 @@ bool scheduleLocalChangesJob(TarnSheetController& sheet, const SheetLifetime& li
                                     });
                                 }));
     return true;
+}
+
+bool submitLocalChangesJob(TarnSheetController& sheet, const SheetLifetime& lifetime,
+                           LocalChangesSubmission submission) {
+    setSubviewsEnabled(sheet.contentView(), false);
+    for (QWidget* view : submission.alsoDisabled)
+        setSubviewsEnabled(view, false);
+    if (scheduleLocalChangesJob(sheet, lifetime, submission.name, submission.flags,
+                                std::move(submission.operation), submission.leaveAsStash, submission.mode,
+                                std::move(submission.beforeEnd)))
+        return true;
+    // Without a job queue nothing can run: the sheet stays usable instead of locked.
+    setSubviewsEnabled(sheet.contentView(), true);
+    for (QWidget* view : submission.alsoDisabled)
+        setSubviewsEnabled(view, true);
+    if (submission.restore)
+        submission.restore();
+    return false;
+}
+
+std::optional<LocalChangesChoice> takeLocalChangesChoice(const LocalChangesOptionsView& view,
+                                                         Qt::KeyboardModifiers modifiers,
+                                                         UserDefaults& defaults) {
+    std::optional<LocalChangesChoice> choice =
+        localChangesChoice(view.selectedOption(), isAltKeyAlone(modifiers));
+    if (choice)
+        defaults.set(QStringLiteral("checkoutStashAndReapply"), choice->rememberStashAndReapply);
+    return choice;
 }

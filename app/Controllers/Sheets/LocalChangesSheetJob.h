@@ -9,13 +9,19 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include <QString>
+#include <QWidget>
 
+#include "Controllers/Sheets/LocalChangesOptionsView.h"
 #include "Controllers/Sheets/TarnSheetController.h"
 #include "Git/Commands/WorkingDirectory/LocalChangesOperation.h"
 #include "Jobs/Job.h"
 #include "Models/TarnSheetResult.h"
+
+class UserDefaults;
 
 // success for success and for canceled; error for anything else.
 TarnSheetResult localChangesSheetResult(const GitResult<>& result);
@@ -32,3 +38,25 @@ bool scheduleLocalChangesJob(TarnSheetController& sheet, const SheetLifetime& li
                              Job::Flags flags, LocalChangesOperation operation, bool leaveAsStash,
                              CheckoutStashMode mode,
                              std::function<void(const GitResult<>&)> beforeEnd = nullptr);
+
+// The submit of a sheet that moves the working tree: its controls (the content view and the views named
+// here) go off while the job runs; when the sheet has no job queue nothing is scheduled, the controls come
+// back and restore runs (a sheet that allows one submit clears its flag there).
+struct LocalChangesSubmission {
+    QString name;
+    Job::Flags flags;
+    LocalChangesOperation operation;
+    bool leaveAsStash = false;
+    CheckoutStashMode mode = CheckoutStashMode::noStash;
+    std::vector<QWidget*> alsoDisabled = {};
+    std::function<void()> restore = {};
+    std::function<void(const GitResult<>&)> beforeEnd = {};
+};
+bool submitLocalChangesJob(TarnSheetController& sheet, const SheetLifetime& lifetime,
+                           LocalChangesSubmission submission);
+
+// What the options view's choice and the keys held (modifiers) make the job do; the remembered
+// "checkoutStashAndReapply" follows it. None when nothing is chosen.
+std::optional<LocalChangesChoice> takeLocalChangesChoice(const LocalChangesOptionsView& view,
+                                                         Qt::KeyboardModifiers modifiers,
+                                                         UserDefaults& defaults);

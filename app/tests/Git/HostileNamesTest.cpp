@@ -18,6 +18,7 @@
 
 #include "Commands/RepositoryControllerCommands/UpdateTrackingReference.h"
 #include "Controllers/Sheets/ErrorWindowOperations.h"
+#include "Controllers/Sheets/Remotes/RemoteUrlForms.h"
 #include "Controllers/Sheets/Remotes/RemoveRemoteBranchController.h"
 #include "Controllers/Sheets/Worktrees/WorktreeJobs.h"
 #include "Extensions/Bt/CommitStore.h"
@@ -1185,6 +1186,38 @@ const std::vector<Row>& HostileNamesTest::rows() {
              expectSucceeded(GetRemoteHeadGitCommand::execute(qs(t.path(name))));
              expectQuoted(GetRemoteHeadGitCommand::execute(qs(t.path(name + "-missing"))),
                           t.path(name + "-missing"));
+         }},
+
+        {"AddRemote", &kRemotes,
+         [](T& t, const std::string& name) {
+             const std::string repo = t.repository();
+             expectQuoted(RemoteUrlForms::runAddRemote(t.module(repo), qs(name), qs(t.path("elsewhere")),
+                                                       *t.monitor_),
+                          name);
+             EXPECT_EQ(t.git(repo, {"remote"}), "");
+         }},
+        {"AddAndEditRemoteUrl", &kUrls,
+         [](T& t, const std::string& name) {
+             const std::string repo = t.repository();
+             const QString url = qs(optionLike(name) ? name : t.path(name));
+             const GitResult<> added =
+                 RemoteUrlForms::runAddRemote(t.module(repo), qs("origin"), url, *t.monitor_);
+             const Remote origin(qs("origin"), RepositoryUrl(qs(t.path("first"))));
+             if (optionLike(name)) {
+                 expectQuoted(added, name);
+                 t.git(repo, {"remote", "add", "origin", t.path("first")});
+                 expectQuoted(RemoteUrlForms::runEditRemote(t.module(repo), origin, qs("origin"), url, false,
+                                                            *t.monitor_),
+                              name);
+                 EXPECT_EQ(t.git(repo, {"config", "remote.origin.url"}), t.path("first") + "\n");
+                 return;
+             }
+             expectSucceeded(added);
+             EXPECT_EQ(t.git(repo, {"config", "remote.origin.url"}), url.toStdString() + "\n");
+             t.git(repo, {"remote", "set-url", "origin", t.path("first")});
+             expectSucceeded(RemoteUrlForms::runEditRemote(t.module(repo), origin, qs("renamed"), url, false,
+                                                           *t.monitor_));
+             EXPECT_EQ(t.git(repo, {"config", "remote.renamed.url"}), url.toStdString() + "\n");
          }},
 
         // Messages.

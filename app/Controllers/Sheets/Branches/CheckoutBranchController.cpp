@@ -51,18 +51,15 @@ void CheckoutBranchController::submit() {
     const QString headName = repositoryReferences && commitStore
                                  ? repositoryReferences->headName(*commitStore).value_or(QString())
                                  : QString();
-    const std::optional<LocalChangesChoice> choice = localChangesChoice(
-        localChangesOptionsView->selectedOption(), isAltKeyAlone(currentKeyboardModifiers()));
+    const std::optional<LocalChangesChoice> choice =
+        takeLocalChangesChoice(*localChangesOptionsView, currentKeyboardModifiers(), sheetDefaults(defaults));
     if (!choice)
         return;
-    sheetDefaults(defaults).set(QStringLiteral("checkoutStashAndReapply"), choice->rememberStashAndReapply);
-    setSubviewsEnabled(contentView(), false);
-    LocalChangesOperation operation = BranchSwitchOperations::checkoutBranch(
-        gitModule, localBranch, fastForwardTo, choice->force, headName, submodulesToUpdate);
-    if (!scheduleLocalChangesJob(
-            *this, lifetime_, QStringLiteral("Checkout '") + localBranch->name() + '\'',
-            Job::Flags{Job::Flags::logged, Job::Flags::showInStatus, Job::Flags::prominent},
-            std::move(operation), choice->leaveAsStash, choice->mode))
-        // Without a job queue nothing can run: the sheet stays usable instead of locked.
-        setSubviewsEnabled(contentView(), true);
+    submitLocalChangesJob(
+        *this, lifetime_,
+        {QStringLiteral("Checkout '") + localBranch->name() + '\'',
+         Job::Flags{Job::Flags::logged, Job::Flags::showInStatus, Job::Flags::prominent},
+         BranchSwitchOperations::checkoutBranch(gitModule, localBranch, fastForwardTo, choice->force,
+                                                headName, submodulesToUpdate),
+         choice->leaveAsStash, choice->mode});
 }

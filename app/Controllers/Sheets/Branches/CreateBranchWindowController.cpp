@@ -145,14 +145,10 @@ void CreateBranchWindowController::submit() {
     const bool checkout = checkoutCheckbox->isChecked();
     // Nothing is checked out without the check box, so the hidden local-changes choice does not apply.
     const std::optional<LocalChangesChoice> choice =
-        checkout ? localChangesChoice(localChangesOptionsView->selectedOption(),
-                                      isAltKeyAlone(currentKeyboardModifiers()))
+        checkout ? takeLocalChangesChoice(*localChangesOptionsView, currentKeyboardModifiers(), store)
                  : std::optional(LocalChangesChoice{});
     if (!choice)
         return;
-    if (checkout)
-        store.set(QStringLiteral("checkoutStashAndReapply"), choice->rememberStashAndReapply);
-    setSubviewsEnabled(contentView(), false);
 
     const QString start = gitPoint ? gitPoint->objectName() : gitPointSha.hexString();
     LocalChangesOperation operation = BranchSwitchOperations::createBranch(
@@ -169,8 +165,7 @@ void CreateBranchWindowController::submit() {
             }
         });
     };
-    if (!scheduleLocalChangesJob(*this, lifetime_, QStringLiteral("Create branch '") + name + '\'',
-                                 Job::Flags::logged, std::move(operation), choice->leaveAsStash,
-                                 choice->mode))
-        setSubviewsEnabled(contentView(), true);
+    submitLocalChangesJob(*this, lifetime_,
+                          {QStringLiteral("Create branch '") + name + '\'', Job::Flags::logged,
+                           std::move(operation), choice->leaveAsStash, choice->mode});
 }

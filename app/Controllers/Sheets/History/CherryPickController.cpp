@@ -115,16 +115,16 @@ void CherryPickController::submit() {
     const bool appendOrigin = appendOriginShaCheckbox->isChecked();
     sheetDefaults(defaults).set(QStringLiteral("cherryPickSheetAppendOriginSha"), appendOrigin);
     submitted_ = true;
-    setSubviewsEnabled(contentView(), false);
-    setSubviewsEnabled(gitPointsArea, false);
-    LocalChangesOperation operation = HistoryOperations::cherryPick(
-        gitModule, shas(), commit, appendOrigin, parentNumber(), signingKey, submodulesToUpdate);
-    if (!scheduleLocalChangesJob(*this, lifetime_, QStringLiteral("Cherry Pick"),
-                                 Job::Flags{Job::Flags::logged}, std::move(operation), false,
-                                 CheckoutStashMode::noStash)) {
-        submitted_ = false;
-        setSubviewsEnabled(contentView(), true);
-        setSubviewsEnabled(gitPointsArea, true);
-        appendOriginShaCheckbox->setEnabled(commit);
-    }
+    submitLocalChangesJob(*this, lifetime_,
+                          {QStringLiteral("Cherry Pick"),
+                           Job::Flags{Job::Flags::logged},
+                           HistoryOperations::cherryPick(gitModule, shas(), commit, appendOrigin,
+                                                         parentNumber(), signingKey, submodulesToUpdate),
+                           false,
+                           CheckoutStashMode::noStash,
+                           {gitPointsArea},
+                           [this, commit] {
+                               submitted_ = false;
+                               appendOriginShaCheckbox->setEnabled(commit);
+                           }});
 }

@@ -57,15 +57,13 @@ void MergeWindowController::submit() {
                                 static_cast<qint64>(HistoryOperations::rawValue(*type)));
     // One sheet merges once: a second click while the job runs must not start a second merge.
     submitted_ = type;
-    setSubviewsEnabled(contentView(), false);
-    LocalChangesOperation operation =
-        HistoryOperations::merge(gitModule, destination, source, *type, signingKey, submodulesToUpdate);
-    if (!scheduleLocalChangesJob(*this, lifetime_,
-                                 QStringLiteral("Merge '") + source->name() + QStringLiteral("' into '") +
-                                     destination->name() + '\'',
-                                 Job::Flags{Job::Flags::logged}, std::move(operation), false,
-                                 CheckoutStashMode::noStash)) {
-        submitted_.reset();
-        setSubviewsEnabled(contentView(), true);
-    }
+    submitLocalChangesJob(
+        *this, lifetime_,
+        {QStringLiteral("Merge '") + source->name() + QStringLiteral("' into '") + destination->name() + '\'',
+         Job::Flags{Job::Flags::logged},
+         HistoryOperations::merge(gitModule, destination, source, *type, signingKey, submodulesToUpdate),
+         false,
+         CheckoutStashMode::noStash,
+         {},
+         [this] { submitted_.reset(); }});
 }

@@ -116,18 +116,16 @@ void RebaseController::submit() {
     sheetDefaults(defaults).set(QStringLiteral("rebaseSheetUpdateRefs"), updateRefsCheckbox->isChecked());
     sheetDefaults(defaults).set(QStringLiteral("rebaseSheetAutostash"), autostash);
     submitted_ = true;
-    setSubviewsEnabled(contentView(), false);
-    setSubviewsEnabled(updateRefsCheckboxContainer, false);
-    LocalChangesOperation operation = HistoryOperations::rebase(gitModule, srcBranch, ontoArgument(*rebaseOn),
-                                                                signingKey, updateRefs, submodulesToUpdate);
     const CheckoutStashMode mode =
         autostash && workingDirectoryIsDirty ? CheckoutStashMode::stashFirst : CheckoutStashMode::noStash;
-    if (!scheduleLocalChangesJob(*this, lifetime_,
-                                 QStringLiteral("Rebase '") + srcBranch->name() + QStringLiteral("' onto '") +
-                                     ontoShortName(*rebaseOn) + '\'',
-                                 HistorySheets::prominentFlags(), std::move(operation), false, mode)) {
-        submitted_ = false;
-        setSubviewsEnabled(contentView(), true);
-        setSubviewsEnabled(updateRefsCheckboxContainer, true);
-    }
+    submitLocalChangesJob(*this, lifetime_,
+                          {QStringLiteral("Rebase '") + srcBranch->name() + QStringLiteral("' onto '") +
+                               ontoShortName(*rebaseOn) + '\'',
+                           HistorySheets::prominentFlags(),
+                           HistoryOperations::rebase(gitModule, srcBranch, ontoArgument(*rebaseOn),
+                                                     signingKey, updateRefs, submodulesToUpdate),
+                           false,
+                           mode,
+                           {updateRefsCheckboxContainer},
+                           [this] { submitted_ = false; }});
 }

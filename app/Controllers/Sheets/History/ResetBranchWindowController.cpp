@@ -77,10 +77,13 @@ void ResetBranchWindowController::submit() {
     if (index < 0 || index > 2)
         return;
     submitted_ = true;
-    setSubviewsEnabled(contentView(), false);
-    LocalChangesOperation operation = HistoryOperations::reset(
-        gitModule, revision->sha(), static_cast<ResetMode>(index), submodulesToUpdate);
-    // Without a job queue nothing runs and the controls stay disabled.
-    scheduleLocalChangesJob(*this, lifetime_, jobName(), HistorySheets::prominentFlags(),
-                            std::move(operation), false, CheckoutStashMode::noStash);
+    submitLocalChangesJob(*this, lifetime_,
+                          {jobName(),
+                           HistorySheets::prominentFlags(),
+                           HistoryOperations::reset(gitModule, revision->sha(), static_cast<ResetMode>(index),
+                                                    submodulesToUpdate),
+                           false,
+                           CheckoutStashMode::noStash,
+                           {},
+                           [this] { submitted_ = false; }});
 }

@@ -85,14 +85,14 @@ void RevertController::submit() {
     if (!gitModule || !revision || submitted_)
         return;
     submitted_ = true;
-    setSubviewsEnabled(contentView(), false);
-    LocalChangesOperation operation =
-        HistoryOperations::revert(gitModule, revision->sha(), parentNumber(),
-                                  commitChangesCheckbox->isChecked(), signingKey, submodulesToUpdate);
-    if (!scheduleLocalChangesJob(
-            *this, lifetime_, QStringLiteral("Revert commit '") + revision->sha().shortHexString() + '\'',
-            HistorySheets::prominentFlags(), std::move(operation), false, CheckoutStashMode::noStash)) {
-        submitted_ = false;
-        setSubviewsEnabled(contentView(), true);
-    }
+    submitLocalChangesJob(
+        *this, lifetime_,
+        {QStringLiteral("Revert commit '") + revision->sha().shortHexString() + '\'',
+         HistorySheets::prominentFlags(),
+         HistoryOperations::revert(gitModule, revision->sha(), parentNumber(),
+                                   commitChangesCheckbox->isChecked(), signingKey, submodulesToUpdate),
+         false,
+         CheckoutStashMode::noStash,
+         {},
+         [this] { submitted_ = false; }});
 }

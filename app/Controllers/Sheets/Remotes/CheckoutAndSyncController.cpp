@@ -61,7 +61,6 @@ void CheckoutAndSyncController::submit() {
         return;
     const bool stash = stashAndReapplyCheckbox->isChecked();
     sheetDefaults(defaults).set(kStashKey, stash);
-    setSubviewsEnabled(contentView(), false);
     CheckoutAndSync::Request request;
     request.gitModule = gitModule;
     request.localBranch = localBranch;
@@ -73,9 +72,8 @@ void CheckoutAndSyncController::submit() {
     request.syncWanted = [alive = std::weak_ptr<const int>(lifetime_)] { return !alive.expired(); };
     const CheckoutStashMode mode =
         stash && workingDirectoryIsDirty ? CheckoutStashMode::stashFirst : CheckoutStashMode::noStash;
-    if (!scheduleLocalChangesJob(*this, lifetime_, QStringLiteral("Checkout '") + localBranch->name() + '\'',
-                                 RemoteJobs::afterSheetFlags(),
-                                 CheckoutAndSync::operation(std::move(request)), false, mode))
-        // Without a job queue nothing can run: the sheet stays usable instead of locked.
-        setSubviewsEnabled(contentView(), true);
+    submitLocalChangesJob(*this, lifetime_,
+                          {QStringLiteral("Checkout '") + localBranch->name() + '\'',
+                           RemoteJobs::afterSheetFlags(), CheckoutAndSync::operation(std::move(request)),
+                           false, mode});
 }

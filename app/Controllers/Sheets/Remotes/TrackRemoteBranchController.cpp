@@ -73,16 +73,14 @@ void TrackRemoteBranchController::submit() {
     const QString headName = repositoryReferences && commitStore
                                  ? repositoryReferences->headName(*commitStore).value_or(QString())
                                  : QString();
-    const std::optional<LocalChangesChoice> choice = localChangesChoice(
-        localChangesOptionsView->selectedOption(), isAltKeyAlone(currentKeyboardModifiers()));
+    const std::optional<LocalChangesChoice> choice =
+        takeLocalChangesChoice(*localChangesOptionsView, currentKeyboardModifiers(), sheetDefaults(defaults));
     if (!choice)
         return;
-    sheetDefaults(defaults).set(QStringLiteral("checkoutStashAndReapply"), choice->rememberStashAndReapply);
-    setSubviewsEnabled(contentView(), false);
-    LocalChangesOperation operation = BranchSwitchOperations::trackRemoteBranch(
-        gitModule, remoteBranch, localName, choice->force, headName, submodulesToUpdate);
-    if (!scheduleLocalChangesJob(*this, lifetime_, QStringLiteral("Track '") + remoteBranch->name() + '\'',
-                                 Job::Flags::logged, std::move(operation), choice->leaveAsStash,
-                                 choice->mode))
-        setSubviewsEnabled(contentView(), true);
+    submitLocalChangesJob(
+        *this, lifetime_,
+        {QStringLiteral("Track '") + remoteBranch->name() + '\'', Job::Flags::logged,
+         BranchSwitchOperations::trackRemoteBranch(gitModule, remoteBranch, localName, choice->force,
+                                                   headName, submodulesToUpdate),
+         choice->leaveAsStash, choice->mode});
 }

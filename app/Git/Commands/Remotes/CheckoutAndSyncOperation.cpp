@@ -1,6 +1,7 @@
 #include "Git/Commands/Remotes/CheckoutAndSyncOperation.h"
 
 #include "Extensions/Foundation/SharedDateFormatters.h"
+#include "Git/Commands/History/HistoryOperations.h"
 #include "Git/Commands/Repository/CheckoutGitCommand.h"
 #include "Git/GitEnvironment.h"
 #include "Git/GitRequestFactory.h"
@@ -63,10 +64,16 @@ QStringList syncArguments(CheckoutAndSyncAction action, const QString& commitId,
     case CheckoutAndSyncAction::merge:
         if (signingKey)
             arguments << QStringLiteral("-c") << QStringLiteral("gpg.program=") + gpgScriptPath;
-        if (action == CheckoutAndSyncAction::rebase)
+        if (action == CheckoutAndSyncAction::rebase) {
             arguments << QStringLiteral("rebase") << commitId;
-        else
+        } else if (const auto branch =
+                       RemoteBranch::make(QStringLiteral("refs/remotes/") + remoteName, 0, QDateTime())) {
+            // The one builder of git's merge command line: the branch by its full name, so that a tag of
+            // the same name is never merged in its place. The signing options stay this sheet's own.
+            arguments << HistoryOperations::mergeArguments(*branch, MergeType::fastForward, std::nullopt);
+        } else {
             arguments << QStringLiteral("merge") << remoteName;
+        }
         if (signingKey)
             arguments << QStringLiteral("--gpg-sign=") + *signingKey;
         break;

@@ -80,9 +80,11 @@ GitResult<> CloneGitCommand::execute(const QString& url, bool recurseSubmodules,
         gitRequestOutsideRepository(arguments(url, recurseSubmodules, destinationDirectory));
     monitor.update(0, QStringLiteral("cloning\u2026"), JobMonitorState::inProgress);
     const GitResponse response = request.execute(
-        [&](const QString& line) { return appendOutputLine(line, monitor); },
-        [&](const QString& line) { return appendNonEmptyProgressOrOutputLine(line, monitor); }, &monitor,
-        EnvPathMode::brewAndParent);
+        [&](const QString& line) { return appendOutputLine(redactUrlUserInfo(line), monitor); },
+        [&](const QString& line) {
+            return appendNonEmptyProgressOrOutputLine(redactUrlUserInfo(line), monitor);
+        },
+        &monitor, EnvPathMode::brewAndParent);
     if (monitor.state() == JobMonitorState::canceled) {
         if (const std::error_code error = removeFootprint(made)) {
             TARN_LOG_ERROR("Cannot remove '{}' after canceled clone", destinationDirectory);

@@ -90,11 +90,11 @@ TEST(CheckoutAndSyncTextsTest, SyncArguments) {
     const std::vector<Case> cases{
         {"rebase", Action::rebase, std::nullopt, {"rebase", id}},
         {"signed rebase", Action::rebase, key, {"-c", "gpg.program=/gpg.sh", "rebase", id, "--gpg-sign=K"}},
-        {"merge", Action::merge, std::nullopt, {"merge", "origin/main"}},
+        {"merge", Action::merge, std::nullopt, {"merge", "refs/remotes/origin/main"}},
         {"signed merge",
          Action::merge,
          key,
-         {"-c", "gpg.program=/gpg.sh", "merge", "origin/main", "--gpg-sign=K"}},
+         {"-c", "gpg.program=/gpg.sh", "merge", "refs/remotes/origin/main", "--gpg-sign=K"}},
         {"reset", Action::reset, key, {"reset", "--hard", id}},
         {"checkout only", Action::checkoutOnly, key, {}},
     };

@@ -1,0 +1,201 @@
+#include "Commands/ApplicationSheetCommands.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QPointer>
+
+#include "Commands/SharedCommand.h"
+#include "Controllers/MainWindow/TarnWindowController.h"
+#include "Controllers/Sheets/AlertSheetController.h"
+#include "Controllers/Sheets/Remotes/CloneController.h"
+#include "Controllers/Sheets/Remotes/RemoteUrlForms.h"
+#include "Controllers/WindowManager/WindowManagerInterface.h"
+#include "Git/Commands/Repository/CloneGitCommand.h"
+#include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
+#include "Jobs/JobQueue.h"
+#include "Platform/MainThread.h"
+#include "Services/RepositoryManager.h"
+
+namespace {
+
+using Action = TarnWindowController::Action;
+
+const Job::Flags kJobFlags{Job::Flags::logged, Job::Flags::showInStatus, Job::Flags::prominent};
+
+QString cleaned(const QString& path) {
+    return QDir::cleanPath(path);
+}
+
+void openAsTab(TarnWindowController& tab, const QString& path) {
+    WindowManagerInterface* manager = tab.windowManager();
+    if (!manager)
+        return;
+    if (const auto opened = manager->openRepository(path); !opened)
+        tab.showErrorSheet(opened.error());
+}
+
+// Initialises path in a job of the tab; done runs on the main thread while the tab exists.
+void initialiseInJob(TarnWindowController& tab, const QString& path,
+                     std::function<void(TarnWindowController&, const GitResult<>&)> done) {
+    const QPointer<TarnWindowController> weak(&tab);
+    tab.jobQueue()->schedule(Job::create(QStringLiteral("Initialize '") + QDir(path).dirName() + '\'',
+                                         kJobFlags, [weak, path, done = std::move(done)](JobMonitor&) {
+                                             GitResult<> result = initRepository(path);
+                                             runOnMain([weak, done, result = std::move(result)] {
+                                                 if (weak)
+                                                     done(*weak, result);
+                                             });
+                                         }));
+}
+
+std::optional<QString> runFolderDialog(const FolderChoice& choice) {
+    QFileDialog::Options options = QFileDialog::ShowDirsOnly;
+    (void)choice.packagesAsFolders; // folders are folders on this desktop
+    const QString chosen =
+        QFileDialog::getExistingDirectory(nullptr, choice.title, choice.startFolder, options);
+    return chosen.isEmpty() ? std::nullopt : std::optional(chosen);
+}
+
+} // namespace
+
+FolderChooser& folderChooser() {
+    static FolderChooser chooser = runFolderDialog;
+    return chooser;
+}
+
+QString repositoryStartFolder() {
+    const QStringList& sources = RepositoryManager::shared().sourceDirs;
+    return sources.isEmpty() ? QDir::homePath() : sources.front();
+}
+
+// Open
+
+ShowOpenRepositorySheetCommand& ShowOpenRepositorySheetCommand::shared() {
+    return sharedCommand<ShowOpenRepositorySheetCommand>();
+}
+
+void ShowOpenRepositorySheetCommand::execute(TarnWindowController& tab) const {
+    const std::optional<QString> chosen = folderChooser()(FolderChoice{
+        QStringLiteral("Open a directory that contains a Git repository"), repositoryStartFolder(), true});
+    if (chosen)
+        openRepository(tab, *chosen);
+}
+
+std::shared_ptr<AlertSheetController>
+ShowOpenRepositorySheetCommand::openRepository(TarnWindowController& tab, const QString& path) const {
+    if (OpenRepositoryGitCommand::execute(path)) {
+        openAsTab(tab, path);
+        return nullptr;
+    }
+    auto alert = std::make_shared<AlertSheetController>(
+        QStringLiteral("The '") + path + QStringLiteral("' directory is not a git repository"),
+        QStringLiteral("Do you want to initialize a new git repository there?"),
+        QStringList{QStringLiteral("Initialize"), QStringLiteral("Cancel")});
+    const QPointer<TarnWindowController> weak(&tab);
+    const bool shown = tab.showSheet(alert, false, [weak, path](AlertSheetController& ended) {
+        if (!weak || ended.response() != AlertSheetController::firstButtonReturn)
+            return;
+        initialiseInJob(*weak, path, [path](TarnWindowController& done, const GitResult<>& result) {
+            if (!result)
+                done.showErrorSheet(result.error());
+            else
+                openAsTab(done, path);
+        });
+    });
+    return shown ? alert : nullptr;
+}
+
+// Create
+
+ShowCreateRepositorySheetCommand& ShowCreateRepositorySheetCommand::shared() {
+    return sharedCommand<ShowCreateRepositorySheetCommand>();
+}
+
+void ShowCreateRepositorySheetCommand::execute(TarnWindowController& tab) const {
+    const std::optional<QString> chosen = folderChooser()(
+        FolderChoice{QStringLiteral("Choose or create an empty folder for the new repository"),
+                     repositoryStartFolder(), false});
+    if (chosen)
+        create(tab, *chosen);
+}
+
+std::shared_ptr<AlertSheetController> ShowCreateRepositorySheetCommand::create(TarnWindowController& tab,
+                                                                               const QString& path) const {
+    if (cleaned(path) == cleaned(repositoryStartFolder()))
+        return showCreateError(QStringLiteral("It's not a good idea to make your source folder a repository. "
+                                              "Please create a subfolder instead."),
+                               tab);
+    if (OpenRepositoryGitCommand::repositoryKind(path) != RepositoryKind::none)
+        return showCreateError(
+            QStringLiteral("The selected path is already a git repository. Please select another folder."),
+            tab);
+    initialiseInJob(tab, path, [path](TarnWindowController& done, const GitResult<>& result) {
+        if (!result) {
+            done.showErrorSheet(result.error());
+            return;
+        }
+        // A repository that cannot be opened right after it was made shows nothing; it stays on disk.
+        if (auto module = OpenRepositoryGitCommand::execute(path))
+            done.showRepository(std::move(*module), true);
+    });
+    return nullptr;
+}
+
+std::shared_ptr<AlertSheetController>
+ShowCreateRepositorySheetCommand::showCreateError(const QString& message, SheetHost& host) {
+    auto alert = std::make_shared<AlertSheetController>(QStringLiteral("Cannot create new git repository"),
+                                                        message, QStringList{QStringLiteral("Close")});
+    return host.showSheet(alert, false, [](AlertSheetController&) {}) ? alert : nullptr;
+}
+
+// Clone
+
+ShowCloneSheetCommand& ShowCloneSheetCommand::shared() {
+    return sharedCommand<ShowCloneSheetCommand>();
+}
+
+std::shared_ptr<CloneController> ShowCloneSheetCommand::execute(TarnWindowController& tab,
+                                                                std::optional<QString> defaultUrl,
+                                                                UserDefaults* defaults) const {
+    auto sheet = std::make_shared<CloneController>(std::move(defaultUrl),
+                                                   RemoteUrlForms::defaultCloneDirectory(), defaults);
+    const QPointer<TarnWindowController> weak(&tab);
+    sheet->cloneDidEnd = [weak](const QString& destination, const GitResult<>& result) {
+        if (!weak)
+            return;
+        if (result) {
+            if (weak->repositoryController()) {
+                openAsTab(*weak, destination);
+            } else if (auto module = OpenRepositoryGitCommand::execute(destination)) {
+                weak->showRepository(std::move(*module), true);
+            }
+            return;
+        }
+        // A canceled clone has taken away what it made; there is nothing to report.
+        if (result.error().is(ResultError::Kind::canceled))
+            return;
+        weak->refreshContent();
+        weak->showErrorSheet(result.error());
+    };
+    return tab.showSheet(sheet, false, [](CloneController&) {}) ? sheet : nullptr;
+}
+
+// Installation
+
+void installApplicationSheetCommands() {
+    TarnWindowController::setActionHandler(Action::openRepository, [](TarnWindowController& tab, bool) {
+        ShowOpenRepositorySheetCommand::shared().execute(tab);
+    });
+    TarnWindowController::setActionHandler(
+        Action::showCreateNewRepositorySheet,
+        [](TarnWindowController& tab, bool) { ShowCreateRepositorySheetCommand::shared().execute(tab); });
+    TarnWindowController::setActionHandler(Action::showCloneSheet, [](TarnWindowController& tab, bool) {
+        ShowCloneSheetCommand::shared().execute(tab);
+    });
+}
+
+void removeApplicationSheetCommands() {
+    for (const Action action :
+         {Action::openRepository, Action::showCreateNewRepositorySheet, Action::showCloneSheet})
+        TarnWindowController::setActionHandler(action, {});
+}

@@ -1,0 +1,75 @@
+#include "Commands/EditRemote.h"
+
+#include "Commands/RepositoryCommandRules.h"
+#include "Commands/SharedCommand.h"
+#include "Controllers/MainWindow/TarnWindowController.h"
+#include "Controllers/Repository/RepositoryController.h"
+#include "Controllers/Sheets/Remotes/EditRemoteController.h"
+#include "Controllers/Sheets/Remotes/RemoteSheetHooks.h"
+#include "Controllers/Sheets/SheetHost.h"
+
+namespace {
+
+void refreshRemotes(RepositoryController& controller) {
+    controller.refresh(Subdomain::remotes | Subdomain::references, std::nullopt, true);
+}
+
+} // namespace
+
+EditRemote& EditRemote::shared() {
+    return sharedCommand<EditRemote>();
+}
+
+std::shared_ptr<EditRemoteController> EditRemote::execute(RepositoryController& repositoryController,
+                                                          SheetHost* host,
+                                                          std::optional<Remote> remote) const {
+    if (!repositoryController.gitModule() || !host || !host->sheetHostWidget())
+        return nullptr;
+    auto sheet =
+        std::make_shared<EditRemoteController>(repositoryController.weak_from_this(), std::move(remote));
+    const std::weak_ptr<RepositoryController> weak = repositoryController.weak_from_this();
+    const bool shown = host->showSheet(sheet, false, [weak](EditRemoteController& ended) {
+        if (const auto controller = weak.lock())
+            finishEditRemote(ended, *controller);
+    });
+    return shown ? sheet : nullptr;
+}
+
+void EditRemote::finishEditRemote(const TarnSheetController& sheet,
+                                  RepositoryController& repositoryController) {
+    if (sheet.result.isError() && sheet.result.resultError())
+        repositoryController.showErrorSheet(*sheet.result.resultError());
+    refreshRemotes(repositoryController);
+}
+
+void EditRemote::installHooks() {
+    // Over the sheet that asks: a critical sheet of the same tab, so that it shows at once.
+    RemoteSheetHooks::shared().showAddRemoteSheet = [](RepositoryController& controller, SheetHost& host,
+                                                       std::function<void()> ended) {
+        auto sheet = std::make_shared<EditRemoteController>(controller.weak_from_this(), std::nullopt);
+        const std::weak_ptr<RepositoryController> weak = controller.weak_from_this();
+        host.showSheet(sheet, true, [weak, ended = std::move(ended)](EditRemoteController& done) {
+            if (done.result.isError() && done.result.resultError())
+                if (const auto strong = weak.lock())
+                    strong->showErrorSheet(*done.result.resultError());
+            if (ended)
+                ended();
+        });
+    };
+    TarnWindowController::setActionHandler(
+        TarnWindowController::Action::showAddRemoteSheet,
+        [](TarnWindowController& tab, bool) {
+            if (auto* controller = dynamic_cast<RepositoryController*>(tab.repositoryController()))
+                shared().execute(*controller, &tab);
+        },
+        [](const TarnWindowController& tab) {
+            const auto* controller = dynamic_cast<const RepositoryController*>(tab.repositoryController());
+            return controller &&
+                   isEnabled(RepositoryCommand::addRemote, RepositoryCommandState::of(*controller));
+        });
+}
+
+void EditRemote::removeHooks() {
+    RemoteSheetHooks::shared().showAddRemoteSheet = nullptr;
+    TarnWindowController::setActionHandler(TarnWindowController::Action::showAddRemoteSheet, {});
+}

@@ -1,0 +1,470 @@
+#include "Commands/RepositoryMenuCommands.h"
+
+#include <algorithm>
+
+#include <QWidget>
+
+#include "Commands/BranchReferenceSheetCommands.h"
+#include "Commands/CheckoutBranch.h"
+#include "Commands/CheckoutSubmodules.h"
+#include "Commands/CreateBranch.h"
+#include "Commands/HistoryCommands.h"
+#include "Commands/RemoteSheetCommands.h"
+#include "Commands/RepositoryCommandRules.h"
+#include "Commands/SharedCommand.h"
+#include "Controllers/MainWindow/TarnWindowController.h"
+#include "Controllers/Repository/RepositoryController.h"
+#include "Controllers/Sheets/AlertSheetController.h"
+#include "Controllers/Sheets/Branches/RemoveLocalBranchController.h"
+#include "Controllers/Sheets/Branches/RemoveTagController.h"
+#include "Controllers/Sheets/Remotes/RemoteJobs.h"
+#include "Controllers/Sheets/Remotes/RemoveRemoteBranchController.h"
+#include "Controllers/Sheets/SheetHost.h"
+#include "Extensions/Bt/FsMonitor.h"
+#include "Git/Commands/Bisect/BisectGitCommand.h"
+#include "Git/Commands/Remotes/DisableAutomaticFetchGitCommand.h"
+#include "Git/Commands/Repository/FastForwardLocalBranchGitCommand.h"
+#include "Git/Commands/Submodules/UpdateSubmodulesGitCommand.h"
+#include "Git/GitConfigFile.h"
+#include "Git/GitRequestFactory.h"
+#include "Jobs/JobQueue.h"
+#include "Models/RepositoryData.h"
+#include "Models/RepositoryReferences.h"
+#include "Models/RepositoryRemotes.h"
+#include "Platform/MainThread.h"
+#include "Platform/UserDefaults.h"
+
+namespace {
+
+using Action = TarnWindowController::Action;
+
+const Job::Flags commandJobFlags{Job::Flags::logged, Job::Flags::showInStatus, Job::Flags::prominent};
+
+bool allowed(const RepositoryController& controller, RepositoryCommand command) {
+    return isEnabled(command, RepositoryCommandState::of(controller));
+}
+
+bool commitViewHidden(const RepositoryController& controller) {
+    const QWidget* container = controller.commitViewContainer();
+    return !container || container->isHidden();
+}
+
+// What a command job does on the main thread when git has ended, with the tab it ran for.
+using JobEnd = std::function<void(RepositoryController&, const GitResult<>&, const JobMonitor&)>;
+
+// Runs body as a job of the tab with the file-system monitor paused for the repository; end runs on the
+// main thread while the tab still exists. False when the tab has no job queue.
+bool scheduleCommandJob(RepositoryController& controller, const QString& name,
+                        std::function<GitResult<>(JobMonitor&)> body, JobEnd end) {
+    const std::shared_ptr<JobQueue> queue = controller.jobQueue();
+    if (!queue)
+        return false;
+    const std::weak_ptr<RepositoryController> weak = controller.weak_from_this();
+    const std::shared_ptr<const GitModule> module = controller.gitModule();
+    queue->schedule(Job::create(
+        name, commandJobFlags,
+        [weak, module, body = std::move(body), end = std::move(end)](JobMonitor& monitor) {
+            GitResult<> result;
+            {
+                std::unique_ptr<FsMonitor::PauseGuard> pause = FsMonitor::PauseGuard::pauseShared(module);
+                result = body(monitor);
+            }
+            std::shared_ptr<JobMonitor> shared = monitor.shared_from_this();
+            runOnMain([weak, end, result = std::move(result), shared] {
+                if (const auto controller = weak.lock())
+                    end(*controller, result, *shared);
+            });
+        }));
+    return true;
+}
+
+// The first failure of an operation and the submodule update that followed it.
+GitResult<> updateSubmodulesAfter(GitResult<> result, const GitModule& module,
+                                  const SubmodulesToUpdate& submodules, JobMonitor& monitor,
+                                  bool alsoAfterFailure) {
+    if (submodules.submodules.empty() || (!result && !alsoAfterFailure))
+        return result;
+    monitor.update(monitor.progress().value_or(0), QStringLiteral("Updating submodules\u2026"),
+                   JobMonitorState::inProgress);
+    GitResult<> updated = UpdateSubmodulesGitCommand::execute(module, submodules, std::nullopt, monitor);
+    return result ? updated : result;
+}
+
+RepositoryController* repositoryControllerOf(const TarnWindowController& tab) {
+    return dynamic_cast<RepositoryController*>(tab.repositoryController());
+}
+
+TarnWindowController::TabActionRule ruleOf(RepositoryCommand command) {
+    return [command](const TarnWindowController& tab) {
+        const RepositoryController* controller = repositoryControllerOf(tab);
+        return controller && allowed(*controller, command);
+    };
+}
+
+struct ActionCommand {
+    Action action;
+    RepositoryCommand command;
+    std::function<void(TarnWindowController&, RepositoryController&)> run;
+};
+
+const std::vector<ActionCommand>& actionCommands() {
+    static const std::vector<ActionCommand> table = [] {
+        std::vector<ActionCommand> items;
+        const auto bisect = [](Bisect::Action step) {
+            return [step](TarnWindowController&, RepositoryController& controller) {
+                Bisect::shared().execute(controller, step);
+            };
+        };
+        items.push_back({Action::bisectStart, RepositoryCommand::bisectStart, bisect(Bisect::Action::start)});
+        items.push_back({Action::bisectGood, RepositoryCommand::bisectGood, bisect(Bisect::Action::good)});
+        items.push_back({Action::bisectBad, RepositoryCommand::bisectBad, bisect(Bisect::Action::bad)});
+        items.push_back({Action::bisectSkip, RepositoryCommand::bisectSkip, bisect(Bisect::Action::skip)});
+        items.push_back({Action::bisectReset, RepositoryCommand::bisectReset, bisect(Bisect::Action::reset)});
+        items.push_back({Action::fastForwardCurrentBranch, RepositoryCommand::fastForward,
+                         [](TarnWindowController&, RepositoryController& controller) {
+                             FastForward::shared().execute(
+                                 controller, controller.repositoryData()->references()->activeBranch());
+                         }});
+        items.push_back({Action::createNewBranch, RepositoryCommand::createBranch,
+                         [](TarnWindowController& tab, RepositoryController& controller) {
+                             CreateBranch::shared().execute(controller, &tab);
+                         }});
+        items.push_back({Action::showCreateTagSheet, RepositoryCommand::createTag,
+                         [](TarnWindowController& tab, RepositoryController& controller) {
+                             BranchReferenceSheetCommands::showCreateTagSheet(controller, &tab);
+                         }});
+        return items;
+    }();
+    return table;
+}
+
+} // namespace
+
+// Fast-forward
+
+FastForward& FastForward::shared() {
+    return sharedCommand<FastForward>();
+}
+
+bool FastForward::execute(RepositoryController& repositoryController,
+                          std::shared_ptr<const LocalBranch> branch) const {
+    const auto& data = repositoryController.repositoryData();
+    const auto& module = repositoryController.gitModule();
+    if (!module || !data || !data->references() || !branch || !branch->upstreamFullReference())
+        return false;
+    const auto& remoteBranches = data->references()->remoteBranches();
+    const auto upstream = std::find_if(remoteBranches.begin(), remoteBranches.end(), [&](const auto& remote) {
+        return remote->fullReference() == *branch->upstreamFullReference();
+    });
+    if (upstream == remoteBranches.end())
+        return false;
+    const bool current = branch->isActive();
+    const OidHandle target = (*upstream)->oidHandle();
+    SubmodulesToUpdate submodules = current ? checkoutSubmodules(repositoryController) : SubmodulesToUpdate{};
+    return scheduleCommandJob(
+        repositoryController, QStringLiteral("Fast-forward '") + branch->name() + '\'',
+        [module, branch, submodules = std::move(submodules)](JobMonitor& monitor) {
+            GitResult<> result = FastForwardLocalBranchGitCommand::execute(*module, *branch, monitor);
+            return updateSubmodulesAfter(std::move(result), *module, submodules, monitor, true);
+        },
+        [current, target](RepositoryController& controller, const GitResult<>& result, const JobMonitor&) {
+            if (!result)
+                controller.showErrorSheet(result.error());
+            Subdomain parts = Subdomain::revisions | Subdomain::references;
+            // A branch that is not checked out moves no HEAD: the head is read again only for the current.
+            if (current)
+                parts = parts | Subdomain::head;
+            controller.refresh(parts, RevisionSelectionRequest{{target}, false}, true);
+        });
+}
+
+// Fetch
+
+Fetch& Fetch::shared() {
+    return sharedCommand<Fetch>();
+}
+
+bool Fetch::execute(RepositoryController& repositoryController, std::optional<Remote> remote) const {
+    return RemoteSheetCommands::fetchWithoutSheet(repositoryController, std::move(remote));
+}
+
+// Bisect
+
+Bisect& Bisect::shared() {
+    return sharedCommand<Bisect>();
+}
+
+QString Bisect::jobName(Action action) {
+    switch (action) {
+    case Action::start:
+        return QStringLiteral("Bisect: Start");
+    case Action::skip:
+        return QStringLiteral("Bisect: Skip");
+    case Action::reset:
+        return QStringLiteral("Bisect: Reset");
+    case Action::good:
+        return QStringLiteral("Bisect: Good");
+    case Action::bad:
+        return QStringLiteral("Bisect: Bad");
+    }
+    return QString();
+}
+
+bool Bisect::execute(RepositoryController& repositoryController, Action action) const {
+    if (!repositoryController.gitModule())
+        return false;
+    const RepositoryCommand command = action == Action::start  ? RepositoryCommand::bisectStart
+                                      : action == Action::good ? RepositoryCommand::bisectGood
+                                      : action == Action::bad  ? RepositoryCommand::bisectBad
+                                      : action == Action::skip ? RepositoryCommand::bisectSkip
+                                                               : RepositoryCommand::bisectReset;
+    if (!allowed(repositoryController, command))
+        return false;
+    const auto module = repositoryController.gitModule();
+    SubmodulesToUpdate submodules = checkoutSubmodules(repositoryController);
+    return scheduleCommandJob(
+        repositoryController, jobName(action),
+        [module, action, submodules = std::move(submodules)](JobMonitor& monitor) {
+            GitResult<> result = BisectGitCommand::execute(
+                *module, static_cast<BisectGitCommand::BisectCommand>(action), &monitor);
+            return updateSubmodulesAfter(std::move(result), *module, submodules, monitor, false);
+        },
+        [action](RepositoryController& controller, const GitResult<>& result, const JobMonitor&) {
+            if (!result)
+                controller.showErrorSheet(result.error());
+            controller.refresh(Subdomain::head | Subdomain::references | Subdomain::repositoryStatus |
+                                   Subdomain::changedFiles,
+                               RevisionSelectionRequest::headCommit(), true);
+            if (action == Action::start)
+                controller.selectHead(false);
+        });
+}
+
+// Automatic fetch
+
+DisableAutomaticFetch& DisableAutomaticFetch::shared() {
+    return sharedCommand<DisableAutomaticFetch>();
+}
+
+bool DisableAutomaticFetch::execute(RepositoryController& repositoryController, const Remote& remote) const {
+    const auto module = repositoryController.gitModule();
+    if (!module)
+        return false;
+    const bool disable = !remote.disableImplicitFetch();
+    return scheduleCommandJob(
+        repositoryController,
+        (disable ? QStringLiteral("Disable automatic fetch of '")
+                 : QStringLiteral("Enable automatic fetch of '")) +
+            remote.name() + '\'',
+        [module, remote, disable](JobMonitor&) {
+            return DisableAutomaticFetchGitCommand::execute(*module, remote, disable);
+        },
+        [](RepositoryController& controller, const GitResult<>& result, const JobMonitor&) {
+            if (!result)
+                controller.showErrorSheet(result.error());
+            controller.refresh(Subdomain::all, std::nullopt, commitViewHidden(controller));
+        });
+}
+
+// Remove remote
+
+RemoveRemote& RemoveRemote::shared() {
+    return sharedCommand<RemoveRemote>();
+}
+
+std::shared_ptr<TarnSheetController> RemoveRemote::execute(RepositoryController& repositoryController,
+                                                           SheetHost* host, const Remote& remote) const {
+    if (!repositoryController.gitModule() || !host || !host->sheetHostWidget())
+        return nullptr;
+    const QString& name = remote.name();
+    auto alert = std::make_shared<AlertSheetController>(
+        QStringLiteral("Are you sure you want to delete reference to remote '") + name + QStringLiteral("'?"),
+        QStringLiteral("Do you want to delete '") + name + QStringLiteral("'?"),
+        QStringList{QStringLiteral("Delete"), QStringLiteral("Cancel")});
+    const std::weak_ptr<RepositoryController> weak = repositoryController.weak_from_this();
+    const bool shown = host->showSheet(alert, false, [weak, name](AlertSheetController& ended) {
+        const auto controller = weak.lock();
+        if (!controller || ended.response() != AlertSheetController::firstButtonReturn ||
+            !controller->gitModule())
+            return;
+        const auto module = controller->gitModule();
+        scheduleCommandJob(
+            *controller, QStringLiteral("Remove remote '") + name + '\'',
+            [module, name](JobMonitor& monitor) -> GitResult<> {
+                // The name goes after "--": a remote named like an option is still a name.
+                const GitResponse response =
+                    gitRequest(*module, {QStringLiteral("remote"), QStringLiteral("remove"),
+                                         QStringLiteral("--"), name})
+                        .execute(false, &monitor);
+                if (!response)
+                    return response.error().toResult();
+                return {};
+            },
+            [](RepositoryController& ended, const GitResult<>& result, const JobMonitor&) {
+                if (!result)
+                    ended.showErrorSheet(result.error());
+                ended.refresh(Subdomain::remotes | Subdomain::revisions | Subdomain::references, std::nullopt,
+                              true);
+            });
+    });
+    return shown ? alert : nullptr;
+}
+
+// Remove reference
+
+RemoveReference& RemoveReference::shared() {
+    return sharedCommand<RemoveReference>();
+}
+
+std::shared_ptr<TarnSheetController>
+RemoveReference::execute(RepositoryController& repositoryController, SheetHost* host,
+                         const std::vector<std::shared_ptr<const Reference>>& references) const {
+    const auto& data = repositoryController.repositoryData();
+    if (references.empty() || references.size() > 2 || !data || !data->references())
+        return nullptr;
+    const auto local = std::dynamic_pointer_cast<const LocalBranch>(references.front());
+    if (references.size() == 1) {
+        if (local)
+            return local->isActive() ? nullptr
+                                     : BranchReferenceSheetCommands::showRemoveLocalBranchSheet(
+                                           repositoryController, host, {local});
+        if (auto remote = std::dynamic_pointer_cast<const RemoteBranch>(references.front()))
+            return RemoteSheetCommands::showRemoveRemoteBranchSheet(repositoryController, host, {remote},
+                                                                    data->references()->localBranches());
+        if (auto tag = std::dynamic_pointer_cast<const Tag>(references.front()))
+            return BranchReferenceSheetCommands::showRemoveTagSheet(repositoryController, host, {tag});
+        return nullptr;
+    }
+    if (!local || local->isActive())
+        return nullptr;
+    const bool qualifies =
+        std::any_of(references.begin(), references.end(), [&](const std::shared_ptr<const Reference>& item) {
+            if (!local->upstreamFullReference())
+                return true;
+            return dynamic_cast<const RemoteBranch*>(item.get()) &&
+                   item->fullReference() == *local->upstreamFullReference();
+        });
+    return qualifies
+               ? BranchReferenceSheetCommands::showRemoveLocalBranchSheet(repositoryController, host, {local})
+               : nullptr;
+}
+
+// Quick launch
+
+const QList<CommandDescriptor>& repositoryCommandDescriptors() {
+    using Type = CommandDescriptor::ArgumentType;
+    const auto reference = [](const QVariantList& arguments) -> std::shared_ptr<const Reference> {
+        if (arguments.isEmpty() || !arguments.first().canConvert<std::shared_ptr<const Reference>>())
+            return nullptr;
+        return arguments.first().value<std::shared_ptr<const Reference>>();
+    };
+    static const QList<CommandDescriptor> descriptors{
+        {QStringLiteral("Checkout Branch"),
+         {{QStringLiteral("branch to checkout"), Type::branch, std::nullopt}},
+         [reference](const QVariantList& arguments, RepositoryController* controller, bool) {
+             if (const auto branch = std::dynamic_pointer_cast<const Branch>(reference(arguments));
+                 branch && controller)
+                 CheckoutBranch::shared().checkout(*controller, controller->windowSheetHost(), branch);
+         }},
+        {QStringLiteral("Create Branch\u2026"),
+         {},
+         [](const QVariantList&, RepositoryController* controller, bool) {
+             if (controller)
+                 CreateBranch::shared().execute(*controller, controller->windowSheetHost());
+         }},
+        {QStringLiteral("Merge\u2026"),
+         {{QStringLiteral("branch or tag"), Type::reference, std::nullopt}},
+         [reference](const QVariantList& arguments, RepositoryController* controller, bool) {
+             const auto source = reference(arguments);
+             if (!controller || !source || !allowed(*controller, RepositoryCommand::merge))
+                 return;
+             Merge::shared().execute(*controller, controller->windowSheetHost(), source,
+                                     controller->repositoryData()->references()->activeBranch());
+         }},
+        {QStringLiteral("Rebase\u2026"),
+         {{QStringLiteral("branch to rebase on"), Type::branch, std::nullopt}},
+         [reference](const QVariantList& arguments, RepositoryController* controller, bool) {
+             const auto onto = std::dynamic_pointer_cast<const Branch>(reference(arguments));
+             if (!controller || !onto || !allowed(*controller, RepositoryCommand::rebase))
+                 return;
+             Rebase::shared().execute(*controller, controller->windowSheetHost(),
+                                      controller->repositoryData()->references()->activeBranch(), onto);
+         }},
+        {QStringLiteral("Rename Branch\u2026"),
+         {{QStringLiteral("branch to rename"), Type::branch, std::nullopt}},
+         [reference](const QVariantList& arguments, RepositoryController* controller, bool) {
+             if (const auto branch = std::dynamic_pointer_cast<const LocalBranch>(reference(arguments));
+                 branch && controller)
+                 BranchReferenceSheetCommands::showRenameLocalBranchSheet(
+                     *controller, controller->windowSheetHost(), branch);
+         }},
+        {QStringLiteral("Delete Branch\u2026"),
+         {{QStringLiteral("branch to delete"), Type::branch, std::nullopt}},
+         [reference](const QVariantList& arguments, RepositoryController* controller, bool) {
+             const auto branch = reference(arguments);
+             if (controller && branch &&
+                 (dynamic_cast<const LocalBranch*>(branch.get()) ||
+                  dynamic_cast<const RemoteBranch*>(branch.get())))
+                 RemoveReference::shared().execute(*controller, controller->windowSheetHost(), {branch});
+         }},
+        {QStringLiteral("Push\u2026"),
+         {},
+         [](const QVariantList&, RepositoryController* controller, bool) {
+             if (controller)
+                 RemoteSheetCommands::showPushSheet(*controller, controller->windowSheetHost());
+         }},
+        {QStringLiteral("Fast-forward"),
+         {{QStringLiteral("local branch to fast-forward"), Type::localBranch, std::nullopt}},
+         [reference](const QVariantList& arguments, RepositoryController* controller, bool) {
+             if (const auto branch = std::dynamic_pointer_cast<const LocalBranch>(reference(arguments));
+                 branch && controller)
+                 FastForward::shared().execute(*controller, branch);
+         }},
+        {QStringLiteral("Create Tag\u2026"),
+         {},
+         [](const QVariantList&, RepositoryController* controller, bool) {
+             if (controller)
+                 BranchReferenceSheetCommands::showCreateTagSheet(*controller, controller->windowSheetHost());
+         }},
+        {QStringLiteral("Delete Tag\u2026"),
+         {{QStringLiteral("tag to delete"), Type::tag, std::nullopt}},
+         [reference](const QVariantList& arguments, RepositoryController* controller, bool) {
+             if (const auto tag = std::dynamic_pointer_cast<const Tag>(reference(arguments));
+                 tag && controller)
+                 BranchReferenceSheetCommands::showRemoveTagSheet(*controller, controller->windowSheetHost(),
+                                                                  {tag});
+         }},
+        {QStringLiteral("Bisect"),
+         {},
+         [](const QVariantList&, RepositoryController* controller, bool) {
+             if (controller)
+                 Bisect::shared().execute(*controller, Bisect::Action::start);
+         }},
+    };
+    return descriptors;
+}
+
+// Installation
+
+void installRepositoryMenuCommands() {
+    for (const ActionCommand& item : actionCommands()) {
+        TarnWindowController::setActionHandler(
+            item.action,
+            [run = item.run, command = item.command](TarnWindowController& tab, bool) {
+                RepositoryController* controller = repositoryControllerOf(tab);
+                if (controller && allowed(*controller, command))
+                    run(tab, *controller);
+            },
+            ruleOf(item.command));
+    }
+    RepositoryCommandHooks::shared().bisect = [](RepositoryControllerInterface& tab, Bisect::Action action) {
+        if (auto* controller = dynamic_cast<RepositoryController*>(&tab))
+            Bisect::shared().execute(*controller, action);
+    };
+}
+
+void removeRepositoryMenuCommands() {
+    for (const ActionCommand& item : actionCommands())
+        TarnWindowController::setActionHandler(item.action, {});
+    RepositoryCommandHooks::shared().bisect = nullptr;
+}

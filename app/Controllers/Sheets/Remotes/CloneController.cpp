@@ -1,0 +1,290 @@
+#include "Controllers/Sheets/Remotes/CloneController.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QVBoxLayout>
+
+#include "Controllers/Sheets/Remotes/RemoteUrlForms.h"
+#include "Controllers/Sheets/SshKeys/SheetsOnTop.h"
+#include "Extensions/Cocoa/ViewEnabling.h"
+#include "Git/Commands/Remotes/GetRemoteHeadGitCommand.h"
+#include "Jobs/JobQueue.h"
+#include "Models/AccountManager.h"
+#include "Models/RepositoryUrl.h"
+#include "Platform/MainThread.h"
+#include "Platform/UserDefaults.h"
+#include "Services/Theme.h"
+
+CloneController::CloneController(std::optional<QString> defaultUrl, QString cloneDirectory,
+                                 UserDefaults* defaults)
+    : cloneDirectory(std::move(cloneDirectory))
+    , defaultUrl_(std::move(defaultUrl))
+    , defaults_(defaults ? *defaults : UserDefaults::standard()) {}
+
+CloneController::~CloneController() = default;
+
+std::vector<std::shared_ptr<Account>> CloneController::knownAccounts() const {
+    return accounts ? *accounts : AccountManager::shared().accounts();
+}
+
+QWidget* CloneController::loadWindow() {
+    auto* window = new QWidget;
+    window->setObjectName(QStringLiteral("CloneSheet"));
+    auto* message = new QLabel(QStringLiteral("Clone"), window);
+    QFont bold = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    bold.setWeight(QFont::Bold);
+    message->setFont(bold);
+    messageLabel = message;
+    informativeLabel = new QLabel(QStringLiteral("Clone a remote repository into a new folder"), window);
+
+    accountsPopUpButton = new QComboBox(window);
+    repositoryUrlTextField = new QLineEdit(window);
+    repositoryUrlTextField->setPlaceholderText(QStringLiteral("https://host/owner/repository.git"));
+    networkProtocolPopUpButton = new QToolButton(window);
+    networkProtocolPopUpButton->setPopupMode(QToolButton::InstantPopup);
+    auto* protocols = new QMenu(networkProtocolPopUpButton);
+    httpsMenuItem = protocols->addAction(QString());
+    sshMenuItem = protocols->addAction(QString());
+    networkProtocolPopUpButton->setMenu(protocols);
+    repositoryPathTextField = new QLineEdit(window);
+    selectParentDirectoryButton = new QPushButton(QStringLiteral("Choose\u2026"), window);
+
+    testConnectionUrlLabel = new QPushButton(QStringLiteral("Test connection"), window);
+    testConnectionUrlLabel->setFlat(true);
+    testConnectionUrlLabel->setCursor(Qt::PointingHandCursor);
+    QPalette link = testConnectionUrlLabel->palette();
+    link.setColor(QPalette::ButtonText, Theme::shared().hyperlinkTextColor.color());
+    testConnectionUrlLabel->setPalette(link);
+    QFont small = testConnectionUrlLabel->font();
+    small.setPointSizeF(11.5);
+    small.setUnderline(true);
+    testConnectionUrlLabel->setFont(small);
+    testBusyProgressIndicator = new SpinningProgressIndicator(window);
+    testBusyProgressIndicator->setFixedSize(16, 16);
+    testStatusIcon = new ImageView(window);
+    testStatusIcon->setFixedSize(16, 16);
+    testStatusMessageLabel = new QLabel(window);
+
+    auto* urlRow = new QHBoxLayout;
+    urlRow->addWidget(repositoryUrlTextField, 1);
+    urlRow->addWidget(networkProtocolPopUpButton);
+    auto* pathRow = new QHBoxLayout;
+    pathRow->addWidget(repositoryPathTextField, 1);
+    pathRow->addWidget(selectParentDirectoryButton);
+    auto* testRow = new QHBoxLayout;
+    testRow->addWidget(testConnectionUrlLabel);
+    testRow->addWidget(testBusyProgressIndicator);
+    testRow->addWidget(testStatusIcon);
+    testRow->addWidget(testStatusMessageLabel, 1);
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Account:"), accountsPopUpButton);
+    form->addRow(QStringLiteral("URL:"), urlRow);
+    form->addRow(QString(), testRow);
+    form->addRow(QStringLiteral("Folder:"), pathRow);
+    auto* column = new QVBoxLayout(window);
+    column->setContentsMargins(104, 20, 20, 20);
+    column->addWidget(message);
+    column->addWidget(informativeLabel);
+    column->addLayout(form);
+    column->addStretch(1);
+    window->setMinimumWidth(560);
+
+    connect(repositoryUrlTextField, &QLineEdit::textEdited, this, [this] { urlDidChange(); });
+    connect(repositoryPathTextField, &QLineEdit::textEdited, this, [this] { updateSubmitButton(); });
+    connect(protocols, &QMenu::triggered, this, [this](QAction* item) { chooseProtocol(item); });
+    connect(testConnectionUrlLabel, &QPushButton::clicked, this, [this] { startConnectionTest(); });
+    connect(selectParentDirectoryButton, &QPushButton::clicked, this, [this] { selectParentDirectory(); });
+    connect(accountsPopUpButton, &QComboBox::activated, this, [this](int index) {
+        const std::vector<std::shared_ptr<Account>> known = knownAccounts();
+        // Item 0 is "-", then one item for each account.
+        selectAccount(index >= 1 && size_t(index) <= known.size() ? known[size_t(index - 1)] : nullptr);
+    });
+    return window;
+}
+
+void CloneController::windowDidLoad() {
+    TarnSheetController::windowDidLoad();
+    setupStandardLayoutWithIcon();
+    submitButton().setText(QStringLiteral("Clone"));
+    repositoryPathTextField->setText(cloneDirectory);
+    if (defaultUrl_) {
+        setUrl(*defaultUrl_);
+    } else if (repositoryPathTextField->text() == cloneDirectory) {
+        const std::optional<QString> pasted =
+            pasteboardText ? pasteboardText() : std::optional(QApplication::clipboard()->text());
+        if (pasted && !pasted->isEmpty())
+            setUrl(pasted->trimmed());
+    }
+    updateSubmitButton();
+    resetTestStatus();
+    updateProtocolPopUp();
+    rebuildAccountPopUp();
+}
+
+void CloneController::setUrl(const QString& text) {
+    const std::optional<RemoteUrlForms::UrlAndPath> parsed =
+        RemoteUrlForms::urlFromText(text, cloneDirectory);
+    if (!parsed)
+        return;
+    repositoryUrlTextField->setText(parsed->url);
+    repositoryPathTextField->setText(parsed->path);
+    updateSubmitButton();
+}
+
+void CloneController::urlDidChange() {
+    if (const auto path = RemoteUrlForms::proposedPath(repositoryUrlTextField->text(), cloneDirectory))
+        repositoryPathTextField->setText(*path);
+    updateSubmitButton();
+    resetTestStatus();
+    updateProtocolPopUp();
+}
+
+void CloneController::updateSubmitButton() {
+    if (hasSubmitButton())
+        submitButton().setEnabled(!longOperationInProgress && isValid());
+}
+
+bool CloneController::isValid() {
+    if (!repositoryUrlTextField || !repositoryPathTextField)
+        return false;
+    return RemoteUrlForms::isCloneInputValid(repositoryUrlTextField->text(), repositoryPathTextField->text(),
+                                             cloneDirectory);
+}
+
+void CloneController::updateProtocolPopUp() {
+    const RemoteUrlForms::ProtocolChoice choice =
+        RemoteUrlForms::protocolChoice(repositoryUrlTextField->text());
+    networkProtocolPopUpButton->setVisible(choice.visible);
+    networkProtocolPopUpButton->setText(choice.title);
+    httpsMenuItem->setText(choice.httpsUrl.value_or(QString()));
+    httpsMenuItem->setVisible(choice.httpsUrl.has_value());
+    sshMenuItem->setText(choice.sshUrl.value_or(QString()));
+    sshMenuItem->setVisible(choice.sshUrl.has_value());
+}
+
+void CloneController::chooseProtocol(QAction* item) {
+    if (item == httpsMenuItem || item == sshMenuItem)
+        repositoryUrlTextField->setText(item->text());
+    updateProtocolPopUp();
+    resetTestStatus();
+}
+
+void CloneController::rebuildAccountPopUp() {
+    accountsPopUpButton->clear();
+    accountsPopUpButton->addItem(QStringLiteral("-"));
+    int selected = 0;
+    const std::vector<std::shared_ptr<Account>> known = knownAccounts();
+    for (size_t index = 0; index < known.size(); ++index) {
+        const auto& account = known[index];
+        accountsPopUpButton->addItem(remoteTypeTitle(account->serviceType()) + QStringLiteral(" (") +
+                                     account->username() + ')');
+        if (selectedAccount && account->serviceType() == selectedAccount->serviceType() &&
+            account->serverUrl() == selectedAccount->serverUrl() &&
+            account->username() == selectedAccount->username())
+            selected = int(index) + 1;
+    }
+    accountsPopUpButton->setCurrentIndex(selected);
+}
+
+void CloneController::selectAccount(std::shared_ptr<const Account> account) {
+    selectedAccount = std::move(account);
+    const QString before = repositoryUrlTextField->text();
+    const QString after = RemoteUrlForms::urlForAccount(before, selectedAccount, knownAccounts());
+    if (after != before) {
+        repositoryUrlTextField->setText(after);
+        urlDidChange();
+    }
+    rebuildAccountPopUp();
+}
+
+void CloneController::resetTestStatus() {
+    testStatusIcon->hide();
+    testStatusMessageLabel->hide();
+    testBusyProgressIndicator->stopAnimation();
+    testBusyProgressIndicator->hide();
+    testConnectionUrlLabel->show();
+}
+
+void CloneController::startConnectionTest() {
+    const QString url = repositoryUrlTextField->text().trimmed();
+    const std::shared_ptr<JobQueue> queue = jobQueue();
+    if (url.isEmpty() || !queue)
+        return;
+    setSubviewsEnabled(contentView(), false);
+    testStatusIcon->hide();
+    testBusyProgressIndicator->show();
+    testBusyProgressIndicator->startAnimation();
+    testStatusMessageLabel->setText(QStringLiteral("Connecting..."));
+    testStatusMessageLabel->show();
+    testConnectionUrlLabel->hide();
+    const QPointer<CloneController> self(this);
+    queue->schedule(
+        Job::create(QStringLiteral("Test connection"), Job::Flags{}, [self, url](JobMonitor& monitor) {
+            GitResult<> result = GetRemoteHeadGitCommand::execute(url, &monitor);
+            runOnMain([self, result = std::move(result)] {
+                if (!self)
+                    return;
+                setSubviewsEnabled(self->contentView(), true);
+                self->testBusyProgressIndicator->stopAnimation();
+                self->testBusyProgressIndicator->hide();
+                const auto outcome = RemoteUrlForms::connectionTestOutcome(result);
+                const Theme& theme = Theme::shared();
+                self->testStatusIcon->setImageName(outcome.succeeded ? theme.resourceCheckMarkStroked
+                                                                     : theme.resourceCaution);
+                self->testStatusIcon->show();
+                self->testStatusMessageLabel->setText(outcome.message);
+                if (outcome.showErrorWindow) {
+                    showErrorOnTop(*self, result.error());
+                    self->resetTestStatus();
+                    self->updateProtocolPopUp();
+                }
+            });
+        }));
+}
+
+void CloneController::selectParentDirectory() {
+    const QString url = repositoryUrlTextField->text().trimmed();
+    const RepositoryUrl parsed(url);
+    QString start = repositoryPathTextField->text();
+    if (parsed.repositoryName())
+        start = QFileInfo(start).path();
+    const QString chosen =
+        QFileDialog::getExistingDirectory(window(), QStringLiteral("Choose a folder"), start);
+    if (chosen.isEmpty())
+        return;
+    cloneDirectory = chosen;
+    repositoryPathTextField->setText(parsed.repositoryName() ? QDir(chosen).filePath(*parsed.repositoryName())
+                                                             : chosen);
+    updateSubmitButton();
+}
+
+void CloneController::submit() {
+    if (!isValid())
+        return;
+    const std::shared_ptr<JobQueue> queue = jobQueue();
+    if (!queue)
+        return;
+    const QString url = repositoryUrlTextField->text().trimmed();
+    const QString destination = repositoryPathTextField->text();
+    const bool submodules = defaults_.boolForKey(QStringLiteral("updateSubmodulesOnCheckout"));
+    RemoteUrlForms::addRecentCloneDirectory(defaults_, destination);
+    // The clone outlives the sheet: its end goes to whoever opened it.
+    queue->schedule(
+        Job::create(RemoteUrlForms::cloneJobName(destination),
+                    Job::Flags{Job::Flags::logged, Job::Flags::showInStatus, Job::Flags::prominent},
+                    [url, destination, submodules, done = cloneDidEnd](JobMonitor& monitor) {
+                        GitResult<> result = RemoteUrlForms::runClone(url, submodules, destination, monitor);
+                        runOnMain([done, destination, result = std::move(result)] {
+                            if (done)
+                                done(destination, result);
+                        });
+                    }));
+    endSheet(TarnSheetResult::success());
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+// The clone sheet: a URL typed, pasted or given by the opener, the destination folder proposed from it,
+// the URL's HTTPS and SSH forms, the user name of a chosen account put into an HTTPS URL when several
+// accounts of its service exist, and a connection test. Submit remembers the destination among the recent
+// clone folders, schedules the clone as a job of the tab and closes the sheet at once; the job hands its
+// outcome to cloneDidEnd on the main thread (a canceled clone has removed what it made). The rules and git
+// runs are RemoteUrlForms'. Main thread only.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QToolButton>
+
+#include "Controllers/Sheets/TarnSheetController.h"
+#include "Models/Account.h"
+#include "Models/GitResult.h"
+
+class UserDefaults;
+
+class CloneController : public TarnSheetController {
+    Q_OBJECT
+public:
+    // cloneDirectory: the folder in which the repository's folder is proposed.
+    CloneController(std::optional<QString> defaultUrl, QString cloneDirectory,
+                    UserDefaults* defaults = nullptr);
+    ~CloneController() override;
+
+    QPointer<QComboBox> accountsPopUpButton;
+    QPointer<QLineEdit> repositoryUrlTextField;
+    QPointer<QLineEdit> repositoryPathTextField;
+    QPointer<QPushButton> selectParentDirectoryButton;
+    QPointer<QPushButton> testConnectionUrlLabel;
+    QPointer<SpinningProgressIndicator> testBusyProgressIndicator;
+    QPointer<QLabel> testStatusMessageLabel;
+    QPointer<ImageView> testStatusIcon;
+    QPointer<QToolButton> networkProtocolPopUpButton;
+    QPointer<QAction> httpsMenuItem;
+    QPointer<QAction> sshMenuItem;
+
+    QString cloneDirectory;
+    std::shared_ptr<const Account> selectedAccount;
+    // The accounts the pop-up offers; the signed-in accounts unless set before the window loads.
+    std::optional<std::vector<std::shared_ptr<Account>>> accounts;
+    // Where the clone's outcome goes, on the main thread, with the destination.
+    std::function<void(const QString& destination, const GitResult<>& result)> cloneDidEnd;
+    // What the sheet reads when opened without a default URL; the clipboard unless set.
+    std::function<std::optional<QString>()> pasteboardText;
+
+    bool isValid() override;
+    void submit() override;
+
+    // The URL field changed (typing, a paste, an account's user name).
+    void urlDidChange();
+    void selectAccount(std::shared_ptr<const Account> account);
+    void chooseProtocol(QAction* item);
+    void startConnectionTest();
+    void resetTestStatus();
+
+protected:
+    QWidget* loadWindow() override;
+    void windowDidLoad() override;
+
+private:
+    void setUrl(const QString& text);
+    void updateSubmitButton();
+    void updateProtocolPopUp();
+    void rebuildAccountPopUp();
+    void selectParentDirectory();
+    std::vector<std::shared_ptr<Account>> knownAccounts() const;
+
+    std::optional<QString> defaultUrl_;
+    UserDefaults& defaults_;
+    std::shared_ptr<const int> lifetime_ = std::make_shared<const int>(0);
+};

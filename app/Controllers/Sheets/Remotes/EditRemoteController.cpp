@@ -1,0 +1,302 @@
+#include "Controllers/Sheets/Remotes/EditRemoteController.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFontDatabase>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "Controllers/Repository/RepositoryController.h"
+#include "Controllers/Sheets/Remotes/RemoteSheetSupport.h"
+#include "Controllers/Sheets/Remotes/RemoteUrlForms.h"
+#include "Controllers/Sheets/SshKeys/SheetsOnTop.h"
+#include "Extensions/Cocoa/ViewEnabling.h"
+#include "Git/Commands/Remotes/GetRemoteHeadGitCommand.h"
+#include "Git/GitConfigFile.h"
+#include "Jobs/JobQueue.h"
+#include "Models/AccountManager.h"
+#include "Models/RepositoryRemotes.h"
+#include "Platform/MainThread.h"
+#include "Services/Theme.h"
+
+EditRemoteController::EditRemoteController(std::weak_ptr<RepositoryController> repositoryController,
+                                           std::optional<Remote> remote)
+    : repositoryController_(std::move(repositoryController))
+    , remote_(std::move(remote)) {}
+
+EditRemoteController::~EditRemoteController() = default;
+
+std::vector<std::shared_ptr<Account>> EditRemoteController::knownAccounts() const {
+    return accounts ? *accounts : AccountManager::shared().accounts();
+}
+
+QWidget* EditRemoteController::loadWindow() {
+    auto* window = new QWidget;
+    window->setObjectName(QStringLiteral("EditRemoteSheet"));
+    auto* message = new QLabel(QStringLiteral("Remote"), window);
+    QFont bold = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    bold.setWeight(QFont::Bold);
+    message->setFont(bold);
+    messageLabel = message;
+    informativeLabel = new QLabel(window);
+    remoteNameTextField = new QLineEdit(window);
+    remoteUrlTextField = new QLineEdit(window);
+    networkProtocolPopUpButton = new QToolButton(window);
+    networkProtocolPopUpButton->setPopupMode(QToolButton::InstantPopup);
+    auto* protocols = new QMenu(networkProtocolPopUpButton);
+    httpsMenuItem = protocols->addAction(QString());
+    sshMenuItem = protocols->addAction(QString());
+    networkProtocolPopUpButton->setMenu(protocols);
+    testConnectionUrlLabel = new QPushButton(QStringLiteral("Test connection"), window);
+    testConnectionUrlLabel->setFlat(true);
+    testConnectionUrlLabel->setCursor(Qt::PointingHandCursor);
+    QPalette link = testConnectionUrlLabel->palette();
+    link.setColor(QPalette::ButtonText, Theme::shared().hyperlinkTextColor.color());
+    testConnectionUrlLabel->setPalette(link);
+    QFont small = testConnectionUrlLabel->font();
+    small.setPointSizeF(11.5);
+    small.setUnderline(true);
+    testConnectionUrlLabel->setFont(small);
+    busyProgressIndicator = new SpinningProgressIndicator(window);
+    busyProgressIndicator->setFixedSize(16, 16);
+    statusIcon = new ImageView(window);
+    statusIcon->setFixedSize(16, 16);
+    statusMessageLabel = new QLabel(window);
+    accountsContainer = new QWidget(window);
+    accountsPopUpButton = new QComboBox(accountsContainer);
+    auto* accountRow = new QHBoxLayout(accountsContainer);
+    accountRow->setContentsMargins(0, 0, 0, 0);
+    accountRow->addWidget(new QLabel(QStringLiteral("User:"), accountsContainer));
+    accountRow->addWidget(accountsPopUpButton, 1);
+    syncCheckBoxContainer = new QWidget(window);
+    syncCheckBox =
+        new QCheckBox(QStringLiteral("Change the URL in the parent repository's submodule settings"),
+                      syncCheckBoxContainer);
+    syncCheckBox->setChecked(true);
+    auto* syncRow = new QHBoxLayout(syncCheckBoxContainer);
+    syncRow->setContentsMargins(0, 0, 0, 0);
+    syncRow->addWidget(syncCheckBox);
+
+    auto* urlRow = new QHBoxLayout;
+    urlRow->addWidget(remoteUrlTextField, 1);
+    urlRow->addWidget(networkProtocolPopUpButton);
+    auto* testRow = new QHBoxLayout;
+    testRow->addWidget(testConnectionUrlLabel);
+    testRow->addWidget(busyProgressIndicator);
+    testRow->addWidget(statusIcon);
+    testRow->addWidget(statusMessageLabel, 1);
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Name:"), remoteNameTextField);
+    form->addRow(QStringLiteral("URL:"), urlRow);
+    form->addRow(QString(), testRow);
+    auto* column = new QVBoxLayout(window);
+    column->setContentsMargins(104, 20, 20, 20);
+    column->addWidget(message);
+    column->addWidget(informativeLabel);
+    column->addLayout(form);
+    column->addWidget(accountsContainer);
+    column->addWidget(syncCheckBoxContainer);
+    column->addStretch(1);
+    window->setMinimumWidth(520);
+
+    connect(remoteNameTextField, &QLineEdit::textEdited, this, [this] { urlDidChange(); });
+    connect(remoteUrlTextField, &QLineEdit::textEdited, this, [this] { urlDidChange(); });
+    connect(protocols, &QMenu::triggered, this, [this](QAction* item) { chooseProtocol(item); });
+    connect(testConnectionUrlLabel, &QPushButton::clicked, this, [this] { startConnectionTest(); });
+    connect(accountsPopUpButton, &QComboBox::activated, this, [this](int index) { chooseAccount(index); });
+    return window;
+}
+
+void EditRemoteController::windowDidLoad() {
+    TarnSheetController::windowDidLoad();
+    setupStandardLayoutWithIcon();
+    updateControls(false);
+}
+
+void EditRemoteController::updateControls(bool onlyRefresh) {
+    const auto controller = repositoryController_.lock();
+    if (!controller || !controller->gitModule())
+        return;
+    const auto read = readRepositoryRemotes(*controller->gitModule());
+    if (!read) {
+        RemoteSheetSupport::endWithError(*this, read.error());
+        return;
+    }
+    remotes = (*read)->items();
+    resetTestStatus();
+    if (onlyRefresh)
+        return;
+    if (!remote_) {
+        submitButton().setText(QStringLiteral("Add New Remote"));
+        informativeLabel->setText(QStringLiteral("Add new remote repository reference"));
+        const std::optional<QString> pasted =
+            pasteboardText ? pasteboardText() : std::optional(QApplication::clipboard()->text());
+        const RemoteUrlForms::RemoteProposal proposal = RemoteUrlForms::proposeRemote(pasted, remotes);
+        remoteNameTextField->setText(proposal.name);
+        if (!proposal.url.isEmpty())
+            remoteUrlTextField->setText(proposal.url);
+    } else {
+        submitButton().setText(QStringLiteral("Edit"));
+        informativeLabel->setText(QStringLiteral("Edit URL of the remote repository"));
+        remoteNameTextField->setText(remote_->name());
+        remoteUrlTextField->setText(remote_->repositoryUrl().rawUrlString());
+    }
+    updateProtocolPopUp();
+    updateAccountPopUp();
+    updateSyncCheckBox();
+    updateSubmitButton();
+}
+
+bool EditRemoteController::isValid() {
+    if (!remoteNameTextField || !remoteUrlTextField)
+        return false;
+    return RemoteUrlForms::isRemoteInputValid(remoteNameTextField->text(), remoteUrlTextField->text(),
+                                              remote_, remotes);
+}
+
+void EditRemoteController::updateSubmitButton() {
+    if (hasSubmitButton())
+        submitButton().setEnabled(!longOperationInProgress && !submitted_ && isValid());
+}
+
+void EditRemoteController::urlDidChange() {
+    updateSubmitButton();
+    resetTestStatus();
+    updateProtocolPopUp();
+    updateAccountPopUp();
+    updateSyncCheckBox();
+}
+
+void EditRemoteController::updateProtocolPopUp() {
+    const RemoteUrlForms::ProtocolChoice choice = RemoteUrlForms::protocolChoice(remoteUrlTextField->text());
+    networkProtocolPopUpButton->setVisible(choice.visible);
+    networkProtocolPopUpButton->setText(choice.title);
+    httpsMenuItem->setText(choice.httpsUrl.value_or(QString()));
+    httpsMenuItem->setVisible(choice.httpsUrl.has_value());
+    sshMenuItem->setText(choice.sshUrl.value_or(QString()));
+    sshMenuItem->setVisible(choice.sshUrl.has_value());
+}
+
+void EditRemoteController::chooseProtocol(QAction* item) {
+    if (item == httpsMenuItem || item == sshMenuItem)
+        remoteUrlTextField->setText(item->text());
+    updateProtocolPopUp();
+    updateAccountPopUp();
+    resetTestStatus();
+    updateSyncCheckBox();
+    updateSubmitButton();
+}
+
+void EditRemoteController::updateAccountPopUp() {
+    accountsContainer->hide();
+    accountsPopUpButton->clear();
+    accountUsers_.clear();
+    const auto choice = RemoteUrlForms::accountChoice(remoteUrlTextField->text(), knownAccounts());
+    if (!choice)
+        return;
+    accountsPopUpButton->addItems(choice->titles);
+    accountUsers_ = choice->users;
+    accountsPopUpButton->setCurrentIndex(choice->selected);
+    accountsContainer->show();
+}
+
+void EditRemoteController::chooseAccount(int index) {
+    if (index < 0 || size_t(index) >= accountUsers_.size())
+        return;
+    // The custom item (a user no account has) changes nothing.
+    const bool custom = index > 0 && !accountUsers_[size_t(index)];
+    if (!custom) {
+        remoteUrlTextField->setText(
+            RemoteUrlForms::addUserToUrl(remoteUrlTextField->text().trimmed(), accountUsers_[size_t(index)]));
+        updateSyncCheckBox();
+        updateAccountPopUp();
+    }
+    resetTestStatus();
+    updateSubmitButton();
+}
+
+void EditRemoteController::updateSyncCheckBox() {
+    const auto controller = repositoryController_.lock();
+    syncCheckBoxContainer->setVisible(
+        controller && controller->gitModule() &&
+        RemoteUrlForms::offersSubmoduleSync(remote_, *controller->gitModule(), remoteUrlTextField->text()));
+}
+
+void EditRemoteController::resetTestStatus() {
+    statusIcon->hide();
+    statusMessageLabel->hide();
+    busyProgressIndicator->stopAnimation();
+    busyProgressIndicator->hide();
+    testConnectionUrlLabel->show();
+}
+
+void EditRemoteController::startConnectionTest() {
+    const QString url = remoteUrlTextField->text().trimmed();
+    const std::shared_ptr<JobQueue> queue = jobQueue();
+    if (!queue)
+        return;
+    setSubviewsEnabled(contentView(), false);
+    statusIcon->hide();
+    busyProgressIndicator->show();
+    busyProgressIndicator->startAnimation();
+    statusMessageLabel->setText(QStringLiteral("Connecting..."));
+    statusMessageLabel->show();
+    testConnectionUrlLabel->hide();
+    const QPointer<EditRemoteController> self(this);
+    queue->schedule(
+        Job::create(QStringLiteral("Test connection"), Job::Flags{}, [self, url](JobMonitor& monitor) {
+            GitResult<> result = GetRemoteHeadGitCommand::execute(url, &monitor);
+            runOnMain([self, result = std::move(result)] {
+                if (!self)
+                    return;
+                setSubviewsEnabled(self->contentView(), true);
+                self->busyProgressIndicator->stopAnimation();
+                self->busyProgressIndicator->hide();
+                const auto outcome = RemoteUrlForms::connectionTestOutcome(result);
+                const Theme& theme = Theme::shared();
+                self->statusIcon->setImageName(outcome.succeeded ? theme.resourceCheckMarkStroked
+                                                                 : theme.resourceCaution);
+                self->statusIcon->show();
+                self->statusMessageLabel->setText(outcome.message);
+                if (outcome.showErrorWindow) {
+                    showErrorOnTop(*self, result.error());
+                    self->updateControls(true);
+                }
+                self->updateSubmitButton();
+            });
+        }));
+}
+
+void EditRemoteController::submit() {
+    const auto controller = repositoryController_.lock();
+    if (!controller || !controller->gitModule() || submitted_ || !isValid())
+        return;
+    const std::shared_ptr<JobQueue> queue = jobQueue();
+    if (!queue)
+        return;
+    const std::shared_ptr<const GitModule> module = controller->gitModule();
+    const QString name = remoteNameTextField->text().trimmed();
+    const QString url = remoteUrlTextField->text().trimmed();
+    const bool sync = syncCheckBox->isChecked() && !syncCheckBoxContainer->isHidden();
+    submitted_ = true;
+    setSubviewsEnabled(contentView(), false);
+    const QPointer<EditRemoteController> self(this);
+    const std::optional<Remote> remote = remote_;
+    const QString jobName =
+        remote ? RemoteUrlForms::editRemoteJobName(*remote) : RemoteUrlForms::addRemoteJobName(name);
+    queue->schedule(Job::create(
+        jobName, Job::Flags{Job::Flags::logged, Job::Flags::showInStatus, Job::Flags::prominent},
+        [self, module, remote, name, url, sync](JobMonitor& monitor) {
+            GitResult<> result =
+                remote ? RemoteUrlForms::runEditRemote(module, *remote, name, url, sync, monitor)
+                       : RemoteUrlForms::runAddRemote(module, name, url, monitor);
+            runOnMain([self, result = std::move(result)] {
+                if (!self)
+                    return;
+                self->endSheet(result ? TarnSheetResult::success() : TarnSheetResult::error(result.error()));
+            });
+        }));
+}

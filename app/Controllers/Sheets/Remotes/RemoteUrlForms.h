@@ -1,0 +1,128 @@
+#pragma once
+
+// What the clone sheet and the edit-remote sheet decide without widgets: the URL a pasted text gives, the
+// folder proposed for a clone, the HTTPS and SSH forms offered for a URL, the user name put into an HTTPS
+// URL for an account, the outcome of a connection test as the sheets show it, the recent clone folders,
+// whether the input may be submitted, and the git steps of cloning, adding and editing a remote. The git
+// steps run on a job's thread; everything else is plain values. The sheets (CloneController,
+// EditRemoteController) are thin over this.
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <QString>
+#include <QStringList>
+
+#include "Git/Commands/Submodules/SubmodulesToUpdate.h"
+#include "Jobs/JobMonitor.h"
+#include "Models/Account.h"
+#include "Models/GitModule.h"
+#include "Models/GitResult.h"
+#include "Models/Remote.h"
+
+class UserDefaults;
+
+namespace RemoteUrlForms {
+
+// text with its user set to user (none removes it); text that does not parse as a URL comes back as it is.
+QString addUserToUrl(const QString& text, const std::optional<QString>& user);
+
+// The protocol pop-up for a URL text: hidden for a text that is no ssh, http or https URL, else titled
+// "SSH" or "HTTPS", and the two forms of the URL that its items offer (none hides an item).
+struct ProtocolChoice {
+    bool visible = false;
+    QString title;
+    std::optional<QString> httpsUrl;
+    std::optional<QString> sshUrl;
+};
+ProtocolChoice protocolChoice(const QString& urlText);
+
+// How a connection test ended, as the sheet shows it.
+struct ConnectionTestOutcome {
+    bool succeeded = false;
+    // The message under the link; empty when the error window shows git's report instead.
+    QString message;
+    bool showErrorWindow = false;
+};
+ConnectionTestOutcome connectionTestOutcome(const GitResult<>& result);
+
+// Clone
+
+// The recent clone folders as the user defaults keep them, newest first, at most this many.
+constexpr int maximumRecentCloneDirectories = 6;
+QStringList recentCloneDirectories(const UserDefaults& defaults);
+void addRecentCloneDirectory(UserDefaults& defaults, const QString& path);
+
+// The folder a new clone goes into by default: the first source folder of the repository list, else the
+// home folder.
+QString defaultCloneDirectory();
+
+// A URL and its proposed destination (cloneDirectory and the repository's name).
+struct UrlAndPath {
+    QString url;
+    QString path;
+};
+// The text of a link, a default URL or the clipboard: "git clone " in front is dropped; text whose URL names
+// no repository gives none. A URL that begins with "-" gives none: it is never offered to git.
+std::optional<UrlAndPath> urlFromText(const QString& text, const QString& cloneDirectory);
+// The destination for what the URL field holds; none when the URL names no repository.
+std::optional<QString> proposedPath(const QString& urlText, const QString& cloneDirectory);
+// Trimmed URL and path not empty, the path not the clone folder itself, and no URL beginning with "-".
+bool isCloneInputValid(const QString& urlText, const QString& pathText, const QString& cloneDirectory);
+
+// The URL with the account's user when several accounts of its service exist and the URL is on the
+// account's host; without an account, or with the only one of its service, the URL without a user. An ssh
+// URL never changes.
+QString urlForAccount(const QString& urlText, const std::shared_ptr<const Account>& account,
+                      const std::vector<std::shared_ptr<Account>>& accounts);
+
+// "Clone " and the destination's last component.
+QString cloneJobName(const QString& destination);
+// Runs the clone on a job's thread: CloneGitCommand with submodules when withSubmodules is set.
+GitResult<> runClone(const QString& url, bool withSubmodules, const QString& destination,
+                     JobMonitor& monitor);
+
+// Edit remote
+
+// Name and URL trimmed must not be empty; editing must change something; a new name must not be one of
+// remotes' (letter case counts). A URL beginning with "-" is never valid.
+bool isRemoteInputValid(const QString& nameText, const QString& urlText, const std::optional<Remote>& remote,
+                        const std::vector<Remote>& remotes);
+
+// What the add sheet proposes: "origin", and a clipboard text with a host as the URL, with that host as
+// the name when the repository has remotes already.
+struct RemoteProposal {
+    QString name;
+    QString url;
+};
+RemoteProposal proposeRemote(const std::optional<QString>& clipboard, const std::vector<Remote>& remotes);
+
+// The account pop-up of an HTTPS URL of a known service with two or more accounts: the item titles in
+// order (the default item, then each account, then a custom item for a user no account has) and the index
+// of the one to select. None hides the pop-up.
+struct AccountChoice {
+    QStringList titles;
+    // An account's user name for each title, none for the default and the custom items.
+    std::vector<std::optional<QString>> users;
+    int selected = 0;
+};
+std::optional<AccountChoice> accountChoice(const QString& urlText,
+                                           const std::vector<std::shared_ptr<Account>>& accounts);
+
+// Whether the edit sheet offers to change the URL in the parent repository's submodule settings.
+bool offersSubmoduleSync(const std::optional<Remote>& remote, const GitModule& module,
+                         const QString& urlText);
+
+// The add job's name and its git run.
+QString addRemoteJobName(const QString& name);
+GitResult<> runAddRemote(const std::shared_ptr<const GitModule>& module, const QString& name,
+                         const QString& url, JobMonitor& monitor);
+// The edit job's name and its git runs: the URL first, under the old name (through the parent's
+// submodule settings when syncSubmodule is set and there is a parent), then the rename; the first failure
+// ends it.
+QString editRemoteJobName(const Remote& remote);
+GitResult<> runEditRemote(const std::shared_ptr<const GitModule>& module, const Remote& remote,
+                          const QString& name, const QString& url, bool syncSubmodule, JobMonitor& monitor);
+
+} // namespace RemoteUrlForms

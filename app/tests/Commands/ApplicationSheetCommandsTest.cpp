@@ -1,0 +1,134 @@
+// Opening and creating repositories from the window's commands: the refusals, the offer to initialise a
+// folder that is no repository, and git's init running as a job of the tab.
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+#include "AppTestSupport.h"
+#include "Commands/ApplicationSheetCommands.h"
+#include "Controllers/MainWindow/TarnWindowController.h"
+#include "Controllers/Sheets/AlertSheetController.h"
+#include "Controllers/Sheets/SheetPresenter.h"
+#include "GitRunSupport.h"
+#include "Jobs/JobQueue.h"
+#include "Models/GitModule.h"
+#include "SheetTestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using tarn::test::waitUntil;
+
+// A tab that records the repositories it is asked to show.
+class RecordingTab : public TarnWindowController {
+public:
+    void showRepository(std::shared_ptr<const GitModule> module, bool focus) override {
+        shown.push_back(module ? module->path() : QString());
+        (void)focus;
+    }
+    std::vector<QString> shown;
+};
+
+class ApplicationSheetCommandsTest : public tarn::test::GitRunTest {
+protected:
+    void SetUp() override {
+        GitRunTest::SetUp();
+        tab_ = std::make_unique<RecordingTab>();
+        tab_->view()->resize(800, 500);
+        tab_->view()->show();
+        saved_ = folderChooser();
+    }
+    void TearDown() override {
+        EXPECT_TRUE(waitUntil([&] { return !tab_->jobQueue()->hasRunningJobs(); }));
+        folderChooser() = saved_;
+        removeApplicationSheetCommands();
+        tab_.reset();
+        GitRunTest::TearDown();
+    }
+    AlertSheetController* shownAlert() const {
+        return dynamic_cast<AlertSheetController*>(tab_->sheetPresenter().currentSheet());
+    }
+    bool isRepository(const std::string& folder) { return fs::exists(path(folder) + "/.git"); }
+
+    std::unique_ptr<RecordingTab> tab_;
+    FolderChooser saved_;
+};
+
+} // namespace
+
+TEST_F(ApplicationSheetCommandsTest, CreateRefusesTheSourceFolderAndRepositoriesAndInitialisesInAJob) {
+    init_repository("existing");
+    fs::create_directories(path("fresh"));
+    const struct {
+        QString folder;
+        const char* refusal;
+    } cases[] = {
+        {repositoryStartFolder(),
+         "It's not a good idea to make your source folder a repository. Please create a subfolder instead."},
+        {qpath("existing"), "The selected path is already a git repository. Please select another folder."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder.toStdString());
+        folderChooser() = [&](const FolderChoice& choice) {
+            EXPECT_FALSE(choice.packagesAsFolders);
+            EXPECT_EQ(choice.startFolder, repositoryStartFolder());
+            return std::optional(c.folder);
+        };
+        ShowCreateRepositorySheetCommand::shared().execute(*tab_);
+        AlertSheetController* alert = shownAlert();
+        ASSERT_TRUE(alert);
+        EXPECT_EQ(alert->messageText(), QStringLiteral("Cannot create new git repository"));
+        EXPECT_EQ(alert->informativeText(), QString::fromUtf8(c.refusal));
+        EXPECT_EQ(alert->buttonTitles(), QStringList{QStringLiteral("Close")});
+        alert->window();
+        alert->chooseButton(0);
+        EXPECT_FALSE(tab_->jobQueue()->hasRunningJobs());
+    }
+    EXPECT_FALSE(fs::exists(repositoryStartFolder().toStdString() + "/.git"));
+
+    folderChooser() = [&](const FolderChoice&) { return std::optional(qpath("fresh")); };
+    ShowCreateRepositorySheetCommand::shared().execute(*tab_);
+    ASSERT_TRUE(waitUntil([&] { return !tab_->shown.empty(); }));
+    EXPECT_TRUE(isRepository("fresh"));
+    EXPECT_EQ(QDir::cleanPath(tab_->shown.front()), QDir::cleanPath(qpath("fresh")));
+}
+
+TEST_F(ApplicationSheetCommandsTest, OpeningAFolderThatIsNoRepositoryOffersToInitialiseIt) {
+    fs::create_directories(path("plain"));
+    folderChooser() = [&](const FolderChoice& choice) {
+        EXPECT_TRUE(choice.packagesAsFolders);
+        return std::optional(qpath("plain"));
+    };
+    for (const int button : {1, 0}) {
+        SCOPED_TRACE(button);
+        ShowOpenRepositorySheetCommand::shared().execute(*tab_);
+        AlertSheetController* alert = shownAlert();
+        ASSERT_TRUE(alert);
+        EXPECT_EQ(alert->messageText(), QStringLiteral("The '") + qpath("plain") +
+                                            QStringLiteral("' directory is not a git repository"));
+        alert->window();
+        alert->chooseButton(button);
+        EXPECT_TRUE(waitUntil([&] { return !tab_->jobQueue()->hasRunningJobs(); }));
+        EXPECT_EQ(isRepository("plain"), button == 0);
+    }
+    // A repository opens without a question.
+    ShowOpenRepositorySheetCommand::shared().execute(*tab_);
+    EXPECT_FALSE(tab_->sheetPresenter().hasSheets());
+}
+
+TEST_F(ApplicationSheetCommandsTest, TheWindowActionsHaveHandlersOnceInstalled) {
+    using Action = TarnWindowController::Action;
+    const Action actions[] = {Action::openRepository, Action::showCreateNewRepositorySheet,
+                              Action::showCloneSheet};
+    for (const Action action : actions)
+        EXPECT_FALSE(tab_->isActionEnabled(action)) << int(action);
+    installApplicationSheetCommands();
+    for (const Action action : actions)
+        EXPECT_TRUE(tab_->isActionEnabled(action)) << int(action);
+    tab_->perform(Action::showCloneSheet);
+    EXPECT_TRUE(tab_->sheetPresenter().currentSheet());
+    tab_->sheetPresenter().currentSheet()->cancelAction();
+}

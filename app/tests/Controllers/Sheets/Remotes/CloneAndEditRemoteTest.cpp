@@ -1,0 +1,342 @@
+// The clone and edit-remote sheets: their rules as tables, and the sheets run end to end against bare
+// repositories on this machine (by file URL and through git's daemon on 127.0.0.1), checked with git.
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "AppTestSupport.h"
+#include "Commands/EditRemote.h"
+#include "Controllers/Sheets/Remotes/CloneController.h"
+#include "Controllers/Sheets/Remotes/EditRemoteController.h"
+#include "Controllers/Sheets/Remotes/RemoteUrlForms.h"
+#include "Controllers/Sheets/SheetPresenter.h"
+#include "Jobs/JobQueue.h"
+#include "Models/GitArguments.h"
+#include "Platform/NotificationCenter.h"
+#include "RefreshControllerSupport.h"
+#include "RemoteTestSupport.h"
+#include "SheetTestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using tarn::test::waitUntil;
+using namespace RemoteUrlForms;
+
+std::shared_ptr<Account> account(const QString& server, const QString& user, RemoteType type) {
+    return std::make_shared<Account>(QUrl(server), user, nullptr, type);
+}
+
+class CloneAndEditRemoteTest : public tarn::test::RemoteTest {
+protected:
+    void SetUp() override {
+        RemoteTest::SetUp();
+        tab_ = window_.addTab(QStringLiteral("tab"));
+        window_.window.show();
+    }
+    void TearDown() override {
+        if (controller_) {
+            EXPECT_TRUE(waitUntil([&] { return !controller_->jobQueue()->hasRunningJobs(); }));
+        }
+        EXPECT_TRUE(waitUntil([&] { return !tab_->sheetJobQueue()->hasRunningJobs(); }));
+        controller_.reset();
+        RemoteTest::TearDown();
+    }
+
+    // "lib" and "app", which has "lib" as a submodule; both bare under "served".
+    void makeSuperproject() {
+        git(root(), {"config", "--global", "protocol.file.allow", "always"});
+        init_repository("lib");
+        commit_file("lib", "lib.txt", "library\n", "Library");
+        git(root(), {"clone", "-q", "--bare", path("lib"), path("served/lib.git")});
+        init_repository("app");
+        commit_file("app", "app.txt", "app\n", "App");
+        git("app", {"submodule", "--quiet", "add", "file://" + path("served/lib.git"), "lib"});
+        git("app", {"commit", "--quiet", "-m", "Add lib"});
+        git(root(), {"clone", "-q", "--bare", path("app"), path("served/app.git")});
+    }
+
+    // Presents a clone sheet whose end is recorded.
+    std::shared_ptr<CloneController> presentClone(std::optional<QString> defaultUrl = std::nullopt) {
+        auto sheet = std::make_shared<CloneController>(std::move(defaultUrl), qpath("clones"), &defaults());
+        sheet->pasteboardText = [] { return std::optional<QString>(); };
+        sheet->accounts = std::vector<std::shared_ptr<Account>>{};
+        sheet->cloneDidEnd = [this](const QString& destination, const GitResult<>& result) {
+            ended_.push_back({destination, result});
+        };
+        EXPECT_TRUE(tab_->showSheet(sheet, false, [](CloneController&) {}));
+        return sheet;
+    }
+    void cloneThroughSheet(const QString& url, const std::string& folder) {
+        const auto sheet = presentClone();
+        sheet->repositoryUrlTextField->setText(url);
+        sheet->urlDidChange();
+        EXPECT_EQ(sheet->repositoryPathTextField->text(), qpath("clones/") + QString::fromStdString(folder));
+        ASSERT_TRUE(sheet->submitButton().isEnabled());
+        sheet->submitButton().click();
+        EXPECT_FALSE(tab_->sheetPresenter().hasSheets());
+        ASSERT_TRUE(waitUntil([&] { return !ended_.empty(); }));
+    }
+    std::string tree(const std::string& folder) { return git(folder, {"ls-tree", "-r", "HEAD"}); }
+
+    void openController(const std::string& repository) {
+        const auto opened = tarn::test::openRepository(path(repository));
+        controller_ =
+            std::make_shared<tarn::test::TestRepositoryController>(opened.module, opened.store, &center_);
+        controller_->setUserDefaults(&defaults());
+    }
+    std::shared_ptr<EditRemoteController> presentEditRemote(std::optional<Remote> remote,
+                                                            std::optional<QString> pasted = std::nullopt) {
+        auto sheet = std::make_shared<EditRemoteController>(controller_, std::move(remote));
+        sheet->pasteboardText = [pasted] { return pasted; };
+        sheet->accounts = std::vector<std::shared_ptr<Account>>{};
+        EXPECT_TRUE(tab_->showSheet(sheet, false, [this](EditRemoteController& done) {
+            EditRemote::finishEditRemote(done, *controller_);
+        }));
+        return sheet;
+    }
+    void submitAndWait(EditRemoteController& sheet) {
+        ASSERT_TRUE(sheet.submitButton().isEnabled());
+        sheet.submitButton().click();
+        ASSERT_TRUE(waitUntil([&] { return !tab_->sheetPresenter().hasSheets(); }));
+    }
+
+    struct Ended {
+        QString destination;
+        GitResult<> result;
+    };
+    std::vector<Ended> ended_;
+    NotificationCenter center_;
+    std::shared_ptr<tarn::test::TestRepositoryController> controller_;
+    tarn::test::TestWindow window_;
+    std::unique_ptr<tarn::test::PlainTab> tab_;
+};
+
+} // namespace
+
+TEST(RemoteUrlFormsTest, UrlsFromTextProtocolsUsersAndRedaction) {
+    const struct {
+        const char* text;
+        std::optional<const char*> url;
+        std::optional<const char*> path;
+    } texts[] = {
+        {"git clone https://host/owner/repo.git", "https://host/owner/repo.git", "/src/repo"},
+        {"git@host:owner/repo.git", "git@host:owner/repo.git", "/src/repo"},
+        {"word", std::nullopt, std::nullopt},
+        {"--upload-pack=touch x", std::nullopt, std::nullopt},
+        {"git clone -u x https://host/a.git", std::nullopt, std::nullopt},
+    };
+    for (const auto& t : texts) {
+        SCOPED_TRACE(t.text);
+        const auto parsed = urlFromText(QString::fromUtf8(t.text), QStringLiteral("/src"));
+        ASSERT_EQ(parsed.has_value(), t.url.has_value());
+        if (parsed) {
+            EXPECT_EQ(parsed->url, QString::fromUtf8(*t.url));
+            EXPECT_EQ(parsed->path, QString::fromUtf8(*t.path));
+        }
+    }
+    const struct {
+        const char* url;
+        bool visible;
+        const char* title;
+    } protocols[] = {{"git@host:owner/repo.git", true, "SSH"},
+                     {"http://host/owner/repo", true, "HTTPS"},
+                     {"ftp://host/repo", false, ""}};
+    for (const auto& p : protocols) {
+        SCOPED_TRACE(p.url);
+        const ProtocolChoice choice = protocolChoice(QString::fromUtf8(p.url));
+        EXPECT_EQ(choice.visible, p.visible);
+        EXPECT_EQ(choice.title, QString::fromUtf8(p.title));
+    }
+    EXPECT_EQ(addUserToUrl("https://host/owner/repo.git", QStringLiteral("octo")),
+              "https://octo@host/owner/repo.git");
+    EXPECT_EQ(addUserToUrl("https://octo:pw@host/owner/repo.git", std::nullopt),
+              "https://host/owner/repo.git");
+    EXPECT_EQ(addUserToUrl("not a url", QStringLiteral("octo")), "not a url");
+
+    const struct {
+        const char* text;
+        const char* redacted;
+    } redactions[] = {
+        {"$ git clone -- https://dev:s3cret@host/r.git /x", "$ git clone -- https://***@host/r.git /x"},
+        {"fatal: 'http://tok@h:1/a' x https://u@b/c", "fatal: 'http://***@h:1/a' x https://***@b/c"},
+        {"git@host:owner/repo.git and https://host/a@b", "git@host:owner/repo.git and https://host/a@b"},
+        {"mail me@example.com", "mail me@example.com"},
+    };
+    for (const auto& r : redactions)
+        EXPECT_EQ(redactUrlUserInfo(QString::fromUtf8(r.text)), QString::fromUtf8(r.redacted)) << r.text;
+}
+
+TEST(RemoteUrlFormsTest, InputRulesOfBothSheets) {
+    const struct {
+        const char* url;
+        const char* path;
+        bool valid;
+    } clones[] = {{"https://h/o/r.git", "/src/r", true}, {"", "/src/r", false},
+                  {"https://h/o/r.git", "/src", false},  {"https://h/o/r.git", " ", false},
+                  {"-oProxyCommand=x", "/src/r", false}, {" https://h/ ", "/src/", false}};
+    for (const auto& c : clones)
+        EXPECT_EQ(isCloneInputValid(c.url, c.path, QStringLiteral("/src")), c.valid)
+            << c.url << " " << c.path;
+
+    const Remote origin(QStringLiteral("origin"), RepositoryUrl(QStringLiteral("https://h/o/r.git")));
+    const std::vector<Remote> remotes{origin};
+    const struct {
+        const char* name;
+        const char* url;
+        bool editing;
+        bool valid;
+    } remoteCases[] = {
+        {"origin", "https://h/o/r.git", true, false},
+        {"origin", "https://h/o/s.git", true, true},
+        {"other", "https://h/o/r.git", true, true},
+        {"Origin", "https://h/x.git", false, true},
+        {"origin", "https://h/x.git", false, false},
+        {"", "https://h/x.git", false, false},
+        {"up", "-u", false, false},
+        {"up", " ", false, false},
+    };
+    for (const auto& r : remoteCases)
+        EXPECT_EQ(
+            isRemoteInputValid(r.name, r.url, r.editing ? std::optional(origin) : std::nullopt, remotes),
+            r.valid)
+            << r.name << " " << r.url;
+
+    EXPECT_EQ(proposeRemote(QStringLiteral(" https://host/owner/repo.git\n"), {}).name, "origin");
+    EXPECT_EQ(proposeRemote(QStringLiteral("https://host/owner/repo.git"), remotes).name, "host");
+    EXPECT_EQ(proposeRemote(QStringLiteral("https://host/owner/repo.git"), remotes).url,
+              "https://host/owner/repo.git");
+    EXPECT_EQ(proposeRemote(QStringLiteral("-x"), remotes).url, "");
+
+    const std::vector<std::shared_ptr<Account>> two{account("https://github.com", "octo", RemoteType::gitHub),
+                                                    account("https://github.com", "cat", RemoteType::gitHub)};
+    EXPECT_FALSE(accountChoice("git@github.com:o/r.git", two));
+    EXPECT_FALSE(accountChoice("https://github.com/o/r.git", {two.front()}));
+    const auto custom = accountChoice("https://mona@github.com/o/r.git", two);
+    ASSERT_TRUE(custom);
+    EXPECT_EQ(custom->titles,
+              QStringList({"default (octo)", "GitHub (octo)", "GitHub (cat)", "custom (mona)"}));
+    EXPECT_EQ(custom->selected, 3);
+    EXPECT_EQ(accountChoice("https://CAT@github.com/o/r.git", two)->selected, 2);
+    EXPECT_EQ(urlForAccount("https://github.com/o/r.git", two.back(), two), "https://cat@github.com/o/r.git");
+    EXPECT_EQ(urlForAccount("https://cat@github.com/o/r.git", nullptr, two), "https://github.com/o/r.git");
+    EXPECT_EQ(urlForAccount("git@github.com:o/r.git", two.back(), two), "git@github.com:o/r.git");
+}
+
+// By file URL with the submodule, and through the daemon: the trees match; the recent list keeps the
+// newest six without duplicates.
+TEST_F(CloneAndEditRemoteTest, ClonesByFileUrlAndThroughTheDaemonWithSubmodules) {
+    makeSuperproject();
+    defaults().set(QStringLiteral("updateSubmodulesOnCheckout"), true);
+    cloneThroughSheet(QStringLiteral("file://") + qpath("served/app.git"), "app");
+    ASSERT_TRUE(ended_.back().result.has_value()) << ended_.back().result.error().message().toStdString();
+    EXPECT_EQ(tree("clones/app"), tree("app"));
+    EXPECT_EQ(read_file("clones/app/lib/lib.txt"), "library\n");
+
+    EXPECT_EQ(recentCloneDirectories(defaults()).front(), qpath("clones/app"));
+
+    makeRemote();
+    const QString daemon = startDaemon();
+    const QString appOverDaemon =
+        QString(daemon).replace(QStringLiteral("remote.git"), QStringLiteral("app.git"));
+    {
+        // A default URL goes into the field; the clipboard is not read then.
+        const auto sheet = presentClone(appOverDaemon);
+        EXPECT_EQ(sheet->repositoryUrlTextField->text(), appOverDaemon);
+        EXPECT_EQ(sheet->repositoryPathTextField->text(), qpath("clones/app"));
+        sheet->repositoryPathTextField->setText(qpath("clones/over-daemon"));
+        sheet->submitButton().click();
+        ASSERT_TRUE(waitUntil([&] { return ended_.size() == 2; }));
+    }
+    ASSERT_TRUE(ended_.back().result.has_value()) << ended_.back().result.error().message().toStdString();
+    EXPECT_EQ(tree("clones/over-daemon"), tree("app"));
+    EXPECT_EQ(read_file("clones/over-daemon/lib/lib.txt"), "library\n");
+    EXPECT_EQ(recentCloneDirectories(defaults()),
+              QStringList({qpath("clones/over-daemon"), qpath("clones/app")}));
+
+    for (int index = 0; index < 7; ++index)
+        addRecentCloneDirectory(defaults(), QStringLiteral("/r%1").arg(index));
+    addRecentCloneDirectory(defaults(), QStringLiteral("/r3"));
+    EXPECT_EQ(recentCloneDirectories(defaults()), QStringList({"/r3", "/r6", "/r5", "/r4", "/r2", "/r1"}));
+}
+
+// A cancel takes away the folder the clone made (with the parents it made) and nothing beside it; a
+// folder that was there before stays. A URL that begins with "-" cannot be submitted.
+TEST_F(CloneAndEditRemoteTest, ACanceledCloneRemovesOnlyWhatItMade) {
+    tarn::test::SilentServer silent;
+    ASSERT_GT(silent.port(), 0);
+    const QString url = QStringLiteral("git://127.0.0.1:%1/remote.git").arg(silent.port());
+    fs::create_directories(path("clones"));
+    write_file("clones/beside.txt", "the user's\n");
+    const auto sheet = presentClone();
+    sheet->repositoryUrlTextField->setText(QStringLiteral("-uhttps://host/a.git"));
+    sheet->urlDidChange();
+    EXPECT_FALSE(sheet->submitButton().isEnabled());
+    sheet->repositoryUrlTextField->setText(url);
+    sheet->urlDidChange();
+    sheet->repositoryPathTextField->setText(qpath("clones/new/remote"));
+    sheet->submitButton().click();
+    ASSERT_TRUE(waitUntil([&] { return fs::exists(path("clones/new/remote/.git")) || !ended_.empty(); }));
+    for (const auto& job : tab_->sheetJobQueue()->loggedJobs([](const Job&) { return true; })) {
+        EXPECT_EQ(job->name(), QStringLiteral("Clone remote"));
+        job->monitor().cancel();
+    }
+    ASSERT_TRUE(waitUntil([&] { return !ended_.empty(); }));
+    ASSERT_FALSE(ended_.back().result.has_value());
+    EXPECT_TRUE(ended_.back().result.error().is(ResultError::Kind::canceled));
+    EXPECT_FALSE(fs::exists(path("clones/new")));
+    EXPECT_EQ(read_file("clones/beside.txt"), "the user's\n");
+}
+
+// Adding and editing agree with git remote -v; a URL's user information never reaches the job's output.
+TEST_F(CloneAndEditRemoteTest, AddAndEditRemotesAgreeWithGit) {
+    makeRemote();
+    openController("work");
+    git("work", {"remote", "remove", "origin"});
+    {
+        const auto sheet =
+            presentEditRemote(std::nullopt, QStringLiteral("https://dev:s3cret@example.com/r.git"));
+        EXPECT_EQ(sheet->submitButton().text(), QStringLiteral("Add New Remote"));
+        EXPECT_EQ(sheet->remoteNameTextField->text(), QStringLiteral("origin"));
+        EXPECT_EQ(sheet->remoteUrlTextField->text(), QStringLiteral("https://dev:s3cret@example.com/r.git"));
+        submitAndWait(*sheet);
+    }
+    EXPECT_EQ(git("work", {"remote", "-v"}), "origin\thttps://dev:s3cret@example.com/r.git (fetch)\n"
+                                             "origin\thttps://dev:s3cret@example.com/r.git (push)\n");
+    const auto jobs = tab_->sheetJobQueue()->loggedJobs([](const Job&) { return true; });
+    ASSERT_FALSE(jobs.empty());
+    EXPECT_EQ(jobs.front()->name(), QStringLiteral("Add remote 'origin'"));
+    EXPECT_TRUE(jobs.front()->monitor().output().contains(QStringLiteral("https://***@example.com/r.git")));
+    EXPECT_FALSE(jobs.front()->monitor().output().contains(QStringLiteral("s3cret")));
+
+    const Remote origin(QStringLiteral("origin"),
+                        RepositoryUrl(QStringLiteral("https://dev:s3cret@example.com/r.git")));
+    const QString served = QStringLiteral("file://") + qpath("served/remote.git");
+    {
+        const auto sheet = presentEditRemote(origin);
+        EXPECT_EQ(sheet->submitButton().text(), QStringLiteral("Edit"));
+        EXPECT_FALSE(sheet->submitButton().isEnabled());
+        EXPECT_TRUE(sheet->syncCheckBoxContainer->isHidden());
+        sheet->remoteUrlTextField->setText(served);
+        sheet->remoteNameTextField->setText(QStringLiteral("served"));
+        sheet->urlDidChange();
+        submitAndWait(*sheet);
+        EXPECT_TRUE(sheet->result.isSuccess());
+    }
+    EXPECT_EQ(git("work", {"remote", "-v"}),
+              "served\t" + served.toStdString() + " (fetch)\nserved\t" + served.toStdString() + " (push)\n");
+    {
+        // A name that is taken cannot be added; one that differs in case can.
+        const auto sheet = presentEditRemote(std::nullopt);
+        sheet->remoteNameTextField->setText(QStringLiteral("served"));
+        sheet->remoteUrlTextField->setText(served);
+        sheet->urlDidChange();
+        EXPECT_FALSE(sheet->submitButton().isEnabled());
+        sheet->remoteNameTextField->setText(QStringLiteral("Served"));
+        sheet->urlDidChange();
+        submitAndWait(*sheet);
+    }
+    EXPECT_EQ(git("work", {"remote"}), "Served\nserved\n");
+    EXPECT_TRUE(controller_->errors.empty());
+}
