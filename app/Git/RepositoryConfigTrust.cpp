@@ -11,7 +11,6 @@
 #include <QStringDecoder>
 #include <QVariantMap>
 
-#include "Git/GitConfigFile.h"
 #include "Platform/Log.h"
 #include "Platform/UserDefaults.h"
 
@@ -183,29 +182,34 @@ void stampOrigins(Reading& reading, QStringList& files, const QString& folder,
     }
 }
 
+bool isGitDirectory(const QDir& folder) {
+    return QFileInfo(folder.filePath(QStringLiteral("HEAD"))).isFile() &&
+           QFileInfo(folder.filePath(QStringLiteral("config"))).isFile();
+}
+
 // git's status enters every checked-out submodule and runs git there with the same environment, where
 // the submodule's own configuration applies as well: its own entries join the repository's, so that
-// the overrides cover them too.
-void readSubmodules(Reading& reading, QStringList& files, const QString& folder, const Lister& lister,
+// the overrides cover them too. Submodules keep their git directories under "modules" of the
+// repository's (nested ones under their own "modules"), in folders named as the submodules are, which may
+// hold "/"; git reads a git directory's settings when it is run there.
+void readSubmodules(Reading& reading, QStringList& files, const QString& modules, const Lister& lister,
                     int depth) {
-    const QString declared = QDir(folder).filePath(QStringLiteral(".gitmodules"));
-    if (!files.contains(declared)) {
-        files.push_back(declared);
-        reading.stamps.push_back(stamp(declared));
-    }
-    const auto submodules = ::readSubmodules(declared);
-    if (!submodules || depth >= submoduleDepth)
+    if (depth >= submoduleDepth)
         return;
-    for (const Submodule& submodule : *submodules) {
-        const QString path = QDir(folder).filePath(submodule.path());
-        const QString gitFile = QDir(path).filePath(QStringLiteral(".git"));
-        if (!QFileInfo::exists(gitFile))
+    if (!files.contains(modules)) {
+        files.push_back(modules);
+        reading.stamps.push_back(stamp(modules));
+    }
+    const QDir folder(modules);
+    for (const QString& name : folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
+        const QString path = folder.filePath(name);
+        if (!isGitDirectory(QDir(path))) {
+            readSubmodules(reading, files, path, lister, depth + 1);
             continue;
-        files.push_back(gitFile);
-        reading.stamps.push_back(stamp(gitFile));
+        }
         const std::optional<QByteArray> listed = lister(path);
         if (!listed) {
-            TARN_LOG_WARNING("Cannot list the git configuration of the submodule {}", path);
+            TARN_LOG_WARNING("Cannot list the git configuration of the submodule in {}", path);
             continue;
         }
         std::vector<ConfigEntry> own;
@@ -215,7 +219,7 @@ void readSubmodules(Reading& reading, QStringList& files, const QString& folder,
         }
         stampOrigins(reading, files, path, own);
         reading.entries.insert(reading.entries.end(), own.begin(), own.end());
-        readSubmodules(reading, files, path, lister, depth + 1);
+        readSubmodules(reading, files, QDir(path).filePath(QStringLiteral("modules")), lister, depth + 1);
     }
 }
 
@@ -237,7 +241,8 @@ std::shared_ptr<const Reading> read(const GitModule& gitModule, const Lister& li
     }
     reading->entries = parseListing(*listed);
     stampOrigins(*reading, files, gitModule.path(), reading->entries);
-    readSubmodules(*reading, files, gitModule.path(), lister, 0);
+    readSubmodules(*reading, files, QDir(gitModule.commonGitDir()).filePath(QStringLiteral("modules")),
+                   lister, 0);
     reading->named = namedPrograms(reading->entries);
     reading->overrides = overrides(reading->entries);
     reading->unguardable = hasInexactKeys(reading->entries);

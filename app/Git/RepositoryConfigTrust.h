@@ -8,8 +8,8 @@
 // with what they would be without the repository's own files, so that none of its programs runs.
 //
 // The repository's settings are read with "git config --list" (which runs nothing), run by the caller's
-// lister so that this stays below the request factory, together with the own settings of its checked-out
-// submodules (git runs there with the same environment when it looks into them), and kept per working
+// lister so that this stays below the request factory, together with the own settings of its submodules'
+// git directories (git runs there with the same environment when it looks into them), and kept per working
 // tree until one of the files they came from changes. The user's answer is kept per repository (its
 // common git directory) in the git preferences, outside the repository, where whoever wrote its
 // configuration cannot write it too. Any thread.

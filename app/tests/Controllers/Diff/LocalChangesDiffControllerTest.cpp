@@ -11,6 +11,7 @@
 #include "Controllers/Merge/MergeConflictViewController.h"
 #include "LoadedRepositorySupport.h"
 #include "UI/Diff/CommitDiffTextView.h"
+#include "UI/Diff/SplitTextDiffView.h"
 #include "WidgetTestSupport.h"
 
 namespace {
@@ -103,10 +104,13 @@ TEST_F(LocalChangesDiffControllerTest, TheSelectedFilesDiffFillsTheDiffPlace) {
     commit().stageFileViewController().unstagedFileListView()->selectFile("b.txt");
     ASSERT_TRUE(settled(
         [&] { return fileDiffView->commitTextDiffView() && fileDiffView->header().filepath == "b.txt"; }));
-    CommitDiffTextView* lines = fileDiffView->commitTextDiffView()->commitChild();
+    // What the stage bar and the keys call: the split view's own toggle.
+    auto* split = dynamic_cast<SplitCommitTextDiffView*>(fileDiffView->commitTextDiffView()->commitChild());
+    ASSERT_NE(split, nullptr);
+    CommitDiffTextView* lines = split->commitTextView();
     lines->selectAll();
-    ASSERT_TRUE(fileDiffView->toggleStage);
-    fileDiffView->toggleStage(lines);
+    ASSERT_TRUE(split->toggleStage());
+    split->toggleStage()(lines);
     ASSERT_TRUE(settled([&] { return git(repo, {"diff", "--cached", "--name-only"}) == "a.txt\nb.txt\n"; }));
     EXPECT_EQ(git(repo, {"diff", "--name-only"}), "");
 }

@@ -12,6 +12,7 @@
 #include "SheetTestSupport.h"
 #include "ToolEnvironment.h"
 #include "UI/Diff/FileMergeView.h"
+#include "UI/FileContent/SubmoduleDiffView.h"
 #include "UI/Merge/MergerContentController.h"
 #include <QFontMetricsF>
 #include <QScrollBar>
@@ -270,8 +271,15 @@ TEST_F(MergeConflictViewControllerTest, ASubmoduleConflictIsSettledOnTheChosenSi
         QCoreApplication::processEvents();
         return !mergeView.activeRefreshJob();
     }));
-    ASSERT_NE(mergeView.fallbackView(), nullptr);
-    EXPECT_EQ(mergeView.fallbackView()->title(), "Submodule");
+    auto* submoduleView = dynamic_cast<SubmoduleDiffView*>(mergeView.subView());
+    ASSERT_NE(submoduleView, nullptr);
+    EXPECT_TRUE(submoduleView->titleLabel->text().startsWith("Submodule 's'"))
+        << submoduleView->titleLabel->text().toStdString();
+    // The two sides' commits, one on each side of the change.
+    const QStringList shown{submoduleView->oldCommitLabel->text().left(7),
+                            submoduleView->newCommitLabel->text().left(7)};
+    EXPECT_TRUE(shown.contains(qs(left.substr(0, 7))) && shown.contains(qs(right.substr(0, 7))))
+        << shown.join(' ').toStdString();
 
     view->showConflict(*content, moduleOf("repo"), *submodule, repository_->status->repositoryState(), false);
     view->localCheckBox()->setChecked(false);

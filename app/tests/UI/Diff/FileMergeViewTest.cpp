@@ -13,6 +13,7 @@
 #include "Jobs/JobQueue.h"
 #include "MergeConflictFixture.h"
 #include "UI/Diff/FileMergeView.h"
+#include "UI/FileContent/BinaryDiffView.h"
 
 namespace {
 
@@ -51,12 +52,12 @@ TEST_F(FileMergeViewTest, ConflictedBinaryFilesAreReadFromTheirIds) {
     struct Case {
         const char* path;
         const char* job;
-        const char* title;
+        bool image;
         bool header;
     };
     int number = 0;
-    for (const Case& test : {Case{"pic.png", "Loading binary data for pic.png", "Image file", true},
-                             Case{"data.bin", "Loading binary info for data.bin", "Binary file", false}}) {
+    for (const Case& test : {Case{"pic.png", "Loading binary data for pic.png", true, true},
+                             Case{"data.bin", "Loading binary info for data.bin", false, false}}) {
         SCOPED_TRACE(test.path);
         const std::string relative = "case" + std::to_string(number++);
         makeConflict(relative, {test.path, std::string("\x89PNG\0base", 9), std::string("\x89PNG\0ours!", 10),
@@ -73,11 +74,14 @@ TEST_F(FileMergeViewTest, ConflictedBinaryFilesAreReadFromTheirIds) {
         ASSERT_TRUE(view->activeRefreshJob());
         EXPECT_EQ(view->activeRefreshJob()->name(), test.job);
         ASSERT_TRUE(waitUntil([this] { return !view->activeRefreshJob(); }));
-        EXPECT_EQ(noticeTitle(), test.title);
+        auto* binary = dynamic_cast<BinaryDiffView*>(view->subView());
+        ASSERT_NE(binary, nullptr);
+        const auto& local = binary->binaryContent(BinaryDiffView::Side::src);
+        ASSERT_NE(local, nullptr);
+        EXPECT_EQ(dynamic_cast<const ImageContent*>(local.get()) != nullptr, test.image);
         EXPECT_EQ(view->header().view()->isHidden(), !test.header);
-        // Local has 10 bytes, the working-tree file with git's result stands for the other side.
-        EXPECT_TRUE(view->fallbackView()->subtitle().startsWith(QLocale().formattedDataSize(10)))
-            << view->fallbackView()->subtitle().toStdString();
+        // Local has 10 bytes; the working-tree file with git's result stands for the other side.
+        EXPECT_EQ(local->size(), 10);
     }
 }
 
