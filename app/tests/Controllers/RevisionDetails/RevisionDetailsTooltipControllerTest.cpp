@@ -10,6 +10,7 @@
 #include "LoadedRepositorySupport.h"
 #include "Models/ResultError.h"
 #include "RevisionDetailsFixture.h"
+#include "Screenshot.h"
 #include "UI/RevisionDetails/ReferencePanelView.h"
 
 namespace {
@@ -63,6 +64,9 @@ TEST_F(RevisionDetailsTooltipControllerTest, ShowsTheCommitAsGitRecordsIt) {
                 git(repository_, {"for-each-ref", "--points-at", ids[c.name], "--format=%(refname)"});
             const auto lines = QString::fromStdString(refs).split('\n', Qt::SkipEmptyParts);
             EXPECT_EQ(tooltip.referencePanelView->badges().size(), static_cast<size_t>(lines.size()));
+            EXPECT_FALSE(tarn::test::saveScreenshot(*tooltip.view(),
+                                                    QString::fromStdString("commit-tooltip-" + c.name))
+                             .isEmpty());
         }
     }
 }

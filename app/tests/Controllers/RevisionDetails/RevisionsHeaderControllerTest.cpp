@@ -12,6 +12,7 @@
 #include "LoadedRepositorySupport.h"
 #include "Models/DiffContent.h"
 #include "RevisionDetailsFixture.h"
+#include "Screenshot.h"
 #include "Services/Theme.h"
 
 namespace {
@@ -172,6 +173,7 @@ TEST_F(RevisionsHeaderPaneTest, ThePaneNamesARangeAndSwapsIt) {
     EXPECT_EQ(header->otherRevisionRow.shaLabel->text(), shortId("merge"));
     EXPECT_EQ(header->otherRevisionRow.headerTextView->toPlainText(), subject("merge"));
     EXPECT_FALSE(header->swapRevisionsButton->isHidden());
+    EXPECT_FALSE(tarn::test::saveScreenshot(*pane.view(), "revisions-header-range").isEmpty());
 
     header->swapRevisionsButton->click();
     ASSERT_TRUE(wait());
