@@ -11,6 +11,7 @@
 #include "Controllers/RevisionDetails/RevisionChangesTabController.h"
 #include "Controllers/RevisionDetails/RevisionDetailsTabItemController.h"
 #include "Controllers/RevisionDetails/RevisionSummaryTabController.h"
+#include "Controllers/RevisionDetails/RevisionsHeaderController.h"
 #include "Controls/DraggableView.h"
 #include "Controls/ThemedLine.h"
 #include "Models/SubmoduleStorage.h"
@@ -255,8 +256,33 @@ void RevisionDetailsController::setupViews() {
                                                   if (alive.lock())
                                                       loadFullRevisionDetails();
                                               });
+    installRevisionsHeader();
     updateSeparateWindowButton();
     updateTabButtons();
+}
+
+void RevisionDetailsController::installRevisionsHeader() {
+    QWidget* area = headerContainer();
+    auto* layout = area ? qobject_cast<QVBoxLayout*>(area->layout()) : nullptr;
+    if (!layout)
+        return;
+    revisionsHeader_ = std::make_unique<RevisionsHeaderController>();
+    // In place of the area's spacer, above its bottom line; the area's height shows one or two rows.
+    delete layout->takeAt(0);
+    revisionsHeader_->view()->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
+    layout->insertWidget(0, revisionsHeader_->view(), 1);
+    revisionsHeader_->onSwapRevisions = [this] { swapRevisions(); };
+    if (!onShowHeader)
+        onShowHeader = [this](const FullRevisionDetails& details) {
+            const auto data = host.data();
+            const RevisionDetails* revision = details.revisionDetails().get();
+            if (!revision)
+                return;
+            revisionsHeader_->show(*revision, data ? data->bugtrackers().get() : nullptr,
+                                   details.srcRevisionDetails().get(),
+                                   details.kind() == FullRevisionDetails::Kind::workingDirectory);
+            revisionsHeader_->swapRevisionsButton->setVisible(swapButtonShown_);
+        };
 }
 
 QWidget* RevisionDetailsController::headerContainer() const {

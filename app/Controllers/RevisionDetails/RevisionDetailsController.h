@@ -38,6 +38,7 @@ class RevisionChangesTabController;
 class RevisionDetailsTabItemController;
 class RevisionFileTreeTabController;
 class RevisionSummaryTabController;
+class RevisionsHeaderController;
 class UserDefaults;
 
 class RevisionDetailsController {
@@ -105,6 +106,8 @@ public:
     DraggableView* headerResizeBarView() const { return resizeBar_; }
     QStackedWidget* commitDetailsTabView() const { return tabView_; }
     RevisionSummaryTabController& summaryTab() const { return *summaryTab_; }
+    // The header that names the shown commits; made with the view.
+    RevisionsHeaderController* revisionsHeader() const { return revisionsHeader_.get(); }
     RevisionChangesTabController& changesTab() const { return *changesTab_; }
     RevisionFileTreeTabController& fileTreeTab() const { return *fileTreeTab_; }
 
@@ -121,6 +124,7 @@ public:
 
 private:
     void setupViews();
+    void installRevisionsHeader();
     void restoreActiveTab();
     void selectTab(int index);
     void updateSeparateWindowButton();
@@ -146,6 +150,7 @@ private:
     QPointer<QToolButton> separateWindowButton_;
     QPointer<QToolButton> collapseButton_;
     std::vector<QPushButton*> tabButtons_;
+    std::unique_ptr<RevisionsHeaderController> revisionsHeader_;
     std::unique_ptr<RevisionSummaryTabController> summaryTab_;
     std::unique_ptr<RevisionChangesTabController> changesTab_;
     std::unique_ptr<RevisionFileTreeTabController> fileTreeTab_;

@@ -1,0 +1,29 @@
+#include "Controllers/RevisionDetails/LinkedText.h"
+
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+
+void setLinkedText(QTextEdit& view, const QString& text, const QFont& font, const QColor& color,
+                   const std::vector<TextLink>& links) {
+    view.clear();
+    view.document()->setDefaultFont(font);
+    QTextCharFormat plain;
+    plain.setForeground(color);
+    QTextCursor(view.document()).insertText(text, plain);
+    const int length = static_cast<int>(text.size());
+    for (const TextLink& link : links) {
+        // Links past the shown text (a shortened subject) are left out.
+        if (link.start < 0 || link.start + link.length > length)
+            continue;
+        QTextCursor linked(view.document());
+        linked.setPosition(static_cast<int>(link.start));
+        linked.setPosition(static_cast<int>(link.start + link.length), QTextCursor::KeepAnchor);
+        QTextCharFormat format;
+        format.setAnchor(true);
+        format.setAnchorHref(link.url);
+        format.setFontUnderline(true);
+        linked.mergeCharFormat(format);
+    }
+}

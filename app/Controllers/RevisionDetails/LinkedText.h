@@ -1,0 +1,17 @@
+#pragma once
+
+// Puts one text into a read-only text view's document in one font and colour, with the given ranges as
+// underlined links (issue-tracker links of a commit subject). Main thread only.
+
+#include <vector>
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+#include "Models/BugtrackerLinks.h"
+
+class QTextEdit;
+
+void setLinkedText(QTextEdit& view, const QString& text, const QFont& font, const QColor& color,
+                   const std::vector<TextLink>& links);

@@ -1,0 +1,70 @@
+#include "Git/Commands/Blob/SaveBlobForOpeningGitCommand.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QDir>
+
+#include "Git/GitRequestFactory.h"
+#include "Platform/Log.h"
+#include "Platform/PrivateTemporaryDirectory.h"
+
+bool SaveBlobForOpeningGitCommand::isSafeFileName(const QString& name) {
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+           !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
+}
+
+bool SaveBlobForOpeningGitCommand::writeExclusive(const QString& folder, const QString& name,
+                                                  const QByteArray& data) {
+    if (!isSafeFileName(name)) {
+        TARN_LOG_AS(::spdlog::level::err, "SaveBlobForOpeningGitCommand.writeExclusive",
+                    "Refused file name '{}'", name);
+        return false;
+    }
+    const QByteArray path = QFile::encodeName(QDir(folder).filePath(name));
+    const int descriptor =
+        ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (descriptor < 0) {
+        TARN_LOG_AS(::spdlog::level::err, "SaveBlobForOpeningGitCommand.writeExclusive",
+                    "Cannot create '{}': {}", QString::fromLocal8Bit(path), std::strerror(errno));
+        return false;
+    }
+    qsizetype written = 0;
+    while (written < data.size()) {
+        const ssize_t count =
+            ::write(descriptor, data.constData() + written, static_cast<size_t>(data.size() - written));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0) {
+            TARN_LOG_AS(::spdlog::level::err, "SaveBlobForOpeningGitCommand.writeExclusive",
+                        "Cannot write '{}': {}", QString::fromLocal8Bit(path), std::strerror(errno));
+            ::close(descriptor);
+            ::unlink(path.constData());
+            return false;
+        }
+        written += count;
+    }
+    return ::close(descriptor) == 0;
+}
+
+std::optional<QString> SaveBlobForOpeningGitCommand::execute(const GitModule& gitModule, const Sha& sha,
+                                                             const QString& filepath) {
+    const QString name = filepath.section(QLatin1Char('/'), -1);
+    if (!isSafeFileName(name))
+        return std::nullopt;
+    const GitRequest request = gitRequest(
+        gitModule, {QStringLiteral("cat-file"), QStringLiteral("blob"), sha.hexString() + ':' + filepath});
+    const GitDataResponse response = request.executeData();
+    if (!response)
+        return std::nullopt;
+    // A folder of its own per file: two versions of one name never meet, and nothing is replaced.
+    const std::optional<QString> folder = makePrivateTemporarySubfolder(QStringLiteral("open-"));
+    if (!folder)
+        return std::nullopt;
+    if (!writeExclusive(*folder, name, response->stdoutData))
+        return std::nullopt;
+    return QDir(*folder).filePath(name);
+}
