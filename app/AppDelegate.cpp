@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "Commands/IgnoreCommands.h"
 #include "Commands/RemoteSheetCommands.h"
 #include "Commands/StashCommands.h"
 #include "Commands/TabCommandHooksInstaller.h"
@@ -85,6 +86,7 @@ AppDelegate::AppDelegate(WindowManager& windows, UserDefaults& defaults, QDBusCo
     installTabCommandHooks();
     RemoteSheetCommands::installHooks();
     StashCommands::installHooks();
+    IgnoreCommands::installHooks();
     sharedDelegate() = this;
 }
 
