@@ -10,6 +10,7 @@
 
 #include "Commands/ApplicationSheetCommands.h"
 #include "Commands/EditRemote.h"
+#include "Commands/IgnoreCommands.h"
 #include "Commands/RemoteSheetCommands.h"
 #include "Commands/RepositoryMenuCommands.h"
 #include "Commands/StashCommands.h"
@@ -91,6 +92,7 @@ AppDelegate::AppDelegate(WindowManager& windows, UserDefaults& defaults, QDBusCo
     EditRemote::installHooks();
     installRepositoryMenuCommands();
     installApplicationSheetCommands();
+    IgnoreCommands::installHooks();
     sharedDelegate() = this;
 }
 

@@ -26,10 +26,3 @@ const std::shared_ptr<const BugtrackerCollection>& BugtrackerCollection::empty()
         std::make_shared<const BugtrackerCollection>(std::vector<BugtrackerLinkDefinition>{});
     return instance;
 }
-
-std::shared_ptr<const BugtrackerCollection> getBugtrackerDefinitions(const GitModule&,
-                                                                     const RepositoryRemotes&, bool) {
-    // The rule files (".issuetracker") are read by the repository-settings side once it exists; until
-    // then a repository has no rules.
-    return BugtrackerCollection::empty();
-}

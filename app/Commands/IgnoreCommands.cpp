@@ -1,0 +1,70 @@
+#include "Commands/IgnoreCommands.h"
+
+#include "Controllers/MainWindow/TarnWindowController.h"
+#include "Controllers/Repository/RepositoryController.h"
+#include "Controllers/RepositoryCommandHooks.h"
+#include "Controllers/Sheets/Ignore/AddGitIgnorePatternController.h"
+#include "Controllers/Sheets/Ignore/AddGitignoreTemplateController.h"
+#include "Controllers/Sheets/SheetHost.h"
+#include "Models/ChangedFile.h"
+#include "Models/RepositoryStatus.h"
+
+namespace IgnoreCommands {
+
+namespace {
+
+template <typename Sheet>
+std::shared_ptr<Sheet> present(RepositoryController& controller, SheetHost& host,
+                               std::shared_ptr<Sheet> sheet) {
+    std::weak_ptr<RepositoryController> weak = controller.weak_from_this();
+    const bool shown = host.showSheet(sheet, false, std::function<void(Sheet&)>([weak](Sheet& ended) {
+                                          const auto owner = weak.lock();
+                                          if (!owner)
+                                              return;
+                                          if (ended.result.isError() && ended.result.resultError())
+                                              owner->showErrorSheet(*ended.result.resultError());
+                                          owner->refresh(Subdomain::all, std::nullopt, true);
+                                      }));
+    return shown ? sheet : nullptr;
+}
+
+} // namespace
+
+std::shared_ptr<AddGitIgnorePatternController> showAddGitIgnorePatternSheet(RepositoryController& controller,
+                                                                            SheetHost* host,
+                                                                            const QString& initialPattern) {
+    if (!controller.gitModule() || !host || !host->sheetHostWidget())
+        return nullptr;
+    return present(controller, *host,
+                   std::make_shared<AddGitIgnorePatternController>(controller.gitModule(), initialPattern));
+}
+
+std::shared_ptr<AddGitignoreTemplateController>
+showAddGitignoreTemplateSheet(RepositoryController& controller, SheetHost* host) {
+    if (!controller.gitModule() || !host || !host->sheetHostWidget())
+        return nullptr;
+    QStringList untrackedFiles;
+    if (const auto status = controller.repositoryStatus()) {
+        for (const auto& file : status->unstaged()) {
+            if (file && (file->worktreeStatus() == ChangedFile::Status::untracked ||
+                         file->worktreeStatus() == ChangedFile::Status::ignored))
+                untrackedFiles.push_back(file->path());
+        }
+    }
+    return present(controller, *host,
+                   std::make_shared<AddGitignoreTemplateController>(controller.gitModule(), untrackedFiles));
+}
+
+void installHooks() {
+    RepositoryCommandHooks::shared().addGitignoreTemplate = [](RepositoryControllerInterface& tab) {
+        if (auto* controller = dynamic_cast<RepositoryController*>(&tab))
+            showAddGitignoreTemplateSheet(*controller, controller->windowSheetHost());
+    };
+    TarnWindowController::setActionHandler(
+        TarnWindowController::Action::showAddGitignoreSheet, [](TarnWindowController& tab, bool) {
+            if (auto* controller = dynamic_cast<RepositoryController*>(tab.repositoryController()))
+                showAddGitignoreTemplateSheet(*controller, &tab);
+        });
+}
+
+} // namespace IgnoreCommands

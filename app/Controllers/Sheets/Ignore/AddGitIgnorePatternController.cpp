@@ -1,0 +1,144 @@
+#include "Controllers/Sheets/Ignore/AddGitIgnorePatternController.h"
+
+#include <QFontDatabase>
+#include <QVBoxLayout>
+
+#include "Controllers/Sheets/Branches/BranchSheetLayout.h"
+#include "Extensions/Cocoa/ViewEnabling.h"
+#include "Git/Commands/Ignore/IgnoreFilesGitCommand.h"
+#include "Git/Commands/WorkingDirectory/ListFilesGitCommand.h"
+#include "Jobs/JobQueue.h"
+
+namespace IgnorePatternText {
+
+QString matchesLabel(qsizetype count) {
+    if (count == 1)
+        return QStringLiteral("1 file matches");
+    return QString::number(count) + QStringLiteral(" files match");
+}
+
+QString escaped(const QString& text) {
+    QString result = text;
+    result.replace(QLatin1Char('#'), QStringLiteral("\\#"));
+    return result;
+}
+
+QStringList patterns(const QString& text) {
+    return text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+} // namespace IgnorePatternText
+
+AddGitIgnorePatternController::AddGitIgnorePatternController(std::shared_ptr<const GitModule> gitModule,
+                                                             QString initialPattern)
+    : gitModule_(std::move(gitModule))
+    , initialPattern_(std::move(initialPattern)) {
+    timer_.setSingleShot(true);
+    timer_.setInterval(200);
+    connect(&timer_, &QTimer::timeout, this, &AddGitIgnorePatternController::updatePreview);
+}
+
+QWidget* AddGitIgnorePatternController::loadWindow() {
+    const BranchSheetFrame frame =
+        makeBranchSheetFrame(*this, QStringLiteral("AddGitIgnorePatternController"), 560);
+    messageLabel->setText(QStringLiteral("Add to .gitignore"));
+    informativeLabel->setText(QStringLiteral("Patterns are appended to the .gitignore file of the working "
+                                             "tree; matching tracked files stop being tracked."));
+    patternTextView = new PlaceHolderTextView(frame.window);
+    patternTextView->setPlaceholder(QStringLiteral("Patterns, one per line"));
+    patternTextView->setFixedHeight(80);
+    frame.rows->addWidget(patternTextView);
+    matchesLabel = new QLabel(frame.window);
+    matchesLabel->setTextFormat(Qt::PlainText);
+    frame.rows->addWidget(matchesLabel);
+    previewTextView = new PlaceHolderTextView(frame.window);
+    previewTextView->setPlaceholder(QStringLiteral("No matching files"));
+    previewTextView->setReadOnly(true);
+    previewTextView->setMinimumHeight(140);
+    frame.rows->addWidget(previewTextView);
+    return frame.window;
+}
+
+void AddGitIgnorePatternController::windowDidLoad() {
+    TarnSheetController::windowDidLoad();
+    setupStandardLayoutWithIcon();
+    submitButton().setText(QStringLiteral("Add"));
+    patternTextView->setReadOnly(false);
+    patternTextView->setLineWrapMode(QTextEdit::NoWrap);
+    patternTextView->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    previewTextView->setLineWrapMode(QTextEdit::NoWrap);
+    previewTextView->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    reload(false);
+    // Connected after the first fill, so that the suggested pattern does not start a second preview.
+    connect(patternTextView.data(), &QTextEdit::textChanged, this,
+            &AddGitIgnorePatternController::textDidChange);
+}
+
+bool AddGitIgnorePatternController::canSubmit() const {
+    return patternTextView && !patternTextView->toPlainText().trimmed().isEmpty();
+}
+
+void AddGitIgnorePatternController::updateSubmitButton() {
+    if (hasSubmitButton())
+        submitButton().setEnabled(canSubmit() && !isOperationInProgress && !longOperationInProgress);
+}
+
+void AddGitIgnorePatternController::reload(bool keepingInput) {
+    if (!keepingInput && patternTextView) {
+        const QSignalBlocker blocker(patternTextView.data());
+        patternTextView->setPlainText(initialPattern_);
+    }
+    updatePreview();
+    updateSubmitButton();
+}
+
+void AddGitIgnorePatternController::updatePreview() {
+    timer_.stop();
+    if (!previewTextView || !matchesLabel || !patternTextView)
+        return;
+    const QStringList patterns = IgnorePatternText::patterns(patternTextView->toPlainText());
+    // No pattern would make git list every file as caught.
+    const GitResult<QStringList> files = gitModule_ && !patterns.isEmpty()
+                                             ? ListFilesGitCommand::execute(*gitModule_, patterns, true)
+                                             : GitResult<QStringList>(QStringList());
+    if (!files) {
+        previewTextView->clear();
+        matchesLabel->clear();
+        return;
+    }
+    previewTextView->setPlainText(files->join(QLatin1Char('\n')));
+    matchesLabel->setText(IgnorePatternText::matchesLabel(files->size()));
+}
+
+void AddGitIgnorePatternController::textDidChange() {
+    updateSubmitButton();
+    // A newer edit drops the pending preview: it runs once typing pauses.
+    timer_.start();
+}
+
+void AddGitIgnorePatternController::submit() {
+    if (!canSubmit() || isOperationInProgress || !gitModule_)
+        return;
+    const std::shared_ptr<JobQueue> queue = jobQueue();
+    if (!queue) {
+        setStatus(SheetStatus::warning, QStringLiteral("The repository cannot run operations now"));
+        return;
+    }
+    const QString pattern = IgnorePatternText::escaped(patternTextView->toPlainText());
+    timer_.stop();
+    setSubviewsEnabled(contentView(), false);
+    // The text views are no controls of that kind: the patterns stay as they were sent.
+    patternTextView->setEnabled(false);
+    setStatus(SheetStatus::inProgress, QStringLiteral("Adding\u2026"));
+    QPointer<AddGitIgnorePatternController> self(this);
+    queue->schedule(Job::create(QStringLiteral("Add files to .gitignore"), Job::Flags::logged,
+                                [self, module = gitModule_, pattern](JobMonitor& monitor) {
+                                    IgnoreFilesGitCommand::execute(monitor, module, pattern,
+                                                                   [self](const TarnSheetResult& result) {
+                                                                       if (!self)
+                                                                           return;
+                                                                       self->setStatus(SheetStatus::idle);
+                                                                       self->endSheet(result);
+                                                                   });
+                                }));
+}
