@@ -23,7 +23,8 @@ const Group kGroups[] = {
       "Rust", "Scala", "Swift"}},
 };
 
-const char* const kDefaultSelection[] = {"macOS"};
+// The system Tarn runs on is always ticked.
+const char* const kDefaultSelection[] = {"Linux"};
 
 struct Detection {
     const char* name;

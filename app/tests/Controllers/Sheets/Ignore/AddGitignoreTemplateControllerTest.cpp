@@ -17,7 +17,7 @@ using tarn::test::waitUntil;
 
 namespace {
 
-const QString kText = QStringLiteral("Preamble\n### Swift\n.build/\n### Unknown\nu\n### macOS\n.DS_Store\n"
+const QString kText = QStringLiteral("Preamble\n### Swift\n.build/\n### Unknown\nu\n### Linux\n*~\n"
                                      "### Python\n__pycache__/\n### Node\nnode_modules/\n");
 
 TEST(GitignoreTemplatesTest, ParsesRowsPreselectsAndJoins) {
@@ -31,17 +31,17 @@ TEST(GitignoreTemplatesTest, ParsesRowsPreselectsAndJoins) {
     QStringList rows;
     for (const auto& item : GitignoreTemplates::displayItems(templates))
         rows.push_back(item.index ? templates[size_t(*item.index)].name : "[" + item.group + "]");
-    EXPECT_EQ(rows, QStringList({"[OS]", "macOS", "[IDE]", "[Language]", "Swift", "Python", "Node"}));
+    EXPECT_EQ(rows, QStringList({"[OS]", "Linux", "[IDE]", "[Language]", "Swift", "Python", "Node"}));
 
     const struct {
         QStringList files;
         QStringList selected;
     } cases[] = {
-        {{"src/tool/app.py", "node_modules/x/index.js"}, {"macOS", "Python", "Node"}},
-        {{"node_modules/readme"}, {"macOS", "Node"}},
-        {{"Sources/Main.SWIFT"}, {"macOS", "Swift"}},
-        {{"dir.py/README"}, {"macOS"}},
-        {{}, {"macOS"}},
+        {{"src/tool/app.py", "node_modules/x/index.js"}, {"Linux", "Python", "Node"}},
+        {{"node_modules/readme"}, {"Linux", "Node"}},
+        {{"Sources/Main.SWIFT"}, {"Linux", "Swift"}},
+        {{"dir.py/README"}, {"Linux"}},
+        {{}, {"Linux"}},
     };
     for (const auto& item : cases) {
         QStringList selected = GitignoreTemplates::preselect(templates, item.files);
@@ -51,8 +51,8 @@ TEST(GitignoreTemplatesTest, ParsesRowsPreselectsAndJoins) {
         EXPECT_EQ(selected, expected) << item.files.join(',').toStdString();
     }
     // Row order, not ticking order; nothing after the last text.
-    EXPECT_EQ(GitignoreTemplates::selectedText(templates, {"Swift", "macOS", "Unknown"}),
-              "### macOS\n.DS_Store\n\n### Swift\n.build/");
+    EXPECT_EQ(GitignoreTemplates::selectedText(templates, {"Swift", "Linux", "Unknown"}),
+              "### Linux\n*~\n\n### Swift\n.build/");
     EXPECT_EQ(GitignoreTemplates::selectedText(templates, {}), "");
     EXPECT_TRUE(GitignoreTemplates::parse("no headings").empty());
 }
@@ -94,13 +94,13 @@ TEST_F(AddGitignoreTemplateControllerTest, TicksForUntrackedFilesAndAppendsUnles
     EXPECT_FALSE(sheet->replaceCheckbox->isVisibleTo(sheet->window()));
     QStringList selected = sheet->selectedTemplateNames();
     selected.sort();
-    EXPECT_EQ(selected, QStringList({"Node", "Python", "macOS"}));
+    EXPECT_EQ(selected, QStringList({"Linux", "Node", "Python"}));
     ASSERT_TRUE(sheet->checkbox("Python"));
     EXPECT_TRUE(sheet->checkbox("Python")->isChecked());
     EXPECT_FALSE(sheet->checkbox("Rust")->isChecked());
 
     // Unticking everything empties the preview and disables Submit.
-    for (const char* name : {"Node", "Python", "macOS"})
+    for (const char* name : {"Node", "Python", "Linux"})
         sheet->checkbox(name)->setChecked(false);
     EXPECT_FALSE(sheet->submitButton().isEnabled());
     EXPECT_EQ(sheet->previewTextView->toPlainText(), "");
@@ -117,7 +117,7 @@ TEST_F(AddGitignoreTemplateControllerTest, TicksForUntrackedFilesAndAppendsUnles
     const struct {
         bool replace;
         std::string expectedFront;
-    } runs[] = {{false, "own-rule\n\n### macOS\n"}, {true, "### macOS\n"}};
+    } runs[] = {{false, "own-rule\n\n### Linux\n"}, {true, "### Linux\n"}};
     for (const auto& run : runs) {
         const auto again = IgnoreCommands::showAddGitignoreTemplateSheet(*controller_, tab_.get());
         ASSERT_TRUE(again);
@@ -125,7 +125,7 @@ TEST_F(AddGitignoreTemplateControllerTest, TicksForUntrackedFilesAndAppendsUnles
         again->replaceCheckbox->setChecked(run.replace);
         const QStringList names = again->selectedTemplateNames();
         for (const QString& name : names)
-            if (name != "macOS")
+            if (name != "Linux")
                 again->checkbox(name)->setChecked(false);
         submit(*again);
         EXPECT_EQ(fileText("local/.gitignore").substr(0, run.expectedFront.size()), run.expectedFront);
