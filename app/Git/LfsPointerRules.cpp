@@ -40,9 +40,12 @@ std::optional<LfsPointer> pointer(const QRegularExpressionMatch& match, int idGr
     return LfsPointer{match.captured(idGroup), *bytes};
 }
 
-const QString kLfsVersionLine = QStringLiteral("version https://git-lfs.github.com/spec/v1");
-
 } // namespace
+
+const QString& LfsPointerRules::versionLine() {
+    static const QString line = QStringLiteral("version https://git-lfs.github.com/spec/v1");
+    return line;
+}
 
 std::optional<LfsPointerRules::LfsPointerPair> LfsPointerRules::lfsPointerPair(const QString& diff,
                                                                                bool unmerged) {
@@ -76,7 +79,7 @@ std::optional<LfsPointerRules::LfsPointerPair> LfsPointerRules::lfsPointerPair(c
 }
 
 bool LfsPointerRules::isLfsPointer(const QString& text) {
-    return text.size() >= 121 && text.size() <= 1023 && text.contains(kLfsVersionLine) &&
+    return text.size() >= 121 && text.size() <= 1023 && text.contains(versionLine()) &&
            text.contains(QLatin1String("oid sha256:"));
 }
 

@@ -18,6 +18,9 @@ using LfsPointerPair = std::pair<std::optional<LfsPointer>, std::optional<LfsPoi
 // two-column prefixes of a combined diff first. None for other texts, or when a size is not a number.
 std::optional<LfsPointerPair> lfsPointerPair(const QString& diff, bool unmerged);
 
+// The first line of every pointer file, as its format has it (without a line feed).
+const QString& versionLine();
+
 // 121 to 1023 UTF-16 units holding the pointer version line and "oid sha256:".
 bool isLfsPointer(const QString& text);
 // The pointer of a pointer file's three lines; none for any other layout.

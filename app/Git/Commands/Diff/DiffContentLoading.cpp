@@ -9,13 +9,12 @@
 #include "Extensions/Foundation/FileManagerExtensions.h"
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
 #include "Git/Commands/Submodules/GetSubmoduleDiffContentGitCommand.h"
+#include "Git/LfsPointerRules.h"
 #include "Platform/Log.h"
 
 namespace DiffContentLoading {
 
 namespace {
-
-const QString pointerVersionLine = QStringLiteral("version https://git-lfs.github.com/spec/v1");
 
 bool isCanceled(const JobMonitor& monitor) {
     return monitor.state() == JobMonitorState::canceled;
@@ -88,7 +87,7 @@ QString lineAt(const Diff& diff, int64_t index) {
 
 bool isLfsPointerText(const Diff& diff) {
     const qsizetype count = diff.lines().size();
-    return count >= 1 && count <= 6 && diff.lines().front().startsWith(pointerVersionLine);
+    return count >= 1 && count <= 6 && diff.lines().front().startsWith(LfsPointerRules::versionLine());
 }
 
 bool isSvgImage(const ChangedFile& changedFile, const Diff* diff) {

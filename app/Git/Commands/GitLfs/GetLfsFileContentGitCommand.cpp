@@ -2,10 +2,11 @@
 
 #include "Git/GitLfsProgressHandler.h"
 #include "Git/GitRequestFactory.h"
+#include "Git/LfsPointerRules.h"
 #include "Models/CancelationToken.h"
 
 QString lfsPointerText(const LfsPointer& pointer) {
-    return QStringLiteral("version https://git-lfs.github.com/spec/v1\noid sha256:") + pointer.sha256String +
+    return LfsPointerRules::versionLine() + QStringLiteral("\noid sha256:") + pointer.sha256String +
            QStringLiteral("\nsize ") + QString::number(pointer.size) + '\n';
 }
 

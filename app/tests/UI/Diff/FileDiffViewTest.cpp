@@ -20,6 +20,7 @@
 
 #include "AppTestSupport.h"
 #include "Git/Commands/WorkingDirectory/GetWorkingDirectoryFileChangesGitCommand.h"
+#include "Git/LfsPointerRules.h"
 #include "OperationTestSupport.h"
 #include "UI/Diff/CommitDiffTextView.h"
 #include "UI/Diff/CopyAsPatch.h"
@@ -92,13 +93,13 @@ protected:
 TEST_F(FileDiffViewTest, EachKindOfFileReachesItsView) {
     commitFile("t.txt", "one\n");
     commitFile("b.bin", std::string("a\0b", 3));
-    commitFile("p", "version https://git-lfs.github.com/spec/v1\noid sha256:" + std::string(64, 'a') +
+    commitFile("p", LfsPointerRules::versionLine().toStdString() + "\noid sha256:" + std::string(64, 'a') +
                         "\nsize 10\n");
     commitFile("logo.svg", "<svg/>\n");
     write_file(inRepository("t.txt"), "two\n");
     write_file(inRepository("b.bin"), std::string("a\0c", 3));
-    write_file(inRepository("p"), "version https://git-lfs.github.com/spec/v1\noid sha256:" +
-                                      std::string(64, 'b') + "\nsize 12\n");
+    write_file(inRepository("p"), LfsPointerRules::versionLine().toStdString() +
+                                      "\noid sha256:" + std::string(64, 'b') + "\nsize 12\n");
     write_file(inRepository("logo.svg"), "<svg></svg>\n");
     const auto unstaged = [](const char* name) { return file(name, Status::none, Status::modified); };
 

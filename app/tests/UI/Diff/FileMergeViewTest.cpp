@@ -10,6 +10,7 @@
 #include "AppTestSupport.h"
 #include "Controllers/Diff/WorkingDirectoryFileDiff.h"
 #include "Git/Commands/Diff/DiffContentLoading.h"
+#include "Git/LfsPointerRules.h"
 #include "Jobs/JobQueue.h"
 #include "MergeConflictFixture.h"
 #include "UI/Diff/FileMergeView.h"
@@ -123,8 +124,7 @@ TEST_F(FileMergeViewTest, WhatItCannotShowChangesNothing) {
 TEST(UnmergedLfsPointersTest, EachSideKeepsItsOwnPointer) {
     const QString ours = "oid sha256:" + QString(64, 'a');
     const QString theirs = "oid sha256:" + QString(64, 'b');
-    const QString text = "diff --cc p\n@@@ -1,3 -1,3 +1,9 @@@\n  version https://git-lfs.github.com/spec/v1\n"
-                         "- " +
+    const QString text = "diff --cc p\n@@@ -1,3 -1,3 +1,9 @@@\n  " + LfsPointerRules::versionLine() + "\n- " +
                          ours + "\n- size 10\n -" + theirs + "\n -size 12\n";
     const auto pointers = DiffContentLoading::unmergedLfsPointers(text);
     ASSERT_TRUE(pointers);

@@ -24,6 +24,7 @@
 #include "AppTestSupport.h"
 #include "Git/Commands/GitLfs/GetLfsFileContentGitCommand.h"
 #include "Git/Commands/GitLfs/GitLfsGetCachedFilesGitCommand.h"
+#include "Git/LfsPointerRules.h"
 #include "OperationTestSupport.h"
 #include "Platform/UserDefaults.h"
 #include "Screenshot.h"
@@ -60,7 +61,7 @@ QByteArray picture(QColor color, int width = 120, int height = 90, int shift = 0
 }
 
 std::string pointerText(const std::string& oid, int64_t size) {
-    return "version https://git-lfs.github.com/spec/v1\noid sha256:" + oid + "\nsize " +
+    return LfsPointerRules::versionLine().toStdString() + "\noid sha256:" + oid + "\nsize " +
            std::to_string(size) + "\n";
 }
 

@@ -22,6 +22,7 @@
 #include "AppTestSupport.h"
 #include "Git/Commands/Blob/GetBlobContentGitCommand.h"
 #include "Git/Commands/GitLfs/GitLfsGetCachedFilesGitCommand.h"
+#include "Git/LfsPointerRules.h"
 #include "OperationTestSupport.h"
 #include "UI/FileContent/BinaryContentActions.h"
 #include "UI/FileContent/BinaryContentView.h"
@@ -144,9 +145,9 @@ TEST_F(FileContentViewTest, AnLfsImageFromTheStoreAndSaveAs) {
         ASSERT_TRUE(image.save(&buffer, "PNG"));
     }
     const QString sha = QCryptographicHash::hash(png, QCryptographicHash::Sha256).toHex();
-    const std::string pointer =
-        "version https://git-lfs.github.com/spec/v1\noid sha256:" + sha.toStdString() + "\nsize " +
-        std::to_string(png.size()) + "\n";
+    const std::string pointer = LfsPointerRules::versionLine().toStdString() +
+                                "\noid sha256:" + sha.toStdString() + "\nsize " + std::to_string(png.size()) +
+                                "\n";
     // Not in the store yet: the load button.
     select(blob(pointer, "art.png"));
     ASSERT_NE(binary(), nullptr);

@@ -10,12 +10,13 @@
 #include "Git/Commands/Blob/SaveBlobGitCommand.h"
 #include "Git/Commands/GitLfs/GetLfsFileContentGitCommand.h"
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
+#include "Git/LfsPointerRules.h"
 #include "GitRunSupport.h"
 #include "Platform/PrivateTemporaryDirectory.h"
 
 namespace {
 
-const std::string kPointerVersion = "version https://git-lfs.github.com/spec/v1\n";
+const std::string kPointerVersion = LfsPointerRules::versionLine().toStdString() + "\n";
 
 std::string lfsPointer(size_t oidLength, long size) {
     return kPointerVersion + "oid sha256:" + std::string(oidLength, '4') + "\nsize " + std::to_string(size) +

@@ -8,6 +8,7 @@
 #include "DiffModelSupport.h"
 #include "Git/Commands/Diff/DiffContentLoading.h"
 #include "Git/Commands/WorkingDirectory/GetWorkingDirectoryFileChangesGitCommand.h"
+#include "Git/LfsPointerRules.h"
 #include "OperationTestSupport.h"
 
 namespace {
@@ -17,7 +18,7 @@ using Status = ChangedFile::Status;
 using tarn::test::parsedDiff;
 using tarn::test::qs;
 
-const std::string versionLine = "version https://git-lfs.github.com/spec/v1\n";
+const std::string versionLine = LfsPointerRules::versionLine().toStdString() + "\n";
 
 std::string pointer(char digit, int size) {
     return versionLine + "oid sha256:" + std::string(64, digit) + "\nsize " + std::to_string(size) + "\n";

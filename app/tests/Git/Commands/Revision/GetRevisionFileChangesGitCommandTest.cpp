@@ -2,6 +2,7 @@
 
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
 #include "Git/Commands/Revision/GetRevisionFileChangesGitCommand.h"
+#include "Git/LfsPointerRules.h"
 #include "GitFixture.h"
 #include "Models/Diff.h"
 
@@ -87,7 +88,7 @@ TEST_F(GetRevisionFileChangesGitCommandTest, DiffArguments) {
 
 TEST_F(GetRevisionFileChangesGitCommandTest, PointerFiles) {
     const QString id(64, 'a');
-    const QString pointer = "version https://git-lfs.github.com/spec/v1\noid sha256:" + id + "\nsize 12345\n";
+    const QString pointer = LfsPointerRules::versionLine() + "\noid sha256:" + id + "\nsize 12345\n";
     EXPECT_TRUE(Command::isLfsPointer(pointer));
     EXPECT_EQ(Command::parseLfsPointer(pointer), (LfsPointer{id, 12345}));
     EXPECT_EQ(Command::parseLfsPointer("v\n\noid:x\nsize -3"), (LfsPointer{"x", -3}));
