@@ -11,6 +11,7 @@
 #include "Commands/ApplicationSheetCommands.h"
 #include "Commands/EditRemote.h"
 #include "Commands/IgnoreCommands.h"
+#include "Commands/ShowRepositorySettings.h"
 #include "Commands/RemoteSheetCommands.h"
 #include "Commands/RepositoryMenuCommands.h"
 #include "Commands/StashCommands.h"
@@ -93,6 +94,7 @@ AppDelegate::AppDelegate(WindowManager& windows, UserDefaults& defaults, QDBusCo
     installRepositoryMenuCommands();
     installApplicationSheetCommands();
     IgnoreCommands::installHooks();
+    ShowRepositorySettings::installHooks();
     sharedDelegate() = this;
 }
 

@@ -147,6 +147,8 @@ void AppDelegateMenu::build(QMenuBar* menuBar) {
     addTabItem(repository, QStringLiteral("Refresh"), keysOf(Command::refresh), Action::refresh);
     setMenuTag(addTabItem(repository, QStringLiteral("Add .gitignore…"), {}, Action::showAddGitignoreSheet),
                gitignoreMissingTag);
+    repository->addSeparator();
+    addTabItem(repository, QStringLiteral("Repository Settings…"), {}, Action::showRepositorySettingsSheet);
     connect(repository, &QMenu::aboutToShow, repository,
             [this, repository] { updateRepositoryMenu(repository); });
 

@@ -59,18 +59,16 @@ QStringList readIssueTrackerLines(const QString& filePath) {
     return lines;
 }
 
-std::vector<BugtrackerLinkDefinition> loadIssues(const QString& filePath, Level level) {
+std::vector<RuleText> loadRuleTexts(const QString& filePath) {
     static const QRegularExpression header(QStringLiteral("^\\s*\\[(.+?)\\s\"(.+?)\"\\]"));
     static const QRegularExpression key(QStringLiteral("(\\S+)\\s?=\\s?\"(.+)\""));
-    std::vector<BugtrackerLinkDefinition> result;
+    std::vector<RuleText> result;
     std::optional<QString> name;
     std::optional<QString> pattern;
     std::optional<QString> url;
     const auto endSection = [&] {
-        if (name && pattern && url) {
-            if (auto definition = BugtrackerLinkDefinition::make(*name, level, *pattern, *url))
-                result.push_back(std::move(*definition));
-        }
+        if (name && pattern && url)
+            result.push_back({*name, *pattern, *url});
         pattern.reset();
         url.reset();
     };
@@ -100,6 +98,16 @@ std::vector<BugtrackerLinkDefinition> loadIssues(const QString& filePath, Level 
     return result;
 }
 
+std::vector<BugtrackerLinkDefinition> loadIssues(const QString& filePath, Level level) {
+    std::vector<BugtrackerLinkDefinition> result;
+    for (RuleText& rule : loadRuleTexts(filePath)) {
+        if (auto definition = BugtrackerLinkDefinition::make(
+                std::move(rule.name), level, std::move(rule.regexString), std::move(rule.urlString)))
+            result.push_back(std::move(*definition));
+    }
+    return result;
+}
+
 std::vector<BugtrackerLinkDefinition> defaultBugtrackerDefinitions(const RepositoryRemotes& remotes) {
     for (const Remote& remote : remotes.items()) {
         if (remote.repositoryUrl().remoteType() != RemoteType::gitHub)
@@ -107,7 +115,7 @@ std::vector<BugtrackerLinkDefinition> defaultBugtrackerDefinitions(const Reposit
         const std::optional<QUrl> web = RepositoryUrlBuilder(remote.repositoryUrl()).repositoryWebUrl();
         if (!web)
             continue;
-        auto rule = BugtrackerLinkDefinition::make(QStringLiteral("Global GitHub rule"), Level::shared,
+        auto rule = BugtrackerLinkDefinition::make(QStringLiteral("Global GitHub rule"), Level::system,
                                                    QStringLiteral("#(\\d+)"),
                                                    web->toString() + QStringLiteral("/issues/$1"));
         if (rule)

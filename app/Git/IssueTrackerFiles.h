@@ -24,12 +24,22 @@ namespace IssueTrackerFiles {
 // The lines of the file that carry content: trimmed, neither empty nor starting with "#"; none when the
 // file cannot be read.
 QStringList readIssueTrackerLines(const QString& filePath);
-// The rules of one file, in file order, each with the given level; empty for a missing file.
+// One rule as its file gives it, its pattern not yet compiled.
+struct RuleText {
+    QString name;
+    QString regexString;
+    QString urlString;
+
+    friend bool operator==(const RuleText&, const RuleText&) = default;
+};
+
+// The complete rules of one file (name, pattern and address), in file order; empty for a missing file.
+std::vector<RuleText> loadRuleTexts(const QString& filePath);
+// The rules of one file whose patterns compile, in file order, each with the given level.
 std::vector<BugtrackerLinkDefinition> loadIssues(const QString& filePath,
                                                  BugtrackerLinkDefinition::Level level);
-// "Global GitHub rule" for the first GitHub remote with a web address; else no rule. It carries the shared
-// level, as the collection knows no other for rules that are not this clone's own; callers that save rules
-// load them without remotes, so it is never written.
+// "Global GitHub rule" for the first GitHub remote with a web address; else no rule. Its level is system,
+// which is never written.
 std::vector<BugtrackerLinkDefinition> defaultBugtrackerDefinitions(const RepositoryRemotes& remotes);
 
 QString sharedFilePath(const GitModule& gitModule);

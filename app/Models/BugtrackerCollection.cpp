@@ -10,6 +10,18 @@ BugtrackerLinkDefinition::BugtrackerLinkDefinition(QString name, Level level, QR
     , urlString_(std::move(urlString))
     , level_(level) {}
 
+QString BugtrackerLinkDefinition::levelName(Level level) {
+    switch (level) {
+    case Level::system:
+        return QStringLiteral("system");
+    case Level::shared:
+        return QStringLiteral("shared");
+    case Level::local:
+        return QStringLiteral("local");
+    }
+    return {};
+}
+
 std::optional<BugtrackerLinkDefinition>
 BugtrackerLinkDefinition::make(QString name, Level level, QString regexString, QString urlString) {
     QRegularExpression regex(regexString);

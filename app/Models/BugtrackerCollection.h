@@ -15,8 +15,10 @@ class RepositoryRemotes;
 
 class BugtrackerLinkDefinition {
 public:
-    // Where the rule comes from.
-    enum class Level : uint8_t { shared, local };
+    // Where the rule comes from: built in (never stored), the project's shared file, or this clone's own.
+    enum class Level : uint8_t { system, shared, local };
+    // "system", "shared" or "local".
+    static QString levelName(Level level);
 
     // None, with an error logged, when regexString does not compile.
     static std::optional<BugtrackerLinkDefinition> make(QString name, Level level, QString regexString,

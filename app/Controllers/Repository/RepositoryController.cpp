@@ -20,6 +20,7 @@
 #include "Controllers/Repository/RevisionListSelection.h"
 #include "Controllers/Repository/RevisionTableKeys.h"
 #include "Controllers/RevisionDetails/RevisionDetailsController.h"
+#include "Controllers/RevisionDetails/RevisionSummaryTabController.h"
 #include "Controllers/WindowManager/WindowManagerInterface.h"
 #include "Extensions/Foundation/FileManagerExtensions.h"
 #include "Git/WorktreeConfig.h"
@@ -251,6 +252,11 @@ RepositoryController::Collaborators::contentViewsHooks(RepositoryController& c) 
                 .selectNextSearchMatch = [&c](bool wrapAround) { c.selectNextSearchMatch(wrapAround); },
                 .selectPreviousSearchMatch = [&c] { c.selectPreviousSearchMatch(); },
                 .cancelRevisionFetchJobs = [&c] { c.cancelRevisionFetchJobs(); },
+                .setCommitSummarySearchString =
+                    [&c](const std::optional<QString>& searchString) {
+                        if (RevisionDetailsController* details = c.revisionDetailsController())
+                            details->summaryTab().setSearchString(searchString);
+                    },
             },
     };
 }

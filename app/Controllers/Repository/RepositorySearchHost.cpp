@@ -87,6 +87,11 @@ void RepositorySearchHost::selectPreviousSearchMatch() {
         hooks_.selectPreviousSearchMatch();
 }
 
+void RepositorySearchHost::setCommitSummarySearchString(const std::optional<QString>& searchString) {
+    if (const auto alive = lifetime_.lock(); alive && hooks_.setCommitSummarySearchString)
+        hooks_.setCommitSummarySearchString(searchString);
+}
+
 void RepositorySearchHost::cancelRevisionFetchJobs() {
     if (const auto alive = lifetime_.lock())
         hooks_.cancelRevisionFetchJobs();

@@ -29,6 +29,8 @@ public:
         std::function<void(bool wrapAround)> selectNextSearchMatch;
         std::function<void()> selectPreviousSearchMatch;
         std::function<void()> cancelRevisionFetchJobs;
+        // The commit details highlight the matches of a commit message search.
+        std::function<void(const std::optional<QString>& searchString)> setCommitSummarySearchString;
     };
 
     // Made while the tab's controller lives, which the state's lifetime then follows.
@@ -39,8 +41,7 @@ public:
     std::shared_ptr<const RepositoryData> repositoryData() const override;
     std::shared_ptr<RevisionsDataSource> revisionsDataSource() const override;
     std::shared_ptr<JobQueue> jobQueue() const override;
-    // The details pane does not highlight text yet.
-    void setCommitSummarySearchString(const std::optional<QString>&) override {}
+    void setCommitSummarySearchString(const std::optional<QString>& searchString) override;
     void focusCommitList() override;
     void showErrorSheet(const ResultError& error) override;
     void selectRevision(const Sha& sha, const std::optional<QString>& path) override;

@@ -278,7 +278,7 @@ void RevisionDetailsController::installRevisionsHeader() {
             const RevisionDetails* revision = details.revisionDetails().get();
             if (!revision)
                 return;
-            revisionsHeader_->show(*revision, data ? data->bugtrackers().get() : nullptr,
+            revisionsHeader_->show(*revision, data ? data->bugtrackers() : nullptr,
                                    details.srcRevisionDetails().get(),
                                    details.kind() == FullRevisionDetails::Kind::workingDirectory);
             revisionsHeader_->swapRevisionsButton->setVisible(swapButtonShown_);

@@ -122,17 +122,20 @@ void RevisionDetailsTooltipController::update() {
     const QFont font = subjectFont(15);
     const QString subject = header.message.section(QLatin1Char('\n'), 0, 0);
     const QString shown = QFontMetrics(font).elidedText(subject, Qt::ElideRight, maximumSubjectWidth);
-    std::vector<TextLink> links;
-    if (data->bugtrackers())
-        links =
-            bugtrackerLinks(*data->bugtrackers(), shown,
-                            UserDefaults::standard().boolForKey(QStringLiteral("showBugtrackerHyperlinks")));
-    setLinkedText(*subjectTextView, shown, font, Theme::shared().labelColor.resolve(subjectTextView), links);
+    const auto showSubject = [view = subjectTextView, shown, font](const std::vector<TextLink>& links) {
+        if (view)
+            setLinkedText(*view, shown, font, Theme::shared().labelColor.resolve(view), links);
+    };
+    showSubject({});
+    issueLinks_.load(data->bugtrackers(),
+                     UserDefaults::standard().boolForKey(QStringLiteral("showBugtrackerHyperlinks")), {shown},
+                     [showSubject](const IssueLinksLoader::Links& links) { showSubject(links[0]); });
     subjectTextViewWidth = std::max(minimumSubjectWidth, measureWidth(shown, font));
     layoutViews();
 }
 
 void RevisionDetailsTooltipController::showMessage(const QString& message) {
+    issueLinks_.cancel();
     avatarImageView->setUser(std::nullopt);
     authorLabel->setText(QString());
     authorDateLabel->setText(QString());

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTextBrowser>
 
+#include "Controllers/RevisionDetails/IssueLinksLoader.h"
 #include "Controls/Tooltips/TooltipTextView.h"
 #include "Extensions/Bt/CommitStore.h"
 #include "Models/GitModule.h"
@@ -82,6 +83,7 @@ private:
     RevisionTooltipSource source_;
     Sha sha_;
     QPointer<MouseTrackingView> view_;
+    IssueLinksLoader issueLinks_;
 };
 
 // The commit sha of store as a revision with its header, or the failure (not found when the library

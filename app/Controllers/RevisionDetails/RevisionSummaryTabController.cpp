@@ -19,6 +19,7 @@
 #include "Platform/UserDefaults.h"
 #include "Services/Theme.h"
 #include "Services/ThemeImages.h"
+#include "UI/RevisionList/SubjectHighlighting.h"
 
 namespace {
 
@@ -169,12 +170,53 @@ void RevisionSummaryTabController::show(std::shared_ptr<const GitModule> gitModu
     showRevision();
 }
 
-std::vector<TextLink> RevisionSummaryTabController::links(const QString& text) const {
+void RevisionSummaryTabController::setSearchString(std::optional<QString> searchString) {
+    searchString_ = std::move(searchString);
+    showRevision();
+}
+
+QString RevisionSummaryTabController::highlightedHtml(const QString& text,
+                                                      const std::vector<TextLink>& links) const {
+    std::optional<RevisionSummaryText::Highlight> highlight;
+    if (searchString_ && !searchString_->isEmpty()) {
+        const QTextCharFormat& colours = SubjectHighlighting::searchHighlightAttributes();
+        highlight =
+            RevisionSummaryText::Highlight{SubjectHighlighting::searchMatchRanges(text, searchString_),
+                                           colours.background().color(), colours.foreground().color()};
+    }
+    return RevisionSummaryText::linkedHtml(text, links, highlight);
+}
+
+void RevisionSummaryTabController::setHighlightedText(QLabel& label, const QString& text) const {
+    if (SubjectHighlighting::searchMatchRanges(text, searchString_).isEmpty()) {
+        label.setTextFormat(Qt::PlainText);
+        label.setText(text);
+        return;
+    }
+    label.setTextFormat(Qt::RichText);
+    label.setText(highlightedHtml(text, {}));
+}
+
+void RevisionSummaryTabController::showMessage(const QString& text) {
+    const auto message = RevisionSummaryText::splitMessage(text);
+    const bool hasDescription = RevisionSummaryText::hasDescription(message.description);
+    subjectTextView->setText(highlightedHtml(message.subject, {}));
+    if (hasDescription) {
+        descriptionTextView->setText(highlightedHtml(message.description, {}));
+        descriptionBox->show();
+    } else {
+        descriptionTextView->clear();
+        descriptionBox->hide();
+    }
     const auto data = host_.data();
-    if (!data || !data->bugtrackers())
-        return {};
-    return bugtrackerLinks(*data->bugtrackers(), text,
-                           defaults_.boolForKey(QStringLiteral("showBugtrackerHyperlinks")));
+    issueLinks_.load(data ? data->bugtrackers() : nullptr,
+                     defaults_.boolForKey(QStringLiteral("showBugtrackerHyperlinks")),
+                     {message.subject, message.description},
+                     [this, message, hasDescription](const IssueLinksLoader::Links& links) {
+                         subjectTextView->setText(highlightedHtml(message.subject, links[0]));
+                         if (hasDescription)
+                             descriptionTextView->setText(highlightedHtml(message.description, links[1]));
+                     });
 }
 
 void RevisionSummaryTabController::showRevision() {
@@ -183,6 +225,7 @@ void RevisionSummaryTabController::showRevision() {
     const RevisionDetails* details =
         fullRevisionDetails_ ? fullRevisionDetails_->revisionDetails().get() : nullptr;
     if (!details) {
+        issueLinks_.cancel();
         authorAvatarImageView->setUser(std::nullopt);
         for (QLabel* label : {authorNameLabel, authorEmailLabel, authorDateLabel, revisionShaLabel,
                               parentsTextView, subjectTextView, descriptionTextView})
@@ -196,24 +239,15 @@ void RevisionSummaryTabController::showRevision() {
     }
     const RevisionHeader& header = details->header();
     const UserIdentity& author = *header.author;
-    authorNameLabel->setText(author.name());
-    authorEmailLabel->setText(author.email());
-    revisionShaLabel->setText(details->sha().hexString());
+    setHighlightedText(*authorNameLabel, author.name());
+    setHighlightedText(*authorEmailLabel, author.email());
+    setHighlightedText(*revisionShaLabel, details->sha().hexString());
     showRemoteButtons(details->sha());
     authorDateLabel->setText(dateText(header.authorDate));
     parentsTextView->setText(RevisionSummaryText::parentsHtml(details->parents()));
     showReferences(details->sha());
 
-    const auto message = RevisionSummaryText::splitMessage(header.message);
-    subjectTextView->setText(RevisionSummaryText::linkedHtml(message.subject, links(message.subject)));
-    if (RevisionSummaryText::hasDescription(message.description)) {
-        descriptionTextView->setText(
-            RevisionSummaryText::linkedHtml(message.description, links(message.description)));
-        descriptionBox->show();
-    } else {
-        descriptionTextView->clear();
-        descriptionBox->hide();
-    }
+    showMessage(header.message);
     authorAvatarImageView->setUser(author);
     const UserIdentity& committer = details->committer();
     const bool sameAsAuthor = committer.name() == author.name() && committer.email() == author.email() &&

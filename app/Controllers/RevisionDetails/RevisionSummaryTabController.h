@@ -17,10 +17,10 @@
 #include <QToolButton>
 #include <QWidget>
 
+#include "Controllers/RevisionDetails/IssueLinksLoader.h"
 #include "Controllers/RevisionDetails/RevisionDetailsHost.h"
 #include "Controllers/RevisionDetails/RevisionDetailsTabItemController.h"
 #include "Controls/GitAvatarImageView.h"
-#include "Models/BugtrackerLinks.h"
 #include "UI/RevisionDetails/ReferencePanelView.h"
 
 class UserDefaults;
@@ -36,6 +36,10 @@ public:
               std::shared_ptr<const RevisionDiffTarget> target, std::optional<QString> fileToSelect) override;
     // Fills every field from the shown details.
     void showRevision();
+    // The text of the commit message search whose matches are highlighted (none without such a search);
+    // shows the commit again.
+    void setSearchString(std::optional<QString> searchString);
+    const std::optional<QString>& searchString() const { return searchString_; }
     // What a click on a link does.
     void openLink(const QString& link);
 
@@ -67,7 +71,12 @@ private:
     void setupView();
     void showReferences(const std::optional<Sha>& sha);
     void showRemoteButtons(const Sha& sha);
-    std::vector<TextLink> links(const QString& text) const;
+    // Shows the message at once and adds its issue links when they have been found.
+    void showMessage(const QString& message);
+    // Rich text of text with the search's matches highlighted and links over links.
+    QString highlightedHtml(const QString& text, const std::vector<TextLink>& links) const;
+    // The label shows text, its search matches highlighted.
+    void setHighlightedText(QLabel& label, const QString& text) const;
 
     const RevisionDetailsHost& host_;
     UserDefaults& defaults_;
@@ -76,4 +85,6 @@ private:
     std::optional<Sha> sha_;
     std::shared_ptr<const FullRevisionDetails> fullRevisionDetails_;
     int revisionShaLabelTop_ = 84;
+    IssueLinksLoader issueLinks_;
+    std::optional<QString> searchString_;
 };

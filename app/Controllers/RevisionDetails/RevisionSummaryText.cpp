@@ -1,5 +1,7 @@
 #include "Controllers/RevisionDetails/RevisionSummaryText.h"
 
+#include <algorithm>
+
 namespace RevisionSummaryText {
 
 namespace {
@@ -49,17 +51,46 @@ QString parentsHtml(const std::vector<Sha>& parents) {
     return html;
 }
 
-QString linkedHtml(const QString& text, const std::vector<TextLink>& links) {
+QString linkedHtml(const QString& text, const std::vector<TextLink>& links,
+                   const std::optional<Highlight>& highlight) {
+    // Each character's link (-1 for none) and whether it is highlighted; runs of equal characters become
+    // one piece of markup.
+    std::vector<int> linkAt(size_t(text.size()), -1);
+    qsizetype linked = 0;
+    for (size_t index = 0; index < links.size(); ++index) {
+        const TextLink& link = links[index];
+        if (link.start < linked || link.length <= 0 || link.start + link.length > text.size())
+            continue;
+        std::fill_n(linkAt.begin() + link.start, link.length, int(index));
+        linked = link.start + link.length;
+    }
+    std::vector<bool> marked(size_t(text.size()), false);
+    if (highlight) {
+        for (const Strings::TextRange& range : highlight->ranges) {
+            const qsizetype start = std::clamp<qsizetype>(range.location, 0, text.size());
+            const qsizetype end = std::clamp<qsizetype>(range.location + range.length, start, text.size());
+            std::fill(marked.begin() + start, marked.begin() + end, true);
+        }
+    }
+    const QString markStart = highlight ? QStringLiteral("<span style=\"background-color:%1; color:%2\">")
+                                              .arg(highlight->background.name(), highlight->foreground.name())
+                                        : QString();
     QString html;
     qsizetype at = 0;
-    for (const TextLink& link : links) {
-        if (link.start < at || link.start + link.length > text.size())
-            continue;
-        html += escapedText(QStringView(text).sliced(at, link.start - at));
-        html += anchor(link.url, QStringView(text).sliced(link.start, link.length));
-        at = link.start + link.length;
+    while (at < text.size()) {
+        qsizetype end = at + 1;
+        while (end < text.size() && linkAt[size_t(end)] == linkAt[size_t(at)] &&
+               marked[size_t(end)] == marked[size_t(at)])
+            ++end;
+        QString piece = escapedText(QStringView(text).sliced(at, end - at));
+        if (marked[size_t(at)])
+            piece = markStart + piece + QStringLiteral("</span>");
+        if (const int link = linkAt[size_t(at)]; link >= 0)
+            piece = QStringLiteral("<a href=\"") + links[size_t(link)].url.toHtmlEscaped() +
+                    QStringLiteral("\">") + piece + QStringLiteral("</a>");
+        html += piece;
+        at = end;
     }
-    html += escapedText(QStringView(text).sliced(at));
     return html;
 }
 

@@ -8,11 +8,14 @@
 #include <variant>
 #include <vector>
 
+#include <QColor>
+#include <QList>
 #include <QString>
 #include <QUrl>
 
 #include "Models/BugtrackerLinks.h"
 #include "Models/Sha.h"
+#include "Utils/StringUtilities.h"
 
 namespace RevisionSummaryText {
 
@@ -31,9 +34,17 @@ bool hasDescription(const QString& description);
 // Rich text: every parent's seven-digit id and one space as one link to its full id.
 QString parentsHtml(const std::vector<Sha>& parents);
 
-// Rich text of text, with links over the ranges of links and every other character escaped; line breaks
-// become <br>.
-QString linkedHtml(const QString& text, const std::vector<TextLink>& links);
+// Matches of the search to show in the search colours.
+struct Highlight {
+    QList<Strings::TextRange> ranges;
+    QColor background;
+    QColor foreground;
+};
+
+// Rich text of text, with links over the ranges of links, the highlight's ranges in its colours (also
+// inside links) and every other character escaped; line breaks become <br>.
+QString linkedHtml(const QString& text, const std::vector<TextLink>& links,
+                   const std::optional<Highlight>& highlight = std::nullopt);
 
 // "Open 'abc1234' on origin (GitHub)".
 QString remoteButtonToolTip(const Sha& sha, const QString& remoteName, const QString& remoteTitle);

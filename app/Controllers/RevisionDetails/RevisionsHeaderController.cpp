@@ -124,18 +124,19 @@ std::optional<QColor> RevisionsHeaderController::labelBackground(const QLabel& l
 }
 
 void RevisionsHeaderController::fill(Row& row, const Revision& revision, const std::optional<QColor>& color,
-                                     const BugtrackerCollection* bugtrackers) {
+                                     const std::shared_ptr<const BugtrackerCollection>& bugtrackers) {
     row.customLabel->hide();
     const RevisionHeader& header = revision.header();
     const QString text = subject(header.message);
-    std::vector<TextLink> links;
-    if (bugtrackers)
-        links =
-            bugtrackerLinks(*bugtrackers, text,
-                            UserDefaults::standard().boolForKey(QStringLiteral("showBugtrackerHyperlinks")));
     row.headerTextView->show();
-    setLinkedText(*row.headerTextView, text, headerFont(),
-                  Theme::shared().labelColor.resolve(row.headerTextView), links);
+    const auto showText = [view = row.headerTextView, text](const std::vector<TextLink>& links) {
+        if (view)
+            setLinkedText(*view, text, headerFont(), Theme::shared().labelColor.resolve(view), links);
+    };
+    showText({});
+    row.issueLinks.load(bugtrackers,
+                        UserDefaults::standard().boolForKey(QStringLiteral("showBugtrackerHyperlinks")),
+                        {text}, [showText](const IssueLinksLoader::Links& links) { showText(links[0]); });
     row.headerTextView->setToolTip(header.message.trimmed());
     row.shaLabel->show();
     row.shaLabel->setText(rowShaText(revision.sha()));
@@ -151,6 +152,7 @@ void RevisionsHeaderController::fill(Row& row, const Revision& revision, const s
 
 void RevisionsHeaderController::fillPlaceholder(Row& row, const QString& text,
                                                 const std::optional<QColor>& color) {
+    row.issueLinks.cancel();
     row.customLabel->show();
     row.avatarImageView->setUser(UserIdentity(QString(), QString()));
     row.customLabel->setText(text);
@@ -162,7 +164,8 @@ void RevisionsHeaderController::fillPlaceholder(Row& row, const QString& text,
     swapRevisionsButton->setEnabled(false);
 }
 
-void RevisionsHeaderController::show(const Revision& revision, const BugtrackerCollection* bugtrackers,
+void RevisionsHeaderController::show(const Revision& revision,
+                                     const std::shared_ptr<const BugtrackerCollection>& bugtrackers,
                                      const Revision* otherRevision, bool isWorkingDirectory) {
     const Theme& theme = Theme::shared();
     if (isWorkingDirectory) {
@@ -180,7 +183,7 @@ void RevisionsHeaderController::show(const Revision& revision, const BugtrackerC
 
 void RevisionsHeaderController::show(const SubmoduleDiffContent& content) {
     const Theme& theme = Theme::shared();
-    const BugtrackerCollection* bugtrackers = content.bugtrackers().get();
+    const std::shared_ptr<const BugtrackerCollection>& bugtrackers = content.bugtrackers();
     const auto placeholder = [](const std::optional<Sha>& sha) {
         return sha ? placeholderShaText(*sha) : QStringLiteral("null");
     };

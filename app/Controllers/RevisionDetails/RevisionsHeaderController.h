@@ -21,6 +21,7 @@
 #include <QToolButton>
 #include <QWidget>
 
+#include "Controllers/RevisionDetails/IssueLinksLoader.h"
 #include "Models/BugtrackerCollection.h"
 #include "Models/Revision.h"
 #include "Models/Sha.h"
@@ -38,6 +39,7 @@ public:
         QPointer<QLabel> authorLabel;
         QPointer<QLabel> customLabel;
         QPointer<GitAvatarImageView> avatarImageView;
+        IssueLinksLoader issueLinks;
     };
 
     RevisionsHeaderController();
@@ -56,7 +58,7 @@ public:
 
     // The commit details pane: one commit, a range (otherRevision its start) or a commit against the
     // working tree.
-    void show(const Revision& revision, const BugtrackerCollection* bugtrackers,
+    void show(const Revision& revision, const std::shared_ptr<const BugtrackerCollection>& bugtrackers,
               const Revision* otherRevision, bool isWorkingDirectory);
     // The submodule change view: old commit first, new second, links from the content's collection.
     void show(const SubmoduleDiffContent& content);
@@ -72,7 +74,7 @@ public:
 private:
     Row makeRow(QWidget* parent);
     void fill(Row& row, const Revision& revision, const std::optional<QColor>& color,
-              const BugtrackerCollection* bugtrackers);
+              const std::shared_ptr<const BugtrackerCollection>& bugtrackers);
     void fillPlaceholder(Row& row, const QString& text, const std::optional<QColor>& color);
 
     QPointer<QWidget> view_;

@@ -25,7 +25,7 @@ QStringList described(const std::vector<BugtrackerLinkDefinition>& rules) {
     QStringList lines;
     for (const auto& item : rules)
         lines.push_back(item.name() + " | " + item.regexString() + " | " + item.urlString() + " | " +
-                        QString::number(int(item.level())));
+                        BugtrackerLinkDefinition::levelName(item.level()));
     return lines;
 }
 
@@ -36,18 +36,19 @@ TEST_F(IssueTrackerFilesTest, TheReaderAcceptsWhatTheFormatAllows) {
         QStringList rules;
     } cases[] = {
         {"[issuetracker \"A\"]\n  regex = \"#(\\\\d+)\"\n  url = \"https://x/$1\"\n",
-         {"A | #(\\d+) | https://x/$1 | 0"}},
+         {"A | #(\\d+) | https://x/$1 | shared"}},
         {"[issuetracker \"A\"] trailing\r\nregex=\"a\\b\"\r\n  # note\r\nurl=\"u\"\r\n",
-         {"A | a\\b | u | 0"}},
-        {"[issuetracker \"A\"]\nurl = \"u\"\nregex = \"say \"x\"\" ; comment\n", {"A | say \"x\" | u | 0"}},
+         {"A | a\\b | u | shared"}},
+        {"[issuetracker \"A\"]\nurl = \"u\"\nregex = \"say \"x\"\" ; comment\n",
+         {"A | say \"x\" | u | shared"}},
         {"[issuetracker  \"A\"]\nregex = \"a\"\nurl = \"u\"\n", {}},
         {"[IssueTracker \"A\"]\nregex = \"a\"\nurl = \"u\"\n", {}},
         {"[issuetracker \"A\"]\nregex  =  \"a\"\nurl = \"u\"\n", {}},
         {"[issuetracker \"A\"]\nregex = \"a\"\n[issuetracker \"B\"]\nurl = \"u\"\n", {}},
         {"[issuetracker \"A\"]\nregex = \"(\"\nurl = \"u\"\n[issuetracker \"B\"]\nregex = \"b\"\nurl = "
          "\"v\"\nother = \"x\"\n",
-         {"B | b | v | 0"}},
-        {"[issuetracker \"A\"]\nregex = \"a\"\n[issuetracker]\nurl = \"u\"\n", {"A | a | u | 0"}},
+         {"B | b | v | shared"}},
+        {"[issuetracker \"A\"]\nregex = \"a\"\n[issuetracker]\nurl = \"u\"\n", {"A | a | u | shared"}},
         {"# only comments\n\n", {}},
     };
     for (const auto& item : cases) {
@@ -108,13 +109,13 @@ TEST_F(IssueTrackerFilesTest, TheBuiltInRuleStandsInForMissingRules) {
          Remote("origin", first),
          Remote("other", RepositoryUrl(QStringLiteral("https://github.com/o/second.git")))});
     const QString web = RepositoryUrlBuilder(first).repositoryWebUrl()->toString();
-    const QStringList builtIn{"Global GitHub rule | #(\\d+) | " + web + "/issues/$1 | 0"};
+    const QStringList builtIn{"Global GitHub rule | #(\\d+) | " + web + "/issues/$1 | system"};
     EXPECT_EQ(described(getBugtrackerDefinitions(*module, remotes, true)->bugtrackers()), builtIn);
     write_file("repo/.issuetracker", "# nothing\nnot a rule\n");
     EXPECT_EQ(described(getBugtrackerDefinitions(*module, remotes, true)->bugtrackers()), builtIn);
     write_file("repo/.git/issuetracker", "[issuetracker \"A\"]\nregex = \"a\"\nurl = \"u\"\n");
     EXPECT_EQ(described(getBugtrackerDefinitions(*module, remotes, true)->bugtrackers()),
-              QStringList{"A | a | u | 1"});
+              QStringList{"A | a | u | local"});
     EXPECT_TRUE(getBugtrackerDefinitions(*module, remotes, false)->bugtrackers().empty());
 }
 

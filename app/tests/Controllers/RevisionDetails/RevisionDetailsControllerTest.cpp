@@ -109,6 +109,42 @@ TEST_F(RevisionDetailsControllerTest, AMergeCommitShowsItsRecordBadgesAndParents
     EXPECT_TRUE(summary.descriptionBox->isVisibleTo(pane->view()));
 }
 
+TEST_F(RevisionDetailsControllerTest, TheRepositorysIssueRulesLinkTheMessage) {
+    write_file(
+        repository_ + "/.git/issuetracker",
+        "[issuetracker \"Issues\"]\n\tregex = \"#(\\\\d+)\"\n\turl = \"https://issues.example.com/$1\"\n");
+    reload();
+    waitForIdle();
+    ASSERT_TRUE(controller_->repositoryData()->bugtrackers());
+    ASSERT_EQ(controller_->repositoryData()->bugtrackers()->bugtrackers().size(), 1u);
+    defaults().set("showBugtrackerHyperlinks", true);
+    defaults().set("revisionDetailsActiveTab", 0);
+    auto pane = makePane(RevisionDetailsControllerMode::mainWindow);
+    showAndWait(*pane, std::make_shared<RevisionDiffTarget::Revision>(sha("second")));
+    RevisionSummaryTabController& summary = pane->summaryTab();
+    ASSERT_TRUE(tarn::test::waitUntil([&] {
+        return summary.descriptionTextView->text().contains("href=\"https://issues.example.com/12\"");
+    })) << summary.descriptionTextView->text().toStdString();
+    EXPECT_TRUE(summary.descriptionTextView->text().contains("Indented body line"));
+}
+
+TEST_F(RevisionDetailsControllerTest, AMessageSearchHighlightsItsMatchesUntilItCloses) {
+    defaults().set("revisionDetailsActiveTab", 0);
+    auto pane = makePane(RevisionDetailsControllerMode::mainWindow);
+    showAndWait(*pane, std::make_shared<RevisionDiffTarget::Revision>(sha("second")));
+    RevisionSummaryTabController& summary = pane->summaryTab();
+    summary.setSearchString(QStringLiteral("OTHER"));
+    EXPECT_EQ(summary.authorNameLabel->textFormat(), Qt::RichText);
+    EXPECT_TRUE(summary.authorNameLabel->text().contains("<span style=\"background-color:"));
+    EXPECT_TRUE(summary.authorNameLabel->text().contains(">Other</span> Author"));
+    summary.setSearchString(QStringLiteral("indented"));
+    EXPECT_TRUE(summary.descriptionTextView->text().contains(">Indented</span> body line"));
+    EXPECT_EQ(summary.authorNameLabel->textFormat(), Qt::PlainText);
+    summary.setSearchString(std::nullopt);
+    EXPECT_FALSE(summary.descriptionTextView->text().contains("<span"));
+    EXPECT_EQ(summary.authorNameLabel->text(), "Other Author");
+}
+
 TEST_F(RevisionDetailsControllerTest, TheChangesTabReadsTheSelectedFilesDiffInAJob) {
     defaults().set("revisionDetailsActiveTab", 1);
     auto pane = makePane(RevisionDetailsControllerMode::mainWindow);

@@ -63,6 +63,11 @@ TEST(RevisionSummaryTextTest, MessagesSplitAndTextsAreEscaped) {
     EXPECT_EQ(
         RevisionSummaryText::linkedHtml("<b> #1 & \"x\"\nend", {{4, 2, "https://t.example/?a=1&b=\"2\""}}),
         "&lt;b&gt; <a href=\"https://t.example/?a=1&amp;b=&quot;2&quot;\">#1</a> &amp; &quot;x&quot;<br>end");
+    // Search matches take the search colours, inside a link as well.
+    const RevisionSummaryText::Highlight highlight{{{0, 3}, {5, 2}}, QColor(Qt::white), QColor(Qt::black)};
+    const QString mark = "<span style=\"background-color:#ffffff; color:#000000\">";
+    EXPECT_EQ(RevisionSummaryText::linkedHtml("Fix #12 <x>", {{4, 3, "u"}}, highlight),
+              mark + "Fix</span> <a href=\"u\">#</a><a href=\"u\">" + mark + "12</span></a> &lt;x&gt;");
     EXPECT_EQ(RevisionSummaryText::remoteButtonToolTip(first, "origin", "GitHub"),
               "Open 'abcdef1' on origin (GitHub)");
 }
