@@ -27,13 +27,15 @@ void CreatePullRequest::pushAndOpenPullRequestPage(JobMonitor& monitor,
                                                    const Remote& remote, const LocalBranch& branch,
                                                    bool pushAllTags, bool forcePush, bool setUpstream,
                                                    Tab tab, std::optional<QUrl> url) const {
-    GitResult<> outcome;
-    {
+    // A job canceled before it ran pushes nothing.
+    GitResult<> outcome = std::unexpected(ResultError::canceled());
+    if (monitor.state() != JobMonitorState::canceled) {
         const std::unique_ptr<FsMonitor::PauseGuard> pause = FsMonitor::PauseGuard::pauseShared(gitModule);
         outcome = PushGitCommand::execute(*gitModule, remote, branch, nullptr, std::nullopt, pushAllTags,
                                           forcePush, setUpstream, monitor);
     }
-    const bool canceled = monitor.state() == JobMonitorState::canceled;
+    const bool canceled = monitor.state() == JobMonitorState::canceled ||
+                          (!outcome && outcome.error().is(ResultError::Kind::canceled));
     runOnMain([this, outcome, canceled, tab = std::move(tab), url = std::move(url)] {
         if (tab.alive && !tab.alive())
             return;
