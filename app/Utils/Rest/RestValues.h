@@ -67,11 +67,13 @@ public:
         return error;
     }
     static RestServiceError unknown(QString text) { return {Kind::unknown, text}; }
-    static RestServiceError alreadyExists(std::optional<QString> text = std::nullopt) {
-        RestServiceError error{Kind::alreadyExists, text.value_or(QString())};
-        error.hasText_ = text.has_value();
+    // Without a text it reads "Already exists".
+    static RestServiceError alreadyExists() {
+        RestServiceError error{Kind::alreadyExists, {}};
+        error.hasText_ = false;
         return error;
     }
+    static RestServiceError alreadyExists(QString text) { return {Kind::alreadyExists, std::move(text)}; }
     static RestServiceError of(Kind kind) { return {kind, {}}; }
 
     Kind kind() const { return kind_; }
