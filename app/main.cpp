@@ -16,6 +16,8 @@
 #include "Controllers/WindowManager/WindowManager.h"
 #include "Platform/NamedImage.h"
 #include "Platform/UserDefaults.h"
+#include "Services/Hosting/AccountsFile.h"
+#include "Services/Hosting/RemoteServiceNotificationManager.h"
 #include "Services/RepositoryManager.h"
 #include "UI/LogDestinations.h"
 #include "UI/SmallWindows/AboutController.h"
@@ -35,6 +37,8 @@ int main(int argc, char** argv) {
         return 0;
 
     configureLogDestinations();
+    // The accounts are read from their file on first use.
+    AccountManager::setSharedStore(AccountsFile::store(AccountsFile::standardPath()));
     QPointer<WelcomeWindowController> welcomeWindow;
     QPointer<AboutController> aboutWindow;
     AppDelegate::Services services;
@@ -99,6 +103,8 @@ int main(int argc, char** argv) {
     QTimer::singleShot(0, &delegate,
                        [&delegate, &arguments] { delegate.applicationDidFinishLaunching(arguments); });
 
+    // The hosting services' notifications are polled from the start, every half hour.
+    QTimer::singleShot(0, [] { RemoteServiceNotificationManager::shared().start(); });
     const int status = QApplication::exec();
     delegate.applicationWillTerminate();
     TabbedWindowHost::shared().closeAllWindows();

@@ -11,9 +11,21 @@ void GitAvatarImageView::setUser(const std::optional<UserIdentity>& user) {
         return;
     user_ = user;
     if (!user) {
+        loadedObserver_.reset();
         setImage(QIcon());
         return;
     }
-    const QImage image = AvatarManager::shared().avatar(*user);
+    if (!loadedObserver_.isActive())
+        loadedObserver_ = NotificationCenter::defaultCenter().addObserver(
+            AvatarManager::avatarLoadedNotification(), [this](const Notification& notification) {
+                if (user_ &&
+                    notification.userInfo.value(QStringLiteral("email")).toString() == user_->email())
+                    showAvatar();
+            });
+    showAvatar();
+}
+
+void GitAvatarImageView::showAvatar() {
+    const QImage image = AvatarManager::shared().avatar(*user_);
     setImage(image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image)));
 }

@@ -2,12 +2,14 @@
 
 // The picture of one person (an author, committer or tagger), for views that hold a widget per person.
 // Setting a different person shows their avatar at once (AvatarManager); setting the same name and
-// e-mail again does nothing; setting none clears the picture.
+// e-mail again does nothing; setting none clears the picture. A picture fetched later replaces the
+// placeholder while the view still shows that person.
 
 #include <optional>
 
 #include "Controls/ImageView.h"
 #include "Models/UserIdentity.h"
+#include "Platform/NotificationCenter.h"
 
 class GitAvatarImageView : public ImageView {
 public:
@@ -19,5 +21,8 @@ public:
     QSize sizeHint() const override { return {16, 16}; }
 
 private:
+    void showAvatar();
+
     std::optional<UserIdentity> user_;
+    ObserverToken loadedObserver_;
 };

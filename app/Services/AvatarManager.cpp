@@ -11,10 +11,18 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QRegularExpression>
+
 #include "Platform/NamedImage.h"
+#include "Platform/NotificationCenter.h"
+#include "Platform/UrlSession.h"
 #include "Platform/UserDefaults.h"
 #include "Services/DesignConsts.h"
+#include "Services/Hosting/HostingEndpoints.h"
 #include "Services/Theme.h"
+#include "Utils/MD5Digest.h"
 
 namespace {
 
@@ -65,6 +73,81 @@ AvatarManager& AvatarManager::shared() {
 AvatarManager::AvatarManager(UserDefaults* defaults)
     : defaults_(defaults) {}
 
+AvatarManager::~AvatarManager() {
+    *alive_ = false;
+}
+
+QString AvatarManager::avatarLoadedNotification() {
+    return QStringLiteral("avatarManager_AvatarLoaded");
+}
+
+std::optional<AvatarManager::RemoteAddresses> AvatarManager::remoteAddresses(const QString& email) const {
+    const QString gitHubServer = HostingEndpoints::gitHubAvatarServer(defaults_);
+    const QString domain = HostingEndpoints::gitHubNoReplyDomain(defaults_);
+    QString gitHub;
+    const QRegularExpression noReply(QStringLiteral("^(?:(\\d+)\\+)?(.+?)@") +
+                                     QRegularExpression::escape(domain) + QStringLiteral("$"));
+    const QRegularExpressionMatch match =
+        email.endsWith('@' + domain) ? noReply.match(email) : QRegularExpressionMatch();
+    if (match.hasMatch() && match.capturedStart(2) >= 0)
+        gitHub = gitHubServer + '/' + match.captured(2);
+    else
+        gitHub = gitHubServer + QStringLiteral("/u/e?email=") +
+                 QString::fromLatin1(QUrl::toPercentEncoding(email.toLower())) + QStringLiteral("&s=64");
+    const QString gravatar = HostingEndpoints::gravatarServer(defaults_) + QStringLiteral("/avatar/") +
+                             MD5Digest(email.toLower()).rawValue() + QStringLiteral("?d=404");
+    const QUrl gitHubUrl(gitHub, QUrl::StrictMode);
+    const QUrl gravatarUrl(gravatar, QUrl::StrictMode);
+    if (!gitHubUrl.isValid() || gitHubUrl.host().isEmpty() || !gravatarUrl.isValid() ||
+        gravatarUrl.host().isEmpty())
+        return std::nullopt;
+    return RemoteAddresses{gitHubUrl, gravatarUrl};
+}
+
+bool AvatarManager::isDefaultGitHubAvatar(const QByteArray& data) {
+    static const QByteArray fingerprint("\x2E\xC6\x62\x00\x00\x05\xE3\x49\x44\x41", 10);
+    return data.size() == 1564 && data.mid(30, 10) == fingerprint;
+}
+
+QImage AvatarManager::roundedImage(const QImage& image) {
+    QImage rounded = emptyAvatarBitmap();
+    if (rounded.isNull())
+        return image;
+    QPainter painter(&rounded);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    const QRectF bounds(0, 0, avatarSide, avatarSide);
+    QPainterPath clip;
+    clip.addRoundedRect(bounds, kCornerRadius, kCornerRadius);
+    painter.setClipPath(clip);
+    painter.drawImage(bounds, image);
+    return rounded;
+}
+
+void AvatarManager::download(const QUrl& url, std::function<void(const QImage&)> done) {
+    QNetworkRequest request(url);
+    request.setTransferTimeout(60000);
+    QNetworkReply* reply = sharedUrlSession().get(request);
+    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, done = std::move(done), alive = alive_] {
+        reply->deleteLater();
+        if (!*alive)
+            return;
+        const QByteArray data = reply->readAll();
+        QImage image;
+        if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200 &&
+            !isDefaultGitHubAvatar(data))
+            image.loadFromData(data);
+        done(image.isNull() ? QImage() : roundedImage(image));
+    });
+}
+
+void AvatarManager::finishRemote(const UserIdentity& identity, const QImage& image) {
+    activeRequests_.remove(identity.email());
+    if (!image.isNull())
+        store(identity, image);
+    NotificationCenter::defaultCenter().post(
+        Notification{avatarLoadedNotification(), this, {}, {{QStringLiteral("email"), identity.email()}}});
+}
+
 const QString& AvatarManager::gitHubNoReplySender() {
     static const QString address = QStringLiteral("noreply@github.com");
     return address;
@@ -84,6 +167,9 @@ void AvatarManager::store(const UserIdentity& identity, const QImage& image) {
 }
 
 QImage AvatarManager::drawPlaceholder(const UserIdentity& identity) {
+    if (const auto waiting = activeRequests_.constFind(identity.email());
+        waiting != activeRequests_.constEnd())
+        return *waiting;
     const QImage placeholder = makePlaceholderAvatar(identity);
     if (externalServiceDisabled()) {
         if (!placeholder.isNull())
@@ -127,8 +213,25 @@ void AvatarManager::paintAvatar(QPainter& painter, const QRect& rect, const User
 }
 
 void AvatarManager::loadRemoteAvatar(const UserIdentity& identity, const QImage& placeholder) {
-    if (!placeholder.isNull())
-        store(identity, placeholder);
+    if (activeRequests_.contains(identity.email()))
+        return;
+    const std::optional<RemoteAddresses> addresses = remoteAddresses(identity.email());
+    if (!addresses)
+        return;
+    // A blank address cannot be cached, so no fetch could ever end its asking.
+    if (isBlank(identity.email()))
+        return;
+    activeRequests_.insert(identity.email(), placeholder);
+    download(addresses->gitHub,
+             [this, identity, placeholder, gravatar = addresses->gravatar](const QImage& found) {
+                 if (!found.isNull()) {
+                     finishRemote(identity, found);
+                     return;
+                 }
+                 download(gravatar, [this, identity, placeholder](const QImage& second) {
+                     finishRemote(identity, second.isNull() ? placeholder : second);
+                 });
+             });
 }
 
 QString AvatarManager::avatarInitials(const QString& name) {

@@ -7,8 +7,21 @@
 // Pictures are kept in a least-recently-used cache of 128 addresses (an empty or blank address is never
 // cached). Views that hold a widget per person show one through GitAvatarImageView; views that paint rows
 // ask for the picture at a size (paintAvatar). Main thread only.
+//
+// Unless the user turned outside services off ("disableExternalAvatarService"), a person's picture is
+// fetched once per address: first from the GitHub avatar server (a no-reply address by its login, any
+// other by "/u/e?email=" and the lower-cased address, percent-encoded, "&s=64"), then from Gravatar
+// ("/avatar/" + the MD5 of the lower-cased address + "?d=404"); both server addresses are settings. While a
+// fetch runs every further ask for that address only waits for it; when it ends the picture (or, after
+// both failed, the placeholder) is cached and avatarLoadedNotification is posted with the address.
 
+#include <functional>
+#include <memory>
+#include <optional>
 #include <utility>
+
+#include <QHash>
+#include <QUrl>
 
 #include <QColor>
 #include <QImage>
@@ -34,6 +47,7 @@ public:
     explicit AvatarManager(UserDefaults* defaults = nullptr);
     AvatarManager(const AvatarManager&) = delete;
     AvatarManager& operator=(const AvatarManager&) = delete;
+    ~AvatarManager();
 
     // The best picture there is now, for a person's widget and for views that paint rows alike: the cached
     // one, else the placeholder, drawn at once (and cached when final). force ignores the cache and draws
@@ -57,6 +71,19 @@ public:
 
     size_t cachedCount() const { return cache_.size(); }
 
+    // Posted on the default notification center when a fetch ends; userInfo "email" is the address.
+    static QString avatarLoadedNotification();
+    // The two addresses of a person's fetch; nothing when either is not a valid URL.
+    struct RemoteAddresses {
+        QUrl gitHub;
+        QUrl gravatar;
+    };
+    std::optional<RemoteAddresses> remoteAddresses(const QString& email) const;
+    // Whether data is the GitHub avatar server's picture for an unknown person.
+    static bool isDefaultGitHubAvatar(const QByteArray& data);
+    // The picture as an avatar: scaled into avatarSide square with rounded corners.
+    static QImage roundedImage(const QImage& image);
+
 private:
     struct Entry {
         QImage image;
@@ -64,9 +91,11 @@ private:
         mutable QPixmap scaled;
     };
 
-    // The remote picture of an address. No remote avatar service is built in: the chain ends at once as
-    // if every service had failed, so the placeholder is final and is cached like a failed fetch leaves it.
+    // Starts the fetch of an address unless one runs.
     void loadRemoteAvatar(const UserIdentity& identity, const QImage& placeholder);
+    // One request; done gets the rounded picture, or a null image on any failure.
+    void download(const QUrl& url, std::function<void(const QImage&)> done);
+    void finishRemote(const UserIdentity& identity, const QImage& image);
     bool externalServiceDisabled() const;
     // The cache, under the address as stored; a blank address finds and stores nothing.
     const Entry* cachedEntry(const UserIdentity& identity);
@@ -77,4 +106,7 @@ private:
 
     UserDefaults* defaults_;
     LRUCache<QString, Entry> cache_{cacheCapacity};
+    // The addresses being fetched, with the placeholder that their views show meanwhile.
+    QHash<QString, QImage> activeRequests_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

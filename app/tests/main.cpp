@@ -2,10 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include "Platform/UserDefaults.h"
+#include "Services/Hosting/HostingEndpoints.h"
+
 // Widgets need one QApplication for the whole test program; tests run on its (main) thread.
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication application(argc, argv);
+    // No test reaches an outside service: every hosting and avatar address answers from a closed local
+    // port unless a test points it at a server of its own (registered defaults are never written).
+    QVariantMap nowhere;
+    for (const char* key : {HostingEndpoints::gitHubApiKey, HostingEndpoints::gitHubWebKey,
+                            HostingEndpoints::gitLabApiKey, HostingEndpoints::gitLabWebKey,
+                            HostingEndpoints::bitbucketApiKey, HostingEndpoints::bitbucketWebKey,
+                            HostingEndpoints::gitHubAvatarKey, HostingEndpoints::gravatarKey})
+        nowhere.insert(QString::fromLatin1(key), QStringLiteral("http://127.0.0.1:9"));
+    UserDefaults::standard().registerDefaults(nowhere);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

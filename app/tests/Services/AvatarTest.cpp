@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "AppTestSupport.h"
 #include "AvatarPixels.h"
 #include "Controls/GitAvatarImageView.h"
 #include "Platform/UserDefaults.h"
@@ -70,6 +71,8 @@ TEST(AvatarManager, CachesByAddressButNeverABlankOne) {
         AvatarManager manager(&defaults);
         const UserIdentity ada(QStringLiteral("Ada"), QStringLiteral("ada@example.com"));
         EXPECT_FALSE(manager.avatar(ada).isNull());
+        // With the outside services on, the placeholder is cached once their fetch has failed.
+        tarn::test::waitUntil([&] { return manager.cachedCount() == 1u; });
         EXPECT_EQ(manager.cachedCount(), 1u);
         // Another name under the same address gets the cached picture.
         const QImage cached = manager.avatar(UserIdentity(QStringLiteral("Someone Else"), ada.email()));
@@ -82,6 +85,7 @@ TEST(AvatarManager, CachesByAddressButNeverABlankOne) {
 
         for (int person = 0; person < 200; ++person)
             manager.avatar(UserIdentity(QStringLiteral("P"), QStringLiteral("p%1@example.com").arg(person)));
+        tarn::test::waitUntil([&] { return manager.cachedCount() == AvatarManager::cacheCapacity; });
         EXPECT_EQ(manager.cachedCount(), AvatarManager::cacheCapacity);
     }
 }

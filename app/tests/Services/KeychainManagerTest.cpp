@@ -82,14 +82,41 @@ TEST_F(KeychainManagerTest, SshPassphraseIsStoredUnderTheKeyPath) {
     willCreate(QStringLiteral("Tarn.ssh.") + keyPath, keyPath);
     tarn::test::LogCapture capture;
     EXPECT_EQ(KeychainManager::getSshPassphrase(keyPath), std::nullopt);
+    // Once under the current name and once under the older one.
     EXPECT_EQ(
-        capture.linesContaining("Can't read SSH passphrase passphrase '" + keyPath.toStdString()).size(), 1u);
+        capture.linesContaining("Can't read SSH passphrase passphrase '" + keyPath.toStdString()).size(), 2u);
 
     KeychainManager::setSshPassphrase(keyPath, QStringLiteral("correct horse"));
     EXPECT_EQ(KeychainManager::getSshPassphrase(keyPath), QStringLiteral("correct horse"));
     EXPECT_EQ(Keychain::readData(QStringLiteral("Tarn.ssh.") + keyPath, keyPath),
               QByteArray("correct horse"));
     EXPECT_TRUE(capture.linesContaining("correct horse").empty());
+}
+
+TEST_F(KeychainManagerTest, AnSshPassphraseUnderTheOlderNameIsCopiedToTheCurrentOne) {
+    const QString keyPath = QStringLiteral("/home/dev/.ssh/id_old_%1").arg(host());
+    willCreate(QStringLiteral("Tarn.ssh.") + keyPath, keyPath);
+    willCreate(QStringLiteral("SSH: ") + keyPath, keyPath);
+    ASSERT_TRUE(Keychain::save(QStringLiteral("SSH: ") + keyPath, keyPath, "old phrase").has_value());
+    EXPECT_EQ(KeychainManager::getSshPassphrase(keyPath), QStringLiteral("old phrase"));
+    EXPECT_EQ(Keychain::readData(QStringLiteral("Tarn.ssh.") + keyPath, keyPath), QByteArray("old phrase"));
+    EXPECT_EQ(Keychain::readData(QStringLiteral("SSH: ") + keyPath, keyPath), QByteArray("old phrase"));
+}
+
+TEST_F(KeychainManagerTest, TheCredentialDataOfAnAccountIsAJsonObject) {
+    const QString key = QStringLiteral("https://%1.dev.accesstoken").arg(host());
+    willCreate(QStringLiteral("tarn:") + key, QStringLiteral("dev"));
+    EXPECT_TRUE(KeychainManager::setData(key, QStringLiteral("Dev"), nlohmann::json{{"token", "t1"}}));
+    EXPECT_EQ(Keychain::readData(QStringLiteral("tarn:") + key, QStringLiteral("dev")),
+              QByteArray(R"({"token":"t1"})"));
+    EXPECT_EQ(KeychainManager::getData(key, QStringLiteral("DEV")), (nlohmann::json{{"token", "t1"}}));
+    EXPECT_TRUE(KeychainManager::removeData(key, QStringLiteral("dev")));
+    EXPECT_EQ(KeychainManager::getData(key, QStringLiteral("dev")), std::nullopt);
+    // Removing what is not there is no failure.
+    EXPECT_TRUE(KeychainManager::removeData(key, QStringLiteral("dev")));
+    // A plain text is no dictionary.
+    ASSERT_TRUE(Keychain::save(QStringLiteral("tarn:") + key, QStringLiteral("dev"), "plain").has_value());
+    EXPECT_EQ(KeychainManager::getData(key, QStringLiteral("dev")), std::nullopt);
 }
 
 TEST_F(KeychainManagerTest, ARecordThatIsNotAPasswordRecordIsNotOffered) {

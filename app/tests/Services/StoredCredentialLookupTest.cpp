@@ -23,7 +23,9 @@ class FixedToken final : public RestServiceAuthentication {
 public:
     explicit FixedToken(std::optional<QString> token)
         : token_(std::move(token)) {}
-    std::optional<QString> currentToken() const override { return token_; }
+    bool authorize(QNetworkRequest&) override { return token_.has_value(); }
+    std::optional<QString> token() override { return token_; }
+    bool destroy() override { return true; }
 
 private:
     std::optional<QString> token_;

@@ -1,0 +1,23 @@
+#pragma once
+
+// Two counts for a repository's details: the commits of all its history and the tracked files with
+// changes. Each runs git once; synchronous, from any thread.
+
+#include <cstdint>
+#include <optional>
+
+#include "Models/GitModule.h"
+#include "Models/GitResult.h"
+
+namespace RepositoryCountersGitCommand {
+
+// "rev-list --all --count"; parseError "Cannot parse '" + output + "'" unless the output is one integer.
+GitResult<int64_t> commitCount(const GitModule& gitModule);
+// The entries of "status --porcelain -uno -z" (a rename counts twice: its old path is an entry of its
+// own); none when git failed.
+std::optional<int> changedTrackedFileCount(const GitModule& gitModule);
+
+// The integer of the whole trimmed text: optional sign, digits, within 64 bits.
+std::optional<int64_t> parseCount(const QString& text);
+
+} // namespace RepositoryCountersGitCommand

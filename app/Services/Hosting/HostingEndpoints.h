@@ -1,0 +1,55 @@
+#pragma once
+
+// The outside addresses and client registrations the hosting-service code talks to. Each is a user
+// default, read on every use, whose absence gives the built-in address (the client identifiers and
+// secrets have none: they are supplied by the build's or the user's settings), so that a test or a
+// private deployment points them elsewhere without a rebuild.
+
+#include <QString>
+#include <QUrl>
+
+class UserDefaults;
+
+namespace HostingEndpoints {
+
+// Setting keys.
+inline constexpr const char* gitHubApiKey = "hostingGitHubApiUrl";
+inline constexpr const char* gitHubWebKey = "hostingGitHubWebUrl";
+inline constexpr const char* gitLabApiKey = "hostingGitLabApiUrl";
+inline constexpr const char* gitLabWebKey = "hostingGitLabWebUrl";
+inline constexpr const char* bitbucketApiKey = "hostingBitbucketApiUrl";
+inline constexpr const char* bitbucketWebKey = "hostingBitbucketWebUrl";
+inline constexpr const char* bitbucketCallbackKey = "hostingBitbucketCallbackUrl";
+inline constexpr const char* gitHubCallbackKey = "hostingGitHubCallbackUrl";
+inline constexpr const char* gitHubAvatarKey = "hostingGitHubAvatarUrl";
+inline constexpr const char* gravatarKey = "hostingGravatarUrl";
+inline constexpr const char* gitHubNoReplyDomainKey = "hostingGitHubNoReplyDomain";
+inline constexpr const char* gitHubClientIdKey = "hostingGitHubClientId";
+inline constexpr const char* gitHubClientSecretKey = "hostingGitHubClientSecret";
+inline constexpr const char* bitbucketConsumerKeyKey = "hostingBitbucketConsumerKey";
+inline constexpr const char* bitbucketConsumerSecretKey = "hostingBitbucketConsumerSecret";
+
+// Read from defaults, then from the application's standard defaults, then the built-in value.
+QUrl gitHubApi(UserDefaults* defaults = nullptr);
+QUrl gitHubWeb(UserDefaults* defaults = nullptr);
+QUrl gitLabApi(UserDefaults* defaults = nullptr);
+QUrl gitLabWeb(UserDefaults* defaults = nullptr);
+QUrl bitbucketApi(UserDefaults* defaults = nullptr);
+QUrl bitbucketWeb(UserDefaults* defaults = nullptr);
+QUrl bitbucketCallback(UserDefaults* defaults = nullptr);
+QUrl gitHubCallback(UserDefaults* defaults = nullptr);
+QString gitHubAvatarServer(UserDefaults* defaults = nullptr);
+QString gravatarServer(UserDefaults* defaults = nullptr);
+QString gitHubNoReplyDomain(UserDefaults* defaults = nullptr);
+QString gitHubClientId(UserDefaults* defaults = nullptr);
+QString gitHubClientSecret(UserDefaults* defaults = nullptr);
+QString bitbucketConsumerKey(UserDefaults* defaults = nullptr);
+QString bitbucketConsumerSecret(UserDefaults* defaults = nullptr);
+
+// The account server addresses of the three cloud services: the built-in web addresses, which accounts
+// and their keychain entries are named by whatever the settings point the requests at.
+QUrl cloudBitbucket();
+QUrl cloudGitHub();
+QUrl cloudGitLab();
+
+} // namespace HostingEndpoints

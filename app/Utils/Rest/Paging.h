@@ -1,0 +1,49 @@
+#pragma once
+
+// Lists fetched page by page. Paged is what callers see (hasNext, next); Paginator pages by page number:
+// it asks its request for the current page, and a page shorter than the page size ends the list. A failed
+// page changes nothing, so the next call asks for the same page again. One caller at a time.
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "Utils/Rest/RestValues.h"
+
+template <typename Element> class Paged {
+public:
+    virtual ~Paged() = default;
+    virtual bool hasNext() const = 0;
+    virtual RestResult<std::vector<Element>> next() = 0;
+};
+
+template <typename Element> class Paginator final : public Paged<Element> {
+public:
+    using Request = std::function<RestResult<std::vector<Element>>(int page, int pageSize)>;
+
+    explicit Paginator(Request request, int pageSize = 30, int page = 1)
+        : page_(page)
+        , pageSize_(pageSize)
+        , request_(std::move(request)) {}
+
+    bool hasNext() const override { return hasNextValue_; }
+    // Does not look at hasNext: the caller stops when it turns false.
+    RestResult<std::vector<Element>> next() override {
+        RestResult<std::vector<Element>> result = request_(page_, pageSize_);
+        if (result) {
+            if (static_cast<int>(result->size()) < pageSize_)
+                hasNextValue_ = false;
+            ++page_;
+        }
+        return result;
+    }
+
+    int page() const { return page_; }
+    int pageSize() const { return pageSize_; }
+
+private:
+    int page_;
+    bool hasNextValue_ = true;
+    int pageSize_;
+    Request request_;
+};
