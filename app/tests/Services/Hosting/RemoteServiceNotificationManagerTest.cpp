@@ -46,9 +46,11 @@ using tarn::test::HttpResponse;
 
 QByteArray notificationJson(const QString& id, const QString& repository, int number, const QString& updated,
                             bool unread) {
-    return QStringLiteral(
-               R"({"id":"%1","unread":%5,"updated_at":"%4","subject":{"title":"Title %1","type":"PullRequest",)"
-               R"("url":"https://api.github.com/repos/%2/pulls/%3"},"repository":{"full_name":"%2","owner":{"avatar_url":"https://h/a"}}})")
+    static const char* const format =
+        "{\"id\":\"%1\",\"unread\":%5,\"updated_at\":\"%4\",\"subject\":{\"title\":\"Title %1\","
+        "\"type\":\"PullRequest\",\"url\":\"https://api.github.com/repos/%2/pulls/%3\"},"
+        "\"repository\":{\"full_name\":\"%2\",\"owner\":{\"avatar_url\":\"https://h/a\"}}}";
+    return QString::fromLatin1(format)
         .arg(id, repository)
         .arg(number)
         .arg(updated, unread ? "true" : "false")
