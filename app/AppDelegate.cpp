@@ -10,6 +10,7 @@
 
 #include "Commands/ApplicationSheetCommands.h"
 #include "Commands/EditRemote.h"
+#include "Commands/FileHandoffCommands.h"
 #include "Commands/IgnoreCommands.h"
 #include "Commands/RemoteSheetCommands.h"
 #include "Commands/RepositoryMenuCommands.h"
@@ -92,6 +93,7 @@ AppDelegate::AppDelegate(WindowManager& windows, UserDefaults& defaults, QDBusCo
     EditRemote::installHooks();
     installRepositoryMenuCommands();
     installApplicationSheetCommands();
+    FileHandoffCommands::installFileHandoffCommands();
     IgnoreCommands::installHooks();
     sharedDelegate() = this;
 }
