@@ -178,6 +178,21 @@ std::vector<DesktopApplication> applications(const GitModule& gitModule, const Q
     return DesktopOpen::applications(paths);
 }
 
+QStringList applicationNames(const GitModule& gitModule, const QStringList& relativePaths) {
+    QStringList names;
+    for (const DesktopApplication& application : applications(gitModule, relativePaths))
+        names.push_back(application.name);
+    return names;
+}
+
+std::optional<DesktopApplication> applicationNamed(const GitModule& gitModule,
+                                                   const QStringList& relativePaths, const QString& name) {
+    for (DesktopApplication& application : applications(gitModule, relativePaths))
+        if (application.name == name)
+            return std::move(application);
+    return std::nullopt;
+}
+
 bool open(const GitModule& gitModule, const QStringList& relativePaths,
           const std::optional<DesktopApplication>& application) {
     QStringList paths;

@@ -64,6 +64,10 @@ std::shared_ptr<Job> openExternalDiff(RepositoryController& controller,
 // "Open With": the applications that open all paths, and opening with one.
 std::optional<DesktopApplication> defaultApplication(const GitModule& gitModule, const QString& relativePath);
 std::vector<DesktopApplication> applications(const GitModule& gitModule, const QStringList& relativePaths);
+// The names of those applications, and the one of a name (the menus carry names).
+QStringList applicationNames(const GitModule& gitModule, const QStringList& relativePaths);
+std::optional<DesktopApplication> applicationNamed(const GitModule& gitModule,
+                                                   const QStringList& relativePaths, const QString& name);
 bool open(const GitModule& gitModule, const QStringList& relativePaths,
           const std::optional<DesktopApplication>& application = std::nullopt);
 // The version at sha written to a private temporary file (as git stores it), then opened with application
