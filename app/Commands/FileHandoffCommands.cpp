@@ -11,6 +11,7 @@
 #include "Extensions/Bt/FsMonitor.h"
 #include "Git/Commands/Blob/SaveBlobForOpeningGitCommand.h"
 #include "Git/Commands/Blob/SaveFileVersionGitCommand.h"
+#include "Git/Commands/GitLfs/GetLfsFileContentGitCommand.h"
 #include "Git/Commands/Patch/WorkingDirectoryPatchGitCommand.h"
 #include "Jobs/JobQueue.h"
 #include "Platform/Log.h"
@@ -114,16 +115,32 @@ std::shared_ptr<Job> saveFileVersion(RepositoryController& controller, const Cha
     if (!destination)
         return nullptr;
     const QString revision = SaveFileVersionGitCommand::revision(file, sha);
-    // Only an LFS file needs a download; the name tells the activity window which it is.
-    const auto stored = SaveFileVersionGitCommand::read(*module, revision, file.path());
-    const bool lfs = stored && stored->lfsPointer;
-    const QString jobName = (lfs ? QStringLiteral("Downloading ") : QStringLiteral("Save ")) + quoted(name);
-    return scheduleJob(controller, jobName,
-                       [revision, path = file.path(), destination = *destination](const GitModule& gitModule,
-                                                                                  JobMonitor& monitor) {
-                           return SaveFileVersionGitCommand::execute(gitModule, revision, path, destination,
-                                                                     monitor);
-                       });
+    const std::weak_ptr<RepositoryController> weak = controller.weak_from_this();
+    // The stored bytes are read on the job's thread; an LFS object is then fetched in a job of its own.
+    return scheduleJob(
+        controller, QStringLiteral("Save ") + quoted(name),
+        [weak, name, revision, path = file.path(), destination = *destination](const GitModule& gitModule,
+                                                                               JobMonitor&) -> GitResult<> {
+            auto version = SaveFileVersionGitCommand::read(gitModule, revision, path);
+            if (!version)
+                return gitFailure(version.error());
+            if (!version->lfsPointer)
+                return SaveFileVersionGitCommand::write(destination, version->bytes);
+            runOnMain([weak, name, pointer = *version->lfsPointer, destination] {
+                const auto owner = weak.lock();
+                if (!owner)
+                    return;
+                scheduleJob(
+                    *owner, QStringLiteral("Downloading ") + quoted(name),
+                    [pointer, destination](const GitModule& module, JobMonitor& monitor) -> GitResult<> {
+                        auto content = GetLfsFileContentGitCommand::execute(module, pointer, monitor);
+                        if (!content)
+                            return gitFailure(content.error());
+                        return SaveFileVersionGitCommand::write(destination, *content);
+                    });
+            });
+            return {};
+        });
 }
 
 std::shared_ptr<Job> saveAsPatch(RepositoryController& controller, const Files& files, bool amend,

@@ -47,9 +47,9 @@ QString proposedPatchName(const GitModule& gitModule, const QDateTime& now = QDa
 // The folder a patch panel opens in: "recentPatchDirectory", else the home folder.
 QString patchDirectory(const UserDefaults& defaults);
 
-// Asks for a file and saves file's version at sha (a commit id) there in a job named "Downloading '<name>'"
-// for an LFS file, "Save '<name>'" otherwise. None when the panel was cancelled or the tab has no
-// repository.
+// Asks for a file and saves file's version at sha (a commit id) there, in a job named "Save '<name>'"; an LFS
+// file's object is then fetched and saved in a job named "Downloading '<name>'". None when the panel was
+// cancelled or the tab has no repository.
 std::shared_ptr<Job> saveFileVersion(RepositoryController& controller, const ChangedFile& file,
                                      const QString& sha);
 // Asks for a file and saves the files' local changes as one patch there; the panel's folder becomes

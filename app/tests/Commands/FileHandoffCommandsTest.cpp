@@ -103,8 +103,12 @@ TEST_F(FileHandoffCommandsTest, SavesRunAsJobsOfTheTab) {
     const ChangedFile lfsFile(std::nullopt, "art.psd", Status::added, Status::none, false);
     job = FileHandoffCommands::saveFileVersion(tab, lfsFile, QString::fromStdString(sha));
     ASSERT_TRUE(finished(job, tab));
-    EXPECT_EQ(job->name(), "Downloading 'art.psd'");
+    EXPECT_TRUE(tarn::test::waitUntil([&] { return std::filesystem::exists(path("art.psd")); }));
+    EXPECT_TRUE(finished(job, tab));
     EXPECT_EQ(read_file("art.psd"), "the design itself\n");
+    const auto downloads = tab.jobQueue()->loggedJobs(
+        [](const Job& logged) { return logged.name() == "Downloading 'art.psd'"; });
+    EXPECT_EQ(downloads.size(), 1u);
 
     // A write that fails is shown.
     answer = qpath("no/such/folder/saved.txt");

@@ -36,12 +36,17 @@ protected:
         git(repository_, {"mv", "old.txt", "new name.txt"});
         third_ = commit_file(repository_, "a.txt", "three\n", "three");
         gitModule_ = *OpenRepositoryGitCommand::execute(qpath("repo"));
+        tools_ = std::make_unique<tarn::test::ToolEnvironment>(path("env"));
+    }
+    void TearDown() override {
+        tools_.reset();
+        GitRunTest::TearDown();
     }
 
     // The remote and local files the tool was given.
     std::pair<std::string, std::string> run(const OpenExternalDiff::ExternalDiffTarget& target,
                                             const GitModule& gitModule) {
-        tarn::test::ToolEnvironment environment(path("env"));
+        const tarn::test::ToolEnvironment& environment = *tools_;
         const std::string record = path("tool.args");
         std::filesystem::remove(record);
         const MergeTool tool = MergeTool::custom(
@@ -66,6 +71,7 @@ protected:
     std::string second_;
     std::string third_;
     std::shared_ptr<const GitModule> gitModule_;
+    std::unique_ptr<tarn::test::ToolEnvironment> tools_;
 };
 
 TEST_F(OpenExternalDiffTest, TheToolGetsCopiesOfTheVersions) {
@@ -111,10 +117,10 @@ TEST_F(OpenExternalDiffTest, TheToolGetsCopiesOfTheVersions) {
 
     // The older copy of a commit without src lies in a folder named after the commit and "~", keeping the
     // file's relative path.
-    const auto [olderOfSecond, newerOfSecond] =
-        run(OpenExternalDiff::Revisions{QString::fromStdString(second_), std::nullopt, renamed}, *gitModule_);
-    EXPECT_EQ(QFileInfo(QString::fromStdString(olderOfSecond)).dir().dirName().toStdString(), second_ + "~");
-    EXPECT_EQ(QFileInfo(QString::fromStdString(newerOfSecond)).fileName(), "new name.txt");
+    const auto [olderOfThird, newerOfThird] =
+        run(OpenExternalDiff::Revisions{QString::fromStdString(third_), std::nullopt, renamed}, *gitModule_);
+    EXPECT_EQ(QFileInfo(QString::fromStdString(olderOfThird)).dir().dirName().toStdString(), third_ + "~");
+    EXPECT_EQ(QFileInfo(QString::fromStdString(newerOfThird)).fileName(), "new name.txt");
 }
 
 TEST_F(OpenExternalDiffTest, FoldersAreOnePerRepositoryAndVersion) {
