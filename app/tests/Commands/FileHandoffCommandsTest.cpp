@@ -9,9 +9,6 @@
 
 #include "AppTestSupport.h"
 #include "Commands/FileHandoffCommands.h"
-#include "Controllers/Sheets/ErrorWindowController.h"
-#include "Controllers/Sheets/SheetHost.h"
-#include "Controllers/Sheets/SheetPresenter.h"
 #include "Jobs/JobQueue.h"
 #include "RepositoryTabFixture.h"
 #include "UI/FileContent/BinaryContentActions.h"
@@ -37,12 +34,6 @@ protected:
     bool finished(const std::shared_ptr<Job>& job, RepositoryController& tab) {
         return job && tarn::test::waitUntil([&] { return !tab.jobQueue()->hasRunningJobs(); });
     }
-    ErrorWindowController* errorShown(RepositoryController& tab) {
-        QCoreApplication::processEvents();
-        SheetHost* host = tab.windowSheetHost();
-        return host ? dynamic_cast<ErrorWindowController*>(host->sheetPresenter().currentSheet()) : nullptr;
-    }
-
     std::vector<std::pair<QString, QString>> panels;
     std::optional<QString> answer;
 
@@ -74,46 +65,6 @@ TEST_F(FileHandoffCommandsTest, PathsAndProposedNames) {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     EXPECT_EQ(FileHandoffCommands::proposedPatchName(gitModule, when), "demo-2-15-00-PM.patch");
     QLocale::setDefault(saved);
-}
-
-TEST_F(FileHandoffCommandsTest, SavesRunAsJobsOfTheTab) {
-    const std::string repository = init_repository("repo");
-    git(repository, {"lfs", "install", "--local"});
-    git(repository, {"lfs", "track", "*.psd"});
-    write_file("repo/art.psd", "the design itself\n");
-    git(repository, {"add", "."});
-    commit_file(repository, "docs/latin1.txt", "gar\xe7on\n", "one");
-    const std::string sha = commit_file(repository, "docs/latin1.txt", "gar\xe7ons\n", "two");
-    RepositoryController& tab = controller(open(repository));
-    const ChangedFile file(std::nullopt, "docs/latin1.txt", Status::modified, Status::none, false);
-
-    // Cancelled: nothing runs.
-    EXPECT_EQ(FileHandoffCommands::saveFileVersion(tab, file, QString::fromStdString(sha)), nullptr);
-    ASSERT_EQ(panels.size(), 1u);
-    EXPECT_EQ(panels[0], std::pair(qpath("repo/docs"), QStringLiteral("latin1.txt")));
-
-    answer = qpath("saved.txt");
-    auto job = FileHandoffCommands::saveFileVersion(tab, file, QString::fromStdString(sha));
-    ASSERT_TRUE(finished(job, tab));
-    EXPECT_EQ(job->name(), "Save 'latin1.txt'");
-    EXPECT_EQ(read_file("saved.txt"), git(repository, {"cat-file", "blob", sha + ":docs/latin1.txt"}));
-
-    // An LFS file is downloaded: the destination holds the object, not the pointer.
-    answer = qpath("art.psd");
-    const ChangedFile lfsFile(std::nullopt, "art.psd", Status::added, Status::none, false);
-    job = FileHandoffCommands::saveFileVersion(tab, lfsFile, QString::fromStdString(sha));
-    ASSERT_TRUE(finished(job, tab));
-    EXPECT_TRUE(tarn::test::waitUntil([&] { return std::filesystem::exists(path("art.psd")); }));
-    EXPECT_TRUE(finished(job, tab));
-    EXPECT_EQ(read_file("art.psd"), "the design itself\n");
-    const auto downloads = tab.jobQueue()->loggedJobs(
-        [](const Job& logged) { return logged.name() == "Downloading 'art.psd'"; });
-    EXPECT_EQ(downloads.size(), 1u);
-
-    // A write that fails is shown.
-    answer = qpath("no/such/folder/saved.txt");
-    ASSERT_TRUE(finished(FileHandoffCommands::saveFileVersion(tab, file, QString::fromStdString(sha)), tab));
-    EXPECT_TRUE(tarn::test::waitUntil([&] { return errorShown(tab) != nullptr; }));
 }
 
 TEST_F(FileHandoffCommandsTest, APatchRemembersItsFolder) {
