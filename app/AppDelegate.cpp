@@ -10,6 +10,7 @@
 
 #include "Commands/ApplicationSheetCommands.h"
 #include "Commands/EditRemote.h"
+#include "Commands/FileHandoffCommands.h"
 #include "Commands/IgnoreCommands.h"
 #include "Commands/ShowRepositorySettings.h"
 #include "Commands/RemoteSheetCommands.h"
@@ -93,6 +94,7 @@ AppDelegate::AppDelegate(WindowManager& windows, UserDefaults& defaults, QDBusCo
     EditRemote::installHooks();
     installRepositoryMenuCommands();
     installApplicationSheetCommands();
+    FileHandoffCommands::installFileHandoffCommands();
     IgnoreCommands::installHooks();
     ShowRepositorySettings::installHooks();
     sharedDelegate() = this;

@@ -4,13 +4,11 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <QSet>
-#include <QUrl>
 
 #include "Controllers/Commit/CommitController.h"
 #include "Controllers/Diff/LocalChangesDiffController.h"
@@ -36,6 +34,7 @@
 #include "Models/RepositoryData.h"
 #include "Models/RepositoryStatus.h"
 #include "Models/SubmoduleStorage.h"
+#include "Platform/DesktopOpen.h"
 #include "Platform/Log.h"
 #include "Platform/MainThread.h"
 #include "UI/Diff/CommitDiffTextView.h"
@@ -101,6 +100,15 @@ QStringList patchPaths(const Patch& patch) {
         else if (diff->newFilepath())
             paths.append(*diff->newFilepath());
     }
+    return paths;
+}
+
+// The absolute paths of the components in the working tree at top.
+QStringList absolutePaths(const QString& top, const std::vector<FileListView::Component>& components) {
+    QStringList paths;
+    for (const auto& component : components)
+        paths.push_back(QDir::cleanPath(
+            QDir(top).filePath(component.isFile() ? component.changedFile->path() : component.folderPath)));
     return paths;
 }
 
@@ -403,10 +411,7 @@ void CommitController::openWithDefaultApplications(const Components& components)
     const auto controller = lockHost();
     if (!controller || !controller->gitModule())
         return;
-    const QDir top(controller->gitModule()->path());
-    for (const auto& component : components)
-        QDesktopServices::openUrl(QUrl::fromLocalFile(
-            top.filePath(component.isFile() ? component.changedFile->path() : component.folderPath)));
+    DesktopOpen::openWithDefaultApplication(absolutePaths(controller->gitModule()->path(), components));
 }
 
 void CommitController::openExternalDiff(const FileListView::Component& component) {
@@ -722,23 +727,21 @@ MenuModel CommitController::fileListMenu(FileListView& list) {
     MenuEntry open = MenuEntry::item(QStringLiteral("Open"),
                                      mine([this, components] { openWithDefaultApplications(components); }),
                                      QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_O));
-    MenuEntry openWith = MenuEntry::menu(QStringLiteral("Open With"), {});
+    MenuModel applications;
+    const QStringList paths = absolutePaths(controller->gitModule()->path(), components);
+    for (const DesktopApplication& application : DesktopOpen::applications(paths))
+        applications.push_back(MenuEntry::item(
+            application.name, [application, paths] { DesktopOpen::openWith(application, paths); }));
+    MenuEntry openWith = MenuEntry::menu(QStringLiteral("Open With"), std::move(applications));
     MenuEntry externalDiff =
         MenuEntry::off(QStringLiteral("External Diff"), QKeySequence(Qt::CTRL | Qt::Key_D));
-    MenuEntry showInFolder = MenuEntry::item(
-        QStringLiteral("Show in File Manager"), mine([this, components] {
-            const auto current = lockHost();
-            if (!current || !current->gitModule())
-                return;
-            const QDir top(current->gitModule()->path());
-            QSet<QString> folders;
-            for (const auto& component : components)
-                folders.insert(QFileInfo(top.filePath(component.isFile() ? component.changedFile->path()
-                                                                         : component.folderPath))
-                                   .absolutePath());
-            for (const QString& folder : folders)
-                QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
-        }));
+    MenuEntry showInFolder = MenuEntry::item(QStringLiteral("Show in File Manager"), mine([this, components] {
+                                                 const auto current = lockHost();
+                                                 if (!current || !current->gitModule())
+                                                     return;
+                                                 DesktopOpen::revealInFileManager(
+                                                     absolutePaths(current->gitModule()->path(), components));
+                                             }));
     MenuEntry blame = MenuEntry::off(QStringLiteral("Blame/Timeline\u2026"));
     MenuEntry history = MenuEntry::off(QStringLiteral("History\u2026"));
     MenuEntry ignore = MenuEntry::menu(QStringLiteral("Ignore"), {});

@@ -2,13 +2,10 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDesktopServices>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QShortcut>
 #include <QSplitter>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include "Controls/FileListView/ChangedFileOutlineView.h"
@@ -19,6 +16,7 @@
 #include "Models/RemoteType.h"
 #include "Models/RepositoryRemotes.h"
 #include "Platform/DesktopApplications.h"
+#include "Platform/DesktopOpen.h"
 #include "Platform/MainThread.h"
 #include "Platform/UserDefaults.h"
 #include "UI/Diff/DiffChangeNavigation.h"
@@ -330,22 +328,22 @@ void RevisionChangesTabController::runMenuAction(Action action, const QString& a
     case Action::copyFullPath:
         copyPaths(components, action == Action::copyFullPath);
         return;
-    case Action::open:
+    case Action::open: {
+        // The working-tree files, also for a commit's list.
+        QStringList paths;
         for (const auto& component : components)
-            QDesktopServices::openUrl(QUrl::fromLocalFile(fullPath(component)));
+            paths.push_back(fullPath(component));
+        DesktopOpen::openWithDefaultApplication(paths);
         return;
+    }
     case Action::showInFileManager: {
-        // The file manager opens the folder that holds each distinct file.
-        QStringList folders;
-        for (const auto& component : components) {
-            const QString folder = QFileInfo(fullPath(component)).absolutePath();
-            if (!folders.contains(folder))
-                folders.push_back(folder);
-        }
-        if (folders.isEmpty() && gitModule_)
-            folders.push_back(gitModule_->path());
-        for (const QString& folder : folders)
-            QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+        // The file manager selects the files.
+        QStringList paths;
+        for (const auto& component : components)
+            paths.push_back(fullPath(component));
+        if (paths.isEmpty() && gitModule_)
+            paths.push_back(gitModule_->path());
+        DesktopOpen::revealInFileManager(paths);
         return;
     }
     case Action::showInFileTree:

@@ -51,6 +51,14 @@ public:
         return script(bin_ / name, body);
     }
 
+    // A tool that writes its working folder and then each argument, one a line, into record, and ends; the
+    // record appears whole, once complete.
+    std::string recorder(const std::filesystem::path& path, const std::filesystem::path& record) const {
+        const std::string target = "'" + record.string() + "'";
+        return script(path, "{ pwd; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > " + target +
+                                ".part && mv " + target + ".part " + target + "\n");
+    }
+
     // A desktop entry whose Exec starts program.
     void desktopEntry(const std::string& id, const std::string& program, const std::string& icon) const {
         std::ofstream(data_ / "applications" / id) << "[Desktop Entry]\nType=Application\nName=Tool\nExec=\""

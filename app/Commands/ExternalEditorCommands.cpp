@@ -1,0 +1,134 @@
+#include "Commands/ExternalEditorCommands.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QIcon>
+#include <QMenu>
+
+#include "Platform/Log.h"
+#include "Platform/ToolProcess.h"
+#include "Platform/UserDefaults.h"
+
+namespace {
+
+namespace Editors = ExternalRepositoryEditors;
+
+const QString kProjectSettings = QStringLiteral("ProjectSettings");
+
+bool holdsProjectSettings(const QString& folder) {
+    return QFileInfo(QDir(folder).filePath(kProjectSettings)).isDir();
+}
+
+bool start(const QString& program, const QStringList& arguments, const QString& workingDirectory) {
+    if (const auto started = startToolProcess(program, arguments, workingDirectory); !started) {
+        TARN_LOG_ERROR("Cannot start '{}': {}", program, started.error());
+        return false;
+    }
+    return true;
+}
+
+QIcon iconOf(const std::optional<QString>& name) {
+    if (!name || name->isEmpty())
+        return {};
+    return QFileInfo(*name).isAbsolute() ? QIcon(*name) : QIcon::fromTheme(*name);
+}
+
+} // namespace
+
+namespace OpenFileInExternalEditor {
+
+std::vector<ExternalEditorItem> menuItems(const QString& absolutePath, std::optional<int> line) {
+    std::vector<ExternalEditorItem> items;
+    if (!line || absolutePath.isEmpty())
+        return items;
+    for (ExternalRepositoryEditor editor : Editors::installedFileEditors())
+        if (auto arguments = Editors::lineArguments(editor, absolutePath, *line))
+            items.push_back({QStringLiteral("Reveal Line in ") + Editors::displayName(editor), editor,
+                             std::move(*arguments), Editors::iconName(editor)});
+    return items;
+}
+
+void addMenuItems(QMenu& menu, const QString& absolutePath, std::optional<int> line) {
+    for (const ExternalEditorItem& item : menuItems(absolutePath, line)) {
+        QAction* action = menu.addAction(iconOf(item.icon), item.title);
+        QObject::connect(action, &QAction::triggered, action,
+                         [item] { execute(item.editor, item.arguments); });
+    }
+}
+
+bool execute(ExternalRepositoryEditor editor, const QStringList& arguments) {
+    const std::optional<QString> launcher = Editors::launchPath(editor);
+    if (!launcher)
+        return false;
+    if (!QFileInfo::exists(*launcher)) {
+        TARN_LOG_ERROR("Launch path {} doesn't exist", *launcher);
+        return false;
+    }
+    return start(*launcher, arguments, QString());
+}
+
+} // namespace OpenFileInExternalEditor
+
+namespace OpenRepositoryInExternalEditor {
+
+QStringList unityProjects(const QString& folder) {
+    if (holdsProjectSettings(folder))
+        return {QDir::cleanPath(folder)};
+    QStringList projects;
+    const QDir top(folder);
+    for (const QString& name : top.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name))
+        if (holdsProjectSettings(top.filePath(name)))
+            projects.push_back(QDir::cleanPath(top.filePath(name)));
+    return projects;
+}
+
+std::vector<ExternalEditorItem> menuItems(const QString& folder) {
+    std::vector<ExternalEditorItem> items;
+    const QString target = QDir::cleanPath(folder);
+    if (Editors::isInstalled(ExternalRepositoryEditor::unity))
+        for (const QString& project : unityProjects(target))
+            items.push_back(
+                {QStringLiteral("Open ") + QFileInfo(project).fileName() + QStringLiteral(" in Unity"),
+                 ExternalRepositoryEditor::unity,
+                 Editors::folderArguments(ExternalRepositoryEditor::unity, project),
+                 Editors::iconName(ExternalRepositoryEditor::unity)});
+    for (ExternalRepositoryEditor editor : Editors::installedRepositoryEditors())
+        items.push_back({QStringLiteral("Open in ") + Editors::displayName(editor), editor,
+                         Editors::folderArguments(editor, target), Editors::iconName(editor)});
+    return items;
+}
+
+std::vector<ExternalEditorItem> menuItems(const QString& workingTree, const QStringList& paths) {
+    if (paths.size() != 1)
+        return {};
+    return menuItems(QDir(workingTree).filePath(paths.front()));
+}
+
+void addMenuItems(QMenu& menu, const std::vector<ExternalEditorItem>& items) {
+    for (const ExternalEditorItem& item : items) {
+        QAction* action = menu.addAction(iconOf(item.icon), item.title);
+        QObject::connect(action, &QAction::triggered, action,
+                         [item] { OpenFileInExternalEditor::execute(item.editor, item.arguments); });
+    }
+}
+
+bool execute(const QString& folder, ExternalRepositoryEditor editor) {
+    return OpenFileInExternalEditor::execute(editor,
+                                             Editors::folderArguments(editor, QDir::cleanPath(folder)));
+}
+
+} // namespace OpenRepositoryInExternalEditor
+
+namespace OpenRepositoryInTerminal {
+
+bool open(const QString& folder, const UserDefaults& defaults) {
+    const TerminalClients::TerminalLaunch launch =
+        TerminalClients::launch(defaults.integerForKey(QStringLiteral("terminalClient")), folder);
+    return start(launch.program, launch.arguments, launch.workingDirectory);
+}
+
+bool open(const QString& folder) {
+    return open(folder, UserDefaults::standard());
+}
+
+} // namespace OpenRepositoryInTerminal
