@@ -23,6 +23,7 @@
 #include "Models/BugtrackerLinks.h"
 #include "UI/RevisionDetails/ReferencePanelView.h"
 
+class RevisionSummaryChangedFiles;
 class UserDefaults;
 
 class RevisionSummaryTabController : public RevisionDetailsTabItemController {
@@ -62,6 +63,8 @@ public:
     QWidget* changedFilesContainer = nullptr;
 
     std::vector<QToolButton*> remoteButtons() const;
+    // The outline of the changed files in changedFilesContainer; made with the view.
+    RevisionSummaryChangedFiles* changedFiles() const { return changedFiles_.get(); }
 
 private:
     void setupView();
@@ -76,4 +79,5 @@ private:
     std::optional<Sha> sha_;
     std::shared_ptr<const FullRevisionDetails> fullRevisionDetails_;
     int revisionShaLabelTop_ = 84;
+    std::unique_ptr<RevisionSummaryChangedFiles> changedFiles_;
 };
