@@ -41,6 +41,9 @@ RevisionChangesTabController::RevisionChangesTabController(const RevisionDetails
 RevisionChangesTabController::~RevisionChangesTabController() {
     if (diffJob_)
         diffJob_->monitor().cancel();
+    // A pending filter update holds itself until it fires; a gone tab has nothing to filter.
+    if (updateFilter_)
+        updateFilter_->cancel();
     if (fileListView_)
         fileListView_->setDelegate(nullptr);
     if (view_ && !view_->parent())

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int iconSize = 16;
+constexpr int iconSide = 16;
 constexpr int statusLeft = 4;
 constexpr int fileIconLeft = 24;
 constexpr int nameLeft = 44;
@@ -135,9 +135,9 @@ public:
         const int header = index.row();
         const ChangedFileHeader& file = outline_.changedFiles_[static_cast<size_t>(header)];
         const QRect row = option.rect;
-        const int iconTop = row.top() + (row.height() - iconSize) / 2;
-        file.statusImage.paint(painter, QRect(row.left() + statusLeft, iconTop, iconSize, iconSize));
-        file.iconImage.paint(painter, QRect(row.left() + fileIconLeft, iconTop, iconSize, iconSize));
+        const int iconTop = row.top() + (row.height() - iconSide) / 2;
+        file.statusImage.paint(painter, QRect(row.left() + statusLeft, iconTop, iconSide, iconSide));
+        file.iconImage.paint(painter, QRect(row.left() + fileIconLeft, iconTop, iconSide, iconSide));
         const bool hovered = outline_.hoveredHeader_ == header;
         QFont font = option.font;
         font.setUnderline(hovered);

@@ -124,6 +124,10 @@ GitResult<MergedRevisions> execute(const GitModule& gitModule, const Sha& merge,
             break;
     }
     Selection& selection = walk.selection();
+    // A commit the repository does not hold walks to nothing; that is a failure, not an empty merge.
+    if (selection.commits.empty() || commitStore.sha(selection.commits.front().handle) != merge)
+        return gitFailure(ResultError::generic(QStringLiteral("Commit '") + merge.hexString() +
+                                               QStringLiteral("' not found")));
     const std::vector<WalkedCommit> ordered = topologicalOrder(std::move(selection.commits));
     std::vector<OidHandle> handles;
     std::vector<OidHandle> parents;

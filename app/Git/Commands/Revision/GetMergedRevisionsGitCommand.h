@@ -38,7 +38,8 @@ struct WalkedCommit {
     std::vector<OidHandle> parents;
 };
 
-// The commits of merge; canceled when the monitor is canceled.
+// The commits of merge; canceled when the monitor is canceled; a failure when the repository does not hold
+// merge.
 GitResult<MergedRevisions> execute(const GitModule& gitModule, const Sha& merge,
                                    const CommitStore& commitStore, JobMonitor& monitor,
                                    size_t limit = defaultLimit);

@@ -89,7 +89,7 @@ TEST_F(RevisionSummaryChangedFilesTest, EveryChangedFileOpensToItsDiff) {
     EXPECT_FALSE(files_
                      ->diffContent(std::make_shared<const ChangedFile>(std::nullopt, QStringLiteral("b.txt"),
                                                                        ChangedFile::Status::modified,
-                                                                       ChangedFile::Status::none))
+                                                                       ChangedFile::Status::none, false))
                      .has_value());
 }
 

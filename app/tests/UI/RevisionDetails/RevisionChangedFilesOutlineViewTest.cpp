@@ -35,7 +35,8 @@ public:
 std::shared_ptr<const ChangedFile> file(const QString& path,
                                         ChangedFile::Status status = ChangedFile::Status::modified,
                                         std::optional<QString> oldPath = std::nullopt) {
-    return std::make_shared<const ChangedFile>(std::move(oldPath), path, status, ChangedFile::Status::none);
+    return std::make_shared<const ChangedFile>(std::move(oldPath), path, status, ChangedFile::Status::none,
+                                               false);
 }
 
 class RevisionChangedFilesOutlineViewTest : public ::testing::Test {
