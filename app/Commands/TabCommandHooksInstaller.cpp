@@ -6,8 +6,10 @@
 #include "Commands/CreateBranch.h"
 #include "Commands/LfsLock.h"
 #include "Commands/RepositoryControllerCommands/UpdateReferenceFilter.h"
+#include "Commands/ShowRevisionInSeparateWindow.h"
 #include "Commands/TabControllerCommands/ShowFeedbackSheetCommand.h"
 #include "Controllers/Commit/LocalChangesMenus.h"
+#include "Controllers/MainWindow/RevisionWindowHooks.h"
 #include "Controllers/MainWindow/TabCommandHooks.h"
 #include "Controllers/Repository/RepositoryController.h"
 #include "Models/Reference.h"
@@ -53,5 +55,16 @@ void installTabCommandHooks() {
     hooks.trackRemoteBranch = [](RepositoryController& controller, SheetHost* host,
                                  const RemoteBranch& branch) {
         CheckoutBranch::shared().checkout(controller, host, std::make_shared<const RemoteBranch>(branch));
+    };
+    RevisionWindowHooks& windows = RevisionWindowHooks::shared();
+    windows.showRevisionInSeparateWindow = [](RepositoryController& controller,
+                                              std::shared_ptr<const RevisionDiffTarget> target,
+                                              std::optional<QString> path) {
+        ShowRevisionInSeparateWindow::shared().execute(controller, std::move(target), std::move(path));
+    };
+    windows.toggleRevisionPopUp = [](RepositoryController& controller,
+                                     std::shared_ptr<const RevisionDiffTarget> target,
+                                     std::optional<QString> path) {
+        ToggleRevisionPopUp::shared().execute(controller, std::move(target), std::move(path));
     };
 }

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "Controllers/Commit/CommitController.h"
+#include "Controllers/MainWindow/RevisionWindowHooks.h"
 #include "Controllers/MainWindow/TabCommandHooks.h"
 #include "Controllers/NotificationBarController.h"
 #include "Controllers/Repository/FileStatusRefresh.h"
@@ -21,6 +22,7 @@
 #include "Controllers/Repository/RevisionTableKeys.h"
 #include "Controllers/RevisionDetails/RevisionDetailsController.h"
 #include "Controllers/RevisionDetails/RevisionSummaryTabController.h"
+#include "Controllers/RevisionDetails/RevisionGraphTooltipController.h"
 #include "Controllers/WindowManager/WindowManagerInterface.h"
 #include "Extensions/Foundation/FileManagerExtensions.h"
 #include "Git/WorktreeConfig.h"
@@ -34,6 +36,7 @@
 #include "Platform/Pasteboard.h"
 #include "Platform/UserDefaults.h"
 #include "UI/NotificationNames.h"
+#include "UI/RevisionList/GraphTooltipContent.h"
 #include "UI/RevisionList/RevisionTableController.h"
 #include "UI/RevisionList/RevisionsDataSource.h"
 #include "UI/Sidebar/SidebarController.h"
@@ -495,6 +498,57 @@ QString RepositoryController::monitoredPath() const {
     return settings_.gitModule ? settings_.gitModule->path() : QString();
 }
 
+namespace {
+
+// The separate commit window, the commit pop-up and the graph tooltip of the tab's views.
+void installRevisionWindowHooks(RepositoryController& self, RevisionTableController* table) {
+    const std::weak_ptr<RepositoryController> weak = self.weak_from_this();
+    using Target = std::shared_ptr<const RevisionDiffTarget>;
+    const auto separate = [weak](Target target, std::optional<QString> path) {
+        const auto controller = weak.lock();
+        const auto& open = RevisionWindowHooks::shared().showRevisionInSeparateWindow;
+        if (controller && open)
+            open(*controller, std::move(target), std::move(path));
+    };
+    const auto popUp = [weak](Target target, std::optional<QString> path) {
+        const auto controller = weak.lock();
+        const auto& toggle = RevisionWindowHooks::shared().toggleRevisionPopUp;
+        if (controller && toggle)
+            toggle(*controller, std::move(target), std::move(path));
+    };
+    self.revisionDetailsController()->onShowInSeparateWindow = separate;
+    self.revisionDetailsController()->onToggleRevisionPopUp = popUp;
+    if (table) {
+        table->onOpenRevisionInSeparateWindow = [separate](Target target) {
+            separate(std::move(target), std::nullopt);
+        };
+        table->onToggleRevisionPopUp = [popUp](Target target) { popUp(std::move(target), std::nullopt); };
+    }
+    if (RevisionTableView* view = self.tableView()) {
+        RevisionGraphTooltipSource source;
+        source.gitModule = [weak]() -> std::shared_ptr<const GitModule> {
+            const auto controller = weak.lock();
+            return controller ? controller->gitModule() : nullptr;
+        };
+        source.repositoryData = [weak]() -> std::shared_ptr<const RepositoryData> {
+            const auto controller = weak.lock();
+            return controller ? controller->repositoryData() : nullptr;
+        };
+        source.commitStore = [weak]() -> std::shared_ptr<CommitStore> {
+            const auto controller = weak.lock();
+            return controller ? controller->commitStore() : nullptr;
+        };
+        source.jobQueue = [weak]() -> std::shared_ptr<JobQueue> {
+            const auto controller = weak.lock();
+            return controller ? controller->jobQueue() : nullptr;
+        };
+        GraphTooltipContent::attach(view->viewport(),
+                                    RevisionGraphTooltipController::content(std::move(source)));
+    }
+}
+
+} // namespace
+
 QWidget* RepositoryController::view() const {
     if (!view_) {
         auto& self = const_cast<RepositoryController&>(*this);
@@ -518,6 +572,7 @@ QWidget* RepositoryController::view() const {
                 if (const auto controller = weak.lock())
                     controller->setRevisionDetailsCollapsed(collapsed);
             };
+            installRevisionWindowHooks(self, self.parts_->contentViews.revisionTableController());
         }
     }
     return view_;

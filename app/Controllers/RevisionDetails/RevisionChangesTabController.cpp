@@ -39,6 +39,9 @@ RevisionChangesTabController::RevisionChangesTabController(const RevisionDetails
 RevisionChangesTabController::~RevisionChangesTabController() {
     if (diffJob_)
         diffJob_->monitor().cancel();
+    // A pending filter update holds itself until it fires; a gone tab has nothing to filter.
+    if (updateFilter_)
+        updateFilter_->cancel();
     if (fileListView_)
         fileListView_->setDelegate(nullptr);
     if (view_ && !view_->parent())
@@ -105,6 +108,12 @@ void RevisionChangesTabController::setupView() {
     QObject::connect(find, &QShortcut::activated, view_, [this] { showFilterPanel(); });
 
     ChangedFileOutlineView* outline = fileListView_->outlineView();
+    const std::weak_ptr<int> keysAlive = lifetime_;
+    outline->onKeyDown = [this, keysAlive, listKeys = outline->onKeyDown](QKeyEvent& event) {
+        if (listKeys && listKeys(event))
+            return true;
+        return keysAlive.lock() && keyDown(event);
+    };
     outline->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(outline, &QWidget::customContextMenuRequested, outline,
                      [this](const QPoint& position) { showContextMenu(position); });
@@ -141,6 +150,32 @@ void RevisionChangesTabController::toggleFilterPanel() {
     else
         // Hides the panel through the delegate and reports the empty text, so every file shows again.
         filterTextField_->clear();
+}
+
+bool RevisionChangesTabController::keyDown(const QKeyEvent& event) {
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+    if (modifiers != Qt::NoModifier)
+        return false;
+    switch (event.key()) {
+    case Qt::Key_Escape:
+        if (!isFilterPanelShown())
+            return false;
+        toggleFilterPanel();
+        return true;
+    case Qt::Key_Space:
+        if (mode_ != RevisionDetailsControllerMode::detachedWindow && target_ && toggleRevisionPopUp)
+            toggleRevisionPopUp(target_);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (const auto item = currentItem(); item && item->isFile() && target_ && showInSeparateWindow &&
+                                             (mode_ == RevisionDetailsControllerMode::mainWindow ||
+                                              mode_ == RevisionDetailsControllerMode::interactiveRebase))
+            showInSeparateWindow(target_, item->changedFile->path());
+        return false;
+    default:
+        return false;
+    }
 }
 
 void RevisionChangesTabController::filterTextDidChange(FilterTextField* field) {

@@ -14,6 +14,7 @@
 #include <optional>
 #include <vector>
 
+#include <QKeyEvent>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -92,6 +93,16 @@ public:
     FileAction fileAction;
     // Reveals a path in the pane's file-tree tab.
     std::function<void(const QString& path)> showInFileTree;
+    // Space: opens or closes the commit pop-up window on the target.
+    std::function<void(std::shared_ptr<const RevisionDiffTarget> target)> toggleRevisionPopUp;
+    // Return: opens the target in a separate commit window with the file selected.
+    std::function<void(std::shared_ptr<const RevisionDiffTarget> target, const QString& path)>
+        showInSeparateWindow;
+
+    // The tab's keys, offered after the list's own: Escape clears and hides a shown filter; Space toggles
+    // the pop-up window (and does nothing in a detached window); Return on a file opens it in a separate
+    // window (in the main and interactive rebase windows) and goes on to the list. True: handled.
+    bool keyDown(const QKeyEvent& event);
     // Whether the desktop has an application for a path, and which applications open paths.
     std::function<bool(const QString& path)> hasDefaultApplication;
     std::function<QStringList(const QStringList& paths)> editors;

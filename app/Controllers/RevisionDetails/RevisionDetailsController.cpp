@@ -10,6 +10,8 @@
 #include "Controllers/RevisionDetails/FullRevisionDetailsLoader.h"
 #include "Controllers/RevisionDetails/RevisionChangesTabController.h"
 #include "Controllers/RevisionDetails/RevisionDetailsTabItemController.h"
+#include "Controllers/RevisionDetails/RevisionFileTreeTabController.h"
+#include "Controllers/RevisionDetails/RevisionSummaryChangedFiles.h"
 #include "Controllers/RevisionDetails/RevisionSummaryTabController.h"
 #include "Controllers/RevisionDetails/RevisionsHeaderController.h"
 #include "Controls/DraggableView.h"
@@ -119,7 +121,15 @@ RevisionDetailsController::RevisionDetailsController(RevisionDetailsHost host, M
     summaryTab_ = std::make_unique<RevisionSummaryTabController>(this->host, &defaults_);
     changesTab_ = std::make_unique<RevisionChangesTabController>(this->host, mode, &defaults_, &center_);
     changesTab_->showInFileTree = [this](const QString& path) { selectFileInFileTree(path); };
-    fileTreeTab_ = std::make_unique<RevisionFileTreeTabController>();
+    changesTab_->toggleRevisionPopUp = [this](std::shared_ptr<const RevisionDiffTarget> target) {
+        toggleRevisionPopUpWindow(std::move(target));
+    };
+    changesTab_->showInSeparateWindow = [this](std::shared_ptr<const RevisionDiffTarget> target,
+                                               const QString& path) {
+        if (onShowInSeparateWindow)
+            onShowInSeparateWindow(std::move(target), path);
+    };
+    fileTreeTab_ = std::make_unique<RevisionFileTreeTabController>(this->host);
 }
 
 RevisionDetailsController::~RevisionDetailsController() {
@@ -244,6 +254,8 @@ void RevisionDetailsController::setupViews() {
     }
     if (mode == Mode::mainWindow || mode == Mode::interactiveRebase)
         inlineHeader_->setFixedHeight(0);
+    if (RevisionSummaryChangedFiles* files = summaryTab_->changedFiles())
+        files->onRevealFile = [this](const QString& path) { selectFileInChangesTab(path); };
     restoreActiveTab();
     if (mode == Mode::mainWindow && defaults_.boolForKey(collapsedKey)) {
         setContentCollapsed(true);
@@ -538,14 +550,23 @@ void RevisionDetailsController::swapRevisions() {
     }
 }
 
+std::optional<QString> RevisionDetailsController::currentChangedFilePath() const {
+    if (activeTab_ == changesTabIndex)
+        if (const auto item = changesTab_->currentItem(); item && item->isFile())
+            return item->changedFile->path();
+    return std::nullopt;
+}
+
 void RevisionDetailsController::showRevisionInSeparateWindow() {
     if (!target_ || !onShowInSeparateWindow)
         return;
-    std::optional<QString> path;
-    if (activeTab_ == changesTabIndex)
-        if (const auto item = changesTab_->currentItem(); item && item->isFile())
-            path = item->changedFile->path();
-    onShowInSeparateWindow(target_, path);
+    onShowInSeparateWindow(target_, currentChangedFilePath());
+}
+
+void RevisionDetailsController::toggleRevisionPopUpWindow(std::shared_ptr<const RevisionDiffTarget> target) {
+    if (!target || !onToggleRevisionPopUp)
+        return;
+    onToggleRevisionPopUp(std::move(target), currentChangedFilePath());
 }
 
 QWidget* RevisionDetailsController::activeFileListOutlineView() const {

@@ -89,6 +89,9 @@ public:
     void swapRevisions();
     // Opens the target in a window of its own, when a handler is set.
     void showRevisionInSeparateWindow();
+    // Closes the commit pop-up window when one is open, else opens one on target with the changes tab's
+    // current file, when a handler is set.
+    void toggleRevisionPopUpWindow(std::shared_ptr<const RevisionDiffTarget> target);
 
     // The file list of the active tab, for the key-view loop; none on the commit tab.
     QWidget* activeFileListOutlineView() const;
@@ -116,6 +119,9 @@ public:
     // Opens a target in a window of its own with an optional file to select.
     std::function<void(std::shared_ptr<const RevisionDiffTarget> target, std::optional<QString> path)>
         onShowInSeparateWindow;
+    // Opens or closes the commit pop-up window for a target with an optional file to select.
+    std::function<void(std::shared_ptr<const RevisionDiffTarget> target, std::optional<QString> path)>
+        onToggleRevisionPopUp;
     // Sets the window's title (the detached window).
     std::function<void(const QString& title)> onSetWindowTitle;
 
@@ -128,6 +134,7 @@ private:
     void restoreActiveTab();
     void selectTab(int index);
     void updateSeparateWindowButton();
+    std::optional<QString> currentChangedFilePath() const;
     void updateTabButtons();
     void updateHeaderHeight();
     void showFallback(const QString& title, const QString& subtitle);

@@ -6,7 +6,6 @@
 #include <memory>
 #include <optional>
 
-#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -34,24 +33,4 @@ public:
                       std::shared_ptr<const FullRevisionDetails> fullRevisionDetails,
                       std::shared_ptr<const RevisionDiffTarget> target,
                       std::optional<QString> fileToSelect) = 0;
-};
-
-// The third tab until the file tree of a commit has its own view: an empty page that accepts details and
-// a path to reveal.
-class RevisionFileTreeTabController : public RevisionDetailsTabItemController {
-public:
-    RevisionFileTreeTabController();
-    ~RevisionFileTreeTabController() override;
-
-    QWidget* view() override;
-    void show(std::shared_ptr<const GitModule> gitModule, std::shared_ptr<const FullRevisionDetails>,
-              std::shared_ptr<const RevisionDiffTarget> target, std::optional<QString> fileToSelect) override;
-
-    const std::optional<QString>& revealedPath() const { return revealedPath_; }
-
-private:
-    QPointer<QWidget> view_;
-    std::shared_ptr<const GitModule> gitModule_;
-    std::shared_ptr<const RevisionDiffTarget> target_;
-    std::optional<QString> revealedPath_;
 };

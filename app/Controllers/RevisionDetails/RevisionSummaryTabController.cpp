@@ -7,6 +7,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "Controllers/RevisionDetails/RevisionSummaryChangedFiles.h"
 #include "Controllers/RevisionDetails/RevisionSummaryText.h"
 #include "Models/Account.h"
 #include "Models/BugtrackerCollection.h"
@@ -152,6 +153,7 @@ void RevisionSummaryTabController::setupView() {
     filesLayout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(changedFilesContainer);
     layout->addStretch(1);
+    changedFiles_ = std::make_unique<RevisionSummaryChangedFiles>(host_, defaults_, changedFilesContainer);
 
     for (QLabel* label : {parentsTextView, subjectTextView, descriptionTextView})
         QObject::connect(label, &QLabel::linkActivated, label,
@@ -168,6 +170,7 @@ void RevisionSummaryTabController::show(std::shared_ptr<const GitModule> gitModu
     sha_ = target ? std::optional<Sha>(target->sha()) : std::nullopt;
     fullRevisionDetails_ = std::move(fullRevisionDetails);
     showRevision();
+    changedFiles_->show(gitModule_, sha_, fullRevisionDetails_);
 }
 
 void RevisionSummaryTabController::setSearchString(std::optional<QString> searchString) {

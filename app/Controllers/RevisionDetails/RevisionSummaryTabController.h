@@ -23,6 +23,7 @@
 #include "Controls/GitAvatarImageView.h"
 #include "UI/RevisionDetails/ReferencePanelView.h"
 
+class RevisionSummaryChangedFiles;
 class UserDefaults;
 
 class RevisionSummaryTabController : public RevisionDetailsTabItemController {
@@ -66,6 +67,8 @@ public:
     QWidget* changedFilesContainer = nullptr;
 
     std::vector<QToolButton*> remoteButtons() const;
+    // The outline of the changed files in changedFilesContainer; made with the view.
+    RevisionSummaryChangedFiles* changedFiles() const { return changedFiles_.get(); }
 
 private:
     void setupView();
@@ -87,4 +90,5 @@ private:
     int revisionShaLabelTop_ = 84;
     IssueLinksLoader issueLinks_;
     std::optional<QString> searchString_;
+    std::unique_ptr<RevisionSummaryChangedFiles> changedFiles_;
 };

@@ -3,9 +3,12 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include <QLabel>
+#include <QLayout>
 #include <QWidget>
 
 #include "Models/Reference.h"
+#include "UI/RevisionList/GraphTooltipContent.h"
 #include "UI/RevisionList/RevisionsDataSource.h"
 #include "Utils/StringUtilities.h"
 
@@ -120,12 +123,24 @@ void GraphColumnPointer::refreshPopover() {
 }
 
 void GraphColumnPointer::showTooltip(OidHandle handle, const QRectF& mergePoint) {
-    if (!view_ || !tooltipText)
+    if (!view_)
         return;
-    const QString text = tooltipText(handle);
-    if (text.isEmpty())
-        return;
-    auto* popover = new GraphTooltipPopover(handle, text, view_->window());
+    GraphTooltipPopover* popover = nullptr;
+    if (QWidget* content = GraphTooltipContent::make(view_, handle)) {
+        // The owner's view in place of the text.
+        popover = new GraphTooltipPopover(handle, QString(), view_->window());
+        if (auto* label = popover->findChild<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
+            label->hide();
+        popover->layout()->setContentsMargins(0, 0, 0, 0);
+        popover->layout()->addWidget(content);
+    } else {
+        if (!tooltipText)
+            return;
+        const QString text = tooltipText(handle);
+        if (text.isEmpty())
+            return;
+        popover = new GraphTooltipPopover(handle, text, view_->window());
+    }
     popover->setAttribute(Qt::WA_DeleteOnClose);
     popover->onMouseExited = [pointer = QPointer<GraphColumnPointer>(this)] {
         if (pointer)

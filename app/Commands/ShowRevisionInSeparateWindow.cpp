@@ -1,0 +1,118 @@
+#include "Commands/ShowRevisionInSeparateWindow.h"
+
+#include <algorithm>
+
+#include "Commands/SharedCommand.h"
+#include "Controllers/MainWindow/TarnWindowController.h"
+#include "Controllers/Repository/RepositoryController.h"
+#include "Controllers/RevisionDetails/RevisionDetailsWindowController.h"
+#include "Controllers/RevisionDetails/RevisionPopUpWindowController.h"
+#include "Git/RepositoryConfig.h"
+
+namespace {
+
+TarnWindowController* windowControllerOf(RepositoryController& controller) {
+    return dynamic_cast<TarnWindowController*>(controller.windowController());
+}
+
+// The entry leaves the tab's list as the window closes.
+std::function<void()> removal(TarnWindowController& tab, QWidget* window) {
+    return [tab = QPointer<TarnWindowController>(&tab), window] {
+        if (!tab)
+            return;
+        auto& windows = tab->subWindowControllers();
+        const auto found = std::find_if(windows.begin(), windows.end(),
+                                        [window](const QPointer<QWidget>& entry) { return entry == window; });
+        if (found != windows.end())
+            windows.erase(found);
+    };
+}
+
+bool opensWindow(const RevisionDiffTarget* target) {
+    return dynamic_cast<const RevisionDiffTarget::Revision*>(target) ||
+           dynamic_cast<const RevisionDiffTarget::Range*>(target);
+}
+
+const QString popUpName = QStringLiteral("RevisionPopUpWindow");
+
+} // namespace
+
+RevisionDetailsHost detachedRevisionDetailsHost(const std::shared_ptr<RepositoryController>& controller) {
+    const std::weak_ptr<RepositoryController> weak = controller;
+    RevisionDetailsHost host;
+    host.repositoryData = [weak]() -> std::shared_ptr<const RepositoryData> {
+        const auto tab = weak.lock();
+        return tab ? tab->repositoryData() : nullptr;
+    };
+    host.commitStore = [weak]() -> std::shared_ptr<CommitStore> {
+        const auto tab = weak.lock();
+        return tab ? tab->commitStore() : nullptr;
+    };
+    host.jobQueue = [weak]() -> std::shared_ptr<JobQueue> {
+        const auto tab = weak.lock();
+        return tab ? tab->jobQueue() : nullptr;
+    };
+    host.tabWidth = [weak] {
+        const auto tab = weak.lock();
+        return tab && tab->repositoryConfig() ? static_cast<int>(tab->repositoryConfig()->tabWidth()) : 4;
+    };
+    host.selectRevision = [weak](const Sha& sha) {
+        if (const auto tab = weak.lock())
+            tab->selectRevision(sha);
+    };
+    return host;
+}
+
+ShowRevisionInSeparateWindow& ShowRevisionInSeparateWindow::shared() {
+    return sharedCommand<ShowRevisionInSeparateWindow>();
+}
+
+RevisionDetailsWindowController*
+ShowRevisionInSeparateWindow::execute(RepositoryController& controller,
+                                      std::shared_ptr<const RevisionDiffTarget> target,
+                                      std::optional<QString> fileToSelect) {
+    if (!opensWindow(target.get()))
+        return nullptr;
+    TarnWindowController* tab = windowControllerOf(controller);
+    if (!tab)
+        return nullptr;
+    auto* window = RevisionDetailsWindowController::create(
+        detachedRevisionDetailsHost(controller.shared_from_this()), controller.gitModule(), std::move(target),
+        std::move(fileToSelect));
+    tab->subWindowControllers().push_back(window->window());
+    window->onClose = removal(*tab, window->window());
+    window->showWindow();
+    return window;
+}
+
+ToggleRevisionPopUp& ToggleRevisionPopUp::shared() {
+    return sharedCommand<ToggleRevisionPopUp>();
+}
+
+RevisionPopUpWindowController* ToggleRevisionPopUp::execute(RepositoryController& controller,
+                                                            std::shared_ptr<const RevisionDiffTarget> target,
+                                                            std::optional<QString> fileToSelect) {
+    TarnWindowController* tab = windowControllerOf(controller);
+    if (!tab || !target)
+        return nullptr;
+    for (const QPointer<QWidget>& window : tab->subWindowControllers()) {
+        if (window && window->objectName() == popUpName && window->isVisible()) {
+            window->close();
+            return nullptr;
+        }
+    }
+    QWidget* parent = controller.view() ? controller.view()->window() : nullptr;
+    auto* popUp = RevisionPopUpWindowController::create(
+        detachedRevisionDetailsHost(controller.shared_from_this()), controller.gitModule(), std::move(target),
+        std::move(fileToSelect), parent);
+    const std::weak_ptr<RepositoryController> weak = controller.shared_from_this();
+    popUp->revisionDetailsController().onShowInSeparateWindow =
+        [weak](std::shared_ptr<const RevisionDiffTarget> shown, std::optional<QString> path) {
+            if (const auto owner = weak.lock())
+                ShowRevisionInSeparateWindow::shared().execute(*owner, std::move(shown), std::move(path));
+        };
+    tab->subWindowControllers().push_back(popUp->window());
+    popUp->onClose = removal(*tab, popUp->window());
+    popUp->showWindow();
+    return popUp;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+// The commands that open a commit in a window of its own and that open or close the commit pop-up window,
+// which live in the commands layer above the repository tab that starts them (from the commit details,
+// the commit list's keys). The application installs them once at start-up
+// (Commands/TabCommandHooksInstaller.h); an entry that is not installed does nothing. Main thread.
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <QString>
+
+class RepositoryController;
+class RevisionDiffTarget;
+
+struct RevisionWindowHooks {
+    using Open = std::function<void(RepositoryController&, std::shared_ptr<const RevisionDiffTarget> target,
+                                    std::optional<QString> path)>;
+
+    // Opens target in a separate commit window with the file to select.
+    Open showRevisionInSeparateWindow;
+    // Closes the tab's commit pop-up window, or opens one on target with the file to select.
+    Open toggleRevisionPopUp;
+
+    static RevisionWindowHooks& shared() {
+        static RevisionWindowHooks hooks;
+        return hooks;
+    }
+};

@@ -1,0 +1,95 @@
+#include "Controllers/RevisionDetails/RevisionDetailsWindowController.h"
+
+#include <QCloseEvent>
+#include <QKeySequence>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+#include "Extensions/Cocoa/WindowFrameAutosave.h"
+#include "Platform/UserDefaults.h"
+
+namespace {
+
+// The window reports its closing to its controller before it goes.
+class DetailsWindow : public QWidget {
+public:
+    std::function<void()> closing;
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        if (closing)
+            closing();
+        QWidget::closeEvent(event);
+    }
+};
+
+} // namespace
+
+RevisionDetailsWindowController*
+RevisionDetailsWindowController::create(RevisionDetailsHost host, std::shared_ptr<const GitModule> gitModule,
+                                        std::shared_ptr<const RevisionDiffTarget> target,
+                                        std::optional<QString> fileToSelect, UserDefaults* defaults,
+                                        NotificationCenter* center) {
+    UserDefaults& store = defaults ? *defaults : UserDefaults::standard();
+    auto* controller = new RevisionDetailsWindowController(std::move(target), std::move(fileToSelect), store);
+    auto* window = new DetailsWindow;
+    controller->window_ = window;
+    controller->setParent(window);
+    window->setObjectName(QStringLiteral("RevisionDetailsWindow"));
+    window->setWindowFlag(Qt::Window);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->closing = [controller] { controller->windowWillClose(); };
+    controller->revisionDetailsController_ = std::make_unique<RevisionDetailsController>(
+        std::move(host), RevisionDetailsControllerMode::detachedWindow, nullptr, &store, center);
+    RevisionDetailsController& details = *controller->revisionDetailsController_;
+    details.onSetWindowTitle = [window = QPointer<QWidget>(window)](const QString& title) {
+        if (window)
+            window->setWindowTitle(title);
+    };
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(details.view());
+    auto* closeShortcut = new QShortcut(QKeySequence::Close, window);
+    QObject::connect(closeShortcut, &QShortcut::activated, window, [controller] { controller->cancel(); });
+    if (!restoreWindowFrame(*window, store, frameAutosaveName()))
+        window->resize(1000, 700);
+    // Without a module the window stays empty.
+    if (gitModule)
+        details.show(std::move(gitModule), controller->target_, controller->fileToSelect_);
+    return controller;
+}
+
+RevisionDetailsWindowController::RevisionDetailsWindowController(
+    std::shared_ptr<const RevisionDiffTarget> target, std::optional<QString> fileToSelect,
+    UserDefaults& defaults)
+    : defaults_(defaults)
+    , target_(std::move(target))
+    , fileToSelect_(std::move(fileToSelect)) {}
+
+RevisionDetailsWindowController::~RevisionDetailsWindowController() {
+    // The pane's view is inside the window, which is going too.
+    revisionDetailsController_.reset();
+}
+
+void RevisionDetailsWindowController::showWindow() {
+    if (!window_)
+        return;
+    window_->show();
+    window_->raise();
+    window_->activateWindow();
+}
+
+void RevisionDetailsWindowController::cancel() {
+    if (window_)
+        window_->close();
+}
+
+void RevisionDetailsWindowController::windowWillClose() {
+    if (closed_)
+        return;
+    closed_ = true;
+    if (window_)
+        saveWindowFrame(*window_, defaults_, frameAutosaveName());
+    if (onClose)
+        onClose();
+}

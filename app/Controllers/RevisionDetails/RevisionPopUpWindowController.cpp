@@ -1,0 +1,210 @@
+#include "Controllers/RevisionDetails/RevisionPopUpWindowController.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QStyle>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+#include "Extensions/Cocoa/WindowFrameAutosave.h"
+#include "Platform/UserDefaults.h"
+
+namespace {
+
+// The panel: moved by dragging its background, and reporting its closing before it goes.
+class PopUpPanel : public QWidget {
+public:
+    std::function<void()> closing;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton)
+            dragOffset_ = event->globalPosition().toPoint() - frameGeometry().topLeft();
+        QWidget::mousePressEvent(event);
+    }
+    void mouseMoveEvent(QMouseEvent* event) override {
+        if (dragOffset_ && (event->buttons() & Qt::LeftButton))
+            move(event->globalPosition().toPoint() - *dragOffset_);
+        QWidget::mouseMoveEvent(event);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        dragOffset_.reset();
+        QWidget::mouseReleaseEvent(event);
+    }
+    void closeEvent(QCloseEvent* event) override {
+        if (closing)
+            closing();
+        QWidget::closeEvent(event);
+    }
+
+private:
+    std::optional<QPoint> dragOffset_;
+};
+
+bool isEditableText(const QWidget* widget) {
+    if (const auto* line = qobject_cast<const QLineEdit*>(widget))
+        return !line->isReadOnly();
+    if (const auto* text = qobject_cast<const QTextEdit*>(widget))
+        return !text->isReadOnly();
+    if (const auto* plain = qobject_cast<const QPlainTextEdit*>(widget))
+        return !plain->isReadOnly();
+    return false;
+}
+
+} // namespace
+
+RevisionPopUpWindowController*
+RevisionPopUpWindowController::create(RevisionDetailsHost host, std::shared_ptr<const GitModule> gitModule,
+                                      std::shared_ptr<const RevisionDiffTarget> target,
+                                      std::optional<QString> fileToSelect, QWidget* parent,
+                                      UserDefaults* defaults, NotificationCenter* center) {
+    UserDefaults& store = defaults ? *defaults : UserDefaults::standard();
+    auto* controller = new RevisionPopUpWindowController(store);
+    auto* window = new PopUpPanel;
+    controller->window_ = window;
+    controller->setParent(window);
+    window->setObjectName(QStringLiteral("RevisionPopUpWindow"));
+    if (parent)
+        window->setParent(parent);
+    // A tool window over the main window, without the title bar's buttons of its own.
+    window->setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->closing = [controller] { controller->windowWillClose(); };
+    controller->revisionDetailsController_ = std::make_unique<RevisionDetailsController>(
+        std::move(host), RevisionDetailsControllerMode::detachedWindow, nullptr, &store, center);
+
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* bar = new QHBoxLayout;
+    bar->setContentsMargins(10, 10, 10, 0);
+    controller->closeButton_ = new QToolButton(window);
+    controller->closeButton_->setObjectName(QStringLiteral("closeButton"));
+    controller->closeButton_->setIcon(window->style()->standardIcon(QStyle::SP_TitleBarCloseButton));
+    controller->closeButton_->setAutoRaise(true);
+    controller->closeButton_->setFocusPolicy(Qt::NoFocus);
+    controller->closeButton_->setToolTip(QStringLiteral("Close"));
+    QObject::connect(controller->closeButton_, &QToolButton::clicked, controller,
+                     [controller] { controller->close(); });
+    bar->addWidget(controller->closeButton_);
+    bar->addStretch(1);
+    controller->openInSeparateWindowButton_ =
+        new QPushButton(QStringLiteral("Open in Separate Window"), window);
+    controller->openInSeparateWindowButton_->setFlat(true);
+    controller->openInSeparateWindowButton_->setFocusPolicy(Qt::NoFocus);
+    QFont small = controller->openInSeparateWindowButton_->font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    controller->openInSeparateWindowButton_->setFont(small);
+    QObject::connect(controller->openInSeparateWindowButton_, &QPushButton::clicked, controller,
+                     [controller] { controller->openInSeparateWindowClicked(); });
+    bar->addWidget(controller->openInSeparateWindowButton_, 0, Qt::AlignVCenter);
+    layout->addLayout(bar);
+    layout->addWidget(controller->revisionDetailsController_->view(), 1);
+
+    if (!restoreWindowFrame(*window, store, frameAutosaveName())) {
+        window->resize(contentWidth, contentHeight);
+        if (parent) {
+            const QRect over = parent->window()->frameGeometry();
+            window->move(over.center() - QPoint(contentWidth / 2, contentHeight / 2));
+        }
+    }
+    QObject::connect(
+        qApp, &QGuiApplication::applicationStateChanged, controller,
+        [controller](Qt::ApplicationState state) { controller->applicationStateChanged(state); });
+    if (gitModule)
+        controller->revisionDetailsController_->show(std::move(gitModule), std::move(target),
+                                                     std::move(fileToSelect));
+    return controller;
+}
+
+RevisionPopUpWindowController::RevisionPopUpWindowController(UserDefaults& defaults)
+    : defaults_(defaults) {}
+
+RevisionPopUpWindowController::~RevisionPopUpWindowController() {
+    stopTakingKeys();
+    revisionDetailsController_.reset();
+}
+
+void RevisionPopUpWindowController::showWindow() {
+    if (!window_)
+        return;
+    if (!takingKeys_) {
+        qApp->installEventFilter(this);
+        takingKeys_ = true;
+    }
+    window_->show();
+    window_->raise();
+    window_->activateWindow();
+}
+
+void RevisionPopUpWindowController::stopTakingKeys() {
+    if (takingKeys_) {
+        qApp->removeEventFilter(this);
+        takingKeys_ = false;
+    }
+}
+
+void RevisionPopUpWindowController::close() {
+    if (window_)
+        window_->close();
+}
+
+void RevisionPopUpWindowController::windowWillClose() {
+    if (closed_)
+        return;
+    closed_ = true;
+    if (window_)
+        saveWindowFrame(*window_, defaults_, frameAutosaveName());
+    stopTakingKeys();
+    if (onClose)
+        onClose();
+}
+
+void RevisionPopUpWindowController::openInSeparateWindowClicked() {
+    revisionDetailsController_->showRevisionInSeparateWindow();
+    close();
+}
+
+void RevisionPopUpWindowController::applicationStateChanged(Qt::ApplicationState state) {
+    if (!window_ || closed_)
+        return;
+    if (state != Qt::ApplicationActive && window_->isVisible()) {
+        hiddenWithApplication_ = true;
+        window_->hide();
+    } else if (state == Qt::ApplicationActive && hiddenWithApplication_) {
+        hiddenWithApplication_ = false;
+        window_->show();
+    }
+}
+
+bool RevisionPopUpWindowController::closesWindow(const QKeyEvent& key, const QWidget* widget) const {
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    if (key.key() == Qt::Key_W && modifiers == Qt::ControlModifier)
+        return true;
+    if (key.key() != Qt::Key_Escape && key.key() != Qt::Key_Space)
+        return false;
+    // Typing goes to the field being edited.
+    return !isEditableText(widget);
+}
+
+bool RevisionPopUpWindowController::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if ((type != QEvent::KeyPress && type != QEvent::ShortcutOverride) || !window_ ||
+        QApplication::activeWindow() != window_)
+        return QObject::eventFilter(watched, event);
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget->window() != window_)
+        return QObject::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (!closesWindow(*key, widget))
+        return QObject::eventFilter(watched, event);
+    // Taken before any shortcut of the windows (Ctrl+W would close the tab) and before the widget.
+    key->accept();
+    if (type == QEvent::KeyPress)
+        close();
+    return true;
+}
