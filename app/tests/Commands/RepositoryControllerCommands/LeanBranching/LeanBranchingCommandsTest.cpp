@@ -85,8 +85,9 @@ TEST_F(LeanBranchingCommandsTest, StartSheetChecksTheNameAndCreatesTheBranchFrom
         sheet->branchNameTextField->setText(QString::fromUtf8(c.typed));
         EXPECT_EQ(sheet->submitButton().isEnabled(), c.enabled);
         EXPECT_EQ(!sheet->statusLabel->isHidden(), c.message != nullptr);
-        if (c.message)
+        if (c.message) {
             EXPECT_EQ(sheet->statusLabel->text(), QString::fromUtf8(c.message));
+        }
     }
     sheet->submitButton().click();
     ASSERT_TRUE(sheetEnded());

@@ -91,7 +91,7 @@ TEST_F(LeanBranchingSyncTest, SyncGivesWhatManualRebasesGiveAndMovesTheUpstream)
                                     << monitor_->output().toStdString();
 
     EXPECT_EQ(shape("local"), shape("manual"));
-    EXPECT_EQ(head("local", "feature^2~1"), head("local", "feature^1")) << "the merge's sides were kept";
+    EXPECT_EQ(head("local", "feature^2~1"), head("local", "feature^1~1")) << "the merge's sides were kept";
     // The remote branch stands on the commit that replaced its old tip, the merge stays local.
     EXPECT_EQ(remoteRef("refs/heads/feature"), head("local", "feature^1"));
     EXPECT_NE(remoteRef("refs/heads/feature"), oldUpstream);
