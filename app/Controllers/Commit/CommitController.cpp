@@ -15,6 +15,7 @@
 #include "Controllers/RepositoryCommandHooks.h"
 #include "Extensions/Bt/FsMonitor.h"
 #include "Git/Commands/Config/GetCommitTemplate.h"
+#include "Git/Commands/LeanBranching/LeanBranchingSync.h"
 #include "Git/Commands/Log/CommitMessages.h"
 #include "Git/Commands/Rebase/ContinueRebaseGitCommand.h"
 #include "Git/Commands/Repository/CommitGitCommand.h"
@@ -719,6 +720,9 @@ void CommitController::continueOperation(CommitAreaRules::Press press) {
             submodules.submodules.emplace_back(submodule, changed);
         }
     }
+    const auto store = controller->commitStore();
+    const auto config = controller->repositoryConfig();
+    const std::optional<QString> signingKey = config ? config->signingKey() : std::nullopt;
     scheduleJob(
         name,
         [=](JobMonitor& monitor) -> GitResult<> {
@@ -726,6 +730,10 @@ void CommitController::continueOperation(CommitAreaRules::Press press) {
             switch (press) {
             case CommitAreaRules::Press::continueRebase:
                 continued = ContinueRebaseGitCommand::execute(*module);
+                // A rebase of a lean-branching sync that stopped on conflicts: the sync goes on with the
+                // step that stopped (its steps update the submodules themselves).
+                if (continued && store && SyncState::exists(*module))
+                    return LeanBranching::runSteps(*module, *store, submodules, signingKey, monitor);
                 break;
             case CommitAreaRules::Press::continueAm:
                 continued = ContinueAmGitCommand::execute(*module);

@@ -1,0 +1,201 @@
+#include "Commands/RepositoryControllerCommands/LeanBranching/LeanBranchingCommands.h"
+
+#include "Commands/CheckoutSubmodules.h"
+#include "Controllers/Repository/RepositoryController.h"
+#include "Controllers/Sheets/LeanBranching/LeanBranchingFinishController.h"
+#include "Controllers/Sheets/LeanBranching/LeanBranchingStartController.h"
+#include "Controllers/Sheets/SheetHost.h"
+#include "Extensions/Bt/FsMonitor.h"
+#include "Extensions/Bt/LibraryReads.h"
+#include "Git/Commands/LeanBranching/LeanBranchingMainBranch.h"
+#include "Git/Commands/LeanBranching/LeanBranchingSync.h"
+#include "Jobs/JobQueue.h"
+#include "Models/RepositoryData.h"
+#include "Models/RepositoryStatus.h"
+#include "Platform/MainThread.h"
+
+namespace {
+
+const Job::Flags kSyncFlags{Job::Flags::logged, Job::Flags::showInStatus, Job::Flags::prominent};
+
+void report(const std::weak_ptr<RepositoryController>& weak, const GitResult<>& result,
+            std::optional<RevisionSelectionRequest> select) {
+    runOnMain([weak, result, select] {
+        const auto controller = weak.lock();
+        if (!controller)
+            return;
+        if (result) {
+            controller->refresh({Subdomain::repositoryStatus, Subdomain::head, Subdomain::references,
+                                 Subdomain::revisions, Subdomain::stashes, Subdomain::bugTrackerSettings,
+                                 Subdomain::customCommands},
+                                select, true);
+            return;
+        }
+        controller->showErrorSheet(result.error());
+        controller->refresh({Subdomain::repositoryStatus, Subdomain::head, Subdomain::references,
+                             Subdomain::revisions, Subdomain::stashes},
+                            select, true);
+    });
+}
+
+} // namespace
+
+void LeanBranchingStartSync::execute(RepositoryController& controller) {
+    const auto module = controller.gitModule();
+    const auto store = controller.commitStore();
+    const auto data = controller.repositoryData();
+    const auto config = controller.repositoryConfig();
+    if (!module || !store || !data || !controller.repositoryStatus() || !config || !data->references())
+        return;
+    const RepositoryReferences& references = *data->references();
+    const auto localMain = LeanBranchingMainBranch::localMain(references, config->leanBranchingMainBranch());
+    const auto main =
+        LeanBranchingMainBranch::mainBranch(*module, references, config->leanBranchingMainBranch(), *store);
+    const auto active = references.activeBranch();
+    if (!localMain || !main || !active)
+        return;
+    const auto localUpstream = LeanBranchingMainBranch::upstream(references, *localMain);
+    if (active->fullReference() != localMain->fullReference() && localUpstream) {
+        const auto counts =
+            getBehindAhead(*module, localMain->oidHandle(), localUpstream->oidHandle(), *store);
+        if (!counts) {
+            controller.showErrorSheet(counts.error());
+            return;
+        }
+        if (counts->first >= 1 && counts->second >= 1) {
+            controller.showErrorSheet(ResultError::generic(
+                QLatin1Char('\'') + localMain->name() + QStringLiteral("' is not in sync with '") +
+                localUpstream->name() + QStringLiteral("'. You must checkout and sync '") +
+                localMain->name() + QStringLiteral("' first.")));
+            return;
+        }
+    }
+    const auto queue = controller.jobQueue();
+    if (!queue)
+        return;
+    const SubmodulesToUpdate submodules = checkoutSubmodules(controller);
+    const std::weak_ptr<RepositoryController> weak = controller.weak_from_this();
+    const std::optional<QString> configuredMain = config->leanBranchingMainBranch();
+    const std::optional<QString> signingKey = config->signingKey();
+    queue->schedule(Job::create(
+        QStringLiteral("Sync '") + active->name() + QStringLiteral("' with '") + main->name() +
+            QLatin1Char('\''),
+        kSyncFlags, [module, store, submodules, weak, configuredMain, signingKey](JobMonitor& monitor) {
+            const std::unique_ptr<FsMonitor::PauseGuard> pause = FsMonitor::PauseGuard::pauseShared(module);
+            // The repository as it is now, not as the snapshot of the click had it: a refresh in between
+            // only means a newer state to start from.
+            GitResult<> result;
+            const auto beginning = LeanBranching::currentBeginning(*module, configuredMain, *store,
+                                                                   !submodules.submodules.empty());
+            if (!beginning)
+                result = gitFailure(beginning.error());
+            else
+                result = LeanBranching::begin(*module, *beginning, monitor);
+            if (result)
+                result = LeanBranching::runSteps(*module, *store, submodules, signingKey, monitor);
+            report(weak, result, RevisionSelectionRequest::headCommit());
+        }));
+}
+
+void LeanBranchingContinueSync::execute(RepositoryController& controller) {
+    const auto module = controller.gitModule();
+    const auto store = controller.commitStore();
+    const auto config = controller.repositoryConfig();
+    if (!module || !store || !config || !SyncState::exists(*module))
+        return;
+    const auto queue = controller.jobQueue();
+    if (!queue)
+        return;
+    const SubmodulesToUpdate submodules = checkoutSubmodules(controller);
+    const std::weak_ptr<RepositoryController> weak = controller.weak_from_this();
+    const std::optional<QString> signingKey = config->signingKey();
+    queue->schedule(Job::create(
+        QStringLiteral("Continue sync"), kSyncFlags,
+        [module, store, submodules, weak, signingKey](JobMonitor& monitor) {
+            const std::unique_ptr<FsMonitor::PauseGuard> pause = FsMonitor::PauseGuard::pauseShared(module);
+            report(weak, LeanBranching::runSteps(*module, *store, submodules, signingKey, monitor),
+                   std::nullopt);
+        }));
+}
+
+void leanBranchingSync(RepositoryController& controller) {
+    if (controller.gitModule() && SyncState::exists(*controller.gitModule()))
+        LeanBranchingContinueSync::execute(controller);
+    else
+        LeanBranchingStartSync::execute(controller);
+}
+
+std::shared_ptr<LeanBranchingStartController>
+LeanBranchingStart::execute(RepositoryController& controller, SheetHost* host,
+                            std::shared_ptr<const Branch> from) {
+    const auto data = controller.repositoryData();
+    if (!controller.gitModule() || !controller.commitStore() || !controller.repositoryStatus() || !data ||
+        !controller.repositoryConfig() || !from)
+        return nullptr;
+    auto sheet = std::make_shared<LeanBranchingStartController>();
+    sheet->repositoryController = controller.weak_from_this();
+    sheet->gitModule = controller.gitModule();
+    sheet->mainBranch = std::move(from);
+    sheet->submodulesToUpdate = checkoutSubmodules(controller);
+    sheet->workingDirectoryIsDirty = controller.repositoryStatus()->hasTrackedChanges();
+    sheet->repositoryReferences = data->references();
+    sheet->commitStore = controller.commitStore();
+    sheet->recentNewBranchPrefix = controller.repositoryConfig()->recentNewBranchPrefix();
+    if (!host)
+        host = controller.windowSheetHost();
+    if (!host)
+        return nullptr;
+    const std::weak_ptr<RepositoryController> weak = controller.weak_from_this();
+    const bool shown = host->showSheet(sheet, false, [weak](LeanBranchingStartController& ended) {
+        const auto owner = weak.lock();
+        if (!owner)
+            return;
+        if (ended.result.isError() && ended.result.resultError())
+            owner->showErrorSheet(*ended.result.resultError());
+        owner->refresh({Subdomain::head, Subdomain::stashes, Subdomain::bugTrackerSettings,
+                        Subdomain::customCommands, Subdomain::references, Subdomain::repositoryStatus,
+                        Subdomain::changedFiles},
+                       std::nullopt, true);
+    });
+    return shown ? sheet : nullptr;
+}
+
+std::shared_ptr<LeanBranchingFinishController>
+LeanBranchingFinish::execute(RepositoryController& controller, SheetHost* host,
+                             std::shared_ptr<const Reference> mainBranch) {
+    const auto data = controller.repositoryData();
+    const auto status = controller.repositoryStatus();
+    if (!controller.gitModule() || !data || !status || !controller.commitStore() ||
+        !controller.repositoryConfig())
+        return nullptr;
+    if (status->hasTrackedChanges()) {
+        controller.showErrorSheet(ResultError::generic(
+            QStringLiteral("Cannot sync: You have unstaged changes. Please commit or stash them")));
+        return nullptr;
+    }
+    auto sheet = std::make_shared<LeanBranchingFinishController>();
+    sheet->gitModule = controller.gitModule();
+    sheet->repositoryReferences = data->references();
+    sheet->commitStore = controller.commitStore();
+    sheet->configuredMainBranch = controller.repositoryConfig()->leanBranchingMainBranch();
+    sheet->noFastForward = controller.repositoryConfig()->leanBranchingNoFastForward();
+    sheet->signingKey = controller.repositoryConfig()->signingKey();
+    sheet->submodulesToUpdate = checkoutSubmodules(controller);
+    if (!host)
+        host = controller.windowSheetHost();
+    if (!host)
+        return nullptr;
+    std::optional<RevisionSelectionRequest> select;
+    if (mainBranch)
+        select = RevisionSelectionRequest{{mainBranch->oidHandle()}, false};
+    const std::weak_ptr<RepositoryController> weak = controller.weak_from_this();
+    const bool shown = host->showSheet(sheet, false, [weak, select](LeanBranchingFinishController& ended) {
+        const auto owner = weak.lock();
+        if (!owner)
+            return;
+        if (ended.result.isError() && ended.result.resultError())
+            owner->showErrorSheet(*ended.result.resultError());
+        owner->refresh(Subdomain::all, select, true);
+    });
+    return shown ? sheet : nullptr;
+}

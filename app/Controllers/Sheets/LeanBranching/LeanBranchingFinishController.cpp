@@ -1,0 +1,88 @@
+#include "Controllers/Sheets/LeanBranching/LeanBranchingFinishController.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "Controllers/Sheets/Branches/BranchSheetLayout.h"
+#include "Controllers/Sheets/SheetRoutines.h"
+#include "Extensions/Bt/FsMonitor.h"
+#include "Jobs/JobQueue.h"
+
+FinishBranches LeanBranchingFinishController::branches() const {
+    if (!gitModule || !repositoryReferences || !commitStore)
+        return {};
+    return LeanBranchingFinishRun::branches(*gitModule, *repositoryReferences, configuredMainBranch,
+                                            *commitStore);
+}
+
+QWidget* LeanBranchingFinishController::loadWindow() {
+    const BranchSheetFrame frame =
+        makeBranchSheetFrame(*this, QStringLiteral("LeanBranchingFinishController"), 520);
+    messageLabel->setText(QStringLiteral("Finish Branch"));
+    frame.rows->addWidget(new QLabel(QStringLiteral("Merge"), frame.window));
+    currentBranchGitPointView = new GitPointView(frame.window);
+    frame.rows->addWidget(currentBranchGitPointView);
+    frame.rows->addWidget(new QLabel(QStringLiteral("into"), frame.window));
+    mainBranchGitPointView = new GitPointView(frame.window);
+    frame.rows->addWidget(mainBranchGitPointView);
+    return frame.window;
+}
+
+void LeanBranchingFinishController::windowDidLoad() {
+    TarnSheetController::windowDidLoad();
+    setupStandardLayoutWithIcon();
+    submitButton().setText(QStringLiteral("Finish"));
+    const FinishBranches found = branches();
+    if (found.current && found.localMain) {
+        informativeLabel->setText(QStringLiteral("Finish '") + found.current->name() +
+                                  QStringLiteral("' and merge it into '") + found.localMain->name() +
+                                  QLatin1Char('\''));
+        currentBranchGitPointView->setGitPoint(found.current.get());
+        mainBranchGitPointView->setGitPoint(found.localMain.get());
+        submitButton().setEnabled(!longOperationInProgress && isValid());
+    }
+}
+
+bool LeanBranchingFinishController::isValid() {
+    setStatus(SheetStatus::idle);
+    if (!gitModule || !commitStore)
+        return false;
+    const std::optional<QString> problem =
+        LeanBranchingFinishRun::problem(*gitModule, branches(), *commitStore);
+    if (!problem)
+        return true;
+    if (!problem->isEmpty())
+        setStatus(SheetStatus::error, *problem);
+    return false;
+}
+
+void LeanBranchingFinishController::submit() {
+    if (!gitModule || !commitStore)
+        return;
+    const FinishBranches found = branches();
+    if (!found.current || !found.localMain)
+        return;
+    GitResult<FinishPlan> plan =
+        LeanBranchingFinishRun::plan(*gitModule, found, noFastForward, signingKey, *commitStore);
+    if (!plan) {
+        endSheet(TarnSheetResult::error(plan.error()));
+        return;
+    }
+    const std::shared_ptr<JobQueue> queue = jobQueue();
+    if (!queue)
+        return;
+    const QPointer<TarnSheetController> sheet(this);
+    queue->schedule(Job::create(
+        QStringLiteral("Finish '") + found.current->name() + QLatin1Char('\''), Job::Flags::logged,
+        [sheet, module = gitModule, plan = std::move(*plan),
+         submodules = submodulesToUpdate](JobMonitor& monitor) {
+            const std::unique_ptr<FsMonitor::PauseGuard> pause = FsMonitor::PauseGuard::pauseShared(module);
+            const GitResult<> result = LeanBranchingFinishRun::run(
+                *module, plan, submodules,
+                [sheet](const QString& text) { SheetRoutines::showStatus(sheet, text); }, monitor);
+            if (result || result.error().is(ResultError::Kind::canceled))
+                SheetRoutines::finishWithSuccess(sheet);
+            else
+                SheetRoutines::finishWithError(sheet, result.error());
+        }));
+}

@@ -1,0 +1,129 @@
+#include "Controllers/Sheets/LeanBranching/LeanBranchingStartController.h"
+
+#include "Controllers/Repository/RepositoryController.h"
+#include "Controllers/Sheets/Branches/BranchSheetLayout.h"
+#include "Controls/GitReferenceFormatter.h"
+#include "Controls/ReferenceNameAutoCompleteProvider.h"
+#include "Git/Commands/Branches/BranchSwitchOperations.h"
+#include "Models/ReferenceNameRules.h"
+#include "Platform/MainThread.h"
+#include "Platform/UserDefaults.h"
+
+std::optional<QString>& LeanBranchingStartController::rememberedBranchName() {
+    static std::optional<QString> name;
+    return name;
+}
+
+QWidget* LeanBranchingStartController::loadWindow() {
+    const BranchSheetFrame frame =
+        makeBranchSheetFrame(*this, QStringLiteral("LeanBranchingStartController"), 586);
+    messageLabel->setText(QStringLiteral("Start Branch"));
+    informativeLabel->setText(QStringLiteral("Create a new branch from the main branch and switch to it"));
+    gitPointView = new GitPointView(frame.window);
+    frame.rows->addWidget(gitPointView);
+    branchNameTextField = new AutoCompleteTextField(frame.window);
+    branchNameTextField->setObjectName(QStringLiteral("branchNameTextField"));
+    branchNameTextField->setPlaceholderText(QStringLiteral("Branch name"));
+    GitReferenceFormatter(defaults).attach(*branchNameTextField);
+    connect(branchNameTextField, &QLineEdit::textChanged, this, [this] { controlTextDidChange(); });
+    frame.rows->addWidget(branchNameTextField);
+    localChangesOptionsView = new LocalChangesOptionsView(frame.window);
+    frame.rows->addWidget(localChangesOptionsView);
+    return frame.window;
+}
+
+void LeanBranchingStartController::windowDidLoad() {
+    TarnSheetController::windowDidLoad();
+    setupStandardLayoutWithIcon();
+    submitButton().setText(QStringLiteral("Create"));
+    gitPointView->setGitPoint(mainBranch.get());
+    UserDefaults& store = sheetDefaults(defaults);
+    localChangesOptionsView->preselect(store.boolForKey(QStringLiteral("checkoutStashAndReapply")));
+    localChangesOptionsView->setVisible(workingDirectoryIsDirty);
+    if (const std::optional<QString>& remembered = rememberedBranchName())
+        branchNameTextField->setText(*remembered);
+    else if (recentNewBranchPrefix)
+        branchNameTextField->setText(*recentNewBranchPrefix);
+    localBranches = repositoryReferences ? repositoryReferences->localBranches()
+                                         : std::vector<std::shared_ptr<const LocalBranch>>{};
+    std::vector<std::shared_ptr<const Reference>> branches;
+    if (repositoryReferences)
+        for (const auto& reference : repositoryReferences->items())
+            if (std::dynamic_pointer_cast<const Branch>(reference))
+                branches.push_back(reference);
+    branchNameTextField->setAutoCompleteProvider(
+        ReferenceNameAutoCompleteProvider::makeAutoCompleteSource(branches));
+    controlTextDidChange();
+}
+
+bool LeanBranchingStartController::isValid() {
+    setStatus(SheetStatus::idle);
+    if (!localBranches || !branchNameTextField)
+        return false;
+    const QString typed = branchNameTextField->text();
+    const QString lowered = typed.toLower();
+    if (lowered.isEmpty())
+        return false;
+    if (const std::optional<QString> message = validateReferenceName(lowered)) {
+        setStatus(SheetStatus::error, *message);
+        return false;
+    }
+    for (const auto& branch : *localBranches) {
+        if (branch->name().toLower() == lowered) {
+            setStatus(SheetStatus::warning,
+                      QStringLiteral("Branch ") + typed + QStringLiteral(" already exists"));
+            return false;
+        }
+    }
+    return true;
+}
+
+void LeanBranchingStartController::controlTextDidChange() {
+    if (hasSubmitButton())
+        submitButton().setEnabled(!longOperationInProgress && isValid());
+}
+
+void LeanBranchingStartController::saveRecentBranchPrefix(const QString& name) {
+    const qsizetype slash = name.lastIndexOf(QLatin1Char('/'));
+    const std::optional<QString> prefix = slash < 0 ? std::nullopt : std::optional(name.left(slash + 1));
+    const std::shared_ptr<RepositoryController> controller = repositoryController.lock();
+    if (!controller || !controller->gitModule())
+        return;
+    controller->updateRepositoryConfig([prefix](RepositoryConfig::Fields fields) {
+        fields.recentNewBranchPrefix = prefix;
+        return fields;
+    });
+}
+
+void LeanBranchingStartController::submit() {
+    if (!gitModule || !mainBranch || !branchNameTextField || isOperationInProgress)
+        return;
+    const QString name = branchNameTextField->text();
+    if (name.trimmed().isEmpty())
+        return;
+    const QString fromName = repositoryReferences && commitStore
+                                 ? repositoryReferences->headName(*commitStore).value_or(QString())
+                                 : QString();
+    const std::optional<LocalChangesChoice> choice =
+        takeLocalChangesChoice(*localChangesOptionsView, currentKeyboardModifiers(), sheetDefaults(defaults));
+    if (!choice)
+        return;
+    LocalChangesOperation operation = BranchSwitchOperations::createBranch(
+        gitModule, name, mainBranch->fullReference(), true, choice->force, fromName, submodulesToUpdate);
+    const QPointer<LeanBranchingStartController> weakSelf(this);
+    operation.stepsDidEnd = [weakSelf](const GitResult<>& result) {
+        runOnMain([weakSelf, succeeded = result.has_value()] {
+            if (!weakSelf)
+                return;
+            if (succeeded) {
+                rememberedBranchName().reset();
+                weakSelf->saveRecentBranchPrefix(weakSelf->branchNameTextField->text());
+            } else {
+                rememberedBranchName() = weakSelf->branchNameTextField->text();
+            }
+        });
+    };
+    submitLocalChangesJob(*this, lifetime_,
+                          {QStringLiteral("Create branch '") + name + '\'', Job::Flags::logged,
+                           std::move(operation), choice->leaveAsStash, choice->mode});
+}

@@ -1,0 +1,55 @@
+#include "Git/Commands/LeanBranching/LeanBranchingMainBranch.h"
+
+#include "Extensions/Bt/LibraryReads.h"
+#include "Platform/Log.h"
+
+namespace LeanBranchingMainBranch {
+
+std::shared_ptr<const LocalBranch> localMain(const RepositoryReferences& references,
+                                             const std::optional<QString>& configuredName) {
+    const auto named = [&](const QString& name) -> std::shared_ptr<const LocalBranch> {
+        for (const auto& branch : references.localBranches())
+            if (branch->name() == name)
+                return branch;
+        return nullptr;
+    };
+    if (configuredName)
+        if (auto branch = named(*configuredName))
+            return branch;
+    for (const QString& name : {QStringLiteral("develop"), QStringLiteral("main"), QStringLiteral("master")})
+        if (auto branch = named(name))
+            return branch;
+    return nullptr;
+}
+
+std::shared_ptr<const RemoteBranch> upstream(const RepositoryReferences& references,
+                                             const LocalBranch& branch) {
+    if (!branch.upstreamFullReference())
+        return nullptr;
+    for (const auto& remote : references.remoteBranches())
+        if (remote->fullReference() == *branch.upstreamFullReference())
+            return remote;
+    return nullptr;
+}
+
+std::shared_ptr<const Branch> mainBranch(const GitModule& gitModule, const RepositoryReferences& references,
+                                         const std::optional<QString>& configuredName,
+                                         const CommitStore& commitStore) {
+    const auto local = localMain(references, configuredName);
+    if (!local)
+        return nullptr;
+    const auto remote = upstream(references, *local);
+    if (!remote || remote->oidHandle() == local->oidHandle())
+        return local;
+    const auto counts = getBehindAhead(gitModule, local->oidHandle(), remote->oidHandle(), commitStore);
+    if (!counts) {
+        TARN_LOG_ERROR("Cannot count the commits of {} and {}: {}", local->name().toStdString(),
+                       remote->name().toStdString(), counts.error().description().toStdString());
+        return nullptr;
+    }
+    if (counts->first < 1)
+        return remote;
+    return local;
+}
+
+} // namespace LeanBranchingMainBranch

@@ -1,0 +1,35 @@
+#pragma once
+
+// Which branch lean branching works against: the local main (the configured branch, else "develop",
+// "main" or "master") and the main branch, which is the local main or its upstream when only the upstream
+// has commits the other lacks. Read over one references snapshot; the toolbar, the commit list, the
+// worktree sheet and the lean-branching sheets and sync all ask here.
+
+#include <memory>
+#include <optional>
+
+#include <QString>
+
+#include "Extensions/Bt/CommitStore.h"
+#include "Models/GitModule.h"
+#include "Models/Reference.h"
+#include "Models/RepositoryReferences.h"
+
+namespace LeanBranchingMainBranch {
+
+// The first local branch named configuredName, else the first named "develop", "main", "master"; none
+// when there is no such branch.
+std::shared_ptr<const LocalBranch> localMain(const RepositoryReferences& references,
+                                             const std::optional<QString>& configuredName);
+
+// The remote branch that branch's upstream names; none without upstream or when no such branch is known.
+std::shared_ptr<const RemoteBranch> upstream(const RepositoryReferences& references,
+                                             const LocalBranch& branch);
+
+// The local main, or its upstream when the local main has no commit that the upstream lacks. None without
+// a local main or when the counts cannot be had (logged).
+std::shared_ptr<const Branch> mainBranch(const GitModule& gitModule, const RepositoryReferences& references,
+                                         const std::optional<QString>& configuredName,
+                                         const CommitStore& commitStore);
+
+} // namespace LeanBranchingMainBranch
