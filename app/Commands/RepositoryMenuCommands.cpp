@@ -7,11 +7,13 @@
 #include "Commands/BranchReferenceSheetCommands.h"
 #include "Commands/CheckoutBranch.h"
 #include "Commands/CheckoutSubmodules.h"
+#include "Commands/ConflictCommands.h"
 #include "Commands/CreateBranch.h"
 #include "Commands/HistoryCommands.h"
 #include "Commands/RemoteSheetCommands.h"
 #include "Commands/RepositoryCommandRules.h"
 #include "Commands/SharedCommand.h"
+#include "Commands/WorkflowCommands.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/Repository/RepositoryController.h"
 #include "Controllers/Sheets/AlertSheetController.h"
@@ -461,10 +463,18 @@ void installRepositoryMenuCommands() {
         if (auto* controller = dynamic_cast<RepositoryController*>(&tab))
             Bisect::shared().execute(*controller, action);
     };
+    RepositoryCommandHooks::shared().abortConflict = [](RepositoryControllerInterface& tab,
+                                                        const RepositoryState& state) {
+        if (auto* controller = dynamic_cast<RepositoryController*>(&tab))
+            AbortConflict::shared().execute(*controller, controller->windowSheetHost(), state.kind());
+    };
+    installWorkflowCommands();
 }
 
 void removeRepositoryMenuCommands() {
     for (const ActionCommand& item : actionCommands())
         TarnWindowController::setActionHandler(item.action, {});
     RepositoryCommandHooks::shared().bisect = nullptr;
+    RepositoryCommandHooks::shared().abortConflict = nullptr;
+    removeWorkflowCommands();
 }
