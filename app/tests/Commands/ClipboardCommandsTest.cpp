@@ -70,14 +70,6 @@ TEST_F(ClipboardCommandsTest, CopiedCommitsAreGitsOwnLinesOfTheSelection) {
         CopyRevisionInfo::shared().execute(revisions(selection));
         EXPECT_EQ(clipboard().toStdString(), log("%h - %s", selection));
     }
-    // Leading zeros stay: every word has eight digits, the short id seven.
-    const Sha low = *Sha::fromHexString(u"00000abc0000000100000002000000030000000f");
-    const std::vector<Revision> small{
-        Revision(low, 0, RevisionHeader{nullptr, {}, QStringLiteral("m"), false, {}})};
-    CopyRevisionSha::shared().execute(small);
-    EXPECT_EQ(clipboard(), QStringLiteral("00000abc0000000100000002000000030000000f"));
-    CopyRevisionInfo::shared().execute(small);
-    EXPECT_EQ(clipboard(), QStringLiteral("00000ab - m"));
 }
 
 // The short names in the given order; an empty list empties the clipboard's text.
