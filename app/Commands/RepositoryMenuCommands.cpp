@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+#include "Commands/ApplyPatch.h"
 #include "Commands/BranchReferenceSheetCommands.h"
 #include "Commands/CheckoutBranch.h"
 #include "Commands/CheckoutSubmodules.h"
@@ -14,6 +15,7 @@
 #include "Commands/RepositoryCommandRules.h"
 #include "Commands/SharedCommand.h"
 #include "Commands/WorkflowCommands.h"
+#include "Commands/WorktreeCommands.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/Repository/RepositoryController.h"
 #include "Controllers/Sheets/AlertSheetController.h"
@@ -441,6 +443,24 @@ const QList<CommandDescriptor>& repositoryCommandDescriptors() {
          [](const QVariantList&, RepositoryController* controller, bool) {
              if (controller)
                  Bisect::shared().execute(*controller, Bisect::Action::start);
+         }},
+        {QStringLiteral("Apply Patch\u2026"),
+         {},
+         [](const QVariantList&, RepositoryController* controller, bool) {
+             if (controller)
+                 ApplyPatch::shared().execute(*controller, std::nullopt);
+         }},
+        {QStringLiteral("Create Worktree\u2026"),
+         {},
+         [](const QVariantList&, RepositoryController* controller, bool) {
+             if (controller)
+                 WorktreeCommands::showCreateWorktreeSheet(*controller, controller->windowSheetHost());
+         }},
+        {QStringLiteral("Git Flow: Start Release\u2026"),
+         {},
+         [](const QVariantList&, RepositoryController* controller, bool) {
+             if (controller)
+                 GitflowStartRelease::shared().execute(*controller, controller->windowSheetHost());
          }},
     };
     return descriptors;
