@@ -159,11 +159,11 @@ TEST_F(ConflictCommandsTest, AbortingAConflictedRebaseRestoresTheBranch) {
 TEST_F(ConflictCommandsTest, FailuresAreShownAndABisectEndsWithoutAQuestion) {
     open(repo_);
     EXPECT_FALSE(AbortConflict::shared().execute(*controller_, tab_.get(), Kind::ok));
-    const int updates = controller_->dataUpdates;
     EXPECT_FALSE(AbortConflict::shared().abort(*controller_, AbortOperationGitCommand::Operation::revert));
+    // The refresh is asked for at once, before its job has run.
+    EXPECT_TRUE(controller_->invalidatedSubdomains.contains(Subdomain::all));
     settle();
     EXPECT_EQ(controller_->errors.size(), 1u);
-    EXPECT_GT(controller_->dataUpdates, updates);
 
     installRepositoryMenuCommands();
     git(repo_, {"bisect", "start"});

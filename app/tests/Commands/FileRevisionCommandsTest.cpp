@@ -156,13 +156,13 @@ TEST_F(FileRevisionCommandsTest, ResetPutsTheFileBackAtTheCommitOrBeforeIt) {
     }
     EXPECT_TRUE(controller_->errors.empty());
 
-    const int updates = controller_->dataUpdates;
     EXPECT_FALSE(
         ResetFileToStateAtRevision::shared().reset(*controller_, {file("a.txt")}, QStringLiteral("-x")));
+    // The refresh is asked for at once, before its job has run.
+    EXPECT_TRUE(controller_->invalidatedSubdomains.contains(Subdomain::all));
     waitForIdle();
     QCoreApplication::processEvents();
     EXPECT_EQ(controller_->errors.size(), 1u);
-    EXPECT_GT(controller_->dataUpdates, updates);
 
     QMenu menu;
     QAction* item =
