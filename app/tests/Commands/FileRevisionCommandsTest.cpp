@@ -53,11 +53,11 @@ protected:
 // follows that branch; a tip held by a tag and a remote branch alone gives the first of them in the list.
 TEST_F(FileRevisionCommandsTest, BlameFollowsTheReferenceWhoseHistoryHoldsTheCommit) {
     git(repo_, {"branch", "also"});
-    git(repo_, {"checkout", "-q", "-b", "side"});
+    git(repo_, {"checkout", "-q", "-b", "side", "main~1"});
     commit_file(repo_, "s.txt", "s\n", "Side");
     git(repo_, {"checkout", "-q", "main"});
     open(repo_);
-    EXPECT_EQ(targetOf("main~1"), QStringLiteral("refs/heads/main"));
+    EXPECT_EQ(targetOf("main"), QStringLiteral("refs/heads/main"));
     EXPECT_EQ(targetOf("side"), QStringLiteral("refs/heads/side"));
 
     // Only a tag and a remote branch point at the side commit now.
