@@ -144,6 +144,14 @@ void AppDelegateMenu::build(QMenuBar* menuBar) {
     addTabItem(bisect, QStringLiteral("Mark Bad"), {}, Action::bisectBad);
     addTabItem(bisect, QStringLiteral("Skip"), {}, Action::bisectSkip);
     addTabItem(bisect, QStringLiteral("Reset"), {}, Action::bisectReset);
+    QMenu* lfs = repository->addMenu(QStringLiteral("Git LFS"));
+    setMenuTag(lfs->menuAction(), sheetBlockedMenuTag);
+    addTabItem(lfs, QStringLiteral("Fetch…"), {}, Action::showLfsFetchSheet);
+    addTabItem(lfs, QStringLiteral("Status (Locks)…"), {}, Action::showLfsStatusSheet);
+    QMenu* gitFlow = repository->addMenu(QStringLiteral("Git Flow"));
+    setMenuTag(gitFlow->menuAction(), sheetBlockedMenuTag);
+    addTabItem(gitFlow, QStringLiteral("Start Release…"), {}, Action::showGitflowStartReleaseSheet);
+    addTabItem(gitFlow, QStringLiteral("Deinitialize Git Flow…"), {}, Action::gitflowDeinit);
     addTabItem(repository, QStringLiteral("Refresh"), keysOf(Command::refresh), Action::refresh);
     setMenuTag(addTabItem(repository, QStringLiteral("Add .gitignore…"), {}, Action::showAddGitignoreSheet),
                gitignoreMissingTag);

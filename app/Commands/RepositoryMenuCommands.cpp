@@ -4,14 +4,18 @@
 
 #include <QWidget>
 
+#include "Commands/ApplyPatch.h"
 #include "Commands/BranchReferenceSheetCommands.h"
 #include "Commands/CheckoutBranch.h"
 #include "Commands/CheckoutSubmodules.h"
+#include "Commands/ConflictCommands.h"
 #include "Commands/CreateBranch.h"
 #include "Commands/HistoryCommands.h"
 #include "Commands/RemoteSheetCommands.h"
 #include "Commands/RepositoryCommandRules.h"
 #include "Commands/SharedCommand.h"
+#include "Commands/WorkflowCommands.h"
+#include "Commands/WorktreeCommands.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/Repository/RepositoryController.h"
 #include "Controllers/Sheets/AlertSheetController.h"
@@ -440,6 +444,24 @@ const QList<CommandDescriptor>& repositoryCommandDescriptors() {
              if (controller)
                  Bisect::shared().execute(*controller, Bisect::Action::start);
          }},
+        {QStringLiteral("Apply Patch\u2026"),
+         {},
+         [](const QVariantList&, RepositoryController* controller, bool) {
+             if (controller)
+                 ApplyPatch::shared().execute(*controller, std::nullopt);
+         }},
+        {QStringLiteral("Create Worktree\u2026"),
+         {},
+         [](const QVariantList&, RepositoryController* controller, bool) {
+             if (controller)
+                 WorktreeCommands::showCreateWorktreeSheet(*controller, controller->windowSheetHost());
+         }},
+        {QStringLiteral("Git Flow: Start Release\u2026"),
+         {},
+         [](const QVariantList&, RepositoryController* controller, bool) {
+             if (controller)
+                 GitflowStartRelease::shared().execute(*controller, controller->windowSheetHost());
+         }},
     };
     return descriptors;
 }
@@ -461,10 +483,18 @@ void installRepositoryMenuCommands() {
         if (auto* controller = dynamic_cast<RepositoryController*>(&tab))
             Bisect::shared().execute(*controller, action);
     };
+    RepositoryCommandHooks::shared().abortConflict = [](RepositoryControllerInterface& tab,
+                                                        const RepositoryState& state) {
+        if (auto* controller = dynamic_cast<RepositoryController*>(&tab))
+            AbortConflict::shared().execute(*controller, controller->windowSheetHost(), state.kind());
+    };
+    installWorkflowCommands();
 }
 
 void removeRepositoryMenuCommands() {
     for (const ActionCommand& item : actionCommands())
         TarnWindowController::setActionHandler(item.action, {});
     RepositoryCommandHooks::shared().bisect = nullptr;
+    RepositoryCommandHooks::shared().abortConflict = nullptr;
+    removeWorkflowCommands();
 }

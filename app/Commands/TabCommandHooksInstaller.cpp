@@ -7,6 +7,7 @@
 #include "Commands/LfsLock.h"
 #include "Commands/RepositoryControllerCommands/UpdateReferenceFilter.h"
 #include "Commands/ShowRevisionInSeparateWindow.h"
+#include "Commands/SubmoduleCommands.h"
 #include "Commands/TabControllerCommands/ShowFeedbackSheetCommand.h"
 #include "Controllers/Commit/LocalChangesMenus.h"
 #include "Controllers/MainWindow/RevisionWindowHooks.h"
@@ -24,6 +25,14 @@ void installTabCommandHooks() {
         auto* controller = dynamic_cast<RepositoryController*>(&tab);
         return controller && controller->repositoryData() &&
                LfsLock::isOffered(*controller->repositoryData());
+    };
+    localChanges.openSubmodule = [](RepositoryControllerInterface& tab, const QString& path) {
+        if (auto* controller = dynamic_cast<RepositoryController*>(&tab))
+            OpenSubmodule::shared().openSubmodule(*controller, path);
+    };
+    localChanges.discardSubmoduleChanges = [](RepositoryControllerInterface& tab, const QStringList& paths) {
+        if (auto* controller = dynamic_cast<RepositoryController*>(&tab))
+            DiscardSubmoduleChanges().execute(*controller, controller->windowSheetHost(), paths);
     };
     TabCommandHooks& hooks = TabCommandHooks::shared();
     hooks.toggleActiveBranchFilter = [](RepositoryController& controller) {

@@ -142,6 +142,9 @@ public:
     bool testMergeConflictsResolved(const Files& files) const;
     // The stage, unstage or discard job while it runs.
     const std::shared_ptr<Job>& stageJob() const { return stageJob_; }
+    // Makes job the view's file job (the lists off while there is one, on again with the focus after);
+    // commands that run file jobs for the view (discarding submodule changes) set and clear it too.
+    void setStageJob(std::shared_ptr<Job> job);
 
     // Stages what the unstaged list shows (its files as the filter leaves them); with everything, every
     // change of the working tree ("git add -A"), hidden untracked files included.
@@ -218,7 +221,6 @@ private:
     // The stage and discard jobs: the lists off while one runs, on again (with the focus) after.
     enum class StageKind : uint8_t { stage, unstage };
     void scheduleStageJob(StageKind kind, const Files& files);
-    void setStageJob(std::shared_ptr<Job> job);
     void finishStageJob();
     // Runs work as a job named name with the lines' or small operations' flags; done runs on the main
     // thread with the result while the view lives. The file-system monitor is paused for the git run.

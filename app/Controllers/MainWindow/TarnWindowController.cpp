@@ -105,6 +105,10 @@ bool needsRepository(Action action) {
     case Action::showRepositoryStatisticsSheet:
     case Action::showRepositoryOverviewSheet:
     case Action::showBenchmarkSheet:
+    case Action::showLfsFetchSheet:
+    case Action::showLfsStatusSheet:
+    case Action::showGitflowStartReleaseSheet:
+    case Action::gitflowDeinit:
         return true;
     default:
         return false;

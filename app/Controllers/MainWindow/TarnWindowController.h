@@ -94,6 +94,10 @@ public:
         showRepositoryOverviewSheet,
         showBenchmarkSheet,
         toggleTabSidebar,
+        showLfsFetchSheet,
+        showLfsStatusSheet,
+        showGitflowStartReleaseSheet,
+        gitflowDeinit,
         showQuickOpenWindow, // the last one: allActions() runs up to it
     };
 

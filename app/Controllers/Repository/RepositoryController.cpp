@@ -31,6 +31,7 @@
 #include "Models/Reference.h"
 #include "Models/RepositoryAliases.h"
 #include "Models/Revision.h"
+#include "Models/RevisionClipboardText.h"
 #include "Models/RevisionDiffTarget.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/Pasteboard.h"
@@ -794,17 +795,11 @@ void RepositoryController::updateRevisionDetails() {
 }
 
 void RepositoryController::copyRevisionSha(const std::vector<Revision>& revisions) {
-    QStringList lines;
-    for (const Revision& revision : revisions)
-        lines.push_back(revision.sha().hexString());
-    copyToPasteboard(lines.join(QLatin1Char('\n')));
+    copyToPasteboard(revisionIdLines(revisions));
 }
 
 void RepositoryController::copyRevisionInfo(const std::vector<Revision>& revisions) {
-    QStringList lines;
-    for (const Revision& revision : revisions)
-        lines.push_back(revision.sha().shortHexString() + QStringLiteral(" - ") + revision.header().message);
-    copyToPasteboard(lines.join(QLatin1Char('\n')));
+    copyToPasteboard(revisionSummaryLines(revisions));
 }
 
 void RepositoryController::collapseRevisionRow(int64_t row) {

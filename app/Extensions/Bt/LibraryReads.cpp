@@ -139,6 +139,25 @@ GitResult<std::pair<int64_t, int64_t>> getBehindAhead(const GitModule& gitModule
     return std::pair<int64_t, int64_t>(counts->front().leftOnly, counts->front().rightOnly);
 }
 
+GitResult<Sha> walkSubset(const GitModule& gitModule, const Sha& preferred, std::span<const Sha> tips,
+                          const Sha& target, const CommitStore& commitStore) {
+    const GitResult<const BtRepoPath*> repository = libraryRepoPath(gitModule);
+    if (!repository)
+        return gitFailure(repository.error());
+    std::vector<BtOid> starts;
+    starts.reserve(tips.size());
+    for (const Sha& tip : tips)
+        starts.push_back(tip.toBtOid());
+    const BtOid preferredOid = preferred.toBtOid();
+    const BtOid targetOid = target.toBtOid();
+    BtOid result{};
+    const GitResult<> walked = callBt(bt_commits_walk_subset, *repository, &preferredOid, starts.data(),
+                                      uint64_t(starts.size()), &targetOid, commitStore.handle(), &result);
+    if (!walked)
+        return gitFailure(walked.error());
+    return Sha::fromBtOid(result);
+}
+
 GitResult<std::vector<RevisionHeader>> getRevisionHeaders(const GitModule& gitModule,
                                                           const std::vector<OidHandle>& handles,
                                                           const CommitStore& commitStore) {

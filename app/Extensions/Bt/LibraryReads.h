@@ -55,6 +55,12 @@ GitResult<std::vector<BehindAheadCounts>> readBehindAhead(const GitModule& gitMo
 GitResult<std::pair<int64_t, int64_t>> getBehindAhead(const GitModule& gitModule, OidHandle first,
                                                       OidHandle second, const CommitStore& commitStore);
 
+// The tip among tips whose history holds target, preferring preferred (usually HEAD) when its history
+// holds it or when no tip's does; the library settles which tip among several. Needs a store in which
+// the ids are known.
+GitResult<Sha> walkSubset(const GitModule& gitModule, const Sha& preferred, std::span<const Sha> tips,
+                          const Sha& target, const CommitStore& commitStore);
+
 // The header of every commit handle, in the same order: the author after the repository's .mailmap (one
 // shared UserIdentity per person), the author date, the summary line and whether the message has a body.
 // A commit that cannot be read (missing, corrupt) gets an empty author and a message that says why; the

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QAbstractTextDocumentLayout>
+#include <QCursor>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -165,4 +166,16 @@ std::optional<QRectF> caretRect(const QTextDocument* document, qsizetype index) 
         return std::nullopt;
     const double x = line.cursorToX(offset);
     return QRectF(blockRect.left() + x, blockRect.top() + line.y(), 1, line.height());
+}
+
+int lineNumberAt(QStringView text, qsizetype index) {
+    const qsizetype end = std::clamp<qsizetype>(index, 0, text.size());
+    return 1 + int(std::count(text.begin(), text.begin() + end, u'\n'));
+}
+
+std::optional<int> lineNumberUnderMouse(const QTextEdit* view) {
+    if (!view || !view->document())
+        return std::nullopt;
+    const int index = view->cursorForPosition(view->viewport()->mapFromGlobal(QCursor::pos())).position();
+    return lineNumberAt(view->document()->toPlainText(), index);
 }

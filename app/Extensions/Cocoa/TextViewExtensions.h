@@ -48,3 +48,10 @@ QTextBlock blockAtDocumentY(const QTextDocument* document, double y);
 // The insertion point's rectangle at index, in document coordinates, one pixel wide and as high as its
 // line; none without a document or for an index outside the text.
 std::optional<QRectF> caretRect(const QTextDocument* document, qsizetype index);
+
+// The 1-based line of index in text: one more than the line feeds before it (a carriage return adds
+// nothing; an index past the end counts the whole text).
+int lineNumberAt(QStringView text, qsizetype index);
+// The line under the mouse pointer in view, by lineNumberAt over the view's plain text; none without a
+// document.
+std::optional<int> lineNumberUnderMouse(const QTextEdit* view);

@@ -1,11 +1,7 @@
 #include "Git/Commands/Revision/AbortRevertGitCommand.h"
 
-#include "Git/GitRequestFactory.h"
+#include "Git/Commands/Merge/AbortOperationGitCommand.h"
 
 GitResult<> AbortRevertGitCommand::execute(const GitModule& gitModule) {
-    const GitRequest request = gitRequest(gitModule, {"revert", "--abort"});
-    const GitResponse response = request.execute(false);
-    if (!response)
-        return response.error().toResult();
-    return {};
+    return AbortOperationGitCommand::execute(gitModule, AbortOperationGitCommand::Operation::revert);
 }

@@ -1,5 +1,6 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QCursor>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -181,3 +182,29 @@ TEST(TextWrappingTest, LineRanges) {
 }
 
 } // namespace
+
+// The line of an index counts the line feeds before it; a carriage return alone adds nothing, a CRLF
+// pair adds one (its line feed), so a file with CRLF lines gets its true line numbers. The line under
+// the pointer is that of the character the pointer is on.
+TEST_F(TextViewExtensionsTest, LineNumbersCountTheLineFeedsBeforeTheIndex) {
+    const struct {
+        const char* text;
+        qsizetype index;
+        int line;
+    } cases[] = {
+        {"", 0, 1},       {"\n\n", 2, 3},   {"ab\ncd", 2, 1}, {"ab\ncd", 3, 2},
+        {"a\r\nb", 2, 1}, {"a\r\nb", 3, 2}, {"a\rb", 3, 1},   {"a\nb", 99, 2},
+    };
+    for (const auto& item : cases)
+        EXPECT_EQ(lineNumberAt(QString::fromLatin1(item.text), item.index), item.line)
+            << item.text << " at " << item.index;
+
+    view.setPlainText(numberedLines(5));
+    QApplication::processEvents();
+    const QRect third = view.cursorRect(QTextCursor(view.document()->findBlockByNumber(2)));
+    const QPoint onThird = view.viewport()->mapToGlobal(third.center() + QPoint(4, 0));
+    QCursor::setPos(onThird);
+    ASSERT_EQ(QCursor::pos(), onThird);
+    EXPECT_EQ(lineNumberUnderMouse(&view), 3);
+    EXPECT_EQ(lineNumberUnderMouse(nullptr), std::nullopt);
+}

@@ -1,0 +1,161 @@
+#include "Commands/ConflictCommands.h"
+
+#include <QCheckBox>
+#include <QWidget>
+
+#include "Commands/CheckoutSubmodules.h"
+#include "Commands/SharedCommand.h"
+#include "Controllers/Commit/CommitController.h"
+#include "Controllers/Repository/RepositoryController.h"
+#include "Controllers/RepositoryCommandHooks.h"
+#include "Controllers/Sheets/AlertSheetController.h"
+#include "Controllers/Sheets/SheetHost.h"
+#include "Extensions/Bt/FsMonitor.h"
+#include "Git/Commands/Submodules/UpdateSubmodulesGitCommand.h"
+#include "Jobs/JobQueue.h"
+#include "Platform/MainThread.h"
+
+namespace {
+
+using Operation = AbortOperationGitCommand::Operation;
+
+bool commitViewHidden(const RepositoryController& controller) {
+    const QWidget* container = controller.commitViewContainer();
+    return !container || container->isHidden();
+}
+
+// The refresh after an abort, or the submodule update job that ends in it.
+void afterAbort(RepositoryController& controller) {
+    const auto module = controller.gitModule();
+    if (!module)
+        return;
+    SubmodulesToUpdate submodules = checkoutSubmodules(controller);
+    if (submodules.submodules.empty()) {
+        controller.refresh(Subdomain::all, std::nullopt, commitViewHidden(controller));
+        return;
+    }
+    const auto queue = controller.jobQueue();
+    if (!queue)
+        return;
+    const std::weak_ptr<RepositoryController> weak = controller.weak_from_this();
+    queue->schedule(Job::create(
+        QStringLiteral("Update Submodules"), Job::Flags::logged,
+        [weak, module, submodules = std::move(submodules)](JobMonitor& monitor) {
+            monitor.update(0, QStringLiteral("Updating submodules\u2026"), JobMonitorState::inProgress);
+            GitResult<> result =
+                UpdateSubmodulesGitCommand::execute(*module, submodules, std::nullopt, monitor);
+            runOnMain([weak, result = std::move(result)] {
+                const auto owner = weak.lock();
+                if (!owner)
+                    return;
+                owner->refresh(Subdomain::all, std::nullopt, commitViewHidden(*owner));
+                if (!result)
+                    owner->showErrorSheet(result.error());
+            });
+        }));
+}
+
+} // namespace
+
+AbortConflict& AbortConflict::shared() {
+    return sharedCommand<AbortConflict>();
+}
+
+std::function<void(RepositoryController&)>& AbortConflict::afterRebaseAbort() {
+    static std::function<void(RepositoryController&)> hook;
+    return hook;
+}
+
+std::optional<AbortConflict::Question> AbortConflict::question(RepositoryState::Kind kind) {
+    using Kind = RepositoryState::Kind;
+    const QString lost = QStringLiteral("All uncommitted changes will be lost.");
+    const QString cancel = QStringLiteral("Cancel");
+    const auto merge = [&](const QString& button) {
+        return Question{
+            QStringLiteral("Do you want to abort the merge?"), lost, {button, cancel}, Operation::merge};
+    };
+    const Question cherryPick{QStringLiteral("Do you want to abort cherry-pick?"),
+                              lost,
+                              {QStringLiteral("Abort cherry-pick"), cancel},
+                              Operation::cherryPick};
+    switch (kind) {
+    case Kind::mergeInProgress:
+    case Kind::squashInProgress:
+        return merge(QStringLiteral("Abort merge"));
+    case Kind::unmergedFiles:
+        return merge(QStringLiteral("Abort"));
+    case Kind::rebaseInProgress:
+        return Question{QStringLiteral("Do you want to abort the rebase?"),
+                        QStringLiteral("Undo the rebase and check out the original branch."),
+                        {QStringLiteral("Abort rebase"), cancel},
+                        Operation::rebase};
+    case Kind::cherryPickInProgress:
+    case Kind::sequencerInProgress:
+        return cherryPick;
+    case Kind::revertInProgress:
+        return Question{QStringLiteral("Do you want to abort revert?"),
+                        lost,
+                        {QStringLiteral("Abort revert"), cancel},
+                        Operation::revert};
+    case Kind::amInProgress:
+        return Question{QStringLiteral("Do you want to abort applying patches?"),
+                        lost,
+                        {QStringLiteral("Abort AM"), cancel},
+                        Operation::am};
+    case Kind::bisectInProgress:
+    case Kind::ok:
+        break;
+    }
+    return std::nullopt;
+}
+
+std::shared_ptr<AlertSheetController>
+AbortConflict::execute(RepositoryController& controller, SheetHost* host, RepositoryState::Kind kind) const {
+    if (!host || !host->sheetHostWidget() || !controller.gitModule() || kind == RepositoryState::Kind::ok)
+        return nullptr;
+    if (kind == RepositoryState::Kind::bisectInProgress) {
+        // The bisect's own command, which the repository commands install.
+        if (const auto& bisect = RepositoryCommandHooks::shared().bisect)
+            bisect(controller, RepositoryCommandHooks::BisectAction::reset);
+        return nullptr;
+    }
+    const std::optional<Question> asked = question(kind);
+    if (!asked)
+        return nullptr;
+    auto alert =
+        std::make_shared<AlertSheetController>(asked->messageText, asked->informativeText, asked->buttons);
+    const std::weak_ptr<RepositoryController> weak = controller.weak_from_this();
+    const bool shown =
+        host->showSheet(alert, false, [weak, operation = asked->operation](AlertSheetController& ended) {
+            const auto owner = weak.lock();
+            if (owner && ended.response() == AlertSheetController::firstButtonReturn)
+                AbortConflict::shared().abort(*owner, operation);
+        });
+    return shown ? alert : nullptr;
+}
+
+GitResult<> AbortConflict::abort(RepositoryController& controller, Operation operation) const {
+    const auto module = controller.gitModule();
+    if (!module)
+        return {};
+    GitResult<> result;
+    {
+        // The abort's own file changes raise no refresh: the one below reads everything.
+        const auto pause = FsMonitor::PauseGuard::pauseShared(module);
+        result = AbortOperationGitCommand::execute(*module, operation);
+    }
+    if (!result)
+        controller.showErrorSheet(result.error());
+    if (operation == Operation::rebase && afterRebaseAbort())
+        afterRebaseAbort()(controller);
+    controller.repositorySettings().saveDraftMessage(QString());
+    if (operation == Operation::rebase) {
+        if (CommitController* view = controller.commitController()) {
+            view->setMessage(QString());
+            if (QCheckBox* amend = view->amendCheckBox())
+                amend->setChecked(false);
+        }
+    }
+    afterAbort(controller);
+    return result;
+}

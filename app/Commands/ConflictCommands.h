@@ -1,0 +1,50 @@
+#pragma once
+
+// Aborting the operation that the repository is in the middle of, from the notification bar's "Abort":
+// a merge (also a squash merge or unmerged files alone), a rebase, a cherry-pick (also a sequence of
+// picks), a revert or a patch series. The user confirms in an alert worded for the operation; then git's
+// abort runs at once, with the file-system monitor paused, and its failure goes to the error window. In
+// every case the saved draft message is emptied (after a rebase the local changes view's message and
+// amend switch too), the submodules are updated when the user asked for that after checkouts, and the
+// repository is read again. A bisect is reset at once, without asking. Main thread; git runs while it
+// waits, but for the submodule update, which is a job.
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <QString>
+#include <QStringList>
+
+#include "Git/Commands/Merge/AbortOperationGitCommand.h"
+#include "Models/GitResult.h"
+#include "Models/RepositoryState.h"
+
+class AlertSheetController;
+class RepositoryController;
+class SheetHost;
+
+class AbortConflict {
+public:
+    static AbortConflict& shared();
+
+    struct Question {
+        QString messageText;
+        QString informativeText;
+        QStringList buttons;
+        AbortOperationGitCommand::Operation operation;
+    };
+    // The alert and the abort for a state; none for ok and a bisect, which are not asked about.
+    static std::optional<Question> question(RepositoryState::Kind kind);
+
+    // Asks on host and aborts on the first button; a bisect is reset at once. None when nothing was asked.
+    std::shared_ptr<AlertSheetController> execute(RepositoryController& controller, SheetHost* host,
+                                                  RepositoryState::Kind kind) const;
+    // The abort after the answer: git's abort, the draft message, the submodules, the refresh. Its git
+    // result (the failure has been shown).
+    GitResult<> abort(RepositoryController& controller, AbortOperationGitCommand::Operation operation) const;
+
+    // Run after an aborted rebase, where the lean-branching workflow stops its sync when one is under way;
+    // installed by that workflow, nothing otherwise.
+    static std::function<void(RepositoryController&)>& afterRebaseAbort();
+};

@@ -1,0 +1,85 @@
+#pragma once
+
+// The commands on single files of a repository: blame a file (in the working tree or at a commit), and
+// reset files to their state at a commit or before it.
+//
+// Blame picks, for a commit, the reference that the blame window follows: among the references that
+// point at the tip whose history holds the commit (HEAD's first, then the local and the remote
+// branches' tips), the checked-out branch, else the first in the reference list. The window itself is
+// the blame feature's; it installs its opener (Blame::setWindowOpener), and until then Blame cannot run.
+// ResetFileToStateAtRevision asks first, then puts the files back at once (git runs while the main thread
+// waits); a failure goes to the repository's error window, and everything is read again also after it.
+// Main thread.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <QString>
+
+#include "Models/ChangedFile.h"
+#include "Models/GitResult.h"
+#include "Models/Reference.h"
+#include "Models/Sha.h"
+
+class AlertSheetController;
+class QAction;
+class QMenu;
+class RepositoryController;
+class SheetHost;
+
+class Blame {
+public:
+    static Blame& shared();
+
+    // What the blame window opens with.
+    struct Request {
+        std::shared_ptr<const ChangedFile> file;
+        // None for the working tree.
+        std::optional<Sha> sha;
+        // None for the working tree, or when no reference points at the chosen tip.
+        std::shared_ptr<const Reference> targetReference;
+    };
+    using WindowOpener = std::function<void(RepositoryController&, const Request&)>;
+    static const WindowOpener& windowOpener();
+    // Installs the blame window's opener (none removes it); with one, the local changes view's "Blame"
+    // item blames the working tree's file through execute().
+    static void setWindowOpener(WindowOpener opener);
+
+    // Whether the tab can blame: an opener, the repository with its commit store and snapshot, and a HEAD
+    // commit (an unborn branch has nothing to blame).
+    bool canExecute(const RepositoryController& controller) const;
+    // The reference for sha, as described above; the library walk's failure.
+    static GitResult<std::shared_ptr<const Reference>> targetReference(const RepositoryController& controller,
+                                                                       const Sha& sha);
+    // Opens the window; a failed walk goes to the error window and opens nothing. The request, when the
+    // window was opened.
+    std::optional<Request> execute(RepositoryController& controller, std::shared_ptr<const ChangedFile> file,
+                                   const std::optional<Sha>& sha) const;
+};
+
+class ResetFileToStateAtRevision {
+public:
+    static ResetFileToStateAtRevision& shared();
+
+    // The revision text of a reset: the id in 40 hexadecimal digits, followed by "~" for the state before.
+    static QString targetText(const Sha& sha, bool beforeCommit);
+    static QString messageText(const QString& target, size_t count);
+    static QString informativeText();
+    static QStringList buttons(size_t count);
+
+    // Asks on window (the tab's own when none) and resets on the first button. None when nothing was asked.
+    std::shared_ptr<AlertSheetController>
+    execute(RepositoryController& controller, const std::vector<std::shared_ptr<const ChangedFile>>& files,
+            const QString& target, SheetHost* window = nullptr) const;
+    // The reset after the answer, then the refresh; the git result (its failure has been shown).
+    GitResult<> reset(RepositoryController& controller,
+                      const std::vector<std::shared_ptr<const ChangedFile>>& files,
+                      const QString& target) const;
+
+    // Appends "Reset File To" with "State At Commit…" and "State Before Commit…"; the item with the
+    // submenu.
+    QAction* addMenuItem(QMenu& menu, RepositoryController& controller, const Sha& sha,
+                         std::shared_ptr<const ChangedFile> file) const;
+};

@@ -1,0 +1,168 @@
+#include "Commands/WorkflowCommands.h"
+
+#include <vector>
+
+#include "Commands/SharedCommand.h"
+#include "Controllers/MainWindow/TarnWindowController.h"
+#include "Controllers/Repository/RepositoryController.h"
+#include "Extensions/Bt/FsMonitor.h"
+#include "Git/Commands/GitFlow/GitFlowDeinitGitCommand.h"
+#include "Jobs/JobQueue.h"
+#include "Models/RepositoryData.h"
+#include "Platform/MainThread.h"
+
+namespace {
+
+bool canPresent(const WorkflowSheets::Presenter& presenter, SheetHost* host) {
+    return presenter && host;
+}
+
+} // namespace
+
+LfsFetch& LfsFetch::shared() {
+    return sharedCommand<LfsFetch>();
+}
+
+bool LfsFetch::canExecute(const RepositoryController& controller) const {
+    return controller.gitModule() && controller.jobQueue() && WorkflowSheets::shared().lfsFetch;
+}
+
+bool LfsFetch::execute(RepositoryController& controller, SheetHost* host) const {
+    if (!canExecute(controller) || !canPresent(WorkflowSheets::shared().lfsFetch, host))
+        return false;
+    WorkflowSheets::shared().lfsFetch(controller, host);
+    return true;
+}
+
+LfsStatus& LfsStatus::shared() {
+    return sharedCommand<LfsStatus>();
+}
+
+bool LfsStatus::canExecute(const RepositoryController& controller) const {
+    return controller.gitModule() && controller.jobQueue() && WorkflowSheets::shared().lfsStatus;
+}
+
+bool LfsStatus::execute(RepositoryController& controller, SheetHost* host) const {
+    if (!canExecute(controller) || !canPresent(WorkflowSheets::shared().lfsStatus, host))
+        return false;
+    WorkflowSheets::shared().lfsStatus(controller, host);
+    return true;
+}
+
+GitflowStartRelease& GitflowStartRelease::shared() {
+    return sharedCommand<GitflowStartRelease>();
+}
+
+bool GitflowStartRelease::canExecute(const RepositoryController& controller) const {
+    const auto& data = controller.repositoryData();
+    return controller.gitModule() && data && data->gitFlowSettings() &&
+           WorkflowSheets::shared().gitflowStartRelease;
+}
+
+bool GitflowStartRelease::execute(RepositoryController& controller, SheetHost* host) const {
+    if (!canExecute(controller) || !canPresent(WorkflowSheets::shared().gitflowStartRelease, host))
+        return false;
+    WorkflowSheets::shared().gitflowStartRelease(controller, host);
+    return true;
+}
+
+GitflowDeinit& GitflowDeinit::shared() {
+    return sharedCommand<GitflowDeinit>();
+}
+
+bool GitflowDeinit::canExecute(const RepositoryController& controller) const {
+    return controller.gitModule() && controller.jobQueue();
+}
+
+std::shared_ptr<Job> GitflowDeinit::execute(RepositoryController& controller) const {
+    if (!canExecute(controller))
+        return nullptr;
+    const auto module = controller.gitModule();
+    const std::weak_ptr<RepositoryController> weak = controller.weak_from_this();
+    auto job = Job::create(
+        QStringLiteral("Deinitialize Git Flow"), Job::Flags::logged, [weak, module](JobMonitor& monitor) {
+            GitResult<> result;
+            {
+                const auto pause = FsMonitor::PauseGuard::pauseShared(module);
+                result = GitFlowDeinitGitCommand::execute(*module, &monitor);
+            }
+            runOnMain([weak, result = std::move(result)] {
+                const auto owner = weak.lock();
+                if (!owner)
+                    return;
+                if (!result)
+                    owner->showErrorSheet(result.error());
+                owner->refresh(Subdomain::revisions | Subdomain::gitFlowSettings | Subdomain::references,
+                               std::nullopt, true);
+            });
+        });
+    controller.jobQueue()->schedule(job);
+    return job;
+}
+
+namespace {
+
+using Action = TarnWindowController::Action;
+
+RepositoryController* repositoryOf(const TarnWindowController& tab) {
+    return dynamic_cast<RepositoryController*>(tab.repositoryController());
+}
+
+struct WorkflowAction {
+    Action action;
+    std::function<bool(const RepositoryController&)> rule;
+    std::function<void(TarnWindowController&, RepositoryController&)> run;
+};
+
+const std::vector<WorkflowAction>& workflowActions() {
+    static const std::vector<WorkflowAction> table{
+        {Action::showLfsFetchSheet,
+         [](const RepositoryController& controller) { return LfsFetch::shared().canExecute(controller); },
+         [](TarnWindowController& tab, RepositoryController& controller) {
+             LfsFetch::shared().execute(controller, &tab);
+         }},
+        {Action::showLfsStatusSheet,
+         [](const RepositoryController& controller) { return LfsStatus::shared().canExecute(controller); },
+         [](TarnWindowController& tab, RepositoryController& controller) {
+             LfsStatus::shared().execute(controller, &tab);
+         }},
+        {Action::showGitflowStartReleaseSheet,
+         [](const RepositoryController& controller) {
+             return GitflowStartRelease::shared().canExecute(controller);
+         },
+         [](TarnWindowController& tab, RepositoryController& controller) {
+             GitflowStartRelease::shared().execute(controller, &tab);
+         }},
+        {Action::gitflowDeinit,
+         [](const RepositoryController& controller) {
+             return GitflowDeinit::shared().canExecute(controller);
+         },
+         [](TarnWindowController&, RepositoryController& controller) {
+             GitflowDeinit::shared().execute(controller);
+         }},
+    };
+    return table;
+}
+
+} // namespace
+
+void installWorkflowCommands() {
+    for (const WorkflowAction& item : workflowActions()) {
+        TarnWindowController::setActionHandler(
+            item.action,
+            [item](TarnWindowController& tab, bool) {
+                RepositoryController* controller = repositoryOf(tab);
+                if (controller && item.rule(*controller))
+                    item.run(tab, *controller);
+            },
+            [rule = item.rule](const TarnWindowController& tab) {
+                const RepositoryController* controller = repositoryOf(tab);
+                return controller && rule(*controller);
+            });
+    }
+}
+
+void removeWorkflowCommands() {
+    for (const WorkflowAction& item : workflowActions())
+        TarnWindowController::setActionHandler(item.action, {});
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+// The main menu's Git LFS and git-flow commands: the LFS fetch sheet, the LFS files-and-locks sheet, the
+// git-flow start-release sheet, and the removal of the repository's git-flow set-up. The three sheets
+// belong to the workflow features, which install their presenters here (WorkflowSheets); until one is
+// installed its command cannot run and its menu item is disabled. The removal needs no sheet and no
+// question: it is the job "Deinitialize Git Flow", whose failure (git refusing to write the configuration)
+// goes to the tab's error window; the git-flow settings, references and commits are read again in every
+// case. Main thread, but for the job's git runs.
+
+#include <functional>
+#include <memory>
+
+class Job;
+class RepositoryController;
+class SheetHost;
+
+// The presenters of the workflow sheets on a tab; each opens its sheet on host.
+struct WorkflowSheets {
+    using Presenter = std::function<void(RepositoryController&, SheetHost* host)>;
+    Presenter lfsFetch;
+    Presenter lfsStatus;
+    // Ends through the tab's sheet end: the error shown, everything read again.
+    Presenter gitflowStartRelease;
+
+    static WorkflowSheets& shared() {
+        static WorkflowSheets sheets;
+        return sheets;
+    }
+};
+
+class LfsFetch {
+public:
+    static LfsFetch& shared();
+    // Needs the repository and the tab's job queue (the sheet's fetch is a job of the tab).
+    bool canExecute(const RepositoryController& controller) const;
+    bool execute(RepositoryController& controller, SheetHost* host) const;
+};
+
+class LfsStatus {
+public:
+    static LfsStatus& shared();
+    bool canExecute(const RepositoryController& controller) const;
+    bool execute(RepositoryController& controller, SheetHost* host) const;
+};
+
+class GitflowStartRelease {
+public:
+    static GitflowStartRelease& shared();
+    // Needs the repository, its snapshot and git-flow set up in it.
+    bool canExecute(const RepositoryController& controller) const;
+    bool execute(RepositoryController& controller, SheetHost* host) const;
+};
+
+class GitflowDeinit {
+public:
+    static GitflowDeinit& shared();
+    // Needs the repository and the tab's job queue.
+    bool canExecute(const RepositoryController& controller) const;
+    // The removal job; none when it cannot run.
+    std::shared_ptr<Job> execute(RepositoryController& controller) const;
+};
+
+// Installs the main menu's Git LFS and git-flow actions, each enabled exactly while its command can run on
+// the tab; the removal takes them away again.
+void installWorkflowCommands();
+void removeWorkflowCommands();
