@@ -3,6 +3,7 @@
 #include "Commands/ApplyPatch.h"
 #include "Commands/CheckoutBranch.h"
 #include "Commands/CheckoutRevision.h"
+#include "Commands/ConflictCommands.h"
 #include "Commands/CreateBranch.h"
 #include "Commands/LfsLock.h"
 #include "Commands/RepositoryControllerCommands/UpdateReferenceFilter.h"
@@ -13,9 +14,22 @@
 #include "Controllers/MainWindow/RevisionWindowHooks.h"
 #include "Controllers/MainWindow/TabCommandHooks.h"
 #include "Controllers/Repository/RepositoryController.h"
+#include "Git/Commands/LeanBranching/LeanBranchingSync.h"
+#include "Git/Commands/LeanBranching/SyncState.h"
+#include "Jobs/JobMonitor.h"
 #include "Models/Reference.h"
 
 void installTabCommandHooks() {
+    // An aborted rebase of a sync ends the sync too: its stash comes back, or the error says where it is.
+    AbortConflict::afterRebaseAbort() = [](RepositoryController& controller) {
+        const auto module = controller.gitModule();
+        const auto store = controller.commitStore();
+        if (!module || !store || !SyncState::exists(*module))
+            return;
+        const auto monitor = JobMonitor::create();
+        if (const GitResult<> aborted = LeanBranching::abortSync(*module, *store, *monitor); !aborted)
+            controller.showErrorSheet(aborted.error());
+    };
     LocalChangesHooks& localChanges = LocalChangesHooks::shared();
     localChanges.lfsLock = [](RepositoryControllerInterface& tab, const QString& path) {
         if (auto* controller = dynamic_cast<RepositoryController*>(&tab))
