@@ -48,7 +48,8 @@ TEST(RebaseInteractiveArgumentsTest, SigningAndDestinationTakeTheirPlaces) {
     const QStringList plain =
         RebaseInteractiveGitCommand::arguments(nullptr, std::nullopt, "#!_", "/x/ri", "/g");
     EXPECT_EQ(plain, QStringList({"-c", "core.commentChar=^", "-c", "rebase.instructionFormat=#!_%H", "-c",
-                                  "rebase.abbreviateCommands=true", "-c", "sequence.editor=\"/x/ri\"", "-c",
+                                  "rebase.abbreviateCommands=true", "-c", "commit.cleanup=whitespace", "-c",
+                                  "sequence.editor=\"/x/ri\"", "-c",
                                   "core.editor=\"/x/ri\"", "rebase", "-i", "--autosquash", "--update-refs",
                                   "--root"}));
     const SymbolicReference destination("refs/heads/main", "main");
