@@ -53,7 +53,8 @@ void writeAtomically(const std::string& path, const std::string& content) {
 }
 
 bool endsWith(const std::string& text, const std::string& suffix) {
-    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+    return text.size() >= suffix.size() &&
+           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 std::string trimmedBlanks(const std::string& text) {
@@ -107,7 +108,10 @@ int editTodoList(const std::string& path) {
         close(descriptor);
         return 1;
     }
-    const std::string request = "EDIT_TODO:" + path;
+    // git may name the file relative to its own folder; the window runs elsewhere.
+    std::error_code error;
+    const fs::path absolute = fs::absolute(path, error);
+    const std::string request = "EDIT_TODO:" + (error ? path : absolute.lexically_normal().string());
     if (send(descriptor, request.data(), request.size(), MSG_NOSIGNAL) < 0)
         logLine("IPC send error: " + std::string(std::strerror(errno)));
     std::string reply(kMaxMessage, '\0');
@@ -148,7 +152,8 @@ int restoreCommitMessage(const std::string& path) {
     if (parsed.kind != DoneList::items || parsed.items.empty())
         return 0;
     const std::string sha = parsed.items.back().sha;
-    const std::string archivePath = fs::path(path).parent_path().string() + "/rebase-merge/tarn-message-archive";
+    const std::string archivePath =
+        fs::path(path).parent_path().string() + "/rebase-merge/tarn-message-archive";
     const std::optional<std::string> archive = readFile(archivePath);
     if (!archive) {
         logLine("Cant read: " + archivePath);
@@ -168,8 +173,8 @@ std::string socketPath() {
     if (const char* given = std::getenv("TARN_RI_SOCKET"); given && *given)
         return given;
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    const std::string folder = runtime && *runtime ? std::string(runtime) + "/tarn"
-                                                   : "/tmp/tarn-" + std::to_string(getuid());
+    const std::string folder =
+        runtime && *runtime ? std::string(runtime) + "/tarn" : "/tmp/tarn-" + std::to_string(getuid());
     return folder + "/tarn-ri-ipc.sock";
 }
 
@@ -226,7 +231,10 @@ std::optional<std::string> archivedMessage(const std::string& archive, const std
     return std::nullopt;
 }
 
-int run(const std::string& editedFile) {
+int run(const std::string& given) {
+    std::error_code error;
+    const fs::path absolute = fs::absolute(given, error);
+    const std::string editedFile = error ? given : absolute.lexically_normal().string();
     if (endsWith(editedFile, "git-rebase-todo"))
         return editTodoList(editedFile);
     if (!endsWith(editedFile, "COMMIT_EDITMSG"))

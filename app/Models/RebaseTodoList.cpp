@@ -43,8 +43,9 @@ void updateSquashGraph(TodoList& list) {
             continue;
         }
         row->squashType = SquashType::target;
-        const bool anySquash = std::ranges::any_of(
-            group, [](const TodoListItem* member) { return member->command == InteractiveRebaseCommand::squash; });
+        const bool anySquash = std::ranges::any_of(group, [](const TodoListItem* member) {
+            return member->command == InteractiveRebaseCommand::squash;
+        });
         if (anySquash) {
             if (command == InteractiveRebaseCommand::pick || command == InteractiveRebaseCommand::reword) {
                 row->command = InteractiveRebaseCommand::reword;
@@ -67,8 +68,8 @@ TodoList todoListSnapshot(const TodoList& list) {
     snapshot.reserve(list.size());
     for (const auto& row : list)
         snapshot.push_back(std::make_shared<TodoListItem>(row->command, row->sha, effectiveMessage(*row),
-                                                          row->author, row->authorDate, row->refs, std::nullopt,
-                                                          std::nullopt, SquashType::none));
+                                                          row->author, row->authorDate, row->refs,
+                                                          std::nullopt, std::nullopt, SquashType::none));
     return snapshot;
 }
 
@@ -237,14 +238,14 @@ QString todoFileContent(const TodoList& list, bool includeUpdateRefs) {
         const TodoListItem& item = **row;
         for (const QString& line : item.keptLinesBefore)
             content += line + QLatin1Char('\n');
-        const InteractiveRebaseCommand command = item.command == InteractiveRebaseCommand::squash
-                                                     ? InteractiveRebaseCommand::fixup
-                                                     : item.command;
+        const InteractiveRebaseCommand command =
+            item.command == InteractiveRebaseCommand::squash ? InteractiveRebaseCommand::fixup : item.command;
         content += rawValue(command) + QLatin1Char(' ');
         if (command == InteractiveRebaseCommand::fixup && item.command == InteractiveRebaseCommand::fixup &&
             !item.fixupOption.isEmpty())
             content += item.fixupOption + QLatin1Char(' ');
-        content += item.sha.hexString() + QLatin1Char(' ') + firstLine(effectiveMessage(item)) + QLatin1Char('\n');
+        content +=
+            item.sha.hexString() + QLatin1Char(' ') + firstLine(effectiveMessage(item)) + QLatin1Char('\n');
         if (includeUpdateRefs) {
             for (const auto& branch : item.refs)
                 content += QStringLiteral("update-ref ") + branch->fullReference() + QLatin1Char('\n');
@@ -259,7 +260,8 @@ QByteArray messageArchive(const TodoList& list) {
     std::vector<std::pair<Sha, QString>> records;
     std::vector<const TodoListItem*> pending;
     const auto put = [&](const Sha& sha, const QString& message) {
-        const auto found = std::ranges::find_if(records, [&](const auto& record) { return record.first == sha; });
+        const auto found =
+            std::ranges::find_if(records, [&](const auto& record) { return record.first == sha; });
         if (found != records.end())
             found->second = message;
         else

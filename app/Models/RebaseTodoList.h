@@ -77,6 +77,7 @@ struct RebaseActionOutcome {
     bool reload = false;
     std::optional<int> select;
     std::optional<int> reword;
+    friend bool operator==(const RebaseActionOutcome&, const RebaseActionOutcome&) = default;
 };
 RebaseActionOutcome performRebaseAction(TodoList& list, const RebaseInteractiveAction::Value& action,
                                         bool isInitial);

@@ -44,7 +44,8 @@ INSTANTIATE_TEST_SUITE_P(
         DoneCase{"LongCommand", "pick " + kA + " one\nreword " + kB + " two\n", tarn_ri::DoneList::items, kB},
         DoneCase{"ShortCommand", "p " + kA + " one\nr " + kB + " two", tarn_ri::DoneList::items, kB},
         DoneCase{"ShortLineSkipped", "r " + kB + " two\nexec make\n", tarn_ri::DoneList::items, kB},
-        DoneCase{"CommentsAndBlanksAtTheEnd", "r " + kB + " x\n# note\n  \t\n\n", tarn_ri::DoneList::items, kB},
+        DoneCase{"CommentsAndBlanksAtTheEnd", "r " + kB + " x\n# note\n  \t\n\n", tarn_ri::DoneList::items,
+                 kB},
         DoneCase{"FixupWithOption", "r " + kA + " one\nf -C " + kB + " two\n", tarn_ri::DoneList::items, kB},
         DoneCase{"LabelOnto", "label onto\nr " + kB + " two\n", tarn_ri::DoneList::none, ""},
         DoneCase{"Noop", "noop\n", tarn_ri::DoneList::noop, ""},
@@ -52,8 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ArchivedMessageTest, TakesEverythingAfterTheFirstColonOfTheMatchingRecord) {
-    const std::string archive = kA + ":first: with: colons\n\nbody" + std::string(1, '\0') + std::string(1, '\0') +
-                                kB + ":second";
+    const std::string archive =
+        kA + ":first: with: colons\n\nbody" + std::string(1, '\0') + std::string(1, '\0') + kB + ":second";
     EXPECT_EQ(tarn_ri::archivedMessage(archive, kA), "first: with: colons\n\nbody");
     EXPECT_EQ(tarn_ri::archivedMessage(archive, kB), "second");
     EXPECT_EQ(tarn_ri::archivedMessage(archive, std::string(40, 'c')), std::nullopt);
@@ -119,7 +120,8 @@ TEST_F(RebaseEditorProgramTest, WithoutAWindowTheProgramFailsAndLeavesTheList) {
     const fs::path missing = root_ / "no-such.sock";
     // The file appears as a plain file, so the connection fails at once instead of after the wait.
     write(missing, "");
-    EXPECT_EQ(runProgram(root_ / "rebase-merge/git-rebase-todo", "TARN_RI_SOCKET='" + missing.string() + "'"), 1);
+    EXPECT_EQ(runProgram(root_ / "rebase-merge/git-rebase-todo", "TARN_RI_SOCKET='" + missing.string() + "'"),
+              1);
     EXPECT_EQ(read(root_ / "rebase-merge/git-rebase-todo"), "p " + kA + " one\n");
 }
 

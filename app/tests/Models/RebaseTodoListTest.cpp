@@ -44,9 +44,11 @@ std::string order(const TodoList& rows) {
 }
 
 TEST(RebaseTodoListTest, SquashGraphOfGroupsDropsAndStrayRows) {
-    TodoList rows = list({{Command::squash, "A"}, {Command::fixup, "B"}, {Command::pick, "C"}, {Command::pick, "D"}});
+    TodoList rows =
+        list({{Command::squash, "A"}, {Command::fixup, "B"}, {Command::pick, "C"}, {Command::pick, "D"}});
     updateSquashGraph(rows);
-    EXPECT_EQ(types(rows), (std::vector{SquashType::start, SquashType::middle, SquashType::target, SquashType::none}));
+    EXPECT_EQ(types(rows),
+              (std::vector{SquashType::start, SquashType::middle, SquashType::target, SquashType::none}));
     EXPECT_EQ(rows[2]->command, Command::reword);
     EXPECT_EQ(rows[2]->groupMessage, "C\n\nA");
 
@@ -58,14 +60,17 @@ TEST(RebaseTodoListTest, SquashGraphOfGroupsDropsAndStrayRows) {
 
     rows = list({{Command::squash, "A"}, {Command::drop, "B"}, {Command::edit, "C"}, {Command::drop, "D"}});
     updateSquashGraph(rows);
-    EXPECT_EQ(types(rows), (std::vector{SquashType::start, SquashType::through, SquashType::target, SquashType::none}));
+    EXPECT_EQ(types(rows),
+              (std::vector{SquashType::start, SquashType::through, SquashType::target, SquashType::none}));
     EXPECT_EQ(rows[2]->command, Command::edit);
     EXPECT_FALSE(rows[2]->groupMessage);
 
-    rows = list({{Command::reword, "A"}, {Command::reword, "B"}, {Command::squash, "C"}, {Command::fixup, "D"}});
+    rows =
+        list({{Command::reword, "A"}, {Command::reword, "B"}, {Command::squash, "C"}, {Command::fixup, "D"}});
     rows[1]->customMessage = QStringLiteral("typed");
     updateSquashGraph(rows);
-    EXPECT_EQ(types(rows), (std::vector{SquashType::none, SquashType::none, SquashType::start, SquashType::middle}));
+    EXPECT_EQ(types(rows),
+              (std::vector{SquashType::none, SquashType::none, SquashType::start, SquashType::middle}));
     EXPECT_EQ(rows[0]->command, Command::pick);
     EXPECT_EQ(rows[1]->command, Command::reword);
     EXPECT_EQ(rows[2]->command, Command::squash);
@@ -86,7 +91,8 @@ TEST(RebaseTodoListTest, ChangesAreCommandsAndOrderNotMessages) {
 }
 
 TEST(RebaseTodoListTest, MovesKeepTheBlockInOrderAndStopAtTheEnds) {
-    TodoList rows = list({{Command::pick, "A"}, {Command::pick, "B"}, {Command::pick, "C"}, {Command::pick, "D"}});
+    TodoList rows =
+        list({{Command::pick, "A"}, {Command::pick, "B"}, {Command::pick, "C"}, {Command::pick, "D"}});
     EXPECT_EQ(moveRows(rows, {rows[1], rows[3]}, -1), (std::vector{0, 1}));
     EXPECT_EQ(order(rows), "BDAC");
     EXPECT_EQ(moveRows(rows, {rows[0]}, -1), (std::vector{0}));
@@ -110,17 +116,22 @@ TEST(RebaseTodoListTest, MovesKeepTheBlockInOrderAndStopAtTheEnds) {
 TEST(RebaseTodoListTest, TheInstructionFileIsOldestFirstWithSquashesAsFixups) {
     EXPECT_EQ(todoFileContent({}, true), "noop\n");
     TodoList rows = list({{Command::squash, "C\nbody"}, {Command::pick, "B"}, {Command::pick, "A\r\nwin"}});
-    const auto branch = std::make_shared<const LocalBranch>(OidHandle{}, "refs/heads/topic", "topic", QDateTime(),
-                                                            false, std::nullopt);
+    const auto branch = std::make_shared<const LocalBranch>(OidHandle{}, "refs/heads/topic", "topic",
+                                                            QDateTime(), false, std::nullopt);
     rows[1]->refs.push_back(branch);
     const QString a = rows[2]->sha.hexString(), b = rows[1]->sha.hexString(), c = rows[0]->sha.hexString();
     EXPECT_EQ(todoFileContent(rows, false), "p " + a + " A\np " + b + " B\nf " + c + " C\n");
-    EXPECT_EQ(todoFileContent(rows, true), "p " + a + " A\np " + b + " B\nupdate-ref refs/heads/topic\nf " + c + " C\n");
+    EXPECT_EQ(todoFileContent(rows, true),
+              "p " + a + " A\np " + b + " B\nupdate-ref refs/heads/topic\nf " + c + " C\n");
 }
 
 TEST(RebaseTodoListTest, TheArchiveGivesAGroupItsTargetsMessage) {
-    TodoList rows = list({{Command::squash, "X"}, {Command::drop, "W"}, {Command::fixup, "Y"}, {Command::pick, "Z"},
-                          {Command::pick, "V"}, {Command::squash, "U"}});
+    TodoList rows = list({{Command::squash, "X"},
+                          {Command::drop, "W"},
+                          {Command::fixup, "Y"},
+                          {Command::pick, "Z"},
+                          {Command::pick, "V"},
+                          {Command::squash, "U"}});
     updateSquashGraph(rows);
     rows[4]->customMessage = QStringLiteral("V: new\n\nbody");
     const QList<QByteArray> records = messageArchive(rows).split('\0');

@@ -25,8 +25,8 @@ const QString kBackupKey = QStringLiteral("createInteractiveRabaseBackup");
 constexpr int kSquashTypeRole = Qt::UserRole + 1;
 
 const QStringList& commandTitles() {
-    static const QStringList titles{"Pick",   "Reword", "Edit",    "Squash",   "Fixup",
-                                    "Drop",   "Update", "Move Up", "Move Down"};
+    static const QStringList titles{"Pick", "Reword", "Edit",    "Squash",   "Fixup",
+                                    "Drop", "Update", "Move Up", "Move Down"};
     return titles;
 }
 
@@ -35,7 +35,8 @@ const QStringList& commandTitles() {
 class SquashGraphDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
         QStyledItemDelegate::paint(painter, option, index);
         const auto type = static_cast<SquashType>(index.data(kSquashTypeRole).toInt());
         if (type == SquashType::none)
@@ -70,7 +71,8 @@ public:
         if (type == SquashType::start || type == SquashType::middle)
             painter->drawEllipse(QRectF(x - 3, y - 3, 6, 6));
         if (type == SquashType::target) {
-            const QPointF head[] = {{bounds.right() - 10, y - 2}, {bounds.right(), y + 1}, {bounds.right() - 10, y + 4}};
+            const QPointF head[] = {
+                {bounds.right() - 10, y - 2}, {bounds.right(), y + 1}, {bounds.right() - 10, y + 4}};
             painter->drawPolygon(head, 3);
         }
         painter->restore();
@@ -79,8 +81,8 @@ public:
 
 } // namespace
 
-RebaseInteractiveController::RebaseInteractiveController(RebaseInteractiveRun::Setup setup, QString sourceName,
-                                                         QString destinationName)
+RebaseInteractiveController::RebaseInteractiveController(RebaseInteractiveRun::Setup setup,
+                                                         QString sourceName, QString destinationName)
     : run_(std::make_unique<RebaseInteractiveRun>(std::move(setup)))
     , sourceName_(std::move(sourceName))
     , destinationName_(std::move(destinationName)) {
@@ -116,8 +118,8 @@ QWidget* RebaseInteractiveController::loadWindow() {
     todoTableView->installEventFilter(this);
     frame.rows->addWidget(todoTableView, 1);
     auto* checks = new QHBoxLayout;
-    updateRefsCheckbox = new QCheckBox(QStringLiteral("Update branches that point into the rebased commits"),
-                                       frame.window);
+    updateRefsCheckbox =
+        new QCheckBox(QStringLiteral("Update branches that point into the rebased commits"), frame.window);
     createBackupCheckBox = new QCheckBox(QStringLiteral("Create a backup branch"), frame.window);
     checks->addWidget(updateRefsCheckbox);
     checks->addWidget(createBackupCheckBox);
@@ -143,14 +145,16 @@ void RebaseInteractiveController::windowDidLoad() {
             command != InteractiveRebaseCommand::squash)
             showRewordPopover(row);
     });
-    connect(run_.get(), &RebaseInteractiveRun::todoListLoaded, this, [this](const RebaseActionOutcome& outcome) {
-        reloadTodoList(false);
-        if (outcome.select)
-            selectRows({*outcome.select});
-        if (outcome.reword)
-            showRewordPopover(*outcome.reword);
-    });
-    connect(run_.get(), &RebaseInteractiveRun::finished, this, [this](const GitResult<>& result) {
+    connect(run_.get(), &RebaseInteractiveRun::todoListLoaded, this,
+            [this](const RebaseActionOutcome& outcome) {
+                reloadTodoList(false);
+                if (outcome.select)
+                    selectRows({*outcome.select});
+                if (outcome.reword)
+                    showRewordPopover(*outcome.reword);
+            });
+    connect(run_.get(), &RebaseInteractiveRun::finished, this, [this] {
+        const GitResult<>& result = *run_->result();
         endSheet(result ? TarnSheetResult::success() : TarnSheetResult::error(result.error()));
     });
     run_->start();
@@ -172,8 +176,8 @@ void RebaseInteractiveController::fillRow(int row) {
     popUp->setCurrentIndex(static_cast<int>(item.command));
     const auto setText = [&](int column, const QString& text) {
         auto* cell = new QTableWidgetItem(text);
-        const bool folded =
-            item.command == InteractiveRebaseCommand::squash || item.command == InteractiveRebaseCommand::fixup;
+        const bool folded = item.command == InteractiveRebaseCommand::squash ||
+                            item.command == InteractiveRebaseCommand::fixup;
         if (folded || item.command == InteractiveRebaseCommand::drop)
             cell->setForeground(todoTableView->palette().color(QPalette::Disabled, QPalette::Text));
         if (item.command == InteractiveRebaseCommand::drop) {
@@ -324,8 +328,10 @@ bool RebaseInteractiveController::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     static const std::pair<const char*, InteractiveRebaseCommand> keys[] = {
-        {"e", InteractiveRebaseCommand::edit},   {"f", InteractiveRebaseCommand::fixup},
-        {"p", InteractiveRebaseCommand::pick},   {"s", InteractiveRebaseCommand::squash},
+        {"e", InteractiveRebaseCommand::edit},
+        {"f", InteractiveRebaseCommand::fixup},
+        {"p", InteractiveRebaseCommand::pick},
+        {"s", InteractiveRebaseCommand::squash},
         {"d", InteractiveRebaseCommand::drop}};
     for (const auto& [letter, command] : keys) {
         if (text == QLatin1String(letter)) {

@@ -26,7 +26,8 @@ public:
     static constexpr int moveUpTag = 7;
     static constexpr int moveDownTag = 8;
 
-    RebaseInteractiveController(RebaseInteractiveRun::Setup setup, QString sourceName, QString destinationName);
+    RebaseInteractiveController(RebaseInteractiveRun::Setup setup, QString sourceName,
+                                QString destinationName);
     ~RebaseInteractiveController() override;
 
     QPointer<QTableWidget> todoTableView;

@@ -49,18 +49,19 @@ QString RebaseInteractiveRun::socketPath() const {
 
 bool RebaseInteractiveRun::start() {
     if (!channel_->startListening()) {
-        fail(ResultError::generic(QStringLiteral("The interactive rebase cannot talk to its editor program.")));
+        fail(ResultError::generic(
+            QStringLiteral("The interactive rebase cannot talk to its editor program.")));
         gitEnded({});
         return false;
     }
     const EnvPairs environment{{RebaseEditorChannel::socketEnvironmentName, channel_->socketPath()}};
     gitThread_ = std::thread([this, setup = setup_, environment] {
-        GitResult<> result = RebaseInteractiveGitCommand::execute(*setup.gitModule, setup.destination.get(),
-                                                                  setup.signingKey, kInstructionToken,
-                                                                  setup.editorPath, environment);
+        GitResult<> result =
+            RebaseInteractiveGitCommand::execute(*setup.gitModule, setup.destination.get(), setup.signingKey,
+                                                 kInstructionToken, setup.editorPath, environment);
         TARN_LOG_INFO("RI process finished");
-        QMetaObject::invokeMethod(this, [this, result = std::move(result)] { gitEnded(result); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, result = std::move(result)] { gitEnded(result); }, Qt::QueuedConnection);
     });
     return true;
 }
@@ -119,7 +120,8 @@ bool RebaseInteractiveRun::submit(bool includeUpdateRefs, bool createBackup) {
         return true;
     }
     if (createBackup) {
-        if (GitResult<QString> backup = createRebaseBackupBranch(*setup_.gitModule, setup_.branchName); !backup) {
+        if (GitResult<QString> backup = createRebaseBackupBranch(*setup_.gitModule, setup_.branchName);
+            !backup) {
             fail(backup.error());
             channel_->send(QStringLiteral("CANCEL"));
             return true;
@@ -149,7 +151,8 @@ void RebaseInteractiveRun::gitEnded(const GitResult<>& result) {
         gitThread_.join();
     channel_->stop();
     if (failure_)
-        emit finished(gitFailure(*failure_));
+        result_ = gitFailure(*failure_);
     else
-        emit finished(result);
+        result_ = result;
+    emit finished();
 }

@@ -50,6 +50,8 @@ public:
     bool isLoaded() const { return todoListPath_.has_value(); }
     bool isSubmitted() const { return submitted_; }
     bool isCanceled() const { return canceled_; }
+    // Set when the run has ended.
+    const std::optional<GitResult<>>& result() const { return result_; }
     bool hasChanges() const { return hasTodoListChanges(todoList_, initialTodoList_); }
     // The path git expects tarn_ri to ask for.
     QString expectedTodoListPath() const;
@@ -64,8 +66,8 @@ public:
 signals:
     // The list is loaded and the opening action performed; outcome says what the window should show.
     void todoListLoaded(const RebaseActionOutcome& outcome);
-    // git has ended (or the run could not go on).
-    void finished(const GitResult<>& result);
+    // git has ended (or the run could not go on); result() has the outcome.
+    void finished();
 
 private:
     void handleMessage(const QString& message);
@@ -80,6 +82,7 @@ private:
     TodoList initialTodoList_;
     std::optional<QString> todoListPath_;
     std::optional<ResultError> failure_;
+    std::optional<GitResult<>> result_;
     bool submitted_ = false;
     bool canceled_ = false;
     bool ended_ = false;

@@ -63,7 +63,8 @@ GetRebaseTodoListCommand::execute(const GitModule& gitModule, const QString& tod
     Items items = makeTodoListItems(gitModule, entries, shas, references);
     // Written back, a list without rows would drop every commit of git's list.
     if (items.empty() && !shas.empty())
-        return gitFailure(ResultError::parseError(QStringLiteral("The commits of the rebase cannot be read")));
+        return gitFailure(
+            ResultError::parseError(QStringLiteral("The commits of the rebase cannot be read")));
     return items;
 }
 

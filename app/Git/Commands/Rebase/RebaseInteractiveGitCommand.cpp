@@ -43,9 +43,9 @@ GitResult<> RebaseInteractiveGitCommand::execute(const GitModule& gitModule, con
     GitRequestOptions options;
     if (!environment.isEmpty())
         options.env = environment;
-    const GitRequest request =
-        gitRequest(gitModule, arguments(destination, gpgKey, instructionPrefix, editorPath, bundledGpgScriptPath()),
-                   options);
+    const GitRequest request = gitRequest(
+        gitModule, arguments(destination, gpgKey, instructionPrefix, editorPath, bundledGpgScriptPath()),
+        options);
     const GitResponse response = request.execute(false);
     if (response)
         return {};

@@ -26,8 +26,8 @@ std::optional<Sha> firstParentOf(const GitModule& gitModule, const Sha& sha) {
     return Sha::fromHexString(ids[1]);
 }
 
-std::optional<RebaseQuickActionPlan> planRebaseQuickAction(const GitModule& gitModule, RebaseQuickAction action,
-                                                           const std::vector<Sha>& commits) {
+std::optional<RebaseQuickActionPlan>
+planRebaseQuickAction(const GitModule& gitModule, RebaseQuickAction action, const std::vector<Sha>& commits) {
     if (commits.empty())
         return std::nullopt;
     const Sha& newest = commits.front();

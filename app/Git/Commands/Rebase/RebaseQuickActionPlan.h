@@ -13,7 +13,14 @@
 #include "Models/RebaseTodoList.h"
 #include "Models/Sha.h"
 
-enum class RebaseQuickAction : uint8_t { rebaseToHere, reword, edit, fixupIntoParent, squashIntoParent, drop };
+enum class RebaseQuickAction : uint8_t {
+    rebaseToHere,
+    reword,
+    edit,
+    fixupIntoParent,
+    squashIntoParent,
+    drop
+};
 
 struct RebaseQuickActionPlan {
     // Absent: the rebase starts at the root.
@@ -26,5 +33,5 @@ std::optional<Sha> firstParentOf(const GitModule& gitModule, const Sha& sha);
 
 // Nothing when the action cannot apply (no commits, or the commit that would receive the others is
 // missing: a root commit cannot be squashed, fixed up into its parent or dropped).
-std::optional<RebaseQuickActionPlan> planRebaseQuickAction(const GitModule& gitModule, RebaseQuickAction action,
-                                                           const std::vector<Sha>& commits);
+std::optional<RebaseQuickActionPlan>
+planRebaseQuickAction(const GitModule& gitModule, RebaseQuickAction action, const std::vector<Sha>& commits);

@@ -9,11 +9,13 @@
 GitResult<> writeRebaseTodoFiles(const QString& todoListPath, const TodoList& list, bool includeUpdateRefs) {
     QString errorText;
     if (!writeFileAtomically(todoListPath, todoFileContent(list, includeUpdateRefs).toUtf8(), &errorText))
-        return gitFailure(ResultError::generic(QStringLiteral("Cannot write the rebase instructions: ") + errorText));
+        return gitFailure(
+            ResultError::generic(QStringLiteral("Cannot write the rebase instructions: ") + errorText));
     const QString archivePath =
         QFileInfo(todoListPath).absolutePath() + QStringLiteral("/tarn-message-archive");
     if (!writeFileAtomically(archivePath, messageArchive(list), &errorText))
-        return gitFailure(ResultError::generic(QStringLiteral("Cannot write the rebase messages: ") + errorText));
+        return gitFailure(
+            ResultError::generic(QStringLiteral("Cannot write the rebase messages: ") + errorText));
     return {};
 }
 

@@ -52,8 +52,8 @@ protected:
         CommitStore store(module);
         const auto storage = GetRepositoryStateGitCommand::readReferenceStorage(module, store);
         EXPECT_TRUE(storage.has_value());
-        const auto filter = std::make_shared<const ReferenceFilter>(**storage, QStringList{}, QStringList{}, false,
-                                                                    std::nullopt);
+        const auto filter = std::make_shared<const ReferenceFilter>(**storage, QStringList{}, QStringList{},
+                                                                    false, std::nullopt);
         return std::make_shared<const RepositoryReferences>(*storage, filter, std::vector<QString>{});
     }
     void TearDown() override {
@@ -63,10 +63,16 @@ protected:
 
     static Sha sha(const std::string& hex) { return *Sha::fromHexString(qs(hex)); }
 
-    RebaseInteractiveRun::Setup setup(std::shared_ptr<const GitPoint> destination,
-                                      RebaseInteractiveAction::Value action = RebaseInteractiveAction::SelectFirst{}) {
-        return {module_, QStringLiteral("main"), std::move(destination), std::move(action), references_,
-                std::nullopt, QString()};
+    RebaseInteractiveRun::Setup
+    setup(std::shared_ptr<const GitPoint> destination,
+          RebaseInteractiveAction::Value action = RebaseInteractiveAction::SelectFirst{}) {
+        return {module_,
+                QStringLiteral("main"),
+                std::move(destination),
+                std::move(action),
+                references_,
+                std::nullopt,
+                QString()};
     }
     std::shared_ptr<const GitPoint> at(const std::string& hex) {
         return std::make_shared<SymbolicReference>(qs(hex), qs(hex.substr(0, 7)));
@@ -85,7 +91,7 @@ protected:
             else
                 EXPECT_TRUE(run.submit(false, backup));
         });
-        QObject::connect(&run, &RebaseInteractiveRun::finished, [&](const GitResult<>& ended) { result = ended; });
+        QObject::connect(&run, &RebaseInteractiveRun::finished, [&] { result = run.result(); });
         EXPECT_TRUE(run.start());
         EXPECT_TRUE(tarn::test::waitUntil([&] { return result.has_value(); }, std::chrono::minutes(2)));
         return result.value_or(gitFailure(ResultError::generic("no end")));
@@ -126,10 +132,11 @@ TEST_P(RebaseInteractiveEditTest, GivesTheEditedHistory) {
     ASSERT_TRUE(result.has_value()) << result.error().description().toStdString();
     EXPECT_EQ(log(), GetParam().expectedLog);
     EXPECT_FALSE(rebaseInProgress());
-    EXPECT_EQ(git(repo_, {"rev-parse", "HEAD~" + std::to_string(std::count(GetParam().expectedLog.begin(),
-                                                                          GetParam().expectedLog.end(), '|') -
-                                                                 1)}),
-              base);
+    EXPECT_EQ(
+        git(repo_, {"rev-parse", "HEAD~" + std::to_string(std::count(GetParam().expectedLog.begin(),
+                                                                     GetParam().expectedLog.end(), '|') -
+                                                          1)}),
+        base);
     if (GetParam().keepsTree)
         EXPECT_EQ(tree("HEAD"), tipTree);
 }
@@ -138,8 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
     Edits, RebaseInteractiveEditTest,
     ::testing::Values(
         EditCase{"Nothing", [](TodoList&) {}, "D\n|\nC\n|\nB\nbody of B\n|\nA\n|\n", true},
-        EditCase{"Drop",
-                 [](TodoList& list) { list[1]->command = InteractiveRebaseCommand::drop; },
+        EditCase{"Drop", [](TodoList& list) { list[1]->command = InteractiveRebaseCommand::drop; },
                  "D\n|\nB\nbody of B\n|\nA\n|\n", false},
         EditCase{"Reorder",
                  [](TodoList& list) {
@@ -152,9 +158,8 @@ INSTANTIATE_TEST_SUITE_P(
                      list[0]->command = InteractiveRebaseCommand::squash;
                      list[1]->command = InteractiveRebaseCommand::squash;
                  },
-                 "B\n\nbody of B\n\nC\n\nD\n|\nA\n|\n", true},
-        EditCase{"Fixup",
-                 [](TodoList& list) { list[0]->command = InteractiveRebaseCommand::fixup; },
+                 "B\nbody of B\n\nC\n\nD\n|\nA\n|\n", true},
+        EditCase{"Fixup", [](TodoList& list) { list[0]->command = InteractiveRebaseCommand::fixup; },
                  "C\n|\nB\nbody of B\n|\nA\n|\n", true},
         EditCase{"RewordKeepsCommentCharacterLines",
                  [](TodoList& list) {
@@ -171,7 +176,8 @@ struct QuickCase {
     std::string expectedLog;
 };
 
-class RebaseQuickActionTest : public RebaseInteractiveRunTest, public ::testing::WithParamInterface<QuickCase> {
+class RebaseQuickActionTest : public RebaseInteractiveRunTest,
+                              public ::testing::WithParamInterface<QuickCase> {
 protected:
     std::string idOf(char letter) {
         return letter == 'a' ? a_ : letter == 'b' ? b_ : letter == 'c' ? c_ : d_;
@@ -182,7 +188,8 @@ TEST_P(RebaseQuickActionTest, GivesTheHistoryOfTheAction) {
     std::vector<Sha> commits;
     for (const char letter : GetParam().commits)
         commits.push_back(sha(idOf(letter)));
-    const std::optional<RebaseQuickActionPlan> plan = planRebaseQuickAction(*module_, GetParam().action, commits);
+    const std::optional<RebaseQuickActionPlan> plan =
+        planRebaseQuickAction(*module_, GetParam().action, commits);
     ASSERT_TRUE(plan.has_value());
     const GitResult<> result = rebase(setup(plan->destination, plan->action), [](TodoList& list) {
         // What the reword popover gives the row it opens for.
@@ -199,14 +206,21 @@ TEST_P(RebaseQuickActionTest, GivesTheHistoryOfTheAction) {
 
 INSTANTIATE_TEST_SUITE_P(
     Actions, RebaseQuickActionTest,
-    ::testing::Values(QuickCase{"Reword", RebaseQuickAction::reword, {'c'}, "D\n|\nC reworded\n|\nB\nbody of B\n|\nA\n|\n"},
-                      QuickCase{"FixupIntoParent", RebaseQuickAction::fixupIntoParent, {'d'},
-                                "C reworded\n|\nB\nbody of B\n|\nA\n|\n"},
-                      QuickCase{"SquashIntoParent", RebaseQuickAction::squashIntoParent, {'d', 'c'},
-                                "B\n\nbody of B\n\nC\n\nD\n|\nA\n|\n"},
-                      QuickCase{"DropTwo", RebaseQuickAction::drop, {'d', 'c'}, "B\nbody of B\n|\nA\n|\n"},
-                      QuickCase{"SquashIntoTheRoot", RebaseQuickAction::squashIntoParent, {'b'},
-                                "A\n\nB\n\nbody of B\n|\n"}),
+    ::testing::Values(
+        QuickCase{"Reword", RebaseQuickAction::reword, {'c'}, "D\n|\nC reworded\n|\nB\nbody of B\n|\nA\n|\n"},
+        QuickCase{"FixupIntoParent",
+                  RebaseQuickAction::fixupIntoParent,
+                  {'d'},
+                  "C reworded\n|\nB\nbody of B\n|\nA\n|\n"},
+        QuickCase{"SquashIntoParent",
+                  RebaseQuickAction::squashIntoParent,
+                  {'d', 'c'},
+                  "B\nbody of B\n\nC\n\nD\n|\nA\n|\n"},
+        QuickCase{"DropTwo", RebaseQuickAction::drop, {'d', 'c'}, "B\nbody of B\n|\nA\n|\n"},
+        QuickCase{"SquashIntoTheRoot",
+                  RebaseQuickAction::squashIntoParent,
+                  {'b'},
+                  "D\n|\nC reworded\n|\nA\nB\n\nbody of B\n|\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RebaseInteractiveRunTest, TheRootCommitCannotBeDroppedOrFixedUpAndEditStartsAtTheRoot) {
@@ -219,8 +233,8 @@ TEST_F(RebaseInteractiveRunTest, TheRootCommitCannotBeDroppedOrFixedUpAndEditSta
 
 TEST_F(RebaseInteractiveRunTest, CancelingLeavesTheHistoryAndNoRebase) {
     const std::string head = git(repo_, {"rev-parse", "HEAD"});
-    const GitResult<> result =
-        rebase(setup(at(a_)), [](TodoList& list) { list[0]->command = InteractiveRebaseCommand::drop; }, true);
+    const GitResult<> result = rebase(
+        setup(at(a_)), [](TodoList& list) { list[0]->command = InteractiveRebaseCommand::drop; }, true);
     ASSERT_TRUE(result.has_value()) << result.error().description().toStdString();
     EXPECT_EQ(git(repo_, {"rev-parse", "HEAD"}), head);
     EXPECT_FALSE(rebaseInProgress());
@@ -228,8 +242,9 @@ TEST_F(RebaseInteractiveRunTest, CancelingLeavesTheHistoryAndNoRebase) {
 
 TEST_F(RebaseInteractiveRunTest, TheBackupBranchKeepsTheOldTip) {
     const std::string head = git(repo_, {"rev-parse", "HEAD"});
-    const GitResult<> result =
-        rebase(setup(at(a_)), [](TodoList& list) { list[0]->command = InteractiveRebaseCommand::drop; }, false, true);
+    const GitResult<> result = rebase(
+        setup(at(a_)), [](TodoList& list) { list[0]->command = InteractiveRebaseCommand::drop; }, false,
+        true);
     ASSERT_TRUE(result.has_value()) << result.error().description().toStdString();
     const std::string branches =
         git(repo_, {"for-each-ref", "--format=%(refname:short) %(objectname)", "refs/heads/backup"});
@@ -248,17 +263,20 @@ TEST_F(RebaseInteractiveRunTest, BackupNamesCarryTheDateAndNeverCollide) {
     const GitResult<QString> name = createRebaseBackupBranch(*module_, "main");
     ASSERT_TRUE(name.has_value()) << name.error().description().toStdString();
     EXPECT_TRUE(name->endsWith("-2")) << name->toStdString();
-    EXPECT_EQ(git(repo_, {"rev-parse", "refs/heads/" + name->toStdString()}), git(repo_, {"rev-parse", "HEAD"}));
+    EXPECT_EQ(git(repo_, {"rev-parse", "refs/heads/" + name->toStdString()}),
+              git(repo_, {"rev-parse", "HEAD"}));
 }
 
 TEST_F(RebaseInteractiveRunTest, ABackupBranchThatCannotBeMadeStopsTheRebase) {
     const std::string head = git(repo_, {"rev-parse", "HEAD"});
     // A file where the branch folder would go: git cannot create any "backup/…" branch.
     write_file(repo_ + "/.git/refs/heads/backup", "not a folder");
-    const GitResult<> result =
-        rebase(setup(at(a_)), [](TodoList& list) { list[0]->command = InteractiveRebaseCommand::drop; }, false, true);
+    const GitResult<> result = rebase(
+        setup(at(a_)), [](TodoList& list) { list[0]->command = InteractiveRebaseCommand::drop; }, false,
+        true);
     ASSERT_FALSE(result.has_value());
-    EXPECT_NE(result.error().description().indexOf("backup"), -1) << result.error().description().toStdString();
+    EXPECT_NE(result.error().description().indexOf("backup"), -1)
+        << result.error().description().toStdString();
     EXPECT_EQ(git(repo_, {"rev-parse", "HEAD"}), head);
     EXPECT_FALSE(rebaseInProgress());
 }
@@ -275,8 +293,8 @@ TEST_F(RebaseInteractiveRunTest, ASecondWindowGetsItsOwnSocketInThePrivateFolder
     int ended = 0;
     for (RebaseInteractiveRun* run : {&first, &second}) {
         QObject::connect(run, &RebaseInteractiveRun::todoListLoaded, [&] { ++loaded; });
-        QObject::connect(run, &RebaseInteractiveRun::finished, [&](const GitResult<>& result) {
-            EXPECT_TRUE(result.has_value());
+        QObject::connect(run, &RebaseInteractiveRun::finished, [&, run] {
+            EXPECT_TRUE(run->result()->has_value());
             ++ended;
         });
         ASSERT_TRUE(run->start());
@@ -302,7 +320,8 @@ TEST_F(RebaseInteractiveRunTest, TheListOfAnotherRepositoryIsRefused) {
     write_file(foreign, "p 1234567 keep me\n");
     // An editor that asks the window about another repository's list in place of the one git gave it.
     const std::string editor = path("asks-for-another");
-    write_file(editor, "#!/bin/sh\nexec '" + bundledRebaseHelperPath().toStdString() + "' '" + foreign + "'\n");
+    write_file(editor,
+               "#!/bin/sh\nexec '" + bundledRebaseHelperPath().toStdString() + "' '" + foreign + "'\n");
     fs::permissions(editor, fs::perms::owner_all);
     auto given = setup(at(a_));
     given.editorPath = qs(editor);
@@ -310,7 +329,7 @@ TEST_F(RebaseInteractiveRunTest, TheListOfAnotherRepositoryIsRefused) {
     bool loaded = false;
     std::optional<GitResult<>> result;
     QObject::connect(&run, &RebaseInteractiveRun::todoListLoaded, [&] { loaded = true; });
-    QObject::connect(&run, &RebaseInteractiveRun::finished, [&](const GitResult<>& ended) { result = ended; });
+    QObject::connect(&run, &RebaseInteractiveRun::finished, [&] { result = run.result(); });
     ASSERT_TRUE(run.start());
     ASSERT_TRUE(tarn::test::waitUntil([&] { return result.has_value(); }, std::chrono::minutes(2)));
     EXPECT_FALSE(loaded);

@@ -87,8 +87,8 @@ TEST_F(GetRebaseTodoListCommandTest, LinesWithoutARowAreWrittenBackAsTheyWere) {
     const std::string missing(40, 'e');
     const std::string lost = "p eeeeeee #!_" + missing;
     const std::string exec = "exec make check";
-    write_file("todo", lost + "\np " + a.substr(0, 7) + " #!_" + a + "\n" + exec + "\nf -C " + b.substr(0, 7) +
-                           " #!_" + b + "\n" + lost + "\n");
+    write_file("todo", lost + "\np " + a.substr(0, 7) + " #!_" + a + "\n" + exec + "\nf -C " +
+                           b.substr(0, 7) + " #!_" + b + "\n" + lost + "\n");
     const auto items = GetRebaseTodoListCommand().execute(**module, qs(path("todo")), references);
     ASSERT_TRUE(items.has_value()) << items.error().description().toStdString();
     ASSERT_EQ(items->size(), 2u);
