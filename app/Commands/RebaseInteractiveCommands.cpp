@@ -4,6 +4,7 @@
 
 #include "Controllers/Repository/RepositoryController.h"
 #include "Controllers/Sheets/Branches/RebaseInteractiveController.h"
+#include "Controllers/Sheets/Remotes/PullJobs.h"
 #include "Controllers/Sheets/SheetHost.h"
 #include "Git/RepositoryConfig.h"
 #include "Models/RepositoryData.h"
@@ -112,7 +113,8 @@ showInteractiveRebase(RepositoryController& repositoryController, SheetHost* hos
     const QString destinationName = destination ? destination->friendlyName() : QString();
     auto sheet = std::make_shared<RebaseInteractiveController>(
         RebaseInteractiveRun::Setup{module, source.name(), std::move(destination), std::move(action),
-                                    data->references(), signingKey, QString()},
+                                    data->references(), signingKey, QString(),
+                                    submodulesToUpdate(repositoryController)},
         source.name(), destinationName);
     std::weak_ptr<RepositoryController> weak = repositoryController.weak_from_this();
     const bool shown = host->showSheet<RebaseInteractiveController>(

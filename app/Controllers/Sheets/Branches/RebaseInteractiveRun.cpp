@@ -4,9 +4,11 @@
 #include <QFileInfo>
 #include <QMetaObject>
 
+#include "Extensions/Bt/FsMonitor.h"
 #include "Git/Commands/Rebase/GetRebaseTodoListCommand.h"
 #include "Git/Commands/Rebase/RebaseInteractiveGitCommand.h"
 #include "Git/Commands/Rebase/RebaseTodoFiles.h"
+#include "Git/Commands/Submodules/UpdateSubmodulesGitCommand.h"
 #include "Git/GitEnvironment.h"
 #include "Platform/Log.h"
 #include "Platform/RebaseEditorChannel.h"

@@ -6,8 +6,10 @@
 // action, and on submit writes the instruction file and the message archive, creates the backup branch
 // when asked, and lets git go on; on cancel git stops with nothing to do. A rebase that stops at a conflict
 // ends as a success: the repository state shows the conflict, which the usual conflict handling and
-// "continue" take from there. Every signal comes on the thread that owns the run.
+// "continue" take from there. The file-system monitor is paused while git runs. Every signal comes on the
+// thread that owns the run.
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -15,6 +17,7 @@
 #include <QObject>
 #include <QString>
 
+#include "Git/Commands/Submodules/SubmodulesToUpdate.h"
 #include "Models/GitModule.h"
 #include "Models/GitPoint.h"
 #include "Models/GitResult.h"
@@ -37,6 +40,8 @@ public:
         std::optional<QString> signingKey;
         // The editor program git runs; the installed tarn_ri by default.
         QString editorPath;
+        // Updated after a rebase that was not canceled.
+        SubmodulesToUpdate submodulesToUpdate = {};
     };
 
     explicit RebaseInteractiveRun(Setup setup, QObject* parent = nullptr);
@@ -84,6 +89,6 @@ private:
     std::optional<ResultError> failure_;
     std::optional<GitResult<>> result_;
     bool submitted_ = false;
-    bool canceled_ = false;
+    std::atomic<bool> canceled_ = false;
     bool ended_ = false;
 };

@@ -99,9 +99,14 @@ protected:
         auto references =
             std::make_shared<const RepositoryReferences>(*storage, filter, std::vector<QString>{});
         sheet_ = std::make_unique<RebaseInteractiveController>(
-            RebaseInteractiveRun::Setup{module_, "main", std::make_shared<SymbolicReference>(qs(a_), "A"),
-                                        RebaseInteractiveAction::SelectFirst{}, references, std::nullopt,
-                                        QString()},
+            RebaseInteractiveRun::Setup{module_,
+                                        "main",
+                                        std::make_shared<SymbolicReference>(qs(a_), "A"),
+                                        RebaseInteractiveAction::SelectFirst{},
+                                        references,
+                                        std::nullopt,
+                                        QString(),
+                                        {}},
             "main", "A");
         ASSERT_TRUE(tarn::test::showWithFocus(sheet_->window(), sheet_->todoTableView));
         ASSERT_TRUE(tarn::test::waitUntil([&] { return sheet_->todoTableView->rowCount() == 3; },

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -72,7 +73,8 @@ protected:
                 std::move(action),
                 references_,
                 std::nullopt,
-                QString()};
+                QString(),
+                {}};
     }
     std::shared_ptr<const GitPoint> at(const std::string& hex) {
         return std::make_shared<SymbolicReference>(qs(hex), qs(hex.substr(0, 7)));
@@ -100,14 +102,6 @@ protected:
     std::string log() { return git(repo_, {"log", "--format=%s%n%b|"}); }
     std::string tree(const std::string& revision) { return git(repo_, {"rev-parse", revision + "^{tree}"}); }
     bool rebaseInProgress() { return fs::exists(repo_ + "/.git/rebase-merge"); }
-
-    static std::shared_ptr<TodoListItem> row(TodoList& list, const std::string& subject) {
-        for (const auto& item : list)
-            if (firstLine(item->originalMessage) == qs(subject))
-                return item;
-        ADD_FAILURE() << "no row " << subject;
-        return nullptr;
-    }
 
     QByteArray savedRuntime_;
     std::string repo_, a_, b_, c_, d_;
@@ -287,8 +281,14 @@ TEST_F(RebaseInteractiveRunTest, ASecondWindowGetsItsOwnSocketInThePrivateFolder
     commit_file(other, "y.txt", "y\n", "Y");
     const auto otherModule = open("other");
     RebaseInteractiveRun first(setup(at(a_)));
-    RebaseInteractiveRun second({otherModule, "main", nullptr, RebaseInteractiveAction::SelectFirst{},
-                                 referencesOf(*otherModule), std::nullopt, QString()});
+    RebaseInteractiveRun second({otherModule,
+                                 "main",
+                                 nullptr,
+                                 RebaseInteractiveAction::SelectFirst{},
+                                 referencesOf(*otherModule),
+                                 std::nullopt,
+                                 QString(),
+                                 {}});
     int loaded = 0;
     int ended = 0;
     for (RebaseInteractiveRun* run : {&first, &second}) {
