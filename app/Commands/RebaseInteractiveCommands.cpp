@@ -114,7 +114,7 @@ showInteractiveRebase(RepositoryController& repositoryController, SheetHost* hos
     auto sheet = std::make_shared<RebaseInteractiveController>(
         RebaseInteractiveRun::Setup{module, source.name(), std::move(destination), std::move(action),
                                     data->references(), signingKey, QString(),
-                                    submodulesToUpdate(repositoryController)},
+                                    PullJobs::submodulesToUpdate(repositoryController)},
         source.name(), destinationName);
     std::weak_ptr<RepositoryController> weak = repositoryController.weak_from_this();
     const bool shown = host->showSheet<RebaseInteractiveController>(

@@ -110,7 +110,8 @@ TEST(RebaseTodoListTest, MovesKeepTheBlockInOrderAndStopAtTheEnds) {
     EXPECT_EQ(order(rows), "CDAB");
     EXPECT_EQ(moveDraggedRows(rows, dragged, 4), (std::vector{2, 3}));
     EXPECT_EQ(order(rows), "ABCD");
-    EXPECT_TRUE(draggedRowShas(rows[0]->sha.hexString().toUpper() + " x").empty());
+    EXPECT_TRUE(draggedRowShas(QString(40, QLatin1Char('A')) + " x").empty());
+    EXPECT_EQ(draggedRowShas(QString(40, QLatin1Char('a'))).size(), 1u);
 }
 
 TEST(RebaseTodoListTest, TheInstructionFileIsOldestFirstWithSquashesAsFixups) {

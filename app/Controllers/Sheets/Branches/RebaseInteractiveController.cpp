@@ -321,6 +321,9 @@ bool RebaseInteractiveController::eventFilter(QObject* watched, QEvent* event) {
         }
         return false;
     }
+    // The command keys are plain letters: "R" with Shift is none of them.
+    if (key->modifiers() & (Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
     const QString text = key->text();
     if (text == QLatin1String("r")) {
         if (rows.size() == 1)

@@ -39,7 +39,7 @@ TEST_P(RewordPopoverSplitTest, FillsSubjectAndDescription) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Messages, RewordPopoverSplitTest,
-                         ::testing::Values(SplitCase{"\nOne line\n", "One line", ""},
+                         ::testing::Values(SplitCase{"One line\r", "One line", ""},
                                            SplitCase{"Subject\n\nBody\nmore\n", "Subject", "Body\nmore"},
                                            SplitCase{"Subject\n^ comment-like\n", "Subject",
                                                      "^ comment-like"}));
@@ -96,8 +96,7 @@ protected:
         ASSERT_TRUE(storage.has_value());
         const auto filter = std::make_shared<const ReferenceFilter>(**storage, QStringList{}, QStringList{},
                                                                     false, std::nullopt);
-        auto references =
-            std::make_shared<const RepositoryReferences>(*storage, filter, std::vector<QString>{});
+        auto references = std::make_shared<const RepositoryReferences>(*storage, filter, QStringList{});
         sheet_ = std::make_unique<RebaseInteractiveController>(
             RebaseInteractiveRun::Setup{module_,
                                         "main",
@@ -108,7 +107,8 @@ protected:
                                         QString(),
                                         {}},
             "main", "A");
-        ASSERT_TRUE(tarn::test::showWithFocus(sheet_->window(), sheet_->todoTableView));
+        QWidget* window = sheet_->window();
+        ASSERT_TRUE(tarn::test::showWithFocus(window, sheet_->todoTableView));
         ASSERT_TRUE(tarn::test::waitUntil([&] { return sheet_->todoTableView->rowCount() == 3; },
                                           std::chrono::minutes(2)));
     }

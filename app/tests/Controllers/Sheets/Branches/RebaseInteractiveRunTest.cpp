@@ -55,7 +55,7 @@ protected:
         EXPECT_TRUE(storage.has_value());
         const auto filter = std::make_shared<const ReferenceFilter>(**storage, QStringList{}, QStringList{},
                                                                     false, std::nullopt);
-        return std::make_shared<const RepositoryReferences>(*storage, filter, std::vector<QString>{});
+        return std::make_shared<const RepositoryReferences>(*storage, filter, QStringList{});
     }
     void TearDown() override {
         qputenv("XDG_RUNTIME_DIR", savedRuntime_);
@@ -131,8 +131,9 @@ TEST_P(RebaseInteractiveEditTest, GivesTheEditedHistory) {
                                                                      GetParam().expectedLog.end(), '|') -
                                                           1)}),
         base);
-    if (GetParam().keepsTree)
+    if (GetParam().keepsTree) {
         EXPECT_EQ(tree("HEAD"), tipTree);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -348,6 +349,8 @@ TEST_F(RebaseInteractiveRunTest, APeerOfAnotherUserIsRefused) {
     ASSERT_TRUE(channel.startListening());
     const std::string socketPath = channel.socketPath().toStdString();
     // Let the other user reach the socket at all, so that only the credentials check stands in the way.
+    ::chmod(root().c_str(), 0711);
+    ::chmod(path("runtime").c_str(), 0711);
     ::chmod((path("runtime") + "/tarn").c_str(), 0711);
     ::chmod(socketPath.c_str(), 0777);
     const auto connectAndSend = [&](const char* text) {
