@@ -2,7 +2,9 @@
 
 // One row of the interactive-rebase instruction list: the command, the commit with its original message,
 // author and date, the local branches to update after it, and what the editor adds (a group or custom
-// message, the row's place in a squash group).
+// message, the row's place in a squash group). Lines of git's list that are no row (a commit that could
+// not be read) travel with the row next to them and are written back as they were, since git would take a
+// missing commit line as a drop.
 
 #include <cstdint>
 #include <memory>
@@ -45,4 +47,9 @@ public:
     std::optional<QString> groupMessage;
     std::optional<QString> customMessage;
     SquashType squashType;
+    // "-C" or "-c" of a "fixup -C" line, kept while the row stays a fixup.
+    QString fixupOption;
+    // git's lines before this row's line (only on the oldest row) and after it, written back verbatim.
+    std::vector<QString> keptLinesBefore;
+    std::vector<QString> keptLinesAfter;
 };

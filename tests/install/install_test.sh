@@ -52,6 +52,7 @@ expected=(
     bin/Tarn
     bin/tarn_cli
     lib/tarn/tarn_askpasswd
+    lib/tarn/tarn_ri
     share/applications/$app_id.desktop
     share/tarn/$app_id.CloneLinks.desktop
     share/metainfo/$app_id.metainfo.xml
@@ -67,7 +68,7 @@ if [[ $installed != "$wanted" ]]; then
     diff <(echo "$installed") <(echo "$wanted") >&2
 fi
 
-for program in bin/Tarn bin/tarn_cli lib/tarn/tarn_askpasswd; do
+for program in bin/Tarn bin/tarn_cli lib/tarn/tarn_askpasswd lib/tarn/tarn_ri; do
     [[ -x $prefix/$program ]] || fail "$program is not executable"
 done
 if ! cli_version="$("$prefix/bin/tarn_cli" --version 2>"$work/cli.err")" || ! [[ $cli_version =~ ^[0-9]+$ ]]; then

@@ -14,7 +14,7 @@ GitResult<> ContinueRebaseGitCommand::execute(const GitModule& gitModule, const 
     const bool unchanged = difference && difference->stdOut.isEmpty();
 
     QStringList arguments{"-c", "core.commentChar=^"};
-    arguments << rebaseEditorArguments(editorPath);
+    arguments << rebaseMessageCleanupArguments() << rebaseEditorArguments(editorPath);
     arguments << QStringLiteral("rebase")
               << (unchanged ? QStringLiteral("--skip") : QStringLiteral("--continue"));
     const GitRequest request = gitRequest(gitModule, arguments);

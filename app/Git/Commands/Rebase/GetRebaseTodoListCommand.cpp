@@ -39,27 +39,41 @@ GetRebaseTodoListCommand::execute(const GitModule& gitModule, const QString& tod
             continue;
         }
         const qsizetype separator = line.indexOf(tokenSeparator);
-        if (line.size() <= 50 || separator < 0)
-            continue;
-        const QString taken = line.mid(separator + tokenSeparator.size(), 40);
         const std::optional<InteractiveRebaseCommand> command = interactiveRebaseCommand(line.left(1));
-        if (!command)
+        if (line.size() <= 50 || separator < 0 || !command) {
+            entries.push_back(KeptEntry{line});
             continue;
+        }
+        const QString taken = line.mid(separator + tokenSeparator.size(), 40);
         const std::optional<Sha> sha = Sha::fromHexString(taken);
         if (!sha) {
             TARN_LOG_ERROR("Cannot parse sha in '{}'", taken);
+            entries.push_back(KeptEntry{line});
             continue;
         }
-        entries.push_back(CommitEntry{*command, *sha});
+        QString fixupOption;
+        if (*command == InteractiveRebaseCommand::fixup) {
+            const QString option = line.section(QLatin1Char(' '), 1, 1);
+            if (option == QLatin1String("-C") || option == QLatin1String("-c"))
+                fixupOption = option;
+        }
+        entries.push_back(CommitEntry{*command, *sha, line, fixupOption});
         shas.push_back(*sha);
     }
-    return makeTodoListItems(gitModule, entries, shas, references);
+    Items items = makeTodoListItems(gitModule, entries, shas, references);
+    // Written back, a list without rows would drop every commit of git's list.
+    if (items.empty() && !shas.empty())
+        return gitFailure(
+            ResultError::parseError(QStringLiteral("The commits of the rebase cannot be read")));
+    return items;
 }
 
 std::map<Sha, RevisionInfo> GetRebaseTodoListCommand::loadRevisionInfos(const GitModule& gitModule,
                                                                         const std::vector<Sha>& shas) const {
     QStringList arguments = {
         QStringLiteral("log"), QStringLiteral("--no-show-signature"), QStringLiteral("--no-walk"),
+        // One commit that cannot be read must not cost the others their rows.
+        QStringLiteral("--ignore-missing"),
         QStringLiteral("--pretty=format:%H") + tokenSeparator + QStringLiteral("%aN") + tokenSeparator +
             QStringLiteral("%aE") + tokenSeparator + QStringLiteral("%at") + tokenSeparator +
             QStringLiteral("%B") + lineSeparator};
@@ -84,15 +98,32 @@ GetRebaseTodoListCommand::Items GetRebaseTodoListCommand::makeTodoListItems(
     const RepositoryReferences& references) const {
     const std::map<Sha, RevisionInfo> infos = loadRevisionInfos(gitModule, shas);
     Items items;
+    std::vector<QString> keptBeforeFirst;
+    const auto keep = [&](const QString& line) {
+        if (items.empty())
+            keptBeforeFirst.push_back(line);
+        else
+            items.back()->keptLinesAfter.push_back(line);
+    };
     for (const ParsedEntry& entry : entries) {
+        if (const auto* kept = std::get_if<KeptEntry>(&entry)) {
+            keep(kept->line);
+            continue;
+        }
         if (const auto* commit = std::get_if<CommitEntry>(&entry)) {
             const auto info = infos.find(commit->sha);
-            if (info == infos.end())
+            if (info == infos.end()) {
+                // git would take a missing line as a drop.
+                keep(commit->line);
                 continue;
+            }
             items.push_back(std::make_shared<TodoListItem>(
                 commit->command, info->second.sha, info->second.message, info->second.author,
                 info->second.authorDate, std::vector<std::shared_ptr<const LocalBranch>>{}, std::nullopt,
                 std::nullopt, SquashType::none));
+            items.back()->fixupOption = commit->fixupOption;
+            if (items.size() == 1)
+                items.back()->keptLinesBefore = std::move(keptBeforeFirst);
             continue;
         }
         const auto& ref = std::get<RefEntry>(entry);

@@ -3,7 +3,8 @@
 // The rows of an interactive rebase's instruction list, as git wrote it for the editor: one item per
 // commit line (command letter, then the full id after the token separator), the local branches of the
 // reference-update lines attached to the commit before them, and author, date and message of all commits
-// read with one git run.
+// read with one git run. Lines that make no row (a commit that cannot be read, or an instruction without a
+// commit) stay with the row next to them and are written back verbatim; "fixup -C" keeps its option.
 
 #include <map>
 #include <memory>
@@ -39,11 +40,16 @@ public:
     struct CommitEntry {
         InteractiveRebaseCommand command;
         Sha sha;
+        QString line = {};
+        QString fixupOption = {};
     };
     struct RefEntry {
         QString refName;
     };
-    using ParsedEntry = std::variant<CommitEntry, RefEntry>;
+    struct KeptEntry {
+        QString line;
+    };
+    using ParsedEntry = std::variant<CommitEntry, RefEntry, KeptEntry>;
 
     Items makeTodoListItems(const GitModule& gitModule, const std::vector<ParsedEntry>& entries,
                             const std::vector<Sha>& shas, const RepositoryReferences& references) const;

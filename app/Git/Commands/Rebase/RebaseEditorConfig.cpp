@@ -17,3 +17,7 @@ QStringList rebaseEditorArguments(const QString& helperPath) {
     const QString quoted = quotedEditorPath(helperPath);
     return {QStringLiteral("-c"), "sequence.editor=" + quoted, QStringLiteral("-c"), "core.editor=" + quoted};
 }
+
+QStringList rebaseMessageCleanupArguments() {
+    return {QStringLiteral("-c"), QStringLiteral("commit.cleanup=whitespace")};
+}

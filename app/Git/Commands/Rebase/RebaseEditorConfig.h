@@ -13,3 +13,7 @@ QString quotedEditorPath(const QString& path);
 
 // "-c", "sequence.editor=" + the quoted path, "-c", "core.editor=" + the quoted path.
 QStringList rebaseEditorArguments(const QString& helperPath);
+
+// "-c", "commit.cleanup=whitespace": the messages that the helper restores are the user's whole text, so
+// git must not strip their lines that begin with the rebase's comment character.
+QStringList rebaseMessageCleanupArguments();

@@ -14,7 +14,7 @@ QStringList RebaseInteractiveGitCommand::arguments(const GitPoint* destination,
     arguments << QStringLiteral("-c") << QStringLiteral("core.commentChar=^");
     arguments << QStringLiteral("-c") << "rebase.instructionFormat=" + instructionPrefix + "%H";
     arguments << QStringLiteral("-c") << QStringLiteral("rebase.abbreviateCommands=true");
-    arguments << rebaseEditorArguments(editorPath);
+    arguments << rebaseMessageCleanupArguments() << rebaseEditorArguments(editorPath);
     arguments << QStringLiteral("rebase") << QStringLiteral("-i") << QStringLiteral("--autosquash")
               << QStringLiteral("--update-refs");
     arguments << (destination ? destination->objectName() : QStringLiteral("--root"));
@@ -33,8 +33,19 @@ GitResult<> RebaseInteractiveGitCommand::execute(const GitModule& gitModule, con
                                                  const std::optional<QString>& gpgKey,
                                                  const QString& instructionPrefix,
                                                  const QString& editorPath) {
+    return execute(gitModule, destination, gpgKey, instructionPrefix, editorPath, {});
+}
+
+GitResult<> RebaseInteractiveGitCommand::execute(const GitModule& gitModule, const GitPoint* destination,
+                                                 const std::optional<QString>& gpgKey,
+                                                 const QString& instructionPrefix, const QString& editorPath,
+                                                 const EnvPairs& environment) {
+    GitRequestOptions options;
+    if (!environment.isEmpty())
+        options.env = environment;
     const GitRequest request = gitRequest(
-        gitModule, arguments(destination, gpgKey, instructionPrefix, editorPath, bundledGpgScriptPath()));
+        gitModule, arguments(destination, gpgKey, instructionPrefix, editorPath, bundledGpgScriptPath()),
+        options);
     const GitResponse response = request.execute(false);
     if (response)
         return {};

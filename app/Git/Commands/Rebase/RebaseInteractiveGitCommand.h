@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "Git/GitEnvironment.h"
 #include "Models/GitModule.h"
 #include "Models/GitPoint.h"
 #include "Models/GitResult.h"
@@ -22,6 +23,10 @@ struct RebaseInteractiveGitCommand {
     static GitResult<> execute(const GitModule& gitModule, const GitPoint* destination,
                                const std::optional<QString>& gpgKey, const QString& instructionPrefix,
                                const QString& editorPath);
+    // The same with entries on top of the git environment (the rebase window's socket for the helper).
+    static GitResult<> execute(const GitModule& gitModule, const GitPoint* destination,
+                               const std::optional<QString>& gpgKey, const QString& instructionPrefix,
+                               const QString& editorPath, const EnvPairs& environment);
 
     static QStringList arguments(const GitPoint* destination, const std::optional<QString>& gpgKey,
                                  const QString& instructionPrefix, const QString& editorPath,

@@ -8,6 +8,7 @@
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
 #include "Git/Commands/RepositoryStatus/GetRepositoryStateGitCommand.h"
 #include "GitRunSupport.h"
+#include "Models/RebaseTodoList.h"
 #include "Models/ReferenceFilter.h"
 
 namespace {
@@ -69,6 +70,38 @@ TEST_F(GetRebaseTodoListCommandTest, CommitLinesWithBranchUpdates) {
     const auto missing = command.execute(**module, qs(path("absent")), references);
     ASSERT_FALSE(missing.has_value());
     EXPECT_EQ(missing.error().kind(), ResultError::Kind::notFound);
+}
+
+TEST_F(GetRebaseTodoListCommandTest, LinesWithoutARowAreWrittenBackAsTheyWere) {
+    const std::string repo = init_repository();
+    const std::string a = commit_file(repo, "a.txt", "a\n", "first");
+    const std::string b = commit_file(repo, "b.txt", "b\n", "second");
+    const auto module = OpenRepositoryGitCommand::execute(qs(repo));
+    ASSERT_TRUE(module.has_value());
+    CommitStore store(**module);
+    const auto storage = GetRepositoryStateGitCommand::readReferenceStorage(**module, store);
+    ASSERT_TRUE(storage.has_value());
+    const auto filter =
+        std::make_shared<const ReferenceFilter>(**storage, QStringList{}, QStringList{}, false, std::nullopt);
+    const RepositoryReferences references(*storage, filter, {});
+    const std::string missing(40, 'e');
+    const std::string lost = "p eeeeeee #!_" + missing;
+    const std::string exec = "exec make check";
+    write_file("todo", lost + "\np " + a.substr(0, 7) + " #!_" + a + "\n" + exec + "\nf -C " +
+                           b.substr(0, 7) + " #!_" + b + "\n" + lost + "\n");
+    const auto items = GetRebaseTodoListCommand().execute(**module, qs(path("todo")), references);
+    ASSERT_TRUE(items.has_value()) << items.error().description().toStdString();
+    ASSERT_EQ(items->size(), 2u);
+    EXPECT_EQ((*items)[1]->fixupOption, "-C");
+    TodoList list{(*items)[1], (*items)[0]};
+    EXPECT_EQ(todoFileContent(list, false).toStdString(),
+              lost + "\np " + a + " first\n" + exec + "\nf -C " + b + " second\n" + lost + "\n");
+    // A row that is no longer a fixup loses the option.
+    list[0]->command = InteractiveRebaseCommand::pick;
+    EXPECT_NE(todoFileContent(list, false).indexOf(qs("p " + b + " second")), -1);
+
+    write_file("lost", lost + "\n");
+    EXPECT_FALSE(GetRebaseTodoListCommand().execute(**module, qs(path("lost")), references).has_value());
 }
 
 } // namespace

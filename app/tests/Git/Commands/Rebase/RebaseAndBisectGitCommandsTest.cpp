@@ -48,9 +48,9 @@ TEST(RebaseInteractiveArgumentsTest, SigningAndDestinationTakeTheirPlaces) {
     const QStringList plain =
         RebaseInteractiveGitCommand::arguments(nullptr, std::nullopt, "#!_", "/x/ri", "/g");
     EXPECT_EQ(plain, QStringList({"-c", "core.commentChar=^", "-c", "rebase.instructionFormat=#!_%H", "-c",
-                                  "rebase.abbreviateCommands=true", "-c", "sequence.editor=\"/x/ri\"", "-c",
-                                  "core.editor=\"/x/ri\"", "rebase", "-i", "--autosquash", "--update-refs",
-                                  "--root"}));
+                                  "rebase.abbreviateCommands=true", "-c", "commit.cleanup=whitespace", "-c",
+                                  "sequence.editor=\"/x/ri\"", "-c", "core.editor=\"/x/ri\"", "rebase", "-i",
+                                  "--autosquash", "--update-refs", "--root"}));
     const SymbolicReference destination("refs/heads/main", "main");
     const QStringList signed_ =
         RebaseInteractiveGitCommand::arguments(&destination, QStringLiteral("KEY1"), "#!_", "/x/ri", "/g.sh");

@@ -1,0 +1,146 @@
+#include "Commands/RebaseInteractiveCommands.h"
+
+#include <unordered_set>
+
+#include "Controllers/Repository/RepositoryController.h"
+#include "Controllers/Sheets/Branches/RebaseInteractiveController.h"
+#include "Controllers/Sheets/Remotes/PullJobs.h"
+#include "Controllers/Sheets/SheetHost.h"
+#include "Git/RepositoryConfig.h"
+#include "Models/RepositoryData.h"
+#include "Models/Subdomain.h"
+
+namespace RebaseInteractiveCommands {
+
+bool hasMergeCommits(uint32_t tip, uint32_t commit, const std::vector<CommitRow>& rows) {
+    std::unordered_set<uint32_t> tipSide{tip};
+    std::unordered_set<uint32_t> targetSide{commit};
+    bool result = false;
+    for (const CommitRow& row : rows) {
+        if (tipSide.contains(row.handle)) {
+            if (row.parents.size() >= 2)
+                result = true;
+            if (targetSide.contains(row.handle))
+                break;
+            tipSide.erase(row.handle);
+            tipSide.insert(row.parents.begin(), row.parents.end());
+        } else if (targetSide.contains(row.handle)) {
+            targetSide.erase(row.handle);
+            targetSide.insert(row.parents.begin(), row.parents.end());
+        }
+    }
+    return result;
+}
+
+bool isLinearChain(const std::vector<CommitRow>& rows) {
+    for (size_t index = 0; index + 1 < rows.size(); ++index) {
+        if (rows[index].parents.size() != 1 || rows[index].parents.front() != rows[index + 1].handle)
+            return false;
+    }
+    return true;
+}
+
+bool isListedBefore(uint32_t tip, uint32_t first, uint32_t second, const std::vector<CommitRow>& rows) {
+    if (first == second)
+        return true;
+    std::unordered_set<uint32_t> pending{tip};
+    for (const CommitRow& row : rows) {
+        if (pending.contains(row.handle)) {
+            if (row.handle == second)
+                return true;
+            pending.erase(row.handle);
+            pending.insert(row.parents.begin(), row.parents.end());
+        }
+        if (row.handle == first)
+            break;
+    }
+    return false;
+}
+
+namespace {
+
+void addAction(QMenu& menu, const QString& title, bool enabled, RebaseQuickAction action,
+               const Chosen& chosen) {
+    QAction* item = menu.addAction(title);
+    item->setEnabled(enabled);
+    QObject::connect(item, &QAction::triggered, [chosen, action] { chosen(action); });
+}
+
+} // namespace
+
+void addMenuItems(QMenu& menu, const OneCommit& commit, const Chosen& chosen) {
+    const QString toHere =
+        QStringLiteral("Interactively Rebase '") + commit.branchName + QStringLiteral("' to Here\u2026");
+    if (!commit.isReachable || commit.hasMergeCommits) {
+        addAction(menu, toHere, true, RebaseQuickAction::rebaseToHere, chosen);
+        menu.addSeparator();
+        return;
+    }
+    QMenu* submenu = menu.addMenu(QStringLiteral("Interactive Rebase"));
+    addAction(*submenu, toHere, !commit.isHead, RebaseQuickAction::rebaseToHere, chosen);
+    submenu->addSeparator();
+    submenu->addSection(QStringLiteral("    Quick Actions"));
+    addAction(*submenu, QStringLiteral("Reword Message\u2026"), true, RebaseQuickAction::reword, chosen);
+    addAction(*submenu, QStringLiteral("Edit\u2026"), true, RebaseQuickAction::edit, chosen);
+    addAction(*submenu, QStringLiteral("Squash into Parent\u2026"), commit.hasParent,
+              RebaseQuickAction::squashIntoParent, chosen);
+    addAction(*submenu, QStringLiteral("Fixup into Parent\u2026"), commit.hasParent,
+              RebaseQuickAction::fixupIntoParent, chosen);
+    addAction(*submenu, QStringLiteral("Drop\u2026"), commit.hasParent, RebaseQuickAction::drop, chosen);
+    menu.addSeparator();
+}
+
+void addMenuItems(QMenu& menu, bool allReachable, bool linearChain, const Chosen& chosen) {
+    if (!allReachable)
+        return;
+    if (linearChain)
+        addAction(menu, QStringLiteral("Squash into Parent\u2026"), true, RebaseQuickAction::squashIntoParent,
+                  chosen);
+    addAction(menu, QStringLiteral("Drop\u2026"), true, RebaseQuickAction::drop, chosen);
+    menu.addSeparator();
+}
+
+std::shared_ptr<RebaseInteractiveController>
+showInteractiveRebase(RepositoryController& repositoryController, SheetHost* host, const LocalBranch& source,
+                      std::shared_ptr<const GitPoint> destination, RebaseInteractiveAction::Value action) {
+    const std::shared_ptr<const GitModule>& module = repositoryController.gitModule();
+    const std::shared_ptr<const RepositoryData>& data = repositoryController.repositoryData();
+    if (!module || !data || !host)
+        return nullptr;
+    std::optional<QString> signingKey;
+    if (const auto& config = repositoryController.repositoryConfig())
+        signingKey = config->signingKey();
+    const QString destinationName = destination ? destination->friendlyName() : QString();
+    auto sheet = std::make_shared<RebaseInteractiveController>(
+        RebaseInteractiveRun::Setup{module, source.name(), std::move(destination), std::move(action),
+                                    data->references(), signingKey, QString(),
+                                    PullJobs::submodulesToUpdate(repositoryController)},
+        source.name(), destinationName);
+    std::weak_ptr<RepositoryController> weak = repositoryController.weak_from_this();
+    const bool shown = host->showSheet<RebaseInteractiveController>(
+        sheet, false, [weak](RebaseInteractiveController& ended) {
+            const auto controller = weak.lock();
+            if (!controller)
+                return;
+            if (ended.result.isError() && ended.result.resultError())
+                controller->showErrorSheet(*ended.result.resultError());
+            controller->refresh(Subdomain::all, std::nullopt, true);
+        });
+    return shown ? sheet : nullptr;
+}
+
+std::shared_ptr<RebaseInteractiveController> runQuickAction(RepositoryController& repositoryController,
+                                                            SheetHost* host, const LocalBranch& source,
+                                                            RebaseQuickAction action,
+                                                            const std::vector<Sha>& commits) {
+    const std::shared_ptr<const GitModule>& module = repositoryController.gitModule();
+    if (!module)
+        return nullptr;
+    std::optional<RebaseQuickActionPlan> plan = planRebaseQuickAction(*module, action, commits);
+    if (!plan)
+        return nullptr;
+    return showInteractiveRebase(repositoryController, host, source, std::move(plan->destination),
+                                 std::move(plan->action));
+}
+
+} // namespace RebaseInteractiveCommands

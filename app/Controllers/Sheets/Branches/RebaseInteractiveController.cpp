@@ -1,0 +1,365 @@
+#include "Controllers/Sheets/Branches/RebaseInteractiveController.h"
+
+#include <algorithm>
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStyledItemDelegate>
+#include <QVBoxLayout>
+
+#include "Controllers/Sheets/Branches/BranchSheetLayout.h"
+#include "Extensions/Cocoa/ViewEnabling.h"
+#include "Platform/UserDefaults.h"
+
+namespace {
+
+const QString kUpdateRefsKey = QStringLiteral("interactiveRebaseUpdateRefs");
+const QString kBackupKey = QStringLiteral("createInteractiveRabaseBackup");
+constexpr int kSquashTypeRole = Qt::UserRole + 1;
+
+const QStringList& commandTitles() {
+    static const QStringList titles{"Pick", "Reword", "Edit",    "Squash",   "Fixup",
+                                    "Drop", "Update", "Move Up", "Move Down"};
+    return titles;
+}
+
+// The row's part of the squash graph: a line with a dot for each folded commit, a curve with an arrow
+// head into the commit that receives them, a plain line through dropped rows inside a group.
+class SquashGraphDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyledItemDelegate::paint(painter, option, index);
+        const auto type = static_cast<SquashType>(index.data(kSquashTypeRole).toInt());
+        if (type == SquashType::none)
+            return;
+        const QRectF bounds = option.rect;
+        const double x = bounds.left() + bounds.width() * 0.5 - 2;
+        const double y = bounds.top() + bounds.height() * 0.5;
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        const QColor color = option.palette.color(QPalette::Highlight);
+        painter->setPen(QPen(color, 1.5));
+        painter->setBrush(color);
+        QPainterPath line;
+        switch (type) {
+        case SquashType::start:
+            line.moveTo(x, y);
+            line.lineTo(x, bounds.bottom());
+            break;
+        case SquashType::middle:
+        case SquashType::through:
+            line.moveTo(x, bounds.top());
+            line.lineTo(x, bounds.bottom());
+            break;
+        case SquashType::target:
+            line.moveTo(x, bounds.top());
+            line.cubicTo(x, y + 1, bounds.right() - 6, y + 1, bounds.right() - 6, y + 1);
+            break;
+        case SquashType::none:
+            break;
+        }
+        painter->strokePath(line, painter->pen());
+        if (type == SquashType::start || type == SquashType::middle)
+            painter->drawEllipse(QRectF(x - 3, y - 3, 6, 6));
+        if (type == SquashType::target) {
+            const QPointF head[] = {
+                {bounds.right() - 10, y - 2}, {bounds.right(), y + 1}, {bounds.right() - 10, y + 4}};
+            painter->drawPolygon(head, 3);
+        }
+        painter->restore();
+    }
+};
+
+} // namespace
+
+RebaseInteractiveController::RebaseInteractiveController(RebaseInteractiveRun::Setup setup,
+                                                         QString sourceName, QString destinationName)
+    : run_(std::make_unique<RebaseInteractiveRun>(std::move(setup)))
+    , sourceName_(std::move(sourceName))
+    , destinationName_(std::move(destinationName)) {
+    confirmDiscard = [this] {
+        return QMessageBox::question(window(), QStringLiteral("Interactive Rebase"),
+                                     QStringLiteral("Do you really want to cancel Interactive Rebase?\n\n"
+                                                    "All your changes will be discarded."),
+                                     QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    };
+}
+
+RebaseInteractiveController::~RebaseInteractiveController() = default;
+
+QWidget* RebaseInteractiveController::loadWindow() {
+    const BranchSheetFrame frame = makeBranchSheetFrame(*this, QStringLiteral("RebaseInteractiveSheet"), 860);
+    auto* points = new QLabel(frame.window);
+    points->setObjectName(QStringLiteral("rebasePoints"));
+    points->setText(sourceName_ + QStringLiteral("  \u2192  ") +
+                    (destinationName_.isEmpty() ? QStringLiteral("root") : destinationName_));
+    frame.rows->addWidget(points);
+    todoTableView = new QTableWidget(0, 6, frame.window);
+    todoTableView->setHorizontalHeaderLabels({"Command", "", "Description", "Author", "SHA", "Date"});
+    todoTableView->verticalHeader()->hide();
+    todoTableView->verticalHeader()->setDefaultSectionSize(22);
+    todoTableView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    todoTableView->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    todoTableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    todoTableView->setItemDelegateForColumn(graphColumn, new SquashGraphDelegate(todoTableView));
+    todoTableView->horizontalHeader()->setSectionResizeMode(descriptionColumn, QHeaderView::Stretch);
+    todoTableView->setColumnWidth(commandColumn, 110);
+    todoTableView->setColumnWidth(graphColumn, 40);
+    todoTableView->setMinimumHeight(300);
+    todoTableView->installEventFilter(this);
+    frame.rows->addWidget(todoTableView, 1);
+    auto* checks = new QHBoxLayout;
+    updateRefsCheckbox =
+        new QCheckBox(QStringLiteral("Update branches that point into the rebased commits"), frame.window);
+    createBackupCheckBox = new QCheckBox(QStringLiteral("Create a backup branch"), frame.window);
+    checks->addWidget(updateRefsCheckbox);
+    checks->addWidget(createBackupCheckBox);
+    checks->addStretch(1);
+    frame.rows->addLayout(checks);
+    return frame.window;
+}
+
+void RebaseInteractiveController::windowDidLoad() {
+    TarnSheetController::windowDidLoad();
+    setupStandardLayoutWithIcon();
+    messageLabel->setText(QStringLiteral("Interactive Rebase"));
+    informativeLabel->setText(QStringLiteral("Edit the commits of '") + sourceName_ +
+                              QStringLiteral("' while git waits"));
+    submitButton().setText(QStringLiteral("Rebase"));
+    UserDefaults& defaults = sheetDefaults(nullptr);
+    updateRefsCheckbox->setChecked(defaults.boolForKey(kUpdateRefsKey));
+    createBackupCheckBox->setChecked(defaults.boolForKey(kBackupKey));
+    connect(updateRefsCheckbox, &QCheckBox::toggled, this, [this] { reloadTodoList(true); });
+    connect(todoTableView, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
+        const InteractiveRebaseCommand command = todoList()[row]->command;
+        if (command != InteractiveRebaseCommand::drop && command != InteractiveRebaseCommand::fixup &&
+            command != InteractiveRebaseCommand::squash)
+            showRewordPopover(row);
+    });
+    connect(run_.get(), &RebaseInteractiveRun::todoListLoaded, this,
+            [this](const RebaseActionOutcome& outcome) {
+                reloadTodoList(false);
+                if (outcome.select)
+                    selectRows({*outcome.select});
+                if (outcome.reword)
+                    showRewordPopover(*outcome.reword);
+            });
+    connect(run_.get(), &RebaseInteractiveRun::finished, this, [this] {
+        const GitResult<>& result = *run_->result();
+        endSheet(result ? TarnSheetResult::success() : TarnSheetResult::error(result.error()));
+    });
+    run_->start();
+}
+
+void RebaseInteractiveController::fillRow(int row) {
+    const TodoListItem& item = *todoList()[row];
+    auto* popUp = qobject_cast<QComboBox*>(todoTableView->cellWidget(row, commandColumn));
+    if (!popUp) {
+        popUp = new QComboBox;
+        popUp->addItems(commandTitles());
+        todoTableView->setCellWidget(row, commandColumn, popUp);
+        connect(popUp, &QComboBox::activated, this, [this, popUp](int tag) {
+            for (int index = 0; index < todoTableView->rowCount(); ++index)
+                if (todoTableView->cellWidget(index, commandColumn) == popUp)
+                    commandChosen(index, tag);
+        });
+    }
+    popUp->setCurrentIndex(static_cast<int>(item.command));
+    const auto setText = [&](int column, const QString& text) {
+        auto* cell = new QTableWidgetItem(text);
+        const bool folded = item.command == InteractiveRebaseCommand::squash ||
+                            item.command == InteractiveRebaseCommand::fixup;
+        if (folded || item.command == InteractiveRebaseCommand::drop)
+            cell->setForeground(todoTableView->palette().color(QPalette::Disabled, QPalette::Text));
+        if (item.command == InteractiveRebaseCommand::drop) {
+            QFont font = cell->font();
+            font.setStrikeOut(true);
+            cell->setFont(font);
+        }
+        todoTableView->setItem(row, column, cell);
+        return cell;
+    };
+    setText(graphColumn, QString())->setData(kSquashTypeRole, static_cast<int>(item.squashType));
+    QString description = firstLine(effectiveMessage(item));
+    if (updateRefsCheckbox->isChecked() && !item.refs.empty()) {
+        QStringList names;
+        for (const auto& branch : item.refs)
+            names << QStringLiteral("[") + branch->name() + QStringLiteral("]");
+        description = names.join(QLatin1Char(' ')) + QLatin1Char(' ') + description;
+    }
+    setText(descriptionColumn, description);
+    setText(authorColumn, item.author ? item.author->name() : QString());
+    setText(shaColumn, item.sha.shortHexString());
+    setText(dateColumn, QLocale().toString(item.authorDate, QLocale::ShortFormat));
+}
+
+void RebaseInteractiveController::reloadTodoList(bool keepSelection) {
+    std::vector<Sha> selected;
+    for (const int row : selectedRows())
+        selected.push_back(todoList()[row]->sha);
+    updateSquashGraph(todoList());
+    reloading_ = true;
+    todoTableView->setRowCount(static_cast<int>(todoList().size()));
+    for (int row = 0; row < todoTableView->rowCount(); ++row)
+        fillRow(row);
+    reloading_ = false;
+    if (keepSelection) {
+        std::vector<int> rows;
+        for (const Sha& sha : selected)
+            if (const int row = rowOf(todoList(), sha); row >= 0)
+                rows.push_back(row);
+        selectRows(rows);
+    }
+}
+
+void RebaseInteractiveController::selectRows(const std::vector<int>& rows) {
+    todoTableView->clearSelection();
+    for (const int row : rows)
+        todoTableView->selectionModel()->select(todoTableView->model()->index(row, 0),
+                                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    if (!rows.empty())
+        todoTableView->setCurrentCell(rows.front(), descriptionColumn, QItemSelectionModel::NoUpdate);
+}
+
+std::vector<int> RebaseInteractiveController::selectedRows() const {
+    std::vector<int> rows;
+    for (const QModelIndex& index : todoTableView->selectionModel()->selectedRows())
+        rows.push_back(index.row());
+    std::ranges::sort(rows);
+    return rows;
+}
+
+void RebaseInteractiveController::setCommand(const std::vector<int>& rows, InteractiveRebaseCommand command) {
+    for (const int row : rows)
+        todoList()[row]->command = command;
+    reloadTodoList(true);
+}
+
+void RebaseInteractiveController::commandChosen(int row, int tag) {
+    std::vector<int> rows = selectedRows();
+    if (std::ranges::find(rows, row) == rows.end())
+        rows = {row};
+    if (tag == moveUpTag || tag == moveDownTag) {
+        std::vector<std::shared_ptr<TodoListItem>> items;
+        for (const int index : rows)
+            items.push_back(todoList()[index]);
+        selectRows(moveRows(todoList(), items, tag == moveUpTag ? -1 : 1));
+        reloadTodoList(true);
+        return;
+    }
+    const auto command = static_cast<InteractiveRebaseCommand>(std::clamp(tag, 0, 6));
+    if (command == InteractiveRebaseCommand::reword && rows.size() == 1) {
+        showRewordPopover(rows.front());
+        return;
+    }
+    setCommand(rows, command);
+}
+
+void RebaseInteractiveController::moveSelection(int by) {
+    std::vector<std::shared_ptr<TodoListItem>> items;
+    for (const int row : selectedRows())
+        items.push_back(todoList()[row]);
+    if (items.empty())
+        return;
+    const std::vector<int> moved = moveRows(todoList(), items, by);
+    reloadTodoList(false);
+    selectRows(moved);
+}
+
+void RebaseInteractiveController::showRewordPopover(int row) {
+    if (row < 0 || row >= static_cast<int>(todoList().size()))
+        return;
+    selectRows({row});
+    if (rewordPopover)
+        rewordPopover->deleteLater();
+    rewordPopover = new RewordPopoverController(window());
+    rewordPopover->todoListItem = todoList()[row];
+    rewordPopover->cancel = [this] {
+        if (rewordPopover)
+            rewordPopover->deleteLater();
+        reloadTodoList(true);
+    };
+    rewordPopover->submit = [this] { submitReword(); };
+    const QRect cell = todoTableView->visualRect(todoTableView->model()->index(row, descriptionColumn));
+    rewordPopover->move(todoTableView->viewport()->mapTo(window(), cell.bottomLeft()));
+    rewordPopover->show();
+    rewordPopover->raise();
+    rewordPopover->setMessage(effectiveMessage(*todoList()[row]));
+    rewordPopover->messageTextView->setFocus();
+}
+
+void RebaseInteractiveController::submitReword() {
+    if (rewordPopover && rewordPopover->todoListItem) {
+        rewordPopover->todoListItem->command = InteractiveRebaseCommand::reword;
+        rewordPopover->todoListItem->customMessage = rewordPopover->message();
+        reloadTodoList(true);
+    }
+    if (rewordPopover)
+        rewordPopover->deleteLater();
+}
+
+bool RebaseInteractiveController::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != todoTableView || event->type() != QEvent::KeyPress)
+        return TarnSheetController::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    const std::vector<int> rows = selectedRows();
+    if (rows.empty())
+        return false;
+    if (key->modifiers() & Qt::ControlModifier) {
+        if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) {
+            moveSelection(key->key() == Qt::Key_Up ? -1 : 1);
+            return true;
+        }
+        return false;
+    }
+    // The command keys are plain letters: "R" with Shift is none of them.
+    if (key->modifiers() & (Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    const QString text = key->text();
+    if (text == QLatin1String("r")) {
+        if (rows.size() == 1)
+            showRewordPopover(rows.front());
+        return true;
+    }
+    static const std::pair<const char*, InteractiveRebaseCommand> keys[] = {
+        {"e", InteractiveRebaseCommand::edit},
+        {"f", InteractiveRebaseCommand::fixup},
+        {"p", InteractiveRebaseCommand::pick},
+        {"s", InteractiveRebaseCommand::squash},
+        {"d", InteractiveRebaseCommand::drop}};
+    for (const auto& [letter, command] : keys) {
+        if (text == QLatin1String(letter)) {
+            setCommand(rows, command);
+            return true;
+        }
+    }
+    return false;
+}
+
+void RebaseInteractiveController::submit() {
+    if (!run_->isLoaded() || run_->isSubmitted())
+        return;
+    UserDefaults& defaults = sheetDefaults(nullptr);
+    defaults.set(kUpdateRefsKey, updateRefsCheckbox->isChecked());
+    defaults.set(kBackupKey, createBackupCheckBox->isChecked());
+    run_->submit(updateRefsCheckbox->isChecked(), createBackupCheckBox->isChecked());
+    setStatus(SheetStatus::inProgress, QStringLiteral("Rebasing\u2026"));
+    setSubviewsEnabled(contentView(), false);
+}
+
+void RebaseInteractiveController::cancel() {
+    if (run_->isSubmitted())
+        return;
+    if (run_->hasChanges() && !(confirmDiscard && confirmDiscard()))
+        return;
+    run_->cancel();
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+// The interactive-rebase sheet: git's instruction list as a table (command, squash graph, subject,
+// author, short id, date; newest first) over the headless RebaseInteractiveRun, which runs git and talks
+// to tarn_ri. The user changes commands with the row's pop-up or the keys p, r, e, s, f, d, moves rows with
+// Ctrl+Up and Ctrl+Down or by dragging, and rewords in the reword popover. Submit hands the list to git
+// and keeps the sheet up, disabled, until git ends; Cancel asks first when the list was changed. The sheet
+// ends when git ends, with git's result. Main thread only.
+
+#include <functional>
+#include <memory>
+
+#include <QCheckBox>
+#include <QPointer>
+#include <QTableWidget>
+
+#include "Controllers/Sheets/Branches/RebaseInteractiveRun.h"
+#include "Controllers/Sheets/Branches/RewordPopoverController.h"
+#include "Controllers/Sheets/TarnSheetController.h"
+
+class RebaseInteractiveController : public TarnSheetController {
+    Q_OBJECT
+public:
+    enum Column { commandColumn, graphColumn, descriptionColumn, authorColumn, shaColumn, dateColumn };
+    // The pop-up's entries: the seven commands by position, then "move up" and "move down".
+    static constexpr int moveUpTag = 7;
+    static constexpr int moveDownTag = 8;
+
+    RebaseInteractiveController(RebaseInteractiveRun::Setup setup, QString sourceName,
+                                QString destinationName);
+    ~RebaseInteractiveController() override;
+
+    QPointer<QTableWidget> todoTableView;
+    QPointer<QCheckBox> updateRefsCheckbox;
+    QPointer<QCheckBox> createBackupCheckBox;
+    QPointer<RewordPopoverController> rewordPopover;
+
+    // Asked before a changed list is thrown away; a question sheet by default.
+    std::function<bool()> confirmDiscard;
+
+    RebaseInteractiveRun& run() { return *run_; }
+    TodoList& todoList() { return run_->todoList(); }
+
+    void reloadTodoList(bool keepSelection);
+    // Sets the command of the given rows (the pop-up and the keys).
+    void setCommand(const std::vector<int>& rows, InteractiveRebaseCommand command);
+    void moveSelection(int by);
+    void showRewordPopover(int row);
+    void submitReword();
+    std::vector<int> selectedRows() const;
+
+    void submit() override;
+    void cancel() override;
+
+protected:
+    QWidget* loadWindow() override;
+    void windowDidLoad() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void fillRow(int row);
+    void commandChosen(int row, int tag);
+    void selectRows(const std::vector<int>& rows);
+
+    std::unique_ptr<RebaseInteractiveRun> run_;
+    QString sourceName_;
+    QString destinationName_;
+    bool reloading_ = false;
+};

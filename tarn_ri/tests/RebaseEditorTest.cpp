@@ -1,0 +1,128 @@
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "RebaseEditor.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kA(40, 'a');
+const std::string kB = "0123456789abcdef0123456789abcdef01234567";
+
+struct DoneCase {
+    const char* name;
+    std::string done;
+    tarn_ri::DoneList kind;
+    std::string lastSha;
+};
+
+class ParseDoneTest : public ::testing::TestWithParam<DoneCase> {};
+
+TEST_P(ParseDoneTest, FindsTheLastCommitInstruction) {
+    const DoneCase& given = GetParam();
+    const tarn_ri::ParsedDone parsed = tarn_ri::parseDone(given.done);
+    ASSERT_EQ(parsed.kind, given.kind);
+    if (given.lastSha.empty()) {
+        EXPECT_TRUE(parsed.items.empty());
+        return;
+    }
+    ASSERT_FALSE(parsed.items.empty());
+    EXPECT_EQ(parsed.items.back().sha, given.lastSha);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, ParseDoneTest,
+    ::testing::Values(
+        DoneCase{"LongCommand", "pick " + kA + " one\nreword " + kB + " two\n", tarn_ri::DoneList::items, kB},
+        DoneCase{"ShortCommand", "p " + kA + " one\nr " + kB + " two", tarn_ri::DoneList::items, kB},
+        DoneCase{"ShortLineSkipped", "r " + kB + " two\nexec make\n", tarn_ri::DoneList::items, kB},
+        DoneCase{"CommentsAndBlanksAtTheEnd", "r " + kB + " x\n# note\n  \t\n\n", tarn_ri::DoneList::items,
+                 kB},
+        DoneCase{"FixupWithOption", "r " + kA + " one\nf -C " + kB + " two\n", tarn_ri::DoneList::items, kB},
+        DoneCase{"LabelOnto", "label onto\nr " + kB + " two\n", tarn_ri::DoneList::none, ""},
+        DoneCase{"Noop", "noop\n", tarn_ri::DoneList::noop, ""},
+        DoneCase{"Empty", "", tarn_ri::DoneList::items, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ArchivedMessageTest, TakesEverythingAfterTheFirstColonOfTheMatchingRecord) {
+    const std::string archive =
+        kA + ":first: with: colons\n\nbody" + std::string(1, '\0') + std::string(1, '\0') + kB + ":second";
+    EXPECT_EQ(tarn_ri::archivedMessage(archive, kA), "first: with: colons\n\nbody");
+    EXPECT_EQ(tarn_ri::archivedMessage(archive, kB), "second");
+    EXPECT_EQ(tarn_ri::archivedMessage(archive, std::string(40, 'c')), std::nullopt);
+    EXPECT_EQ(tarn_ri::archivedMessage(archive, kA.substr(0, 39)), std::nullopt);
+}
+
+class RebaseEditorProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root_ = fs::temp_directory_path() / ("tarn-ri-test-" + std::to_string(::getpid()) + "-" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root_);
+        fs::create_directories(root_ / "rebase-merge");
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    void write(const fs::path& path, const std::string& content) {
+        std::ofstream(path, std::ios::binary) << content;
+    }
+    std::string read(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream content;
+        content << in.rdbuf();
+        return content.str();
+    }
+    // The built program, run as git runs it.
+    int runProgram(const fs::path& file, const std::string& environment = {}) {
+        const std::string command = environment + " '" TARN_RI_PATH "' '" + file.string() + "' 2>/dev/null";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    fs::path root_;
+};
+
+TEST_F(RebaseEditorProgramTest, WritesTheArchivedMessageWithoutAddingALineFeed) {
+    write(root_ / "rebase-merge/done", "p " + kA + " one\nreword " + kB + " two\n");
+    write(root_ / "rebase-merge/tarn-message-archive", kB + ":New subject\n\nNew body");
+    write(root_ / "COMMIT_EDITMSG", "git's text\n");
+    EXPECT_EQ(runProgram(root_ / "COMMIT_EDITMSG"), 0);
+    EXPECT_EQ(read(root_ / "COMMIT_EDITMSG"), "New subject\n\nNew body");
+}
+
+TEST_F(RebaseEditorProgramTest, LeavesGitsMessageWhenTheCommitHasNoRecordOrTheListIsMissing) {
+    write(root_ / "COMMIT_EDITMSG", "git's text\n");
+    EXPECT_EQ(runProgram(root_ / "COMMIT_EDITMSG"), 0);
+    write(root_ / "rebase-merge/done", "r " + kB + " two\n");
+    EXPECT_EQ(runProgram(root_ / "COMMIT_EDITMSG"), 0);
+    write(root_ / "rebase-merge/tarn-message-archive", kA + ":other");
+    EXPECT_EQ(runProgram(root_ / "COMMIT_EDITMSG"), 0);
+    EXPECT_EQ(read(root_ / "COMMIT_EDITMSG"), "git's text\n");
+}
+
+TEST_F(RebaseEditorProgramTest, AnUnknownFileIsTreatedAsAMessageAndNoopEmptiesIt) {
+    write(root_ / "rebase-merge/done", "noop\n");
+    write(root_ / "MERGE_MSG", "text");
+    EXPECT_EQ(runProgram(root_ / "MERGE_MSG"), 0);
+    EXPECT_EQ(read(root_ / "MERGE_MSG"), "");
+}
+
+TEST_F(RebaseEditorProgramTest, WithoutAWindowTheProgramFailsAndLeavesTheList) {
+    write(root_ / "rebase-merge/git-rebase-todo", "p " + kA + " one\n");
+    const fs::path missing = root_ / "no-such.sock";
+    // The file appears as a plain file, so the connection fails at once instead of after the wait.
+    write(missing, "");
+    EXPECT_EQ(runProgram(root_ / "rebase-merge/git-rebase-todo", "TARN_RI_SOCKET='" + missing.string() + "'"),
+              1);
+    EXPECT_EQ(read(root_ / "rebase-merge/git-rebase-todo"), "p " + kA + " one\n");
+}
+
+} // namespace
