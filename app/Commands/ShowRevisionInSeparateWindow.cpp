@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Commands/RevisionDetailsFileActions.h"
 #include "Commands/SharedCommand.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/Repository/RepositoryController.h"
@@ -79,6 +80,7 @@ ShowRevisionInSeparateWindow::execute(RepositoryController& controller,
     auto* window = RevisionDetailsWindowController::create(
         detachedRevisionDetailsHost(controller.shared_from_this()), controller.gitModule(), std::move(target),
         std::move(fileToSelect));
+    RevisionDetailsFileActions::install(controller, window->revisionDetailsController());
     tab->subWindowControllers().push_back(window->window());
     window->onClose = removal(*tab, window->window());
     window->showWindow();
@@ -111,6 +113,7 @@ RevisionPopUpWindowController* ToggleRevisionPopUp::execute(RepositoryController
             if (const auto owner = weak.lock())
                 ShowRevisionInSeparateWindow::shared().execute(*owner, std::move(shown), std::move(path));
         };
+    RevisionDetailsFileActions::install(controller, popUp->revisionDetailsController());
     tab->subWindowControllers().push_back(popUp->window());
     popUp->onClose = removal(*tab, popUp->window());
     popUp->showWindow();

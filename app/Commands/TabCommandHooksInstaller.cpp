@@ -7,6 +7,7 @@
 #include "Commands/CreateBranch.h"
 #include "Commands/LfsLock.h"
 #include "Commands/RepositoryControllerCommands/UpdateReferenceFilter.h"
+#include "Commands/RevisionDetailsFileActions.h"
 #include "Commands/ShowRevisionInSeparateWindow.h"
 #include "Commands/SubmoduleCommands.h"
 #include "Commands/TabControllerCommands/ShowFeedbackSheetCommand.h"
@@ -90,4 +91,5 @@ void installTabCommandHooks() {
                                      std::optional<QString> path) {
         ToggleRevisionPopUp::shared().execute(controller, std::move(target), std::move(path));
     };
+    windows.installFileActions = RevisionDetailsFileActions::install;
 }

@@ -12,6 +12,7 @@
 #include <QString>
 
 class RepositoryController;
+class RevisionDetailsController;
 class RevisionDiffTarget;
 
 struct RevisionWindowHooks {
@@ -22,6 +23,8 @@ struct RevisionWindowHooks {
     Open showRevisionInSeparateWindow;
     // Closes the tab's commit pop-up window, or opens one on target with the file to select.
     Open toggleRevisionPopUp;
+    // Gives a details pane of the tab what its file menus and file tree do with files.
+    std::function<void(RepositoryController&, RevisionDetailsController&)> installFileActions;
 
     static RevisionWindowHooks& shared() {
         static RevisionWindowHooks hooks;

@@ -519,6 +519,8 @@ void installRevisionWindowHooks(RepositoryController& self, RevisionTableControl
     };
     self.revisionDetailsController()->onShowInSeparateWindow = separate;
     self.revisionDetailsController()->onToggleRevisionPopUp = popUp;
+    if (const auto& install = RevisionWindowHooks::shared().installFileActions)
+        install(self, *self.revisionDetailsController());
     if (table) {
         table->onOpenRevisionInSeparateWindow = [separate](Target target) {
             separate(std::move(target), std::nullopt);

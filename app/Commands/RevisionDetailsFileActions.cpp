@@ -1,0 +1,144 @@
+#include "Commands/RevisionDetailsFileActions.h"
+
+#include "Commands/FileHandoffCommands.h"
+#include "Commands/FileRevisionCommands.h"
+#include "Commands/LfsLock.h"
+#include "Commands/OpenExternalDiff.h"
+#include "Commands/SubmoduleCommands.h"
+#include "Controllers/Repository/RepositoryController.h"
+#include "Controllers/RevisionDetails/RevisionChangesTabController.h"
+#include "Controllers/RevisionDetails/RevisionDetailsController.h"
+#include "Controllers/RevisionDetails/RevisionFileTreeTabController.h"
+#include "Platform/DesktopOpen.h"
+
+namespace RevisionDetailsFileActions {
+
+namespace {
+
+using Action = RevisionChangesMenuItem::Action;
+using Components = std::vector<FileListView::Component>;
+
+std::vector<std::shared_ptr<const ChangedFile>> filesOf(const Components& components) {
+    std::vector<std::shared_ptr<const ChangedFile>> files;
+    for (const auto& component : components) {
+        if (component.isFile())
+            files.push_back(component.changedFile);
+    }
+    return files;
+}
+
+QStringList pathsOf(const Components& components) {
+    QStringList paths;
+    for (const auto& component : components)
+        paths.push_back(component.isFile() ? component.changedFile->path() : component.folderPath);
+    return paths;
+}
+
+// The two sides of the shown target for an external diff: the commit against its parent (src none) or
+// the range's start; a commit against the working tree compares with the working tree's file.
+std::optional<OpenExternalDiff::ExternalDiffTarget> externalDiffTarget(const RevisionDiffTarget& target,
+                                                                       const ChangedFile& file) {
+    if (dynamic_cast<const RevisionDiffTarget::WorkingDirectory*>(&target))
+        return OpenExternalDiff::WorkingDirectoryAndSha{file, target.sha().hexString()};
+    if (const auto* range = dynamic_cast<const RevisionDiffTarget::Range*>(&target))
+        return OpenExternalDiff::Revisions{target.sha().hexString(), range->src().hexString(), file};
+    return OpenExternalDiff::Revisions{target.sha().hexString(), std::nullopt, file};
+}
+
+void runChangesAction(RepositoryController& controller, const RevisionDiffTarget& target, Action action,
+                      const Components& components, const QString& argument) {
+    const auto module = controller.gitModule();
+    if (!module)
+        return;
+    const auto files = filesOf(components);
+    switch (action) {
+    case Action::openSubmodule:
+        if (!files.empty())
+            OpenSubmodule::shared().openSubmodule(controller, *files.front());
+        return;
+    case Action::openWith: {
+        const QStringList paths = pathsOf(components);
+        if (const auto application = FileHandoffCommands::applicationNamed(*module, paths, argument))
+            FileHandoffCommands::open(*module, paths, application);
+        return;
+    }
+    case Action::externalDiff:
+        if (!files.empty()) {
+            if (const auto diff = externalDiffTarget(target, *files.front()))
+                FileHandoffCommands::openExternalDiff(controller, *diff);
+        }
+        return;
+    case Action::reset:
+        if (!files.empty())
+            ResetFileToStateAtRevision::shared().execute(controller, files, argument);
+        return;
+    case Action::blame:
+        if (!files.empty())
+            Blame::shared().execute(controller, files.front(), target.sha());
+        return;
+    case Action::saveAs:
+        if (!files.empty())
+            FileHandoffCommands::saveFileVersion(controller, *files.front(), target.sha().hexString());
+        return;
+    case Action::lfsLock:
+        for (const auto& file : files)
+            LfsLock::lock(controller, file->path());
+        return;
+    default:
+        // History, LFS unlock and custom commands come with their own features.
+        return;
+    }
+}
+
+std::optional<DesktopApplication> applicationWithId(const QStringList& paths, const QString& id) {
+    for (DesktopApplication& application : DesktopOpen::applications(paths)) {
+        if (application.id == id)
+            return std::move(application);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+void install(RepositoryController& controller, RevisionDetailsController& details) {
+    const std::weak_ptr<RepositoryController> weak = controller.weak_from_this();
+    RevisionDetailsController* pane = &details;
+    RevisionChangesTabController& changes = details.changesTab();
+    changes.fileAction = [weak, pane](Action action, const Components& components, const QString& argument) {
+        const auto owner = weak.lock();
+        if (owner && pane->target())
+            runChangesAction(*owner, *pane->target(), action, components, argument);
+    };
+    changes.hasDefaultApplication = [weak](const QString& path) {
+        const auto owner = weak.lock();
+        return owner && owner->gitModule() &&
+               FileHandoffCommands::defaultApplication(*owner->gitModule(), path).has_value();
+    };
+    changes.editors = [weak](const QStringList& paths) {
+        const auto owner = weak.lock();
+        return owner && owner->gitModule() ? FileHandoffCommands::applicationNames(*owner->gitModule(), paths)
+                                           : QStringList();
+    };
+
+    RevisionFileTreeDesktop& desktop = details.fileTreeTab().desktop;
+    desktop.defaultApplication = [](const QString& path) -> std::optional<QString> {
+        const auto application = DesktopOpen::defaultApplication(path);
+        return application ? std::optional<QString>(application->name) : std::nullopt;
+    };
+    desktop.openWithDefaultApplication = [](const QString& path) {
+        DesktopOpen::openWithDefaultApplication({path});
+    };
+    desktop.applicationsForPaths = [](const QStringList& paths) {
+        std::vector<DesktopApplicationChoice> choices;
+        for (const DesktopApplication& application : DesktopOpen::applications(paths))
+            choices.push_back({application.id, application.name, QIcon::fromTheme(application.icon)});
+        return choices;
+    };
+    desktop.openWith = [](const QStringList& paths, const QString& id) {
+        if (const auto application = applicationWithId(paths, id))
+            DesktopOpen::openWith(*application, paths);
+    };
+    desktop.reveal = [](const QStringList& paths) { DesktopOpen::revealInFileManager(paths); };
+}
+
+} // namespace RevisionDetailsFileActions
