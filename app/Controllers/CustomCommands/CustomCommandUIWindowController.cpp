@@ -67,6 +67,12 @@ QString CustomCommandUIWindowController::initialPathText(const CustomCommandUI::
 
 QWidget* CustomCommandUIWindowController::loadWindow() {
     QWidget* window = AlertSheetController::loadWindow();
+    // The buttons run their actions instead of ending the sheet at once.
+    for (int index = 0; index < 2; ++index)
+        if (QPushButton* pushButton = button(index)) {
+            pushButton->disconnect(this);
+            connect(pushButton, &QPushButton::clicked, this, [this, index] { pressButton(index); });
+        }
     if (!repository_ || ui_.controls.empty())
         return window;
     auto* form = new QFormLayout;
@@ -112,12 +118,6 @@ QWidget* CustomCommandUIWindowController::loadWindow() {
     }
     if (auto* column = qobject_cast<QBoxLayout*>(window->layout()))
         column->insertLayout(column->count() - 1, form);
-    // The buttons run their actions instead of ending the sheet at once.
-    for (int index = 0; index < 2; ++index)
-        if (QPushButton* pushButton = button(index)) {
-            pushButton->disconnect(this);
-            connect(pushButton, &QPushButton::clicked, this, [this, index] { pressButton(index); });
-        }
     return window;
 }
 

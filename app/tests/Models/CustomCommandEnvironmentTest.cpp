@@ -60,7 +60,7 @@ TEST(CustomCommandVariablesTest, TheFormsOfEachParameter) {
          "x?r=%2Fw%2FMy%20Repo&f=src/a b.c",
          true},
         // Inserted values are never expanded again: a folder named "$sh" stays "$sh".
-        {{E::TextParameter{"$sh ${repo}"}}, "$1{text}", "$sh ${repo}"},
+        {{E::TextParameter{"$sh ${repo}"}}, "$0{text}", "$sh ${repo}"},
         {{E::DummyParameter{}}, "no variables", "no variables"},
     };
     for (const Case& test : cases) {
