@@ -22,8 +22,8 @@ QString joined(const QString& folder, const QString& name) {
 
 } // namespace
 
-QStringList CustomCommandUIWindowController::buttonTitles(const CustomCommandUI& ui,
-                                                          const CustomCommandEnvironment* environment) {
+QStringList CustomCommandUIWindowController::shownButtonTitles(const CustomCommandUI& ui,
+                                                               const CustomCommandEnvironment* environment) {
     QStringList titles;
     for (size_t index = 0; index < ui.buttons.size() && index < 2; ++index)
         titles.push_back(environment ? environment->expandVariables(ui.buttons[index].title, false)
@@ -40,7 +40,7 @@ CustomCommandUIWindowController::CustomCommandUIWindowController(
     Run run)
     : AlertSheetController(environment ? environment->expandVariables(ui.title, false) : ui.title,
                            environment ? environment->expandVariables(ui.description, false) : ui.description,
-                           buttonTitles(ui, environment.get()))
+                           shownButtonTitles(ui, environment.get()))
     , customCommandName_(std::move(customCommandName))
     , ui_(std::move(ui))
     , environment_(std::move(environment))

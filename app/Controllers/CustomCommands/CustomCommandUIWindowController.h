@@ -55,7 +55,8 @@ protected:
     QWidget* loadWindow() override;
 
 private:
-    static QStringList buttonTitles(const CustomCommandUI& ui, const CustomCommandEnvironment* environment);
+    static QStringList shownButtonTitles(const CustomCommandUI& ui,
+                                         const CustomCommandEnvironment* environment);
 
     QString customCommandName_;
     CustomCommandUI ui_;
