@@ -1,15 +1,83 @@
 #include "Commands/RunCustomCommand.h"
 
+#include <QDesktopServices>
 #include <QFileInfo>
 
+#include "Commands/CustomCommandActionRunner.h"
+#include "Controllers/Repository/RepositoryController.h"
+
+#include "Controllers/CustomCommands/CustomCommandMenuModel.h"
+#include "Controllers/CustomCommands/CustomCommandUIWindowController.h"
 #include "Controllers/CustomCommands/RunSharedCustomCommandConfirmationController.h"
 #include "Controllers/Repository/RepositoryControllerInterface.h"
 #include "Controllers/Sheets/SheetHost.h"
+#include "Extensions/Bt/CommitStore.h"
 #include "Git/GitEnvironment.h"
 #include "Git/RepositoryConfigTrust.h"
 #include "Git/RepositorySettings.h"
+#include "Models/CustomCommandManager.h"
 #include "Models/GitModule.h"
+#include "Models/RepositoryData.h"
 #include "Platform/Log.h"
+
+namespace {
+
+void openUrl(const QUrl& url) {
+    QDesktopServices::openUrl(url);
+}
+
+std::shared_ptr<JobQueue> jobQueueOf(RepositoryControllerInterface& controller) {
+    auto* tab = dynamic_cast<RepositoryController*>(&controller);
+    return tab ? tab->jobQueue() : nullptr;
+}
+
+void showDialog(RepositoryControllerInterface& controller, const CustomCommand& command,
+                const std::shared_ptr<const CustomCommandEnvironment>& environment) {
+    SheetHost* host = controller.windowSheetHost();
+    if (!host)
+        return;
+    std::optional<CustomCommandUIWindowController::Repository> repository;
+    auto* tab = dynamic_cast<RepositoryController*>(&controller);
+    if (tab && tab->repositoryData()) {
+        const std::shared_ptr<const RepositoryData>& data = tab->repositoryData();
+        repository.emplace();
+        if (data->references())
+            repository->references = data->references()->items();
+        repository->remotes = data->remotes();
+        if (const std::shared_ptr<CommitStore> store = controller.commitStore())
+            repository->sha = [store](const Reference& reference) {
+                return store->sha(reference.oidHandle());
+            };
+    }
+    const CustomCommandActionRunner::ControllerLookup lookup = CustomCommandActionRunner::weakly(controller);
+    const QString name = command.name();
+    auto dialog = std::make_shared<CustomCommandUIWindowController>(
+        name, *command.ui(), environment, std::move(repository),
+        [lookup, name](const CustomCommandAction& action,
+                       const std::shared_ptr<const CustomCommandEnvironment>& values) {
+            RepositoryControllerInterface* asked = lookup();
+            if (asked)
+                CustomCommandActionRunner::execute(lookup, jobQueueOf(*asked), action, values, name, openUrl);
+        });
+    host->showSheet(dialog, false);
+}
+
+} // namespace
+
+RunCustomCommand::RunCustomCommand() {
+    dialogRunner = showDialog;
+    runner = [this](RepositoryControllerInterface& controller, const CustomCommand& command,
+                    const std::shared_ptr<const CustomCommandEnvironment>& environment) {
+        if (command.ui()) {
+            if (dialogRunner)
+                dialogRunner(controller, command, environment);
+            return;
+        }
+        CustomCommandActionRunner::execute(CustomCommandActionRunner::weakly(controller),
+                                           jobQueueOf(controller), *command.action(), environment,
+                                           command.name(), openUrl);
+    };
+}
 
 void RunCustomCommand::execute(RepositoryControllerInterface& controller, const CustomCommand& command,
                                std::shared_ptr<const CustomCommandEnvironment> environment) {
@@ -24,7 +92,7 @@ void RunCustomCommand::execute(RepositoryControllerInterface& controller, const 
                          command.name());
         return;
     }
-    if (RepositoryConfigTrust::sharedCommandsTrusted(gitPreferences(), *module)) {
+    if (RepositoryConfigTrust::sharedCommandsTrusted(gitPreferences(), *module, command.sharedFileHash())) {
         executeCustomCommand(controller, command, environment);
         return;
     }
@@ -37,7 +105,8 @@ void RunCustomCommand::execute(RepositoryControllerInterface& controller, const 
         return;
     }
     const QString repositoryName = QFileInfo(environment->gitModule()->path()).fileName();
-    auto sheet = std::make_shared<RunSharedCustomCommandConfirmationController>(repositoryName);
+    auto sheet = std::make_shared<RunSharedCustomCommandConfirmationController>(
+        repositoryName, RunSharedCustomCommandConfirmationController::describe(command));
     // The controller may go away while the sheet is up; the sheet belongs to its tab.
     RepositoryControllerInterface* asked = &controller;
     host->showSheet(
@@ -48,7 +117,8 @@ void RunCustomCommand::execute(RepositoryControllerInterface& controller, const 
                 return;
             }
             if (ended.trustThisRepository())
-                RepositoryConfigTrust::trustSharedCommands(gitPreferences(), *module);
+                RepositoryConfigTrust::trustSharedCommands(gitPreferences(), *module,
+                                                           command.sharedFileHash());
             executeCustomCommand(*asked, command, environment);
         });
 }
@@ -62,4 +132,37 @@ void RunCustomCommand::executeCustomCommand(
     }
     if (runner)
         runner(controller, command, environment);
+}
+
+bool RunCustomCommand::addCommands(QMenu& menu, RepositoryControllerInterface& controller,
+                                   CustomCommand::Target target,
+                                   CustomCommandEnvironment::Parameter targetParameter,
+                                   std::optional<CustomCommand::ReferenceTarget> referenceKind) {
+    const std::shared_ptr<const GitModule> module = controller.repositorySettings().gitModule;
+    if (!module)
+        return false;
+    auto* tab = dynamic_cast<RepositoryController*>(&controller);
+    const CustomCommands* repository =
+        tab && tab->repositoryData() ? tab->repositoryData()->customCommands().get() : nullptr;
+    const CustomCommandMenu::Menu built =
+        CustomCommandMenu::build(CustomCommandManager::shared().customCommands, repository, target, module,
+                                 std::move(targetParameter), currentGitInstance().gitPath(), referenceKind);
+    const CustomCommandActionRunner::ControllerLookup lookup = CustomCommandActionRunner::weakly(controller);
+    CustomCommandMenu::addTo(menu, built.items,
+                             [this, lookup, environment = built.environment](const CustomCommand& command) {
+                                 if (RepositoryControllerInterface* asked = lookup())
+                                     execute(*asked, command, environment);
+                             });
+    return !built.items.empty();
+}
+
+bool RunCustomCommand::addRevisionCommands(QMenu& menu, RepositoryControllerInterface& controller,
+                                           const Sha& revision) {
+    return addCommands(menu, controller, CustomCommand::Target::revision,
+                       CustomCommandEnvironment::RevisionParameter{revision});
+}
+
+bool RunCustomCommand::addRepositoryCommands(QMenu& menu, RepositoryControllerInterface& controller) {
+    return addCommands(menu, controller, CustomCommand::Target::repository,
+                       CustomCommandEnvironment::DummyParameter{});
 }

@@ -10,11 +10,13 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "Commands/SharedCommand.h"
 #include "Models/CustomCommand.h"
 #include "Models/CustomCommandEnvironment.h"
 
+class QMenu;
 class RepositoryControllerInterface;
 
 class RunCustomCommand {
@@ -24,6 +26,10 @@ public:
                                       const std::shared_ptr<const CustomCommandEnvironment>&)>;
 
     static RunCustomCommand& shared() { return sharedCommand<RunCustomCommand>(); }
+
+    // With the default runner: a dialog is shown by dialogRunner (the command's dialog on the tab's
+    // sheets); an action runs through CustomCommandActionRunner on the tab's job queue.
+    RunCustomCommand();
 
     // Checks whether the command may run (see above) and runs it, or asks first.
     void execute(RepositoryControllerInterface& controller, const CustomCommand& command,
@@ -35,5 +41,18 @@ public:
     void executeCustomCommand(RepositoryControllerInterface& controller, const CustomCommand& command,
                               const std::shared_ptr<const CustomCommandEnvironment>& environment);
 
+    // Appends the custom commands of target to menu (CustomCommandMenu: the global commands, then the
+    // repository's), each run with an environment of the tab's repository and targetParameter; none
+    // while the tab has no repository. referenceKind filters a reference menu's commands by kind. Gives
+    // whether any item was added (a commit menu follows them with a separator).
+    bool addCommands(QMenu& menu, RepositoryControllerInterface& controller, CustomCommand::Target target,
+                     CustomCommandEnvironment::Parameter targetParameter,
+                     std::optional<CustomCommand::ReferenceTarget> referenceKind = std::nullopt);
+    // The commit list's menu for one commit, and the repository's menu.
+    bool addRevisionCommands(QMenu& menu, RepositoryControllerInterface& controller, const Sha& revision);
+    bool addRepositoryCommands(QMenu& menu, RepositoryControllerInterface& controller);
+
     Runner runner;
+    // Shows a command's dialog.
+    Runner dialogRunner;
 };

@@ -358,12 +358,34 @@ void setAnswer(UserDefaults& preferences, const GitModule& gitModule, Answer ans
                   answer == Answer::trusted ? "trusted" : "not trusted");
 }
 
-bool sharedCommandsTrusted(const UserDefaults& preferences, const GitModule& gitModule) {
-    return storedAnswer(preferences, sharedCommandsKey, gitModule).value_or(false);
+// The hash of the shared file's content that the user trusted; none for no answer (or one kept as a plain
+// yes, before trust was tied to the file).
+std::optional<QString> trustedSharedFileHash(const UserDefaults& preferences, const GitModule& gitModule) {
+    const std::optional<QVariantMap> answers = preferences.dictionaryForKey(sharedCommandsKey);
+    if (!answers)
+        return std::nullopt;
+    const QVariant stored = answers->value(gitModule.commonGitDir());
+    if (stored.typeId() != QMetaType::QString || stored.toString().isEmpty())
+        return std::nullopt;
+    return stored.toString();
 }
 
-void trustSharedCommands(UserDefaults& preferences, const GitModule& gitModule) {
-    storeAnswer(preferences, sharedCommandsKey, gitModule, true);
+bool sharedCommandsTrusted(const UserDefaults& preferences, const GitModule& gitModule,
+                           const QByteArray& fileHash) {
+    return !fileHash.isEmpty() &&
+           trustedSharedFileHash(preferences, gitModule) == QString::fromLatin1(fileHash);
+}
+
+bool sharedCommandsTrusted(const UserDefaults& preferences, const GitModule& gitModule) {
+    return trustedSharedFileHash(preferences, gitModule).has_value();
+}
+
+void trustSharedCommands(UserDefaults& preferences, const GitModule& gitModule, const QByteArray& fileHash) {
+    if (fileHash.isEmpty())
+        return;
+    QVariantMap answers = preferences.dictionaryForKey(sharedCommandsKey).value_or(QVariantMap());
+    answers.insert(gitModule.commonGitDir(), QString::fromLatin1(fileHash));
+    preferences.set(sharedCommandsKey, answers);
     TARN_LOG_INFO("The shared custom commands of {} are trusted", gitModule.commonGitDir());
 }
 

@@ -91,9 +91,14 @@ void setAnswer(UserDefaults& preferences, const GitModule& gitModule, Answer ans
 
 // Whether the user trusts the custom commands that came with the module's repository (its shared file in
 // the working tree), kept beside the answers above for the same reason: a folder could otherwise come
-// with its own commands already trusted.
+// with its own commands already trusted. The trust is given to one content of the file, named by its
+// hash (CustomCommand::sharedFileHash): once the file changes (a pull, a checkout) it is asked again. An
+// empty hash is never trusted.
+bool sharedCommandsTrusted(const UserDefaults& preferences, const GitModule& gitModule,
+                           const QByteArray& fileHash);
+// Whether some content of the shared file was trusted.
 bool sharedCommandsTrusted(const UserDefaults& preferences, const GitModule& gitModule);
-void trustSharedCommands(UserDefaults& preferences, const GitModule& gitModule);
+void trustSharedCommands(UserDefaults& preferences, const GitModule& gitModule, const QByteArray& fileHash);
 
 // The arguments of the listing: "config --list --show-scope --show-origin -z".
 QStringList listingArguments();

@@ -20,9 +20,99 @@ QString percentEncoded(const QString& value) {
     return encoded;
 }
 
+using Variables = QList<CustomCommandEnvironment::Variable>;
+
+void add(Variables& variables, std::initializer_list<const char*> names, const QString& value, bool encoded) {
+    for (const char* name : names)
+        variables.push_back({QString::fromLatin1(name), value, encoded});
+}
+
+QString numbered(qsizetype index, const char* form) {
+    return QStringLiteral("$") + QString::number(index) + QString::fromLatin1(form);
+}
+
+void addParameter(Variables& variables, const CustomCommandEnvironment::Parameter& parameter,
+                  qsizetype index) {
+    using E = CustomCommandEnvironment;
+    std::visit(
+        [&](const auto& kind) {
+            using Kind = std::decay_t<decltype(kind)>;
+            if constexpr (std::is_same_v<Kind, E::SubmoduleParameter>) {
+                add(variables, {"${submodule}", "$name"}, kind.path, true);
+            } else if constexpr (std::is_same_v<Kind, E::RevisionParameter>) {
+                add(variables, {"${sha}", "$SHA"}, kind.sha.hexString(), true);
+                add(variables, {"${sha:abbr}", "$sha"}, kind.sha.hexString().left(7), true);
+            } else if constexpr (std::is_same_v<Kind, E::ReferenceParameter>) {
+                const QString full = kind.sha.hexString();
+                const QString name = kind.reference ? kind.reference->name() : QString();
+                QString shortName = name;
+                if (const auto* remote = dynamic_cast<const RemoteBranch*>(kind.reference.get()))
+                    shortName = remote->shortName();
+                const QString fullName = kind.reference ? kind.reference->fullReference() : QString();
+                if (index == 0) {
+                    add(variables, {"${sha}", "$SHA"}, full, true);
+                    add(variables, {"${sha:abbr}", "$sha"}, full.left(7), true);
+                    add(variables, {"${ref}", "$name"}, name, true);
+                    add(variables, {"${ref:short}", "$shortname"}, shortName, true);
+                    add(variables, {"${ref:full}", "$fullreference"}, fullName, true);
+                }
+                variables.push_back({numbered(index, "{sha}"), full, true});
+                variables.push_back({numbered(index, "{sha:abbr}"), full.left(7), true});
+                variables.push_back({numbered(index, "{ref}"), name, true});
+                variables.push_back({numbered(index, "{ref:short}"), shortName, true});
+                variables.push_back({numbered(index, "{ref:full}"), fullName, true});
+            } else if constexpr (std::is_same_v<Kind, E::RepositoryFileParameter>) {
+                add(variables, {"${file}", "$filepath"}, kind.path, false);
+                add(variables, {"${file:name}", "$filename"}, E::lastPathComponent(kind.path), false);
+                if (kind.sha) {
+                    add(variables, {"${sha}", "$SHA"}, kind.sha->hexString(), false);
+                    add(variables, {"${sha:abbr}", "$sha"}, kind.sha->hexString().left(7), false);
+                }
+            } else if constexpr (std::is_same_v<Kind, E::PathParameter>) {
+                variables.push_back({numbered(index, "{path}"), kind.path, false});
+                variables.push_back({numbered(index, "{path:name}"), E::lastPathComponent(kind.path), false});
+            } else if constexpr (std::is_same_v<Kind, E::TextParameter>) {
+                variables.push_back({numbered(index, "{text}"), kind.text, false});
+            } else if constexpr (std::is_same_v<Kind, E::OptionalTextParameter>) {
+                if (kind.text)
+                    variables.push_back({numbered(index, "{value}"), *kind.text, false});
+            }
+        },
+        parameter);
+}
+
 } // namespace
 
-QString CustomCommandEnvironment::expand(const QString& text, QString (*form)(const QString&)) const {
+QString CustomCommandEnvironment::lastPathComponent(const QString& path) {
+    QString trimmed = path;
+    while (trimmed.size() > 1 && trimmed.endsWith(QLatin1Char('/')))
+        trimmed.chop(1);
+    return trimmed.mid(trimmed.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+CustomCommandEnvironment::CustomCommandEnvironment(std::shared_ptr<const GitModule> gitModule,
+                                                   std::vector<Parameter> parameters, QString gitPath)
+    : gitModule_(std::move(gitModule))
+    , parameters_(std::move(parameters))
+    , gitPath_(std::move(gitPath)) {
+    const QString path = gitModule_ ? gitModule_->path() : QString();
+    const QString name = lastPathComponent(path);
+    add(variables_, {"${repo}", "${repo:path}", "$path"}, path, true);
+    add(variables_, {"${repo:name}", "$repository", "$reponame"}, name, true);
+    for (size_t index = 0; index < parameters_.size(); ++index)
+        addParameter(variables_, parameters_[index], static_cast<qsizetype>(index));
+    add(variables_, {"${git}", "$git"}, gitPath_, true);
+    add(variables_, {"$sh", "${sh}"}, QStringLiteral("/bin/sh"), true);
+}
+
+CustomCommandEnvironment CustomCommandEnvironment::adding(std::vector<Parameter> more) const {
+    std::vector<Parameter> all = parameters_;
+    all.insert(all.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+    return CustomCommandEnvironment(gitModule_, std::move(all), gitPath_);
+}
+
+QString CustomCommandEnvironment::expand(const QString& text, QString (*form)(const QString&),
+                                         bool encodedOnly) const {
     // One pass over the original text: a value is inserted once and never read again, so a value that
     // holds another variable's name (a branch called "$path", say) stays that text, and a quoted value can
     // never be opened up by a later replacement inside it. Where several names start at one place, the
@@ -40,7 +130,7 @@ QString CustomCommandEnvironment::expand(const QString& text, QString (*form)(co
             }
         }
         if (found) {
-            result += form(found->value);
+            result += encodedOnly && !found->encoded ? found->value : form(found->value);
             position += found->name.size();
         } else {
             result += text[position];
@@ -51,9 +141,9 @@ QString CustomCommandEnvironment::expand(const QString& text, QString (*form)(co
 }
 
 QString CustomCommandEnvironment::expandVariables(const QString& text, bool escaping) const {
-    return expand(text, escaping ? percentEncoded : asIs);
+    return expand(text, escaping ? percentEncoded : asIs, true);
 }
 
 QString CustomCommandEnvironment::expandVariablesForShell(const QString& text) const {
-    return expand(text, Strings::shellQuoted);
+    return expand(text, Strings::shellQuoted, false);
 }

@@ -1,44 +1,100 @@
 #pragma once
 
-// What a custom command's variables stand for in one run: the repository and the values of the
-// variables, in the order that decides which name is taken where several start at one place.
+// What a custom command's variables stand for in one run: the repository, what the command was invoked on
+// (the first parameter: a commit, a reference, a file, a submodule, or nothing for repository commands),
+// the values of its dialog's controls (numbered from 1) and the git executable. The parameters become an
+// ordered list of variables ("${sha}", "$1{text}", ...); the order decides which name is taken where
+// several start at one place, so an unnumbered name takes the first parameter that supplies it.
 
 #include <memory>
+#include <optional>
 #include <utility>
+#include <variant>
+#include <vector>
 
 #include <QList>
 #include <QString>
 
 #include "Models/GitModule.h"
+#include "Models/Reference.h"
+#include "Models/Sha.h"
 
 class CustomCommandEnvironment {
 public:
-    // A variable's exact, case-sensitive name in a command's texts and its value.
+    // A variable's exact, case-sensitive name in a command's texts and its value; encoded values are
+    // percent-encoded in URLs, the others (file paths and dialog values) inserted as they are.
     struct Variable {
         QString name;
         QString value;
+        bool encoded = true;
     };
+
+    struct SubmoduleParameter {
+        QString path;
+        bool isActive = true;
+    };
+    struct RevisionParameter {
+        Sha sha;
+    };
+    struct ReferenceParameter {
+        std::shared_ptr<const Reference> reference;
+        Sha sha;
+    };
+    // A path relative to the working tree; the commit for a file of a commit or its tree, none for a
+    // change in the working tree.
+    struct RepositoryFileParameter {
+        QString path;
+        std::optional<Sha> sha;
+    };
+    struct PathParameter {
+        QString path;
+    };
+    struct TextParameter {
+        QString text;
+    };
+    // A check box's value; none leaves its variable as written.
+    struct OptionalTextParameter {
+        std::optional<QString> text;
+    };
+    struct DummyParameter {};
+    using Parameter =
+        std::variant<SubmoduleParameter, RevisionParameter, ReferenceParameter, RepositoryFileParameter,
+                     PathParameter, TextParameter, OptionalTextParameter, DummyParameter>;
 
     CustomCommandEnvironment(std::shared_ptr<const GitModule> gitModule, QList<Variable> variables)
         : gitModule_(std::move(gitModule))
         , variables_(std::move(variables)) {}
+    // The variables of the parameters, in order, after the repository's and before the tools' ("${git}",
+    // with gitPath, and "$sh").
+    CustomCommandEnvironment(std::shared_ptr<const GitModule> gitModule, std::vector<Parameter> parameters,
+                             QString gitPath);
     virtual ~CustomCommandEnvironment() = default;
 
     const std::shared_ptr<const GitModule>& gitModule() const { return gitModule_; }
+    const std::vector<Parameter>& parameters() const { return parameters_; }
+    const QString& gitPath() const { return gitPath_; }
     const QList<Variable>& variables() const { return variables_; }
+
+    // The same repository and git with more parameters after these (a dialog's values).
+    CustomCommandEnvironment adding(std::vector<Parameter> more) const;
 
     // Every occurrence of each variable's name replaced by its value in one pass over text, left to right:
     // where several names start at one place the earliest variable is taken, and inserted values are never
-    // searched again. With escaping, values are percent-encoded (every byte but ASCII letters and digits)
-    // for URLs.
+    // searched again. With escaping, encoded values are percent-encoded (every byte but ASCII letters and
+    // digits) for URLs.
     virtual QString expandVariables(const QString& text, bool escaping) const;
     // The same for a shell script: each value is inserted as one single-quoted shell word, so that a
     // branch named "$(touch x)" is text to the shell and never a command.
     virtual QString expandVariablesForShell(const QString& text) const;
 
+    // The last component of path, a trailing "/" ignored.
+    static QString lastPathComponent(const QString& path);
+
 private:
-    QString expand(const QString& text, QString (*form)(const QString&)) const;
+    QString expand(const QString& text, QString (*form)(const QString&), bool encodedOnly) const;
 
     std::shared_ptr<const GitModule> gitModule_;
+    std::vector<Parameter> parameters_;
+    QString gitPath_;
     QList<Variable> variables_;
 };

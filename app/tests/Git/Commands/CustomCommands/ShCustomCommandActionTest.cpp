@@ -122,3 +122,88 @@ TEST(CustomCommandEnvironmentTest, ExpandsInOnePassOverTheOriginalText) {
 }
 
 } // namespace
+
+namespace {
+
+class CustomCommandProcessTest : public tarn::test::OperationTest {
+protected:
+    void SetUp() override {
+        OperationTest::SetUp();
+        init_repository();
+        gitModule = open();
+    }
+    CustomCommandEnvironment fileEnvironment(const QString& file) const {
+        return CustomCommandEnvironment(gitModule,
+                                        {CustomCommandEnvironment::RepositoryFileParameter{file, {}}},
+                                        QStringLiteral("/usr/bin/git"));
+    }
+    std::shared_ptr<const GitModule> gitModule;
+};
+
+TEST_F(CustomCommandProcessTest, ArgumentsAreSplitAtSpacesBeforeTheyAreExpanded) {
+    struct Case {
+        QString parameters;
+        QStringList arguments;
+    };
+    const Case cases[] = {
+        {"a  b", {"a", "b"}},
+        {"", {}},
+        {"${file} -x", {"src/a b.c", "-x"}},
+        {"a\tb", {"a\tb"}},
+        {"${sha} ${file}", {"${sha}", "src/a b.c"}},
+    };
+    for (const Case& test : cases)
+        EXPECT_EQ(ProcessCustomCommandAction{"p", test.parameters}.arguments(fileEnvironment("src/a b.c")),
+                  test.arguments)
+            << test.parameters.toStdString();
+
+    const auto monitor = JobMonitor::create();
+    const auto result = ProcessCustomCommandAction{"/usr/bin/printf", "[%s] a  ${file}"}.execute(
+        fileEnvironment("src/a b.c"), *monitor);
+    ASSERT_TRUE(result.has_value()) << result.error().description().toStdString();
+    EXPECT_EQ((*result)->stdOut, QStringLiteral("[a][src/a b.c]"));
+}
+
+// Names that a shell would read as commands reach a script and a process as text: a file named
+// "$(touch pwned)" and a branch "a;touch${IFS}x", both made by git.
+TEST_F(CustomCommandProcessTest, HostileNamesRunNothing) {
+    commit_file("repo", "$(touch pwned)", "x\n", "hostile file");
+    git("repo", {"branch", "a;touch${IFS}x"});
+    const QString branchSha = QString::fromStdString(git("repo", {"rev-parse", "HEAD"})).trimmed();
+    const auto branch = Reference::make("refs/heads/a;touch${IFS}x", OidHandle{}, QDateTime());
+    const std::vector<CustomCommandEnvironment::Parameter> targets = {
+        CustomCommandEnvironment::RepositoryFileParameter{"$(touch pwned)", std::nullopt},
+        CustomCommandEnvironment::ReferenceParameter{branch, Sha::parsing(branchSha)}};
+    for (const auto& target : targets) {
+        const CustomCommandEnvironment environment(gitModule, {target}, "/usr/bin/git");
+        const auto monitor = JobMonitor::create();
+        const auto sh = ShCustomCommandAction{"/bin/bash", "printf '%s|' ${file} ${ref}; ls ${file}"}.execute(
+            environment, *monitor);
+        ASSERT_TRUE(sh.has_value() || sh.error().kind() == ResultError::Kind::gitCallbackUnknownError);
+        const auto process = ProcessCustomCommandAction{"/usr/bin/printf", "%s| ${file} ${ref}"}.execute(
+            environment, *monitor);
+        ASSERT_TRUE(process.has_value()) << process.error().description().toStdString();
+        EXPECT_TRUE((*process)->stdOut.contains(
+            std::holds_alternative<CustomCommandEnvironment::ReferenceParameter>(target)
+                ? "a;touch${IFS}x|"
+                : "$(touch pwned)|"));
+    }
+    EXPECT_FALSE(std::filesystem::exists(path("repo/pwned")));
+    EXPECT_FALSE(std::filesystem::exists(path("repo/x")));
+}
+
+TEST_F(CustomCommandProcessTest, OutputIsCollectedUpToItsBound) {
+    const auto monitor = JobMonitor::create();
+    const auto result =
+        ShCustomCommandAction{"/bin/sh", "head -c 3000000 /dev/zero | tr '\\0' a; echo; echo end"}.execute(
+            fileEnvironment("f"), *monitor);
+    ASSERT_TRUE(result.has_value()) << result.error().description().toStdString();
+    const QString output = (*result)->stdOut;
+    EXPECT_EQ(output.size(), CustomCommandRun::outputLimit + CustomCommandRun::cutNotice().size());
+    EXPECT_TRUE(output.endsWith(CustomCommandRun::cutNotice()));
+    EXPECT_FALSE(output.contains("end"));
+    EXPECT_LE(monitor->output().size(),
+              CustomCommandRun::outputLimit + CustomCommandRun::cutNotice().size() + 1);
+}
+
+} // namespace

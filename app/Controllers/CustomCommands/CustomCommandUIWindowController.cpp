@@ -1,0 +1,163 @@
+#include "Controllers/CustomCommands/CustomCommandUIWindowController.h"
+
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "Controls/GenericTextBox.h"
+#include "Controls/PathTextBox.h"
+#include "Controls/ReferenceDropdownButton.h"
+
+namespace {
+
+QString joined(const QString& folder, const QString& name) {
+    if (folder.endsWith(QLatin1Char('/')))
+        return folder + name;
+    return folder + QLatin1Char('/') + name;
+}
+
+} // namespace
+
+QStringList CustomCommandUIWindowController::shownButtonTitles(const CustomCommandUI& ui,
+                                                               const CustomCommandEnvironment* environment) {
+    QStringList titles;
+    for (size_t index = 0; index < ui.buttons.size() && index < 2; ++index)
+        titles.push_back(environment ? environment->expandVariables(ui.buttons[index].title, false)
+                                     : ui.buttons[index].title);
+    // A dialog without buttons could never be closed: it gets a Cancel button that only closes it.
+    if (titles.isEmpty())
+        titles.push_back(QStringLiteral("Cancel"));
+    return titles;
+}
+
+CustomCommandUIWindowController::CustomCommandUIWindowController(
+    QString customCommandName, CustomCommandUI ui,
+    std::shared_ptr<const CustomCommandEnvironment> environment, std::optional<Repository> repository,
+    Run run)
+    : AlertSheetController(environment ? environment->expandVariables(ui.title, false) : ui.title,
+                           environment ? environment->expandVariables(ui.description, false) : ui.description,
+                           shownButtonTitles(ui, environment.get()))
+    , customCommandName_(std::move(customCommandName))
+    , ui_(std::move(ui))
+    , environment_(std::move(environment))
+    , repository_(std::move(repository))
+    , run_(std::move(run)) {}
+
+QString CustomCommandUIWindowController::initialPathText(const CustomCommandUI::PathTextBox& box,
+                                                         const QString& workingTree, const QString& home) {
+    using Type = CustomCommandUI::PathTextBox::DialogType;
+    if (box.defaultDirectory) {
+        QString folder = *box.defaultDirectory;
+        if (!folder.startsWith(QLatin1Char('/')) && !folder.startsWith(QLatin1String("~/")))
+            folder = joined(workingTree, folder);
+        if (folder.startsWith(QLatin1Char('~')))
+            folder = home + folder.mid(1);
+        if (box.dialogType == Type::openDirectory)
+            return folder;
+        return joined(folder, box.filename.value_or(QStringLiteral("untitled")));
+    }
+    if (box.filename && box.dialogType != Type::openDirectory)
+        return joined(home, *box.filename);
+    return {};
+}
+
+QWidget* CustomCommandUIWindowController::loadWindow() {
+    QWidget* window = AlertSheetController::loadWindow();
+    // The buttons run their actions instead of ending the sheet at once.
+    for (int index = 0; index < 2; ++index)
+        if (QPushButton* pushButton = button(index)) {
+            pushButton->disconnect(this);
+            connect(pushButton, &QPushButton::clicked, this, [this, index] { pressButton(index); });
+        }
+    if (!repository_ || ui_.controls.empty())
+        return window;
+    auto* form = new QFormLayout;
+    form->setLabelAlignment(Qt::AlignRight);
+    const QString workingTree =
+        environment_ && environment_->gitModule() ? environment_->gitModule()->path() : QString();
+    for (const CustomCommandUI::Control& control : ui_.controls) {
+        QWidget* view = nullptr;
+        QString title;
+        if (const auto* text = std::get_if<CustomCommandUI::GenericTextBox>(&control)) {
+            auto* box = new GenericTextBox(window);
+            box->textField()->setText(text->text.value_or(QString()));
+            box->textField()->setPlaceholderText(text->placeholder.value_or(QString()));
+            view = box;
+            title = text->title;
+        } else if (const auto* path = std::get_if<CustomCommandUI::PathTextBox>(&control)) {
+            auto* box = new PathTextBox(window);
+            using Type = CustomCommandUI::PathTextBox::DialogType;
+            box->setDialogType(path->dialogType == Type::saveFile   ? PathTextBox::DialogType::saveFile
+                               : path->dialogType == Type::openFile ? PathTextBox::DialogType::openFile
+                                                                    : PathTextBox::DialogType::openDirectory);
+            box->textField()->setText(initialPathText(*path, workingTree, QDir::homePath()));
+            view = box;
+            title = path->title;
+        } else if (const auto* dropdown = std::get_if<CustomCommandUI::Dropdown>(&control)) {
+            auto* button = new ReferenceDropdownButton(window);
+            button->references = repository_->references;
+            button->remotes = repository_->remotes;
+            button->filter = dropdown->filter;
+            button->reloadMenu();
+            view = button;
+            title = dropdown->title;
+        } else if (const auto* check = std::get_if<CustomCommandUI::CheckBox>(&control)) {
+            auto* box = new QCheckBox(check->title, window);
+            box->setChecked(check->defaultValue);
+            view = box;
+        }
+        if (title.isEmpty() && std::holds_alternative<CustomCommandUI::CheckBox>(control))
+            form->addRow(view);
+        else
+            form->addRow(title + QLatin1Char(':'), view);
+        controlViews.emplace_back(view);
+    }
+    if (auto* column = qobject_cast<QBoxLayout*>(window->layout()))
+        column->insertLayout(column->count() - 1, form);
+    return window;
+}
+
+void CustomCommandUIWindowController::pressButton(int index) {
+    if (index < 0 || static_cast<size_t>(index) >= ui_.buttons.size() || index > 1) {
+        chooseButton(index);
+        return;
+    }
+    const CustomCommandUI::Button& pressed = ui_.buttons[static_cast<size_t>(index)];
+    if (pressed.action.as<CustomCommandAction::Cancel>() || !environment_) {
+        chooseButton(index);
+        return;
+    }
+    std::vector<CustomCommandEnvironment::Parameter> values;
+    for (size_t row = 0; row < ui_.controls.size() && row < controlViews.size(); ++row) {
+        QWidget* view = controlViews[row];
+        const CustomCommandUI::Control& control = ui_.controls[row];
+        if (auto* text = dynamic_cast<GenericTextBox*>(view))
+            values.emplace_back(CustomCommandEnvironment::TextParameter{text->textField()->text()});
+        else if (auto* path = dynamic_cast<PathTextBox*>(view))
+            values.emplace_back(CustomCommandEnvironment::PathParameter{path->textField()->text()});
+        else if (auto* dropdown = qobject_cast<ReferenceDropdownButton*>(view)) {
+            const std::shared_ptr<const Reference> reference = dropdown->selectedReference();
+            if (!reference || !repository_ || !repository_->sha)
+                return;
+            values.emplace_back(
+                CustomCommandEnvironment::ReferenceParameter{reference, repository_->sha(*reference)});
+        } else if (auto* check = qobject_cast<QCheckBox*>(view)) {
+            const auto& box = std::get<CustomCommandUI::CheckBox>(control);
+            values.emplace_back(CustomCommandEnvironment::OptionalTextParameter{
+                check->isChecked() ? box.checkedValue : box.uncheckedValue});
+        }
+    }
+    const auto environment =
+        std::make_shared<const CustomCommandEnvironment>(environment_->adding(std::move(values)));
+    if (run_)
+        run_(pressed.action, environment);
+    chooseButton(index);
+}
+
+void CustomCommandUIWindowController::submit() {
+    pressButton(0);
+}
