@@ -6,7 +6,12 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+// GCC 12 warns inside <regex> about a std::function it moves (a known false alarm of its flow analysis at
+// -O2 with line tables only).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <regex>
+#pragma GCC diagnostic pop
 #include <set>
 #include <sstream>
 #include <string>

@@ -20,7 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 using Kind = RepositoryState::Kind;
 
-class ConflictCommandsTest : public tarn::test::LoadedRepositoryTest {
+class AbortConflictTest : public tarn::test::LoadedRepositoryTest {
 protected:
     // "main" and "topic" change the same line of a.txt.
     void SetUp() override {
@@ -65,7 +65,7 @@ protected:
 } // namespace
 
 // Each state's question and abort; the two that are not asked about have none.
-TEST_F(ConflictCommandsTest, EachOperationHasItsQuestionAndItsAbort) {
+TEST_F(AbortConflictTest, EachOperationHasItsQuestionAndItsAbort) {
     using Operation = AbortOperationGitCommand::Operation;
     const struct {
         Kind kind;
@@ -111,7 +111,7 @@ TEST_F(ConflictCommandsTest, EachOperationHasItsQuestionAndItsAbort) {
 
 // Cancel leaves the conflicted merge; the abort makes git's status clean, MERGE_HEAD goes, main stays at
 // its commit, and the draft message is empty.
-TEST_F(ConflictCommandsTest, AbortingAConflictedMergeRestoresTheBranch) {
+TEST_F(AbortConflictTest, AbortingAConflictedMergeRestoresTheBranch) {
     const std::string before = rev("main");
     git_result(repo_, {"merge", "topic"});
     ASSERT_TRUE(fs::exists(path("repo/.git/MERGE_HEAD")));
@@ -135,7 +135,7 @@ TEST_F(ConflictCommandsTest, AbortingAConflictedMergeRestoresTheBranch) {
 }
 
 // A rebase that stopped on its conflict: the abort checks the original branch out at its commit again.
-TEST_F(ConflictCommandsTest, AbortingAConflictedRebaseRestoresTheBranch) {
+TEST_F(AbortConflictTest, AbortingAConflictedRebaseRestoresTheBranch) {
     git(repo_, {"checkout", "-q", "topic"});
     const std::string before = rev("topic");
     git_result(repo_, {"rebase", "main"});
@@ -156,7 +156,7 @@ TEST_F(ConflictCommandsTest, AbortingAConflictedRebaseRestoresTheBranch) {
 
 // A failed abort is shown and the repository is read all the same; a bisect is reset without a question;
 // with nothing in progress nothing is asked.
-TEST_F(ConflictCommandsTest, FailuresAreShownAndABisectEndsWithoutAQuestion) {
+TEST_F(AbortConflictTest, FailuresAreShownAndABisectEndsWithoutAQuestion) {
     open(repo_);
     EXPECT_FALSE(AbortConflict::shared().execute(*controller_, tab_.get(), Kind::ok));
     EXPECT_FALSE(AbortConflict::shared().abort(*controller_, AbortOperationGitCommand::Operation::revert));

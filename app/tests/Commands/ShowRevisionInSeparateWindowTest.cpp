@@ -149,8 +149,9 @@ TEST_F(ShowRevisionInSeparateWindowTest, ThePopUpClosesOnItsKeysButLeavesTypingT
             press(target, test.key, test.modifiers);
             const bool closed = !popUp || !popUp->isVisible();
             EXPECT_EQ(closed, inField ? test.closesInField : test.closes) << inField;
-            if (inField && test.key == Qt::Key_Space)
+            if (inField && test.key == Qt::Key_Space) {
                 EXPECT_EQ(field->text(), QStringLiteral(" "));
+            }
             if (popUp)
                 popUp->close();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

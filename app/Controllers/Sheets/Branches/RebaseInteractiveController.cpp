@@ -354,6 +354,8 @@ void RebaseInteractiveController::submit() {
     run_->submit(updateRefsCheckbox->isChecked(), createBackupCheckBox->isChecked());
     setStatus(SheetStatus::inProgress, QStringLiteral("Rebasing\u2026"));
     setSubviewsEnabled(contentView(), false);
+    // The list is no control of the bottom row; it must not change while git carries it out.
+    todoTableView->setEnabled(false);
 }
 
 void RebaseInteractiveController::cancel() {

@@ -369,8 +369,8 @@ TEST_F(RebaseInteractiveRunTest, APeerOfAnotherUserIsRefused) {
             ::_exit(2);
         const int descriptor = connectAndSend("CONTINUE_REBASE:other user");
         char reply[16];
-        // The window closes the refused connection: the read ends without data.
-        ::_exit(descriptor >= 0 && ::recv(descriptor, reply, sizeof(reply), 0) == 0 ? 0 : 1);
+        // The window closes the refused connection: the read ends (or is reset) without data.
+        ::_exit(descriptor >= 0 && ::recv(descriptor, reply, sizeof(reply), 0) <= 0 ? 0 : 1);
     }
     int status = -1;
     ASSERT_TRUE(tarn::test::waitUntil([&] { return ::waitpid(child, &status, WNOHANG) == child; }));

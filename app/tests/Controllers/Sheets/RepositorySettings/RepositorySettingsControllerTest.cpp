@@ -79,7 +79,7 @@ protected:
         return RepositoryConfig::readFromDisk(*controller_->gitModule());
     }
     std::string localConfig(const std::string& key) {
-        const ProcessOutput out = git_result("local", {"config", "--local", key});
+        const tarn::test::ProcessOutput out = git_result("local", {"config", "--local", key});
         return out.exit_code == 0 ? out.out.substr(0, out.out.size() - 1) : std::string("<unset>");
     }
     std::string fileText(const std::string& file) {

@@ -153,7 +153,7 @@ TEST_F(CustomCommandProcessTest, ArgumentsAreSplitAtSpacesBeforeTheyAreExpanded)
         {"${sha} ${file}", {"${sha}", "src/a b.c"}},
     };
     for (const Case& test : cases)
-        EXPECT_EQ(ProcessCustomCommandAction{"p", test.parameters}.arguments(fileEnvironment("src/a b.c")),
+        EXPECT_EQ((ProcessCustomCommandAction{"p", test.parameters}.arguments(fileEnvironment("src/a b.c"))),
                   test.arguments)
             << test.parameters.toStdString();
 
@@ -202,8 +202,10 @@ TEST_F(CustomCommandProcessTest, OutputIsCollectedUpToItsBound) {
     EXPECT_EQ(output.size(), CustomCommandRun::outputLimit + CustomCommandRun::cutNotice().size());
     EXPECT_TRUE(output.endsWith(CustomCommandRun::cutNotice()));
     EXPECT_FALSE(output.contains("end"));
+    // The job's output holds the command line the run starts with, then the same bounded text.
     EXPECT_LE(monitor->output().size(),
-              CustomCommandRun::outputLimit + CustomCommandRun::cutNotice().size() + 1);
+              CustomCommandRun::outputLimit + CustomCommandRun::cutNotice().size() + 1 + 256);
+    EXPECT_LT(monitor->output().size(), 2 * CustomCommandRun::outputLimit);
 }
 
 } // namespace
