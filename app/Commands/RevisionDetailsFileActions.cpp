@@ -4,11 +4,15 @@
 #include "Commands/FileRevisionCommands.h"
 #include "Commands/LfsLock.h"
 #include "Commands/OpenExternalDiff.h"
+#include "Commands/RunCustomCommand.h"
 #include "Commands/SubmoduleCommands.h"
+#include "Controllers/CustomCommands/CustomCommandMenuModel.h"
 #include "Controllers/Repository/RepositoryController.h"
 #include "Controllers/RevisionDetails/RevisionChangesTabController.h"
 #include "Controllers/RevisionDetails/RevisionDetailsController.h"
 #include "Controllers/RevisionDetails/RevisionFileTreeTabController.h"
+#include "Git/GitEnvironment.h"
+#include "Models/CustomCommand.h"
 #include "Platform/DesktopOpen.h"
 
 namespace RevisionDetailsFileActions {
@@ -43,6 +47,24 @@ std::optional<OpenExternalDiff::ExternalDiffTarget> externalDiffTarget(const Rev
     if (const auto* range = dynamic_cast<const RevisionDiffTarget::Range*>(&target))
         return OpenExternalDiff::Revisions{target.sha().hexString(), range->src().hexString(), file};
     return OpenExternalDiff::Revisions{target.sha().hexString(), std::nullopt, file};
+}
+
+// Runs the repository's file command of that name on the file at the commit, with the checks that every
+// custom command passes (a shared command runs only where the user trusts it).
+void runCustomCommand(RepositoryController& controller, const QString& name, const QString& path,
+                      const Sha& sha) {
+    const auto data = controller.repositoryData();
+    if (!data || !data->customCommands() || !controller.gitModule())
+        return;
+    for (const CustomCommand& command : *data->customCommands()) {
+        if (command.name() != name || command.target() != CustomCommand::Target::file)
+            continue;
+        const CustomCommandMenu::Menu built = CustomCommandMenu::build(
+            {}, nullptr, CustomCommand::Target::file, controller.gitModule(),
+            CustomCommandEnvironment::RepositoryFileParameter{path, sha}, currentGitInstance().gitPath());
+        RunCustomCommand::shared().execute(controller, command, built.environment);
+        return;
+    }
 }
 
 void runChangesAction(RepositoryController& controller, const RevisionDiffTarget& target, Action action,
@@ -84,8 +106,12 @@ void runChangesAction(RepositoryController& controller, const RevisionDiffTarget
         for (const auto& file : files)
             LfsLock::lock(controller, file->path());
         return;
+    case Action::customCommand:
+        if (!files.empty())
+            runCustomCommand(controller, argument, files.front()->path(), target.sha());
+        return;
     default:
-        // History, LFS unlock and custom commands come with their own features.
+        // History and LFS unlock come with their own features.
         return;
     }
 }

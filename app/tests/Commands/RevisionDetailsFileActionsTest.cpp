@@ -1,0 +1,76 @@
+// The commit details' changed-file menu reaches the commands that carry out its items: here the
+// repository's own file command, run with the file and the commit it was chosen on.
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+#include "Commands/RevisionDetailsFileActions.h"
+#include "Commands/RunCustomCommand.h"
+#include "Controllers/RevisionDetails/RevisionChangesTabController.h"
+#include "Controllers/RevisionDetails/RevisionDetailsController.h"
+#include "LoadedRepositorySupport.h"
+#include "Models/CustomCommandEnvironment.h"
+#include "RevisionDetailsFixture.h"
+
+namespace {
+
+class RevisionDetailsFileActionsTest
+    : public tarn::test::RevisionDetailsRepository<tarn::test::LoadedRepositoryTest> {
+protected:
+    void SetUp() override {
+        RevisionDetailsRepository<tarn::test::LoadedRepositoryTest>::SetUp();
+        repository_ = init_repository();
+        makeRepository(repository_);
+        write_file(
+            repository_ + "/.git/tarn/custom-commands.json",
+            R"([{"target": "file", "name": "Tools/Show", "action": {"type": "sh", "script": "echo", "showOutput": false, "waitForExit": true}},
+                       {"target": "repository", "name": "Tools/Show", "action": {"type": "cancel"}}])");
+        open(repository_);
+        host_.repositoryData = [this] { return controller_->repositoryData(); };
+        host_.commitStore = [this] { return controller_->commitStore(); };
+        host_.jobQueue = [this] { return controller_->jobQueue(); };
+        saved_ = RunCustomCommand::shared().runner;
+        RunCustomCommand::shared().runner = [this](
+                                                RepositoryControllerInterface&, const CustomCommand& command,
+                                                const std::shared_ptr<const CustomCommandEnvironment>& env) {
+            ran_.push_back({command.name(), env ? env->expandVariables("${file}|${sha}", false) : QString()});
+        };
+    }
+    void TearDown() override {
+        RunCustomCommand::shared().runner = saved_;
+        RevisionDetailsRepository<tarn::test::LoadedRepositoryTest>::TearDown();
+    }
+
+    std::string repository_;
+    RevisionDetailsHost host_;
+    RunCustomCommand::Runner saved_;
+    std::vector<std::pair<QString, QString>> ran_;
+};
+
+TEST_F(RevisionDetailsFileActionsTest, AFileCommandOfTheMenuRunsOnTheChosenFileAndCommit) {
+    ASSERT_TRUE(controller_->repositoryData()->customCommands());
+    RevisionDetailsController pane(host_, RevisionDetailsControllerMode::mainWindow, nullptr, &defaults(),
+                                   &center_);
+    RevisionDetailsFileActions::install(*controller_, pane);
+    ASSERT_TRUE(pane.changesTab().fileAction);
+    const Sha second = Sha::parsing(std::string_view(ids["second"]));
+    pane.show(controller_->gitModule(), std::make_shared<RevisionDiffTarget::Revision>(second), std::nullopt);
+    ASSERT_TRUE(tarn::test::waitUntil([&] {
+        QCoreApplication::processEvents();
+        return !pane.loadFullRevisionDetailsJob() && pane.fullRevisionDetails();
+    }));
+    const auto& files = pane.fullRevisionDetails()->changedFiles();
+    ASSERT_FALSE(files.empty());
+    pane.changesTab().fileAction(RevisionChangesMenuItem::Action::customCommand,
+                                 {FileListView::Component::file(files.front())}, "Tools/Show");
+    ASSERT_EQ(ran_.size(), 1u);
+    EXPECT_EQ(ran_[0].first, "Tools/Show");
+    EXPECT_EQ(ran_[0].second, files.front()->path() + "|" + QString::fromStdString(ids["second"]));
+    // A name the repository has no file command of runs nothing.
+    pane.changesTab().fileAction(RevisionChangesMenuItem::Action::customCommand,
+                                 {FileListView::Component::file(files.front())}, "Tools/Missing");
+    EXPECT_EQ(ran_.size(), 1u);
+}
+
+} // namespace
