@@ -7,6 +7,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "Extensions/Cocoa/WindowFrameAutosave.h"
 #include "Platform/UserDefaults.h"
 
 namespace {
@@ -134,31 +135,12 @@ void DiffPopUpWindowController::close() {
 }
 
 void DiffPopUpWindowController::saveFrame() {
-    if (!window_)
-        return;
-    const QRect frame = window_->geometry();
-    defaults_.set(
-        frameAutosaveName(),
-        QStringLiteral("%1 %2 %3 %4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height()));
+    if (window_)
+        saveWindowFrame(*window_, defaults_, frameAutosaveName());
 }
 
 std::optional<QRect> DiffPopUpWindowController::savedFrame() const {
-    const std::optional<QString> text = defaults_.stringForKey(frameAutosaveName());
-    if (!text)
-        return std::nullopt;
-    const QStringList parts = text->split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (parts.size() != 4)
-        return std::nullopt;
-    int values[4] = {};
-    for (int i = 0; i < 4; ++i) {
-        bool ok = false;
-        values[i] = parts[i].toInt(&ok);
-        if (!ok)
-            return std::nullopt;
-    }
-    if (values[2] <= 0 || values[3] <= 0)
-        return std::nullopt;
-    return QRect(values[0], values[1], values[2], values[3]);
+    return savedWindowFrame(defaults_, frameAutosaveName());
 }
 
 bool DiffPopUpWindowController::eventFilter(QObject* watched, QEvent* event) {
