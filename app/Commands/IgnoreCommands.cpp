@@ -1,5 +1,6 @@
 #include "Commands/IgnoreCommands.h"
 
+#include "Commands/SheetPresentation.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/Repository/RepositoryController.h"
 #include "Controllers/RepositoryCommandHooks.h"
@@ -11,32 +12,14 @@
 
 namespace IgnoreCommands {
 
-namespace {
-
-template <typename Sheet>
-std::shared_ptr<Sheet> present(RepositoryController& controller, SheetHost& host,
-                               std::shared_ptr<Sheet> sheet) {
-    std::weak_ptr<RepositoryController> weak = controller.weak_from_this();
-    const bool shown = host.showSheet(sheet, false, std::function<void(Sheet&)>([weak](Sheet& ended) {
-                                          const auto owner = weak.lock();
-                                          if (!owner)
-                                              return;
-                                          if (ended.result.isError() && ended.result.resultError())
-                                              owner->showErrorSheet(*ended.result.resultError());
-                                          owner->refresh(Subdomain::all, std::nullopt, true);
-                                      }));
-    return shown ? sheet : nullptr;
-}
-
-} // namespace
-
 std::shared_ptr<AddGitIgnorePatternController> showAddGitIgnorePatternSheet(RepositoryController& controller,
                                                                             SheetHost* host,
                                                                             const QString& initialPattern) {
     if (!controller.gitModule() || !host || !host->sheetHostWidget())
         return nullptr;
-    return present(controller, *host,
-                   std::make_shared<AddGitIgnorePatternController>(controller.gitModule(), initialPattern));
+    return presentRefreshingSheet(
+        controller, *host,
+        std::make_shared<AddGitIgnorePatternController>(controller.gitModule(), initialPattern));
 }
 
 std::shared_ptr<AddGitignoreTemplateController>
@@ -51,8 +34,9 @@ showAddGitignoreTemplateSheet(RepositoryController& controller, SheetHost* host)
                 untrackedFiles.push_back(file->path());
         }
     }
-    return present(controller, *host,
-                   std::make_shared<AddGitignoreTemplateController>(controller.gitModule(), untrackedFiles));
+    return presentRefreshingSheet(
+        controller, *host,
+        std::make_shared<AddGitignoreTemplateController>(controller.gitModule(), untrackedFiles));
 }
 
 void installHooks() {

@@ -1,5 +1,6 @@
 #include "Commands/PatchCommands.h"
 
+#include "Commands/SheetPresentation.h"
 #include "Controllers/Repository/RepositoryController.h"
 #include "Controllers/Sheets/Patches/PatchSheets.h"
 #include "Controllers/Sheets/SheetHost.h"
@@ -14,21 +15,6 @@ bool canPresent(const RepositoryController& controller, const SheetHost* host) {
 
 std::optional<QString> signingKey(const RepositoryController& controller) {
     return controller.repositoryConfig() ? controller.repositoryConfig()->signingKey() : std::nullopt;
-}
-
-std::shared_ptr<ApplyPatchController> presentApply(RepositoryController& controller, SheetHost& host,
-                                                   std::shared_ptr<ApplyPatchController> sheet) {
-    std::weak_ptr<RepositoryController> weak = controller.weak_from_this();
-    const bool shown = host.showSheet(
-        sheet, false, std::function<void(ApplyPatchController&)>([weak](ApplyPatchController& ended) {
-            const auto owner = weak.lock();
-            if (!owner)
-                return;
-            if (ended.result.isError() && ended.result.resultError())
-                owner->showErrorSheet(*ended.result.resultError());
-            owner->refresh(Subdomain::all, std::nullopt, true);
-        }));
-    return shown ? sheet : nullptr;
 }
 
 } // namespace
@@ -57,16 +43,16 @@ std::shared_ptr<ApplyPatchController> showApplyPatchSheet(RepositoryController& 
                                                           const QString& patchPath, UserDefaults* defaults) {
     if (!canPresent(controller, host))
         return nullptr;
-    return presentApply(controller, *host,
-                        std::make_shared<ApplyPatchController>(controller.gitModule(), patchPath,
-                                                               signingKey(controller), defaults));
+    return presentRefreshingSheet(controller, *host,
+                                  std::make_shared<ApplyPatchController>(controller.gitModule(), patchPath,
+                                                                         signingKey(controller), defaults));
 }
 
 std::shared_ptr<ApplyPatchController> showApplyPatchSheet(RepositoryController& controller, SheetHost* host,
                                                           const QByteArray& patchText) {
     if (!canPresent(controller, host))
         return nullptr;
-    return presentApply(
+    return presentRefreshingSheet(
         controller, *host,
         std::make_shared<ApplyPatchController>(controller.gitModule(), patchText, signingKey(controller)));
 }

@@ -1,5 +1,6 @@
 #include "Commands/ShowRepositorySettings.h"
 
+#include "Commands/SheetPresentation.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/Repository/RepositoryController.h"
 #include "Controllers/RepositoryCommandHooks.h"
@@ -15,18 +16,7 @@ std::shared_ptr<RepositorySettingsController> showRepositorySettings(RepositoryC
     auto sheet = std::make_shared<RepositorySettingsController>(
         controller.gitModule(), controller.repositoryData(), controller.repositoryConfig(),
         controller.weak_from_this());
-    std::weak_ptr<RepositoryController> weak = controller.weak_from_this();
-    const bool shown = host->showSheet(
-        sheet, false,
-        std::function<void(RepositorySettingsController&)>([weak](RepositorySettingsController& ended) {
-            const auto owner = weak.lock();
-            if (!owner)
-                return;
-            if (ended.result.isError() && ended.result.resultError())
-                owner->showErrorSheet(*ended.result.resultError());
-            owner->refresh(Subdomain::all, std::nullopt, true);
-        }));
-    return shown ? sheet : nullptr;
+    return presentRefreshingSheet(controller, *host, std::move(sheet));
 }
 
 void installHooks() {

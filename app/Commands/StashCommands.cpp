@@ -1,6 +1,7 @@
 #include "Commands/StashCommands.h"
 
 #include "Commands/RemoveStash.h"
+#include "Commands/SheetPresentation.h"
 #include "Controllers/MainWindow/TabCommandHooks.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/Repository/RepositoryController.h"
@@ -25,22 +26,6 @@ const Subdomain kStashRefresh =
 
 bool canPresent(const RepositoryController& controller, const SheetHost* host) {
     return controller.gitModule() && host && host->sheetHostWidget();
-}
-
-template <typename Sheet>
-std::shared_ptr<Sheet> present(RepositoryController& controller, SheetHost& host,
-                               std::shared_ptr<Sheet> sheet, Subdomain refresh) {
-    std::weak_ptr<RepositoryController> weak = controller.weak_from_this();
-    const bool shown =
-        host.showSheet(sheet, false, std::function<void(Sheet&)>([weak, refresh](Sheet& ended) {
-                           const auto owner = weak.lock();
-                           if (!owner)
-                               return;
-                           if (ended.result.isError() && ended.result.resultError())
-                               owner->showErrorSheet(*ended.result.resultError());
-                           owner->refresh(refresh, std::nullopt, true);
-                       }));
-    return shown ? sheet : nullptr;
 }
 
 QString headName(const RepositoryController& controller) {
@@ -91,8 +76,9 @@ std::shared_ptr<CreateStashController> showCreateStashSheet(RepositoryController
                                                             UserDefaults* defaults) {
     if (!canPresent(controller, host))
         return nullptr;
-    return present(controller, *host,
-                   std::make_shared<CreateStashController>(controller.gitModule(), defaults), kStashRefresh);
+    return presentRefreshingSheet(controller, *host,
+                                  std::make_shared<CreateStashController>(controller.gitModule(), defaults),
+                                  kStashRefresh);
 }
 
 std::shared_ptr<Job> quickStash(RepositoryController& controller, UserDefaults* defaults) {
@@ -115,9 +101,10 @@ showPartialStashSheet(RepositoryController& controller, SheetHost* host,
         return nullptr;
     StashJobs::Files all = status->unstaged();
     all.insert(all.end(), status->staged().begin(), status->staged().end());
-    return present(controller, *host,
-                   std::make_shared<CreatePartialStashController>(controller.gitModule(), selectedFiles, all),
-                   kStashRefresh);
+    return presentRefreshingSheet(
+        controller, *host,
+        std::make_shared<CreatePartialStashController>(controller.gitModule(), selectedFiles, all),
+        kStashRefresh);
 }
 
 std::shared_ptr<ApplyStashController> showApplyStashSheet(RepositoryController& controller, SheetHost* host,
@@ -125,9 +112,10 @@ std::shared_ptr<ApplyStashController> showApplyStashSheet(RepositoryController& 
                                                           UserDefaults* defaults) {
     if (!canPresent(controller, host) || !stash)
         return nullptr;
-    return present(controller, *host,
-                   std::make_shared<ApplyStashController>(controller.gitModule(), std::move(stash), defaults),
-                   kStashRefresh);
+    return presentRefreshingSheet(
+        controller, *host,
+        std::make_shared<ApplyStashController>(controller.gitModule(), std::move(stash), defaults),
+        kStashRefresh);
 }
 
 std::shared_ptr<Job> quickApplyStash(RepositoryController& controller,
@@ -159,9 +147,9 @@ std::shared_ptr<RenameStashController> showRenameStashSheet(RepositoryController
                                                             std::shared_ptr<const StashRevision> stash) {
     if (!canPresent(controller, host) || !stash)
         return nullptr;
-    return present(controller, *host,
-                   std::make_shared<RenameStashController>(controller.gitModule(), std::move(stash)),
-                   Subdomain::revisions | Subdomain::stashes);
+    return presentRefreshingSheet(
+        controller, *host, std::make_shared<RenameStashController>(controller.gitModule(), std::move(stash)),
+        Subdomain::revisions | Subdomain::stashes);
 }
 
 std::shared_ptr<SaveSnapshotController> showSaveSnapshotSheet(RepositoryController& controller,
@@ -176,7 +164,7 @@ std::shared_ptr<SaveSnapshotController> showSaveSnapshotSheet(RepositoryControll
             return owner ? headName(*owner) : QString();
         },
         defaults);
-    return present(controller, *host, sheet, kStashRefresh);
+    return presentRefreshingSheet(controller, *host, sheet, kStashRefresh);
 }
 
 std::shared_ptr<Job> quickSnapshot(RepositoryController& controller, UserDefaults* defaults) {
