@@ -18,6 +18,9 @@ int main(int argc, char** argv) {
                             HostingEndpoints::bitbucketApiKey, HostingEndpoints::bitbucketWebKey,
                             HostingEndpoints::gitHubAvatarKey, HostingEndpoints::gravatarKey})
         nowhere.insert(QString::fromLatin1(key), QStringLiteral("http://127.0.0.1:9"));
+    // Views that show avatars draw the placeholder instead of asking the closed port, so that no request
+    // is still open when the program ends; the avatar tests turn the service on with defaults of their own.
+    nowhere.insert(QStringLiteral("disableExternalAvatarService"), true);
     UserDefaults::standard().registerDefaults(nowhere);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -91,7 +91,8 @@ TEST_F(AvatarRemoteTest, OneAddressInTwoViewsCostsOneRequest) {
     // The shared manager reads the standard defaults: point them at the fake server for this test.
     UserDefaults::standard().registerDefaults(
         {{HostingEndpoints::gitHubAvatarKey, server_.url("/gh").toString()},
-         {HostingEndpoints::gravatarKey, server_.url("/grav").toString()}});
+         {HostingEndpoints::gravatarKey, server_.url("/grav").toString()},
+         {QStringLiteral("disableExternalAvatarService"), false}});
     const UserIdentity person(
         "Two Views", QStringLiteral("two-views-%1@example.com").arg(QCoreApplication::applicationPid()));
     GitAvatarImageView first;
@@ -107,7 +108,8 @@ TEST_F(AvatarRemoteTest, OneAddressInTwoViewsCostsOneRequest) {
     EXPECT_TRUE(tarn::test::waitUntil([&] { return shows(first) && shows(second); }));
     EXPECT_EQ(server_.requests().size(), 1u);
     UserDefaults::standard().registerDefaults({{HostingEndpoints::gitHubAvatarKey, "http://127.0.0.1:9"},
-                                               {HostingEndpoints::gravatarKey, "http://127.0.0.1:9"}});
+                                               {HostingEndpoints::gravatarKey, "http://127.0.0.1:9"},
+                                               {QStringLiteral("disableExternalAvatarService"), true}});
 }
 
 } // namespace
