@@ -4,11 +4,15 @@
 
 #include "Platform/UserDefaults.h"
 #include "Services/Hosting/HostingEndpoints.h"
+#include "Support/IsolatedProfile.h"
 
 // Widgets need one QApplication for the whole test program; tests run on its (main) thread.
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    // Each test program keeps its settings, caches and logs in a folder of its own: test programs run
+    // side by side, and one that changes a setting must neither reach another nor the user's profile.
+    const tarn::test::IsolatedProfile profile;
     QApplication application(argc, argv);
     // No test reaches an outside service: every hosting and avatar address answers from a closed local
     // port unless a test points it at a server of its own (registered defaults are never written).
