@@ -1,3 +1,5 @@
+#include <optional>
+
 #include <QApplication>
 
 #include <gtest/gtest.h>
@@ -12,7 +14,12 @@ int main(int argc, char** argv) {
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     // Each test program keeps its settings, caches and logs in a folder of its own: test programs run
     // side by side, and one that changes a setting must neither reach another nor the user's profile.
-    const tarn::test::IsolatedProfile profile;
+    // A test program that a test starts as its child keeps the folders that test gave it.
+    std::optional<tarn::test::IsolatedProfile> profile;
+    if (!qEnvironmentVariableIsSet("TARN_TEST_PROFILE")) {
+        profile.emplace();
+        qputenv("TARN_TEST_PROFILE", profile->path().toLocal8Bit());
+    }
     QApplication application(argc, argv);
     // No test reaches an outside service: every hosting and avatar address answers from a closed local
     // port unless a test points it at a server of its own (registered defaults are never written).
