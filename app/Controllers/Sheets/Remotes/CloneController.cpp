@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QVBoxLayout>
 
+#include "Controllers/Sheets/Remotes/ConnectionTestRow.h"
 #include "Controllers/Sheets/Remotes/RemoteUrlForms.h"
 #include "Controllers/Sheets/SshKeys/SheetsOnTop.h"
 #include "Extensions/Cocoa/ViewEnabling.h"
@@ -56,21 +57,7 @@ QWidget* CloneController::loadWindow() {
     repositoryPathTextField = new QLineEdit(window);
     selectParentDirectoryButton = new QPushButton(QStringLiteral("Choose\u2026"), window);
 
-    testConnectionUrlLabel = new QPushButton(QStringLiteral("Test connection"), window);
-    testConnectionUrlLabel->setFlat(true);
-    testConnectionUrlLabel->setCursor(Qt::PointingHandCursor);
-    QPalette link = testConnectionUrlLabel->palette();
-    link.setColor(QPalette::ButtonText, Theme::shared().hyperlinkTextColor.color());
-    testConnectionUrlLabel->setPalette(link);
-    QFont small = testConnectionUrlLabel->font();
-    small.setPointSizeF(11.5);
-    small.setUnderline(true);
-    testConnectionUrlLabel->setFont(small);
-    testBusyProgressIndicator = new SpinningProgressIndicator(window);
-    testBusyProgressIndicator->setFixedSize(16, 16);
-    testStatusIcon = new ImageView(window);
-    testStatusIcon->setFixedSize(16, 16);
-    testStatusMessageLabel = new QLabel(window);
+    connectionTestRow = new ConnectionTestRow(window);
 
     auto* urlRow = new QHBoxLayout;
     urlRow->addWidget(repositoryUrlTextField, 1);
@@ -78,15 +65,10 @@ QWidget* CloneController::loadWindow() {
     auto* pathRow = new QHBoxLayout;
     pathRow->addWidget(repositoryPathTextField, 1);
     pathRow->addWidget(selectParentDirectoryButton);
-    auto* testRow = new QHBoxLayout;
-    testRow->addWidget(testConnectionUrlLabel);
-    testRow->addWidget(testBusyProgressIndicator);
-    testRow->addWidget(testStatusIcon);
-    testRow->addWidget(testStatusMessageLabel, 1);
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Account:"), accountsPopUpButton);
     form->addRow(QStringLiteral("URL:"), urlRow);
-    form->addRow(QString(), testRow);
+    form->addRow(QString(), connectionTestRow);
     form->addRow(QStringLiteral("Folder:"), pathRow);
     auto* column = new QVBoxLayout(window);
     column->setContentsMargins(104, 20, 20, 20);
@@ -99,7 +81,8 @@ QWidget* CloneController::loadWindow() {
     connect(repositoryUrlTextField, &QLineEdit::textEdited, this, [this] { urlDidChange(); });
     connect(repositoryPathTextField, &QLineEdit::textEdited, this, [this] { updateSubmitButton(); });
     connect(protocols, &QMenu::triggered, this, [this](QAction* item) { chooseProtocol(item); });
-    connect(testConnectionUrlLabel, &QPushButton::clicked, this, [this] { startConnectionTest(); });
+    connect(connectionTestRow->testConnectionLink, &QPushButton::clicked, this,
+            [this] { startConnectionTest(); });
     connect(selectParentDirectoryButton, &QPushButton::clicked, this, [this] { selectParentDirectory(); });
     connect(accountsPopUpButton, &QComboBox::activated, this, [this](int index) {
         const std::vector<std::shared_ptr<Account>> known = knownAccounts();
@@ -123,7 +106,7 @@ void CloneController::windowDidLoad() {
             setUrl(pasted->trimmed());
     }
     updateSubmitButton();
-    resetTestStatus();
+    connectionTestRow->reset();
     updateProtocolPopUp();
     rebuildAccountPopUp();
 }
@@ -142,7 +125,7 @@ void CloneController::urlDidChange() {
     if (const auto path = RemoteUrlForms::proposedPath(repositoryUrlTextField->text(), cloneDirectory))
         repositoryPathTextField->setText(*path);
     updateSubmitButton();
-    resetTestStatus();
+    connectionTestRow->reset();
     updateProtocolPopUp();
 }
 
@@ -173,7 +156,7 @@ void CloneController::chooseProtocol(QAction* item) {
     if (item == httpsMenuItem || item == sshMenuItem)
         repositoryUrlTextField->setText(item->text());
     updateProtocolPopUp();
-    resetTestStatus();
+    connectionTestRow->reset();
 }
 
 void CloneController::rebuildAccountPopUp() {
@@ -204,49 +187,24 @@ void CloneController::selectAccount(std::shared_ptr<const Account> account) {
     rebuildAccountPopUp();
 }
 
-void CloneController::resetTestStatus() {
-    testStatusIcon->hide();
-    testStatusMessageLabel->hide();
-    testBusyProgressIndicator->stopAnimation();
-    testBusyProgressIndicator->hide();
-    testConnectionUrlLabel->show();
-}
-
 void CloneController::startConnectionTest() {
     const QString url = repositoryUrlTextField->text().trimmed();
     const std::shared_ptr<JobQueue> queue = jobQueue();
     if (url.isEmpty() || !queue)
         return;
     setSubviewsEnabled(contentView(), false);
-    testStatusIcon->hide();
-    testBusyProgressIndicator->show();
-    testBusyProgressIndicator->startAnimation();
-    testStatusMessageLabel->setText(QStringLiteral("Connecting..."));
-    testStatusMessageLabel->show();
-    testConnectionUrlLabel->hide();
     const QPointer<CloneController> self(this);
-    queue->schedule(
-        Job::create(QStringLiteral("Test connection"), Job::Flags{}, [self, url](JobMonitor& monitor) {
-            GitResult<> result = GetRemoteHeadGitCommand::execute(url, &monitor);
-            runOnMain([self, result = std::move(result)] {
-                if (!self)
-                    return;
-                setSubviewsEnabled(self->contentView(), true);
-                self->testBusyProgressIndicator->stopAnimation();
-                self->testBusyProgressIndicator->hide();
-                const auto outcome = RemoteUrlForms::connectionTestOutcome(result);
-                const Theme& theme = Theme::shared();
-                self->testStatusIcon->setImageName(outcome.succeeded ? theme.resourceCheckMarkStroked
-                                                                     : theme.resourceCaution);
-                self->testStatusIcon->show();
-                self->testStatusMessageLabel->setText(outcome.message);
-                if (outcome.showErrorWindow) {
-                    showErrorOnTop(*self, result.error());
-                    self->resetTestStatus();
-                    self->updateProtocolPopUp();
-                }
-            });
-        }));
+    connectionTestRow->start(
+        *queue, url, [self](const GitResult<>& result, const RemoteUrlForms::ConnectionTestOutcome& outcome) {
+            if (!self)
+                return;
+            setSubviewsEnabled(self->contentView(), true);
+            if (outcome.showErrorWindow) {
+                showErrorOnTop(*self, result.error());
+                self->connectionTestRow->reset();
+                self->updateProtocolPopUp();
+            }
+        });
 }
 
 void CloneController::selectParentDirectory() {

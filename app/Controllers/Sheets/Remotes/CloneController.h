@@ -23,6 +23,7 @@
 #include "Models/Account.h"
 #include "Models/GitResult.h"
 
+class ConnectionTestRow;
 class UserDefaults;
 
 class CloneController : public TarnSheetController {
@@ -37,10 +38,7 @@ public:
     QPointer<QLineEdit> repositoryUrlTextField;
     QPointer<QLineEdit> repositoryPathTextField;
     QPointer<QPushButton> selectParentDirectoryButton;
-    QPointer<QPushButton> testConnectionUrlLabel;
-    QPointer<SpinningProgressIndicator> testBusyProgressIndicator;
-    QPointer<QLabel> testStatusMessageLabel;
-    QPointer<ImageView> testStatusIcon;
+    QPointer<ConnectionTestRow> connectionTestRow;
     QPointer<QToolButton> networkProtocolPopUpButton;
     QPointer<QAction> httpsMenuItem;
     QPointer<QAction> sshMenuItem;
@@ -62,7 +60,6 @@ public:
     void selectAccount(std::shared_ptr<const Account> account);
     void chooseProtocol(QAction* item);
     void startConnectionTest();
-    void resetTestStatus();
 
 protected:
     QWidget* loadWindow() override;

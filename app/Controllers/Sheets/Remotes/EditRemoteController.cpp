@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "Controllers/Repository/RepositoryController.h"
+#include "Controllers/Sheets/Remotes/ConnectionTestRow.h"
 #include "Controllers/Sheets/Remotes/RemoteSheetSupport.h"
 #include "Controllers/Sheets/Remotes/RemoteUrlForms.h"
 #include "Controllers/Sheets/SshKeys/SheetsOnTop.h"
@@ -50,21 +51,7 @@ QWidget* EditRemoteController::loadWindow() {
     httpsMenuItem = protocols->addAction(QString());
     sshMenuItem = protocols->addAction(QString());
     networkProtocolPopUpButton->setMenu(protocols);
-    testConnectionUrlLabel = new QPushButton(QStringLiteral("Test connection"), window);
-    testConnectionUrlLabel->setFlat(true);
-    testConnectionUrlLabel->setCursor(Qt::PointingHandCursor);
-    QPalette link = testConnectionUrlLabel->palette();
-    link.setColor(QPalette::ButtonText, Theme::shared().hyperlinkTextColor.color());
-    testConnectionUrlLabel->setPalette(link);
-    QFont small = testConnectionUrlLabel->font();
-    small.setPointSizeF(11.5);
-    small.setUnderline(true);
-    testConnectionUrlLabel->setFont(small);
-    busyProgressIndicator = new SpinningProgressIndicator(window);
-    busyProgressIndicator->setFixedSize(16, 16);
-    statusIcon = new ImageView(window);
-    statusIcon->setFixedSize(16, 16);
-    statusMessageLabel = new QLabel(window);
+    connectionTestRow = new ConnectionTestRow(window);
     accountsContainer = new QWidget(window);
     accountsPopUpButton = new QComboBox(accountsContainer);
     auto* accountRow = new QHBoxLayout(accountsContainer);
@@ -83,15 +70,10 @@ QWidget* EditRemoteController::loadWindow() {
     auto* urlRow = new QHBoxLayout;
     urlRow->addWidget(remoteUrlTextField, 1);
     urlRow->addWidget(networkProtocolPopUpButton);
-    auto* testRow = new QHBoxLayout;
-    testRow->addWidget(testConnectionUrlLabel);
-    testRow->addWidget(busyProgressIndicator);
-    testRow->addWidget(statusIcon);
-    testRow->addWidget(statusMessageLabel, 1);
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Name:"), remoteNameTextField);
     form->addRow(QStringLiteral("URL:"), urlRow);
-    form->addRow(QString(), testRow);
+    form->addRow(QString(), connectionTestRow);
     auto* column = new QVBoxLayout(window);
     column->setContentsMargins(104, 20, 20, 20);
     column->addWidget(message);
@@ -105,7 +87,8 @@ QWidget* EditRemoteController::loadWindow() {
     connect(remoteNameTextField, &QLineEdit::textEdited, this, [this] { urlDidChange(); });
     connect(remoteUrlTextField, &QLineEdit::textEdited, this, [this] { urlDidChange(); });
     connect(protocols, &QMenu::triggered, this, [this](QAction* item) { chooseProtocol(item); });
-    connect(testConnectionUrlLabel, &QPushButton::clicked, this, [this] { startConnectionTest(); });
+    connect(connectionTestRow->testConnectionLink, &QPushButton::clicked, this,
+            [this] { startConnectionTest(); });
     connect(accountsPopUpButton, &QComboBox::activated, this, [this](int index) { chooseAccount(index); });
     return window;
 }
@@ -126,7 +109,7 @@ void EditRemoteController::updateControls(bool onlyRefresh) {
         return;
     }
     remotes = (*read)->items();
-    resetTestStatus();
+    connectionTestRow->reset();
     if (onlyRefresh)
         return;
     if (!remote_) {
@@ -164,7 +147,7 @@ void EditRemoteController::updateSubmitButton() {
 
 void EditRemoteController::urlDidChange() {
     updateSubmitButton();
-    resetTestStatus();
+    connectionTestRow->reset();
     updateProtocolPopUp();
     updateAccountPopUp();
     updateSyncCheckBox();
@@ -185,7 +168,7 @@ void EditRemoteController::chooseProtocol(QAction* item) {
         remoteUrlTextField->setText(item->text());
     updateProtocolPopUp();
     updateAccountPopUp();
-    resetTestStatus();
+    connectionTestRow->reset();
     updateSyncCheckBox();
     updateSubmitButton();
 }
@@ -214,7 +197,7 @@ void EditRemoteController::chooseAccount(int index) {
         updateSyncCheckBox();
         updateAccountPopUp();
     }
-    resetTestStatus();
+    connectionTestRow->reset();
     updateSubmitButton();
 }
 
@@ -225,49 +208,24 @@ void EditRemoteController::updateSyncCheckBox() {
         RemoteUrlForms::offersSubmoduleSync(remote_, *controller->gitModule(), remoteUrlTextField->text()));
 }
 
-void EditRemoteController::resetTestStatus() {
-    statusIcon->hide();
-    statusMessageLabel->hide();
-    busyProgressIndicator->stopAnimation();
-    busyProgressIndicator->hide();
-    testConnectionUrlLabel->show();
-}
-
 void EditRemoteController::startConnectionTest() {
     const QString url = remoteUrlTextField->text().trimmed();
     const std::shared_ptr<JobQueue> queue = jobQueue();
     if (!queue)
         return;
     setSubviewsEnabled(contentView(), false);
-    statusIcon->hide();
-    busyProgressIndicator->show();
-    busyProgressIndicator->startAnimation();
-    statusMessageLabel->setText(QStringLiteral("Connecting..."));
-    statusMessageLabel->show();
-    testConnectionUrlLabel->hide();
     const QPointer<EditRemoteController> self(this);
-    queue->schedule(
-        Job::create(QStringLiteral("Test connection"), Job::Flags{}, [self, url](JobMonitor& monitor) {
-            GitResult<> result = GetRemoteHeadGitCommand::execute(url, &monitor);
-            runOnMain([self, result = std::move(result)] {
-                if (!self)
-                    return;
-                setSubviewsEnabled(self->contentView(), true);
-                self->busyProgressIndicator->stopAnimation();
-                self->busyProgressIndicator->hide();
-                const auto outcome = RemoteUrlForms::connectionTestOutcome(result);
-                const Theme& theme = Theme::shared();
-                self->statusIcon->setImageName(outcome.succeeded ? theme.resourceCheckMarkStroked
-                                                                 : theme.resourceCaution);
-                self->statusIcon->show();
-                self->statusMessageLabel->setText(outcome.message);
-                if (outcome.showErrorWindow) {
-                    showErrorOnTop(*self, result.error());
-                    self->updateControls(true);
-                }
-                self->updateSubmitButton();
-            });
-        }));
+    connectionTestRow->start(
+        *queue, url, [self](const GitResult<>& result, const RemoteUrlForms::ConnectionTestOutcome& outcome) {
+            if (!self)
+                return;
+            setSubviewsEnabled(self->contentView(), true);
+            if (outcome.showErrorWindow) {
+                showErrorOnTop(*self, result.error());
+                self->updateControls(true);
+            }
+            self->updateSubmitButton();
+        });
 }
 
 void EditRemoteController::submit() {

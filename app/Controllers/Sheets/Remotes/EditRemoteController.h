@@ -23,6 +23,7 @@
 #include "Models/Account.h"
 #include "Models/Remote.h"
 
+class ConnectionTestRow;
 class RepositoryController;
 
 class EditRemoteController : public TarnSheetController {
@@ -35,10 +36,7 @@ public:
 
     QPointer<QLineEdit> remoteNameTextField;
     QPointer<QLineEdit> remoteUrlTextField;
-    QPointer<QPushButton> testConnectionUrlLabel;
-    QPointer<SpinningProgressIndicator> busyProgressIndicator;
-    QPointer<QLabel> statusMessageLabel;
-    QPointer<ImageView> statusIcon;
+    QPointer<ConnectionTestRow> connectionTestRow;
     QPointer<QToolButton> networkProtocolPopUpButton;
     QPointer<QAction> httpsMenuItem;
     QPointer<QAction> sshMenuItem;
@@ -62,7 +60,6 @@ public:
     void chooseProtocol(QAction* item);
     void chooseAccount(int index);
     void startConnectionTest();
-    void resetTestStatus();
 
 protected:
     QWidget* loadWindow() override;

@@ -8,6 +8,7 @@
 #include "AppTestSupport.h"
 #include "Commands/EditRemote.h"
 #include "Controllers/Sheets/Remotes/CloneController.h"
+#include "Controllers/Sheets/Remotes/ConnectionTestRow.h"
 #include "Controllers/Sheets/Remotes/EditRemoteController.h"
 #include "Controllers/Sheets/Remotes/RemoteUrlForms.h"
 #include "Controllers/Sheets/SheetPresenter.h"
@@ -339,4 +340,43 @@ TEST_F(CloneAndEditRemoteTest, AddAndEditRemotesAgreeWithGit) {
     }
     EXPECT_EQ(git("work", {"remote"}), "Served\nserved\n");
     EXPECT_TRUE(controller_->errors.empty());
+}
+
+TEST_F(CloneAndEditRemoteTest, TheConnectionTestOfBothSheetsAsksTheRemote) {
+    makeRemote();
+    const QString served = QStringLiteral("file://") + qpath("served/remote.git");
+    {
+        const auto sheet = presentClone();
+        ConnectionTestRow& row = *sheet->connectionTestRow;
+        EXPECT_TRUE(row.statusMessageLabel->isHidden());
+        sheet->repositoryUrlTextField->setText(served);
+        sheet->urlDidChange();
+        row.testConnectionLink->click();
+        EXPECT_EQ(row.statusMessageLabel->text(), QStringLiteral("Connecting..."));
+        EXPECT_FALSE(sheet->repositoryUrlTextField->isEnabled()) << "the sheet waits for the answer";
+        ASSERT_TRUE(waitUntil([&] { return !row.statusIcon->isHidden(); }));
+        EXPECT_EQ(row.statusMessageLabel->text(), QStringLiteral("Connection succeeded"));
+        EXPECT_TRUE(row.testConnectionLink->isHidden());
+        EXPECT_TRUE(sheet->repositoryUrlTextField->isEnabled());
+        // Another URL wants a test of its own.
+        sheet->repositoryUrlTextField->setText(served + QStringLiteral("x"));
+        sheet->urlDidChange();
+        EXPECT_FALSE(row.testConnectionLink->isHidden());
+        EXPECT_TRUE(row.statusIcon->isHidden());
+        sheet->cancel();
+    }
+    openController("work");
+    {
+        const auto sheet = presentEditRemote(std::nullopt);
+        ConnectionTestRow& row = *sheet->connectionTestRow;
+        sheet->remoteUrlTextField->setText(QStringLiteral("file://") + qpath("served/missing.git"));
+        sheet->urlDidChange();
+        row.testConnectionLink->click();
+        EXPECT_TRUE(row.testConnectionLink->isHidden());
+        // git's own report goes to the error window, and the row offers the test again.
+        ASSERT_TRUE(waitUntil([&] { return !row.testConnectionLink->isHidden(); }));
+        EXPECT_TRUE(row.statusMessageLabel->isHidden());
+        EXPECT_TRUE(sheet->remoteUrlTextField->isEnabled());
+        sheet->cancel();
+    }
 }
