@@ -1,49 +1,18 @@
 #include "Controllers/RevisionDetails/RevisionPopUpWindowController.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QStyle>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include "Controls/BackgroundDragWindow.h"
 #include "Extensions/Cocoa/WindowFrameAutosave.h"
 #include "Platform/UserDefaults.h"
 
 namespace {
-
-// The panel: moved by dragging its background, and reporting its closing before it goes.
-class PopUpPanel : public QWidget {
-public:
-    std::function<void()> closing;
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton)
-            dragOffset_ = event->globalPosition().toPoint() - frameGeometry().topLeft();
-        QWidget::mousePressEvent(event);
-    }
-    void mouseMoveEvent(QMouseEvent* event) override {
-        if (dragOffset_ && (event->buttons() & Qt::LeftButton))
-            move(event->globalPosition().toPoint() - *dragOffset_);
-        QWidget::mouseMoveEvent(event);
-    }
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        dragOffset_.reset();
-        QWidget::mouseReleaseEvent(event);
-    }
-    void closeEvent(QCloseEvent* event) override {
-        if (closing)
-            closing();
-        QWidget::closeEvent(event);
-    }
-
-private:
-    std::optional<QPoint> dragOffset_;
-};
 
 bool isEditableText(const QWidget* widget) {
     if (const auto* line = qobject_cast<const QLineEdit*>(widget))
@@ -64,7 +33,7 @@ RevisionPopUpWindowController::create(RevisionDetailsHost host, std::shared_ptr<
                                       UserDefaults* defaults, NotificationCenter* center) {
     UserDefaults& store = defaults ? *defaults : UserDefaults::standard();
     auto* controller = new RevisionPopUpWindowController(store);
-    auto* window = new PopUpPanel;
+    auto* window = new BackgroundDragWindow;
     controller->window_ = window;
     controller->setParent(window);
     window->setObjectName(QStringLiteral("RevisionPopUpWindow"));

@@ -2,47 +2,13 @@
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QStringList>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "Controls/BackgroundDragWindow.h"
 #include "Extensions/Cocoa/WindowFrameAutosave.h"
 #include "Platform/UserDefaults.h"
-
-namespace {
-
-// The window itself: moved by dragging any part of its background.
-class PopUpWindow : public QWidget {
-public:
-    std::function<void()> closing;
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton)
-            dragOffset_ = event->globalPosition().toPoint() - frameGeometry().topLeft();
-        QWidget::mousePressEvent(event);
-    }
-    void mouseMoveEvent(QMouseEvent* event) override {
-        if (dragOffset_ && (event->buttons() & Qt::LeftButton))
-            move(event->globalPosition().toPoint() - *dragOffset_);
-        QWidget::mouseMoveEvent(event);
-    }
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        dragOffset_.reset();
-        QWidget::mouseReleaseEvent(event);
-    }
-    void closeEvent(QCloseEvent* event) override {
-        if (closing)
-            closing();
-        QWidget::closeEvent(event);
-    }
-
-private:
-    std::optional<QPoint> dragOffset_;
-};
-
-} // namespace
 
 DiffPopUpWindowController::DiffPopUpWindowController(std::shared_ptr<const GitModule> gitModule,
                                                      std::shared_ptr<JobQueue> jobQueue,
@@ -74,7 +40,7 @@ QWidget* DiffPopUpWindowController::window() {
 }
 
 void DiffPopUpWindowController::loadWindow() {
-    auto* window = new PopUpWindow;
+    auto* window = new BackgroundDragWindow;
     window_ = window;
     window->setObjectName(QStringLiteral("DiffPopUpWindow"));
     window->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
