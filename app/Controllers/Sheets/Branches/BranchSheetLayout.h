@@ -2,12 +2,18 @@
 
 // The shared frame of the branch sheets: the bold message line and the informative line beside the
 // application icon, then the sheet's own rows, then (from setupStandardLayoutWithIcon) the status area and
-// the buttons. Also the reading of the remembered local-changes choice and of the keys held now.
+// the buttons. Also the reading of the remembered local-changes choice and of the keys held now, the check
+// of a new branch's name, and the remembering of the prefix of the last new branch.
+
+#include <memory>
+#include <vector>
 
 #include <QLabel>
 #include <QVBoxLayout>
 #include <QWidget>
 
+class LocalBranch;
+class RepositoryController;
 class TarnSheetController;
 class UserDefaults;
 
@@ -24,3 +30,14 @@ UserDefaults& sheetDefaults(UserDefaults* defaults);
 
 // The keyboard modifiers held at this moment.
 Qt::KeyboardModifiers currentKeyboardModifiers();
+
+// Whether typed may name a new local branch: not empty, a valid reference name, and no branch of
+// localBranches with that name in any letter case. A refusal is the sheet's status: the name rule's
+// message, or existsStart + typed + " already exists".
+bool isNewBranchNameValid(TarnSheetController& sheet, const QString& typed,
+                          const std::vector<std::shared_ptr<const LocalBranch>>& localBranches,
+                          const QString& existsStart);
+
+// Keeps the part of name up to its last slash as the repository's prefix for the next new branch (none
+// for a name without a slash).
+void saveRecentNewBranchPrefix(RepositoryController& controller, const QString& name);

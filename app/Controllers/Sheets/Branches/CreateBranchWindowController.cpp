@@ -90,39 +90,13 @@ bool CreateBranchWindowController::isValid() {
     setStatus(SheetStatus::idle);
     if (!localBranches || !branchNameTextField)
         return false;
-    const QString typed = branchNameTextField->text();
-    if (typed.isEmpty())
-        return false;
-    if (const std::optional<QString> message = validateReferenceName(typed)) {
-        setStatus(SheetStatus::error, *message);
-        return false;
-    }
-    const QString lowered = typed.toLower();
-    for (const auto& branch : *localBranches) {
-        if (branch->name().toLower() == lowered) {
-            setStatus(SheetStatus::warning,
-                      QStringLiteral("Branch ") + typed + QStringLiteral(" already exists"));
-            return false;
-        }
-    }
-    return true;
+    return isNewBranchNameValid(*this, branchNameTextField->text(), *localBranches,
+                                QStringLiteral("Branch "));
 }
 
 void CreateBranchWindowController::controlTextDidChange() {
     if (hasSubmitButton())
         submitButton().setEnabled(!longOperationInProgress && isValid());
-}
-
-void CreateBranchWindowController::saveRecentNewBranchPrefix(const QString& name) {
-    const qsizetype slash = name.lastIndexOf(QLatin1Char('/'));
-    const std::optional<QString> prefix = slash < 0 ? std::nullopt : std::optional(name.left(slash + 1));
-    const std::shared_ptr<RepositoryController> controller = repositoryController.lock();
-    if (!controller || !controller->gitModule())
-        return;
-    controller->updateRepositoryConfig([prefix](RepositoryConfig::Fields fields) {
-        fields.recentNewBranchPrefix = prefix;
-        return fields;
-    });
 }
 
 void CreateBranchWindowController::submit() {
@@ -158,8 +132,8 @@ void CreateBranchWindowController::submit() {
         runOnMain([weakSelf, name, succeeded = result.has_value()] {
             if (succeeded) {
                 unsubmittedBranchName().reset();
-                if (weakSelf)
-                    weakSelf->saveRecentNewBranchPrefix(name);
+                if (const auto controller = weakSelf ? weakSelf->repositoryController.lock() : nullptr)
+                    saveRecentNewBranchPrefix(*controller, name);
             } else if (weakSelf) {
                 unsubmittedBranchName() = weakSelf->branchNameTextField->text();
             }

@@ -66,9 +66,6 @@ public:
     void checkoutCheckboxChanged();
     void updateLocalChangesOptions();
     void updateSubmitButtonTitle();
-    // The folder of name, up to and including its last "/" (none without one), as the repository's
-    // "recentNewBranchPrefix".
-    void saveRecentNewBranchPrefix(const QString& name);
 
 protected:
     QWidget* loadWindow() override;

@@ -60,39 +60,13 @@ bool LeanBranchingStartController::isValid() {
     setStatus(SheetStatus::idle);
     if (!localBranches || !branchNameTextField)
         return false;
-    const QString typed = branchNameTextField->text();
-    const QString lowered = typed.toLower();
-    if (lowered.isEmpty())
-        return false;
-    if (const std::optional<QString> message = validateReferenceName(lowered)) {
-        setStatus(SheetStatus::error, *message);
-        return false;
-    }
-    for (const auto& branch : *localBranches) {
-        if (branch->name().toLower() == lowered) {
-            setStatus(SheetStatus::warning,
-                      QStringLiteral("Branch ") + typed + QStringLiteral(" already exists"));
-            return false;
-        }
-    }
-    return true;
+    return isNewBranchNameValid(*this, branchNameTextField->text(), *localBranches,
+                                QStringLiteral("Branch "));
 }
 
 void LeanBranchingStartController::controlTextDidChange() {
     if (hasSubmitButton())
         submitButton().setEnabled(!longOperationInProgress && isValid());
-}
-
-void LeanBranchingStartController::saveRecentBranchPrefix(const QString& name) {
-    const qsizetype slash = name.lastIndexOf(QLatin1Char('/'));
-    const std::optional<QString> prefix = slash < 0 ? std::nullopt : std::optional(name.left(slash + 1));
-    const std::shared_ptr<RepositoryController> controller = repositoryController.lock();
-    if (!controller || !controller->gitModule())
-        return;
-    controller->updateRepositoryConfig([prefix](RepositoryConfig::Fields fields) {
-        fields.recentNewBranchPrefix = prefix;
-        return fields;
-    });
 }
 
 void LeanBranchingStartController::submit() {
@@ -117,7 +91,8 @@ void LeanBranchingStartController::submit() {
                 return;
             if (succeeded) {
                 rememberedBranchName().reset();
-                weakSelf->saveRecentBranchPrefix(weakSelf->branchNameTextField->text());
+                if (const auto controller = weakSelf->repositoryController.lock())
+                    saveRecentNewBranchPrefix(*controller, weakSelf->branchNameTextField->text());
             } else {
                 rememberedBranchName() = weakSelf->branchNameTextField->text();
             }

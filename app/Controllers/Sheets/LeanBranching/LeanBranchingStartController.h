@@ -54,9 +54,6 @@ public:
     bool isValid() override;
     void submit() override;
     void controlTextDidChange();
-    // The folder of name, up to and including its last "/" (none without one), as the repository's
-    // "recentNewBranchPrefix".
-    void saveRecentBranchPrefix(const QString& name);
 
 protected:
     QWidget* loadWindow() override;

@@ -43,22 +43,8 @@ bool TrackRemoteBranchController::isValid() {
     setStatus(SheetStatus::idle);
     if (!localBranches || !localBranchNameTextField)
         return false;
-    const QString typed = localBranchNameTextField->text();
-    const QString lowered = typed.toLower();
-    if (lowered.isEmpty())
-        return false;
-    if (const std::optional<QString> message = validateReferenceName(lowered)) {
-        setStatus(SheetStatus::error, *message);
-        return false;
-    }
-    for (const auto& branch : *localBranches) {
-        if (branch->name().toLower() == lowered) {
-            setStatus(SheetStatus::warning,
-                      QStringLiteral("Local branch ") + typed + QStringLiteral(" already exists"));
-            return false;
-        }
-    }
-    return true;
+    return isNewBranchNameValid(*this, localBranchNameTextField->text(), *localBranches,
+                                QStringLiteral("Local branch "));
 }
 
 void TrackRemoteBranchController::controlTextDidChange() {
