@@ -15,21 +15,10 @@
 
 namespace {
 
-class RevisionDetailsFileActionsTest
-    : public tarn::test::RevisionDetailsRepository<tarn::test::LoadedRepositoryTest> {
+class RevisionDetailsFileActionsTest : public tarn::test::LoadedRevisionDetailsTest {
 protected:
     void SetUp() override {
-        RevisionDetailsRepository<tarn::test::LoadedRepositoryTest>::SetUp();
-        repository_ = init_repository();
-        makeRepository(repository_);
-        write_file(
-            repository_ + "/.git/tarn/custom-commands.json",
-            R"([{"target": "file", "name": "Tools/Show", "action": {"type": "sh", "script": "echo", "showOutput": false, "waitForExit": true}},
-                       {"target": "repository", "name": "Tools/Show", "action": {"type": "cancel"}}])");
-        open(repository_);
-        host_.repositoryData = [this] { return controller_->repositoryData(); };
-        host_.commitStore = [this] { return controller_->commitStore(); };
-        host_.jobQueue = [this] { return controller_->jobQueue(); };
+        LoadedRevisionDetailsTest::SetUp();
         saved_ = RunCustomCommand::shared().runner;
         RunCustomCommand::shared().runner = [this](
                                                 RepositoryControllerInterface&, const CustomCommand& command,
@@ -37,13 +26,17 @@ protected:
             ran_.push_back({command.name(), env ? env->expandVariables("${file}|${sha}", false) : QString()});
         };
     }
+    void addToRepository() override {
+        write_file(
+            repository_ + "/.git/tarn/custom-commands.json",
+            R"([{"target": "file", "name": "Tools/Show", "action": {"type": "sh", "script": "echo", "showOutput": false, "waitForExit": true}},
+                       {"target": "repository", "name": "Tools/Show", "action": {"type": "cancel"}}])");
+    }
     void TearDown() override {
         RunCustomCommand::shared().runner = saved_;
-        RevisionDetailsRepository<tarn::test::LoadedRepositoryTest>::TearDown();
+        LoadedRevisionDetailsTest::TearDown();
     }
 
-    std::string repository_;
-    RevisionDetailsHost host_;
     RunCustomCommand::Runner saved_;
     std::vector<std::pair<QString, QString>> ran_;
 };

@@ -3,11 +3,15 @@
 // A repository for the commit details tests, made by git: a root commit, a commit whose author differs
 // from its committer with a rename and a message body, a side branch merged with a merge commit, and a
 // tag, a branch and a remote-tracking branch at the merge. The ids are kept by name.
+// LoadedRevisionDetailsTest opens it and reads it, with a host of the commit details that reads the opened
+// repository.
 
 #include <map>
 #include <string>
 
+#include "Controllers/RevisionDetails/RevisionDetailsHost.h"
 #include "GitFixture.h"
+#include "LoadedRepositorySupport.h"
 
 namespace tarn::test {
 
@@ -40,6 +44,25 @@ protected:
         this->git(repository, {"branch", "release"});
         this->git(repository, {"update-ref", "refs/remotes/origin/main", ids["merge"]});
     }
+};
+
+class LoadedRevisionDetailsTest : public RevisionDetailsRepository<LoadedRepositoryTest> {
+protected:
+    void SetUp() override {
+        RevisionDetailsRepository<LoadedRepositoryTest>::SetUp();
+        repository_ = init_repository();
+        makeRepository(repository_);
+        addToRepository();
+        open(repository_);
+        host_.repositoryData = [this] { return controller_->repositoryData(); };
+        host_.commitStore = [this] { return controller_->commitStore(); };
+        host_.jobQueue = [this] { return controller_->jobQueue(); };
+    }
+    // What a test adds to the repository before it is opened.
+    virtual void addToRepository() {}
+
+    std::string repository_;
+    RevisionDetailsHost host_;
 };
 
 } // namespace tarn::test

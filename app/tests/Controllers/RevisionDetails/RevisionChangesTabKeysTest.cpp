@@ -14,20 +14,8 @@
 
 namespace {
 
-using tarn::test::RevisionDetailsRepository;
-
-class RevisionChangesTabKeysTest : public RevisionDetailsRepository<tarn::test::LoadedRepositoryTest> {
+class RevisionChangesTabKeysTest : public tarn::test::LoadedRevisionDetailsTest {
 protected:
-    void SetUp() override {
-        RevisionDetailsRepository<tarn::test::LoadedRepositoryTest>::SetUp();
-        repository_ = init_repository();
-        makeRepository(repository_);
-        open(repository_);
-        host_.repositoryData = [this] { return controller_->repositoryData(); };
-        host_.commitStore = [this] { return controller_->commitStore(); };
-        host_.jobQueue = [this] { return controller_->jobQueue(); };
-    }
-
     std::unique_ptr<RevisionDetailsController> pane(RevisionDetailsControllerMode mode) {
         auto made = std::make_unique<RevisionDetailsController>(host_, mode, nullptr, &defaults(), &center_);
         made->view()->resize(1000, 600);
@@ -56,8 +44,6 @@ protected:
         return tab.keyDown(event);
     }
 
-    std::string repository_;
-    RevisionDetailsHost host_;
     std::vector<Sha> toggled_;
     QStringList toggledPaths_;
     QStringList separate_;

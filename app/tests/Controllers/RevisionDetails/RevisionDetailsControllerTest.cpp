@@ -15,18 +15,10 @@
 
 namespace {
 
-using tarn::test::RevisionDetailsRepository;
-
-class RevisionDetailsControllerTest : public RevisionDetailsRepository<tarn::test::LoadedRepositoryTest> {
+class RevisionDetailsControllerTest : public tarn::test::LoadedRevisionDetailsTest {
 protected:
     void SetUp() override {
-        RevisionDetailsRepository<tarn::test::LoadedRepositoryTest>::SetUp();
-        repository_ = init_repository();
-        makeRepository(repository_);
-        open(repository_);
-        host_.repositoryData = [this] { return controller_->repositoryData(); };
-        host_.commitStore = [this] { return controller_->commitStore(); };
-        host_.jobQueue = [this] { return controller_->jobQueue(); };
+        LoadedRevisionDetailsTest::SetUp();
         host_.setRevisionDetailsCollapsed = [this](bool collapsed) {
             collapsedReports_.push_back(collapsed);
         };
@@ -50,8 +42,6 @@ protected:
         }));
     }
 
-    std::string repository_;
-    RevisionDetailsHost host_;
     std::vector<bool> collapsedReports_;
     std::vector<Sha> selected_;
 };

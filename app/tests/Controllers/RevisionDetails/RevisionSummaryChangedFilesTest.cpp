@@ -18,18 +18,10 @@
 
 namespace {
 
-using tarn::test::RevisionDetailsRepository;
-
-class RevisionSummaryChangedFilesTest : public RevisionDetailsRepository<tarn::test::LoadedRepositoryTest> {
+class RevisionSummaryChangedFilesTest : public tarn::test::LoadedRevisionDetailsTest {
 protected:
     void SetUp() override {
-        RevisionDetailsRepository<tarn::test::LoadedRepositoryTest>::SetUp();
-        repository_ = init_repository();
-        makeRepository(repository_);
-        open(repository_);
-        host_.repositoryData = [this] { return controller_->repositoryData(); };
-        host_.commitStore = [this] { return controller_->commitStore(); };
-        host_.jobQueue = [this] { return controller_->jobQueue(); };
+        LoadedRevisionDetailsTest::SetUp();
         auto* layout = new QVBoxLayout(&container_);
         layout->setContentsMargins(0, 0, 0, 0);
         files_ = std::make_unique<RevisionSummaryChangedFiles>(host_, defaults(), &container_);
@@ -45,8 +37,6 @@ protected:
         return loaded ? *loaded : nullptr;
     }
 
-    std::string repository_;
-    RevisionDetailsHost host_;
     QWidget container_;
     std::unique_ptr<RevisionSummaryChangedFiles> files_;
 };

@@ -126,23 +126,9 @@ TEST(RevisionsHeaderControllerTest, SubmoduleSides) {
     }
 }
 
-using tarn::test::RevisionDetailsRepository;
-
-class RevisionsHeaderPaneTest : public RevisionDetailsRepository<tarn::test::LoadedRepositoryTest> {
+class RevisionsHeaderPaneTest : public tarn::test::LoadedRevisionDetailsTest {
 protected:
-    void SetUp() override {
-        RevisionDetailsRepository<tarn::test::LoadedRepositoryTest>::SetUp();
-        repository_ = init_repository();
-        makeRepository(repository_);
-        open(repository_);
-        host_.repositoryData = [this] { return controller_->repositoryData(); };
-        host_.commitStore = [this] { return controller_->commitStore(); };
-        host_.jobQueue = [this] { return controller_->jobQueue(); };
-    }
     Sha sha(const std::string& name) { return Sha::parsing(std::string_view(ids[name])); }
-
-    std::string repository_;
-    RevisionDetailsHost host_;
 };
 
 TEST_F(RevisionsHeaderPaneTest, ThePaneNamesARangeAndSwapsIt) {
