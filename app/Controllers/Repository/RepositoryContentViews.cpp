@@ -222,6 +222,8 @@ void RepositoryContentViews::wireViews(const RepositoryControllerHandles& tab, U
         return fileList ? fileList : sidebarOutline();
     };
     state_.tableView_->resolvePreviousTabTarget = sidebarOutline;
+    if (state_.revisionDetailsController_)
+        state_.revisionDetailsController_->setupKeyViewLoop(sidebarOutline, commitList);
     if (const auto bar = sidebar_.lock()) {
         if (InputEventHandlerOutlineView* outline = bar->outlineView()) {
             outline->resolveNextTabTarget = commitList;

@@ -572,5 +572,20 @@ void RevisionDetailsController::toggleRevisionPopUpWindow(std::shared_ptr<const 
 QWidget* RevisionDetailsController::activeFileListOutlineView() const {
     if (activeTab_ == changesTabIndex && changesTab_->fileListView())
         return changesTab_->fileListView()->outlineView();
+    if (activeTab_ == fileTreeTabIndex)
+        return fileTreeTab_->outlineView();
     return nullptr;
+}
+
+void RevisionDetailsController::setupKeyViewLoop(std::function<QWidget*()> next,
+                                                 std::function<QWidget*()> previous) {
+    std::vector<InputEventHandlerOutlineView*> outlines{fileTreeTab_->outlineView()};
+    if (changesTab_->fileListView())
+        outlines.push_back(changesTab_->fileListView()->outlineView());
+    for (InputEventHandlerOutlineView* outline : outlines) {
+        if (!outline)
+            continue;
+        outline->resolveNextTabTarget = next;
+        outline->resolvePreviousTabTarget = previous;
+    }
 }

@@ -95,6 +95,9 @@ public:
 
     // The file list of the active tab, for the key-view loop; none on the commit tab.
     QWidget* activeFileListOutlineView() const;
+    // Where Tab and Shift-Tab go from the file lists of the changes and file-tree tabs (replacing earlier
+    // targets); a target that answers none leaves the usual order.
+    void setupKeyViewLoop(std::function<QWidget*()> next, std::function<QWidget*()> previous);
 
     // Where the commit header goes: the area in use for the mode, its height set by updateHeaderHeight.
     QWidget* headerContainer() const;

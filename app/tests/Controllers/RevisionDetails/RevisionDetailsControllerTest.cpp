@@ -1,17 +1,21 @@
 #include <set>
 #include <string>
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QLineEdit>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
 #include "Controllers/RevisionDetails/RevisionChangesTabController.h"
 #include "Controllers/RevisionDetails/RevisionDetailsController.h"
+#include "Controllers/RevisionDetails/RevisionFileTreeTabController.h"
 #include "Controllers/RevisionDetails/RevisionSummaryTabController.h"
 #include "LoadedRepositorySupport.h"
 #include "Models/Reference.h"
 #include "RevisionDetailsFixture.h"
 #include "Screenshot.h"
+#include "WidgetEvents.h"
 
 namespace {
 
@@ -243,6 +247,45 @@ TEST_F(RevisionDetailsControllerTest, ModesPlaceTheHeaderAndTheCollapseButton) {
                  std::nullopt);
     EXPECT_FALSE(rebase->tabButton(RevisionDetailsController::fileTreeTabIndex)->isEnabled());
     waitForIdle();
+}
+
+} // namespace
+
+namespace {
+
+// Tab and Shift-Tab leave the file list of the changes tab and of the file-tree tab for the views the
+// owner names; the commit tab has no file list in the loop.
+TEST_F(RevisionDetailsControllerTest, TabLeavesEitherFileListForTheViewsTheOwnerNames) {
+    QWidget window;
+    auto pane = makePane(RevisionDetailsControllerMode::mainWindow);
+    auto* layout = new QVBoxLayout(&window);
+    auto* before = new QLineEdit(&window);
+    auto* after = new QLineEdit(&window);
+    layout->addWidget(before);
+    layout->addWidget(pane->view());
+    layout->addWidget(after);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    showAndWait(*pane, std::make_shared<RevisionDiffTarget::Revision>(sha("second")));
+    pane->setupKeyViewLoop([&] { return static_cast<QWidget*>(after); },
+                           [&] { return static_cast<QWidget*>(before); });
+
+    pane->showTab(RevisionDetailsController::commitTabIndex);
+    EXPECT_EQ(pane->activeFileListOutlineView(), nullptr);
+    for (const int tab :
+         {RevisionDetailsController::changesTabIndex, RevisionDetailsController::fileTreeTabIndex}) {
+        SCOPED_TRACE(tab);
+        pane->showTab(tab);
+        QWidget* list = pane->activeFileListOutlineView();
+        ASSERT_NE(list, nullptr);
+        list->setFocus();
+        tarn::test::WidgetEvents::key(list, Qt::Key_Tab);
+        EXPECT_EQ(window.focusWidget(), after);
+        list->setFocus();
+        tarn::test::WidgetEvents::key(list, Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(window.focusWidget(), before);
+    }
+    EXPECT_EQ(pane->activeFileListOutlineView(), pane->fileTreeTab().outlineView());
 }
 
 } // namespace
