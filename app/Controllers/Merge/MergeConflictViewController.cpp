@@ -18,6 +18,7 @@
 #include "Platform/UserDefaults.h"
 #include "Services/ExternalMergeSession.h"
 #include "Services/PreferencesStore.h"
+#include "Services/ThemeImages.h"
 
 namespace {
 
@@ -43,14 +44,6 @@ std::optional<QString> sideRevision(const std::optional<RepositoryState>& state,
     return std::nullopt;
 }
 
-QString detailsText(const std::optional<MergeConflictViewController::CommitDetails>& details) {
-    if (!details)
-        return {};
-    return details->author + QStringLiteral(" \u00b7 ") +
-           QLocale().toString(details->date.toLocalTime(), QLocale::ShortFormat) + QLatin1Char('\n') +
-           details->subject;
-}
-
 } // namespace
 
 MergeConflictViewController::MergeConflictViewController(SheetHost& host, QWidget* parent)
@@ -73,19 +66,24 @@ void MergeConflictViewController::build() {
     auto* column = new QVBoxLayout(conflictView_);
     auto* cards = new QGridLayout;
     // The remote side on the left, the local side on the right.
-    remoteVersionCheckBox_ = new QPushButton(conflictView_);
-    localVersionCheckBox_ = new QPushButton(conflictView_);
+    remoteVersionCheckBox_ = new MergeConflictButton(conflictView_);
+    localVersionCheckBox_ = new MergeConflictButton(conflictView_);
     remoteCheckBox_ = new QCheckBox(QStringLiteral("Use this version"), conflictView_);
     localCheckBox_ = new QCheckBox(QStringLiteral("Use this version"), conflictView_);
-    for (QPushButton* card : {remoteVersionCheckBox_.data(), localVersionCheckBox_.data()}) {
-        card->setCheckable(true);
-        card->setMinimumHeight(72);
-    }
     cards->addWidget(remoteVersionCheckBox_, 0, 0);
     cards->addWidget(localVersionCheckBox_, 0, 1);
     cards->addWidget(remoteCheckBox_, 1, 0, Qt::AlignHCenter);
     cards->addWidget(localCheckBox_, 1, 1, Qt::AlignHCenter);
     column->addLayout(cards);
+    // From the middle of the remote card's column to the middle of the local card's, then down to the
+    // buttons that make the result.
+    auto* graphRow = new QHBoxLayout;
+    mergeConflictGraph_ = new MergeConflictGraph(conflictView_);
+    mergeConflictGraph_->setFixedHeight(20);
+    graphRow->addStretch(1);
+    graphRow->addWidget(mergeConflictGraph_, 2);
+    graphRow->addStretch(1);
+    column->addLayout(graphRow);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     resolveButton_ = new QPushButton(conflictView_);
@@ -113,9 +111,11 @@ void MergeConflictViewController::build() {
     resolvedColumn->addWidget(fileDiffView_, 1);
     stack_->addWidget(conflictResolvedView_);
 
-    const auto pair = [this](QPushButton* card, QCheckBox* box) {
-        connect(card, &QPushButton::toggled, this, [this, box](bool on) {
+    const auto pair = [this](MergeConflictButton* card, QCheckBox* box,
+                             void (MergeConflictGraph::*arm)(bool)) {
+        connect(card, &QAbstractButton::toggled, this, [this, box, arm](bool on) {
             box->setChecked(on);
+            (mergeConflictGraph_->*arm)(on);
             updateResolveButton();
         });
         connect(box, &QCheckBox::toggled, this, [this, card](bool on) {
@@ -123,8 +123,8 @@ void MergeConflictViewController::build() {
             updateResolveButton();
         });
     };
-    pair(localVersionCheckBox_, localCheckBox_);
-    pair(remoteVersionCheckBox_, remoteCheckBox_);
+    pair(localVersionCheckBox_, localCheckBox_, &MergeConflictGraph::setLocal);
+    pair(remoteVersionCheckBox_, remoteCheckBox_, &MergeConflictGraph::setRemote);
     connect(resolveButton_, &QPushButton::clicked, this, [this] { resolve(); });
     connect(externalToolButton_, &QPushButton::clicked, this, [this] { resolveInExternalMergeTool(); });
     connect(stageFileButton_, &QPushButton::clicked, this, [this] { stageFile(); });
@@ -181,10 +181,12 @@ void MergeConflictViewController::showConflict(std::shared_ptr<const DiffContent
     const bool localDeleted = changedFile.indexStatus() == ChangedFile::Status::deleted;
     const bool remoteDeleted = changedFile.worktreeStatus() == ChangedFile::Status::deleted;
     const bool bothPresent = !localDeleted && !remoteDeleted;
-    for (QPushButton* card : {localVersionCheckBox_.data(), remoteVersionCheckBox_.data()})
+    for (MergeConflictButton* card : {localVersionCheckBox_.data(), remoteVersionCheckBox_.data()})
         card->setChecked(bothPresent);
     localCheckBox_->setChecked(bothPresent);
     remoteCheckBox_->setChecked(bothPresent);
+    mergeConflictGraph_->setLocal(bothPresent);
+    mergeConflictGraph_->setRemote(bothPresent);
     localDetails_.reset();
     remoteDetails_.reset();
     updateVersionButtons();
@@ -194,19 +196,21 @@ void MergeConflictViewController::showConflict(std::shared_ptr<const DiffContent
 void MergeConflictViewController::updateVersionButtons() {
     if (!changedFile_)
         return;
-    const auto caption = [](const QString& name, ChangedFile::Status status,
-                            const std::optional<CommitDetails>& details) {
-        QString text = name + QLatin1Char('\n') + ChangedFile::displayName(status);
+    const auto fill = [this](MergeConflictButton& card, bool local, ChangedFile::Status status,
+                             const std::optional<CommitDetails>& details) {
+        card.setChangeType(ChangedFile::displayName(status));
+        card.setChangeTypeIcon(statusImageName(status));
+        card.setGitPoint(repositoryState_ ? (local ? repositoryState_->localGitPoint()
+                                                   : repositoryState_->remoteGitPoint())
+                                          : nullptr);
         if (details)
-            text += QLatin1Char('\n') + detailsText(details);
-        return text;
+            card.setCommit(MergeConflictButton::Commit{UserIdentity(details->author, details->email),
+                                                       details->date, details->subject});
+        else
+            card.setCommit(std::nullopt);
     };
-    const QString local = pointName(repositoryState_, true);
-    const QString remote = pointName(repositoryState_, false);
-    localVersionCheckBox_->setText(caption(local.isEmpty() ? QStringLiteral("Local") : local,
-                                           changedFile_->indexStatus(), localDetails_));
-    remoteVersionCheckBox_->setText(caption(remote.isEmpty() ? QStringLiteral("Remote") : remote,
-                                            changedFile_->worktreeStatus(), remoteDetails_));
+    fill(*localVersionCheckBox_, true, changedFile_->indexStatus(), localDetails_);
+    fill(*remoteVersionCheckBox_, false, changedFile_->worktreeStatus(), remoteDetails_);
     updateResolveButton();
 }
 
@@ -226,7 +230,7 @@ void MergeConflictViewController::loadCommitDetails() {
             const GitResult<CommitSummary> summary = GetCommitSummaryGitCommand::execute(*module, *revision);
             if (!summary)
                 return std::nullopt;
-            return CommitDetails{summary->author, summary->date, summary->subject};
+            return CommitDetails{summary->author, summary->email, summary->date, summary->subject};
         };
         const std::optional<CommitDetails> localDetails = read(local);
         const std::optional<CommitDetails> remoteDetails = read(remote);
@@ -368,8 +372,10 @@ void MergeConflictViewController::finishResolving(const std::optional<ResultErro
 }
 
 void MergeConflictViewController::chooseBoth() {
-    for (QPushButton* card : {localVersionCheckBox_.data(), remoteVersionCheckBox_.data()})
+    for (MergeConflictButton* card : {localVersionCheckBox_.data(), remoteVersionCheckBox_.data()})
         card->setChecked(true);
+    mergeConflictGraph_->setLocal(true);
+    mergeConflictGraph_->setRemote(true);
     updateResolveButton();
 }
 

@@ -2,14 +2,14 @@
 
 // The panel shown in place of a diff for a conflicted file: a card for the local and for the remote side
 // (the side's point, its kind of change and the author, date and subject of the side's commit), each
-// mirrored by a small checkbox, and the main button whose title and action follow the choice
-// (MergeConflictChoice): take one version (or delete the file when that side deleted it; for a submodule,
-// check out that side's commit), open the built-in merger sheet, or, beside it, the external merge tool.
-// Once the working-tree file holds no markers but git still lists it as unmerged, the panel shows the
-// file's diff and a button that stages it instead. Every git run (taking a version, reading the commits,
-// reading the resolved diff, staging, checking out the versions for the external tool) is a job of the
-// tab; the host is told to refresh after each change, and an error goes to the tab's error sheet with the
-// choice kept. Main thread only.
+// mirrored by a small checkbox, a drawing of the sides that flow into the result, and the main button whose
+// title and action follow the choice (MergeConflictChoice): take one version (or delete the file when that
+// side deleted it; for a submodule, check out that side's commit), open the built-in merger sheet, or, beside
+// it, the external merge tool. Once the working-tree file holds no markers but git still lists it as
+// unmerged, the panel shows the file's diff and a button that stages it instead. Every git run (taking a
+// version, reading the commits, reading the resolved diff, staging, checking out the versions for the
+// external tool) is a job of the tab; the host is told to refresh after each change, and an error goes to the
+// tab's error sheet with the choice kept. Main thread only.
 
 #include <functional>
 #include <memory>
@@ -30,6 +30,7 @@
 #include "Models/RepositoryState.h"
 #include "Services/MergeTool.h"
 #include "UI/Diff/FileDiffView.h"
+#include "UI/Merge/MergeConflictButton.h"
 
 class JobMonitor;
 class JobQueue;
@@ -41,6 +42,7 @@ public:
     // The author, date and subject of one side's commit.
     struct CommitDetails {
         QString author;
+        QString email;
         QDateTime date;
         QString subject;
     };
@@ -72,8 +74,9 @@ public:
     void showConflict(const std::shared_ptr<const DiffContent>& content, const ChangedFile& file,
                       bool resolved) override;
 
-    QPushButton* localVersionCheckBox() const { return localVersionCheckBox_; }
-    QPushButton* remoteVersionCheckBox() const { return remoteVersionCheckBox_; }
+    MergeConflictButton* localVersionCheckBox() const { return localVersionCheckBox_; }
+    MergeConflictButton* remoteVersionCheckBox() const { return remoteVersionCheckBox_; }
+    MergeConflictGraph* mergeConflictGraph() const { return mergeConflictGraph_; }
     QCheckBox* localCheckBox() const { return localCheckBox_; }
     QCheckBox* remoteCheckBox() const { return remoteCheckBox_; }
     QPushButton* resolveButton() const { return resolveButton_; }
@@ -119,8 +122,9 @@ private:
     QPointer<QWidget> conflictResolvedView_;
     QPointer<FileDiffView> fileDiffView_;
     QPointer<QPushButton> stageFileButton_;
-    QPointer<QPushButton> localVersionCheckBox_;
-    QPointer<QPushButton> remoteVersionCheckBox_;
+    QPointer<MergeConflictButton> localVersionCheckBox_;
+    QPointer<MergeConflictButton> remoteVersionCheckBox_;
+    QPointer<MergeConflictGraph> mergeConflictGraph_;
     QPointer<QCheckBox> localCheckBox_;
     QPointer<QCheckBox> remoteCheckBox_;
     QPointer<QPushButton> resolveButton_;

@@ -11,10 +11,10 @@ GitResult<CommitSummary> execute(const GitModule& gitModule, const QString& revi
     if (revision.isEmpty() || revision.startsWith(QLatin1Char('-')))
         return gitFailure(
             ResultError::generic(QStringLiteral("Invalid revision '") + revision + QLatin1Char('\'')));
-    const GitRequest request =
-        gitRequest(gitModule, {QStringLiteral("log"), QStringLiteral("--no-show-signature"),
-                               QStringLiteral("-n"), QStringLiteral("1"),
-                               QStringLiteral("--format=%an%x00%at%x00%s"), revision, QStringLiteral("--")});
+    const GitRequest request = gitRequest(
+        gitModule, {QStringLiteral("log"), QStringLiteral("--no-show-signature"), QStringLiteral("-n"),
+                    QStringLiteral("1"), QStringLiteral("--format=%an%x00%ae%x00%at%x00%s"), revision,
+                    QStringLiteral("--")});
     const GitResponse response = request.execute(true);
     if (!response)
         return response.error().toResult<CommitSummary>();
@@ -29,13 +29,13 @@ std::optional<CommitSummary> parse(const QString& output) {
     while (text.endsWith(QLatin1Char('\n')))
         text.chop(1);
     const QStringList fields = text.split(QChar(u'\0'));
-    if (fields.size() != 3)
+    if (fields.size() != 4)
         return std::nullopt;
     bool ok = false;
-    const qlonglong seconds = fields[1].toLongLong(&ok);
+    const qlonglong seconds = fields[2].toLongLong(&ok);
     if (!ok)
         return std::nullopt;
-    return CommitSummary{fields[0], QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC), fields[2]};
+    return CommitSummary{fields[0], fields[1], QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC), fields[3]};
 }
 
 } // namespace GetCommitSummaryGitCommand

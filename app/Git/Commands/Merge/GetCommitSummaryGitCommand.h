@@ -11,6 +11,7 @@
 
 struct CommitSummary {
     QString author;
+    QString email;
     QDateTime date;
     QString subject;
 };
@@ -20,7 +21,7 @@ namespace GetCommitSummaryGitCommand {
 // revision: a full reference name or an object id.
 GitResult<CommitSummary> execute(const GitModule& gitModule, const QString& revision);
 
-// git's "%an%x00%at%x00%s" output; none when it is not three fields with a number of seconds.
+// git's "%an%x00%ae%x00%at%x00%s" output; none when it is not four fields with a number of seconds.
 std::optional<CommitSummary> parse(const QString& output);
 
 } // namespace GetCommitSummaryGitCommand

@@ -7,8 +7,10 @@
 #include "Controllers/Merge/MergeConflictChoice.h"
 #include "Controllers/Merge/MergeConflictViewController.h"
 #include "Controllers/Sheets/Merge/SideBySideMergeController.h"
+#include "Controls/GitAvatarImageView.h"
 #include "FakeRepositoryController.h"
 #include "MergeConflictFixture.h"
+#include "Screenshot.h"
 #include "SheetTestSupport.h"
 #include "ToolEnvironment.h"
 #include "UI/Diff/FileMergeView.h"
@@ -118,13 +120,32 @@ TEST_F(MergeConflictViewControllerTest, TheCardsNameEachSidesCommit) {
         return view->localDetails().has_value();
     }));
     EXPECT_EQ(view->localDetails()->author, "Ada Author");
+    EXPECT_EQ(view->localDetails()->email,
+              QString::fromStdString(git(path("repo"), {"log", "-1", "--format=%ae", "main"})).trimmed());
     EXPECT_EQ(view->localDetails()->subject, "ours");
-    EXPECT_TRUE(view->localVersionCheckBox()->text().contains("ours"));
     EXPECT_EQ(view->localDetails()->date.toSecsSinceEpoch(),
               std::stoll(git(path("repo"), {"log", "-1", "--format=%at", "main"})));
+    const MergeConflictButton& local = *view->localVersionCheckBox();
+    EXPECT_EQ(local.subjectTextField()->toolTip(), QStringLiteral("ours"));
+    EXPECT_EQ(local.avatarImageView()->user()->name(), QStringLiteral("Ada Author"));
+    EXPECT_EQ(local.changeTypeTextField()->text(), ChangedFile::displayName(ChangedFile::Status::unmerged));
+    EXPECT_FALSE(local.authorDateTextField()->text().isEmpty());
     if (view->remoteDetails()) {
         EXPECT_EQ(view->remoteDetails()->subject, "theirs");
     }
+    // Both sides exist: both are chosen and both arms of the drawing flow into the result; the drawing
+    // follows each card.
+    EXPECT_TRUE(view->mergeConflictGraph()->local());
+    EXPECT_TRUE(view->mergeConflictGraph()->remote());
+    view->remoteCheckBox()->click();
+    EXPECT_FALSE(view->remoteVersionCheckBox()->isChecked());
+    EXPECT_FALSE(view->mergeConflictGraph()->remote());
+    EXPECT_TRUE(view->mergeConflictGraph()->local());
+    view->remoteVersionCheckBox()->click();
+    EXPECT_TRUE(view->remoteCheckBox()->isChecked());
+    EXPECT_TRUE(view->mergeConflictGraph()->remote());
+    view->resize(760, 260);
+    EXPECT_FALSE(tarn::test::saveScreenshot(*view, "merge-conflict-panel").isEmpty());
 }
 
 TEST_F(MergeConflictViewControllerTest, AResolvedFileShowsItsDiffAndIsStaged) {

@@ -1,0 +1,120 @@
+// The card of one side of a conflicted file and the drawing of the sides that flow into the result.
+
+#include <QApplication>
+#include <QImage>
+#include <QMouseEvent>
+
+#include <gtest/gtest.h>
+
+#include "Controls/GitAvatarImageView.h"
+#include "Controls/GitPointView.h"
+#include "Controls/ImageView.h"
+#include "Models/Reference.h"
+#include "Services/Theme.h"
+#include "UI/Merge/MergeConflictButton.h"
+
+namespace {
+
+TEST(MergeConflictButtonTest, ThePointTheCommitAndTheChangeKindEachShowOrClear) {
+    MergeConflictButton card;
+    card.resize(360, 81);
+    card.setChangeType(QStringLiteral("Modified"));
+    card.setChangeTypeIcon(QStringLiteral("NSCaution"));
+    EXPECT_TRUE(card.gitPointImageView()->isHidden());
+    EXPECT_TRUE(card.gitPointTextField()->text().isEmpty());
+    EXPECT_TRUE(card.avatarImageView()->isHidden());
+    EXPECT_TRUE(card.authorDateTextField()->text().isEmpty());
+    EXPECT_TRUE(card.subjectTextField()->text().isEmpty());
+    EXPECT_EQ(card.changeTypeTextField()->text(), QStringLiteral("Modified"))
+        << "the change kind shows alone";
+
+    card.setGitPoint(std::make_shared<LocalBranch>(1, "refs/heads/feature/x", "feature/x", QDateTime(), false,
+                                                   std::nullopt));
+    EXPECT_FALSE(card.gitPointImageView()->isHidden());
+    EXPECT_EQ(card.gitPointImageView()->imageName(), GitPointView::imageName(*card.gitPoint()));
+    EXPECT_FALSE(card.gitPointImageView()->imageName().isEmpty());
+    EXPECT_EQ(card.gitPointTextField()->text(), QStringLiteral("feature/x"));
+    EXPECT_EQ(card.gitPointTextField()->toolTip(), QStringLiteral("feature/x"));
+
+    const QDateTime date = QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC);
+    struct Case {
+        QString message;
+        QString subject;
+    };
+    for (const Case& c : {Case{"  One line only \n", "One line only"},
+                          Case{"Subject line\n\nA body that is not shown", "Subject line"}}) {
+        SCOPED_TRACE(c.message.toStdString());
+        card.setCommit(MergeConflictButton::Commit{UserIdentity("Ada", "ada@example.com"), date, c.message});
+        EXPECT_EQ(card.subjectTextField()->text(), c.subject);
+        EXPECT_EQ(card.subjectTextField()->toolTip(), c.subject) << "the tooltip is the first line too";
+        EXPECT_FALSE(card.avatarImageView()->isHidden());
+        EXPECT_EQ(card.avatarImageView()->user()->email(), QStringLiteral("ada@example.com"));
+        EXPECT_FALSE(card.authorDateTextField()->text().isEmpty());
+    }
+
+    // A narrow card shortens the name at its start and the subject at its end, never the date.
+    const QString date_ = card.authorDateTextField()->text();
+    card.setCommit(MergeConflictButton::Commit{UserIdentity("Ada", "ada@example.com"), date,
+                                               QString(80, QLatin1Char('s'))});
+    card.resize(200, 81);
+    EXPECT_TRUE(card.subjectTextField()->text().endsWith(QChar(0x2026)));
+    EXPECT_EQ(card.authorDateTextField()->text(), date_);
+    EXPECT_LE(card.subjectTextField()->geometry().right(), card.authorDateTextField()->geometry().left());
+
+    card.setGitPoint(nullptr);
+    card.setCommit(std::nullopt);
+    EXPECT_TRUE(card.gitPointImageView()->isHidden());
+    EXPECT_TRUE(card.gitPointTextField()->text().isEmpty());
+    EXPECT_TRUE(card.avatarImageView()->isHidden());
+    EXPECT_TRUE(card.subjectTextField()->text().isEmpty());
+}
+
+TEST(MergeConflictButtonTest, AClickAnywhereOnTheCardTogglesItAndTheBorderShowsTheState) {
+    MergeConflictButton card;
+    card.resize(300, 81);
+    card.setChangeType(QStringLiteral("Deleted"));
+    card.show();
+    int toggles = 0;
+    QObject::connect(&card, &QAbstractButton::toggled, [&] { ++toggles; });
+    // On a label and on the empty middle of the card alike.
+    for (const QPoint at : {card.changeTypeTextField()->geometry().center(), QPoint(150, 45)}) {
+        QMouseEvent press(QEvent::MouseButtonPress, at, card.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, card.mapToGlobal(at), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QWidget* target = card.childAt(at) ? card.childAt(at) : &card;
+        QApplication::sendEvent(target, &press);
+        QApplication::sendEvent(target, &release);
+    }
+    EXPECT_EQ(toggles, 2);
+    const auto border = [&] { return card.grab().toImage().pixelColor(150, 1); };
+    card.setChecked(true);
+    const QColor on = border();
+    card.setChecked(false);
+    const QColor off = border();
+    EXPECT_NE(on, off);
+}
+
+TEST(MergeConflictGraphTest, TheRemoteArmComesFromTheLeftTheLocalFromTheRight) {
+    MergeConflictGraph graph;
+    graph.resize(100, 20);
+    const auto drawn = [&](int x, int y) {
+        const QImage image = graph.grab().toImage();
+        return image.pixelColor(x, y) != image.pixelColor(99, 19);
+    };
+    struct Case {
+        bool remote, local;
+        bool left, right, stem;
+    };
+    for (const Case& c : {Case{false, false, false, false, false}, Case{true, false, true, false, true},
+                          Case{false, true, false, true, true}, Case{true, true, true, true, true}}) {
+        SCOPED_TRACE(testing::Message() << c.remote << c.local);
+        graph.setRemote(c.remote);
+        graph.setLocal(c.local);
+        EXPECT_EQ(drawn(10, 0), c.left);
+        EXPECT_EQ(drawn(90, 0), c.right);
+        EXPECT_EQ(drawn(50, 15), c.stem);
+    }
+}
+
+} // namespace
