@@ -11,6 +11,7 @@
 #include "Commands/ShowRevisionInSeparateWindow.h"
 #include "Commands/SubmoduleCommands.h"
 #include "Commands/TabControllerCommands/ShowFeedbackSheetCommand.h"
+#include "Commands/ToolbarMenuItems.h"
 #include "Controllers/Commit/LocalChangesMenus.h"
 #include "Controllers/MainWindow/RevisionWindowHooks.h"
 #include "Controllers/MainWindow/TabCommandHooks.h"
@@ -54,6 +55,8 @@ void installTabCommandHooks() {
         ToggleActiveBranchFilter::shared().execute(controller);
     };
     hooks.showFeedbackSheet = [](SheetHost& tab) { ShowFeedbackSheetCommand::shared().execute(tab); };
+    hooks.fillBranchMenu = ToolbarMenuItems::fillBranchMenu;
+    hooks.fillOpenInMenu = ToolbarMenuItems::fillOpenInMenu;
     hooks.applyPatch = [](RepositoryController& controller, const QUrl& patchFile) {
         ApplyPatch::shared().execute(controller, patchFile);
     };

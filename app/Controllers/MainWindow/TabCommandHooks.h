@@ -4,7 +4,7 @@
 // above them: the toolbar's active-branch filter and the feedback sheet (the tab's window controller and
 // its toolbar), a patch file dropped on the tab, the reference filter that the sidebar's buttons and the
 // commit list's status bar change, the checkout sheet of a tag double-clicked in the sidebar, and the
-// sheets that create, check out and track branches. The
+// sheets that create, check out and track branches, the stash and the toolbar's branch and open-in menus. The
 // application installs the entries once at start-up (Commands/TabCommandHooksInstaller.h); an entry that
 // is not installed does nothing. Main thread.
 
@@ -17,6 +17,7 @@
 
 class GitPoint;
 class LocalBranch;
+class QMenu;
 class QString;
 class QUrl;
 class RemoteBranch;
@@ -56,6 +57,11 @@ struct TabCommandHooks {
     std::function<void(RepositoryController&, SheetHost* host, qsizetype index, bool immediately)> applyStash;
     // Saves a snapshot of the local changes: at once, or through the save-snapshot sheet on host.
     std::function<void(RepositoryController&, SheetHost* host, bool immediately)> saveSnapshot;
+
+    // The toolbar's branch menu after its title item (branch and worktree sheets, git-flow and lean
+    // branching), sheets on host; and the open-in menu's items after the terminal and the file manager.
+    std::function<void(RepositoryController&, SheetHost* host, QMenu& menu)> fillBranchMenu;
+    std::function<void(RepositoryController&, QMenu& menu)> fillOpenInMenu;
 
     static TabCommandHooks& shared() {
         static TabCommandHooks hooks;

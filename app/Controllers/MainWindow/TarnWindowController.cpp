@@ -598,6 +598,16 @@ void TarnWindowController::saveSnapshot(bool immediately) {
         TabCommandHooks::shared().saveSnapshot(*tabRepositoryController_, this, immediately);
 }
 
+void TarnWindowController::fillBranchMenu(QMenu& menu) {
+    if (tabRepositoryController_ && TabCommandHooks::shared().fillBranchMenu)
+        TabCommandHooks::shared().fillBranchMenu(*tabRepositoryController_, this, menu);
+}
+
+void TarnWindowController::fillOpenInMenu(QMenu& menu) {
+    if (tabRepositoryController_ && TabCommandHooks::shared().fillOpenInMenu)
+        TabCommandHooks::shared().fillOpenInMenu(*tabRepositoryController_, menu);
+}
+
 void TarnWindowController::selectWorkspace(const QString& id, bool inNewWindowUnlessShown) {
     if (windowManager_)
         windowManager_->selectWorkspace(id, *this, inNewWindowUnlessShown);

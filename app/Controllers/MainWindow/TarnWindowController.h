@@ -214,6 +214,9 @@ public:
     bool paste(const QString& text);
     void applyStash(qsizetype index, bool immediately);
     void saveSnapshot(bool immediately);
+    // The toolbar's branch menu and the rest of its open-in menu, for the tab's repository.
+    void fillBranchMenu(QMenu& menu);
+    void fillOpenInMenu(QMenu& menu);
     void selectWorkspace(const QString& id, bool inNewWindowUnlessShown);
     void showConfigureWorkspacesSheet(const std::optional<Workspace>& workspaceToRename);
 

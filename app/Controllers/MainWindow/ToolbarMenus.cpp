@@ -93,8 +93,12 @@ void ToolbarManager::updateStashMenu(QMenu* menu) {
 
 void ToolbarManager::updateBranchMenu(QMenu* menu) {
     menu->clear();
-    // The branch menu needs the repository's model (references, settings, commit store); until the tab
-    // has it the menu stays empty.
+    TarnWindowController* controller = tarnWindowController_;
+    if (!controller || !controller->gitModule())
+        return;
+    auto* title = menu->addAction(QString());
+    title->setVisible(false);
+    controller->fillBranchMenu(*menu);
 }
 
 void ToolbarManager::updateOpenInMenu(QMenu* menu) {
@@ -111,6 +115,7 @@ void ToolbarManager::updateOpenInMenu(QMenu* menu) {
                                                       Action::revealRepositoryInFinder, menu);
     fileManager->setShortcuts(KeyShortcuts::keys(KeyShortcuts::Command::showInFileManager));
     menu->addAction(fileManager);
+    controller->fillOpenInMenu(*menu);
 }
 
 QString stashMenuTitle(const QString& message) {

@@ -1,0 +1,111 @@
+#include "Commands/ToolbarMenuItems.h"
+
+#include <QDesktopServices>
+#include <QMenu>
+
+#include "Commands/CreateBranch.h"
+#include "Commands/ExternalEditorCommands.h"
+#include "Commands/OpenRepositoryWebsite.h"
+#include "Commands/RepositoryControllerCommands/LeanBranching/LeanBranchingCommands.h"
+#include "Commands/RunCustomCommand.h"
+#include "Commands/WorktreeCommands.h"
+#include "Controllers/Repository/RepositoryController.h"
+#include "Controls/MenuItemWithActionHandler.h"
+#include "Extensions/Cocoa/MenuExtensions.h"
+#include "Git/Commands/LeanBranching/LeanBranchingMainBranch.h"
+#include "UI/Consts.h"
+
+namespace ToolbarMenuItems {
+
+namespace {
+
+using Action = std::function<void(RepositoryController&)>;
+
+// An entry whose closure reaches the tab only while it is open; a disabled entry gets no closure at all.
+void addEntry(QMenu& menu, const QString& title, bool enabled, RepositoryController& controller,
+              Action action) {
+    std::weak_ptr<RepositoryController> weak = controller.weak_from_this();
+    menu.addAction(new MenuItemWithActionHandler(
+        title, enabled, QString(),
+        enabled ? MenuItemWithActionHandler::ActionHandler([weak, action = std::move(action)] {
+            if (const auto alive = weak.lock())
+                action(*alive);
+        })
+                : MenuItemWithActionHandler::ActionHandler(),
+        &menu));
+}
+
+QString quoted(const QString& name) {
+    return QLatin1Char('\'') + name + QLatin1Char('\'');
+}
+
+void addLeanBranchingSection(QMenu& menu, RepositoryController& controller, SheetHost* host) {
+    const auto& data = controller.repositoryData();
+    const auto& config = controller.repositoryConfig();
+    const RepositoryReferences& references = *data->references();
+    const std::shared_ptr<const LocalBranch> main =
+        LeanBranchingMainBranch::localMain(references, config->leanBranchingMainBranch());
+    if (!main)
+        return;
+    const std::shared_ptr<const Branch> base = LeanBranchingMainBranch::mainBranch(
+        *controller.gitModule(), references, config->leanBranchingMainBranch(), *controller.commitStore());
+    if (!base)
+        return;
+    const std::shared_ptr<const RemoteBranch> upstream = LeanBranchingMainBranch::upstream(references, *main);
+    const std::shared_ptr<const LocalBranch>& active = references.activeBranch();
+
+    menu.addSeparator();
+    addHeaderItemWithHelpButton(&menu, QStringLiteral("Lean Branching"),
+                                [] { QDesktopServices::openUrl(Consts::leanBranchingHelpUrl()); });
+
+    addEntry(menu, QStringLiteral("Start Branch on ") + quoted(base->name()) + QStringLiteral("\u2026"), true,
+             controller,
+             [base, host](RepositoryController& tab) { LeanBranchingStart::execute(tab, host, base); });
+
+    if (active) {
+        const bool onMainWithUpstream = *active == *main && upstream;
+        const QString onto = onMainWithUpstream ? upstream->name() : base->name();
+        addEntry(menu,
+                 QStringLiteral("Sync ") + quoted(active->name()) + QStringLiteral(" (Rebase on ") +
+                     quoted(onto) + QLatin1Char(')'),
+                 true, controller, [](RepositoryController& tab) { leanBranchingSync(tab); });
+    } else {
+        addEntry(menu, QStringLiteral("Sync\t(Rebase on ") + quoted(main->name()) + QLatin1Char(')'), false,
+                 controller, nullptr);
+    }
+
+    const bool finishable = active && !(*active == *main);
+    const QString finishTitle =
+        active && !(*active == *base)
+            ? QStringLiteral("Finish ") + quoted(active->name()) + QStringLiteral(" (Merge into ") +
+                  quoted(main->name()) + QStringLiteral(")\u2026")
+            : QStringLiteral("Finish (Merge into ") + quoted(main->name()) + QStringLiteral(")\u2026");
+    addEntry(menu, finishTitle, finishable, controller,
+             [main, host](RepositoryController& tab) { LeanBranchingFinish::execute(tab, host, main); });
+}
+
+} // namespace
+
+void fillBranchMenu(RepositoryController& controller, SheetHost* host, QMenu& menu) {
+    if (!controller.repositoryData() || !controller.repositoryData()->references() ||
+        !controller.repositoryConfig() || !controller.gitModule() || !controller.commitStore())
+        return;
+    addEntry(menu, QStringLiteral("New Branch\u2026"), true, controller,
+             [host](RepositoryController& tab) { CreateBranch::shared().execute(tab, host); });
+    addEntry(menu, QStringLiteral("New Worktree\u2026"), true, controller,
+             [host](RepositoryController& tab) { WorktreeCommands::showCreateWorktreeSheet(tab, host); });
+    addLeanBranchingSection(menu, controller, host);
+}
+
+void fillOpenInMenu(RepositoryController& controller, QMenu& menu) {
+    if (!controller.gitModule())
+        return;
+    menu.addSeparator();
+    OpenRepositoryInExternalEditor::addMenuItems(
+        menu, OpenRepositoryInExternalEditor::menuItems(controller.gitModule()->path()));
+    OpenRepositoryWebsite::shared().addMenuItems(menu, controller);
+    menu.addSeparator();
+    RunCustomCommand::shared().addRepositoryCommands(menu, controller);
+}
+
+} // namespace ToolbarMenuItems

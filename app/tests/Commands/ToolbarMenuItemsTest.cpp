@@ -1,0 +1,130 @@
+// The toolbar's branch menu over repositories made by git: its lean-branching section on a branch, on the
+// main branch with an upstream, on a detached HEAD and without a main branch.
+
+#include <QMenu>
+#include <QToolButton>
+#include <QWidgetAction>
+
+#include <gtest/gtest.h>
+
+#include "Commands/ToolbarMenuItems.h"
+#include "Controls/MenuItemWithActionHandler.h"
+#include "Extensions/Cocoa/MenuExtensions.h"
+#include "LoadedRepositorySupport.h"
+
+namespace {
+
+class ToolbarMenuItemsTest : public tarn::test::LoadedRepositoryTest {
+protected:
+    // "work" with main pushed to "served" as origin/main.
+    std::string makeRepository() {
+        const std::string work = init_repository("work");
+        commit_file(work, "a.txt", "one\n", "First");
+        git(root(), {"clone", "--quiet", "--bare", path("work"), path("served.git")});
+        git(work, {"remote", "add", "origin", path("served.git")});
+        git(work, {"fetch", "--quiet", "origin"});
+        git(work, {"branch", "--set-upstream-to=origin/main", "main"});
+        return work;
+    }
+
+    // The menu's rows: titles, "-" for a separator, "[header]" for a header; a disabled item in brackets.
+    QStringList rows() {
+        QMenu menu;
+        ToolbarMenuItems::fillBranchMenu(*controller_, nullptr, menu);
+        QStringList shown;
+        for (QAction* action : menu.actions()) {
+            if (action->isSeparator())
+                shown.push_back(QStringLiteral("-"));
+            else if (auto* header = qobject_cast<QWidgetAction*>(action))
+                shown.push_back(headerHelpButton(header) ? QStringLiteral("[header with help]")
+                                                         : QStringLiteral("[header]"));
+            else if (auto* item = qobject_cast<MenuItemWithActionHandler*>(action);
+                     item && !item->hasAction())
+                shown.push_back(QLatin1Char('(') + action->text() + QLatin1Char(')'));
+            else
+                shown.push_back(action->text());
+        }
+        return shown;
+    }
+};
+
+TEST_F(ToolbarMenuItemsTest, TheLeanBranchingSectionFollowsTheCurrentBranch) {
+    const std::string work = makeRepository();
+    struct Case {
+        const char* name;
+        std::function<void()> setUp;
+        QStringList expected;
+    };
+    const QStringList head{"New Branch…", "New Worktree…", "-", "[header with help]"};
+    const std::vector<Case> cases{
+        {"on main, level with its upstream", [] {},
+         head + QStringList{"Start Branch on 'main'…", "Sync 'main' (Rebase on 'origin/main')",
+                            "(Finish (Merge into 'main')…)"}},
+        // The upstream has a commit that main lacks: new branches start on the upstream, and other
+        // branches sync on it.
+        {"on main, behind its upstream",
+         [&] {
+             commit_file(work, "b.txt", "two\n", "Second");
+             git(work, {"push", "--quiet", "origin", "main"});
+             git(work, {"reset", "--quiet", "--hard", "HEAD~1"});
+         },
+         head + QStringList{"Start Branch on 'origin/main'…", "Sync 'main' (Rebase on 'origin/main')",
+                            "(Finish 'main' (Merge into 'main')…)"}},
+        {"on a feature branch",
+         [&] {
+             git(work, {"checkout", "--quiet", "-b", "feature"});
+         },
+         head + QStringList{"Start Branch on 'origin/main'…", "Sync 'feature' (Rebase on 'origin/main')",
+                            "Finish 'feature' (Merge into 'main')…"}},
+        {"detached",
+         [&] {
+             git(work, {"checkout", "--quiet", "--detach"});
+         },
+         head + QStringList{"Start Branch on 'origin/main'…", "(Sync\t(Rebase on 'main'))",
+                            "(Finish (Merge into 'main')…)"}},
+        // Without a branch of the main names there is no section.
+        {"no main branch",
+         [&] {
+             git(work, {"checkout", "--quiet", "-b", "trunk"});
+             git(work, {"branch", "--quiet", "-D", "main", "feature"});
+         },
+         {"New Branch…", "New Worktree…"}},
+    };
+    open(work);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.setUp();
+        reload();
+        EXPECT_EQ(rows().join(" | ").toStdString(), c.expected.join(" | ").toStdString());
+    }
+}
+
+TEST_F(ToolbarMenuItemsTest, NothingUntilTheTabHasReadItsRepository) {
+    const std::string work = makeRepository();
+    const auto opened = tarn::test::openRepository(path("work"));
+    controller_ =
+        std::make_shared<tarn::test::TestRepositoryController>(opened.module, opened.store, &center_);
+    EXPECT_TRUE(rows().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ToolbarMenuItemsTest, TheOpenInMenuAddsTheRemotesPagesAndTheRepositorysCommands) {
+    const std::string work = makeRepository();
+    git(work, {"remote", "add", "hub", "https://github.com/owner/project.git"});
+    write_file(work + "/.git/tarn/custom-commands.json",
+               R"([{"target": "repository", "name": "Deploy", "action": {"type": "cancel"}}])");
+    open(work);
+    QMenu menu;
+    ToolbarMenuItems::fillOpenInMenu(*controller_, menu);
+    QStringList titles;
+    for (const QAction* action : menu.actions())
+        if (!action->isSeparator())
+            titles.push_back(action->text());
+    EXPECT_TRUE(titles.contains(QStringLiteral("View 'hub' on GitHub"))) << titles.join(" | ").toStdString();
+    EXPECT_TRUE(titles.contains(QStringLiteral("Deploy"))) << titles.join(" | ").toStdString();
+}
+
+} // namespace
