@@ -136,3 +136,14 @@ std::shared_ptr<const GitPoint> RepositoryState::localGitPoint() const {
         return side(unmerged->reference, "local");
     return pseudoReference("local");
 }
+
+std::optional<QString> RepositoryState::sideCommit(bool local) const {
+    if (!local) {
+        if (const auto* rebase = get<RebaseInProgress>(); rebase && rebase->activeSha)
+            return rebase->activeSha->hexString();
+    }
+    const auto point = local ? localGitPoint() : remoteGitPoint();
+    if (const auto* reference = dynamic_cast<const Reference*>(point.get()))
+        return reference->objectName();
+    return std::nullopt;
+}

@@ -120,6 +120,9 @@ public:
     // reference; states without sides of their own name the pseudo-references "remote" and "local".
     std::shared_ptr<const GitPoint> remoteGitPoint() const;
     std::shared_ptr<const GitPoint> localGitPoint() const;
+    // The commit of one side as an object name, when the side names one: the target of a side that is a
+    // reference, and during a rebase the commit being replayed (when known) as the remote side.
+    std::optional<QString> sideCommit(bool local) const;
 
     // The same case with equal fields: references by reference equality, lists element by element in
     // order. Two bisects are equal when they start at the same point (its object name) with equal

@@ -29,21 +29,6 @@ QString pointName(const std::optional<RepositoryState>& state, bool local) {
     return point ? point->friendlyName() : QString();
 }
 
-// The commit of one side, when the side names one: a reference's target, or during a rebase the commit
-// being replayed as the remote side.
-std::optional<QString> sideRevision(const std::optional<RepositoryState>& state, bool local) {
-    if (!state)
-        return std::nullopt;
-    if (!local) {
-        if (const auto* rebase = state->get<RepositoryState::RebaseInProgress>(); rebase && rebase->activeSha)
-            return rebase->activeSha->hexString();
-    }
-    const auto point = local ? state->localGitPoint() : state->remoteGitPoint();
-    if (const auto* reference = dynamic_cast<const Reference*>(point.get()))
-        return reference->objectName();
-    return std::nullopt;
-}
-
 } // namespace
 
 MergeConflictViewController::MergeConflictViewController(SheetHost& host, QWidget* parent)
@@ -203,11 +188,7 @@ void MergeConflictViewController::updateVersionButtons() {
         card.setGitPoint(repositoryState_ ? (local ? repositoryState_->localGitPoint()
                                                    : repositoryState_->remoteGitPoint())
                                           : nullptr);
-        if (details)
-            card.setCommit(MergeConflictButton::Commit{UserIdentity(details->author, details->email),
-                                                       details->date, details->subject});
-        else
-            card.setCommit(std::nullopt);
+        card.setCommit(details);
     };
     fill(*localVersionCheckBox_, true, changedFile_->indexStatus(), localDetails_);
     fill(*remoteVersionCheckBox_, false, changedFile_->worktreeStatus(), remoteDetails_);
@@ -215,8 +196,9 @@ void MergeConflictViewController::updateVersionButtons() {
 }
 
 void MergeConflictViewController::loadCommitDetails() {
-    const std::optional<QString> local = sideRevision(repositoryState_, true);
-    const std::optional<QString> remote = sideRevision(repositoryState_, false);
+    const std::optional<QString> local = repositoryState_ ? repositoryState_->sideCommit(true) : std::nullopt;
+    const std::optional<QString> remote =
+        repositoryState_ ? repositoryState_->sideCommit(false) : std::nullopt;
     const std::shared_ptr<JobQueue> queue = jobQueue();
     if (!gitModule_ || !queue || (!local && !remote))
         return;
@@ -224,16 +206,8 @@ void MergeConflictViewController::loadCommitDetails() {
     const uint64_t generation = generation_;
     QPointer<MergeConflictViewController> weakSelf(this);
     queue->schedule(Job::create(QStringLiteral("Load conflict commits"), Job::Flags(), [=](JobMonitor&) {
-        const auto read = [&](const std::optional<QString>& revision) -> std::optional<CommitDetails> {
-            if (!revision)
-                return std::nullopt;
-            const GitResult<CommitSummary> summary = GetCommitSummaryGitCommand::execute(*module, *revision);
-            if (!summary)
-                return std::nullopt;
-            return CommitDetails{summary->author, summary->email, summary->date, summary->subject};
-        };
-        const std::optional<CommitDetails> localDetails = read(local);
-        const std::optional<CommitDetails> remoteDetails = read(remote);
+        const std::optional<CommitDetails> localDetails = GetCommitSummaryGitCommand::find(*module, local);
+        const std::optional<CommitDetails> remoteDetails = GetCommitSummaryGitCommand::find(*module, remote);
         runOnMain([=] {
             if (!weakSelf || weakSelf->generation_ != generation)
                 return;

@@ -40,12 +40,7 @@ class ResultError;
 class MergeConflictViewController : public QWidget, public FileDiffConflictView {
 public:
     // The author, date and subject of one side's commit.
-    struct CommitDetails {
-        QString author;
-        QString email;
-        QDateTime date;
-        QString subject;
-    };
+    using CommitDetails = CommitSummary;
 
     MergeConflictViewController(SheetHost& host, QWidget* parent = nullptr);
     // For a panel whose sheets go to whatever window shows it now (none while it is in no window).

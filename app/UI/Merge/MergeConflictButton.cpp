@@ -81,12 +81,12 @@ void MergeConflictButton::setGitPoint(std::shared_ptr<const GitPoint> point) {
     layOut();
 }
 
-void MergeConflictButton::setCommit(const std::optional<Commit>& commit) {
+void MergeConflictButton::setCommit(const std::optional<CommitSummary>& commit) {
     if (commit) {
-        avatarImageView_->setUser(commit->author);
+        avatarImageView_->setUser(UserIdentity(commit->author, commit->email));
         avatarImageView_->show();
-        authorDateTextField_->setText(mediumDateShortTimeText(commit->authorDate));
-        subject_ = subject(commit->message);
+        authorDateTextField_->setText(mediumDateShortTimeText(commit->date));
+        subject_ = subject(commit->subject);
     } else {
         avatarImageView_->setUser(std::nullopt);
         avatarImageView_->hide();

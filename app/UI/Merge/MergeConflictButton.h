@@ -9,32 +9,24 @@
 #include <optional>
 
 #include <QAbstractButton>
-#include <QDateTime>
 #include <QLabel>
 #include <QPointer>
 
 #include "Controls/GitAvatarImageView.h"
 #include "Controls/ImageView.h"
 #include "Controls/ThemedLine.h"
+#include "Git/Commands/Merge/GetCommitSummaryGitCommand.h"
 #include "Models/GitPoint.h"
-#include "Models/UserIdentity.h"
 
 class MergeConflictButton : public QAbstractButton {
 public:
     explicit MergeConflictButton(QWidget* parent = nullptr);
 
-    // The side's commit as the card shows it.
-    struct Commit {
-        UserIdentity author;
-        QDateTime authorDate;
-        QString message;
-    };
-
     // None: no icon and no name.
     void setGitPoint(std::shared_ptr<const GitPoint> point);
     const std::shared_ptr<const GitPoint>& gitPoint() const { return gitPoint_; }
     // None: no avatar, date or subject; the change kind stays.
-    void setCommit(const std::optional<Commit>& commit);
+    void setCommit(const std::optional<CommitSummary>& commit);
     void setChangeType(const QString& text);
     // One of the theme's image names; empty shows none.
     void setChangeTypeIcon(const QString& imageName);

@@ -145,6 +145,12 @@ void MergerContentController::showRevisions(const RepositoryState& repositorySta
     allLocalCheckbox_->setGitPoint(repositoryState.localGitPoint());
 }
 
+void MergerContentController::showCommits(const std::optional<CommitSummary>& remote,
+                                          const std::optional<CommitSummary>& local) {
+    allRemoteCheckbox_->setCommit(remote);
+    allLocalCheckbox_->setCommit(local);
+}
+
 void MergerContentController::showTextMerge() {
     textArea_->show();
     binaryLabel_->hide();

@@ -48,8 +48,9 @@ public:
     std::optional<MergeMode> mergeMode;
     std::shared_ptr<MergeConflict> mergeConflict;
 
-    // Names the two sides on the select-all cards.
+    // Names the two sides on the select-all cards, then their commits once they are read.
     void showRevisions(const RepositoryState& repositoryState);
+    void showCommits(const std::optional<CommitSummary>& remote, const std::optional<CommitSummary>& local);
     void showTextMerge();
     // The choice of one whole version; description says what the file is. The file merge view below it
     // shows the two versions once its owner hands it the file's content.

@@ -5,7 +5,10 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "Controls/GitPointView.h"
+#include "Extensions/Foundation/SharedDateFormatters.h"
 #include "Services/Theme.h"
+#include "UI/Merge/MergeConflictButton.h"
 
 MergerSelectAllCheckbox::MergerSelectAllCheckbox(QWidget* parent)
     : QFrame(parent) {
@@ -16,11 +19,39 @@ MergerSelectAllCheckbox::MergerSelectAllCheckbox(QWidget* parent)
     row->addWidget(checkbox_);
     auto* column = new QVBoxLayout;
     column->setSpacing(0);
+    auto* pointRow = new QHBoxLayout;
+    pointRow->setSpacing(6);
+    startPointImageView_ = new ImageView(this);
+    startPointImageView_->setFixedSize(14, 14);
+    startPointImageView_->hide();
     startPointTextField_ = new QLabel(this);
     startPointTextField_->setTextFormat(Qt::PlainText);
+    pointRow->addWidget(startPointImageView_);
+    pointRow->addWidget(startPointTextField_, 1);
+    column->addLayout(pointRow);
+    // The commit row; the stash label takes its place for an applied stash or patch.
+    commitRow_ = new QWidget(this);
+    auto* commitLayout = new QHBoxLayout(commitRow_);
+    commitLayout->setContentsMargins(0, 0, 0, 0);
+    commitLayout->setSpacing(6);
+    avatarImageView_ = new GitAvatarImageView(commitRow_);
+    avatarImageView_->setFixedSize(16, 16);
+    avatarImageView_->hide();
+    subjectTextField_ = new QLabel(commitRow_);
+    subjectTextField_->setTextFormat(Qt::PlainText);
+    subjectTextField_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    authorDateTextField_ = new QLabel(commitRow_);
+    authorDateTextField_->setTextFormat(Qt::PlainText);
+    QFont small = authorDateTextField_->font();
+    small.setPointSizeF(11);
+    authorDateTextField_->setFont(small);
+    authorDateTextField_->setForegroundRole(QPalette::PlaceholderText);
+    commitLayout->addWidget(avatarImageView_);
+    commitLayout->addWidget(subjectTextField_, 1);
+    commitLayout->addWidget(authorDateTextField_);
+    column->addWidget(commitRow_);
     stashTextField_ = new QLabel(QStringLiteral("Applied changes"), this);
     stashTextField_->hide();
-    column->addWidget(startPointTextField_);
     column->addWidget(stashTextField_);
     row->addLayout(column, 1);
     setMinimumHeight(40);
@@ -49,9 +80,22 @@ void MergerSelectAllCheckbox::setGitPoint(std::shared_ptr<const GitPoint> point)
     const QString name = gitPoint_ ? gitPoint_->friendlyName() : QString();
     startPointTextField_->setText(name);
     startPointTextField_->setToolTip(name);
+    startPointImageView_->setImageName(gitPoint_ ? GitPointView::imageName(*gitPoint_) : QString());
+    startPointImageView_->setVisible(gitPoint_ != nullptr);
     // Once the side is an applied stash or patch it stays marked as such.
-    if (gitPoint_ && name == QLatin1String("stash/patch"))
+    if (gitPoint_ && name == QLatin1String("stash/patch")) {
         stashTextField_->show();
+        commitRow_->hide();
+    }
+}
+
+void MergerSelectAllCheckbox::setCommit(const std::optional<CommitSummary>& commit) {
+    avatarImageView_->setUser(commit ? std::optional(UserIdentity(commit->author, commit->email))
+                                     : std::nullopt);
+    avatarImageView_->setVisible(commit.has_value());
+    subjectTextField_->setText(commit ? MergeConflictButton::subject(commit->subject) : QString());
+    subjectTextField_->setToolTip(commit ? commit->subject : QString());
+    authorDateTextField_->setText(commit ? mediumDateShortTimeText(commit->date) : QString());
 }
 
 void MergerSelectAllCheckbox::mousePressEvent(QMouseEvent* event) {

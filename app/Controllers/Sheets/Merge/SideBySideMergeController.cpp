@@ -50,7 +50,32 @@ void SideBySideMergeController::windowDidLoad() {
         merger_->showRevisions(*repositoryState_);
     updateSubmitButton();
     // The sheet reaches its tab (and the tab's job queue) only once it is presented.
-    QTimer::singleShot(0, this, [this] { refresh(); });
+    QTimer::singleShot(0, this, [this] {
+        refresh();
+        loadSideCommits();
+    });
+}
+
+void SideBySideMergeController::loadSideCommits() {
+    const std::shared_ptr<JobQueue> queue = jobQueue();
+    if (!queue || !gitModule_ || !repositoryState_)
+        return;
+    const std::optional<QString> remote = repositoryState_->sideCommit(false);
+    const std::optional<QString> local = repositoryState_->sideCommit(true);
+    if (!remote && !local)
+        return;
+    QPointer<SideBySideMergeController> weakSelf(this);
+    const auto module = gitModule_;
+    queue->schedule(
+        Job::create(QStringLiteral("Load conflict commits"), Job::Flags::background, [=](JobMonitor&) {
+            const std::optional<CommitSummary> remoteCommit =
+                GetCommitSummaryGitCommand::find(*module, remote);
+            const std::optional<CommitSummary> localCommit = GetCommitSummaryGitCommand::find(*module, local);
+            runOnMain([=] {
+                if (weakSelf && weakSelf->merger_)
+                    weakSelf->merger_->showCommits(remoteCommit, localCommit);
+            });
+        }));
 }
 
 void SideBySideMergeController::refresh() {

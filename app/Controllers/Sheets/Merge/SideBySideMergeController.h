@@ -47,6 +47,8 @@ private:
     void updateSubmitButton();
     // Reads the conflicted file's versions for the file merge view of a non-text conflict.
     void loadVersions();
+    // Reads the commits of the two sides for the select-all cards.
+    void loadSideCommits();
     void finishLoading(GitResult<std::optional<LoadedMergeConflict>> loaded);
     void finishResolving(const GitResult<>& result);
 

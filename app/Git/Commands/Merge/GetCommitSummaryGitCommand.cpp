@@ -24,6 +24,13 @@ GitResult<CommitSummary> execute(const GitModule& gitModule, const QString& revi
         ResultError::generic(QStringLiteral("Cannot read the commit '") + revision + QLatin1Char('\'')));
 }
 
+std::optional<CommitSummary> find(const GitModule& gitModule, const std::optional<QString>& revision) {
+    if (!revision)
+        return std::nullopt;
+    GitResult<CommitSummary> summary = execute(gitModule, *revision);
+    return summary ? std::optional(std::move(*summary)) : std::nullopt;
+}
+
 std::optional<CommitSummary> parse(const QString& output) {
     QString text = output;
     while (text.endsWith(QLatin1Char('\n')))

@@ -101,6 +101,14 @@ TEST_F(MergeConflictViewControllerTest, ResolvesWithOursWithTheirsAndWithTheMerg
                 sheet = dynamic_cast<SideBySideMergeController*>(tab_->sheetPresenter().currentSheet());
                 return sheet && sheet->mergerContentController()->mergeMode.has_value();
             }));
+            // The cards above the panes name each side's commit once it is read.
+            MergerContentController& merger = *sheet->mergerContentController();
+            EXPECT_TRUE(tarn::test::waitUntil([&] {
+                QCoreApplication::processEvents();
+                return merger.allLocalCheckbox()->subjectTextField()->text() == QStringLiteral("ours");
+            }));
+            EXPECT_FALSE(merger.allLocalCheckbox()->avatarImageView()->isHidden());
+            EXPECT_FALSE(merger.allLocalCheckbox()->startPointImageView()->isHidden());
             sheet->mergerContentController()->allRemoteCheckbox()->checkbox()->click();
             sheet->submitButton().click();
         }

@@ -44,7 +44,7 @@ TEST(MergeConflictButtonTest, ThePointTheCommitAndTheChangeKindEachShowOrClear) 
     for (const Case& c : {Case{"  One line only \n", "One line only"},
                           Case{"Subject line\n\nA body that is not shown", "Subject line"}}) {
         SCOPED_TRACE(c.message.toStdString());
-        card.setCommit(MergeConflictButton::Commit{UserIdentity("Ada", "ada@example.com"), date, c.message});
+        card.setCommit(CommitSummary{"Ada", "ada@example.com", date, c.message});
         EXPECT_EQ(card.subjectTextField()->text(), c.subject);
         EXPECT_EQ(card.subjectTextField()->toolTip(), c.subject) << "the tooltip is the first line too";
         EXPECT_FALSE(card.avatarImageView()->isHidden());
@@ -54,8 +54,7 @@ TEST(MergeConflictButtonTest, ThePointTheCommitAndTheChangeKindEachShowOrClear) 
 
     // A narrow card shortens the name at its start and the subject at its end, never the date.
     const QString date_ = card.authorDateTextField()->text();
-    card.setCommit(MergeConflictButton::Commit{UserIdentity("Ada", "ada@example.com"), date,
-                                               QString(80, QLatin1Char('s'))});
+    card.setCommit(CommitSummary{"Ada", "ada@example.com", date, QString(80, QLatin1Char('s'))});
     card.resize(200, 81);
     EXPECT_TRUE(card.subjectTextField()->text().endsWith(QChar(0x2026)));
     EXPECT_EQ(card.authorDateTextField()->text(), date_);
