@@ -4,6 +4,7 @@
 #include "Commands/FileRevisionCommands.h"
 #include "Commands/LfsLock.h"
 #include "Commands/OpenExternalDiff.h"
+#include "Commands/RepositoryControllerCommands/FileHistory.h"
 #include "Commands/RunCustomCommand.h"
 #include "Commands/SubmoduleCommands.h"
 #include "Controllers/CustomCommands/CustomCommandMenuModel.h"
@@ -14,6 +15,8 @@
 #include "Git/GitEnvironment.h"
 #include "Models/CustomCommand.h"
 #include "Platform/DesktopOpen.h"
+#include "UI/Diff/FileDiffView.h"
+#include "UI/FileContent/FileContentView.h"
 
 namespace RevisionDetailsFileActions {
 
@@ -98,6 +101,16 @@ void runChangesAction(RepositoryController& controller, const RevisionDiffTarget
         if (!files.empty())
             Blame::shared().execute(controller, files.front(), target.sha());
         return;
+    case Action::history:
+        if (components.size() == 1) {
+            const FileListView::Component& component = components.front();
+            FileHistory::shared().show(controller,
+                                       component.isFile()
+                                           ? FileHistoryMode::file(component.changedFile->path())
+                                           : FileHistoryMode::directory(component.folderPath),
+                                       component.isFile() ? std::optional<Sha>(target.sha()) : std::nullopt);
+        }
+        return;
     case Action::saveAs:
         if (!files.empty())
             FileHandoffCommands::saveFileVersion(controller, *files.front(), target.sha().hexString());
@@ -111,7 +124,7 @@ void runChangesAction(RepositoryController& controller, const RevisionDiffTarget
             runCustomCommand(controller, argument, files.front()->path(), target.sha());
         return;
     default:
-        // History and LFS unlock come with their own features.
+        // LFS unlock comes with its own feature.
         return;
     }
 }
@@ -145,6 +158,30 @@ void install(RepositoryController& controller, RevisionDetailsController& detail
         return owner && owner->gitModule() ? FileHandoffCommands::applicationNames(*owner->gitModule(), paths)
                                            : QStringList();
     };
+
+    // The lines of a commit's diff are counted in the commit's own version; those of a comparison with the
+    // working tree are the pre-change lines.
+    if (FileDiffView* diffView = changes.fileDiffView())
+        diffView->showHistoryForSelectedLines = [weak, pane](DiffTextView& textView,
+                                                             const ChangedFile& file) {
+            const auto owner = weak.lock();
+            if (!owner || !pane->target())
+                return;
+            const RevisionDiffTarget& target = *pane->target();
+            const bool commit = dynamic_cast<const RevisionDiffTarget::Revision*>(&target) ||
+                                dynamic_cast<const RevisionDiffTarget::Range*>(&target);
+            HunkHistory::show(*owner, textView, file.path(),
+                              commit ? std::optional<Sha>(target.sha()) : std::nullopt);
+        };
+    if (FileContentView* content = details.fileTreeTab().fileContentView())
+        content->showHistory = [weak, pane](const QString& path, int firstLine, int lastLine) {
+            const auto owner = weak.lock();
+            if (!owner || !pane->target())
+                return;
+            FileHistory::shared().show(
+                *owner, FileHistoryMode::hunk(path, firstLine, lastLine, pane->target()->sha()),
+                std::nullopt);
+        };
 
     RevisionFileTreeDesktop& desktop = details.fileTreeTab().desktop;
     desktop.defaultApplication = [](const QString& path) -> std::optional<QString> {
