@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QPointer>
 #include <QWidget>
 
@@ -10,11 +13,12 @@
 #include "Commands/OpenExternalDiff.h"
 #include "Commands/RunCustomCommand.h"
 #include "Commands/SharedCommand.h"
-#include "Commands/ShowRevisionInSeparateWindow.h"
+#include "Commands/TabControllerCommands/TarnCliRequest/TarnCliRequest.h"
 #include "Controllers/BlameHistory/BlameWindowController.h"
 #include "Controllers/BlameHistory/FileHistoryWindowController.h"
 #include "Controllers/Commit/LocalChangesMenus.h"
 #include "Controllers/CustomCommands/CustomCommandMenuModel.h"
+#include "Controllers/MainWindow/RevisionWindowHooks.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/Repository/RepositoryController.h"
 #include "Extensions/Bt/CommitStore.h"
@@ -72,10 +76,12 @@ void revealInMainWindow(RepositoryController& controller, const Sha& sha, const 
     controller.selectRevision(sha, path, true);
 }
 
+// Through the installed hook: the separate window's command reaches the commit details' file actions,
+// which reach this file.
 void openInSeparateWindow(RepositoryController& controller, const Sha& sha,
                           const std::optional<QString>& path) {
-    ShowRevisionInSeparateWindow::shared().execute(
-        controller, std::make_shared<const RevisionDiffTarget::Revision>(sha), path);
+    if (const auto& open = RevisionWindowHooks::shared().showRevisionInSeparateWindow)
+        open(controller, std::make_shared<const RevisionDiffTarget::Revision>(sha), path);
 }
 
 void runCustomCommand(RepositoryController& controller, const QString& name, CustomCommand::Target target,
@@ -259,6 +265,33 @@ FileHistoryWindowController* FileHistory::show(RepositoryController& controller,
     window->onClose = keepUntilClosed(*tab, window->window());
     window->showWindow();
     return window;
+}
+
+FileHistoryWindowController* FileHistory::showPath(RepositoryController& controller,
+                                                   const QString& absolutePath) const {
+    const auto module = controller.gitModule();
+    if (!module)
+        return nullptr;
+    const QDir root(module->path());
+    const QString relative = QDir::cleanPath(root.relativeFilePath(absolutePath));
+    if (relative.isEmpty() || relative == QLatin1String(".") || relative.startsWith(QLatin1String("../")) ||
+        QDir::isAbsolutePath(relative))
+        return nullptr;
+    return show(controller,
+                QFileInfo(absolutePath).isDir() ? FileHistoryMode::directory(relative)
+                                                : FileHistoryMode::file(relative),
+                std::nullopt);
+}
+
+void FileHistory::chooseFileAndShow(RepositoryController& controller) const {
+    const auto module = controller.gitModule();
+    if (!module)
+        return;
+    const QString chosen =
+        QFileDialog::getOpenFileName(controller.view() ? controller.view()->window() : nullptr,
+                                     QStringLiteral("File History"), module->path());
+    if (!chosen.isEmpty())
+        showPath(controller, chosen);
 }
 
 namespace HunkHistory {

@@ -33,6 +33,12 @@ public:
     // reference goes to the error sheet. The window opened, or none.
     FileHistoryWindowController* show(RepositoryController& controller, const FileHistoryMode& mode,
                                       const std::optional<Sha>& revisionToSelect) const;
+    // The history of a path given in full (a folder's or a file's); nothing for a path outside the working
+    // tree.
+    FileHistoryWindowController* showPath(RepositoryController& controller,
+                                          const QString& absolutePath) const;
+    // Asks for a file of the working tree, then shows its history (the main menu's "File History…").
+    void chooseFileAndShow(RepositoryController& controller) const;
 };
 
 namespace HunkHistory {

@@ -18,7 +18,7 @@ namespace {
 
 constexpr int kPadding = 6;
 constexpr int kIdWidth = 56;
-constexpr int kDateWidth = 86;
+constexpr int kDateWidth = 110;
 
 } // namespace
 
