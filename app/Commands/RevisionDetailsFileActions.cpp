@@ -15,8 +15,6 @@
 #include "Git/GitEnvironment.h"
 #include "Models/CustomCommand.h"
 #include "Platform/DesktopOpen.h"
-#include "UI/Diff/FileDiffView.h"
-#include "UI/FileContent/FileContentView.h"
 
 namespace RevisionDetailsFileActions {
 
@@ -161,26 +159,44 @@ void install(RepositoryController& controller, RevisionDetailsController& detail
 
     // The lines of a commit's diff are counted in the commit's own version; those of a comparison with the
     // working tree are the pre-change lines.
-    if (FileDiffView* diffView = changes.fileDiffView())
-        diffView->showHistoryForSelectedLines = [weak, pane](DiffTextView& textView,
-                                                             const ChangedFile& file) {
+    changes.showHistoryForSelectedLines = [weak, pane](DiffTextView& textView, const ChangedFile& file) {
+        const auto owner = weak.lock();
+        if (!owner || !pane->target())
+            return;
+        const RevisionDiffTarget& target = *pane->target();
+        const bool commit = dynamic_cast<const RevisionDiffTarget::Revision*>(&target) ||
+                            dynamic_cast<const RevisionDiffTarget::Range*>(&target);
+        HunkHistory::show(*owner, textView, file.path(),
+                          commit ? std::optional<Sha>(target.sha()) : std::nullopt);
+    };
+    details.fileTreeTab().showHistoryForLines = [weak, pane](const QString& path, int firstLine,
+                                                             int lastLine) {
+        const auto owner = weak.lock();
+        if (!owner || !pane->target())
+            return;
+        FileHistory::shared().show(
+            *owner, FileHistoryMode::hunk(path, firstLine, lastLine, pane->target()->sha()), std::nullopt);
+    };
+    // Blame and history of the file tree's entries; its other actions come with their own features.
+    RevisionFileTreeTabController& fileTree = details.fileTreeTab();
+    if (!fileTree.fileAction)
+        fileTree.fileAction = [weak](Action action, const FileTreeItem& item, const Sha& sha,
+                                     const QString&) {
             const auto owner = weak.lock();
-            if (!owner || !pane->target())
+            if (!owner)
                 return;
-            const RevisionDiffTarget& target = *pane->target();
-            const bool commit = dynamic_cast<const RevisionDiffTarget::Revision*>(&target) ||
-                                dynamic_cast<const RevisionDiffTarget::Range*>(&target);
-            HunkHistory::show(*owner, textView, file.path(),
-                              commit ? std::optional<Sha>(target.sha()) : std::nullopt);
-        };
-    if (FileContentView* content = details.fileTreeTab().fileContentView())
-        content->showHistory = [weak, pane](const QString& path, int firstLine, int lastLine) {
-            const auto owner = weak.lock();
-            if (!owner || !pane->target())
-                return;
-            FileHistory::shared().show(
-                *owner, FileHistoryMode::hunk(path, firstLine, lastLine, pane->target()->sha()),
-                std::nullopt);
+            const bool directory = item.itemType == FileTreeItemType::directory;
+            if (action == Action::history)
+                FileHistory::shared().show(*owner,
+                                           directory ? FileHistoryMode::directory(item.filePath)
+                                                     : FileHistoryMode::file(item.filePath),
+                                           directory ? std::nullopt : std::optional<Sha>(sha));
+            else if (action == Action::blame && !directory)
+                Blame::shared().execute(*owner,
+                                        std::make_shared<const ChangedFile>(std::nullopt, item.filePath,
+                                                                            ChangedFile::Status::modified,
+                                                                            ChangedFile::Status::none, false),
+                                        sha);
         };
 
     RevisionFileTreeDesktop& desktop = details.fileTreeTab().desktop;
