@@ -26,6 +26,7 @@
 #include "Models/CustomCommand.h"
 #include "Models/Diff/VisualDiffLookups.h"
 #include "Models/RepositoryData.h"
+#include "Models/RepositoryFile.h"
 #include "Models/RepositoryReferences.h"
 #include "Models/SubmoduleStorage.h"
 #include "Platform/DesktopOpen.h"
@@ -281,6 +282,25 @@ FileHistoryWindowController* FileHistory::showPath(RepositoryController& control
                 QFileInfo(absolutePath).isDir() ? FileHistoryMode::directory(relative)
                                                 : FileHistoryMode::file(relative),
                 std::nullopt);
+}
+
+const QList<CommandDescriptor>& FileHistory::commandDescriptors() {
+    static const QList<CommandDescriptor> descriptors{CommandDescriptor{
+        QStringLiteral("File History\u2026"),
+        {CommandDescriptor::Argument{QStringLiteral("file"), CommandDescriptor::ArgumentType::repositoryFile,
+                                     std::nullopt}},
+        [](const QVariantList& arguments, RepositoryController* controller, bool) {
+            FileHistory::shared().execute(arguments, controller);
+        }}};
+    return descriptors;
+}
+
+void FileHistory::execute(const QVariantList& arguments, RepositoryController* controller) const {
+    if (arguments.isEmpty() || arguments.first().metaType() != QMetaType::fromType<RepositoryFile>() ||
+        !controller)
+        return;
+    show(*controller, FileHistoryMode::file(arguments.first().value<RepositoryFile>().filePath),
+         std::nullopt);
 }
 
 void FileHistory::chooseFileAndShow(RepositoryController& controller) const {

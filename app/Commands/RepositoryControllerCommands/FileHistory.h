@@ -14,10 +14,13 @@
 #include <optional>
 #include <utility>
 
+#include <QList>
 #include <QString>
+#include <QVariantList>
 
 #include "Commands/FileRevisionCommands.h"
 #include "Controllers/BlameHistory/FileHistoryModel.h"
+#include "Controls/CommandDescriptor.h"
 #include "Models/Diff/VisualPatch.h"
 
 class BlameWindowController;
@@ -39,6 +42,11 @@ public:
                                           const QString& absolutePath) const;
     // Asks for a file of the working tree, then shows its history (the main menu's "File History…").
     void chooseFileAndShow(RepositoryController& controller) const;
+
+    // The quick-launch entry: "File History…" with the argument "file" of type repositoryFile; built once.
+    static const QList<CommandDescriptor>& commandDescriptors();
+    // Its action: the first value must be a RepositoryFile, whose history opens; nothing otherwise.
+    void execute(const QVariantList& arguments, RepositoryController* controller) const;
 };
 
 namespace HunkHistory {

@@ -123,6 +123,7 @@ FileHistoryWindowController* FileHistoryWindowController::create(Input input, Ac
     controller->diffStack_->addWidget(controller->selectionNotice_);
     controller->diffStack_->addWidget(controller->errorNotice_);
     splitter->setStretchFactor(1, 2);
+    splitter->setSizes({420, 680});
     layout->addWidget(splitter, 1);
 
     QObject::connect(outline, &QTreeWidget::itemSelectionChanged, controller,

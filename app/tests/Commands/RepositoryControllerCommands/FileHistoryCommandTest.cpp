@@ -13,6 +13,7 @@
 #include "Controllers/Commit/LocalChangesMenus.h"
 #include "Controllers/MainWindow/RevisionWindowHooks.h"
 #include "Controllers/MainWindow/TabCommandHooks.h"
+#include "Models/RepositoryFile.h"
 #include "RepositoryTabFixture.h"
 
 using tarn::test::waitUntil;
@@ -91,6 +92,18 @@ TEST_F(FileHistoryCommandTest, TheHistoryFollowsTheBranchThatHoldsTheCommitToSel
     EXPECT_EQ(full->mode().path, QString("src/a.txt"));
     EXPECT_EQ(full->mode().kind, FileHistoryMode::Kind::file);
     EXPECT_FALSE(FileHistory::shared().showPath(controller, QDir::tempPath() + "/elsewhere.txt"));
+
+    // The quick-launch entry takes a repository file and nothing else.
+    const auto& descriptors = FileHistory::commandDescriptors();
+    ASSERT_EQ(descriptors.size(), 1);
+    EXPECT_EQ(descriptors.front().name, QString("File History\u2026"));
+    const int before = windows();
+    FileHistory::shared().execute({QVariant(QString("src/a.txt"))}, &controller);
+    EXPECT_EQ(windows(), before);
+    RepositoryFile chosen;
+    chosen.filePath = "src/a.txt";
+    FileHistory::shared().execute({QVariant::fromValue(chosen)}, &controller);
+    EXPECT_EQ(windows(), before + 1);
 }
 
 TEST_F(FileHistoryCommandTest, BlameOpensItsWindowAmongTheTabsWindows) {
