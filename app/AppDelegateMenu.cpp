@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include "Commands/RepositoryControllerCommands/FileHistory.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/WindowManager/TabbedMainWindow.h"
 #include "Controllers/WindowManager/WindowManager.h"
@@ -152,6 +153,11 @@ void AppDelegateMenu::build(QMenuBar* menuBar) {
     setMenuTag(gitFlow->menuAction(), sheetBlockedMenuTag);
     addTabItem(gitFlow, QStringLiteral("Start Release…"), {}, Action::showGitflowStartReleaseSheet);
     addTabItem(gitFlow, QStringLiteral("Deinitialize Git Flow…"), {}, Action::gitflowDeinit);
+    addItem(repository, QStringLiteral("File History\u2026"), {}, [this] {
+        if (TarnWindowController* tab = windows_.currentWindowController();
+            tab && tab->tabRepositoryController())
+            FileHistory::shared().chooseFileAndShow(*tab->tabRepositoryController());
+    });
     addTabItem(repository, QStringLiteral("Refresh"), keysOf(Command::refresh), Action::refresh);
     setMenuTag(addTabItem(repository, QStringLiteral("Add .gitignore…"), {}, Action::showAddGitignoreSheet),
                gitignoreMissingTag);

@@ -4,6 +4,7 @@
 #include "Commands/FileRevisionCommands.h"
 #include "Commands/LfsLock.h"
 #include "Commands/OpenExternalDiff.h"
+#include "Commands/RepositoryControllerCommands/FileHistory.h"
 #include "Commands/RunCustomCommand.h"
 #include "Commands/SubmoduleCommands.h"
 #include "Controllers/CustomCommands/CustomCommandMenuModel.h"
@@ -98,6 +99,16 @@ void runChangesAction(RepositoryController& controller, const RevisionDiffTarget
         if (!files.empty())
             Blame::shared().execute(controller, files.front(), target.sha());
         return;
+    case Action::history:
+        if (components.size() == 1) {
+            const FileListView::Component& component = components.front();
+            FileHistory::shared().show(controller,
+                                       component.isFile()
+                                           ? FileHistoryMode::file(component.changedFile->path())
+                                           : FileHistoryMode::directory(component.folderPath),
+                                       component.isFile() ? std::optional<Sha>(target.sha()) : std::nullopt);
+        }
+        return;
     case Action::saveAs:
         if (!files.empty())
             FileHandoffCommands::saveFileVersion(controller, *files.front(), target.sha().hexString());
@@ -111,7 +122,7 @@ void runChangesAction(RepositoryController& controller, const RevisionDiffTarget
             runCustomCommand(controller, argument, files.front()->path(), target.sha());
         return;
     default:
-        // History and LFS unlock come with their own features.
+        // LFS unlock comes with its own feature.
         return;
     }
 }
@@ -145,6 +156,48 @@ void install(RepositoryController& controller, RevisionDetailsController& detail
         return owner && owner->gitModule() ? FileHandoffCommands::applicationNames(*owner->gitModule(), paths)
                                            : QStringList();
     };
+
+    // The lines of a commit's diff are counted in the commit's own version; those of a comparison with the
+    // working tree are the pre-change lines.
+    changes.showHistoryForSelectedLines = [weak, pane](DiffTextView& textView, const ChangedFile& file) {
+        const auto owner = weak.lock();
+        if (!owner || !pane->target())
+            return;
+        const RevisionDiffTarget& target = *pane->target();
+        const bool commit = dynamic_cast<const RevisionDiffTarget::Revision*>(&target) ||
+                            dynamic_cast<const RevisionDiffTarget::Range*>(&target);
+        HunkHistory::show(*owner, textView, file.path(),
+                          commit ? std::optional<Sha>(target.sha()) : std::nullopt);
+    };
+    details.fileTreeTab().showHistoryForLines = [weak, pane](const QString& path, int firstLine,
+                                                             int lastLine) {
+        const auto owner = weak.lock();
+        if (!owner || !pane->target())
+            return;
+        FileHistory::shared().show(
+            *owner, FileHistoryMode::hunk(path, firstLine, lastLine, pane->target()->sha()), std::nullopt);
+    };
+    // Blame and history of the file tree's entries; its other actions come with their own features.
+    RevisionFileTreeTabController& fileTree = details.fileTreeTab();
+    if (!fileTree.fileAction)
+        fileTree.fileAction = [weak](Action action, const FileTreeItem& item, const Sha& sha,
+                                     const QString&) {
+            const auto owner = weak.lock();
+            if (!owner)
+                return;
+            const bool directory = item.itemType == FileTreeItemType::directory;
+            if (action == Action::history)
+                FileHistory::shared().show(*owner,
+                                           directory ? FileHistoryMode::directory(item.filePath)
+                                                     : FileHistoryMode::file(item.filePath),
+                                           directory ? std::nullopt : std::optional<Sha>(sha));
+            else if (action == Action::blame && !directory)
+                Blame::shared().execute(*owner,
+                                        std::make_shared<const ChangedFile>(std::nullopt, item.filePath,
+                                                                            ChangedFile::Status::modified,
+                                                                            ChangedFile::Status::none, false),
+                                        sha);
+        };
 
     RevisionFileTreeDesktop& desktop = details.fileTreeTab().desktop;
     desktop.defaultApplication = [](const QString& path) -> std::optional<QString> {

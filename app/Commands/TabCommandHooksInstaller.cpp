@@ -6,6 +6,7 @@
 #include "Commands/ConflictCommands.h"
 #include "Commands/CreateBranch.h"
 #include "Commands/LfsLock.h"
+#include "Commands/RepositoryControllerCommands/FileHistory.h"
 #include "Commands/RepositoryControllerCommands/UpdateReferenceFilter.h"
 #include "Commands/RevisionDetailsFileActions.h"
 #include "Commands/ShowRevisionInSeparateWindow.h"
@@ -95,4 +96,5 @@ void installTabCommandHooks() {
         ToggleRevisionPopUp::shared().execute(controller, std::move(target), std::move(path));
     };
     windows.installFileActions = RevisionDetailsFileActions::install;
+    installBlameAndHistoryWindows();
 }

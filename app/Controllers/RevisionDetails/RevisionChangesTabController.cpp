@@ -89,6 +89,10 @@ void RevisionChangesTabController::setupView() {
     fileDiffView_->target = mode_ == RevisionDetailsControllerMode::detachedWindow
                                 ? TextDiffView::Target::separateRevision
                                 : TextDiffView::Target::revision;
+    fileDiffView_->showHistoryForSelectedLines = [this](DiffTextView& textView, const ChangedFile& file) {
+        if (showHistoryForSelectedLines)
+            showHistoryForSelectedLines(textView, file);
+    };
     splitter->addWidget(listSide);
     splitter->addWidget(fileDiffView_);
     splitter->setStretchFactor(0, 1);

@@ -106,6 +106,8 @@ public:
     // Whether the desktop has an application for a path, and which applications open paths.
     std::function<bool(const QString& path)> hasDefaultApplication;
     std::function<QStringList(const QStringList& paths)> editors;
+    // "History for Selected Lines" of the diff's text menu.
+    std::function<void(DiffTextView& textView, const ChangedFile& file)> showHistoryForSelectedLines;
 
     // FileListViewDelegate
     void fileListViewCopy(FileListView* list, bool optionKeyPressed) override;

@@ -92,6 +92,10 @@ void RevisionFileTreeTabController::setupView() {
     outlineView_->setDragDropMode(QAbstractItemView::DragOnly);
     outlineView_->setDefaultDropAction(Qt::CopyAction);
     fileContentView_ = new FileContentView(splitter);
+    fileContentView_->showHistory = [this](const QString& path, int firstLine, int lastLine) {
+        if (showHistoryForLines)
+            showHistoryForLines(path, firstLine, lastLine);
+    };
     splitter->addWidget(outlineView_);
     splitter->addWidget(fileContentView_);
     splitter->setStretchFactor(0, 1);

@@ -105,6 +105,8 @@ public:
     QMimeData* dragData(int row) const;
 
     FileAction fileAction;
+    // "History for Selected Lines" of the shown file: its path and first and last line (from 1).
+    std::function<void(const QString& path, int firstLine, int lastLine)> showHistoryForLines;
     RevisionFileTreeDesktop desktop;
     // A dragged file could not be written: the message (also logged).
     std::function<void(const QString& message)> onDragFailure;

@@ -9,9 +9,12 @@
 #include "Commands/RunCustomCommand.h"
 #include "Controllers/RevisionDetails/RevisionChangesTabController.h"
 #include "Controllers/RevisionDetails/RevisionDetailsController.h"
+#include "Controllers/RevisionDetails/RevisionFileTreeTabController.h"
 #include "LoadedRepositorySupport.h"
 #include "Models/CustomCommandEnvironment.h"
 #include "RevisionDetailsFixture.h"
+#include "UI/Diff/FileDiffView.h"
+#include "UI/FileContent/FileContentView.h"
 
 namespace {
 
@@ -64,6 +67,25 @@ TEST_F(RevisionDetailsFileActionsTest, AFileCommandOfTheMenuRunsOnTheChosenFileA
     pane.changesTab().fileAction(RevisionChangesMenuItem::Action::customCommand,
                                  {FileListView::Component::file(files.front())}, "Tools/Missing");
     EXPECT_EQ(ran_.size(), 1u);
+}
+
+// The history of chosen lines, of the file tree's entries and its blame reach their commands too.
+TEST_F(RevisionDetailsFileActionsTest, TheLineHistoryAndTheFileTreeItemsAreInstalled) {
+    RevisionDetailsController pane(host_, RevisionDetailsControllerMode::mainWindow, nullptr, &defaults(),
+                                   &center_);
+    EXPECT_FALSE(pane.fileTreeTab().fileAction);
+    RevisionDetailsFileActions::install(*controller_, pane);
+    EXPECT_TRUE(pane.fileTreeTab().fileAction);
+    EXPECT_TRUE(pane.changesTab().showHistoryForSelectedLines);
+    EXPECT_TRUE(pane.fileTreeTab().showHistoryForLines);
+    // The views, made once the pane is shown, hand their menu item on to the pane's tabs.
+    pane.view();
+    pane.changesTab().view();
+    pane.fileTreeTab().view();
+    ASSERT_TRUE(pane.changesTab().fileDiffView());
+    EXPECT_TRUE(pane.changesTab().fileDiffView()->showHistoryForSelectedLines);
+    ASSERT_TRUE(pane.fileTreeTab().fileContentView());
+    EXPECT_TRUE(pane.fileTreeTab().fileContentView()->showHistory);
 }
 
 } // namespace

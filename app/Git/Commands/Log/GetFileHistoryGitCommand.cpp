@@ -66,14 +66,14 @@ GitResult<std::pair<Reader::History, QStringList>>
 Reader::executeWithHeaders(const GitModule& gitModule, const QString& path, int64_t firstLine,
                            int64_t lastLine, const std::optional<Sha>& start,
                            const CommitStore& commitStore) {
-    QStringList arguments{QStringLiteral("-c"),
-                          QStringLiteral("core.quotepath=false"),
-                          QStringLiteral("log"),
-                          QStringLiteral("--no-show-signature"),
-                          RevisionParser::framedFormat(),
-                          QStringLiteral("-L"),
-                          QString::number(firstLine) + QLatin1Char(',') + QString::number(lastLine) +
-                              QLatin1Char(':') + path};
+    QStringList arguments{
+        QStringLiteral("-c"), QStringLiteral("core.quotepath=false"), QStringLiteral("log"),
+        QStringLiteral("--no-show-signature"),
+        // The patches are parsed with these prefixes and without colour codes,
+        // whatever the user's diff settings say.
+        QStringLiteral("--no-color"), QStringLiteral("--src-prefix=a/"), QStringLiteral("--dst-prefix=b/"),
+        RevisionParser::framedFormat(), QStringLiteral("-L"),
+        QString::number(firstLine) + QLatin1Char(',') + QString::number(lastLine) + QLatin1Char(':') + path};
     if (start)
         arguments.push_back(start->hexString());
     const GitRequest request = gitRequest(gitModule, arguments);

@@ -113,6 +113,29 @@ TEST_F(GetFileHistoryGitCommandTest, LineRangeHistoryAsGitLogL) {
     }
 }
 
+TEST_F(GetFileHistoryGitCommandTest, LineRangeHistoryIgnoresTheUsersColourAndPrefixSettings) {
+    makeHistory();
+    // Settings that would colour the patches or change their path prefixes.
+    for (const auto& [key, value] :
+         std::vector<std::pair<std::string, std::string>>{{"color.ui", "always"},
+                                                          {"color.diff", "always"},
+                                                          {"diff.noprefix", "true"},
+                                                          {"diff.mnemonicPrefix", "true"},
+                                                          {"diff.srcPrefix", "x/"},
+                                                          {"diff.dstPrefix", "y/"}})
+        git(repository_, {"config", key, value});
+    const auto result = History::executeWithHeaders(*gitModule_, "b.txt", 6, 8, std::nullopt, *commitStore_);
+    ASSERT_TRUE(result.has_value()) << result.error().description().toStdString();
+    const auto& [history, diffs] = *result;
+    EXPECT_EQ(ids(history), lines(git(repository_, {"log", "--format=%H", "-s", "-L", "6,8:b.txt"})));
+    ASSERT_FALSE(diffs.isEmpty());
+    for (const QString& diff : diffs) {
+        EXPECT_FALSE(diff.contains(QChar(0x1b))) << diff.toStdString();
+        EXPECT_TRUE(diff.contains("--- a/") || diff.contains("--- /dev/null")) << diff.toStdString();
+        EXPECT_TRUE(diff.contains("+++ b/")) << diff.toStdString();
+    }
+}
+
 TEST_F(GetFileHistoryGitCommandTest, FiveLineRecords) {
     const QString a(40, 'a');
     const QString b(40, 'b');

@@ -1,0 +1,430 @@
+#include "Controllers/BlameHistory/FileHistoryWindowController.h"
+
+#include <algorithm>
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeySequence>
+#include <QLabel>
+#include <QMenu>
+#include <QShortcut>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "Controls/FileTypeIconService.h"
+#include "Extensions/Cocoa/WindowFrameAutosave.h"
+#include "Extensions/Foundation/SharedDateFormatters.h"
+#include "Git/Commands/Revision/GetRevisionFileChangesGitCommand.h"
+#include "Platform/MainThread.h"
+#include "Platform/UserDefaults.h"
+#include "UI/Diff/FileDiffView.h"
+#include "UI/NotificationNames.h"
+#include "UI/Search/RevisionTimelineView.h"
+
+namespace {
+
+class HistoryWindow : public QWidget {
+public:
+    std::function<void()> closing;
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        if (closing)
+            closing();
+        QWidget::closeEvent(event);
+    }
+};
+
+enum Column { subjectColumn, authorColumn, dateColumn, commitColumn, pathColumn, columnCount };
+
+void fillCommitColumns(QTreeWidgetItem& row, const RevisionItem& item) {
+    const Revision& revision = *item.revision->revision();
+    const RevisionHeader& header = revision.header();
+    row.setText(subjectColumn, header.message);
+    if (header.author) {
+        row.setText(authorColumn, header.author->name());
+        row.setToolTip(authorColumn, header.author->name() + QStringLiteral(" <") + header.author->email() +
+                                         QLatin1Char('>'));
+    }
+    row.setText(dateColumn, mediumDateText(header.authorDate));
+    row.setToolTip(dateColumn, mediumDateShortTimeText(header.authorDate));
+    row.setText(commitColumn, FileHistoryModel::shortSha(revision.sha()));
+    row.setToolTip(commitColumn, QStringLiteral("Open '") + FileHistoryModel::shortSha(revision.sha()) +
+                                     QStringLiteral("' in separate window"));
+}
+
+} // namespace
+
+FileHistoryWindowController* FileHistoryWindowController::create(Input input, Actions actions,
+                                                                 UserDefaults* defaults,
+                                                                 NotificationCenter* center) {
+    UserDefaults& store = defaults ? *defaults : UserDefaults::standard();
+    auto* controller = new FileHistoryWindowController(std::move(input), std::move(actions), store);
+    auto* window = new HistoryWindow;
+    controller->window_ = window;
+    controller->setParent(window);
+    window->setObjectName(QStringLiteral("HistoryWindow"));
+    window->setWindowFlag(Qt::Window);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->closing = [controller] { controller->windowWillClose(); };
+    const FileHistoryMode& mode = controller->input_.mode;
+    window->setWindowTitle(FileHistoryModel::windowTitle(mode.path));
+
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* bar = new QWidget(window);
+    auto* barLayout = new QHBoxLayout(bar);
+    barLayout->setContentsMargins(8, 4, 8, 4);
+    auto* icon = new QLabel(bar);
+    const bool submodule =
+        std::any_of(controller->input_.submodules.begin(), controller->input_.submodules.end(),
+                    [&mode](const Submodule& item) { return item.path() == mode.path; });
+    const QString name = mode.path.section(QLatin1Char('/'), -1);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    icon->setPixmap((submodule ? FileTypeIconService::shared().submoduleIcon()
+                     : mode.kind == FileHistoryMode::Kind::directory
+                         ? FileTypeIconService::shared().folderIcon()
+                         : FileTypeIconService::shared().icon(dot > 0 ? name.mid(dot + 1) : QString()))
+                        .pixmap(16, 16));
+    auto* path = new QLabel(mode.path, bar);
+    controller->targetReferenceLabel_ = new QLabel(controller->input_.startName, bar);
+    controller->targetReferenceLabel_->setVisible(controller->input_.start.has_value());
+    barLayout->addWidget(icon);
+    barLayout->addWidget(path, 1);
+    barLayout->addWidget(controller->targetReferenceLabel_);
+    layout->addWidget(bar);
+    controller->timeline_ = new RevisionTimelineView(window);
+    controller->timeline_->setFixedHeight(RevisionTimelineView::kHeight);
+    layout->addWidget(controller->timeline_);
+
+    auto* splitter = new QSplitter(Qt::Horizontal, window);
+    controller->outlineView_ = new QTreeWidget(splitter);
+    QTreeWidget* outline = controller->outlineView_;
+    outline->setColumnCount(columnCount);
+    outline->setHeaderLabels({QStringLiteral("Subject"), QStringLiteral("Author"), QStringLiteral("Date"),
+                              QStringLiteral("Commit"), QStringLiteral("Path")});
+    outline->setSelectionMode(mode.kind == FileHistoryMode::Kind::file ? QAbstractItemView::ExtendedSelection
+                                                                       : QAbstractItemView::SingleSelection);
+    outline->setIndentation(mode.kind == FileHistoryMode::Kind::directory ? 8 : 0);
+    outline->setRootIsDecorated(mode.kind == FileHistoryMode::Kind::directory);
+    outline->setContextMenuPolicy(Qt::CustomContextMenu);
+    controller->diffStack_ = new QStackedWidget(splitter);
+    controller->fileDiffView_ = new FileDiffView(controller->diffStack_);
+    controller->fileDiffView_->gitModule = controller->input_.gitModule;
+    controller->fileDiffView_->jobQueue = controller->jobQueue_;
+    controller->fileDiffView_->target = TextDiffView::Target::history;
+    controller->selectionNotice_ = new DiffFallbackView(controller->diffStack_);
+    controller->errorNotice_ = new DiffFallbackView(controller->diffStack_);
+    controller->diffStack_->addWidget(controller->fileDiffView_);
+    controller->diffStack_->addWidget(controller->selectionNotice_);
+    controller->diffStack_->addWidget(controller->errorNotice_);
+    splitter->setStretchFactor(1, 2);
+    splitter->setSizes({420, 680});
+    layout->addWidget(splitter, 1);
+
+    QObject::connect(outline, &QTreeWidget::itemSelectionChanged, controller,
+                     [controller] { controller->selectionChanged(); });
+    QObject::connect(
+        outline, &QTreeWidget::itemDoubleClicked, controller, [controller](QTreeWidgetItem* row, int) {
+            const auto item = controller->itemOf(row);
+            if (!item || !controller->actions_.revealInMainWindow)
+                return;
+            controller->actions_.revealInMainWindow(
+                item->sha(), item->changedFile ? item->changedFile->path() : controller->input_.mode.path);
+        });
+    QObject::connect(
+        outline, &QWidget::customContextMenuRequested, controller, [controller](const QPoint& position) {
+            const auto clicked = controller->itemOf(controller->outlineView_->itemAt(position));
+            if (std::unique_ptr<QMenu> menu = controller->contextMenu(clicked); menu && !menu->isEmpty())
+                menu->exec(controller->outlineView_->viewport()->mapToGlobal(position));
+        });
+    NotificationCenter& notifications = center ? *center : NotificationCenter::defaultCenter();
+    for (const QString& notification :
+         {NotificationName::diffIgnoreWhitespacesChanged(), NotificationName::diffContextSizeChanged()}) {
+        const QPointer<FileHistoryWindowController> self(controller);
+        controller->observers_.push_back(notifications.addObserver(notification, [self](const Notification&) {
+            if (self)
+                self->reloadDiff();
+        }));
+    }
+    auto* closeShortcut = new QShortcut(QKeySequence::Close, window);
+    QObject::connect(closeShortcut, &QShortcut::activated, window, [controller] { controller->cancel(); });
+    if (!restoreWindowFrame(*window, store, frameAutosaveName()))
+        window->resize(1100, 750);
+    controller->loadHistory();
+    return controller;
+}
+
+FileHistoryWindowController::FileHistoryWindowController(Input input, Actions actions, UserDefaults& defaults)
+    : input_(std::move(input))
+    , actions_(std::move(actions))
+    , defaults_(defaults) {}
+
+FileHistoryWindowController::~FileHistoryWindowController() {
+    if (showDiffJob_)
+        showDiffJob_->monitor().cancel();
+}
+
+void FileHistoryWindowController::showWindow() {
+    if (!window_)
+        return;
+    window_->show();
+    window_->raise();
+    window_->activateWindow();
+}
+
+void FileHistoryWindowController::cancel() {
+    if (window_)
+        window_->close();
+}
+
+void FileHistoryWindowController::loadHistory() {
+    if (!input_.gitModule || !input_.commitStore)
+        return;
+    const QPointer<FileHistoryWindowController> self(this);
+    auto job = Job::create(
+        QStringLiteral("Load history for '") + input_.mode.path + QLatin1Char('\''), Job::Flags(),
+        [self, module = input_.gitModule, store = input_.commitStore, submodules = input_.submodules,
+         mode = input_.mode, start = input_.start](JobMonitor& monitor) {
+            auto load = FileHistoryModel::loadFileHistory(*module, submodules, mode, start, *store);
+            if (monitor.state() == JobMonitorState::canceled)
+                return;
+            runOnMain([self, load = std::move(load)]() mutable {
+                if (!self)
+                    return;
+                self->loaded_ = true;
+                if (!load)
+                    self->showError(load.error());
+                else
+                    self->historyLoaded(std::move(*load));
+            });
+        });
+    jobQueue_->schedule(job);
+}
+
+void FileHistoryWindowController::historyLoaded(FileHistoryModel::Load load) {
+    revisions_ = std::move(load.revisions);
+    patches_ = std::move(load.patches);
+    timeline_->setRevisions(load.history);
+    rows_.clear();
+    outlineView_->clear();
+    for (const auto& item : revisions_) {
+        auto* row = new QTreeWidgetItem(outlineView_);
+        fillCommitColumns(*row, *item);
+        if (item->changedFile)
+            row->setText(pathColumn, item->changedFile->path());
+        rows_.emplace_back(row, item);
+        if (item->kind != RevisionItem::Kind::folder)
+            continue;
+        // A commit row of a folder is a group: only its files can be selected.
+        row->setFlags(row->flags() & ~Qt::ItemIsSelectable);
+        row->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+        for (const auto& file : item->subItems) {
+            auto* child = new QTreeWidgetItem(row);
+            child->setText(subjectColumn, file->changedFile ? file->changedFile->path() : QString());
+            child->setText(pathColumn, file->changedFile ? file->changedFile->path() : QString());
+            rows_.emplace_back(child, file);
+        }
+    }
+    outlineView_->expandAll();
+    outlineView_->header()->resizeSections(QHeaderView::ResizeToContents);
+    if (const auto first = FileHistoryModel::itemToSelect(revisions_, input_.revisionToSelect)) {
+        selectItems({first});
+        if (QTreeWidgetItem* row = rowOf(first))
+            outlineView_->scrollToItem(row);
+    }
+    if (onUpdate)
+        onUpdate();
+}
+
+std::shared_ptr<RevisionItem> FileHistoryWindowController::itemOf(QTreeWidgetItem* row) const {
+    for (const auto& [candidate, item] : rows_)
+        if (candidate == row)
+            return item;
+    return nullptr;
+}
+
+QTreeWidgetItem* FileHistoryWindowController::rowOf(const std::shared_ptr<RevisionItem>& item) const {
+    for (const auto& [row, candidate] : rows_)
+        if (candidate == item)
+            return row;
+    return nullptr;
+}
+
+void FileHistoryWindowController::selectItems(const std::vector<std::shared_ptr<RevisionItem>>& items) {
+    {
+        const QSignalBlocker blocker(outlineView_);
+        outlineView_->clearSelection();
+        for (const auto& item : items)
+            if (QTreeWidgetItem* row = rowOf(item))
+                row->setSelected(true);
+    }
+    selectionChanged();
+}
+
+void FileHistoryWindowController::selectionChanged() {
+    selectedRevisions_.clear();
+    // In row order, top to bottom.
+    for (const auto& [row, item] : rows_)
+        if (row->isSelected())
+            selectedRevisions_.push_back(item);
+    showDiff(actions_.tabWidth ? actions_.tabWidth() : 4);
+    updateTimeline();
+}
+
+void FileHistoryWindowController::reloadDiff() {
+    showDiff(actions_.tabWidth ? actions_.tabWidth() : 4);
+}
+
+void FileHistoryWindowController::showDiff(int tabWidth) {
+    const size_t count = selectedRevisions_.size();
+    if (count >= 3) {
+        selectionNotice_->setTitle(FileHistoryModel::manySelectedTitle());
+        selectionNotice_->setSubtitle(FileHistoryModel::manySelectedSubtitle(count));
+        diffStack_->setCurrentWidget(selectionNotice_);
+        return;
+    }
+    if (count == 0 || !selectedRevisions_.front()->changedFile)
+        return;
+    if (showDiffJob_) {
+        showDiffJob_->monitor().cancel();
+        showDiffJob_.reset();
+    }
+    const uint64_t generation = ++diffGeneration_;
+    diffStack_->setCurrentWidget(fileDiffView_);
+    const auto file = selectedRevisions_.front()->changedFile;
+    if (input_.mode.kind == FileHistoryMode::Kind::hunk) {
+        const QTreeWidgetItem* row = rowOf(selectedRevisions_.front());
+        const int index = row ? outlineView_->indexOfTopLevelItem(const_cast<QTreeWidgetItem*>(row)) : -1;
+        if (index < 0 || index >= patches_.size())
+            return;
+        fileDiffView_->target = TextDiffView::Target::hunkHistory;
+        fileDiffView_->tabWidth = tabWidth;
+        fileDiffView_->content = FileHistoryModel::hunkContent(patches_[index], file, input_.gitModule);
+        fileDiffView_->reloadDiff();
+        if (onUpdate)
+            onUpdate();
+        return;
+    }
+    const auto target = FileHistoryModel::diffTarget(selectedRevisions_);
+    const qint64 storedContext = defaults_.integerForKey(QStringLiteral("contextSize"));
+    const int contextSize = storedContext < 1 ? 1 : static_cast<int>(std::min<qint64>(storedContext, 100000));
+    const bool ignoreWhitespaces = defaults_.boolForKey(QStringLiteral("diffIgnoreWhitespaces"));
+    const bool entireFile = defaults_.boolForKey(QStringLiteral("diffShowEntireFile"));
+    const QPointer<FileHistoryWindowController> self(this);
+    auto job =
+        Job::create(QStringLiteral("Load diff for history"), Job::Flags(),
+                    [self, generation, target, file, module = input_.gitModule, contextSize,
+                     ignoreWhitespaces, entireFile, tabWidth](JobMonitor& monitor) {
+                        if (monitor.state() == JobMonitorState::canceled)
+                            return;
+                        auto result = GetRevisionFileChangesGitCommand::execute(
+                            module, *target, file, contextSize, ignoreWhitespaces, entireFile, monitor);
+                        if (monitor.state() == JobMonitorState::canceled)
+                            return;
+                        runOnMain([self, generation, tabWidth, result = std::move(result)] {
+                            if (!self || generation != self->diffGeneration_)
+                                return;
+                            self->showDiffJob_.reset();
+                            self->fileDiffView_->target = TextDiffView::Target::history;
+                            self->fileDiffView_->tabWidth = tabWidth;
+                            self->fileDiffView_->content = result;
+                            self->fileDiffView_->reloadDiff();
+                            if (self->onUpdate)
+                                self->onUpdate();
+                        });
+                    });
+    showDiffJob_ = job;
+    jobQueue_->schedule(job);
+}
+
+void FileHistoryWindowController::updateTimeline() {
+    if (selectedRevisions_.empty())
+        return;
+    timeline_->setActiveRevisionShas(
+        selectedRevisions_.front()->sha(),
+        selectedRevisions_.size() == 2 ? std::optional<Sha>(selectedRevisions_[1]->sha()) : std::nullopt);
+}
+
+std::vector<std::shared_ptr<RevisionItem>>
+FileHistoryWindowController::clickedOrSelected(const std::shared_ptr<RevisionItem>& clicked) const {
+    if (clicked &&
+        std::find(selectedRevisions_.begin(), selectedRevisions_.end(), clicked) == selectedRevisions_.end())
+        return {clicked};
+    return selectedRevisions_;
+}
+
+std::vector<FileHistoryModel::MenuItem>
+FileHistoryWindowController::menuModel(const std::shared_ptr<RevisionItem>& clicked) const {
+    FileHistoryModel::MenuInput input;
+    input.mode = input_.mode.kind;
+    input.selected = selectedRevisions_;
+    input.clickedOrSelected = clickedOrSelected(clicked);
+    const auto& rows = input.clickedOrSelected;
+    const QString path =
+        !rows.empty() && rows.front()->changedFile ? rows.front()->changedFile->path() : input_.mode.path;
+    if (actions_.fillMenuInput)
+        actions_.fillMenuInput(input, path);
+    return FileHistoryModel::buildMenu(input);
+}
+
+namespace {
+
+void addMenuItems(QMenu& menu, const std::vector<FileHistoryModel::MenuItem>& items,
+                  const std::function<void(const FileHistoryModel::MenuItem&)>& run) {
+    for (const auto& item : items) {
+        if (item.separator) {
+            menu.addSeparator();
+            continue;
+        }
+        if (item.action == FileHistoryModel::MenuItem::Action::none) {
+            QMenu* submenu = menu.addMenu(item.title);
+            addMenuItems(*submenu, item.submenu, run);
+            submenu->setEnabled(item.enabled);
+            continue;
+        }
+        QAction* action = menu.addAction(item.title);
+        action->setEnabled(item.enabled);
+        if (item.enabled)
+            QObject::connect(action, &QAction::triggered, &menu, [run, item] { run(item); });
+    }
+}
+
+} // namespace
+
+std::unique_ptr<QMenu>
+FileHistoryWindowController::contextMenu(const std::shared_ptr<RevisionItem>& clicked) {
+    auto menu = std::make_unique<QMenu>();
+    const auto rows = clickedOrSelected(clicked);
+    const QPointer<FileHistoryWindowController> self(this);
+    addMenuItems(*menu, menuModel(clicked), [self, rows](const FileHistoryModel::MenuItem& item) {
+        if (self && self->actions_.runMenuItem)
+            self->actions_.runMenuItem(item, rows);
+    });
+    return menu;
+}
+
+void FileHistoryWindowController::showError(const ResultError& error) {
+    errorNotice_->setTitle(QStringLiteral("Error"));
+    errorNotice_->setSubtitle(error.is(ResultError::Kind::gitUnknownError) ? error.stdErr()
+                                                                           : error.description());
+    diffStack_->setCurrentWidget(errorNotice_);
+    if (onUpdate)
+        onUpdate();
+}
+
+void FileHistoryWindowController::windowWillClose() {
+    if (closed_)
+        return;
+    closed_ = true;
+    if (showDiffJob_)
+        showDiffJob_->monitor().cancel();
+    if (window_)
+        saveWindowFrame(*window_, defaults_, frameAutosaveName());
+    if (onClose)
+        onClose();
+}

@@ -1,0 +1,206 @@
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include "AppTestSupport.h"
+#include "BlameHistoryFixture.h"
+#include "Controllers/BlameHistory/BlameWindowController.h"
+#include "Controllers/BlameHistory/FileHistoryWindowController.h"
+#include "UI/Blame/BlameGutterView.h"
+#include "UI/Diff/DiffTextView.h"
+#include "UI/Diff/FileDiffView.h"
+#include "WidgetTestSupport.h"
+
+namespace {
+
+using tarn::test::waitUntil;
+
+class BlameHistoryWindowsTest : public tarn::test::BlameHistoryFixture {
+protected:
+    void TearDown() override {
+        for (const QPointer<QWidget>& window : windows_)
+            delete window.data();
+        BlameHistoryFixture::TearDown();
+    }
+
+    BlameWindowController* blameWindow(const std::optional<Sha>& from = std::nullopt) {
+        BlameWindowController::Input input;
+        input.gitModule = gitModule_;
+        input.commitStore = commitStore_;
+        input.changedFile = std::make_shared<const ChangedFile>(
+            std::nullopt, "g.txt", ChangedFile::Status::modified, ChangedFile::Status::none, false);
+        input.sha = from;
+        BlameWindowController::Actions actions;
+        actions.tabWidth = [] { return 4; };
+        actions.revealInMainWindow = [this](const Sha& sha, const QString& path) { revealed_ = {sha, path}; };
+        auto* controller = BlameWindowController::create(std::move(input), std::move(actions), &defaults());
+        windows_.push_back(controller->window());
+        controller->window()->resize(1000, 560);
+        controller->window()->show();
+        return controller;
+    }
+
+    FileHistoryWindowController* historyWindow(const FileHistoryMode& mode,
+                                               const std::optional<Sha>& select = std::nullopt) {
+        FileHistoryWindowController::Input input;
+        input.gitModule = gitModule_;
+        input.commitStore = commitStore_;
+        input.mode = mode;
+        input.revisionToSelect = select;
+        FileHistoryWindowController::Actions actions;
+        actions.tabWidth = [] { return 4; };
+        actions.fillMenuInput = [](FileHistoryModel::MenuInput& menu, const QString&) {
+            menu.hasRepositoryData = true;
+        };
+        auto* controller =
+            FileHistoryWindowController::create(std::move(input), std::move(actions), &defaults(), &center_);
+        windows_.push_back(controller->window());
+        controller->window()->resize(1000, 560);
+        controller->window()->show();
+        return controller;
+    }
+
+    std::vector<QPointer<QWidget>> windows_;
+    std::optional<std::pair<Sha, QString>> revealed_;
+    NotificationCenter center_;
+};
+
+TEST_F(BlameHistoryWindowsTest, TheBlameWindowShowsEachRunOfLinesBesideTheDiff) {
+    BlameWindowController* controller = blameWindow();
+    // The history is read in a job, not while the window is made.
+    EXPECT_TRUE(controller->revisions().empty());
+    EXPECT_EQ(controller->window()->windowTitle(), QString("g.txt - Blame"));
+    ASSERT_TRUE(waitUntil([&] { return !controller->blameItems().empty(); }));
+
+    EXPECT_EQ(controller->revisions().size(), 5u);
+    QComboBox& popUp = *controller->revisionsPopUp();
+    ASSERT_EQ(popUp.count(), 5);
+    EXPECT_TRUE(popUp.isEnabled());
+    EXPECT_EQ(popUp.currentIndex(), 0);
+    EXPECT_TRUE(popUp.itemText(0).startsWith(BlameModel::shortId(sha(5)) + "\tnewline again"));
+    EXPECT_EQ(BlameModel::shortId(sha(5)).size(), 6);
+    EXPECT_FALSE(controller->isBusy());
+    EXPECT_TRUE(controller->notice()->isHidden());
+
+    // The column holds one row per run, painted on the text's lines.
+    BlameGutterView& gutter = *controller->gutter();
+    ASSERT_EQ(gutter.rows().size(), controller->blameItems().size());
+    EXPECT_EQ(gutter.rows()[0].shortId, BlameModel::shortId(controller->blameItems()[0].revision->sha()));
+    const auto visible = gutter.visibleRows();
+    ASSERT_FALSE(visible.empty());
+    EXPECT_EQ(visible.front().first, 0u);
+    for (size_t k = 1; k < visible.size(); ++k)
+        EXPECT_GE(visible[k].second.top(), visible[k - 1].second.bottom());
+    EXPECT_FALSE(tarn::test::saveScreenshot(*controller->window(), "blame-window").isEmpty());
+
+    // A double click shows the row's commit in the tab.
+    gutter.onDoubleClicked(0);
+    ASSERT_TRUE(revealed_);
+    EXPECT_EQ(revealed_->second, QString("g.txt"));
+    const auto menu = controller->menuForRow(0);
+    QStringList titles;
+    for (QAction* action : menu->actions())
+        titles.push_back(action->isSeparator() ? "-" : action->text());
+    EXPECT_EQ(titles, (QStringList{"Open in Separate Window", "Reveal in Tarn", "-", "Save as\u2026", "-",
+                                   "Copy Commit SHA", "Copy Commit Info"}));
+    EXPECT_TRUE(controller->menuForRow(99)->isEmpty());
+}
+
+TEST_F(BlameHistoryWindowsTest, ChoicesAreDebouncedAndRecordedForBackAndForward) {
+    BlameWindowController* controller = blameWindow();
+    ASSERT_TRUE(waitUntil([&] { return !controller->blameItems().empty(); }));
+    EXPECT_FALSE(controller->backButton()->isEnabled());
+    EXPECT_FALSE(controller->forwardButton()->isEnabled());
+
+    // Two quick choices: one blame, of the second.
+    controller->revisionChosen(1);
+    controller->revisionChosen(2);
+    EXPECT_TRUE(controller->refreshBlameAction()->isPending());
+    EXPECT_EQ(controller->refreshBlameAction()->parameter()->sha, sha(2));
+    ASSERT_TRUE(waitUntil([&] { return controller->undoManager().items().size() == 2; }));
+    EXPECT_EQ(controller->undoManager().items()[1].sha, sha(2));
+    EXPECT_EQ(controller->revisionsPopUp()->currentIndex(), 2);
+    // The rename commit: its unchanged lines come from the commits before the rename.
+    bool older = false;
+    for (const BlameItem& item : controller->blameItems())
+        older = older || (item.revision && item.revision->sha() == sha(0));
+    EXPECT_TRUE(older);
+    EXPECT_TRUE(controller->backButton()->isEnabled());
+
+    controller->stepBack();
+    ASSERT_TRUE(waitUntil(
+        [&] { return controller->revisionsPopUp()->currentIndex() == 0 && !controller->isBusy(); }));
+    EXPECT_EQ(controller->undoManager().currentIndex(), 0);
+    EXPECT_TRUE(controller->forwardButton()->isEnabled());
+    EXPECT_FALSE(controller->backButton()->isEnabled());
+}
+
+TEST_F(BlameHistoryWindowsTest, BlamingFromAnOlderCommitStartsAtItsLastChange) {
+    BlameWindowController* controller = blameWindow(sha(3));
+    ASSERT_TRUE(waitUntil([&] { return !controller->blameItems().empty(); }));
+    EXPECT_EQ(controller->revisionsPopUp()->currentIndex(), 2);
+    EXPECT_EQ(controller->undoManager().items().front().sha, sha(2));
+}
+
+TEST_F(BlameHistoryWindowsTest, TheHistoryWindowListsTheCommitsAndDiffsTheSelection) {
+    FileHistoryWindowController* controller = historyWindow(FileHistoryMode::file("g.txt"), sha(1));
+    EXPECT_FALSE(controller->isLoaded());
+    EXPECT_EQ(controller->window()->windowTitle(), QString("g.txt - History"));
+    ASSERT_TRUE(waitUntil([&] { return controller->isLoaded(); }));
+    QTreeWidget& list = *controller->outlineView();
+    ASSERT_EQ(list.topLevelItemCount(), 5);
+    EXPECT_EQ(list.topLevelItem(0)->text(3), FileHistoryModel::shortSha(sha(5)));
+    EXPECT_EQ(list.topLevelItem(0)->text(0), QString("newline again"));
+    // The requested commit is selected and its diff read.
+    ASSERT_EQ(controller->selectedRevisions().size(), 1u);
+    EXPECT_EQ(controller->selectedRevisions()[0]->sha(), sha(1));
+    ASSERT_TRUE(waitUntil([&] { return controller->fileDiffView()->textDiffView() != nullptr; }));
+    EXPECT_FALSE(tarn::test::saveScreenshot(*controller->window(), "file-history-window").isEmpty());
+
+    controller->selectItems({controller->revisions()[0], controller->revisions()[3]});
+    ASSERT_EQ(controller->selectedRevisions().size(), 2u);
+    EXPECT_EQ(controller->menuModel(nullptr).size(), 1u);
+
+    controller->selectItems(
+        {controller->revisions()[0], controller->revisions()[1], controller->revisions()[2]});
+    EXPECT_TRUE(controller->selectionNotice()->isVisible());
+    EXPECT_EQ(controller->selectionNotice()->subtitle(), QString("3 commits selected"));
+    EXPECT_TRUE(controller->menuModel(nullptr).empty());
+    // A right click outside the selection acts on the clicked row alone.
+    EXPECT_EQ(controller->clickedOrSelected(controller->revisions()[4]).size(), 1u);
+}
+
+TEST_F(BlameHistoryWindowsTest, FolderRowsAreGroupsAndLineRangesShowTheirPatches) {
+    FileHistoryWindowController* folder = historyWindow(FileHistoryMode::directory("docs"));
+    ASSERT_TRUE(waitUntil([&] { return folder->isLoaded(); }));
+    QTreeWidget& list = *folder->outlineView();
+    ASSERT_EQ(list.topLevelItemCount(), 1);
+    EXPECT_FALSE(list.topLevelItem(0)->flags() & Qt::ItemIsSelectable);
+    ASSERT_EQ(list.topLevelItem(0)->childCount(), 1);
+    EXPECT_EQ(list.selectionMode(), QAbstractItemView::SingleSelection);
+    ASSERT_EQ(folder->selectedRevisions().size(), 1u);
+    EXPECT_EQ(folder->selectedRevisions()[0]->kind, RevisionItem::Kind::file);
+    EXPECT_EQ(folder->window()->windowTitle(), QString("docs - History"));
+
+    FileHistoryWindowController* hunk = historyWindow(FileHistoryMode::hunk("g.txt", 5, 6, std::nullopt));
+    ASSERT_TRUE(waitUntil([&] { return hunk->isLoaded(); }));
+    ASSERT_FALSE(hunk->revisions().empty());
+    EXPECT_EQ(hunk->patches().size(), static_cast<qsizetype>(hunk->revisions().size()));
+    ASSERT_TRUE(hunk->fileDiffView()->content.has_value());
+    EXPECT_TRUE(hunk->fileDiffView()->content->has_value());
+    EXPECT_EQ(hunk->fileDiffView()->target, TextDiffView::Target::hunkHistory);
+
+    // A history that fails to load shows git's error and an empty list.
+    FileHistoryWindowController* failed = historyWindow(FileHistoryMode::hunk("g.txt", 50, 60, std::nullopt));
+    ASSERT_TRUE(waitUntil([&] { return failed->isLoaded(); }));
+    EXPECT_EQ(failed->outlineView()->topLevelItemCount(), 0);
+    EXPECT_EQ(failed->errorNotice()->title(), QString("Error"));
+    EXPECT_FALSE(failed->errorNotice()->subtitle().isEmpty());
+}
+
+} // namespace
