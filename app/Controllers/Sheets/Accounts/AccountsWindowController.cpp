@@ -110,9 +110,14 @@ void AccountsWindowController::windowDidLoad() {
     accountDetailsController->accountRepositoriesController->cloneRequested = [this](const QString& url) {
         if (!openClone)
             return;
-        const auto open = openClone;
-        endSheet(TarnSheetResult::success());
-        open(url);
+        // After the button's click has returned: ending the sheet may release this window.
+        QMetaObject::invokeMethod(
+            this,
+            [this, url, open = openClone] {
+                endSheet(TarnSheetResult::success());
+                open(url);
+            },
+            Qt::QueuedConnection);
     };
     connect(tableView, &QListWidget::currentRowChanged, this, [this] { selectionDidChange(); });
     connect(addButton, &QPushButton::clicked, this, [this] { addService(); });

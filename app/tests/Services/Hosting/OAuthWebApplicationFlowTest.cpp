@@ -9,6 +9,7 @@
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QTest>
+#include <QTimeZone>
 #include <QUrlQuery>
 
 #include <gtest/gtest.h>
@@ -44,7 +45,8 @@ int visit(const QUrl& url) {
     QNetworkAccessManager browser;
     browser.setProxy(QNetworkProxy::NoProxy);
     std::unique_ptr<QNetworkReply> reply(browser.get(QNetworkRequest(url)));
-    QTest::qWaitFor([&] { return reply->isFinished(); }, 10000);
+    if (!QTest::qWaitFor([&] { return reply->isFinished(); }, 10000))
+        return -1;
     return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
 }
 
@@ -61,7 +63,7 @@ TEST(OAuthWebApplicationFlowTest, TheStateIsTwentyCharactersOfTheAlphabetAndNewE
     Flow second(RemoteType::gitHub, std::nullopt);
     EXPECT_EQ(first.oAuthState().size(), Flow::stateLength);
     for (const QChar character : first.oAuthState())
-        EXPECT_TRUE(Flow::stateAlphabet().contains(character)) << character.unicode();
+        EXPECT_TRUE(Flow::stateAlphabet().contains(character)) << int(character.unicode());
     EXPECT_NE(first.oAuthState(), second.oAuthState());
 }
 
@@ -181,7 +183,7 @@ TEST(OAuthWebApplicationFlowTest, ACanceledFlowTakesNoCallbackAndReportsNothing)
 }
 
 TEST(OAuthWebApplicationFlowTest, BitbucketTokensAreRenewedWithinHalfAnHourOnTheInjectedClock) {
-    const QDateTime now = QDateTime(QDate(2026, 3, 1), QTime(12, 0), QTimeZone::UTC);
+    const QDateTime now = QDateTime(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC);
     struct Row {
         int secondsLeft;
         bool renewed;

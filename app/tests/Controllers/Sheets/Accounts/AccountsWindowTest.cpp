@@ -12,6 +12,7 @@
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/Sheets/Accounts/AccountsWindowController.h"
 #include "Controllers/Sheets/Accounts/AddServiceWindowController.h"
+#include "Controllers/Sheets/Accounts/ServerLoginControllers.h"
 #include "Controllers/Sheets/AlertSheetController.h"
 #include "Controllers/Sheets/Remotes/CloneController.h"
 #include "Controllers/Sheets/SheetPresenter.h"
@@ -165,11 +166,12 @@ TEST(AccountsWindowTest, ShowsTheAccountsAndLogsOneOutAfterTheAlert) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !details.accountRepositoriesController->isLoading(); }, 15000));
     EXPECT_FALSE(tarn::test::saveScreenshot(*sheet->window(), QStringLiteral("accounts-window")).isEmpty());
 
-    // Turning notifications off is kept in the account and announced.
+    // Turning notifications on is kept in the account and announced.
     int announced = 0;
     details.notificationsChanged = [&] { ++announced; };
+    EXPECT_FALSE(details.enableNotificationsCheckBox->isChecked());
     details.enableNotificationsCheckBox->click();
-    EXPECT_FALSE(details.account->enableNotifications());
+    EXPECT_TRUE(details.account->enableNotifications());
     EXPECT_EQ(announced, 1);
 
     // Log out: only after the alert's first button.

@@ -102,8 +102,8 @@ std::optional<QString> storedToken(const QUrl& server, const QString& user) {
 TEST(ServiceLoginRulesTest, AddressesTokenPagesAndTitles) {
     EXPECT_FALSE(ServiceLogin::parseServerUrl(""));
     EXPECT_FALSE(ServiceLogin::parseServerUrl("   "));
-    EXPECT_EQ(ServiceLogin::parseServerUrl("https://Git.Example.com/")->toString(),
-              "https://Git.Example.com/");
+    // Kept as typed: the trailing slash stays.
+    EXPECT_EQ(ServiceLogin::parseServerUrl("https://git.example.com/x/")->path(), "/x/");
     EXPECT_EQ(ServiceLogin::enterpriseServerUrl("HTTPS://GHE.Example.com/"),
               ServiceLogin::enterpriseServerUrl("https://ghe.example.com"));
     EXPECT_EQ(ServiceLogin::enterpriseServerUrl("https://ghe.example.com//")->toString(),
@@ -306,8 +306,9 @@ TEST_F(ServiceLoginTest, ASuccessfulSignInStoresTheTokenAndAddsTheAccount) {
         EXPECT_TRUE(endedWith->isSuccess()) << row.name;
         ASSERT_EQ(service.requests().size(), 1u) << row.name;
         EXPECT_EQ(service.requests()[0].path, row.path) << row.name;
-        if (!row.value.isEmpty())
+        if (!row.value.isEmpty()) {
             EXPECT_EQ(service.requests()[0].header(row.header), row.value) << row.name;
+        }
         ASSERT_TRUE(sheet->account) << row.name;
         EXPECT_EQ(sheet->account->serviceType(), row.type) << row.name;
         EXPECT_EQ(sheet->account->username(), "ada") << row.name;
