@@ -5,8 +5,6 @@
 #include <QVBoxLayout>
 
 #include "Controllers/Sheets/Accounts/AddServiceWindowController.h"
-#include "Controllers/Sheets/Accounts/CloudLoginControllers.h"
-#include "Controllers/Sheets/Accounts/ServerLoginControllers.h"
 #include "Controllers/Sheets/AlertSheetController.h"
 #include "Controllers/Sheets/SheetHost.h"
 #include "Controllers/Sheets/SheetParent.h"
@@ -15,31 +13,6 @@
 #include "Platform/NamedImage.h"
 #include "Services/Hosting/HostingEndpoints.h"
 #include "Services/ThemeImages.h"
-
-std::shared_ptr<ServiceLoginController> loginSheet(RemoteType type, const std::shared_ptr<Account>& account) {
-    switch (type) {
-    case RemoteType::bitbucket:
-        return std::make_shared<BitbucketLoginController>(account);
-    case RemoteType::bitbucketServer:
-        return std::make_shared<BitbucketServerLoginController>(account);
-    case RemoteType::gitea:
-        return std::make_shared<GiteaLoginController>(account);
-    case RemoteType::gitHub:
-        return std::make_shared<GitHubLoginController>(account);
-    case RemoteType::gitHubEnterprise:
-        return std::make_shared<GitHubEnterpriseLoginController>(account);
-    case RemoteType::gitLab:
-        return std::make_shared<GitLabLoginController>(
-            account ? account->serverUrl() : HostingEndpoints::cloudGitLab(), account);
-    case RemoteType::gitLabServer:
-        return std::make_shared<GitLabLoginController>(std::nullopt, account);
-    case RemoteType::azure:
-    case RemoteType::visualStudio:
-    case RemoteType::unknown:
-        break;
-    }
-    return nullptr;
-}
 
 AccountsWindowController::AccountsWindowController() = default;
 
@@ -103,6 +76,8 @@ void AccountsWindowController::windowDidLoad() {
     setupStandardLayout();
     cancelButton->setVisible(false);
     submitButton().setText(QStringLiteral("Close"));
+    // Keeps its natural width while the status text is hidden.
+    submitButton().setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     accountDetailsController->accountManager = accountManager;
     accountDetailsController->updateToken = [this](const std::shared_ptr<Account>& account) {
         updateToken(account);

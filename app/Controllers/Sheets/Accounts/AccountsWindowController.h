@@ -4,7 +4,7 @@
 // account's details on the right. The user adds an account (the add-service sheet, then the chosen
 // service's sign-in sheet), renews one's token (its sign-in sheet, opened for it) and logs one out (after
 // an alert). A row is titled by the service, or by the server address for the self-hosted services (and
-// for Gitea once there are two Gitea accounts). loginSheet() maps a hosting type to its sign-in sheet.
+// for Gitea once there are two Gitea accounts); loginSheet() gives each account its sign-in sheet.
 // The sheets it opens go on top of it, on the same tab. Main thread only.
 
 #include <functional>
@@ -17,14 +17,10 @@
 #include <QPushButton>
 
 #include "Controllers/Sheets/Accounts/AccountDetailsController.h"
-#include "Controllers/Sheets/Accounts/ServiceLoginController.h"
+#include "Controllers/Sheets/Accounts/LoginSheets.h"
 #include "Controllers/Sheets/TarnSheetController.h"
 
 class SheetHost;
-
-// The sign-in sheet of type, opened for account (to renew it) or for a new one; none for the kinds Tarn
-// cannot sign in to.
-std::shared_ptr<ServiceLoginController> loginSheet(RemoteType type, const std::shared_ptr<Account>& account);
 
 class AccountsWindowController : public TarnSheetController {
     Q_OBJECT

@@ -2,7 +2,7 @@
 
 #include <QVBoxLayout>
 
-#include "Controllers/Sheets/Accounts/AccountsWindowController.h"
+#include "Controllers/Sheets/Accounts/LoginSheets.h"
 #include "Controllers/Sheets/SheetHost.h"
 #include "Controllers/Sheets/SheetParent.h"
 #include "Platform/NamedImage.h"
@@ -35,6 +35,8 @@ void AddServiceWindowController::windowDidLoad() {
     TarnSheetController::windowDidLoad();
     setupStandardLayout();
     submitButton().setText(QStringLiteral("Log in"));
+    // Keeps its natural width while the status text is hidden.
+    submitButton().setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     services = {RemoteType::bitbucket,   RemoteType::bitbucketServer,  RemoteType::gitea,
                 RemoteType::gitHub,      RemoteType::gitHubEnterprise, RemoteType::gitLab,
                 RemoteType::gitLabServer};

@@ -37,6 +37,8 @@ void ServiceLoginController::windowDidLoad() {
     TarnSheetController::windowDidLoad();
     setupStandardLayout();
     submitButton().setText(QStringLiteral("Sign In"));
+    // Keeps its natural width while the status text is hidden.
+    submitButton().setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
 void ServiceLoginController::updateSubmitButton() {

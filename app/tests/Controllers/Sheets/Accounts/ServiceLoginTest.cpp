@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Controllers/Sheets/Accounts/AccountsWindowController.h"
 #include "Controllers/Sheets/Accounts/CloudLoginControllers.h"
 #include "Controllers/Sheets/Accounts/ServerLoginControllers.h"
 #include "Controllers/Sheets/Accounts/ServiceLogin.h"
@@ -444,4 +445,65 @@ TEST_F(ServiceLoginTest, CancelWhileTheBrowserIsOutReturnsToTheSheet) {
     EXPECT_FALSE(endedWith);
     sheet->cancel();
     EXPECT_TRUE(endedWith);
+}
+
+// A sheet opened to renew an account starts from that account; the GitLab Server one starts empty.
+TEST_F(ServiceLoginTest, SheetsOpenedForAnAccountStartFromIt) {
+    const auto account = [](RemoteType type, const QString& server,
+                            RestServiceAuthenticationType authentication, std::optional<QString> email) {
+        Account::Fields fields;
+        fields.serviceType = type;
+        fields.serverUrl = QUrl(server);
+        fields.username = "ada";
+        fields.authenticationType = authentication;
+        fields.email = std::move(email);
+        return AccountsFile::makeAccount(fields);
+    };
+    using Auth = RestServiceAuthenticationType;
+    struct Row {
+        RemoteType type;
+        QString server;
+        QString shown;
+    };
+    for (const Row& row :
+         {Row{RemoteType::gitHubEnterprise, "https://ghe.example.com", "https://ghe.example.com"},
+          Row{RemoteType::gitLab, "https://gitlab.com", "https://gitlab.com"},
+          Row{RemoteType::gitLabServer, "https://gl.example.com", ""},
+          Row{RemoteType::gitea, "https://tea.example.com", "https://tea.example.com"},
+          Row{RemoteType::bitbucketServer, "https://bbs.example.com", "https://bbs.example.com"}}) {
+        const auto sheet = std::dynamic_pointer_cast<ServerLoginController>(
+            loginSheet(row.type, account(row.type, row.server, Auth::accessToken, std::nullopt)));
+        ASSERT_TRUE(sheet) << row.server.toStdString();
+        ASSERT_TRUE(present(sheet));
+        EXPECT_EQ(sheet->serverUrlTextField->text(), row.shown) << row.server.toStdString();
+        EXPECT_TRUE(sheet->accessTokenTextField->text().isEmpty());
+        sheet->cancel();
+    }
+    const auto newGitLab =
+        std::dynamic_pointer_cast<ServerLoginController>(loginSheet(RemoteType::gitLab, nullptr));
+    ASSERT_TRUE(present(newGitLab));
+    EXPECT_EQ(newGitLab->serverUrlTextField->text(), HostingEndpoints::cloudGitLab().toString());
+    newGitLab->cancel();
+    EXPECT_FALSE(loginSheet(RemoteType::azure, nullptr));
+
+    const auto gitHub = std::dynamic_pointer_cast<GitHubLoginController>(loginSheet(
+        RemoteType::gitHub, account(RemoteType::gitHub, "https://github.com", Auth::accessToken, {})));
+    ASSERT_TRUE(present(gitHub));
+    EXPECT_TRUE(gitHub->tokenModeSelected());
+    EXPECT_EQ(gitHub->loginTextField->text(), "ada");
+    gitHub->cancel();
+    const auto bitbucket = std::dynamic_pointer_cast<BitbucketLoginController>(
+        loginSheet(RemoteType::bitbucket,
+                   account(RemoteType::bitbucket, "https://bitbucket.org", Auth::accessToken, "a@b.c")));
+    ASSERT_TRUE(present(bitbucket));
+    EXPECT_TRUE(bitbucket->tokenModeSelected());
+    EXPECT_EQ(bitbucket->emailTextField->text(), "a@b.c");
+    bitbucket->cancel();
+    const auto oauth = std::dynamic_pointer_cast<BitbucketLoginController>(
+        loginSheet(RemoteType::bitbucket,
+                   account(RemoteType::bitbucket, "https://bitbucket.org", Auth::oAuth, std::nullopt)));
+    ASSERT_TRUE(present(oauth));
+    EXPECT_FALSE(oauth->tokenModeSelected());
+    EXPECT_TRUE(oauth->emailTextField->text().isEmpty());
+    oauth->cancel();
 }
