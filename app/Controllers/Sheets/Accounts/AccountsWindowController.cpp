@@ -76,8 +76,11 @@ void AccountsWindowController::windowDidLoad() {
     setupStandardLayout();
     cancelButton->setVisible(false);
     submitButton().setText(QStringLiteral("Close"));
-    // Keeps its natural width while the status text is hidden.
+    // The hidden status text keeps its place, so the buttons stay at the right edge.
     submitButton().setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    QSizePolicy statusPolicy = statusLabel->sizePolicy();
+    statusPolicy.setRetainSizeWhenHidden(true);
+    statusLabel->setSizePolicy(statusPolicy);
     accountDetailsController->accountManager = accountManager;
     accountDetailsController->updateToken = [this](const std::shared_ptr<Account>& account) {
         updateToken(account);

@@ -35,8 +35,11 @@ void AddServiceWindowController::windowDidLoad() {
     TarnSheetController::windowDidLoad();
     setupStandardLayout();
     submitButton().setText(QStringLiteral("Log in"));
-    // Keeps its natural width while the status text is hidden.
+    // The hidden status text keeps its place, so the buttons stay at the right edge.
     submitButton().setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    QSizePolicy statusPolicy = statusLabel->sizePolicy();
+    statusPolicy.setRetainSizeWhenHidden(true);
+    statusLabel->setSizePolicy(statusPolicy);
     services = {RemoteType::bitbucket,   RemoteType::bitbucketServer,  RemoteType::gitea,
                 RemoteType::gitHub,      RemoteType::gitHubEnterprise, RemoteType::gitLab,
                 RemoteType::gitLabServer};

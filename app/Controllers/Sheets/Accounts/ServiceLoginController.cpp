@@ -37,8 +37,11 @@ void ServiceLoginController::windowDidLoad() {
     TarnSheetController::windowDidLoad();
     setupStandardLayout();
     submitButton().setText(QStringLiteral("Sign In"));
-    // Keeps its natural width while the status text is hidden.
+    // The hidden status text keeps its place, so the buttons stay at the right edge.
     submitButton().setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    QSizePolicy statusPolicy = statusLabel->sizePolicy();
+    statusPolicy.setRetainSizeWhenHidden(true);
+    statusLabel->setSizePolicy(statusPolicy);
 }
 
 void ServiceLoginController::updateSubmitButton() {
