@@ -6,6 +6,7 @@
 
 #include "Commands/SharedCommand.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
+#include "Controllers/Sheets/Accounts/AccountsWindowController.h"
 #include "Controllers/Sheets/AlertSheetController.h"
 #include "Controllers/Sheets/Remotes/CloneController.h"
 #include "Controllers/Sheets/Remotes/RemoteUrlForms.h"
@@ -180,6 +181,22 @@ std::shared_ptr<CloneController> ShowCloneSheetCommand::execute(TarnWindowContro
     return tab.showSheet(sheet, false, [](CloneController&) {}) ? sheet : nullptr;
 }
 
+// Accounts
+
+ShowAccountsSheetCommand& ShowAccountsSheetCommand::shared() {
+    return sharedCommand<ShowAccountsSheetCommand>();
+}
+
+std::shared_ptr<AccountsWindowController> ShowAccountsSheetCommand::execute(TarnWindowController& tab) const {
+    auto sheet = std::make_shared<AccountsWindowController>();
+    const QPointer<TarnWindowController> weak(&tab);
+    sheet->openClone = [weak](const QString& url) {
+        if (weak)
+            ShowCloneSheetCommand::shared().execute(*weak, url);
+    };
+    return tab.showSheet(sheet, false, [](AccountsWindowController&) {}) ? sheet : nullptr;
+}
+
 // Installation
 
 void installApplicationSheetCommands() {
@@ -192,10 +209,13 @@ void installApplicationSheetCommands() {
     TarnWindowController::setActionHandler(Action::showCloneSheet, [](TarnWindowController& tab, bool) {
         ShowCloneSheetCommand::shared().execute(tab);
     });
+    TarnWindowController::setActionHandler(Action::showAccountsSheet, [](TarnWindowController& tab, bool) {
+        ShowAccountsSheetCommand::shared().execute(tab);
+    });
 }
 
 void removeApplicationSheetCommands() {
-    for (const Action action :
-         {Action::openRepository, Action::showCreateNewRepositorySheet, Action::showCloneSheet})
+    for (const Action action : {Action::openRepository, Action::showCreateNewRepositorySheet,
+                                Action::showCloneSheet, Action::showAccountsSheet})
         TarnWindowController::setActionHandler(action, {});
 }

@@ -13,6 +13,7 @@
 
 #include <QString>
 
+class AccountsWindowController;
 class AlertSheetController;
 class CloneController;
 class SheetHost;
@@ -59,6 +60,13 @@ public:
     std::shared_ptr<CloneController> execute(TarnWindowController& tab,
                                              std::optional<QString> defaultUrl = std::nullopt,
                                              UserDefaults* defaults = nullptr) const;
+};
+
+// The accounts window on the tab; its clone buttons open the clone sheet of the same tab.
+class ShowAccountsSheetCommand {
+public:
+    static ShowAccountsSheetCommand& shared();
+    std::shared_ptr<AccountsWindowController> execute(TarnWindowController& tab) const;
 };
 
 void installApplicationSheetCommands();

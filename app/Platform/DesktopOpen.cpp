@@ -4,6 +4,8 @@
 
 #include "Platform/DesktopOpen.h"
 
+#include <QDesktopServices>
+
 #include <memory>
 #include <set>
 
@@ -197,6 +199,13 @@ void revealInFileManager(const QStringList& paths, const QDBusConnection& bus) {
             }
             call->deleteLater();
         });
+}
+
+bool openUrl(const QUrl& url) {
+    if (QDesktopServices::openUrl(url))
+        return true;
+    TARN_LOG_ERROR("Cannot open {} in the browser", url.toString(QUrl::RemoveQuery));
+    return false;
 }
 
 } // namespace DesktopOpen

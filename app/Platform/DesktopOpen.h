@@ -12,6 +12,7 @@
 #include <QDBusConnection>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 // An application as the desktop knows it: its entry's identifier ("org.gnome.gedit.desktop"), its name and
 // its icon (a theme icon name or an image path; empty without one).
@@ -44,6 +45,9 @@ bool openWithDefaultApplication(const QStringList& paths);
 // refuses), the folders that hold the paths are opened instead.
 void revealInFileManager(const QStringList& paths,
                          const QDBusConnection& bus = QDBusConnection::sessionBus());
+
+// Opens a web address in the desktop's browser; false (logged) when no handler takes it.
+bool openUrl(const QUrl& url);
 
 // The nearest existing file or folder of path, climbing to parents; none when nothing of it exists.
 std::optional<QString> nearestExisting(const QString& path);

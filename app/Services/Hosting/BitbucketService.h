@@ -26,7 +26,9 @@ public:
 class BitbucketAuthenticationService final : public RestServiceBase {
 public:
     using RestServiceBase::RestServiceBase;
-    RestResult<OAuthToken> requestAccessToken(const QString& code) const;
+    // redirectUri: the address the sign-in was sent back to (the callback setting unless given).
+    RestResult<OAuthToken> requestAccessToken(const QString& code,
+                                              const std::optional<QUrl>& redirectUri = std::nullopt) const;
     RestResult<OAuthToken> renewAccessToken(const QString& refreshToken) const;
 
 private:

@@ -163,12 +163,13 @@ void GitLabPrivateAccessTokenAuthentication::addAuthorizationHeader(QNetworkRequ
 BitbucketOAuthAuthentication::BitbucketOAuthAuthentication(std::optional<QUrl> serverUrl,
                                                            std::optional<QString> username,
                                                            std::optional<OAuthToken> oauthToken,
-                                                           Refresher refresher)
+                                                           Refresher refresher, Clock clock)
     : loaded_(oauthToken.has_value())
     , oauthToken_(std::move(oauthToken))
     , serverUrl_(std::move(serverUrl))
     , username_(std::move(username))
-    , refresher_(std::move(refresher)) {}
+    , refresher_(std::move(refresher))
+    , clock_(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTimeUtc(); })) {}
 
 std::optional<QString> BitbucketOAuthAuthentication::keychainKey() const {
     if (!serverUrl_ || !username_)
@@ -203,7 +204,7 @@ bool BitbucketOAuthAuthentication::ensureLoaded() {
 void BitbucketOAuthAuthentication::refreshTokenIfNeeded() {
     if (!oauthToken_ || !oauthToken_->expirationTimeUtc)
         return;
-    if (QDateTime::currentDateTimeUtc().secsTo(*oauthToken_->expirationTimeUtc) < refreshMarginSeconds)
+    if (clock_().secsTo(*oauthToken_->expirationTimeUtc) < refreshMarginSeconds)
         refreshToken();
 }
 

@@ -104,11 +104,13 @@ class BitbucketOAuthAuthentication final : public RestServiceAuthentication {
 public:
     // Exchanges a refresh token for a new token set (the account gives the token service's call).
     using Refresher = std::function<RestResult<OAuthToken>(const QString& refreshToken)>;
+    // The time now in UTC (the system clock unless a test gives its own).
+    using Clock = std::function<QDateTime()>;
     static constexpr int refreshMarginSeconds = 1800;
 
     BitbucketOAuthAuthentication(std::optional<QUrl> serverUrl, std::optional<QString> username,
                                  std::optional<OAuthToken> oauthToken = std::nullopt,
-                                 Refresher refresher = {});
+                                 Refresher refresher = {}, Clock clock = {});
 
     bool authorize(QNetworkRequest& request) override;
     std::optional<QString> token() override;
@@ -129,4 +131,5 @@ private:
     std::optional<QUrl> serverUrl_;
     std::optional<QString> username_;
     Refresher refresher_;
+    Clock clock_;
 };

@@ -1,0 +1,89 @@
+#pragma once
+
+// The sign-in sheets of the GitHub and Bitbucket clouds. Each offers two ways, chosen in a pop-up: the
+// OAuth sign-in in the desktop's browser (OAuthWebApplicationFlowController; while the browser is out,
+// Cancel stops waiting and returns to the sheet), or a token typed by the user (GitHub: a personal access
+// token; Bitbucket: an API token with the account's e-mail address). GitHub's OAuth way needs the login
+// name, which the authorization page is given; Bitbucket's needs nothing.
+
+#include <functional>
+#include <memory>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QUrl>
+
+#include "Controllers/Sheets/Accounts/ServiceLoginController.h"
+#include "Controls/HyperlinkTextField.h"
+#include "Controls/TextFieldWithIcon.h"
+#include "Services/Hosting/OAuthWebApplicationFlowController.h"
+
+class CloudLoginController : public ServiceLoginController {
+    Q_OBJECT
+public:
+    using ServiceLoginController::ServiceLoginController;
+
+    QPointer<QComboBox> authenticationTypePopUpButton;
+    // Opens the authorization page; the desktop's browser unless set.
+    std::function<bool(const QUrl&)> openBrowser;
+    // Makes the OAuth flow; the service's own unless set.
+    std::function<std::unique_ptr<OAuthWebApplicationFlowController>()> makeFlow;
+
+    bool tokenModeSelected() const;
+    // The OAuth flow while the browser is out.
+    OAuthWebApplicationFlowController* flow() const { return flow_.get(); }
+
+    void cancel() override;
+    void submit() override;
+
+protected:
+    virtual void updateAuthenticationTypeViews() = 0;
+    virtual void authenticateWithAccessToken() = 0;
+    virtual void authenticateWithOAuth() = 0;
+    // Runs the OAuth flow for type; onToken gets the token, a failure is shown, a cancel is silent.
+    void runOAuth(RemoteType type, std::optional<QString> proposedLogin,
+                  std::function<void(const OAuthToken&)> onToken);
+    void addModes(const QString& oauthTitle, const QString& tokenTitle);
+
+private:
+    std::unique_ptr<OAuthWebApplicationFlowController> flow_;
+};
+
+class GitHubLoginController final : public CloudLoginController {
+    Q_OBJECT
+public:
+    explicit GitHubLoginController(std::shared_ptr<Account> account);
+
+    QPointer<TextFieldWithIcon> loginTextField;
+    QPointer<QLineEdit> tokenTextField;
+
+    bool isValid() override;
+
+protected:
+    QWidget* loadWindow() override;
+    void windowDidLoad() override;
+    void updateAuthenticationTypeViews() override;
+    void authenticateWithAccessToken() override;
+    void authenticateWithOAuth() override;
+};
+
+class BitbucketLoginController final : public CloudLoginController {
+    Q_OBJECT
+public:
+    explicit BitbucketLoginController(std::shared_ptr<Account> account);
+
+    QPointer<TextFieldWithIcon> emailTextField;
+    QPointer<QLineEdit> passwordSecureTextField;
+    QPointer<QLabel> hintLabel;
+    QPointer<HyperlinkTextField> hintHyperlinkLabel;
+
+    bool isValid() override;
+
+protected:
+    QWidget* loadWindow() override;
+    void windowDidLoad() override;
+    void updateAuthenticationTypeViews() override;
+    void authenticateWithAccessToken() override;
+    void authenticateWithOAuth() override;
+};
