@@ -211,7 +211,9 @@ void pushAndCreatePullRequest(RepositoryController& controller, bool pushFirst,
     }
     const std::shared_ptr<const GitModule> module = controller.gitModule();
     const std::shared_ptr<JobQueue> queue = controller.jobQueue();
-    if (!module || !url || !queue || !branch)
+    // An address that will not be opened is not worth a push.
+    if (!module || !url || !url->isValid() || !queue || !branch ||
+        (url->scheme() != QLatin1String("https") && url->scheme() != QLatin1String("http")))
         return;
     const PullRequestPush push = pullRequestPush(*branch);
     const std::weak_ptr<RepositoryController> weak = controller.weak_from_this();
@@ -574,12 +576,12 @@ void dumpInto(QStringList& lines, const MenuModel& model, int depth) {
             lines.push_back(indent + QStringLiteral("---"));
             continue;
         }
-        QString line = indent + (item.widget ? QStringLiteral("[pin filter hide]") : item.title);
+        QString line = indent + item.title;
         if (const auto row = referenceActionsRow(item))
-            line += QStringLiteral(" %1%2%3")
-                        .arg(row->pinned() ? QLatin1Char('P') : QLatin1Char('-'))
-                        .arg(row->filtered() ? QLatin1Char('F') : QLatin1Char('-'))
-                        .arg(row->hidden() ? QLatin1Char('H') : QLatin1Char('-'));
+            line = indent + QStringLiteral("[pin %1, filter %2, hide %3]")
+                                .arg(row->pinned() ? QStringLiteral("on") : QStringLiteral("off"),
+                                     row->filtered() ? QStringLiteral("on") : QStringLiteral("off"),
+                                     row->hidden() ? QStringLiteral("on") : QStringLiteral("off"));
         if (!item.shortcut.isEmpty())
             line += QStringLiteral(" [") + item.shortcut.toString(QKeySequence::PortableText) +
                     QStringLiteral("]");
