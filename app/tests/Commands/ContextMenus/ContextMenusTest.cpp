@@ -2,7 +2,11 @@
 // menu dumps over the states a repository can be in, the stale-branch selection against git's own
 // tracking report, and the pull-request, pin and ahead/behind rules.
 
+#include <QAction>
+#include <QClipboard>
 #include <QDesktopServices>
+#include <QGuiApplication>
+#include <QMenu>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -17,6 +21,8 @@
 #include "Models/RepositoryWorktrees.h"
 #include "Models/SubmoduleStorage.h"
 #include "Models/UpstreamStatusCache.h"
+#include "Platform/NotificationCenter.h"
+#include "UI/NotificationNames.h"
 #include "UI/RevisionList/RevisionsDataSource.h"
 #include "UI/Sidebar/SidebarController.h"
 #include "UI/Sidebar/SidebarRows.h"
@@ -723,6 +729,199 @@ TEST_F(ContextMenusTest, AheadAndBehindComeFromTheSnapshot) {
     const MenuModel menu = ContextMenus::localBranchMenu(shown, {diverged});
     EXPECT_TRUE(findMenuEntry(menu, QStringLiteral("Push and Create Pull Request on 'origin'")));
     EXPECT_FALSE(findMenuEntry(menu, QStringLiteral("Create Pull Request on 'origin'")));
+}
+
+// Which menu a sidebar selection gets: one kind of item at a time, references before everything else.
+TEST_F(ContextMenusTest, SidebarSelectionsGetTheMenuOfTheirKind) {
+    addHub();
+    git(repo_, {"remote", "add", "lab", "https://gitlab.com/tarn/example.git"});
+    git(repo_, {"branch", "feature"});
+    git(repo_, {"tag", "v1"});
+    git(repo_, {"worktree", "add", "-q", path("wt"), "feature"});
+    open(repo_);
+    const auto data = controller_->repositoryData();
+    std::vector<SidebarItemPtr> main, linked;
+    if (const auto& primary = data->worktrees()->primaryWorktree())
+        main.push_back(std::make_shared<MainWorktreeSidebarItem>(QStringLiteral("repo"), *primary,
+                                                                 std::weak_ptr<FolderSidebarItem>()));
+    for (const Worktree& worktree : data->worktrees()->items())
+        if (!worktree.isPrimary())
+            linked.push_back(std::make_shared<WorktreeSidebarItem>(QStringLiteral("wt"), worktree,
+                                                                   std::weak_ptr<FolderSidebarItem>()));
+    ASSERT_EQ(main.size(), 1u);
+    ASSERT_EQ(linked.size(), 1u);
+    auto folder = std::make_shared<FolderSidebarItem>(QStringLiteral("team"));
+    struct Case {
+        const char* name;
+        std::vector<SidebarItemPtr> items;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"branches and a tag",
+         {item(local("main")), item(local("feature")), item(reference(QStringLiteral("refs/tags/v1")))},
+         ""},
+        {"a local and a remote branch",
+         {item(local("main")), item(reference(QStringLiteral("refs/remotes/origin/main")))},
+         ""},
+        {"the main worktree with a linked one", {main.front(), linked.front()}, ""},
+        {"a folder", {folder}, ""},
+        {"two local branches, three remotes",
+         {item(local("main")), item(local("feature"))},
+         "Fast-Forward 2 Branches to Their Upstreams\n"
+         "Push 2 Branches to:\n  hub\u2026\n  lab\u2026\n  origin\u2026\n---\nDelete 2 "
+         "Branches\u2026\n---\nCopy Branch Names"},
+        {"a branch and a folder", {item(local("feature")), folder}, nullptr},
+        {"two tags",
+         {item(reference(QStringLiteral("refs/tags/v1"))), item(reference(QStringLiteral("refs/tags/v1")))},
+         "Push 2 Tags to:\n  hub\u2026\n  lab\u2026\n  origin\u2026\n---\nDelete 2 Tags\u2026\n---\nCopy Tag "
+         "Names"},
+        {"the main worktree", main, "Open 'repo'\nShow in File Manager\n---\nCopy Path"},
+        {"two remote branches",
+         {item(reference(QStringLiteral("refs/remotes/origin/main"))),
+          item(reference(QStringLiteral("refs/remotes/origin/topic")))},
+         "Delete 2 Remote Branches\u2026\n---\nCopy Branch Names"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString dump = ContextMenus::dump(ContextMenus::sidebarMenu(context(), c.items));
+        if (c.expected)
+            EXPECT_EQ(dump.toStdString(), c.expected);
+        else
+            EXPECT_EQ(dump, ContextMenus::dump(ContextMenus::localBranchMenu(context(), {local("feature")})));
+    }
+    tarn::test::LogCapture log;
+    EXPECT_TRUE(
+        ContextMenus::sidebarMenu(context(), {std::make_shared<SidebarGroupItem>(SidebarGroup::pinned)})
+            .empty());
+    EXPECT_EQ(log.linesContaining("unknown sidebar group").size(), 1u);
+}
+
+// The remote's menu: the fetch with its sheet and its Alt form that fetches at once, the automatic fetch
+// shown as it is, and the hosting service's page.
+TEST_F(ContextMenusTest, RemoteAndTagMenus) {
+    addHub();
+    git(repo_, {"config", "remote.hub.disableImplicitFetch", "true"});
+    git(repo_, {"tag", "v1"});
+    open(repo_);
+    const auto& remotes = controller_->repositoryData()->remotes()->items();
+    std::vector<SidebarItemPtr> hub;
+    for (const Remote& remote : remotes)
+        if (remote.name() == QStringLiteral("hub"))
+            hub.push_back(std::make_shared<RemoteSidebarItem>(remote, std::weak_ptr<FolderSidebarItem>()));
+    ASSERT_EQ(hub.size(), 1u);
+    const QString remoteDump = ContextMenus::dump(ContextMenus::sidebarMenu(context(), hub));
+    EXPECT_TRUE(remoteDump.startsWith(
+        QStringLiteral("Fetch hub\u2026\nFetch hub\u2026 (alt)\n---\nEdit hub\u2026\nDelete "
+                       "hub\u2026\n---\nFetch hub automatically\n---\n")))
+        << remoteDump.toStdString();
+    EXPECT_TRUE(remoteDump.endsWith(QStringLiteral("---\nView on GitHub\n---\nAdd New Remote\u2026")))
+        << remoteDump.toStdString();
+
+    const QString tagDump = ContextMenus::dump(
+        ContextMenus::sidebarMenu(context(), {item(reference(QStringLiteral("refs/tags/v1")))}));
+    EXPECT_EQ(
+        tagDump.toStdString(),
+        "Checkout Commit\u2026\nShow Tag Details\u2026\n---\nPush to:\n  hub\u2026\n  origin\u2026\n---\n"
+        "Merge into 'main'\u2026 (off)\nRebase on 'v1'\u2026 (off)\nInteractively Rebase on 'v1'\u2026 "
+        "(off)\n---\n"
+        "New Branch\u2026 [Ctrl+Shift+B]\nNew Tag\u2026 [Ctrl+Shift+G]\n---\nDelete\u2026 [Del]\n---\nCopy "
+        "Tag Name [Ctrl+C]");
+
+    // Drawn into a Qt menu: the check mark, and the alternate only while Alt is held.
+    QMenu menu;
+    renderMenu(menu, ContextMenus::sidebarMenu(context(), hub), false);
+    QStringList titles;
+    QAction* automatic = nullptr;
+    for (QAction* action : menu.actions()) {
+        titles.push_back(action->text());
+        if (action->text() == QStringLiteral("Fetch hub automatically"))
+            automatic = action;
+    }
+    EXPECT_EQ(titles.count(QStringLiteral("Fetch hub\u2026")), 1);
+    ASSERT_TRUE(automatic);
+    EXPECT_TRUE(automatic->isCheckable());
+}
+
+// The group headers: new items and the sort orders, whose choice is stored and announced.
+TEST_F(ContextMenusTest, GroupMenusAndSortOrders) {
+    open(repo_);
+    defaults().set(QStringLiteral("localBranchSortOrder"), QVariant::fromValue<qint64>(7));
+    defaults().set(QStringLiteral("tagSortOrder"), QVariant::fromValue<qint64>(1));
+    auto group = [&](SidebarGroup g) { return ContextMenus::dump(*ContextMenus::groupMenu(context(), g)); };
+    EXPECT_EQ(
+        group(SidebarGroup::branches).toStdString(),
+        "New Branch\u2026\nSelect Stale Local Branches\n---\n   Sort Branches: (off)\nAlphabetically (on)\n"
+        "Alphabetically, master and folders on top\nAlphabetically backward\n"
+        "Alphabetically backward, master and folders on top\nRecently used");
+    EXPECT_EQ(
+        group(SidebarGroup::tags).toStdString(),
+        "New Tag\u2026\n---\n   Sort Tags: (off)\nAlphabetically\nAlphabetically, folders on top\n"
+        "Alphabetically backward\nAlphabetically backward, folders on top\nRecently used (deprecated) (on)");
+    EXPECT_EQ(group(SidebarGroup::stashes).toStdString(), "Save Stash\u2026 [Ctrl+Shift+H]");
+    EXPECT_EQ(group(SidebarGroup::submodules).toStdString(), "Add New Submodule\u2026\nUpdate Submodules");
+    EXPECT_EQ(group(SidebarGroup::worktrees).toStdString(), "New Worktree\u2026");
+    EXPECT_FALSE(ContextMenus::groupMenu(context(), SidebarGroup::pinned));
+
+    int announced = 0;
+    const ObserverToken token = NotificationCenter::defaultCenter().addObserver(
+        NotificationName::referenceSortOrderChanged(), [&](const Notification&) { ++announced; });
+    const MenuModel remotes = *ContextMenus::groupMenu(context(), SidebarGroup::remotes);
+    const MenuEntry* backward = findMenuEntry(remotes, QStringLiteral("Alphabetically backward"));
+    ASSERT_TRUE(backward && backward->action);
+    backward->action();
+    EXPECT_EQ(defaults().integerForKey(QStringLiteral("remoteBranchSortOrder")), 3);
+    EXPECT_EQ(announced, 1);
+    EXPECT_EQ(ContextMenus::storedSortOrder(defaults(), ContextMenus::SortedGroup::remoteBranches), 3);
+}
+
+// A merge's graph point offers to collapse it, and after "Collapse All" to expand it.
+TEST_F(ContextMenusTest, GraphPointMenuCollapsesAndExpands) {
+    git(repo_, {"checkout", "-q", "-b", "side"});
+    commit_file(repo_, "s.txt", "s\n", "side");
+    git(repo_, {"checkout", "-q", "main"});
+    commit_file(repo_, "m.txt", "m\n", "more");
+    git(repo_, {"merge", "-q", "--no-ff", "-m", "merge side", "side"});
+    open(repo_);
+    const int64_t merge = row(local("main"));
+    auto menu = [&] { return ContextMenus::revisionListMenu(*controller_, context(), {merge}, merge); };
+    EXPECT_EQ(ContextMenus::dump(menu()).toStdString(), "Collapse [Left]\n---\nExpand All\nCollapse All");
+    const MenuModel shown = menu();
+    findMenuEntry(shown, QStringLiteral("Collapse All"))->action();
+    waitForIdle();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(controller_->repositoryData()->collapseState()->collapseAllMode());
+    EXPECT_EQ(ContextMenus::dump(menu()).toStdString(), "Expand [Right]\n---\nExpand All\nCollapse All");
+}
+
+// Several commits: the items for a pair, nothing that needs one or two for three, and the copies of all.
+TEST_F(ContextMenusTest, CommitMenusForSeveralRows) {
+    commit_file(repo_, "a.txt", "3\n", "three");
+    open(repo_);
+    ContextMenus::MenuContext collapsed = context();
+    collapsed.detailsCollapsed = true;
+    EXPECT_EQ(
+        ContextMenus::dump(ContextMenus::revisionListMenu(*controller_, collapsed, {0, 1}, std::nullopt))
+            .toStdString(),
+        "Open in New Window\n---\nSquash into Parent\u2026\nDrop\u2026\n---\nCherry-pick 2 Commits\u2026\n"
+        "Save Commit Range as Patch\u2026\n---\nCopy Commit SHA [Ctrl+C]\nCopy Commit Info "
+        "[Ctrl+Alt+Shift+C] (alt)");
+    const MenuModel three = ContextMenus::revisionListMenu(*controller_, collapsed, {0, 1, 2}, std::nullopt);
+    EXPECT_FALSE(findMenuEntry(three, QStringLiteral("Open in New Window")));
+    EXPECT_FALSE(findMenuEntry(three, QStringLiteral("Save Commit Range as Patch\u2026")));
+    const MenuEntry* copy = findMenuEntry(three, QStringLiteral("Copy Commit SHA"));
+    ASSERT_TRUE(copy && copy->action);
+    copy->action();
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(),
+              git(repo_, {"rev-list", "-3", "HEAD"}).substr(0, 122));
+    EXPECT_TRUE(ContextMenus::revisionListMenu(*controller_, context(), {}, std::nullopt).empty());
+
+    // Chosen after the tab has gone, an item does nothing.
+    const MenuModel one = ContextMenus::revisionListMenu(*controller_, context(), {1}, std::nullopt);
+    waitForIdle();
+    controller_.reset();
+    for (const char* title :
+         {"Checkout Commit\u2026", "Cherry-pick Commit\u2026", "Compare to Local Changes"})
+        findMenuEntry(one, QString::fromUtf8(title))->action();
 }
 
 #include "ContextMenusTest.moc"
