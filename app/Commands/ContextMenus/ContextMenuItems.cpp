@@ -12,12 +12,14 @@
 #include "Commands/ClipboardCommands.h"
 #include "Commands/CreatePullRequest.h"
 #include "Commands/RemoteSheetCommands.h"
+#include "Commands/RepositoryControllerCommands/LeanBranching/LeanBranchingCommands.h"
 #include "Commands/RepositoryControllerCommands/UpdateReferenceFilter.h"
 #include "Commands/RepositoryControllerCommands/UpdateTrackingReference.h"
 #include "Commands/RunCustomCommand.h"
 #include "Commands/WorkflowCommands.h"
 #include "Controllers/CustomCommands/CustomCommandMenuModel.h"
 #include "Controllers/Repository/RepositoryController.h"
+#include "Git/Commands/LeanBranching/LeanBranchingMainBranch.h"
 #include "Git/GitEnvironment.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
@@ -41,6 +43,7 @@ MenuContext menuContext(RepositoryController& controller) {
     if (context.data && context.data->worktrees())
         context.worktreesVisible = context.data->worktrees()->isVisible(*context.defaults);
     context.detailsCollapsed = controller.isRevisionDetailsCollapsed();
+    context.repositoryConfig = controller.repositoryConfig();
     return context;
 }
 
@@ -341,6 +344,34 @@ MenuModel gitFlowMenu(const MenuContext& context,
     submenu.push_back(start(QStringLiteral("Start Hotfix\u2026"), sheets.startHotfix));
     MenuEntry menu = MenuEntry::menu(QStringLiteral("Git Flow"), std::move(submenu));
     return {MenuEntry::separator(), std::move(menu)};
+}
+
+// --- lean branching ---
+
+MenuModel leanBranchingItems(const MenuContext& context, const std::shared_ptr<const LocalBranch>& branch) {
+    if (!context.data || !context.repositoryConfig || !context.repositoryConfig->leanBranchingMainBranch())
+        return {};
+    const std::shared_ptr<const LocalBranch> main = LeanBranchingMainBranch::localMain(
+        *context.data->references(), context.repositoryConfig->leanBranchingMainBranch());
+    if (!main)
+        return {};
+    MenuModel model{MenuEntry::separator()};
+    if (main->fullReference() == branch->fullReference()) {
+        model.push_back(entry(
+            context, QStringLiteral("Start New Branch from '") + main->name() + QStringLiteral("'\u2026"),
+            [main](RepositoryController& c) { LeanBranchingStart::execute(c, nullptr, main); }));
+        return model;
+    }
+    if (!branch->isActive())
+        return {};
+    model.push_back(entry(context,
+                          QStringLiteral("Sync '") + branch->name() + QStringLiteral("' with '") +
+                              main->name() + QStringLiteral("'"),
+                          [](RepositoryController& c) { leanBranchingSync(c); }));
+    model.push_back(
+        entry(context, QStringLiteral("Finish '") + branch->name() + QStringLiteral("'\u2026"),
+              [main](RepositoryController& c) { LeanBranchingFinish::execute(c, nullptr, main); }));
+    return model;
 }
 
 // --- the pin, filter and hide row ---

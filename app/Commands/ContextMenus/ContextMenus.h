@@ -22,6 +22,7 @@
 
 #include "Controllers/Commit/LocalChangesMenus.h"
 #include "Extensions/Bt/CommitStore.h"
+#include "Git/RepositoryConfig.h"
 #include "Models/GitModule.h"
 #include "Models/Reference.h"
 #include "Models/RepositoryData.h"
@@ -44,6 +45,8 @@ struct MenuContext {
     // Whether the commit details area is collapsed (the commit menu then offers its own window).
     bool detailsCollapsed = false;
     UserDefaults* defaults = nullptr;
+    // The repository's settings (the lean-branching main branch); none before they are read.
+    std::shared_ptr<const RepositoryConfig> repositoryConfig;
 };
 MenuContext menuContext(RepositoryController& controller);
 
@@ -111,6 +114,10 @@ void pushAndCreatePullRequest(RepositoryController& controller, bool pushFirst,
 // The git-flow submenu (nothing without git-flow settings).
 MenuModel gitFlowMenu(const MenuContext& context,
                       const std::vector<std::shared_ptr<const Reference>>& references);
+
+// The lean-branching items of a local branch, once the repository names its main branch: a new branch from
+// the main branch, and for the checked-out branch its sync with the main branch and its finish.
+MenuModel leanBranchingItems(const MenuContext& context, const std::shared_ptr<const LocalBranch>& branch);
 
 // The sheets behind the git-flow items, which the git-flow feature installs; an item whose sheet is not
 // installed stays off. Release start falls back to the main menu's command.

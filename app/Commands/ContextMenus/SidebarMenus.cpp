@@ -221,6 +221,7 @@ MenuModel localBranchMenu(const MenuContext& context,
     model.push_back(MenuEntry::separator());
     newBranchAndTag(context, model, branch);
     append(model, gitFlowMenu(context, {branch}));
+    append(model, leanBranchingItems(context, branch));
     model.push_back(MenuEntry::separator());
     model.push_back(trackingMenu(context, branch));
     model.push_back(entry(context, QStringLiteral("Rename\u2026"), [branch](RepositoryController& c) {

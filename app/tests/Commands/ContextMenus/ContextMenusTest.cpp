@@ -924,4 +924,26 @@ TEST_F(ContextMenusTest, CommitMenusForSeveralRows) {
         findMenuEntry(one, QString::fromUtf8(title))->action();
 }
 
+// Lean branching, once the repository names its main branch: a new branch from main, and for the
+// checked-out branch its sync and its finish; nothing for another branch or without the setting.
+TEST_F(ContextMenusTest, LeanBranchingItemsOfLocalBranches) {
+    git(repo_, {"branch", "other"});
+    git(repo_, {"checkout", "-q", "-b", "work"});
+    open(repo_);
+    auto titles = [&](const char* name) {
+        return ContextMenus::dump(
+            ContextMenus::leanBranchingItems(context(), local(QString::fromLatin1(name))));
+    };
+    EXPECT_EQ(titles("main"), QString());
+    controller_->updateRepositoryConfig([](RepositoryConfig::Fields fields) {
+        fields.leanBranchingMainBranch = QStringLiteral("main");
+        return fields;
+    });
+    EXPECT_EQ(titles("main").toStdString(), "---\nStart New Branch from 'main'\u2026");
+    EXPECT_EQ(titles("work").toStdString(), "---\nSync 'work' with 'main'\nFinish 'work'\u2026");
+    EXPECT_EQ(titles("other"), QString());
+    EXPECT_TRUE(findMenuEntry(ContextMenus::localBranchMenu(context(), {local("work")}),
+                              QStringLiteral("Finish 'work'\u2026")));
+}
+
 #include "ContextMenusTest.moc"
