@@ -433,6 +433,8 @@ QWidget* makeActionsRowWidget(const std::shared_ptr<ReferenceActionsRow>& row, Q
         b->setCheckable(true);
         b->setAutoRaise(true);
         b->setFixedSize(16, 16);
+        // On, a button takes the accent colour; off, the default.
+        b->setStyleSheet(QStringLiteral("QToolButton:checked { color: palette(highlight); }"));
         layout->addWidget(b);
         return b;
     };

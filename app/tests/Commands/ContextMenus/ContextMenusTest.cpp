@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QUrl>
 
@@ -23,6 +24,7 @@
 #include "Models/UpstreamStatusCache.h"
 #include "Platform/NotificationCenter.h"
 #include "UI/NotificationNames.h"
+#include "UI/RevisionList/RevisionTableView.h"
 #include "UI/RevisionList/RevisionsDataSource.h"
 #include "UI/Sidebar/SidebarController.h"
 #include "UI/Sidebar/SidebarRows.h"
@@ -944,6 +946,38 @@ TEST_F(ContextMenusTest, LeanBranchingItemsOfLocalBranches) {
     EXPECT_EQ(titles("other"), QString());
     EXPECT_TRUE(findMenuEntry(ContextMenus::localBranchMenu(context(), {local("work")}),
                               QStringLiteral("Finish 'work'\u2026")));
+}
+
+// A right click on the commit list opens its menu drawn from the model; Alt swaps the alternates in.
+TEST_F(ContextMenusTest, TheCommitListMenuOpensAndSwapsItsAlternatesWithAlt) {
+    open(repo_);
+    QWidget* content = controller_->view();
+    content->resize(800, 600);
+    content->show();
+    RevisionTableView* table = controller_->tableView();
+    ASSERT_TRUE(table);
+    ContextMenus::installHooks();
+    table->onContextMenu({0}, table->mapToGlobal(QPoint(10, 10)));
+    QMenu* menu = table->findChild<QMenu*>();
+    ASSERT_TRUE(menu);
+    auto titles = [&] {
+        QStringList list;
+        for (QAction* action : menu->actions())
+            if (!action->isSeparator())
+                list.push_back(action->text());
+        return list;
+    };
+    EXPECT_TRUE(titles().contains(QStringLiteral("Copy Commit SHA")));
+    EXPECT_FALSE(titles().contains(QStringLiteral("Copy Commit Info")));
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+    QCoreApplication::sendEvent(menu, &press);
+    EXPECT_TRUE(titles().contains(QStringLiteral("Copy Commit Info")));
+    EXPECT_FALSE(titles().contains(QStringLiteral("Copy Commit SHA")));
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+    QCoreApplication::sendEvent(menu, &release);
+    EXPECT_TRUE(titles().contains(QStringLiteral("Copy Commit SHA")));
+    menu->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 #include "ContextMenusTest.moc"
