@@ -637,6 +637,20 @@ TEST_F(ContextMenusTest, SelectStaleLocalBranchesSelectsTheGoneOnes) {
     gone.sort();
     EXPECT_EQ(gone, (QStringList{QStringLiteral("gone"), QStringLiteral("team/also-gone")}));
     EXPECT_EQ(selected, gone);
+
+    // The sidebar's menu for those rows, as a right click opens it.
+    ContextMenus::showSidebarMenu(*controller_, sidebar_->outlineView()->selectedRowIndexes(),
+                                  sidebar_->outlineView()->mapToGlobal(QPoint(5, 5)));
+    QMenu* shown = sidebar_->outlineView()->findChild<QMenu*>();
+    ASSERT_TRUE(shown);
+    QStringList titles;
+    for (QAction* action : shown->actions())
+        titles.push_back(action->isSeparator() ? QStringLiteral("-") : action->text());
+    EXPECT_EQ(titles,
+              (QStringList{"Fast-Forward 2 Branches to Their Upstreams", "Push 2 Branches to 'origin'\u2026",
+                           "-", "Delete 2 Branches\u2026", "-", "Copy Branch Names"}));
+    shown->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // A pull-request page opens only as a web page: another scheme opens nothing and pushes nothing.
