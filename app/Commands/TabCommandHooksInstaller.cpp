@@ -4,6 +4,7 @@
 #include "Commands/CheckoutBranch.h"
 #include "Commands/CheckoutRevision.h"
 #include "Commands/ConflictCommands.h"
+#include "Commands/ContextMenus/ContextMenus.h"
 #include "Commands/CreateBranch.h"
 #include "Commands/LfsLock.h"
 #include "Commands/RepositoryControllerCommands/FileHistory.h"
@@ -52,6 +53,7 @@ void installTabCommandHooks() {
             DiscardSubmoduleChanges().execute(*controller, controller->windowSheetHost(), paths);
     };
     TabCommandHooks& hooks = TabCommandHooks::shared();
+    ContextMenus::installHooks();
     hooks.toggleActiveBranchFilter = [](RepositoryController& controller) {
         ToggleActiveBranchFilter::shared().execute(controller);
     };

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QWidgetAction>
 
 namespace {
 
@@ -31,7 +32,17 @@ void fill(QMenu& menu, const MenuModel& model, bool altHeld) {
             break;
         }
         case MenuEntry::Kind::item: {
+            if (entry->widget) {
+                auto* row = new QWidgetAction(&menu);
+                row->setDefaultWidget(entry->widget(&menu));
+                menu.addAction(row);
+                break;
+            }
             QAction* action = menu.addAction(entry->title);
+            if (entry->checked) {
+                action->setCheckable(true);
+                action->setChecked(*entry->checked);
+            }
             action->setShortcut(entry->shortcut);
             // The lists handle the keys; the menu only shows them.
             action->setShortcutContext(Qt::WidgetShortcut);

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <QKeySequence>
@@ -19,6 +20,7 @@
 #include "Models/ChangedFile.h"
 
 class QMenu;
+class QWidget;
 class RepositoryControllerInterface;
 
 struct MenuEntry {
@@ -34,6 +36,11 @@ struct MenuEntry {
     // Runs when chosen; an entry without one is off.
     std::function<void()> action;
     std::vector<MenuEntry> submenu;
+    // A check mark beside the title: none for an item that takes none.
+    std::optional<bool> checked;
+    // Drawn in place of the title when set (a row of buttons); the entry keeps what the widget acts on.
+    std::function<QWidget*(QWidget* parent)> widget;
+    std::shared_ptr<void> payload;
 
     static MenuEntry separator() {
         MenuEntry entry;

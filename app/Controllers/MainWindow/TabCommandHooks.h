@@ -4,13 +4,16 @@
 // above them: the toolbar's active-branch filter and the feedback sheet (the tab's window controller and
 // its toolbar), a patch file dropped on the tab, the reference filter that the sidebar's buttons and the
 // commit list's status bar change, the checkout sheet of a tag double-clicked in the sidebar, and the
-// sheets that create, check out and track branches, the stash and the toolbar's branch and open-in menus. The
+// sheets that create, check out and track branches, the stash and the toolbar's branch and open-in menus, and
+// the context menus of the commit list and the sidebar. The
 // application installs the entries once at start-up (Commands/TabCommandHooksInstaller.h); an entry that
 // is not installed does nothing. Main thread.
 
 #include <functional>
 #include <memory>
 
+#include <QList>
+#include <QPoint>
 #include <QtGlobal>
 
 #include "Models/ReferenceFilter.h"
@@ -62,6 +65,13 @@ struct TabCommandHooks {
     // branching), sheets on host; and the open-in menu's items after the terminal and the file manager.
     std::function<void(RepositoryController&, SheetHost* host, QMenu& menu)> fillBranchMenu;
     std::function<void(RepositoryController&, QMenu& menu)> fillOpenInMenu;
+
+    // The context menus of the commit list and of the sidebar for the rows a right click acts on, shown at
+    // globalPosition.
+    std::function<void(RepositoryController&, const QList<int>& rows, const QPoint& globalPosition)>
+        showRevisionListMenu;
+    std::function<void(RepositoryController&, const QList<int>& rows, const QPoint& globalPosition)>
+        showSidebarMenu;
 
     static TabCommandHooks& shared() {
         static TabCommandHooks hooks;

@@ -224,8 +224,22 @@ void RepositoryContentViews::wireViews(const RepositoryControllerHandles& tab, U
     state_.tableView_->resolvePreviousTabTarget = sidebarOutline;
     if (state_.revisionDetailsController_)
         state_.revisionDetailsController_->setupKeyViewLoop(sidebarOutline, commitList);
+    state_.tableView_->onContextMenu = [whole = tab.controller](const QList<int>& rows,
+                                                                const QPoint& position) {
+        const auto self = whole.lock();
+        const auto& show = TabCommandHooks::shared().showRevisionListMenu;
+        if (self && show)
+            show(*self, rows, position);
+    };
     if (const auto bar = sidebar_.lock()) {
         if (InputEventHandlerOutlineView* outline = bar->outlineView()) {
+            outline->onContextMenu = [whole = tab.controller](const QList<int>& rows,
+                                                              const QPoint& position) {
+                const auto self = whole.lock();
+                const auto& show = TabCommandHooks::shared().showSidebarMenu;
+                if (self && show)
+                    show(*self, rows, position);
+            };
             outline->resolveNextTabTarget = commitList;
             outline->resolvePreviousTabTarget = [detailsFileList, commitList]() -> QWidget* {
                 QWidget* fileList = detailsFileList();

@@ -1,0 +1,35 @@
+#pragma once
+
+// The small helpers the context-menu builders share (not for use outside app/Commands/ContextMenus):
+// actions that hold the tab weakly, the keys the menus show, and reads of the snapshot that several
+// menus make (a branch's worktree and upstream).
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <QKeySequence>
+#include <QString>
+
+#include "Commands/ContextMenus/ContextMenus.h"
+#include "Models/Worktree.h"
+#include "UI/KeyShortcuts.h"
+
+namespace ContextMenus {
+
+using Action = std::function<void(RepositoryController&)>;
+// Runs action with the tab while it exists; nothing after it is gone.
+std::function<void()> act(const MenuContext& context, Action action);
+MenuEntry entry(const MenuContext& context, QString title, Action action, QKeySequence shortcut = {});
+// A key as first written with Command ("Ctrl+Shift+B"), in its Linux form.
+QKeySequence menuKey(const char* original);
+void append(MenuModel& model, MenuModel more);
+QString lastPathComponent(const QString& path);
+// The worktree that has the branch checked out, from the snapshot.
+std::optional<Worktree> worktreeOf(const MenuContext& context, const Reference& branch);
+// The branch's upstream when it is a remote branch among the references.
+std::shared_ptr<const RemoteBranch> upstreamOf(const RepositoryData& data, const LocalBranch& branch);
+// The custom commands of a commit menu, after a separator (none without commands).
+MenuModel revisionCustomCommandItems(const MenuContext& context, const Sha& sha);
+
+} // namespace ContextMenus

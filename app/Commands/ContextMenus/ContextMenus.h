@@ -1,0 +1,188 @@
+#pragma once
+
+// The context menus of a repository tab's sidebar and commit list, as models (MenuEntry values: titles,
+// keys shown, enabled states, checks and actions) built from the tab's current snapshot each time a menu
+// opens and drawn into a QMenu only then, so that tests read them without a display.
+//
+// Every answer a menu needs about how branches stand to each other comes from the snapshot the menu was
+// built from: a branch against its upstream from the snapshot's upstream counts, a reference against the
+// checked-out branch from the commit list's reachability marks; building a menu never walks history.
+// Every action holds the tab weakly and the targets as they were when the menu was built, and does nothing
+// once the tab is gone. Main thread.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <QList>
+#include <QPoint>
+#include <QSet>
+#include <QString>
+
+#include "Controllers/Commit/LocalChangesMenus.h"
+#include "Extensions/Bt/CommitStore.h"
+#include "Git/RepositoryConfig.h"
+#include "Models/GitModule.h"
+#include "Models/Reference.h"
+#include "Models/RepositoryData.h"
+#include "UI/Sidebar/SidebarItems.h"
+
+class QMenu;
+class RepositoryController;
+class UserDefaults;
+
+namespace ContextMenus {
+
+// What a menu is built from: the tab (held weakly by the actions) and the parts of it read once.
+struct MenuContext {
+    std::weak_ptr<RepositoryController> tab;
+    std::shared_ptr<const RepositoryData> data;
+    std::shared_ptr<const GitModule> gitModule;
+    std::shared_ptr<CommitStore> commitStore;
+    // Whether the checkout items offer a new worktree.
+    bool worktreesVisible = false;
+    // Whether the commit details area is collapsed (the commit menu then offers its own window).
+    bool detailsCollapsed = false;
+    UserDefaults* defaults = nullptr;
+    // The repository's settings (the lean-branching main branch); none before they are read.
+    std::shared_ptr<const RepositoryConfig> repositoryConfig;
+};
+MenuContext menuContext(RepositoryController& controller);
+
+// The sidebar's menu for the items (the clicked-or-selected ones, in row order); empty when the kinds
+// are mixed or the tab has no snapshot, module or commit store.
+MenuModel sidebarMenu(const MenuContext& context, const std::vector<SidebarItemPtr>& items);
+
+MenuModel localBranchMenu(const MenuContext& context,
+                          const std::vector<std::shared_ptr<const LocalBranch>>& branches);
+MenuModel remoteBranchMenu(const MenuContext& context,
+                           const std::vector<std::shared_ptr<const RemoteBranch>>& branches);
+MenuModel tagMenu(const MenuContext& context, const std::vector<std::shared_ptr<const Tag>>& tags);
+MenuModel remoteMenu(const MenuContext& context, const Remote& remote);
+MenuModel stashMenu(const MenuContext& context,
+                    const std::vector<std::shared_ptr<const StashRevision>>& stashes);
+MenuModel submoduleMenu(const MenuContext& context, const std::vector<Submodule>& submodules);
+MenuModel worktreeMenu(const MenuContext& context, const std::vector<Worktree>& worktrees);
+// The menu of a group header; none for the pinned group.
+std::optional<MenuModel> groupMenu(const MenuContext& context, SidebarGroup group);
+
+// The sort orders of the Branches, Remotes and Tags headers: the stored value (0 to 4, anything else
+// counts as 0) and storing a choice, which every sidebar hears of ("referenceSortOrderChanged").
+enum class SortedGroup : uint8_t { localBranches, remoteBranches, tags };
+int storedSortOrder(const UserDefaults& defaults, SortedGroup group);
+void storeSortOrder(UserDefaults& defaults, SortedGroup group, int value);
+
+// The commit list's menu for the rows (ascending); graphPointRow is the row whose graph point the right
+// click hit, which gets the collapse menu instead.
+MenuModel revisionListMenu(RepositoryController& controller, const MenuContext& context,
+                           const std::vector<int64_t>& rows, std::optional<int64_t> graphPointRow);
+
+// The submenus of the references on a commit; isAheadOfActive tells, for each branch, whether it has
+// commits the checked-out branch lacks (from the commit list's marks).
+MenuModel branchSubmenus(const MenuContext& context,
+                         const std::vector<std::shared_ptr<const Reference>>& references,
+                         bool isAheadOfActive);
+MenuModel tagSubmenus(const MenuContext& context,
+                      const std::vector<std::shared_ptr<const Reference>>& references);
+
+// The push, pull-request and tracking items a branch or tag menu shares.
+MenuModel pushItems(const MenuContext& context, const std::shared_ptr<const LocalBranch>& branch);
+MenuModel pushItems(const MenuContext& context, const std::shared_ptr<const Tag>& tag);
+// inFrontOfUpstream: 0 even with or behind its upstream, 1 in front of it, 2 without one.
+MenuModel pullRequestItems(const MenuContext& context, const std::shared_ptr<const LocalBranch>& branch,
+                           const std::shared_ptr<const RemoteBranch>& upstream, int inFrontOfUpstream);
+MenuModel pullRequestItem(const MenuContext& context, const std::shared_ptr<const RemoteBranch>& branch);
+MenuEntry trackingMenu(const MenuContext& context, const std::shared_ptr<const LocalBranch>& branch);
+// From the snapshot's upstream counts: 1 when the branch has commits its upstream lacks and lacks none of
+// its upstream's, 2 without an upstream among the references, else 0.
+int inFrontOfUpstream(const RepositoryData& data, const LocalBranch& branch);
+
+// What "Push and Create Pull Request" pushes: the branch alone (tags only when the user asks for them in
+// the push sheet, never from this item), without force, setting the upstream when it has none.
+struct PullRequestPush {
+    bool pushAllTags = false;
+    bool forcePush = false;
+    bool setUpstream = false;
+};
+PullRequestPush pullRequestPush(const LocalBranch& branch);
+// Pushes (when pushFirst) and opens url; an address that is not http or https is never opened.
+void pushAndCreatePullRequest(RepositoryController& controller, bool pushFirst,
+                              const std::shared_ptr<const LocalBranch>& branch, const Remote& remote,
+                              const std::optional<QUrl>& url);
+
+// The git-flow submenu (nothing without git-flow settings).
+MenuModel gitFlowMenu(const MenuContext& context,
+                      const std::vector<std::shared_ptr<const Reference>>& references);
+
+// The lean-branching items of a local branch, once the repository names its main branch: a new branch from
+// the main branch, and for the checked-out branch its sync with the main branch and its finish.
+MenuModel leanBranchingItems(const MenuContext& context, const std::shared_ptr<const LocalBranch>& branch);
+
+// The sheets behind the git-flow items, which the git-flow feature installs; an item whose sheet is not
+// installed stays off. Release start falls back to the main menu's command.
+struct GitFlowMenuSheets {
+    using Start = std::function<void(RepositoryController&)>;
+    using Finish =
+        std::function<void(RepositoryController&, const std::shared_ptr<const LocalBranch>& branch)>;
+    Start startFeature;
+    Start startRelease;
+    Start startHotfix;
+    Finish finishFeature;
+    Finish finishRelease;
+    Finish finishHotfix;
+
+    static GitFlowMenuSheets& shared() {
+        static GitFlowMenuSheets sheets;
+        return sheets;
+    }
+};
+
+// The pin, filter and hide row of a reference submenu. The buttons act on what they show: a pin click pins
+// when the button was off and unpins when it was on, so two quick clicks leave the pins as they were,
+// whatever the snapshot still says until the refresh arrives. Filter and hide are never both on.
+class ReferenceActionsRow {
+public:
+    ReferenceActionsRow(std::weak_ptr<RepositoryController> tab, std::shared_ptr<const Reference> reference,
+                        bool pinned, bool filtered, bool hidden);
+    bool pinned() const { return pinned_; }
+    bool filtered() const { return filtered_; }
+    bool hidden() const { return hidden_; }
+    const std::shared_ptr<const Reference>& reference() const { return reference_; }
+    void togglePin();
+    void toggleFilter();
+    void toggleHide();
+
+private:
+    std::weak_ptr<RepositoryController> tab_;
+    std::shared_ptr<const Reference> reference_;
+    bool pinned_;
+    bool filtered_;
+    bool hidden_;
+};
+// The row's entry: an item without title whose widget holds the three buttons.
+MenuEntry referenceActionsEntry(const MenuContext& context,
+                                const std::shared_ptr<const Reference>& reference);
+// The row behind an entry made by referenceActionsEntry; null for any other entry.
+std::shared_ptr<ReferenceActionsRow> referenceActionsRow(const MenuEntry& entry);
+
+// The custom commands of a reference or a submodule menu, after a separator (none without commands).
+MenuModel customCommandItems(const MenuContext& context, const std::shared_ptr<const Reference>& reference);
+MenuModel customCommandItems(const MenuContext& context, const Submodule& submodule);
+
+// The entries of a Qt menu that another command fills (its titles, keys, states and submenus); choosing
+// one triggers that menu's action, which stays alive with the entries.
+MenuModel entriesOf(std::shared_ptr<QMenu> menu);
+
+// A text form of a model, one line per entry, for comparing menus: separators "---", submenus with their
+// entries indented, "(off)" for a disabled entry, "[key]", "(on)" for a checked one, "(alt)" for an
+// alternate.
+QString dump(const MenuModel& model);
+
+// Opens the menus of the tab's commit list and sidebar on right click (the hooks of TabCommandHooks).
+void installHooks();
+void showRevisionListMenu(RepositoryController& controller, const QList<int>& rows,
+                          const QPoint& globalPosition);
+void showSidebarMenu(RepositoryController& controller, const QList<int>& rows, const QPoint& globalPosition);
+
+} // namespace ContextMenus
