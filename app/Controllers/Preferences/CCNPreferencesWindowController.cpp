@@ -129,6 +129,14 @@ void CCNPreferencesWindowController::activateViewController(CCNPreferencesWindow
     pane->viewWillAppear();
     const QRect before = window_->geometry();
     stack_->setCurrentWidget(view);
+    // Only the shown pane counts for the window's size, so that a small pane gets a small window.
+    for (int index = 0; index < stack_->count(); ++index) {
+        QWidget* page = stack_->widget(index);
+        page->setSizePolicy(page == view ? QSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred)
+                                         : QSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored));
+    }
+    stack_->updateGeometry();
+    window_->layout()->activate();
     window_->setWindowTitle(showToolbarItemsAsSegmentedControl ? QStringLiteral("Preferences")
                                                                : pane->preferencesTitle());
     const QSize content = view->sizeHint().expandedTo(view->minimumSizeHint());
@@ -137,7 +145,9 @@ void CCNPreferencesWindowController::activateViewController(CCNPreferencesWindow
                      content.height() + toolbarHeight);
     const int shift = centerToolbarItems ? (before.width() - size.width()) / 2 : 0;
     // The top edge stays where it was.
+    window_->setMinimumSize(0, 0);
     window_->setGeometry(before.x() + shift, before.y(), size.width(), size.height());
+    window_->resize(size);
     selectToolbarItem(pane->preferencesIdentifier());
     if (QWidget* first = pane->firstResponder())
         first->setFocus(Qt::OtherFocusReason);
