@@ -1,6 +1,7 @@
 #include "Controllers/Preferences/CCNPreferencesWindowController.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
@@ -19,6 +20,12 @@ void CCNPreferencesWindow::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
+void CCNPreferencesWindow::closeEvent(QCloseEvent* event) {
+    if (onClose)
+        onClose();
+    QWidget::closeEvent(event);
+}
+
 CCNPreferencesWindowController::CCNPreferencesWindowController() {
     window_ = new CCNPreferencesWindow;
     window_->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -27,6 +34,10 @@ CCNPreferencesWindowController::CCNPreferencesWindowController() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     stack_ = new QStackedWidget(window_);
+    window_->onClose = [this] {
+        if (active_)
+            active_->viewWillDisappear();
+    };
     column->addWidget(stack_, 1);
 }
 
@@ -126,6 +137,8 @@ void CCNPreferencesWindowController::activateViewController(CCNPreferencesWindow
     QWidget* view = pane->view();
     if (stack_->indexOf(view) < 0)
         stack_->addWidget(view);
+    if (active_ && active_ != pane)
+        active_->viewWillDisappear();
     pane->viewWillAppear();
     const QRect before = window_->geometry();
     stack_->setCurrentWidget(view);

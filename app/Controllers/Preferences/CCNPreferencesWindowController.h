@@ -7,6 +7,7 @@
 // can be shown; PreferencesWindowController holds the application's. Sheets of the panes (the custom tool
 // and request editors, alerts) show over the window. Main thread only.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -34,16 +35,21 @@ public:
     virtual QWidget* firstResponder() { return nullptr; }
     // The pane's view.
     virtual QWidget* view() = 0;
-    // Runs each time the pane is about to be shown.
+    // Runs each time the pane is about to be shown, and when another pane replaces it or the window closes.
     virtual void viewWillAppear() {}
+    virtual void viewWillDisappear() {}
 };
 
 class CCNPreferencesWindow : public QWidget {
 public:
     explicit CCNPreferencesWindow(QWidget* parent = nullptr);
 
+    // Runs when the window closes (it is only hidden).
+    std::function<void()> onClose;
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 };
 
 class CCNPreferencesWindowController : public SheetHost {

@@ -1,5 +1,6 @@
 #include "Controllers/Preferences/PreferencesWindowController.h"
 
+#include "Controllers/CustomCommands/CustomCommandsPreferencesController.h"
 #include "Controllers/Preferences/CommitPreferencesController.h"
 #include "Controllers/Preferences/GeneralPreferencesController.h"
 #include "Controllers/Preferences/GitPreferencesController.h"
@@ -14,9 +15,15 @@ PreferencesWindowController::PreferencesWindowController(UserDefaults& defaults,
     commitPreferencesController = new CommitPreferencesController(defaults);
     gitPreferencesController = new GitPreferencesController(defaults);
     integrationPreferencesController = new IntegrationPreferencesController(defaults);
+    customCommandsPreferencesController = new CustomCommandsPreferencesController(defaults);
+    // The preferences window edits the global commands, never a repository's.
+    customCommandsPreferencesController->setLocalMode(false);
     updatePreferencesController = new UpdatesPreferencesController(defaults, *updater_);
-    viewControllers = {generalPreferencesController.data(), commitPreferencesController.data(),
-                       gitPreferencesController.data(), integrationPreferencesController.data(),
+    viewControllers = {generalPreferencesController.data(),
+                       commitPreferencesController.data(),
+                       gitPreferencesController.data(),
+                       integrationPreferencesController.data(),
+                       customCommandsPreferencesController.data(),
                        updatePreferencesController.data()};
     // The window owns every pane's view from the start, shown or not.
     for (auto* pane : viewControllers)
@@ -24,6 +31,7 @@ PreferencesWindowController::PreferencesWindowController(UserDefaults& defaults,
     for (auto* pane : viewControllers)
         pane->view()->hide();
     integrationPreferencesController->sheetHost = [this]() -> SheetHost* { return this; };
+    customCommandsPreferencesController->sheetHost = [this]() -> SheetHost* { return this; };
     setupToolbar();
 }
 

@@ -312,7 +312,7 @@ TEST_F(PreferencesPanesTest, TheGitPaneTakesACopyOfTheSystemGitAndRefusesATextFi
     EXPECT_EQ(refused.size(), 1);
 }
 
-TEST_F(PreferencesPanesTest, TheWindowShowsTheFivePanesInOrderAndEveryOneOfThem) {
+TEST_F(PreferencesPanesTest, TheWindowShowsTheSixPanesInOrderAndEveryOneOfThem) {
     PreferencesWindowController window(defaults(), *repositories_);
     window.integrationPreferencesController->toolPath = [] {
         return std::optional<QString>(QStringLiteral(TARN_CLI_PATH));
@@ -320,7 +320,7 @@ TEST_F(PreferencesPanesTest, TheWindowShowsTheFivePanesInOrderAndEveryOneOfThem)
     QStringList identifiers;
     for (auto* pane : window.viewControllers)
         identifiers.append(pane->preferencesIdentifier());
-    EXPECT_EQ(identifiers, QStringList({"general", "commit", "git", "integration", "updates"}));
+    EXPECT_EQ(identifiers, QStringList({"general", "commit", "git", "integration", "customactions", "updates"}));
     EXPECT_EQ(window.toolbarDefaultItemIdentifiers(), identifiers);
     window.showPreferencesWindow();
     EXPECT_EQ(window.window()->windowTitle(), "General");
