@@ -82,11 +82,12 @@ CustomCommandsPreferencesController::CustomCommandsPreferencesController(UserDef
     locationLabel = new QLabel(locationContainer);
     osPopUpButton = new QComboBox(locationContainer);
     osPopUpButton->addItems(CCP::osItemTitles());
+    location->addWidget(new QLabel(QStringLiteral("Location:"), locationContainer));
     location->addWidget(localRadioButton);
     location->addWidget(sharedRadioButton);
     location->addWidget(locationLabel, 1);
     location->addWidget(osPopUpButton);
-    form->addRow(QStringLiteral("Location:"), locationContainer);
+    form->addRow(locationContainer);
     targetPopUpButton = new QComboBox(detailsBox);
     for (QString title : CCP::targetItemTitles())
         targetPopUpButton->addItem(
