@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "Controllers/CustomCommands/EditCustomCommandActionWindowController.h"
+#include "Controllers/CustomCommands/EditCustomCommandUIControlsWindowController.h"
 #include "Controllers/Sheets/SheetHost.h"
 #include "Models/CustomCommandManager.h"
 #include "Platform/NamedImage.h"
@@ -196,6 +197,7 @@ CustomCommandsPreferencesController::CustomCommandsPreferencesController(UserDef
                 [this, index] { editAction(static_cast<int>(index)); });
     }
     connect(actionButton, &QPushButton::clicked, this, [this] { editAction(-1); });
+    connect(uiControlsButton, &QPushButton::clicked, this, [this] { editUIControls(); });
     setLocalMode(false);
 }
 
@@ -412,6 +414,21 @@ void CustomCommandsPreferencesController::editAction(int row) {
             pane->buttonActions_[static_cast<size_t>(row)] = editor.outAction;
             pane->setButtonAction(pane->uiActionButtons[static_cast<size_t>(row)], editor.outAction);
         }
+        pane->applyDetails();
+    });
+}
+
+void CustomCommandsPreferencesController::editUIControls() {
+    SheetHost* host = sheetHost ? sheetHost() : nullptr;
+    if (!model_.selectedCommand() || !host)
+        return;
+    auto sheet = std::make_shared<EditCustomCommandUIControlsWindowController>(controls_);
+    QPointer<CustomCommandsPreferencesController> pane(this);
+    host->showSheet(sheet, false, [pane](EditCustomCommandUIControlsWindowController& editor) {
+        if (!pane || editor.result.isCancel())
+            return;
+        pane->controls_ = editor.outControls;
+        pane->uiControlsButton->setText(CustomCommandsPreferences::controlsSummary(pane->controls_));
         pane->applyDetails();
     });
 }

@@ -60,6 +60,8 @@ public:
     void applyDetails();
     // Opens the action editor for the command's action (row -1) or a dialog button's (0, 1).
     void editAction(int row);
+    // Opens the controls editor for the dialog's controls.
+    void editUIControls();
 
     QPointer<QListWidget> tableView;
     QPointer<QPushButton> addButton;
