@@ -11,6 +11,7 @@
 #include "Controllers/CustomCommands/EditCustomCommandActionWindowController.h"
 #include "Controllers/CustomCommands/EditCustomCommandUIControlsWindowController.h"
 #include "Controllers/Sheets/SheetHost.h"
+#include "Controllers/Sheets/SshKeys/SheetsOnTop.h"
 #include "Models/CustomCommandManager.h"
 #include "Platform/NamedImage.h"
 #include "Services/Theme.h"
@@ -397,14 +398,14 @@ void CustomCommandsPreferencesController::removeSelectedItem() {
 
 void CustomCommandsPreferencesController::editAction(int row) {
     const std::optional<CustomCommand> selected = model_.selectedCommand();
-    SheetHost* host = sheetHost ? sheetHost() : nullptr;
     const std::optional<CustomCommandAction>& current =
         row < 0 ? action_ : buttonActions_[static_cast<size_t>(row)];
-    if (!selected || !current || !host)
+    if (!selected || !current)
         return;
     auto sheet = std::make_shared<EditCustomCommandActionWindowController>(*selected, *current, row >= 0);
     QPointer<CustomCommandsPreferencesController> pane(this);
-    host->showSheet(sheet, false, [pane, row](EditCustomCommandActionWindowController& editor) {
+    present(sheet, [pane, row](TarnSheetController& controller) {
+        auto& editor = static_cast<EditCustomCommandActionWindowController&>(controller);
         if (!pane || !editor.outAction)
             return;
         if (row < 0) {
@@ -419,16 +420,24 @@ void CustomCommandsPreferencesController::editAction(int row) {
 }
 
 void CustomCommandsPreferencesController::editUIControls() {
-    SheetHost* host = sheetHost ? sheetHost() : nullptr;
-    if (!model_.selectedCommand() || !host)
+    if (!model_.selectedCommand())
         return;
     auto sheet = std::make_shared<EditCustomCommandUIControlsWindowController>(controls_);
     QPointer<CustomCommandsPreferencesController> pane(this);
-    host->showSheet(sheet, false, [pane](EditCustomCommandUIControlsWindowController& editor) {
+    present(sheet, [pane](TarnSheetController& controller) {
+        auto& editor = static_cast<EditCustomCommandUIControlsWindowController&>(controller);
         if (!pane || editor.result.isCancel())
             return;
         pane->controls_ = editor.outControls;
         pane->uiControlsButton->setText(CustomCommandsPreferences::controlsSummary(pane->controls_));
         pane->applyDetails();
     });
+}
+
+bool CustomCommandsPreferencesController::present(std::shared_ptr<TarnSheetController> sheet,
+                                                  std::function<void(TarnSheetController&)> completion) {
+    if (sheetBelow)
+        return presentOnTop(*sheetBelow, std::move(sheet), std::move(completion));
+    SheetHost* host = sheetHost ? sheetHost() : nullptr;
+    return host && host->showSheet(std::move(sheet), false, std::move(completion));
 }

@@ -23,6 +23,7 @@
 
 #include "Controllers/CustomCommands/CustomCommandsPreferencesModel.h"
 #include "Controllers/Preferences/PreferencePane.h"
+#include "Controllers/Sheets/TarnSheetController.h"
 
 class CustomCommandManager;
 class SheetHost;
@@ -43,8 +44,10 @@ public:
     bool localMode() const { return model_.localMode(); }
     void setRepository(std::shared_ptr<const GitModule> gitModule, CustomCommands repositoryCommands);
 
-    // Where the editors show; without one they do not open.
+    // Where the editors show; without one they do not open. Inside a sheet (the repository settings) they
+    // go on top of sheetBelow instead.
     std::function<SheetHost*()> sheetHost;
+    QPointer<TarnSheetController> sheetBelow;
     // The global list and its file; the application's unless a test names others.
     CustomCommandManager* manager = nullptr;
     std::function<std::optional<QString>()> globalPath;
@@ -102,6 +105,9 @@ private:
     void updateLocationControls(bool shared);
     void updateUIButtonControls();
     void setButtonAction(QPushButton* button, const std::optional<CustomCommandAction>& action);
+    // Shows an editor over the host or on top of sheetBelow; false when there is neither.
+    bool present(std::shared_ptr<TarnSheetController> sheet,
+                 std::function<void(TarnSheetController&)> completion);
 
     CustomCommandsPreferences::Model model_{false};
     std::shared_ptr<const GitModule> gitModule_;

@@ -159,6 +159,8 @@ QWidget* RepositorySettingsController::loadWindow() {
     commandsLayout->setContentsMargins(0, 0, 0, 0);
     customCommandsController = new CustomCommandsPreferencesController(UserDefaults::standard(), commands);
     customCommandsController->setLocalMode(true);
+    // Its editors go on top of this sheet.
+    customCommandsController->sheetBelow = this;
     customCommandsController->setRepository(gitModule_, repositoryData_ && repositoryData_->customCommands()
                                                             ? *repositoryData_->customCommands()
                                                             : CustomCommands());

@@ -342,6 +342,24 @@ TEST_F(RepositorySettingsControllerTest, TheCustomCommandsTabWritesTheRepository
     EXPECT_EQ(pane.locationLabel->text(), ".git/tarn/custom-commands.json");
     EXPECT_TRUE(pane.localRadioButton->isChecked());
     EXPECT_FALSE(fs::exists(path("local/.git/tarn/custom-commands.json")));
+    // The action editor goes on top of the settings sheet.
+    pane.editAction(-1);
+    QWidget* editor = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (QWidget* widget : QApplication::allWidgets())
+            if (widget->objectName() == "EditCustomCommandActionWindowController" && widget->isVisible())
+                editor = widget;
+        return editor != nullptr;
+    }));
+    for (QPushButton* button : editor->findChildren<QPushButton*>())
+        if (button->text() == "Cancel")
+            button->click();
+    ASSERT_TRUE(waitUntil([&] {
+        for (QWidget* widget : QApplication::allWidgets())
+            if (widget->objectName() == "EditCustomCommandActionWindowController" && widget->isVisible())
+                return false;
+        return true;
+    }));
     sheet->submit();
     const CustomCommands saved = CustomCommandManager::load(
         QString::fromStdString(path("local/.git/tarn/custom-commands.json")), false);
