@@ -154,7 +154,7 @@ void GitPreferencesController::chooseInstance(int index) {
     if (!data.isValid() || data.toInt() < 0 || data.toInt() >= static_cast<int>(choices_.size()))
         return;
     setGitInstance(userDefaults, choices_[static_cast<size_t>(data.toInt())].instance);
-    GitSystemConfig::refresh();
+    refreshSystemConfig();
 }
 
 void GitPreferencesController::addCustomGitInstance() {
@@ -170,12 +170,24 @@ void GitPreferencesController::addCustomGitInstance() {
             --pendingLoads_;
             if (valid) {
                 setGitInstance(userDefaults, GitInstanceType::custom(path));
-                GitSystemConfig::refresh();
+                refreshSystemConfig();
             } else {
                 showInvalidGit(path);
             }
             reloadGitInstances();
         });
+}
+
+void GitPreferencesController::refreshSystemConfig() {
+    // Asks the newly chosen git for its system configuration, in the background like every run of the pane.
+    ++pendingWrites_;
+    runPaneWork<bool>(
+        this,
+        [] {
+            GitSystemConfig::refresh();
+            return true;
+        },
+        [this](bool) { --pendingWrites_; });
 }
 
 void GitPreferencesController::reloadEnvPathModes() {

@@ -56,6 +56,7 @@ private:
     void fillGitInstances(const std::vector<GitPreferencesModel::GitInstanceChoice>& choices);
     void reloadEnvPathModes();
     void chooseInstance(int index);
+    void refreshSystemConfig();
 
     std::vector<GitPreferencesModel::GitInstanceChoice> choices_;
     std::shared_ptr<DelayedAction<QString>> setUsernameAction_;
