@@ -10,6 +10,7 @@
 #include "Application/TerminationSignals.h"
 #include "Commands/SimpleCommands/WelcomeWindowHooks.h"
 #include "Commands/TabControllerCommands/ShowNewYearNotificationCommand.h"
+#include "Controllers/Preferences/PreferencesWindowController.h"
 #include "Controllers/Sheets/ErrorWindowController.h"
 #include "Controllers/WindowManager/TabbedMainWindow.h"
 #include "Controllers/WindowManager/TabbedWindowHost.h"
@@ -71,6 +72,14 @@ int main(int argc, char** argv) {
         aboutWindow->show();
         aboutWindow->raise();
         aboutWindow->activateWindow();
+    };
+    // One preferences window for the whole run, made on first use.
+    std::unique_ptr<PreferencesWindowController> preferencesWindow;
+    services.menuActions.preferences = [&preferencesWindow] {
+        if (!preferencesWindow)
+            preferencesWindow = std::make_unique<PreferencesWindowController>(UserDefaults::standard(),
+                                                                              RepositoryManager::shared());
+        preferencesWindow->showPreferencesWindow();
     };
     // Open Recent: the known repositories that were opened, the latest first.
     services.menuActions.recentRepositories = [] {

@@ -15,8 +15,8 @@
 class GitSystemConfig {
 public:
     // Asks the chosen git instance for its system configuration file, once per change of its executable
-    // (also when the last query for that executable failed). Logs the outcome. Main thread; blocks while
-    // git answers.
+    // (also when the last query for that executable failed). Logs the outcome. Any thread (the git
+    // preferences run it in the background); blocks while git answers.
     static void refresh();
 
     // The instance's system configuration file, or none when it has none (git ran and exited non-zero,

@@ -4,8 +4,7 @@
 
 #include "Platform/DesktopOpen.h"
 
-#include <QDesktopServices>
-
+#include <algorithm>
 #include <memory>
 #include <set>
 
@@ -13,6 +12,7 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -92,6 +92,65 @@ const QString kFileManagerService = QStringLiteral("org.freedesktop.FileManager1
 } // namespace
 
 namespace DesktopOpen {
+
+bool isValidUrlScheme(const QString& scheme) {
+    if (scheme.isEmpty() || !(scheme[0].isLetter() && scheme[0].unicode() < 128))
+        return false;
+    for (const QChar character : scheme) {
+        const bool ascii = character.unicode() < 128;
+        if (!(ascii &&
+              (character.isLetterOrNumber() || character == u'+' || character == u'-' || character == u'.')))
+            return false;
+    }
+    return true;
+}
+
+std::vector<DesktopApplication> schemeHandlers(const QString& scheme) {
+    if (!isValidUrlScheme(scheme))
+        return {};
+    std::vector<DesktopApplication> found = applicationsForType(QStringLiteral("x-scheme-handler/") + scheme);
+    std::vector<DesktopApplication> unique;
+    std::set<QString> seen;
+    for (DesktopApplication& application : found)
+        if (seen.insert(application.id).second)
+            unique.push_back(std::move(application));
+    if (unique.empty())
+        TARN_LOG_WARNING("Cannot find applications for '{}'", scheme);
+    std::stable_sort(unique.begin(), unique.end(),
+                     [](const DesktopApplication& left, const DesktopApplication& right) {
+                         return QString::compare(left.name, right.name, Qt::CaseSensitive) < 0;
+                     });
+    return unique;
+}
+
+std::optional<QString> defaultSchemeHandler(const QString& scheme) {
+    GObjectPointer<GAppInfo> info(isValidUrlScheme(scheme)
+                                      ? g_app_info_get_default_for_uri_scheme(scheme.toUtf8().constData())
+                                      : nullptr);
+    if (!info || !g_app_info_get_id(info.get())) {
+        TARN_LOG_WARNING("Cannot find default application for '{}'", scheme);
+        return std::nullopt;
+    }
+    return fromUtf8(g_app_info_get_id(info.get()));
+}
+
+bool setDefaultSchemeHandler(const QString& scheme, const QString& applicationId) {
+    GObjectPointer<GDesktopAppInfo> info(
+        isValidUrlScheme(scheme) ? g_desktop_app_info_new(applicationId.toUtf8().constData()) : nullptr);
+    if (!info) {
+        TARN_LOG_ERROR("Can not update '{}'. Error: 'no application {}'", scheme, applicationId);
+        return false;
+    }
+    GError* error = nullptr;
+    const QByteArray type = (QStringLiteral("x-scheme-handler/") + scheme).toUtf8();
+    if (!g_app_info_set_as_default_for_type(G_APP_INFO(info.get()), type.constData(), &error)) {
+        TARN_LOG_ERROR("Can not update '{}'. Error: '{}'", scheme,
+                       fromUtf8(error ? error->message : nullptr));
+        g_clear_error(&error);
+        return false;
+    }
+    return true;
+}
 
 QString contentType(const QString& path) {
     const QByteArray encoded = QFile::encodeName(path);

@@ -40,6 +40,18 @@ bool openWith(const DesktopApplication& application, const QStringList& paths);
 // Opens each path with its own default application; false (logged) when one has none or cannot start.
 bool openWithDefaultApplication(const QStringList& paths);
 
+// The applications registered for a URL scheme ("x-github-client"), as the desktop's handlers of the type
+// "x-scheme-handler/" + scheme, each once, sorted by name (case-sensitive, equal names in the desktop's
+// order); a warning is logged when there is none. Empty for a scheme that a URL cannot begin with.
+std::vector<DesktopApplication> schemeHandlers(const QString& scheme);
+// The identifier of the scheme's default application; none (logged as a warning) without one.
+std::optional<QString> defaultSchemeHandler(const QString& scheme);
+// Makes the application with that identifier the scheme's default; false (logged) when it is unknown or
+// the desktop refuses.
+bool setDefaultSchemeHandler(const QString& scheme, const QString& applicationId);
+// Whether scheme can begin a URL: a letter, then letters, digits, "+", "-" and ".".
+bool isValidUrlScheme(const QString& scheme);
+
 // Selects the paths in the file manager. A single path that no longer exists is shown through its nearest
 // existing folder; several paths go as they are. Without the file manager's interface on bus (or when it
 // refuses), the folders that hold the paths are opened instead.

@@ -334,6 +334,18 @@ QString bundleIdentifier(qint64 terminalClient) {
     return QString::fromLatin1(client(terminalClient).identifier);
 }
 
+bool isInstalled(qint64 terminalClient) {
+    if (terminalClient == 0) {
+        for (const TerminalRow& terminal : kDesktopTerminals)
+            if (DesktopApplications::findExecutable(QString::fromLatin1(terminal.executable)))
+                return true;
+        return false;
+    }
+    const ClientRow& entry = client(terminalClient);
+    return entry.code == terminalClient && entry.terminal &&
+           DesktopApplications::findExecutable(QString::fromLatin1(entry.terminal->executable)).has_value();
+}
+
 TerminalLaunch launch(qint64 terminalClient, const QString& folder) {
     const auto found = findTerminal(terminalClient);
     if (!found)

@@ -79,6 +79,9 @@ struct TerminalLaunch {
 
 // The application identifier of a stored choice.
 QString bundleIdentifier(qint64 terminalClient);
+// Whether the choice's own terminal is installed: for 0 a terminal of the desktop, for the others the
+// terminal's own program; 1 has no form on this platform and is never installed.
+bool isInstalled(qint64 terminalClient);
 // How the chosen terminal opens folder.
 TerminalLaunch launch(qint64 terminalClient, const QString& folder);
 // The executable of the chosen terminal, or "x-terminal-emulator" when none is found.

@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "Controllers/CustomCommands/CustomCommandsPreferencesController.h"
 #include "Controllers/Repository/RepositoryController.h"
 #include "Controllers/Sheets/RepositorySettings/BugtrackerRulesViewController.h"
 #include "Git/Commands/Config/GetCommitTemplate.h"
@@ -17,6 +18,7 @@
 #include "Models/RepositoryReferences.h"
 #include "Platform/Log.h"
 #include "Platform/NamedImage.h"
+#include "Platform/UserDefaults.h"
 #include "Services/GetRepositoryIdentityGitCommand.h"
 #include "Services/Theme.h"
 
@@ -150,6 +152,19 @@ QWidget* RepositorySettingsController::loadWindow() {
     installGpgBox->hide();
     signingLayout->addWidget(installGpgBox);
     signingLayout->addStretch(1);
+
+    // The repository's own commands, with the pane of the preferences in repository mode.
+    QWidget* commands = addTab(*tabView, QStringLiteral("Custom Commands"), "customCommands");
+    auto* commandsLayout = new QVBoxLayout(commands);
+    commandsLayout->setContentsMargins(0, 0, 0, 0);
+    customCommandsController = new CustomCommandsPreferencesController(UserDefaults::standard(), commands);
+    customCommandsController->setLocalMode(true);
+    // Its editors go on top of this sheet.
+    customCommandsController->sheetBelow = this;
+    customCommandsController->setRepository(gitModule_, repositoryData_ && repositoryData_->customCommands()
+                                                            ? *repositoryData_->customCommands()
+                                                            : CustomCommands());
+    commandsLayout->addWidget(customCommandsController);
 
     addTab(*tabView, QStringLiteral("Issue Tracker"), "bugtracker");
 
@@ -383,6 +398,14 @@ void RepositorySettingsController::tabDidChange() {
     const QString identifier = tabView->currentWidget()->property(tabIdentifier).toString();
     if (identifier.isEmpty())
         return;
+    if (customCommandsController) {
+        // The pane writes the repository's commands when its tab is left and reads them when shown.
+        if (identifier == QLatin1String("customCommands"))
+            customCommandsController->viewWillAppear();
+        else if (customCommandsShown_)
+            customCommandsController->viewWillDisappear();
+        customCommandsShown_ = identifier == QLatin1String("customCommands");
+    }
     contentSize_ = identifier == QLatin1String("general")          ? generalWindowSize
                    : identifier == QLatin1String("bugtracker")     ? bugtrackersWindowSize
                    : identifier == QLatin1String("customCommands") ? customCommandsWindowSize
@@ -465,6 +488,8 @@ void RepositorySettingsController::submit() {
         }
     }
     GitResult<> outcome = savePending();
+    if (customCommandsController)
+        customCommandsController->viewWillDisappear();
     if (bugtrackerRules_) {
         if (GitResult<> written = bugtrackerRules_->saveRulesIfNeeded(); !written && outcome)
             outcome = std::move(written);
@@ -475,5 +500,7 @@ void RepositorySettingsController::submit() {
 void RepositorySettingsController::cancel() {
     // Edits of the identity and the template are kept on Cancel as well; only the rules are not written.
     const GitResult<> outcome = savePending();
+    if (customCommandsController)
+        customCommandsController->viewWillDisappear();
     endSheet(outcome ? TarnSheetResult::cancel() : TarnSheetResult::error(outcome.error()));
 }

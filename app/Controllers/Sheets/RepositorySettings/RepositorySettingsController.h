@@ -31,6 +31,7 @@
 #include "Models/UserIdentity.h"
 #include "Utils/DelayedAction.h"
 
+class CustomCommandsPreferencesController;
 class BugtrackerRulesViewController;
 class LocalBranch;
 class RepositoryController;
@@ -61,6 +62,8 @@ public:
     ~RepositorySettingsController() override;
 
     QPointer<QTabWidget> tabView;
+    // The "customCommands" tab.
+    QPointer<CustomCommandsPreferencesController> customCommandsController;
     QPointer<QCheckBox> useGlobalIdentityCheckBox;
     QPointer<QLineEdit> usernameTextField;
     QPointer<QLineEdit> emailTextField;
@@ -124,4 +127,5 @@ private:
     // Set while controls are filled, when their change signals are no edits.
     bool filling_ = false;
     QSize contentSize_ = generalWindowSize;
+    bool customCommandsShown_ = false;
 };

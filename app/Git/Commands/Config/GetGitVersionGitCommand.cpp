@@ -1,6 +1,8 @@
 #include "Git/Commands/Config/GetGitVersionGitCommand.h"
 
 #include "Git/GitRequestFactory.h"
+#include "Jobs/JobMonitor.h"
+#include "Jobs/MonitorTimeLimit.h"
 #include "Platform/Log.h"
 
 GitResult<QString> GetGitVersionGitCommand::execute(const GitInstanceType& gitInstance) {
@@ -10,6 +12,23 @@ GitResult<QString> GetGitVersionGitCommand::execute(const GitInstanceType& gitIn
     if (!response)
         return response.error().toResult<QString>();
     return parse(response->stdOut);
+}
+
+GitResult<QString> GetGitVersionGitCommand::execute(const GitInstanceType& gitInstance,
+                                                    std::chrono::milliseconds limit) {
+    const GitRequest request =
+        gitRequestOutsideRepository({QStringLiteral("version")}, {.executable = gitInstance.gitPath()});
+    const std::shared_ptr<JobMonitor> monitor = JobMonitor::standalone();
+    QString output;
+    ExecuteWithCallbackResponse response;
+    {
+        const MonitorTimeLimit timeLimit(monitor, limit);
+        response = request.executeWithCallbackBt(
+            EnvPathMode::brewAndParent, [&output](const QString& line) { output += line; }, {}, *monitor);
+    }
+    if (!response)
+        return response.error().toResult<QString>();
+    return parse(output);
 }
 
 GitResult<QString> GetGitVersionGitCommand::parse(const QString& output) {

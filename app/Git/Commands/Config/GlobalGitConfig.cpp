@@ -1,6 +1,8 @@
 #include "Git/Commands/Config/GlobalGitConfig.h"
 
 #include "Git/GitRequestFactory.h"
+#include "Jobs/JobMonitor.h"
+#include "Jobs/MonitorTimeLimit.h"
 
 namespace {
 
@@ -36,4 +38,32 @@ GitResult<> writeGlobalUserName(const QString& name) {
 
 GitResult<> writeGlobalUserEmail(const QString& email) {
     return writeGlobalGitConfig(email, QStringLiteral("user.email"));
+}
+
+namespace {
+
+GitResponse executeWithin(const GitRequest& request, std::chrono::milliseconds limit) {
+    const std::shared_ptr<JobMonitor> monitor = JobMonitor::standalone();
+    const MonitorTimeLimit timeLimit(monitor, limit);
+    return request.execute(false, monitor.get());
+}
+
+} // namespace
+
+GitResult<QString> readGlobalGitConfigWithin(const QString& key, std::chrono::milliseconds limit) {
+    const GitResponse response = executeWithin(
+        gitRequestOutsideRepository({QStringLiteral("config"), QStringLiteral("--global"), key}), limit);
+    if (!response)
+        return response.error().toResult<QString>();
+    return response->stdOut.trimmed();
+}
+
+GitResult<> writeGlobalGitConfigWithin(const QString& value, const QString& key,
+                                       std::chrono::milliseconds limit) {
+    const GitResponse response = executeWithin(
+        gitRequestOutsideRepository({QStringLiteral("config"), QStringLiteral("--global"), key, value}),
+        limit);
+    if (!response)
+        return response.error().toResult();
+    return {};
 }

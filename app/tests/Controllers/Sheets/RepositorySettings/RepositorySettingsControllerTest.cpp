@@ -9,10 +9,12 @@
 #include <gtest/gtest.h>
 
 #include "Commands/ShowRepositorySettings.h"
+#include "Controllers/CustomCommands/CustomCommandsPreferencesController.h"
 #include "Controllers/Sheets/RepositorySettings/BugtrackerRulesViewController.h"
 #include "Controllers/Sheets/RepositorySettings/RepositorySettingsController.h"
 #include "Git/GitEnvironment.h"
 #include "Git/RepositoryConfigTrust.h"
+#include "Models/CustomCommandManager.h"
 #include "Platform/UserDefaults.h"
 #include "RemoteSheetTestSupport.h"
 #include "ToolEnvironment.h"
@@ -321,6 +323,49 @@ TEST_F(RepositorySettingsControllerTest, RemovingAsksFirstAndTheLastRuleLeavesTh
     EXPECT_FALSE(rules.itemFallbackView->isHidden());
     sheet->submit();
     EXPECT_FALSE(fs::exists(path("local/.git/issuetracker")));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RepositorySettingsControllerTest, TheCustomCommandsTabWritesTheRepositorysLocalCommands) {
+    auto sheet = show();
+    ASSERT_TRUE(sheet);
+    CustomCommandsPreferencesController& pane = *sheet->customCommandsController;
+    EXPECT_TRUE(pane.localMode());
+    for (int index = 0; index < sheet->tabView->count(); ++index)
+        if (sheet->tabView->widget(index)->isAncestorOf(&pane))
+            sheet->tabView->setCurrentIndex(index);
+    pane.addCustomCommand(CustomCommandsPreferences::Template::revision);
+    EXPECT_TRUE(pane.locationContainer->isVisibleTo(&pane));
+    EXPECT_EQ(pane.locationLabel->text(), ".git/tarn/custom-commands.json");
+    EXPECT_TRUE(pane.localRadioButton->isChecked());
+    EXPECT_FALSE(fs::exists(path("local/.git/tarn/custom-commands.json")));
+    // The action editor goes on top of the settings sheet.
+    pane.editAction(-1);
+    QWidget* editor = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (QWidget* widget : QApplication::allWidgets())
+            if (widget->objectName() == "EditCustomCommandActionWindowController" && widget->isVisible())
+                editor = widget;
+        return editor != nullptr;
+    }));
+    for (QPushButton* button : editor->findChildren<QPushButton*>())
+        if (button->text() == "Cancel")
+            button->click();
+    ASSERT_TRUE(waitUntil([&] {
+        for (QWidget* widget : QApplication::allWidgets())
+            if (widget->objectName() == "EditCustomCommandActionWindowController" && widget->isVisible())
+                return false;
+        return true;
+    }));
+    sheet->submit();
+    const CustomCommands saved = CustomCommandManager::load(
+        QString::fromStdString(path("local/.git/tarn/custom-commands.json")), false);
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].name(), "Revision Custom Command");
+    EXPECT_FALSE(fs::exists(path("local/.tarn/custom-commands.json")));
 }
 
 } // namespace

@@ -1,0 +1,188 @@
+#include "Controllers/Preferences/CCNPreferencesWindowController.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QVBoxLayout>
+
+CCNPreferencesWindow::CCNPreferencesWindow(QWidget* parent)
+    : QWidget(parent, Qt::Window) {
+    setObjectName(QStringLiteral("PreferencesWindowFrameAutoSaveName"));
+}
+
+void CCNPreferencesWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void CCNPreferencesWindow::closeEvent(QCloseEvent* event) {
+    if (onClose)
+        onClose();
+    QWidget::closeEvent(event);
+}
+
+CCNPreferencesWindowController::CCNPreferencesWindowController() {
+    window_ = new CCNPreferencesWindow;
+    window_->setAttribute(Qt::WA_DeleteOnClose, false);
+    window_->resize(420, 230);
+    auto* column = new QVBoxLayout(window_);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    stack_ = new QStackedWidget(window_);
+    window_->onClose = [this] {
+        if (active_)
+            active_->viewWillDisappear();
+    };
+    column->addWidget(stack_, 1);
+}
+
+CCNPreferencesWindowController::~CCNPreferencesWindowController() {
+    // The panes belong to the subclass, which has already destroyed them; take their views out first.
+    delete window_;
+}
+
+QStringList CCNPreferencesWindowController::toolbarDefaultItemIdentifiers() const {
+    QStringList identifiers;
+    if (showToolbarItemsAsSegmentedControl)
+        return {QString(), QStringLiteral("PreferencesToolbarSegmentedControl"), QString()};
+    for (const auto* pane : viewControllers)
+        identifiers.append(pane->preferencesIdentifier());
+    if (centerToolbarItems) {
+        identifiers.prepend(QString());
+        identifiers.append(QString());
+    }
+    return identifiers;
+}
+
+void CCNPreferencesWindowController::setupToolbar() {
+    delete toolbar_;
+    delete actions_;
+    if (!showToolbarWithSingleViewController && !showToolbarItemsAsSegmentedControl &&
+        viewControllers.size() < 2)
+        return;
+    toolbar_ = new QToolBar(window_);
+    toolbar_->setObjectName(QStringLiteral("PreferencesMainToolbar"));
+    toolbar_->setMovable(false);
+    toolbar_->setToolButtonStyle(showToolbarItemsAsSegmentedControl ? Qt::ToolButtonTextOnly
+                                                                    : Qt::ToolButtonTextUnderIcon);
+    actions_ = new QActionGroup(toolbar_);
+    actions_->setExclusive(true);
+    const auto addSpacer = [this] {
+        auto* spacer = new QWidget(toolbar_);
+        spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        toolbar_->addWidget(spacer);
+    };
+    if (centerToolbarItems)
+        addSpacer();
+    for (auto* pane : viewControllers) {
+        QAction* action = toolbar_->addAction(
+            showToolbarItemsAsSegmentedControl ? QIcon() : pane->preferencesIcon(), pane->preferencesTitle());
+        action->setObjectName(pane->preferencesIdentifier());
+        action->setData(pane->preferencesIdentifier());
+        action->setCheckable(true);
+        if (const auto tip = pane->preferencesToolTip())
+            action->setToolTip(*tip);
+        actions_->addAction(action);
+        QObject::connect(action, &QAction::triggered, window_,
+                         [this, identifier = pane->preferencesIdentifier()] {
+                             if (!active_ || active_->preferencesIdentifier() == identifier)
+                                 return;
+                             if (auto* target = viewController(identifier))
+                                 activateViewController(target);
+                         });
+    }
+    if (centerToolbarItems)
+        addSpacer();
+    static_cast<QVBoxLayout*>(window_->layout())->insertWidget(0, toolbar_);
+}
+
+void CCNPreferencesWindowController::selectToolbarItem(const QString& identifier) {
+    if (!actions_)
+        return;
+    for (QAction* action : actions_->actions())
+        if (action->data().toString() == identifier)
+            action->setChecked(true);
+}
+
+void CCNPreferencesWindowController::showPreferencesWindow() {
+    if (window_->isVisible()) {
+        window_->raise();
+        window_->activateWindow();
+        return;
+    }
+    if (viewControllers.empty()) {
+        window_->show();
+        return;
+    }
+    selectToolbarItem(viewControllers.front()->preferencesIdentifier());
+    activateViewController(viewControllers.front());
+    window_->show();
+    if (QScreen* screen = window_->screen() ? window_->screen() : QGuiApplication::primaryScreen()) {
+        QRect frame = window_->frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        window_->move(frame.topLeft());
+    }
+    window_->raise();
+    window_->activateWindow();
+}
+
+void CCNPreferencesWindowController::activateViewController(CCNPreferencesWindowControllerProtocol* pane) {
+    if (!pane)
+        return;
+    QWidget* view = pane->view();
+    if (stack_->indexOf(view) < 0)
+        stack_->addWidget(view);
+    if (active_ && active_ != pane)
+        active_->viewWillDisappear();
+    pane->viewWillAppear();
+    const QRect before = window_->geometry();
+    stack_->setCurrentWidget(view);
+    // Only the shown pane counts for the window's size, so that a small pane gets a small window.
+    for (int index = 0; index < stack_->count(); ++index) {
+        QWidget* page = stack_->widget(index);
+        page->setSizePolicy(page == view ? QSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred)
+                                         : QSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored));
+    }
+    stack_->updateGeometry();
+    window_->layout()->activate();
+    window_->setWindowTitle(showToolbarItemsAsSegmentedControl ? QStringLiteral("Preferences")
+                                                               : pane->preferencesTitle());
+    const QSize content = view->sizeHint().expandedTo(view->minimumSizeHint());
+    const int toolbarHeight = toolbar_ ? toolbar_->sizeHint().height() : 0;
+    const QSize size(std::max(content.width(), toolbar_ ? toolbar_->sizeHint().width() : 0),
+                     content.height() + toolbarHeight);
+    const int shift = centerToolbarItems ? (before.width() - size.width()) / 2 : 0;
+    // The top edge stays where it was.
+    window_->setMinimumSize(0, 0);
+    window_->setGeometry(before.x() + shift, before.y(), size.width(), size.height());
+    window_->resize(size);
+    selectToolbarItem(pane->preferencesIdentifier());
+    if (QWidget* first = pane->firstResponder())
+        first->setFocus(Qt::OtherFocusReason);
+    active_ = pane;
+}
+
+CCNPreferencesWindowControllerProtocol*
+CCNPreferencesWindowController::viewController(const QString& identifier) const {
+    for (auto* pane : viewControllers)
+        if (pane->preferencesIdentifier() == identifier)
+            return pane;
+    return nullptr;
+}
+
+QWidget* CCNPreferencesWindowController::sheetHostWidget() const {
+    return window_;
+}
+
+std::shared_ptr<JobQueue> CCNPreferencesWindowController::sheetJobQueue() const {
+    return nullptr;
+}
+
+std::shared_ptr<SheetMenuLock> CCNPreferencesWindowController::sheetMenuLock() const {
+    return nullptr;
+}

@@ -1,0 +1,324 @@
+#include "Controllers/Preferences/GeneralPreferencesController.h"
+
+#include <algorithm>
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QVBoxLayout>
+
+#include "Controllers/Sheets/Remotes/RemoteUrlForms.h"
+#include "Extensions/Foundation/TextOrdering.h"
+#include "Platform/DesktopAppearance.h"
+#include "Platform/NamedImage.h"
+#include "Platform/NotificationCenter.h"
+#include "Platform/UserDefaults.h"
+#include "Services/PreferencesStore.h"
+#include "Services/RepositoryManager.h"
+#include "Services/Theme.h"
+
+namespace {
+
+// The preview's example: one file changed in one hunk, with git's headers.
+const char* const kDiffExample = "diff --git tarnSrcPrefix/hello.c tarnDstPrefix/hello.c\n"
+                                 "index 3b18e51..a042389 100644\n"
+                                 "--- tarnSrcPrefix/hello.c\n"
+                                 "+++ tarnDstPrefix/hello.c\n"
+                                 "@@ -1,3 +1,3 @@\n"
+                                 " #include <stdio.h>\n"
+                                 "-int main() { printf(\"Hello\\n\"); }\n"
+                                 "+int main() { printf(\"Hello, world\\n\"); }\n"
+                                 " \n";
+
+const QString kThemeKey = QStringLiteral("theme");
+const QString kSpaceCharacterKey = QStringLiteral("spaceCharacter");
+const QString kTopologicalKey = QStringLiteral("useTopologicalCommitOrder");
+
+} // namespace
+
+GeneralPreferencesController::GeneralPreferencesController(UserDefaults& defaults,
+                                                           RepositoryManager& repositories, QWidget* parent)
+    : PreferencePane(defaults, parent)
+    , repositories_(repositories) {
+    setObjectName(QStringLiteral("GeneralPreferencesController"));
+    chooseDirectory = [this](const QString& start) -> std::optional<QString> {
+        const QString chosen = QFileDialog::getExistingDirectory(this, QString(), start);
+        return chosen.isEmpty() ? std::nullopt : std::optional<QString>(chosen);
+    };
+    confirmDelete = [this](const QString& path) {
+        QMessageBox box(QMessageBox::Question, QString(),
+                        QStringLiteral("Do you want to delete '") + path +
+                            QStringLiteral("' source directory?"),
+                        QMessageBox::NoButton, this);
+        box.setIconPixmap(NamedImage::image(QStringLiteral("icon_128x128")).pixmap(64, 64));
+        box.setInformativeText(QStringLiteral("You can't undo this action"));
+        QPushButton* remove = box.addButton(QStringLiteral("Delete"), QMessageBox::AcceptRole);
+        box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+        box.exec();
+        return box.clickedButton() == remove;
+    };
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(20, 16, 20, 16);
+
+    auto* folders = new QGroupBox(QStringLiteral("Source folders of the repository browser"), this);
+    auto* foldersColumn = new QVBoxLayout(folders);
+    tableView = new QListWidget(folders);
+    tableView->setObjectName(QStringLiteral("sourceDirs"));
+    tableView->setMinimumHeight(90);
+    tableView->setContextMenuPolicy(Qt::CustomContextMenu);
+    foldersColumn->addWidget(tableView);
+    auto* folderButtons = new QHBoxLayout;
+    addSrcDirButton = new QPushButton(QStringLiteral("Add…"), folders);
+    auto* changeButton = new QPushButton(QStringLiteral("Change…"), folders);
+    deleteSrcDirButton = new QPushButton(QStringLiteral("Delete"), folders);
+    folderButtons->addWidget(addSrcDirButton);
+    folderButtons->addWidget(changeButton);
+    folderButtons->addWidget(deleteSrcDirButton);
+    folderButtons->addStretch();
+    foldersColumn->addLayout(folderButtons);
+    column->addWidget(folders);
+    connect(addSrcDirButton, &QPushButton::clicked, this, [this] { addSourceDir(); });
+    connect(changeButton, &QPushButton::clicked, this, [this] { editSourceDir(tableView->currentRow()); });
+    connect(deleteSrcDirButton, &QPushButton::clicked, this,
+            [this] { deleteSourceDir(tableView->currentRow()); });
+    connect(tableView, &QListWidget::customContextMenuRequested, this, [this](const QPoint& point) {
+        QListWidgetItem* item = tableView->itemAt(point);
+        const int row = item ? tableView->row(item) : tableView->currentRow();
+        if (row < 0)
+            return;
+        QMenu menu;
+        menu.addAction(QStringLiteral("Add New"), this, [this] { addSourceDir(); });
+        if (sourceDirs_.size() >= 2)
+            menu.addAction(QStringLiteral("Delete…"), this, [this, row] { deleteSourceDir(row); });
+        menu.exec(tableView->viewport()->mapToGlobal(point));
+    });
+
+    auto* form = new QFormLayout;
+    column->addLayout(form);
+    auto* order = new QHBoxLayout;
+    topologicalOrderRadioButton = new QRadioButton(QStringLiteral("Topological"), this);
+    dateOrderRadioButton = new QRadioButton(QStringLiteral("Date"), this);
+    auto* orderGroup = new QButtonGroup(this);
+    orderGroup->addButton(topologicalOrderRadioButton);
+    orderGroup->addButton(dateOrderRadioButton);
+    order->addWidget(topologicalOrderRadioButton);
+    order->addWidget(dateOrderRadioButton);
+    order->addStretch();
+    form->addRow(QStringLiteral("Commit order:"), order);
+    (userDefaults.boolForKey(kTopologicalKey) ? topologicalOrderRadioButton : dateOrderRadioButton)
+        ->setChecked(true);
+    connect(topologicalOrderRadioButton, &QRadioButton::toggled, this, [this](bool on) {
+        userDefaults.set(kTopologicalKey, on);
+        NotificationCenter::defaultCenter().post(QStringLiteral("revisionOrderingChanged"));
+    });
+
+    appearancePopUpButton = new QComboBox(this);
+    appearancePopUpButton->addItem(QStringLiteral("System"), QStringLiteral("system"));
+    appearancePopUpButton->addItem(QStringLiteral("Light"), QStringLiteral("light"));
+    appearancePopUpButton->addItem(QStringLiteral("Dark"), QStringLiteral("dark"));
+    const QString theme = userDefaults.stringForKey(kThemeKey).value_or(QString());
+    appearancePopUpButton->setCurrentIndex(theme == QStringLiteral("light")  ? 1
+                                           : theme == QStringLiteral("dark") ? 2
+                                                                             : 0);
+    form->addRow(QStringLiteral("Appearance:"), appearancePopUpButton);
+    connect(appearancePopUpButton, &QComboBox::activated, this, [this](int index) {
+        const QString value = appearancePopUpButton->itemData(index).toString();
+        userDefaults.set(kThemeKey, value);
+        DesktopAppearance::shared().apply(value);
+    });
+
+    spaceCharacterPopUpButton = new QComboBox(this);
+    spaceCharacterPopUpButton->addItem(QStringLiteral("Hyphen (-)"), QStringLiteral("hyphen"));
+    spaceCharacterPopUpButton->addItem(QStringLiteral("Underscore (_)"), QStringLiteral("underscore"));
+    spaceCharacterPopUpButton->setCurrentIndex(
+        userDefaults.stringForKey(kSpaceCharacterKey) == QStringLiteral("underscore") ? 1 : 0);
+    form->addRow(QStringLiteral("Space in new branch names:"), spaceCharacterPopUpButton);
+    connect(spaceCharacterPopUpButton, &QComboBox::activated, this, [this](int index) {
+        userDefaults.set(kSpaceCharacterKey, spaceCharacterPopUpButton->itemData(index).toString());
+    });
+
+    auto* boxes = new QGroupBox(QStringLiteral("Behaviour"), this);
+    auto* boxesColumn = new QVBoxLayout(boxes);
+    column->addWidget(boxes);
+    const auto add = [&](const QString& title, const char* key, bool inverted, const char* notification) {
+        QCheckBox* box = addCheckBox(title, QString::fromLatin1(key), inverted,
+                                     notification ? QString::fromLatin1(notification) : QString());
+        boxesColumn->addWidget(box);
+        return box;
+    };
+    pushAutomaticallyOnCommitCheckbox =
+        add(QStringLiteral("Push automatically after commit"), "pushAutomacicallyOnCommit", false,
+            "pushAutomaticallyOnCommitChanged");
+    fetchRemotesAutomaticallyCheckbox =
+        add(QStringLiteral("Fetch remotes automatically"), "fetchRemotesAutomatically", false, nullptr);
+    fetchAllTagsCheckbox = add(QStringLiteral("Fetch all tags"), "fetchAllTags", false, nullptr);
+    updateRepoStatusAutomaticallyCheckbox =
+        add(QStringLiteral("Update repository status automatically"), "disableAutomaticStatusUpdate", true,
+            "updateRepoStatusAutomaticallyChanged");
+    updateSubmodulesAutomaticallyCheckbox =
+        add(QStringLiteral("Update submodules on checkout"), "updateSubmodulesOnCheckout", false, nullptr);
+    rememberCreateBranchDialogStateCheckBox =
+        add(QStringLiteral("Remember the checkout choice of new branches"),
+            "createBranchSheetCheckoutDontRemember", true, nullptr);
+    compactBranchLabelsCheckbox = add(QStringLiteral("Compact branch labels"), "compactBranchLabels", false,
+                                      "compactBranchLabelsChanged");
+    disableSyntaxHighlightingCheckBox =
+        add(QStringLiteral("Disable syntax highlighting"), "disableSyntaxHighlighting", false,
+            "diffDisableSyntaxHighlightingChanged");
+    showChangeMarksCheckBox = add(QStringLiteral("Show change marks in diffs"), "diffShowChangeMarks", false,
+                                  "diffShowChangeMarksChanged");
+
+    auto* fontRow = new QHBoxLayout;
+    fontTextField = new QLineEdit(this);
+    fontTextField->setReadOnly(true);
+    fontButton = new QPushButton(QStringLiteral("Select…"), this);
+    fontRow->addWidget(fontTextField, 1);
+    fontRow->addWidget(fontButton);
+    auto* fontForm = new QFormLayout;
+    fontForm->addRow(QStringLiteral("Diff font:"), fontRow);
+    column->addLayout(fontForm);
+    connect(fontButton, &QPushButton::clicked, this, [this] {
+        bool ok = false;
+        const QFont font = QFontDialog::getFont(&ok, diffFont(userDefaults), this);
+        if (ok)
+            fontChanged(font);
+    });
+    diffTextView = new QPlainTextEdit(this);
+    diffTextView->setReadOnly(true);
+    diffTextView->setLineWrapMode(QPlainTextEdit::NoWrap);
+    diffTextView->setFixedHeight(110);
+    column->addWidget(diffTextView);
+
+    sourceDirs_ = repositories_.sourceDirs;
+    reloadTable();
+    updateFontAndPreview();
+}
+
+QIcon GeneralPreferencesController::preferencesIcon() const {
+    return NamedImage::image(Theme::shared().resourceStatusIcon);
+}
+
+QCheckBox* GeneralPreferencesController::addCheckBox(const QString& title, const QString& key, bool inverted,
+                                                     const QString& notification) {
+    auto* box = new QCheckBox(title, this);
+    box->setObjectName(key);
+    box->setChecked(userDefaults.boolForKey(key) != inverted);
+    connect(box, &QCheckBox::toggled, this, [this, key, inverted, notification](bool on) {
+        userDefaults.set(key, on != inverted);
+        if (!notification.isEmpty())
+            NotificationCenter::defaultCenter().post(notification);
+    });
+    return box;
+}
+
+void GeneralPreferencesController::sortSourceDirectories(QStringList& paths) {
+    std::stable_sort(paths.begin(), paths.end(), [](const QString& left, const QString& right) {
+        return localizedNumericCompare(left, right, Qt::CaseInsensitive) < 0;
+    });
+}
+
+void GeneralPreferencesController::reloadTable(const std::optional<QString>& select) {
+    tableView->clear();
+    const QString home = QDir::homePath();
+    for (const QString& path : sourceDirs_) {
+        auto* item = new QListWidgetItem(path, tableView);
+        QString bare = path;
+        while (bare.size() > 1 && bare.endsWith(u'/'))
+            bare.chop(1);
+        if (bare == home) {
+            item->setIcon(NamedImage::image(QStringLiteral("NSCaution")));
+            item->setToolTip(QStringLiteral("Home directory should not be used as a source directory. Please "
+                                            "choose a subfolder instead"));
+        } else {
+            item->setIcon(NamedImage::image(QStringLiteral("NSFolder")));
+        }
+        if (select && *select == path) {
+            tableView->setCurrentItem(item);
+            tableView->scrollToItem(item);
+        }
+    }
+    deleteSrcDirButton->setVisible(sourceDirs_.size() >= 2);
+}
+
+void GeneralPreferencesController::storeSourceDirs(const QString& recent) {
+    repositories_.sourceDirs = RepositoryManager::normalizeSourceDirs(sourceDirs_);
+    repositories_.save();
+    if (!recent.isEmpty())
+        RemoteUrlForms::addRecentCloneDirectory(userDefaults, recent);
+}
+
+void GeneralPreferencesController::addSourceDir() {
+    std::optional<QString> chosen = chooseDirectory(QDir::homePath());
+    if (!chosen)
+        return;
+    QString path = *chosen;
+    if (!path.endsWith(u'/'))
+        path += u'/';
+    if (!sourceDirs_.contains(path)) {
+        sourceDirs_.append(path);
+        sortSourceDirectories(sourceDirs_);
+        storeSourceDirs(path);
+    }
+    reloadTable(path);
+}
+
+void GeneralPreferencesController::editSourceDir(int row) {
+    if (row < 0 || row >= sourceDirs_.size())
+        return;
+    std::optional<QString> chosen = chooseDirectory(sourceDirs_[row]);
+    if (!chosen)
+        return;
+    QString path = *chosen;
+    if (!path.endsWith(u'/'))
+        path += u'/';
+    if (!sourceDirs_.contains(path)) {
+        sourceDirs_[row] = path;
+        sortSourceDirectories(sourceDirs_);
+        storeSourceDirs(path);
+    }
+    reloadTable(path);
+}
+
+void GeneralPreferencesController::deleteSourceDir(int row) {
+    if (row < 0 || row >= sourceDirs_.size())
+        return;
+    const QString removed = sourceDirs_[row];
+    if (!confirmDelete(removed))
+        return;
+    sourceDirs_.removeAt(row);
+    const std::optional<QString> selected =
+        sourceDirs_.isEmpty()
+            ? std::nullopt
+            : std::optional<QString>(sourceDirs_[std::min<int>(row, sourceDirs_.size() - 1)]);
+    storeSourceDirs(selected.value_or(QString()));
+    std::erase_if(repositories_.repositories, [&removed](const RepositoryManager::Repository& repository) {
+        return repository.path.startsWith(removed);
+    });
+    repositories_.save();
+    reloadTable(selected);
+}
+
+QString GeneralPreferencesController::fontDescription(const QFont& font) {
+    return font.family() + QStringLiteral(" - ") + QString::number(font.pointSizeF(), 'f', 1);
+}
+
+void GeneralPreferencesController::fontChanged(const QFont& font) {
+    setDiffFont(font, userDefaults);
+    NotificationCenter::defaultCenter().post(QStringLiteral("diffFontChanged"), nullptr,
+                                             QVariant::fromValue(font));
+    updateFontAndPreview();
+}
+
+void GeneralPreferencesController::updateFontAndPreview() {
+    const QFont font = diffFont(userDefaults);
+    fontTextField->setText(fontDescription(font));
+    diffTextView->setFont(font);
+    diffTextView->setPlainText(QString::fromUtf8(kDiffExample));
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+// The General pane: the source folders that the repository browser scans (kept in the repository list,
+// not in the defaults), the commit order, the appearance, the automatic behaviours, the create-branch
+// sheet's memory, compact branch labels, syntax highlighting and change marks in diffs, the diff font with
+// a preview, and the character that replaces blanks in new reference names. The check boxes, radio buttons
+// and menus store their key at once and post the notification that open windows follow.
+
+#include <functional>
+#include <optional>
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStringList>
+
+#include "Controllers/Preferences/PreferencePane.h"
+
+class RepositoryManager;
+
+class GeneralPreferencesController : public PreferencePane {
+public:
+    GeneralPreferencesController(UserDefaults& defaults, RepositoryManager& repositories,
+                                 QWidget* parent = nullptr);
+
+    QString preferencesIdentifier() const override { return QStringLiteral("general"); }
+    QString preferencesTitle() const override { return QStringLiteral("General"); }
+    QIcon preferencesIcon() const override;
+
+    // Ascending, case-insensitive, digit runs by value, in the current locale.
+    static void sortSourceDirectories(QStringList& paths);
+
+    // Chooses a folder starting at a path; tests replace it. None when cancelled.
+    std::function<std::optional<QString>(const QString& start)> chooseDirectory;
+    // Asks whether to delete a source folder; tests replace it.
+    std::function<bool(const QString& path)> confirmDelete;
+
+    void addSourceDir();
+    void editSourceDir(int row);
+    void deleteSourceDir(int row);
+    const QStringList& sourceDirs() const { return sourceDirs_; }
+
+    QPointer<QListWidget> tableView;
+    QPointer<QPushButton> addSrcDirButton;
+    QPointer<QPushButton> deleteSrcDirButton;
+    QPointer<QRadioButton> topologicalOrderRadioButton;
+    QPointer<QRadioButton> dateOrderRadioButton;
+    QPointer<QCheckBox> disableSyntaxHighlightingCheckBox;
+    QPointer<QComboBox> appearancePopUpButton;
+    QPointer<QCheckBox> rememberCreateBranchDialogStateCheckBox;
+    QPointer<QCheckBox> pushAutomaticallyOnCommitCheckbox;
+    QPointer<QCheckBox> fetchRemotesAutomaticallyCheckbox;
+    QPointer<QCheckBox> fetchAllTagsCheckbox;
+    QPointer<QCheckBox> updateRepoStatusAutomaticallyCheckbox;
+    QPointer<QCheckBox> updateSubmodulesAutomaticallyCheckbox;
+    QPointer<QCheckBox> compactBranchLabelsCheckbox;
+    QPointer<QPlainTextEdit> diffTextView;
+    QPointer<QLineEdit> fontTextField;
+    QPointer<QPushButton> fontButton;
+    QPointer<QCheckBox> showChangeMarksCheckBox;
+    QPointer<QComboBox> spaceCharacterPopUpButton;
+
+    // The font field's text: the family, " - " and the size with one decimal.
+    static QString fontDescription(const QFont& font);
+    // Stores font as the diff font, posts "diffFontChanged" and updates the field and preview.
+    void fontChanged(const QFont& font);
+
+private:
+    void reloadTable(const std::optional<QString>& select = std::nullopt);
+    void storeSourceDirs(const QString& recent);
+    void updateFontAndPreview();
+    QCheckBox* addCheckBox(const QString& title, const QString& key, bool inverted,
+                           const QString& notification);
+
+    RepositoryManager& repositories_;
+    QStringList sourceDirs_;
+};

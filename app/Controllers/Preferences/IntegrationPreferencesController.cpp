@@ -1,0 +1,342 @@
+#include "Controllers/Preferences/IntegrationPreferencesController.h"
+
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QStandardItemModel>
+#include <QVBoxLayout>
+
+#include "Controllers/Preferences/CliInstallation.h"
+#include "Controllers/Preferences/PaneWork.h"
+#include "Controllers/Sheets/EditAiRequestController.h"
+#include "Controllers/Sheets/EditCustomMergeToolController.h"
+#include "Controllers/Sheets/SheetHost.h"
+#include "Platform/DesktopOpen.h"
+#include "Platform/Log.h"
+#include "Platform/NamedImage.h"
+#include "Platform/NotificationCenter.h"
+#include "Platform/UserDefaults.h"
+#include "Services/ExternalRepositoryEditor.h"
+#include "Services/PreferencesStore.h"
+
+namespace {
+
+const QString kTerminalKey = QStringLiteral("terminalClient");
+const QString kBugtrackerKey = QStringLiteral("showBugtrackerHyperlinks");
+const QString kAvatarKey = QStringLiteral("disableExternalAvatarService");
+constexpr int kToolRole = Qt::UserRole + 1;
+
+QIcon iconOf(const std::optional<QString>& name) {
+    if (!name || name->isEmpty())
+        return {};
+    if (QFileInfo(*name).isAbsolute())
+        return QIcon(*name);
+    return QIcon::fromTheme(*name);
+}
+
+void setItemEnabled(QComboBox* popUp, int index, bool enabled) {
+    if (auto* model = qobject_cast<QStandardItemModel*>(popUp->model()))
+        if (QStandardItem* item = model->item(index))
+            item->setEnabled(enabled);
+}
+
+} // namespace
+
+IntegrationPreferencesController::IntegrationPreferencesController(UserDefaults& defaults, QWidget* parent)
+    : PreferencePane(defaults, parent) {
+    setObjectName(QStringLiteral("IntegrationPreferencesController"));
+    toolPath = [] { return CliInstallation::bundledToolPath(); };
+    isToolInstalled = [](const MergeTool& tool) { return tool.installedExecutable().has_value(); };
+    isTerminalInstalled = [](qint64 code) { return TerminalClients::isInstalled(code); };
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(20, 16, 20, 16);
+    auto* form = new QFormLayout;
+    column->addLayout(form);
+    terminalClientPopUpButton = new QComboBox(this);
+    form->addRow(QStringLiteral("Terminal:"), terminalClientPopUpButton);
+    defaultGitHubEditorPopUpButton = new QComboBox(this);
+    form->addRow(QStringLiteral("Opens GitHub clone links:"), defaultGitHubEditorPopUpButton);
+    defaultBitbucketEditorPopUpButton = new QComboBox(this);
+    form->addRow(QStringLiteral("Opens Bitbucket clone links:"), defaultBitbucketEditorPopUpButton);
+    const auto toolRow = [&](const QString& title, QPointer<QComboBox>& popUp, QPointer<QPushButton>& edit) {
+        auto* row = new QHBoxLayout;
+        popUp = new QComboBox(this);
+        popUp->setMinimumWidth(240);
+        edit = new QPushButton(QStringLiteral("Edit…"), this);
+        row->addWidget(popUp, 1);
+        row->addWidget(edit);
+        form->addRow(title, row);
+    };
+    toolRow(QStringLiteral("Diff tool:"), externalDiffToolPopUpButton, editCustomDiffToolButton);
+    toolRow(QStringLiteral("Merge tool:"), externalMergeToolPopUpButton, editCustomMergeToolButton);
+
+    auto* cli = new QGroupBox(QStringLiteral("Command line tool"), this);
+    auto* cliColumn = new QVBoxLayout(cli);
+    auto* cliRow = new QHBoxLayout;
+    cliFolderPopUpButton = new QComboBox(cli);
+    cliFolderPopUpButton->addItem(CliInstallation::userBinFolder());
+    cliFolderPopUpButton->addItem(CliInstallation::systemBinFolder());
+    installTarnCliButton = new QPushButton(QStringLiteral("Install"), cli);
+    uninstallTarnCliButton = new QPushButton(QStringLiteral("Uninstall"), cli);
+    cliRow->addWidget(cliFolderPopUpButton, 1);
+    cliRow->addWidget(installTarnCliButton);
+    cliRow->addWidget(uninstallTarnCliButton);
+    cliColumn->addLayout(cliRow);
+    tarnCliInstalledLabel = new QLabel(cli);
+    tarnCliDescriptionLabel = new QLabel(cli);
+    tarnCliDescriptionLabel->setTextFormat(Qt::RichText);
+    tarnCliDescriptionLabel->setWordWrap(true);
+    cliColumn->addWidget(tarnCliInstalledLabel);
+    cliColumn->addWidget(tarnCliDescriptionLabel);
+    column->addWidget(cli);
+
+    showBugtrackerHyperlinksCheckbox = new QCheckBox(QStringLiteral("Show bug tracker links"), this);
+    useExternalAvatarServiceCheckbox = new QCheckBox(QStringLiteral("Use external avatar service"), this);
+    column->addWidget(showBugtrackerHyperlinksCheckbox);
+    column->addWidget(useExternalAvatarServiceCheckbox);
+    auto* ai = new QHBoxLayout;
+    editAiCommitMessageRequestButton = new QPushButton(QStringLiteral("Commit Message Request…"), this);
+    editAiCodeReviewRequestButton = new QPushButton(QStringLiteral("Code Review Request…"), this);
+    ai->addWidget(new QLabel(QStringLiteral("AI agents:"), this));
+    ai->addWidget(editAiCommitMessageRequestButton);
+    ai->addWidget(editAiCodeReviewRequestButton);
+    ai->addStretch();
+    column->addLayout(ai);
+    column->addStretch();
+
+    connect(terminalClientPopUpButton, &QComboBox::activated, this, [this] {
+        const qint64 value = selectedTerminalIndex();
+        if (value >= 0 && value <= 5)
+            userDefaults.set(kTerminalKey, value);
+    });
+    const auto editorChanged = [this](QComboBox* popUp, const QString& scheme) {
+        connect(popUp, &QComboBox::activated, this, [popUp, scheme](int index) {
+            const QString id = popUp->itemData(index).toString();
+            if (!id.isEmpty())
+                DesktopOpen::setDefaultSchemeHandler(scheme, id);
+        });
+    };
+    editorChanged(defaultGitHubEditorPopUpButton, QStringLiteral("x-github-client"));
+    editorChanged(defaultBitbucketEditorPopUpButton, QStringLiteral("sourcetree"));
+    const auto toolChosen = [this](QComboBox* popUp, bool isMerge) {
+        connect(popUp, &QComboBox::activated, this, [this, popUp, isMerge](int index) {
+            const auto kind = static_cast<IntegrationPreferencesModel::ToolMenuItem::Kind>(
+                popUp->itemData(index, kToolRole).toInt());
+            using Kind = IntegrationPreferencesModel::ToolMenuItem::Kind;
+            if (kind == Kind::newCustomTool) {
+                showEditCustomToolWindow(isMerge, true);
+                return;
+            }
+            const QVariant code = popUp->itemData(index);
+            if (!code.isValid())
+                return;
+            const MergeTool stored = isMerge ? mergeTool(userDefaults) : diffTool(userDefaults);
+            const MergeTool chosen =
+                kind == Kind::storedCustomTool
+                    ? stored
+                    : MergeTool::fromPreferenceIndex(code.toLongLong(), std::nullopt, std::nullopt);
+            isMerge ? setMergeTool(chosen, userDefaults) : setDiffTool(chosen, userDefaults);
+            (isMerge ? editCustomMergeToolButton : editCustomDiffToolButton)
+                ->setVisible(kind == Kind::storedCustomTool);
+        });
+    };
+    toolChosen(externalDiffToolPopUpButton, false);
+    toolChosen(externalMergeToolPopUpButton, true);
+    connect(editCustomDiffToolButton, &QPushButton::clicked, this,
+            [this] { showEditCustomToolWindow(false, false); });
+    connect(editCustomMergeToolButton, &QPushButton::clicked, this,
+            [this] { showEditCustomToolWindow(true, false); });
+    connect(cliFolderPopUpButton, &QComboBox::activated, this, [this] { refreshCli(); });
+    connect(installTarnCliButton, &QPushButton::clicked, this, [this] { installTarnCli(); });
+    connect(uninstallTarnCliButton, &QPushButton::clicked, this, [this] { uninstallTarnCli(); });
+    connect(showBugtrackerHyperlinksCheckbox, &QCheckBox::clicked, this, [this](bool on) {
+        userDefaults.set(kBugtrackerKey, on);
+        NotificationCenter::defaultCenter().post(QStringLiteral("showBugtrackerHyperlinksChanged"));
+    });
+    connect(useExternalAvatarServiceCheckbox, &QCheckBox::clicked, this, [this](bool on) {
+        userDefaults.set(kAvatarKey, !on);
+        NotificationCenter::defaultCenter().post(QStringLiteral("showBugtrackerHyperlinksChanged"));
+    });
+    connect(editAiCodeReviewRequestButton, &QPushButton::clicked, this,
+            [this] { editAiRequest(IntegrationPreferencesModel::AiRequest::codeReview); });
+    connect(editAiCommitMessageRequestButton, &QPushButton::clicked, this,
+            [this] { editAiRequest(IntegrationPreferencesModel::AiRequest::commitMessage); });
+
+    refresh();
+}
+
+QIcon IntegrationPreferencesController::preferencesIcon() const {
+    return NamedImage::image(QStringLiteral("TerminalIcon"));
+}
+
+qint64 IntegrationPreferencesController::selectedTerminalIndex() const {
+    return terminalClientPopUpButton->currentData().toLongLong();
+}
+
+void IntegrationPreferencesController::refresh() {
+    refreshCli();
+    buildTerminalMenu();
+    buildToolMenu(true);
+    buildToolMenu(false);
+    fillEditorMenu(QStringLiteral("x-github-client"), defaultGitHubEditorPopUpButton);
+    fillEditorMenu(QStringLiteral("sourcetree"), defaultBitbucketEditorPopUpButton);
+    showBugtrackerHyperlinksCheckbox->setChecked(userDefaults.boolForKey(kBugtrackerKey));
+    useExternalAvatarServiceCheckbox->setChecked(!userDefaults.boolForKey(kAvatarKey));
+    updateAiRequestToolTips();
+}
+
+QString IntegrationPreferencesController::cliFolder() const {
+    return cliFolderPopUpButton->currentText();
+}
+
+void IntegrationPreferencesController::refreshCli() {
+    const QString folder = cliFolder();
+    const QString command = CliInstallation::commandPath(folder);
+    ++pendingWork_;
+    runPaneWork<std::optional<qint64>>(
+        this, [command] { return CliInstallation::installedCliVersion(command); },
+        [this, folder](std::optional<qint64> version) {
+            --pendingWork_;
+            if (folder != cliFolder())
+                return;
+            tarnCliInstalledLabel->setVisible(version.has_value());
+            if (version)
+                tarnCliInstalledLabel->setText(IntegrationPreferencesModel::cliInstalledText(*version));
+            installTarnCliButton->setVisible(!version);
+            uninstallTarnCliButton->setVisible(version.has_value());
+            tarnCliDescriptionLabel->setText(
+                IntegrationPreferencesModel::cliDescription(version.has_value(), folder));
+        });
+}
+
+void IntegrationPreferencesController::installTarnCli() {
+    const std::optional<QString> tool = toolPath();
+    if (!tool) {
+        TARN_LOG_ERROR("Cannot find 'tarn_cli' resource.");
+        return;
+    }
+    const QString destination = CliInstallation::commandPath(cliFolder());
+    ++pendingWork_;
+    installTarnCliButton->setEnabled(false);
+    runPaneWork<CliInstallation::Outcome>(
+        this, [tool = *tool, destination] { return CliInstallation::installWithRetry(tool, destination); },
+        [this](CliInstallation::Outcome) {
+            --pendingWork_;
+            installTarnCliButton->setEnabled(true);
+            refresh();
+        });
+}
+
+void IntegrationPreferencesController::uninstallTarnCli() {
+    const QString destination = CliInstallation::commandPath(cliFolder());
+    ++pendingWork_;
+    uninstallTarnCliButton->setEnabled(false);
+    runPaneWork<CliInstallation::Outcome>(
+        this, [destination] { return CliInstallation::uninstallWithRetry(destination); },
+        [this](CliInstallation::Outcome) {
+            --pendingWork_;
+            uninstallTarnCliButton->setEnabled(true);
+            refresh();
+        });
+}
+
+void IntegrationPreferencesController::buildTerminalMenu() {
+    const auto menu = IntegrationPreferencesModel::terminalMenu(userDefaults.integerForKey(kTerminalKey),
+                                                                isTerminalInstalled);
+    terminalClientPopUpButton->clear();
+    for (const auto& item : menu.items) {
+        terminalClientPopUpButton->addItem(item.title, item.tag);
+        setItemEnabled(terminalClientPopUpButton, terminalClientPopUpButton->count() - 1, item.enabled);
+    }
+    terminalClientPopUpButton->setCurrentIndex(static_cast<int>(menu.selectedTag));
+}
+
+void IntegrationPreferencesController::buildToolMenu(bool isMerge) {
+    QComboBox* popUp = isMerge ? externalMergeToolPopUpButton : externalDiffToolPopUpButton;
+    QPushButton* edit = isMerge ? editCustomMergeToolButton : editCustomDiffToolButton;
+    const MergeTool stored = isMerge ? mergeTool(userDefaults) : diffTool(userDefaults);
+    const auto menu = IntegrationPreferencesModel::toolMenu(
+        isMerge, stored, isToolInstalled, [](const QString& path) { return QFileInfo::exists(path); });
+    popUp->clear();
+    using Kind = IntegrationPreferencesModel::ToolMenuItem::Kind;
+    int selected = -1;
+    for (const auto& item : menu.items) {
+        if (item.kind == Kind::separator) {
+            popUp->insertSeparator(popUp->count());
+            continue;
+        }
+        popUp->addItem(item.enabled && item.tool ? iconOf(item.tool->iconName()) : QIcon(), item.title,
+                       item.tool ? QVariant(item.tool->preferenceIndex()) : QVariant());
+        const int index = popUp->count() - 1;
+        popUp->setItemData(index, static_cast<int>(item.kind), kToolRole);
+        setItemEnabled(popUp, index, item.enabled);
+        if (item.title == menu.selectedTitle && selected < 0)
+            selected = index;
+    }
+    popUp->setCurrentIndex(selected);
+    edit->setVisible(menu.editButtonVisible);
+}
+
+void IntegrationPreferencesController::showEditCustomToolWindow(bool isMerge, bool newTool) {
+    SheetHost* host = sheetHost ? sheetHost() : nullptr;
+    const MergeTool stored = isMerge ? mergeTool(userDefaults) : diffTool(userDefaults);
+    if (!newTool && stored.kind() != MergeTool::Kind::custom)
+        return;
+    if (!host) {
+        buildToolMenu(isMerge);
+        return;
+    }
+    auto sheet = std::make_shared<EditCustomMergeToolController>(
+        newTool ? QString() : stored.path(), newTool ? QStringList() : stored.arguments(), isMerge);
+    QPointer<IntegrationPreferencesController> pane(this);
+    host->showSheet(sheet, false, [pane, isMerge, newTool](EditCustomMergeToolController& controller) {
+        if (!pane)
+            return;
+        if (controller.outMergeTool) {
+            isMerge ? setMergeTool(*controller.outMergeTool, pane->userDefaults)
+                    : setDiffTool(*controller.outMergeTool, pane->userDefaults);
+            pane->buildToolMenu(isMerge);
+        } else if (newTool) {
+            pane->buildToolMenu(isMerge);
+        }
+    });
+}
+
+void IntegrationPreferencesController::fillEditorMenu(const QString& scheme, QComboBox* popUp) {
+    const std::optional<QString> current = DesktopOpen::defaultSchemeHandler(scheme);
+    popUp->clear();
+    for (const DesktopApplication& application : DesktopOpen::schemeHandlers(scheme)) {
+        popUp->addItem(iconOf(application.icon), application.name, application.id);
+        if (current && *current == application.id)
+            popUp->setCurrentIndex(popUp->count() - 1);
+    }
+    if (!current)
+        popUp->setCurrentIndex(-1);
+}
+
+void IntegrationPreferencesController::updateAiRequestToolTips() {
+    using IntegrationPreferencesModel::AiRequest;
+    editAiCodeReviewRequestButton->setToolTip(
+        IntegrationPreferencesModel::currentAiRequest(userDefaults, AiRequest::codeReview));
+    editAiCommitMessageRequestButton->setToolTip(
+        IntegrationPreferencesModel::currentAiRequest(userDefaults, AiRequest::commitMessage));
+}
+
+void IntegrationPreferencesController::editAiRequest(IntegrationPreferencesModel::AiRequest request) {
+    SheetHost* host = sheetHost ? sheetHost() : nullptr;
+    if (!host)
+        return;
+    auto sheet = std::make_shared<EditAiRequestController>(
+        IntegrationPreferencesModel::currentAiRequest(userDefaults, request),
+        IntegrationPreferencesModel::defaultAiRequest(request),
+        IntegrationPreferencesModel::aiRequestVariables(request));
+    QPointer<IntegrationPreferencesController> pane(this);
+    host->showSheet(sheet, false, [pane, request](EditAiRequestController& controller) {
+        if (!pane || !controller.editedRequest)
+            return;
+        IntegrationPreferencesModel::storeAiRequest(pane->userDefaults, request, *controller.editedRequest);
+        pane->updateAiRequestToolTips();
+    });
+}

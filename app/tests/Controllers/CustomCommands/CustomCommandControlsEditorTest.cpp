@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include "Controllers/CustomCommands/CustomCommandControlsEditor.h"
+#include "Controllers/CustomCommands/EditCustomCommandUIControlsWindowController.h"
+#include "TextPrinting.h"
+
+namespace {
+
+namespace CCE = CustomCommandControlsEditor;
+using Generic = CustomCommandUI::GenericTextBox;
+using Path = CustomCommandUI::PathTextBox;
+using Dropdown = CustomCommandUI::Dropdown;
+using CheckBox = CustomCommandUI::CheckBox;
+
+QString titleOf(const CustomCommandUI::Control& control) {
+    return std::visit([](const auto& value) { return value.title; }, control);
+}
+
+TEST(CustomCommandControlsEditorTest, TheAddEntriesMakeTheirControls) {
+    const std::pair<CCE::AddEntry, QString> entries[] = {
+        {CCE::AddEntry::genericTextBox, "Text"},
+        {CCE::AddEntry::pathTextBox, "Path"},
+        {CCE::AddEntry::localBranch, "Local Branch"},
+        {CCE::AddEntry::remoteBranch, "Remote branch"},
+        {CCE::AddEntry::tag, "Tag"},
+        {CCE::AddEntry::reference, "Reference"},
+        {CCE::AddEntry::checkBox, "Check Box"},
+    };
+    for (const auto& [entry, title] : entries)
+        EXPECT_EQ(titleOf(CCE::newControl(entry)), title);
+    EXPECT_EQ(std::get<Dropdown>(CCE::newControl(CCE::AddEntry::remoteBranch)).filter, "refs/remotes/");
+    EXPECT_EQ(std::get<Path>(CCE::newControl(CCE::AddEntry::pathTextBox)).dialogType,
+              Path::DialogType::saveFile);
+}
+
+TEST(CustomCommandControlsEditorTest, FormsRoundTripAndKindsStartFromTheirDefaults) {
+    const CustomCommandUI::Control textBox = Generic{"Branch name", QString("main"), QString("name")};
+    CCE::Form form = CCE::formOf(textBox);
+    EXPECT_EQ(form.placeholder, "name");
+    EXPECT_EQ(CCE::controlOf(form), textBox);
+    // A new text box without edits: empty texts, never absent.
+    EXPECT_EQ(CCE::controlOf(CCE::formOf(CCE::newControl(CCE::AddEntry::genericTextBox))),
+              (CustomCommandUI::Control(Generic{"Text", QString(), QString()})));
+    // Another control kind: its defaults.
+    const CustomCommandUI::Control check = CCE::controlOf(CCE::formForKind(2, 0, textBox));
+    EXPECT_EQ(check, (CustomCommandUI::Control(CheckBox{"Check Box", false, QString(), QString()})));
+    // Another text box kind keeps the title as it stands.
+    form.textBoxKind = 1;
+    EXPECT_EQ(titleOf(CCE::controlOf(form)), "Branch name");
+    EXPECT_TRUE(std::holds_alternative<Path>(CCE::controlOf(form)));
+    EXPECT_EQ(CCE::kindText(CCE::controlOf(form)), "Text Box");
+    EXPECT_EQ(CCE::kindText(check), "Check Box");
+}
+
+TEST(CustomCommandControlsEditorTest, MovingRenumbersAndTheHelpNamesTheNumber) {
+    std::vector<CustomCommandUI::Control> controls{CCE::newControl(CCE::AddEntry::genericTextBox),
+                                                   CCE::newControl(CCE::AddEntry::tag),
+                                                   CCE::newControl(CCE::AddEntry::checkBox)};
+    EXPECT_FALSE(CCE::move(controls, 0, 0));
+    EXPECT_FALSE(CCE::move(controls, 0, 3));
+    ASSERT_TRUE(CCE::move(controls, 0, 2));
+    EXPECT_EQ(titleOf(controls[2]), "Text");
+    EXPECT_EQ(titleOf(controls[0]), "Tag");
+    EXPECT_EQ(CCE::variableText(2), "$3");
+    const QString help = CCE::help(CCE::formOf(controls[2]), 3);
+    EXPECT_TRUE(help.startsWith("Generic Text Box\n\nCan be used to prompt a generic string."))
+        << help.toStdString();
+    EXPECT_TRUE(
+        help.endsWith("The entered string value can be used in the 'OK' action as `$3{text}` variable."))
+        << help.toStdString();
+}
+
+TEST(CustomCommandControlsEditorTest, TheSheetEditsItsCopyAndHandsItBackOnSave) {
+    const std::vector<CustomCommandUI::Control> given{Generic{"Name", QString(), QString()}};
+    EditCustomCommandUIControlsWindowController sheet(given);
+    ASSERT_NE(sheet.window(), nullptr);
+    EXPECT_EQ(sheet.detailsStack->currentWidget(), sheet.detailsFallbackLabel.data());
+    sheet.addControl(CCE::AddEntry::remoteBranch);
+    EXPECT_EQ(sheet.detailsStack->currentWidget(), sheet.detailsBox.data());
+    EXPECT_EQ(sheet.titleTextField->text(), "Remote branch");
+    EXPECT_TRUE(sheet.dropdownContainer->isVisibleTo(sheet.window()));
+    sheet.titleTextField->setText("Target");
+    emit sheet.titleTextField->textEdited("Target");
+    EXPECT_EQ(sheet.outControls, given);
+    sheet.moveSelected(-1);
+    sheet.confirmRemove = [] { return true; };
+    sheet.selectRow(1);
+    sheet.removeSelectedItem();
+    sheet.submit();
+    ASSERT_EQ(sheet.outControls.size(), 1u);
+    EXPECT_EQ(titleOf(sheet.outControls[0]), "Target");
+}
+
+} // namespace

@@ -1,0 +1,350 @@
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "AppTestSupport.h"
+#include "Controllers/Preferences/CliInstallation.h"
+#include "Controllers/Preferences/CommitPreferencesController.h"
+#include "Controllers/Preferences/GeneralPreferencesController.h"
+#include "Controllers/Preferences/GitPreferencesController.h"
+#include "Controllers/Preferences/IntegrationPreferencesController.h"
+#include "Controllers/Preferences/PreferencesWindowController.h"
+#include "Controllers/Preferences/UpdatesPreferencesController.h"
+#include "GitRunSupport.h"
+#include "Platform/NotificationCenter.h"
+#include "Platform/UserDefaults.h"
+#include "Screenshot.h"
+#include "Services/PreferencesStore.h"
+#include "Services/RepositoryManager.h"
+#include "Services/Updater.h"
+#include "TextPrinting.h"
+
+namespace {
+
+using tarn::test::waitUntil;
+
+// The panes on a store of the test's own, with the application's registered defaults, a HOME of the
+// fixture's (the global git configuration, the user's bin folder) and no repository list file.
+class PreferencesPanesTest : public tarn::test::GitRunTest {
+protected:
+    void SetUp() override {
+        GitRunTest::SetUp();
+        registerAppDefaults(defaults());
+        repositories_ = std::make_unique<RepositoryManager>(std::nullopt);
+    }
+
+    // The names posted on the default centre while the test runs.
+    std::shared_ptr<QStringList> record(const QStringList& names) {
+        auto posted = std::make_shared<QStringList>();
+        for (const QString& name : names)
+            tokens_.push_back(NotificationCenter::defaultCenter().addObserver(
+                name, [posted](const Notification& note) { posted->append(note.name); },
+                NotificationCenter::Delivery::postingThread));
+        return posted;
+    }
+
+    std::unique_ptr<RepositoryManager> repositories_;
+    std::vector<ObserverToken> tokens_;
+};
+
+TEST_F(PreferencesPanesTest, GeneralCheckBoxesReadAndWriteTheirKeys) {
+    GeneralPreferencesController pane(defaults(), *repositories_);
+    struct Row {
+        QCheckBox* box;
+        QString key;
+        bool inverted;
+        QString notification;
+    };
+    const std::vector<Row> rows = {
+        {pane.pushAutomaticallyOnCommitCheckbox, "pushAutomacicallyOnCommit", false,
+         "pushAutomaticallyOnCommitChanged"},
+        {pane.fetchRemotesAutomaticallyCheckbox, "fetchRemotesAutomatically", false, {}},
+        {pane.fetchAllTagsCheckbox, "fetchAllTags", false, {}},
+        {pane.updateRepoStatusAutomaticallyCheckbox, "disableAutomaticStatusUpdate", true,
+         "updateRepoStatusAutomaticallyChanged"},
+        {pane.updateSubmodulesAutomaticallyCheckbox, "updateSubmodulesOnCheckout", false, {}},
+        {pane.compactBranchLabelsCheckbox, "compactBranchLabels", false, "compactBranchLabelsChanged"},
+        {pane.rememberCreateBranchDialogStateCheckBox, "createBranchSheetCheckoutDontRemember", true, {}},
+        {pane.disableSyntaxHighlightingCheckBox, "disableSyntaxHighlighting", false,
+         "diffDisableSyntaxHighlightingChanged"},
+        {pane.showChangeMarksCheckBox, "diffShowChangeMarks", false, "diffShowChangeMarksChanged"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.key.toStdString());
+        // The box shows the registered default.
+        EXPECT_EQ(row.box->isChecked(), defaults().boolForKey(row.key) != row.inverted);
+        const auto posted =
+            record({row.notification.isEmpty() ? QStringLiteral("unused") : row.notification});
+        const bool before = row.box->isChecked();
+        row.box->click();
+        EXPECT_EQ(defaults().boolForKey(row.key), !before != row.inverted);
+        EXPECT_EQ(posted->size(), row.notification.isEmpty() ? 0 : 1);
+        row.box->click();
+        EXPECT_EQ(defaults().boolForKey(row.key), before != row.inverted);
+        tokens_.clear();
+    }
+    // A pane made on the stored values shows them.
+    defaults().set("fetchAllTags", true);
+    defaults().set("disableAutomaticStatusUpdate", true);
+    GeneralPreferencesController again(defaults(), *repositories_);
+    EXPECT_TRUE(again.fetchAllTagsCheckbox->isChecked());
+    EXPECT_FALSE(again.updateRepoStatusAutomaticallyCheckbox->isChecked());
+}
+
+TEST_F(PreferencesPanesTest, GeneralMenusAndOrder) {
+    defaults().set("theme", QString("purple"));
+    defaults().set("spaceCharacter", QString("underscore"));
+    GeneralPreferencesController pane(defaults(), *repositories_);
+    EXPECT_EQ(pane.appearancePopUpButton->currentIndex(), 0);
+    EXPECT_EQ(pane.spaceCharacterPopUpButton->currentIndex(), 1);
+    pane.spaceCharacterPopUpButton->setCurrentIndex(0);
+    emit pane.spaceCharacterPopUpButton->activated(0);
+    EXPECT_EQ(defaults().stringForKey("spaceCharacter"), QString("hyphen"));
+    const auto posted = record({"revisionOrderingChanged"});
+    const bool topological = defaults().boolForKey("useTopologicalCommitOrder");
+    (topological ? pane.dateOrderRadioButton : pane.topologicalOrderRadioButton)->click();
+    EXPECT_EQ(defaults().boolForKey("useTopologicalCommitOrder"), !topological);
+    EXPECT_FALSE(posted->isEmpty());
+}
+
+TEST_F(PreferencesPanesTest, SourceFoldersAreSortedKeptOnceAndRemovedWithTheirRepositories) {
+    QStringList sorted{"/w/projects10/", "/w/Projects2/", "/w/Beta/", "/w/alpha/"};
+    GeneralPreferencesController::sortSourceDirectories(sorted);
+    EXPECT_EQ(sorted, QStringList({"/w/alpha/", "/w/Beta/", "/w/Projects2/", "/w/projects10/"}));
+
+    repositories_->repositories = {{"/w/one/app", std::nullopt, std::nullopt},
+                                   {"/w/two/lib", std::nullopt, std::nullopt}};
+    GeneralPreferencesController pane(defaults(), *repositories_);
+    QStringList answers{"/w/two", "/w/one", "/w/two"};
+    pane.chooseDirectory = [&answers](const QString&) -> std::optional<QString> {
+        return answers.takeFirst();
+    };
+    pane.confirmDelete = [](const QString&) { return true; };
+    pane.addSourceDir();
+    EXPECT_FALSE(pane.deleteSrcDirButton->isVisibleTo(&pane));
+    pane.addSourceDir();
+    pane.addSourceDir();
+    EXPECT_EQ(pane.sourceDirs(), QStringList({"/w/one/", "/w/two/"}));
+    EXPECT_EQ(repositories_->sourceDirs, QStringList({"/w/one/", "/w/two/"}));
+    EXPECT_EQ(pane.tableView->currentRow(), 1);
+    EXPECT_TRUE(pane.deleteSrcDirButton->isVisibleTo(&pane));
+    pane.deleteSourceDir(0);
+    EXPECT_EQ(repositories_->sourceDirs, QStringList({"/w/two/"}));
+    ASSERT_EQ(repositories_->repositories.size(), 1u);
+    EXPECT_EQ(repositories_->repositories[0].path, "/w/two/lib");
+    EXPECT_FALSE(pane.deleteSrcDirButton->isVisibleTo(&pane));
+}
+
+TEST_F(PreferencesPanesTest, CommitFieldsStoreNumbersOrTheirFallbacks) {
+    CommitPreferencesController pane(defaults());
+    EXPECT_EQ(pane.commitSubjectLowLimitTextField->text(), "50");
+    EXPECT_EQ(pane.commitSubjectHighLimitTextField->text(), "70");
+    EXPECT_FALSE(pane.pageGuideAtColumnCheckbox->isChecked());
+    EXPECT_EQ(pane.pageGuideAtColumnTextField->text(), "70");
+    struct Row {
+        QLineEdit* field;
+        QString typed;
+        QString key;
+        qint64 stored;
+    };
+    const std::vector<Row> rows = {
+        {pane.commitSubjectLowLimitTextField, "", "commitSubjectLimitLow", 50},
+        {pane.commitSubjectLowLimitTextField, "-5", "commitSubjectLimitLow", -5},
+        {pane.commitSubjectHighLimitTextField, "72", "commitSubjectLimitHigh", 72},
+        {pane.commitSubjectHighLimitTextField, "7 2", "commitSubjectLimitHigh", 70},
+        // The page guide box is off: the column is 0 whatever is typed.
+        {pane.pageGuideAtColumnTextField, "80", "pageGuideLinePosition", 0},
+    };
+    const auto posted = record({"commitSubjectLimitChanged", "pageGuideLinePositionChanged"});
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.typed.toStdString());
+        row.field->clear();
+        QTest::keyClicks(row.field, row.typed);
+        if (row.typed.isEmpty())
+            emit row.field->textEdited(QString());
+        EXPECT_EQ(defaults().integerForKey(row.key), row.stored);
+        EXPECT_EQ(row.field->text(), row.typed);
+    }
+    EXPECT_FALSE(posted->isEmpty());
+    pane.pageGuideAtColumnCheckbox->click();
+    EXPECT_EQ(defaults().integerForKey("pageGuideLinePosition"), 80);
+    pane.pageGuideAtColumnTextField->clear();
+    QTest::keyClicks(pane.pageGuideAtColumnTextField, "12a");
+    EXPECT_EQ(defaults().integerForKey("pageGuideLinePosition"), 0);
+    pane.enableCommitSpellCheckingCheckBox->click();
+    EXPECT_FALSE(defaults().boolForKey("enableCommitSpellChecking"));
+    defaults().set("pageGuideLinePosition", qint64(80));
+    CommitPreferencesController again(defaults());
+    EXPECT_TRUE(again.pageGuideAtColumnCheckbox->isChecked());
+    EXPECT_EQ(again.pageGuideAtColumnTextField->text(), "80");
+}
+
+TEST_F(PreferencesPanesTest, UpdatesReadAndWriteTheUpdatersSettings) {
+    Updater updater(defaults());
+    EXPECT_EQ(updater.feedUrl(), std::nullopt);
+    UpdatesPreferencesController pane(defaults(), updater);
+    EXPECT_EQ(pane.lastUpdateCheckTextField->text(), "never");
+    EXPECT_EQ(pane.updateChannelPopUpButton->currentData().toLongLong(), 2);
+    EXPECT_EQ(pane.updateIntervalPopUpButton->currentData().toLongLong(), 86400);
+    pane.automaticallyCheckForUpdatesCheckBox->click();
+    EXPECT_TRUE(updater.automaticallyChecksForUpdates());
+    pane.automaticallyDownloadUpdatesCheckBox->click();
+    EXPECT_TRUE(updater.automaticallyDownloadsUpdates());
+    pane.updateIntervalPopUpButton->setCurrentIndex(0);
+    emit pane.updateIntervalPopUpButton->activated(0);
+    EXPECT_EQ(updater.updateCheckInterval(), 3600);
+    pane.updateChannelPopUpButton->setCurrentIndex(0);
+    emit pane.updateChannelPopUpButton->activated(0);
+    EXPECT_EQ(defaults().integerForKey("applicationUpdateChannel"), 1);
+    // Only a named server gives a feed.
+    defaults().set("updateFeedURL", QString("https://updates.example.com/tarn/"));
+    EXPECT_EQ(updater.feedUrl(), QUrl("https://updates.example.com/tarn/update/feed-stable.xml"));
+    defaults().set("applicationUpdateChannel", qint64(9));
+    EXPECT_EQ(updater.feedUrl(), QUrl("https://updates.example.com/tarn/update/feed.xml"));
+    defaults().set("updateFeedURL", QString("file:///etc/passwd"));
+    EXPECT_EQ(updater.feedUrl(), std::nullopt);
+    const std::pair<qint64, qint64> intervals[] = {{600, 3600},         {3600, 3600}, {43200, 86400},
+                                                   {14 * 86400, 86400}, {-1, 86400},  {604800, 604800}};
+    for (const auto& [seconds, tag] : intervals)
+        EXPECT_EQ(UpdatesPreferencesController::intervalTag(seconds), tag) << seconds;
+}
+
+TEST_F(PreferencesPanesTest, IntegrationMenusAndCheckBoxes) {
+    defaults().set("terminalClient", qint64(4));
+    IntegrationPreferencesController pane(defaults());
+    pane.isTerminalInstalled = [](qint64 code) { return code == 0 || code == 3; };
+    pane.isToolInstalled = [](const MergeTool& tool) { return tool.kind() == MergeTool::Kind::meld; };
+    pane.buildTerminalMenu();
+    // Warp is missing: the desktop terminal is selected, the stored value stays.
+    EXPECT_EQ(pane.selectedTerminalIndex(), 0);
+    EXPECT_EQ(defaults().integerForKey("terminalClient"), 4);
+    pane.terminalClientPopUpButton->setCurrentIndex(3);
+    emit pane.terminalClientPopUpButton->activated(3);
+    EXPECT_EQ(defaults().integerForKey("terminalClient"), 3);
+
+    setDiffTool(MergeTool::custom(qpath("mytool"), {"$LOCAL"}), defaults());
+    write_file("mytool", "#!/bin/sh\n");
+    pane.buildToolMenu(false);
+    EXPECT_EQ(pane.externalDiffToolPopUpButton->currentText(), "Custom (" + qpath("mytool") + ")");
+    EXPECT_TRUE(pane.editCustomDiffToolButton->isVisibleTo(&pane));
+    pane.buildToolMenu(true);
+    EXPECT_EQ(pane.externalMergeToolPopUpButton->itemText(pane.externalMergeToolPopUpButton->count() - 1),
+              "Custom Tool...");
+    EXPECT_FALSE(pane.editCustomMergeToolButton->isVisibleTo(&pane));
+
+    const auto posted = record({"showBugtrackerHyperlinksChanged"});
+    pane.useExternalAvatarServiceCheckbox->click();
+    EXPECT_TRUE(defaults().boolForKey("disableExternalAvatarService"));
+    const bool links = pane.showBugtrackerHyperlinksCheckbox->isChecked();
+    pane.showBugtrackerHyperlinksCheckbox->click();
+    EXPECT_EQ(defaults().boolForKey("showBugtrackerHyperlinks"), !links);
+    EXPECT_EQ(posted->size(), 2);
+    EXPECT_EQ(pane.editAiCodeReviewRequestButton->toolTip(), "Review changes in ${target}. Do not fetch.");
+}
+
+TEST_F(PreferencesPanesTest, InstallingTheCommandFromThePaneMakesItAnswerInTheUsersFolder) {
+    IntegrationPreferencesController pane(defaults());
+    pane.toolPath = [] { return std::optional<QString>(QStringLiteral(TARN_CLI_PATH)); };
+    // The user's folder lies in the fixture's HOME.
+    ASSERT_EQ(pane.cliFolder(), qpath("home/.local/bin"));
+    ASSERT_TRUE(waitUntil([&] { return !pane.isBusy(); }));
+    EXPECT_TRUE(pane.installTarnCliButton->isVisibleTo(&pane));
+    EXPECT_FALSE(pane.uninstallTarnCliButton->isVisibleTo(&pane));
+    pane.installTarnCli();
+    ASSERT_TRUE(waitUntil([&] { return !pane.isBusy() && pane.uninstallTarnCliButton->isVisibleTo(&pane); }));
+    QProcess command;
+    command.start(qpath("home/.local/bin/tarn"), {"--version"});
+    ASSERT_TRUE(command.waitForFinished(20000));
+    const auto version = CliInstallation::parseVersion(command.readAllStandardOutput());
+    ASSERT_TRUE(version.has_value());
+    EXPECT_EQ(pane.tarnCliInstalledLabel->text(), "Tarn CLI v" + QString::number(*version) + " installed.");
+    EXPECT_FALSE(pane.installTarnCliButton->isVisibleTo(&pane));
+    pane.uninstallTarnCli();
+    ASSERT_TRUE(waitUntil([&] { return !pane.isBusy() && pane.installTarnCliButton->isVisibleTo(&pane); }));
+    EXPECT_FALSE(QFileInfo(qpath("home/.local/bin/tarn")).isSymLink());
+}
+
+TEST_F(PreferencesPanesTest, ClearingTheNameFieldLeavesTheGlobalName) {
+    git(root(), {"config", "--global", "user.name", "Ada Lovelace"});
+    GitPreferencesController pane(defaults());
+    pane.viewWillAppear();
+    ASSERT_TRUE(waitUntil([&] { return !pane.isBusy(); }));
+    EXPECT_EQ(pane.gitFullNameTextField->text(), "Ada Lovelace");
+    // The executables offered, then the separator and the custom item.
+    EXPECT_EQ(pane.gitPathPopUpButton->itemText(pane.gitPathPopUpButton->count() - 1),
+              "Custom Git Instance…");
+    pane.gitFullNameTextField->selectAll();
+    QTest::keyClick(pane.gitFullNameTextField, Qt::Key_Backspace);
+    EXPECT_TRUE(pane.gitFullNameTextField->text().isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return pane.isBusy(); }, std::chrono::seconds(5)));
+    ASSERT_TRUE(waitUntil([&] { return !pane.isBusy(); }));
+    EXPECT_EQ(git(root(), {"config", "--global", "user.name"}), "Ada Lovelace\n");
+    QTest::keyClicks(pane.gitFullNameTextField, " Grace ");
+    ASSERT_TRUE(waitUntil([&] { return pane.isBusy(); }, std::chrono::seconds(5)));
+    ASSERT_TRUE(waitUntil([&] { return !pane.isBusy(); }));
+    EXPECT_EQ(git(root(), {"config", "--global", "user.name"}), "Grace\n");
+}
+
+TEST_F(PreferencesPanesTest, TheGitPaneTakesACopyOfTheSystemGitAndRefusesATextFile) {
+    std::filesystem::create_directories(path("bin"));
+    std::filesystem::copy_file("/usr/bin/git", path("bin/git"));
+    write_file("notes.txt", "hello\n");
+    GitPreferencesController pane(defaults());
+    QStringList refused;
+    pane.showInvalidGit = [&refused](const QString& path) { refused.append(path); };
+    pane.chooseCustomGit = [this] { return std::optional<QString>(qpath("notes.txt")); };
+    pane.addCustomGitInstance();
+    ASSERT_TRUE(waitUntil([&] { return !pane.isBusy(); }));
+    EXPECT_EQ(refused, QStringList{qpath("notes.txt")});
+    EXPECT_NE(gitInstance(defaults()), GitInstanceType::custom(qpath("notes.txt")));
+    pane.chooseCustomGit = [this] { return std::optional<QString>(qpath("bin/git")); };
+    pane.addCustomGitInstance();
+    ASSERT_TRUE(waitUntil([&] { return !pane.isBusy() && pane.gitPathPopUpButton->currentIndex() >= 0; }));
+    EXPECT_EQ(gitInstance(defaults()), GitInstanceType::custom(qpath("bin/git")));
+    EXPECT_TRUE(pane.gitPathPopUpButton->currentText().endsWith(qpath("bin/git")));
+    EXPECT_EQ(refused.size(), 1);
+}
+
+TEST_F(PreferencesPanesTest, TheWindowShowsTheSixPanesInOrderAndEveryOneOfThem) {
+    PreferencesWindowController window(defaults(), *repositories_);
+    window.integrationPreferencesController->toolPath = [] {
+        return std::optional<QString>(QStringLiteral(TARN_CLI_PATH));
+    };
+    QStringList identifiers;
+    for (auto* pane : window.viewControllers)
+        identifiers.append(pane->preferencesIdentifier());
+    EXPECT_EQ(identifiers, QStringList({"general", "commit", "git", "integration", "customactions", "updates"}));
+    EXPECT_EQ(window.toolbarDefaultItemIdentifiers(), identifiers);
+    window.showPreferencesWindow();
+    EXPECT_EQ(window.window()->windowTitle(), "General");
+    EXPECT_EQ(window.activeViewController(), window.viewControllers.front());
+    for (auto* pane : window.viewControllers) {
+        QAction* item = window.toolbar()->findChild<QAction*>(pane->preferencesIdentifier());
+        ASSERT_NE(item, nullptr);
+        item->trigger();
+        EXPECT_EQ(window.activeViewController(), pane);
+        EXPECT_EQ(window.window()->windowTitle(), pane->preferencesTitle());
+        ASSERT_TRUE(waitUntil([&] {
+            return !window.gitPreferencesController->isBusy() &&
+                   !window.integrationPreferencesController->isBusy();
+        }));
+        EXPECT_FALSE(
+            tarn::test::saveScreenshot(*window.window(), "preferences-" + pane->preferencesIdentifier())
+                .isEmpty());
+    }
+    // Escape hides the window; showing it again opens on the first pane.
+    QTest::keyClick(window.window(), Qt::Key_Escape);
+    EXPECT_FALSE(window.window()->isVisible());
+    window.showPreferencesWindow();
+    EXPECT_EQ(window.activeViewController(), window.viewControllers.front());
+    EXPECT_EQ(window.window()->windowTitle(), "General");
+}
+
+} // namespace
