@@ -26,6 +26,6 @@ public:
     std::function<void(const QUrl&)> openLink;
 
 protected:
-    // Loads nothing: every resource of the document stays empty.
+    // Loads nothing: every resource of the document is empty (its document answers the same way).
     QVariant loadResource(int type, const QUrl& name) override;
 };
