@@ -65,3 +65,17 @@ TEST_F(RepositoryDetailsGitCommandTest, AnEmptyHistoryHasNoDatesAndEveryRunLeave
 }
 
 } // namespace
+
+#include "Git/Commands/Repository/LfsFilePathsGitCommand.h"
+
+namespace {
+
+TEST(LfsFilePathsTest, PathsFollowTheSecondSpaceInNaturalOrder) {
+    EXPECT_EQ(
+        parseLfsFilePaths("aaa * dir/file10.bin\nbbb - dir/file9.bin\nonlyone space\n\nccc * With Space.psd\n"
+                          "ddd * Apple.png\n"),
+        (QStringList{"Apple.png", "dir/file9.bin", "dir/file10.bin", "With Space.psd"}));
+    EXPECT_TRUE(parseLfsFilePaths("nospace\n").isEmpty());
+}
+
+} // namespace
