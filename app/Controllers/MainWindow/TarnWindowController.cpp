@@ -26,6 +26,7 @@
 #include "Controllers/RepositoryManager/RepositoryManagerSidebarController.h"
 #include "Controllers/Sheets/SheetPresenter.h"
 #include "Controllers/Sheets/SshKeys/ConfigureSshKeysController.h"
+#include "Controllers/Sheets/Workspaces/ConfigureWorkspacesController.h"
 #include "Controllers/WindowManager/WindowManagerInterface.h"
 #include "Controls/ColorLabelView.h"
 #include "Controls/MenuItemWithActionHandler.h"
@@ -651,8 +652,16 @@ void TarnWindowController::selectWorkspace(const QString& id, bool inNewWindowUn
 }
 
 void TarnWindowController::showConfigureWorkspacesSheet(const std::optional<Workspace>& workspaceToRename) {
-    TARN_LOG_DEBUG("The configure-workspaces sheet is not available yet (workspace to rename: {})",
-                   workspaceToRename ? workspaceToRename->id.toStdString() : std::string("none"));
+    if (!windowManager_)
+        return;
+    QPointer<TarnWindowController> self(this);
+    showSheet(std::make_shared<ConfigureWorkspacesController>(
+                  windowManager_->namedWorkspaces(), workspaceToRename,
+                  [self](const std::vector<Workspace>& edited, const std::vector<Workspace>& previous) {
+                      if (self && self->windowManager_)
+                          self->windowManager_->updateWorkspaces(edited, previous);
+                  }),
+              false);
 }
 
 void TarnWindowController::updateTabColorLabel(bool isDirty) {
