@@ -19,6 +19,7 @@
 #include "Controllers/RepositoryManager/RepositoryManagerSidebarController.h"
 #include "Controllers/RepositoryManager/RescanRepositoriesSheetController.h"
 #include "GitRunSupport.h"
+#include "Platform/MainThread.h"
 #include "Platform/UserDefaults.h"
 #include "Screenshot.h"
 #include "SheetTestSupport.h"
@@ -246,6 +247,41 @@ TEST_F(RepositoryBrowserTest, SidebarShowsRemovesOpensAndRenames) {
     failing.openRepository(list.repositories[0]);
     ASSERT_EQ(list.repositories.size(), 1u);
     EXPECT_EQ(list.repositories[0].path, "/z/zeta");
+}
+
+TEST_F(RepositoryBrowserTest, ShowingTheSidebarRescansOffTheMainThreadUnlessTheHomeFolderIsASource) {
+    RepositoryManager list(std::nullopt);
+    std::atomic<int> runs = 0;
+    std::atomic<bool> offMain = false;
+    const QThread* mainThread = QThread::currentThread();
+    RepositoryManagerSidebarController::Hooks hooks;
+    hooks.rescan = [&](bool reset) {
+        offMain = QThread::currentThread() != mainThread && !reset;
+        // The rescan's additions arrive on the main thread before the rebuild.
+        runOnMainAndWait([&list] { list.addRepositories({"/src/found"}, false); });
+        ++runs;
+    };
+    const struct {
+        QStringList sourceDirs;
+        int expectedRuns;
+    } cases[] = {{{}, 0}, {{QDir::homePath() + "/", "/src/"}, 0}, {{"/src/"}, 1}};
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.sourceDirs.join(',').toStdString());
+        runs = 0;
+        list.repositories.clear();
+        list.sourceDirs = row.sourceDirs;
+        RepositoryManagerSidebarController sidebar(list, hooks, nullptr);
+        sidebar.load();
+        if (row.expectedRuns == 0) {
+            QApplication::processEvents();
+            EXPECT_EQ(runs, 0);
+            continue;
+        }
+        // The end of the rescan rebuilds the rows.
+        ASSERT_TRUE(waitUntil([&] { return sidebar.rowOf("/src/found") != nullptr; }));
+        EXPECT_EQ(runs, 1);
+        EXPECT_TRUE(offMain);
+    }
 }
 
 TEST_F(RepositoryBrowserTest, FoldersRemovedAndExpansionRemembered) {
