@@ -508,7 +508,7 @@ void RepositoryManagerSidebarController::buildMenu(QMenu& menu, const std::vecto
             const RepositoryManager::Repository entry = *row->entry;
             add(QStringLiteral("Open"),
                 [entry](RepositoryManagerSidebarController& sidebar) { sidebar.openRepository(entry); });
-            add(QStringLiteral("Show in Finder"), [entry](RepositoryManagerSidebarController& sidebar) {
+            add(QStringLiteral("Show in File Manager"), [entry](RepositoryManagerSidebarController& sidebar) {
                 if (sidebar.hooks_.reveal)
                     sidebar.hooks_.reveal({entry.path});
             });
@@ -530,10 +530,11 @@ void RepositoryManagerSidebarController::buildMenu(QMenu& menu, const std::vecto
         }
         case Item::Kind::sourceDirectory: {
             const QString folder = row->sourceDir;
-            add(QStringLiteral("Show in Finder"), [folder](RepositoryManagerSidebarController& sidebar) {
-                if (sidebar.hooks_.reveal)
-                    sidebar.hooks_.reveal({folder});
-            });
+            add(QStringLiteral("Show in File Manager"),
+                [folder](RepositoryManagerSidebarController& sidebar) {
+                    if (sidebar.hooks_.reveal)
+                        sidebar.hooks_.reveal({folder});
+                });
             return;
         }
         case Item::Kind::folder:
@@ -576,10 +577,6 @@ void RepositoryManagerSidebarController::buildMenu(QMenu& menu, const std::vecto
         remove(rows, allFolders);
     menu.addSeparator();
     rescan();
-}
-
-void RepositoryManagerSidebarController::keyPressEvent(QKeyEvent* event) {
-    QWidget::keyPressEvent(event);
 }
 
 bool RepositoryManagerSidebarController::eventFilter(QObject* watched, QEvent* event) {

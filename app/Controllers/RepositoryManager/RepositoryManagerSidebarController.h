@@ -83,7 +83,6 @@ public:
     std::vector<const RepositoryManagerItem*> selectedItems() const;
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

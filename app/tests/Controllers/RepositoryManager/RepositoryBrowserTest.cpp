@@ -219,7 +219,8 @@ TEST_F(RepositoryBrowserTest, SidebarShowsRemovesOpensAndRenames) {
     for (QAction* action : menu.actions())
         if (!action->isSeparator())
             items.push_back(action->text());
-    EXPECT_EQ(items, (QStringList{"Open", "Show in Finder", "Rename", "Remove…", "Rescan Repositories…"}));
+    EXPECT_EQ(items,
+              (QStringList{"Open", "Show in File Manager", "Rename", "Remove…", "Rescan Repositories…"}));
     sidebar.confirmRemoveRepositories(sidebar.selectedItems());
     ASSERT_EQ(list.repositories.size(), 2u);
     EXPECT_EQ(list.repositories[0].path, "/x/app");
