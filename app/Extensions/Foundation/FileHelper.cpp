@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-
 namespace {
 
 // The direct entries of folder, hidden ones included; none when it cannot be listed.
