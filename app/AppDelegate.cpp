@@ -12,9 +12,10 @@
 #include "Commands/EditRemote.h"
 #include "Commands/FileHandoffCommands.h"
 #include "Commands/IgnoreCommands.h"
-#include "Commands/ShowRepositorySettings.h"
 #include "Commands/RemoteSheetCommands.h"
 #include "Commands/RepositoryMenuCommands.h"
+#include "Commands/ShowRepositorySettings.h"
+#include "Commands/SimpleCommands/RepositoryBrowserHooksInstaller.h"
 #include "Commands/StashCommands.h"
 #include "Commands/TabCommandHooksInstaller.h"
 #include "Commands/TabControllerCommands/AskPassSheetPresenter.h"
@@ -89,6 +90,7 @@ AppDelegate::AppDelegate(WindowManager& windows, UserDefaults& defaults, QDBusCo
     hostingNotificationsTimer_.setInterval(hostingNotificationsIntervalSeconds * 1000);
     TarnCliRequest::shared().setWindowManager(&windows_);
     installTabCommandHooks();
+    installRepositoryBrowserHooks();
     RemoteSheetCommands::installHooks();
     StashCommands::installHooks();
     EditRemote::installHooks();

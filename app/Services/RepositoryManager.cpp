@@ -1,18 +1,26 @@
 #include "Services/RepositoryManager.h"
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
 #include <limits>
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QTemporaryFile>
+#include <QUrl>
 
 #include "Extensions/Bt/BtCall.h"
 #include "Extensions/Bt/CStringArray.h"
 #include "Extensions/Foundation/FileManagerExtensions.h"
 #include "Platform/Log.h"
 #include "Platform/PrivateTemporaryDirectory.h"
+#include "Platform/UserDefaults.h"
 #include "bt.h"
 
 namespace {
@@ -36,15 +44,18 @@ QString inOriginalLines(const QString& text, qsizetype headLines, qsizetype firs
 
 RepositoryManager& RepositoryManager::shared() {
     static RepositoryManager manager = [] {
-        RepositoryManager loaded(FileManager::applicationSupportUrl(ApplicationSupportFile::repositories));
+        RepositoryManager loaded(
+            FileManager::applicationSupportUrl(ApplicationSupportFile::repositories),
+            FileManager::applicationSupportUrl(ApplicationSupportFile::legacyRepositories));
         loaded.load();
         return loaded;
     }();
     return manager;
 }
 
-RepositoryManager::RepositoryManager(std::optional<QString> filePath)
-    : filePath_(std::move(filePath)) {}
+RepositoryManager::RepositoryManager(std::optional<QString> filePath, std::optional<QString> legacyFilePath)
+    : filePath_(std::move(filePath))
+    , legacyFilePath_(std::move(legacyFilePath)) {}
 
 void RepositoryManager::load() {
     if (!filePath_)
@@ -56,8 +67,21 @@ void RepositoryManager::load() {
         take(**loaded);
         return;
     }
-    if (loaded.error().is(ResultError::Kind::notFound))
+    if (loaded.error().is(ResultError::Kind::notFound)) {
+        GitResult<Legacy> legacy =
+            legacyFilePath_ ? loadLegacy(*legacyFilePath_) : std::unexpected(ResultError::notFound());
+        if (!legacy) {
+            TARN_LOG_ERROR("failed to load repos from repositories.json\n{}", legacy.error().description());
+            return;
+        }
+        sourceDirs = normalizeSourceDirs(legacy->sourceDirs);
+        scanDepth = legacy->scanDepth;
+        ignore.clear();
+        repositories = std::move(legacy->repositories);
+        // Written at once, so that the migration runs only this one time.
+        save();
         return;
+    }
     const QString url = FileManager::fileUrlText(*filePath_);
     TARN_LOG_ERROR("failed to load repos from {}\n{}", url, loaded.error().description());
     // The entries are read before the file moves; the list saved later then keeps them, and the moved
@@ -229,4 +253,163 @@ QStringList RepositoryManager::normalizeSourceDirs(const QStringList& paths) {
     for (const QString& path : paths)
         normalized.push_back(path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/'));
     return normalized;
+}
+
+GitResult<RepositoryManager::Legacy> RepositoryManager::loadLegacy(const QString& legacyFilePath) {
+    Legacy legacy;
+    const UserDefaults& defaults = UserDefaults::standard();
+    if (defaults.hasValueForKey(QStringLiteral("repositoryManagerScanDepth"))) {
+        const qint64 depth = defaults.integerForKey(QStringLiteral("repositoryManagerScanDepth"));
+        // A depth the new file cannot hold keeps the default.
+        if (depth >= 0 && depth <= 255)
+            legacy.scanDepth = static_cast<uint8_t>(depth);
+    }
+    if (!QFileInfo(legacyFilePath).isFile())
+        return std::unexpected(ResultError::notFound());
+    QFile file(legacyFilePath);
+    QJsonParseError parseError{};
+    QJsonDocument document;
+    QString problem;
+    if (!file.open(QIODevice::ReadOnly)) {
+        problem = file.errorString();
+    } else {
+        document = QJsonDocument::fromJson(file.readAll(), &parseError);
+        if (parseError.error != QJsonParseError::NoError)
+            problem = parseError.errorString();
+    }
+    if (!problem.isEmpty()) {
+        TARN_LOG_ERROR("{}", problem);
+        return std::unexpected(ResultError::generic(QStringLiteral("failed to read json from ") +
+                                                    legacyFilePath + QStringLiteral(":\n") + problem));
+    }
+    if (!document.isObject())
+        return std::unexpected(ResultError::parseError(QStringLiteral("Json is not an object")));
+    const QJsonValue list = document.object().value(QStringLiteral("repositories"));
+    for (const QJsonValue& element : list.toArray()) {
+        const QJsonObject object = element.toObject();
+        const QJsonValue id = object.value(QStringLiteral("id"));
+        const QJsonValue path = object.value(QStringLiteral("path"));
+        const QJsonValue name = object.value(QStringLiteral("name"));
+        const bool integerId = id.isDouble() && id.toDouble() == double(id.toInteger());
+        if (!element.isObject() || !integerId || !path.isString() || !name.isString()) {
+            TARN_LOG_WARNING(
+                "Cannot parse Repository in {}",
+                QString::fromUtf8(QJsonDocument(QJsonArray{element}).toJson(QJsonDocument::Compact)));
+            continue;
+        }
+        QString folder = path.toString();
+        if (folder.startsWith(QStringLiteral("file://")))
+            folder = QUrl(folder).toLocalFile();
+        while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
+            folder.chop(1);
+        Repository repository{folder, std::nullopt, std::nullopt};
+        if (name.toString() != defaultName(folder))
+            repository.alias = name.toString();
+        const QJsonValue time = object.value(QStringLiteral("lastAccessTime"));
+        // A time the file cannot hold (before 1970 or past 32 bits) is left out.
+        if (time.isDouble()) {
+            const double seconds = std::trunc(time.toDouble());
+            if (std::isfinite(seconds) && seconds >= 1 && seconds <= std::numeric_limits<uint32_t>::max())
+                repository.opened = static_cast<int64_t>(seconds);
+        }
+        legacy.repositories.push_back(std::move(repository));
+    }
+    if (const std::optional<QString> source = defaults.stringForKey(QStringLiteral("defaultSourceFolder")))
+        legacy.sourceDirs = {*source};
+    return legacy;
+}
+
+RepositoryManager::Repository RepositoryManager::markOpened(const QString& path) {
+    const int64_t now = QDateTime::currentSecsSinceEpoch();
+    for (Repository& repository : repositories) {
+        if (repository.path == path) {
+            repository.opened = now;
+            return repository;
+        }
+    }
+    repositories.push_back(Repository{path, std::nullopt, now});
+    return repositories.back();
+}
+
+void RepositoryManager::setAlias(const QString& path, const QString& alias) {
+    for (Repository& repository : repositories) {
+        if (repository.path == path) {
+            repository.alias = alias == defaultName(path) ? std::nullopt : std::optional<QString>(alias);
+            return;
+        }
+    }
+}
+
+void RepositoryManager::removeFolders(const QStringList& folders) {
+    QStringList prefixes;
+    for (const QString& folder : folders) {
+        for (const QString& sourceDir : sourceDirs)
+            prefixes.push_back(sourceDir + folder + QLatin1Char('/'));
+    }
+    QStringList ignored = ignore;
+    for (const Repository& repository : repositories) {
+        if (!relativeFolder(repository.path, sourceDirs))
+            continue;
+        for (const QString& prefix : prefixes) {
+            if (repository.path.startsWith(prefix)) {
+                if (!ignored.contains(prefix))
+                    ignored.push_back(prefix);
+                break;
+            }
+        }
+    }
+    ignored.removeDuplicates();
+    std::erase_if(repositories, [&prefixes](const Repository& repository) {
+        return std::any_of(prefixes.begin(), prefixes.end(), [&repository](const QString& prefix) {
+            return repository.path.startsWith(prefix);
+        });
+    });
+    ignore = ignored;
+}
+
+void RepositoryManager::removeRepository(const QString& path) {
+    std::erase_if(repositories, [&path](const Repository& repository) { return repository.path == path; });
+    if (!ignore.contains(path))
+        ignore.push_back(path);
+}
+
+std::optional<QString> RepositoryManager::displayName(const QString& path) const {
+    for (const Repository& repository : repositories) {
+        if (repository.path == path)
+            return repository.alias.value_or(defaultName(path));
+    }
+    return std::nullopt;
+}
+
+std::vector<RepositoryManager::Repository> RepositoryManager::recentRepositories(int limit) const {
+    std::vector<Repository> recent;
+    if (limit < 1)
+        return recent;
+    std::copy_if(repositories.begin(), repositories.end(), std::back_inserter(recent),
+                 [](const Repository& repository) { return repository.opened.has_value(); });
+    std::stable_sort(recent.begin(), recent.end(),
+                     [](const Repository& a, const Repository& b) { return *a.opened > *b.opened; });
+    if (recent.size() > size_t(limit))
+        recent.resize(size_t(limit));
+    return recent;
+}
+
+QString RepositoryManager::defaultName(const QString& path) {
+    QString folder = path;
+    while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
+        folder.chop(1);
+    return folder.mid(folder.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+std::optional<QString> RepositoryManager::relativeFolder(const QString& path, const QStringList& sourceDirs) {
+    for (const QString& sourceDir : sourceDirs) {
+        if (sourceDir.isEmpty() || !path.startsWith(sourceDir))
+            continue;
+        const QString rest = path.mid(sourceDir.size() - 1);
+        const QString folder = rest.left(rest.lastIndexOf(QLatin1Char('/')));
+        if (folder.isEmpty())
+            return std::nullopt;
+        return folder.startsWith(QLatin1Char('/')) ? folder.mid(1) : folder;
+    }
+    return std::nullopt;
 }

@@ -9,6 +9,10 @@
 // and the entries that still load one by one are kept. When it can be neither read nor moved, the list
 // is not saved at all for the rest of the run.
 //
+// When "repositories.toml" does not exist, the older "repositories.json" (with the user defaults
+// "repositoryManagerScanDepth" and "defaultSourceFolder") is migrated once and the new file written at
+// once; the old file stays where it is.
+//
 // The list has no lock: it is read and changed on the main thread only.
 
 #include <cstdint>
@@ -17,6 +21,8 @@
 
 #include <QString>
 #include <QStringList>
+
+#include "Models/GitResult.h"
 
 struct BtRepositoryManager;
 
@@ -37,8 +43,10 @@ public:
     // The application's list, loaded on first use.
     static RepositoryManager& shared();
 
-    // A list kept in the file at filePath; none keeps it in memory only. Empty until load().
-    explicit RepositoryManager(std::optional<QString> filePath);
+    // A list kept in the file at filePath, migrated from legacyFilePath when that file is missing; none
+    // keeps it in memory only. Empty until load().
+    explicit RepositoryManager(std::optional<QString> filePath,
+                               std::optional<QString> legacyFilePath = std::nullopt);
 
     // Replaces the fields from the file; a missing file leaves them as they are. A file that does not
     // load is logged and moved aside; the fields then come from the entries that load on their own (each
@@ -59,8 +67,35 @@ public:
     // one is appended with no alias, opened now when markOpened.
     void addRepositories(const QStringList& paths, bool markOpened);
 
+    // Marks the first entry with path as opened now, appending one when there is none; returns it.
+    Repository markOpened(const QString& path);
+    // The alias of the first entry with path: none when alias is the folder's own name. No entry: nothing.
+    void setAlias(const QString& path, const QString& alias);
+    // Removes every repository inside the folders (relative to the source folders, such as "group/sub")
+    // and adds each source folder's copy of a folder under which a repository lay to the ignored paths.
+    void removeFolders(const QStringList& folders);
+    // Removes every entry with path and ignores the path, so that a rescan does not add it back.
+    void removeRepository(const QString& path);
+    // The alias of the first entry with path, else its folder name; none when no entry has the path.
+    std::optional<QString> displayName(const QString& path) const;
+    // The entries with an opened time, latest first (equal times in list order), at most limit of them.
+    std::vector<Repository> recentRepositories(int limit) const;
+
+    // The last component of path, the name shown for a repository without an alias.
+    static QString defaultName(const QString& path);
     // Each path with exactly one trailing "/" added where it has none.
     static QStringList normalizeSourceDirs(const QStringList& paths);
+    // The folders between the first source folder (each ending with "/") that holds path and the
+    // repository, such as "a/b"; none when it lies directly in that source folder or under none.
+    static std::optional<QString> relativeFolder(const QString& path, const QStringList& sourceDirs);
+
+    // The fields as "repositories.json" and the user defaults held them; notFound without that file.
+    struct Legacy {
+        QStringList sourceDirs;
+        uint8_t scanDepth = defaultScanDepth;
+        std::vector<Repository> repositories;
+    };
+    static GitResult<Legacy> loadLegacy(const QString& legacyFilePath);
 
     const std::optional<QString>& filePath() const { return filePath_; }
 
@@ -77,6 +112,7 @@ private:
     bool salvage();
 
     std::optional<QString> filePath_;
+    std::optional<QString> legacyFilePath_;
     bool canSave_ = true;
     QStringList loadProblems_;
 };

@@ -14,9 +14,14 @@
 
 namespace {
 
+// An ignored path covers itself and everything below it, by whole path components: "/src/a" covers
+// "/src/a/b" but not "/src/ab".
 bool isIgnored(const QString& path, const QStringList& ignore) {
     for (const QString& entry : ignore) {
-        if (path.startsWith(entry))
+        if (entry.isEmpty() || !path.startsWith(entry))
+            continue;
+        if (path.size() == entry.size() || entry.endsWith(QLatin1Char('/')) ||
+            path[entry.size()] == QLatin1Char('/'))
             return true;
     }
     return false;
@@ -83,6 +88,21 @@ QStringList RescanUserRepositoriesCommand::findGitRepositories(const QString& fo
     return found;
 }
 
+QStringList RescanUserRepositoriesCommand::walkIgnoreList(const QStringList& ignore) {
+    QStringList walk;
+    for (const QString& entry : ignore)
+        walk.push_back(withoutTrailingSlash(entry));
+    return walk;
+}
+
+QStringList RescanUserRepositoriesCommand::scanFolder(const QString& folder) {
+    const QStringList found =
+        findGitRepositories(withoutTrailingSlash(folder), walkIgnoreList(list_.ignore), list_.scanDepth);
+    list_.addRepositories(found, false);
+    list_.save();
+    return found;
+}
+
 void RescanUserRepositoriesCommand::execute(bool reset) {
     struct Settings {
         QStringList sourceDirs;
@@ -98,9 +118,7 @@ void RescanUserRepositoriesCommand::execute(bool reset) {
         }
         return Settings{list.sourceDirs, list.ignore, list.scanDepth};
     });
-    QStringList ignore;
-    for (const QString& entry : settings.ignore)
-        ignore.push_back(entry.endsWith(QLatin1Char('/')) ? entry.chopped(1) : entry);
+    const QStringList ignore = walkIgnoreList(settings.ignore);
 
     const QString home = QDir::homePath();
     QStringList found;

@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
@@ -20,8 +21,12 @@
 #include "Controllers/MainWindow/TabListSidebar.h"
 #include "Controllers/MainWindow/WorkspaceMenuItems.h"
 #include "Controllers/Repository/RepositoryController.h"
+#include "Controllers/RepositoryManager/RepositoryBrowserHooks.h"
+#include "Controllers/RepositoryManager/RepositoryManagerController.h"
+#include "Controllers/RepositoryManager/RepositoryManagerSidebarController.h"
 #include "Controllers/Sheets/SheetPresenter.h"
 #include "Controllers/Sheets/SshKeys/ConfigureSshKeysController.h"
+#include "Controllers/Sheets/Workspaces/ConfigureWorkspacesController.h"
 #include "Controllers/WindowManager/WindowManagerInterface.h"
 #include "Controls/ColorLabelView.h"
 #include "Controls/MenuItemWithActionHandler.h"
@@ -30,8 +35,10 @@
 #include "Jobs/JobQueue.h"
 #include "Models/GitModule.h"
 #include "Models/RepositoryAliases.h"
+#include "Platform/DesktopOpen.h"
 #include "Platform/Log.h"
 #include "Platform/UserDefaults.h"
+#include "Services/RepositoryManager.h"
 #include "UI/MainMenuItems.h"
 #include "UI/NotificationNames.h"
 #include "UI/Sidebar/SidebarController.h"
@@ -210,6 +217,7 @@ TarnWindowController::~TarnWindowController() {
     delete view_.data();
     // The repository manager's caption waits outside the page while a repository shows.
     delete caption_.data();
+    delete repositoryManagerController_.data();
 }
 
 void TarnWindowController::showRepository(std::shared_ptr<const GitModule> module, bool focus) {
@@ -232,6 +240,8 @@ void TarnWindowController::showRepository(std::shared_ptr<const GitModule> modul
         tabRepositoryController_->setWindowController(this);
         repositoryController_ = tabRepositoryController_.get();
         setContent(sidebarController_->view(), tabRepositoryController_->view());
+        // The browser left the page with the content: it goes.
+        delete repositoryManagerController_.data();
     }
     if (tabRepositoryController_ && gitModule_) {
         tabRepositoryController_->openRepository(gitModule_);
@@ -263,10 +273,48 @@ void TarnWindowController::showRepositoryManager() {
         setContent(sidebar, caption_);
     }
     closeRepositoryController();
+    showRepositoryBrowser();
     setUpstreamCounts(std::nullopt);
     updateView();
     contentDidChange();
     updateTabColorLabel(false);
+}
+
+void TarnWindowController::showRepositoryBrowser() {
+    if (repositoryManagerController_ && currentContent_ == repositoryManagerController_)
+        return;
+    view();
+    RepositoryManager& list = RepositoryManager::shared();
+    const RepositoryBrowserHooks& hooks = RepositoryBrowserHooks::shared();
+    QPointer<TarnWindowController> self(this);
+    RepositoryManagerSidebarController::Hooks sidebarHooks;
+    sidebarHooks.openRepository = [self](const QString& path) -> GitResult<> {
+        if (!self || !self->windowManager_)
+            return std::unexpected(ResultError::notFound());
+        if (const auto opened = self->windowManager_->openRepository(path); !opened)
+            return std::unexpected(opened.error());
+        return {};
+    };
+    sidebarHooks.rescan = hooks.rescan;
+    sidebarHooks.scanFolder = hooks.scanFolder;
+    sidebarHooks.showRescanSheet = [self] {
+        if (self && RepositoryBrowserHooks::shared().showRescanSheet)
+            RepositoryBrowserHooks::shared().showRescanSheet(*self);
+    };
+    sidebarHooks.chooseFolders = [self] {
+        const QString start = RepositoryManager::shared().sourceDirs.value(0, QDir::homePath());
+        const QString folder = QFileDialog::getExistingDirectory(self ? self->view() : nullptr,
+                                                                 QStringLiteral("Add Repository"), start);
+        return folder.isEmpty() ? QStringList() : QStringList{folder};
+    };
+    sidebarHooks.reveal = [](const QStringList& paths) { DesktopOpen::revealInFileManager(paths); };
+    auto* sidebar = new RepositoryManagerSidebarController(list, std::move(sidebarHooks), this);
+    auto* browser = new RepositoryManagerController(*sidebar, list, hooks.scanFolder);
+    // A browser shown before is replaced whole.
+    delete repositoryManagerController_.data();
+    repositoryManagerController_ = browser;
+    setContent(sidebar, browser);
+    sidebar->load();
 }
 
 void TarnWindowController::closeRepositoryController() {
@@ -614,8 +662,16 @@ void TarnWindowController::selectWorkspace(const QString& id, bool inNewWindowUn
 }
 
 void TarnWindowController::showConfigureWorkspacesSheet(const std::optional<Workspace>& workspaceToRename) {
-    TARN_LOG_DEBUG("The configure-workspaces sheet is not available yet (workspace to rename: {})",
-                   workspaceToRename ? workspaceToRename->id.toStdString() : std::string("none"));
+    if (!windowManager_)
+        return;
+    QPointer<TarnWindowController> self(this);
+    showSheet(std::make_shared<ConfigureWorkspacesController>(
+                  windowManager_->namedWorkspaces(), workspaceToRename,
+                  [self](const std::vector<Workspace>& edited, const std::vector<Workspace>& previous) {
+                      if (self && self->windowManager_)
+                          self->windowManager_->updateWorkspaces(edited, previous);
+                  }),
+              false);
 }
 
 void TarnWindowController::updateTabColorLabel(bool isDirty) {

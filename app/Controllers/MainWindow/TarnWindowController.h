@@ -28,6 +28,7 @@
 
 #include "Controllers/MainWindow/UpstreamCounts.h"
 #include "Controllers/Repository/RepositoryTabHost.h"
+#include "Controllers/RepositoryManager/RepositoryManagerController.h"
 #include "Controllers/Sheets/SheetHost.h"
 #include "Controls/ThemedSplitView.h"
 #include "Platform/NotificationCenter.h"
@@ -148,6 +149,8 @@ public:
     // The repository the tab shows; none for the repository manager or an empty tab.
     const std::shared_ptr<const GitModule>& gitModule() const { return gitModule_; }
     bool showsRepositoryManager() const { return showsRepositoryManager_; }
+    // The repository browser while the tab shows it; null otherwise.
+    RepositoryManagerController* repositoryManagerController() const { return repositoryManagerController_; }
 
     // Shows module in this tab (a repository tab changes repository in place); with focus the tab's
     // content takes the keyboard focus and the repository is read at once.
@@ -254,6 +257,8 @@ protected:
 private:
     static Qt::KeyboardModifiers currentModifiers();
     void closeRepositoryController();
+    // Shows the repository browser (its sidebar and content) on the page.
+    void showRepositoryBrowser();
     void setContent(QWidget* sidebar, QWidget* content);
     void arrangeSplit(bool tabListVisible);
     void updateView() const;
@@ -272,6 +277,7 @@ private:
     mutable QPointer<QWidget> view_;
     mutable QPointer<ThemedSplitView> splitView_;
     mutable QPointer<QLabel> caption_;
+    QPointer<RepositoryManagerController> repositoryManagerController_;
     QPointer<QWidget> currentSidebar_;
     QPointer<QWidget> currentContent_;
     QPointer<QWidget> paddedSidebar_;

@@ -130,7 +130,7 @@ public:
     void setWorkspace(const QString& id, Window& window);
     std::optional<Workspace> workspace(const Window* window) const override;
     std::optional<Workspace> workspace(const QString& containingPath) const;
-    std::vector<Workspace> namedWorkspaces() const;
+    std::vector<Workspace> namedWorkspaces() const override;
     // Shows workspace id in window (none: the current window) in place of its tabs.
     void switchWorkspace(const QString& id, Window* window = nullptr);
     std::optional<qsizetype> workspaceTabCount(const QString& id, bool onlyRepositories) const override;
@@ -140,7 +140,8 @@ public:
     void moveRepository(const QString& path, const QString& workspaceId);
     bool addRepository(const QString& path, size_t workspaceIndex);
     // Applies the configure-workspaces dialog: edited is what it ends with, startingFrom what it began with.
-    void updateWorkspaces(const std::vector<Workspace>& edited, const std::vector<Workspace>& startingFrom);
+    void updateWorkspaces(const std::vector<Workspace>& edited,
+                          const std::vector<Workspace>& startingFrom) override;
     std::optional<Workspace> saveWorkspace(const QString& id) override;
     TabState tabState(const std::vector<Window*>& windows) const;
     void addTabPath(const QString& path, size_t workspaceIndex);

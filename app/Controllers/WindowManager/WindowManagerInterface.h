@@ -89,4 +89,9 @@ public:
     virtual void moveTab(Window& tab, const QString& workspaceId) = 0;
     // Names an unnamed workspace "Untitled" (or "Untitled 2", "Untitled 3"...); the named workspace.
     virtual std::optional<Workspace> saveWorkspace(const QString& id) = 0;
+    // The workspaces that have a name, in order.
+    virtual std::vector<Workspace> namedWorkspaces() const = 0;
+    // Applies the workspaces sheet: edited is what it ends with, startingFrom what it began with.
+    virtual void updateWorkspaces(const std::vector<Workspace>& edited,
+                                  const std::vector<Workspace>& startingFrom) = 0;
 };

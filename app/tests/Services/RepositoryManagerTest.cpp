@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 
 #include "AppTestSupport.h"
+#include "Platform/UserDefaults.h"
 #include "Services/RepositoryManager.h"
 
 namespace {
@@ -138,6 +139,149 @@ TEST_F(RepositoryListFileTest, AWholeFileAndAMissingOneLoadWithoutProblems) {
     EXPECT_EQ(paths(manager), QStringList({"/s/a", "/s/b"}));
     EXPECT_TRUE(manager.loadProblems().isEmpty());
     EXPECT_FALSE(QFile::exists(aside()));
+}
+
+TEST_F(RepositoryListFileTest, TheListRoundTripsThroughTheFile) {
+    using Repository = RepositoryManager::Repository;
+    for (const uint8_t depth : {0, 5, 19, 20, 21, 255}) {
+        SCOPED_TRACE(int(depth));
+        RepositoryManager manager(file());
+        manager.sourceDirs = {"/s/", "/t/ü/"};
+        manager.scanDepth = depth;
+        manager.ignore = {"/s/skip/", "/s/gone"};
+        manager.repositories = {Repository{"/s/a", "Alpha", 1700000000}, Repository{"/s/b", std::nullopt, 1},
+                                Repository{"/t/ü/c", QString(), std::nullopt}};
+        manager.save();
+        const RepositoryManager back = loaded();
+        EXPECT_EQ(back.sourceDirs, manager.sourceDirs);
+        EXPECT_EQ(back.ignore, manager.ignore);
+        EXPECT_EQ(back.scanDepth, depth == 20 ? 5 : depth);
+        // The file holds an empty alias as none.
+        manager.repositories.back().alias.reset();
+        EXPECT_EQ(back.repositories, manager.repositories);
+    }
+}
+
+TEST_F(RepositoryListFileTest, TheOlderJsonListIsMigratedOnceAndKeptInPlace) {
+    const QString legacy = folder.filePath(QStringLiteral("repositories.json"));
+    UserDefaults& defaults = UserDefaults::standard();
+    defaults.set(QStringLiteral("repositoryManagerScanDepth"), 3);
+    defaults.set(QStringLiteral("defaultSourceFolder"), QStringLiteral("/src"));
+    const QByteArray json = R"({"repositories": [
+        {"id": 1, "path": "/src/app/", "name": "app", "lastAccessTime": 1700000000.75},
+        {"id": 2, "parentId": 1, "path": "/src/lib", "name": "Library"},
+        {"id": "three", "path": "/src/bad", "name": "bad"},
+        {"path": "/src/noid", "name": "noid"},
+        {"id": 4, "path": "/src/old", "name": "old", "lastAccessTime": "yesterday"}]})";
+    write(legacy, json);
+    {
+        RepositoryManager manager(file(), legacy);
+        manager.load();
+        EXPECT_EQ(manager.sourceDirs, QStringList{"/src/"});
+        EXPECT_EQ(manager.scanDepth, 3);
+        EXPECT_EQ(manager.repositories,
+                  (std::vector<RepositoryManager::Repository>{{"/src/app", std::nullopt, 1700000000},
+                                                              {"/src/lib", "Library", std::nullopt},
+                                                              {"/src/old", std::nullopt, std::nullopt}}));
+        EXPECT_EQ(log.linesContaining("Cannot parse Repository in ").size(), 2u);
+        // Written during the load: the next start reads the new file only.
+        const RepositoryManager next = loaded();
+        EXPECT_EQ(next.repositories, manager.repositories);
+        EXPECT_EQ(read(legacy), json);
+    }
+    write(legacy, "{}");
+    RepositoryManager again(file(), legacy);
+    again.load();
+    EXPECT_EQ(again.repositories.size(), 3u);
+    defaults.removeObjectForKey(QStringLiteral("repositoryManagerScanDepth"));
+    defaults.removeObjectForKey(QStringLiteral("defaultSourceFolder"));
+}
+
+TEST_F(RepositoryListFileTest, ABrokenOrMissingOlderListLeavesTheListEmpty) {
+    const QString legacy = folder.filePath(QStringLiteral("repositories.json"));
+    struct Case {
+        std::optional<QByteArray> content;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {std::nullopt, "failed to load repos from repositories.json"},
+        {QByteArray("{not json"), "failed to read json from "},
+        {QByteArray("[1, 2]"), "Json is not an object"},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.logged);
+        QFile::remove(legacy);
+        if (row.content)
+            write(legacy, *row.content);
+        RepositoryManager manager(file(), legacy);
+        manager.load();
+        EXPECT_TRUE(manager.repositories.empty());
+        EXPECT_EQ(manager.scanDepth, RepositoryManager::defaultScanDepth);
+        EXPECT_FALSE(log.linesContaining(row.logged).empty());
+        EXPECT_FALSE(QFile::exists(file()));
+    }
+}
+
+TEST(RepositoryManagerTest, OperationsOnTheList) {
+    using Repository = RepositoryManager::Repository;
+    RepositoryManager manager(std::nullopt);
+    manager.sourceDirs = {"/s1/", "/s2/"};
+    manager.repositories = {Repository{"/s1/a/x", std::nullopt, 10}, Repository{"/s2/a/b/y", "Why", 30},
+                            Repository{"/s1/ab/z", std::nullopt, 10},
+                            Repository{"/s1/direct", std::nullopt, 20},
+                            Repository{"/elsewhere/q", std::nullopt, std::nullopt}};
+
+    const std::vector<Repository> recent = manager.recentRepositories(3);
+    ASSERT_EQ(recent.size(), 3u);
+    EXPECT_EQ(recent[0].path, "/s2/a/b/y");
+    EXPECT_EQ(recent[1].path, "/s1/direct");
+    EXPECT_EQ(recent[2].path, "/s1/a/x");
+    EXPECT_TRUE(manager.recentRepositories(0).empty());
+    EXPECT_TRUE(manager.recentRepositories(-1).empty());
+    EXPECT_EQ(manager.recentRepositories(100).size(), 4u);
+
+    EXPECT_EQ(manager.displayName("/s2/a/b/y"), "Why");
+    EXPECT_EQ(manager.displayName("/s1/a/x"), "x");
+    EXPECT_EQ(manager.displayName("/nowhere"), std::nullopt);
+    manager.setAlias("/s1/a/x", "x");
+    EXPECT_EQ(manager.repositories[0].alias, std::nullopt);
+    manager.setAlias("/s1/a/x", "");
+    EXPECT_EQ(manager.repositories[0].alias, QString());
+    manager.setAlias("/s1/a/x", "Ex");
+    EXPECT_EQ(manager.repositories[0].alias, "Ex");
+
+    const struct {
+        const char* path;
+        std::optional<QString> folder;
+    } relative[] = {{"/s1/a/b/repo", "a/b"},
+                    {"/s1/direct", std::nullopt},
+                    {"/s2/a/b/y", "a/b"},
+                    {"/elsewhere/q", std::nullopt},
+                    {"/s1x/a/r", std::nullopt}};
+    for (const auto& row : relative)
+        EXPECT_EQ(RepositoryManager::relativeFolder(row.path, manager.sourceDirs), row.folder) << row.path;
+
+    const Repository opened = manager.markOpened("/s1/a/x");
+    EXPECT_EQ(opened.alias, "Ex");
+    EXPECT_EQ(manager.repositories[0].path, "/s1/a/x");
+    EXPECT_GT(*manager.repositories[0].opened, 1000);
+    manager.markOpened("/new");
+    EXPECT_EQ(manager.repositories.back().path, "/new");
+
+    manager.ignore = {"/kept/"};
+    manager.removeFolders({"a"});
+    QStringList paths;
+    for (const Repository& repository : manager.repositories)
+        paths.push_back(repository.path);
+    EXPECT_EQ(paths, (QStringList{"/s1/ab/z", "/s1/direct", "/elsewhere/q", "/new"}));
+    QStringList ignored = manager.ignore;
+    ignored.sort();
+    EXPECT_EQ(ignored, (QStringList{"/kept/", "/s1/a/", "/s2/a/"}));
+
+    manager.repositories.push_back(Repository{"/s1/direct", "Twice", std::nullopt});
+    manager.removeRepository("/s1/direct");
+    EXPECT_EQ(manager.repositories.size(), 3u);
+    EXPECT_TRUE(manager.ignore.contains("/s1/direct"));
 }
 
 } // namespace

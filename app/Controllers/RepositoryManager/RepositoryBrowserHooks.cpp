@@ -1,0 +1,6 @@
+#include "Controllers/RepositoryManager/RepositoryBrowserHooks.h"
+
+RepositoryBrowserHooks& RepositoryBrowserHooks::shared() {
+    static RepositoryBrowserHooks hooks;
+    return hooks;
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+// The right-hand pane of the repository browser: for the repository selected in the sidebar, its name and
+// folder, its size on disk, the number of its commits, the times of its first and last commits, its
+// uncommitted changes, its remotes and its README. It opens the repository on the main thread and reads
+// everything else in background tasks (RepositoryDetailsGitCommand, with the file-system monitor off); a
+// task's answer is applied only while the pane still exists and still shows the entry it was started for.
+// A burst of selections runs one update, 0.1 s after the last. When the repository cannot be opened a
+// "Repository Not Found" notice covers the pane and offers to remove the entry from the list.
+// Main thread.
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <QTimer>
+#include <QWidget>
+
+#include "Services/RepositoryManager.h"
+
+class FallbackView;
+class GitModule;
+class QLabel;
+class QStackedLayout;
+class QTreeWidget;
+class ReadmeTextBrowser;
+
+class RepositoryDetailsController : public QWidget {
+public:
+    // Shows entries of list, which the "Remove" button of the notice changes and saves.
+    explicit RepositoryDetailsController(RepositoryManager& list, QWidget* parent = nullptr);
+    ~RepositoryDetailsController() override;
+
+    // Runs after the notice's "Remove" changed the list (the sidebar rebuilds).
+    std::function<void()> repositoryRemoved;
+
+    // Takes an entry; the update runs 0.1 s later.
+    void setRepository(const RepositoryManager::Repository& entry);
+    // The update at once (the timer's action).
+    void updateDetails();
+    void showEmptyFallbackView();
+    void showRepositoryNotFound();
+
+    const std::optional<RepositoryManager::Repository>& repository() const { return repository_; }
+    // Whether a notice covers the pane.
+    bool showsFallback() const;
+
+    // path as shown: relative to home with the prefix "~/", or path itself when it has fewer components
+    // than home.
+    static QString displayPath(const QString& path, const QString& home);
+    // Seconds since 1970 in the user's locale, date and time.
+    static QString dateText(int64_t seconds);
+
+    QLabel* nameField() const { return name_; }
+    QLabel* pathField() const { return path_; }
+    QLabel* sizeField() const { return size_; }
+    QLabel* commitNumberField() const { return commits_; }
+    QLabel* statusField() const { return status_; }
+    QLabel* firstCommitField() const { return firstCommit_; }
+    QLabel* lastCommitField() const { return lastCommit_; }
+    QTreeWidget* remotesTable() const { return remotes_; }
+    ReadmeTextBrowser* readme() const { return readme_; }
+    FallbackView* fallback() const { return fallback_; }
+
+private:
+    void startJobs(const std::shared_ptr<const GitModule>& module,
+                   const RepositoryManager::Repository& entry);
+    void removeShownRepository();
+
+    RepositoryManager& list_;
+    std::optional<RepositoryManager::Repository> repository_;
+    std::optional<RepositoryManager::Repository> previousRepository_;
+    std::shared_ptr<const GitModule> gitModule_;
+    QTimer timer_;
+    QStackedLayout* stack_ = nullptr;
+    QWidget* content_ = nullptr;
+    QLabel* name_ = nullptr;
+    QLabel* path_ = nullptr;
+    QLabel* size_ = nullptr;
+    QLabel* commits_ = nullptr;
+    QLabel* status_ = nullptr;
+    QLabel* firstCommit_ = nullptr;
+    QLabel* lastCommit_ = nullptr;
+    QTreeWidget* remotes_ = nullptr;
+    ReadmeTextBrowser* readme_ = nullptr;
+    FallbackView* fallback_ = nullptr;
+};

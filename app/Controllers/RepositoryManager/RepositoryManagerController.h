@@ -1,0 +1,44 @@
+#pragma once
+
+// The repository browser: what a tab shows when it shows no repository. This is its content area, which
+// owns the details pane (RepositoryDetailsController) and is the hub between it and the sidebar
+// (RepositoryManagerSidebarController, the tab's sidebar beside it): the sidebar's selection goes to the
+// pane, and a removal from the pane rebuilds the sidebar. Folders dropped here are scanned and their
+// repositories added to the list; a drop is taken only when its first folder is the working tree of an
+// ordinary repository. Main thread.
+
+#include <functional>
+
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+
+class RepositoryDetailsController;
+class RepositoryManager;
+#include "Controllers/RepositoryManager/RepositoryManagerSidebarController.h"
+
+class RepositoryManagerController : public QWidget {
+public:
+    // scanFolder scans one dropped folder, adds what it finds to list and saves it.
+    RepositoryManagerController(RepositoryManagerSidebarController& sidebar, RepositoryManager& list,
+                                std::function<void(const QString& folder)> scanFolder,
+                                QWidget* parent = nullptr);
+
+    RepositoryManagerSidebarController* sidebar() const { return sidebar_; }
+    RepositoryDetailsController* repositoryDetailsController() const { return details_; }
+
+    // Whether a drop of paths is taken: its first path is an ordinary repository's working tree.
+    static bool acceptsDrop(const QStringList& paths);
+    // Scans every path in order and rebuilds the sidebar; true.
+    bool performDrop(const QStringList& paths);
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    QPointer<RepositoryManagerSidebarController> sidebar_;
+    RepositoryDetailsController* details_ = nullptr;
+    std::function<void(const QString&)> scanFolder_;
+};
