@@ -106,12 +106,20 @@ void runChangesAction(RepositoryController& controller, const RevisionDiffTarget
         for (const auto& file : files)
             LfsLock::lock(controller, file->path());
         return;
+    case Action::lfsUnlock: {
+        QStringList paths;
+        for (const auto& file : files)
+            paths << file->path();
+        if (!paths.isEmpty())
+            LfsUnlock::unlock(controller, paths);
+        return;
+    }
     case Action::customCommand:
         if (!files.empty())
             runCustomCommand(controller, argument, files.front()->path(), target.sha());
         return;
     default:
-        // History and LFS unlock come with their own features.
+        // History comes with its own feature.
         return;
     }
 }
