@@ -8,11 +8,15 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include "Commands/GitFlowCommands.h"
+#include "Commands/LfsInit.h"
 #include "Commands/RepositoryControllerCommands/FileHistory.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
+#include "Controllers/Repository/RepositoryController.h"
 #include "Controllers/WindowManager/TabbedMainWindow.h"
 #include "Controllers/WindowManager/WindowManager.h"
 #include "Models/GitModule.h"
+#include "Models/RepositoryData.h"
 #include "Platform/UserDefaults.h"
 #include "UI/Consts.h"
 #include "UI/KeyShortcuts.h"
@@ -146,14 +150,54 @@ void AppDelegateMenu::build(QMenuBar* menuBar) {
     addTabItem(bisect, QStringLiteral("Mark Bad"), {}, Action::bisectBad);
     addTabItem(bisect, QStringLiteral("Skip"), {}, Action::bisectSkip);
     addTabItem(bisect, QStringLiteral("Reset"), {}, Action::bisectReset);
+    // The tab's repository controller, when the current tab shows one.
+    const auto currentRepository = [this]() -> RepositoryController* {
+        TarnWindowController* tab = windows_.currentWindowController();
+        return tab ? dynamic_cast<RepositoryController*>(tab->repositoryController()) : nullptr;
+    };
     QMenu* lfs = repository->addMenu(QStringLiteral("Git LFS"));
     setMenuTag(lfs->menuAction(), sheetBlockedMenuTag);
+    QAction* lfsInit = addItem(lfs, QStringLiteral("Initialize Git LFS"), {}, [currentRepository] {
+        if (RepositoryController* controller = currentRepository();
+            controller && LfsInit::shared().canExecute(*controller))
+            LfsInit::shared().execute(*controller);
+    });
+    // Offered while Git LFS is not set up in the repository.
+    connect(lfs, &QMenu::aboutToShow, lfs, [currentRepository, lfsInit] {
+        const RepositoryController* controller = currentRepository();
+        lfsInit->setVisible(controller && LfsInit::shared().canExecute(*controller));
+    });
     addTabItem(lfs, QStringLiteral("Fetch…"), {}, Action::showLfsFetchSheet);
     addTabItem(lfs, QStringLiteral("Status (Locks)…"), {}, Action::showLfsStatusSheet);
     QMenu* gitFlow = repository->addMenu(QStringLiteral("Git Flow"));
     setMenuTag(gitFlow->menuAction(), sheetBlockedMenuTag);
-    addTabItem(gitFlow, QStringLiteral("Start Release…"), {}, Action::showGitflowStartReleaseSheet);
-    addTabItem(gitFlow, QStringLiteral("Deinitialize Git Flow…"), {}, Action::gitflowDeinit);
+    const auto addGitFlowItem = [&](const QString& title, auto command) {
+        return addItem(gitFlow, title, {}, [currentRepository, command] {
+            if (RepositoryController* controller = currentRepository();
+                controller && command().canExecute(*controller))
+                command().execute(*controller);
+        });
+    };
+    QAction* gitFlowInit = addGitFlowItem(QStringLiteral("Initialize Git Flow…"),
+                                          []() -> GitflowInit& { return GitflowInit::shared(); });
+    QList<QAction*> gitFlowSetUp{
+        addGitFlowItem(QStringLiteral("Start Feature…"),
+                       []() -> GitflowStartFeature& { return GitflowStartFeature::shared(); }),
+        addTabItem(gitFlow, QStringLiteral("Start Release…"), {}, Action::showGitflowStartReleaseSheet),
+        addGitFlowItem(QStringLiteral("Start Hotfix…"),
+                       []() -> GitflowStartHotfix& { return GitflowStartHotfix::shared(); }),
+        gitFlow->addSeparator(),
+        addTabItem(gitFlow, QStringLiteral("Deinitialize Git Flow…"), {}, Action::gitflowDeinit),
+    };
+    // With git-flow set up the menu starts branches and removes the set-up; without, it only sets it up.
+    connect(gitFlow, &QMenu::aboutToShow, gitFlow, [currentRepository, gitFlowInit, gitFlowSetUp] {
+        const RepositoryController* controller = currentRepository();
+        const bool setUp =
+            controller && controller->repositoryData() && controller->repositoryData()->gitFlowSettings();
+        gitFlowInit->setVisible(!setUp);
+        for (QAction* item : gitFlowSetUp)
+            item->setVisible(setUp);
+    });
     addItem(repository, QStringLiteral("File History\u2026"), {}, [this] {
         if (TarnWindowController* tab = windows_.currentWindowController();
             tab && tab->tabRepositoryController())

@@ -1,10 +1,13 @@
 #include "Commands/LfsLock.h"
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 
 #include "Commands/SharedCommand.h"
 #include "Controllers/Repository/RepositoryController.h"
 #include "Git/Commands/GitLfs/LfsLockGitCommand.h"
+#include "Git/Commands/GitLfs/LfsUnlockGitCommand.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
 #include "Models/RepositoryData.h"
@@ -12,18 +15,57 @@
 #include "Models/RepositoryRemotes.h"
 #include "Platform/MainThread.h"
 
+namespace {
+
+// The first quick-launch value as a repository file's path.
+std::optional<QString> filePathArgument(const QVariantList& arguments) {
+    if (arguments.isEmpty() || arguments.first().metaType() != QMetaType::fromType<RepositoryFile>())
+        return std::nullopt;
+    return arguments.first().value<RepositoryFile>().filePath;
+}
+
+using LockRun = std::function<GitResult<>(const std::shared_ptr<const GitModule>&, JobMonitor&)>;
+
+std::shared_ptr<Job> schedule(RepositoryController& controller, const QString& name, LockRun run) {
+    const std::shared_ptr<const GitModule> module = controller.gitModule();
+    const std::shared_ptr<JobQueue> queue = controller.jobQueue();
+    if (!module || !queue)
+        return nullptr;
+    const std::weak_ptr<RepositoryController> weakController = controller.weak_from_this();
+    auto job =
+        Job::create(name, Job::Flags{Job::Flags::logged, Job::Flags::showInStatus, Job::Flags::prominent},
+                    [module, run = std::move(run), weakController](JobMonitor& monitor) {
+                        const GitResult<> result = run(module, monitor);
+                        runOnMain([weakController, result] {
+                            const std::shared_ptr<RepositoryController> controller = weakController.lock();
+                            if (controller && !result)
+                                controller->showErrorSheet(result.error());
+                        });
+                    });
+    queue->schedule(job);
+    return job;
+}
+
+CommandDescriptor fileDescriptor(const QString& name,
+                                 void (*action)(const QVariantList&, RepositoryController*)) {
+    return CommandDescriptor{
+        name,
+        {CommandDescriptor::Argument{QStringLiteral("file"), CommandDescriptor::ArgumentType::repositoryFile,
+                                     std::nullopt}},
+        [action](const QVariantList& arguments, RepositoryController* controller, bool) {
+            action(arguments, controller);
+        }};
+}
+
+} // namespace
+
 LfsLock& LfsLock::shared() {
     return sharedCommand<LfsLock>();
 }
 
 const QList<CommandDescriptor>& LfsLock::commandDescriptors() {
-    static const QList<CommandDescriptor> descriptors{CommandDescriptor{
-        QStringLiteral("Git LFS: Lock"),
-        {CommandDescriptor::Argument{QStringLiteral("file"), CommandDescriptor::ArgumentType::repositoryFile,
-                                     std::nullopt}},
-        [](const QVariantList& arguments, RepositoryController* controller, bool) {
-            LfsLock::execute(arguments, controller);
-        }}};
+    static const QList<CommandDescriptor> descriptors{
+        fileDescriptor(QStringLiteral("Git LFS: Lock"), &LfsLock::execute)};
     return descriptors;
 }
 
@@ -37,30 +79,41 @@ bool LfsLock::isOffered(const RepositoryData& data) {
 }
 
 void LfsLock::execute(const QVariantList& arguments, RepositoryController* controller) {
-    if (arguments.isEmpty() || !arguments.first().canConvert<RepositoryFile>() ||
-        arguments.first().metaType() != QMetaType::fromType<RepositoryFile>() || !controller)
+    const std::optional<QString> path = filePathArgument(arguments);
+    if (!path || !controller)
         return;
     shared();
-    lock(*controller, arguments.first().value<RepositoryFile>().filePath);
+    lock(*controller, *path);
 }
 
 std::shared_ptr<Job> LfsLock::lock(RepositoryController& controller, const QString& path) {
-    const std::shared_ptr<const GitModule> module = controller.gitModule();
-    const std::shared_ptr<JobQueue> queue = controller.jobQueue();
-    if (!module || !queue)
-        return nullptr;
-    const std::weak_ptr<RepositoryController> weakController = controller.weak_from_this();
-    auto job =
-        Job::create(QStringLiteral("LFS Lock"),
-                    Job::Flags{Job::Flags::logged, Job::Flags::showInStatus, Job::Flags::prominent},
-                    [module, path, weakController](JobMonitor& monitor) {
-                        const GitResult<> result = LfsLockGitCommand::execute(*module, {path}, monitor);
-                        runOnMain([weakController, result] {
-                            const std::shared_ptr<RepositoryController> controller = weakController.lock();
-                            if (controller && !result)
-                                controller->showErrorSheet(result.error());
-                        });
+    return schedule(controller, QStringLiteral("LFS Lock"),
+                    [path](const std::shared_ptr<const GitModule>& module, JobMonitor& monitor) {
+                        return LfsLockGitCommand::execute(*module, {path}, monitor);
                     });
-    queue->schedule(job);
-    return job;
+}
+
+LfsUnlock& LfsUnlock::shared() {
+    return sharedCommand<LfsUnlock>();
+}
+
+const QList<CommandDescriptor>& LfsUnlock::commandDescriptors() {
+    static const QList<CommandDescriptor> descriptors{
+        fileDescriptor(QStringLiteral("Git LFS: Unlock"), &LfsUnlock::execute)};
+    return descriptors;
+}
+
+void LfsUnlock::execute(const QVariantList& arguments, RepositoryController* controller) {
+    const std::optional<QString> path = filePathArgument(arguments);
+    if (!path || !controller)
+        return;
+    shared();
+    unlock(*controller, {*path});
+}
+
+std::shared_ptr<Job> LfsUnlock::unlock(RepositoryController& controller, const QStringList& paths) {
+    return schedule(controller, QStringLiteral("LFS Unlock"),
+                    [paths](const std::shared_ptr<const GitModule>& module, JobMonitor& monitor) {
+                        return LfsUnlockGitCommand::execute(module, paths, monitor, false);
+                    });
 }

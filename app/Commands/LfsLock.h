@@ -1,12 +1,15 @@
 #pragma once
 
-// The command that takes a Git LFS lock on one file of the open repository: a background job "LFS Lock"
-// on the tab's queue that runs LfsLockGitCommand for the path, with no sheet. A lock that git refuses
-// shows the error window on the tab; a success shows nothing and refreshes nothing. The job holds the
-// tab's controller weakly, so a closed tab is neither kept alive nor shown an error.
+// The commands that take and release Git LFS locks on files of the open repository: a background job
+// "LFS Lock" (LfsLockGitCommand for one path) or "LFS Unlock" (LfsUnlockGitCommand for the paths, never
+// forced) on the tab's queue, with no sheet. A refusal shows the error window on the tab (for files locked
+// by somebody else it offers the forced unlock); a success shows nothing and refreshes nothing, since
+// locks are no part of the repository model. The job holds the tab's controller weakly, so a closed tab
+// is neither kept alive nor shown an error.
 //
-// Quick launch offers it as "Git LFS: Lock" (commandDescriptors()) where isOffered() holds; the file
-// context menus schedule the same job through lock(). Main thread.
+// Quick launch offers them as "Git LFS: Lock" and "Git LFS: Unlock" (commandDescriptors()) where
+// isOffered() holds; the file context menus schedule the same jobs through lock() and unlock(). Main
+// thread.
 
 #include <memory>
 
@@ -36,4 +39,16 @@ public:
     // Schedules the lock job for path (relative to the working tree); the job, or none when nothing was
     // scheduled.
     static std::shared_ptr<Job> lock(RepositoryController& controller, const QString& path);
+};
+
+class LfsUnlock {
+public:
+    static LfsUnlock& shared();
+
+    // One descriptor: "Git LFS: Unlock" with the argument "file" of type repositoryFile; built once.
+    static const QList<CommandDescriptor>& commandDescriptors();
+    // The quick-launch action, as LfsLock's.
+    static void execute(const QVariantList& arguments, RepositoryController* controller);
+    // Schedules the unlock job for paths; the job, or none when nothing was scheduled.
+    static std::shared_ptr<Job> unlock(RepositoryController& controller, const QStringList& paths);
 };

@@ -14,6 +14,7 @@
 #include "Commands/RemoteSheetCommands.h"
 #include "Commands/RepositoryCommandRules.h"
 #include "Commands/SharedCommand.h"
+#include "Commands/GitFlowCommands.h"
 #include "Commands/WorkflowCommands.h"
 #include "Commands/WorktreeCommands.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
@@ -489,6 +490,7 @@ void installRepositoryMenuCommands() {
             AbortConflict::shared().execute(*controller, controller->windowSheetHost(), state.kind());
     };
     installWorkflowCommands();
+    installGitFlowCommands();
 }
 
 void removeRepositoryMenuCommands() {
@@ -497,4 +499,5 @@ void removeRepositoryMenuCommands() {
     RepositoryCommandHooks::shared().bisect = nullptr;
     RepositoryCommandHooks::shared().abortConflict = nullptr;
     removeWorkflowCommands();
+    removeGitFlowCommands();
 }

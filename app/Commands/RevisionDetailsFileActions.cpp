@@ -117,12 +117,20 @@ void runChangesAction(RepositoryController& controller, const RevisionDiffTarget
         for (const auto& file : files)
             LfsLock::lock(controller, file->path());
         return;
+    case Action::lfsUnlock: {
+        QStringList paths;
+        for (const auto& file : files)
+            paths << file->path();
+        if (!paths.isEmpty())
+            LfsUnlock::unlock(controller, paths);
+        return;
+    }
     case Action::customCommand:
         if (!files.empty())
             runCustomCommand(controller, argument, files.front()->path(), target.sha());
         return;
     default:
-        // LFS unlock comes with its own feature.
+        // The changes tab carries out the others (open, reveal, copy, show in the file tree) itself.
         return;
     }
 }

@@ -39,6 +39,10 @@ void installTabCommandHooks() {
         if (auto* controller = dynamic_cast<RepositoryController*>(&tab))
             LfsLock::lock(*controller, path);
     };
+    localChanges.lfsUnlock = [](RepositoryControllerInterface& tab, const QString& path) {
+        if (auto* controller = dynamic_cast<RepositoryController*>(&tab))
+            LfsUnlock::unlock(*controller, {path});
+    };
     localChanges.lfsLockingAvailable = [](RepositoryControllerInterface& tab) {
         auto* controller = dynamic_cast<RepositoryController*>(&tab);
         return controller && controller->repositoryData() &&

@@ -2,6 +2,7 @@
 
 #include <QDesktopServices>
 
+#include "Git/Commands/GitLfs/LfsUnlockGitCommand.h"
 #include "Git/GitEnvironment.h"
 #include "Git/GitRequestFactory.h"
 #include "Git/ProcessOutputHandler.h"
@@ -56,21 +57,10 @@ GitResult<> runFetch(const std::shared_ptr<const GitModule>& gitModule, const Re
 
 GitResult<> runLfsUnlock(const std::shared_ptr<const GitModule>& gitModule, const QStringList& paths,
                          bool force, JobMonitor& monitor) {
-    QStringList arguments{QStringLiteral("lfs"), QStringLiteral("unlock")};
-    if (force)
-        arguments << QStringLiteral("--force");
-    arguments << QStringLiteral("--") << paths;
-    const GitRequest request = gitRequest(*gitModule, arguments);
-    monitor.update(0, QStringLiteral("Unlocking\u2026"), JobMonitorState::inProgress);
-    const GitResponse response = request.execute(false, &monitor);
+    GitResult<> result = LfsUnlockGitCommand::execute(gitModule, paths, monitor, force);
     if (canceled(monitor))
         return gitFailure(ResultError::canceled());
-    if (!response) {
-        monitor.setFailed(QStringLiteral("LFS unlock failed"));
-        return response.error().toResult();
-    }
-    monitor.setSucceeded(QStringLiteral("Unlocked"));
-    return {};
+    return result;
 }
 
 GitResult<> runCommit(const ErrorWindowOperations::Commit& commit, JobMonitor& monitor) {

@@ -117,4 +117,30 @@ TEST_F(LfsLockTest, QuickLaunchOffersItWhereGitLfsIsSetUpAndARemoteIsNotOnBitbuc
     EXPECT_FALSE(LfsLock::isOffered(*tab.repositoryData()));
 }
 
+// The unlock command: its quick-launch entry, and a refusal (this server knows no unlocking) that reaches
+// the error window with the job's failure, never forced.
+TEST_F(LfsLockTest, UnlockRunsAsAJobAndARefusalIsShown) {
+    Window& window = open(work_);
+    RepositoryController& tab = controller(window);
+    const QList<CommandDescriptor>& descriptors = LfsUnlock::commandDescriptors();
+    ASSERT_EQ(descriptors.size(), 1);
+    EXPECT_EQ(descriptors[0].name, QStringLiteral("Git LFS: Unlock"));
+    ASSERT_EQ(descriptors[0].arguments.size(), 1);
+    EXPECT_EQ(descriptors[0].arguments[0].type, CommandDescriptor::ArgumentType::repositoryFile);
+    descriptors[0].converter({QVariant(QStringLiteral("assets/logo.psd"))}, &tab, false);
+    EXPECT_FALSE(tab.jobQueue()->hasRunningJobs());
+
+    descriptors[0].converter({QVariant::fromValue(RepositoryFile{QStringLiteral("assets/logo.psd")})}, &tab,
+                             false);
+    ASSERT_TRUE(waitUntil([&] { return !errors_.provider->sheets.empty(); }));
+    const std::vector<std::shared_ptr<Job>> jobs =
+        tab.jobQueue()->loggedJobs([](const Job& job) { return job.name() == QStringLiteral("LFS Unlock"); });
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0]->flags().rawValue(), 7);
+    EXPECT_EQ(jobs[0]->monitor().progressMessage(), QStringLiteral("LFS unlock failed"));
+    EXPECT_FALSE(jobs[0]->monitor().output().contains(QStringLiteral("--force")));
+    EXPECT_TRUE(jobs[0]->monitor().output().contains(QStringLiteral("git lfs unlock -- assets/logo.psd")))
+        << jobs[0]->monitor().output().toStdString();
+}
+
 } // namespace

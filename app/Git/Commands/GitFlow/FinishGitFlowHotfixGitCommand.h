@@ -1,14 +1,7 @@
 #pragma once
 
-// The finishing of a git-flow hotfix; here the file that carries its tag message to git-flow.
+// The finishing of a git-flow hotfix: "git flow hotfix finish -f <tag message file> [-k] <name>", with the
+// tag message in a file of its own (GitFlowTagMessageFile), removed when the run has ended. Declared with
+// the other git-flow branch runs, whose helpers it shares.
 
-#include <optional>
-
-#include <QString>
-
-class FinishGitFlowHotfixGitCommand {
-public:
-    // Writes content as UTF-8 to "tarn-tagMessage.txt" in the private temporary folder, atomically,
-    // replacing an earlier one; the file's path, or none (logged) when it cannot be written.
-    static std::optional<QString> createTempFileWithContent(const QString& content);
-};
+#include "Git/Commands/GitFlow/GitFlowBranchGitCommands.h"

@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include "Extensions/Stopwatch.h"
+#include "Git/Commands/GitLfs/GitLfsInitialization.h"
 #include "Git/Commands/Repository/GetCustomCommandsGitCommand.h"
 #include "Git/Commands/RepositoryStatus/CommitPage.h"
 #include "Git/Commands/RepositoryStatus/ReferenceLoading.h"
@@ -206,11 +207,11 @@ GitResult<std::shared_ptr<const RepositoryData>> RefreshRepositoryDataGitCommand
     }
 
     // Git LFS.
-    const std::optional<FileTime> hookDate = FileManager::modificationDate(
-        QDir(gitModule.commonGitDir()).filePath(QStringLiteral("hooks/pre-push")));
+    const QString prePushHook = lfsPrePushHookPath(gitModule);
+    const std::optional<FileTime> hookDate = FileManager::modificationDate(prePushHook);
     const bool gitLfsInitialized = previous && previous->gitLfsUpdateTime() == hookDate
                                        ? previous->gitLfsInitialized()
-                                       : isGitLfsHookInstalled(gitModule);
+                                       : isGitLfsPrePushHook(prePushHook);
 
     const QString topoKey = QStringLiteral("useTopologicalCommitOrder");
     const bool topoOrder = defaults.hasValueForKey(topoKey) ? defaults.boolForKey(topoKey) : true;

@@ -7,7 +7,7 @@
 #include <QFileInfo>
 
 #include "Commands/RepositoryControllerCommands/UpdateTrackingReference.h"
-#include "Git/Commands/GitFlow/FinishGitFlowHotfixGitCommand.h"
+#include "Git/Commands/GitFlow/GitFlowBranchGitCommands.h"
 #include "Git/Commands/GitLfs/LfsTrackGitCommand.h"
 #include "Git/Commands/Remotes/DisableAutomaticFetchGitCommand.h"
 #include "Git/Commands/Repository/CheckPatchGitCommand.h"
@@ -40,18 +40,25 @@ TEST_F(SmallRepositoryCommandsTest, LfsTrackAddsEachPatternAsOneArgument) {
     EXPECT_EQ(option.error().kind(), ResultError::Kind::generic);
 }
 
-TEST_F(SmallRepositoryCommandsTest, TagMessageFileIsPrivateAndReplacedByTheNextOne) {
-    const std::optional<QString> first =
-        FinishGitFlowHotfixGitCommand::createTempFileWithContent("first ü\n");
-    const std::optional<QString> second =
-        FinishGitFlowHotfixGitCommand::createTempFileWithContent("second\n");
-    ASSERT_TRUE(first && second);
-    EXPECT_EQ(*first, *second);
-    EXPECT_EQ(QFileInfo(*second).fileName(), QStringLiteral("tarn-tagMessage.txt"));
-    EXPECT_TRUE(isPrivateDirectory(QFileInfo(*second).path()));
-    QFile file(*second);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), QByteArray("second\n"));
+TEST_F(SmallRepositoryCommandsTest, TagMessageFilesArePrivateUniqueAndRemovedAfterwards) {
+    QString firstPath;
+    {
+        const auto first = GitFlowTagMessageFile::create(QStringLiteral("first \u00fc\nsecond line"));
+        const auto second = GitFlowTagMessageFile::create(QString());
+        ASSERT_TRUE(first && second);
+        firstPath = first->path();
+        EXPECT_NE(first->path(), second->path());
+        for (const QString& path : {first->path(), second->path()}) {
+            EXPECT_TRUE(QFileInfo(path).fileName().startsWith(QStringLiteral("tarn-tagMessage-")))
+                << path.toStdString();
+            EXPECT_TRUE(isPrivateDirectory(QFileInfo(path).path()));
+        }
+        QFile file(first->path());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), QByteArray("first \xc3\xbc\nsecond line"));
+        EXPECT_EQ(QFileInfo(second->path()).size(), 0);
+    }
+    EXPECT_FALSE(QFileInfo::exists(firstPath));
 }
 
 TEST_F(SmallRepositoryCommandsTest, ReadmeIsRenderedWithRawHtmlEscapedAndCutWhenTooLong) {

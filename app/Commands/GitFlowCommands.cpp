@@ -1,0 +1,259 @@
+#include "Commands/GitFlowCommands.h"
+
+#include "Commands/SharedCommand.h"
+#include "Commands/WorkflowCommands.h"
+#include "Controllers/Repository/RepositoryController.h"
+#include "Controllers/Sheets/GitFlow/GitFlowFinishController.h"
+#include "Controllers/Sheets/GitFlow/GitFlowStartController.h"
+#include "Controllers/Sheets/GitFlow/GitflowInitController.h"
+#include "Controllers/Sheets/SheetHost.h"
+#include "Models/RepositoryData.h"
+
+namespace {
+
+bool hasGitFlow(const RepositoryController& controller) {
+    const auto& data = controller.repositoryData();
+    return controller.gitModule() && data && data->gitFlowSettings();
+}
+
+SheetHost* hostFor(RepositoryController& controller, SheetHost* host) {
+    return host ? host : controller.windowSheetHost();
+}
+
+void showError(TarnSheetController& sheet, RepositoryController& controller) {
+    if (sheet.result.isError() && sheet.result.resultError())
+        controller.showErrorSheet(*sheet.result.resultError());
+}
+
+CommandDescriptor plainDescriptor(const QString& name, std::function<void(RepositoryController&)> run) {
+    return CommandDescriptor{
+        name, {}, [run = std::move(run)](const QVariantList&, RepositoryController* controller, bool) {
+            if (controller)
+                run(*controller);
+        }};
+}
+
+CommandDescriptor branchDescriptor(const QString& name, const QString& argument,
+                                   CommandDescriptor::ArgumentType type,
+                                   std::function<void(RepositoryController&, const LocalBranch&)> run) {
+    return CommandDescriptor{
+        name,
+        {CommandDescriptor::Argument{argument, type, std::nullopt}},
+        [run = std::move(run)](const QVariantList& arguments, RepositoryController* controller, bool) {
+            using Branch = std::shared_ptr<const LocalBranch>;
+            if (!controller || arguments.isEmpty() ||
+                arguments.first().metaType() != QMetaType::fromType<Branch>())
+                return;
+            if (const Branch branch = arguments.first().value<Branch>())
+                run(*controller, *branch);
+        }};
+}
+
+} // namespace
+
+GitflowInit& GitflowInit::shared() {
+    return sharedCommand<GitflowInit>();
+}
+
+const QList<CommandDescriptor>& GitflowInit::commandDescriptors() {
+    static const QList<CommandDescriptor> descriptors{
+        plainDescriptor(QStringLiteral("Git Flow: Initialize\u2026"),
+                        [](RepositoryController& controller) { GitflowInit::shared().execute(controller); })};
+    return descriptors;
+}
+
+bool GitflowInit::canExecute(const RepositoryController& controller) const {
+    return controller.gitModule() && !hasGitFlow(controller);
+}
+
+std::shared_ptr<GitflowInitController> GitflowInit::execute(RepositoryController& controller,
+                                                            SheetHost* host) const {
+    if (!controller.gitModule())
+        return nullptr;
+    host = hostFor(controller, host);
+    if (!host)
+        return nullptr;
+    const auto& data = controller.repositoryData();
+    auto sheet =
+        std::make_shared<GitflowInitController>(controller.gitModule(), data ? data->references() : nullptr);
+    const std::weak_ptr<RepositoryController> weak = controller.weak_from_this();
+    const bool shown = host->showSheet(sheet, false, [weak](GitflowInitController& ended) {
+        if (const auto owner = weak.lock())
+            sheetDidEnd(ended, *owner);
+    });
+    return shown ? sheet : nullptr;
+}
+
+void GitflowInit::sheetDidEnd(TarnSheetController& sheet, RepositoryController& controller) {
+    showError(sheet, controller);
+    controller.refresh(Subdomain::references | Subdomain::gitFlowSettings | Subdomain::revisions,
+                       std::nullopt, true);
+}
+
+std::shared_ptr<GitFlowStartController>
+startGitFlowBranch(GitFlowBranchKind kind, RepositoryController& controller, SheetHost* host) {
+    const auto& data = controller.repositoryData();
+    if (!controller.gitModule() || !data || !data->references())
+        return nullptr;
+    host = hostFor(controller, host);
+    if (!host)
+        return nullptr;
+    auto sheet = std::make_shared<GitFlowStartController>(kind, controller.gitModule(), *data->references());
+    const std::weak_ptr<RepositoryController> weak = controller.weak_from_this();
+    const bool shown = host->showSheet(sheet, false, [weak](GitFlowStartController& ended) {
+        if (const auto owner = weak.lock()) {
+            showError(ended, *owner);
+            owner->refresh(Subdomain::all, std::nullopt, true);
+        }
+    });
+    return shown ? sheet : nullptr;
+}
+
+GitflowStartFeature& GitflowStartFeature::shared() {
+    return sharedCommand<GitflowStartFeature>();
+}
+
+const QList<CommandDescriptor>& GitflowStartFeature::commandDescriptors() {
+    static const QList<CommandDescriptor> descriptors{plainDescriptor(
+        QStringLiteral("Git Flow: Start Feature\u2026"),
+        [](RepositoryController& controller) { GitflowStartFeature::shared().execute(controller); })};
+    return descriptors;
+}
+
+bool GitflowStartFeature::canExecute(const RepositoryController& controller) const {
+    return hasGitFlow(controller);
+}
+
+std::shared_ptr<GitFlowStartController> GitflowStartFeature::execute(RepositoryController& controller,
+                                                                     SheetHost* host) const {
+    return startGitFlowBranch(GitFlowBranchKind::feature, controller, host);
+}
+
+GitflowStartHotfix& GitflowStartHotfix::shared() {
+    return sharedCommand<GitflowStartHotfix>();
+}
+
+const QList<CommandDescriptor>& GitflowStartHotfix::commandDescriptors() {
+    static const QList<CommandDescriptor> descriptors{
+        plainDescriptor(QStringLiteral("Git Flow: Start Hotfix\u2026"), [](RepositoryController& controller) {
+            GitflowStartHotfix::shared().execute(controller);
+        })};
+    return descriptors;
+}
+
+bool GitflowStartHotfix::canExecute(const RepositoryController& controller) const {
+    return hasGitFlow(controller);
+}
+
+std::shared_ptr<GitFlowStartController> GitflowStartHotfix::execute(RepositoryController& controller,
+                                                                    SheetHost* host) const {
+    return startGitFlowBranch(GitFlowBranchKind::hotfix, controller, host);
+}
+
+std::shared_ptr<GitFlowFinishController> finishGitFlowBranch(GitFlowBranchKind kind,
+                                                             RepositoryController& controller,
+                                                             SheetHost* host, const LocalBranch& branch) {
+    const auto& data = controller.repositoryData();
+    if (!controller.gitModule() || !data)
+        return nullptr;
+    host = hostFor(controller, host);
+    if (!host)
+        return nullptr;
+    auto sheet = std::make_shared<GitFlowFinishController>(kind, controller.gitModule(), data->references(),
+                                                           branch.name());
+    const std::weak_ptr<RepositoryController> weak = controller.weak_from_this();
+    const bool shown = host->showSheet(sheet, false, [weak](GitFlowFinishController& ended) {
+        if (const auto owner = weak.lock())
+            GitflowFinishHotfix::sheetDidEnd(ended, *owner);
+    });
+    return shown ? sheet : nullptr;
+}
+
+void GitflowFinishHotfix::sheetDidEnd(TarnSheetController& sheet, RepositoryController& controller) {
+    controller.refresh(Subdomain::head | Subdomain::revisions | Subdomain::references |
+                           Subdomain::repositoryStatus | Subdomain::changedFiles,
+                       std::nullopt, true);
+    showError(sheet, controller);
+}
+
+GitflowFinishFeature& GitflowFinishFeature::shared() {
+    return sharedCommand<GitflowFinishFeature>();
+}
+
+const QList<CommandDescriptor>& GitflowFinishFeature::commandDescriptors() {
+    static const QList<CommandDescriptor> descriptors{
+        branchDescriptor(QStringLiteral("Git Flow: Finish Feature\u2026"),
+                         QStringLiteral("feature to finish"), CommandDescriptor::ArgumentType::gitflowFeature,
+                         [](RepositoryController& controller, const LocalBranch& branch) {
+                             GitflowFinishFeature::shared().execute(controller, branch);
+                         })};
+    return descriptors;
+}
+
+bool GitflowFinishFeature::canExecute(const RepositoryController& controller) const {
+    return hasGitFlow(controller);
+}
+
+std::shared_ptr<GitFlowFinishController> GitflowFinishFeature::execute(RepositoryController& controller,
+                                                                       const LocalBranch& branch,
+                                                                       SheetHost* host) const {
+    return finishGitFlowBranch(GitFlowBranchKind::feature, controller, host, branch);
+}
+
+GitflowFinishRelease& GitflowFinishRelease::shared() {
+    return sharedCommand<GitflowFinishRelease>();
+}
+
+const QList<CommandDescriptor>& GitflowFinishRelease::commandDescriptors() {
+    static const QList<CommandDescriptor> descriptors{
+        branchDescriptor(QStringLiteral("Git Flow: Finish Release\u2026"),
+                         QStringLiteral("release to finish"), CommandDescriptor::ArgumentType::gitflowRelease,
+                         [](RepositoryController& controller, const LocalBranch& branch) {
+                             GitflowFinishRelease::shared().execute(controller, branch);
+                         })};
+    return descriptors;
+}
+
+bool GitflowFinishRelease::canExecute(const RepositoryController& controller) const {
+    return hasGitFlow(controller);
+}
+
+std::shared_ptr<GitFlowFinishController> GitflowFinishRelease::execute(RepositoryController& controller,
+                                                                       const LocalBranch& branch,
+                                                                       SheetHost* host) const {
+    return finishGitFlowBranch(GitFlowBranchKind::release, controller, host, branch);
+}
+
+GitflowFinishHotfix& GitflowFinishHotfix::shared() {
+    return sharedCommand<GitflowFinishHotfix>();
+}
+
+const QList<CommandDescriptor>& GitflowFinishHotfix::commandDescriptors() {
+    static const QList<CommandDescriptor> descriptors{
+        branchDescriptor(QStringLiteral("Git Flow: Finish Hotfix\u2026"), QStringLiteral("hotfix to finish"),
+                         CommandDescriptor::ArgumentType::gitflowHotfix,
+                         [](RepositoryController& controller, const LocalBranch& branch) {
+                             GitflowFinishHotfix::shared().execute(controller, branch);
+                         })};
+    return descriptors;
+}
+
+bool GitflowFinishHotfix::canExecute(const RepositoryController& controller) const {
+    return hasGitFlow(controller);
+}
+
+std::shared_ptr<GitFlowFinishController> GitflowFinishHotfix::execute(RepositoryController& controller,
+                                                                      const LocalBranch& branch,
+                                                                      SheetHost* host) const {
+    return finishGitFlowBranch(GitFlowBranchKind::hotfix, controller, host, branch);
+}
+
+void installGitFlowCommands() {
+    WorkflowSheets::shared().gitflowStartRelease = [](RepositoryController& controller, SheetHost* host) {
+        startGitFlowBranch(GitFlowBranchKind::release, controller, host);
+    };
+}
+
+void removeGitFlowCommands() {
+    WorkflowSheets::shared().gitflowStartRelease = {};
+}

@@ -1,0 +1,105 @@
+#include "Controllers/Sheets/GitFlow/GitFlowSheetSupport.h"
+
+#include <algorithm>
+
+#include <QDir>
+#include <QSignalBlocker>
+
+#include "Controllers/Sheets/SheetRoutines.h"
+#include "Extensions/Bt/FsMonitor.h"
+#include "Extensions/Foundation/TextOrdering.h"
+#include "Git/GitConfigFile.h"
+#include "Jobs/Job.h"
+#include "Jobs/JobQueue.h"
+#include "Platform/Log.h"
+#include "Platform/MainThread.h"
+#include "Platform/NamedImage.h"
+#include "Services/Theme.h"
+
+namespace GitFlowSheets {
+
+std::optional<GitFlowSettings> readSettings(const GitModule& gitModule, const char* function,
+                                            bool logIncomplete) {
+    const auto config = readGitConfig(QDir(gitModule.commonGitDir()).filePath(QStringLiteral("config")));
+    if (!config) {
+        TARN_LOG_AS(::spdlog::level::warn, function, "{}", config.error().description());
+        return std::nullopt;
+    }
+    const auto settings = GitFlowSettings::read(**config);
+    if (!settings) {
+        if (logIncomplete)
+            TARN_LOG_AS(::spdlog::level::warn, function, "{}", settings.error().description());
+        return std::nullopt;
+    }
+    return std::optional<GitFlowSettings>(*settings);
+}
+
+std::vector<std::shared_ptr<const LocalBranch>>
+sortedByName(std::vector<std::shared_ptr<const LocalBranch>> branches) {
+    std::stable_sort(branches.begin(), branches.end(), [](const auto& left, const auto& right) {
+        return localizedNumericCompare(left->name(), right->name(), Qt::CaseInsensitive) < 0;
+    });
+    return branches;
+}
+
+std::optional<int> fillBranchPopUp(QComboBox& popUp,
+                                   const std::vector<std::shared_ptr<const LocalBranch>>& branches,
+                                   const QString& selected) {
+    // The sheet's own index follows the user's choices, not this refilling.
+    const QSignalBlocker quiet(popUp);
+    popUp.clear();
+    const QIcon icon = NamedImage::image(Theme::shared().resourceBranch);
+    std::optional<int> found;
+    for (const auto& branch : branches) {
+        popUp.addItem(icon, branch->name());
+        if (branch->name() == selected)
+            found = popUp.count() - 1;
+    }
+    return found;
+}
+
+QString prefix(const GitFlowSettings& settings, GitFlowBranchKind kind) {
+    switch (kind) {
+    case GitFlowBranchKind::feature:
+        return settings.featurePrefix;
+    case GitFlowBranchKind::release:
+        return settings.releasePrefix;
+    case GitFlowBranchKind::hotfix:
+        return settings.hotfixPrefix;
+    }
+    return {};
+}
+
+QString title(GitFlowBranchKind kind) {
+    QString name = gitFlowKindName(kind);
+    name[0] = name[0].toUpper();
+    return name;
+}
+
+bool scheduleRun(TarnSheetController& sheet, std::shared_ptr<const GitModule> gitModule, const QString& name,
+                 const QString& status, std::function<GitResult<>(JobMonitor&)> run,
+                 std::function<void(bool succeeded)> afterwards) {
+    const std::shared_ptr<JobQueue> queue = sheet.jobQueue();
+    if (!queue)
+        return false;
+    const QPointer<TarnSheetController> weak(&sheet);
+    queue->schedule(Job::create(
+        name, Job::Flags{Job::Flags::logged, Job::Flags::showInStatus, Job::Flags::prominent},
+        [weak, gitModule = std::move(gitModule), status, run = std::move(run),
+         afterwards = std::move(afterwards)](JobMonitor& monitor) {
+            const std::unique_ptr<FsMonitor::PauseGuard> pause =
+                FsMonitor::PauseGuard::pauseShared(gitModule);
+            if (!status.isEmpty())
+                SheetRoutines::showStatus(weak, status);
+            const GitResult<> result = run(monitor);
+            if (afterwards)
+                runOnMain([afterwards, succeeded = result.has_value()] { afterwards(succeeded); });
+            if (result || result.error().is(ResultError::Kind::canceled))
+                SheetRoutines::finishWithSuccess(weak);
+            else
+                SheetRoutines::finishWithError(weak, result.error());
+        }));
+    return true;
+}
+
+} // namespace GitFlowSheets
