@@ -1,13 +1,17 @@
 #include "Commands/ToolbarMenuItems.h"
 
+#include <array>
+
 #include <QDesktopServices>
 #include <QMenu>
 
 #include "Commands/CreateBranch.h"
 #include "Commands/ExternalEditorCommands.h"
+#include "Commands/GitFlowCommands.h"
 #include "Commands/OpenRepositoryWebsite.h"
 #include "Commands/RepositoryControllerCommands/LeanBranching/LeanBranchingCommands.h"
 #include "Commands/RunCustomCommand.h"
+#include "Commands/WorkflowCommands.h"
 #include "Commands/WorktreeCommands.h"
 #include "Controllers/Repository/RepositoryController.h"
 #include "Controls/MenuItemWithActionHandler.h"
@@ -37,6 +41,49 @@ void addEntry(QMenu& menu, const QString& title, bool enabled, RepositoryControl
 
 QString quoted(const QString& name) {
     return QLatin1Char('\'') + name + QLatin1Char('\'');
+}
+
+// Start entries for the three kinds, and the finish entry of the current branch when its name begins with
+// one of the prefixes (feature, then release, then hotfix).
+void addGitFlowSection(QMenu& menu, RepositoryController& controller, SheetHost* host) {
+    const auto& data = controller.repositoryData();
+    if (!data->gitFlowSettings())
+        return;
+    const GitFlowSettings& settings = *data->gitFlowSettings();
+    menu.addSeparator();
+    addHeaderItem(&menu, QStringLiteral("   Git Flow"));
+    addEntry(menu, QStringLiteral("Start Feature\u2026"), true, controller,
+             [host](RepositoryController& tab) { GitflowStartFeature::shared().execute(tab, host); });
+    addEntry(menu, QStringLiteral("Start Release\u2026"), true, controller,
+             [host](RepositoryController& tab) { GitflowStartRelease::shared().execute(tab, host); });
+    addEntry(menu, QStringLiteral("Start Hotfix\u2026"), true, controller,
+             [host](RepositoryController& tab) { GitflowStartHotfix::shared().execute(tab, host); });
+    const std::shared_ptr<const LocalBranch> active = data->references()->activeBranch();
+    if (!active)
+        return;
+    using Finish = std::function<void(RepositoryController&, const LocalBranch&, SheetHost*)>;
+    const std::array<std::pair<QString, Finish>, 3> kinds{{
+        {settings.featurePrefix,
+         [](RepositoryController& tab, const LocalBranch& branch, SheetHost* on) {
+             GitflowFinishFeature::shared().execute(tab, branch, on);
+         }},
+        {settings.releasePrefix,
+         [](RepositoryController& tab, const LocalBranch& branch, SheetHost* on) {
+             GitflowFinishRelease::shared().execute(tab, branch, on);
+         }},
+        {settings.hotfixPrefix,
+         [](RepositoryController& tab, const LocalBranch& branch, SheetHost* on) {
+             GitflowFinishHotfix::shared().execute(tab, branch, on);
+         }},
+    }};
+    for (const auto& [prefix, finish] : kinds) {
+        if (prefix.isEmpty() || !active->name().startsWith(prefix))
+            continue;
+        addEntry(menu, QStringLiteral("Finish ") + quoted(active->name()) + QStringLiteral("\u2026"), true,
+                 controller,
+                 [finish = finish, active, host](RepositoryController& tab) { finish(tab, *active, host); });
+        return;
+    }
 }
 
 void addLeanBranchingSection(QMenu& menu, RepositoryController& controller, SheetHost* host) {
@@ -94,6 +141,7 @@ void fillBranchMenu(RepositoryController& controller, SheetHost* host, QMenu& me
              [host](RepositoryController& tab) { CreateBranch::shared().execute(tab, host); });
     addEntry(menu, QStringLiteral("New Worktree\u2026"), true, controller,
              [host](RepositoryController& tab) { WorktreeCommands::showCreateWorktreeSheet(tab, host); });
+    addGitFlowSection(menu, controller, host);
     addLeanBranchingSection(menu, controller, host);
 }
 

@@ -3,6 +3,7 @@
 // commands that fill a Qt menu, and the text form of a model.
 
 #include "Commands/ContextMenus/ContextMenuItems.h"
+#include "Commands/GitFlowCommands.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -295,18 +296,23 @@ MenuModel gitFlowMenu(const MenuContext& context,
     if (!context.data || !context.data->gitFlowSettings())
         return {};
     const GitFlowSettings& settings = *context.data->gitFlowSettings();
-    const GitFlowMenuSheets& sheets = GitFlowMenuSheets::shared();
-    auto finish = [&](const std::shared_ptr<const LocalBranch>& branch,
-                      const GitFlowMenuSheets::Finish& sheet) {
+    using Finish = std::function<void(RepositoryController&, const LocalBranch&)>;
+    auto finish = [&](const std::shared_ptr<const LocalBranch>& branch, Finish sheet) {
         const QString title = QStringLiteral("Finish ") + branch->name() + QStringLiteral("\u2026");
-        if (!sheet)
-            return MenuEntry::off(title);
-        return entry(context, title, [sheet, branch](RepositoryController& c) { sheet(c, branch); });
+        return entry(context, title,
+                     [sheet = std::move(sheet), branch](RepositoryController& c) { sheet(c, *branch); });
     };
-    auto start = [&](const QString& title, const GitFlowMenuSheets::Start& sheet) {
-        if (!sheet)
-            return MenuEntry::off(title);
-        return entry(context, title, sheet);
+    const Finish finishFeature = [](RepositoryController& c, const LocalBranch& branch) {
+        GitflowFinishFeature::shared().execute(c, branch);
+    };
+    const Finish finishRelease = [](RepositoryController& c, const LocalBranch& branch) {
+        GitflowFinishRelease::shared().execute(c, branch);
+    };
+    const Finish finishHotfix = [](RepositoryController& c, const LocalBranch& branch) {
+        GitflowFinishHotfix::shared().execute(c, branch);
+    };
+    auto start = [&](const QString& title, std::function<void(RepositoryController&)> sheet) {
+        return entry(context, title, std::move(sheet));
     };
     std::vector<std::shared_ptr<const LocalBranch>> features, releases, hotfixes;
     for (const auto& reference : references) {
@@ -322,26 +328,25 @@ MenuModel gitFlowMenu(const MenuContext& context,
     }
     MenuModel submenu;
     if (features.size() == 1) {
-        submenu.push_back(finish(features.front(), sheets.finishFeature));
+        submenu.push_back(finish(features.front(), finishFeature));
     } else if (features.size() > 1) {
         MenuModel each;
         for (const auto& feature : features)
-            each.push_back(finish(feature, sheets.finishFeature));
+            each.push_back(finish(feature, finishFeature));
         submenu.push_back(MenuEntry::menu(QStringLiteral("Finish Feature"), std::move(each)));
     }
     if (!releases.empty())
-        submenu.push_back(finish(releases.front(), sheets.finishRelease));
+        submenu.push_back(finish(releases.front(), finishRelease));
     if (!hotfixes.empty())
-        submenu.push_back(finish(hotfixes.front(), sheets.finishHotfix));
+        submenu.push_back(finish(hotfixes.front(), finishHotfix));
     submenu.push_back(MenuEntry::separator());
-    submenu.push_back(start(QStringLiteral("Start Feature\u2026"), sheets.startFeature));
-    GitFlowMenuSheets::Start release = sheets.startRelease;
-    if (!release && WorkflowSheets::shared().gitflowStartRelease)
-        release = [](RepositoryController& c) {
-            GitflowStartRelease::shared().execute(c, c.windowSheetHost());
-        };
-    submenu.push_back(start(QStringLiteral("Start Release\u2026"), release));
-    submenu.push_back(start(QStringLiteral("Start Hotfix\u2026"), sheets.startHotfix));
+    submenu.push_back(start(QStringLiteral("Start Feature\u2026"),
+                            [](RepositoryController& c) { GitflowStartFeature::shared().execute(c); }));
+    submenu.push_back(start(QStringLiteral("Start Release\u2026"), [](RepositoryController& c) {
+        GitflowStartRelease::shared().execute(c, c.windowSheetHost());
+    }));
+    submenu.push_back(start(QStringLiteral("Start Hotfix\u2026"),
+                            [](RepositoryController& c) { GitflowStartHotfix::shared().execute(c); }));
     MenuEntry menu = MenuEntry::menu(QStringLiteral("Git Flow"), std::move(submenu));
     return {MenuEntry::separator(), std::move(menu)};
 }

@@ -119,25 +119,6 @@ MenuModel gitFlowMenu(const MenuContext& context,
 // the main branch, and for the checked-out branch its sync with the main branch and its finish.
 MenuModel leanBranchingItems(const MenuContext& context, const std::shared_ptr<const LocalBranch>& branch);
 
-// The sheets behind the git-flow items, which the git-flow feature installs; an item whose sheet is not
-// installed stays off. Release start falls back to the main menu's command.
-struct GitFlowMenuSheets {
-    using Start = std::function<void(RepositoryController&)>;
-    using Finish =
-        std::function<void(RepositoryController&, const std::shared_ptr<const LocalBranch>& branch)>;
-    Start startFeature;
-    Start startRelease;
-    Start startHotfix;
-    Finish finishFeature;
-    Finish finishRelease;
-    Finish finishHotfix;
-
-    static GitFlowMenuSheets& shared() {
-        static GitFlowMenuSheets sheets;
-        return sheets;
-    }
-};
-
 // The pin, filter and hide row of a reference submenu. The buttons act on what they show: a pin click pins
 // when the button was off and unpins when it was on, so two quick clicks leave the pins as they were,
 // whatever the snapshot still says until the refresh arrives. Filter and hide are never both on.

@@ -128,3 +128,32 @@ TEST_F(ToolbarMenuItemsTest, TheOpenInMenuAddsTheRemotesPagesAndTheRepositorysCo
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ToolbarMenuItemsTest, TheGitFlowSectionStartsEachKindAndFinishesTheCurrentOne) {
+    const std::string work = makeRepository();
+    git(work, {"branch", "develop"});
+    for (const auto& [key, value] :
+         std::vector<std::pair<std::string, std::string>>{{"gitflow.branch.master", "main"},
+                                                          {"gitflow.branch.develop", "develop"},
+                                                          {"gitflow.prefix.feature", "feature/"},
+                                                          {"gitflow.prefix.release", "release/"},
+                                                          {"gitflow.prefix.hotfix", "hotfix/"},
+                                                          {"gitflow.prefix.versiontag", ""}})
+        git(work, {"config", key, value});
+    git(work, {"checkout", "--quiet", "-b", "feature/login"});
+    open(work);
+    const QStringList shown = rows();
+    const QStringList gitFlow{
+        "-", "[header]", "Start Feature…", "Start Release…", "Start Hotfix…", "Finish 'feature/login'…"};
+    ASSERT_GE(shown.size(), 2 + gitFlow.size());
+    EXPECT_EQ(shown.mid(2, gitFlow.size()).join(" | ").toStdString(), gitFlow.join(" | ").toStdString());
+
+    // A branch of no git-flow kind has nothing to finish.
+    git(work, {"checkout", "--quiet", "-b", "other"});
+    reload();
+    EXPECT_FALSE(rows().join(" | ").contains("Finish 'other'…"));
+}
+
+} // namespace

@@ -441,11 +441,11 @@ New Branch… [Ctrl+Shift+B]
 New Tag… [Ctrl+Shift+G]
 ---
 Git Flow:
-  Finish feature/login… (off)
+  Finish feature/login…
   ---
-  Start Feature… (off)
-  Start Release… (off)
-  Start Hotfix… (off)
+  Start Feature…
+  Start Release…
+  Start Hotfix…
 ---
 Tracking:
   origin/main
@@ -552,12 +552,12 @@ New Tag… [Ctrl+Shift+G]
 ---
 Git Flow:
   Finish Feature:
-    Finish feature/login… (off)
-    Finish feature/logout… (off)
+    Finish feature/login…
+    Finish feature/logout…
   ---
-  Start Feature… (off)
-  Start Release… (off)
-  Start Hotfix… (off)
+  Start Feature…
+  Start Release…
+  Start Hotfix…
 ---
 Interactive Rebase:
   Interactively Rebase 'main' to Here… (off)
