@@ -2,19 +2,27 @@
 // with 100 files modified, beside `git status --porcelain=v2 -uall` on the same tree (warm cache). Each
 // benchmark reports git's best time and the ratio of ours to it.
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <fmt/format.h>
+#include <sys/stat.h>
+#include <tbb/parallel_for.h>
 
 #include "bench_support.h"
 #include "bt.h"
 #include "config/config.h"
+#include "object_db/diff_worktree/dirty.h"
+#include "object_db/diff_worktree/worktree_status.h"
 #include "object_db/index/index.h"
+#include "object_db/refs_db/refs_db.h"
 #include "object_db/status.h"
 
 namespace {
@@ -127,6 +135,84 @@ void BM_StatusBesideGit(benchmark::State& state) {
 void BM_DirtyCheckBesideGitStatus(benchmark::State& state) {
     compare_with_git<library_dirty>(state, "dirty check");
 }
+
+// Where the dirty check's time goes on the untouched tree: each phase timed on its own (ms per run), and
+// beside them the floor, one fstatat of every tracked file on the pool through a descriptor of its folder.
+void BM_DirtyCheckPhases(benchmark::State& state) {
+    const std::string directory = checkout(false);
+    using Clock = std::chrono::steady_clock;
+    std::map<std::string, double> totals;
+    const auto timed = [&](const char* name, auto&& work) {
+        const auto start = Clock::now();
+        auto result = work();
+        totals[name] += std::chrono::duration<double>(Clock::now() - start).count();
+        return result;
+    };
+    for (auto _ : state) {
+        BtRepoPath path{};
+        if (timed("discover", [&] { return bt_repository_open(directory.c_str(), &path); }) !=
+            BT_RESULT_SUCCESS) {
+            state.SkipWithError("open failed");
+            return;
+        }
+        const RepoPath paths{path.work_dir, path.git_dir, std::nullopt};
+        bt_repo_path_free(&path);
+        auto db = timed("object_db", [&] { return object_db::open_object_db(paths); });
+        auto index = timed("index", [&] { return object_db::index::open_index(paths); });
+        auto options = timed("config", [&] {
+            auto sections = config::load_git_config(paths.git_dir, paths.worktree_git_dir);
+            return object_db::status::read_status_options(paths, *sections, *index);
+        });
+        const object_db::diff_worktree::Repository repository{paths, *db};
+        auto staged = timed("staged", [&] {
+            return object_db::diff_worktree::has_staged_changes(
+                repository, *index, *object_db::refs_db::resolve_head(paths), utils::CancelFlag());
+        });
+        auto dirty = timed("tracked_files", [&] {
+            const auto setup = object_db::diff_worktree::make_compare_setup(repository, *index, options);
+            std::atomic<bool> unsupported{false};
+            object_db::diff_worktree::DirtySearchJob job;
+            job.index = &*index;
+            job.work_dir_prefix = object_db::diff_worktree::dir_with_slash(paths.work_dir);
+            job.context = &setup->context;
+            job.unsupported = &unsupported;
+            return object_db::diff_worktree::find_dirty_entry(*index, job);
+        });
+        if (!staged || *staged || !dirty || *dirty) {
+            state.SkipWithError("the untouched tree is not clean");
+            return;
+        }
+        timed("floor_fstatat", [&] {
+            std::atomic<int> failures{0};
+            tbb::parallel_for(
+                tbb::blocked_range<size_t>(0, index->entries.size(), 256), [&](const auto& range) {
+                    std::string folder;
+                    int folder_fd = -1;
+                    for (size_t i = range.begin(); i != range.end(); ++i) {
+                        const std::string_view entry =
+                            object_db::index::entry_path(*index, index->entries[i]);
+                        const size_t slash = entry.rfind('/');
+                        if (entry.substr(0, slash) != folder) {
+                            if (folder_fd >= 0)
+                                ::close(folder_fd);
+                            folder.assign(entry.substr(0, slash));
+                            folder_fd = ::open((paths.work_dir + "/" + folder).c_str(), O_PATH | O_DIRECTORY);
+                        }
+                        struct stat info {};
+                        if (::fstatat(folder_fd, std::string(entry.substr(slash + 1)).c_str(), &info,
+                                      AT_SYMLINK_NOFOLLOW) != 0)
+                            ++failures;
+                    }
+                    if (folder_fd >= 0)
+                        ::close(folder_fd);
+                });
+            return failures.load();
+        });
+    }
+    for (const auto& [name, seconds] : totals)
+        state.counters[name + "_ms"] = seconds * 1000 / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_DirtyCheckPhases)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK(BM_StatusBesideGit)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DirtyCheckBesideGitStatus)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -16,12 +16,12 @@ Result<void> calculate(const BtRepoPath* repository, const BtOidHandlePair* pair
         return std::unexpected(Error("null argument"));
     BT_ASSIGN_OR_RETURN(const RepoPath path, ffi::repo_path_from_bt(*repository));
     BT_ASSIGN_OR_RETURN(std::shared_ptr<object_db::CommitStore> shared, ffi::commit_store_from_bt(store));
-    BT_ASSIGN_OR_RETURN(ObjectDb db, add_context(object_db::open_object_db(path), [&] {
-                            return fmt::format("open object db '{}'", path.git_dir);
-                        }));
+    BT_ASSIGN_OR_RETURN(std::shared_ptr<const ObjectDb> db,
+                        add_context(shared->kept_object_db().get(path),
+                                    [&] { return fmt::format("open object db '{}'", path.git_dir); }));
     BT_ASSIGN_OR_RETURN(
         const std::vector<object_db::behind_ahead::Counts> counts,
-        object_db::behind_ahead::calculate(std::make_shared<const ObjectDb>(std::move(db)), std::move(shared),
+        object_db::behind_ahead::calculate(std::move(db), std::move(shared),
                                            std::span<const BtOidHandlePair>(pairs, pair_count)));
     *out = ffi::buffer_from_vector(counts);
     return {};

@@ -24,7 +24,8 @@ using object_db::traverse::TopoWalk;
 using object_db::traverse::WalkOrder;
 
 // What BtCommitIterator.inner points to. Between calls the walk holds neither the object database nor the
-// store: every fetch reopens the first (packs may have changed) and is given the second.
+// store: every fetch is given the second and takes the first from it (the store reopens it when the packs
+// changed).
 struct CommitIteratorState {
     RepoPath paths;
     TopoWalk walk;
@@ -47,8 +48,7 @@ Result<void> create(const BtRepoPath* repo, const BtOid* tips, uint64_t tips_len
         return std::unexpected(Error("null argument"));
     BT_ASSIGN_OR_RETURN(RepoPath paths, ffi::repo_path_from_bt(*repo));
     BT_ASSIGN_OR_RETURN(std::shared_ptr<object_db::CommitStore> shared, ffi::commit_store_from_bt(store));
-    BT_ASSIGN_OR_RETURN(ObjectDb opened, ffi::open_object_db_at(paths));
-    const auto db = std::make_shared<const ObjectDb>(std::move(opened));
+    BT_ASSIGN_OR_RETURN(const std::shared_ptr<const ObjectDb> db, ffi::kept_object_db_at(paths, *shared));
 
     std::vector<ObjectId> tip_ids;
     tip_ids.reserve(tips_len);
@@ -104,9 +104,8 @@ Result<void> fetch(const BtCommitIterator* iterator, uint64_t page_size, uint64_
     std::sort(remaining.begin(), remaining.end());
     remaining.erase(std::unique(remaining.begin(), remaining.end()), remaining.end());
 
-    BT_ASSIGN_OR_RETURN(ObjectDb db, ffi::open_object_db_at(state->paths));
     TopoWalk& walk = state->walk;
-    walk.db = std::make_shared<const ObjectDb>(std::move(db));
+    BT_ASSIGN_OR_RETURN(walk.db, ffi::kept_object_db_at(state->paths, *shared));
     walk.store = shared;
 
     const uint64_t least = saturating_product(page_size, min_pages);

@@ -34,15 +34,14 @@ Result<WalkStart> start_walk(const BtRepoPath* repo, const BtCommitStore* store,
     BT_ASSIGN_OR_RETURN(const RepoPath paths, ffi::repo_path_from_bt(*repo));
     WalkStart start;
     BT_ASSIGN_OR_RETURN(start.store, ffi::commit_store_from_bt(store));
-    BT_ASSIGN_OR_RETURN(ObjectDb db, ffi::open_object_db_at(paths));
+    BT_ASSIGN_OR_RETURN(std::shared_ptr<const ObjectDb> db, ffi::kept_object_db_at(paths, *start.store));
     std::vector<ObjectId> starts;
     starts.reserve(ids.size());
     for (const BtOid& id : ids)
         starts.push_back(ObjectId::from_bt(id));
     start.store->intern_all(starts, start.handles);
     BT_ASSIGN_OR_RETURN(start.walk, add_context(object_db::traverse::init_topo_walk(
-                                                    std::make_shared<const ObjectDb>(std::move(db)),
-                                                    start.store, order, start.handles),
+                                                    std::move(db), start.store, order, start.handles),
                                                 ffi::iter_commits_context(paths)));
     return start;
 }
@@ -156,7 +155,8 @@ Result<void> committer_times(const BtRepoPath* repo, const OidHandle* handles, u
     BT_ASSIGN_OR_RETURN(const RepoPath paths, ffi::repo_path_from_bt(*repo));
     BT_ASSIGN_OR_RETURN(const std::shared_ptr<object_db::CommitStore> shared,
                         ffi::commit_store_from_bt(store));
-    BT_ASSIGN_OR_RETURN(const ObjectDb db, ffi::open_object_db_at(paths));
+    BT_ASSIGN_OR_RETURN(const std::shared_ptr<const ObjectDb> kept, ffi::kept_object_db_at(paths, *shared));
+    const ObjectDb& db = *kept;
     Inflater inflater;
     std::vector<int64_t> result;
     result.reserve(handles_len);

@@ -3,6 +3,8 @@
 // The per-repository commit store: dense OidHandle numbers for object ids, and the generation, committer
 // time and parents of every commit a walk has loaded. Shared between threads and calls; it only grows.
 //
+// It also keeps the repository's object database open (object_db/kept_object_db.h).
+//
 // Two locks, never held together and never while reading from disk: a mutex over the id table and a
 // reader-writer lock over the commit data.
 
@@ -19,6 +21,7 @@
 #include "error.h"
 #include "object_db/chunked_vector.h"
 #include "object_db/inflater.h"
+#include "object_db/kept_object_db.h"
 #include "oid.h"
 
 struct ObjectDb;
@@ -128,12 +131,16 @@ public:
     // Bytes held by both tables.
     size_t memory_usage() const;
 
+    // The repository's object database, kept open across the calls that read through this store.
+    KeptObjectDb& kept_object_db() { return kept_object_db_; }
+
 private:
     const std::string path_;
     mutable std::mutex oid_mutex_;
     object_db::commit_store::OidTable oids_;
     mutable std::shared_mutex data_lock_;
     object_db::commit_store::CommitData data_;
+    KeptObjectDb kept_object_db_;
 };
 
 } // namespace object_db

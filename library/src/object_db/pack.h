@@ -42,6 +42,8 @@ struct PackFile {
     // The pack data, mapping the file on first use. Several threads may race: one mapping wins, the others
     // are released.
     Result<const PackData*> data() const;
+    // The pack data if some read has mapped it already, otherwise null; maps nothing.
+    const PackData* mapped_data() const { return data_.load(std::memory_order_acquire); }
 
 private:
     mutable std::atomic<PackData*> data_{nullptr};
