@@ -11,6 +11,7 @@
 #include "Commands/GitFlowCommands.h"
 #include "Commands/LfsInit.h"
 #include "Commands/RepositoryControllerCommands/FileHistory.h"
+#include "Commands/RunCustomCommand.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/Repository/RepositoryController.h"
 #include "Controllers/WindowManager/TabbedMainWindow.h"
@@ -316,8 +317,22 @@ void AppDelegateMenu::updateRepositoryMenu(QMenu* menu) {
         if (menuTag(item) == gitignoreMissingTag)
             item->setVisible(module && !hasGitignore);
         else if (menuTag(item) == customCommandTag)
-            menu->removeAction(item);
+            delete item;
     }
+    // The repository's custom commands follow a separator, all tagged so that the next opening replaces them.
+    const std::shared_ptr<RepositoryController> controller = tab ? tab->tabRepositoryController() : nullptr;
+    if (!controller || !module)
+        return;
+    QAction* separator = menu->addSeparator();
+    const qsizetype first = menu->actions().size();
+    if (!RunCustomCommand::shared().addRepositoryCommands(*menu, *controller)) {
+        delete separator;
+        return;
+    }
+    setMenuTag(separator, customCommandTag);
+    const QList<QAction*> items = menu->actions();
+    for (qsizetype index = first; index < items.size(); ++index)
+        setMenuTag(items[index], customCommandTag);
 }
 
 QString AppDelegateMenu::feedUrlString(const UserDefaults& defaults, const QString& server) {

@@ -185,16 +185,18 @@ void install(RepositoryController& controller, RevisionDetailsController& detail
         FileHistory::shared().show(
             *owner, FileHistoryMode::hunk(path, firstLine, lastLine, pane->target()->sha()), std::nullopt);
     };
-    // Blame and history of the file tree's entries; its other actions come with their own features.
+    // Blame, history and the file commands of the file tree's entries.
     RevisionFileTreeTabController& fileTree = details.fileTreeTab();
     if (!fileTree.fileAction)
         fileTree.fileAction = [weak](Action action, const FileTreeItem& item, const Sha& sha,
-                                     const QString&) {
+                                     const QString& argument) {
             const auto owner = weak.lock();
             if (!owner)
                 return;
             const bool directory = item.itemType == FileTreeItemType::directory;
-            if (action == Action::history)
+            if (action == Action::customCommand)
+                runCustomCommand(*owner, argument, item.filePath, sha);
+            else if (action == Action::history)
                 FileHistory::shared().show(*owner,
                                            directory ? FileHistoryMode::directory(item.filePath)
                                                      : FileHistoryMode::file(item.filePath),

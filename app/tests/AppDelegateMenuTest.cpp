@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "AppDelegateMenu.h"
+#include "AppTestSupport.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/WindowManager/WindowManager.h"
 #include "FakeWindowHost.h"
@@ -110,6 +111,8 @@ TEST_F(AppDelegateMenuTest, RepositoryMenuOffersAGitignoreOnlyWhereThereIsNone) 
     QAction* addGitignore = tagged(*repository, 40);
     ASSERT_NE(addGitignore, nullptr);
 
+    write_file("repo/.git/tarn/custom-commands.json",
+               R"([{"target": "repository", "name": "Tools/Deploy", "action": {"type": "cancel"}}])");
     menu_->updateRepositoryMenu(repository);
     EXPECT_FALSE(addGitignore->isVisible()) << "no current repository";
     ASSERT_TRUE(manager_->openRepository(repository_));
@@ -118,6 +121,25 @@ TEST_F(AppDelegateMenuTest, RepositoryMenuOffersAGitignoreOnlyWhereThereIsNone) 
     write_file("repo/.gitignore", "build/\n");
     menu_->updateRepositoryMenu(repository);
     EXPECT_FALSE(addGitignore->isVisible());
+
+    // The repository's own commands follow, nested by their names, once per opening of the menu.
+    QMenu* tools = nullptr;
+    const auto findTools = [&] {
+        menu_->updateRepositoryMenu(repository);
+        tools = nullptr;
+        int count = 0;
+        for (QAction* item : repository->actions())
+            if (item->menu() && item->text() == QStringLiteral("Tools")) {
+                tools = item->menu();
+                ++count;
+            }
+        return count;
+    };
+    ASSERT_TRUE(tarn::test::waitUntil([&] { return findTools() == 1; }));
+    EXPECT_EQ(findTools(), 1) << "a second opening replaces the items";
+    ASSERT_NE(tools, nullptr);
+    EXPECT_EQ(titles(*tools), QStringList{QStringLiteral("Deploy")});
+    EXPECT_EQ(menuTag(repository->actions().back()), 1000);
 
     // While a sheet is up the whole Repository menu is off.
     setMainMenuItemsEnabled(&bar, false);

@@ -5,8 +5,8 @@
 #include <QMessageBox>
 #include <QVBoxLayout>
 
-#include "Controllers/Preferences/PaneWork.h"
 #include "Git/GitSystemConfig.h"
+#include "Platform/BackgroundWork.h"
 #include "Platform/NamedImage.h"
 #include "Platform/UserDefaults.h"
 #include "Services/Theme.h"
@@ -79,7 +79,7 @@ GitPreferencesController::GitPreferencesController(UserDefaults& defaults, QWidg
             // What the field holds when the delay has passed.
             const QString text = (name ? pane->gitFullNameTextField : pane->gitEmailTextField)->text();
             ++pane->pendingWrites_;
-            runPaneWork<bool>(
+            runInBackground<bool>(
                 pane,
                 [text, name] {
                     return name ? GitPreferencesModel::storeGlobalUserName(text)
@@ -102,7 +102,7 @@ QIcon GitPreferencesController::preferencesIcon() const {
 
 void GitPreferencesController::viewWillAppear() {
     ++pendingLoads_;
-    runPaneWork<GitPreferencesModel::GlobalIdentity>(
+    runInBackground<GitPreferencesModel::GlobalIdentity>(
         this, [] { return GitPreferencesModel::readGlobalIdentity(); },
         [this](GitPreferencesModel::GlobalIdentity identity) {
             --pendingLoads_;
@@ -120,7 +120,7 @@ void GitPreferencesController::viewWillAppear() {
 void GitPreferencesController::reloadGitInstances() {
     ++pendingLoads_;
     const GitInstanceType stored = gitInstance(userDefaults);
-    runPaneWork<std::vector<GitPreferencesModel::GitInstanceChoice>>(
+    runInBackground<std::vector<GitPreferencesModel::GitInstanceChoice>>(
         this, [stored] { return GitPreferencesModel::instanceChoices(stored); },
         [this](std::vector<GitPreferencesModel::GitInstanceChoice> choices) {
             --pendingLoads_;
@@ -164,7 +164,7 @@ void GitPreferencesController::addCustomGitInstance() {
         return;
     }
     ++pendingLoads_;
-    runPaneWork<bool>(
+    runInBackground<bool>(
         this, [path = *path] { return GitPreferencesModel::isValidCustomGit(path); },
         [this, path = *path](bool valid) {
             --pendingLoads_;
@@ -181,7 +181,7 @@ void GitPreferencesController::addCustomGitInstance() {
 void GitPreferencesController::refreshSystemConfig() {
     // Asks the newly chosen git for its system configuration, in the background like every run of the pane.
     ++pendingWrites_;
-    runPaneWork<bool>(
+    runInBackground<bool>(
         this,
         [] {
             GitSystemConfig::refresh();

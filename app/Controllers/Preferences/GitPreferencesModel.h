@@ -3,7 +3,7 @@
 // What the git preferences pane shows and stores, without widgets: the git executables it offers (each
 // with the version it reports), the check of a file the user picks as a custom git, the PATH modes, and
 // the reads and writes of the global identity. Every function that starts a child process waits for it
-// with a time limit and must run off the main thread (the pane runs them through runPaneWork).
+// with a time limit and must run off the main thread (the pane runs them through runInBackground).
 
 #include <chrono>
 #include <optional>

@@ -8,10 +8,10 @@
 #include <QVBoxLayout>
 
 #include "Controllers/Preferences/CliInstallation.h"
-#include "Controllers/Preferences/PaneWork.h"
 #include "Controllers/Sheets/EditAiRequestController.h"
 #include "Controllers/Sheets/EditCustomMergeToolController.h"
 #include "Controllers/Sheets/SheetHost.h"
+#include "Platform/BackgroundWork.h"
 #include "Platform/DesktopOpen.h"
 #include "Platform/Log.h"
 #include "Platform/NamedImage.h"
@@ -195,7 +195,7 @@ void IntegrationPreferencesController::refreshCli() {
     const QString folder = cliFolder();
     const QString command = CliInstallation::commandPath(folder);
     ++pendingWork_;
-    runPaneWork<std::optional<qint64>>(
+    runInBackground<std::optional<qint64>>(
         this, [command] { return CliInstallation::installedCliVersion(command); },
         [this, folder](std::optional<qint64> version) {
             --pendingWork_;
@@ -220,7 +220,7 @@ void IntegrationPreferencesController::installTarnCli() {
     const QString destination = CliInstallation::commandPath(cliFolder());
     ++pendingWork_;
     installTarnCliButton->setEnabled(false);
-    runPaneWork<CliInstallation::Outcome>(
+    runInBackground<CliInstallation::Outcome>(
         this, [tool = *tool, destination] { return CliInstallation::installWithRetry(tool, destination); },
         [this](CliInstallation::Outcome) {
             --pendingWork_;
@@ -233,7 +233,7 @@ void IntegrationPreferencesController::uninstallTarnCli() {
     const QString destination = CliInstallation::commandPath(cliFolder());
     ++pendingWork_;
     uninstallTarnCliButton->setEnabled(false);
-    runPaneWork<CliInstallation::Outcome>(
+    runInBackground<CliInstallation::Outcome>(
         this, [destination] { return CliInstallation::uninstallWithRetry(destination); },
         [this](CliInstallation::Outcome) {
             --pendingWork_;

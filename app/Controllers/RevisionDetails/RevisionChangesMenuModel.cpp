@@ -4,6 +4,8 @@
 #include <QMenu>
 
 #include "Models/ChangedFile.h"
+#include "Models/CustomCommand.h"
+#include "Models/RepositoryData.h"
 #include "Utils/PathUtilities.h"
 
 namespace RevisionChangesMenuModel {
@@ -81,6 +83,25 @@ void addCustomCommand(std::vector<Item>& menu, size_t firstIndex, const QString&
 }
 
 } // namespace
+
+QStringList fileCommandNames(const RepositoryData& data) {
+    QStringList names;
+    if (data.customCommands())
+        for (const CustomCommand& command : *data.customCommands())
+            if (command.target() == CustomCommand::Target::file &&
+                command.os() != CustomCommand::CustomCommandOS::windows)
+                names.push_back(command.name());
+    return names;
+}
+
+void addCustomCommands(std::vector<Item>& menu, const QStringList& names) {
+    if (names.isEmpty())
+        return;
+    menu.push_back(Item::separatorItem());
+    const size_t first = menu.size();
+    for (const QString& name : names)
+        addCustomCommand(menu, first, name);
+}
 
 QString resetTitle(size_t count) {
     return count < 2 ? QStringLiteral("Reset File to") : QStringLiteral("Reset %1 Files to").arg(count);
@@ -186,12 +207,8 @@ std::vector<Item> build(const RevisionChangesMenuInput& input) {
         menu.push_back(Item::separatorItem());
         menu.push_back(lfs);
     }
-    if (count == 1 && input.hasRepositoryData && !input.customCommands.isEmpty()) {
-        menu.push_back(Item::separatorItem());
-        const size_t first = menu.size();
-        for (const QString& name : input.customCommands)
-            addCustomCommand(menu, first, name);
-    }
+    if (count == 1 && input.hasRepositoryData)
+        addCustomCommands(menu, input.customCommands);
     menu.push_back(Item::separatorItem());
     menu.push_back(
         item(QStringLiteral("Copy Path"), Action::copyPath, true, QKeySequence(Qt::CTRL | Qt::Key_C)));

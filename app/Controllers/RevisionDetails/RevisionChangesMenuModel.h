@@ -58,6 +58,8 @@ struct RevisionChangesMenuItem {
     }
 };
 
+class RepositoryData;
+
 struct RevisionChangesMenuInput {
     // The clicked row alone when it lies outside the selection, else the selected rows.
     std::vector<FileListView::Component> components;
@@ -84,6 +86,12 @@ std::vector<Item> build(const RevisionChangesMenuInput& input);
 
 // "Reset File to" for fewer than two components, else "Reset " + count + " Files to".
 QString resetTitle(size_t count);
+
+// The names of data's custom commands for files that run on this system, in their order.
+QStringList fileCommandNames(const RepositoryData& data);
+// Appends a separator and an item per command name (action customCommand, the whole name as argument), the
+// name's "/" separators giving submenus; nothing for no names.
+void addCustomCommands(std::vector<Item>& menu, const QStringList& names);
 
 // The menu's items; a chosen item calls run with its action and argument. Submenus are built in place.
 void toMenu(const std::vector<Item>& items, QMenu& menu,

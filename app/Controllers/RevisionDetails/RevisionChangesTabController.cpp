@@ -319,11 +319,7 @@ std::vector<RevisionChangesMenuItem> RevisionChangesTabController::contextMenuIt
             for (const Remote& remote : data->remotes()->items())
                 if (remote.repositoryUrl().remoteType() != RemoteType::bitbucket)
                     input.lfsLockingRemote = true;
-        if (data->customCommands())
-            for (const CustomCommand& command : *data->customCommands())
-                if (command.target() == CustomCommand::Target::file &&
-                    command.os() != CustomCommand::CustomCommandOS::windows)
-                    input.customCommands.push_back(command.name());
+        input.customCommands = RevisionChangesMenuModel::fileCommandNames(*data);
     }
     input.hasDefaultApplication = hasDefaultApplication;
     input.editors = editors;

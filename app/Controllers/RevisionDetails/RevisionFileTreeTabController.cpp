@@ -321,6 +321,9 @@ std::vector<RevisionChangesMenuItem> RevisionFileTreeTabController::contextMenuI
             items.push_back(std::move(lfs));
         }
     }
+    // The repository's file commands, on this entry at this commit.
+    if (!isSubmodule && !directory)
+        RevisionChangesMenuModel::addCustomCommands(items, RevisionChangesMenuModel::fileCommandNames(*data));
     items.push_back(Item::separatorItem());
     Item copy = make("Copy Path", Action::copyPath, true);
     copy.shortcut = QKeySequence(Qt::CTRL | Qt::Key_C);

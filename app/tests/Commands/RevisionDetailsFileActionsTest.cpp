@@ -7,9 +7,12 @@
 
 #include "Commands/RevisionDetailsFileActions.h"
 #include "Commands/RunCustomCommand.h"
+#include "Controllers/RevisionDetails/RevisionChangesMenuModel.h"
 #include "Controllers/RevisionDetails/RevisionChangesTabController.h"
 #include "Controllers/RevisionDetails/RevisionDetailsController.h"
+#include "Controllers/RevisionDetails/RevisionFileTreeModel.h"
 #include "Controllers/RevisionDetails/RevisionFileTreeTabController.h"
+#include "Extensions/Cocoa/OutlineViewExtensions.h"
 #include "LoadedRepositorySupport.h"
 #include "Models/CustomCommandEnvironment.h"
 #include "RevisionDetailsFixture.h"
@@ -67,6 +70,35 @@ TEST_F(RevisionDetailsFileActionsTest, AFileCommandOfTheMenuRunsOnTheChosenFileA
     pane.changesTab().fileAction(RevisionChangesMenuItem::Action::customCommand,
                                  {FileListView::Component::file(files.front())}, "Tools/Missing");
     EXPECT_EQ(ran_.size(), 1u);
+}
+
+// The file tree's menu offers the repository's file commands for a file and runs them on it at the commit.
+TEST_F(RevisionDetailsFileActionsTest, TheFileTreeOffersTheFileCommands) {
+    RevisionDetailsController pane(host_, RevisionDetailsControllerMode::mainWindow, nullptr, &defaults(),
+                                   &center_);
+    RevisionDetailsFileActions::install(*controller_, pane);
+    pane.showTab(RevisionDetailsController::fileTreeTabIndex);
+    const Sha second = Sha::parsing(std::string_view(ids["second"]));
+    pane.show(controller_->gitModule(), std::make_shared<RevisionDiffTarget::Revision>(second), std::nullopt);
+    RevisionFileTreeTabController& tree = pane.fileTreeTab();
+    const QModelIndex file = [&] {
+        QModelIndex found;
+        tarn::test::waitUntil([&] {
+            QCoreApplication::processEvents();
+            found = tree.model()->child(QModelIndex(), QStringLiteral("renamed.txt"));
+            return found.isValid();
+        });
+        return found;
+    }();
+    ASSERT_TRUE(file.isValid());
+    const int row = rowForItemIfPresent(*tree.outlineView(), file).value_or(-1);
+    const auto items = tree.contextMenuItems(row);
+    const RevisionChangesMenuItem* show =
+        RevisionChangesMenuModel::find(items, {QStringLiteral("Tools"), QStringLiteral("Show")});
+    ASSERT_NE(show, nullptr);
+    tree.runMenuAction(show->action, show->argument, row);
+    ASSERT_EQ(ran_.size(), 1u);
+    EXPECT_EQ(ran_[0].second, QStringLiteral("renamed.txt|") + QString::fromStdString(ids["second"]));
 }
 
 // The history of chosen lines, of the file tree's entries and its blame reach their commands too.

@@ -110,7 +110,7 @@ void AccountDetailsController::reload() {
         statusLabel->setText(QStringLiteral("Tarn has no client for this service"));
         return;
     }
-    ServiceLogin::runInBackground<RestResult<User>>(
+    runInBackground<RestResult<User>>(
         this, [service] { return service->requestUser(); },
         [this, requested](RestResult<User> user) {
             if (account != requested)

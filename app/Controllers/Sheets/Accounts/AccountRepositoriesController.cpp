@@ -84,7 +84,7 @@ void AccountRepositoriesController::reloadRepositories() {
     const std::shared_ptr<GitRestService> service = account->service();
     const bool starred = starredRadioButton->isChecked();
     const std::shared_ptr<Account> requested = account;
-    ServiceLogin::runInBackground<RestResult<std::vector<GitServiceRepository>>>(
+    runInBackground<RestResult<std::vector<GitServiceRepository>>>(
         this,
         [service, starred] {
             std::unique_ptr<Paged<GitServiceRepository>> paged =

@@ -15,11 +15,11 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QThread>
 #include <QUrl>
 
 #include "Models/Account.h"
 #include "Models/AccountManager.h"
+#include "Platform/BackgroundWork.h"
 #include "Platform/MainThread.h"
 #include "Utils/Rest/RestServiceAuthentication.h"
 
@@ -59,21 +59,5 @@ std::optional<QString> credentialKey(const RestServiceAuthentication* credential
 std::expected<std::shared_ptr<Account>, QString>
 complete(AccountManager& manager, const std::shared_ptr<Account>& renewed, const Account::Fields& fields,
          const std::function<bool()>& save, const std::optional<QString>& newKey);
-
-// Runs work on a thread of its own and hands its value to done on the main thread, unless context is
-// gone by then.
-template <typename Value>
-void runInBackground(QObject* context, std::function<Value()> work, std::function<void(Value)> done) {
-    QPointer<QObject> weak(context);
-    QThread* worker = QThread::create([weak, work = std::move(work), done = std::move(done)]() mutable {
-        auto value = std::make_shared<Value>(work());
-        runOnMain([weak, value, done = std::move(done)] {
-            if (weak)
-                done(std::move(*value));
-        });
-    });
-    QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
-    worker->start();
-}
 
 } // namespace ServiceLogin

@@ -6,6 +6,7 @@
 #include "Controllers/Sheets/Accounts/ServiceLogin.h"
 #include "Extensions/Cocoa/ViewEnabling.h"
 #include "Models/AccountManager.h"
+#include "Platform/BackgroundWork.h"
 #include "Platform/Log.h"
 #include "Services/Hosting/RestServiceBase.h"
 
@@ -73,7 +74,7 @@ void ServiceLoginController::showError(const QString& text) {
 
 void ServiceLoginController::proveUser(std::shared_ptr<GitRestService> service, const char* function,
                                        std::function<void(const User&)> onUser) {
-    ServiceLogin::runInBackground<RestResult<User>>(
+    runInBackground<RestResult<User>>(
         this, [service] { return service->requestUser(); },
         [this, function, onUser = std::move(onUser)](RestResult<User> user) {
             endSigningIn();

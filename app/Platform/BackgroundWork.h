@@ -1,9 +1,9 @@
 #pragma once
 
-// Work of a preference pane that waits for a child process (reading git's versions or the global identity,
-// writing the identity, asking the command-line tool its version, installing it): it runs on the global
-// thread pool, never on the main thread, and its result comes back to the main thread, to a pane that
-// still exists. A pane that went away meanwhile gets nothing.
+// Work that waits (a child process, a request to a server) for a view or a controller: it runs on the
+// global thread pool, never on the main thread, and its result comes back on the main thread to an owner
+// that still exists; an owner that went away meanwhile gets nothing. The pool's threads end with the
+// application, so no work outlives it.
 
 #include <functional>
 #include <memory>
@@ -16,7 +16,7 @@
 #include "Platform/MainThread.h"
 
 template <typename Result>
-void runPaneWork(QObject* owner, std::function<Result()> work, std::function<void(Result)> done) {
+void runInBackground(QObject* owner, std::function<Result()> work, std::function<void(Result)> done) {
     QPointer<QObject> guard(owner);
     QThreadPool::globalInstance()->start([guard, work = std::move(work), done = std::move(done)]() mutable {
         auto result = std::make_shared<Result>(work());
