@@ -1,6 +1,5 @@
 #include "Controls/BackgroundDragWindow.h"
 
-#include <QCloseEvent>
 #include <QMouseEvent>
 
 void BackgroundDragWindow::mousePressEvent(QMouseEvent* event) {
@@ -18,10 +17,4 @@ void BackgroundDragWindow::mouseMoveEvent(QMouseEvent* event) {
 void BackgroundDragWindow::mouseReleaseEvent(QMouseEvent* event) {
     dragOffset_.reset();
     QWidget::mouseReleaseEvent(event);
-}
-
-void BackgroundDragWindow::closeEvent(QCloseEvent* event) {
-    if (closing)
-        closing();
-    QWidget::closeEvent(event);
 }

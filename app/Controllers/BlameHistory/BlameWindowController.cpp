@@ -1,6 +1,5 @@
 #include "Controllers/BlameHistory/BlameWindowController.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeySequence>
@@ -11,6 +10,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "Controls/ClosingReportWindow.h"
 #include "Controls/FileTypeIconService.h"
 #include "Extensions/Cocoa/WindowFrameAutosave.h"
 #include "Extensions/Foundation/SharedDateFormatters.h"
@@ -23,19 +23,6 @@
 #include "UI/Search/RevisionTimelineView.h"
 
 namespace {
-
-// The window reports its closing to its controller before it goes.
-class BlameWindow : public QWidget {
-public:
-    std::function<void()> closing;
-
-protected:
-    void closeEvent(QCloseEvent* event) override {
-        if (closing)
-            closing();
-        QWidget::closeEvent(event);
-    }
-};
 
 // The blame column needs one text line per display line: the diff never wraps here.
 class BlameTextDiffView : public SplitTextDiffView {
@@ -68,7 +55,7 @@ QString popUpTitle(const Revision& revision) {
 BlameWindowController* BlameWindowController::create(Input input, Actions actions, UserDefaults* defaults) {
     UserDefaults& store = defaults ? *defaults : UserDefaults::standard();
     auto* controller = new BlameWindowController(std::move(input), std::move(actions), store);
-    auto* window = new BlameWindow;
+    auto* window = new ClosingReportWindow;
     controller->window_ = window;
     controller->setParent(window);
     window->setObjectName(QStringLiteral("BlameWindow"));

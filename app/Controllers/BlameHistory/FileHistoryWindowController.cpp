@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeySequence>
@@ -14,6 +13,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "Controls/ClosingReportWindow.h"
 #include "Controls/FileTypeIconService.h"
 #include "Extensions/Cocoa/WindowFrameAutosave.h"
 #include "Extensions/Foundation/SharedDateFormatters.h"
@@ -25,18 +25,6 @@
 #include "UI/Search/RevisionTimelineView.h"
 
 namespace {
-
-class HistoryWindow : public QWidget {
-public:
-    std::function<void()> closing;
-
-protected:
-    void closeEvent(QCloseEvent* event) override {
-        if (closing)
-            closing();
-        QWidget::closeEvent(event);
-    }
-};
 
 enum Column { subjectColumn, authorColumn, dateColumn, commitColumn, pathColumn, columnCount };
 
@@ -63,7 +51,7 @@ FileHistoryWindowController* FileHistoryWindowController::create(Input input, Ac
                                                                  NotificationCenter* center) {
     UserDefaults& store = defaults ? *defaults : UserDefaults::standard();
     auto* controller = new FileHistoryWindowController(std::move(input), std::move(actions), store);
-    auto* window = new HistoryWindow;
+    auto* window = new ClosingReportWindow;
     controller->window_ = window;
     controller->setParent(window);
     window->setObjectName(QStringLiteral("HistoryWindow"));

@@ -1,29 +1,12 @@
 #include "Controllers/RevisionDetails/RevisionDetailsWindowController.h"
 
-#include <QCloseEvent>
 #include <QKeySequence>
 #include <QShortcut>
 #include <QVBoxLayout>
 
+#include "Controls/ClosingReportWindow.h"
 #include "Extensions/Cocoa/WindowFrameAutosave.h"
 #include "Platform/UserDefaults.h"
-
-namespace {
-
-// The window reports its closing to its controller before it goes.
-class DetailsWindow : public QWidget {
-public:
-    std::function<void()> closing;
-
-protected:
-    void closeEvent(QCloseEvent* event) override {
-        if (closing)
-            closing();
-        QWidget::closeEvent(event);
-    }
-};
-
-} // namespace
 
 RevisionDetailsWindowController*
 RevisionDetailsWindowController::create(RevisionDetailsHost host, std::shared_ptr<const GitModule> gitModule,
@@ -32,7 +15,7 @@ RevisionDetailsWindowController::create(RevisionDetailsHost host, std::shared_pt
                                         NotificationCenter* center) {
     UserDefaults& store = defaults ? *defaults : UserDefaults::standard();
     auto* controller = new RevisionDetailsWindowController(std::move(target), std::move(fileToSelect), store);
-    auto* window = new DetailsWindow;
+    auto* window = new ClosingReportWindow;
     controller->window_ = window;
     controller->setParent(window);
     window->setObjectName(QStringLiteral("RevisionDetailsWindow"));
