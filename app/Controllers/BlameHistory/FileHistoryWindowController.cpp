@@ -20,6 +20,8 @@
 #include "Git/Commands/Revision/GetRevisionFileChangesGitCommand.h"
 #include "Platform/MainThread.h"
 #include "Platform/UserDefaults.h"
+#include "Services/AvatarManager.h"
+#include "UI/Blame/FileHistoryRowDelegate.h"
 #include "UI/Diff/FileDiffView.h"
 #include "UI/NotificationNames.h"
 #include "UI/Search/RevisionTimelineView.h"
@@ -29,19 +31,37 @@ namespace {
 enum Column { subjectColumn, authorColumn, dateColumn, commitColumn, pathColumn, columnCount };
 
 void fillCommitColumns(QTreeWidgetItem& row, const RevisionItem& item) {
+    using Delegate = FileHistoryRowDelegate;
     const Revision& revision = *item.revision->revision();
     const RevisionHeader& header = revision.header();
     row.setText(subjectColumn, header.message);
+    row.setData(
+        subjectColumn, Delegate::rowRole,
+        int(item.kind == RevisionItem::Kind::folder ? Delegate::Row::folderCommit : Delegate::Row::commit));
     if (header.author) {
         row.setText(authorColumn, header.author->name());
         row.setToolTip(authorColumn, header.author->name() + QStringLiteral(" <") + header.author->email() +
                                          QLatin1Char('>'));
+        row.setData(subjectColumn, Delegate::authorNameRole, header.author->name());
+        row.setData(subjectColumn, Delegate::authorEmailRole, header.author->email());
     }
     row.setText(dateColumn, mediumDateText(header.authorDate));
     row.setToolTip(dateColumn, mediumDateShortTimeText(header.authorDate));
+    row.setData(subjectColumn, Delegate::dateRole, mediumDateText(header.authorDate));
     row.setText(commitColumn, FileHistoryModel::shortSha(revision.sha()));
+    row.setData(subjectColumn, Delegate::shortShaRole, FileHistoryModel::shortSha(revision.sha()));
     row.setToolTip(commitColumn, QStringLiteral("Open '") + FileHistoryModel::shortSha(revision.sha()) +
                                      QStringLiteral("' in separate window"));
+    // The painted row carries the whole commit: its tooltip is the author's.
+    row.setToolTip(subjectColumn, row.toolTip(authorColumn));
+}
+
+void fillFileColumns(QTreeWidgetItem& row, const ChangedFile& file) {
+    using Delegate = FileHistoryRowDelegate;
+    row.setText(pathColumn, file.path());
+    row.setData(subjectColumn, Delegate::pathRole, file.path());
+    row.setData(subjectColumn, Delegate::changeTypeRole, int(file.changeType()));
+    row.setData(subjectColumn, Delegate::submoduleRole, file.isSubmodule());
 }
 
 } // namespace
@@ -100,6 +120,12 @@ FileHistoryWindowController* FileHistoryWindowController::create(Input input, Ac
     outline->setIndentation(mode.kind == FileHistoryMode::Kind::directory ? 8 : 0);
     outline->setRootIsDecorated(mode.kind == FileHistoryMode::Kind::directory);
     outline->setContextMenuPolicy(Qt::CustomContextMenu);
+    // One painted column; the others keep the row's values for copying and for the menus.
+    outline->setItemDelegate(new FileHistoryRowDelegate(outline));
+    outline->setHeaderHidden(true);
+    for (int column = authorColumn; column < columnCount; ++column)
+        outline->setColumnHidden(column, true);
+    outline->setUniformRowHeights(mode.kind != FileHistoryMode::Kind::directory);
     controller->diffStack_ = new QStackedWidget(splitter);
     controller->fileDiffView_ = new FileDiffView(controller->diffStack_);
     controller->fileDiffView_->gitModule = controller->input_.gitModule;
@@ -130,6 +156,15 @@ FileHistoryWindowController* FileHistoryWindowController::create(Input input, Ac
             if (std::unique_ptr<QMenu> menu = controller->contextMenu(clicked); menu && !menu->isEmpty())
                 menu->exec(controller->outlineView_->viewport()->mapToGlobal(position));
         });
+    // Avatars fetched later are painted once they arrive.
+    {
+        const QPointer<QTreeWidget> list(outline);
+        controller->observers_.push_back(NotificationCenter::defaultCenter().addObserver(
+            AvatarManager::avatarLoadedNotification(), [list](const Notification&) {
+                if (list)
+                    list->viewport()->update();
+            }));
+    }
     NotificationCenter& notifications = center ? *center : NotificationCenter::defaultCenter();
     for (const QString& notification :
          {NotificationName::diffIgnoreWhitespacesChanged(), NotificationName::diffContextSizeChanged()}) {
@@ -204,7 +239,7 @@ void FileHistoryWindowController::historyLoaded(FileHistoryModel::Load load) {
         auto* row = new QTreeWidgetItem(outlineView_);
         fillCommitColumns(*row, *item);
         if (item->changedFile)
-            row->setText(pathColumn, item->changedFile->path());
+            fillFileColumns(*row, *item->changedFile);
         rows_.emplace_back(row, item);
         if (item->kind != RevisionItem::Kind::folder)
             continue;
@@ -214,12 +249,15 @@ void FileHistoryWindowController::historyLoaded(FileHistoryModel::Load load) {
         for (const auto& file : item->subItems) {
             auto* child = new QTreeWidgetItem(row);
             child->setText(subjectColumn, file->changedFile ? file->changedFile->path() : QString());
-            child->setText(pathColumn, file->changedFile ? file->changedFile->path() : QString());
+            child->setData(subjectColumn, FileHistoryRowDelegate::rowRole,
+                           int(FileHistoryRowDelegate::Row::file));
+            if (file->changedFile)
+                fillFileColumns(*child, *file->changedFile);
             rows_.emplace_back(child, file);
         }
     }
     outlineView_->expandAll();
-    outlineView_->header()->resizeSections(QHeaderView::ResizeToContents);
+    outlineView_->header()->setStretchLastSection(true);
     if (const auto first = FileHistoryModel::itemToSelect(revisions_, input_.revisionToSelect)) {
         selectItems({first});
         if (QTreeWidgetItem* row = rowOf(first))

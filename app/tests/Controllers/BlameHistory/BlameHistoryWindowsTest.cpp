@@ -12,6 +12,7 @@
 #include "Controllers/BlameHistory/BlameWindowController.h"
 #include "Controllers/BlameHistory/FileHistoryWindowController.h"
 #include "UI/Blame/BlameGutterView.h"
+#include "UI/Blame/FileHistoryRowDelegate.h"
 #include "UI/Diff/DiffTextView.h"
 #include "UI/Diff/FileDiffView.h"
 #include "WidgetTestSupport.h"
@@ -156,6 +157,12 @@ TEST_F(BlameHistoryWindowsTest, TheHistoryWindowListsTheCommitsAndDiffsTheSelect
     ASSERT_EQ(list.topLevelItemCount(), 5);
     EXPECT_EQ(list.topLevelItem(0)->text(3), FileHistoryModel::shortSha(sha(5)));
     EXPECT_EQ(list.topLevelItem(0)->text(0), QString("newline again"));
+    // Each commit is one painted row of 60 pixels that carries its author, id and path.
+    EXPECT_EQ(list.visualItemRect(list.topLevelItem(0)).height(), FileHistoryRowDelegate::commitRowHeight);
+    EXPECT_EQ(list.topLevelItem(0)->data(0, FileHistoryRowDelegate::shortShaRole).toString(),
+              FileHistoryModel::shortSha(sha(5)));
+    EXPECT_EQ(list.topLevelItem(0)->data(0, FileHistoryRowDelegate::pathRole).toString(), QString("g.txt"));
+    EXPECT_FALSE(list.topLevelItem(0)->data(0, FileHistoryRowDelegate::authorEmailRole).toString().isEmpty());
     // The requested commit is selected and its diff read.
     ASSERT_EQ(controller->selectedRevisions().size(), 1u);
     EXPECT_EQ(controller->selectedRevisions()[0]->sha(), sha(1));
@@ -182,6 +189,10 @@ TEST_F(BlameHistoryWindowsTest, FolderRowsAreGroupsAndLineRangesShowTheirPatches
     ASSERT_EQ(list.topLevelItemCount(), 1);
     EXPECT_FALSE(list.topLevelItem(0)->flags() & Qt::ItemIsSelectable);
     ASSERT_EQ(list.topLevelItem(0)->childCount(), 1);
+    // In a folder's history commits and files alike are 18-pixel rows.
+    EXPECT_EQ(list.visualItemRect(list.topLevelItem(0)).height(), FileHistoryRowDelegate::folderRowHeight);
+    EXPECT_EQ(list.visualItemRect(list.topLevelItem(0)->child(0)).height(),
+              FileHistoryRowDelegate::folderRowHeight);
     EXPECT_EQ(list.selectionMode(), QAbstractItemView::SingleSelection);
     ASSERT_EQ(folder->selectedRevisions().size(), 1u);
     EXPECT_EQ(folder->selectedRevisions()[0]->kind, RevisionItem::Kind::file);

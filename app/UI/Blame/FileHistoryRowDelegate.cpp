@@ -1,0 +1,105 @@
+#include "UI/Blame/FileHistoryRowDelegate.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QPainter>
+
+#include "Controls/FileTypeIconService.h"
+#include "Platform/NamedImage.h"
+#include "Services/AvatarManager.h"
+#include "Services/Theme.h"
+#include "Services/ThemeImages.h"
+
+namespace {
+
+constexpr int kPadding = 6;
+constexpr int kIcon = 16;
+
+FileHistoryRowDelegate::Row rowOf(const QModelIndex& index) {
+    return static_cast<FileHistoryRowDelegate::Row>(index.data(FileHistoryRowDelegate::rowRole).toInt());
+}
+
+void paintIcon(QPainter& painter, const QIcon& icon, int left, int centreY) {
+    icon.paint(&painter, QRect(left, centreY - kIcon / 2, kIcon, kIcon));
+}
+
+} // namespace
+
+QSize FileHistoryRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    const int height = rowOf(index) == Row::commit ? commitRowHeight : folderRowHeight;
+    return QSize(QStyledItemDelegate::sizeHint(option, index).width(), height);
+}
+
+void FileHistoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                   const QModelIndex& index) const {
+    QStyleOptionViewItem background = option;
+    initStyleOption(&background, index);
+    background.text.clear();
+    background.icon = QIcon();
+    QApplication::style()->drawControl(QStyle::CE_ItemViewItem, &background, painter, option.widget);
+
+    painter->save();
+    const bool selected = option.state & QStyle::State_Selected;
+    const QColor text = option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
+    const QColor secondary = selected ? text : Theme::shared().secondaryLabelColor.resolve(option.palette);
+    const QFontMetrics metrics(option.font);
+    QRect area = option.rect.adjusted(kPadding, 0, -kPadding, 0);
+    const Row row = rowOf(index);
+    const QString subject = index.data(Qt::DisplayRole).toString();
+    const QString date = index.data(dateRole).toString();
+    const UserIdentity author(index.data(authorNameRole).toString(), index.data(authorEmailRole).toString());
+    const auto changeIcon = [&] {
+        const auto type = ChangedFile::changeTypeFromRawValue(index.data(changeTypeRole).toInt());
+        return type ? NamedImage::image(statusImageName(*type)) : QIcon();
+    };
+
+    if (row == Row::file) {
+        const QString path = index.data(pathRole).toString();
+        paintIcon(*painter, changeIcon(), area.left(), area.center().y());
+        area.setLeft(area.left() + kIcon + 4);
+        const QIcon type = index.data(submoduleRole).toBool()
+                               ? FileTypeIconService::shared().submoduleIcon()
+                               : FileTypeIconService::shared().icon(QFileInfo(path).suffix());
+        paintIcon(*painter, type, area.left(), area.center().y());
+        area.setLeft(area.left() + kIcon + 4);
+        painter->setPen(text);
+        painter->drawText(area, Qt::AlignVCenter | Qt::AlignLeft,
+                          metrics.elidedText(path, Qt::ElideMiddle, area.width()));
+    } else if (row == Row::folderCommit) {
+        AvatarManager::shared().paintAvatar(*painter, QRect(area.left(), area.center().y() - 7, 14, 14),
+                                            author);
+        area.setLeft(area.left() + 14 + kPadding);
+        const int dateWidth = metrics.horizontalAdvance(date) + kPadding;
+        painter->setPen(secondary);
+        painter->drawText(area, Qt::AlignVCenter | Qt::AlignRight, date);
+        painter->setPen(text);
+        painter->drawText(area.adjusted(0, 0, -dateWidth, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                          metrics.elidedText(subject, Qt::ElideRight, area.width() - dateWidth));
+    } else {
+        // Three lines beside a 32-pixel avatar: subject and date, author and id, change and path.
+        const int top = option.rect.top() + 4;
+        const int lineHeight = (option.rect.height() - 8) / 3;
+        AvatarManager::shared().paintAvatar(*painter, QRect(area.left(), top + 2, 32, 32), author);
+        area.setLeft(area.left() + 32 + kPadding);
+        const QRect first(area.left(), top, area.width(), lineHeight);
+        const QRect second = first.translated(0, lineHeight);
+        const QRect third = second.translated(0, lineHeight);
+        const int dateWidth = metrics.horizontalAdvance(date) + kPadding;
+        painter->setPen(secondary);
+        painter->drawText(first, Qt::AlignVCenter | Qt::AlignRight, date);
+        painter->setPen(text);
+        painter->drawText(first.adjusted(0, 0, -dateWidth, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                          metrics.elidedText(subject, Qt::ElideRight, first.width() - dateWidth));
+        painter->setPen(secondary);
+        const QString shortSha = index.data(shortShaRole).toString();
+        const int shaWidth = metrics.horizontalAdvance(shortSha) + kPadding;
+        painter->drawText(second, Qt::AlignVCenter | Qt::AlignRight, shortSha);
+        painter->drawText(second.adjusted(0, 0, -shaWidth, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                          metrics.elidedText(author.name(), Qt::ElideRight, second.width() - shaWidth));
+        paintIcon(*painter, changeIcon(), third.left(), third.center().y());
+        painter->drawText(
+            third.adjusted(kIcon + 4, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
+            metrics.elidedText(index.data(pathRole).toString(), Qt::ElideMiddle, third.width() - kIcon - 4));
+    }
+    painter->restore();
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+// The rows of the file history list, painted from what the list's items hold. A commit of a file or of a
+// range of lines takes 60 pixels: the author's avatar, the subject and the author date, the author and
+// the short commit id, then the kind of change and the path. In a folder's history every row is 18 pixels:
+// a commit (avatar, subject, date) heads the files it changed (kind of change, file type and path). Main
+// thread.
+
+#include <QStyledItemDelegate>
+
+#include "Models/ChangedFile.h"
+#include "Models/UserIdentity.h"
+
+class FileHistoryRowDelegate : public QStyledItemDelegate {
+public:
+    enum class Row : uint8_t { commit, folderCommit, file };
+    // What a row's first column holds for the painting, besides its text (the subject, or a file's path).
+    enum Role : int {
+        rowRole = Qt::UserRole + 40,
+        authorNameRole,
+        authorEmailRole,
+        dateRole,
+        shortShaRole,
+        pathRole,
+        changeTypeRole,
+        submoduleRole,
+    };
+    static constexpr int commitRowHeight = 60;
+    static constexpr int folderRowHeight = 18;
+
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+};
