@@ -3,6 +3,8 @@
 // commands that fill a Qt menu, and the text form of a model.
 
 #include "Commands/ContextMenus/ContextMenuItems.h"
+#include "Commands/BranchReferenceSheetCommands.h"
+#include "Commands/CreateBranch.h"
 #include "Commands/GitFlowCommands.h"
 
 #include <QAction>
@@ -61,6 +63,21 @@ MenuEntry entry(const MenuContext& context, QString title, Action action, QKeySe
 
 QKeySequence menuKey(const char* original) {
     return KeyShortcuts::linuxKeys(QKeySequence(QString::fromLatin1(original)));
+}
+
+void newBranchAndTag(const MenuContext& context, MenuModel& model, std::shared_ptr<const GitPoint> gitPoint) {
+    model.push_back(entry(
+        context, QStringLiteral("New Branch\u2026"),
+        [gitPoint](RepositoryController& c) {
+            CreateBranch::shared().execute(c, c.windowSheetHost(), gitPoint);
+        },
+        menuKey("Ctrl+Shift+B")));
+    model.push_back(entry(
+        context, QStringLiteral("New Tag\u2026"),
+        [gitPoint](RepositoryController& c) {
+            BranchReferenceSheetCommands::showCreateTagSheet(c, c.windowSheetHost(), gitPoint);
+        },
+        menuKey("Ctrl+Shift+G")));
 }
 
 void append(MenuModel& model, MenuModel more) {

@@ -29,6 +29,8 @@ QString lastPathComponent(const QString& path);
 std::optional<Worktree> worktreeOf(const MenuContext& context, const Reference& branch);
 // The branch's upstream when it is a remote branch among the references.
 std::shared_ptr<const RemoteBranch> upstreamOf(const RepositoryData& data, const LocalBranch& branch);
+// "New Branch…" and "New Tag…" starting at gitPoint.
+void newBranchAndTag(const MenuContext& context, MenuModel& model, std::shared_ptr<const GitPoint> gitPoint);
 // The custom commands of a commit menu, after a separator (none without commands).
 MenuModel revisionCustomCommandItems(const MenuContext& context, const Sha& sha);
 

@@ -434,18 +434,7 @@ MenuModel commitMenu(const MenuContext& context, const RevisionVisualGraph& grap
         append(model, tagSubmenus(context, references));
         model.push_back(MenuEntry::separator());
     }
-    model.push_back(entry(
-        context, QStringLiteral("New Branch\u2026"),
-        [gitPoint](RepositoryController& c) {
-            CreateBranch::shared().execute(c, c.windowSheetHost(), gitPoint);
-        },
-        menuKey("Ctrl+Shift+B")));
-    model.push_back(entry(
-        context, QStringLiteral("New Tag\u2026"),
-        [gitPoint](RepositoryController& c) {
-            BranchReferenceSheetCommands::showCreateTagSheet(c, c.windowSheetHost(), gitPoint);
-        },
-        menuKey("Ctrl+Shift+G")));
+    newBranchAndTag(context, model, gitPoint);
     append(model, gitFlowMenu(context, references));
     model.push_back(MenuEntry::separator());
     if (active && !row.isHead())

@@ -105,22 +105,6 @@ void mergeGroup(const MenuContext& context, MenuModel& model,
              }));
 }
 
-void newBranchAndTag(const MenuContext& context, MenuModel& model,
-                     const std::shared_ptr<const Reference>& reference) {
-    model.push_back(entry(
-        context, QStringLiteral("New Branch\u2026"),
-        [reference](RepositoryController& c) {
-            CreateBranch::shared().execute(c, c.windowSheetHost(), reference);
-        },
-        menuKey("Ctrl+Shift+B")));
-    model.push_back(entry(
-        context, QStringLiteral("New Tag\u2026"),
-        [reference](RepositoryController& c) {
-            BranchReferenceSheetCommands::showCreateTagSheet(c, c.windowSheetHost(), reference);
-        },
-        menuKey("Ctrl+Shift+G")));
-}
-
 MenuEntry copyNames(const MenuContext& context, QString title,
                     std::vector<std::shared_ptr<const Reference>> refs, bool withKey) {
     return MenuEntry::item(
