@@ -12,7 +12,6 @@
 #include "Commands/CheckoutRevision.h"
 #include "Commands/ClipboardCommands.h"
 #include "Commands/ContextMenus/ContextMenuItems.h"
-#include "Commands/CreateBranch.h"
 #include "Commands/HistoryCommands.h"
 #include "Commands/PatchCommands.h"
 #include "Commands/RebaseInteractiveCommands.h"
