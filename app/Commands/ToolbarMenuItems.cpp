@@ -94,8 +94,11 @@ void addLeanBranchingSection(QMenu& menu, RepositoryController& controller, Shee
         LeanBranchingMainBranch::localMain(references, config->leanBranchingMainBranch());
     if (!main)
         return;
+    // The snapshot's upstream counts decide it: a menu never walks the history.
+    if (!data->upstreamStatus())
+        return;
     const std::shared_ptr<const Branch> base = LeanBranchingMainBranch::mainBranch(
-        *controller.gitModule(), references, config->leanBranchingMainBranch(), *controller.commitStore());
+        references, config->leanBranchingMainBranch(), *data->upstreamStatus());
     if (!base)
         return;
     const std::shared_ptr<const RemoteBranch> upstream = LeanBranchingMainBranch::upstream(references, *main);

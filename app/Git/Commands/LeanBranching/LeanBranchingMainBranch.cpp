@@ -52,4 +52,22 @@ std::shared_ptr<const Branch> mainBranch(const GitModule& gitModule, const Repos
     return local;
 }
 
+std::shared_ptr<const Branch> mainBranch(const RepositoryReferences& references,
+                                         const std::optional<QString>& configuredName,
+                                         const UpstreamStatusCache& upstreamCounts) {
+    const auto local = localMain(references, configuredName);
+    if (!local)
+        return nullptr;
+    const auto remote = upstream(references, *local);
+    if (!remote || remote->oidHandle() == local->oidHandle())
+        return local;
+    const auto& counts = upstreamCounts.upstreamStatusCache();
+    const auto found = counts.constFind(local->fullReference());
+    if (found == counts.constEnd() || found->behind < 0)
+        return nullptr;
+    if (found->ahead < 1)
+        return remote;
+    return local;
+}
+
 } // namespace LeanBranchingMainBranch

@@ -14,6 +14,7 @@
 #include "Models/GitModule.h"
 #include "Models/Reference.h"
 #include "Models/RepositoryReferences.h"
+#include "Models/UpstreamStatusCache.h"
 
 namespace LeanBranchingMainBranch {
 
@@ -31,5 +32,10 @@ std::shared_ptr<const RemoteBranch> upstream(const RepositoryReferences& referen
 std::shared_ptr<const Branch> mainBranch(const GitModule& gitModule, const RepositoryReferences& references,
                                          const std::optional<QString>& configuredName,
                                          const CommitStore& commitStore);
+// The same from the counts the snapshot already holds (no walk of the history, for menus): none when the
+// local main's counts against its upstream are not among them.
+std::shared_ptr<const Branch> mainBranch(const RepositoryReferences& references,
+                                         const std::optional<QString>& configuredName,
+                                         const UpstreamStatusCache& upstreamCounts);
 
 } // namespace LeanBranchingMainBranch
