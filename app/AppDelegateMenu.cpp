@@ -316,8 +316,13 @@ void AppDelegateMenu::updateRepositoryMenu(QMenu* menu) {
     for (QAction* item : menu->actions()) {
         if (menuTag(item) == gitignoreMissingTag)
             item->setVisible(module && !hasGitignore);
-        else if (menuTag(item) == customCommandTag)
-            delete item;
+        else if (menuTag(item) == customCommandTag) {
+            // A submenu goes with its own action.
+            if (QMenu* submenu = item->menu(); submenu && submenu->parent() == menu)
+                delete submenu;
+            else
+                delete item;
+        }
     }
     // The repository's custom commands follow a separator, all tagged so that the next opening replaces them.
     const std::shared_ptr<RepositoryController> controller = tab ? tab->tabRepositoryController() : nullptr;

@@ -137,6 +137,12 @@ TEST_F(AppDelegateMenuTest, RepositoryMenuOffersAGitignoreOnlyWhereThereIsNone) 
     };
     ASSERT_TRUE(tarn::test::waitUntil([&] { return findTools() == 1; }));
     EXPECT_EQ(findTools(), 1) << "a second opening replaces the items";
+    const auto submenus = [&] {
+        return repository->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly).size();
+    };
+    const qsizetype before = submenus();
+    findTools();
+    EXPECT_EQ(submenus(), before) << "the replaced submenus go too";
     ASSERT_NE(tools, nullptr);
     EXPECT_EQ(titles(*tools), QStringList{QStringLiteral("Deploy")});
     EXPECT_EQ(menuTag(repository->actions().back()), 1000);
