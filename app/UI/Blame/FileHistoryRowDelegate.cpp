@@ -1,6 +1,5 @@
 #include "UI/Blame/FileHistoryRowDelegate.h"
 
-#include <QApplication>
 #include <QFileInfo>
 #include <QPainter>
 
@@ -32,11 +31,7 @@ QSize FileHistoryRowDelegate::sizeHint(const QStyleOptionViewItem& option, const
 
 void FileHistoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                    const QModelIndex& index) const {
-    QStyleOptionViewItem background = option;
-    initStyleOption(&background, index);
-    background.text.clear();
-    background.icon = QIcon();
-    QApplication::style()->drawControl(QStyle::CE_ItemViewItem, &background, painter, option.widget);
+    paintRowBackground(painter, option, index);
 
     painter->save();
     const bool selected = option.state & QStyle::State_Selected;

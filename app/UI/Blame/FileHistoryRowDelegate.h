@@ -6,12 +6,11 @@
 // a commit (avatar, subject, date) heads the files it changed (kind of change, file type and path). Main
 // thread.
 
-#include <QStyledItemDelegate>
-
+#include "Controls/DarkVibrancyAwareTableRowView.h"
 #include "Models/ChangedFile.h"
 #include "Models/UserIdentity.h"
 
-class FileHistoryRowDelegate : public QStyledItemDelegate {
+class FileHistoryRowDelegate : public DarkVibrancyAwareTableRowView {
 public:
     enum class Row : uint8_t { commit, folderCommit, file };
     // What a row's first column holds for the painting, besides its text (the subject, or a file's path).
@@ -28,7 +27,7 @@ public:
     static constexpr int commitRowHeight = 60;
     static constexpr int folderRowHeight = 18;
 
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using DarkVibrancyAwareTableRowView::DarkVibrancyAwareTableRowView;
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void paint(QPainter* painter, const QStyleOptionViewItem& option,

@@ -1,6 +1,5 @@
 #include "UI/Search/SearchResultDelegate.h"
 
-#include <QApplication>
 #include <QFileInfo>
 #include <QLocale>
 #include <QPainter>
@@ -20,7 +19,7 @@ constexpr int kIconSize = 16;
 } // namespace
 
 SearchResultDelegate::SearchResultDelegate(HighlightsSubjects highlightsSubjects, QObject* parent)
-    : QStyledItemDelegate(parent)
+    : DarkVibrancyAwareTableRowView(parent)
     , highlightsSubjects_(std::move(highlightsSubjects)) {}
 
 std::vector<std::pair<qsizetype, qsizetype>> SearchResultDelegate::matchRanges(const QString& text,
@@ -45,11 +44,7 @@ void SearchResultDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     const SearchResultItem* item = SearchResultModel::item(index);
     if (!item)
         return;
-    QStyleOptionViewItem background = option;
-    initStyleOption(&background, index);
-    background.text.clear();
-    background.icon = QIcon();
-    QApplication::style()->drawControl(QStyle::CE_ItemViewItem, &background, painter, option.widget);
+    paintRowBackground(painter, option, index);
 
     painter->save();
     const bool selected = option.state & QStyle::State_Selected;
@@ -76,8 +71,8 @@ void SearchResultDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     }
 
     const auto& revision = *item->revision->revision();
-    const QString date = QLocale().toString(revision.header().authorDate.toLocalTime().date(),
-                                            QLocale::ShortFormat);
+    const QString date =
+        QLocale().toString(revision.header().authorDate.toLocalTime().date(), QLocale::ShortFormat);
     const int dateWidth = metrics.horizontalAdvance(date);
     painter->setPen(secondary);
     painter->drawText(area, Qt::AlignVCenter | Qt::AlignRight, date);
@@ -92,7 +87,8 @@ void SearchResultDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
 
     const QString subject = metrics.elidedText(revision.header().message, Qt::ElideRight, area.width());
     if (highlightsSubjects_ && highlightsSubjects_()) {
-        const QColor highlight = Theme::shared().revisionSearchHighlightingBackgroundColor.resolve(option.palette);
+        const QColor highlight =
+            Theme::shared().revisionSearchHighlightingBackgroundColor.resolve(option.palette);
         for (const auto& [start, length] : matchRanges(subject, item->searchString)) {
             const int left = area.left() + metrics.horizontalAdvance(subject.left(start));
             const int width = metrics.horizontalAdvance(subject.mid(start, length));

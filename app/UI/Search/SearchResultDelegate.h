@@ -6,9 +6,9 @@
 
 #include <functional>
 
-#include <QStyledItemDelegate>
+#include "Controls/DarkVibrancyAwareTableRowView.h"
 
-class SearchResultDelegate : public QStyledItemDelegate {
+class SearchResultDelegate : public DarkVibrancyAwareTableRowView {
 public:
     // The height of every row of the result list.
     static constexpr int kRowHeight = 20;
@@ -18,7 +18,8 @@ public:
 
     SearchResultDelegate(HighlightsSubjects highlightsSubjects, QObject* parent);
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
     // The ranges (start, length) of text that hold searchString, ignoring case, left to right, not
