@@ -41,6 +41,7 @@
 #include "Models/Revision.h"
 #include "Platform/NamedImage.h"
 #include "Platform/UserDefaults.h"
+#include "Screenshot.h"
 #include "Services/Theme.h"
 
 namespace {
@@ -66,11 +67,6 @@ template <typename View> View* list(View* view, QStandardItemModel* model) {
     view->setModel(model);
     view->setMinimumHeight(90);
     return view;
-}
-
-QString screenshotFolder() {
-    const QString build = qEnvironmentVariable("TARN_BUILD_DIR");
-    return build.isEmpty() ? QDir::currentPath() : build;
 }
 
 // One window with every shared control, saved as a picture beside the build for a look by eye.
@@ -243,8 +239,8 @@ TEST(ControlsScreenshot, WindowWithEachControl) {
     window.resize(1180, 640);
     window.show();
     const QImage image = window.grab().toImage();
-    const QString path = QDir(screenshotFolder()).filePath("controls-screenshot.png");
-    ASSERT_TRUE(image.save(path)) << path.toStdString();
+    const QString path = tarn::test::saveScreenshot(image, "controls-screenshot");
+    ASSERT_FALSE(path.isEmpty());
     EXPECT_TRUE(QFileInfo(path).size() > 10'000);
     // Not a blank picture: the header strip and the content background differ.
     EXPECT_NE(image.pixelColor(header->geometry().center()),

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "AppTestSupport.h"
+#include "Screenshot.h"
 
 namespace tarn::test {
 
@@ -24,27 +25,6 @@ inline bool showWithFocus(QWidget* window, QWidget* focusWidget) {
         return false;
     focusWidget->setFocus(Qt::OtherFocusReason);
     return waitUntil([focusWidget] { return focusWidget->hasFocus(); }, std::chrono::seconds(5));
-}
-
-// The folder for pictures: "screenshots" in the build folder (TARN_BUILD_DIR, set by the test command),
-// or in the working folder, which CTest sets inside the build folder.
-inline QString screenshotFolder() {
-    const QString build = qEnvironmentVariable("TARN_BUILD_DIR");
-    return QDir(build.isEmpty() ? QDir::currentPath() : build).filePath(QStringLiteral("screenshots"));
-}
-
-// Writes image as name + ".png" into the screenshot folder; returns the file's path, empty on failure.
-inline QString saveScreenshot(const QImage& image, const QString& name) {
-    const QString folder = screenshotFolder();
-    if (!QDir().mkpath(folder))
-        return QString();
-    const QString path = QDir(folder).filePath(name + QStringLiteral(".png"));
-    return image.save(path, "PNG") ? path : QString();
-}
-
-// Renders window and writes it as above.
-inline QString saveScreenshot(QWidget& window, const QString& name) {
-    return saveScreenshot(window.grab().toImage(), name);
 }
 
 } // namespace tarn::test

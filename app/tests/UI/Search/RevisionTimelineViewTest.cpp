@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "Platform/DesktopAppearance.h"
+#include "Screenshot.h"
 #include "UI/Search/RevisionTimelineView.h"
 
 namespace {
@@ -56,7 +57,8 @@ TEST(RevisionTimelineView, TooFewRevisionsOrNoWidthDrawNothing) {
         double width;
     } cases[] = {{0, 400}, {1, 400}, {2, 400}, {3, 0}, {3, -5}};
     for (const auto& entry : cases) {
-        const std::vector<std::shared_ptr<const RevisionWithFiles>> some(three.begin(), three.begin() + entry.count);
+        const std::vector<std::shared_ptr<const RevisionWithFiles>> some(three.begin(),
+                                                                         three.begin() + entry.count);
         const Drawing drawing = Drawing::make(some, std::nullopt, std::nullopt, entry.width, kUtc);
         EXPECT_FALSE(drawing.strip.has_value());
         EXPECT_TRUE(drawing.revisionTicks.empty() && drawing.rulerTicks.empty() && drawing.labels.empty());
@@ -129,7 +131,9 @@ TEST(RevisionTimelineView, MarkedRevisionsGetAccentTicksAndTriangles) {
         std::optional<Sha> first;
         std::optional<Sha> second;
         size_t marked;
-    } cases[] = {{std::nullopt, std::nullopt, 0}, {shaOf(2), std::nullopt, 1}, {shaOf(2), shaOf(4), 2},
+    } cases[] = {{std::nullopt, std::nullopt, 0},
+                 {shaOf(2), std::nullopt, 1},
+                 {shaOf(2), shaOf(4), 2},
                  {std::nullopt, shaOf(3), 1}};
     for (const auto& entry : cases) {
         const Drawing drawing = Drawing::make(revisions, entry.first, entry.second, 400, kUtc);
@@ -169,9 +173,7 @@ TEST(RevisionTimelineView, YearBandsFollowTheAppearanceAndTheViewIsSavedAsAPictu
             accentSeen = image.pixelColor(x, y) == accent;
     }
     EXPECT_TRUE(accentSeen);
-    const QString build = qEnvironmentVariable("TARN_BUILD_DIR");
-    const QString folder = build.isEmpty() ? QDir::currentPath() : build;
-    EXPECT_TRUE(image.save(QDir(folder).filePath("revision-timeline-screenshot.png")));
+    EXPECT_FALSE(tarn::test::saveScreenshot(image, "revision-timeline-screenshot").isEmpty());
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "AvatarPixels.h"
 #include "GitRunSupport.h"
 #include "Jobs/Job.h"
+#include "Screenshot.h"
 #include "SearchFixture.h"
 #include "UI/Search/SearchTabController.h"
 #include "UI/Search/SearchTextField.h"
@@ -191,7 +192,8 @@ TEST_F(SearchTabControllerTest, DeleteRemovesRowsAndReturnFocusesTheCommitList) 
     ASSERT_EQ(tab->results().revisions().size(), commits);
     EXPECT_TRUE(tab->results().revisions()[0]->subItems.empty());
 
-    selection->select(QItemSelection(row(0), row(static_cast<int>(commits) - 1)), QItemSelectionModel::ClearAndSelect);
+    selection->select(QItemSelection(row(0), row(static_cast<int>(commits) - 1)),
+                      QItemSelectionModel::ClearAndSelect);
     QTest::keyClick(tab->outlineView(), Qt::Key_Backspace);
     EXPECT_TRUE(tab->results().revisions().empty());
     EXPECT_EQ(tab->resultsLabel()->text(), QString("0 results"));
@@ -274,9 +276,7 @@ TEST_F(SearchTabControllerTest, Screenshot) {
     ASSERT_TRUE(settled());
     tab->show();
     QCoreApplication::processEvents();
-    const QString build = qEnvironmentVariable("TARN_BUILD_DIR");
-    const QString folder = build.isEmpty() ? QDir::currentPath() : build;
-    EXPECT_TRUE(tab->grab().save(QDir(folder).filePath("search-tab-screenshot.png")));
+    EXPECT_FALSE(tarn::test::saveScreenshot(*tab, "search-tab-screenshot").isEmpty());
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "Git/RepositoryConfig.h"
 #include "Git/WorktreeConfig.h"
 #include "LoadedRepositorySupport.h"
+#include "Screenshot.h"
 #include "UI/Sidebar/SidebarController.h"
 
 using tarn::test::LoadedRepositoryTest;
@@ -365,10 +366,8 @@ TEST_F(SidebarTest, ScreenshotOfEveryGroup) {
     QCoreApplication::processEvents();
 
     const QImage image = view->grab().toImage();
-    const QString build = qEnvironmentVariable("TARN_BUILD_DIR");
-    const QString file =
-        QDir(build.isEmpty() ? QDir::currentPath() : build).filePath("sidebar-screenshot.png");
-    ASSERT_TRUE(image.save(file)) << file.toStdString();
+    const QString file = tarn::test::saveScreenshot(image, "sidebar-screenshot");
+    ASSERT_FALSE(file.isEmpty());
     EXPECT_GT(QFileInfo(file).size(), 5'000);
     EXPECT_EQ(rootTitles(*sidebar_).mid(0, 3), QStringList({"Worktrees", "Pinned", "Branches"}));
     EXPECT_EQ(group(SidebarGroup::branches).children().front()->title(), "HEAD");
