@@ -37,6 +37,13 @@ const std::map<QString, const char*>& svgImages() {
         {QStringLiteral("GitLab"), TARN_SERVICE_SVG("#e2432a", "GL")},
         {QStringLiteral("Gitea"), TARN_SERVICE_SVG("#5f9833", "Gt")},
         {QStringLiteral("BitBucket"), TARN_SERVICE_SVG("#1f5fc9", "BB")},
+        // An issue: a ringed dot; a pull request: two commits joined by an arrow into a branch.
+        {QStringLiteral("IssueIcon"),
+         TARN_SVG("<circle cx='8' cy='8' r='6.5'/><circle cx='8' cy='8' r='1.2'/>")},
+        {QStringLiteral("PullRequestIcon"),
+         TARN_SVG("<circle cx='4' cy='3' r='1.8'/><circle cx='4' cy='13' r='1.8'/>"
+                  "<circle cx='12' cy='13' r='1.8'/><line x1='4' y1='4.8' x2='4' y2='11.2'/>"
+                  "<path d='M12 11.2 V6 C12 4.5 11 3.5 9.5 3.5 H7'/><path d='M8.5 2 L7 3.5 L8.5 5'/>")},
         {QStringLiteral("NSUserGuest"),
          TARN_SVG("<circle cx='8' cy='5.5' r='3'/><path d='M2.5 14.5 C2.5 10.5 13.5 10.5 13.5 14.5'/>")},
         {QStringLiteral("RevisionIcon"),

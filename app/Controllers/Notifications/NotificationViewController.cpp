@@ -125,6 +125,7 @@ NotificationViewTableCellView::NotificationViewTableCellView(QWidget* parent)
     header->addWidget(dateTextField);
     auto* body = new QHBoxLayout;
     body->setContentsMargins(kCardInset + 6, 0, kCardInset + 6, 0);
+    body->setSpacing(6);
     body->addWidget(iconImageView);
     body->addWidget(targetIdTextField);
     body->addWidget(titleTextField, 1);

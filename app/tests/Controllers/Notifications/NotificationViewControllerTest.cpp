@@ -10,6 +10,7 @@
 #include "Controllers/Notifications/NotificationViewController.h"
 #include "FakeHttpServer.h"
 #include "Platform/NotificationCenter.h"
+#include "Screenshot.h"
 #include "Services/Hosting/GitHubService.h"
 #include "Services/Hosting/RemoteServiceNotificationManager.h"
 #include "Services/Hosting/ServiceCredentials.h"
@@ -173,6 +174,7 @@ TEST_F(NotificationViewControllerTest, CardsFollowThePollAndAClickOpensThePageAn
         return !image.isNull() && QColor(image.pixel(4, 4)) == QColor(Qt::red);
     }));
     EXPECT_TRUE(manager_.avatarCache()->image(server_.url("/avatars/o.png")));
+    EXPECT_FALSE(tarn::test::saveScreenshot(*popup, QStringLiteral("notification-list")).isEmpty());
 
     controller->clickRow(1);
     ASSERT_EQ(opened.size(), 1u);
