@@ -10,6 +10,7 @@
 #include "Application/TerminationSignals.h"
 #include "Commands/SimpleCommands/WelcomeWindowHooks.h"
 #include "Commands/TabControllerCommands/ShowNewYearNotificationCommand.h"
+#include "Controllers/Notifications/NotificationViewController.h"
 #include "Controllers/Preferences/PreferencesWindowController.h"
 #include "Controllers/Sheets/ErrorWindowController.h"
 #include "Controllers/WindowManager/TabbedMainWindow.h"
@@ -113,6 +114,9 @@ int main(int argc, char** argv) {
                        [&delegate, &arguments] { delegate.applicationDidFinishLaunching(arguments); });
 
     // The hosting services' notifications are polled from the start, every half hour.
+    RemoteServiceNotificationManager::shared().setShowList([] {
+        NotificationViewController::showNotificationsPopover(RemoteServiceNotificationManager::shared());
+    });
     QTimer::singleShot(0, [] { RemoteServiceNotificationManager::shared().start(); });
     const int status = QApplication::exec();
     delegate.applicationWillTerminate();

@@ -24,8 +24,28 @@ namespace {
     "stroke-width='1.6' stroke-linecap='round' stroke-linejoin='round'><rect x='1' y='1' width='14' "        \
     "height='14' rx='3' fill='" color "' stroke='none'/>" sign "</svg>"
 
+// A hosting service: its initials in white on a rounded square of its colour.
+#define TARN_SERVICE_SVG(color, letters)                                                                     \
+    "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 16 16'><rect x='0.5' y='0.5' width='15' "          \
+    "height='15' rx='3.5' fill='" color "'/><text x='8' y='11.4' text-anchor='middle' fill='white' "         \
+    "font-family='sans-serif' font-weight='bold' font-size='8'>" letters "</text></svg>"
+
 const std::map<QString, const char*>& svgImages() {
     static const std::map<QString, const char*> images{
+        // Someone without a picture of their own: a head and shoulders.
+        {QStringLiteral("GitHub"), TARN_SERVICE_SVG("#24292f", "GH")},
+        {QStringLiteral("GitLab"), TARN_SERVICE_SVG("#e2432a", "GL")},
+        {QStringLiteral("Gitea"), TARN_SERVICE_SVG("#5f9833", "Gt")},
+        {QStringLiteral("BitBucket"), TARN_SERVICE_SVG("#1f5fc9", "BB")},
+        // An issue: a ringed dot; a pull request: two commits joined by an arrow into a branch.
+        {QStringLiteral("IssueIcon"),
+         TARN_SVG("<circle cx='8' cy='8' r='6.5'/><circle cx='8' cy='8' r='1.2'/>")},
+        {QStringLiteral("PullRequestIcon"),
+         TARN_SVG("<circle cx='4' cy='3' r='1.8'/><circle cx='4' cy='13' r='1.8'/>"
+                  "<circle cx='12' cy='13' r='1.8'/><line x1='4' y1='4.8' x2='4' y2='11.2'/>"
+                  "<path d='M12 11.2 V6 C12 4.5 11 3.5 9.5 3.5 H7'/><path d='M8.5 2 L7 3.5 L8.5 5'/>")},
+        {QStringLiteral("NSUserGuest"),
+         TARN_SVG("<circle cx='8' cy='5.5' r='3'/><path d='M2.5 14.5 C2.5 10.5 13.5 10.5 13.5 14.5'/>")},
         {QStringLiteral("RevisionIcon"),
          TARN_SVG("<line x1='8' y1='0.5' x2='8' y2='4.5'/><circle cx='8' cy='8' r='3.5'/>"
                   "<line x1='8' y1='11.5' x2='8' y2='15.5'/>")},

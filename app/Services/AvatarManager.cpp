@@ -148,9 +148,8 @@ void AvatarManager::finishRemote(const UserIdentity& identity, const QImage& ima
         Notification{avatarLoadedNotification(), this, {}, {{QStringLiteral("email"), identity.email()}}});
 }
 
-const QString& AvatarManager::gitHubNoReplySender() {
-    static const QString address = QStringLiteral("noreply@github.com");
-    return address;
+QString AvatarManager::gitHubNoReplySender() {
+    return HostingEndpoints::gitHubNoReplySender();
 }
 
 bool AvatarManager::externalServiceDisabled() const {

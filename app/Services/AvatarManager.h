@@ -65,9 +65,9 @@ public:
     // The index into Consts::Design::avatarColorPairs() of an address: the same for the same text in every
     // run.
     static int gradientIndex(const QString& email);
-    // The address that the hosting service sends its own mails from; its placeholder is the service's
-    // icon.
-    static const QString& gitHubNoReplySender();
+    // The address that the hosting service sends its own mails from (a setting); its placeholder is the
+    // service's icon.
+    static QString gitHubNoReplySender();
 
     size_t cachedCount() const { return cache_.size(); }
 

@@ -61,6 +61,9 @@ QString gravatarServer(UserDefaults* defaults) {
 QString gitHubNoReplyDomain(UserDefaults* defaults) {
     return setting(defaults, gitHubNoReplyDomainKey, QStringLiteral("users.noreply.github.com"));
 }
+QString gitHubNoReplySender(UserDefaults* defaults) {
+    return setting(defaults, gitHubNoReplySenderKey, QStringLiteral("noreply@github.com"));
+}
 QString gitHubClientId(UserDefaults* defaults) {
     return setting(defaults, gitHubClientIdKey, {});
 }

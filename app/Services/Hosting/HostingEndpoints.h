@@ -24,6 +24,7 @@ inline constexpr const char* gitHubCallbackKey = "hostingGitHubCallbackUrl";
 inline constexpr const char* gitHubAvatarKey = "hostingGitHubAvatarUrl";
 inline constexpr const char* gravatarKey = "hostingGravatarUrl";
 inline constexpr const char* gitHubNoReplyDomainKey = "hostingGitHubNoReplyDomain";
+inline constexpr const char* gitHubNoReplySenderKey = "hostingGitHubNoReplySender";
 inline constexpr const char* gitHubClientIdKey = "hostingGitHubClientId";
 inline constexpr const char* gitHubClientSecretKey = "hostingGitHubClientSecret";
 inline constexpr const char* bitbucketConsumerKeyKey = "hostingBitbucketConsumerKey";
@@ -41,6 +42,8 @@ QUrl gitHubCallback(UserDefaults* defaults = nullptr);
 QString gitHubAvatarServer(UserDefaults* defaults = nullptr);
 QString gravatarServer(UserDefaults* defaults = nullptr);
 QString gitHubNoReplyDomain(UserDefaults* defaults = nullptr);
+// The whole address that the service sends its own mails from.
+QString gitHubNoReplySender(UserDefaults* defaults = nullptr);
 QString gitHubClientId(UserDefaults* defaults = nullptr);
 QString gitHubClientSecret(UserDefaults* defaults = nullptr);
 QString bitbucketConsumerKey(UserDefaults* defaults = nullptr);

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QSystemTrayIcon>
 #include <QThread>
 #include <QUuid>
+#include <QWidget>
 
 #include "Platform/Log.h"
 #include "Platform/NamedImage.h"
@@ -167,6 +169,19 @@ void RemoteServiceNotificationManager::markAsRead(const QString& notificationId)
 }
 
 void RemoteServiceNotificationManager::activate(const QVariantMap& userInfo) {
+    if (const QVariant type = userInfo.value(QStringLiteral("type")); type.typeId() == QMetaType::QString) {
+        const QVariant title = userInfo.value(QStringLiteral("window-title"));
+        if (type.toString() != QLatin1String("ai-review") || title.typeId() != QMetaType::QString)
+            return;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->inherits("AiCodeReviewController") && window->windowTitle() == title.toString()) {
+                window->show();
+                window->raise();
+                window->activateWindow();
+            }
+        }
+        return;
+    }
     const QString itemUrl = userInfo.value(QStringLiteral("itemUrl")).toString();
     if (!itemUrl.isEmpty()) {
         const QUrl url(itemUrl);

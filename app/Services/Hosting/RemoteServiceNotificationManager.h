@@ -19,6 +19,7 @@
 
 #include "Models/AccountManager.h"
 #include "Platform/DesktopNotifications.h"
+#include "Utils/ImageCache.h"
 #include "Utils/Rest/RestValues.h"
 
 class QSystemTrayIcon;
@@ -57,8 +58,11 @@ public:
     void markAsRead(const QString& notificationId);
     // Opens the notification list (set by the views); the status item's activation calls it.
     void setShowList(std::function<void()> showList) { showList_ = std::move(showList); }
-    // What activating a desktop notification does: open its page and clear its mark, or open the list.
+    // What activating a desktop notification does: bring an AI review's window ("type" "ai-review" with
+    // its "window-title") to the front, open an item's page and clear its mark, or open the list.
     void activate(const QVariantMap& userInfo);
+    // The repository owners' pictures of the notification list, kept across its openings.
+    const std::shared_ptr<ImageCache>& avatarCache() const { return avatarCache_; }
 
     // The polling step, on any thread.
     static Poll poll(const AccountManager::Accounts& accounts);
@@ -81,4 +85,5 @@ private:
     bool pollAgain_ = false;
     std::unique_ptr<QSystemTrayIcon> statusItem_;
     std::function<void()> showList_;
+    std::shared_ptr<ImageCache> avatarCache_ = std::make_shared<ImageCache>();
 };

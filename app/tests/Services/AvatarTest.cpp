@@ -3,6 +3,7 @@
 
 #include <optional>
 
+#include <QPainter>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -11,8 +12,11 @@
 #include "AppTestSupport.h"
 #include "AvatarPixels.h"
 #include "Controls/GitAvatarImageView.h"
+#include "Platform/NamedImage.h"
 #include "Platform/UserDefaults.h"
 #include "Services/AvatarManager.h"
+#include "Services/Hosting/HostingEndpoints.h"
+#include "Services/Theme.h"
 
 namespace {
 
@@ -60,6 +64,33 @@ TEST(AvatarPlaceholder, InitialsAndColourPairFollowTheIdentity) {
         EXPECT_EQ(placeholder.pixelColor(0, 0).alpha(), 0);
         EXPECT_GT(whitePixels(placeholder), 20);
     }
+}
+
+TEST(AvatarPlaceholder, TheServicesOwnSenderShowsTheServicesIcon) {
+    const UserIdentity service("GitHub", AvatarManager::gitHubNoReplySender());
+    EXPECT_EQ(service.email(), "noreply@github.com");
+    QImage expected(AvatarManager::avatarSide, AvatarManager::avatarSide,
+                    QImage::Format_ARGB32_Premultiplied);
+    expected.fill(Qt::transparent);
+    {
+        QPainter painter(&expected);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
+                               QPainter::SmoothPixmapTransform);
+        NamedImage::image(Theme::shared().resourceGitHub).paint(&painter, expected.rect());
+    }
+    const QImage placeholder = AvatarManager::makePlaceholderAvatar(service);
+    EXPECT_EQ(placeholder, expected);
+    EXPECT_FALSE(showsPlaceholderAvatar(placeholder, placeholder.rect(), service));
+    // Any other address of the service's domain gets initials.
+    const UserIdentity person("GitHub", "someone@github.com");
+    EXPECT_TRUE(
+        showsPlaceholderAvatar(AvatarManager::makePlaceholderAvatar(person), placeholder.rect(), person));
+
+    // The sender is a setting.
+    QTemporaryDir folder;
+    UserDefaults defaults(folder.filePath("defaults.json"));
+    defaults.set(HostingEndpoints::gitHubNoReplySenderKey, QStringLiteral("noreply@git.example.com"));
+    EXPECT_EQ(HostingEndpoints::gitHubNoReplySender(&defaults), "noreply@git.example.com");
 }
 
 TEST(AvatarManager, CachesByAddressButNeverABlankOne) {

@@ -16,6 +16,8 @@ AccountDetailsController::AccountDetailsController(QWidget* parent)
     serviceLogoImageView = new ImageView(page);
     serviceLogoImageView->setFixedSize(32, 32);
     serviceNameLabel = new QLabel(page);
+    avatarImageView = new UrlImageView(page);
+    avatarImageView->setFixedSize(48, 48);
     headerUsernameLabel = new QLabel(page);
     QFont large = headerUsernameLabel->font();
     large.setPointSizeF(large.pointSizeF() * 1.3);
@@ -34,10 +36,13 @@ AccountDetailsController::AccountDetailsController(QWidget* parent)
     auto* header = new QHBoxLayout;
     header->addWidget(serviceLogoImageView);
     header->addWidget(serviceNameLabel, 1);
-    auto* user = new QVBoxLayout;
-    user->addWidget(headerUsernameLabel);
-    user->addWidget(headerLoginLabel);
-    user->addWidget(headerProfileUrlLabel, 0, Qt::AlignLeft);
+    auto* names = new QVBoxLayout;
+    names->addWidget(headerUsernameLabel);
+    names->addWidget(headerLoginLabel);
+    names->addWidget(headerProfileUrlLabel, 0, Qt::AlignLeft);
+    auto* user = new QHBoxLayout;
+    user->addWidget(avatarImageView, 0, Qt::AlignTop);
+    user->addLayout(names, 1);
     auto* status = new QHBoxLayout;
     status->addWidget(staticImageView);
     status->addWidget(statusLabel, 1);
@@ -96,6 +101,7 @@ void AccountDetailsController::reload() {
     headerUsernameLabel->setVisible(true);
     loginLabel->setText(account->username());
     headerLoginLabel->setText(account->username());
+    avatarImageView->setImage(account->avatarUrl(), QIcon(), avatarCache);
     authenticationType->setText(account->authenticationType() == RestServiceAuthenticationType::oAuth
                                     ? QStringLiteral("OAuth")
                                     : QStringLiteral("Access Token"));
@@ -123,6 +129,7 @@ void AccountDetailsController::reload() {
             headerUsernameLabel->setText(user->displayName.value_or(user->username));
             loginLabel->setText(user->username);
             headerLoginLabel->setText(user->username);
+            avatarImageView->setImage(user->avatarUrl, QIcon(), avatarCache);
             staticImageView->setImageName(QStringLiteral("NSStatusAvailable"));
             statusLabel->setText(QStringLiteral("Online"));
             if (user->profileUrl) {

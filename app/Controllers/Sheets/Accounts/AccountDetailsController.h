@@ -5,7 +5,9 @@
 // then "Online" or the service's error), the notification switch for the services that report
 // notifications, and a second tab with the account's repositories (with clone buttons). The user is
 // fetched afresh, off the main thread, each time an account is shown; an answer for an account no longer
-// shown is dropped. Renewing the token is the delegate's (the accounts window). Main thread only.
+// shown is dropped. The user's avatar comes from the stored account at once and from the fetched user
+// after, through the pane's image cache. Renewing the token is the delegate's (the accounts window). Main
+// thread only.
 
 #include <functional>
 #include <memory>
@@ -20,6 +22,7 @@
 #include "Controllers/Sheets/Accounts/AccountRepositoriesController.h"
 #include "Controls/HyperlinkTextField.h"
 #include "Controls/ImageView.h"
+#include "Controls/UrlImageView.h"
 
 class AccountDetailsController : public QObject {
     Q_OBJECT
@@ -36,10 +39,13 @@ public:
     std::function<void()> notificationsChanged;
     AccountManager* accountManager = nullptr;
 
+    // The pane's own cache of the users' avatars, kept while the pane lives.
+    std::shared_ptr<ImageCache> avatarCache = std::make_shared<ImageCache>();
     std::unique_ptr<AccountRepositoriesController> accountRepositoriesController;
     QPointer<QTabWidget> tabView;
     QPointer<ImageView> serviceLogoImageView;
     QPointer<QLabel> serviceNameLabel;
+    QPointer<UrlImageView> avatarImageView;
     QPointer<QLabel> headerUsernameLabel;
     QPointer<QLabel> headerLoginLabel;
     QPointer<HyperlinkTextField> headerProfileUrlLabel;

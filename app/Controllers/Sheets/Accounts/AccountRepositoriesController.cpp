@@ -5,11 +5,14 @@
 #include <QVBoxLayout>
 
 #include "Controllers/Sheets/Accounts/ServiceLogin.h"
+#include "Controls/UrlImageView.h"
+#include "Platform/NamedImage.h"
 #include "Services/Hosting/RestServiceBase.h"
 
 namespace {
 constexpr int repositoryRole = Qt::UserRole + 1;
-}
+constexpr int avatarRole = Qt::UserRole + 2;
+} // namespace
 
 AccountRepositoriesController::AccountRepositoriesController(QWidget* parent)
     : view_(new QWidget(parent)) {
@@ -118,6 +121,10 @@ void AccountRepositoriesController::applyFilter() {
             bold.setBold(true);
             row->setFont(bold);
             row->setFlags(Qt::ItemIsEnabled);
+            if (item.ownerAvatar)
+                showOwnerAvatar(row, *item.ownerAvatar);
+            else
+                row->setIcon(NamedImage::image(QStringLiteral("NSUserGuest")));
             continue;
         }
         const GitServiceRepository& repository = *item.repository;
@@ -125,6 +132,12 @@ void AccountRepositoriesController::applyFilter() {
                          ? repository.owner + QStringLiteral(" / ") + repository.name
                          : repository.name);
         row->setData(repositoryRole, repository.gitHttpsUrl);
+        if (starredRadioButton->isChecked()) {
+            if (repository.ownerAvatarUrl)
+                showOwnerAvatar(row, *repository.ownerAvatarUrl);
+            else
+                row->setIcon(NamedImage::image(QStringLiteral("NSUserGuest")));
+        }
         if (!showCloneButton)
             continue;
         auto* cell = new QWidget;
@@ -138,6 +151,21 @@ void AccountRepositoriesController::applyFilter() {
         connect(clone, &QPushButton::clicked, this, [this, repository] { cloneRepository(repository); });
         tableView->setItemWidget(row, cell);
     }
+}
+
+void AccountRepositoriesController::showOwnerAvatar(QListWidgetItem* row, const QUrl& url) {
+    row->setIcon(NamedImage::image(QStringLiteral("NSUserGuest")));
+    row->setData(avatarRole, url);
+    const QString text = row->text();
+    loadUrlImage(url, avatarCache, this, [this, url, text](const QImage& image) {
+        const QIcon icon(QPixmap::fromImage(image));
+        // Rows are made anew on every filter change: the picture goes to the rows that show it now.
+        for (int index = 0; index < tableView->count(); ++index) {
+            QListWidgetItem* shown = tableView->item(index);
+            if (shown->data(avatarRole).toUrl() == url && shown->text() == text)
+                shown->setIcon(icon);
+        }
+    });
 }
 
 void AccountRepositoriesController::cloneRepository(const GitServiceRepository& repository) {

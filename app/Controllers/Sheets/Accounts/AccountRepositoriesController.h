@@ -4,7 +4,8 @@
 // ones, narrowed by a filter as the user types. Loading runs off the main thread; an outcome for an
 // account no longer shown is dropped. The account details pane shows a clone button in every row, which
 // hands the repository's clone address (AccountRepositories::cloneUrl) to cloneRequested; the clone sheet
-// embeds the list without buttons and follows the selection. Main thread only.
+// embeds the list without buttons and follows the selection. Owner headers and starred rows show the
+// owner's picture (a guest figure until it arrives) through the list's image cache. Main thread only.
 
 #include <functional>
 #include <memory>
@@ -18,6 +19,7 @@
 #include <QRadioButton>
 
 #include "Controllers/Sheets/Accounts/AccountRepositories.h"
+#include "Utils/ImageCache.h"
 
 class AccountRepositoriesController : public QObject {
     Q_OBJECT
@@ -33,6 +35,8 @@ public:
     std::vector<GitServiceRepository> allRepositories;
     // The accounts that decide whether a clone address carries the user name; the shared list unless set.
     AccountManager* accountManager = nullptr;
+    // The owners' pictures, kept while the list lives.
+    std::shared_ptr<ImageCache> avatarCache = std::make_shared<ImageCache>();
 
     QPointer<QLineEdit> filterTextField;
     QPointer<QRadioButton> userRepositoriesRadioButton;
@@ -53,6 +57,8 @@ public:
 
 private:
     void setRadioButtonsEnabled(bool enabled);
+    // Gives row the guest figure, then its owner's picture once it is there, while a row shows that text.
+    void showOwnerAvatar(QListWidgetItem* row, const QUrl& url);
 
     QPointer<QWidget> view_;
     bool loading_ = false;

@@ -4,6 +4,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QObject>
+#include <QWidget>
 
 #include <set>
 
@@ -206,6 +207,22 @@ TEST(RemoteServiceNotificationContentTest, OnlyWebPagesAreOpened) {
     EXPECT_EQ(listShown, 0);
     manager.activate({});
     EXPECT_EQ(listShown, 1);
+}
+
+TEST(RemoteServiceNotificationContentTest, AReviewsNotificationNeverOpensTheListNorAnotherWindow) {
+    AccountManager accounts;
+    RemoteServiceNotificationManager manager(
+        accounts, [](const DesktopNotifications::Content&) { return std::expected<uint32_t, QString>(1u); });
+    int listShown = 0;
+    manager.setShowList([&] { ++listShown; });
+    // A window of that title that is no review window stays as it is.
+    QWidget other;
+    other.setWindowTitle(QStringLiteral("Review of main"));
+    manager.activate({{"type", "ai-review"}, {"window-title", "Review of main"}});
+    manager.activate({{"type", "ai-review"}});
+    manager.activate({{"type", "other"}});
+    EXPECT_EQ(listShown, 0);
+    EXPECT_FALSE(other.isVisible());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include <QBuffer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -88,7 +89,96 @@ QPushButton* cloneButton(QListWidget& list, int row) {
     return cell ? cell->findChild<QPushButton*>(QStringLiteral("cloneButton")) : nullptr;
 }
 
+QByteArray png(QColor colour) {
+    QImage image(8, 8, QImage::Format_ARGB32);
+    image.fill(colour);
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return data;
+}
+
+QColor colourOf(const QIcon& icon) {
+    const QImage image = icon.pixmap(8).toImage();
+    return image.isNull() ? QColor() : QColor(image.pixel(4, 4));
+}
+
 } // namespace
+
+TEST(AccountDetailsTest, TheUsersAvatarAndTheOwnersPicturesComeThroughTheirCaches) {
+    FakeHttpServer server;
+    server.respond([&server](const HttpRequest& request) {
+        const auto picture = [](QColor colour) {
+            return HttpResponse{200, {{"Content-Type", "image/png"}}, png(colour)};
+        };
+        if (request.path == "/avatars/stored.png")
+            return picture(Qt::gray);
+        if (request.path == "/avatars/ada.png")
+            return picture(Qt::blue);
+        if (request.path == "/avatars/owner.png")
+            return picture(Qt::red);
+        const QString owner = server.url("/avatars/owner.png").toString();
+        if (request.path == "/api/v1/user")
+            return HttpResponse::json(QStringLiteral(R"({"login":"ada","avatar_url":"%1"})")
+                                          .arg(server.url("/avatars/ada.png").toString())
+                                          .toUtf8());
+        if (request.path == "/api/v1/user/repos")
+            return HttpResponse::json(
+                QStringLiteral(
+                    R"([{"name":"a","ssh_url":"git@h:Zed/a.git","clone_url":"https://h/Zed/a.git",)"
+                    R"("owner":{"login":"Zed","avatar_url":"%1"}},{"name":"b",)"
+                    R"("ssh_url":"git@h:bo/b.git","clone_url":"https://h/bo/b.git",)"
+                    R"("owner":{"login":"bo","avatar_url":"%1"}}])")
+                    .arg(owner)
+                    .toUtf8());
+        return HttpResponse{404, {}, "missing"};
+    });
+    ASSERT_TRUE(PrivateAccessTokenAuthentication(server.url(), "ada", "tea").save());
+    Account::Fields fields;
+    fields.serviceType = RemoteType::gitea;
+    fields.serverUrl = server.url();
+    fields.username = "ada";
+    fields.avatarUrl = server.url("/avatars/stored.png");
+    const std::shared_ptr<Account> tea = AccountsFile::makeAccount(fields);
+    AccountManager accounts;
+    accounts.add(tea);
+
+    AccountDetailsController details;
+    details.accountManager = &accounts;
+    details.account = tea;
+    details.reload();
+    // The stored picture first, then the fetched user's.
+    EXPECT_EQ(details.avatarImageView->url(), server.url("/avatars/stored.png"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return details.statusLabel->text() == "Online"; }, 15000));
+    EXPECT_EQ(details.avatarImageView->url(), server.url("/avatars/ada.png"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return colourOf(details.avatarImageView->image()) == QColor(Qt::blue); }, 15000));
+    EXPECT_TRUE(details.avatarCache->image(server.url("/avatars/ada.png")));
+
+    // Owner headers: the guest figure until the owner's picture is in.
+    AccountRepositoriesController& list = *details.accountRepositoriesController;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !list.isLoading() && list.tableView->count() == 4; }, 15000));
+    EXPECT_EQ(list.tableView->item(0)->text(), "Zed");
+    EXPECT_EQ(list.tableView->item(2)->text(), "bo");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return colourOf(list.tableView->item(0)->icon()) == QColor(Qt::red) &&
+                   colourOf(list.tableView->item(2)->icon()) == QColor(Qt::red);
+        },
+        15000));
+    // Repository rows of the user's own list carry no picture.
+    EXPECT_TRUE(list.tableView->item(1)->icon().isNull());
+    EXPECT_TRUE(list.avatarCache->image(server.url("/avatars/owner.png")));
+
+    // A filter makes the rows anew: the picture comes from the cache, without a request.
+    const size_t requests = server.requests().size();
+    list.filterTextField->setText("b");
+    ASSERT_EQ(list.tableView->count(), 2);
+    EXPECT_EQ(colourOf(list.tableView->item(0)->icon()), QColor(Qt::red));
+    EXPECT_EQ(server.requests().size(), requests);
+    EXPECT_TRUE(PrivateAccessTokenAuthentication(server.url(), "ada").destroy());
+}
 
 TEST(AccountRepositoriesTest, PagesGroupsFilterAndCloneAddress) {
     Pages many(25);
