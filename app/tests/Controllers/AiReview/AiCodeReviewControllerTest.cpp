@@ -1,0 +1,162 @@
+// AI code reviews on a repository tab in a real window on the offscreen platform, with stand-in agents on
+// a PATH of the test's own and a notification service of the test's own on the test's private session
+// bus: the rendered answer with raw HTML escaped, the error view, the notification of the end, and a
+// review that never starts without the main branch's upstream.
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QLabel>
+#include <QProgressBar>
+#include <QStackedWidget>
+#include <QTextBlock>
+
+#include <gtest/gtest.h>
+
+#include "Commands/ShowAiCodeReview.h"
+#include "Controllers/AiReview/AiCodeReviewController.h"
+#include "RepositoryTabFixture.h"
+#include "ToolEnvironment.h"
+#include "UI/FileContent/FallbackView.h"
+#include "UI/RepositoryManager/ReadmeTextBrowser.h"
+
+// Answers Notify as the desktop's notification service does, keeping what it was asked to show.
+class FakeReviewNotifications : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+public:
+    struct Shown {
+        QString summary;
+        QString body;
+        QStringList actions;
+    };
+    std::vector<Shown> shown;
+
+public Q_SLOTS:
+    uint Notify(const QString&, uint, const QString&, const QString& summary, const QString& body,
+                const QStringList& actions, const QVariantMap&, int) {
+        shown.push_back({summary, body, actions});
+        return uint(shown.size());
+    }
+};
+
+namespace {
+
+using tarn::test::waitUntil;
+
+class AiCodeReviewControllerTest : public tarn::test::RepositoryTabFixture {
+protected:
+    void SetUp() override {
+        RepositoryTabFixture::SetUp();
+        tools_ = std::make_unique<tarn::test::ToolEnvironment>(root());
+        upstream_ = init_repository("upstream");
+        first_ = sha(commit_file(upstream_, "a.txt", "1\n", "one"));
+        second_ = sha(commit_file(upstream_, "a.txt", "2\n", "two"));
+        git(root(), {"clone", "-q", upstream_, "repo"});
+        serviceName_ =
+            QStringLiteral("com.oskelo.TarnTest.Review.p%1").arg(QCoreApplication::applicationPid());
+        ASSERT_TRUE(bus_.registerService(serviceName_));
+        ASSERT_TRUE(bus_.registerObject("/org/freedesktop/Notifications", &service_,
+                                        QDBusConnection::ExportAllSlots));
+        ShowAiCodeReview::shared().notificationService = serviceName_;
+    }
+    void TearDown() override {
+        ShowAiCodeReview::shared().notificationService = DesktopNotifications::defaultService();
+        bus_.unregisterObject("/org/freedesktop/Notifications");
+        bus_.unregisterService(serviceName_);
+        for (Window* window : manager_->managedWindows())
+            if (window->tabRepositoryController())
+                for (const QPointer<QWidget>& sub : window->subWindowControllers())
+                    if (sub)
+                        delete sub.data();
+        RepositoryTabFixture::TearDown();
+        tools_.reset();
+    }
+    static Sha sha(const std::string& hex) {
+        return *Sha::fromHexString(QString::fromStdString(hex.substr(0, 40)));
+    }
+
+    AiCodeReviewController* review(const std::string& repository) {
+        Window& tab = open(repository);
+        return ShowAiCodeReview::shared().execute(
+            controller(tab), AiCodeReviewTarget::shaRange(first_, second_), AiAgent::claude);
+    }
+
+    std::unique_ptr<tarn::test::ToolEnvironment> tools_;
+    std::string upstream_;
+    Sha first_;
+    Sha second_;
+    QDBusConnection bus_ = QDBusConnection::sessionBus();
+    QString serviceName_;
+    FakeReviewNotifications service_;
+};
+
+TEST_F(AiCodeReviewControllerTest, TheAnswerIsRenderedWithRawHtmlEscapedAndTheEndIsNotified) {
+    tools_->onPath("claude", "cat <<'EOF'\n# Findings\n\nA <b>raw</b> tag and <script>alert(1)</script>.\n\n"
+                             "- one\n- two\nEOF\n");
+    AiCodeReviewController* window = review(path("repo"));
+    ASSERT_TRUE(window);
+    const QString title = first_.shortHexString() + ".." + second_.shortHexString() + " - Claude Review";
+    EXPECT_EQ(window->window()->windowTitle(), title);
+    EXPECT_EQ(window->titleTextField()->text(),
+              "Code review for " + first_.shortHexString() + ".." + second_.shortHexString());
+    ASSERT_TRUE(window->job());
+    ASSERT_TRUE(waitUntil([&] { return window->isFinished(); }));
+    EXPECT_TRUE(window->busyIndicator()->isHidden());
+    EXPECT_EQ(window->outputContainer()->currentWidget(), window->webView());
+
+    // Markdown became structure; the raw HTML stayed text.
+    const QString text = window->webView()->toPlainText();
+    EXPECT_TRUE(text.contains("Findings"));
+    EXPECT_FALSE(text.contains("# Findings"));
+    EXPECT_TRUE(text.contains("<b>raw</b>"));
+    EXPECT_TRUE(text.contains("<script>alert(1)</script>"));
+    EXPECT_EQ(window->webView()->document()->firstBlock().blockFormat().headingLevel(), 1);
+
+    ASSERT_EQ(service_.shown.size(), 1u);
+    EXPECT_EQ(service_.shown[0].summary, "AI Code Review Completed");
+    EXPECT_EQ(service_.shown[0].body, "repo: " + first_.shortHexString() + ".." + second_.shortHexString());
+    // The user info gives the notification an action that brings the window forward.
+    EXPECT_EQ(service_.shown[0].actions, (QStringList{"default", "Open"}));
+}
+
+TEST_F(AiCodeReviewControllerTest, AFailingAgentShowsItsOutputAsTheError) {
+    tools_->onPath("claude", "echo 'quota exceeded'\necho 'try later' >&2\nexit 2\n");
+    AiCodeReviewController* window = review(path("repo"));
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(waitUntil([&] { return window->isFinished(); }));
+    EXPECT_EQ(window->outputContainer()->currentWidget(), window->errorView());
+    EXPECT_EQ(window->errorView()->title(), QString("Error"));
+    EXPECT_TRUE(window->errorView()->subtitle().value_or(QString()).contains("quota exceeded"));
+    EXPECT_TRUE(window->errorView()->subtitle().value_or(QString()).contains("try later"));
+    ASSERT_EQ(service_.shown.size(), 1u);
+    EXPECT_EQ(service_.shown[0].summary, "AI Code Review Failed");
+}
+
+TEST_F(AiCodeReviewControllerTest, WithoutTheMainBranchsUpstreamTheAgentNeverStarts) {
+    tools_->onPath("claude", "touch '" + path("started") + "'\necho never\n");
+    // The upstream itself: its main branch has no upstream.
+    AiCodeReviewController* window = review(upstream_);
+    ASSERT_TRUE(window);
+    EXPECT_FALSE(window->job());
+    EXPECT_TRUE(window->titleTextField()->text().isEmpty());
+    EXPECT_TRUE(window->busyIndicator()->isHidden());
+    EXPECT_FALSE(std::filesystem::exists(path("started")));
+}
+
+TEST_F(AiCodeReviewControllerTest, AReviewThatEndsAfterItsWindowClosedIsDroppedQuietly) {
+    // The agent waits until the test lets it go.
+    tools_->onPath("claude", "while [ ! -e '" + path("go") + "' ]; do sleep 0.05; done\necho late\n");
+    AiCodeReviewController* window = review(path("repo"));
+    ASSERT_TRUE(window);
+    const std::shared_ptr<Job> job = window->job();
+    ASSERT_TRUE(job);
+    window->close();
+    write_file("go", "");
+    ASSERT_TRUE(waitUntil([&] { return job->status() == Job::Status::finished; }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(service_.shown.empty());
+}
+
+} // namespace
+
+#include "AiCodeReviewControllerTest.moc"
