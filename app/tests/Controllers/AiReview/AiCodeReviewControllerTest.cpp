@@ -3,6 +3,9 @@
 // bus: the rendered answer with raw HTML escaped, the error view, the notification of the end, and a
 // review that never starts without the main branch's upstream.
 
+#include <filesystem>
+#include <fstream>
+
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QLabel>
@@ -12,8 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include "Commands/ContextMenus/ContextMenus.h"
 #include "Commands/ShowAiCodeReview.h"
 #include "Controllers/AiReview/AiCodeReviewController.h"
+#include "Models/RepositoryReferences.h"
 #include "RepositoryTabFixture.h"
 #include "ToolEnvironment.h"
 #include "UI/FileContent/FallbackView.h"
@@ -51,6 +56,7 @@ protected:
         upstream_ = init_repository("upstream");
         first_ = sha(commit_file(upstream_, "a.txt", "1\n", "one"));
         second_ = sha(commit_file(upstream_, "a.txt", "2\n", "two"));
+        third_ = sha(commit_file(upstream_, "a.txt", "3\n", "three"));
         git(root(), {"clone", "-q", upstream_, "repo"});
         serviceName_ =
             QStringLiteral("com.oskelo.TarnTest.Review.p%1").arg(QCoreApplication::applicationPid());
@@ -81,10 +87,29 @@ protected:
             controller(tab), AiCodeReviewTarget::shaRange(first_, second_), AiAgent::claude);
     }
 
+    // The entry titled title in model, looked for in submenus too.
+    static const MenuEntry* find(const MenuModel& model, const QString& title) {
+        for (const MenuEntry& entry : model) {
+            if (entry.title == title)
+                return &entry;
+            if (const MenuEntry* inner = find(entry.submenu, title))
+                return inner;
+        }
+        return nullptr;
+    }
+    // The review window that the tab keeps, once there is one.
+    static AiCodeReviewController* shownReview(Window& tab) {
+        for (const QPointer<QWidget>& window : tab.subWindowControllers())
+            if (window && window->objectName() == "AiCodeReviewWindow")
+                return window->findChild<AiCodeReviewController*>(QString(), Qt::FindDirectChildrenOnly);
+        return nullptr;
+    }
+
     std::unique_ptr<tarn::test::ToolEnvironment> tools_;
     std::string upstream_;
     Sha first_;
     Sha second_;
+    Sha third_;
     QDBusConnection bus_ = QDBusConnection::sessionBus();
     QString serviceName_;
     FakeReviewNotifications service_;
@@ -155,6 +180,59 @@ TEST_F(AiCodeReviewControllerTest, AReviewThatEndsAfterItsWindowClosedIsDroppedQ
     ASSERT_TRUE(waitUntil([&] { return job->status() == Job::Status::finished; }));
     QCoreApplication::processEvents();
     EXPECT_TRUE(service_.shown.empty());
+}
+
+TEST_F(AiCodeReviewControllerTest, TheCommitMenuReviewsTheOlderToTheNewerOfTwoCommits) {
+    tools_->onPath("claude", "echo fine\n");
+    Window& tab = open(path("repo"));
+    RepositoryController& tabController = controller(tab);
+    const ContextMenus::MenuContext context = ContextMenus::menuContext(tabController);
+    const QString item = QStringLiteral("Code Review with Claude\u2026");
+    // Three commits: the item is there but off.
+    const MenuModel three = ContextMenus::revisionListMenu(tabController, context, {0, 1, 2}, std::nullopt);
+    ASSERT_TRUE(find(three, item));
+    EXPECT_FALSE(find(three, item)->enabled);
+    // Rows 0 (the newest) and 2: the review runs from row 2's commit to row 0's.
+    const MenuModel two = ContextMenus::revisionListMenu(tabController, context, {0, 2}, std::nullopt);
+    const MenuEntry* chosen = find(two, item);
+    ASSERT_TRUE(chosen && chosen->enabled && chosen->action);
+    chosen->action();
+    AiCodeReviewController* review = shownReview(tab);
+    ASSERT_TRUE(review);
+    EXPECT_EQ(review->window()->windowTitle(),
+              first_.shortHexString() + ".." + third_.shortHexString() + " - Claude Review");
+    ASSERT_TRUE(waitUntil([&] { return review->isFinished(); }));
+}
+
+TEST_F(AiCodeReviewControllerTest, ABranchIsReviewedFromItsMergeBaseWithTheMainBranchsUpstream) {
+    const std::string repo = path("repo");
+    git(repo, {"checkout", "-q", "-b", "feature"});
+    const Sha tip = sha(commit_file(repo, "f.txt", "f\n", "feature"));
+    git(repo, {"checkout", "-q", "main"});
+    tools_->onPath("claude", "printf '%s' \"$2\" > '" + path("request") + "'\necho fine\n");
+    Window& tab = open(repo);
+    RepositoryController& tabController = controller(tab);
+    std::shared_ptr<const LocalBranch> feature;
+    for (const auto& branch : tabController.repositoryData()->references()->localBranches())
+        if (branch->name() == "feature")
+            feature = branch;
+    ASSERT_TRUE(feature);
+    const MenuModel menu = ContextMenus::localBranchMenu(ContextMenus::menuContext(tabController), {feature});
+    const MenuEntry* chosen = find(menu, QStringLiteral("Code Review with Claude\u2026"));
+    ASSERT_TRUE(chosen && chosen->enabled && chosen->action);
+    chosen->action();
+    // The merge base is read in a job; the window opens afterwards.
+    AiCodeReviewController* review = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (review = shownReview(tab)) != nullptr; }));
+    EXPECT_EQ(review->window()->windowTitle(), "feature - Claude Review");
+    EXPECT_EQ(review->titleTextField()->text(), "Code review for feature...origin/main");
+    ASSERT_TRUE(waitUntil([&] { return review->isFinished(); }));
+    // The branch name reached the agent as text inside its one request argument.
+    std::ifstream record(path("request"));
+    const std::string request((std::istreambuf_iterator<char>(record)), {});
+    const std::string target =
+        "`feature` (" + third_.hexString().toStdString() + ".." + tip.hexString().toStdString() + ")";
+    EXPECT_NE(request.find(target), std::string::npos) << request;
 }
 
 } // namespace
