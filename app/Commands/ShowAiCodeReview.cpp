@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include <QFileInfo>
 #include <QPointer>
 
 #include "Commands/SharedCommand.h"
@@ -21,6 +20,7 @@
 #include "Models/RepositoryReferences.h"
 #include "Platform/MainThread.h"
 #include "Platform/UserDefaults.h"
+#include "Services/RepositoryManager.h"
 
 namespace {
 
@@ -59,7 +59,10 @@ AiCodeReviewController* ShowAiCodeReview::execute(RepositoryController& controll
     input.target = target;
     input.agent = agent;
     input.mainUpstreamName = mainUpstreamName(controller);
-    input.repositoryName = gitModule ? QFileInfo(gitModule->path()).fileName() : QString();
+    if (gitModule)
+        input.repositoryName = RepositoryManager::shared()
+                                   .displayName(gitModule->path())
+                                   .value_or(RepositoryManager::defaultName(gitModule->path()));
     input.requestTemplate = IntegrationPreferencesModel::currentAiRequest(
         UserDefaults::standard(), IntegrationPreferencesModel::AiRequest::codeReview);
     if (gitModule) {

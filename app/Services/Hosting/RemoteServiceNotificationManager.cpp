@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QSystemTrayIcon>
 #include <QThread>
 #include <QUuid>
+#include <QWidget>
 
 #include "Platform/Log.h"
 #include "Platform/NamedImage.h"
@@ -167,6 +169,18 @@ void RemoteServiceNotificationManager::markAsRead(const QString& notificationId)
 }
 
 void RemoteServiceNotificationManager::activate(const QVariantMap& userInfo) {
+    // A finished AI code review: its window comes forward (it may have been closed meanwhile).
+    if (userInfo.value(QStringLiteral("type")).toString() == QStringLiteral("ai-review")) {
+        const QString title = userInfo.value(QStringLiteral("window-title")).toString();
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->isVisible() && window->windowTitle() == title) {
+                window->raise();
+                window->activateWindow();
+                break;
+            }
+        }
+        return;
+    }
     const QString itemUrl = userInfo.value(QStringLiteral("itemUrl")).toString();
     if (!itemUrl.isEmpty()) {
         const QUrl url(itemUrl);

@@ -57,7 +57,8 @@ public:
     void markAsRead(const QString& notificationId);
     // Opens the notification list (set by the views); the status item's activation calls it.
     void setShowList(std::function<void()> showList) { showList_ = std::move(showList); }
-    // What activating a desktop notification does: open its page and clear its mark, or open the list.
+    // What activating a desktop notification does: open its page and clear its mark, or open the list; for a
+    // finished AI code review ("type" "ai-review"), bring the shown window titled "window-title" forward.
     void activate(const QVariantMap& userInfo);
 
     // The polling step, on any thread.

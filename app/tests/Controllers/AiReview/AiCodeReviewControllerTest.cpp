@@ -18,8 +18,10 @@
 #include "Commands/ContextMenus/ContextMenus.h"
 #include "Commands/ShowAiCodeReview.h"
 #include "Controllers/AiReview/AiCodeReviewController.h"
+#include "Models/AccountManager.h"
 #include "Models/RepositoryReferences.h"
 #include "RepositoryTabFixture.h"
+#include "Services/Hosting/RemoteServiceNotificationManager.h"
 #include "ToolEnvironment.h"
 #include "UI/FileContent/FallbackView.h"
 #include "UI/RepositoryManager/ReadmeTextBrowser.h"
@@ -142,6 +144,19 @@ TEST_F(AiCodeReviewControllerTest, TheAnswerIsRenderedWithRawHtmlEscapedAndTheEn
     EXPECT_EQ(service_.shown[0].body, "repo: " + first_.shortHexString() + ".." + second_.shortHexString());
     // The user info gives the notification an action that brings the window forward.
     EXPECT_EQ(service_.shown[0].actions, (QStringList{"default", "Open"}));
+
+    // Activating it brings the review window forward.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(waitUntil([&] { return other.isActiveWindow(); }));
+    AccountManager accounts;
+    RemoteServiceNotificationManager manager(
+        accounts, [](const DesktopNotifications::Content&) { return std::expected<uint32_t, QString>(1u); });
+    manager.activate(AiCodeReviewController::notification(
+                         true, "repo", AiCodeReviewTarget::shaRange(first_, second_), title)
+                         .userInfo);
+    EXPECT_TRUE(waitUntil([&] { return window->window()->isActiveWindow(); }));
 }
 
 TEST_F(AiCodeReviewControllerTest, AFailingAgentShowsItsOutputAsTheError) {
