@@ -18,6 +18,8 @@
 #include "Commands/ContextMenus/ContextMenus.h"
 #include "Commands/ShowAiCodeReview.h"
 #include "Controllers/AiReview/AiCodeReviewController.h"
+#include "Git/GitEnvironment.h"
+#include "Git/RepositoryConfigTrust.h"
 #include "Models/AccountManager.h"
 #include "Models/RepositoryReferences.h"
 #include "RepositoryTabFixture.h"
@@ -248,6 +250,30 @@ TEST_F(AiCodeReviewControllerTest, ABranchIsReviewedFromItsMergeBaseWithTheMainB
     const std::string target =
         "`feature` (" + third_.hexString().toStdString() + ".." + tip.hexString().toStdString() + ")";
     EXPECT_NE(request.find(target), std::string::npos) << request;
+}
+
+TEST_F(AiCodeReviewControllerTest, OnlyATrustedRepositoryLetsTheAgentActWithoutAsking) {
+    tools_->onPath("cursor-agent", "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + path("arguments") +
+                                       "'\necho fine\n");
+    Window& tab = open(path("repo"));
+    RepositoryController& tabController = controller(tab);
+    for (const bool trusted : {false, true}) {
+        if (trusted)
+            RepositoryConfigTrust::setAnswer(gitPreferences(), *tabController.gitModule(),
+                                             RepositoryConfigTrust::Answer::trusted);
+        AiCodeReviewController* review = ShowAiCodeReview::shared().execute(
+            tabController, AiCodeReviewTarget::shaRange(first_, second_), AiAgent::cursor);
+        ASSERT_TRUE(review);
+        ASSERT_TRUE(waitUntil([&] { return review->isFinished(); }));
+        std::ifstream record(path("arguments"));
+        std::vector<std::string> arguments;
+        for (std::string line; std::getline(record, line);)
+            arguments.push_back(line);
+        ASSERT_GE(arguments.size(), 2u);
+        EXPECT_EQ(arguments[0], "-p");
+        EXPECT_EQ(arguments[1] == "--trust", trusted) << arguments[1];
+        review->close();
+    }
 }
 
 } // namespace
