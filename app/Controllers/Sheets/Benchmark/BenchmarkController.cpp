@@ -147,7 +147,8 @@ void BenchmarkController::startBenchmark() {
 }
 
 void BenchmarkController::runBenchmark() {
-    if (activeJob_)
+    // A finished run keeps the outcome it had: canceling its monitor would show it as canceled.
+    if (activeJob_ && activeJob_->status() != Job::Status::finished)
         activeJob_->monitor().cancel();
     update(std::nullopt, std::nullopt);
     const auto controller = repositoryController_.lock();

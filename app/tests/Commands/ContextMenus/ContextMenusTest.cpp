@@ -16,7 +16,6 @@
 #include "Controllers/Repository/RepositoryController.h"
 #include "Jobs/JobQueue.h"
 #include "LoadedRepositorySupport.h"
-#include "ToolEnvironment.h"
 #include "Models/RepositoryReferences.h"
 #include "Models/RepositoryRemotes.h"
 #include "Models/RepositoryStashes.h"
@@ -24,6 +23,7 @@
 #include "Models/SubmoduleStorage.h"
 #include "Models/UpstreamStatusCache.h"
 #include "Platform/NotificationCenter.h"
+#include "ToolEnvironment.h"
 #include "UI/NotificationNames.h"
 #include "UI/RevisionList/RevisionTableView.h"
 #include "UI/RevisionList/RevisionsDataSource.h"
@@ -594,7 +594,8 @@ Copy Commit Info [Ctrl+Alt+Shift+C] (alt))"},
     {"AI agents installed", [](ContextMenusTest& t) { t.installAgents(); },
      [](ContextMenusTest& t) {
          return sidebarDump(t, {t.item(t.local("feature"))}) + "\n=====\n" +
-                sidebarDump(t, {t.item(t.reference(QStringLiteral("refs/remotes/origin/main")))}) + "\n=====\n" +
+                sidebarDump(t, {t.item(t.reference(QStringLiteral("refs/remotes/origin/main")))}) +
+                "\n=====\n" +
                 ContextMenus::dump(t.commitMenu({t.row(t.local("feature")), t.row(t.local("main"))}));
      },
      R"(Checkout…
@@ -986,6 +987,22 @@ TEST_F(ContextMenusTest, GraphPointMenuCollapsesAndExpands) {
 }
 
 // Several commits: the items for a pair, nothing that needs one or two for three, and the copies of all.
+// With agents installed but no upstream of the main branch, a separator stands where the AI submenu
+// would be; without agents there is neither.
+TEST_F(ContextMenusTest, TheAiGroupNeedsAgentsAndTheMainBranchsUpstream) {
+    installAgents();
+    git(repo_, {"branch", "--unset-upstream", "main"});
+    open(repo_);
+    const QString withAgents = sidebarDump(*this, {item(local("feature"))});
+    EXPECT_FALSE(withAgents.contains("AI:"));
+    EXPECT_TRUE(withAgents.contains("Delete\u2026 [Del]\n---\n---\nCopy Branch Name"))
+        << withAgents.toStdString();
+    agents_.reset();
+    const QString withoutAgents = sidebarDump(*this, {item(local("feature"))});
+    EXPECT_TRUE(withoutAgents.contains("Delete\u2026 [Del]\n---\nCopy Branch Name"))
+        << withoutAgents.toStdString();
+}
+
 TEST_F(ContextMenusTest, CommitMenusForSeveralRows) {
     commit_file(repo_, "a.txt", "3\n", "three");
     open(repo_);

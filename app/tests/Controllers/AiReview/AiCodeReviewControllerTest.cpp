@@ -141,6 +141,14 @@ TEST_F(AiCodeReviewControllerTest, TheAnswerIsRenderedWithRawHtmlEscapedAndTheEn
     EXPECT_TRUE(text.contains("<script>alert(1)</script>"));
     EXPECT_EQ(window->webView()->document()->firstBlock().blockFormat().headingLevel(), 1);
 
+    // A link opens in the desktop's browser; the answer stays.
+    QList<QUrl> opened;
+    window->webView()->openLink = [&](const QUrl& url) { opened.push_back(url); };
+    emit window->webView()->anchorClicked(QUrl("https://example.com/guide"));
+    emit window->webView()->anchorClicked(QUrl("file:///etc/passwd"));
+    EXPECT_EQ(opened, QList<QUrl>{QUrl("https://example.com/guide")});
+    EXPECT_EQ(window->webView()->toPlainText(), text);
+
     ASSERT_EQ(service_.shown.size(), 1u);
     EXPECT_EQ(service_.shown[0].summary, "AI Code Review Completed");
     EXPECT_EQ(service_.shown[0].body, "repo: " + first_.shortHexString() + ".." + second_.shortHexString());

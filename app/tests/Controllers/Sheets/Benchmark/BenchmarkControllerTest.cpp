@@ -101,6 +101,21 @@ TEST_F(BenchmarkControllerTest, ARunGoesFromStartToTheScoreAndCopiesItsReport) {
     sheet.referenceTextFieldClicked(*sheet.copyReportUrlLabel);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), *sheet.benchmarkLog());
     EXPECT_TRUE(sheet.benchmarkLog()->startsWith("System latency:\n"));
+
+    // Run again: the display starts over, the finished run keeps its outcome, the report stays until the
+    // new run has one.
+    const std::shared_ptr<Job> first = sheet.activeJob();
+    const QString firstLog = *sheet.benchmarkLog();
+    sheet.refreshButton->click();
+    EXPECT_NE(sheet.activeJob(), first);
+    EXPECT_EQ(first->monitor().state(), JobMonitorState::succeeded);
+    EXPECT_TRUE(sheet.refreshButton->isHidden());
+    EXPECT_EQ(sheet.scoreTextField->text(), "--");
+    EXPECT_EQ(*sheet.benchmarkLog(), firstLog);
+    const std::shared_ptr<Job> second = sheet.activeJob();
+    ASSERT_TRUE(
+        waitUntil([&] { return second->status() == Job::Status::finished; }, std::chrono::seconds(120)));
+    ASSERT_TRUE(waitUntil([&] { return !sheet.refreshButton->isHidden(); }));
 }
 
 TEST_F(BenchmarkControllerTest, CancelCancelsTheRunningJob) {
