@@ -207,6 +207,7 @@ void AppDelegateMenu::build(QMenuBar* menuBar) {
     addTabItem(repository, QStringLiteral("Refresh"), keysOf(Command::refresh), Action::refresh);
     setMenuTag(addTabItem(repository, QStringLiteral("Add .gitignore…"), {}, Action::showAddGitignoreSheet),
                gitignoreMissingTag);
+    addTabItem(repository, QStringLiteral("Benchmark…"), {}, Action::showBenchmarkSheet);
     repository->addSeparator();
     addTabItem(repository, QStringLiteral("Repository Settings…"), {}, Action::showRepositorySettingsSheet);
     connect(repository, &QMenu::aboutToShow, repository,

@@ -19,6 +19,7 @@
 #include "Commands/RepositoryControllerCommands/UpdateReferenceFilter.h"
 #include "Commands/RepositoryControllerCommands/UpdateTrackingReference.h"
 #include "Commands/RunCustomCommand.h"
+#include "Commands/ShowAiCodeReview.h"
 #include "Commands/WorkflowCommands.h"
 #include "Controllers/CustomCommands/CustomCommandMenuModel.h"
 #include "Controllers/Repository/RepositoryController.h"
@@ -668,6 +669,70 @@ QString dump(const MenuModel& model) {
     QStringList lines;
     dumpInto(lines, model, 0);
     return lines.join(QLatin1Char('\n'));
+}
+
+// --- AI review ---
+
+namespace {
+
+// Whether branch has commits that upstream lacks, from the snapshot alone.
+bool aheadOf(const RepositoryData& data, const Branch& branch, const Reference& upstream) {
+    if (branch.oidHandle() == upstream.oidHandle())
+        return false;
+    const auto* local = dynamic_cast<const LocalBranch*>(&branch);
+    if (local && local->upstreamFullReference() == upstream.fullReference() && data.upstreamStatus()) {
+        const auto& cache = data.upstreamStatus()->upstreamStatusCache();
+        const auto found = cache.constFind(local->fullReference());
+        if (found != cache.constEnd())
+            return found->ahead > 0;
+    }
+    // Other pairs would need a walk of the history; the review then shows what the range holds.
+    return true;
+}
+
+QString reviewTitle(AiAgent agent) {
+    return QStringLiteral("Code Review with ") + AiAgents::displayName(agent) + QStringLiteral("\u2026");
+}
+
+} // namespace
+
+MenuModel aiItems(const MenuContext& context, const std::shared_ptr<const Branch>& branch) {
+    MenuModel model;
+    const std::vector<AiAgent> agents = AiAgents::installedAgents();
+    if (agents.empty() || !branch || !context.data || !context.data->references())
+        return model;
+    model.push_back(MenuEntry::separator());
+    if (!context.repositoryConfig)
+        return model;
+    const RepositoryReferences& references = *context.data->references();
+    const auto main =
+        LeanBranchingMainBranch::localMain(references, context.repositoryConfig->leanBranchingMainBranch());
+    const std::shared_ptr<const Reference> upstream =
+        main ? LeanBranchingMainBranch::upstream(references, *main) : nullptr;
+    if (!upstream)
+        return model;
+    const bool enabled = aheadOf(*context.data, *branch, *upstream);
+    MenuModel items;
+    for (const AiAgent agent : agents) {
+        if (!enabled) {
+            items.push_back(MenuEntry::off(reviewTitle(agent)));
+            continue;
+        }
+        const std::shared_ptr<const Reference> reviewed = branch;
+        items.push_back(
+            entry(context, reviewTitle(agent), [reviewed, upstream, agent](RepositoryController& c) {
+                ShowAiCodeReview::shared().reviewBranch(c, reviewed, upstream, agent);
+            }));
+    }
+    model.push_back(MenuEntry::menu(QStringLiteral("AI"), std::move(items)));
+    return model;
+}
+
+MenuModel aiCommitItems(const MenuContext& context, const std::vector<Sha>& shas) {
+    MenuModel items = ShowAiCodeReview::shared().commitItems(context.tab, shas);
+    if (items.empty())
+        return {};
+    return {MenuEntry::separator(), MenuEntry::menu(QStringLiteral("AI"), std::move(items))};
 }
 
 } // namespace ContextMenus

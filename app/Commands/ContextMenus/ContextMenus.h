@@ -119,6 +119,16 @@ MenuModel gitFlowMenu(const MenuContext& context,
 // the main branch, and for the checked-out branch its sync with the main branch and its finish.
 MenuModel leanBranchingItems(const MenuContext& context, const std::shared_ptr<const LocalBranch>& branch);
 
+// The AI group of a single branch's menu: nothing without installed agents; else a separator and, once
+// the repository has a main branch with an upstream M, the "AI" submenu with one "Code Review with …"
+// item per agent, enabled when the branch has commits that M lacks as far as the snapshot tells (not
+// for M's own commit, nor for a local branch whose upstream is M and that is not ahead of it). Choosing
+// one reviews the branch from its merge base with M.
+MenuModel aiItems(const MenuContext& context, const std::shared_ptr<const Branch>& branch);
+// The AI group of several commits (shas in row order): a separator and the "AI" submenu of the agents'
+// items, enabled for exactly two commits; nothing without installed agents.
+MenuModel aiCommitItems(const MenuContext& context, const std::vector<Sha>& shas);
+
 // The pin, filter and hide row of a reference submenu. The buttons act on what they show: a pin click pins
 // when the button was off and unpins when it was on, so two quick clicks leave the pins as they were,
 // whatever the snapshot still says until the refresh arrives. Filter and hide are never both on.

@@ -169,6 +169,7 @@ MenuModel branchItems(const MenuContext& context, const std::shared_ptr<const Br
             },
             deleteKey));
     }
+    append(model, aiItems(context, reference));
     model.push_back(MenuEntry::separator());
     const std::vector<std::shared_ptr<const Reference>> one{reference};
     model.push_back(MenuEntry::item(
@@ -413,6 +414,7 @@ MenuModel commitMenu(const MenuContext& context, const RevisionVisualGraph& grap
             [shas](RepositoryController& c) { CherryPick::shared().execute(c, c.windowSheetHost(), shas); }));
         if (rows.size() == 2)
             model.push_back(saveAsPatch(context, revisions));
+        append(model, aiCommitItems(context, shas));
         model.push_back(MenuEntry::separator());
         model.push_back(copyShaEntry(context, revisions));
         model.push_back(copyInfoEntry(context, revisions));

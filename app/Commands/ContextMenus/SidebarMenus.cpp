@@ -221,6 +221,7 @@ MenuModel localBranchMenu(const MenuContext& context,
             deleteKey));
     else
         model.push_back(MenuEntry::off(QStringLiteral("Delete\u2026"), deleteKey));
+    append(model, aiItems(context, branch));
     model.push_back(MenuEntry::separator());
     model.push_back(copyNames(context, QStringLiteral("Copy Branch Name"), {branch}, true));
     append(model, customCommandItems(context, branch));
@@ -279,6 +280,7 @@ MenuModel remoteBranchMenu(const MenuContext& context,
             RemoteSheetCommands::showRemoveRemoteBranchSheet(c, c.windowSheetHost(), {branch}, locals);
         },
         QKeySequence(Qt::Key_Delete)));
+    append(model, aiItems(context, branch));
     model.push_back(MenuEntry::separator());
     model.push_back(copyNames(context, QStringLiteral("Copy Branch Name"), {branch}, true));
     append(model, customCommandItems(context, branch));

@@ -18,7 +18,10 @@ QWidget* EditAiRequestController::loadWindow() {
     subtitleLabel = new QLabel(window);
     subtitleLabel->setWordWrap(true);
     textView = new QPlainTextEdit(window);
-    textView->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    QFont monospaced = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    monospaced.setPointSize(12);
+    monospaced.setWeight(QFont::Normal);
+    textView->setFont(monospaced);
     resetButton = new QPushButton(QStringLiteral("Reset to Default"), window);
     auto* row = new QHBoxLayout;
     row->addWidget(subtitleLabel, 1);
@@ -40,6 +43,7 @@ void EditAiRequestController::windowDidLoad() {
 }
 
 void EditAiRequestController::submit() {
-    editedRequest = textView->toPlainText();
+    // Blank lines and spaces around the text never belong to a request.
+    editedRequest = textView->toPlainText().trimmed();
     endSheet(TarnSheetResult::success());
 }

@@ -169,15 +169,17 @@ void RemoteServiceNotificationManager::markAsRead(const QString& notificationId)
 }
 
 void RemoteServiceNotificationManager::activate(const QVariantMap& userInfo) {
+    // A notification of another kind ("type"): a finished AI code review brings its window forward (it may
+    // have been closed meanwhile); other kinds do nothing.
     if (const QVariant type = userInfo.value(QStringLiteral("type")); type.typeId() == QMetaType::QString) {
-        const QVariant title = userInfo.value(QStringLiteral("window-title"));
-        if (type.toString() != QLatin1String("ai-review") || title.typeId() != QMetaType::QString)
+        if (type.toString() != QLatin1String("ai-review"))
             return;
+        const QString title = userInfo.value(QStringLiteral("window-title")).toString();
         for (QWidget* window : QApplication::topLevelWidgets()) {
-            if (window->inherits("AiCodeReviewController") && window->windowTitle() == title.toString()) {
-                window->show();
+            if (window->isVisible() && window->windowTitle() == title) {
                 window->raise();
                 window->activateWindow();
+                break;
             }
         }
         return;

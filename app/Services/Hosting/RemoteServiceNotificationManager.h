@@ -58,8 +58,9 @@ public:
     void markAsRead(const QString& notificationId);
     // Opens the notification list (set by the views); the status item's activation calls it.
     void setShowList(std::function<void()> showList) { showList_ = std::move(showList); }
-    // What activating a desktop notification does: bring an AI review's window ("type" "ai-review" with
-    // its "window-title") to the front, open an item's page and clear its mark, or open the list.
+    // What activating a desktop notification does: for a finished AI code review ("type" "ai-review"),
+    // bring the shown window titled "window-title" forward; open an item's page and clear its mark; or
+    // open the list.
     void activate(const QVariantMap& userInfo);
     // The repository owners' pictures of the notification list, kept across its openings.
     const std::shared_ptr<ImageCache>& avatarCache() const { return avatarCache_; }

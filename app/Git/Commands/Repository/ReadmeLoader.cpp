@@ -7,8 +7,7 @@
 #include <QStringDecoder>
 #include <QTextBoundaryFinder>
 
-#include "Extensions/Bt/BtCall.h"
-#include "bt.h"
+#include "Extensions/Bt/MarkdownHtml.h"
 
 namespace {
 
@@ -52,12 +51,5 @@ GitResult<QString> loadReadme(const GitModule& gitModule) {
     if (const std::optional<qsizetype> cut = cutPosition(*text, kReadmeCharacterLimit))
         return QStringLiteral("<pre>") + text->left(*cut).toHtmlEscaped() + QStringLiteral("</pre>");
 
-    const QByteArray markdown = text->toUtf8();
-    const GitResult<OwnedBtHtml> html = fillBt<OwnedBtHtml>(bt_md_to_html, markdown.constData());
-    if (!html)
-        return gitFailure(html.error());
-    if (!**html)
-        return gitFailure(
-            ResultError::parseError(QStringLiteral("bt_md_to_html returned null html pointer")));
-    return QString::fromUtf8(**html);
+    return renderMarkdownToHtml(*text);
 }

@@ -23,6 +23,7 @@
 #include "Models/SubmoduleStorage.h"
 #include "Models/UpstreamStatusCache.h"
 #include "Platform/NotificationCenter.h"
+#include "ToolEnvironment.h"
 #include "UI/NotificationNames.h"
 #include "UI/RevisionList/RevisionTableView.h"
 #include "UI/RevisionList/RevisionsDataSource.h"
@@ -76,6 +77,7 @@ public:
         if (sidebar_)
             sidebar_.reset();
         LoadedRepositoryTest::TearDown();
+        agents_.reset();
     }
 
     void addHub() { git(repo_, {"remote", "add", "hub", "https://github.com/tarn/example.git"}); }
@@ -95,6 +97,16 @@ public:
         git(repo_, {"branch", "-q", "--track", "gone", "origin/old"});
         git(upstream_, {"branch", "-q", "-D", "old"});
         git(repo_, {"fetch", "-q", "--prune", "origin"});
+    }
+
+    // Stand-in AI agents (Claude and Cursor) on a PATH of the test's own, and a branch ahead of main.
+    void installAgents() {
+        agents_ = std::make_unique<tarn::test::ToolEnvironment>(root());
+        agents_->onPath("claude", "echo review\n");
+        agents_->onPath("cursor-agent", "echo review\n");
+        git(repo_, {"checkout", "-q", "-b", "feature"});
+        commit_file(repo_, "f.txt", "f\n", "feature");
+        git(repo_, {"checkout", "-q", "main"});
     }
 
     ContextMenus::MenuContext context() const { return ContextMenus::menuContext(*controller_); }
@@ -148,6 +160,7 @@ public:
     std::string repo_;
     OpenedPages opened_;
     std::shared_ptr<SidebarController> sidebar_;
+    std::unique_ptr<tarn::test::ToolEnvironment> agents_;
 };
 
 // One state of the golden table: how git makes it, which menus are dumped, and the dump.
@@ -578,6 +591,70 @@ Compare to Local Changes
 ---
 Copy Commit SHA [Ctrl+C]
 Copy Commit Info [Ctrl+Alt+Shift+C] (alt))"},
+    {"AI agents installed", [](ContextMenusTest& t) { t.installAgents(); },
+     [](ContextMenusTest& t) {
+         return sidebarDump(t, {t.item(t.local("feature"))}) + "\n=====\n" +
+                sidebarDump(t, {t.item(t.reference(QStringLiteral("refs/remotes/origin/main")))}) +
+                "\n=====\n" +
+                ContextMenus::dump(t.commitMenu({t.row(t.local("feature")), t.row(t.local("main"))}));
+     },
+     R"(Checkout…
+---
+Push to:
+  hub…
+  origin…
+Create Pull Request:
+  Push and Create Pull Request on 'hub'
+---
+Merge into 'main'…
+Rebase on 'feature'…
+Interactively Rebase on 'feature'…
+---
+New Branch… [Ctrl+Shift+B]
+New Tag… [Ctrl+Shift+G]
+---
+Tracking:
+  origin/main
+  origin/old
+  origin/topic
+Rename…
+Delete… [Del]
+---
+AI:
+  Code Review with Claude…
+  Code Review with Cursor…
+---
+Copy Branch Name [Ctrl+C]
+=====
+Checkout…
+---
+Pull into 'main'…
+---
+---
+Merge into 'main'… (off)
+Rebase on 'origin/main'… (off)
+Interactively Rebase on 'origin/main'… (off)
+---
+New Branch… [Ctrl+Shift+B]
+New Tag… [Ctrl+Shift+G]
+---
+Delete 'origin/main'… [Del]
+---
+AI:
+  Code Review with Claude… (off)
+  Code Review with Cursor… (off)
+---
+Copy Branch Name [Ctrl+C]
+=====
+Cherry-pick 2 Commits…
+Save Commit Range as Patch…
+---
+AI:
+  Code Review with Claude…
+  Code Review with Cursor…
+---
+Copy Commit SHA [Ctrl+C]
+Copy Commit Info [Ctrl+Alt+Shift+C] (alt))"},
 };
 
 class ContextMenusGoldenTest : public ContextMenusTest, public ::testing::WithParamInterface<size_t> {};
@@ -910,6 +987,22 @@ TEST_F(ContextMenusTest, GraphPointMenuCollapsesAndExpands) {
 }
 
 // Several commits: the items for a pair, nothing that needs one or two for three, and the copies of all.
+// With agents installed but no upstream of the main branch, a separator stands where the AI submenu
+// would be; without agents there is neither.
+TEST_F(ContextMenusTest, TheAiGroupNeedsAgentsAndTheMainBranchsUpstream) {
+    installAgents();
+    git(repo_, {"branch", "--unset-upstream", "main"});
+    open(repo_);
+    const QString withAgents = sidebarDump(*this, {item(local("feature"))});
+    EXPECT_FALSE(withAgents.contains("AI:"));
+    EXPECT_TRUE(withAgents.contains("Delete\u2026 [Del]\n---\n---\nCopy Branch Name"))
+        << withAgents.toStdString();
+    agents_.reset();
+    const QString withoutAgents = sidebarDump(*this, {item(local("feature"))});
+    EXPECT_TRUE(withoutAgents.contains("Delete\u2026 [Del]\n---\nCopy Branch Name"))
+        << withoutAgents.toStdString();
+}
+
 TEST_F(ContextMenusTest, CommitMenusForSeveralRows) {
     commit_file(repo_, "a.txt", "3\n", "three");
     open(repo_);

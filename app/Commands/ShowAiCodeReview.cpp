@@ -1,0 +1,142 @@
+#include "Commands/ShowAiCodeReview.h"
+
+#include <algorithm>
+
+#include <QPointer>
+
+#include "Commands/SharedCommand.h"
+#include "Commands/ShowRevisionInSeparateWindow.h"
+#include "Controllers/AiReview/AiCodeReviewController.h"
+#include "Controllers/MainWindow/TarnWindowController.h"
+#include "Controllers/Preferences/IntegrationPreferencesModel.h"
+#include "Controllers/Repository/RepositoryController.h"
+#include "Controllers/Sheets/SheetHost.h"
+#include "Git/Commands/LeanBranching/LeanBranchingMainBranch.h"
+#include "Git/Commands/Merge/MergeBaseGitCommand.h"
+#include "Git/GitEnvironment.h"
+#include "Git/RepositoryConfig.h"
+#include "Git/RepositoryConfigTrust.h"
+#include "Models/RepositoryData.h"
+#include "Models/RepositoryReferences.h"
+#include "Platform/MainThread.h"
+#include "Platform/UserDefaults.h"
+#include "Services/RepositoryManager.h"
+
+namespace {
+
+// The main branch's upstream of the tab's snapshot; none without settings, main branch or upstream.
+std::optional<QString> mainUpstreamName(const RepositoryController& controller) {
+    const auto& data = controller.repositoryData();
+    const auto& config = controller.repositoryConfig();
+    if (!data || !data->references() || !config)
+        return std::nullopt;
+    const auto main =
+        LeanBranchingMainBranch::localMain(*data->references(), config->leanBranchingMainBranch());
+    if (!main)
+        return std::nullopt;
+    const auto upstream = LeanBranchingMainBranch::upstream(*data->references(), *main);
+    if (!upstream)
+        return std::nullopt;
+    return upstream->name();
+}
+
+} // namespace
+
+ShowAiCodeReview& ShowAiCodeReview::shared() {
+    return sharedCommand<ShowAiCodeReview>();
+}
+
+AiCodeReviewController* ShowAiCodeReview::execute(RepositoryController& controller,
+                                                  const AiCodeReviewTarget& target, AiAgent agent) {
+    auto* tab = dynamic_cast<TarnWindowController*>(controller.windowController());
+    if (!tab)
+        return nullptr;
+    const auto gitModule = controller.gitModule();
+    AiCodeReviewController::Input input;
+    input.host = detachedRevisionDetailsHost(controller.shared_from_this());
+    input.gitModule = gitModule;
+    input.jobQueue = controller.jobQueue();
+    input.target = target;
+    input.agent = agent;
+    input.mainUpstreamName = mainUpstreamName(controller);
+    if (gitModule)
+        input.repositoryName = RepositoryManager::shared()
+                                   .displayName(gitModule->path())
+                                   .value_or(RepositoryManager::defaultName(gitModule->path()));
+    input.requestTemplate = IntegrationPreferencesModel::currentAiRequest(
+        UserDefaults::standard(), IntegrationPreferencesModel::AiRequest::codeReview);
+    if (gitModule) {
+        UserDefaults& preferences = gitPreferences();
+        input.runContext.workingDirectory = gitModule->path();
+        input.runContext.repositoryTrusted =
+            RepositoryConfigTrust::answer(preferences, *gitModule) == RepositoryConfigTrust::Answer::trusted;
+        input.runContext.envPathMode = envPathModeFromDefaults(preferences);
+    }
+    input.notificationService = notificationService;
+    auto* review = AiCodeReviewController::create(std::move(input));
+    QWidget* window = review->window();
+    tab->subWindowControllers().push_back(window);
+    review->onClose = [tab = QPointer<TarnWindowController>(tab), window] {
+        if (!tab)
+            return;
+        auto& windows = tab->subWindowControllers();
+        const auto found = std::find_if(windows.begin(), windows.end(),
+                                        [window](const QPointer<QWidget>& entry) { return entry == window; });
+        if (found != windows.end())
+            windows.erase(found);
+    };
+    review->showWindow();
+    return review;
+}
+
+std::vector<MenuEntry> ShowAiCodeReview::commitItems(const std::weak_ptr<RepositoryController>& tab,
+                                                     const std::vector<Sha>& shas) const {
+    std::vector<MenuEntry> items;
+    for (const AiAgent agent : AiAgents::installedAgents()) {
+        const QString title =
+            QStringLiteral("Code Review with ") + AiAgents::displayName(agent) + QStringLiteral("\u2026");
+        if (shas.size() != 2) {
+            items.push_back(MenuEntry::off(title));
+            continue;
+        }
+        // The rows come in list order, newest first: the second is the older end.
+        const AiCodeReviewTarget target = AiCodeReviewTarget::shaRange(shas[1], shas[0]);
+        items.push_back(MenuEntry::item(title, [tab, target, agent] {
+            if (const auto controller = tab.lock())
+                ShowAiCodeReview::shared().execute(*controller, target, agent);
+        }));
+    }
+    return items;
+}
+
+void ShowAiCodeReview::reviewBranch(RepositoryController& controller,
+                                    const std::shared_ptr<const Reference>& reference,
+                                    const std::shared_ptr<const Reference>& mainUpstream, AiAgent agent) {
+    const auto gitModule = controller.gitModule();
+    const auto store = controller.commitStore();
+    const auto queue = controller.jobQueue();
+    if (!gitModule || !store || !queue || !reference || !mainUpstream)
+        return;
+    const Sha tip = store->sha(reference->oidHandle());
+    const Sha main = store->sha(mainUpstream->oidHandle());
+    const std::weak_ptr<RepositoryController> weak = controller.shared_from_this();
+    const QString name = reference->name();
+    const QString fullReference = reference->fullReference();
+    queue->schedule(Job::create(
+        QStringLiteral("Merge Base"), Job::Flags(),
+        [weak, gitModule, tip, main, name, fullReference, agent](JobMonitor&) {
+            GitResult<Sha> base = MergeBaseGitCommand::execute(*gitModule, tip, main);
+            runOnMain([weak, base = std::move(base), tip, name, fullReference, agent] {
+                const auto controller = weak.lock();
+                if (!controller)
+                    return;
+                if (!base) {
+                    if (SheetHost* host = controller->windowSheetHost())
+                        host->showErrorSheet(base.error());
+                    return;
+                }
+                ShowAiCodeReview::shared().execute(
+                    *controller, AiCodeReviewTarget::branch(*base, tip, name, fullReference), agent);
+            });
+        }));
+}
