@@ -56,8 +56,7 @@ Merge& Merge::shared() {
 }
 
 std::shared_ptr<MergeWindowController> Merge::execute(RepositoryController& repositoryController,
-                                                      SheetHost* host,
-                                                      std::shared_ptr<const Reference> source,
+                                                      SheetHost* host, std::shared_ptr<const GitPoint> source,
                                                       std::shared_ptr<const LocalBranch> destination) const {
     if (!usable(repositoryController, host) || !source || !destination)
         return nullptr;

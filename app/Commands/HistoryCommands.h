@@ -26,8 +26,9 @@ class SheetHost;
 class Merge {
 public:
     static Merge& shared();
+    // source: a reference or a commit.
     std::shared_ptr<MergeWindowController> execute(RepositoryController& repositoryController,
-                                                   SheetHost* host, std::shared_ptr<const Reference> source,
+                                                   SheetHost* host, std::shared_ptr<const GitPoint> source,
                                                    std::shared_ptr<const LocalBranch> destination) const;
 };
 

@@ -2,11 +2,14 @@
 
 #include <unordered_set>
 
+#include "Commands/ShowRevisionInSeparateWindow.h"
 #include "Controllers/Repository/RepositoryController.h"
 #include "Controllers/Sheets/Branches/RebaseInteractiveController.h"
 #include "Controllers/Sheets/Remotes/PullJobs.h"
 #include "Controllers/Sheets/SheetHost.h"
+#include "Git/Commands/Repository/CheckoutGitCommand.h"
 #include "Git/RepositoryConfig.h"
+#include "Jobs/JobMonitor.h"
 #include "Models/RepositoryData.h"
 #include "Models/Subdomain.h"
 
@@ -107,6 +110,17 @@ showInteractiveRebase(RepositoryController& repositoryController, SheetHost* hos
     const std::shared_ptr<const RepositoryData>& data = repositoryController.repositoryData();
     if (!module || !data || !host)
         return nullptr;
+    // git rebases the checked-out branch: another one is checked out first, and a refusal (local changes
+    // that the checkout would overwrite) ends here.
+    if (!source.isActive()) {
+        if (const GitResult<> checkedOut =
+                CheckoutGitCommand::execute(*module, source, false, *JobMonitor::standalone());
+            !checkedOut) {
+            repositoryController.showErrorSheet(checkedOut.error());
+            repositoryController.refresh(Subdomain::all, std::nullopt, true);
+            return nullptr;
+        }
+    }
     std::optional<QString> signingKey;
     if (const auto& config = repositoryController.repositoryConfig())
         signingKey = config->signingKey();
@@ -116,6 +130,8 @@ showInteractiveRebase(RepositoryController& repositoryController, SheetHost* hos
                                     data->references(), signingKey, QString(),
                                     PullJobs::submodulesToUpdate(repositoryController)},
         source.name(), destinationName);
+    if (const std::shared_ptr<RepositoryController> shared = repositoryController.weak_from_this().lock())
+        sheet->revisionDetailsHost = detachedRevisionDetailsHost(shared);
     std::weak_ptr<RepositoryController> weak = repositoryController.weak_from_this();
     const bool shown = host->showSheet<RebaseInteractiveController>(
         sheet, false, [weak](RebaseInteractiveController& ended) {

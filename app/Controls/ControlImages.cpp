@@ -1,5 +1,9 @@
 #include "Controls/ControlImages.h"
 
+#include <algorithm>
+#include <optional>
+#include <utility>
+
 #include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
@@ -7,7 +11,7 @@
 
 namespace {
 
-enum class Shape { magnifier, stop, folder, funnel, filledFunnel };
+enum class Shape { magnifier, stop, folder, funnel, filledFunnel, pin, filledPin, eye, crossedEye };
 
 // Paints one of the shapes into any rectangle, so the icon is sharp at every size and scale.
 class ShapeIconEngine : public QIconEngine {
@@ -60,6 +64,43 @@ public:
             painter->drawPath(path);
             break;
         }
+        case Shape::pin:
+        case Shape::filledPin: {
+            // A push pin leaning right: its head, its collar and its needle.
+            painter->setPen(QPen(color, 1.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            painter->setBrush(shape_ == Shape::filledPin ? QBrush(color) : QBrush(Qt::NoBrush));
+            painter->translate(6, 6);
+            painter->rotate(35);
+            painter->translate(-6, -6);
+            QPainterPath head;
+            head.moveTo(4.0, 0.8);
+            head.lineTo(8.0, 0.8);
+            head.lineTo(7.4, 4.6);
+            head.lineTo(9.0, 6.8);
+            head.lineTo(3.0, 6.8);
+            head.lineTo(4.6, 4.6);
+            head.closeSubpath();
+            painter->drawPath(head);
+            painter->drawLine(QPointF(6.0, 6.8), QPointF(6.0, 11.4));
+            break;
+        }
+        case Shape::eye:
+        case Shape::crossedEye: {
+            painter->setPen(QPen(color, 1.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            painter->setBrush(Qt::NoBrush);
+            QPainterPath lids;
+            lids.moveTo(0.8, 6.0);
+            lids.quadTo(6.0, -0.4, 11.2, 6.0);
+            lids.quadTo(6.0, 12.4, 0.8, 6.0);
+            painter->drawPath(lids);
+            painter->setBrush(color);
+            painter->drawEllipse(QPointF(6.0, 6.0), 1.8, 1.8);
+            if (shape_ == Shape::crossedEye) {
+                painter->setPen(QPen(color, 1.4, Qt::SolidLine, Qt::RoundCap));
+                painter->drawLine(QPointF(1.6, 10.8), QPointF(10.4, 1.2));
+            }
+            break;
+        }
         case Shape::funnel:
         case Shape::filledFunnel: {
             QPainterPath path;
@@ -94,22 +135,66 @@ private:
     QColor color_;
 };
 
+// Two images in one: the off image in the off state, the on image in the on state.
+class ToggleIconEngine : public QIconEngine {
+public:
+    ToggleIconEngine(QIcon off, QIcon on)
+        : off_(std::move(off))
+        , on_(std::move(on)) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+        (state == QIcon::On ? on_ : off_).paint(painter, rect, Qt::AlignCenter, mode, QIcon::Off);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        QPixmap result(size);
+        result.fill(Qt::transparent);
+        QPainter painter(&result);
+        paint(&painter, QRect(QPoint(0, 0), size), mode, state);
+        return result;
+    }
+    QIconEngine* clone() const override { return new ToggleIconEngine(off_, on_); }
+
+private:
+    QIcon off_;
+    QIcon on_;
+};
+
+std::optional<Shape> shapeNamed(const QString& name) {
+    static const std::pair<const char*, Shape> shapes[] = {
+        {"SidebarSearchIcon", Shape::magnifier},
+        {"SidebarSearchOnIcon", Shape::magnifier},
+        {"NSStopProgressFreestandingTemplate", Shape::stop},
+        {"BranchFilterOffIcon", Shape::funnel},
+        {"BranchFilterOnIcon", Shape::filledFunnel},
+        {"Folder", Shape::folder},
+        {"PinOffIcon", Shape::pin},
+        {"PinOnIcon", Shape::filledPin},
+        {"BranchHideOffIcon", Shape::eye},
+        {"BranchHideOnIcon", Shape::crossedEye},
+    };
+    for (const auto& [shapeName, shape] : shapes) {
+        if (name == QLatin1String(shapeName))
+            return shape;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 namespace ControlImages {
 
 QIcon image(const QString& name, const QColor& color) {
-    if (name == QLatin1String("SidebarSearchIcon") || name == QLatin1String("SidebarSearchOnIcon"))
-        return QIcon(new ShapeIconEngine(Shape::magnifier, color));
-    if (name == QLatin1String("NSStopProgressFreestandingTemplate"))
-        return QIcon(new ShapeIconEngine(Shape::stop, color));
-    if (name == QLatin1String("BranchFilterOffIcon"))
-        return QIcon(new ShapeIconEngine(Shape::funnel, color));
-    if (name == QLatin1String("BranchFilterOnIcon"))
-        return QIcon(new ShapeIconEngine(Shape::filledFunnel, color));
-    if (name == QLatin1String("Folder"))
-        return QIcon(new ShapeIconEngine(Shape::folder, color));
-    return QIcon();
+    const std::optional<Shape> shape = shapeNamed(name);
+    return shape ? QIcon(new ShapeIconEngine(*shape, color)) : QIcon();
+}
+
+QIcon toggleImage(const QString& offName, const QColor& offColor, const QString& onName,
+                  const QColor& onColor) {
+    QIcon off = image(offName, offColor);
+    QIcon on = image(onName, onColor);
+    if (off.isNull() || on.isNull())
+        return QIcon();
+    return QIcon(new ToggleIconEngine(std::move(off), std::move(on)));
 }
 
 } // namespace ControlImages

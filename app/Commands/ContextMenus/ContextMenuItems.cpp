@@ -23,6 +23,7 @@
 #include "Commands/WorkflowCommands.h"
 #include "Controllers/CustomCommands/CustomCommandMenuModel.h"
 #include "Controllers/Repository/RepositoryController.h"
+#include "Controls/ControlImages.h"
 #include "Git/Commands/LeanBranching/LeanBranchingMainBranch.h"
 #include "Git/GitEnvironment.h"
 #include "Jobs/Job.h"
@@ -449,23 +450,27 @@ QWidget* makeActionsRowWidget(const std::shared_ptr<ReferenceActionsRow>& row, Q
     layout->setContentsMargins(20, 2, 0, 2);
     layout->setSpacing(4);
     const QString& name = row->reference()->name();
-    auto button = [&](const QString& text, const QString& toolTip) {
+    // On, a button's image takes the accent colour; off, the text colour.
+    const QColor offColor = widget->palette().color(QPalette::ButtonText);
+    const QColor onColor = widget->palette().color(QPalette::Highlight);
+    auto button = [&](const char* offImage, const char* onImage, const QString& toolTip) {
         auto* b = new QToolButton(widget);
-        b->setText(text);
+        b->setIcon(ControlImages::toggleImage(QString::fromLatin1(offImage), offColor,
+                                              QString::fromLatin1(onImage), onColor));
+        b->setIconSize(QSize(14, 14));
         b->setToolTip(toolTip);
         b->setCheckable(true);
         b->setAutoRaise(true);
         b->setFixedSize(16, 16);
-        // On, a button takes the accent colour; off, the default.
-        b->setStyleSheet(QStringLiteral("QToolButton:checked { color: palette(highlight); }"));
         layout->addWidget(b);
         return b;
     };
-    QToolButton* pin = button(QStringLiteral("P"), QStringLiteral("Pin '") + name + QStringLiteral("'"));
-    QToolButton* filter =
-        button(QStringLiteral("F"), QStringLiteral("Show '") + name + QStringLiteral("' commits only"));
-    QToolButton* hide =
-        button(QStringLiteral("H"), QStringLiteral("Hide '") + name + QStringLiteral("' in the commit list"));
+    QToolButton* pin =
+        button("PinOffIcon", "PinOnIcon", QStringLiteral("Pin '") + name + QStringLiteral("'"));
+    QToolButton* filter = button("BranchFilterOffIcon", "BranchFilterOnIcon",
+                                 QStringLiteral("Show '") + name + QStringLiteral("' commits only"));
+    QToolButton* hide = button("BranchHideOffIcon", "BranchHideOnIcon",
+                               QStringLiteral("Hide '") + name + QStringLiteral("' in the commit list"));
     layout->addStretch();
     auto sync = [row, pin, filter, hide] {
         pin->setChecked(row->pinned());

@@ -170,10 +170,14 @@ MenuModel entriesOf(std::shared_ptr<QMenu> menu);
 // alternate.
 QString dump(const MenuModel& model);
 
-// Opens the menus of the tab's commit list and sidebar on right click (the hooks of TabCommandHooks).
+// Opens the menus of the tab's commit list and sidebar on right click, and runs the sidebar's add menu
+// (the hooks of TabCommandHooks).
 void installHooks();
 void showRevisionListMenu(RepositoryController& controller, const QList<int>& rows,
                           const QPoint& globalPosition);
 void showSidebarMenu(RepositoryController& controller, const QList<int>& rows, const QPoint& globalPosition);
+// Runs the chosen item of the sidebar's add menu (SidebarController::AddMenuItem as a number); its sheets
+// open on the tab's window.
+void sidebarAddMenuItem(RepositoryController& controller, int item);
 
 } // namespace ContextMenus

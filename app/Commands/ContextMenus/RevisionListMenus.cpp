@@ -12,6 +12,7 @@
 #include "Commands/CheckoutRevision.h"
 #include "Commands/ClipboardCommands.h"
 #include "Commands/ContextMenus/ContextMenuItems.h"
+#include "Commands/GitFlowCommands.h"
 #include "Commands/HistoryCommands.h"
 #include "Commands/PatchCommands.h"
 #include "Commands/RebaseInteractiveCommands.h"
@@ -22,6 +23,7 @@
 #include "Commands/StashCommands.h"
 #include "Commands/WorktreeCommands.h"
 #include "Controllers/MainWindow/TabCommandHooks.h"
+#include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/Repository/RepositoryController.h"
 #include "Git/Commands/Rebase/RebaseQuickActionPlan.h"
 #include "Models/CollapseState.h"
@@ -438,6 +440,13 @@ MenuModel commitMenu(const MenuContext& context, const RevisionVisualGraph& grap
     newBranchAndTag(context, model, gitPoint);
     append(model, gitFlowMenu(context, references));
     model.push_back(MenuEntry::separator());
+    // The checked-out commit has nothing to merge into its own branch.
+    if (active && !row.isHead())
+        model.push_back(entry(context,
+                              QStringLiteral("Merge into '") + active->name() + QStringLiteral("'\u2026"),
+                              [active, gitPoint](RepositoryController& c) {
+                                  Merge::shared().execute(c, c.windowSheetHost(), gitPoint, active);
+                              }));
     if (active && !row.isHead())
         model.push_back(entry(context,
                               QStringLiteral("Rebase '") + active->name() + QStringLiteral("' to Here\u2026"),
@@ -591,10 +600,55 @@ void showSidebarMenu(RepositoryController& controller, const QList<int>& rows, c
     popUp(sidebarMenu(menuContext(controller), items), globalPosition, bar->outlineView());
 }
 
+void sidebarAddMenuItem(RepositoryController& controller, int number) {
+    using Item = SidebarController::AddMenuItem;
+    const auto item = static_cast<Item>(number);
+    using Action = TarnWindowController::Action;
+    SheetHost* host = controller.windowSheetHost();
+    const auto perform = [&controller](Action action) {
+        auto* tab = dynamic_cast<TarnWindowController*>(controller.windowController());
+        if (tab && tab->isActionEnabled(action))
+            tab->perform(action);
+    };
+    switch (item) {
+    case Item::newBranch:
+        perform(Action::showCreateBranchSheet);
+        return;
+    case Item::newTag:
+        perform(Action::showCreateTagSheet);
+        return;
+    case Item::addRemote:
+        perform(Action::showAddRemoteSheet);
+        return;
+    case Item::addSubmodule:
+        WorktreeCommands::showAddSubmoduleSheet(controller, host);
+        return;
+    case Item::addWorktree:
+        perform(Action::showCreateWorktreeSheet);
+        return;
+    case Item::saveStash:
+        perform(Action::saveStash);
+        return;
+    case Item::gitFlowInit:
+        GitflowInit::shared().execute(controller, host);
+        return;
+    case Item::gitFlowStartFeature:
+        GitflowStartFeature::shared().execute(controller, host);
+        return;
+    case Item::gitFlowStartRelease:
+        startGitFlowBranch(GitFlowBranchKind::release, controller, host);
+        return;
+    case Item::gitFlowStartHotfix:
+        GitflowStartHotfix::shared().execute(controller, host);
+        return;
+    }
+}
+
 void installHooks() {
     TabCommandHooks& hooks = TabCommandHooks::shared();
     hooks.showRevisionListMenu = showRevisionListMenu;
     hooks.showSidebarMenu = showSidebarMenu;
+    hooks.sidebarAddMenuItem = sidebarAddMenuItem;
 }
 
 } // namespace ContextMenus

@@ -72,6 +72,8 @@ struct TabCommandHooks {
         showRevisionListMenu;
     std::function<void(RepositoryController&, const QList<int>& rows, const QPoint& globalPosition)>
         showSidebarMenu;
+    // The item of the sidebar's add menu that was chosen (SidebarController::AddMenuItem as a number).
+    std::function<void(RepositoryController&, int item)> sidebarAddMenuItem;
 
     static TabCommandHooks& shared() {
         static TabCommandHooks hooks;

@@ -237,6 +237,15 @@ void TarnWindowController::showRepository(std::shared_ptr<const GitModule> modul
                 return std::unexpected(opened.error());
             return {};
         };
+        // The sidebar's add menu runs its items through the commands of the tab.
+        sidebarController_->addMenuItemChosen =
+            [weak = std::weak_ptr<RepositoryController>(tabRepositoryController_)](
+                SidebarController::AddMenuItem item) {
+                const auto controller = weak.lock();
+                const auto& run = TabCommandHooks::shared().sidebarAddMenuItem;
+                if (controller && run)
+                    run(*controller, static_cast<int>(item));
+            };
         tabRepositoryController_->setWindowController(this);
         repositoryController_ = tabRepositoryController_.get();
         setContent(sidebarController_->view(), tabRepositoryController_->view());
@@ -308,6 +317,31 @@ void TarnWindowController::showRepositoryBrowser() {
         return folder.isEmpty() ? QStringList() : QStringList{folder};
     };
     sidebarHooks.reveal = [](const QStringList& paths) { DesktopOpen::revealInFileManager(paths); };
+    sidebarHooks.showCloneSheet = [self] {
+        if (self && self->isActionEnabled(Action::showCloneSheet))
+            self->perform(Action::showCloneSheet);
+    };
+    sidebarHooks.moveToWorkspaceMenuItem = [self](QMenu& menu, const QString& path) -> QAction* {
+        if (!self || !self->windowManager_)
+            return nullptr;
+        WindowManagerInterface* manager = self->windowManager_;
+        return ::moveToWorkspaceMenuItem(&menu, *manager, manager->workspace(path), self,
+                                         [self, path](const QString& id) {
+                                             if (self && self->windowManager_)
+                                                 self->windowManager_->moveRepository(path, id);
+                                         });
+    };
+    sidebarHooks.colorChanged = [self](const QString& path) {
+        if (!self || !self->windowManager_)
+            return;
+        for (TarnWindowController* tab : self->windowManager_->managedWindows()) {
+            if (tab->gitModule() && tab->gitModule()->path() == path) {
+                tab->updateTabColorLabel(tab->isWorkingDirectoryDirty());
+                self->windowManager_->notifyTabDotObservers(*tab);
+                return;
+            }
+        }
+    };
     auto* sidebar = new RepositoryManagerSidebarController(list, std::move(sidebarHooks), this);
     auto* browser = new RepositoryManagerController(*sidebar, list, hooks.scanFolder);
     // A browser shown before is replaced whole.
@@ -755,38 +789,16 @@ QList<QAction*> TarnWindowController::tabMenuItems(QMenu* menu) {
 QAction* TarnWindowController::moveToWorkspaceMenuItem(QMenu* menu) {
     if (!windowManager_)
         return nullptr;
-    const std::vector<Workspace>& workspaces = windowManager_->workspaces();
-    const std::optional<Workspace> current = windowManager_->workspace(this);
-    if (workspaces.empty())
-        return nullptr;
-    if (current && std::all_of(workspaces.begin(), workspaces.end(), [&current](const Workspace& workspace) {
-            return workspace.id == current->id;
-        }))
-        return nullptr;
-    auto* submenu = new QMenu(QStringLiteral("Move to Workspace"), menu);
-    for (const Workspace& workspace : workspaces) {
-        const QStringList path = workspaceMenuPath(workspace, *windowManager_, false);
-        QMenu* group = submenu;
-        for (qsizetype index = 0; index + 1 < path.size(); ++index)
-            group = workspaceGroupMenu(group, path[index], 0);
-        const QString id = workspace.id;
-        QPointer<TarnWindowController> self(this);
-        auto* item = new MenuItemWithActionHandler(
-            path.back(), true, QString(), this,
-            [self, id] {
-                // Later: moving may close this tab, and with it the menu that runs this.
-                QTimer::singleShot(0, qApp, [self, id] {
-                    if (self && self->windowManager_)
-                        self->windowManager_->moveTab(*self, id);
-                });
-            },
-            group);
-        const bool isCurrent = current && current->id == workspace.id;
-        item->setCheckable(isCurrent);
-        item->setChecked(isCurrent);
-        group->addAction(item);
-    }
-    return submenu->menuAction();
+    QPointer<TarnWindowController> self(this);
+    return ::moveToWorkspaceMenuItem(menu, *windowManager_, windowManager_->workspace(this), this,
+                                     [self](const QString& id) {
+                                         // Later: moving may close this tab, and with it the menu that
+                                         // runs this.
+                                         QTimer::singleShot(0, qApp, [self, id] {
+                                             if (self && self->windowManager_)
+                                                 self->windowManager_->moveTab(*self, id);
+                                         });
+                                     });
 }
 
 void TarnWindowController::closeTabFromContextMenu() {

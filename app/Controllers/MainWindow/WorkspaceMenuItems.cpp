@@ -1,10 +1,13 @@
 #include "Controllers/MainWindow/WorkspaceMenuItems.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QCollator>
 #include <QMenu>
 
 #include "Controllers/WindowManager/WindowManagerInterface.h"
+#include "Controls/MenuItemWithActionHandler.h"
 
 QStringList workspaceMenuPath(const Workspace& workspace, const WindowManagerInterface& manager,
                               bool onlyRepositories) {
@@ -32,4 +35,31 @@ QMenu* workspaceGroupMenu(QMenu* menu, const QString& title, int searchStart) {
     auto* submenu = new QMenu(title, menu);
     menu->addMenu(submenu);
     return submenu;
+}
+
+QAction* moveToWorkspaceMenuItem(QMenu* menu, const WindowManagerInterface& manager,
+                                 const std::optional<Workspace>& holding, QObject* guard,
+                                 std::function<void(const QString& workspaceId)> move) {
+    const std::vector<Workspace>& workspaces = manager.workspaces();
+    if (workspaces.empty())
+        return nullptr;
+    if (holding && std::all_of(workspaces.begin(), workspaces.end(), [&holding](const Workspace& workspace) {
+            return workspace.id == holding->id;
+        }))
+        return nullptr;
+    auto* submenu = new QMenu(QStringLiteral("Move to Workspace"), menu);
+    for (const Workspace& workspace : workspaces) {
+        const QStringList path = workspaceMenuPath(workspace, manager, false);
+        QMenu* group = submenu;
+        for (qsizetype index = 0; index + 1 < path.size(); ++index)
+            group = workspaceGroupMenu(group, path[index], 0);
+        const QString id = workspace.id;
+        auto* item = new MenuItemWithActionHandler(
+            path.back(), true, QString(), guard, [move, id] { move(id); }, group);
+        const bool isCurrent = holding && holding->id == workspace.id;
+        item->setCheckable(isCurrent);
+        item->setChecked(isCurrent);
+        group->addAction(item);
+    }
+    return submenu->menuAction();
 }

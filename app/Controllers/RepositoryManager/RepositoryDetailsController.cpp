@@ -1,11 +1,14 @@
 #include "Controllers/RepositoryManager/RepositoryDetailsController.h"
 
+#include <QButtonGroup>
 #include <QDateTime>
 #include <QDir>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
 #include <QPointer>
+#include <QPushButton>
 #include <QStackedLayout>
 #include <QThreadPool>
 #include <QTreeWidget>
@@ -13,7 +16,9 @@
 
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
 #include "Git/Commands/Repository/ReadmeLoader.h"
-#include "Git/Commands/Repository/RepositoryDetailsGitCommand.h"
+#include "Models/RepositoryRemotes.h"
+#include "Models/RepositoryUrlBuilder.h"
+#include "Platform/DesktopOpen.h"
 #include "Platform/MainThread.h"
 #include "UI/FileContent/FallbackView.h"
 #include "UI/RepositoryManager/ReadmeTextBrowser.h"
@@ -34,6 +39,11 @@ QColor secondaryColor(const QWidget& widget) {
     return widget.palette().color(QPalette::PlaceholderText);
 }
 
+bool isWebUrl(const QUrl& url) {
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
 void setTextColor(QLabel& label, const QColor& color) {
     QPalette palette = label.palette();
     palette.setColor(QPalette::WindowText, color);
@@ -46,6 +56,8 @@ RepositoryDetailsController::RepositoryDetailsController(RepositoryManager& list
     : QWidget(parent)
     , list_(list) {
     setObjectName(QStringLiteral("RepositoryDetails"));
+    reveal = [](const QStringList& paths) { DesktopOpen::revealInFileManager(paths); };
+    openLink = [](const QUrl& url) { DesktopOpen::openUrl(url); };
     timer_.setSingleShot(true);
     timer_.setInterval(100);
     connect(&timer_, &QTimer::timeout, this, [this] { updateDetails(); });
@@ -62,8 +74,32 @@ RepositoryDetailsController::RepositoryDetailsController(RepositoryManager& list
     name_->setText(QString());
     path_ = field(content_, "RepositoryPath");
     path_->setText(QString());
-    column->addWidget(name_);
-    column->addWidget(path_);
+    auto* header = new QHBoxLayout();
+    auto* titles = new QVBoxLayout();
+    titles->addWidget(name_);
+    titles->addWidget(path_);
+    header->addLayout(titles, 1);
+    const auto button = [this](const char* name, const QString& title) {
+        auto* made = new QPushButton(title, content_);
+        made->setObjectName(QString::fromLatin1(name));
+        return made;
+    };
+    revealButton_ = button("RevealButton", QStringLiteral("Show in File Manager"));
+    connect(revealButton_, &QPushButton::clicked, this, [this] { revealInFileManager(); });
+    summaryButton_ = button("SummaryButton", QStringLiteral("Summary"));
+    statisticsButton_ = button("StatisticsButton", QStringLiteral("Statistics"));
+    auto* modes = new QButtonGroup(this);
+    for (QPushButton* mode : {summaryButton_, statisticsButton_}) {
+        mode->setCheckable(true);
+        modes->addButton(mode);
+    }
+    summaryButton_->setChecked(true);
+    connect(summaryButton_, &QPushButton::clicked, this, [this] { activateSummaryView(); });
+    connect(statisticsButton_, &QPushButton::clicked, this, [this] { activateStatisticsView(); });
+    header->addWidget(revealButton_, 0, Qt::AlignTop);
+    header->addWidget(summaryButton_, 0, Qt::AlignTop);
+    header->addWidget(statisticsButton_, 0, Qt::AlignTop);
+    column->addLayout(header);
     auto* form = new QFormLayout();
     size_ = field(content_, "RepositorySize");
     commits_ = field(content_, "CommitNumber");
@@ -78,13 +114,23 @@ RepositoryDetailsController::RepositoryDetailsController(RepositoryManager& list
     column->addLayout(form);
     remotes_ = new QTreeWidget(content_);
     remotes_->setObjectName(QStringLiteral("Remotes"));
-    remotes_->setHeaderLabels({QStringLiteral("Remote"), QStringLiteral("URL")});
+    remotes_->setHeaderLabels({QStringLiteral("Remote"), QStringLiteral("URL"), QStringLiteral("Links")});
     remotes_->setRootIsDecorated(false);
     remotes_->setSelectionMode(QAbstractItemView::NoSelection);
     remotes_->setMaximumHeight(110);
     column->addWidget(remotes_);
     readme_ = new ReadmeTextBrowser(content_);
     column->addWidget(readme_, 1);
+    if (const auto& make = RepositoryBrowserHooks::shared().makeStatisticsPage)
+        statistics_ = make(content_);
+    if (statistics_.view) {
+        column->addWidget(statistics_.view, 1);
+        statistics_.view->hide();
+    } else {
+        // Without a statistics page there is no second mode to choose.
+        summaryButton_->hide();
+        statisticsButton_->hide();
+    }
     stack_->addWidget(content_);
 
     fallback_ = new FallbackView(this);
@@ -157,6 +203,8 @@ void RepositoryDetailsController::updateDetails() {
         label->setText(placeholder);
     size_->setToolTip(QString());
     setTextColor(*status_, secondaryColor(*this));
+    if (showsStatistics() && statistics_.showRepository)
+        statistics_.showRepository(gitModule_);
     startJobs(gitModule_, entry);
     previousRepository_ = entry;
 }
@@ -182,8 +230,13 @@ void RepositoryDetailsController::startJobs(const std::shared_ptr<const GitModul
         const std::optional<int64_t> count = RepositoryDetailsGitCommand::commitCount(*module);
         const std::optional<int64_t> first = RepositoryDetailsGitCommand::firstCommitTime(*module);
         const std::optional<int64_t> last = RepositoryDetailsGitCommand::lastCommitTime(*module);
-        const auto remotes = RepositoryDetailsGitCommand::remotes(*module);
-        runOnMain([self, current, count, first, last, remotes] {
+        std::optional<std::vector<RemoteLinks>> remotes;
+        if (const auto entries = RepositoryDetailsGitCommand::remotes(*module)) {
+            remotes.emplace();
+            for (const auto& remote : *entries)
+                remotes->push_back(remoteLinks(remote));
+        }
+        runOnMain([self, current, count, first, last, remotes = std::move(remotes)] {
             if (!current())
                 return;
             if (count)
@@ -192,14 +245,8 @@ void RepositoryDetailsController::startJobs(const std::shared_ptr<const GitModul
                 self->firstCommit_->setText(dateText(*first));
             if (last)
                 self->lastCommit_->setText(dateText(*last));
-            if (remotes) {
-                self->remotes_->clear();
-                for (const auto& remote : *remotes) {
-                    auto* row = new QTreeWidgetItem(self->remotes_, {remote.name, remote.url});
-                    row->setToolTip(0, remote.url);
-                    row->setFlags(Qt::ItemIsEnabled);
-                }
-            }
+            if (remotes)
+                self->showRemotes(*remotes);
         });
     });
     pool->start([self, current, module] {
@@ -224,6 +271,87 @@ void RepositoryDetailsController::startJobs(const std::shared_ptr<const GitModul
             setTextColor(*self->status_, *changes >= 1 ? QColor(Qt::red) : secondaryColor(*self));
         });
     });
+}
+
+void RepositoryDetailsController::showRemotes(const std::vector<RemoteLinks>& remotes) {
+    remotes_->clear();
+    for (const RemoteLinks& remote : remotes) {
+        auto* row = new QTreeWidgetItem(remotes_, {remote.name, remote.rawUrl});
+        row->setToolTip(0, remote.rawUrl);
+        row->setToolTip(1, remote.rawUrl);
+        row->setFlags(Qt::ItemIsEnabled);
+        const QString html = linksHtml(remote);
+        if (html.isEmpty())
+            continue;
+        auto* links = new QLabel(html);
+        links->setObjectName(QStringLiteral("RemoteLinks"));
+        links->setTextFormat(Qt::RichText);
+        links->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+        QPointer<RepositoryDetailsController> self(this);
+        connect(links, &QLabel::linkActivated, this, [self](const QString& link) {
+            const QUrl url(link);
+            if (self && self->openLink && isWebUrl(url))
+                self->openLink(url);
+        });
+        remotes_->setItemWidget(row, 2, links);
+    }
+}
+
+RepositoryDetailsController::RemoteLinks
+RepositoryDetailsController::remoteLinks(const RepositoryDetailsGitCommand::RemoteEntry& remote) {
+    const RepositoryUrl url(remote.url);
+    const Remote model(remote.name, url, false, RepositoryRemotes::matchingAccount(url));
+    const RepositoryUrlBuilder builder = RepositoryUrlBuilder::forRemote(model);
+    RemoteLinks links{remote.name,  remote.url,   remoteTypeTitle(builder.remoteType()),
+                      std::nullopt, std::nullopt, std::nullopt};
+    // Only web pages are offered: an address of any other scheme is left out.
+    const auto web = [](const std::optional<QUrl>& page) -> std::optional<QUrl> {
+        return page && isWebUrl(*page) ? page : std::nullopt;
+    };
+    links.website = web(builder.repositoryWebUrl());
+    links.issues = web(builder.issuesUrl());
+    links.pullRequests = web(builder.pullRequestsUrl());
+    return links;
+}
+
+QString RepositoryDetailsController::linksHtml(const RemoteLinks& links) {
+    QStringList parts;
+    const auto add = [&parts](const std::optional<QUrl>& url, const QString& title) {
+        if (url && !title.isEmpty())
+            parts.push_back(
+                QStringLiteral("<a href=\"%1\">%2</a>")
+                    .arg(url->toString(QUrl::FullyEncoded).toHtmlEscaped(), title.toHtmlEscaped()));
+    };
+    add(links.website, links.serviceTitle.isEmpty() ? QStringLiteral("Website") : links.serviceTitle);
+    add(links.issues, QStringLiteral("Issues"));
+    add(links.pullRequests, QStringLiteral("Pull Requests"));
+    return parts.join(QStringLiteral(" &nbsp; "));
+}
+
+bool RepositoryDetailsController::showsStatistics() const {
+    return statistics_.view && !statistics_.view->isHidden();
+}
+
+void RepositoryDetailsController::activateSummaryView() {
+    summaryButton_->setChecked(true);
+    readme_->show();
+    if (statistics_.view)
+        statistics_.view->hide();
+}
+
+void RepositoryDetailsController::activateStatisticsView() {
+    if (!statistics_.view)
+        return;
+    statisticsButton_->setChecked(true);
+    readme_->hide();
+    statistics_.view->show();
+    if (statistics_.showRepository)
+        statistics_.showRepository(gitModule_);
+}
+
+void RepositoryDetailsController::revealInFileManager() {
+    if (repository_ && reveal)
+        reveal({repository_->path});
 }
 
 QString RepositoryDetailsController::displayPath(const QString& path, const QString& home) {

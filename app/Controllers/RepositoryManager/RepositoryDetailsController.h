@@ -2,25 +2,30 @@
 
 // The right-hand pane of the repository browser: for the repository selected in the sidebar, its name and
 // folder, its size on disk, the number of its commits, the times of its first and last commits, its
-// uncommitted changes, its remotes and its README. It opens the repository on the main thread and reads
-// everything else in background tasks (RepositoryDetailsGitCommand, with the file-system monitor off); a
-// task's answer is applied only while the pane still exists and still shows the entry it was started for.
-// A burst of selections runs one update, 0.1 s after the last. When the repository cannot be opened a
-// "Repository Not Found" notice covers the pane and offers to remove the entry from the list.
-// Main thread.
+// uncommitted changes, its remotes with links to their pages on the hosting service, and its README; in
+// statistics mode the repository statistics page takes the README's place. It opens the repository on the
+// main thread and reads everything else in background tasks (RepositoryDetailsGitCommand, with the
+// file-system monitor off); a task's answer is applied only while the pane still exists and still shows the
+// entry it was started for. A burst of selections runs one update, 0.1 s after the last. When the repository
+// cannot be opened a "Repository Not Found" notice covers the pane and offers to remove the entry from the
+// list. Main thread.
 
 #include <functional>
 #include <memory>
 #include <optional>
 
 #include <QTimer>
+#include <QUrl>
 #include <QWidget>
 
+#include "Controllers/RepositoryManager/RepositoryBrowserHooks.h"
+#include "Git/Commands/Repository/RepositoryDetailsGitCommand.h"
 #include "Services/RepositoryManager.h"
 
 class FallbackView;
 class GitModule;
 class QLabel;
+class QPushButton;
 class QStackedLayout;
 class QTreeWidget;
 class ReadmeTextBrowser;
@@ -33,6 +38,27 @@ public:
 
     // Runs after the notice's "Remove" changed the list (the sidebar rebuilds).
     std::function<void()> repositoryRemoved;
+    // Shows folders in the file manager; the desktop's file manager unless replaced (tests).
+    std::function<void(const QStringList& paths)> reveal;
+    // Opens a remote's web page; the desktop's default browser unless replaced (tests). Only http and
+    // https addresses reach it.
+    std::function<void(const QUrl& url)> openLink;
+
+    // One row of the remotes table: the remote and the pages of its hosting service.
+    struct RemoteLinks {
+        QString name;
+        QString rawUrl;
+        // The hosting service's name ("GitHub"); empty for a host of no known service.
+        QString serviceTitle;
+        std::optional<QUrl> website;
+        std::optional<QUrl> issues;
+        std::optional<QUrl> pullRequests;
+    };
+    // The links of remote, with the account that serves its host when there is one (reads the account
+    // list: off the main thread).
+    static RemoteLinks remoteLinks(const RepositoryDetailsGitCommand::RemoteEntry& remote);
+    // The text of the links cell: each present page as a link, the website titled serviceTitle.
+    static QString linksHtml(const RemoteLinks& links);
 
     // Takes an entry; the update runs 0.1 s later.
     void setRepository(const RepositoryManager::Repository& entry);
@@ -40,6 +66,12 @@ public:
     void updateDetails();
     void showEmptyFallbackView();
     void showRepositoryNotFound();
+    // The two modes: the README, or the statistics page (only when one is installed).
+    void activateSummaryView();
+    void activateStatisticsView();
+    bool showsStatistics() const;
+    // Shows the entry's folder in the file manager; nothing without an entry.
+    void revealInFileManager();
 
     const std::optional<RepositoryManager::Repository>& repository() const { return repository_; }
     // Whether a notice covers the pane.
@@ -61,11 +93,16 @@ public:
     QTreeWidget* remotesTable() const { return remotes_; }
     ReadmeTextBrowser* readme() const { return readme_; }
     FallbackView* fallback() const { return fallback_; }
+    QPushButton* summaryButton() const { return summaryButton_; }
+    QPushButton* statisticsButton() const { return statisticsButton_; }
+    QPushButton* revealButton() const { return revealButton_; }
+    QWidget* statisticsView() const { return statistics_.view; }
 
 private:
     void startJobs(const std::shared_ptr<const GitModule>& module,
                    const RepositoryManager::Repository& entry);
     void removeShownRepository();
+    void showRemotes(const std::vector<RemoteLinks>& remotes);
 
     RepositoryManager& list_;
     std::optional<RepositoryManager::Repository> repository_;
@@ -84,4 +121,8 @@ private:
     QTreeWidget* remotes_ = nullptr;
     ReadmeTextBrowser* readme_ = nullptr;
     FallbackView* fallback_ = nullptr;
+    QPushButton* summaryButton_ = nullptr;
+    QPushButton* statisticsButton_ = nullptr;
+    QPushButton* revealButton_ = nullptr;
+    RepositoryStatisticsPage statistics_;
 };

@@ -7,20 +7,8 @@
 
 #include "Controllers/RepositoryManager/RepositoryDetailsController.h"
 #include "Controllers/RepositoryManager/RepositoryManagerSidebarController.h"
+#include "Controls/FileListView/ChangedFileOutlineView.h"
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
-
-namespace {
-
-QStringList droppedFolderPaths(const QMimeData& data) {
-    QStringList paths;
-    for (const QUrl& url : data.urls()) {
-        if (url.isLocalFile())
-            paths.push_back(url.toLocalFile());
-    }
-    return paths;
-}
-
-} // namespace
 
 RepositoryManagerController::RepositoryManagerController(RepositoryManagerSidebarController& sidebar,
                                                          RepositoryManager& list,
@@ -51,6 +39,25 @@ RepositoryManagerController::RepositoryManagerController(RepositoryManagerSideba
     };
 }
 
+std::optional<QStringList> RepositoryManagerController::droppedFolderPaths(const QMimeData& data,
+                                                                           const QObject* source,
+                                                                           Qt::DropActions possibleActions) {
+    for (const QObject* from = source; from; from = from->parent()) {
+        // A drag from a changed-file list starts on its viewport.
+        if (dynamic_cast<const ChangedFileOutlineView*>(from))
+            return std::nullopt;
+    }
+    if (!(possibleActions & Qt::CopyAction) || !data.hasUrls())
+        return std::nullopt;
+    QStringList paths;
+    for (const QUrl& url : data.urls()) {
+        if (!url.isLocalFile())
+            return std::nullopt;
+        paths.push_back(url.toLocalFile());
+    }
+    return paths;
+}
+
 bool RepositoryManagerController::acceptsDrop(const QStringList& paths) {
     return !paths.isEmpty() &&
            OpenRepositoryGitCommand::repositoryKind(paths.front()) == RepositoryKind::repository;
@@ -67,20 +74,29 @@ bool RepositoryManagerController::performDrop(const QStringList& paths) {
 }
 
 void RepositoryManagerController::dragEnterEvent(QDragEnterEvent* event) {
-    if (event->mimeData()->hasUrls())
-        event->acceptProposedAction();
+    if (droppedFolderPaths(*event->mimeData(), event->source(), event->possibleActions())) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
 }
 
 void RepositoryManagerController::dragMoveEvent(QDragMoveEvent* event) {
-    event->acceptProposedAction();
+    if (event->possibleActions() & Qt::CopyAction) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    }
 }
 
 void RepositoryManagerController::dropEvent(QDropEvent* event) {
-    const QStringList paths = droppedFolderPaths(*event->mimeData());
-    if (!acceptsDrop(paths)) {
+    const std::optional<QStringList> paths =
+        droppedFolderPaths(*event->mimeData(), event->source(), event->possibleActions());
+    if (!paths || !acceptsDrop(*paths)) {
         event->ignore();
         return;
     }
-    performDrop(paths);
-    event->acceptProposedAction();
+    performDrop(*paths);
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
 }

@@ -8,11 +8,13 @@
 // ordinary repository. Main thread.
 
 #include <functional>
+#include <optional>
 
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
+class QMimeData;
 class RepositoryDetailsController;
 class RepositoryManager;
 #include "Controllers/RepositoryManager/RepositoryManagerSidebarController.h"
@@ -27,6 +29,11 @@ public:
     RepositoryManagerSidebarController* sidebar() const { return sidebar_; }
     RepositoryDetailsController* repositoryDetailsController() const { return details_; }
 
+    // The folders of a file drag; none when it comes from the application's own changed-file lists (their
+    // paths are files of a repository, not repositories to add), when its source does not allow copying,
+    // or when it carries no file list. An empty list is a list. Paths are not checked on disk.
+    static std::optional<QStringList> droppedFolderPaths(const QMimeData& data, const QObject* source,
+                                                         Qt::DropActions possibleActions);
     // Whether a drop of paths is taken: its first path is an ordinary repository's working tree.
     static bool acceptsDrop(const QStringList& paths);
     // Scans every path in order and rebuilds the sidebar; true.

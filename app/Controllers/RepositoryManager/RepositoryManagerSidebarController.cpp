@@ -7,14 +7,20 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QPainter>
+#include <QPixmap>
 #include <QPointer>
+#include <QScrollBar>
 #include <QStyle>
 #include <QThreadPool>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <QWidgetAction>
 
+#include "Controllers/MainWindow/TabColorPaletteView.h"
 #include "Controllers/Sheets/AlertSheetController.h"
 #include "Controllers/Sheets/SheetHost.h"
+#include "Extensions/Foundation/FinderColorLabel.h"
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
 #include "Models/ExpandedOutlineViewItem.h"
 #include "Platform/Log.h"
@@ -77,6 +83,21 @@ QTreeWidgetItem* findRepository(QTreeWidgetItem& row, const QString& path) {
     return nullptr;
 }
 
+// A repository row's picture: a dot of the folder's colour label, the repository picture without one.
+QIcon repositoryIcon(const QStyle& style, const QString& path) {
+    const std::optional<QColor> color = tabColorDrawingColor(tabColorOfFolder(path));
+    if (!color)
+        return style.standardIcon(QStyle::SP_DriveHDIcon);
+    QPixmap dot(16, 16);
+    dot.fill(Qt::transparent);
+    QPainter painter(&dot);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(*color);
+    painter.drawEllipse(QRectF(3, 3, 10, 10));
+    return QIcon(dot);
+}
+
 bool shownInTree(const QTreeWidgetItem* row) {
     for (const QTreeWidgetItem* parent = row->parent(); parent; parent = parent->parent()) {
         if (!parent->isExpanded())
@@ -108,6 +129,7 @@ RepositoryManagerSidebarController::RepositoryManagerSidebarController(Repositor
     tree_->viewport()->installEventFilter(this);
     tree_->installEventFilter(this);
     layout->addWidget(tree_);
+    connect(tree_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { keepScrollPosition(); });
 
     connect(tree_, &QTreeWidget::itemSelectionChanged, this, [this] {
         if (!rebuilding_)
@@ -227,15 +249,54 @@ void RepositoryManagerSidebarController::fill(QTreeWidgetItem* parent, const Ite
             const QString path = child->entry->path;
             // Two rows of one title in a folder: the path tells them apart.
             row->setToolTip(0, RepositoryManager::defaultName(path) + QLatin1Char('\n') + path);
-            row->setIcon(0, style()->standardIcon(QStyle::SP_DriveHDIcon));
             flags |= Qt::ItemIsEditable;
-            validate(row, path);
+            configureRepositoryRow(row, path);
             break;
         }
         }
         row->setFlags(flags);
         fill(row, *child);
     }
+}
+
+void RepositoryManagerSidebarController::configureRepositoryRow(QTreeWidgetItem* row, const QString& path) {
+    row->setIcon(0, repositoryIcon(*style(), path));
+    validate(row, path);
+}
+
+void RepositoryManagerSidebarController::reloadRepositoryItems(QTreeWidgetItem* section) {
+    if (!section)
+        return;
+    for (int index = 0; index < section->childCount(); ++index) {
+        QTreeWidgetItem* child = section->child(index);
+        if (const Item* item = itemOf(child); item && item->entry)
+            configureRepositoryRow(child, item->entry->path);
+        reloadRepositoryItems(child);
+    }
+}
+
+void RepositoryManagerSidebarController::setRepositoryColor(const QString& path, TabColor color) {
+    if (!FinderColorLabel::setFinderColorLabel(path, color))
+        return;
+    for (int index = 0; index < tree_->topLevelItemCount(); ++index)
+        reloadRepositoryItems(tree_->topLevelItem(index));
+    if (hooks_.colorChanged)
+        hooks_.colorChanged(path);
+}
+
+std::optional<int> RepositoryManagerSidebarController::ScrollPin::layout(int insetTop, int currentY) {
+    if (lastInsetTop == insetTop) {
+        pinnedScrollY = currentY;
+        return std::nullopt;
+    }
+    lastInsetTop = insetTop;
+    return pinnedScrollY;
+}
+
+void RepositoryManagerSidebarController::keepScrollPosition() {
+    QScrollBar* bar = tree_->verticalScrollBar();
+    if (const std::optional<int> restore = scrollPin_.layout(tree_->viewport()->y(), bar->value()))
+        bar->setValue(*restore);
 }
 
 void RepositoryManagerSidebarController::validate(QTreeWidgetItem* row, const QString& path) {
@@ -512,6 +573,12 @@ void RepositoryManagerSidebarController::buildMenu(QMenu& menu, const std::vecto
                 if (sidebar.hooks_.reveal)
                     sidebar.hooks_.reveal({entry.path});
             });
+            if (QAction* move = hooks_.moveToWorkspaceMenuItem
+                                    ? hooks_.moveToWorkspaceMenuItem(menu, entry.path)
+                                    : nullptr) {
+                menu.addSeparator();
+                menu.addAction(move);
+            }
             menu.addSeparator();
             add(QStringLiteral("Rename"), [entry](RepositoryManagerSidebarController& sidebar) {
                 QTreeWidgetItem* shown = sidebar.rowOf(entry.path);
@@ -526,6 +593,21 @@ void RepositoryManagerSidebarController::buildMenu(QMenu& menu, const std::vecto
             remove(rows, false);
             menu.addSeparator();
             rescan();
+            menu.addSeparator();
+            auto* colors = new QWidgetAction(&menu);
+            colors->setObjectName(QStringLiteral("TabColorPalette"));
+            auto* palette = new TabColorPaletteView();
+            palette->setSelectedColor(tabColorOfFolder(entry.path));
+            palette->resize(palette->sizeHint());
+            palette->onSelect = [self, path = entry.path, &menu](TabColor color) {
+                if (self)
+                    self->setRepositoryColor(path, color);
+                else
+                    FinderColorLabel::setFinderColorLabel(path, color);
+                menu.close();
+            };
+            colors->setDefaultWidget(palette);
+            menu.addAction(colors);
             return;
         }
         case Item::Kind::sourceDirectory: {
@@ -552,6 +634,10 @@ void RepositoryManagerSidebarController::buildMenu(QMenu& menu, const std::vecto
                         return;
                     sidebar.addRepositoryFolders(chosen);
                     sidebar.reloadItems(true);
+                });
+                add(QStringLiteral("Clone…"), [](RepositoryManagerSidebarController& sidebar) {
+                    if (sidebar.hooks_.showCloneSheet)
+                        sidebar.hooks_.showCloneSheet();
                 });
                 menu.addSeparator();
                 rescan();
@@ -604,6 +690,8 @@ bool RepositoryManagerSidebarController::eventFilter(QObject* watched, QEvent* e
         }
         return false;
     }
+    if (watched == tree_->viewport() && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+        keepScrollPosition();
     if (watched == tree_->viewport() &&
         (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove)) {
         auto* drag = static_cast<QDropEvent*>(event);

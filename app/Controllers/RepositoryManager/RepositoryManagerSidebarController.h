@@ -20,9 +20,11 @@
 #include <QWidget>
 
 #include "Controllers/RepositoryManager/RepositoryManagerItems.h"
+#include "Extensions/Foundation/TabColor.h"
 #include "Models/GitResult.h"
 #include "Platform/NotificationCenter.h"
 
+class QAction;
 class QMenu;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -44,6 +46,24 @@ public:
         std::function<QStringList()> chooseFolders;
         // Shows paths in the file manager.
         std::function<void(const QStringList& paths)> reveal;
+        // Shows the clone sheet ("Clone…").
+        std::function<void()> showCloneSheet;
+        // The "Move to Workspace" item for the repository at path, made as a child of menu but not added
+        // to it; null when there is no other workspace to move it to.
+        std::function<QAction*(QMenu& menu, const QString& path)> moveToWorkspaceMenuItem;
+        // The colour label of the folder at path changed: its open tab redraws.
+        std::function<void(const QString& path)> colorChanged;
+    };
+
+    // Keeps the outline's place while the top edge of its viewport moves (a bar shown above the rows):
+    // the position seen while the edge stayed put is the one restored when it moves.
+    struct ScrollPin {
+        std::optional<int> pinnedScrollY;
+        // None until the first layout, which therefore always counts as a move.
+        std::optional<int> lastInsetTop;
+        // After a layout with the viewport's top edge at insetTop and the rows scrolled to currentY: the
+        // position to scroll to, or none to stay.
+        std::optional<int> layout(int insetTop, int currentY);
     };
 
     // Shows list; alerts go to sheets (none: the first button is taken as chosen, for tests without a
@@ -72,6 +92,10 @@ public:
     void confirmRemoveFolders(const std::vector<const RepositoryManagerItem*>& rows);
     // Stores item's text as its alias.
     void renameRepository(const QString& path, const QString& alias);
+    // Redraws the repository rows below section (their colour and validation).
+    void reloadRepositoryItems(QTreeWidgetItem* section);
+    // Sets the colour label of the repository folder at path and redraws its rows and tab.
+    void setRepositoryColor(const QString& path, TabColor color);
 
     QTreeWidget* outlineView() const { return tree_; }
     const RepositoryManagerItems& items() const { return items_; }
@@ -94,6 +118,8 @@ private:
                    std::function<void()> confirmed);
     void startAutomaticRescan();
     void validate(QTreeWidgetItem* row, const QString& path);
+    void configureRepositoryRow(QTreeWidgetItem* row, const QString& path);
+    void keepScrollPosition();
 
     RepositoryManager& list_;
     Hooks hooks_;
@@ -101,6 +127,7 @@ private:
     RepositoryManagerItems items_;
     QTreeWidget* tree_ = nullptr;
     bool rebuilding_ = false;
+    ScrollPin scrollPin_;
     ObserverToken dataObserver_;
     ObserverToken infoObserver_;
 };

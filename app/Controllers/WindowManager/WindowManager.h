@@ -129,7 +129,7 @@ public:
     Workspace createWorkspace();
     void setWorkspace(const QString& id, Window& window);
     std::optional<Workspace> workspace(const Window* window) const override;
-    std::optional<Workspace> workspace(const QString& containingPath) const;
+    std::optional<Workspace> workspace(const QString& containingPath) const override;
     std::vector<Workspace> namedWorkspaces() const override;
     // Shows workspace id in window (none: the current window) in place of its tabs.
     void switchWorkspace(const QString& id, Window* window = nullptr);
@@ -137,7 +137,7 @@ public:
     void selectWorkspace(const QString& id, Window& from, bool inNewWindowUnlessShown) override;
     void openWorkspace(const Workspace& workspace, const std::vector<Window*>& replacingTabs);
     void moveTab(Window& tab, const QString& workspaceId) override;
-    void moveRepository(const QString& path, const QString& workspaceId);
+    void moveRepository(const QString& path, const QString& workspaceId) override;
     bool addRepository(const QString& path, size_t workspaceIndex);
     // Applies the configure-workspaces dialog: edited is what it ends with, startingFrom what it began with.
     void updateWorkspaces(const std::vector<Workspace>& edited,

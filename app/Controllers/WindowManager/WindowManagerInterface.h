@@ -87,6 +87,11 @@ public:
     // shows it, else in a new window.
     virtual void selectWorkspace(const QString& id, Window& from, bool inNewWindowUnlessShown) = 0;
     virtual void moveTab(Window& tab, const QString& workspaceId) = 0;
+    // The workspace that holds a tab of the repository at path (its window's, else the first whose saved
+    // tabs list it); none when no workspace holds it.
+    virtual std::optional<Workspace> workspace(const QString& containingPath) const = 0;
+    // Moves the repository at path to workspace id: its tab when one shows it, else its saved tab.
+    virtual void moveRepository(const QString& path, const QString& workspaceId) = 0;
     // Names an unnamed workspace "Untitled" (or "Untitled 2", "Untitled 3"...); the named workspace.
     virtual std::optional<Workspace> saveWorkspace(const QString& id) = 0;
     // The workspaces that have a name, in order.

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QMenu>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -202,6 +203,40 @@ QWidget* SidebarController::view() {
     header->addWidget(branchesRadioButton_);
     header->addWidget(searchRadioButton_);
     header->addStretch();
+    addButton_ = new QToolButton(view_);
+    addButton_->setObjectName(QStringLiteral("SidebarAddButton"));
+    addButton_->setText(QStringLiteral("+"));
+    addButton_->setToolTip(QStringLiteral("Add"));
+    addButton_->setAutoRaise(true);
+    addButton_->setFocusPolicy(Qt::NoFocus);
+    addButton_->setPopupMode(QToolButton::InstantPopup);
+    addMenu_ = new QMenu(QString::fromLatin1(addMenuTitle), addButton_);
+    addMenu_->setObjectName(QString::fromLatin1(addMenuTitle));
+    const auto addItem = [this](QMenu* menu, const QString& title, AddMenuItem item, int tag) {
+        QAction* action = menu->addAction(title);
+        action->setData(tag);
+        QObject::connect(action, &QAction::triggered, view_, [this, item] {
+            if (addMenuItemChosen)
+                addMenuItemChosen(item);
+        });
+    };
+    addItem(addMenu_, QStringLiteral("New Branch\u2026"), AddMenuItem::newBranch, 0);
+    addItem(addMenu_, QStringLiteral("New Tag\u2026"), AddMenuItem::newTag, 0);
+    addMenu_->addSeparator();
+    addItem(addMenu_, QStringLiteral("Add Remote\u2026"), AddMenuItem::addRemote, 0);
+    addItem(addMenu_, QStringLiteral("Add Submodule\u2026"), AddMenuItem::addSubmodule, 0);
+    addItem(addMenu_, QStringLiteral("Add Worktree\u2026"), AddMenuItem::addWorktree, 0);
+    addMenu_->addSeparator();
+    addItem(addMenu_, QStringLiteral("Save Stash\u2026"), AddMenuItem::saveStash, 0);
+    addMenu_->addSeparator();
+    QMenu* gitFlow = addMenu_->addMenu(QStringLiteral("Git Flow"));
+    addItem(gitFlow, QStringLiteral("Initialize Git Flow\u2026"), AddMenuItem::gitFlowInit, 1);
+    addItem(gitFlow, QStringLiteral("Start Feature\u2026"), AddMenuItem::gitFlowStartFeature, 2);
+    addItem(gitFlow, QStringLiteral("Start Release\u2026"), AddMenuItem::gitFlowStartRelease, 3);
+    addItem(gitFlow, QStringLiteral("Start Hotfix\u2026"), AddMenuItem::gitFlowStartHotfix, 4);
+    QObject::connect(addMenu_, &QMenu::aboutToShow, view_, [this] { updateAddMenu(); });
+    addButton_->setMenu(addMenu_);
+    header->addWidget(addButton_);
     layout->addLayout(header);
 
     tabView_ = new QTabWidget(view_);
@@ -290,6 +325,24 @@ void SidebarController::update(const std::shared_ptr<const RepositoryData>& repo
     repositoryData_ = repositoryData ? repositoryData : RepositoryData::empty();
     filterString_ = trimmedFilterText();
     rebuildItems(previousData, previousFilter, false);
+}
+
+void SidebarController::updateAddMenu() {
+    if (!addMenu_)
+        return;
+    const bool gitFlowSetUp = repositoryData_ && repositoryData_->gitFlowSettings().has_value();
+    for (QAction* item : addMenu_->actions()) {
+        if (!item->menu() || item->text() != QLatin1String("Git Flow"))
+            continue;
+        for (QAction* entry : item->menu()->actions()) {
+            const int tag = entry->data().toInt();
+            if (tag == 1)
+                entry->setVisible(!gitFlowSetUp);
+            else if (tag >= 2 && tag <= 4)
+                entry->setVisible(gitFlowSetUp);
+        }
+        return;
+    }
 }
 
 void SidebarController::filterTextDidChange(FilterTextField*) {

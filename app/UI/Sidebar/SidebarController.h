@@ -5,7 +5,9 @@
 // sidebar rebuilds its item tree from them (skipping snapshots whose parts it shows did not change),
 // keeps which folders are open in the worktree settings, and lets the pin, filter and hide buttons of a
 // row change the pins and the reference filter. One tree view with one model and one painting delegate.
-// Two header buttons switch between that references page and the tab's commit search. The sidebar reads
+// Two header buttons switch between that references page and the tab's commit search; a third one opens
+// the add menu ("SidebarAddPopUpButtonMenu": new branch, tag, remote, submodule, worktree, stash, and the
+// git-flow items that fit whether git-flow is set up). The sidebar reads
 // the tab through SidebarHost and hands its parts what they share with it (SidebarOutline).
 
 #include <functional>
@@ -38,6 +40,7 @@
 #include "UI/Sidebar/SidebarSelection.h"
 #include "UI/Sidebar/SidebarSortOrder.h"
 
+class QMenu;
 class RepositoryStatus;
 class UserDefaults;
 
@@ -49,6 +52,22 @@ public:
     SidebarController(const SidebarController&) = delete;
     SidebarController& operator=(const SidebarController&) = delete;
 
+    // The items of the add menu. The git-flow items carry the tags 1 (set-up, shown only without git-flow
+    // settings) to 4 (shown only with them).
+    enum class AddMenuItem {
+        newBranch,
+        newTag,
+        addRemote,
+        addSubmodule,
+        addWorktree,
+        saveStash,
+        gitFlowInit,
+        gitFlowStartFeature,
+        gitFlowStartRelease,
+        gitFlowStartHotfix,
+    };
+    static constexpr const char* addMenuTitle = "SidebarAddPopUpButtonMenu";
+
     // The sidebar's view, made on first use; the tab places it left of the content.
     QWidget* view();
     InputEventHandlerOutlineView* outlineView() const { return outlineView_; }
@@ -59,6 +78,11 @@ public:
     QTabWidget* tabView() const { return tabView_; }
     QToolButton* branchesRadioButton() const { return branchesRadioButton_; }
     QToolButton* searchRadioButton() const { return searchRadioButton_; }
+    // The add button and its menu; made with the view.
+    QToolButton* addButton() const { return addButton_; }
+    QMenu* addMenu() const { return addMenu_; }
+    // Shows the git-flow items that fit the current snapshot (before the menu opens).
+    void updateAddMenu();
     // The commit search of the second page; none until the tab gives its search host.
     SearchTabController* searchTabController() const { return searchTabController_; }
     // Puts the commit search for the tab's host into the second page (once) and shows the references.
@@ -122,6 +146,8 @@ public:
     std::function<void(const std::vector<SidebarItemPtr>& items)> revealInRevisionList;
     // The active branch changed with a rebuild: its row is to be selected.
     std::function<void()> selectCurrentBranch;
+    // An item of the add menu was chosen (connected by the tab).
+    std::function<void(AddMenuItem item)> addMenuItemChosen;
 
     // FilterTextFieldDelegate
     void filterTextDidChange(FilterTextField* field) override;
@@ -155,6 +181,8 @@ private:
     QPointer<QWidget> searchPage_;
     QPointer<QToolButton> branchesRadioButton_;
     QPointer<QToolButton> searchRadioButton_;
+    QPointer<QToolButton> addButton_;
+    QPointer<QMenu> addMenu_;
     QPointer<SearchTabController> searchTabController_;
     NavigationOutlineViewManager navigation_;
     ObserverToken sortOrderObserver_;

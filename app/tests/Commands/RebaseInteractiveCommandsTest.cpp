@@ -1,10 +1,18 @@
+#include <filesystem>
 #include <vector>
 
 #include <QMenu>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include "Commands/RebaseInteractiveCommands.h"
+#include "Controllers/RevisionDetails/RevisionDetailsController.h"
+#include "Controllers/Sheets/Branches/RebaseInteractiveController.h"
+#include "Models/RepositoryData.h"
+#include "Models/RepositoryReferences.h"
+#include "RepositoryTabFixture.h"
+#include "SheetTestSupport.h"
 
 namespace {
 
@@ -71,6 +79,82 @@ TEST(RebaseInteractiveMenuTest, SeveralCommits) {
     EXPECT_TRUE(none.actions().isEmpty());
     EXPECT_EQ(titles(chain), (QStringList{"Squash into Parent\u2026", "Drop\u2026"}));
     EXPECT_EQ(titles(gaps), QStringList{"Drop\u2026"});
+}
+
+} // namespace
+
+namespace {
+
+// The rebase of a branch that is not checked out, from a real tab.
+class RebaseInteractiveCheckoutTest : public tarn::test::RepositoryTabFixture {
+protected:
+    void SetUp() override {
+        RepositoryTabFixture::SetUp();
+        savedRuntime_ = qgetenv("XDG_RUNTIME_DIR");
+        std::filesystem::create_directories(path("runtime"));
+        std::filesystem::permissions(path("runtime"), std::filesystem::perms::owner_all);
+        qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(path("runtime")));
+    }
+    void TearDown() override {
+        RepositoryTabFixture::TearDown();
+        qputenv("XDG_RUNTIME_DIR", savedRuntime_);
+    }
+    QByteArray savedRuntime_;
+};
+
+TEST_F(RebaseInteractiveCheckoutTest, ABranchThatIsNotCheckedOutIsCheckedOutFirst) {
+    const std::string repo = init_repository("app");
+    const std::string base = commit_file(repo, "a.txt", "a\n", "A");
+    commit_file(repo, "b.txt", "b\n", "B");
+    git(repo, {"branch", "topic"});
+    commit_file(repo, "a.txt", "on main\n", "C");
+    Window& tab = open(repo);
+    RepositoryController& tabController = controller(tab);
+    std::shared_ptr<const LocalBranch> topic;
+    for (const auto& branch : tabController.repositoryData()->references()->localBranches())
+        if (branch->name() == "topic")
+            topic = branch;
+    ASSERT_TRUE(topic);
+    ASSERT_FALSE(topic->isActive());
+    const auto destination = std::make_shared<SymbolicReference>(QString::fromStdString(base), "A");
+
+    // A local change that the checkout would overwrite: the error, a refresh, and no sheet.
+    tarn::test::InstalledErrorProvider errors;
+    write_file("app/a.txt", "local\n");
+    EXPECT_FALSE(RebaseInteractiveCommands::showInteractiveRebase(
+        tabController, tabController.windowSheetHost(), *topic, destination,
+        RebaseInteractiveAction::SelectFirst{}));
+    EXPECT_EQ(git(repo, {"symbolic-ref", "--short", "HEAD"}), "main\n");
+    ASSERT_EQ(errors.provider->sheets.size(), 1u);
+    EXPECT_TRUE(
+        errors.provider->sheets[0]->error.is(ResultError::Kind::checkoutLocalChangesWouldBeOverwritten));
+    EXPECT_EQ(tab.visibleSheetController(), errors.provider->sheets[0].get());
+    errors.provider->sheets[0]->cancel();
+    ASSERT_TRUE(tarn::test::waitUntil([&] { return !tab.visibleSheetController() && loaded(tab); }));
+
+    // Without it, the branch is checked out and the sheet shows its commits beside their details.
+    git(repo, {"checkout", "--", "a.txt"});
+    const std::shared_ptr<RebaseInteractiveController> sheet =
+        RebaseInteractiveCommands::showInteractiveRebase(tabController, tabController.windowSheetHost(),
+                                                         *topic, destination,
+                                                         RebaseInteractiveAction::SelectFirst{});
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(git(repo, {"symbolic-ref", "--short", "HEAD"}), "topic\n");
+    ASSERT_TRUE(sheet->revisionDetailsController());
+    ASSERT_TRUE(tarn::test::waitUntil([&] { return sheet->todoTableView->rowCount() == 1; },
+                                      std::chrono::minutes(2)));
+    ASSERT_TRUE(sheet->revisionDetailsController()->target());
+    EXPECT_EQ(sheet->revisionDetailsController()->target()->sha(), sheet->todoList()[0]->sha);
+    QTest::keyClick(sheet->todoTableView, Qt::Key_2, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(sheet->revisionDetailsController()->activeTabIndex(),
+              RevisionDetailsController::changesTabIndex);
+    QTest::keyClick(sheet->todoTableView, Qt::Key_1, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(sheet->revisionDetailsController()->activeTabIndex(),
+              RevisionDetailsController::commitTabIndex);
+    sheet->cancel();
+    ASSERT_TRUE(
+        tarn::test::waitUntil([&] { return sheet->run().result().has_value(); }, std::chrono::minutes(2)));
+    EXPECT_FALSE(std::filesystem::exists(repo + "/.git/rebase-merge"));
 }
 
 } // namespace

@@ -1,20 +1,27 @@
 #include "Controllers/Sheets/Branches/RebaseInteractiveController.h"
 
 #include <algorithm>
+#include <set>
 
 #include <QComboBox>
+#include <QDrag>
+#include <QDropEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSplitter>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
+#include "Controllers/RevisionDetails/RevisionDetailsController.h"
 #include "Controllers/Sheets/Branches/BranchSheetLayout.h"
+#include "Controls/GitAvatarImageView.h"
 #include "Extensions/Cocoa/ViewEnabling.h"
 #include "Platform/UserDefaults.h"
 
@@ -79,6 +86,62 @@ public:
     }
 };
 
+// The instruction table: its rows are dragged as their ids and dropped between rows, above the row under
+// the upper half of which the pointer is (below the last row: at the end).
+class TodoTableWidget : public QTableWidget {
+public:
+    TodoTableWidget(RebaseInteractiveController& sheet, int columns, QWidget* parent)
+        : QTableWidget(0, columns, parent)
+        , sheet_(sheet) {
+        setDragEnabled(true);
+        setAcceptDrops(true);
+        viewport()->setAcceptDrops(true);
+        setDragDropMode(QAbstractItemView::DragDrop);
+    }
+
+protected:
+    void startDrag(Qt::DropActions) override {
+        std::set<int> rows;
+        for (const QModelIndex& index : selectionModel()->selectedRows())
+            rows.insert(index.row());
+        if (rows.empty())
+            return;
+        // The drop moves the rows itself; the view must not remove them after the drag.
+        auto* drag = new QDrag(this);
+        drag->setMimeData(sheet_.dragData({rows.begin(), rows.end()}));
+        drag->exec(Qt::MoveAction);
+    }
+    void dragEnterEvent(QDragEnterEvent* event) override { accept(event); }
+    void dragMoveEvent(QDragMoveEvent* event) override { accept(event); }
+    void dropEvent(QDropEvent* event) override {
+        if (sheet_.acceptDrop(*event->mimeData(), dropRow(event->position().toPoint()))) {
+            event->setDropAction(Qt::MoveAction);
+            event->accept();
+        } else {
+            event->ignore();
+        }
+    }
+
+private:
+    void accept(QDropEvent* event) {
+        if (event->mimeData()->hasFormat(RebaseInteractiveController::rebaseItemPasteboardType())) {
+            event->setDropAction(Qt::MoveAction);
+            event->accept();
+        } else {
+            event->ignore();
+        }
+    }
+    int dropRow(const QPoint& point) const {
+        const QModelIndex index = indexAt(point);
+        if (!index.isValid())
+            return rowCount();
+        const QRect cell = visualRect(index);
+        return point.y() < cell.center().y() ? index.row() : index.row() + 1;
+    }
+
+    RebaseInteractiveController& sheet_;
+};
+
 } // namespace
 
 RebaseInteractiveController::RebaseInteractiveController(RebaseInteractiveRun::Setup setup,
@@ -103,8 +166,8 @@ QWidget* RebaseInteractiveController::loadWindow() {
     points->setText(sourceName_ + QStringLiteral("  \u2192  ") +
                     (destinationName_.isEmpty() ? QStringLiteral("root") : destinationName_));
     frame.rows->addWidget(points);
-    todoTableView = new QTableWidget(0, 6, frame.window);
-    todoTableView->setHorizontalHeaderLabels({"Command", "", "Description", "Author", "SHA", "Date"});
+    todoTableView = new TodoTableWidget(*this, 7, frame.window);
+    todoTableView->setHorizontalHeaderLabels({"Command", "", "Description", "", "Author", "SHA", "Date"});
     todoTableView->verticalHeader()->hide();
     todoTableView->verticalHeader()->setDefaultSectionSize(22);
     todoTableView->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -114,9 +177,23 @@ QWidget* RebaseInteractiveController::loadWindow() {
     todoTableView->horizontalHeader()->setSectionResizeMode(descriptionColumn, QHeaderView::Stretch);
     todoTableView->setColumnWidth(commandColumn, 110);
     todoTableView->setColumnWidth(graphColumn, 40);
-    todoTableView->setMinimumHeight(300);
+    todoTableView->setColumnWidth(avatarColumn, 24);
+    todoTableView->setMinimumHeight(200);
     todoTableView->installEventFilter(this);
-    frame.rows->addWidget(todoTableView, 1);
+    if (revisionDetailsHost) {
+        contentSplitView_ = new QSplitter(Qt::Vertical, frame.window);
+        contentSplitView_->setObjectName(QStringLiteral("RebaseContentSplitView"));
+        contentSplitView_->setChildrenCollapsible(false);
+        contentSplitView_->addWidget(todoTableView);
+        revisionDetails_ = std::make_unique<RevisionDetailsController>(
+            *revisionDetailsHost, RevisionDetailsController::Mode::interactiveRebase, contentSplitView_);
+        contentSplitView_->addWidget(revisionDetails_->view());
+        contentSplitView_->setStretchFactor(0, 1);
+        contentSplitView_->setStretchFactor(1, 1);
+        frame.rows->addWidget(contentSplitView_, 1);
+    } else {
+        frame.rows->addWidget(todoTableView, 1);
+    }
     auto* checks = new QHBoxLayout;
     updateRefsCheckbox =
         new QCheckBox(QStringLiteral("Update branches that point into the rebased commits"), frame.window);
@@ -139,6 +216,10 @@ void RebaseInteractiveController::windowDidLoad() {
     updateRefsCheckbox->setChecked(defaults.boolForKey(kUpdateRefsKey));
     createBackupCheckBox->setChecked(defaults.boolForKey(kBackupKey));
     connect(updateRefsCheckbox, &QCheckBox::toggled, this, [this] { reloadTodoList(true); });
+    connect(todoTableView->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (!reloading_)
+            showDetailsOfSelectedRow();
+    });
     connect(todoTableView, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
         const InteractiveRebaseCommand command = todoList()[row]->command;
         if (command != InteractiveRebaseCommand::drop && command != InteractiveRebaseCommand::fixup &&
@@ -197,6 +278,13 @@ void RebaseInteractiveController::fillRow(int row) {
         description = names.join(QLatin1Char(' ')) + QLatin1Char(' ') + description;
     }
     setText(descriptionColumn, description);
+    auto* avatar = dynamic_cast<GitAvatarImageView*>(todoTableView->cellWidget(row, avatarColumn));
+    if (!avatar) {
+        avatar = new GitAvatarImageView;
+        todoTableView->setCellWidget(row, avatarColumn, avatar);
+    }
+    avatar->setUser(item.author ? std::optional<UserIdentity>(*item.author) : std::nullopt);
+    setText(avatarColumn, QString());
     setText(authorColumn, item.author ? item.author->name() : QString());
     setText(shaColumn, item.sha.shortHexString());
     setText(dateColumn, QLocale().toString(item.authorDate, QLocale::ShortFormat));
@@ -264,6 +352,37 @@ void RebaseInteractiveController::commandChosen(int row, int tag) {
     setCommand(rows, command);
 }
 
+QMimeData* RebaseInteractiveController::dragData(const std::vector<int>& rows) const {
+    auto* data = new QMimeData;
+    data->setData(rebaseItemPasteboardType(), draggedRowsText(run_->todoList(), rows).toUtf8());
+    return data;
+}
+
+bool RebaseInteractiveController::acceptDrop(const QMimeData& data, int row) {
+    if (row < 0 || !data.hasFormat(rebaseItemPasteboardType()) || run_->isSubmitted())
+        return false;
+    const std::vector<Sha> shas = draggedRowShas(QString::fromUtf8(data.data(rebaseItemPasteboardType())));
+    const std::optional<std::vector<int>> moved = moveDraggedRows(todoList(), shas, row);
+    if (!moved)
+        return false;
+    reloadTodoList(false);
+    selectRows(*moved);
+    return true;
+}
+
+void RebaseInteractiveController::showDetailsOfSelectedRow() {
+    if (!revisionDetails_)
+        return;
+    const int row = todoTableView->currentRow();
+    const std::vector<int> rows = selectedRows();
+    const int shown = std::ranges::find(rows, row) != rows.end() ? row : (rows.empty() ? -1 : rows.front());
+    if (shown < 0 || shown >= static_cast<int>(todoList().size()))
+        return;
+    revisionDetails_->show(run_->gitModule(),
+                           std::make_shared<RevisionDiffTarget::Revision>(todoList()[shown]->sha),
+                           std::nullopt);
+}
+
 void RebaseInteractiveController::moveSelection(int by) {
     std::vector<std::shared_ptr<TodoListItem>> items;
     for (const int row : selectedRows())
@@ -314,6 +433,17 @@ bool RebaseInteractiveController::eventFilter(QObject* watched, QEvent* event) {
     const std::vector<int> rows = selectedRows();
     if (rows.empty())
         return false;
+    // Ctrl+Shift+1 and Ctrl+Shift+2 show the commit and the changes of the details pane (expanded).
+    if (revisionDetails_ && key->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier)) {
+        if (key->key() == Qt::Key_1 || key->key() == Qt::Key_Exclam) {
+            revisionDetails_->showTab(RevisionDetailsController::commitTabIndex);
+            return true;
+        }
+        if (key->key() == Qt::Key_2 || key->key() == Qt::Key_At) {
+            revisionDetails_->showTab(RevisionDetailsController::changesTabIndex);
+            return true;
+        }
+    }
     if (key->modifiers() & Qt::ControlModifier) {
         if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) {
             moveSelection(key->key() == Qt::Key_Up ? -1 : 1);

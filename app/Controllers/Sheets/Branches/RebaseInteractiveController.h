@@ -1,27 +1,43 @@
 #pragma once
 
 // The interactive-rebase sheet: git's instruction list as a table (command, squash graph, subject,
-// author, short id, date; newest first) over the headless RebaseInteractiveRun, which runs git and talks
-// to tarn_ri. The user changes commands with the row's pop-up or the keys p, r, e, s, f, d, moves rows with
-// Ctrl+Up and Ctrl+Down or by dragging, and rewords in the reword popover. Submit hands the list to git
-// and keeps the sheet up, disabled, until git ends; Cancel asks first when the list was changed. The sheet
-// ends when git ends, with git's result. Main thread only.
+// author's avatar and name, short id, date; newest first) over the headless RebaseInteractiveRun, which
+// runs git and talks to tarn_ri, beside the details of the selected commit when the tab gives a details
+// host. The user changes commands with the row's pop-up or the keys p, r, e, s, f, d, moves rows with
+// Ctrl+Up and Ctrl+Down or by dragging them (as "rebaseItem" text: their ids), and rewords in the reword
+// popover. Submit hands the list to git and keeps the sheet up, disabled, until git ends; Cancel asks
+// first when the list was changed. The sheet ends when git ends, with git's result. Main thread only.
 
 #include <functional>
 #include <memory>
 
 #include <QCheckBox>
 #include <QPointer>
+#include <QSplitter>
 #include <QTableWidget>
 
+#include "Controllers/RevisionDetails/RevisionDetailsHost.h"
 #include "Controllers/Sheets/Branches/RebaseInteractiveRun.h"
 #include "Controllers/Sheets/Branches/RewordPopoverController.h"
 #include "Controllers/Sheets/TarnSheetController.h"
 
+class QMimeData;
+class RevisionDetailsController;
+
 class RebaseInteractiveController : public TarnSheetController {
     Q_OBJECT
 public:
-    enum Column { commandColumn, graphColumn, descriptionColumn, authorColumn, shaColumn, dateColumn };
+    enum Column {
+        commandColumn,
+        graphColumn,
+        descriptionColumn,
+        avatarColumn,
+        authorColumn,
+        shaColumn,
+        dateColumn
+    };
+    // The type of dragged rows: their object ids, 40 lower-case hex digits each, joined by spaces.
+    static QString rebaseItemPasteboardType() { return QStringLiteral("rebaseItem"); }
     // The pop-up's entries: the seven commands by position, then "move up" and "move down".
     static constexpr int moveUpTag = 7;
     static constexpr int moveDownTag = 8;
@@ -37,6 +53,18 @@ public:
 
     // Asked before a changed list is thrown away; a question sheet by default.
     std::function<bool()> confirmDiscard;
+    // The tab's services for the details of the selected commit; set before the sheet is shown. Without
+    // it the sheet shows no details pane.
+    std::optional<RevisionDetailsHost> revisionDetailsHost;
+    RevisionDetailsController* revisionDetailsController() const { return revisionDetails_.get(); }
+    QSplitter* contentSplitView() const { return contentSplitView_; }
+
+    // Drag and drop of rows: the data of the dragged rows, and a drop of data above row (which may be
+    // the row count); whether rows were moved. The moved rows are selected.
+    QMimeData* dragData(const std::vector<int>& rows) const;
+    bool acceptDrop(const QMimeData& data, int row);
+    // Shows the selected row's commit in the details pane; nothing without a row or a pane.
+    void showDetailsOfSelectedRow();
 
     RebaseInteractiveRun& run() { return *run_; }
     TodoList& todoList() { return run_->todoList(); }
@@ -63,6 +91,8 @@ private:
     void selectRows(const std::vector<int>& rows);
 
     std::unique_ptr<RebaseInteractiveRun> run_;
+    std::unique_ptr<RevisionDetailsController> revisionDetails_;
+    QPointer<QSplitter> contentSplitView_;
     QString sourceName_;
     QString destinationName_;
     bool reloading_ = false;

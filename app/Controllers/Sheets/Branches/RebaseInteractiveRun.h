@@ -50,6 +50,7 @@ public:
     // Starts the channel and git; false (and finished with the error) when the channel cannot start.
     bool start();
 
+    const std::shared_ptr<const GitModule>& gitModule() const { return setup_.gitModule; }
     TodoList& todoList() { return todoList_; }
     const TodoList& initialTodoList() const { return initialTodoList_; }
     bool isLoaded() const { return todoListPath_.has_value(); }

@@ -31,8 +31,8 @@ void MergeWindowController::windowDidLoad() {
         return;
     setupStandardLayoutWithIcon();
     messageLabel->setText(QStringLiteral("Merge"));
-    informativeLabel->setText(QStringLiteral("Merge '") + source->name() + QStringLiteral("' into '") +
-                              destination->name() + '\'');
+    informativeLabel->setText(QStringLiteral("Merge '") + source->friendlyName() +
+                              QStringLiteral("' into '") + destination->name() + '\'');
     submitButton().setText(QStringLiteral("Merge"));
     currentGitPointView->setGitPoint(destination.get());
     anotherGitPointView->setGitPoint(source.get());
@@ -59,7 +59,8 @@ void MergeWindowController::submit() {
     submitted_ = type;
     submitLocalChangesJob(
         *this, lifetime_,
-        {QStringLiteral("Merge '") + source->name() + QStringLiteral("' into '") + destination->name() + '\'',
+        {QStringLiteral("Merge '") + source->friendlyName() + QStringLiteral("' into '") +
+             destination->name() + '\'',
          Job::Flags{Job::Flags::logged},
          HistoryOperations::merge(gitModule, destination, source, *type, signingKey, submodulesToUpdate),
          false,

@@ -28,7 +28,8 @@ class MergeWindowController : public TarnSheetController {
 public:
     std::shared_ptr<const GitModule> gitModule;
     std::shared_ptr<const LocalBranch> destination;
-    std::shared_ptr<const Reference> source;
+    // A reference or a commit.
+    std::shared_ptr<const GitPoint> source;
     SubmodulesToUpdate submodulesToUpdate;
     std::optional<QString> signingKey;
     // Where "mergeType" is kept; the application's store when none.

@@ -93,10 +93,10 @@ QStringList HistoryOperations::signingPrefix(const std::optional<QString>& signi
     return {QStringLiteral("-c"), QStringLiteral("gpg.program=") + bundledGpgScriptPath()};
 }
 
-QStringList HistoryOperations::mergeArguments(const Reference& source, MergeType type,
+QStringList HistoryOperations::mergeArguments(const GitPoint& source, MergeType type,
                                               const std::optional<QString>& signingKey) {
     QStringList arguments = signingPrefix(signingKey);
-    arguments << QStringLiteral("merge") << source.fullReference();
+    arguments << QStringLiteral("merge") << source.objectName();
     switch (type) {
     case MergeType::fastForward:
         break;
@@ -143,7 +143,7 @@ QStringList HistoryOperations::resetArguments(const Sha& sha, ResetMode mode) {
     return {QStringLiteral("reset"), resetOption(mode), sha.hexString()};
 }
 
-GitResult<> HistoryOperations::executeMerge(const GitModule& gitModule, const Reference& source,
+GitResult<> HistoryOperations::executeMerge(const GitModule& gitModule, const GitPoint& source,
                                             MergeType type, const std::optional<QString>& signingKey,
                                             JobMonitor* monitor) {
     return run(gitModule, mergeArguments(source, type, signingKey), monitor);
@@ -151,7 +151,7 @@ GitResult<> HistoryOperations::executeMerge(const GitModule& gitModule, const Re
 
 LocalChangesOperation HistoryOperations::merge(std::shared_ptr<const GitModule> gitModule,
                                                std::shared_ptr<const LocalBranch> destination,
-                                               std::shared_ptr<const Reference> source, MergeType type,
+                                               std::shared_ptr<const GitPoint> source, MergeType type,
                                                std::optional<QString> signingKey,
                                                SubmodulesToUpdate submodules) {
     LocalChangesOperation result = operation(gitModule, QString(), std::move(submodules));

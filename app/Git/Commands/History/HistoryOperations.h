@@ -48,7 +48,7 @@ QStringList signingPrefix(const std::optional<QString>& signingKey);
 
 // "merge", the source by its full reference name (so that a tag and a branch of one name cannot be
 // confused), the type's options, "--gpg-sign=<key>".
-QStringList mergeArguments(const Reference& source, MergeType type, const std::optional<QString>& signingKey);
+QStringList mergeArguments(const GitPoint& source, MergeType type, const std::optional<QString>& signingKey);
 // "rebase", onto (a full reference name or a commit id), "--gpg-sign=<key>", "--update-refs".
 QStringList rebaseArguments(const QString& onto, const std::optional<QString>& signingKey, bool updateRefs);
 // "revert", "-m <n>", "--no-edit" or "--no-commit", "--gpg-sign=<key>", the full id.
@@ -59,13 +59,13 @@ QStringList resetArguments(const Sha& sha, ResetMode mode);
 
 // Runs the merge; any successful run is success (an up-to-date branch included), a failed one (a merge
 // that stops on conflicts included) is git's error.
-GitResult<> executeMerge(const GitModule& gitModule, const Reference& source, MergeType type,
+GitResult<> executeMerge(const GitModule& gitModule, const GitPoint& source, MergeType type,
                          const std::optional<QString>& signingKey, JobMonitor* monitor);
 
 // "Checkout…" of destination when it is not the current branch, then "Merging…".
 LocalChangesOperation merge(std::shared_ptr<const GitModule> gitModule,
                             std::shared_ptr<const LocalBranch> destination,
-                            std::shared_ptr<const Reference> source, MergeType type,
+                            std::shared_ptr<const GitPoint> source, MergeType type,
                             std::optional<QString> signingKey, SubmodulesToUpdate submodules);
 
 // "Rebase autostash <date>": the stash message of a rebase that stashes first.

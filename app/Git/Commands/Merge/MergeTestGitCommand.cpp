@@ -3,9 +3,8 @@
 #include "Git/GitRequestFactory.h"
 #include "Platform/Log.h"
 
-GitResult<MergeTestGitCommand::TestResult> MergeTestGitCommand::execute(const GitModule& gitModule,
-                                                                        const Reference& source,
-                                                                        const QString& destination) {
+GitResult<MergeTestGitCommand::TestResult>
+MergeTestGitCommand::execute(const GitModule& gitModule, const GitPoint& source, const QString& destination) {
     // The destination is a revision text, which git could read as an option ("-x" names a branch too): it
     // is resolved once after "--end-of-options", and the trial runs get its id. The plain form of
     // merge-tree takes no "--end-of-options".
@@ -18,7 +17,7 @@ GitResult<MergeTestGitCommand::TestResult> MergeTestGitCommand::execute(const Gi
     }
     const QString target = resolved->stdOut.trimmed();
 
-    const GitRequest baseRequest = gitRequest(gitModule, {"merge-base", source.fullReference(), target});
+    const GitRequest baseRequest = gitRequest(gitModule, {"merge-base", source.objectName(), target});
     const GitResponse base = baseRequest.execute(false);
     if (!base) {
         TARN_LOG_WARNING("{}", base.error().toResultError().description());
@@ -29,7 +28,7 @@ GitResult<MergeTestGitCommand::TestResult> MergeTestGitCommand::execute(const Gi
         return TestResult::unknown;
 
     const GitRequest treeRequest =
-        gitRequest(gitModule, {"merge-tree", mergeBase, source.fullReference(), target});
+        gitRequest(gitModule, {"merge-tree", mergeBase, source.objectName(), target});
     const GitResponse tree = treeRequest.executeBt(false);
     if (!tree) {
         TARN_LOG_WARNING("{}", tree.error().toResultError().description());

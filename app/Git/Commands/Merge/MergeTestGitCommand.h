@@ -10,6 +10,7 @@
 #include <QString>
 
 #include "Models/GitModule.h"
+#include "Models/GitPoint.h"
 #include "Models/GitResult.h"
 #include "Models/Reference.h"
 #include "Models/Sha.h"
@@ -17,7 +18,8 @@
 struct MergeTestGitCommand {
     enum class TestResult : uint8_t { success, conflict, unknown };
 
-    // Merging source into destination (a revision text). Never fails: what goes wrong is unknown.
-    static GitResult<TestResult> execute(const GitModule& gitModule, const Reference& source,
+    // Merging source (a reference or a commit) into destination (a revision text). Never fails: what goes
+    // wrong is unknown.
+    static GitResult<TestResult> execute(const GitModule& gitModule, const GitPoint& source,
                                          const QString& destination);
 };

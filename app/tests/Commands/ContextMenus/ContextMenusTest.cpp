@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QToolButton>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -48,6 +49,7 @@ namespace {
 // service ("hub") unless a case leaves it out.
 class ContextMenusTest : public tarn::test::LoadedRepositoryTest {
 public:
+    using GitFixture::commit_file;
     using GitFixture::git;
     using GitFixture::git_result;
     using GitFixture::path;
@@ -422,6 +424,39 @@ Show in File Manager
 Delete 'wt'…
 ---
 Copy Path)"},
+    {"plain commit",
+     [](ContextMenusTest& t) {
+         t.commit_file(t.repo_, "b.txt", "3\n", "three");
+         t.commit_file(t.repo_, "b.txt", "4\n", "four");
+     },
+     // The commit below HEAD, which no reference names.
+     [](ContextMenusTest& t) { return ContextMenus::dump(t.commitMenu({1})); },
+     R"(New Branch… [Ctrl+Shift+B]
+New Tag… [Ctrl+Shift+G]
+---
+Merge into 'main'…
+Rebase 'main' to Here…
+Interactive Rebase:
+  Interactively Rebase 'main' to Here…
+  ---
+      Quick Actions (off)
+  Reword Message…
+  Edit…
+  Squash into Parent…
+  Fixup into Parent…
+  Drop…
+---
+Reset 'main' to Here…
+---
+Checkout Commit…
+Cherry-pick Commit…
+Revert Commit…
+Save as Patch…
+---
+Compare to Local Changes
+---
+Copy Commit SHA [Ctrl+C]
+Copy Commit Info [Ctrl+Alt+Shift+C] (alt))"},
     {"git-flow configured",
      [](ContextMenusTest& t) {
          t.git(t.repo_, {"branch", "develop"});
@@ -782,6 +817,18 @@ TEST_F(ContextMenusTest, PinToggledTwiceQuicklyPinsOnce) {
     const auto actions = ContextMenus::referenceActionsRow(submenu->submenu[1]);
     ASSERT_TRUE(actions);
     EXPECT_FALSE(actions->pinned());
+    // The row's three toggles show images, not letters, and the pin's image changes with its state.
+    QWidget parent;
+    QWidget* row = submenu->submenu[1].widget(&parent);
+    const QList<QToolButton*> buttons = row->findChildren<QToolButton*>();
+    ASSERT_EQ(buttons.size(), 3);
+    for (const QToolButton* button : buttons) {
+        EXPECT_TRUE(button->text().isEmpty());
+        EXPECT_FALSE(button->icon().isNull());
+    }
+    EXPECT_EQ(buttons[0]->toolTip(), "Pin 'main'");
+    EXPECT_NE(buttons[0]->icon().pixmap(16, 16, QIcon::Normal, QIcon::Off).toImage(),
+              buttons[0]->icon().pixmap(16, 16, QIcon::Normal, QIcon::On).toImage());
     const auto snapshot = controller_->repositoryData();
     actions->togglePin();
     EXPECT_EQ(controller_->repositoryConfig()->pinnedReferences(),

@@ -1,23 +1,31 @@
 #include <atomic>
 
 #include <QDir>
+#include <QDragEnterEvent>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMimeData>
 #include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTextDocument>
 #include <QTreeWidget>
+#include <QWidgetAction>
 
 #include <gtest/gtest.h>
 
 #include "AppTestSupport.h"
+#include "Controllers/MainWindow/TabColorPaletteView.h"
+#include "Controllers/RepositoryManager/RepositoryBrowserHooks.h"
 #include "Controllers/RepositoryManager/RepositoryDetailsController.h"
 #include "Controllers/RepositoryManager/RepositoryManagerController.h"
 #include "Controllers/RepositoryManager/RepositoryManagerSidebarController.h"
 #include "Controllers/RepositoryManager/RescanRepositoriesSheetController.h"
+#include "Controls/FileListView/ChangedFileOutlineView.h"
+#include "Extensions/Foundation/FinderColorLabel.h"
 #include "GitRunSupport.h"
 #include "Platform/MainThread.h"
 #include "Platform/UserDefaults.h"
@@ -112,6 +120,20 @@ protected:
         QStringList result;
         for (int index = 0; index < row.childCount(); ++index)
             result.push_back(row.child(index)->text(0));
+        return result;
+    }
+
+    // The menu's items: separators as "-", the colour row by its name.
+    static QStringList texts(const QMenu& menu) {
+        QStringList result;
+        for (const QAction* action : menu.actions()) {
+            if (action->isSeparator())
+                result.push_back("-");
+            else if (qobject_cast<const QWidgetAction*>(action))
+                result.push_back(action->objectName());
+            else
+                result.push_back(action->text());
+        }
         return result;
     }
 
@@ -215,12 +237,8 @@ TEST_F(RepositoryBrowserTest, SidebarShowsRemovesOpensAndRenames) {
     // The second "app" is removable on its own.
     QMenu menu;
     sidebar.buildMenu(menu, sidebar.selectedItems());
-    QStringList items;
-    for (QAction* action : menu.actions())
-        if (!action->isSeparator())
-            items.push_back(action->text());
-    EXPECT_EQ(items,
-              (QStringList{"Open", "Show in File Manager", "Rename", "Remove…", "Rescan Repositories…"}));
+    EXPECT_EQ(texts(menu), (QStringList{"Open", "Show in File Manager", "-", "Rename", "Remove…", "-",
+                                        "Rescan Repositories…", "-", "TabColorPalette"}));
     sidebar.confirmRemoveRepositories(sidebar.selectedItems());
     ASSERT_EQ(list.repositories.size(), 2u);
     EXPECT_EQ(list.repositories[0].path, "/x/app");
@@ -248,6 +266,71 @@ TEST_F(RepositoryBrowserTest, SidebarShowsRemovesOpensAndRenames) {
     failing.openRepository(list.repositories[0]);
     ASSERT_EQ(list.repositories.size(), 1u);
     EXPECT_EQ(list.repositories[0].path, "/z/zeta");
+}
+
+TEST_F(RepositoryBrowserTest, SidebarMenusCloneMoveToWorkspaceAndColour) {
+    makeRepository("src/app");
+    RepositoryManager list(std::nullopt);
+    list.repositories = {Repository{qpath("src/app"), std::nullopt, 20}};
+    int clones = 0;
+    QStringList moved;
+    QStringList recoloured;
+    RepositoryManagerSidebarController::Hooks hooks;
+    hooks.showCloneSheet = [&clones] { ++clones; };
+    bool otherWorkspace = false;
+    hooks.moveToWorkspaceMenuItem = [&](QMenu& menu, const QString& path) -> QAction* {
+        if (!otherWorkspace)
+            return nullptr;
+        auto* submenu = new QMenu("Move to Workspace", &menu);
+        QObject::connect(submenu->addAction("Work"), &QAction::triggered, [&moved, path] { moved << path; });
+        return submenu->menuAction();
+    };
+    hooks.colorChanged = [&recoloured](const QString& path) { recoloured << path; };
+    RepositoryManagerSidebarController sidebar(list, hooks, nullptr);
+    sidebar.load();
+    QTreeWidget& tree = *sidebar.outlineView();
+
+    // The "Repositories" header adds and clones; the "Recent" one has no menu.
+    QMenu header;
+    sidebar.buildMenu(header, {&sidebar.items().repositories()});
+    EXPECT_EQ(texts(header), (QStringList{"Add Repository…", "Clone…", "-", "Rescan Repositories…"}));
+    header.actions()[1]->trigger();
+    EXPECT_EQ(clones, 1);
+    QMenu recent;
+    sidebar.buildMenu(recent, {&sidebar.items().recent()});
+    EXPECT_TRUE(recent.isEmpty());
+
+    // "Move to Workspace" only when there is another workspace.
+    ASSERT_TRUE(sidebar.selectRepository(qpath("src/app")));
+    QMenu alone;
+    sidebar.buildMenu(alone, sidebar.selectedItems());
+    EXPECT_FALSE(texts(alone).contains("Move to Workspace"));
+    otherWorkspace = true;
+    QMenu menu;
+    sidebar.buildMenu(menu, sidebar.selectedItems());
+    EXPECT_EQ(texts(menu),
+              (QStringList{"Open", "Show in File Manager", "-", "Move to Workspace", "-", "Rename", "Remove…",
+                           "-", "Rescan Repositories…", "-", "TabColorPalette"}));
+    menu.actions()[3]->menu()->actions()[0]->trigger();
+    EXPECT_EQ(moved, QStringList{qpath("src/app")});
+
+    // The colour row writes the folder's label and redraws the rows of both sections and the tab.
+    const QString probe = qpath("src/app");
+    if (!FinderColorLabel::setTags(probe, {"probe"}) || !FinderColorLabel::setTags(probe, {}))
+        return;
+    auto* palette = static_cast<TabColorPaletteView*>(
+        qobject_cast<QWidgetAction*>(menu.actions().back())->defaultWidget());
+    EXPECT_EQ(palette->selectedColor(), TabColor::none);
+    const QImage before = sidebar.rowOf(probe)->icon(0).pixmap(16, 16).toImage();
+    palette->onSelect(TabColor::green);
+    EXPECT_EQ(tabColorOfFolder(probe), TabColor::green);
+    EXPECT_EQ(recoloured, QStringList{probe});
+    for (const bool inRecent : {false, true}) {
+        const QImage dot = sidebar.rowOf(probe, inRecent)->icon(0).pixmap(16, 16).toImage();
+        EXPECT_NE(dot, before);
+        EXPECT_EQ(QColor(dot.pixel(8, 8)).rgb(), tabColorDrawingColor(TabColor::green)->rgb());
+    }
+    EXPECT_EQ(tree.topLevelItemCount(), 2);
 }
 
 TEST_F(RepositoryBrowserTest, ShowingTheSidebarRescansOffTheMainThreadUnlessTheHomeFolderIsASource) {
@@ -378,3 +461,183 @@ TEST(RescanRepositoriesSheetTest, AsksRunsOffTheMainThreadAndEnds) {
 }
 
 } // namespace
+
+TEST(RepositoryDetailsRemoteLinksTest, HostingPagesOfARemote) {
+    const struct {
+        const char* url;
+        const char* service;
+        bool links;
+    } cases[] = {{"https://github.com/team/app.git", "GitHub", true},
+                 {"git@github.com:team/app.git", "GitHub", true},
+                 {"https://gitlab.com/team/app.git", "GitLab", true},
+                 {"https://example.invalid/team/app.git", "", false}};
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.url);
+        const auto links = RepositoryDetailsController::remoteLinks({"origin", QString::fromLatin1(row.url)});
+        EXPECT_EQ(links.name, "origin");
+        EXPECT_EQ(links.rawUrl, row.url);
+        EXPECT_EQ(links.serviceTitle, row.service);
+        EXPECT_EQ(links.website.has_value(), row.links);
+        EXPECT_EQ(links.issues.has_value(), row.links);
+        EXPECT_EQ(links.pullRequests.has_value(), row.links);
+        const QString html = RepositoryDetailsController::linksHtml(links);
+        EXPECT_EQ(html.isEmpty(), !row.links);
+        if (row.links) {
+            EXPECT_TRUE(links.website->toString().contains("/team/app"))
+                << links.website->toString().toStdString();
+            EXPECT_EQ(links.website->scheme(), "https");
+            EXPECT_TRUE(html.contains(QStringLiteral(">%1</a>").arg(row.service)));
+            EXPECT_TRUE(html.contains(">Issues</a>"));
+            EXPECT_TRUE(html.contains(">Pull Requests</a>"));
+        }
+    }
+    // Text of the remote is escaped in the cell.
+    RepositoryDetailsController::RemoteLinks odd{
+        "x", "y", "A<b>", QUrl("https://example.com/a\"b"), std::nullopt, std::nullopt};
+    EXPECT_EQ(RepositoryDetailsController::linksHtml(odd),
+              "<a href=\"https://example.com/a%22b\">A&lt;b&gt;</a>");
+}
+
+TEST_F(RepositoryBrowserTest, DetailsPaneModesLinksAndReveal) {
+    makeRepository("src/app");
+    git(path("src/app"), {"remote", "add", "hub", "https://github.com/team/app.git"});
+    std::vector<std::shared_ptr<const GitModule>> shown;
+    QPointer<QWidget> page;
+    RepositoryBrowserHooks::shared().makeStatisticsPage = [&](QWidget* parent) {
+        page = new QWidget(parent);
+        page->setObjectName("StatisticsPage");
+        return RepositoryStatisticsPage{
+            page, [&shown](const std::shared_ptr<const GitModule>& module) { shown.push_back(module); }};
+    };
+    RepositoryManager list(std::nullopt);
+    RepositoryDetailsController pane(list);
+    RepositoryBrowserHooks::shared().makeStatisticsPage = nullptr;
+    ASSERT_TRUE(page);
+    EXPECT_EQ(pane.statisticsView(), page.data());
+    pane.resize(700, 500);
+    pane.show();
+    EXPECT_FALSE(pane.summaryButton()->isHidden());
+    EXPECT_TRUE(pane.summaryButton()->isChecked());
+    EXPECT_FALSE(pane.showsStatistics());
+
+    // Statistics before anything was shown: the page gets no repository.
+    pane.statisticsButton()->click();
+    EXPECT_TRUE(pane.showsStatistics());
+    EXPECT_TRUE(pane.readme()->isHidden());
+    EXPECT_TRUE(pane.statisticsButton()->isChecked());
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_FALSE(shown.back());
+
+    // An update in statistics mode hands the page the opened repository.
+    QStringList opened;
+    pane.openLink = [&opened](const QUrl& url) { opened.push_back(url.toString()); };
+    pane.setRepository(Repository{qpath("src/app"), std::nullopt, 1});
+    pane.updateDetails();
+    ASSERT_EQ(shown.size(), 2u);
+    ASSERT_TRUE(shown.back());
+    EXPECT_EQ(shown.back()->path(), qpath("src/app"));
+    pane.summaryButton()->click();
+    EXPECT_FALSE(pane.showsStatistics());
+    EXPECT_FALSE(pane.readme()->isHidden());
+    EXPECT_EQ(shown.size(), 2u);
+
+    // The remotes: the hosted one has its links, which open only web pages.
+    ASSERT_TRUE(waitUntil([&] { return pane.remotesTable()->topLevelItemCount() == 2; }));
+    QTreeWidget& table = *pane.remotesTable();
+    EXPECT_EQ(table.topLevelItem(0)->text(0), "hub");
+    EXPECT_EQ(table.topLevelItem(1)->text(0), "origin");
+    EXPECT_FALSE(table.itemWidget(table.topLevelItem(1), 2));
+    auto* links = qobject_cast<QLabel*>(table.itemWidget(table.topLevelItem(0), 2));
+    ASSERT_TRUE(links);
+    EXPECT_TRUE(links->text().contains(">GitHub</a>"));
+    emit links->linkActivated("https://github.com/team/app");
+    emit links->linkActivated("file:///etc/passwd");
+    emit links->linkActivated("javascript:alert(1)");
+    EXPECT_EQ(opened, QStringList{"https://github.com/team/app"});
+
+    QStringList revealed;
+    pane.reveal = [&revealed](const QStringList& paths) { revealed += paths; };
+    pane.revealButton()->click();
+    EXPECT_EQ(revealed, QStringList{qpath("src/app")});
+
+    // Without a statistics page there is one mode only.
+    RepositoryDetailsController plain(list);
+    EXPECT_FALSE(plain.statisticsView());
+    EXPECT_TRUE(plain.statisticsButton()->isHidden());
+    plain.activateStatisticsView();
+    EXPECT_FALSE(plain.showsStatistics());
+    EXPECT_FALSE(plain.readme()->isHidden());
+}
+
+TEST(RepositoryBrowserDragTest, FolderDragsFromOutsideWithCopyOnly) {
+    QWidget other;
+    ChangedFileOutlineView changedFiles;
+    QMimeData folders;
+    folders.setUrls({QUrl::fromLocalFile("/src/a"), QUrl::fromLocalFile("/src/b")});
+    QMimeData none;
+    none.setUrls({});
+    QMimeData text;
+    text.setText("/src/a");
+    QMimeData web;
+    web.setUrls({QUrl("https://example.com/a")});
+    const struct {
+        const char* name;
+        const QMimeData* data;
+        const QObject* source;
+        Qt::DropActions actions;
+        std::optional<QStringList> paths;
+    } cases[] = {
+        {"from outside", &folders, nullptr, Qt::CopyAction | Qt::MoveAction, QStringList{"/src/a", "/src/b"}},
+        {"from another view", &folders, &other, Qt::CopyAction, QStringList{"/src/a", "/src/b"}},
+        {"from a changed-file list", &folders, &changedFiles, Qt::CopyAction, std::nullopt},
+        {"from a changed-file list's rows", &folders, changedFiles.viewport(), Qt::CopyAction, std::nullopt},
+        {"move only", &folders, nullptr, Qt::MoveAction | Qt::LinkAction, std::nullopt},
+        {"no file list", &text, nullptr, Qt::CopyAction, std::nullopt},
+        {"web addresses", &web, nullptr, Qt::CopyAction, std::nullopt},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(RepositoryManagerController::droppedFolderPaths(*row.data, row.source, row.actions),
+                  row.paths);
+    }
+    // An empty list is a list: the drag is shown as a copy, and the drop is then refused.
+    EXPECT_EQ(RepositoryManagerController::droppedFolderPaths(none, nullptr, Qt::CopyAction),
+              std::optional<QStringList>(QStringList{}));
+
+    // The content area refuses a drag from a changed-file list before it is dropped.
+    RepositoryManager list(std::nullopt);
+    RepositoryManagerSidebarController sidebar(list, {}, nullptr);
+    std::vector<QString> scanned;
+    RepositoryManagerController browser(sidebar, list,
+                                        [&scanned](const QString& folder) { scanned.push_back(folder); });
+    QDragEnterEvent fromList(QPoint(1, 1), Qt::CopyAction, &folders, Qt::LeftButton, Qt::NoModifier);
+    // The event's source is the drag's, which an event made here does not have: the check is the one above.
+    QApplication::sendEvent(&browser, &fromList);
+    EXPECT_TRUE(fromList.isAccepted());
+    EXPECT_EQ(fromList.dropAction(), Qt::CopyAction);
+    QDragEnterEvent moveOnly(QPoint(1, 1), Qt::MoveAction, &folders, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&browser, &moveOnly);
+    EXPECT_FALSE(moveOnly.isAccepted());
+    EXPECT_TRUE(scanned.empty());
+}
+
+TEST(RepositoryBrowserScrollTest, PlaceKeptWhileTheTopEdgeMoves) {
+    // Each step: the top edge of the viewport, the position the rows are at, the position restored.
+    const struct {
+        int insetTop;
+        int currentY;
+        std::optional<int> restored;
+    } steps[] = {
+        {0, 0, std::nullopt},    // the first layout counts as a move, with nothing pinned yet
+        {0, 120, std::nullopt},  // the user scrolled: remembered
+        {28, 92, 120},           // a bar appeared above the rows: back to where they were
+        {28, 130, std::nullopt}, // scrolled again
+        {0, 158, 130},           // the bar went away
+        {0, 158, std::nullopt},
+    };
+    RepositoryManagerSidebarController::ScrollPin pin;
+    for (size_t index = 0; index < std::size(steps); ++index) {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(pin.layout(steps[index].insetTop, steps[index].currentY), steps[index].restored);
+    }
+}

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -156,6 +157,58 @@ TEST_F(SidebarTest, GroupsAgreeWithGit) {
     EXPECT_EQ(worktrees[1], "worktree " + worktree->worktree().path());
     EXPECT_EQ(worktree->toolTip(),
               "Worktree:\tapp\nLocation:\t" + worktree->worktree().path() + "\nBranch:\talpha");
+}
+
+TEST_F(SidebarTest, AddMenuShowsTheGitFlowItemsThatFit) {
+    open();
+    sidebar_->view();
+    QMenu* menu = sidebar_->addMenu();
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->title(), "SidebarAddPopUpButtonMenu");
+    EXPECT_EQ(sidebar_->addButton()->menu(), menu);
+    std::vector<SidebarController::AddMenuItem> chosen;
+    sidebar_->addMenuItemChosen = [&chosen](SidebarController::AddMenuItem item) { chosen.push_back(item); };
+    QAction* gitFlow = nullptr;
+    QStringList titles;
+    for (QAction* item : menu->actions()) {
+        if (item->isSeparator())
+            continue;
+        titles.push_back(item->text());
+        if (item->text() == "Git Flow")
+            gitFlow = item;
+    }
+    EXPECT_EQ(titles, (QStringList{"New Branch…", "New Tag…", "Add Remote…", "Add Submodule…",
+                                   "Add Worktree…", "Save Stash…", "Git Flow"}));
+    ASSERT_TRUE(gitFlow && gitFlow->menu());
+    // The visible items of the git-flow submenu, by tag.
+    const auto shownTags = [&] {
+        emit menu->aboutToShow();
+        std::vector<int> tags;
+        for (QAction* item : gitFlow->menu()->actions())
+            if (item->isVisible())
+                tags.push_back(item->data().toInt());
+        return tags;
+    };
+    EXPECT_EQ(shownTags(), std::vector<int>{1});
+    gitFlow->menu()->actions()[0]->trigger();
+    for (const auto& [key, value] :
+         std::initializer_list<std::pair<const char*, const char*>>{{"gitflow.branch.master", "main"},
+                                                                    {"gitflow.branch.develop", "develop"},
+                                                                    {"gitflow.prefix.feature", "feature/"},
+                                                                    {"gitflow.prefix.release", "release/"},
+                                                                    {"gitflow.prefix.hotfix", "hotfix/"},
+                                                                    {"gitflow.prefix.versiontag", ""}})
+        git(repo_, {"config", key, value});
+    reload();
+    sidebar_->update(controller_->repositoryData());
+    ASSERT_TRUE(controller_->repositoryData()->gitFlowSettings());
+    EXPECT_EQ(shownTags(), (std::vector<int>{2, 3, 4}));
+    gitFlow->menu()->actions()[3]->trigger();
+    menu->actions()[0]->trigger();
+    EXPECT_EQ(chosen,
+              (std::vector<SidebarController::AddMenuItem>{SidebarController::AddMenuItem::gitFlowInit,
+                                                           SidebarController::AddMenuItem::gitFlowStartHotfix,
+                                                           SidebarController::AddMenuItem::newBranch}));
 }
 
 TEST_F(SidebarTest, SiblingsFollowEachSortOrder) {

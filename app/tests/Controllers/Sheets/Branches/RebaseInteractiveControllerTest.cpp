@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QMimeData>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include "AppTestSupport.h"
 #include "Controllers/Sheets/Branches/RebaseInteractiveController.h"
 #include "Controllers/Sheets/Branches/RewordPopoverController.h"
+#include "Controls/GitAvatarImageView.h"
 #include "Extensions/Bt/CommitStore.h"
 #include "Git/Commands/RepositoryStatus/GetRepositoryStateGitCommand.h"
 #include "Models/ReferenceFilter.h"
@@ -178,6 +180,48 @@ TEST_F(RebaseInteractiveControllerTest, KeysPopUpAndRewordEditTheListThatGitCarr
     ASSERT_TRUE(waitForEnd());
     EXPECT_TRUE(sheet_->result.isSuccess());
     EXPECT_EQ(git(repo_, {"log", "--format=%s%n%b|"}), "C again\n^ with a body\n|\nB\nD\n|\nA\n|\n");
+}
+
+TEST_F(RebaseInteractiveControllerTest, DraggedRowsMoveAndAvatarsShow) {
+    QTableWidget& table = *sheet_->todoTableView;
+    const std::string tree = git(repo_, {"rev-parse", "HEAD^{tree}"});
+    const QString d = sheet_->todoList()[0]->sha.hexString();
+    std::unique_ptr<QMimeData> data(sheet_->dragData({0}));
+    EXPECT_EQ(data->formats(), QStringList{"rebaseItem"});
+    EXPECT_EQ(QString::fromUtf8(data->data("rebaseItem")), d);
+    std::unique_ptr<QMimeData> two(sheet_->dragData({0, 2}));
+    EXPECT_EQ(QString::fromUtf8(two->data("rebaseItem")), d + " " + sheet_->todoList()[2]->sha.hexString());
+
+    // Refused: above one of the dragged rows, no row, no rows' text.
+    QMimeData text;
+    text.setText(d);
+    EXPECT_FALSE(sheet_->acceptDrop(*data, 0));
+    EXPECT_FALSE(sheet_->acceptDrop(*data, -1));
+    EXPECT_FALSE(sheet_->acceptDrop(text, 3));
+    EXPECT_EQ(cellText(0, RebaseInteractiveController::descriptionColumn), "D");
+
+    // D dropped below the last row: the oldest, and the only selected row.
+    EXPECT_TRUE(sheet_->acceptDrop(*data, 3));
+    EXPECT_EQ(cellText(0, RebaseInteractiveController::descriptionColumn), "C");
+    EXPECT_EQ(cellText(2, RebaseInteractiveController::descriptionColumn), "D");
+    EXPECT_EQ(sheet_->selectedRows(), std::vector<int>{2});
+
+    // Every row has its author's picture beside the name.
+    for (int row = 0; row < table.rowCount(); ++row) {
+        auto* avatar = dynamic_cast<GitAvatarImageView*>(
+            table.cellWidget(row, RebaseInteractiveController::avatarColumn));
+        ASSERT_TRUE(avatar);
+        ASSERT_TRUE(avatar->user());
+        EXPECT_EQ(avatar->user()->name(), cellText(row, RebaseInteractiveController::authorColumn));
+    }
+    // Without a details host the sheet has no details pane.
+    EXPECT_FALSE(sheet_->revisionDetailsController());
+
+    sheet_->submit();
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_TRUE(sheet_->result.isSuccess());
+    EXPECT_EQ(git(repo_, {"log", "--format=%s"}), "C\nB\nD\nA\n");
+    EXPECT_EQ(git(repo_, {"rev-parse", "HEAD^{tree}"}), tree);
 }
 
 TEST_F(RebaseInteractiveControllerTest, CancelAsksOnlyWhenTheListChanged) {

@@ -85,6 +85,10 @@ TEST_F(HistoryOperationsTest, ArgumentListsFollowTheirTables) {
         {"signed merge",
          HistoryOperations::mergeArguments(*topic, MergeType::squash, key),
          {"-c", gpg, "merge", "refs/heads/topic", "--squash", "--gpg-sign=ABC"}},
+        {"merge of a commit",
+         HistoryOperations::mergeArguments(SymbolicReference(hex, hex.left(7)), MergeType::noFastForward,
+                                           std::nullopt),
+         {"merge", hex, "--no-ff"}},
         {"merge with an empty key",
          HistoryOperations::mergeArguments(*topic, MergeType::fastForward, emptyKey),
          {"-c", gpg, "merge", "refs/heads/topic", "--gpg-sign="}},
@@ -178,6 +182,19 @@ TEST_F(HistoryOperationsTest, MergeTakesTheBranchAndNotTheTagOfTheSameName) {
     // The destination was checked out first.
     EXPECT_EQ(statuses,
               (std::vector<QString>{QStringLiteral("Checkout\u2026"), QStringLiteral("Merging\u2026")}));
+    EXPECT_EQ(current(), "side");
+    EXPECT_EQ(trimmed(git(repo_, {"rev-parse", "HEAD^1"})), side_);
+    EXPECT_EQ(trimmed(git(repo_, {"rev-parse", "HEAD^2"})), topic2_);
+}
+
+TEST_F(HistoryOperationsTest, AMergeOfACommitMergesThatCommit) {
+    const auto commit = std::make_shared<SymbolicReference>(qs(topic2_), qs(topic2_).left(7));
+    LocalChangesOperation operation =
+        HistoryOperations::merge(module_, branch("side"), commit, MergeType::noFastForward, std::nullopt, {});
+    JobMonitor monitor;
+    ASSERT_TRUE(operation.runJob(false, CheckoutStashMode::noStash, monitor));
+    EXPECT_EQ(commandLines(monitor).back(),
+              QStringLiteral("merge ") + qs(topic2_) + QStringLiteral(" --no-ff"));
     EXPECT_EQ(current(), "side");
     EXPECT_EQ(trimmed(git(repo_, {"rev-parse", "HEAD^1"})), side_);
     EXPECT_EQ(trimmed(git(repo_, {"rev-parse", "HEAD^2"})), topic2_);

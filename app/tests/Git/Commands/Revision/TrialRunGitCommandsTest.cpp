@@ -74,6 +74,10 @@ TEST_F(TrialRunGitCommandsTest, MergeAgreesWithARealMergeAndChangesNothing) {
         SCOPED_TRACE(name);
         const Answer trial = answer(MergeTestGitCommand::execute(*gitModule_, *branch(name, id), "main"));
         EXPECT_EQ(trial, really({"merge", "--no-edit", name}));
+        // The same for the branch's commit itself.
+        const SymbolicReference commit(QString::fromStdString(id), QString::fromStdString(id).left(7));
+        EXPECT_EQ(answer(MergeTestGitCommand::execute(*gitModule_, commit, "main")),
+                  really({"merge", "--no-edit", id}));
     }
     EXPECT_EQ(answer(MergeTestGitCommand::execute(*gitModule_, *branch("clash", clash_), "main")),
               Answer::conflict);
