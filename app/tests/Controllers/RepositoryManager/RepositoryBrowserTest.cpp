@@ -612,11 +612,14 @@ TEST(RepositoryBrowserDragTest, FolderDragsFromOutsideWithCopyOnly) {
                                         [&scanned](const QString& folder) { scanned.push_back(folder); });
     QDragEnterEvent fromList(QPoint(1, 1), Qt::CopyAction, &folders, Qt::LeftButton, Qt::NoModifier);
     // The event's source is the drag's, which an event made here does not have: the check is the one above.
-    QApplication::sendEvent(&browser, &fromList);
+    // The events go straight to the widget: through the application, an accepted drag entry would leave
+    // the widget recorded as the drag's target after it is gone, for the next test's drop to reach.
+    QObject& target = browser;
+    target.event(&fromList);
     EXPECT_TRUE(fromList.isAccepted());
     EXPECT_EQ(fromList.dropAction(), Qt::CopyAction);
     QDragEnterEvent moveOnly(QPoint(1, 1), Qt::MoveAction, &folders, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&browser, &moveOnly);
+    target.event(&moveOnly);
     EXPECT_FALSE(moveOnly.isAccepted());
     EXPECT_TRUE(scanned.empty());
 }
