@@ -12,6 +12,7 @@
 #include "Commands/EditRemote.h"
 #include "Commands/FileHandoffCommands.h"
 #include "Commands/IgnoreCommands.h"
+#include "Commands/LfsCommands.h"
 #include "Commands/RemoteSheetCommands.h"
 #include "Commands/RepositoryMenuCommands.h"
 #include "Commands/ShowRepositorySettings.h"
@@ -98,6 +99,7 @@ AppDelegate::AppDelegate(WindowManager& windows, UserDefaults& defaults, QDBusCo
     installApplicationSheetCommands();
     FileHandoffCommands::installFileHandoffCommands();
     IgnoreCommands::installHooks();
+    installLfsCommands();
     ShowRepositorySettings::installHooks();
     sharedDelegate() = this;
 }
