@@ -106,6 +106,7 @@ AppDelegate::AppDelegate(WindowManager& windows, UserDefaults& defaults, QDBusCo
 
 AppDelegate::~AppDelegate() {
     TarnCliRequest::shared().setWindowManager(nullptr);
+    removeLfsCommands();
     if (sharedDelegate() == this)
         sharedDelegate() = nullptr;
 }
