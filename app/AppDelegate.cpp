@@ -12,6 +12,7 @@
 #include "Commands/EditRemote.h"
 #include "Commands/FileHandoffCommands.h"
 #include "Commands/IgnoreCommands.h"
+#include "Commands/LfsCommands.h"
 #include "Commands/RemoteSheetCommands.h"
 #include "Commands/RepositoryMenuCommands.h"
 #include "Commands/ShowRepositoryBenchmark.h"
@@ -99,6 +100,7 @@ AppDelegate::AppDelegate(WindowManager& windows, UserDefaults& defaults, QDBusCo
     installApplicationSheetCommands();
     FileHandoffCommands::installFileHandoffCommands();
     IgnoreCommands::installHooks();
+    installLfsCommands();
     ShowRepositorySettings::installHooks();
     ShowRepositoryBenchmark::installHooks();
     sharedDelegate() = this;
@@ -106,6 +108,7 @@ AppDelegate::AppDelegate(WindowManager& windows, UserDefaults& defaults, QDBusCo
 
 AppDelegate::~AppDelegate() {
     TarnCliRequest::shared().setWindowManager(nullptr);
+    removeLfsCommands();
     if (sharedDelegate() == this)
         sharedDelegate() = nullptr;
 }

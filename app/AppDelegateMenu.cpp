@@ -9,6 +9,7 @@
 #include <QMenuBar>
 
 #include "Commands/GitFlowCommands.h"
+#include "Commands/LfsCommands.h"
 #include "Commands/LfsInit.h"
 #include "Commands/RepositoryControllerCommands/FileHistory.h"
 #include "Commands/RunCustomCommand.h"
@@ -163,13 +164,45 @@ void AppDelegateMenu::build(QMenuBar* menuBar) {
             controller && LfsInit::shared().canExecute(*controller))
             LfsInit::shared().execute(*controller);
     });
-    // Offered while Git LFS is not set up in the repository.
-    connect(lfs, &QMenu::aboutToShow, lfs, [currentRepository, lfsInit] {
+    // The tab's repository controller and the tab, when the current tab shows one.
+    const auto runOnTab = [this](auto run) {
+        return [this, run] {
+            TarnWindowController* tab = windows_.currentWindowController();
+            if (auto* controller =
+                    tab ? dynamic_cast<RepositoryController*>(tab->repositoryController()) : nullptr)
+                run(*controller, *tab);
+        };
+    };
+    QList<QAction*> lfsSetUp{
+        addItem(lfs, QStringLiteral("Track…"), {},
+                runOnTab([](RepositoryController& controller, TarnWindowController& tab) {
+                    if (LfsTrack::shared().canExecute(controller))
+                        LfsTrack::shared().execute(controller, &tab);
+                })),
+        lfs->addSeparator(),
+        addTabItem(lfs, QStringLiteral("Status (Locks)…"), {}, Action::showLfsStatusSheet),
+        lfs->addSeparator(),
+        addTabItem(lfs, QStringLiteral("Fetch…"), {}, Action::showLfsFetchSheet),
+        addItem(lfs, QStringLiteral("Pull…"), {},
+                runOnTab([](RepositoryController& controller, TarnWindowController& tab) {
+                    if (LfsPull::shared().canExecute(controller))
+                        LfsPull::shared().execute(controller, &tab);
+                })),
+        addItem(lfs, QStringLiteral("Prune"), {},
+                runOnTab([](RepositoryController& controller, TarnWindowController&) {
+                    if (LfsPrune::shared().canExecute(controller))
+                        LfsPrune::shared().execute(controller);
+                })),
+    };
+    // Without Git LFS set up the menu only sets it up; with it, it tracks, lists, fetches, pulls and prunes.
+    connect(lfs, &QMenu::aboutToShow, lfs, [currentRepository, lfsInit, lfsSetUp] {
         const RepositoryController* controller = currentRepository();
         lfsInit->setVisible(controller && LfsInit::shared().canExecute(*controller));
+        const bool setUp =
+            controller && controller->repositoryData() && controller->repositoryData()->gitLfsInitialized();
+        for (QAction* item : lfsSetUp)
+            item->setVisible(setUp);
     });
-    addTabItem(lfs, QStringLiteral("Fetch…"), {}, Action::showLfsFetchSheet);
-    addTabItem(lfs, QStringLiteral("Status (Locks)…"), {}, Action::showLfsStatusSheet);
     QMenu* gitFlow = repository->addMenu(QStringLiteral("Git Flow"));
     setMenuTag(gitFlow->menuAction(), sheetBlockedMenuTag);
     const auto addGitFlowItem = [&](const QString& title, auto command) {

@@ -2,7 +2,8 @@
 
 // The main menu's Git LFS and git-flow commands: the LFS fetch sheet, the LFS files-and-locks sheet, the
 // git-flow start-release sheet, and the removal of the repository's git-flow set-up. The three sheets
-// belong to the workflow features, which install their presenters here (WorkflowSheets); until one is
+// belong to the workflow features, which install their presenters here (WorkflowSheets: the LFS ones by
+// Commands/LfsCommands, the git-flow one by Commands/GitFlowCommands); until one is
 // installed its command cannot run and its menu item is disabled. The removal needs no sheet and no
 // question: it is the job "Deinitialize Git Flow", whose failure (git refusing to write the configuration)
 // goes to the tab's error window; the git-flow settings, references and commits are read again in every

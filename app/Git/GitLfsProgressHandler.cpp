@@ -9,6 +9,7 @@
 #include <QUuid>
 #include <QVariant>
 
+#include "Extensions/Foundation/RegexExtensions.h"
 #include "Extensions/Foundation/TailReader.h"
 #include "Git/OutputPatterns.h"
 #include "Platform/Log.h"
@@ -82,21 +83,17 @@ void GitLfsProgressHandler::processLine(State& state, const QString& line) {
     }
     const QString direction = match.captured(1);
     const QString name = match.captured(6);
-    bool countRead = false;
-    int count = match.captured(3).toInt(&countRead);
-    bool doneRead = false;
-    int64_t done = match.captured(4).toLongLong(&doneRead);
-    if (!doneRead)
-        done = 1;
-    bool sizeRead = false;
-    int64_t size = match.captured(5).toLongLong(&sizeRead);
-    if (!sizeRead || size <= 1)
+    const std::optional<int64_t> files = capturedInt(match, 3);
+    int64_t count = files.value_or(0);
+    const int64_t done = capturedInt(match, 4).value_or(1);
+    int64_t size = capturedInt(match, 5).value_or(1);
+    if (size <= 1)
         size = 1;
 
     double progress = 0;
     {
         std::lock_guard guard(state.lock);
-        if (!countRead || count < 2) {
+        if (!files || count < 2) {
             count = 1;
             state.fileProgresses.clear();
         }

@@ -36,7 +36,7 @@ GitResult<GitFlowSettings> GitFlowSettings::read(const GitConfig& gitConfig) {
     const auto hotfix = gitFlowValue(gitConfig, QStringLiteral("prefix"), QStringLiteral("hotfix"));
     const auto versionTag = gitFlowValue(gitConfig, QStringLiteral("prefix"), QStringLiteral("versiontag"));
     if (!master || !develop || !feature || !release || !hotfix || !versionTag)
-        return gitFailure(ResultError::generic(QStringLiteral("gitflow is not properly installed")));
+        return gitFailure(ResultError::parseError(QStringLiteral("gitflow is not properly installed")));
     return GitFlowSettings{*master, *develop, *feature, *release, *hotfix, *versionTag};
 }
 

@@ -15,10 +15,12 @@
 #include "AppDelegateMenu.h"
 #include "AppTestSupport.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
+#include "Controllers/Repository/RepositoryController.h"
 #include "Controllers/WindowManager/WindowManager.h"
 #include "FakeWindowHost.h"
 #include "GitFixture.h"
 #include "IsolatedProfile.h"
+#include "Models/RepositoryData.h"
 #include "Platform/UserDefaults.h"
 #include "UI/MainMenuItems.h"
 
@@ -151,6 +153,44 @@ TEST_F(AppDelegateMenuTest, RepositoryMenuOffersAGitignoreOnlyWhereThereIsNone) 
     setMainMenuItemsEnabled(&bar, false);
     for (const QAction* item : repository->actions())
         EXPECT_FALSE(item->isEnabled()) << item->text().toStdString();
+}
+
+TEST_F(AppDelegateMenuTest, TheGitLfsMenuSetsLfsUpOrOffersItsCommands) {
+    QMenuBar bar;
+    menu().build(&bar);
+    QMenu* lfs = nullptr;
+    for (QMenu* submenu : bar.findChildren<QMenu*>()) {
+        if (submenu->title() == QStringLiteral("Git LFS"))
+            lfs = submenu;
+    }
+    ASSERT_NE(lfs, nullptr);
+    const auto visibleTitles = [&] {
+        emit lfs->aboutToShow();
+        QStringList result;
+        for (const QAction* item : lfs->actions()) {
+            if (item->isVisible())
+                result.append(item->isSeparator() ? QStringLiteral("-") : item->text());
+        }
+        return result;
+    };
+    EXPECT_EQ(visibleTitles(), QStringList()) << "no current repository";
+
+    ASSERT_TRUE(manager_->openRepository(repository_));
+    TarnWindowController* tab = manager_->currentWindowController();
+    ASSERT_NE(tab, nullptr);
+    auto* controller = dynamic_cast<RepositoryController*>(tab->repositoryController());
+    ASSERT_NE(controller, nullptr);
+    ASSERT_TRUE(tarn::test::waitUntil([&] { return controller->repositoryData() != nullptr; }));
+    EXPECT_EQ(visibleTitles(), QStringList{QStringLiteral("Initialize Git LFS")});
+
+    git("repo", {"lfs", "install", "--local"});
+    controller->refresh(Subdomain::all, std::nullopt, true);
+    ASSERT_TRUE(tarn::test::waitUntil(
+        [&] { return controller->repositoryData() && controller->repositoryData()->gitLfsInitialized(); }));
+    EXPECT_EQ(visibleTitles(), (QStringList{QStringLiteral("Track\u2026"), QStringLiteral("-"),
+                                            QStringLiteral("Status (Locks)\u2026"), QStringLiteral("-"),
+                                            QStringLiteral("Fetch\u2026"), QStringLiteral("Pull\u2026"),
+                                            QStringLiteral("Prune")}));
 }
 
 TEST_F(AppDelegateMenuTest, TheFolderChooserIsOneAtATime) {

@@ -43,6 +43,7 @@ TEST(GitFlowSettingsTest, ReadsTheSixKeysOrSaysWhyNot) {
         const GitResult<GitFlowSettings> read = GitFlowSettings::read(GitConfig(item.sections));
         if (item.fails) {
             ASSERT_FALSE(read) << item.name;
+            EXPECT_TRUE(read.error().is(ResultError::Kind::parseError)) << item.name;
             EXPECT_EQ(read.error().description(), QStringLiteral("gitflow is not properly installed"));
             continue;
         }

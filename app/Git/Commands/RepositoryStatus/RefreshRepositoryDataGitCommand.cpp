@@ -1,5 +1,7 @@
 #include "Git/Commands/RepositoryStatus/RefreshRepositoryDataGitCommand.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 
@@ -15,6 +17,14 @@
 #include "Platform/Log.h"
 
 namespace {
+
+// Whether the configuration has a "gitflow" section at all, as git-flow's set-up writes it.
+bool hasGitFlowSection(const GitConfig& gitConfig) {
+    const auto& sections = gitConfig.sections();
+    return std::any_of(sections.begin(), sections.end(), [](const GitConfig::Section& section) {
+        return GitConfig::isName(section.name, QLatin1String("gitflow"));
+    });
+}
 
 // Each local branch with an upstream and its upstream are at the same commits in both references, and the
 // same branches have upstreams.
@@ -201,7 +211,8 @@ GitResult<std::shared_ptr<const RepositoryData>> RefreshRepositoryDataGitCommand
         auto read = GitFlowSettings::read(*gitConfig);
         if (read)
             gitFlowSettings = std::move(*read);
-        else
+        // A repository without git-flow is the usual case; only a half-written set-up is worth a warning.
+        else if (hasGitFlowSection(*gitConfig))
             TARN_LOG_AS(::spdlog::level::warn, "execute(_:_:_:_:_:_:_:_:_:)",
                         "Failed to read gitflow settings: {}", read.error().description());
     }

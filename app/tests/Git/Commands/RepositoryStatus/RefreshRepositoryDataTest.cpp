@@ -151,6 +151,17 @@ TEST_F(RefreshRepositoryDataTest, RebasedBranchComesFromTheHeadNameFiles) {
               QStringLiteral("refs/heads/topic"));
 }
 
+TEST_F(RefreshRepositoryDataTest, ARepositoryWithoutGitFlowLogsNoWarning) {
+    tarn::test::LogCapture log;
+    auto data = refresh(nullptr, Subdomain::all);
+    ASSERT_TRUE(data.has_value());
+    EXPECT_FALSE((*data)->gitFlowSettings());
+    for (const auto& line : log.lines()) {
+        EXPECT_LT(line.level, spdlog::level::warn) << line.text;
+        EXPECT_EQ(line.text.find("gitflow"), std::string::npos) << line.text;
+    }
+}
+
 TEST_F(RefreshRepositoryDataTest, BrokenGitFlowSettingsAreLoggedAndLeftOut) {
     git(repo_, {"config", "gitflow.branch.master", "main"});
     tarn::test::LogCapture log;

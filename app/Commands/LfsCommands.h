@@ -1,0 +1,61 @@
+#pragma once
+
+// The Git LFS menu's sheet commands: the files-and-locks window (LfsStatus), the fetch and pull sheets
+// (LfsFetch, LfsPull), the prune job (LfsPrune) and the track sheet (LfsTrack). Each opens its sheet on the
+// tab (host, or the controller's own window when none). The fetch and pull sheets show their error in the
+// error window and refresh nothing (LFS objects are no part of the repository model); the track sheet
+// shows its error and then reads the repository again (.gitattributes changed). "Prune" asks nothing: the
+// job "LFS Prune" runs at once and only a failure is shown. installLfsCommands() installs the presenters
+// that WorkflowCommands and the file lists' "Track…" items call. Main thread, but for the jobs, which
+// hold the tab weakly.
+
+#include <memory>
+
+#include <QString>
+
+class GitLfsPullController;
+class GitLfsStatusController;
+class GitLfsTrackController;
+class Job;
+class RepositoryController;
+class SheetHost;
+class TarnSheetController;
+
+namespace LfsSheets {
+
+// Each returns the sheet it presented, or none without a repository, a job queue or a host.
+std::shared_ptr<GitLfsStatusController> showStatus(RepositoryController& controller, SheetHost* host);
+std::shared_ptr<GitLfsPullController> showFetch(RepositoryController& controller, SheetHost* host);
+std::shared_ptr<GitLfsTrackController> showTrack(RepositoryController& controller, SheetHost* host,
+                                                 const QString& initialPattern = {});
+
+} // namespace LfsSheets
+
+class LfsPull {
+public:
+    static LfsPull& shared();
+    bool canExecute(const RepositoryController& controller) const;
+    std::shared_ptr<GitLfsPullController> execute(RepositoryController& controller,
+                                                  SheetHost* host = nullptr) const;
+    // The end of the pull and fetch sheets: an error goes to the tab's error window.
+    static void handleSheetResult(TarnSheetController& sheet, RepositoryController& controller);
+};
+
+class LfsPrune {
+public:
+    static LfsPrune& shared();
+    bool canExecute(const RepositoryController& controller) const;
+    // The prune job; none when it cannot run.
+    std::shared_ptr<Job> execute(RepositoryController& controller) const;
+};
+
+class LfsTrack {
+public:
+    static LfsTrack& shared();
+    bool canExecute(const RepositoryController& controller) const;
+    std::shared_ptr<GitLfsTrackController> execute(RepositoryController& controller,
+                                                   SheetHost* host = nullptr) const;
+};
+
+void installLfsCommands();
+void removeLfsCommands();

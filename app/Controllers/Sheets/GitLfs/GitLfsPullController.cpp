@@ -1,0 +1,127 @@
+#include "Controllers/Sheets/GitLfs/GitLfsPullController.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+
+#include "Controllers/Sheets/Branches/BranchSheetLayout.h"
+#include "Controllers/Sheets/Remotes/RemoteSheetSupport.h"
+#include "Extensions/Bt/FsMonitor.h"
+#include "Git/Commands/GitLfs/LfsTransferGitCommands.h"
+#include "Git/GitConfigFile.h"
+#include "Jobs/Job.h"
+#include "Jobs/JobQueue.h"
+#include "Models/RepositoryRemotes.h"
+#include "Platform/MainThread.h"
+
+namespace {
+
+const Job::Flags kUserJobFlags{Job::Flags::logged | Job::Flags::showInStatus | Job::Flags::prominent};
+
+} // namespace
+
+GitLfsPullController::GitLfsPullController(Kind kind, std::shared_ptr<const GitModule> gitModule,
+                                           const std::shared_ptr<JobQueue>& queue)
+    : kind_(kind)
+    , gitModule_(std::move(gitModule))
+    , queue_(queue) {}
+
+QString GitLfsPullController::jobName(Kind kind, const QString& remote) {
+    return (kind == Kind::pull ? QStringLiteral("LFS Pull ") : QStringLiteral("LFS Fetch ")) + remote;
+}
+
+GitResult<> GitLfsPullController::run(Kind kind, JobMonitor& monitor,
+                                      const std::shared_ptr<const GitModule>& gitModule,
+                                      const QString& remote) {
+    const auto pause = FsMonitor::PauseGuard::pauseShared(gitModule);
+    return kind == Kind::pull ? LfsPullGitCommand::execute(*gitModule, remote, monitor)
+                              : LfsFetchGitCommand::execute(*gitModule, remote, monitor);
+}
+
+QWidget* GitLfsPullController::loadWindow() {
+    const bool pull = kind_ == Kind::pull;
+    const BranchSheetFrame frame = makeBranchSheetFrame(
+        *this, pull ? QStringLiteral("GitLfsPullController") : QStringLiteral("GitLfsFetchController"), 460);
+    messageLabel->setText(pull ? QStringLiteral("Pull LFS Files") : QStringLiteral("Fetch LFS Files"));
+    informativeLabel->setText(pull ? QStringLiteral("Downloads the Git LFS files of the checked-out commit "
+                                                    "from the remote and puts them into the working tree.")
+                                   : QStringLiteral("Downloads the Git LFS files of the remote into the "
+                                                    "repository's local LFS store."));
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(QStringLiteral("Remote:"), frame.window));
+    remotesPopUpButton = new QComboBox(frame.window);
+    row->addWidget(remotesPopUpButton, 1);
+    frame.rows->addLayout(row);
+    return frame.window;
+}
+
+void GitLfsPullController::windowDidLoad() {
+    TarnSheetController::windowDidLoad();
+    setupStandardLayoutWithIcon();
+    submitButton().setText(kind_ == Kind::pull ? QStringLiteral("Pull") : QStringLiteral("Fetch"));
+    connect(remotesPopUpButton.data(), &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index >= 0)
+            selectedIndex_ = index;
+    });
+    reloadRemotes();
+}
+
+void GitLfsPullController::setSelectedIndex(int index) {
+    selectedIndex_ = index;
+    if (remotesPopUpButton && index >= 0 && index < remotesPopUpButton->count())
+        remotesPopUpButton->setCurrentIndex(index);
+}
+
+void GitLfsPullController::reloadRemotes() {
+    if (!remotesPopUpButton || !gitModule_)
+        return;
+    {
+        // Emptying the pop-up is no choice of the user's.
+        const QSignalBlocker blocker(remotesPopUpButton.data());
+        remotesPopUpButton->clear();
+    }
+    const auto read = readRepositoryRemotes(*gitModule_);
+    if (!read) {
+        remotes_.clear();
+        RemoteSheetSupport::endWithError(*this, read.error());
+        return;
+    }
+    remotes_ = (*read)->items();
+    {
+        const QSignalBlocker blocker(remotesPopUpButton.data());
+        RemoteSheetSupport::fillRemotes(*remotesPopUpButton, remotes_);
+    }
+    for (size_t i = 0; i < remotes_.size(); ++i) {
+        if (remotes_[i].name() == QLatin1String("origin"))
+            selectedIndex_ = static_cast<int>(i);
+    }
+    setSelectedIndex(selectedIndex_);
+}
+
+void GitLfsPullController::refreshContent(bool) {
+    reloadRemotes();
+}
+
+void GitLfsPullController::submit() {
+    lastJob_.reset();
+    if (selectedIndex_ < 0 || static_cast<size_t>(selectedIndex_) >= remotes_.size() || !gitModule_)
+        return;
+    const std::shared_ptr<JobQueue> queue = queue_.lock();
+    if (!queue)
+        return;
+    const QString remote = remotes_[static_cast<size_t>(selectedIndex_)].name();
+    const Kind kind = kind_;
+    setStatus(SheetStatus::inProgress, kind == Kind::pull ? QStringLiteral("Pulling LFS files\u2026")
+                                                          : QStringLiteral("Fetching LFS files\u2026"));
+    QPointer<GitLfsPullController> self(this);
+    lastJob_ = Job::create(
+        jobName(kind, remote), kUserJobFlags, [self, kind, module = gitModule_, remote](JobMonitor& monitor) {
+            GitResult<> result = run(kind, monitor, module, remote);
+            runOnMain([self, result = std::move(result)] {
+                if (!self)
+                    return;
+                self->setStatus(SheetStatus::idle);
+                self->endSheet(result ? TarnSheetResult::success() : TarnSheetResult::error(result.error()));
+            });
+        });
+    queue->schedule(lastJob_);
+}

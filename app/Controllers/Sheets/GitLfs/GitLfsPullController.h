@@ -1,0 +1,66 @@
+#pragma once
+
+// The Git LFS pull and fetch sheets: the user picks one of the repository's remotes ("origin" chosen when
+// there is one, else the first) and submits; a job of the tab ("LFS Pull <remote>" or "LFS Fetch
+// <remote>") then downloads the LFS objects of that remote (pull also puts them into the working tree) and
+// ends the sheet with its outcome. The sheet stays open while the job runs; a sheet closed meanwhile is not
+// kept alive, and the job's outcome then stays with the job. The remotes are read again when the tab is
+// refreshed; a configuration that cannot be read ends the sheet with its error. Main thread, but for the
+// job.
+
+#include <memory>
+#include <vector>
+
+#include <QComboBox>
+#include <QPointer>
+
+#include "Controllers/Sheets/TarnSheetController.h"
+#include "Jobs/JobMonitor.h"
+#include "Models/GitModule.h"
+#include "Models/GitResult.h"
+#include "Models/Remote.h"
+
+class Job;
+class JobQueue;
+
+class GitLfsPullController : public TarnSheetController {
+    Q_OBJECT
+public:
+    enum class Kind : uint8_t { pull, fetch };
+
+    // queue runs the job (the tab's); held weakly.
+    GitLfsPullController(Kind kind, std::shared_ptr<const GitModule> gitModule,
+                         const std::shared_ptr<JobQueue>& queue);
+
+    Kind kind() const { return kind_; }
+    const std::vector<Remote>& remotes() const { return remotes_; }
+    // The index in remotes() of the chosen remote; the pop-up follows it and it follows the pop-up.
+    int selectedIndex() const { return selectedIndex_; }
+    void setSelectedIndex(int index);
+
+    QPointer<QComboBox> remotesPopUpButton;
+
+    void reloadRemotes();
+    void refreshContent(bool force) override;
+    void submit() override;
+    // The job the last submit scheduled; none when it scheduled nothing.
+    const std::shared_ptr<Job>& lastJob() const { return lastJob_; }
+
+    // The job's name for remote: "LFS Pull <remote>" or "LFS Fetch <remote>".
+    static QString jobName(Kind kind, const QString& remote);
+    // The job's body: the pull or fetch of remote, the file-system monitor paused meanwhile.
+    static GitResult<> run(Kind kind, JobMonitor& monitor, const std::shared_ptr<const GitModule>& gitModule,
+                           const QString& remote);
+
+protected:
+    QWidget* loadWindow() override;
+    void windowDidLoad() override;
+
+private:
+    const Kind kind_;
+    std::shared_ptr<const GitModule> gitModule_;
+    std::weak_ptr<JobQueue> queue_;
+    std::vector<Remote> remotes_;
+    int selectedIndex_ = 0;
+    std::shared_ptr<Job> lastJob_;
+};
