@@ -12,6 +12,7 @@
 #include "Commands/EditRemote.h"
 #include "Commands/FileHandoffCommands.h"
 #include "Commands/IgnoreCommands.h"
+#include "Commands/QuickLaunchCommands.h"
 #include "Commands/RemoteSheetCommands.h"
 #include "Commands/RepositoryMenuCommands.h"
 #include "Commands/ShowRepositorySettings.h"
@@ -99,6 +100,7 @@ AppDelegate::AppDelegate(WindowManager& windows, UserDefaults& defaults, QDBusCo
     FileHandoffCommands::installFileHandoffCommands();
     IgnoreCommands::installHooks();
     ShowRepositorySettings::installHooks();
+    QuickLaunchCommands::installQuickLaunchCommands();
     sharedDelegate() = this;
 }
 
@@ -201,6 +203,12 @@ void AppDelegate::applicationDidFinishLaunching(const QStringList& arguments) {
         NotificationName::welcomeCompleted(), [this](const Notification&) { welcomeCompleted(); });
 
     AppDelegateMenu::Actions menuActions = services_.menuActions;
+    if (!menuActions.showQuickOpenWindow)
+        menuActions.showQuickOpenWindow = [this] {
+            if (TarnWindowController* tab = windows_.currentWindowController();
+                tab && tab->isActionEnabled(TarnWindowController::Action::showQuickOpenWindow))
+                tab->perform(TarnWindowController::Action::showQuickOpenWindow);
+        };
     if (!menuActions.showOpeningError)
         menuActions.showOpeningError = [this](const ResultError& error) { showOpeningError(error); };
     mainMenu_ = std::make_unique<AppDelegateMenu>(windows_, std::move(menuActions));
