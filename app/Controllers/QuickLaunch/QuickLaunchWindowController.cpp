@@ -2,11 +2,13 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QGraphicsDropShadowEffect>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <QThreadPool>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -129,12 +131,10 @@ QuickLaunchWindowController::QuickLaunchWindowController(TarnWindowController* t
     , commandProvider_(std::make_unique<DummyCommandProvider>()) {
     if (tab)
         repositoryController_ = tab->tabRepositoryController();
-    processingQueue_.setMaxThreadCount(1);
 }
 
 QuickLaunchWindowController::~QuickLaunchWindowController() {
     qApp->removeEventFilter(this);
-    processingQueue_.waitForDone();
     delete panel_.data();
 }
 
@@ -496,11 +496,15 @@ bool QuickLaunchWindowController::openRepositoryInCurrentWindow(
     const GitResult<std::shared_ptr<const GitModule>> opened =
         OpenRepositoryGitCommand::execute(repository.path);
     if (!opened) {
-        if (opened.error().is(ResultError::Kind::gitWorkingDirectoryNotExists)) {
+        // A folder that is gone offers to forget it; any other failure is shown rather than dropped.
+        if (opened.error().is(ResultError::Kind::gitWorkingDirectoryNotExists) ||
+            !QFileInfo::exists(repository.path)) {
             if (showRepositoryNotFound)
                 showRepositoryNotFound(repository);
             else
                 defaultRepositoryNotFound(repository);
+        } else {
+            tab_->showErrorSheet(opened.error());
         }
         return false;
     }
@@ -550,7 +554,8 @@ void QuickLaunchWindowController::rescanRepositoriesIfNeeded() {
             return;
     QPointer<QuickLaunchWindowController> self(this);
     const std::function<void()> rescan = hooks_.rescanRepositories;
-    processingQueue_.start([self, rescan] {
+    // On the shared pool: a closed palette neither waits for the walk nor sees its result.
+    QThreadPool::globalInstance()->start([self, rescan] {
         rescan();
         QMetaObject::invokeMethod(qApp, [self] {
             if (!self || self->closing_ ||

@@ -20,7 +20,6 @@
 #include <QList>
 #include <QListWidget>
 #include <QPointer>
-#include <QThreadPool>
 
 #include "Controllers/QuickLaunch/CommandProviders/CommandProvider.h"
 #include "Controls/CommandTextField.h"
@@ -36,7 +35,8 @@ struct QuickLaunchHooks {
         builtInCommands;
     // The descriptors of the custom commands of the repository and the global ones.
     std::function<QList<CommandDescriptor>(const RepositoryData& data)> customCommands;
-    // Rescans the user's source folders into the shared repository list; runs on a worker thread.
+    // Rescans the user's source folders into the shared repository list; runs on a worker thread of the
+    // shared pool, and its additions reach the list on the main thread before the palette reads it again.
     std::function<void()> rescanRepositories;
 };
 
@@ -106,5 +106,4 @@ private:
     QPointer<CommandTextField> commandTextField_;
     QPointer<QListWidget> tableView_;
     QPointer<QWidget> host_;
-    QThreadPool processingQueue_;
 };

@@ -5,6 +5,7 @@
 
 #include <QDesktopServices>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include "Models/RepositoryRemotes.h"
 #include "Platform/UserDefaults.h"
 #include "RepositoryTabFixture.h"
+#include "Services/RepositoryManager.h"
 
 using tarn::test::waitUntil;
 
@@ -164,6 +166,64 @@ TEST_F(QuickLaunchWindowControllerTest, SettingsCommandStoresTheMaximumCommitCou
                   item.valid);
         EXPECT_EQ(UserDefaults::standard().integerForKey(QStringLiteral("maxCommitCount")), item.stored);
     }
+}
+
+// Choosing a repository of the list opens it in a new tab; one whose folder is gone offers to forget it.
+TEST_F(QuickLaunchWindowControllerTest, RepositoriesOpenInANewTabAndAMissingOneCanBeForgotten) {
+    const std::string other = init_repository("elsewhere/otherproject");
+    commit_file(other, "o.txt", "o\n", "other");
+    const QString missing = qpath("gone/vanished");
+    RepositoryManager& list = RepositoryManager::shared();
+    const auto saved = list.repositories;
+    const auto savedIgnore = list.ignore;
+    list.repositories.push_back({QString::fromStdString(other), std::nullopt, 1});
+    list.repositories.push_back({missing, std::nullopt, 2});
+    Window& tab = open(repo_);
+    tab.perform(TarnWindowController::Action::showQuickOpenWindow);
+    QPointer<QuickLaunchWindowController> palette = QuickLaunchCommands::currentQuickLaunch();
+    ASSERT_TRUE(palette);
+    QTest::keyClicks(palette->commandTextField()->queryTextField(), QStringLiteral("otherproj"));
+    ASSERT_TRUE(waitUntil([&] {
+        return rowTitles(*palette) ==
+               QStringList{QStringLiteral("Repositories"), QStringLiteral("otherproject")};
+    }));
+    QTest::keyClick(palette->commandTextField()->queryTextField(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return manager_->managedWindows().size() == 2; }));
+    EXPECT_FALSE(palette && palette->isVisible());
+
+    // The missing one: the alert on the tab, and "Remove repository" forgets it for later rescans too.
+    tab.perform(TarnWindowController::Action::showQuickOpenWindow);
+    palette = QuickLaunchCommands::currentQuickLaunch();
+    ASSERT_TRUE(palette);
+    palette->openRepository({missing, std::nullopt, 2}, false);
+    QPushButton* remove = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (QPushButton* button : tab.view()->findChildren<QPushButton*>())
+            if (button->text() == QStringLiteral("Remove repository"))
+                remove = button;
+        return remove != nullptr;
+    }));
+    remove->click();
+    ASSERT_TRUE(waitUntil([&] {
+        return std::none_of(list.repositories.begin(), list.repositories.end(),
+                            [&](const RepositoryManager::Repository& item) { return item.path == missing; });
+    }));
+    EXPECT_TRUE(list.ignore.contains(missing));
+    list.repositories = saved;
+    list.ignore = savedIgnore;
+}
+
+// A click outside the panel, on the tab's page, closes it.
+TEST_F(QuickLaunchWindowControllerTest, AClickOutsideThePanelClosesIt) {
+    Window& tab = open(repo_);
+    tab.perform(TarnWindowController::Action::showQuickOpenWindow);
+    QPointer<QuickLaunchWindowController> palette = QuickLaunchCommands::currentQuickLaunch();
+    ASSERT_TRUE(palette);
+    QTest::mouseClick(palette->tableView()->viewport(), Qt::LeftButton, {}, QPoint(1, 1));
+    EXPECT_TRUE(palette && palette->isVisible());
+    QTest::mouseClick(tab.view(), Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_TRUE(waitUntil([&] { return !palette || !palette->isVisible(); }));
+    EXPECT_FALSE(QuickLaunchCommands::currentQuickLaunch());
 }
 
 // A branch with a commit its upstream lacks is pushed first (to the push address, a bare repository
