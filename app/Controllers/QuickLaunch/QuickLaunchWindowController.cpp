@@ -38,6 +38,13 @@ constexpr int kItemRole = Qt::UserRole + 1;
 constexpr int kPanelWidth = 620;
 constexpr int kPanelHeight = 380;
 
+// font scaled by factor where it is sized in points (a font sized in pixels stays as it is).
+QFont scaled(QFont font, double factor) {
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * factor);
+    return font;
+}
+
 // A row: the title and the second text, their matched characters in bold; a header row in small grey
 // capitals of its own.
 class QuickLaunchRowDelegate : public QStyledItemDelegate {
@@ -59,8 +66,7 @@ public:
         const QString title = index.data(Qt::DisplayRole).toString();
         if (header) {
             painter->save();
-            QFont font = opt.font;
-            font.setPointSizeF(font.pointSizeF() * 0.85);
+            QFont font = scaled(opt.font, 0.85);
             font.setBold(true);
             painter->setFont(font);
             painter->setPen(opt.palette.color(QPalette::Disabled, QPalette::Text));
@@ -79,20 +85,19 @@ public:
         const QColor text =
             opt.palette.color(QPalette::Active, opt.state & QStyle::State_Selected ? QPalette::HighlightedText
                                                                                    : QPalette::Text);
-        x = drawHighlighted(painter, title, query, opt.font, 13, text, x, opt.rect);
+        x = drawHighlighted(painter, title, query, opt.font, text, x, opt.rect);
         const QString secondary = index.data(Qt::ToolTipRole).toString();
         if (!secondary.isEmpty()) {
-            QFont small = opt.font;
-            small.setPointSizeF(opt.font.pointSizeF() * 0.9);
             QColor grey = text;
             grey.setAlphaF(0.6f);
-            drawHighlighted(painter, secondary, query, small, 12, grey, x + 10, opt.rect);
+            drawHighlighted(painter, secondary, query, scaled(opt.font, 0.9), grey, x + 10, opt.rect);
         }
     }
 
 private:
-    static int drawHighlighted(QPainter* painter, const QString& text, const QString& query, QFont font, int,
-                               const QColor& color, int x, const QRect& rect) {
+    // Draws text from x on, the characters that match query in bold; returns where it ended.
+    static int drawHighlighted(QPainter* painter, const QString& text, const QString& query,
+                               const QFont& font, const QColor& color, int x, const QRect& rect) {
         const QList<qsizetype> bold = fuzzyHighlightIndexes(query, text);
         painter->save();
         painter->setPen(color);
@@ -156,9 +161,7 @@ void QuickLaunchWindowController::showWindow() {
     layout->setSpacing(8);
     commandTextField_ = new CommandTextField(panel);
     commandTextField_->setCommandTextFieldDelegate(this);
-    QFont big = commandTextField_->queryTextField()->font();
-    big.setPointSizeF(big.pointSizeF() * 1.5);
-    commandTextField_->queryTextField()->setFont(big);
+    commandTextField_->queryTextField()->setFont(scaled(commandTextField_->queryTextField()->font(), 1.5));
     layout->addWidget(commandTextField_);
     tableView_ = new QListWidget(panel);
     tableView_->setFrameShape(QFrame::NoFrame);

@@ -36,7 +36,8 @@ GitFlowBranchProvider::GitFlowBranchProvider(const std::vector<std::shared_ptr<c
 QList<std::shared_ptr<const Reference>>
 GitFlowBranchProvider::sortByName(QList<std::shared_ptr<const Reference>> branches) {
     std::stable_sort(branches.begin(), branches.end(), [](const auto& left, const auto& right) {
-        return localizedNumericCompare(left->fullReference(), right->fullReference(), Qt::CaseInsensitive) < 0;
+        return localizedNumericCompare(left->fullReference(), right->fullReference(), Qt::CaseInsensitive) <
+               0;
     });
     return branches;
 }

@@ -9,12 +9,13 @@ template <typename T> bool is(const std::shared_ptr<const Reference>& reference)
     return dynamic_cast<const T*>(reference.get()) != nullptr;
 }
 
+// The images the sidebar draws for a reference's kind.
 QString iconName(const Reference& reference) {
     if (dynamic_cast<const Tag*>(&reference))
-        return QStringLiteral("tag");
-    if (dynamic_cast<const RemoteBranch*>(&reference))
-        return QStringLiteral("remote-branch");
-    return QStringLiteral("branch");
+        return QStringLiteral("TagIcon");
+    if (const auto* local = dynamic_cast<const LocalBranch*>(&reference); local && local->isActive())
+        return QStringLiteral("ActiveBranchIcon");
+    return QStringLiteral("BranchIcon");
 }
 
 } // namespace

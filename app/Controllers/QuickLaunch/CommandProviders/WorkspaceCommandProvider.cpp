@@ -17,7 +17,7 @@ void WorkspaceCommandProvider::update(const QString& query) {
         CommandProviderItem item;
         item.kind = CommandProviderItem::Kind::argument;
         item.title = workspace.displayName();
-        item.icon = NamedImage::image(QStringLiteral("WorkspaceIcon"));
+        item.icon = NamedImage::image(QStringLiteral("SmallFolderIcon"));
         item.value = QVariant::fromValue(workspace);
         items_.append(item);
     }
