@@ -265,32 +265,31 @@ QList<CommandDescriptor> customCommandDescriptors(const std::vector<CustomComman
         default:
             continue;
         }
-        list.append({command.name(), arguments,
-                     [command](const QVariantList& values, RepositoryController* controller, bool) {
-                         if (!controller || !controller->gitModule())
-                             return;
-                         CustomCommandEnvironment::Parameter parameter =
-                             CustomCommandEnvironment::DummyParameter{};
-                         if (command.target() == Target::file) {
-                             if (values.isEmpty() ||
-                                 values.first().metaType() != QMetaType::fromType<RepositoryFile>())
-                                 return;
-                             parameter = CustomCommandEnvironment::RepositoryFileParameter{
-                                 values.first().value<RepositoryFile>().filePath, std::nullopt};
-                         } else if (command.target() == Target::reference) {
-                             const auto reference = referenceArgument(values);
-                             if (!reference || !controller->commitStore())
-                                 return;
-                             parameter = CustomCommandEnvironment::ReferenceParameter{
-                                 reference, controller->commitStore()->sha(reference->oidHandle())};
-                         }
-                         RunCustomCommand::shared().execute(
-                             *controller, command,
-                             std::make_shared<const CustomCommandEnvironment>(
-                                 controller->gitModule(),
-                                 std::vector<CustomCommandEnvironment::Parameter>{parameter},
-                                 currentGitInstance().gitPath()));
-                     }});
+        list.append(
+            {command.name(), arguments,
+             [command](const QVariantList& values, RepositoryController* controller, bool) {
+                 if (!controller || !controller->gitModule())
+                     return;
+                 CustomCommandEnvironment::Parameter parameter = CustomCommandEnvironment::DummyParameter{};
+                 if (command.target() == Target::file) {
+                     if (values.isEmpty() ||
+                         values.first().metaType() != QMetaType::fromType<RepositoryFile>())
+                         return;
+                     parameter = CustomCommandEnvironment::RepositoryFileParameter{
+                         values.first().value<RepositoryFile>().filePath, std::nullopt};
+                 } else if (command.target() == Target::reference) {
+                     const auto reference = referenceArgument(values);
+                     if (!reference || !controller->commitStore())
+                         return;
+                     parameter = CustomCommandEnvironment::ReferenceParameter{
+                         reference, controller->commitStore()->sha(reference->oidHandle())};
+                 }
+                 RunCustomCommand::shared().execute(
+                     *controller, command,
+                     std::make_shared<const CustomCommandEnvironment>(
+                         controller->gitModule(), std::vector<CustomCommandEnvironment::Parameter>{parameter},
+                         currentGitInstance().gitPath()));
+             }});
     }
     return list;
 }

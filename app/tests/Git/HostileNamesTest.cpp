@@ -996,8 +996,7 @@ const std::vector<Row>& HostileNamesTest::rows() {
              const auto main = RemoteBranch::make(qs("refs/remotes/origin/main"), 0, QDateTime());
              expectQuoted(pushBranchRename(*t.module(repo), *main, qs(name), *t.monitor_), name);
              EXPECT_EQ(t.rev(bare, "refs/heads/main"), old);
-             expectSucceeded(
-                 pushBranchRename(*t.module(repo), *branch, qs("renamed"), *t.monitor_, qs(old)));
+             expectSucceeded(pushBranchRename(*t.module(repo), *branch, qs("renamed"), *t.monitor_, qs(old)));
              EXPECT_EQ(t.rev(bare, "refs/heads/renamed"), old);
              EXPECT_EQ(t.rev(bare, "refs/heads/" + name), "");
          }},
