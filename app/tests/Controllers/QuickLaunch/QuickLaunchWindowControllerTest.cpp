@@ -213,6 +213,21 @@ TEST_F(QuickLaunchWindowControllerTest, RepositoriesOpenInANewTabAndAMissingOneC
     list.ignore = savedIgnore;
 }
 
+// Ctrl with a repository: it replaces the repository of the current tab, no tab is added.
+TEST_F(QuickLaunchWindowControllerTest, WithCtrlARepositoryOpensInTheCurrentTab) {
+    const std::string other = init_repository("elsewhere/another");
+    commit_file(other, "o.txt", "o\n", "other");
+    Window& tab = open(repo_);
+    tab.perform(TarnWindowController::Action::showQuickOpenWindow);
+    QPointer<QuickLaunchWindowController> palette = QuickLaunchCommands::currentQuickLaunch();
+    ASSERT_TRUE(palette);
+    palette->openRepository({QString::fromStdString(other), std::nullopt, std::nullopt}, false);
+    ASSERT_TRUE(tab.gitModule());
+    EXPECT_EQ(tab.gitModule()->path(), QString::fromStdString(other));
+    EXPECT_EQ(manager_->managedWindows().size(), 1u);
+    EXPECT_TRUE(waitUntil([&] { return loaded(tab); }));
+}
+
 // A click outside the panel, on the tab's page, closes it.
 TEST_F(QuickLaunchWindowControllerTest, AClickOutsideThePanelClosesIt) {
     Window& tab = open(repo_);
