@@ -13,6 +13,7 @@
 #include "Commands/FileHandoffCommands.h"
 #include "Commands/IgnoreCommands.h"
 #include "Commands/LfsCommands.h"
+#include "Commands/QuickLaunchCommands.h"
 #include "Commands/RemoteSheetCommands.h"
 #include "Commands/RepositoryMenuCommands.h"
 #include "Commands/ShowRepositoryBenchmark.h"
@@ -103,6 +104,7 @@ AppDelegate::AppDelegate(WindowManager& windows, UserDefaults& defaults, QDBusCo
     installLfsCommands();
     ShowRepositorySettings::installHooks();
     ShowRepositoryBenchmark::installHooks();
+    QuickLaunchCommands::installQuickLaunchCommands();
     sharedDelegate() = this;
 }
 
@@ -206,6 +208,12 @@ void AppDelegate::applicationDidFinishLaunching(const QStringList& arguments) {
         NotificationName::welcomeCompleted(), [this](const Notification&) { welcomeCompleted(); });
 
     AppDelegateMenu::Actions menuActions = services_.menuActions;
+    if (!menuActions.showQuickOpenWindow)
+        menuActions.showQuickOpenWindow = [this] {
+            if (TarnWindowController* tab = windows_.currentWindowController();
+                tab && tab->isActionEnabled(TarnWindowController::Action::showQuickOpenWindow))
+                tab->perform(TarnWindowController::Action::showQuickOpenWindow);
+        };
     if (!menuActions.showOpeningError)
         menuActions.showOpeningError = [this](const ResultError& error) { showOpeningError(error); };
     mainMenu_ = std::make_unique<AppDelegateMenu>(windows_, std::move(menuActions));

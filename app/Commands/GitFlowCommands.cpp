@@ -40,11 +40,9 @@ CommandDescriptor branchDescriptor(const QString& name, const QString& argument,
         name,
         {CommandDescriptor::Argument{argument, type, std::nullopt}},
         [run = std::move(run)](const QVariantList& arguments, RepositoryController* controller, bool) {
-            using Branch = std::shared_ptr<const LocalBranch>;
-            if (!controller || arguments.isEmpty() ||
-                arguments.first().metaType() != QMetaType::fromType<Branch>())
+            if (!controller)
                 return;
-            if (const Branch branch = arguments.first().value<Branch>())
+            if (const auto branch = referenceArgument<LocalBranch>(arguments))
                 run(*controller, *branch);
         }};
 }

@@ -10,11 +10,11 @@
 #include "Commands/CheckoutSubmodules.h"
 #include "Commands/ConflictCommands.h"
 #include "Commands/CreateBranch.h"
+#include "Commands/GitFlowCommands.h"
 #include "Commands/HistoryCommands.h"
 #include "Commands/RemoteSheetCommands.h"
 #include "Commands/RepositoryCommandRules.h"
 #include "Commands/SharedCommand.h"
-#include "Commands/GitFlowCommands.h"
 #include "Commands/WorkflowCommands.h"
 #include "Commands/WorktreeCommands.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
@@ -358,11 +358,7 @@ RemoveReference::execute(RepositoryController& repositoryController, SheetHost* 
 
 const QList<CommandDescriptor>& repositoryCommandDescriptors() {
     using Type = CommandDescriptor::ArgumentType;
-    const auto reference = [](const QVariantList& arguments) -> std::shared_ptr<const Reference> {
-        if (arguments.isEmpty() || !arguments.first().canConvert<std::shared_ptr<const Reference>>())
-            return nullptr;
-        return arguments.first().value<std::shared_ptr<const Reference>>();
-    };
+    const auto reference = [](const QVariantList& arguments) { return referenceArgument(arguments); };
     static const QList<CommandDescriptor> descriptors{
         {QStringLiteral("Checkout Branch"),
          {{QStringLiteral("branch to checkout"), Type::branch, std::nullopt}},

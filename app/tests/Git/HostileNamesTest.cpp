@@ -52,6 +52,7 @@
 #include "Git/Commands/Remotes/ForcePushGitCommand.h"
 #include "Git/Commands/Remotes/GetRemoteHeadGitCommand.h"
 #include "Git/Commands/Remotes/PullGitCommand.h"
+#include "Git/Commands/Remotes/PushBranchRenameGitCommand.h"
 #include "Git/Commands/Remotes/PushBranchesGitCommand.h"
 #include "Git/Commands/Remotes/PushGitCommand.h"
 #include "Git/Commands/Remotes/PushRefspecGitCommand.h"
@@ -983,6 +984,21 @@ const std::vector<Row>& HostileNamesTest::rows() {
              expectSucceeded(ForcePushGitCommand::execute(*t.module(repo), *branch, qs(replacement), qs(old),
                                                           *t.monitor_));
              EXPECT_EQ(t.rev(bare, "refs/heads/" + name), replacement);
+         }},
+        {"PushBranchRename", &kReferences,
+         [](T& t, const std::string& name) {
+             const std::string repo = t.repository();
+             const std::string bare = t.served(repo);
+             const std::string old = t.rev(repo, "HEAD");
+             t.git(bare, {"update-ref", "refs/heads/" + name, old});
+             t.git(repo, {"fetch", "-q", "origin"});
+             const auto branch = RemoteBranch::make(qs("refs/remotes/origin/" + name), 0, QDateTime());
+             const auto main = RemoteBranch::make(qs("refs/remotes/origin/main"), 0, QDateTime());
+             expectQuoted(pushBranchRename(*t.module(repo), *main, qs(name), *t.monitor_), name);
+             EXPECT_EQ(t.rev(bare, "refs/heads/main"), old);
+             expectSucceeded(pushBranchRename(*t.module(repo), *branch, qs("renamed"), *t.monitor_, qs(old)));
+             EXPECT_EQ(t.rev(bare, "refs/heads/renamed"), old);
+             EXPECT_EQ(t.rev(bare, "refs/heads/" + name), "");
          }},
         {"DeleteRemoteBranch", &kReferences,
          [](T& t, const std::string& name) {

@@ -8,7 +8,7 @@
 
 #include "Git/Commands/Remotes/DeleteRemoteBranchesGitCommand.h"
 #include "Git/Commands/Remotes/DeleteTagsGitCommand.h"
-#include "Git/Commands/Remotes/PushCommandSupport.h"
+#include "Git/Commands/Remotes/PushBranchRenameGitCommand.h"
 #include "Git/Commands/Remotes/PushRefspecGitCommand.h"
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
 #include "Git/Commands/Worktrees/RemoveWorktreeGitCommand.h"
@@ -70,20 +70,12 @@ GitResult<> renameBranch(JobMonitor& monitor, const GitModule& gitModule, const 
     moved.move(kHeads + request.oldName, kHeads + request.newName);
     if (const auto& remoteBranch = request.remoteBranch) {
         const QString& remote = remoteBranch->remote();
-        if (GitResult<> refused = refuseOptionLike(remote, QStringLiteral("remote name")); !refused)
-            return refused;
         show(status, QStringLiteral("Renaming remote branch\u2026"));
-        const QString oldRemote = kHeads + remoteBranch->shortName();
-        // The lease names the id the user saw: when someone pushed to the old branch meanwhile, the push is
-        // refused rather than deleting their commits.
-        const GitResult<> pushed = PushCommandSupport::run(
-            gitModule,
-            {QStringLiteral("push"),
-             QStringLiteral("--force-with-lease=") + oldRemote + ':' + request.expectedRemoteId, remote,
-             remoteBranch->fullReference() + QStringLiteral(":refs/heads/") + request.newName,
-             ':' + oldRemote},
-            QStringLiteral("Renamed remote branch"), true, monitor);
-        if (!pushed)
+        // Atomic and leased on both names: when someone pushed to the old branch meanwhile, or made the new
+        // one, nothing is changed rather than deleting their commits.
+        if (const GitResult<> pushed = pushBranchRename(gitModule, *remoteBranch, request.newName, monitor,
+                                                        request.expectedRemoteId);
+            !pushed)
             return pushed;
         show(status, QStringLiteral("Updating tracking reference\u2026"));
         const QString newRemote = kRemotes + remote + '/' + request.newName;

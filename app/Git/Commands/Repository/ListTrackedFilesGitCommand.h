@@ -1,0 +1,13 @@
+#pragma once
+
+// The files that git tracks in a repository, as "ls-files --cached" prints them relative to the working
+// tree, unquoted ("core.quotepath" off), so that a name with non-ASCII characters reads as itself. The
+// quick-launch palette offers them to file commands.
+
+#include <QStringList>
+
+#include "Models/GitModule.h"
+#include "Models/GitResult.h"
+
+// Synchronous, on the calling thread; empty lines are dropped.
+GitResult<QStringList> listTrackedFiles(const GitModule& gitModule);
