@@ -14,6 +14,7 @@
 #include "Commands/IgnoreCommands.h"
 #include "Commands/RemoteSheetCommands.h"
 #include "Commands/RepositoryMenuCommands.h"
+#include "Commands/ShowRepositoryOverview.h"
 #include "Commands/ShowRepositorySettings.h"
 #include "Commands/SimpleCommands/RepositoryBrowserHooksInstaller.h"
 #include "Commands/StashCommands.h"
@@ -99,6 +100,7 @@ AppDelegate::AppDelegate(WindowManager& windows, UserDefaults& defaults, QDBusCo
     FileHandoffCommands::installFileHandoffCommands();
     IgnoreCommands::installHooks();
     ShowRepositorySettings::installHooks();
+    ShowRepositoryOverview::installHooks();
     sharedDelegate() = this;
 }
 

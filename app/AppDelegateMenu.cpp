@@ -208,6 +208,9 @@ void AppDelegateMenu::build(QMenuBar* menuBar) {
     setMenuTag(addTabItem(repository, QStringLiteral("Add .gitignore…"), {}, Action::showAddGitignoreSheet),
                gitignoreMissingTag);
     repository->addSeparator();
+    addTabItem(repository, QStringLiteral("Repository Treemap…"), {}, Action::showRepositoryOverviewSheet);
+    addTabItem(repository, QStringLiteral("Repository Statistics…"), {},
+               Action::showRepositoryStatisticsSheet);
     addTabItem(repository, QStringLiteral("Repository Settings…"), {}, Action::showRepositorySettingsSheet);
     connect(repository, &QMenu::aboutToShow, repository,
             [this, repository] { updateRepositoryMenu(repository); });
