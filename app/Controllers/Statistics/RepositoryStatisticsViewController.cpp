@@ -69,6 +69,8 @@ RepositoryStatisticsViewController::RepositoryStatisticsViewController(QWidget* 
     dateRangeButton_ = new QPushButton(QStringLiteral("Date Range…"), this);
     dateRangeButton_->setObjectName(QStringLiteral("dateRangeButton"));
     spinner_ = new SpinningProgressIndicator(this);
+    spinner_->setFixedSize(16, 16);
+    spinner_->hide();
     header->addWidget(dateRangeTextField_, 1);
     header->addWidget(spinner_);
     header->addWidget(dateRangeButton_);
@@ -128,6 +130,7 @@ void RepositoryStatisticsViewController::refresh() {
     }
     if (!gitModule)
         return;
+    spinner_->show();
     spinner_->startAnimation();
     const std::shared_ptr<const GitModule> module = gitModule;
     const std::optional<QDateTime> since = dateRangeStartDate_;
@@ -149,6 +152,7 @@ void RepositoryStatisticsViewController::apply(const std::shared_ptr<const GitMo
         return;
     }
     spinner_->stopAnimation();
+    spinner_->hide();
     if (!stats) {
         TARN_LOG_ERROR("refresh(): {}", stats.error().description());
         if (fallbackView_)

@@ -19,6 +19,7 @@ function updateLineChart(datasets) {
             animation: tarnAnimation,
             maintainAspectRatio: false,
             legend: { position: 'bottom', labels: { boxWidth: 10 } },
+            elements: { line: { tension: 0 } },
             scales: {
                 xAxes: [{ type: 'time', time: { unit: 'month', tooltipFormat: 'MMM YYYY' } }],
                 yAxes: [{ ticks: { beginAtZero: true, precision: 0 } }]

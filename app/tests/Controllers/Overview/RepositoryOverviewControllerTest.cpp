@@ -1,8 +1,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QSignalSpy>
-#include <QTest>
 #include <QTableWidget>
+#include <QTest>
 
 #include "Controllers/Overview/RepositoryOverviewController.h"
 #include "Controls/DateRange/DateRangeButton.h"

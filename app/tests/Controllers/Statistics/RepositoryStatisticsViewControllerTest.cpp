@@ -1,4 +1,5 @@
 #include <QLabel>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -39,6 +40,9 @@ TEST_F(RepositoryStatisticsViewTest, ShowsTheNewestRequestOnlyAndKeepsTheChosenB
     QSignalSpy shown(&page, &RepositoryStatisticsViewController::statisticsShown);
     page.gitModule = open();
     page.clearDateRange();
+    // The refresh waits for 0.4 quiet seconds outside any nested event loop: run it now.
+    ASSERT_TRUE(page.refreshStats()->isPending());
+    page.refreshStats()->performNow();
     ASSERT_TRUE(shown.wait(20000));
     // The page has not finished loading: the script waits.
     EXPECT_TRUE(page.pendingScript());
@@ -88,6 +92,9 @@ TEST_F(RepositoryStatisticsViewTest, TwoCommitsEndTheSpinnerWithNoChanges) {
     QSignalSpy failed(&page, &RepositoryStatisticsViewController::statisticsFailed);
     page.gitModule = open();
     page.clearDateRange();
+    // The refresh waits for 0.4 quiet seconds outside any nested event loop: run it now.
+    ASSERT_TRUE(page.refreshStats()->isPending());
+    page.refreshStats()->performNow();
     ASSERT_TRUE(failed.wait(20000));
     EXPECT_EQ(failed.front().front().toString(), QStringLiteral("no changes"));
     EXPECT_FALSE(page.spinner()->isAnimating());
@@ -117,13 +124,13 @@ TEST_F(RepositoryStatisticsViewTest, AResultForARepositoryNoLongerShownIsDropped
 
 namespace {
 
-// The real page in the web engine: the five functions draw the charts and the table from the data.
+// The real page in the web engine: the five functions draw the charts and the table from the data. It runs
+// in a child test program (below), since the web engine's own code trips the sanitizer's delete check.
 TEST_F(RepositoryStatisticsViewTest, ThePageDrawsTheChartsAndTheTableFromTheData) {
-    // Chromium's sandbox cannot start for root or under the sanitizers; the page needs no GPU.
-    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu --single-process");
+    if (qEnvironmentVariableIsEmpty("TARN_WEB_PAGE_CHILD"))
+        GTEST_SKIP() << "runs as the child of ThePageRunsInTheWebEngine";
     commitAs("Ann", 1704067200);
-    commitAs("Bob <b>", 1706745600);
+    commitAs("Bob &amp; Co", 1706745600);
     commitAs("Ann", 1709251200);
     commitAs("Cid", 1711929600);
     RepositoryStatisticsViewController page(nullptr, true);
@@ -132,25 +139,56 @@ TEST_F(RepositoryStatisticsViewTest, ThePageDrawsTheChartsAndTheTableFromTheData
     QSignalSpy finished(&page, &RepositoryStatisticsViewController::scriptFinished);
     page.gitModule = open();
     page.clearDateRange();
+    page.refreshStats()->performNow();
     ASSERT_TRUE(finished.wait(60000));
     EXPECT_EQ(finished.front().front().toString(), QString());
     ASSERT_TRUE(page.webView());
 
-    // The names went in as text: the table holds "Bob <b>" as its text and no b element.
+    // The names went in as text: the table holds "Bob &amp; Co" as written, not as the entity's "&".
     QSignalSpy checked(&page, &RepositoryStatisticsViewController::scriptFinished);
     page.evaluateWhenPageLoaded(QStringLiteral(
         "var rows = document.querySelectorAll('#authorsTable tr');"
         "if (rows.length !== 3) throw 'rows ' + rows.length;"
-        "if (document.querySelector('#authorsTable b')) throw 'markup';"
         "var names = Array.prototype.map.call(rows, function (r) { return r.firstChild.textContent; });"
-        "if (names.indexOf('Bob <b>') < 0) throw 'names ' + names;"
+        "if (names.indexOf('Bob &amp; Co') < 0) throw 'names ' + names;"
         "['lineChart', 'pieChart', 'weekDayChart', 'dayHourChart'].forEach(function (id) {"
         "  if (!tarnCharts[id]) throw 'no ' + id; });"
         "if (tarnCharts.dayHourChart.data.datasets[0].data.length !== 24) throw 'hours';"));
     ASSERT_TRUE(checked.wait(20000));
     EXPECT_EQ(checked.front().front().toString(), QString());
-    QTest::qWait(200);
+    // Let the charts paint before the picture is taken.
+    QTest::qWait(500);
     tarn::test::saveScreenshot(page, QStringLiteral("repository-statistics"));
+}
+
+TEST(RepositoryStatisticsWebPageTest, ThePageRunsInTheWebEngine) {
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TARN_WEB_PAGE_CHILD"), QStringLiteral("1"));
+    // Chromium's sandbox cannot start for root or under the sanitizers; the page needs no GPU. The
+    // engine's own deletes do not match its allocations' types, and its caches live until the end.
+    environment.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"),
+                       QStringLiteral("--no-sandbox --disable-gpu"));
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                       environment.value(QStringLiteral("ASAN_OPTIONS")) +
+                           QStringLiteral(":new_delete_type_mismatch=0:detect_leaks=0"));
+    environment.remove(QStringLiteral("TARN_TEST_PROFILE"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(
+        QCoreApplication::applicationFilePath(),
+        {QStringLiteral(
+            "--gtest_filter=RepositoryStatisticsViewTest.ThePageDrawsTheChartsAndTheTableFromTheData")});
+    ASSERT_TRUE(child.waitForStarted(20000));
+    const bool ended = child.waitForFinished(180000);
+    if (!ended) {
+        child.kill();
+        child.waitForFinished(5000);
+    }
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    ASSERT_TRUE(ended) << output.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
 }
 
 } // namespace
