@@ -17,17 +17,21 @@
 #include "Controls/FileTypeIconService.h"
 #include "Extensions/Bt/CommitStore.h"
 #include "Extensions/Bt/LibraryReads.h"
+#include "Extensions/Cocoa/WindowFrameAutosave.h"
 #include "Git/Commands/Overview/ReadRepositoryOverviewGitCommand.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
 #include "Platform/Log.h"
 #include "Platform/MainThread.h"
 #include "Platform/NamedImage.h"
+#include "Platform/UserDefaults.h"
 #include "Services/Theme.h"
 #include "Services/ThemeColor.h"
 #include "UI/FileContent/FallbackView.h"
 
 namespace {
+
+const QString frameAutosaveName = QStringLiteral("RepositoryTreemapWindow");
 
 // The tree as the treemap reads it.
 class CommitsCountTreemapSource : public Treemap::DataSource {
@@ -132,6 +136,7 @@ RepositoryOverviewController::RepositoryOverviewController(
     const QString folder = input_.gitModule ? QFileInfo(input_.gitModule->path()).fileName() : QString();
     setWindowTitle(folder + QStringLiteral(" - Repository Treemap"));
     resize(1000, 760);
+    restoreWindowFrame(*this, UserDefaults::standard(), frameAutosaveName);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 14, 20, 14);
@@ -429,6 +434,7 @@ QWidget* RepositoryOverviewController::tooltipView(const IndexPath& path) {
 }
 
 void RepositoryOverviewController::closeEvent(QCloseEvent* event) {
+    saveWindowFrame(*this, UserDefaults::standard(), frameAutosaveName);
     if (const auto job = jobQueue_->runningJob(QString::fromLatin1(jobName)))
         job->monitor().cancel();
     if (onClose)

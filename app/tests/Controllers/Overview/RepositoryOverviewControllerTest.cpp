@@ -110,6 +110,17 @@ TEST_F(RepositoryOverviewControllerTest, ReadsTheHistoryAndSelectsTheLargestFile
     EXPECT_EQ(window->authorsTabController()->allCommitsCount(), 4);
     tarn::test::saveScreenshot(*window, QStringLiteral("repository-overview-treemap"));
 
+    // The tooltip names the file, its folder and its commits; the root's counts every commit in range.
+    const std::unique_ptr<QWidget> tip(window->tooltipView(source.largestItemPath()));
+    ASSERT_TRUE(tip);
+    EXPECT_EQ(tip->findChild<QLabel*>(QStringLiteral("filenameLabel"))->text(), QStringLiteral("view.c"));
+    EXPECT_EQ(tip->findChild<QLabel*>(QStringLiteral("pathLabel"))->text(), QStringLiteral("src/ui"));
+    EXPECT_EQ(tip->findChild<QLabel*>(QStringLiteral("descriptionLabel"))->text(),
+              QStringLiteral("4 commits"));
+    const std::unique_ptr<QWidget> rootTip(window->tooltipView({0}));
+    EXPECT_EQ(rootTip->findChild<QLabel*>(QStringLiteral("descriptionLabel"))->text(),
+              QStringLiteral("4 commits"));
+
     // A double click reveals the commit with the selected path.
     window->commitsTabController()->revealRow(1);
     ASSERT_EQ(revealed.size(), 1u);
