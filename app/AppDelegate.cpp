@@ -17,6 +17,7 @@
 #include "Commands/RemoteSheetCommands.h"
 #include "Commands/RepositoryMenuCommands.h"
 #include "Commands/ShowRepositoryBenchmark.h"
+#include "Commands/ShowRepositoryOverview.h"
 #include "Commands/ShowRepositorySettings.h"
 #include "Commands/SimpleCommands/RepositoryBrowserHooksInstaller.h"
 #include "Commands/StashCommands.h"
@@ -105,6 +106,7 @@ AppDelegate::AppDelegate(WindowManager& windows, UserDefaults& defaults, QDBusCo
     ShowRepositorySettings::installHooks();
     ShowRepositoryBenchmark::installHooks();
     QuickLaunchCommands::installQuickLaunchCommands();
+    ShowRepositoryOverview::installHooks();
     sharedDelegate() = this;
 }
 

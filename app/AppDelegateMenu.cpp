@@ -242,6 +242,9 @@ void AppDelegateMenu::build(QMenuBar* menuBar) {
                gitignoreMissingTag);
     addTabItem(repository, QStringLiteral("Benchmark…"), {}, Action::showBenchmarkSheet);
     repository->addSeparator();
+    addTabItem(repository, QStringLiteral("Repository Treemap…"), {}, Action::showRepositoryOverviewSheet);
+    addTabItem(repository, QStringLiteral("Repository Statistics…"), {},
+               Action::showRepositoryStatisticsSheet);
     addTabItem(repository, QStringLiteral("Repository Settings…"), {}, Action::showRepositorySettingsSheet);
     connect(repository, &QMenu::aboutToShow, repository,
             [this, repository] { updateRepositoryMenu(repository); });

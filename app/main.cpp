@@ -26,6 +26,8 @@
 #include "UI/SmallWindows/WelcomeWindowController.h"
 
 int main(int argc, char** argv) {
+    // The web pages (the statistics page) share the application's OpenGL contexts.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     TarnApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarn"));
     QApplication::setApplicationVersion(QStringLiteral(TARN_VERSION));

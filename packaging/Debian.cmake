@@ -24,7 +24,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://tarn.oskelo.com/")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Tarn changes repositories by running /usr/bin/git; the library dependencies found above are added to it.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "git")
+# The web engine's helper process, which the shared-library dependencies do not bring along.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "git, libqt6webenginecore6-bin")
 # A second start hands its folders to the running Tarn over the session bus; on Wayland desktops Qt draws
 # natively only with its Wayland plugin.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "default-dbus-session-bus | dbus-session-bus, qt6-wayland")

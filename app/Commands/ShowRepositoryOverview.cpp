@@ -1,0 +1,100 @@
+#include "Commands/ShowRepositoryOverview.h"
+
+#include <algorithm>
+
+#include <QPointer>
+
+#include "Commands/ClipboardCommands.h"
+#include "Controllers/MainWindow/RevisionWindowHooks.h"
+#include "Controllers/MainWindow/TarnWindowController.h"
+#include "Controllers/Overview/RepositoryOverviewController.h"
+#include "Controllers/Repository/RepositoryController.h"
+#include "Controllers/Sheets/SheetHost.h"
+#include "Controllers/Statistics/RepositoryStatisticsController.h"
+#include "Models/RepositoryData.h"
+#include "Models/RepositoryReferences.h"
+#include "Models/RevisionDiffTarget.h"
+
+namespace ShowRepositoryOverview {
+
+namespace {
+
+RepositoryOverviewCommitsTabController::Actions commitActions(RepositoryController& controller) {
+    const std::weak_ptr<RepositoryController> weak = controller.weak_from_this();
+    RepositoryOverviewCommitsTabController::Actions actions;
+    actions.openInSeparateWindow = [weak](const Revision& revision, const QString& path) {
+        const auto owner = weak.lock();
+        if (owner && RevisionWindowHooks::shared().showRevisionInSeparateWindow)
+            RevisionWindowHooks::shared().showRevisionInSeparateWindow(
+                *owner, std::make_shared<const RevisionDiffTarget::Revision>(revision.sha()), path);
+    };
+    actions.revealInMainWindow = [weak](const Revision& revision, const QString& path) {
+        const auto owner = weak.lock();
+        QWidget* view = owner ? owner->view() : nullptr;
+        if (!view || !view->window())
+            return;
+        view->window()->raise();
+        view->window()->activateWindow();
+        owner->showRevisionList(false);
+        owner->selectRevision(revision.sha(), path, true);
+    };
+    actions.copySha = [](const Revision& revision) { CopyRevisionSha::shared().execute({revision}); };
+    actions.copyInfo = [](const Revision& revision) { CopyRevisionInfo::shared().execute({revision}); };
+    return actions;
+}
+
+} // namespace
+
+RepositoryOverviewController* showRepositoryOverview(TarnWindowController& tab,
+                                                     RepositoryController& controller) {
+    if (!controller.gitModule())
+        return nullptr;
+    RepositoryOverviewController::Input input;
+    input.gitModule = controller.gitModule();
+    input.commitStore = controller.commitStore();
+    if (const auto& data = controller.repositoryData(); data && data->references()) {
+        if (const auto& branch = data->references()->activeBranch())
+            input.activeBranch = branch->name();
+    }
+    auto* window = new RepositoryOverviewController(std::move(input), commitActions(controller));
+    tab.subWindowControllers().push_back(window);
+    window->onClose = [tab = QPointer<TarnWindowController>(&tab), window] {
+        if (!tab)
+            return;
+        auto& windows = tab->subWindowControllers();
+        const auto found = std::find_if(windows.begin(), windows.end(),
+                                        [window](const QPointer<QWidget>& entry) { return entry == window; });
+        if (found != windows.end())
+            windows.erase(found);
+    };
+    window->show();
+    window->windowDidLoad();
+    return window;
+}
+
+std::shared_ptr<RepositoryStatisticsController> showRepositoryStatistics(RepositoryController& controller,
+                                                                         SheetHost* host, bool withWebView) {
+    if (!controller.gitModule() || !host)
+        return nullptr;
+    auto sheet = std::make_shared<RepositoryStatisticsController>(controller.gitModule(), withWebView);
+    const bool shown = host->showSheet(
+        sheet, false,
+        std::function<void(RepositoryStatisticsController&)>([](RepositoryStatisticsController&) {}));
+    return shown ? sheet : nullptr;
+}
+
+void installHooks() {
+    using Action = TarnWindowController::Action;
+    TarnWindowController::setActionHandler(
+        Action::showRepositoryOverviewSheet, [](TarnWindowController& tab, bool) {
+            if (auto* controller = dynamic_cast<RepositoryController*>(tab.repositoryController()))
+                showRepositoryOverview(tab, *controller);
+        });
+    TarnWindowController::setActionHandler(
+        Action::showRepositoryStatisticsSheet, [](TarnWindowController& tab, bool) {
+            if (auto* controller = dynamic_cast<RepositoryController*>(tab.repositoryController()))
+                showRepositoryStatistics(*controller, &tab);
+        });
+}
+
+} // namespace ShowRepositoryOverview

@@ -1,0 +1,24 @@
+#pragma once
+
+// The repository menu's Repository Treemap… and Statistics… commands of a tab: a new overview window per
+// run, kept with the tab until it closes, and the statistics sheet on the tab.
+
+#include <memory>
+
+class RepositoryController;
+class RepositoryOverviewController;
+class RepositoryStatisticsController;
+class SheetHost;
+class TarnWindowController;
+
+namespace ShowRepositoryOverview {
+
+// The window, shown; null when the tab shows no repository.
+RepositoryOverviewController* showRepositoryOverview(TarnWindowController& tab,
+                                                     RepositoryController& controller);
+// The sheet when host showed it; withWebView as for the statistics page.
+std::shared_ptr<RepositoryStatisticsController>
+showRepositoryStatistics(RepositoryController& controller, SheetHost* host, bool withWebView = true);
+void installHooks();
+
+} // namespace ShowRepositoryOverview

@@ -1,0 +1,119 @@
+#include "Models/Overview/RepositoryOverviewData.h"
+
+#include <algorithm>
+#include <functional>
+#include <set>
+#include <unordered_map>
+
+namespace {
+
+bool isHeaderStart(QChar c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+}
+
+// Calls visit for every commit index in range of every file under prefix.
+template <typename Visit>
+void forEachCommitInRange(const RepositoryOverviewData& data, const DateRange& range, const QString& prefix,
+                          Visit&& visit) {
+    for (auto it = data.files.lower_bound(prefix); it != data.files.end(); ++it) {
+        if (!it->first.startsWith(prefix))
+            break;
+        for (int index : it->second) {
+            if (index >= 0 && std::size_t(index) < data.authorDates.size() &&
+                range.contains(data.authorDates[std::size_t(index)]))
+                visit(index);
+        }
+    }
+}
+
+} // namespace
+
+QStringList RepositoryOverviewData::logArguments() {
+    return {QStringLiteral("log"), QStringLiteral("--pretty=format:%H%at\t%aN~#~%aE"),
+            QStringLiteral("--name-status"), QStringLiteral("--no-show-signature")};
+}
+
+std::vector<RepositoryOverviewData::AuthorCount>
+RepositoryOverviewData::authorStatistics(const DateRange& range, const QString& pathPrefix) const {
+    std::map<int, std::set<int>> perAuthor;
+    forEachCommitInRange(*this, range, pathPrefix,
+                         [&](int index) { perAuthor[authors[std::size_t(index)]].insert(index); });
+    std::vector<AuthorCount> result;
+    result.reserve(perAuthor.size());
+    for (const auto& [author, indexes] : perAuthor) {
+        const QDateTime newest =
+            indexes.empty() ? QDateTime::currentDateTime() : authorDates[std::size_t(*indexes.begin())];
+        result.push_back({author, int(indexes.size()), newest});
+    }
+    return result;
+}
+
+std::vector<Sha> RepositoryOverviewData::commitShas(const DateRange& range, const QString& pathPrefix) const {
+    std::set<int> indexes;
+    forEachCommitInRange(*this, range, pathPrefix, [&](int index) { indexes.insert(index); });
+    std::vector<Sha> result;
+    result.reserve(indexes.size());
+    for (int index : indexes)
+        result.push_back(shas[std::size_t(index)]);
+    return result;
+}
+
+void RepositoryOverviewDataReader::addHeader(const QString& line) {
+    // A header that does not parse cannot come from the requested format; it is skipped before anything
+    // is appended, so that the per-commit lists stay in step.
+    const std::optional<Sha> sha = Sha::fromHexString(QStringView(line).left(40));
+    const qsizetype tab = line.indexOf('\t', 40);
+    if (!sha || tab < 0)
+        return;
+    bool ok = false;
+    QStringView seconds = QStringView(line).mid(40, tab - 40);
+    if (seconds.startsWith('+'))
+        seconds = seconds.mid(1);
+    const qint64 time = seconds.toLongLong(&ok);
+    if (!ok)
+        return;
+    const QString key = line.mid(tab + 1);
+    int position = 0;
+    if (auto found = identityIndex_.constFind(key); found != identityIndex_.cend()) {
+        position = *found;
+    } else {
+        const QStringList parts = key.split(QStringLiteral("~#~"));
+        if (parts.size() < 2)
+            return;
+        position = int(data_.userIdentities.size());
+        data_.userIdentities.emplace_back(parts[0], parts[1]);
+        identityIndex_.insert(key, position);
+    }
+    data_.shas.push_back(*sha);
+    data_.authorDates.push_back(QDateTime::fromSecsSinceEpoch(time));
+    data_.authors.push_back(position);
+    if (data_.shas.size() % 100 == 0 && onProgress)
+        onProgress(QString::number(data_.shas.size()) + QStringLiteral(" commits..."));
+}
+
+void RepositoryOverviewDataReader::addLine(const QString& rawLine) {
+    const QString line = rawLine.trimmed();
+    if (line.toUtf8().size() >= 41 && isHeaderStart(line.front())) {
+        addHeader(line);
+        return;
+    }
+    const QStringList fields = line.split('\t');
+    if (fields.size() < 2 || data_.shas.empty())
+        return;
+    const int commit = int(data_.shas.size()) - 1;
+    QString path;
+    if (fields[0].startsWith('R') && fields.size() >= 3) {
+        const QString& oldPath = fields[1];
+        QString latest = fields[2];
+        for (auto found = renames_.find(latest); found != renames_.end(); found = renames_.find(latest))
+            latest = found.value();
+        if (oldPath != latest)
+            renames_.insert(oldPath, latest);
+        path = latest;
+    } else {
+        const QString trimmed = fields[1].trimmed();
+        auto found = renames_.find(trimmed);
+        path = found != renames_.end() ? found.value() : fields[1];
+    }
+    data_.files[path].push_back(commit);
+}
