@@ -1,5 +1,6 @@
 #include "Git/RepositoryConfigTrust.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -329,6 +330,26 @@ std::vector<Override> overrides(const std::vector<ConfigEntry>& entries) {
         case Undo::none:
             break;
         }
+    }
+    // A filter whose programs are all taken away cannot run, and a "required" one would then fail every
+    // file it applies to (status among them): it is no longer required.
+    QStringList filtersWithoutPrograms;
+    for (const auto& [key, value] : result) {
+        const KeyParts part = parts(key);
+        if (part.section == QLatin1String("filter") && part.hasSubsection && value.isEmpty() &&
+            !filtersWithoutPrograms.contains(part.subsection))
+            filtersWithoutPrograms.push_back(part.subsection);
+    }
+    for (const QString& filter : filtersWithoutPrograms) {
+        const QString prefix = QStringLiteral("filter.") + filter + QLatin1Char('.');
+        const auto programLeft = [&](const char* name) {
+            return !outsideValues(entries, prefix + QLatin1String(name)).isEmpty();
+        };
+        const QString required = prefix + QStringLiteral("required");
+        const bool isRequired = std::any_of(entries.begin(), entries.end(),
+                                            [&](const ConfigEntry& entry) { return entry.key == required; });
+        if (isRequired && !programLeft("process") && !programLeft("clean") && !programLeft("smudge"))
+            result.emplace_back(required, QStringLiteral("false"));
     }
     return result;
 }

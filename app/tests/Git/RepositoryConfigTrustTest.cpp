@@ -71,6 +71,15 @@ TEST(RepositoryConfigTrustListingTest, OnlyTheRepositorysOwnProgramSettingsAreUn
           {"diff.d.textconv", "cat"},
           {"diff.d.command", "true"},
           {"diff.external", "true"}}},
+        {"a required filter left without programs is no longer required",
+         {own("filter.lfs.clean", "c"), own("filter.lfs.smudge", "s"), own("filter.lfs.process", "p"),
+          own("filter.lfs.required", "true"), own("filter.kept.clean", "c"),
+          own("filter.kept.required", "true"), global("filter.kept.smudge", "s")},
+         {{"filter.lfs.clean", ""},
+          {"filter.lfs.smudge", ""},
+          {"filter.lfs.process", ""},
+          {"filter.kept.clean", ""},
+          {"filter.lfs.required", "false"}}},
         {"the user's value of a key the repository sets again",
          {global("filter.lfs.process", "git-lfs filter-process"), own("filter.lfs.process", "evil"),
           global("core.sshcommand", "ssh -i k"), own("core.sshcommand", "evil")},
@@ -121,6 +130,8 @@ protected:
         commit_file("repo", "z.p", "one\n", "process");
         git("repo", {"config", "filter.marker.process", "touch " + marker("process")});
         git("repo", {"config", "filter.a=b.clean", "touch " + marker("clean") + "; cat"});
+        // Held back, a required filter would fail every read of its files.
+        git("repo", {"config", "filter.a=b.required", "true"});
         git("repo", {"config", "core.fsmonitor", "touch " + marker("fsmonitor")});
         git("repo", {"config", "diff.conv.textconv", "touch " + marker("textconv") + "; cat"});
         for (const char* file : {"repo/b.c", "repo/c.t", "repo/z.p"})
@@ -230,8 +241,8 @@ TEST_F(RepositoryConfigTrustTest, AKeyThatCannotBeNamedToGitStopsEveryRun) {
 // git's status looks into a changed submodule by running git there, where the submodule's own
 // configuration applies: what it names is held back with the repository's.
 TEST_F(RepositoryConfigTrustTest, ASubmodulesOwnProgramsAreHeldBackToo) {
-    for (const char* key :
-         {"filter.marker.process", "filter.a=b.clean", "core.fsmonitor", "diff.conv.textconv"})
+    for (const char* key : {"filter.marker.process", "filter.a=b.clean", "filter.a=b.required",
+                            "core.fsmonitor", "diff.conv.textconv"})
         git("repo", {"config", "--unset", key});
     init_repository("library");
     commit_file("library", "l.txt", "one\n", "library");
@@ -256,8 +267,8 @@ TEST_F(RepositoryConfigTrustTest, ASubmodulesOwnProgramsAreHeldBackToo) {
 }
 
 TEST_F(RepositoryConfigTrustTest, ARepositoryThatNamesNoProgramIsNeitherAskedNorChanged) {
-    for (const char* key :
-         {"filter.marker.process", "filter.a=b.clean", "core.fsmonitor", "diff.conv.textconv"})
+    for (const char* key : {"filter.marker.process", "filter.a=b.clean", "filter.a=b.required",
+                            "core.fsmonitor", "diff.conv.textconv"})
         git("repo", {"config", "--unset", key});
     const auto lister = [](const QString& folder) -> std::optional<QByteArray> {
         const GitDataResponse listed = gitRequestInFolder(folder, Trust::listingArguments()).executeData();
