@@ -17,6 +17,7 @@
 #include "Controllers/WindowManager/TabbedWindowHost.h"
 #include "Controllers/WindowManager/WindowManager.h"
 #include "Platform/NamedImage.h"
+#include "Platform/UrlSession.h"
 #include "Platform/UserDefaults.h"
 #include "Services/Hosting/AccountsFile.h"
 #include "Services/Hosting/RemoteServiceNotificationManager.h"
@@ -123,5 +124,6 @@ int main(int argc, char** argv) {
     const int status = QApplication::exec();
     delegate.applicationWillTerminate();
     TabbedWindowHost::shared().closeAllWindows();
+    endUrlSession();
     return status;
 }

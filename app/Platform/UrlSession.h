@@ -7,3 +7,8 @@
 class QNetworkAccessManager;
 
 QNetworkAccessManager& sharedUrlSession();
+
+// Ends the client before the application object goes: requests still open (a picture being fetched for a
+// view already closed) are aborted and deleted with it, so that none outlives the network layer. The
+// next use makes a new client.
+void endUrlSession();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Platform/UrlSession.h"
 #include "Platform/UserDefaults.h"
 #include "Services/Hosting/HostingEndpoints.h"
 #include "Support/IsolatedProfile.h"
@@ -36,5 +37,7 @@ int main(int argc, char** argv) {
     nowhere.insert(QStringLiteral("disableExternalAvatarService"), true);
     UserDefaults::standard().registerDefaults(nowhere);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int status = RUN_ALL_TESTS();
+    endUrlSession();
+    return status;
 }
