@@ -7,7 +7,7 @@
 
 namespace {
 
-enum class Shape { magnifier, stop, folder, funnel, filledFunnel };
+enum class Shape { magnifier, stop, folder, funnel, filledFunnel, activity };
 
 // Paints one of the shapes into any rectangle, so the icon is sharp at every size and scale.
 class ShapeIconEngine : public QIconEngine {
@@ -75,6 +75,18 @@ public:
             painter->drawPath(path);
             break;
         }
+        case Shape::activity: {
+            // Three rows of a job list, each a state dot and a line of text.
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(color);
+            for (const double y : {2.0, 6.0, 10.0})
+                painter->drawEllipse(QPointF(1.8, y), 1.2, 1.2);
+            painter->setPen(QPen(color, 1.3, Qt::SolidLine, Qt::RoundCap));
+            painter->drawLine(QPointF(4.6, 2.0), QPointF(11.2, 2.0));
+            painter->drawLine(QPointF(4.6, 6.0), QPointF(9.4, 6.0));
+            painter->drawLine(QPointF(4.6, 10.0), QPointF(10.4, 10.0));
+            break;
+        }
         }
         painter->restore();
     }
@@ -109,6 +121,8 @@ QIcon image(const QString& name, const QColor& color) {
         return QIcon(new ShapeIconEngine(Shape::filledFunnel, color));
     if (name == QLatin1String("Folder"))
         return QIcon(new ShapeIconEngine(Shape::folder, color));
+    if (name == QLatin1String("JobManagerIcon"))
+        return QIcon(new ShapeIconEngine(Shape::activity, color));
     return QIcon();
 }
 

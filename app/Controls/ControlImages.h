@@ -3,7 +3,8 @@
 // The small images of the text controls, drawn in code so that they are sharp at any scale: the filter
 // field's magnifier ("SidebarSearchIcon", and "SidebarSearchOnIcon" for a field with text), its clear
 // button ("NSStopProgressFreestandingTemplate"), the path box's folder button ("Folder") and the status
-// area's branch-filter toggle ("BranchFilterOffIcon", "BranchFilterOnIcon").
+// area's branch-filter toggle ("BranchFilterOffIcon", "BranchFilterOnIcon") and its activity button
+// ("JobManagerIcon").
 
 #include <QColor>
 #include <QIcon>
