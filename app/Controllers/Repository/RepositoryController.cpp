@@ -576,6 +576,12 @@ QWidget* RepositoryController::view() const {
                     controller->setRevisionDetailsCollapsed(collapsed);
             };
             installRevisionWindowHooks(self, self.parts_->contentViews.revisionTableController());
+            // A double click on a branch label of the commit list checks that branch out.
+            if (RevisionTableController* table = self.parts_->contentViews.revisionTableController())
+                table->onBranchCheckout = [weak](std::shared_ptr<const Branch> branch) {
+                    if (const auto controller = weak.lock(); controller && branch)
+                        controller->checkoutBranch(*branch);
+                };
         }
     }
     return view_;
@@ -815,10 +821,13 @@ void RepositoryController::expandRevisionRow(int64_t row) {
 }
 
 void RepositoryController::checkoutBranch(const Reference& branch) {
-    const auto* local = dynamic_cast<const LocalBranch*>(&branch);
-    const auto& checkout = TabCommandHooks::shared().checkoutBranch;
-    if (local && checkout)
-        checkout(*this, windowSheetHost(), *local);
+    const TabCommandHooks& hooks = TabCommandHooks::shared();
+    if (const auto* local = dynamic_cast<const LocalBranch*>(&branch); local && hooks.checkoutBranch)
+        hooks.checkoutBranch(*this, windowSheetHost(), *local);
+    // A remote branch through the local branch that tracks it, or the track sheet.
+    else if (const auto* remote = dynamic_cast<const RemoteBranch*>(&branch);
+             remote && hooks.trackRemoteBranch)
+        hooks.trackRemoteBranch(*this, windowSheetHost(), *remote);
 }
 
 UserDefaults& RepositoryController::userDefaults() const {
