@@ -11,6 +11,7 @@
 #include "Controllers/RevisionDetails/RevisionDetailsController.h"
 #include "Controllers/RevisionDetails/RevisionDetailsTooltipController.h"
 #include "Controls/ThemedLine.h"
+#include "Controls/Tooltips/MouseTrackingView.h"
 #include "Platform/UserDefaults.h"
 #include "UI/NotificationNames.h"
 #include "UI/RevisionList/RevisionTableController.h"

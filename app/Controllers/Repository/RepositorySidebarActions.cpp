@@ -4,6 +4,7 @@
 #include "Controllers/Repository/RepositoryControllerInterface.h"
 #include "Controllers/Repository/SidebarCommandHooks.h"
 #include "Controllers/RepositoryCommandHooks.h"
+#include "Models/Reference.h"
 #include "UI/RevisionList/RevisionsDataSource.h"
 #include "UI/Sidebar/SidebarController.h"
 

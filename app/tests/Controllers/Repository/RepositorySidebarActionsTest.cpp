@@ -51,6 +51,7 @@ protected:
         git(repo_, {"push", "-q", "origin", "main", "main:topic"});
         git(repo_, {"fetch", "-q", "origin"});
         git(repo_, {"tag", "v1"});
+        git(repo_, {"worktree", "add", "-q", path("wtree"), "group/one"});
         write_file(repo_ + "/a.txt", "stashed\n");
         git(repo_, {"stash", "-q"});
         tab_ = &open(repo_);
@@ -159,13 +160,22 @@ TEST_F(RepositorySidebarActionsTest, DoubleClicksCheckOutTrackApplyAndOpen) {
     submit(*apply);
     EXPECT_EQ(read_file(repo_ + "/a.txt"), "stashed\n");
 
-    const size_t tabs = manager_->managedWindows().size();
-    doubleClick(item(SidebarGroup::submodules, QStringLiteral("lib")));
-    ASSERT_TRUE(waitUntil([&] { return manager_->managedWindows().size() == tabs + 1; }));
-    Window* opened = manager_->managedWindows().back();
-    ASSERT_TRUE(opened->gitModule());
-    EXPECT_EQ(opened->gitModule()->path(), QString::fromStdString(repo_ + "/lib"));
-    EXPECT_TRUE(waitUntil([&] { return loaded(*opened); }));
+    const auto opensTab = [&](const SidebarItemPtr& row, const std::string& folder) {
+        const size_t tabs = manager_->managedWindows().size();
+        doubleClick(row);
+        ASSERT_TRUE(waitUntil([&] { return manager_->managedWindows().size() == tabs + 1; }));
+        Window* opened = manager_->managedWindows().back();
+        ASSERT_TRUE(opened->gitModule());
+        EXPECT_EQ(opened->gitModule()->path(), QString::fromStdString(folder));
+        EXPECT_TRUE(waitUntil([&] { return loaded(*opened); }));
+    };
+    opensTab(item(SidebarGroup::submodules, QStringLiteral("lib")), repo_ + "/lib");
+    SidebarItemPtr worktree;
+    for (const SidebarItemPtr& child : sidebar().groupItem(SidebarGroup::worktrees)->children())
+        if (child->title() == QStringLiteral("wtree"))
+            worktree = child;
+    ASSERT_TRUE(worktree);
+    opensTab(worktree, path("wtree"));
 }
 
 TEST_F(RepositorySidebarActionsTest, TheDeleteKeyOpensTheDeleteSheets) {
