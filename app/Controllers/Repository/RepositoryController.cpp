@@ -820,6 +820,23 @@ void RepositoryController::expandRevisionRow(int64_t row) {
         table->expandMerge(static_cast<int>(row));
 }
 
+void RepositoryController::applyStash(const StashRevision& stash) {
+    const auto& apply = TabCommandHooks::shared().applyStash;
+    const auto& stashes = repositoryData_ ? repositoryData_->stashes() : nullptr;
+    if (!apply || !stashes)
+        return;
+    const auto& items = stashes->items();
+    const auto found = std::find_if(items.begin(), items.end(),
+                                    [&](const auto& item) { return item && item->sha() == stash.sha(); });
+    if (found != items.end())
+        apply(*this, windowSheetHost(), found - items.begin(), false);
+}
+
+void RepositoryController::checkoutRevision(const Revision& revision) {
+    if (const auto& show = TabCommandHooks::shared().showCheckoutRevisionSheet)
+        show(*this, windowSheetHost(), std::make_shared<const Revision>(revision), revision.sha());
+}
+
 void RepositoryController::checkoutBranch(const Reference& branch) {
     const TabCommandHooks& hooks = TabCommandHooks::shared();
     if (const auto* local = dynamic_cast<const LocalBranch*>(&branch); local && hooks.checkoutBranch)

@@ -39,10 +39,14 @@ protected:
         const std::unique_ptr<QMimeData> data = files(paths);
         return dragAndDrop(*controller(tab).view(), *data);
     }
-    // Drops paths, applies the patch through the sheet that opens for it, and waits for the jobs.
+    // Drops paths; when the drop is taken, applies the patch through the sheet that opens for it and waits
+    // for the jobs, else no sheet opens.
     bool dropAndWait(Window& tab, const QStringList& paths) {
         const bool accepted = drop(tab, paths).dropAccepted;
-        applyThroughSheet(tab, paths.value(0));
+        if (accepted)
+            applyThroughSheet(tab, paths.value(0));
+        else
+            EXPECT_EQ(tab.visibleSheetController(), nullptr);
         return accepted;
     }
     // The apply-patch sheet over the tab shows patchPath; Apply, then wait for the sheet and its jobs.

@@ -16,6 +16,7 @@
 
 #include "Controllers/MainWindow/TabCommandHooks.h"
 #include "Controllers/Repository/SidebarCommandHooks.h"
+#include "Controllers/Revision/CheckoutRevisionController.h"
 #include "Controllers/Sheets/Branches/RebaseInteractiveController.h"
 #include "Controllers/Sheets/Branches/RemoveLocalBranchController.h"
 #include "Controllers/Sheets/Branches/RemoveTagController.h"
@@ -212,11 +213,6 @@ TEST_F(RepositorySidebarActionsTest, DroppedBranchesOpenTheMergeRebaseAndRenameS
     ASSERT_NE(rebase, nullptr);
     rebase->cancelAction();
     settle();
-    dropAndChoose(feature, main, QStringLiteral("Interactively"));
-    auto* interactive = sheet<RebaseInteractiveController>();
-    ASSERT_NE(interactive, nullptr);
-    interactive->cancelAction();
-    settle();
 
     dropAndChoose(feature, main, QStringLiteral("Merge"));
     auto* merge = sheet<MergeWindowController>();
@@ -238,6 +234,11 @@ TEST_F(RepositorySidebarActionsTest, DroppedBranchesOpenTheMergeRebaseAndRenameS
     submit(*rename);
     EXPECT_EQ(git(repo_, {"branch", "--list", "group/feature"}), "  group/feature\n");
     EXPECT_EQ(git(repo_, {"branch", "--list", "feature"}), "");
+
+    // The interactive rebase opens its window over the tab (left open: the tab's end closes it).
+    dropAndChoose(item(SidebarGroup::branches, QStringLiteral("group > feature")), main,
+                  QStringLiteral("Interactively"));
+    EXPECT_NE(sheet<RebaseInteractiveController>(), nullptr);
 }
 
 TEST_F(RepositorySidebarActionsTest, ADoubleClickOnABranchLabelOfTheCommitListChecksItOut) {
@@ -276,6 +277,21 @@ TEST_F(RepositorySidebarActionsTest, ADoubleClickOnABranchLabelOfTheCommitListCh
     track->cancelAction();
     settle();
     EXPECT_EQ(featureTip, git(repo_, {"rev-parse", "HEAD"}));
+
+    // A row without a branch offers the detached checkout of its commit.
+    std::optional<int> plainRow;
+    for (int row = 0; row < table.model()->rowCount() && !plainRow; ++row) {
+        const auto cell = table.graphCellAt(table.visualRect(table.model()->index(row, 0)).center());
+        if (cell && GraphColumnView::labelPlacements(cell->rect, cell->row, cell->options).empty())
+            plainRow = row;
+    }
+    ASSERT_TRUE(plainRow);
+    events.pause();
+    events.doubleClick(table.viewport(), table.visualRect(table.model()->index(*plainRow, 1)).center());
+    auto* detached = sheet<CheckoutRevisionController>();
+    ASSERT_NE(detached, nullptr);
+    detached->cancelAction();
+    settle();
 }
 
 } // namespace

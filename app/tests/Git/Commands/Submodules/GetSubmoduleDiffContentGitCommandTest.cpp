@@ -93,14 +93,14 @@ TEST_F(GetSubmoduleDiffContentGitCommandTest, ChangedPathsOfStatusRecords) {
 }
 
 // The submodule's issue links follow its own remotes and settings: a GitHub remote gives the built-in
-// rule, none gives no rule, and switched off in its settings there is none either.
+// rule, another remote gives no rule, and switched off in its settings there is none either.
 TEST_F(GetSubmoduleDiffContentGitCommandTest, TheSubmodulesOwnIssueRules) {
     const auto without =
         GetSubmoduleDiffContentGitCommand::execute(module, sha(first), sha(third), false, file).value();
     ASSERT_NE(without->bugtrackers(), nullptr);
     EXPECT_TRUE(without->bugtrackers()->bugtrackers().empty());
 
-    git(path("main/lib"), {"remote", "add", "origin", "https://github.com/example/lib.git"});
+    git(path("main/lib"), {"remote", "set-url", "origin", "https://github.com/example/lib.git"});
     const auto linked =
         GetSubmoduleDiffContentGitCommand::execute(module, sha(first), sha(third), false, file).value();
     ASSERT_NE(linked->bugtrackers(), nullptr);
