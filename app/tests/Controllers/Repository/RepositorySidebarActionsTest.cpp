@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Commands/StashCommands.h"
 #include "Controllers/MainWindow/TabCommandHooks.h"
 #include "Controllers/Repository/SidebarCommandHooks.h"
 #include "Controllers/Revision/CheckoutRevisionController.h"
@@ -28,6 +29,7 @@
 #include "Controls/DropdownPopoverController.h"
 #include "RepositoryTabFixture.h"
 #include "UI/RevisionList/GraphColumnView.h"
+#include "UI/RevisionList/RevisionsDataSource.h"
 #include "UI/RevisionList/RevisionTableView.h"
 #include "UI/Sidebar/SidebarController.h"
 #include "UI/Sidebar/SidebarRows.h"
@@ -55,6 +57,8 @@ protected:
         git(repo_, {"worktree", "add", "-q", path("wtree"), "group/one"});
         write_file(repo_ + "/a.txt", "stashed\n");
         git(repo_, {"stash", "-q"});
+        // The stash commands, as the application installs them with the tab commands.
+        StashCommands::installHooks();
         tab_ = &open(repo_);
         tab_->sidebarController()->view()->resize(300, 700);
         tab_->sidebarController()->view()->show();
@@ -278,16 +282,29 @@ TEST_F(RepositorySidebarActionsTest, ADoubleClickOnABranchLabelOfTheCommitListCh
     settle();
     EXPECT_EQ(featureTip, git(repo_, {"rev-parse", "HEAD"}));
 
-    // A row without a branch offers the detached checkout of its commit.
+    // A stash row offers to apply the stash, a commit row without a branch the detached checkout.
+    const auto& graph = *content().revisionsDataSource()->visualGraph();
+    std::optional<int> stashRow;
     std::optional<int> plainRow;
-    for (int row = 0; row < table.model()->rowCount() && !plainRow; ++row) {
+    for (int row = 0; row < table.model()->rowCount(); ++row) {
         const auto cell = table.graphCellAt(table.visualRect(table.model()->index(row, 0)).center());
-        if (cell && GraphColumnView::labelPlacements(cell->rect, cell->row, cell->options).empty())
-            plainRow = row;
+        if (graph.isStash(row))
+            stashRow = stashRow.value_or(row);
+        else if (cell && GraphColumnView::labelPlacements(cell->rect, cell->row, cell->options).empty())
+            plainRow = plainRow.value_or(row);
     }
+    ASSERT_TRUE(stashRow);
     ASSERT_TRUE(plainRow);
-    events.pause();
-    events.doubleClick(table.viewport(), table.visualRect(table.model()->index(*plainRow, 1)).center());
+    const auto doubleClickRow = [&](int row) {
+        events.pause();
+        events.doubleClick(table.viewport(), table.visualRect(table.model()->index(row, 1)).center());
+    };
+    doubleClickRow(*stashRow);
+    auto* apply = sheet<ApplyStashController>();
+    ASSERT_NE(apply, nullptr);
+    apply->cancelAction();
+    settle();
+    doubleClickRow(*plainRow);
     auto* detached = sheet<CheckoutRevisionController>();
     ASSERT_NE(detached, nullptr);
     detached->cancelAction();
