@@ -113,6 +113,10 @@ void AppDelegateMenu::build(QMenuBar* menuBar) {
     // Ends with the windows open, so that the session keeps them.
     addItem(file, QStringLiteral("Quit"), keysOf(Command::quit), [] { QCoreApplication::exit(0); });
 
+    // Text fields take the key first; elsewhere a pasted patch opens the apply-patch sheet.
+    QMenu* edit = menuBar->addMenu(QStringLiteral("&Edit"));
+    addTabItem(edit, QStringLiteral("Paste"), {QKeySequence(QKeySequence::Paste)}, Action::paste);
+
     QMenu* view = menuBar->addMenu(QStringLiteral("&View"));
     addTabItem(view, QStringLiteral("Commit View"), keysOf(Command::commitView), Action::showCommitView);
     addTabItem(view, QStringLiteral("All Commits"), keysOf(Command::allCommits), Action::showAllCommitsView);
@@ -145,6 +149,7 @@ void AppDelegateMenu::build(QMenuBar* menuBar) {
     addTabItem(repository, QStringLiteral("New Branch…"), {}, Action::showCreateBranchSheet);
     addTabItem(repository, QStringLiteral("New Tag…"), {}, Action::showCreateTagSheet);
     addTabItem(repository, QStringLiteral("Save Stash…"), {}, Action::saveStash);
+    addTabItem(repository, QStringLiteral("Apply Patch…"), {}, Action::applyPatch);
     QMenu* bisect = repository->addMenu(QStringLiteral("Bisect"));
     setMenuTag(bisect->menuAction(), sheetBlockedMenuTag);
     addTabItem(bisect, QStringLiteral("Start"), {}, Action::bisectStart);

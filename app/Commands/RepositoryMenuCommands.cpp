@@ -476,6 +476,22 @@ void installRepositoryMenuCommands() {
             },
             ruleOf(item.command));
     }
+    // The menu asks for a patch file; a pasted patch comes with its text.
+    TarnWindowController::setActionHandler(
+        Action::applyPatch,
+        [](TarnWindowController& tab, bool) {
+            RepositoryController* controller = repositoryControllerOf(tab);
+            if (!controller || !controller->gitModule())
+                return;
+            if (const std::optional<QString>& text = tab.pastedPatch())
+                ApplyPatch::shared().execute(*controller, *text);
+            else
+                ApplyPatch::shared().execute(*controller, std::nullopt);
+        },
+        [](const TarnWindowController& tab) {
+            const RepositoryController* controller = repositoryControllerOf(tab);
+            return controller && controller->gitModule() && controller->repositoryConfig();
+        });
     RepositoryCommandHooks::shared().bisect = [](RepositoryControllerInterface& tab, Bisect::Action action) {
         if (auto* controller = dynamic_cast<RepositoryController*>(&tab))
             Bisect::shared().execute(*controller, action);
@@ -492,6 +508,7 @@ void installRepositoryMenuCommands() {
 void removeRepositoryMenuCommands() {
     for (const ActionCommand& item : actionCommands())
         TarnWindowController::setActionHandler(item.action, {});
+    TarnWindowController::setActionHandler(Action::applyPatch, {});
     RepositoryCommandHooks::shared().bisect = nullptr;
     RepositoryCommandHooks::shared().abortConflict = nullptr;
     removeWorkflowCommands();

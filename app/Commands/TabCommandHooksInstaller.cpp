@@ -11,6 +11,7 @@
 #include "Commands/RepositoryControllerCommands/UpdateReferenceFilter.h"
 #include "Commands/RevisionDetailsFileActions.h"
 #include "Commands/ShowRevisionInSeparateWindow.h"
+#include "Commands/SidebarCommandHooksInstaller.h"
 #include "Commands/SubmoduleCommands.h"
 #include "Commands/TabControllerCommands/ShowFeedbackSheetCommand.h"
 #include "Commands/ToolbarMenuItems.h"
@@ -58,6 +59,7 @@ void installTabCommandHooks() {
     };
     TabCommandHooks& hooks = TabCommandHooks::shared();
     ContextMenus::installHooks();
+    installSidebarCommandHooks();
     hooks.toggleActiveBranchFilter = [](RepositoryController& controller) {
         ToggleActiveBranchFilter::shared().execute(controller);
     };

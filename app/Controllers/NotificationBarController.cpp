@@ -223,7 +223,10 @@ void NotificationBarController::viewDidLoad() {
     auto* bar = new QWidget;
     bar->setObjectName(QStringLiteral("NotificationBarController"));
     const auto makeTextView = [this, bar](const char* name) {
-        auto* textView = new QTextBrowser(bar);
+        auto* textView = new TooltipTextView(bar);
+        textView->tooltipContent = [this](const Sha& sha) -> std::optional<TooltipContent> {
+            return tooltipContent ? tooltipContent(sha) : std::nullopt;
+        };
         textView->setObjectName(QString::fromLatin1(name));
         textView->setOpenLinks(false);
         textView->setOpenExternalLinks(false);
@@ -232,7 +235,7 @@ void NotificationBarController::viewDidLoad() {
         textView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         textView->setLineWrapMode(QTextEdit::NoWrap);
         connect(textView, &QTextBrowser::anchorClicked, this,
-                [this](const QUrl& url) { clickedOnLink(url.toString()); });
+                [this, textView](const QUrl& url) { clickedOnLink(url.toString(), textView); });
         return textView;
     };
     notificationTextView = makeTextView("notificationTextView");
@@ -612,8 +615,10 @@ void NotificationBarController::abortClicked() {
         hooks.abortConflict(repositoryController_, status->repositoryState());
 }
 
-bool NotificationBarController::clickedOnLink(const QString& link) {
+bool NotificationBarController::clickedOnLink(const QString& link, TooltipTextView* textView) {
     if (const std::optional<Sha> sha = Sha::fromHexString(link)) {
+        if (textView)
+            textView->closeTooltip();
         repositoryController_.showRevisionList(false);
         repositoryController_.selectRevision(*sha);
     }

@@ -14,6 +14,7 @@
 // list. Main thread only.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -26,6 +27,8 @@
 #include <QTextBrowser>
 #include <QUrl>
 #include <QWidget>
+
+#include "Controls/Tooltips/TooltipTextView.h"
 
 #include "Models/Sha.h"
 #include "Platform/NotificationCenter.h"
@@ -83,8 +86,11 @@ public:
     void button2Clicked();
     void button3Clicked();
     void abortClicked();
-    // A click on a link of one of the texts; always handled.
-    bool clickedOnLink(const QString& link);
+    // A click on a link of one of the texts; always handled. A commit link closes the commit tooltip that
+    // textView (the text clicked) shows, then selects the commit.
+    bool clickedOnLink(const QString& link, TooltipTextView* textView = nullptr);
+    // What the texts' commit tooltips show; none (or unset) shows no tooltip.
+    std::function<std::optional<TooltipContent>(const Sha& sha)> tooltipContent;
 
     bool showingGitignoreSuggestion() const { return showingGitignoreSuggestion_; }
     bool showingTrustQuestion() const { return showingTrustQuestion_; }
@@ -97,10 +103,10 @@ public:
     int height() const;
 
     // Outlets, valid once the view exists.
-    QPointer<QTextBrowser> notificationTextView;
+    QPointer<TooltipTextView> notificationTextView;
     QPointer<QLabel> notificationLabel;
     QPointer<QWidget> rebaseContainer;
-    QPointer<QTextBrowser> rebaseTextView;
+    QPointer<TooltipTextView> rebaseTextView;
     QPointer<QLabel> rebaseLabel;
     QPointer<QProgressBar> rebaseProgressIndicator;
     QPointer<QPushButton> button1;

@@ -11,7 +11,7 @@
 
 namespace {
 
-enum class Shape { magnifier, stop, folder, funnel, filledFunnel, pin, filledPin, eye, crossedEye };
+enum class Shape { magnifier, stop, folder, funnel, filledFunnel, pin, filledPin, eye, crossedEye, activity };
 
 // Paints one of the shapes into any rectangle, so the icon is sharp at every size and scale.
 class ShapeIconEngine : public QIconEngine {
@@ -116,6 +116,18 @@ public:
             painter->drawPath(path);
             break;
         }
+        case Shape::activity: {
+            // Three rows of a job list, each a state dot and a line of text.
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(color);
+            for (const double y : {2.0, 6.0, 10.0})
+                painter->drawEllipse(QPointF(1.8, y), 1.2, 1.2);
+            painter->setPen(QPen(color, 1.3, Qt::SolidLine, Qt::RoundCap));
+            painter->drawLine(QPointF(4.6, 2.0), QPointF(11.2, 2.0));
+            painter->drawLine(QPointF(4.6, 6.0), QPointF(9.4, 6.0));
+            painter->drawLine(QPointF(4.6, 10.0), QPointF(10.4, 10.0));
+            break;
+        }
         }
         painter->restore();
     }
@@ -171,6 +183,7 @@ std::optional<Shape> shapeNamed(const QString& name) {
         {"PinOnIcon", Shape::filledPin},
         {"BranchHideOffIcon", Shape::eye},
         {"BranchHideOnIcon", Shape::crossedEye},
+        {"JobManagerIcon", Shape::activity},
     };
     for (const auto& [shapeName, shape] : shapes) {
         if (name == QLatin1String(shapeName))

@@ -3,9 +3,9 @@
 // The small images of the text controls, drawn in code so that they are sharp at any scale: the filter
 // field's magnifier ("SidebarSearchIcon", and "SidebarSearchOnIcon" for a field with text), its clear
 // button ("NSStopProgressFreestandingTemplate"), the path box's folder button ("Folder"), the branch-filter
-// toggles of the status area and the reference menus ("BranchFilterOffIcon", "BranchFilterOnIcon") and
-// the pin and hide toggles of the reference menus ("PinOffIcon", "PinOnIcon", "BranchHideOffIcon",
-// "BranchHideOnIcon").
+// toggles of the status area and the reference menus ("BranchFilterOffIcon", "BranchFilterOnIcon"), the
+// pin and hide toggles of the reference menus ("PinOffIcon", "PinOnIcon", "BranchHideOffIcon",
+// "BranchHideOnIcon") and the status area's activity button ("JobManagerIcon").
 
 #include <QColor>
 #include <QIcon>

@@ -254,6 +254,8 @@ TEST_F(AppDelegateMenuTest, TheMenusUseLinuxKeys) {
     EXPECT_EQ(keys["Quit"], QStringList{"Ctrl+Q"});
     EXPECT_EQ(keys["Refresh"], (QStringList{"F5", "Ctrl+R"}));
     EXPECT_EQ(keys["New Window"], QStringList{"Ctrl+N"});
+    EXPECT_EQ(keys["Paste"], QStringList{"Ctrl+V"});
+    EXPECT_TRUE(keys.contains(QStringLiteral("Apply Patch\u2026")));
 
     // Close Tab closes the current tab.
     ASSERT_TRUE(manager_->openRepository(repository_));

@@ -19,6 +19,8 @@
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/WindowManager/WindowManager.h"
 #include "FakeWindowHost.h"
+#include "Git/GitEnvironment.h"
+#include "Git/GitSystemConfig.h"
 #include "GitFixture.h"
 #include "IsolatedProfile.h"
 #include "Models/GitModule.h"
@@ -186,6 +188,20 @@ TEST_F(AppDelegateLaunchTest, FirstLaunchMigratesTakesTheWelcomePathAndThenTheRe
     ASSERT_TRUE(delegate_->mainMenu());
     ASSERT_NE(delegate_->mainMenu()->openPanel(), nullptr);
     delegate_->mainMenu()->openPanel()->reject();
+}
+
+// The launch asks the chosen git where its system configuration is, before any repository is read.
+TEST_F(AppDelegateLaunchTest, TheLaunchPointsGitAtTheChosenGitsSystemConfiguration) {
+    GitSystemConfig::reset();
+    AppDelegate::Services services;
+    services.showWelcomeWindow = [] {};
+    delegate_ = std::make_unique<AppDelegate>(*manager_, *defaults_, bus_.connection(), services);
+    delegate_->applicationWillFinishLaunching();
+    EXPECT_FALSE(GitSystemConfig::lastGitPath());
+    delegate_->applicationDidFinishLaunching({QStringLiteral("Tarn")});
+    EXPECT_EQ(GitSystemConfig::lastGitPath(), currentGitInstance().gitPath());
+    EXPECT_TRUE(GitSystemConfig::isResolved());
+    GitSystemConfig::reset();
 }
 
 TEST_F(AppDelegateLaunchTest, AFolderThatCannotBeOpenedShowsTheErrorWindowAtAFirstStart) {

@@ -665,8 +665,12 @@ void TarnWindowController::pullPushButtonPressed(int segment, Qt::KeyboardModifi
 bool TarnWindowController::paste(const QString& text) {
     if (!gitModule_ || !(text.startsWith(QLatin1String("diff ")) || text.startsWith(QLatin1String("From "))))
         return false;
-    if (const TabActionHandler handler = handlerFor(Action::applyPatch))
+    if (const TabActionHandler handler = handlerFor(Action::applyPatch)) {
+        // The handler reads the text while it runs.
+        pastedPatch_ = text;
         handler(*this, false);
+        pastedPatch_.reset();
+    }
     return true;
 }
 

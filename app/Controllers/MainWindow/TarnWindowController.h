@@ -215,6 +215,9 @@ public:
     // Pastes: a patch text (starting with "diff " or "From ") opens the apply-patch sheet; anything else
     // goes to the focused widget. True when the text was taken as a patch.
     bool paste(const QString& text);
+    // The patch text of the paste that is running the apply-patch action; none when the action came from
+    // elsewhere (the menu asks for a file).
+    const std::optional<QString>& pastedPatch() const { return pastedPatch_; }
     void applyStash(qsizetype index, bool immediately);
     void saveSnapshot(bool immediately);
     // The toolbar's branch menu and the rest of its open-in menu, for the tab's repository.
@@ -268,6 +271,7 @@ private:
     TabActionHandler handlerFor(Action action) const;
 
     WindowManagerInterface* windowManager_ = nullptr;
+    std::optional<QString> pastedPatch_;
     std::shared_ptr<JobQueue> jobQueue_;
     RepositoryControllerInterface* repositoryController_ = nullptr;
     std::shared_ptr<SidebarController> sidebarController_;

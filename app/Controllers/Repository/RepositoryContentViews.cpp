@@ -9,7 +9,9 @@
 #include "Controllers/NotificationBarController.h"
 #include "Controllers/Repository/RepositoryControllerInterface.h"
 #include "Controllers/RevisionDetails/RevisionDetailsController.h"
+#include "Controllers/RevisionDetails/RevisionDetailsTooltipController.h"
 #include "Controls/ThemedLine.h"
+#include "Controls/Tooltips/MouseTrackingView.h"
 #include "Platform/UserDefaults.h"
 #include "UI/NotificationNames.h"
 #include "UI/RevisionList/RevisionTableController.h"
@@ -140,6 +142,24 @@ void RepositoryContentViews::makeViews(const RepositoryControllerHandles& tab) {
     state_.contextSearchBarView_->setup();
 
     notificationBarController_ = std::make_unique<NotificationBarController>(tab.interface);
+    // The bar's commit links show the commit's tooltip from the tab's current snapshot, while the tab lives.
+    notificationBarController_->tooltipContent = [lifetime = lifetime_, &state = state_,
+                                                  &interface = tab.interface](const Sha& sha) {
+        if (!lifetime.lock())
+            return std::optional<TooltipContent>();
+        RevisionTooltipSource source;
+        source.gitModule = [lifetime, &interface]() -> std::shared_ptr<const GitModule> {
+            return lifetime.lock() ? interface.gitModule() : nullptr;
+        };
+        source.repositoryData = [lifetime, &state]() -> std::shared_ptr<const RepositoryData> {
+            return lifetime.lock() ? state.repositoryData_ : nullptr;
+        };
+        source.commitStore = [lifetime, &state]() -> std::shared_ptr<CommitStore> {
+            return lifetime.lock() ? state.commitStore_ : nullptr;
+        };
+        return std::optional<TooltipContent>(
+            RevisionDetailsTooltipController::content(std::move(source), sha));
+    };
     QWidget* bar = notificationBarController_->view();
     state_.notificationBarContainer_->layout()->addWidget(bar);
     bar->hide();

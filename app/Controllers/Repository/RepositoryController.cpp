@@ -576,6 +576,12 @@ QWidget* RepositoryController::view() const {
                     controller->setRevisionDetailsCollapsed(collapsed);
             };
             installRevisionWindowHooks(self, self.parts_->contentViews.revisionTableController());
+            // A double click on a branch label of the commit list checks that branch out.
+            if (RevisionTableController* table = self.parts_->contentViews.revisionTableController())
+                table->onBranchCheckout = [weak](std::shared_ptr<const Branch> branch) {
+                    if (const auto controller = weak.lock(); controller && branch)
+                        controller->checkoutBranch(*branch);
+                };
         }
     }
     return view_;
@@ -814,11 +820,31 @@ void RepositoryController::expandRevisionRow(int64_t row) {
         table->expandMerge(static_cast<int>(row));
 }
 
+void RepositoryController::applyStash(const StashRevision& stash) {
+    const auto& apply = TabCommandHooks::shared().applyStash;
+    const auto& stashes = repositoryData_ ? repositoryData_->stashes() : nullptr;
+    if (!apply || !stashes)
+        return;
+    const auto& items = stashes->items();
+    const auto found = std::find_if(items.begin(), items.end(),
+                                    [&](const auto& item) { return item && item->sha() == stash.sha(); });
+    if (found != items.end())
+        apply(*this, windowSheetHost(), found - items.begin(), false);
+}
+
+void RepositoryController::checkoutRevision(const Revision& revision) {
+    if (const auto& show = TabCommandHooks::shared().showCheckoutRevisionSheet)
+        show(*this, windowSheetHost(), std::make_shared<const Revision>(revision), revision.sha());
+}
+
 void RepositoryController::checkoutBranch(const Reference& branch) {
-    const auto* local = dynamic_cast<const LocalBranch*>(&branch);
-    const auto& checkout = TabCommandHooks::shared().checkoutBranch;
-    if (local && checkout)
-        checkout(*this, windowSheetHost(), *local);
+    const TabCommandHooks& hooks = TabCommandHooks::shared();
+    if (const auto* local = dynamic_cast<const LocalBranch*>(&branch); local && hooks.checkoutBranch)
+        hooks.checkoutBranch(*this, windowSheetHost(), *local);
+    // A remote branch through the local branch that tracks it, or the track sheet.
+    else if (const auto* remote = dynamic_cast<const RemoteBranch*>(&branch);
+             remote && hooks.trackRemoteBranch)
+        hooks.trackRemoteBranch(*this, windowSheetHost(), *remote);
 }
 
 UserDefaults& RepositoryController::userDefaults() const {

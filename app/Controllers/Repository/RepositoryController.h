@@ -310,10 +310,13 @@ protected:
     virtual void updateRevisionDetails();
     virtual void copyRevisionSha(const std::vector<Revision>& revisions);
     virtual void copyRevisionInfo(const std::vector<Revision>& revisions);
-    virtual void applyStash(const StashRevision&) {}
-    // A local branch goes to the checkout command (TabCommandHooks); other references do nothing.
+    // Opens the apply-stash sheet for the stash, when the snapshot lists it.
+    virtual void applyStash(const StashRevision& stash);
+    // A local branch goes to the checkout command, a remote one to the track command (TabCommandHooks);
+    // other references do nothing.
     virtual void checkoutBranch(const Reference& branch);
-    virtual void checkoutRevision(const Revision&) {}
+    // The checkout sheet of a detached checkout of the commit.
+    virtual void checkoutRevision(const Revision& revision);
     // The commit list's row actions: removing the selected stashes, collapsing and expanding a merge,
     // the diff pop-up of the selection, the selection in a window of its own.
     virtual void deleteRevisionRows(const std::vector<int64_t>&) {}

@@ -2,9 +2,112 @@
 
 #include "Controllers/MainWindow/TabCommandHooks.h"
 #include "Controllers/Repository/RepositoryControllerInterface.h"
+#include "Controllers/Repository/SidebarCommandHooks.h"
 #include "Controllers/RepositoryCommandHooks.h"
+#include "Models/Reference.h"
 #include "UI/RevisionList/RevisionsDataSource.h"
 #include "UI/Sidebar/SidebarController.h"
+
+namespace {
+
+// The tab's controller, as the commands take it, and as what the sidebar reads of it.
+struct Tab {
+    std::weak_ptr<RepositoryController> whole;
+    RepositoryControllerInterface* interface = nullptr;
+};
+
+// Runs command with the tab's controller and the sheets of its window while the controller lives.
+template <typename Command> void onTab(const Tab& tab, Command command) {
+    if (const auto self = tab.whole.lock())
+        command(*self, tab.interface->windowSheetHost());
+}
+
+// A copy of a dropped branch, of its own kind.
+std::shared_ptr<const Branch> copyOf(const Branch& branch) {
+    if (const auto* local = dynamic_cast<const LocalBranch*>(&branch))
+        return std::make_shared<const LocalBranch>(*local);
+    if (const auto* remote = dynamic_cast<const RemoteBranch*>(&branch))
+        return std::make_shared<const RemoteBranch>(*remote);
+    return nullptr;
+}
+
+// The Delete key's sheets and the double clicks on submodules and worktrees.
+void connectSidebarCommands(SidebarSelection::Actions& actions, const Tab& whole) {
+    const SidebarCommandHooks& hooks = SidebarCommandHooks::shared();
+    actions.removeStashes = [whole,
+                             &hooks](const std::vector<std::shared_ptr<const StashRevision>>& stashes) {
+        onTab(whole, [&](RepositoryController& c, SheetHost* host) {
+            if (hooks.removeStashes)
+                hooks.removeStashes(c, host, stashes);
+        });
+    };
+    actions.removeLocalBranches = [whole,
+                                   &hooks](const std::vector<std::shared_ptr<const LocalBranch>>& branches) {
+        onTab(whole, [&](RepositoryController& c, SheetHost* host) {
+            if (hooks.removeLocalBranches)
+                hooks.removeLocalBranches(c, host, branches);
+        });
+    };
+    actions.removeRemoteBranches =
+        [whole, &hooks](const std::vector<std::shared_ptr<const RemoteBranch>>& branches) {
+            onTab(whole, [&](RepositoryController& c, SheetHost* host) {
+                if (hooks.removeRemoteBranches)
+                    hooks.removeRemoteBranches(c, host, branches);
+            });
+        };
+    actions.removeTags = [whole, &hooks](const std::vector<std::shared_ptr<const Tag>>& tags) {
+        onTab(whole, [&](RepositoryController& c, SheetHost* host) {
+            if (hooks.removeTags)
+                hooks.removeTags(c, host, tags);
+        });
+    };
+    actions.openSubmodule = [whole, &hooks](const Submodule& submodule) {
+        onTab(whole, [&](RepositoryController& c, SheetHost*) {
+            if (hooks.openSubmodule)
+                hooks.openSubmodule(c, submodule);
+        });
+    };
+    actions.openWorktree = [whole, &hooks](const Worktree& worktree) {
+        onTab(whole, [&](RepositoryController& c, SheetHost*) {
+            if (hooks.openWorktree)
+                hooks.openWorktree(c, worktree);
+        });
+    };
+}
+
+// The entries of the list shown after a branch drop, and the rename of a branch dropped on a folder. The
+// sheets get copies of the dropped branches.
+void connectDrops(SidebarDragAndDrop& dragAndDrop, const Tab& whole) {
+    const SidebarCommandHooks& hooks = SidebarCommandHooks::shared();
+    SidebarDragAndDrop::Actions& actions = dragAndDrop.actions;
+    actions.mergeBranch = [whole, &hooks](const Branch& source, const LocalBranch& destination) {
+        onTab(whole, [&](RepositoryController& c, SheetHost* host) {
+            if (hooks.mergeBranch)
+                hooks.mergeBranch(c, host, copyOf(source), std::make_shared<const LocalBranch>(destination));
+        });
+    };
+    actions.rebase = [whole, &hooks](const LocalBranch& source, const Branch& onto) {
+        onTab(whole, [&](RepositoryController& c, SheetHost* host) {
+            if (hooks.rebaseBranch)
+                hooks.rebaseBranch(c, host, std::make_shared<const LocalBranch>(source), copyOf(onto));
+        });
+    };
+    actions.rebaseInteractive = [whole, &hooks](const LocalBranch& source, const Branch& destination) {
+        onTab(whole, [&](RepositoryController& c, SheetHost* host) {
+            if (hooks.rebaseInteractive)
+                hooks.rebaseInteractive(c, host, std::make_shared<const LocalBranch>(source),
+                                        copyOf(destination));
+        });
+    };
+    actions.renameLocalBranch = [whole, &hooks](const LocalBranch& branch, const QString& newName) {
+        onTab(whole, [&](RepositoryController& c, SheetHost* host) {
+            if (hooks.renameLocalBranch)
+                hooks.renameLocalBranch(c, host, std::make_shared<const LocalBranch>(branch), newName);
+        });
+    };
+}
+
+} // namespace
 
 void RepositorySidebarActions::connect(SidebarController& bar, RepositoryControllerState& state,
                                        const RepositoryControllerHandles& tab, TabActions tabActions,
@@ -96,6 +199,7 @@ void RepositorySidebarActions::connect(SidebarController& bar, RepositoryControl
             if (self && track)
                 track(*self, controller->windowSheetHost(), branch);
         };
+        connectSidebarCommands(actions, Tab{whole, controller});
         actions.showCheckoutRevisionSheet = [whole](SheetHost* host, std::shared_ptr<const GitPoint> gitPoint,
                                                     const Sha& sha) {
             const auto self = whole.lock();
@@ -104,7 +208,9 @@ void RepositorySidebarActions::connect(SidebarController& bar, RepositoryControl
                 show(*self, host, std::move(gitPoint), sha);
         };
     }
-    if (SidebarDragAndDrop* dragAndDrop = bar.dragAndDrop())
+    if (SidebarDragAndDrop* dragAndDrop = bar.dragAndDrop()) {
         dragAndDrop->repositoryController = tab.sidebarHost;
+        connectDrops(*dragAndDrop, Tab{whole, controller});
+    }
     bar.setUpSearchTab(searchHost);
 }

@@ -130,8 +130,9 @@ RepositoryStatusView::~RepositoryStatusView() {
 void RepositoryStatusView::setupSubviews() {
     const QColor secondary = Theme::shared().secondaryLabelColor.resolve(this);
 
-    showActivityManagerButton_ = borderlessButton(this, NamedImage::image(Theme::shared().resourceJobManager),
-                                                  QStringLiteral("Activity Manager"), QSize(18, 18));
+    showActivityManagerButton_ =
+        borderlessButton(this, ControlImages::image(Theme::shared().resourceJobManager, secondary),
+                         QStringLiteral("Activity Manager"), QSize(18, 18));
     connect(showActivityManagerButton_, &QToolButton::clicked, this,
             &RepositoryStatusView::showActivityManager);
 

@@ -74,23 +74,28 @@ MergeConflictView::Chunk createViewChunk(PresentationContext& context,
     return presented;
 }
 
-void applyStyles(const MergeConflictView::Chunk& chunk, MergeConflictPart viewMode, int64_t textLength,
-                 std::vector<MergeConflictView::StyleRun>& styles) {
+} // namespace
+
+void MergeConflictView::applyConflictHighlighting(const Chunk& chunk, std::vector<StyleRun>& styles,
+                                                  int64_t textLength, MergeConflictPart viewMode) {
     const auto add = [&](CharRange range, MergeTextStyle style) {
         range.upperBound = std::min(range.upperBound, textLength);
         if (!range.isEmpty())
             styles.push_back({range, style});
     };
     const bool conflict = dynamic_cast<const MergeConflict::ConflictChunk*>(chunk.origin.get()) != nullptr;
-    for (const MergeConflictView::Line& line : chunk.lines) {
+    for (const Line& line : chunk.lines) {
         if (conflict) {
-            if (const auto* selectable =
-                    dynamic_cast<const MergeConflict::SelectableLine*>(line.origin.get()))
-                add(line.range, selectable->viewMode() == MergeConflictPart::local
-                                    ? MergeTextStyle::mergeLocalLine
-                                    : MergeTextStyle::mergeRemoteLine);
+            // By the side the line comes from; a line of the result itself keeps the base look.
+            const auto* selectable = dynamic_cast<const MergeConflict::SelectableLine*>(line.origin.get());
+            if (selectable && selectable->viewMode() == MergeConflictPart::local)
+                add(line.range, MergeTextStyle::mergeLocalLine);
+            else if (selectable && selectable->viewMode() == MergeConflictPart::remote)
+                add(line.range, MergeTextStyle::mergeRemoteLine);
             continue;
         }
+        if (!line.origin)
+            continue;
         switch (line.origin->changeType()) {
         case ContextType::add:
             add(line.range, MergeTextStyle::mergeAddedLine);
@@ -103,9 +108,11 @@ void applyStyles(const MergeConflictView::Chunk& chunk, MergeConflictPart viewMo
         }
     }
     const bool unresolved = conflict && viewMode == MergeConflictPart::merged && chunk.lines.empty();
-    for (const MergeConflictView::Line& filler : chunk.alignmentLines)
+    for (const Line& filler : chunk.alignmentLines)
         add(filler.range, unresolved ? MergeTextStyle::mergeUnmergedLine : MergeTextStyle::diffAlignmentLine);
 }
+
+namespace {
 
 bool meetsClosed(CharRange range, int64_t lower, int64_t upper) {
     return !range.isEmpty() && range.lowerBound < upper + 1 && range.upperBound > lower;
@@ -173,7 +180,7 @@ MergeConflictView createView(std::shared_ptr<MergeConflict> mergeConflict, Merge
         --context.cursor;
     }
     for (const MergeConflictView::Chunk& chunk : view.chunks)
-        applyStyles(chunk, viewMode, context.cursor, view.styles);
+        MergeConflictView::applyConflictHighlighting(chunk, view.styles, context.cursor, viewMode);
     view.string = std::move(context.string);
     view.range = {0, context.cursor};
     view.mergeConflict = std::move(mergeConflict);

@@ -88,6 +88,14 @@ public:
     // Whether a filler row meets the closed range lower to upper.
     bool intersectsAlignmentLine(int64_t lower, int64_t upper) const;
 
+    // Adds the styles of one chunk's lines to styles, each clipped to textLength; never changes a text.
+    // A conflict's lines by their side (local or remote; a line of neither gets none), the lines of other
+    // chunks by their change (added or removed), and the filler rows as unresolved placeholders in the
+    // merged pane of a conflict with no result yet, else as alignment rows. The view builder calls it for
+    // each chunk in order.
+    static void applyConflictHighlighting(const Chunk& chunk, std::vector<StyleRun>& styles,
+                                          int64_t textLength, MergeConflictPart viewMode);
+
     // The merged pane's edits: remove the half-open range [lower, upper) of the text, joining the lines
     // whose line break went; insert str at position, splitting lines at its line feeds. Failures are
     // logged and end the edit; the model keeps what was done before.

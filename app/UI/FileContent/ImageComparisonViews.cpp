@@ -16,7 +16,7 @@
 #include "UI/NotificationNames.h"
 #include "Utils/ByteCountFormatter.h"
 
-void applyLfsBadge(QLabel& label, const ImageData& data) {
+void configureLfsLabel(QLabel& label, const ImageData& data) {
     const QString size = ByteCountFormatter().stringFromByteCount(data.fileSize);
     const ImageDiff::LfsBadge badge = ImageDiff::lfsBadge(data.isLfs, data.isTracked, data.fileSize, size);
     if (!badge.text.isEmpty())
@@ -87,8 +87,8 @@ void ImageComparisonView::fill(const ImageData& oldData, const ImageData& newDat
                                std::optional<QImage> diffImage, bool showTitle) {
     overlayImageView->setImages(oldData.data, newData.data, std::move(diffImage));
     updateCanvasSize();
-    applyLfsBadge(*oldLfsLabel, oldData);
-    applyLfsBadge(*newLfsLabel, newData);
+    configureLfsLabel(*oldLfsLabel, oldData);
+    configureLfsLabel(*newLfsLabel, newData);
     oldLabel->setVisible(showTitle);
     newLabel->setVisible(showTitle);
 }

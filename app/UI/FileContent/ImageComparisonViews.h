@@ -77,4 +77,4 @@ private:
 };
 
 // Applies an LFS badge to a label (text, tooltip, colours, visibility).
-void applyLfsBadge(QLabel& label, const ImageData& data);
+void configureLfsLabel(QLabel& label, const ImageData& data);

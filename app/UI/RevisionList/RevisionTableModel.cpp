@@ -195,6 +195,22 @@ void RevisionTableModel::insertRows(int64_t first, int64_t end) {
 }
 
 void RevisionTableModel::reloadRows(const std::vector<int64_t>& rows) {
+    reloadRowsInColumns(rows, {0, columnCount_ - 1});
+}
+
+void RevisionTableModel::reloadRowsInColumns(const std::vector<int64_t>& rows,
+                                             const RevisionColumnIndexes& columns) {
+    // The span from the first to the last column asked for that the table has.
+    int firstColumn = columnCount_;
+    int lastColumn = -1;
+    for (const int column : columns) {
+        if (column < 0 || column >= columnCount_)
+            continue;
+        firstColumn = std::min(firstColumn, column);
+        lastColumn = std::max(lastColumn, column);
+    }
+    if (lastColumn < firstColumn)
+        return;
     std::vector<int64_t> sorted(rows);
     std::sort(sorted.begin(), sorted.end());
     // One signal per run of consecutive rows: a page of headers is one run.
@@ -205,8 +221,8 @@ void RevisionTableModel::reloadRows(const std::vector<int64_t>& rows) {
         const int64_t first = sorted[start];
         const int64_t last = std::min<int64_t>(sorted[end - 1], rowCount_ - 1);
         if (first >= 0 && first <= last)
-            emit dataChanged(index(static_cast<int>(first), 0),
-                             index(static_cast<int>(last), columnCount_ - 1));
+            emit dataChanged(index(static_cast<int>(first), firstColumn),
+                             index(static_cast<int>(last), lastColumn));
         start = end;
     }
 }

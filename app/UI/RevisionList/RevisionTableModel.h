@@ -62,6 +62,7 @@ public:
     void reloadData() override;
     void insertRows(int64_t first, int64_t end) override;
     void reloadRows(const std::vector<int64_t>& rows) override;
+    void reloadRowsInColumns(const std::vector<int64_t>& rows, const RevisionColumnIndexes& columns) override;
 
 private:
     explicit RevisionTableModel(std::shared_ptr<RevisionsDataSource> dataSource);

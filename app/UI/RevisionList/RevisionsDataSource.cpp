@@ -19,6 +19,17 @@ bool hiddenState(ReferenceFilterState state) {
 
 } // namespace
 
+const RevisionColumnIndexes& revisionColumnIndexes() {
+    // A function-local static: made once, safely also when first asked from two threads.
+    static const RevisionColumnIndexes columns = [] {
+        RevisionColumnIndexes made;
+        for (const int column : {0, 1, 2, 3})
+            made.push_back(column);
+        return made;
+    }();
+    return columns;
+}
+
 // DecoratedRevision
 
 const DecoratedRevisionRecord& DecoratedRevision::record() const {
@@ -450,14 +461,14 @@ void RevisionsDataSource::setContextSearch(std::optional<RevisionContextSearch> 
             rows.push_back(row);
     }
     contextSearch_ = std::move(search);
-    reloadRows(rows);
+    reloadRowsInColumns(rows, revisionColumnIndexes());
 }
 
 void RevisionsDataSource::refreshSearchHighlights() {
     std::vector<int64_t> rows(static_cast<size_t>(decoratedCount()));
     for (size_t row = 0; row < rows.size(); ++row)
         rows[row] = static_cast<int64_t>(row);
-    reloadRows(rows);
+    reloadRowsInColumns(rows, revisionColumnIndexes());
 }
 
 std::optional<int64_t> RevisionsDataSource::nextContextSearchMatch(int64_t from, bool wrapAround) const {
@@ -514,6 +525,14 @@ void RevisionsDataSource::reloadRows(const std::vector<int64_t>& rows) const {
         return;
     if (const auto table = tableView.lock())
         table->reloadRows(rows);
+}
+
+void RevisionsDataSource::reloadRowsInColumns(const std::vector<int64_t>& rows,
+                                              const RevisionColumnIndexes& columns) const {
+    if (rows.empty() || columns.empty())
+        return;
+    if (const auto table = tableView.lock())
+        table->reloadRowsInColumns(rows, columns);
 }
 
 void RevisionsDataSource::reloadAll() const {

@@ -38,14 +38,25 @@
 #include "Utils/LRUCache.h"
 #include "Utils/OidHandleSet.h"
 
-// What the data source tells the commit table. Rows are reloaded in all columns.
+// Column indexes of the commit table, in ascending order.
+using RevisionColumnIndexes = std::vector<int>;
+
+// The columns that the two commit searches redraw when their marks on rows change: 0 to 3, the first four
+// columns of the commit table. Made once, on first use, and never changed.
+const RevisionColumnIndexes& revisionColumnIndexes();
+
+// What the data source tells the commit table.
 class RevisionTableUpdates {
 public:
     virtual ~RevisionTableUpdates() = default;
     virtual void reloadData() = 0;
     // Rows first up to, not including, end were added at the end, without animation.
     virtual void insertRows(int64_t first, int64_t end) = 0;
+    // The rows in all columns.
     virtual void reloadRows(const std::vector<int64_t>& rows) = 0;
+    // The rows in the given columns only; a column the table does not have is left out.
+    virtual void reloadRowsInColumns(const std::vector<int64_t>& rows,
+                                     const RevisionColumnIndexes& columns) = 0;
 };
 
 class RevisionsDataSource : public std::enable_shared_from_this<RevisionsDataSource> {
@@ -172,6 +183,7 @@ private:
                         const std::vector<int64_t>& rows, const std::vector<OidHandle>& handles,
                         GitResult<std::vector<RevisionHeader>> headers);
     void reloadRows(const std::vector<int64_t>& rows) const;
+    void reloadRowsInColumns(const std::vector<int64_t>& rows, const RevisionColumnIndexes& columns) const;
     void reloadAll() const;
 
     using HeaderPage = std::vector<std::optional<RevisionHeader>>;

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "Git/Commands/Config/GlobalGitConfig.h"
+#include "Git/GitSystemConfig.h"
 #include "Platform/NotificationCenter.h"
 #include "UI/Consts.h"
 #include "UI/NotificationNames.h"
@@ -88,6 +89,9 @@ WelcomeWindowController::WelcomeWindowController(Hooks hooks, QWidget* parent)
     });
 
     setSourceDirectory(homeDirectory());
+    // Git children and the library agree with the chosen git on its system configuration before the
+    // identity is read.
+    GitSystemConfig::refresh();
     // A failed read (no value, no git) leaves the field for the user to fill.
     if (const auto name = readGlobalUserName())
         userNameTextField->setText(*name);

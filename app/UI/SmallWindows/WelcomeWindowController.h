@@ -3,7 +3,8 @@
 // The first-run window: the user's git identity, and the folder where the user keeps repositories (the
 // source folder that the repository browser scans). Finishing writes the identity into the global git
 // configuration, stores the source folder, rescans it off the main thread and posts "welcomeCompleted".
-// The git instance the user chose is left as it is.
+// The git instance the user chose is left as it is; opening points git at that instance's system
+// configuration (GitSystemConfig).
 
 #include <functional>
 

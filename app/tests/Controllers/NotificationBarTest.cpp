@@ -13,6 +13,7 @@
 #include "AppTestSupport.h"
 #include "Controllers/NotificationBarController.h"
 #include "Controllers/RepositoryCommandHooks.h"
+#include "Controls/Tooltips/MouseTrackingView.h"
 #include "FakeRepositoryController.h"
 #include "GitRunSupport.h"
 
@@ -196,6 +197,40 @@ TEST_F(NotificationBarTest, LinksSelectTheirCommits) {
     EXPECT_EQ(controller->selected[0].hexString().toStdString(), side);
     EXPECT_TRUE(bar->clickedOnLink(QStringLiteral("not-a-commit")));
     EXPECT_EQ(controller->selected.size(), 1u);
+}
+
+// The texts show commit tooltips over their commit links; a click on a commit link closes the tooltip of
+// the text clicked before the commit is selected, and a click on another link leaves it open.
+TEST_F(NotificationBarTest, AClickOnACommitLinkClosesTheTextsTooltip) {
+    run("git merge side");
+    open();
+    std::string side = git("repo", {"rev-parse", "side"});
+    side.pop_back();
+    std::vector<Sha> asked;
+    bar->tooltipContent = [&asked](const Sha& sha) -> std::optional<TooltipContent> {
+        asked.push_back(sha);
+        auto* content = new MouseTrackingView;
+        content->resize(100, 40);
+        return TooltipContent{content, nullptr};
+    };
+    TooltipTextView* text = bar->notificationTextView;
+    ASSERT_NE(text, nullptr);
+    text->showPopover(QRect(0, 0, 10, 10), QString::fromStdString(side));
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].hexString().toStdString(), side);
+    QPointer<QWidget> popover = text->toolTipPopover();
+    ASSERT_TRUE(popover);
+    text->refreshPopoverTimer().start(1000);
+
+    EXPECT_TRUE(bar->clickedOnLink(QStringLiteral("https://example.com/x"), text));
+    EXPECT_TRUE(text->toolTipPopover());
+    EXPECT_TRUE(controller->selected.empty());
+
+    EXPECT_TRUE(bar->clickedOnLink(QString::fromStdString(side), text));
+    EXPECT_EQ(text->toolTipPopover(), nullptr);
+    EXPECT_FALSE(text->refreshPopoverTimer().isActive());
+    ASSERT_EQ(controller->selected.size(), 1u);
+    EXPECT_EQ(controller->selected[0].hexString().toStdString(), side);
 }
 
 TEST_F(NotificationBarTest, BisectButtonsRunTheBisectSteps) {

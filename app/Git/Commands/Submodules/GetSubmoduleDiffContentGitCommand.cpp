@@ -6,9 +6,12 @@
 #include "Extensions/Bt/BtCall.h"
 #include "Extensions/Bt/LibraryReads.h"
 #include "Git/Commands/Repository/GetReferencesGitCommand.h"
+#include "Git/Commands/RepositoryStatus/GetChangedFilesGitCommand.h"
 #include "Git/Commands/Revision/LoadRevisions.h"
 #include "Git/GitConfigFile.h"
 #include "Git/GitRequestFactory.h"
+#include "Git/RepositoryConfig.h"
+#include "Models/BugtrackerCollection.h"
 #include "Models/ReferenceFilter.h"
 #include "Models/RepositoryReferences.h"
 #include "Models/RepositoryRemotes.h"
@@ -40,22 +43,20 @@ GetSubmoduleDiffContentGitCommand::revisionStorage(const BtCommitBatch& batch, i
 }
 
 QStringList GetSubmoduleDiffContentGitCommand::changedPaths(const QByteArray& porcelain) {
+    QStringList records;
+    for (const QByteArray& piece : porcelain.split('\0'))
+        if (!piece.isEmpty())
+            records.push_back(QString::fromUtf8(piece));
+    // The working-tree status reader's own parser, with its temporary-copy suffixes and no submodules.
+    const auto [staged, unstaged] = GetChangedFilesGitCommand().parseLines(records, {});
     QStringList paths;
     QSet<QString> seen;
-    const QList<QByteArray> entries = porcelain.split('\0');
-    for (qsizetype i = 0; i < entries.size(); ++i) {
-        const QByteArray& entry = entries[i];
-        if (entry.size() < 4)
-            continue;
-        const QString path = QString::fromUtf8(entry.mid(3));
-        if (!seen.contains(path)) {
-            seen.insert(path);
-            paths.push_back(path);
-        }
-        // A rename or copy is followed by its original path, which is not changed itself.
-        if (entry[0] == 'R' || entry[0] == 'C' || entry[1] == 'R' || entry[1] == 'C')
-            ++i;
-    }
+    for (const GetChangedFilesGitCommand::Files* files : {&unstaged, &staged})
+        for (const auto& changed : *files)
+            if (!seen.contains(changed->path())) {
+                seen.insert(changed->path());
+                paths.push_back(changed->path());
+            }
     return paths;
 }
 
@@ -148,6 +149,10 @@ GetSubmoduleDiffContentGitCommand::execute(const std::shared_ptr<const GitModule
             return response.error().toResult<std::shared_ptr<const SubmoduleDiffContent>>();
         fields.changedFilePaths = changedPaths(response->stdoutData);
     }
+
+    // The submodule's own issue rules, read without writing its settings.
+    fields.bugtrackers = getBugtrackerDefinitions(
+        *gitModule, *fields.remotes, RepositoryConfig::readFromDisk(*gitModule)->showBugtrackerLinks());
 
     if (fields.srcRevision && fields.dstRevision) {
         auto counts = getBehindAhead(*gitModule, fields.srcRevision->oidHandle(),

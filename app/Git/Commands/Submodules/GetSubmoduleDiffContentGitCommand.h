@@ -2,8 +2,8 @@
 
 // A submodule change shown as a small repository of its own: both commits with their headers, the
 // commits between them, the submodule's references with HEAD at the new commit, how far the two commits
-// are apart, and, for a dirty submodule, the paths changed inside it. Reads the library; git only for the
-// dirty submodule's status.
+// are apart, the submodule's issue-link rules, and, for a dirty submodule, the paths changed inside it.
+// Reads the library; git only for the dirty submodule's status.
 
 #include <memory>
 #include <optional>
@@ -35,8 +35,8 @@ using RevisionPair = std::pair<std::shared_ptr<const Revision>, std::shared_ptr<
 GitResult<RevisionPair> loadRevisions(const GitModule& gitModule, const std::optional<Sha>& src,
                                       const std::optional<Sha>& dst, const CommitStore& commitStore);
 
-// The paths of "git status --porcelain -z" entries (a rename's original path is not a changed path), each
-// once.
+// The paths of "git status --porcelain -z" entries as the working-tree status reader parses them (a
+// rename's original path is not a changed path), each once.
 QStringList changedPaths(const QByteArray& porcelain);
 
 // The rows of a filled walk batch.

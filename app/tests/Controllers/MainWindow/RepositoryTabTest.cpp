@@ -43,6 +43,7 @@ public:
         endInsertRows();
     }
     void reloadRows(const std::vector<int64_t>&) override {}
+    void reloadRowsInColumns(const std::vector<int64_t>&, const RevisionColumnIndexes&) override {}
 
 private:
     std::shared_ptr<RevisionsDataSource> source_;

@@ -17,6 +17,7 @@
 #include "Controllers/Preferences/IntegrationPreferencesController.h"
 #include "Controllers/Preferences/PreferencesWindowController.h"
 #include "Controllers/Preferences/UpdatesPreferencesController.h"
+#include "Git/GitSystemConfig.h"
 #include "GitRunSupport.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/UserDefaults.h"
@@ -296,6 +297,7 @@ TEST_F(PreferencesPanesTest, TheGitPaneTakesACopyOfTheSystemGitAndRefusesATextFi
     std::filesystem::create_directories(path("bin"));
     std::filesystem::copy_file("/usr/bin/git", path("bin/git"));
     write_file("notes.txt", "hello\n");
+    GitSystemConfig::reset();
     GitPreferencesController pane(defaults());
     QStringList refused;
     pane.showInvalidGit = [&refused](const QString& path) { refused.append(path); };
@@ -310,6 +312,10 @@ TEST_F(PreferencesPanesTest, TheGitPaneTakesACopyOfTheSystemGitAndRefusesATextFi
     EXPECT_EQ(gitInstance(defaults()), GitInstanceType::custom(qpath("bin/git")));
     EXPECT_TRUE(pane.gitPathPopUpButton->currentText().endsWith(qpath("bin/git")));
     EXPECT_EQ(refused.size(), 1);
+    // Git children and the library now read the chosen git's system configuration.
+    EXPECT_EQ(GitSystemConfig::lastGitPath(), qpath("bin/git"));
+    EXPECT_TRUE(GitSystemConfig::isResolved());
+    GitSystemConfig::reset();
 }
 
 TEST_F(PreferencesPanesTest, TheWindowShowsTheSixPanesInOrderAndEveryOneOfThem) {
@@ -320,7 +326,8 @@ TEST_F(PreferencesPanesTest, TheWindowShowsTheSixPanesInOrderAndEveryOneOfThem) 
     QStringList identifiers;
     for (auto* pane : window.viewControllers)
         identifiers.append(pane->preferencesIdentifier());
-    EXPECT_EQ(identifiers, QStringList({"general", "commit", "git", "integration", "customactions", "updates"}));
+    EXPECT_EQ(identifiers,
+              QStringList({"general", "commit", "git", "integration", "customactions", "updates"}));
     EXPECT_EQ(window.toolbarDefaultItemIdentifiers(), identifiers);
     window.showPreferencesWindow();
     EXPECT_EQ(window.window()->windowTitle(), "General");

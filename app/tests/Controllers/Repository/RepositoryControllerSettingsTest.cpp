@@ -76,20 +76,40 @@ TEST_F(RepositoryControllerSettingsTest, FilterAndHideListsFollowTheClickedRefer
                   feature = "refs/heads/feature/x", tag = "refs/tags/v1", head = "HEAD";
     const Case cases[] = {
         {"a branch goes with its upstream", dev, State::filter, false, {}, {{dev, originMain}, {}}},
-        {"the active branch is followed as HEAD", main, State::filter, false, {{originMain}, {}}, {{head}, {}}},
-        {"hiding HEAD's upstream names the branch", originMain, State::hide, false, {{head}, {}},
+        {"the active branch is followed as HEAD",
+         main,
+         State::filter,
+         false,
+         {{originMain}, {}},
+         {{head}, {}}},
+        {"hiding HEAD's upstream names the branch",
+         originMain,
+         State::hide,
+         false,
+         {{head}, {}},
          {{main}, {originMain}}},
-        {"releasing removes the companions, keeps the rest in order", dev, State::none, false,
-         {{tag, dev, originMain}, {feature}}, {{tag}, {feature}}},
+        {"releasing removes the companions, keeps the rest in order",
+         dev,
+         State::none,
+         false,
+         {{tag, dev, originMain}, {feature}},
+         {{tag}, {feature}}},
         {"exclusive filter", tag, State::filter, true, {{dev}, {feature}}, {{tag}, {}}},
         {"exclusive hide", tag, State::hide, true, {{dev}, {feature}}, {{}, {tag}}},
         {"exclusive release", tag, State::none, true, {{dev}, {feature}}, {}},
         {"filtering a hidden reference moves it", tag, State::filter, false, {{}, {tag}}, {{tag}, {}}},
-        {"a local folder goes with the same folder under every remote", "refs/heads/feature/", State::filter,
-         false, {},
+        {"a local folder goes with the same folder under every remote",
+         "refs/heads/feature/",
+         State::filter,
+         false,
+         {},
          {{"refs/heads/feature/", "refs/remotes/backup/feature/", "refs/remotes/origin/feature/"}, {}}},
-        {"deleted references drop out, HEAD stays", tag, State::filter, false,
-         {{"refs/heads/gone", head}, {"refs/tags/gone"}}, {{head, tag}, {}}},
+        {"deleted references drop out, HEAD stays",
+         tag,
+         State::filter,
+         false,
+         {{"refs/heads/gone", head}, {"refs/tags/gone"}},
+         {{head, tag}, {}}},
         {"a branch without upstream is alone", feature, State::hide, false, {}, {{}, {feature}}},
     };
     const RepositoryData& data = *controller_->repositoryData();
@@ -108,7 +128,8 @@ TEST_F(RepositoryControllerSettingsTest, FilterAndHideListsFollowTheClickedRefer
 TEST_F(RepositoryControllerSettingsTest, FilterCommandsStoreTheListsAndRefreshTheReferenceSettings) {
     const uint64_t jobs = controller_->repositoryRefresh().scheduledJobCount();
     UpdateReferenceFilter::shared().execute(*controller_, State::hide, "refs/heads/dev", false);
-    EXPECT_EQ(worktreeFile()->hiddenReferences(), QStringList({"refs/heads/dev", "refs/remotes/origin/main"}));
+    EXPECT_EQ(worktreeFile()->hiddenReferences(),
+              QStringList({"refs/heads/dev", "refs/remotes/origin/main"}));
     EXPECT_EQ(controller_->worktreeConfig()->hiddenReferences(), worktreeFile()->hiddenReferences());
     EXPECT_EQ(controller_->repositoryRefresh().scheduledJobCount(), jobs + 1);
     waitForIdle();
@@ -165,7 +186,8 @@ TEST_F(RepositoryControllerSettingsTest, CollapseStateIsStoredSortedAndRebuildsT
     const auto& store = *controller_->commitStore();
     const RepositoryData& data = *controller_->repositoryData();
     const OidHandle head = *data.references()->headOidHandle();
-    controller_->updateCollapseState(std::make_shared<const CollapseState>(true, std::unordered_set<OidHandle>{head}));
+    controller_->updateCollapseState(
+        std::make_shared<const CollapseState>(true, std::unordered_set<OidHandle>{head}));
     EXPECT_TRUE(worktreeFile()->collapseAllMode());
     EXPECT_EQ(worktreeFile()->collapseToggledShas(), QStringList({store.sha(head).hexString()}));
     EXPECT_TRUE(controller_->repositoryData()->collapseState()->collapseAllMode());

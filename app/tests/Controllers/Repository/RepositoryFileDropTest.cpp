@@ -1,6 +1,7 @@
 // Files and folders dropped on a repository tab from the file manager, in real windows on the offscreen
-// platform: a folder opens as a repository in a tab of its own, a patch file is applied to the working
-// tree, and everything else is refused. Only the first path of a drop counts.
+// platform: a folder opens as a repository in a tab of its own, a patch file opens the apply-patch sheet
+// over the tab, which applies it to the working tree, and everything else is refused. Only the first path
+// of a drop counts.
 
 #include <QFileDialog>
 #include <QMimeData>
@@ -9,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "Commands/ApplyPatch.h"
+#include "Commands/RepositoryMenuCommands.h"
+#include "Controllers/Sheets/Patches/PatchSheets.h"
 #include "Controllers/Sheets/SheetPresenter.h"
 #include "FileDrags.h"
 #include "RepositoryTabFixture.h"
@@ -36,11 +39,27 @@ protected:
         const std::unique_ptr<QMimeData> data = files(paths);
         return dragAndDrop(*controller(tab).view(), *data);
     }
-    // Drops paths and waits for the jobs the drop started.
-    bool dropAndWait(const Window& tab, const QStringList& paths) {
+    // Drops paths; when the drop is taken, applies the patch through the sheet that opens for it and waits
+    // for the jobs, else no sheet opens.
+    bool dropAndWait(Window& tab, const QStringList& paths) {
         const bool accepted = drop(tab, paths).dropAccepted;
-        EXPECT_TRUE(waitUntil([&] { return !controller(tab).jobQueue()->hasRunningJobs(); }));
+        if (accepted)
+            applyThroughSheet(tab, paths.value(0));
+        else
+            EXPECT_EQ(tab.visibleSheetController(), nullptr);
         return accepted;
+    }
+    // The apply-patch sheet over the tab shows patchPath; Apply, then wait for the sheet and its jobs.
+    void applyThroughSheet(Window& tab, const QString& patchPath) {
+        auto* sheet = dynamic_cast<ApplyPatchController*>(tab.visibleSheetController());
+        ASSERT_NE(sheet, nullptr);
+        ASSERT_TRUE(sheet->pathTextField);
+        EXPECT_EQ(sheet->pathTextField->text(), patchPath);
+        ASSERT_TRUE(sheet->submitButton().isEnabled());
+        sheet->submitButton().click();
+        EXPECT_TRUE(waitUntil([&] { return !controller(tab).jobQueue()->hasRunningJobs(); }));
+        EXPECT_TRUE(waitUntil([&] { return tab.visibleSheetController() != sheet; }));
+        EXPECT_TRUE(waitUntil([&] { return !controller(tab).jobQueue()->hasRunningJobs(); }));
     }
     std::string status() { return git(repo_, {"status", "--porcelain", "--untracked-files=no"}); }
 
@@ -140,9 +159,40 @@ TEST_F(RepositoryFileDropTest, WithoutAFileTheApplyPatchCommandAsksForOne) {
     panel->selectFile(qpath("patches/four.patch"));
     static_cast<QDialog*>(panel.data())->accept();
     EXPECT_TRUE(!panel || panel->isHidden());
-    EXPECT_TRUE(waitUntil([&] { return !content.jobQueue()->hasRunningJobs(); }));
+    applyThroughSheet(tab, qpath("patches/four.patch"));
     EXPECT_EQ(status(), "M  a.txt\n");
     EXPECT_EQ(defaults().stringForKey(QStringLiteral("recentPatchDirectory")), qpath("patches"));
+}
+
+// The main window's apply-patch action asks for a file, and a pasted patch opens the sheet with its text,
+// which applies it to the working tree; other pasted text is no patch.
+TEST_F(RepositoryFileDropTest, TheApplyPatchActionAndAPastedPatchOpenTheSheet) {
+    write_file("repo/a.txt", "one\nfive\n");
+    const std::string patch = git(repo_, {"diff"});
+    git(repo_, {"checkout", "--quiet", "--", "a.txt"});
+    Window& tab = open(repo_);
+    installRepositoryMenuCommands();
+    ASSERT_TRUE(tab.isActionEnabled(TarnWindowController::Action::applyPatch));
+
+    tab.perform(TarnWindowController::Action::applyPatch);
+    QPointer<QFileDialog> panel = controller(tab).view()->findChild<QFileDialog*>();
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->labelText(QFileDialog::Accept), "Apply Patch");
+    panel->reject();
+    EXPECT_EQ(tab.visibleSheetController(), nullptr);
+
+    EXPECT_FALSE(tab.paste(QStringLiteral("no patch")));
+    EXPECT_EQ(tab.visibleSheetController(), nullptr);
+    ASSERT_TRUE(tab.paste(QString::fromStdString(patch)));
+    auto* sheet = dynamic_cast<ApplyPatchController*>(tab.visibleSheetController());
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->isClipboardMode());
+    EXPECT_FALSE(tab.pastedPatch());
+    sheet->submitButton().click();
+    EXPECT_TRUE(waitUntil([&] { return tab.visibleSheetController() == nullptr; }));
+    EXPECT_TRUE(waitUntil([&] { return !controller(tab).jobQueue()->hasRunningJobs(); }));
+    EXPECT_EQ(read_file("repo/a.txt"), "one\nfive\n");
+    removeRepositoryMenuCommands();
 }
 
 TEST_F(RepositoryFileDropTest, PlainFilesAndDragsWithoutFilesAreRefused) {

@@ -23,6 +23,7 @@
 #include "FakeRepositoryController.h"
 #include "Git/GitEnvironment.h"
 #include "Git/GitRequest.h"
+#include "Git/GitSystemConfig.h"
 #include "GitRunSupport.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobMonitor.h"
@@ -450,6 +451,7 @@ TEST_F(ErrorWindowTest, SwitchToTarnGitWorksWithoutAMainWindow) {
     UserDefaults& defaults = gitPreferences();
     defaults.set(QStringLiteral("gitInstanceType"), 2);
     defaults.set(QStringLiteral("customGitInstancePath"), QStringLiteral("/opt/git/bin/git"));
+    GitSystemConfig::reset();
     tarn::test::LogCapture log;
     auto sheet = std::make_shared<ErrorWindowController>(ResultError::gitAgreeingToXCodeLicenseRequired());
     PlainHost host;
@@ -460,6 +462,9 @@ TEST_F(ErrorWindowTest, SwitchToTarnGitWorksWithoutAMainWindow) {
     EXPECT_EQ(defaults.integerForKey(QStringLiteral("gitInstanceType")), 1);
     EXPECT_FALSE(defaults.hasValueForKey(QStringLiteral("customGitInstancePath")));
     EXPECT_EQ(log.linesContaining("Git instance changed to internal '").size(), 1u);
+    // The system configuration is now the one of the application's own git.
+    EXPECT_EQ(GitSystemConfig::lastGitPath(), GitInstanceType::internalGitPath());
+    GitSystemConfig::reset();
 }
 
 // The error value goes to the log in full at creation, without the password of a remote's URL, and the

@@ -175,3 +175,70 @@ TEST(MergeConflictViewTest, MeldingFillerRowsIsRefused) {
 }
 
 } // namespace
+
+namespace {
+
+// One chunk highlighted on its own, as the view builder does for each.
+std::vector<Styled> highlighted(const MergeConflictView::Chunk& chunk, Part mode) {
+    std::vector<Styled> styles;
+    MergeConflictView::applyConflictHighlighting(chunk, styles, 1000, mode);
+    return styles;
+}
+
+TEST(MergeConflictViewTest, HighlightingOfOneChunkByItsKindAndThePane) {
+    const auto model = parse(kTwoAgainstOne);
+    const MergeConflictView local = createView(model, Part::local, true);
+    const MergeConflictView remote = createView(model, Part::remote, true);
+    const MergeConflictView merged = createView(model, Part::merged, true);
+    const MergeConflictView::Chunk& unresolved = merged.chunks[1];
+    ASSERT_TRUE(unresolved.lines.empty());
+    ASSERT_EQ(unresolved.alignmentLines.size(), 2u);
+    const CharRange first = unresolved.alignmentLines[0].range;
+    const CharRange second = unresolved.alignmentLines[1].range;
+
+    // A conflict without a result: placeholders in the merged pane only.
+    EXPECT_EQ(highlighted(unresolved, Part::merged),
+              (std::vector<Styled>{{first, Style::mergeUnmergedLine}, {second, Style::mergeUnmergedLine}}));
+    for (const Part mode : {Part::local, Part::remote})
+        EXPECT_EQ(highlighted(unresolved, mode), (std::vector<Styled>{{first, Style::diffAlignmentLine},
+                                                                      {second, Style::diffAlignmentLine}}));
+
+    // A conflict with lines: its fillers are alignment rows in every pane.
+    const MergeConflictView::Chunk& theirs = remote.chunks[1];
+    ASSERT_EQ(theirs.lines.size(), 1u);
+    ASSERT_EQ(theirs.alignmentLines.size(), 1u);
+    for (const Part mode : {Part::local, Part::remote, Part::merged})
+        EXPECT_EQ(highlighted(theirs, mode),
+                  (std::vector<Styled>{{theirs.lines[0].range, Style::mergeRemoteLine},
+                                       {theirs.alignmentLines[0].range, Style::diffAlignmentLine}}));
+
+    // A conflict's line that belongs to neither side, or to no model line, keeps the base look.
+    MergeConflictView::Chunk neither = theirs;
+    neither.lines[0].origin = std::make_shared<MergeConflict::SelectableLine>(
+        ContextType::add, QStringLiteral("x\n"), Part::merged);
+    neither.alignmentLines.clear();
+    EXPECT_TRUE(highlighted(neither, Part::merged).empty());
+    neither.lines[0].origin = nullptr;
+    EXPECT_TRUE(highlighted(neither, Part::local).empty());
+
+    // Unchanged context lines get nothing, nor does an empty chunk.
+    EXPECT_TRUE(highlighted(local.chunks[0], Part::local).empty());
+    MergeConflictView::Chunk empty;
+    empty.origin = unresolved.origin;
+    EXPECT_TRUE(highlighted(empty, Part::merged).empty());
+    EXPECT_TRUE(highlighted(MergeConflictView::Chunk{}, Part::merged).empty());
+
+    // Outside conflicts, by the change; a chunk without origin colours its changed lines the same way and
+    // its fillers as alignment rows. Ranges end at the text.
+    const auto changes = parse("- x\n+ y\n");
+    MergeConflictView::Chunk loose = createView(changes, Part::local, true).chunks[0];
+    loose.origin = nullptr;
+    loose.alignmentLines.push_back({{2, 3}, 1, nullptr});
+    std::vector<Styled> clipped;
+    MergeConflictView::applyConflictHighlighting(loose, clipped, 2, Part::local);
+    EXPECT_EQ(clipped, (std::vector<Styled>{{{0, 2}, Style::mergeRemovedLine}}));
+    EXPECT_EQ(highlighted(loose, Part::local),
+              (std::vector<Styled>{{{0, 2}, Style::mergeRemovedLine}, {{2, 3}, Style::diffAlignmentLine}}));
+}
+
+} // namespace

@@ -15,6 +15,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QSlider>
 #include <QSplitter>
 #include <QToolButton>
@@ -35,6 +36,7 @@
 #include "UI/FileContent/ImageComparisonViews.h"
 #include "UI/FileContent/ImageViews.h"
 #include "UI/NotificationNames.h"
+#include "Utils/ByteCountFormatter.h"
 
 namespace {
 
@@ -245,6 +247,51 @@ TEST_F(BinaryDiffViewTest, AnLfsObjectInTheLocalStoreIsShownWithoutGit) {
     EXPECT_FALSE(view->imageData(Side::dst));
     EXPECT_TRUE(view->newContentView->loadLfsImageButton->isHidden());
     EXPECT_EQ(view->newContentView->fileExtensionLabel->text(), ".bin");
+}
+
+// A picture of noise that no compression shrinks, of at least bytes bytes.
+QByteArray largePicture(int64_t bytes) {
+    QImage image(420, 400, QImage::Format_ARGB32);
+    QRandomGenerator random(7);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, random.generate());
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    EXPECT_GE(data.size(), bytes);
+    return data;
+}
+
+// The onion skin's badges over the two versions: blue "LFS" for versions stored through LFS; for a
+// version git stores itself, none while small and a red "not LFS" that gives its size from 500000 bytes.
+TEST_F(BinaryDiffViewTest, TheOnionSkinBadgesSayWhichVersionIsInLfs) {
+    const LfsPointer oldPointer = storeObject(picture(Qt::green));
+    const LfsPointer newPointer = storeObject(picture(Qt::green, 120, 90, 3));
+    view->show(module(), LfsDiffContent(changed("art.png"), oldPointer, newPointer, true), true);
+    view->show();
+    view->onionSkinButton->click();
+    ASSERT_EQ(view->mode(), Mode::onionSkin);
+    OnionSkinImageDiffView& onion = *view->onionSkinImageDiffView;
+    for (QLabel* badge : {onion.oldLfsLabel, onion.newLfsLabel}) {
+        EXPECT_EQ(badge->text(), "LFS");
+        EXPECT_FALSE(badge->isHidden());
+        EXPECT_TRUE(badge->toolTip().isEmpty());
+    }
+
+    const QByteArray large = largePicture(500000);
+    view->show(module(), BinaryDiffContent(changed("pic.png"), picture(Qt::red), large), true);
+    view->onionSkinButton->click();
+    ASSERT_EQ(view->mode(), Mode::onionSkin);
+    EXPECT_TRUE(onion.oldLfsLabel->isHidden());
+    EXPECT_FALSE(onion.newLfsLabel->isHidden());
+    EXPECT_EQ(onion.newLfsLabel->text(), "not LFS");
+    EXPECT_EQ(onion.newLfsLabel->toolTip(), QStringLiteral("File is ") +
+                                                ByteCountFormatter().stringFromByteCount(large.size()) +
+                                                QStringLiteral(" and is not managed by LFS"));
+    EXPECT_NE(onion.newLfsLabel->palette().color(QPalette::Window),
+              view->onionSkinImageDiffView->palette().color(QPalette::Window));
 }
 
 TEST_F(BinaryDiffViewTest, LoadingAndSavingThroughTheSmudgeFilter) {

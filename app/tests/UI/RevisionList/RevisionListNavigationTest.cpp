@@ -59,6 +59,9 @@ public:
         for (int64_t row : rows)
             emit dataChanged(index(static_cast<int>(row), 0), index(static_cast<int>(row), 0));
     }
+    void reloadRowsInColumns(const std::vector<int64_t>& rows, const RevisionColumnIndexes&) override {
+        reloadRows(rows);
+    }
 
 private:
     std::shared_ptr<RevisionsDataSource> source_;

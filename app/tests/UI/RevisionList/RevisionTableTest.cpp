@@ -12,19 +12,19 @@
 #include "AvatarPixels.h"
 #include "CommitListFixture.h"
 #include "Screenshot.h"
-#include "WidgetEvents.h"
 #include "UI/RevisionList/GraphColumnView.h"
 #include "UI/RevisionList/RevisionListDelegate.h"
 #include "UI/RevisionList/RevisionListStatusBar.h"
 #include "UI/RevisionList/RevisionTableController.h"
 #include "UI/RevisionList/SubjectHighlighting.h"
+#include "WidgetEvents.h"
 
 namespace {
 
+using Strings::TextRange;
 using tarn::test::CommitListFixture;
 using tarn::test::waitUntil;
 using tarn::test::WidgetEvents;
-using Strings::TextRange;
 
 // The commit list of a repository over a real job queue, shown in its table.
 class RevisionTableFixture : public CommitListFixture {
@@ -50,9 +50,8 @@ protected:
         table->show();
         for (int64_t row = 0; row < source->rowCount(); ++row)
             source->ensureRevisionLoaded(row);
-        ASSERT_TRUE(waitUntil([&] {
-            return !queue->hasRunningJobs() && source->activeRevisionHeaderPageRequests().empty();
-        }));
+        ASSERT_TRUE(waitUntil(
+            [&] { return !queue->hasRunningJobs() && source->activeRevisionHeaderPageRequests().empty(); }));
     }
 
     QString text(int row, int column) { return controller->model()->cell(row, column).text; }
@@ -112,14 +111,16 @@ TEST_F(RevisionTableFixture, CellsAndLabelsAgreeWithGit) {
                 references.insert(name);
             EXPECT_EQ(labels, references) << "row " << row;
         }
-        EXPECT_TRUE(tarn::test::saveScreenshot(*table, QString::fromStdString("commit-list-" + kind)).size() > 0);
+        EXPECT_TRUE(tarn::test::saveScreenshot(*table, QString::fromStdString("commit-list-" + kind)).size() >
+                    0);
     }
 }
 
 // The first count rows of a page, as a fetch that stopped after them delivers them: more to come.
 std::shared_ptr<const RevisionStorage> firstRows(const RevisionStorage& page, size_t count) {
     const auto rows = static_cast<ptrdiff_t>(count);
-    const size_t parentsEnd = count < page.rowCount() ? page.parentsIndexes()[count] : page.parentHandles().size();
+    const size_t parentsEnd =
+        count < page.rowCount() ? page.parentsIndexes()[count] : page.parentHandles().size();
     return std::make_shared<const RevisionStorage>(
         std::vector<OidHandle>(page.handles().begin(), page.handles().begin() + rows),
         std::vector<OidHandle>(page.parentHandles().begin(),
@@ -199,6 +200,42 @@ TEST_F(RevisionTableFixture, HeaderPagesChangeTheirRowsAndALongerPageOnlyInserts
               "Merge branch 'feature'");
 }
 
+// A reload in some columns changes the span of those the table has, per run of rows; none left, nothing.
+TEST_F(RevisionTableFixture, RowsReloadInTheColumnsAskedFor) {
+    const std::string repo = makeHistory("merge");
+    opened = open(repo);
+    queue = JobQueue::create();
+    source = RevisionsDataSource::create();
+    const auto model = RevisionTableModel::create(source);
+    RevisionsDataSource::Contents contents;
+    contents.revisionStorage = opened.page;
+    contents.references = opened.references();
+    contents.stashes = opened.stashes;
+    contents.jobQueue = queue;
+    contents.gitModule = opened.module;
+    contents.commitStore = opened.store;
+    source->reload(contents);
+    ASSERT_TRUE(waitUntil([&] { return !queue->hasRunningJobs(); }));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(model->rowCount(), 5);
+    QSignalSpy changes(model.get(), &QAbstractItemModel::dataChanged);
+
+    model->reloadRowsInColumns({3, 0, 1}, revisionColumnIndexes());
+    ASSERT_EQ(changes.size(), 2);
+    EXPECT_EQ(changes[0][0].toModelIndex(), model->index(0, 0));
+    EXPECT_EQ(changes[0][1].toModelIndex(), model->index(1, model->columnCount() - 1));
+    EXPECT_EQ(changes[1][0].toModelIndex(), model->index(3, 0));
+    changes.clear();
+    model->reloadRowsInColumns({2}, {1, 2, 9});
+    ASSERT_EQ(changes.size(), 1);
+    EXPECT_EQ(changes[0][0].toModelIndex(), model->index(2, 1));
+    EXPECT_EQ(changes[0][1].toModelIndex(), model->index(2, 2));
+    changes.clear();
+    model->reloadRowsInColumns({2}, {4, 7});
+    EXPECT_EQ(changes.size(), 0);
+    EXPECT_EQ(model->columnCount(), int(revisionColumnIndexes().size()));
+}
+
 // The author cell paints the author's avatar at its leading edge; the name begins after it.
 TEST_F(RevisionTableFixture, AuthorCellsShowTheAvatarBeforeTheName) {
     show(makeHistory("linear"));
@@ -215,9 +252,15 @@ TEST_F(RevisionTableFixture, AuthorCellsShowTheAvatarBeforeTheName) {
 TEST(SubjectHighlighting, PrefixesMatchesAndBodyMark) {
     using SubjectHighlighting::subjectPrefixRanges;
     const std::vector<std::pair<QString, QList<TextRange>>> prefixes = {
-        {"[ABC-12] Fix crash", {{0, 8}}},  {"feat: add x", {{0, 4}}},      {"feat(ui): new button", {{0, 8}}},
-        {"add feature: x", {}},            {":x y", {}},                   {" x: y", {}},
-        {"[no close: x", {}},              {"[no close y: x", {}},         {"Merge branch 'x'", {}},
+        {"[ABC-12] Fix crash", {{0, 8}}},
+        {"feat: add x", {{0, 4}}},
+        {"feat(ui): new button", {{0, 8}}},
+        {"add feature: x", {}},
+        {":x y", {}},
+        {" x: y", {}},
+        {"[no close: x", {}},
+        {"[no close y: x", {}},
+        {"Merge branch 'x'", {}},
         {"nospace:", {}},
     };
     for (const auto& [subject, expected] : prefixes)
@@ -235,7 +278,8 @@ TEST(SubjectHighlighting, PrefixesMatchesAndBodyMark) {
     const auto withBody = highlightedSubject("plain words", std::nullopt, true);
     ASSERT_TRUE(withBody);
     EXPECT_EQ(withBody->string(), QStringLiteral("plain words \u21A9"));
-    EXPECT_EQ(withBody->attributes(12).foreground(), SubjectHighlighting::subjectBodyMarkerAttributes().foreground());
+    EXPECT_EQ(withBody->attributes(12).foreground(),
+              SubjectHighlighting::subjectBodyMarkerAttributes().foreground());
     // The tag and a match over it: both the semibold font and the search colours on the shared part.
     const auto both = highlightedSubject("[ABC] abc", QStringLiteral("abc"), false);
     ASSERT_TRUE(both);
@@ -244,7 +288,8 @@ TEST(SubjectHighlighting, PrefixesMatchesAndBodyMark) {
     EXPECT_EQ(shared.background(), SubjectHighlighting::searchHighlightAttributes().background());
     EXPECT_EQ(both->attributes(0).background(), QBrush());
     EXPECT_EQ(both->attributes(7).fontWeight(), QFont::Normal);
-    EXPECT_EQ(both->attributes(7).background(), SubjectHighlighting::searchHighlightAttributes().background());
+    EXPECT_EQ(both->attributes(7).background(),
+              SubjectHighlighting::searchHighlightAttributes().background());
 }
 
 TEST_F(RevisionTableFixture, StashSubjectsAndSearchHighlights) {
@@ -268,7 +313,8 @@ TEST_F(RevisionTableFixture, StashSubjectsAndSearchHighlights) {
         source->sidebarSearch = RevisionSearch{RevisionSearchQuery{type, {}, "crash"}, {id}};
         const auto subject = controller->model()->cell(2, RevisionTableModel::subject).attributedText;
         ASSERT_TRUE(subject);
-        EXPECT_EQ(subject->attributes(13).background() == SubjectHighlighting::searchHighlightAttributes().background(),
+        EXPECT_EQ(subject->attributes(13).background() ==
+                      SubjectHighlighting::searchHighlightAttributes().background(),
                   type == RevisionSearchType::message);
         EXPECT_TRUE(controller->model()->cell(2, RevisionTableModel::date).isSearchMatch);
         EXPECT_FALSE(controller->model()->cell(1, RevisionTableModel::date).isSearchMatch);
@@ -287,9 +333,9 @@ TEST_F(RevisionTableFixture, DropsComeOnlyFromThisTableAndNameOneOfItsRows) {
         std::optional<int> row;
     };
     const std::vector<Payload> payloads = {
-        {"1", table.get(), 1}, {"+3", table.get(), 3}, {"1", &other, {}},      {"1", nullptr, {}},
-        {"4", table.get(), {}}, {"-1", table.get(), {}}, {"1x", table.get(), {}}, {"", table.get(), {}},
-        {"99999999999", table.get(), {}},
+        {"1", table.get(), 1},   {"+3", table.get(), 3}, {"1", &other, {}},
+        {"1", nullptr, {}},      {"4", table.get(), {}}, {"-1", table.get(), {}},
+        {"1x", table.get(), {}}, {"", table.get(), {}},  {"99999999999", table.get(), {}},
     };
     for (const Payload& payload : payloads) {
         QMimeData mime;
@@ -347,7 +393,8 @@ TEST_F(RevisionTableFixture, OnlyTheSubjectColumnWidens) {
     show(makeHistory("linear"));
     table->setupColumns();
     ASSERT_EQ(controller->model()->columnCount(), 4);
-    const int fixed[] = {RevisionTableView::authorWidth, RevisionTableView::shaWidth(), RevisionTableView::dateWidth()};
+    const int fixed[] = {RevisionTableView::authorWidth, RevisionTableView::shaWidth(),
+                         RevisionTableView::dateWidth()};
     const int subject = table->columnWidth(0);
     table->resize(table->width() + 200, table->height());
     // The hidden header lays its sections out again from the event loop.
@@ -516,7 +563,8 @@ TEST_F(RevisionTableFixture, RowKeysAndCollapseState) {
     for (const Case& c : {Case{false, Qt::Key_Left, true}, Case{true, Qt::Key_Right, true},
                           Case{false, Qt::Key_Right, false}}) {
         RepositoryData::Fields fields = data->fields();
-        fields.collapseState = std::make_shared<const CollapseState>(c.collapseAll, std::unordered_set<OidHandle>{});
+        fields.collapseState =
+            std::make_shared<const CollapseState>(c.collapseAll, std::unordered_set<OidHandle>{});
         data = std::make_shared<const RepositoryData>(fields);
         selectRows({0});
         states.clear();

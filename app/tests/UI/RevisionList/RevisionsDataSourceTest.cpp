@@ -20,8 +20,16 @@ public:
     void insertRows(int64_t first, int64_t end) override { inserted.emplace_back(first, end); }
     void reloadRows(const std::vector<int64_t>& rows) override {
         reloadedRows.insert(reloadedRows.end(), rows.begin(), rows.end());
+        reloadedColumns.push_back(std::nullopt);
+    }
+    void reloadRowsInColumns(const std::vector<int64_t>& rows,
+                             const RevisionColumnIndexes& columns) override {
+        reloadedRows.insert(reloadedRows.end(), rows.begin(), rows.end());
+        reloadedColumns.push_back(columns);
     }
     int reloads = 0;
+    // Per reload: its columns, none for all.
+    std::vector<std::optional<RevisionColumnIndexes>> reloadedColumns;
     std::vector<std::pair<int64_t, int64_t>> inserted;
     std::vector<int64_t> reloadedRows;
 };
@@ -300,6 +308,29 @@ TEST_F(RevisionsDataSourceFixture, ContextSearchNavigationAndReloads) {
     // A search without matches is still present.
     EXPECT_TRUE(source->contextSearch());
     EXPECT_EQ(source->nextContextSearchMatch(0, true), std::nullopt);
+}
+
+// The searches' marks redraw the first four columns only: the same text and matches collect no row,
+// clearing a search redraws what it matched, and a refresh of the highlights redraws every row.
+TEST_F(RevisionsDataSourceFixture, SearchMarksRedrawTheFourSearchColumns) {
+    EXPECT_EQ(revisionColumnIndexes(), (RevisionColumnIndexes{0, 1, 2, 3}));
+    EXPECT_EQ(&revisionColumnIndexes(), &revisionColumnIndexes());
+    useMadeUpPage(linearPage(6));
+    source->decorateRows(0, 6);
+    table->reloadedRows.clear();
+    table->reloadedColumns.clear();
+
+    source->setContextSearch(RevisionContextSearch{"fix", {2, 4}});
+    EXPECT_EQ(table->reloadedRows, (std::vector<int64_t>{1, 3}));
+    source->setContextSearch(RevisionContextSearch{"fix", {2, 4}});
+    source->setContextSearch(std::nullopt);
+    EXPECT_EQ(table->reloadedRows, (std::vector<int64_t>{1, 3, 1, 3}));
+    source->setContextSearch(std::nullopt);
+    source->refreshSearchHighlights();
+    EXPECT_EQ(table->reloadedRows, (std::vector<int64_t>{1, 3, 1, 3, 0, 1, 2, 3, 4, 5}));
+    ASSERT_EQ(table->reloadedColumns.size(), 3u);
+    for (const auto& columns : table->reloadedColumns)
+        EXPECT_EQ(columns, revisionColumnIndexes());
 }
 
 TEST_F(RevisionsDataSourceFixture, ASnapshotReloadsTheListAndClearEmptiesIt) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "Commands/SimpleCommands/WelcomeWindowHooks.h"
+#include "Git/GitSystemConfig.h"
 #include "GitRunSupport.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/UserDefaults.h"
@@ -97,6 +98,23 @@ TEST_F(WelcomeWindowTest, FinishingWritesIdentityAndSourceFolderButKeepsTheChose
     EXPECT_EQ(defaults().integerForKey(QStringLiteral("gitInstanceType")), 2);
     EXPECT_EQ(defaults().stringForKey(QStringLiteral("customGitInstancePath")), chosenGit);
     EXPECT_EQ(completed_, 1);
+}
+
+// Opening the window points git children and the library at the system configuration of the git the
+// user chose, which it leaves chosen.
+TEST_F(WelcomeWindowTest, OpeningAsksTheChosenGitForItsSystemConfiguration) {
+    const QString chosenGit = QStandardPaths::findExecutable(QStringLiteral("git"));
+    ASSERT_FALSE(chosenGit.isEmpty());
+    defaults().set(QStringLiteral("gitInstanceType"), 2);
+    defaults().set(QStringLiteral("customGitInstancePath"), chosenGit);
+    GitSystemConfig::reset();
+    ASSERT_FALSE(GitSystemConfig::lastGitPath());
+
+    auto window = makeWindow();
+    EXPECT_EQ(GitSystemConfig::lastGitPath(), chosenGit);
+    EXPECT_TRUE(GitSystemConfig::isResolved());
+    EXPECT_EQ(defaults().integerForKey(QStringLiteral("gitInstanceType")), 2);
+    GitSystemConfig::reset();
 }
 
 TEST_F(WelcomeWindowTest, TheApplicationHooksFillTheRepositoryListFromTheChosenFolder) {

@@ -2,7 +2,9 @@
 
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
 #include "Git/Commands/Submodules/GetSubmoduleDiffContentGitCommand.h"
+#include "Git/RepositoryConfig.h"
 #include "GitFixture.h"
+#include "Models/BugtrackerCollection.h"
 #include "Models/RepositoryReferences.h"
 
 namespace {
@@ -78,6 +80,39 @@ TEST_F(GetSubmoduleDiffContentGitCommandTest, DirtySubmoduleListsEachPathOnce) {
     QStringList paths = dirty->changedFilePaths();
     paths.sort();
     EXPECT_EQ(paths, (QStringList{"a.txt", "moved.txt"}));
+}
+
+// The status records are read by the status reader's parser: a rename counts by its new path, a path in
+// both lists once, and a record that cannot be split not at all.
+TEST_F(GetSubmoduleDiffContentGitCommandTest, ChangedPathsOfStatusRecords) {
+    const QByteArray porcelain("M  a.txt\0 M a.txt\0R  new.txt\0old.txt\0 D gone.txt\0x\0", 51);
+    QStringList paths = GetSubmoduleDiffContentGitCommand::changedPaths(porcelain);
+    paths.sort();
+    EXPECT_EQ(paths, (QStringList{"a.txt", "gone.txt", "new.txt"}));
+    EXPECT_TRUE(GetSubmoduleDiffContentGitCommand::changedPaths({}).isEmpty());
+}
+
+// The submodule's issue links follow its own remotes and settings: a GitHub remote gives the built-in
+// rule, another remote gives no rule, and switched off in its settings there is none either.
+TEST_F(GetSubmoduleDiffContentGitCommandTest, TheSubmodulesOwnIssueRules) {
+    const auto without =
+        GetSubmoduleDiffContentGitCommand::execute(module, sha(first), sha(third), false, file).value();
+    ASSERT_NE(without->bugtrackers(), nullptr);
+    EXPECT_TRUE(without->bugtrackers()->bugtrackers().empty());
+
+    git(path("main/lib"), {"remote", "set-url", "origin", "https://github.com/example/lib.git"});
+    const auto linked =
+        GetSubmoduleDiffContentGitCommand::execute(module, sha(first), sha(third), false, file).value();
+    ASSERT_NE(linked->bugtrackers(), nullptr);
+    ASSERT_EQ(linked->bugtrackers()->bugtrackers().size(), 1u);
+    EXPECT_EQ(linked->bugtrackers()->bugtrackers()[0].name(), "Global GitHub rule");
+
+    RepositoryConfig::Fields off;
+    off.showBugtrackerLinks = false;
+    ASSERT_TRUE(RepositoryConfig(off).save(*module));
+    const auto switchedOff =
+        GetSubmoduleDiffContentGitCommand::execute(module, sha(first), sha(third), false, file).value();
+    EXPECT_TRUE(switchedOff->bugtrackers()->bugtrackers().empty());
 }
 
 } // namespace
