@@ -576,6 +576,11 @@ TarnWindowController::TabActionHandler TarnWindowController::ownHandler(Action a
             if (tab.tabRepositoryController_ && TabCommandHooks::shared().toggleActiveBranchFilter)
                 TabCommandHooks::shared().toggleActiveBranchFilter(*tab.tabRepositoryController_);
         };
+    case Action::toggleCommitDetailsPaneAction:
+        return [](TarnWindowController& tab, bool) {
+            if (tab.tabRepositoryController_)
+                tab.tabRepositoryController_->toggleRevisionDetailsPane();
+        };
     case Action::performFindPanelAction:
         return [](TarnWindowController& tab, bool) {
             if (tab.tabRepositoryController_)

@@ -1,8 +1,11 @@
 #include "Controllers/Repository/RepositoryRefresh.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+
+#include <QTimer>
 
 #include "Extensions/Stopwatch.h"
 #include "Git/Commands/RepositoryStatus/GetChangedFilesGitCommand.h"
@@ -14,6 +17,9 @@
 #include "Platform/UserDefaults.h"
 
 namespace {
+
+// How long the snapshot without commits of a first load waits for the walk's first rows.
+constexpr int loadingSnapshotDelayMs = 200;
 
 // The main-thread steps of one job: the job waits until every step it posted has run. A canceled job
 // ends without waiting, so the count outlives it.
@@ -180,6 +186,36 @@ private:
         });
     }
 
+    // A first load's snapshot while its history is still loading: the tab shows its references, title and
+    // sidebar, and the commits walked so far, before the walk ends. Nothing is marked as read yet. The
+    // snapshot without commits waits a moment on the main thread, so that a walk that is quick anyway
+    // (a short history, or one with a commit-graph) shows its rows without an empty list and a loading
+    // state flashing first; it is dropped once a later snapshot of this job was handed out.
+    void showPartialData(std::shared_ptr<const RepositoryData> data) {
+        if (canceled())
+            return;
+        if (data->revisionStorage()->rowCount() == 0) {
+            runOnMain([hooks = c_.hooks, lifetime = c_.lifetime, monitor = sharedMonitor_,
+                       data = std::move(data), select = c_.select, superseded = superseded_] {
+                QTimer::singleShot(loadingSnapshotDelayMs, [=] {
+                    const auto tab = lifetime.lock();
+                    if (!tab || superseded->load() || monitor->state() == JobMonitorState::canceled)
+                        return;
+                    hooks->reloadRevisionList(data, select);
+                });
+            });
+            return;
+        }
+        superseded_->store(true);
+        steps_.post([hooks = c_.hooks, lifetime = c_.lifetime, monitor = sharedMonitor_,
+                     data = std::move(data), select = c_.select] {
+            const auto tab = lifetime.lock();
+            if (!tab || monitor->state() == JobMonitorState::canceled)
+                return;
+            hooks->reloadRevisionList(data, select);
+        });
+    }
+
     // The snapshot the status step takes its submodules from: the new one, the previous one when nothing
     // was read or the read was canceled, none when the read failed.
     std::shared_ptr<const RepositoryData>
@@ -188,7 +224,10 @@ private:
             return previousData;
         auto result = RefreshRepositoryDataGitCommand::execute(
             *c_.gitModule, c_.showReflog, previousData, c_.requiredHandles, c_.pending, *c_.repositoryConfig,
-            *c_.worktreeConfig, *c_.commitStore, monitor_, *c_.defaults);
+            *c_.worktreeConfig, *c_.commitStore, monitor_, *c_.defaults,
+            [this](std::shared_ptr<const RepositoryData> partial) { showPartialData(std::move(partial)); });
+        // Whatever came of the read, the snapshot without commits is not shown after it.
+        superseded_->store(true);
         if (canceled())
             return previousData;
         if (!result) {
@@ -236,6 +275,8 @@ private:
     JobMonitor& monitor_;
     std::shared_ptr<JobMonitor> sharedMonitor_;
     MainThreadSteps steps_;
+    // Set once a snapshot after the one without commits was handed out (or the read ended).
+    std::shared_ptr<std::atomic<bool>> superseded_ = std::make_shared<std::atomic<bool>>(false);
 };
 
 } // namespace
