@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <QAbstractEventDispatcher>
@@ -168,12 +169,15 @@ void BM_FirstPaintedRows(benchmark::State& state) {
             window->resize(1280, 800);
             window->show();
         }
-        FirstRowsPaint paint(controller.tableView());
+        // The table may be made with the tab's first content; its first paint with rows comes later.
+        std::optional<FirstRowsPaint> paint;
         std::optional<Clock::time_point> shown;
         Windows::spin([&] {
+            if (!paint && controller.tableView())
+                paint.emplace(controller.tableView());
             if (!shown && controller.repositoryData())
                 shown = Clock::now();
-            return paint.painted.has_value();
+            return paint && paint->painted.has_value();
         });
         Windows::spin([&] {
             const auto& data = controller.repositoryData();
@@ -181,7 +185,7 @@ void BM_FirstPaintedRows(benchmark::State& state) {
         });
         const Clock::time_point end = Clock::now();
         loadingShown = std::chrono::duration<double>(*shown - start).count();
-        firstRows = std::chrono::duration<double>(*paint.painted - start).count();
+        firstRows = std::chrono::duration<double>(*paint->painted - start).count();
         complete = std::chrono::duration<double>(end - start).count();
         rows = static_cast<int64_t>(controller.repositoryData()->revisionStorage()->rowCount());
         state.SetIterationTime(firstRows);

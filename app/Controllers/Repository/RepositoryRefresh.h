@@ -5,9 +5,6 @@
 // thread. At most one refresh of a tab is alive: a new request cancels the running one, and the new job
 // reads everything still pending (the tab's invalidatedSubdomains). A result's pending bits are cleared
 // only when that result was applied, so the bits of a canceled or failed refresh stay for the next one.
-// On a first load whose walk takes a while (a long history without a commit-graph), the tab gets the
-// snapshot without commits first (its name, sidebar and a loading state), then the walk's first batch,
-// then the whole page.
 // Owned by the tab's controller; reads the model of its shared state and reaches the tab through hooks.
 // Main thread.
 

@@ -76,6 +76,8 @@ void RevisionHistoryLoader::cancel() {
     }
 }
 
+// None of the jobs starts from a snapshot whose history is still loading: the refresh that loads it brings
+// the rest, and a page fetched beside it would only repeat the walk.
 void RevisionHistoryLoader::fetchNextPage() {
     const auto data = state_.repositoryData_;
     const auto& gitModule = state_.settings_.gitModule;

@@ -3,8 +3,7 @@
 // The jobs of a repository tab that load more history than the refresh did (RevisionHistoryPaging): "fetch
 // next page" when the commit list is read near its end, "fetch until search match" when the in-list search
 // found nothing below a row, "fetch until shas" when commits to be selected are not loaded yet. At most one
-// of the first two runs; none starts while the snapshot's history is still loading (the refresh that
-// loads it brings the rest). Each job's longer page becomes the tab's snapshot on the main thread, unless the
+// of the first two runs. Each job's longer page becomes the tab's snapshot on the main thread, unless the
 // tab is gone or the job was canceled. Owned by the tab's controller; reads the model of its shared state
 // and reaches the tab through hooks. Main thread.
 

@@ -55,6 +55,8 @@ void RevisionListStatusBar::repositoryDataUpdated() {
         update(*data);
 }
 
+// While the history of a first load is still loading, the bar says so ("Loading history…", with the count
+// of commits shown so far) before anything else, and offers no link.
 void RevisionListStatusBar::update(const RepositoryData& data) {
     cancelReferenceTextField_->setVisible(!data.historyLoading());
     if (data.historyLoading()) {

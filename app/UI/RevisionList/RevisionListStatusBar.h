@@ -1,9 +1,8 @@
 #pragma once
 
 // The bar above the commit list of a repository tab. It tells that the list does not show the usual
-// history: the history is still loading ("Loading history…", with the count of commits shown so far), the
-// reflog mode is on ("Reflog mode enabled", with an "Exit" link), or the list is filtered to some
-// references ("Filtered by:" and their names, with a "Clear filter" link). Otherwise it has no
+// history: the reflog mode is on ("Reflog mode enabled", with an "Exit" link), or the list is filtered to
+// some references ("Filtered by:" and their names, with a "Clear filter" link). Otherwise it has no
 // height. It follows the tab's snapshots: the controller calls repositoryDataUpdated() after every new
 // snapshot of its own. It reads the snapshot and acts on the tab through the closures below, which the tab
 // sets.
