@@ -24,6 +24,7 @@
 #include "Controllers/RepositoryManager/RepositoryBrowserHooks.h"
 #include "Controllers/RepositoryManager/RepositoryManagerController.h"
 #include "Controllers/RepositoryManager/RepositoryManagerSidebarController.h"
+#include "Controllers/RevisionDetails/RevisionDetailsController.h"
 #include "Controllers/Sheets/SheetPresenter.h"
 #include "Controllers/Sheets/SshKeys/ConfigureSshKeysController.h"
 #include "Controllers/Sheets/Workspaces/ConfigureWorkspacesController.h"
@@ -578,8 +579,11 @@ TarnWindowController::TabActionHandler TarnWindowController::ownHandler(Action a
         };
     case Action::toggleCommitDetailsPaneAction:
         return [](TarnWindowController& tab, bool) {
-            if (tab.tabRepositoryController_)
-                tab.tabRepositoryController_->toggleRevisionDetailsPane();
+            if (!tab.tabRepositoryController_)
+                return;
+            if (RevisionDetailsController* details =
+                    tab.tabRepositoryController_->revisionDetailsController())
+                details->toggleDetailsPane();
         };
     case Action::performFindPanelAction:
         return [](TarnWindowController& tab, bool) {

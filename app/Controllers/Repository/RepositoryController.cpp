@@ -845,11 +845,6 @@ void RepositoryController::updateCollapseState(std::shared_ptr<const CollapseSta
     parts_->settingsUpdates.updateCollapseState(std::move(state));
 }
 
-void RepositoryController::toggleRevisionDetailsPane() {
-    if (revisionDetailsController_)
-        revisionDetailsController_->toggleDetailsPane();
-}
-
 void RepositoryController::toggleHideTags() {
     parts_->settingsUpdates.toggleHideTags();
 }

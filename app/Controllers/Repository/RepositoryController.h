@@ -138,8 +138,6 @@ public:
     std::shared_ptr<const WorktreeConfig> updateWorktreeConfig(const WorktreeConfigChange& modification);
     void updateCollapseState(std::shared_ptr<const CollapseState> state);
     void toggleHideTags();
-    // Shows the commit details below the list when they are collapsed, and collapses them otherwise.
-    void toggleRevisionDetailsPane();
     void toggleHideStashes();
     void toggleShowFirstParent();
 
