@@ -302,7 +302,7 @@ GitResult<std::shared_ptr<const RepositoryData>> RefreshRepositoryDataGitCommand
         }
         const int64_t maxCount = CommitPageLoading::maxCommitCount(defaults);
         auto page = streaming ? CommitPageLoading::loadStreaming(
-                                    gitModule, **references, topoOrder, showReflog, requiredHandles,
+                                    gitModule, *fields.references, topoOrder, showReflog, requiredHandles,
                                     commitStore, monitor, maxCount,
                                     [&](const CommitPage& first) {
                                         RepositoryData::Fields shown = fields;
@@ -311,7 +311,7 @@ GitResult<std::shared_ptr<const RepositoryData>> RefreshRepositoryDataGitCommand
                                         shown.historyLoading = true;
                                         partial(std::make_shared<const RepositoryData>(std::move(shown)));
                                     })
-                              : CommitPageLoading::load(gitModule, **references, topoOrder, showReflog,
+                              : CommitPageLoading::load(gitModule, *fields.references, topoOrder, showReflog,
                                                         requiredHandles, commitStore, monitor, maxCount);
         if (!page)
             return gitFailure(page.error());

@@ -29,36 +29,39 @@ namespace {
 
 constexpr int historyCommits = 25000;
 
-// Holds each streaming fetch until the test lets it go, and records how many commits were fetched when it
-// was reached.
+// Holds the streaming fetches of the tab's refreshes (opening a tab may start more than one, each
+// canceling the one before): first every fetch of a walk's first batch, then, once those are let go, every
+// fetch of the rest. Records how many commits each held fetch came after.
 class FetchGate {
 public:
     void arrive(uint64_t fetched) {
         std::unique_lock lock(mutex_);
-        reached_.push_back(fetched);
-        const size_t mine = reached_.size();
-        changed_.wait(lock, [&] { return released_ >= mine; });
+        const int stage = fetched == 0 ? 0 : 1;
+        if (stage >= released_)
+            held_.push_back(fetched);
+        changed_.wait(lock, [&] { return released_ > stage; });
     }
-    void releaseOne() {
+    // Lets the first batches go, then the rest.
+    void releaseStage() {
         const std::lock_guard lock(mutex_);
         ++released_;
         changed_.notify_all();
     }
     void releaseAll() {
         const std::lock_guard lock(mutex_);
-        released_ = SIZE_MAX;
+        released_ = 2;
         changed_.notify_all();
     }
-    std::vector<uint64_t> reached() {
+    std::vector<uint64_t> held() {
         const std::lock_guard lock(mutex_);
-        return reached_;
+        return held_;
     }
 
 private:
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::vector<uint64_t> reached_;
-    size_t released_ = 0;
+    std::vector<uint64_t> held_;
+    int released_ = 0;
 };
 
 // Every text the item views under widget show, folders' children included.
@@ -123,8 +126,8 @@ TEST_F(LargeHistoryTabTest, NameBranchesAndLoadingShowBeforeTheWalkAndTheFirstRo
     Window& tab = **opened;
 
     // The walk is held before its first fetch.
-    ASSERT_TRUE(waitUntil([&] { return gate_->reached().size() == 1 && loading(tab); }));
-    EXPECT_EQ(gate_->reached().front(), 0u);
+    ASSERT_TRUE(waitUntil([&] { return !gate_->held().empty() && loading(tab); }));
+    EXPECT_EQ(gate_->held().back(), 0u);
     EXPECT_EQ(rows(tab), 0);
     EXPECT_EQ(tabTitles({&tab}), QStringList({"big"}));
     EXPECT_EQ(tab.title(), "big");
@@ -135,10 +138,11 @@ TEST_F(LargeHistoryTabTest, NameBranchesAndLoadingShowBeforeTheWalkAndTheFirstRo
     EXPECT_EQ(statusHeader(tab), "Loading history…");
 
     // The first batch shows while the rest is held.
-    gate_->releaseOne();
-    ASSERT_TRUE(waitUntil([&] { return gate_->reached().size() == 2 && rows(tab) > 0; }));
+    gate_->releaseStage();
+    ASSERT_TRUE(waitUntil([&] { return gate_->held().back() > 0 && rows(tab) > 0; }))
+        << gate_->held().size() << " fetches held, " << rows(tab) << " rows";
     EXPECT_EQ(rows(tab), static_cast<int64_t>(CommitPageLoading::batchSize));
-    EXPECT_EQ(gate_->reached().back(), CommitPageLoading::batchSize);
+    EXPECT_EQ(gate_->held().back(), CommitPageLoading::batchSize);
     EXPECT_TRUE(loading(tab));
     EXPECT_EQ(statusHeader(tab), "Loading history…");
     EXPECT_EQ(controller(tab).revisionListStatusBar()->statusLabel()->text(), "10,000 commits so far");
@@ -146,11 +150,10 @@ TEST_F(LargeHistoryTabTest, NameBranchesAndLoadingShowBeforeTheWalkAndTheFirstRo
               *controller(tab).repositoryData()->references()->headOidHandle());
 
     // Then the whole history, and the loading state is gone.
-    gate_->releaseOne();
+    gate_->releaseStage();
     ASSERT_TRUE(waitUntil([&] { return loaded(tab) && !loading(tab); }));
     EXPECT_EQ(rows(tab), historyCommits);
     EXPECT_EQ(statusHeader(tab), QString());
-    EXPECT_EQ(gate_->reached().size(), 2u);
     EXPECT_FALSE(controller(tab).repositoryData()->commitIterator()->hasMore());
 }
 
@@ -158,7 +161,7 @@ TEST_F(LargeHistoryTabTest, ARefreshWhileTheHistoryLoadsStillEndsWithTheWholeHis
     auto opened = manager_->openRepository(QString::fromStdString(repository_));
     ASSERT_TRUE(opened.has_value());
     Window& tab = **opened;
-    ASSERT_TRUE(waitUntil([&] { return gate_->reached().size() == 1 && loading(tab); }));
+    ASSERT_TRUE(waitUntil([&] { return !gate_->held().empty() && loading(tab); }));
 
     // A refresh asked for meanwhile cancels the held load; its own load must not take the loading
     // snapshot for a finished one.
