@@ -107,7 +107,8 @@ public:
             if (previousData && produced &&
                 previousData->references()->headOidHandle() != produced->references()->headOidHandle())
                 parts.insert(Subdomain::changedFiles);
-            refreshStatus(parts, produced, previousStatus);
+            if (!statusRead_)
+                refreshStatus(parts, produced, previousStatus);
         }
         if (canceled()) {
             TARN_LOG_INFO("RefreshRepository canceled");
@@ -195,8 +196,8 @@ private:
         if (canceled())
             return;
         if (data->revisionStorage()->rowCount() == 0) {
-            runOnMain([hooks = c_.hooks, lifetime = c_.lifetime, monitor = sharedMonitor_,
-                       data = std::move(data), select = c_.select, superseded = superseded_] {
+            runOnMain([hooks = c_.hooks, lifetime = c_.lifetime, monitor = sharedMonitor_, data,
+                       select = c_.select, superseded = superseded_] {
                 QTimer::singleShot(loadingSnapshotDelayMs, [=] {
                     const auto tab = lifetime.lock();
                     if (!tab || superseded->load() || monitor->state() == JobMonitorState::canceled)
@@ -204,6 +205,12 @@ private:
                     hooks->reloadRevisionList(data, select);
                 });
             });
+            // Reading the data first matters only for a HEAD that moved since the previous snapshot; a
+            // first load has none, so its status is read now rather than after the walk.
+            if (c_.dataFirst && !statusRead_ && c_.previousData.expired()) {
+                refreshStatus(c_.pending, data, c_.previousStatus.lock());
+                statusRead_ = true;
+            }
             return;
         }
         superseded_->store(true);
@@ -275,6 +282,8 @@ private:
     JobMonitor& monitor_;
     std::shared_ptr<JobMonitor> sharedMonitor_;
     MainThreadSteps steps_;
+    // The status was read beside the snapshot without commits.
+    bool statusRead_ = false;
     // Set once a snapshot after the one without commits was handed out (or the read ended).
     std::shared_ptr<std::atomic<bool>> superseded_ = std::make_shared<std::atomic<bool>>(false);
 };

@@ -1,6 +1,6 @@
 // A long history without a commit-graph opened in a real tab on the offscreen platform: while the walk of
-// the first load is held, the tab already shows the repository's name, its branches in the sidebar and
-// that the history is loading; the first batch of rows shows before the walk delivers the rest.
+// the first load is held, the tab already shows the repository's name, its branches in the sidebar, its
+// status and that the history is loading; the first batch of rows shows before the walk delivers the rest.
 
 #include <condition_variable>
 #include <filesystem>
@@ -125,9 +125,11 @@ TEST_F(LargeHistoryTabTest, NameBranchesAndLoadingShowBeforeTheWalkAndTheFirstRo
     ASSERT_TRUE(opened.has_value());
     Window& tab = **opened;
 
-    // The walk is held before its first fetch.
-    ASSERT_TRUE(waitUntil([&] { return !gate_->held().empty() && loading(tab); }));
+    // The walk is held before its first fetch; the status is in.
+    ASSERT_TRUE(waitUntil(
+        [&] { return !gate_->held().empty() && loading(tab) && controller(tab).repositoryStatus(); }));
     EXPECT_EQ(gate_->held().back(), 0u);
+    EXPECT_EQ(controller(tab).repositoryStatus()->changedFilesCount(), 0);
     EXPECT_EQ(rows(tab), 0);
     EXPECT_EQ(tabTitles({&tab}), QStringList({"big"}));
     EXPECT_EQ(tab.title(), "big");
