@@ -147,9 +147,10 @@ TEST_F(CommitPageTest, StreamingLoadHandsOutTheFirstBatchAndEndsWithTheSamePage)
         EXPECT_EQ(streamed->commitIterator->hasMore(), whole->commitIterator->hasMore());
         EXPECT_EQ(streamed->commitIterator->iteratedCount(), whole->commitIterator->iteratedCount());
         EXPECT_EQ(streamed->revisionStorage->timestamp(), streamed->commitIterator->timestamp());
-        if (!firstHandles.empty())
+        if (!firstHandles.empty()) {
             EXPECT_TRUE(std::equal(firstHandles.begin(), firstHandles.end(),
                                    streamed->revisionStorage->handles().begin()));
+        }
         EXPECT_EQ(opened.store->sha(streamed->revisionStorage->handles()[0]).hexString().toStdString(),
                   lines[0]);
     }
