@@ -1,9 +1,9 @@
 // A shown main window, offscreen, the way the user opens a repository in it:
 // - BM_FirstPaintedRows opens a synthetic history (bench/make-repo; 1,000,000 commits unless
 //   TARN_BENCH_WINDOW_COMMITS says otherwise) in a new tab, without and with a commit-graph, and reports
-//   the seconds from the request to the first things the window shows: the tab's snapshot without commits
-//   (title, sidebar, "Loading history…"; "loading_shown_s"), the first paint of the commit list with rows
-//   ("first_rows_s") and the end of the first load ("complete_s").
+//   the seconds from the request to the first things the window shows: the tab's first snapshot (its
+//   name, sidebar and, while the walk takes a while, "Loading history…"; "loading_shown_s"), the first
+//   paint of the commit list with rows ("first_rows_s") and the end of the first load ("complete_s").
 // - BM_IdleWakeups leaves a shown window on a small repository alone for TARN_BENCH_IDLE_SECONDS (5 by
 //   default) once it has loaded, and counts how often the main thread's event loop woke
 //   ("wakeups_per_s"; goal under 1) and the timer events it delivered ("timer_events_per_s"); each timer
