@@ -3,6 +3,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <functional>
+#include <future>
 #include <mutex>
 
 #include <QTimer>
@@ -107,7 +108,9 @@ public:
             if (previousData && produced &&
                 previousData->references()->headOidHandle() != produced->references()->headOidHandle())
                 parts.insert(Subdomain::changedFiles);
-            if (!statusRead_)
+            if (statusBesideWalk_.valid())
+                statusBesideWalk_.get();
+            else
                 refreshStatus(parts, produced, previousStatus);
         }
         if (canceled()) {
@@ -206,10 +209,12 @@ private:
                 });
             });
             // Reading the data first matters only for a HEAD that moved since the previous snapshot; a
-            // first load has none, so its status is read now rather than after the walk.
+            // first load has none, so its status is read beside the walk rather than after it.
             if (c_.dataFirst && !statusRead_ && c_.previousData.expired()) {
-                refreshStatus(c_.pending, data, c_.previousStatus.lock());
                 statusRead_ = true;
+                statusBesideWalk_ = std::async(std::launch::async, [this, data] {
+                    refreshStatus(c_.pending, data, c_.previousStatus.lock());
+                });
             }
             return;
         }
@@ -282,8 +287,9 @@ private:
     JobMonitor& monitor_;
     std::shared_ptr<JobMonitor> sharedMonitor_;
     MainThreadSteps steps_;
-    // The status was read beside the snapshot without commits.
+    // The status read beside the walk of a first load.
     bool statusRead_ = false;
+    std::future<void> statusBesideWalk_;
     // Set once a snapshot after the one without commits was handed out (or the read ended).
     std::shared_ptr<std::atomic<bool>> superseded_ = std::make_shared<std::atomic<bool>>(false);
 };
