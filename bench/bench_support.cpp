@@ -49,11 +49,13 @@ int run(const std::vector<std::string>& argv, const std::string& directory, bool
 std::string synthetic_repository(int commits, int files, double merge_rate) {
     if (const char* given = std::getenv("TARN_BENCH_REPO"); given && *given)
         return given;
+    const char* cache = std::getenv("TARN_BENCH_CACHE");
+    const std::string folder = cache && *cache ? std::string(cache) : std::string(TARN_BENCH_REPOS);
     const std::string directory =
-        fmt::format("{}/commits-{}-files-{}-merges-{}", TARN_BENCH_REPOS, commits, files, merge_rate);
+        fmt::format("{}/commits-{}-files-{}-merges-{}", folder, commits, files, merge_rate);
     if (std::filesystem::exists(directory + "/.git"))
         return directory;
-    std::filesystem::create_directories(TARN_BENCH_REPOS);
+    std::filesystem::create_directories(folder);
     const std::string partial = directory + ".partial";
     std::filesystem::remove_all(partial);
     fmt::print(stderr, "making {} (once)\n", directory);

@@ -10,7 +10,8 @@
 namespace tarn::bench {
 
 // The repository bench/make-repo makes for these arguments, made on first use and kept under the build
-// folder. TARN_BENCH_REPO, when set, names a repository to use instead.
+// folder, or in the folder TARN_BENCH_CACHE names (so that a large one outlives the build folder).
+// TARN_BENCH_REPO, when set, names a repository to use instead.
 std::string synthetic_repository(int commits, int files, double merge_rate);
 
 // Wall-clock seconds of one run of a command in a directory, its output thrown away; aborts when it fails.

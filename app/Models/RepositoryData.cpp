@@ -45,9 +45,10 @@ RepositoryData::copy(std::shared_ptr<const CollapseState> collapseState) const {
 
 std::shared_ptr<const RepositoryData>
 RepositoryData::copy(std::shared_ptr<const CommitIterator> commitIterator,
-                     std::shared_ptr<const RevisionStorage> revisionStorage) const {
+                     std::shared_ptr<const RevisionStorage> revisionStorage, bool historyLoading) const {
     Fields fields = fields_;
     fields.commitIterator = std::move(commitIterator);
     fields.revisionStorage = std::move(revisionStorage);
+    fields.historyLoading = historyLoading;
     return std::make_shared<const RepositoryData>(std::move(fields));
 }

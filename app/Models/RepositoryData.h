@@ -62,6 +62,10 @@ public:
         bool gitLfsInitialized = false;
         // Full name of the branch being rebased while a rebase is in progress.
         std::optional<QString> rebasedBranchName;
+        // The first load's walk is still running: the page holds what it delivered so far (perhaps
+        // nothing), and a later snapshot of the same refresh brings the rest. No further page is fetched
+        // from such a snapshot.
+        bool historyLoading = false;
     };
 
     explicit RepositoryData(Fields fields)
@@ -72,9 +76,11 @@ public:
 
     // The same snapshot (lastUpdateTime included, every part the same object) with another collapse state.
     std::shared_ptr<const RepositoryData> copy(std::shared_ptr<const CollapseState> collapseState) const;
-    // The same snapshot with a longer commit page, for the commit list's further pages.
+    // The same snapshot with a longer commit page, for the commit list's further pages and for the pages
+    // of a first load while it streams.
     std::shared_ptr<const RepositoryData> copy(std::shared_ptr<const CommitIterator> commitIterator,
-                                               std::shared_ptr<const RevisionStorage> revisionStorage) const;
+                                               std::shared_ptr<const RevisionStorage> revisionStorage,
+                                               bool historyLoading = false) const;
 
     const Fields& fields() const { return fields_; }
 
@@ -101,6 +107,7 @@ public:
     const std::optional<FileTime>& gitLfsUpdateTime() const { return fields_.gitLfsUpdateTime; }
     bool gitLfsInitialized() const { return fields_.gitLfsInitialized; }
     const std::optional<QString>& rebasedBranchName() const { return fields_.rebasedBranchName; }
+    bool historyLoading() const { return fields_.historyLoading; }
 
 private:
     Fields fields_;

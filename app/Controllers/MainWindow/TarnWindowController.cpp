@@ -24,6 +24,7 @@
 #include "Controllers/RepositoryManager/RepositoryBrowserHooks.h"
 #include "Controllers/RepositoryManager/RepositoryManagerController.h"
 #include "Controllers/RepositoryManager/RepositoryManagerSidebarController.h"
+#include "Controllers/RevisionDetails/RevisionDetailsController.h"
 #include "Controllers/Sheets/SheetPresenter.h"
 #include "Controllers/Sheets/SshKeys/ConfigureSshKeysController.h"
 #include "Controllers/Sheets/Workspaces/ConfigureWorkspacesController.h"
@@ -609,6 +610,14 @@ TarnWindowController::TabActionHandler TarnWindowController::ownHandler(Action a
         return [](TarnWindowController& tab, bool) {
             if (tab.tabRepositoryController_ && TabCommandHooks::shared().toggleActiveBranchFilter)
                 TabCommandHooks::shared().toggleActiveBranchFilter(*tab.tabRepositoryController_);
+        };
+    case Action::toggleCommitDetailsPaneAction:
+        return [](TarnWindowController& tab, bool) {
+            if (!tab.tabRepositoryController_)
+                return;
+            if (RevisionDetailsController* details =
+                    tab.tabRepositoryController_->revisionDetailsController())
+                details->toggleDetailsPane();
         };
     case Action::performFindPanelAction:
         return [](TarnWindowController& tab, bool) {

@@ -1,8 +1,12 @@
 #include "Controllers/Repository/RepositoryRefresh.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <functional>
+#include <future>
 #include <mutex>
+
+#include <QTimer>
 
 #include "Extensions/Stopwatch.h"
 #include "Git/Commands/RepositoryStatus/GetChangedFilesGitCommand.h"
@@ -14,6 +18,9 @@
 #include "Platform/UserDefaults.h"
 
 namespace {
+
+// How long the snapshot without commits of a first load waits for the walk's first rows.
+constexpr int loadingSnapshotDelayMs = 200;
 
 // The main-thread steps of one job: the job waits until every step it posted has run. A canceled job
 // ends without waiting, so the count outlives it.
@@ -101,7 +108,10 @@ public:
             if (previousData && produced &&
                 previousData->references()->headOidHandle() != produced->references()->headOidHandle())
                 parts.insert(Subdomain::changedFiles);
-            refreshStatus(parts, produced, previousStatus);
+            if (statusBesideWalk_.valid())
+                statusBesideWalk_.get();
+            else
+                refreshStatus(parts, produced, previousStatus);
         }
         if (canceled()) {
             TARN_LOG_INFO("RefreshRepository canceled");
@@ -180,6 +190,44 @@ private:
         });
     }
 
+    // A first load's snapshot while its history is still loading: the tab shows its references, title and
+    // sidebar, and the commits walked so far, before the walk ends. Nothing is marked as read yet. The
+    // snapshot without commits waits a moment on the main thread, so that a walk that is quick anyway
+    // (a short history, or one with a commit-graph) shows its rows without an empty list and a loading
+    // state flashing first; it is dropped once a later snapshot of this job was handed out.
+    void showPartialData(std::shared_ptr<const RepositoryData> data) {
+        if (canceled())
+            return;
+        if (data->revisionStorage()->rowCount() == 0) {
+            runOnMain([hooks = c_.hooks, lifetime = c_.lifetime, monitor = sharedMonitor_, data,
+                       select = c_.select, superseded = superseded_] {
+                QTimer::singleShot(loadingSnapshotDelayMs, [=] {
+                    const auto tab = lifetime.lock();
+                    if (!tab || superseded->load() || monitor->state() == JobMonitorState::canceled)
+                        return;
+                    hooks->reloadRevisionList(data, select);
+                });
+            });
+            // Reading the data first matters only for a HEAD that moved since the previous snapshot; a
+            // first load has none, so its status is read beside the walk rather than after it.
+            if (c_.dataFirst && !statusRead_ && c_.previousData.expired()) {
+                statusRead_ = true;
+                statusBesideWalk_ = std::async(std::launch::async, [this, data] {
+                    refreshStatus(c_.pending, data, c_.previousStatus.lock());
+                });
+            }
+            return;
+        }
+        superseded_->store(true);
+        steps_.post([hooks = c_.hooks, lifetime = c_.lifetime, monitor = sharedMonitor_,
+                     data = std::move(data), select = c_.select] {
+            const auto tab = lifetime.lock();
+            if (!tab || monitor->state() == JobMonitorState::canceled)
+                return;
+            hooks->reloadRevisionList(data, select);
+        });
+    }
+
     // The snapshot the status step takes its submodules from: the new one, the previous one when nothing
     // was read or the read was canceled, none when the read failed.
     std::shared_ptr<const RepositoryData>
@@ -188,7 +236,10 @@ private:
             return previousData;
         auto result = RefreshRepositoryDataGitCommand::execute(
             *c_.gitModule, c_.showReflog, previousData, c_.requiredHandles, c_.pending, *c_.repositoryConfig,
-            *c_.worktreeConfig, *c_.commitStore, monitor_, *c_.defaults);
+            *c_.worktreeConfig, *c_.commitStore, monitor_, *c_.defaults,
+            [this](std::shared_ptr<const RepositoryData> partial) { showPartialData(std::move(partial)); });
+        // Whatever came of the read, the snapshot without commits is not shown after it.
+        superseded_->store(true);
         if (canceled())
             return previousData;
         if (!result) {
@@ -236,6 +287,11 @@ private:
     JobMonitor& monitor_;
     std::shared_ptr<JobMonitor> sharedMonitor_;
     MainThreadSteps steps_;
+    // The status read beside the walk of a first load.
+    bool statusRead_ = false;
+    std::future<void> statusBesideWalk_;
+    // Set once a snapshot after the one without commits was handed out (or the read ended).
+    std::shared_ptr<std::atomic<bool>> superseded_ = std::make_shared<std::atomic<bool>>(false);
 };
 
 } // namespace

@@ -76,11 +76,13 @@ void RevisionHistoryLoader::cancel() {
     }
 }
 
+// None of the jobs starts from a snapshot whose history is still loading: the refresh that loads it brings
+// the rest, and a page fetched beside it would only repeat the walk.
 void RevisionHistoryLoader::fetchNextPage() {
     const auto data = state_.repositoryData_;
     const auto& gitModule = state_.settings_.gitModule;
     if (!gitModule || !data || !state_.commitStore_ || !data->commitIterator() ||
-        !data->commitIterator()->hasMore() || nextPageJob_)
+        !data->commitIterator()->hasMore() || data->historyLoading() || nextPageJob_)
         return;
     Request request{Kind::nextPage,
                     gitModule,
@@ -102,7 +104,7 @@ void RevisionHistoryLoader::fetchUntilSearchMatch(int64_t fromRow) {
     const auto& gitModule = state_.settings_.gitModule;
     const auto& search = state_.revisionsDataSource_->contextSearch();
     if (!gitModule || !data || !state_.commitStore_ || !data->commitIterator() ||
-        !data->commitIterator()->hasMore() || nextPageJob_ || !search)
+        !data->commitIterator()->hasMore() || data->historyLoading() || nextPageJob_ || !search)
         return;
     Request request{Kind::untilSearchMatch, gitModule, data, state_.commitStore_, search, {}};
     nextPageJob_ = schedule(
@@ -118,7 +120,7 @@ void RevisionHistoryLoader::fetchRevisionsUntilShas(std::unordered_set<OidHandle
     const auto data = state_.repositoryData_;
     const auto& gitModule = state_.settings_.gitModule;
     if (!gitModule || !data || !state_.commitStore_ || !data->commitIterator() ||
-        !data->commitIterator()->hasMore())
+        !data->commitIterator()->hasMore() || data->historyLoading())
         return;
     Request request{Kind::untilShas,
                     gitModule,

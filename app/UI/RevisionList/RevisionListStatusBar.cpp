@@ -1,6 +1,7 @@
 #include "UI/RevisionList/RevisionListStatusBar.h"
 
 #include <QHBoxLayout>
+#include <QLocale>
 
 #include "Controls/ControlFonts.h"
 #include "Models/ReferenceFilter.h"
@@ -54,7 +55,18 @@ void RevisionListStatusBar::repositoryDataUpdated() {
         update(*data);
 }
 
+// While the history of a first load is still loading, the bar says so ("Loading history…", with the count
+// of commits shown so far) before anything else, and offers no link.
 void RevisionListStatusBar::update(const RepositoryData& data) {
+    cancelReferenceTextField_->setVisible(!data.historyLoading());
+    if (data.historyLoading()) {
+        headerLabel_->setText(QStringLiteral("Loading history…"));
+        const auto loaded = static_cast<qlonglong>(data.revisionStorage()->rowCount());
+        statusLabel_->setText(loaded > 0 ? QLocale().toString(loaded) + QStringLiteral(" commits so far")
+                                         : QString());
+        setFixedHeight(shownHeight);
+        return;
+    }
     if (data.reflog()) {
         setLinkText(QStringLiteral("Exit"));
         headerLabel_->setText(QStringLiteral("Reflog mode enabled"));
@@ -115,7 +127,7 @@ QString RevisionListStatusBar::statusText(const QStringList& references) {
 
 void RevisionListStatusBar::linkClicked() {
     const auto data = repositoryData ? repositoryData() : nullptr;
-    if (!data)
+    if (!data || data->historyLoading())
         return;
     if (data->reflog()) {
         if (onToggleReflogMode)

@@ -5,6 +5,7 @@
 // commits as a RevisionStorage. The iterator's state after the fetch lets the commit list continue later.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -48,11 +49,27 @@ GitResult<CommitPage> fetch(const CommitIterator& iterator, uint64_t minBatches,
                             const std::vector<OidHandle>& targets, const CommitStore& commitStore,
                             JobMonitor& monitor);
 
-// Creates the iterator and fetches the page (fetch). While the fetch runs, canceling the monitor stops it inside
-// the library (canceled); the monitor holds no cancel action afterwards. Timed as
-// "bt GetRevisionStorageGitCommand " followed by the batch count.
+// Creates the iterator and fetches the page (fetch). While the fetch runs, canceling the monitor stops it
+// inside the library (canceled); the monitor holds no cancel action afterwards. Timed as "bt
+// GetRevisionStorageGitCommand " followed by the batch count.
 GitResult<CommitPage> load(const GitModule& gitModule, const RepositoryReferences& references, bool topoOrder,
                            bool showReflog, const std::vector<OidHandle>& requiredHandles,
                            const CommitStore& commitStore, JobMonitor& monitor, int64_t maxCommitCount);
+
+// As load, but when more than one batch is wanted the first batch (and every commit of the targets the
+// walk reaches) is fetched alone and handed to firstPage before the rest is fetched. The result is the
+// same page as load's; a long walk (a large history without a commit-graph) shows its first rows while
+// the rest is still being walked. firstPage runs on the calling thread and is not called when the first
+// fetch already holds the whole page.
+GitResult<CommitPage> loadStreaming(const GitModule& gitModule, const RepositoryReferences& references,
+                                    bool topoOrder, bool showReflog,
+                                    const std::vector<OidHandle>& requiredHandles,
+                                    const CommitStore& commitStore, JobMonitor& monitor,
+                                    int64_t maxCommitCount,
+                                    const std::function<void(const CommitPage& firstPage)>& firstPage);
+
+// Runs on the loading thread before each library fetch of loadStreaming, with the number of commits
+// fetched so far; none by default. Lets a test hold a load at a known point without timing.
+void setBeforeStreamingFetch(std::function<void(uint64_t fetchedCommits)> hook);
 
 } // namespace CommitPageLoading

@@ -95,7 +95,8 @@ GitResult<std::shared_ptr<const RepositoryData>> RefreshRepositoryDataGitCommand
     const GitModule& gitModule, bool showReflog, const std::shared_ptr<const RepositoryData>& previousData,
     const std::vector<OidHandle>& requiredHandles, Subdomain subdomains,
     const RepositoryConfig& repositoryConfig, const WorktreeConfig& worktreeConfig,
-    const CommitStore& commitStore, JobMonitor& monitor, UserDefaults& defaults) {
+    const CommitStore& commitStore, JobMonitor& monitor, UserDefaults& defaults,
+    const std::function<void(std::shared_ptr<const RepositoryData> partial)>& partial) {
     const TraceOnExit trace{Stopwatch(QStringLiteral("RefreshRepositoryDataGitCommand"))};
     const RepositoryData* previous = previousData.get();
     const auto canceled = [&] { return monitor.state() == JobMonitorState::canceled; };
@@ -228,7 +229,9 @@ GitResult<std::shared_ptr<const RepositoryData>> RefreshRepositoryDataGitCommand
     const bool topoOrder = defaults.hasValueForKey(topoKey) ? defaults.boolForKey(topoKey) : true;
     const QDateTime now = QDateTime::currentDateTime();
 
-    if (previous && now.date() == previous->lastUpdateTime().toLocalTime().date() &&
+    // A snapshot handed out while its history was loading is never the last word.
+    const bool previousComplete = previous && !previous->historyLoading();
+    if (previousComplete && now.date() == previous->lastUpdateTime().toLocalTime().date() &&
         *gitConfig == *previous->gitConfig() && topoOrder == previous->topoOrder() &&
         showReflog == previous->reflog() && gitLfsInitialized == previous->gitLfsInitialized() &&
         rebasedBranchName == previous->rebasedBranchName() && remotes == previous->remotes() &&
@@ -237,25 +240,6 @@ GitResult<std::shared_ptr<const RepositoryData>> RefreshRepositoryDataGitCommand
         sameStashItems(*stashes, *previous->stashes()) && *submodules == *previous->submodules() &&
         worktrees == previous->worktrees() && gitFlowSettings == previous->gitFlowSettings())
         return previousData;
-
-    if (canceled())
-        return gitFailure(ResultError::canceled());
-
-    // Commit page.
-    std::shared_ptr<const CommitIterator> commitIterator;
-    std::shared_ptr<const RevisionStorage> revisionStorage;
-    if (!previous || subdomains.contains(Subdomain::revisions)) {
-        auto page =
-            CommitPageLoading::load(gitModule, **references, topoOrder, showReflog, requiredHandles,
-                                    commitStore, monitor, CommitPageLoading::maxCommitCount(defaults));
-        if (!page)
-            return gitFailure(page.error());
-        commitIterator = std::move(page->commitIterator);
-        revisionStorage = std::move(page->revisionStorage);
-    } else {
-        commitIterator = previous->commitIterator();
-        revisionStorage = previous->revisionStorage();
-    }
 
     if (canceled())
         return gitFailure(ResultError::canceled());
@@ -290,13 +274,13 @@ GitResult<std::shared_ptr<const RepositoryData>> RefreshRepositoryDataGitCommand
             std::make_shared<const CollapseState>(worktreeConfig.collapseAllMode(), std::move(toggled));
     }
 
-    return std::make_shared<const RepositoryData>(RepositoryData::Fields{
+    RepositoryData::Fields fields{
         .lastUpdateTime = now,
         .gitConfig = std::move(gitConfig),
         .gitConfigUpdateTime = gitConfigDate,
         .references = std::move(*references),
-        .commitIterator = std::move(commitIterator),
-        .revisionStorage = std::move(revisionStorage),
+        .commitIterator = previous ? previous->commitIterator() : nullptr,
+        .revisionStorage = previous ? previous->revisionStorage() : RevisionStorage::empty(),
         .topoOrder = topoOrder,
         .reflog = showReflog,
         .collapseState = std::move(collapseState),
@@ -312,5 +296,41 @@ GitResult<std::shared_ptr<const RepositoryData>> RefreshRepositoryDataGitCommand
         .gitLfsUpdateTime = hookDate,
         .gitLfsInitialized = gitLfsInitialized,
         .rebasedBranchName = rebasedBranchName,
-    });
+        .historyLoading = false,
+    };
+
+    // Commit page.
+    if (!previousComplete || subdomains.contains(Subdomain::revisions)) {
+        const bool streaming = partial && !previousComplete;
+        // Everything but the commits shows at once; a page the previous snapshot shows stays meanwhile.
+        if (streaming && (!previous || previous->revisionStorage()->rowCount() == 0)) {
+            RepositoryData::Fields loading = fields;
+            loading.commitIterator = nullptr;
+            loading.revisionStorage = std::make_shared<const RevisionStorage>(
+                std::vector<OidHandle>{}, std::vector<OidHandle>{}, std::vector<uint32_t>{}, true, 0);
+            loading.historyLoading = true;
+            partial(std::make_shared<const RepositoryData>(std::move(loading)));
+        }
+        const int64_t maxCount = CommitPageLoading::maxCommitCount(defaults);
+        auto page = streaming ? CommitPageLoading::loadStreaming(
+                                    gitModule, *fields.references, topoOrder, showReflog, requiredHandles,
+                                    commitStore, monitor, maxCount,
+                                    [&](const CommitPage& first) {
+                                        RepositoryData::Fields shown = fields;
+                                        shown.commitIterator = first.commitIterator;
+                                        shown.revisionStorage = first.revisionStorage;
+                                        shown.historyLoading = true;
+                                        partial(std::make_shared<const RepositoryData>(std::move(shown)));
+                                    })
+                              : CommitPageLoading::load(gitModule, *fields.references, topoOrder, showReflog,
+                                                        requiredHandles, commitStore, monitor, maxCount);
+        if (!page)
+            return gitFailure(page.error());
+        if (canceled())
+            return gitFailure(ResultError::canceled());
+        fields.commitIterator = std::move(page->commitIterator);
+        fields.revisionStorage = std::move(page->revisionStorage);
+    }
+
+    return std::make_shared<const RepositoryData>(std::move(fields));
 }

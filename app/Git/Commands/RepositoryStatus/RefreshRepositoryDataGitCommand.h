@@ -5,6 +5,7 @@
 // the previous snapshot as the very same object, and when nothing differs at all the previous snapshot
 // object itself comes back, which the caller takes as "unchanged".
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -27,11 +28,17 @@ namespace RefreshRepositoryDataGitCommand {
 // refresh at its next check (or inside the commit fetch) with canceled. Reads "maxCommitCount" and
 // "useTopologicalCommitOrder" from defaults and sets "showWorktrees" there when worktrees are found.
 // Timed as "RefreshRepositoryDataGitCommand".
+//
+// On a first load (no previous snapshot, or one whose history was still loading) with partial set, the
+// snapshot is also handed out before it is complete, on this thread: first without commits (unless the
+// previous one already shows some), then with the walk's first batch when more batches follow; both have
+// historyLoading set. The returned snapshot is the complete one.
 GitResult<std::shared_ptr<const RepositoryData>> execute(
     const GitModule& gitModule, bool showReflog, const std::shared_ptr<const RepositoryData>& previousData,
     const std::vector<OidHandle>& requiredHandles, Subdomain subdomains,
     const RepositoryConfig& repositoryConfig, const WorktreeConfig& worktreeConfig,
-    const CommitStore& commitStore, JobMonitor& monitor, UserDefaults& defaults = UserDefaults::standard());
+    const CommitStore& commitStore, JobMonitor& monitor, UserDefaults& defaults = UserDefaults::standard(),
+    const std::function<void(std::shared_ptr<const RepositoryData> partial)>& partial = {});
 
 // The full name of the branch being rebased: "head-name" of "rebase-merge", then of "rebase-apply", in
 // the git directory of the open working tree, when it names a branch.

@@ -646,7 +646,6 @@ TEST_F(MainWindowTest, EveryActionOfTheMenusAndTheToolbarIsEnabledOnlyWithAHandl
         Action::showCommitView,
         Action::showAllCommitsView,
         Action::toggleShowReflogInRevisionList,
-        Action::toggleCommitDetailsPaneAction,
         Action::openRepositoryInTerminal,
         Action::showAddGitignoreSheet,
     };
@@ -665,11 +664,11 @@ TEST_F(MainWindowTest, EveryActionOfTheMenusAndTheToolbarIsEnabledOnlyWithAHandl
     }
     checkEverything("with the handlers gone");
 
-    // What the tab does itself stays enabled: refresh, the find bar, the tab list, the keys window, and the
-    // new-branch sheet, whose command the application installs.
-    for (Action action :
-         {Action::refresh, Action::performFindPanelAction, Action::toggleTabSidebar,
-          Action::showConfigureSshKeysSheet, Action::revealRepositoryInFinder, Action::showCreateBranchSheet})
+    // What the tab does itself stays enabled: refresh, the find bar, the tab list, the keys window, the
+    // commit details below the list, and the new-branch sheet, whose command the application installs.
+    for (Action action : {Action::refresh, Action::performFindPanelAction, Action::toggleTabSidebar,
+                          Action::showConfigureSshKeysSheet, Action::revealRepositoryInFinder,
+                          Action::toggleCommitDetailsPaneAction, Action::showCreateBranchSheet})
         EXPECT_TRUE(ahead_->isActionEnabled(action)) << int(action);
 
     // The end of a sheet enables the repository menu again, but not an item without a handler.

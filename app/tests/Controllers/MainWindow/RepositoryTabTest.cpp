@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -134,6 +135,29 @@ TEST_F(RepositoryTabTest, OutsideChangesReachTheShownTabAndAHiddenTabCatchesUp) 
     EXPECT_TRUE(controller(hidden).isFsMonitorActive());
     EXPECT_FALSE(controller(shown).isFsMonitorActive());
     EXPECT_TRUE(waitUntil([&] { return rows(hidden) == 2 && loaded(hidden); }));
+}
+
+// View ▸ Show Commit Details collapses the details below the commit list and shows them again.
+TEST_F(RepositoryTabTest, ShowCommitDetailsTogglesTheDetailsPane) {
+    const std::string repo = init_repository("repo");
+    commit_file(repo, "a.txt", "1", "first");
+    Window& tab = open(repo);
+    RepositoryController& content = controller(tab);
+    RevisionDetailsController* details = content.revisionDetailsController();
+    ASSERT_NE(details, nullptr);
+    ASSERT_TRUE(tab.isActionEnabled(TarnWindowController::Action::toggleCommitDetailsPaneAction));
+    ASSERT_FALSE(details->isContentCollapsed());
+    const int shownHeight = content.commitDetailsContainer()->maximumHeight();
+
+    tab.perform(TarnWindowController::Action::toggleCommitDetailsPaneAction);
+    EXPECT_TRUE(details->isContentCollapsed());
+    EXPECT_TRUE(details->collapseDetailsButton()->isChecked());
+    EXPECT_LT(content.commitDetailsContainer()->maximumHeight(), shownHeight);
+
+    tab.perform(TarnWindowController::Action::toggleCommitDetailsPaneAction);
+    EXPECT_FALSE(details->isContentCollapsed());
+    EXPECT_FALSE(details->collapseDetailsButton()->isChecked());
+    EXPECT_EQ(content.commitDetailsContainer()->maximumHeight(), shownHeight);
 }
 
 // A new snapshot keeps the selected commits selected wherever their rows moved, falls back to the first
