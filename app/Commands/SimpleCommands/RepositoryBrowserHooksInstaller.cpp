@@ -2,10 +2,15 @@
 
 #include <memory>
 
+#include <QPointer>
+#include <QVBoxLayout>
+#include <QWidget>
+
 #include "Commands/SimpleCommands/RescanUserRepositoriesCommand.h"
 #include "Controllers/RepositoryManager/RepositoryBrowserHooks.h"
 #include "Controllers/RepositoryManager/RescanRepositoriesSheetController.h"
 #include "Controllers/Sheets/SheetHost.h"
+#include "Controllers/Statistics/RepositoryStatisticsViewController.h"
 #include "Platform/NotificationCenter.h"
 #include "Services/RepositoryManager.h"
 #include "UI/NotificationNames.h"
@@ -26,5 +31,24 @@ void installRepositoryBrowserHooks() {
                 host.showErrorSheet(*ended.result.resultError());
             NotificationCenter::defaultCenter().post(NotificationName::repositoryManagerDataUpdated());
         });
+    };
+    // The web page is made when the statistics are first asked for, so that a browser that only ever
+    // shows summaries starts no web engine.
+    hooks.makeStatisticsPage = [](QWidget* parent) {
+        auto* container = new QWidget(parent);
+        container->setObjectName(QStringLiteral("StatisticsPage"));
+        auto* layout = new QVBoxLayout(container);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto page = std::make_shared<QPointer<RepositoryStatisticsViewController>>();
+        const auto showRepository = [container, layout,
+                                     page](const std::shared_ptr<const GitModule>& gitModule) {
+            if (!*page) {
+                *page = new RepositoryStatisticsViewController(container);
+                layout->addWidget(page->data());
+            }
+            (*page)->gitModule = gitModule;
+            (*page)->clearDateRange();
+        };
+        return RepositoryStatisticsPage{container, showRepository};
     };
 }

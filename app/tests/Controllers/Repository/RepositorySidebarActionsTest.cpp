@@ -29,8 +29,8 @@
 #include "Controls/DropdownPopoverController.h"
 #include "RepositoryTabFixture.h"
 #include "UI/RevisionList/GraphColumnView.h"
-#include "UI/RevisionList/RevisionsDataSource.h"
 #include "UI/RevisionList/RevisionTableView.h"
+#include "UI/RevisionList/RevisionsDataSource.h"
 #include "UI/Sidebar/SidebarController.h"
 #include "UI/Sidebar/SidebarRows.h"
 #include "WidgetEvents.h"
@@ -240,7 +240,7 @@ TEST_F(RepositorySidebarActionsTest, DroppedBranchesOpenTheMergeRebaseAndRenameS
     EXPECT_EQ(git(repo_, {"branch", "--list", "feature"}), "");
 
     // The interactive rebase opens its window over the tab (left open: the tab's end closes it).
-    dropAndChoose(item(SidebarGroup::branches, QStringLiteral("group > feature")), main,
+    dropAndChoose(main, item(SidebarGroup::branches, QStringLiteral("group > feature")),
                   QStringLiteral("Interactively"));
     EXPECT_NE(sheet<RebaseInteractiveController>(), nullptr);
 }
