@@ -10,22 +10,15 @@
 #include "Controls/UrlImageView.h"
 #include "FakeHttpServer.h"
 #include "Platform/UrlSession.h"
+#include "PngBytes.h"
 
 namespace {
+
+using tarn::test::pngBytes;
 
 using tarn::test::FakeHttpServer;
 using tarn::test::HttpRequest;
 using tarn::test::HttpResponse;
-
-QByteArray png(QColor colour) {
-    QImage image(8, 8, QImage::Format_ARGB32);
-    image.fill(colour);
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return data;
-}
 
 QColor shown(const ImageView& view) {
     const QImage image = view.image().pixmap(8).toImage();
@@ -43,12 +36,12 @@ protected:
     void SetUp() override {
         server_.respond([](const HttpRequest& request) {
             if (request.path == "/red.png")
-                return HttpResponse{200, {{"Content-Type", "image/png"}}, png(Qt::red)};
+                return HttpResponse{200, {{"Content-Type", "image/png"}}, pngBytes(Qt::red)};
             if (request.path == "/blue.png")
-                return HttpResponse{200, {{"Content-Type", "image/png"}}, png(Qt::blue)};
+                return HttpResponse{200, {{"Content-Type", "image/png"}}, pngBytes(Qt::blue)};
             if (request.path == "/text.png")
                 return HttpResponse{200, {}, "not a picture"};
-            return HttpResponse{404, {}, png(Qt::green)};
+            return HttpResponse{404, {}, pngBytes(Qt::green)};
         });
     }
     FakeHttpServer server_;

@@ -9,25 +9,18 @@
 #include "Controls/GitAvatarImageView.h"
 #include "FakeHttpServer.h"
 #include "Platform/UserDefaults.h"
+#include "PngBytes.h"
 #include "Services/AvatarManager.h"
 #include "Services/Hosting/HostingEndpoints.h"
 #include "Utils/MD5Digest.h"
 
 namespace {
 
+using tarn::test::pngBytes;
+
 using tarn::test::FakeHttpServer;
 using tarn::test::HttpRequest;
 using tarn::test::HttpResponse;
-
-QByteArray png(QColor colour) {
-    QImage image(64, 64, QImage::Format_ARGB32);
-    image.fill(colour);
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return data;
-}
 
 class AvatarRemoteTest : public ::testing::Test {
 protected:
@@ -69,7 +62,7 @@ TEST_F(AvatarRemoteTest, GitHubFirstThenGravatarAndTheDefaultPictureCountsAsNone
     server_.respond([&](const HttpRequest& request) {
         if (request.path.startsWith("/gh"))
             return HttpResponse{200, {{"Content-Type", "image/png"}}, defaultPicture};
-        return HttpResponse{200, {{"Content-Type", "image/png"}}, png(Qt::red)};
+        return HttpResponse{200, {{"Content-Type", "image/png"}}, pngBytes(Qt::red, 64)};
     });
     AvatarManager manager(&defaults_);
     const UserIdentity ada("Ada", "ada@example.com");
@@ -87,7 +80,7 @@ TEST_F(AvatarRemoteTest, GitHubFirstThenGravatarAndTheDefaultPictureCountsAsNone
 }
 
 TEST_F(AvatarRemoteTest, OneAddressInTwoViewsCostsOneRequest) {
-    server_.respond([](const HttpRequest&) { return HttpResponse{200, {}, png(Qt::blue)}; });
+    server_.respond([](const HttpRequest&) { return HttpResponse{200, {}, pngBytes(Qt::blue, 64)}; });
     // The shared manager reads the standard defaults: point them at the fake server for this test.
     UserDefaults::standard().registerDefaults(
         {{HostingEndpoints::gitHubAvatarKey, server_.url("/gh").toString()},

@@ -10,6 +10,7 @@
 #include "Controllers/Notifications/NotificationViewController.h"
 #include "FakeHttpServer.h"
 #include "Platform/NotificationCenter.h"
+#include "PngBytes.h"
 #include "Screenshot.h"
 #include "Services/Hosting/GitHubService.h"
 #include "Services/Hosting/RemoteServiceNotificationManager.h"
@@ -18,19 +19,11 @@
 
 namespace {
 
+using tarn::test::pngBytes;
+
 using tarn::test::FakeHttpServer;
 using tarn::test::HttpRequest;
 using tarn::test::HttpResponse;
-
-QByteArray png(QColor colour) {
-    QImage image(8, 8, QImage::Format_ARGB32);
-    image.fill(colour);
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return data;
-}
 
 const QString kSha = QStringLiteral("0123456789abcdef0123456789abcdef01234567");
 
@@ -39,7 +32,7 @@ protected:
     void SetUp() override {
         server_.respond([this](const HttpRequest& request) {
             if (request.path == "/avatars/o.png")
-                return HttpResponse{200, {{"Content-Type", "image/png"}}, png(Qt::red)};
+                return HttpResponse{200, {{"Content-Type", "image/png"}}, pngBytes(Qt::red)};
             if (request.path == "/ghe/api/v3/notifications")
                 return HttpResponse::json(page_);
             return HttpResponse{404, {}, "missing"};

@@ -10,17 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include "PngBytes.h"
 #include "UI/FileContent/ImageDiff.h"
 
 namespace {
 
-QByteArray png(const QImage& image) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    EXPECT_TRUE(image.save(&buffer, "PNG"));
-    return bytes;
-}
+using tarn::test::pngBytes;
 
 QImage filled(int width, int height, QColor color) {
     QImage image(width, height, QImage::Format_ARGB32);
@@ -68,7 +63,7 @@ TEST(ImageDiffTest, ChangedPixelsOfGeneratedPngPairs) {
     };
     for (const auto& entry : cases) {
         const std::optional<QImage> diff =
-            ImageDiff::changedPixelImage(png(entry.oldImage), png(entry.newImage));
+            ImageDiff::changedPixelImage(pngBytes(entry.oldImage), pngBytes(entry.newImage));
         ASSERT_EQ(diff.has_value(), entry.changed.has_value()) << entry.name;
         if (!diff)
             continue;
@@ -83,7 +78,7 @@ TEST(ImageDiffTest, ChangedPixelsOfGeneratedPngPairs) {
     }
     // The changed pixel is the one that moved, in opaque magenta.
     const std::optional<QImage> one = ImageDiff::changedPixelImage(
-        png(base), png(withPixel(base, 3, 4, qRgba(qRed(at), qGreen(at) + 9, qBlue(at), 255))));
+        pngBytes(base), pngBytes(withPixel(base, 3, 4, qRgba(qRed(at), qGreen(at) + 9, qBlue(at), 255))));
     ASSERT_TRUE(one);
     EXPECT_EQ(one->pixel(3, 4), ImageDiff::changedPixel);
 }
@@ -94,13 +89,13 @@ TEST(ImageDiffTest, TwoEncodingsOfOnePictureAndMissingSides) {
     QBuffer buffer(&jpegBytes);
     buffer.open(QIODevice::WriteOnly);
     ASSERT_TRUE(base.save(&buffer, "BMP"));
-    const std::optional<QImage> diff = ImageDiff::changedPixelImage(png(base), jpegBytes);
+    const std::optional<QImage> diff = ImageDiff::changedPixelImage(pngBytes(base), jpegBytes);
     ASSERT_TRUE(diff);
     EXPECT_EQ(ImageDiff::changedPixelCount(*diff), 0);
 
-    EXPECT_FALSE(ImageDiff::changedPixelImage(std::nullopt, png(base)));
-    EXPECT_FALSE(ImageDiff::changedPixelImage(png(base), std::nullopt));
-    EXPECT_FALSE(ImageDiff::changedPixelImage(QByteArray("not an image"), png(base)));
+    EXPECT_FALSE(ImageDiff::changedPixelImage(std::nullopt, pngBytes(base)));
+    EXPECT_FALSE(ImageDiff::changedPixelImage(pngBytes(base), std::nullopt));
+    EXPECT_FALSE(ImageDiff::changedPixelImage(QByteArray("not an image"), pngBytes(base)));
     EXPECT_TRUE(ImageDiff::decodeImage(QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='7' "
                                                   "height='5'/>"))
                     .size() == QSize(7, 5));

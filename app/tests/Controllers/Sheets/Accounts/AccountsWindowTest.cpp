@@ -18,12 +18,15 @@
 #include "Controllers/Sheets/Remotes/CloneController.h"
 #include "Controllers/Sheets/SheetPresenter.h"
 #include "FakeHttpServer.h"
+#include "PngBytes.h"
 #include "Screenshot.h"
 #include "Services/Hosting/AccountsFile.h"
 #include "Services/Hosting/ServiceCredentials.h"
 #include "SheetTestSupport.h"
 
 namespace {
+
+using tarn::test::pngBytes;
 
 using tarn::test::FakeHttpServer;
 using tarn::test::HttpRequest;
@@ -89,16 +92,6 @@ QPushButton* cloneButton(QListWidget& list, int row) {
     return cell ? cell->findChild<QPushButton*>(QStringLiteral("cloneButton")) : nullptr;
 }
 
-QByteArray png(QColor colour) {
-    QImage image(8, 8, QImage::Format_ARGB32);
-    image.fill(colour);
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return data;
-}
-
 QColor colourOf(const QIcon& icon) {
     const QImage image = icon.pixmap(8).toImage();
     return image.isNull() ? QColor() : QColor(image.pixel(4, 4));
@@ -110,7 +103,7 @@ TEST(AccountDetailsTest, TheUsersAvatarAndTheOwnersPicturesComeThroughTheirCache
     FakeHttpServer server;
     server.respond([&server](const HttpRequest& request) {
         const auto picture = [](QColor colour) {
-            return HttpResponse{200, {{"Content-Type", "image/png"}}, png(colour)};
+            return HttpResponse{200, {{"Content-Type", "image/png"}}, pngBytes(colour)};
         };
         if (request.path == "/avatars/stored.png")
             return picture(Qt::gray);
