@@ -5,6 +5,7 @@
 
 #include "Controllers/Repository/RepositoryController.h"
 #include "Controllers/Sheets/TarnSheetController.h"
+#include "Controls/PlaceHolderTextView.h"
 #include "Models/Reference.h"
 #include "Models/ReferenceNameRules.h"
 #include "Platform/UserDefaults.h"
@@ -33,6 +34,28 @@ BranchSheetFrame makeBranchSheetFrame(TarnSheetController& sheet, const QString&
     column->addLayout(rows);
     window->setMinimumWidth(width);
     return {window, rows};
+}
+
+PatternPreviewRows addPatternPreviewRows(const BranchSheetFrame& frame, const QString& patternPlaceholder) {
+    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    PatternPreviewRows rows;
+    rows.patterns = new PlaceHolderTextView(frame.window);
+    rows.patterns->setPlaceholder(patternPlaceholder);
+    rows.patterns->setFixedHeight(80);
+    rows.patterns->setLineWrapMode(QTextEdit::NoWrap);
+    rows.patterns->setFont(fixed);
+    frame.rows->addWidget(rows.patterns);
+    rows.matches = new QLabel(frame.window);
+    rows.matches->setTextFormat(Qt::PlainText);
+    frame.rows->addWidget(rows.matches);
+    rows.preview = new PlaceHolderTextView(frame.window);
+    rows.preview->setPlaceholder(QStringLiteral("No matching files"));
+    rows.preview->setReadOnly(true);
+    rows.preview->setMinimumHeight(140);
+    rows.preview->setLineWrapMode(QTextEdit::NoWrap);
+    rows.preview->setFont(fixed);
+    frame.rows->addWidget(rows.preview);
+    return rows;
 }
 
 UserDefaults& sheetDefaults(UserDefaults* defaults) {

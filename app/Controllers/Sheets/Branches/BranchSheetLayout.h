@@ -3,7 +3,8 @@
 // The shared frame of the branch sheets: the bold message line and the informative line beside the
 // application icon, then the sheet's own rows, then (from setupStandardLayoutWithIcon) the status area and
 // the buttons. Also the reading of the remembered local-changes choice and of the keys held now, the check
-// of a new branch's name, and the remembering of the prefix of the last new branch.
+// of a new branch's name, the remembering of the prefix of the last new branch, and the rows of the sheets
+// that preview which files their patterns match.
 
 #include <memory>
 #include <vector>
@@ -13,6 +14,7 @@
 #include <QWidget>
 
 class LocalBranch;
+class PlaceHolderTextView;
 class RepositoryController;
 class TarnSheetController;
 class UserDefaults;
@@ -24,6 +26,16 @@ struct BranchSheetFrame {
 
 // Makes the window with its two labels (stored in the sheet's outlets) and an empty column for the rows.
 BranchSheetFrame makeBranchSheetFrame(TarnSheetController& sheet, const QString& objectName, int width);
+
+// The rows of a sheet that previews which files its patterns match: the patterns, one per line, then a line
+// for how many files match, then the read-only list of those files; both texts in the fixed-pitch font and
+// not wrapped.
+struct PatternPreviewRows {
+    PlaceHolderTextView* patterns = nullptr;
+    QLabel* matches = nullptr;
+    PlaceHolderTextView* preview = nullptr;
+};
+PatternPreviewRows addPatternPreviewRows(const BranchSheetFrame& frame, const QString& patternPlaceholder);
 
 // The store the sheets read and write their choices in: defaults, or the application's.
 UserDefaults& sheetDefaults(UserDefaults* defaults);

@@ -1,7 +1,5 @@
 #include "Controllers/Sheets/GitLfs/GitLfsTrackController.h"
 
-#include <QFontDatabase>
-#include <QFontInfo>
 #include <QVBoxLayout>
 
 #include "Controllers/Sheets/Branches/BranchSheetLayout.h"
@@ -17,17 +15,6 @@
 namespace {
 
 const Job::Flags kUserJobFlags{Job::Flags::logged | Job::Flags::showInStatus | Job::Flags::prominent};
-
-// The fixed-width font of code and patterns: Menlo at 11 points where it is installed, else the system's
-// fixed font at 12.
-QFont codeFont() {
-    QFont menlo(QStringLiteral("Menlo"), 11);
-    if (QFontInfo(menlo).family() == QLatin1String("Menlo"))
-        return menlo;
-    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    fixed.setPointSize(12);
-    return fixed;
-}
 
 } // namespace
 
@@ -45,18 +32,11 @@ QWidget* GitLfsTrackController::loadWindow() {
     messageLabel->setText(QStringLiteral("Track with Git LFS"));
     informativeLabel->setText(QStringLiteral("Files matching these patterns are stored with Git LFS from now "
                                              "on. The patterns are added to .gitattributes."));
-    patternTextView = new PlaceHolderTextView(frame.window);
-    patternTextView->setPlaceholder(QStringLiteral("Patterns, one per line, such as *.psd"));
-    patternTextView->setFixedHeight(80);
-    frame.rows->addWidget(patternTextView);
-    matchesLabel = new QLabel(frame.window);
-    matchesLabel->setTextFormat(Qt::PlainText);
-    frame.rows->addWidget(matchesLabel);
-    previewTextView = new PlaceHolderTextView(frame.window);
-    previewTextView->setPlaceholder(QStringLiteral("No matching files"));
-    previewTextView->setReadOnly(true);
-    previewTextView->setMinimumHeight(140);
-    frame.rows->addWidget(previewTextView);
+    const PatternPreviewRows rows =
+        addPatternPreviewRows(frame, QStringLiteral("Patterns, one per line, such as *.psd"));
+    patternTextView = rows.patterns;
+    matchesLabel = rows.matches;
+    previewTextView = rows.preview;
     return frame.window;
 }
 
@@ -65,10 +45,6 @@ void GitLfsTrackController::windowDidLoad() {
     setupStandardLayoutWithIcon();
     submitButton().setText(QStringLiteral("Track"));
     patternTextView->setReadOnly(false);
-    patternTextView->setLineWrapMode(QTextEdit::NoWrap);
-    patternTextView->setFont(codeFont());
-    previewTextView->setLineWrapMode(QTextEdit::NoWrap);
-    previewTextView->setFont(codeFont());
     refresh(false);
     // Connected after the first fill, so that the initial pattern does not start a second preview.
     connect(patternTextView.data(), &QTextEdit::textChanged, this, &GitLfsTrackController::textDidChange);

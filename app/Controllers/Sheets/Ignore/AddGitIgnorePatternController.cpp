@@ -1,6 +1,5 @@
 #include "Controllers/Sheets/Ignore/AddGitIgnorePatternController.h"
 
-#include <QFontDatabase>
 #include <QVBoxLayout>
 
 #include "Controllers/Sheets/Branches/BranchSheetLayout.h"
@@ -44,18 +43,10 @@ QWidget* AddGitIgnorePatternController::loadWindow() {
     messageLabel->setText(QStringLiteral("Add to .gitignore"));
     informativeLabel->setText(QStringLiteral("Patterns are appended to the .gitignore file of the working "
                                              "tree; matching tracked files stop being tracked."));
-    patternTextView = new PlaceHolderTextView(frame.window);
-    patternTextView->setPlaceholder(QStringLiteral("Patterns, one per line"));
-    patternTextView->setFixedHeight(80);
-    frame.rows->addWidget(patternTextView);
-    matchesLabel = new QLabel(frame.window);
-    matchesLabel->setTextFormat(Qt::PlainText);
-    frame.rows->addWidget(matchesLabel);
-    previewTextView = new PlaceHolderTextView(frame.window);
-    previewTextView->setPlaceholder(QStringLiteral("No matching files"));
-    previewTextView->setReadOnly(true);
-    previewTextView->setMinimumHeight(140);
-    frame.rows->addWidget(previewTextView);
+    const PatternPreviewRows rows = addPatternPreviewRows(frame, QStringLiteral("Patterns, one per line"));
+    patternTextView = rows.patterns;
+    matchesLabel = rows.matches;
+    previewTextView = rows.preview;
     return frame.window;
 }
 
@@ -64,10 +55,6 @@ void AddGitIgnorePatternController::windowDidLoad() {
     setupStandardLayoutWithIcon();
     submitButton().setText(QStringLiteral("Add"));
     patternTextView->setReadOnly(false);
-    patternTextView->setLineWrapMode(QTextEdit::NoWrap);
-    patternTextView->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    previewTextView->setLineWrapMode(QTextEdit::NoWrap);
-    previewTextView->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     reload(false);
     // Connected after the first fill, so that the suggested pattern does not start a second preview.
     connect(patternTextView.data(), &QTextEdit::textChanged, this,
