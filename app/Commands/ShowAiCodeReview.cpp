@@ -6,6 +6,7 @@
 
 #include "Commands/SharedCommand.h"
 #include "Commands/ShowRevisionInSeparateWindow.h"
+#include "Commands/SubWindows.h"
 #include "Controllers/AiReview/AiCodeReviewController.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/Preferences/IntegrationPreferencesModel.h"
@@ -75,16 +76,7 @@ AiCodeReviewController* ShowAiCodeReview::execute(RepositoryController& controll
     input.notificationService = notificationService;
     auto* review = AiCodeReviewController::create(std::move(input));
     QWidget* window = review->window();
-    tab->subWindowControllers().push_back(window);
-    review->onClose = [tab = QPointer<TarnWindowController>(tab), window] {
-        if (!tab)
-            return;
-        auto& windows = tab->subWindowControllers();
-        const auto found = std::find_if(windows.begin(), windows.end(),
-                                        [window](const QPointer<QWidget>& entry) { return entry == window; });
-        if (found != windows.end())
-            windows.erase(found);
-    };
+    review->onClose = keepSubWindowUntilClosed(*tab, window);
     review->showWindow();
     return review;
 }

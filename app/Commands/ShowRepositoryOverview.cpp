@@ -5,6 +5,7 @@
 #include <QPointer>
 
 #include "Commands/ClipboardCommands.h"
+#include "Commands/SubWindows.h"
 #include "Controllers/MainWindow/RevisionWindowHooks.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/Overview/RepositoryOverviewController.h"
@@ -57,16 +58,7 @@ RepositoryOverviewController* showRepositoryOverview(TarnWindowController& tab,
             input.activeBranch = branch->name();
     }
     auto* window = new RepositoryOverviewController(std::move(input), commitActions(controller));
-    tab.subWindowControllers().push_back(window);
-    window->onClose = [tab = QPointer<TarnWindowController>(&tab), window] {
-        if (!tab)
-            return;
-        auto& windows = tab->subWindowControllers();
-        const auto found = std::find_if(windows.begin(), windows.end(),
-                                        [window](const QPointer<QWidget>& entry) { return entry == window; });
-        if (found != windows.end())
-            windows.erase(found);
-    };
+    window->onClose = keepSubWindowUntilClosed(tab, window);
     window->show();
     window->windowDidLoad();
     return window;

@@ -4,6 +4,7 @@
 
 #include "Commands/RevisionDetailsFileActions.h"
 #include "Commands/SharedCommand.h"
+#include "Commands/SubWindows.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/Repository/RepositoryController.h"
 #include "Controllers/RevisionDetails/RevisionDetailsWindowController.h"
@@ -14,19 +15,6 @@ namespace {
 
 TarnWindowController* windowControllerOf(RepositoryController& controller) {
     return dynamic_cast<TarnWindowController*>(controller.windowController());
-}
-
-// The entry leaves the tab's list as the window closes.
-std::function<void()> removal(TarnWindowController& tab, QWidget* window) {
-    return [tab = QPointer<TarnWindowController>(&tab), window] {
-        if (!tab)
-            return;
-        auto& windows = tab->subWindowControllers();
-        const auto found = std::find_if(windows.begin(), windows.end(),
-                                        [window](const QPointer<QWidget>& entry) { return entry == window; });
-        if (found != windows.end())
-            windows.erase(found);
-    };
 }
 
 bool opensWindow(const RevisionDiffTarget* target) {
@@ -81,8 +69,7 @@ ShowRevisionInSeparateWindow::execute(RepositoryController& controller,
         detachedRevisionDetailsHost(controller.shared_from_this()), controller.gitModule(), std::move(target),
         std::move(fileToSelect));
     RevisionDetailsFileActions::install(controller, window->revisionDetailsController());
-    tab->subWindowControllers().push_back(window->window());
-    window->onClose = removal(*tab, window->window());
+    window->onClose = keepSubWindowUntilClosed(*tab, window->window());
     window->showWindow();
     return window;
 }
@@ -114,8 +101,7 @@ RevisionPopUpWindowController* ToggleRevisionPopUp::execute(RepositoryController
                 ShowRevisionInSeparateWindow::shared().execute(*owner, std::move(shown), std::move(path));
         };
     RevisionDetailsFileActions::install(controller, popUp->revisionDetailsController());
-    tab->subWindowControllers().push_back(popUp->window());
-    popUp->onClose = removal(*tab, popUp->window());
+    popUp->onClose = keepSubWindowUntilClosed(*tab, popUp->window());
     popUp->showWindow();
     return popUp;
 }

@@ -13,6 +13,7 @@
 #include "Commands/OpenExternalDiff.h"
 #include "Commands/RunCustomCommand.h"
 #include "Commands/SharedCommand.h"
+#include "Commands/SubWindows.h"
 #include "Commands/TabControllerCommands/TarnCliRequest/TarnCliRequest.h"
 #include "Controllers/BlameHistory/BlameWindowController.h"
 #include "Controllers/BlameHistory/FileHistoryWindowController.h"
@@ -37,20 +38,6 @@ namespace {
 
 TarnWindowController* windowControllerOf(RepositoryController& controller) {
     return dynamic_cast<TarnWindowController*>(controller.windowController());
-}
-
-// Keeps window among the tab's sub-windows until it closes.
-std::function<void()> keepUntilClosed(TarnWindowController& tab, QWidget* window) {
-    tab.subWindowControllers().push_back(window);
-    return [tab = QPointer<TarnWindowController>(&tab), window] {
-        if (!tab)
-            return;
-        auto& windows = tab->subWindowControllers();
-        const auto found = std::find_if(windows.begin(), windows.end(),
-                                        [window](const QPointer<QWidget>& entry) { return entry == window; });
-        if (found != windows.end())
-            windows.erase(found);
-    };
 }
 
 std::vector<Submodule> submodulesOf(const RepositoryController& controller) {
@@ -263,7 +250,7 @@ FileHistoryWindowController* FileHistory::show(RepositoryController& controller,
             runMenuItem(*owner, *handle, item, rows);
     };
     window->setActions(std::move(actions));
-    window->onClose = keepUntilClosed(*tab, window->window());
+    window->onClose = keepSubWindowUntilClosed(*tab, window->window());
     window->showWindow();
     return window;
 }
@@ -399,7 +386,7 @@ BlameWindowController* openBlameWindow(RepositoryController& controller, const B
     actions.copyInfo = [](const Revision& revision) { CopyRevisionInfo::shared().execute({revision}); };
     actions.tabWidth = [weak] { return tabWidthOf(weak); };
     BlameWindowController* window = BlameWindowController::create(std::move(input), std::move(actions));
-    window->onClose = keepUntilClosed(*tab, window->window());
+    window->onClose = keepSubWindowUntilClosed(*tab, window->window());
     window->showWindow();
     return window;
 }
