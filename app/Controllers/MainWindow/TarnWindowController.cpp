@@ -4,7 +4,6 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
@@ -32,6 +31,7 @@
 #include "Controls/ColorLabelView.h"
 #include "Controls/MenuItemWithActionHandler.h"
 #include "Controls/ThemedSplitView.h"
+#include "Extensions/Cocoa/FolderChooser.h"
 #include "Extensions/Foundation/FinderColorLabel.h"
 #include "Jobs/JobQueue.h"
 #include "Models/GitModule.h"
@@ -313,9 +313,7 @@ void TarnWindowController::showRepositoryBrowser() {
     };
     sidebarHooks.chooseFolders = [self] {
         const QString start = RepositoryManager::shared().sourceDirs.value(0, QDir::homePath());
-        const QString folder = QFileDialog::getExistingDirectory(self ? self->view() : nullptr,
-                                                                 QStringLiteral("Add Repository"), start);
-        return folder.isEmpty() ? QStringList() : QStringList{folder};
+        return ::chooseFolders(self ? self->view() : nullptr, QStringLiteral("Add Repository"), start);
     };
     sidebarHooks.reveal = [](const QStringList& paths) { DesktopOpen::revealInFileManager(paths); };
     sidebarHooks.showCloneSheet = [self] {
