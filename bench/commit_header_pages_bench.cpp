@@ -46,7 +46,7 @@ std::vector<BtOid> first_pages(const BtRepoPath& path) {
     BtCommitIterator iterator{};
     BtCommitIterator next{};
     BtCommitBatch batch{};
-    if (bt_commit_iterator_new(&path, &tip, 1, 0, 0, &store, &iterator) != 0 ||
+    if (bt_commit_iterator_new(&path, &tip, 1, 0, 0, &store, nullptr, &iterator) != 0 ||
         bt_commit_iterator_fetch(&iterator, kPageSize, kPages, nullptr, 0, &store, nullptr, &batch, &next) !=
             0)
         std::abort();

@@ -32,8 +32,9 @@ LoadedHistory load(int commits) {
     auto filter =
         std::make_shared<const ReferenceFilter>(**storage, QStringList{}, QStringList{}, false, std::nullopt);
     result.references = std::make_shared<const RepositoryReferences>(*storage, filter, QStringList{});
+    JobMonitor monitor;
     const auto iterator =
-        CreateCommitIteratorGitCommand::execute(*result.module, **storage, false, false, *result.store);
+        CreateCommitIteratorGitCommand::execute(*result.module, **storage, false, false, *result.store, monitor);
     if (!iterator)
         std::abort();
     BtCommitBatch batch{};

@@ -138,12 +138,14 @@ typedef struct BtCommitBatch {
  * not 0, from every commit that the repository's reflogs record (others are skipped). date_order not 0
  * takes the newest ready commit first (equal times: the larger handle), 0 follows one line as far as it
  * goes. Either way a commit comes after all of its children that the walk reaches, and once. The iterator
- * keeps no reference to store: pass the same store to every fetch. *out is written on success only;
- * release it with bt_commit_iterator_free.
+ * keeps no reference to store: pass the same store to every fetch. Without a commit-graph the iterator
+ * reads the whole history before it is made (in parallel, through the packs once a history proves long);
+ * cancel may be null, and a canceled creation returns 2. *out is written on success only; release it
+ * with bt_commit_iterator_free.
  */
 BtResult bt_commit_iterator_new(const BtRepoPath *repo, const BtOid *tips, uint64_t tips_len,
                                 uint8_t include_reflogs, uint8_t date_order, const BtCommitStore *store,
-                                BtCommitIterator *out);
+                                const BtCancellationToken *cancel, BtCommitIterator *out);
 
 /*
  * The next batch after *iterator, which is only read: *next receives a new iterator that continues after

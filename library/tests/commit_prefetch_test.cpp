@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -35,13 +36,38 @@ protected:
         for (const std::string& commit : shallow)
             db->shallow.insert(*ObjectId::from_hex(commit));
         object_db::prefetch_commits(*db, store, handles);
+        return loaded_of(store, tarn::test::split_words(git(repo, {"rev-list", "--all"})));
+    }
+
+    // Which of commits the store holds.
+    static std::set<std::string> loaded_of(object_db::CommitStore& store, const std::vector<std::string>& commits) {
         std::set<std::string> loaded;
-        for (const std::string& commit : tarn::test::split_words(git(repo, {"rev-list", "--all"}))) {
+        for (const std::string& commit : commits) {
             const OidHandle handle = store.intern(*ObjectId::from_hex(commit));
             if (store.read([&](const auto& data) { return data.is_loaded(handle); }))
                 loaded.insert(commit);
         }
         return loaded;
+    }
+
+    // The parents the store holds for a loaded commit, as ids.
+    static std::vector<std::string> stored_parents(object_db::CommitStore& store, const std::string& commit) {
+        const OidHandle handle = store.intern(*ObjectId::from_hex(commit));
+        const std::vector<OidHandle> handles = store.read([&](const auto& data) {
+            const auto parents = object_db::commit_store::is_commit_loaded(data, handle);
+            return parents ? std::vector<OidHandle>(parents->begin(), parents->end()) : std::vector<OidHandle>{};
+        });
+        std::vector<std::string> ids;
+        for (const OidHandle parent : handles)
+            ids.push_back(store.oid(parent)->to_hex());
+        return ids;
+    }
+
+    std::string line_of(const std::vector<std::string>& args) {
+        std::string text = git(repo, args);
+        while (!text.empty() && text.back() == '\n')
+            text.pop_back();
+        return text;
     }
 
     std::string repo;
@@ -70,6 +96,78 @@ TEST_F(CommitPrefetch, LoadsWhatHasNoGraphDataAndStopsAtTheGraph) {
     }
     EXPECT_GT(newer, 0u);
     EXPECT_LT(loaded.size(), newer + all.size() / 2);
+}
+
+TEST_F(CommitPrefetch, ReadingThePacksLoadsTheirCommitsOutsideTheGraph) {
+    // In the graph: the first import. Packed outside it: a second import, commits stored as deltas of each
+    // other, and a branch deleted afterwards. Loose: one commit on top.
+    const std::vector<std::string> graphed = import_history(repo, tarn::test::random_history(40, 61, 3));
+    git(repo, {"commit-graph", "write", "--reachable"});
+    const std::vector<std::string> imported = import_history(repo, tarn::test::random_history(40, 62, 3));
+    const std::string tree = line_of({"rev-parse", imported.back() + "^{tree}"});
+    std::string tip = imported.back();
+    std::vector<std::string> long_messages;
+    for (int index = 0; index < 12; ++index) {
+        tip = line_of({"commit-tree", tree, "-p", tip, "-m", std::string(3000, 'm') + std::to_string(index)});
+        long_messages.push_back(tip);
+    }
+    git(repo, {"update-ref", "refs/heads/long", tip});
+    const std::string unreachable = line_of({"commit-tree", tree, "-p", tip, "-m", "dropped"});
+    git(repo, {"update-ref", "refs/heads/dropped", unreachable});
+    git(repo, {"-c", "repack.writeBitmaps=false", "repack", "-a", "-d", "-f", "-q"});
+    git(repo, {"update-ref", "-d", "refs/heads/dropped"});
+    const std::string loose = line_of({"commit-tree", tree, "-p", tip, "-m", "loose"});
+    git(repo, {"update-ref", "refs/heads/long", loose});
+
+    auto db = object_db::open_object_db(RepoPath{repo, repo + "/.git", std::nullopt});
+    ASSERT_TRUE(db) << db.error().to_string();
+    object_db::CommitStore store;
+    object_db::read_packed_commits(*db, store);
+
+    std::vector<std::string> packed = tarn::test::split_words(git(repo, {"rev-list", "--all"}));
+    packed.erase(std::remove(packed.begin(), packed.end(), loose), packed.end());
+    packed.push_back(unreachable);
+    std::set<std::string> expected;
+    const std::set<std::string> in_graph(graphed.begin(), graphed.end());
+    for (const std::string& commit : packed)
+        if (!in_graph.contains(commit))
+            expected.insert(commit);
+    std::vector<std::string> asked = packed;
+    asked.push_back(loose);
+    EXPECT_EQ(loaded_of(store, asked), expected);
+    for (const std::string& commit : long_messages)
+        EXPECT_TRUE(expected.contains(commit)) << commit;
+    // What was read equals what git reads.
+    for (const std::string& commit : expected) {
+        std::vector<std::string> parents = tarn::test::split_words(git(repo, {"rev-list", "--parents", "-n1", commit}));
+        parents.erase(parents.begin());
+        EXPECT_EQ(stored_parents(store, commit), parents) << commit;
+    }
+}
+
+// Past the limit of commits read one after the other, the rest comes from the packs.
+TEST_F(CommitPrefetch, ALongLineIsReadThroughThePacks) {
+    std::vector<tarn::test::FakeCommit> line(object_db::kCommitsBeforePackRead + 100);
+    for (size_t index = 0; index < line.size(); ++index) {
+        line[index].branch = "main";
+        line[index].time = 1700000000 + long(index);
+        if (index == 0)
+            line[index].first_on_branch = true;
+        else
+            line[index].parents = {int(index) - 1};
+    }
+    line.push_back({{5}, 1800000000, "side", false});
+    const std::vector<std::string> ids = import_history(repo, line);
+    git(repo, {"update-ref", "-d", "refs/heads/side"});
+    object_db::CommitStore store;
+    EXPECT_EQ(prefetched(store).size(), line.size() - 1);
+    // The side commit, which no reference reaches any more, came with the pack.
+    EXPECT_EQ(loaded_of(store, {ids.back()}).size(), 1u);
+
+    // Below the limit nothing but the line is read.
+    object_db::CommitStore short_store;
+    EXPECT_EQ(prefetched(short_store, {ids[100]}).size(), 101u);
+    EXPECT_TRUE(loaded_of(short_store, {ids.back()}).empty());
 }
 
 TEST_F(CommitPrefetch, StopsAtShallowCommitsAndLoadedOnes) {

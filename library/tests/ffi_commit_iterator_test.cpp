@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <deque>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <set>
@@ -80,7 +81,7 @@ protected:
                                    bool date_order = false) {
         BtCommitIterator iterator{};
         const BtResult code = bt_commit_iterator_new(record->get(), tips.data(), tips.size(), reflogs ? 1 : 0,
-                                                     date_order ? 1 : 0, &store, &iterator);
+                                                     date_order ? 1 : 0, &store, nullptr, &iterator);
         EXPECT_EQ(code, BT_RESULT_SUCCESS) << tarn::test::take_last_error();
         iterators.push_back(iterator);
         return iterators.back();
@@ -101,6 +102,25 @@ protected:
         result.batch_has_more = batch.has_more;
         bt_commit_batch_free(&batch);
         return result;
+    }
+
+    // A whole history as git lists it: every commit once, each after its children, with git's parents.
+    void expect_as_git_sees_it(const Fetched& whole,
+                               const std::map<std::string, std::vector<std::string>>& parents) {
+        ASSERT_EQ(whole.code, BT_RESULT_SUCCESS) << tarn::test::take_last_error();
+        EXPECT_EQ(whole.batch_has_more, 0);
+        EXPECT_EQ(whole.next.has_more, 0);
+        EXPECT_EQ(whole.next.iterated_count, parents.size());
+        std::vector<std::string> order = tarn::test::batch_ids(whole.commits);
+        EXPECT_EQ(std::set<std::string>(order.begin(), order.end()).size(), parents.size());
+        tarn::test::expect_topological(order, parents);
+        for (size_t index = 0; index < whole.commits.size(); ++index) {
+            const BatchCommit& commit = whole.commits[index];
+            ASSERT_TRUE(parents.contains(commit.id)) << commit.id;
+            EXPECT_EQ(commit.parents, parents.at(commit.id)) << commit.id;
+            // The batch's handles are the store's handles of the same ids.
+            EXPECT_EQ(whole.handles[index], handle_of(commit.id));
+        }
     }
 
     OidHandle handle_of(const std::string& id) {
@@ -129,20 +149,7 @@ TEST_F(CommitIteratorEntries, BatchesOfAnySizeGiveTheWholeHistoryAsGitSeesIt) {
         EXPECT_EQ(first.has_more, 1);
 
         const Fetched whole = fetch(first, 0);
-        ASSERT_EQ(whole.code, BT_RESULT_SUCCESS);
-        EXPECT_EQ(whole.batch_has_more, 0);
-        EXPECT_EQ(whole.next.has_more, 0);
-        EXPECT_EQ(whole.next.iterated_count, parents.size());
-        std::vector<std::string> order = tarn::test::batch_ids(whole.commits);
-        EXPECT_EQ(std::set<std::string>(order.begin(), order.end()).size(), parents.size());
-        tarn::test::expect_topological(order, parents);
-        for (size_t index = 0; index < whole.commits.size(); ++index) {
-            const BatchCommit& commit = whole.commits[index];
-            ASSERT_TRUE(parents.contains(commit.id)) << commit.id;
-            EXPECT_EQ(commit.parents, parents.at(commit.id)) << commit.id;
-            // The batch's handles are the store's handles of the same ids.
-            EXPECT_EQ(whole.handles[index], handle_of(commit.id));
-        }
+        expect_as_git_sees_it(whole, parents);
 
         for (const uint64_t page_size : {1u, 7u, 64u, 300u, 1000u}) {
             SCOPED_TRACE(page_size);
@@ -165,6 +172,72 @@ TEST_F(CommitIteratorEntries, BatchesOfAnySizeGiveTheWholeHistoryAsGitSeesIt) {
             EXPECT_EQ(joined, whole.commits);
         }
     }
+}
+
+// Past a few tens of thousands of commits without a commit-graph the store reads the packs whole instead of
+// following parents one commit after the other; the walk must not tell the difference.
+TEST_F(CommitIteratorEntries, LongHistoriesWithoutACommitGraphAreReadThroughTheirPacks) {
+    const std::vector<std::string> ids = import_history(repo, tarn::test::random_history(21000, 5));
+    // Commits with long messages that differ a little, which a repack stores as deltas of each other.
+    const auto line_of = [](std::string text) {
+        while (!text.empty() && text.back() == '\n')
+            text.pop_back();
+        return text;
+    };
+    std::string tip = ids.back();
+    const std::string tree = line_of(git(repo, {"rev-parse", ids.back() + "^{tree}"}));
+    const auto commit_on = [&](const std::string& parent, int index) {
+        const std::string message = std::string(3000, 'm') + std::to_string(index) + "\n";
+        return line_of(git(repo, {"commit-tree", tree, "-p", parent, "-m", message}));
+    };
+    for (int index = 0; index < 20; ++index)
+        tip = commit_on(tip, index);
+    git(repo, {"update-ref", "refs/heads/long-messages", tip});
+    git(repo, {"-c", "repack.writeBitmaps=false", "repack", "-a", "-d", "-f", "-q"});
+    // The fixture holds what it is for: commits stored as deltas.
+    size_t delta_commits = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(repo + "/.git/objects/pack")) {
+        if (entry.path().extension() != ".idx")
+            continue;
+        std::istringstream lines(git(repo, {"verify-pack", "-v", entry.path().string()}));
+        std::string line;
+        while (std::getline(lines, line)) {
+            const std::vector<std::string> words = tarn::test::split_words(line);
+            if (words.size() == 7 && words[1] == "commit")
+                ++delta_commits;
+        }
+    }
+    EXPECT_GT(delta_commits, 0u);
+    // Loose commits above the packed ones, and a merge of two branches among them.
+    std::string loose = commit_on(tip, 100);
+    loose = line_of(git(repo, {"commit-tree", tree, "-p", loose, "-p", ids[ids.size() - 2], "-m", "merge"}));
+    git(repo, {"update-ref", "refs/heads/loose", loose});
+    ASSERT_FALSE(std::filesystem::exists(repo + "/.git/objects/info/commit-graph"));
+
+    const std::map<std::string, std::vector<std::string>> parents = git_parents(repo, {"--all"});
+    for (const bool date_order : {false, true}) {
+        SCOPED_TRACE(date_order ? "date order" : "graph order");
+        // A fresh store each time, so that each order reads the packs itself.
+        bt_commit_store_free(&store);
+        store = bt_commit_store_new(record->git_dir.c_str());
+        expect_as_git_sees_it(fetch(create(all_tips(), false, date_order), 0), parents);
+    }
+}
+
+// Without a commit-graph, making the iterator reads the whole history; a canceled token stops it there.
+TEST_F(CommitIteratorEntries, ACanceledTokenStopsTheReadOfTheHistory) {
+    import_history(repo, tarn::test::random_history(300, 8));
+    BtCancellationToken token = bt_cancellation_token_new();
+    bt_cancellation_token_cancel(&token);
+    const std::vector<BtOid> tips = all_tips();
+    BtCommitIterator iterator{};
+    EXPECT_EQ(bt_commit_iterator_new(record->get(), tips.data(), tips.size(), 0, 1, &store, &token, &iterator),
+              BT_RESULT_CANCELED);
+    EXPECT_TRUE(tarn::test::take_last_error().ends_with("canceled"));
+    EXPECT_EQ(iterator.inner, nullptr);
+    bt_cancellation_token_free(&token);
+    // The store is left usable: the same walk without a token reads the history whole.
+    expect_as_git_sees_it(fetch(create(tips, false, true), 0), git_parents(repo, {"--all"}));
 }
 
 TEST_F(CommitIteratorEntries, PagesEndWithHistory) {
@@ -290,7 +363,7 @@ TEST_F(CommitIteratorEntries, ReflogsAddCommitsThatNoReferenceReaches) {
 TEST_F(CommitIteratorEntries, RepositoryThatCannotBeOpenedFails) {
     const RepoRecord missing(path("nowhere"));
     BtCommitIterator iterator{};
-    EXPECT_EQ(bt_commit_iterator_new(missing.get(), nullptr, 0, 0, 0, &store, &iterator), BT_RESULT_FAILURE);
+    EXPECT_EQ(bt_commit_iterator_new(missing.get(), nullptr, 0, 0, 0, &store, nullptr, &iterator), BT_RESULT_FAILURE);
     EXPECT_TRUE(tarn::test::take_last_error().starts_with("open object db at '" + missing.git_dir + "'"));
     EXPECT_EQ(iterator.inner, nullptr);
 }

@@ -60,7 +60,7 @@ std::vector<std::string> read_every_entry(const std::string& work_dir, const std
     std::vector<OidHandle> handles;
     BtCommitIterator start{};
     if (ok("bt_commit_iterator_new",
-           bt_commit_iterator_new(&repo, tips.data(), tips.size(), 1, 1, &store, &start))) {
+           bt_commit_iterator_new(&repo, tips.data(), tips.size(), 1, 1, &store, nullptr, &start))) {
         BtCommitBatch batch{};
         BtCommitIterator next{};
         if (ok("bt_commit_iterator_fetch",

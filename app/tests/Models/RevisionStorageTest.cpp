@@ -180,7 +180,7 @@ TEST_F(RevisionStorageFixture, PagesJoinedFromTheLibraryAgreeWithGit) {
     CommitStore store(*module);
     const BtOid tipOid = Sha::parsing(std::string_view(tip)).toBtOid();
     BtCommitIterator first{};
-    ASSERT_EQ(bt_commit_iterator_new(module->btRepoPath(), &tipOid, 1, 0, 1, store.handle(), &first),
+    ASSERT_EQ(bt_commit_iterator_new(module->btRepoPath(), &tipOid, 1, 0, 1, store.handle(), nullptr, &first),
               BT_RESULT_SUCCESS);
     auto iterator = std::make_shared<CommitIterator>(first);
     const int64_t timestamp = iterator->timestamp();

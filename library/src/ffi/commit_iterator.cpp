@@ -43,12 +43,14 @@ uint64_t saturating_product(uint64_t left, uint64_t right) {
 }
 
 Result<void> create(const BtRepoPath* repo, const BtOid* tips, uint64_t tips_len, bool include_reflogs,
-                    bool date_order, const BtCommitStore* store, BtCommitIterator* out) {
+                    bool date_order, const BtCommitStore* store, const BtCancellationToken* cancel,
+                    BtCommitIterator* out) {
     if (!repo || !out || (tips_len != 0 && !tips))
         return std::unexpected(Error("null argument"));
     BT_ASSIGN_OR_RETURN(RepoPath paths, ffi::repo_path_from_bt(*repo));
     BT_ASSIGN_OR_RETURN(std::shared_ptr<object_db::CommitStore> shared, ffi::commit_store_from_bt(store));
     BT_ASSIGN_OR_RETURN(const std::shared_ptr<const ObjectDb> db, ffi::kept_object_db_at(paths, *shared));
+    const utils::CancelFlag canceled = ffi::cancel_flag_from_bt(cancel);
 
     std::vector<ObjectId> tip_ids;
     tip_ids.reserve(tips_len);
@@ -67,8 +69,9 @@ Result<void> create(const BtRepoPath* repo, const BtOid* tips, uint64_t tips_len
         shared->intern_all(reflog_ids, reflog_handles);
         // Reads the reflog commits on the pool first, so that sorting out the ones that are no commits
         // costs a store look-up each.
-        object_db::prefetch_commits(*db, *shared, reflog_handles);
+        object_db::prefetch_commits(*db, *shared, reflog_handles, canceled);
         for (const OidHandle handle : reflog_handles) {
+            BT_TRY(canceled.check());
             BT_ASSIGN_OR_RETURN(const std::optional<int64_t> time,
                                 object_db::load_commits_by_handle(*db, handle, inflater, *shared));
             if (time)
@@ -80,11 +83,13 @@ Result<void> create(const BtRepoPath* repo, const BtOid* tips, uint64_t tips_len
     state->paths = std::move(paths);
     BT_ASSIGN_OR_RETURN(
         state->walk,
-        add_context(object_db::traverse::init_topo_walk(
-                        db, shared, date_order ? WalkOrder::DateOrder : WalkOrder::GraphOrder, starts),
+        add_context(object_db::traverse::init_topo_walk(db, shared,
+                                                        date_order ? WalkOrder::DateOrder : WalkOrder::GraphOrder,
+                                                        starts, canceled),
                     ffi::iter_commits_context(state->paths)));
     state->walk.db.reset();
     state->walk.store.reset();
+    state->walk.cancel = {};
     *out = BtCommitIterator{state.release(), now_in_milliseconds(), 0, 1};
     return {};
 }
@@ -107,9 +112,10 @@ Result<void> fetch(const BtCommitIterator* iterator, uint64_t page_size, uint64_
     TopoWalk& walk = state->walk;
     BT_ASSIGN_OR_RETURN(walk.db, ffi::kept_object_db_at(state->paths, *shared));
     walk.store = shared;
+    const utils::CancelFlag canceled = ffi::cancel_flag_from_bt(cancel);
+    walk.cancel = canceled;
 
     const uint64_t least = saturating_product(page_size, min_pages);
-    const utils::CancelFlag canceled = ffi::cancel_flag_from_bt(cancel);
     ffi::CommitBatchBuilder builder;
     builder.reserve(least);
     std::vector<OidHandle> parents;
@@ -142,6 +148,7 @@ Result<void> fetch(const BtCommitIterator* iterator, uint64_t page_size, uint64_
 
     walk.db.reset();
     walk.store.reset();
+    walk.cancel = {};
     const uint8_t has_more = exhausted ? 0 : 1;
     *batch = builder.release(!exhausted);
     *next =
@@ -153,9 +160,11 @@ Result<void> fetch(const BtCommitIterator* iterator, uint64_t page_size, uint64_
 
 extern "C" BtResult bt_commit_iterator_new(const BtRepoPath* repo, const BtOid* tips, uint64_t tips_len,
                                            uint8_t include_reflogs, uint8_t date_order,
-                                           const BtCommitStore* store, BtCommitIterator* out) {
-    return ffi::run_entry(
-        [&] { return create(repo, tips, tips_len, include_reflogs != 0, date_order != 0, store, out); });
+                                           const BtCommitStore* store, const BtCancellationToken* cancel,
+                                           BtCommitIterator* out) {
+    return ffi::run_entry([&] {
+        return create(repo, tips, tips_len, include_reflogs != 0, date_order != 0, store, cancel, out);
+    });
 }
 
 extern "C" BtResult bt_commit_iterator_fetch(const BtCommitIterator* iterator, uint64_t page_size,

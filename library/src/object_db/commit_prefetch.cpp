@@ -1,13 +1,19 @@
 #include "object_db/commit_prefetch.h"
 
+#include <atomic>
+
+#include <tbb/blocked_range.h>
 #include <tbb/concurrent_unordered_set.h>
+#include <tbb/concurrent_vector.h>
 #include <tbb/enumerable_thread_specific.h>
+#include <tbb/parallel_for.h>
 #include <tbb/parallel_for_each.h>
 
 #include "object_db/commit_graph/commit_graph.h"
 #include "object_db/commit_store.h"
 #include "object_db/inflater.h"
 #include "object_db/object_db.h"
+#include "object_db/pack.h"
 
 namespace object_db {
 
@@ -31,6 +37,8 @@ struct Batch {
 
 constexpr size_t kBatchSize = 256;
 
+// Commits that the store holds already keep what they have: another walk may have loaded them meanwhile,
+// possibly from the commit-graph with a real generation.
 void flush(CommitStore& store, Batch& batch) {
     if (batch.commits.empty())
         return;
@@ -46,6 +54,8 @@ void flush(CommitStore& store, Batch& batch) {
         std::span<const OidHandle>(handles).subspan(batch.commits.size());
     store.write([&](commit_store::CommitData& data) {
         for (size_t i = 0; i < batch.commits.size(); ++i) {
+            if (data.is_loaded(handles[i]))
+                continue;
             const Batch::Commit& commit = batch.commits[i];
             commit_store::set_commit_data(data, handles[i], commit.generation, commit.committer_time,
                                           parent_handles.subspan(commit.first_parent, commit.parent_count));
@@ -55,9 +65,68 @@ void flush(CommitStore& store, Batch& batch) {
     batch.parents.clear();
 }
 
+// Adds the commit in batch.lookup to the batch, flushing a full batch.
+void add_looked_up(CommitStore& store, Batch& batch, const ObjectId& id) {
+    const size_t count = std::min(batch.lookup.parents.size(), commit_store::kMaxParents);
+    batch.commits.push_back(
+        {id, batch.lookup.generation, batch.lookup.committer_time, batch.parents.size(), count});
+    batch.parents.insert(batch.parents.end(), batch.lookup.parents.begin(),
+                         batch.lookup.parents.begin() + std::ptrdiff_t(count));
+    if (batch.commits.size() >= kBatchSize)
+        flush(store, batch);
+}
+
+// Reads the commit entries of one pack's index positions [begin, end) into the batch.
+void read_pack_range(const pack::PackFile& pack, const commit_graph::CommitGraph& graph, CommitStore& store,
+                     uint64_t begin, uint64_t end, Batch& batch) {
+    thread_local commit_graph::GraphCommit in_graph;
+    for (uint64_t position = begin; position < end; ++position) {
+        const Result<uint64_t> offset = pack::entry_offset(pack, position);
+        if (!offset)
+            continue;
+        const Result<std::optional<ObjectKind>> kind = pack::entry_kind(pack, *offset);
+        if (!kind || *kind != ObjectKind::Commit)
+            continue;
+        const ObjectId id = pack::id_at(pack, position);
+        if (!graph.empty()) {
+            const Result<bool> found = commit_graph::find_commit_into(graph, id, in_graph);
+            if (!found || *found)
+                continue;
+        }
+        const Result<RawObject> object = pack::read_pack_entry(pack, *offset, batch.inflater);
+        if (!object || object->kind != ObjectKind::Commit ||
+            !lookup_commit_object(object->data, id, batch.lookup))
+            continue;
+        add_looked_up(store, batch, id);
+    }
+}
+
 } // namespace
 
-void prefetch_commits(const ObjectDb& db, CommitStore& store, std::span<const OidHandle> starts) {
+void read_packed_commits(const ObjectDb& db, CommitStore& store, utils::CancelFlag cancel) {
+    const Result<const pack::PackList*> packs = packs_of(db);
+    const Result<const commit_graph::CommitGraph*> graph = commit_graph_of(db);
+    if (!packs || !graph)
+        return;
+    tbb::enumerable_thread_specific<Batch> batches;
+    for (const pack::PackFile& pack : (*packs)->packs) {
+        if (cancel.is_canceled())
+            break;
+        if (!store.note_pack_read(pack.pack_path) || !pack.data())
+            continue;
+        tbb::parallel_for(tbb::blocked_range<uint64_t>(0, pack.object_count, 4096),
+                          [&](const tbb::blocked_range<uint64_t>& range) {
+                              if (!cancel.is_canceled())
+                                  read_pack_range(pack, **graph, store, range.begin(), range.end(),
+                                                  batches.local());
+                          });
+    }
+    for (Batch& batch : batches)
+        flush(store, batch);
+}
+
+void prefetch_commits(const ObjectDb& db, CommitStore& store, std::span<const OidHandle> starts,
+                      utils::CancelFlag cancel) {
     tbb::concurrent_unordered_set<ObjectId> claimed;
     // Whether a commit is to be read: not claimed by another line, and not in the store already.
     const auto claim = [&](const ObjectId& id) {
@@ -67,20 +136,18 @@ void prefetch_commits(const ObjectDb& db, CommitStore& store, std::span<const Oi
         return !known ||
                !store.read([&](const commit_store::CommitData& data) { return data.is_loaded(*known); });
     };
+    std::atomic<size_t> read_from_objects{0};
     // Reads one commit into the batch; answers whether its parents are to be followed.
     const auto read = [&](const ObjectId& id, Batch& batch) {
         Result<bool> found =
             lookup_commit_into(db, id, batch.inflater, batch.lookup, commit_graph::kNoPosition);
         if (!found || !*found)
             return false;
-        const size_t count = std::min(batch.lookup.parents.size(), commit_store::kMaxParents);
-        batch.commits.push_back(
-            {id, batch.lookup.generation, batch.lookup.committer_time, batch.parents.size(), count});
-        batch.parents.insert(batch.parents.end(), batch.lookup.parents.begin(),
-                             batch.lookup.parents.begin() + std::ptrdiff_t(count));
-        if (batch.commits.size() >= kBatchSize)
-            flush(store, batch);
-        return batch.lookup.generation == commit_store::kNoGeneration && !db.shallow.contains(id);
+        add_looked_up(store, batch, id);
+        if (batch.lookup.generation != commit_store::kNoGeneration)
+            return false;
+        read_from_objects.fetch_add(1, std::memory_order_relaxed);
+        return !db.shallow.contains(id);
     };
 
     // The starts on this thread: with a commit-graph they are usually all there is to read.
@@ -97,18 +164,46 @@ void prefetch_commits(const ObjectDb& db, CommitStore& store, std::span<const Oi
         }
         flush(store, batch);
     }
-    if (pending.empty())
-        return;
+    // Once the limit is reached, lines stop here, claimed but not read, and go on after the packs are read.
+    std::atomic<bool> may_stop{true};
+    std::atomic<bool> packs_next{false};
+    tbb::concurrent_vector<ObjectId> after_packs;
     tbb::enumerable_thread_specific<Batch> batches;
-    tbb::parallel_for_each(pending.begin(), pending.end(),
-                           [&](const ObjectId& id, tbb::feeder<ObjectId>& feeder) {
-                               Batch& batch = batches.local();
-                               if (!read(id, batch))
-                                   return;
-                               for (const ObjectId& parent : batch.lookup.parents)
-                                   if (claim(parent))
-                                       feeder.add(parent);
-                           });
+    const auto follow = [&](const ObjectId& id, tbb::feeder<ObjectId>& feeder) {
+        if (cancel.is_canceled())
+            return;
+        if (packs_next.load(std::memory_order_relaxed)) {
+            after_packs.push_back(id);
+            return;
+        }
+        Batch& batch = batches.local();
+        if (!read(id, batch))
+            return;
+        if (may_stop.load(std::memory_order_relaxed) &&
+            read_from_objects.load(std::memory_order_relaxed) >= kCommitsBeforePackRead)
+            packs_next.store(true, std::memory_order_relaxed);
+        for (const ObjectId& parent : batch.lookup.parents)
+            if (claim(parent))
+                feeder.add(parent);
+    };
+    tbb::parallel_for_each(pending.begin(), pending.end(), follow);
+    for (Batch& batch : batches)
+        flush(store, batch);
+    if (after_packs.empty())
+        return;
+
+    read_packed_commits(db, store, cancel);
+    // What the packs did not hold (loose commits, entries whose base is found by id) is still followed;
+    // the rest of each line is in the store now, which ends it.
+    may_stop.store(false, std::memory_order_relaxed);
+    packs_next.store(false, std::memory_order_relaxed);
+    std::vector<ObjectId> unread;
+    for (const ObjectId& id : after_packs) {
+        const std::optional<OidHandle> known = store.find(id);
+        if (!known || !store.read([&](const commit_store::CommitData& data) { return data.is_loaded(*known); }))
+            unread.push_back(id);
+    }
+    tbb::parallel_for_each(unread.begin(), unread.end(), follow);
     for (Batch& batch : batches)
         flush(store, batch);
 }

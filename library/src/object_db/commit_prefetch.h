@@ -4,10 +4,16 @@
 // reachable from the starts that have no commit-graph data. Without a commit-graph the walk's first
 // in-degree count reads all of them anyway, one object at a time; read on the shared pool they are in the
 // store when it asks. Nothing but the store changes, so the walk's output and errors stay its own.
+//
+// Following parents is a chain of reads, one after the other on a long straight history. Once a call has
+// read many commits that way, it reads the rest from the packs instead: every commit entry of every pack,
+// in parallel, each pack once for the store's life.
 
+#include <cstddef>
 #include <span>
 
 #include "bt.h"
+#include "utils.h"
 
 struct ObjectDb;
 namespace object_db {
@@ -16,9 +22,18 @@ class CommitStore;
 
 namespace object_db {
 
+// How many commits a call reads from their objects by following parents before it reads the packs whole.
+inline constexpr size_t kCommitsBeforePackRead = 20000;
+
 // Follows parents from starts while they are read from their objects, stopping at commits that were
 // loaded before, come from a commit-graph, or are listed in the database's shallow file. Failures end a
-// line quietly: the walk meets them again and reports them.
-void prefetch_commits(const ObjectDb& db, CommitStore& store, std::span<const OidHandle> starts);
+// line quietly, and so does cancel: the walk meets them again and reports them.
+void prefetch_commits(const ObjectDb& db, CommitStore& store, std::span<const OidHandle> starts,
+                      utils::CancelFlag cancel = {});
+
+// Loads every commit that a pack of db holds and the store lacks, except commits of the commit-graph
+// (which give their generations when the walk reads them) and entries whose base is found by id. Packs
+// the store has read before are skipped. Damaged entries are left for the walk to meet.
+void read_packed_commits(const ObjectDb& db, CommitStore& store, utils::CancelFlag cancel = {});
 
 } // namespace object_db

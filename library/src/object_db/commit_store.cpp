@@ -190,6 +190,11 @@ void CommitStore::store_commit(OidHandle handle, uint64_t generation, int64_t co
     object_db::commit_store::set_graph_positions(data_, parents, parent_positions);
 }
 
+bool CommitStore::note_pack_read(const std::string& pack_path) {
+    const std::lock_guard lock(packs_read_mutex_);
+    return packs_read_.insert(pack_path).second;
+}
+
 size_t CommitStore::memory_usage() const {
     size_t total = sizeof(*this) + path_.capacity();
     {
@@ -209,21 +214,6 @@ const std::string& objects_dir(const ObjectDb& db, std::string& fallback) {
         return db.object_dirs.front();
     fallback = db.git_dir + "/objects";
     return fallback;
-}
-
-Result<const commit_graph::CommitGraph*> commit_graph_of(const ObjectDb& db) {
-    std::string fallback;
-    const std::string& directory = objects_dir(db, fallback);
-    return add_context(
-        db.commit_graph.get_or_try_init([&]() -> Result<std::unique_ptr<commit_graph::CommitGraph>> {
-            // The graph only speeds reading up: one that cannot be read (truncated, corrupt, unreadable) is
-            // read around through the objects, as git does, instead of failing every walk.
-            Result<std::optional<commit_graph::CommitGraph>> graph =
-                commit_graph::open_commit_graph(directory);
-            return std::make_unique<commit_graph::CommitGraph>(graph && *graph ? std::move(**graph)
-                                                                               : commit_graph::CommitGraph{});
-        }),
-        [&] { return fmt::format("open commit-graph at '{}'", directory); });
 }
 
 // Loads a commit that the store does not hold yet; nothing when its object does not exist.
@@ -246,6 +236,21 @@ Result<std::optional<CommitInfo>> load_missing(const ObjectDb& db, OidHandle han
 }
 
 } // namespace
+
+Result<const commit_graph::CommitGraph*> commit_graph_of(const ObjectDb& db) {
+    std::string fallback;
+    const std::string& directory = objects_dir(db, fallback);
+    return add_context(
+        db.commit_graph.get_or_try_init([&]() -> Result<std::unique_ptr<commit_graph::CommitGraph>> {
+            // The graph only speeds reading up: one that cannot be read (truncated, corrupt, unreadable) is
+            // read around through the objects, as git does, instead of failing every walk.
+            Result<std::optional<commit_graph::CommitGraph>> graph =
+                commit_graph::open_commit_graph(directory);
+            return std::make_unique<commit_graph::CommitGraph>(graph && *graph ? std::move(**graph)
+                                                                               : commit_graph::CommitGraph{});
+        }),
+        [&] { return fmt::format("open commit-graph at '{}'", directory); });
+}
 
 Result<bool> lookup_commit_into(const ObjectDb& db, const ObjectId& id, Inflater& inflater, CommitLookup& out,
                                 uint64_t position_hint) {
@@ -271,13 +276,19 @@ Result<bool> lookup_commit_into(const ObjectDb& db, const ObjectId& id, Inflater
                                     [&] { return fmt::format("get commit {}", id.to_hex()); }));
     if (!object)
         return false;
+    BT_TRY(lookup_commit_object(object->data, id, out));
+    return true;
+}
+
+Result<void> lookup_commit_object(std::string_view data, const ObjectId& id, CommitLookup& out) {
     BT_ASSIGN_OR_RETURN(const object::parsing::CommitHeaders headers,
-                        add_context(object::parsing::parse_commit_headers(object->data),
+                        add_context(object::parsing::parse_commit_headers(data),
                                     [&] { return fmt::format("{}{}", kParseCommit, id.to_hex()); }));
     out.generation = commit_store::kNoGeneration;
     out.committer_time = static_cast<int64_t>(headers.committer_time);
     out.parents.assign(headers.parents.begin(), headers.parents.end());
-    return true;
+    out.parent_positions.clear();
+    return {};
 }
 
 Result<std::optional<CommitLookup>> lookup_commit(const ObjectDb& db, const ObjectId& id,

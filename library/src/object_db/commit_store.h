@@ -5,8 +5,8 @@
 //
 // It also keeps the repository's object database open (object_db/kept_object_db.h).
 //
-// Two locks, never held together and never while reading from disk: a mutex over the id table and a
-// reader-writer lock over the commit data.
+// Locks are never held together and never while reading from disk: a mutex over the id table, a
+// reader-writer lock over the commit data, and a mutex over the list of packs read whole.
 
 #include <cstdint>
 #include <mutex>
@@ -14,6 +14,8 @@
 #include <shared_mutex>
 #include <span>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -25,6 +27,9 @@
 #include "oid.h"
 
 struct ObjectDb;
+namespace object_db::commit_graph {
+struct CommitGraph;
+}
 
 namespace object_db::commit_store {
 
@@ -128,6 +133,11 @@ public:
     void store_commit(OidHandle handle, uint64_t generation, int64_t committer_time,
                       std::span<const OidHandle> parents, std::span<const uint64_t> parent_positions = {});
 
+    // Notes that every commit of the pack at pack_path has been read into the store (see
+    // prefetch_commits); answers whether it had not been noted before. A pack's name never changes with its
+    // contents, so each pack is read whole at most once in the store's life.
+    bool note_pack_read(const std::string& pack_path);
+
     // Bytes held by both tables.
     size_t memory_usage() const;
 
@@ -141,6 +151,8 @@ private:
     mutable std::shared_mutex data_lock_;
     object_db::commit_store::CommitData data_;
     KeptObjectDb kept_object_db_;
+    std::mutex packs_read_mutex_;
+    std::unordered_set<std::string> packs_read_;
 };
 
 } // namespace object_db
@@ -163,6 +175,9 @@ struct CommitInfo {
     std::vector<OidHandle> parents;
 };
 
+// The database's commit-graph, opened on first use; an empty one when there is none or it cannot be read.
+Result<const commit_graph::CommitGraph*> commit_graph_of(const ObjectDb& db);
+
 // Commit-graph first, then the commit object. Nothing when the object does not exist.
 Result<std::optional<CommitLookup>> lookup_commit(const ObjectDb& db, const ObjectId& id, Inflater& inflater);
 
@@ -170,6 +185,10 @@ Result<std::optional<CommitLookup>> lookup_commit(const ObjectDb& db, const Obje
 // commit-graph position where the commit may be (see commit_graph::find_commit_into).
 Result<bool> lookup_commit_into(const ObjectDb& db, const ObjectId& id, Inflater& inflater, CommitLookup& out,
                                 uint64_t position_hint);
+
+// A commit's lookup from the data of its object (read from no commit-graph: the generation is
+// kNoGeneration); fails as lookup_commit does when the headers do not parse.
+Result<void> lookup_commit_object(std::string_view data, const ObjectId& id, CommitLookup& out);
 
 // A commit's data from the store, loading it on a miss. A missing object fails with "find commit <id>".
 Result<CommitInfo> get_commit_info(const ObjectDb& db, OidHandle handle, Inflater& inflater,

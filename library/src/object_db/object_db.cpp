@@ -146,12 +146,15 @@ Result<void> load_alternates(const std::string& directory, std::vector<std::stri
     return {};
 }
 
+Result<const pack::PackList*> packs_of(const ObjectDb& db) {
+    return db.packs.get_or_try_init([&]() -> Result<std::unique_ptr<pack::PackList>> {
+        BT_ASSIGN_OR_RETURN(pack::PackList list, pack::load_packs(db.object_dirs));
+        return std::make_unique<pack::PackList>(std::move(list));
+    });
+}
+
 Result<std::optional<RawObject>> find_object(const ObjectDb& db, const ObjectId& id, Inflater& inflater) {
-    BT_ASSIGN_OR_RETURN(const pack::PackList* packs,
-                        db.packs.get_or_try_init([&]() -> Result<std::unique_ptr<pack::PackList>> {
-                            BT_ASSIGN_OR_RETURN(pack::PackList list, pack::load_packs(db.object_dirs));
-                            return std::make_unique<pack::PackList>(std::move(list));
-                        }));
+    BT_ASSIGN_OR_RETURN(const pack::PackList* packs, packs_of(db));
     for (const pack::PackFile& pack : packs->packs) {
         BT_ASSIGN_OR_RETURN(std::optional<RawObject> found, pack::find_in_pack_index(pack, id, inflater));
         if (found)

@@ -83,6 +83,9 @@ Result<ObjectDb> open_object_db(const RepoPath& path);
 // repository's own objects directory; more than five levels below it is an error.
 Result<void> load_alternates(const std::string& directory, std::vector<std::string>& object_dirs, int depth);
 
+// The database's packs, listed on first use.
+Result<const pack::PackList*> packs_of(const ObjectDb& db);
+
 // Packs first (newest index first), then loose objects in every objects directory. Nothing when absent.
 Result<std::optional<RawObject>> find_object(const ObjectDb& db, const ObjectId& id, Inflater& inflater);
 

@@ -358,21 +358,6 @@ std::optional<uint64_t> index_position(const PackFile& pack, const ObjectId& id)
     return std::nullopt;
 }
 
-Result<uint64_t> entry_offset(const PackFile& pack, uint64_t position) {
-    const uint64_t count = pack.object_count;
-    const uint64_t size = pack.index.size();
-    const uint64_t at = kIdsOffset + 24 * count + 4 * position;
-    if (at > size || size - at < 4)
-        return std::unexpected(Error::format("Cannot read fanout entry {}", position));
-    const uint32_t value = read_be32(pack.index.data() + at);
-    if (!(value & 0x80000000u))
-        return value;
-    const uint64_t k = value & 0x7FFFFFFFu;
-    const uint64_t wide = kIdsOffset + 28 * count + 8 * k;
-    if (wide > size || size - wide < 8)
-        return std::unexpected(Error::format("Cannot read 8-byte table entry {}", k));
-    return read_be64(pack.index.data() + wide);
-}
 
 // One delta of a chain being resolved: where it lies, its inflated delta data, and for a reference delta
 // the base id (whose lookup adds a context to every error below it).
@@ -396,6 +381,46 @@ Error through_levels(Error error, const std::vector<DeltaLevel>& chain, size_t d
 }
 
 } // namespace
+
+Result<uint64_t> entry_offset(const PackFile& pack, uint64_t position) {
+    const uint64_t count = pack.object_count;
+    const uint64_t size = pack.index.size();
+    const uint64_t at = kIdsOffset + 24 * count + 4 * position;
+    if (at > size || size - at < 4)
+        return std::unexpected(Error::format("Cannot read fanout entry {}", position));
+    const uint32_t value = read_be32(pack.index.data() + at);
+    if (!(value & 0x80000000u))
+        return value;
+    const uint64_t k = value & 0x7FFFFFFFu;
+    const uint64_t wide = kIdsOffset + 28 * count + 8 * k;
+    if (wide > size || size - wide < 8)
+        return std::unexpected(Error::format("Cannot read 8-byte table entry {}", k));
+    return read_be64(pack.index.data() + wide);
+}
+
+ObjectId id_at(const PackFile& pack, uint64_t position) {
+    return ObjectId::from_bytes(pack.index.data() + kIdsOffset + position * ObjectId::kSize);
+}
+
+Result<std::optional<ObjectKind>> entry_kind(const PackFile& pack, uint64_t offset) {
+    BT_ASSIGN_OR_RETURN(const PackData* data, pack.data());
+    const std::span<const uint8_t> bytes = data->mapping.bytes();
+    uint64_t at = offset;
+    for (size_t depth = 0; depth <= kMaxDeltaDepth; ++depth) {
+        BT_ASSIGN_OR_RETURN(const EntryHeader header, decode_entry_header(bytes, at));
+        const PackType type = to_pack_type(header.type);
+        if (type == kRefDelta)
+            return std::nullopt;
+        if (type != kOfsDelta)
+            return to_object_kind(header.type);
+        uint64_t position = at + header.length;
+        BT_ASSIGN_OR_RETURN(const uint64_t distance, decode_base_distance(bytes, position, at));
+        if (distance == 0)
+            return std::unexpected(Error::format("Delta chain from {} leads back to the entry at {}", offset, at));
+        at -= distance;
+    }
+    return std::unexpected(Error::format("Delta chain from {} is deeper than {} entries", offset, kMaxDeltaDepth));
+}
 
 PackFile::~PackFile() {
     delete data_.load(std::memory_order_acquire);

@@ -71,6 +71,16 @@ Result<std::optional<RawObject>> find_in_pack_index(const PackFile& pack, const 
 // The entry at offset, deltas resolved.
 Result<RawObject> read_pack_entry(const PackFile& pack, uint64_t offset, Inflater& inflater);
 
+// The entries of a pack by index position (0 to object_count - 1, in id order): the id and where the entry
+// lies in the pack.
+ObjectId id_at(const PackFile& pack, uint64_t position);
+Result<uint64_t> entry_offset(const PackFile& pack, uint64_t position);
+
+// The kind of object the entry at offset holds, read from entry headers alone: its own type or, for an
+// offset delta, the type of the entry its chain ends on. Nothing for a chain through a reference delta,
+// whose base is found by id.
+Result<std::optional<ObjectKind>> entry_kind(const PackFile& pack, uint64_t offset);
+
 // Applies delta instructions (the part after the two sizes) to base, writing all of result.
 Result<void> apply_delta(std::string_view base, std::string_view instructions, std::span<char> result);
 

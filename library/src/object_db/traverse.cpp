@@ -96,6 +96,7 @@ Result<void> explore_walk_step(TopoWalk& walk, OidHandle handle) {
 
 Result<void> explore_to_depth(TopoWalk& walk, uint64_t generation) {
     while (!walk.explore_queue.empty() && walk.explore_queue.front().generation >= generation) {
+        BT_TRY(walk.cancel.check());
         const QueueEntry entry = pop_queue(walk.explore_queue);
         Result<void> step = explore_walk_step(walk, entry.handle);
         if (!step)
@@ -273,6 +274,7 @@ Result<void> compute_indegrees_to_depth(TopoWalk& walk, uint64_t cutoff) {
     while (!walk.indegree_queue.empty()) {
         if (walk.indegree_queue.front().generation < cutoff)
             return {};
+        BT_TRY(walk.cancel.check());
         const QueueEntry entry = pop_queue(walk.indegree_queue);
         BT_TRY(add_context(indegree_walk_step(walk, entry), "indegree_walk_step"));
     }
@@ -280,11 +282,13 @@ Result<void> compute_indegrees_to_depth(TopoWalk& walk, uint64_t cutoff) {
 }
 
 Result<TopoWalk> init_topo_walk(std::shared_ptr<const ObjectDb> db, std::shared_ptr<CommitStore> store,
-                                WalkOrder order, std::span<const OidHandle> starts) {
+                                WalkOrder order, std::span<const OidHandle> starts,
+                                utils::CancelFlag cancel) {
     TopoWalk walk;
     walk.db = std::move(db);
     walk.store = std::move(store);
     walk.order = order;
+    walk.cancel = cancel;
 
     if (!walk.db->shallow.empty()) {
         std::vector<ObjectId> shallow_ids(walk.db->shallow.begin(), walk.db->shallow.end());
@@ -309,7 +313,7 @@ Result<TopoWalk> init_topo_walk(std::shared_ptr<const ObjectDb> db, std::shared_
     for (const OidHandle handle : distinct)
         walk.flags[handle] = 0;
 
-    prefetch_commits(*walk.db, *walk.store, distinct);
+    prefetch_commits(*walk.db, *walk.store, distinct, cancel);
 
     const auto init = [&]() -> Result<void> {
         struct Start {

@@ -14,6 +14,7 @@
 #include "error.h"
 #include "object_db/commit_store.h"
 #include "object_db/inflater.h"
+#include "utils.h"
 
 struct ObjectDb;
 
@@ -70,6 +71,9 @@ struct TopoWalk {
     std::shared_ptr<const ObjectDb> db;
     std::shared_ptr<CommitStore> store;
     std::unique_ptr<Inflater> inflater;
+    // Checked between the commits of a walk's in-degree counting, which without a commit-graph covers the
+    // whole history at once. Set for each call, like db and store; a copy starts without one.
+    utils::CancelFlag cancel;
 
     TopoWalk();
     ~TopoWalk();
@@ -93,8 +97,11 @@ struct TopoWalk {
 // generation; whether an older start is ready (reached by no other start) is settled when it comes to the
 // top, after counting down to its own generation. The output is the same as deciding for every start up
 // front, but the first commits no longer wait for in-degrees down to the oldest start (an old tag, say).
+//
+// cancel, checked while the walk reads ahead and counts, ends it with CanceledError.
 Result<TopoWalk> init_topo_walk(std::shared_ptr<const ObjectDb> db, std::shared_ptr<CommitStore> store,
-                                WalkOrder order, std::span<const OidHandle> starts);
+                                WalkOrder order, std::span<const OidHandle> starts,
+                                utils::CancelFlag cancel = {});
 
 // The next commit, or nothing once the walk is exhausted (and for ever after).
 Result<std::optional<OidHandle>> next_commit(TopoWalk& walk);

@@ -238,7 +238,7 @@ GitResult<BenchmarkResult> performBenchmark(const GitModule& gitModule, bool hid
 
     if (!section(QStringLiteral("Reading commits bt:"), context.revisionsBt, [&]() -> GitResult<> {
             const auto iterator = CreateCommitIteratorGitCommand::execute(
-                gitModule, **storage, topologicalOrder(defaults), false, commitStore);
+                gitModule, **storage, topologicalOrder(defaults), false, commitStore, monitor);
             if (!iterator)
                 return gitFailure(iterator.error());
             std::vector<OidHandle> targets;

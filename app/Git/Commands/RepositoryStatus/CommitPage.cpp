@@ -85,7 +85,7 @@ GitResult<CommitPage> CommitPageLoading::load(const GitModule& gitModule,
                                               const CommitStore& commitStore, JobMonitor& monitor,
                                               int64_t maxCommitCount) {
     auto iterator = CreateCommitIteratorGitCommand::execute(gitModule, *references.referenceStorage(),
-                                                            topoOrder, showReflog, commitStore);
+                                                            topoOrder, showReflog, commitStore, monitor);
     if (!iterator)
         return gitFailure(iterator.error());
     return fetch(**iterator, static_cast<uint64_t>(batchCount(maxCommitCount)),
@@ -97,7 +97,7 @@ GitResult<CommitPage> CommitPageLoading::loadStreaming(
     const std::vector<OidHandle>& requiredHandles, const CommitStore& commitStore, JobMonitor& monitor,
     int64_t maxCommitCount, const std::function<void(const CommitPage& firstPage)>& firstPage) {
     auto iterator = CreateCommitIteratorGitCommand::execute(gitModule, *references.referenceStorage(),
-                                                            topoOrder, showReflog, commitStore);
+                                                            topoOrder, showReflog, commitStore, monitor);
     if (!iterator)
         return gitFailure(iterator.error());
     const auto batches = static_cast<uint64_t>(batchCount(maxCommitCount));

@@ -2,6 +2,7 @@
 
 #include "Extensions/Bt/BtCall.h"
 #include "Extensions/Bt/LibraryReads.h"
+#include "Extensions/Bt/MonitorCancellationToken.h"
 #include "Extensions/Stopwatch.h"
 
 std::vector<BtOid> CreateCommitIteratorGitCommand::startingCommits(const ReferenceStorage& references,
@@ -31,7 +32,7 @@ std::vector<BtOid> CreateCommitIteratorGitCommand::startingCommits(const Referen
 GitResult<std::shared_ptr<CommitIterator>>
 CreateCommitIteratorGitCommand::execute(const GitModule& gitModule, const ReferenceStorage& references,
                                         bool useTopologicalOrder, bool includeReflogs,
-                                        const CommitStore& commitStore) {
+                                        const CommitStore& commitStore, JobMonitor& monitor) {
     const Stopwatch stopwatch(QStringLiteral("bt CreateCommitIteratorGitCommand"));
     const GitResult<const BtRepoPath*> repoPath = libraryRepoPath(gitModule);
     if (!repoPath) {
@@ -39,10 +40,11 @@ CreateCommitIteratorGitCommand::execute(const GitModule& gitModule, const Refere
         return gitFailure(repoPath.error());
     }
     const std::vector<BtOid> tips = startingCommits(references, commitStore);
+    const MonitorCancellationToken cancel(monitor);
     GitResult<OwnedBtCommitIterator> record = fillBt<OwnedBtCommitIterator>(
         bt_commit_iterator_new, *repoPath, tips.data(), tips.size(),
         static_cast<uint8_t>(includeReflogs ? 1 : 0), static_cast<uint8_t>(useTopologicalOrder ? 0 : 1),
-        commitStore.handle());
+        commitStore.handle(), cancel.token());
     if (!record) {
         stopwatch.logElapsed();
         return gitFailure(record.error());

@@ -7,6 +7,7 @@
 
 #include "Extensions/Bt/CommitIterator.h"
 #include "Extensions/Bt/CommitStore.h"
+#include "Jobs/JobMonitor.h"
 #include "Models/GitModule.h"
 #include "Models/GitResult.h"
 #include "Models/ReferenceStorage.h"
@@ -15,12 +16,13 @@
 namespace CreateCommitIteratorGitCommand {
 
 // The walk from every local branch, remote branch (a remote's own HEAD left out), tag and HEAD, in
-// date order unless useTopologicalOrder; with includeReflogs the reflogs' commits are added. Timed as
+// date order unless useTopologicalOrder; with includeReflogs the reflogs' commits are added. Without a
+// commit-graph this reads the whole history, which canceling monitor stops. Timed as
 // "bt CreateCommitIteratorGitCommand".
 GitResult<std::shared_ptr<CommitIterator>> execute(const GitModule& gitModule,
                                                    const ReferenceStorage& references,
                                                    bool useTopologicalOrder, bool includeReflogs,
-                                                   const CommitStore& commitStore);
+                                                   const CommitStore& commitStore, JobMonitor& monitor);
 
 // The starting commits in that order: local branches, remote branches, tags, then HEAD's commit.
 std::vector<BtOid> startingCommits(const ReferenceStorage& references, const CommitStore& commitStore);

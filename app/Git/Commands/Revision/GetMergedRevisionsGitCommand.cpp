@@ -89,8 +89,11 @@ GitResult<MergedRevisions> execute(const GitModule& gitModule, const Sha& merge,
     if (!repoPath)
         return gitFailure(repoPath.error());
     const BtOid tip = merge.toBtOid();
-    GitResult<OwnedBtCommitIterator> first = fillBt<OwnedBtCommitIterator>(
-        bt_commit_iterator_new, *repoPath, &tip, uint64_t{1}, uint8_t{0}, uint8_t{1}, commitStore.handle());
+    GitResult<OwnedBtCommitIterator> first = [&] {
+        const MonitorCancellationToken cancel(monitor);
+        return fillBt<OwnedBtCommitIterator>(bt_commit_iterator_new, *repoPath, &tip, uint64_t{1}, uint8_t{0},
+                                             uint8_t{1}, commitStore.handle(), cancel.token());
+    }();
     if (!first)
         return gitFailure(first.error());
     auto iterator = std::make_shared<const CommitIterator>(std::move(*first));

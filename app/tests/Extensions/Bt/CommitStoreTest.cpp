@@ -117,7 +117,7 @@ TEST_F(CommitStoreTest, IteratorsOfAChainAreReleasedIndependently) {
     const BtOid tip{history.back().s0, history.back().s1, history.back().s2, history.back().s3,
                     history.back().s4};
     BtCommitIterator created{};
-    ASSERT_EQ(bt_commit_iterator_new(module->btRepoPath(), &tip, 1, 0, 0, store->handle(), &created),
+    ASSERT_EQ(bt_commit_iterator_new(module->btRepoPath(), &tip, 1, 0, 0, store->handle(), nullptr, &created),
               BT_RESULT_SUCCESS);
     auto first = std::make_shared<CommitIterator>(created);
     EXPECT_EQ(first->iteratedCount(), 0u);

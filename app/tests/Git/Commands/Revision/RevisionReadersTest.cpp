@@ -51,8 +51,10 @@ TEST_F(RevisionReadersTest, StartingCommitsAndTheWalk) {
     EXPECT_EQ(tips, (std::vector<Sha>{sha(local), sha(first), sha(first), sha(detached)}));
 
     for (const bool topological : {true, false}) {
+        JobMonitor monitor;
         const auto iterator =
-            CreateCommitIteratorGitCommand::execute(*module, *references, topological, false, store).value();
+            CreateCommitIteratorGitCommand::execute(*module, *references, topological, false, store, monitor)
+                .value();
         BtCommitBatch batch{};
         BtCommitIterator next{};
         ASSERT_EQ(bt_commit_iterator_fetch(iterator->handle(), 0, 1, nullptr, 0, store.handle(), nullptr,
