@@ -89,7 +89,8 @@ void BM_CommitListFirstScreen(benchmark::State& state) {
         BtCommitBatch batch{};
         BtCommitIterator next{};
         BtCommitHeaders headers{};
-        if (bt_commit_iterator_new(&path, repo.tips.data(), repo.tips.size(), 0, 0, &store, nullptr, &iterator) != 0 ||
+        if (bt_commit_iterator_new(&path, repo.tips.data(), repo.tips.size(), 0, 0, &store, nullptr,
+                                   &iterator) != 0 ||
             bt_commit_iterator_fetch(&iterator, kFirstScreen, 1, nullptr, 0, &store, nullptr, &batch,
                                      &next) != 0) {
             state.SkipWithError("commit iterator failed");

@@ -33,8 +33,8 @@ LoadedHistory load(int commits) {
         std::make_shared<const ReferenceFilter>(**storage, QStringList{}, QStringList{}, false, std::nullopt);
     result.references = std::make_shared<const RepositoryReferences>(*storage, filter, QStringList{});
     JobMonitor monitor;
-    const auto iterator =
-        CreateCommitIteratorGitCommand::execute(*result.module, **storage, false, false, *result.store, monitor);
+    const auto iterator = CreateCommitIteratorGitCommand::execute(*result.module, **storage, false, false,
+                                                                  *result.store, monitor);
     if (!iterator)
         std::abort();
     BtCommitBatch batch{};

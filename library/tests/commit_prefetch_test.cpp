@@ -40,7 +40,8 @@ protected:
     }
 
     // Which of commits the store holds.
-    static std::set<std::string> loaded_of(object_db::CommitStore& store, const std::vector<std::string>& commits) {
+    static std::set<std::string> loaded_of(object_db::CommitStore& store,
+                                           const std::vector<std::string>& commits) {
         std::set<std::string> loaded;
         for (const std::string& commit : commits) {
             const OidHandle handle = store.intern(*ObjectId::from_hex(commit));
@@ -55,7 +56,8 @@ protected:
         const OidHandle handle = store.intern(*ObjectId::from_hex(commit));
         const std::vector<OidHandle> handles = store.read([&](const auto& data) {
             const auto parents = object_db::commit_store::is_commit_loaded(data, handle);
-            return parents ? std::vector<OidHandle>(parents->begin(), parents->end()) : std::vector<OidHandle>{};
+            return parents ? std::vector<OidHandle>(parents->begin(), parents->end())
+                           : std::vector<OidHandle>{};
         });
         std::vector<std::string> ids;
         for (const OidHandle parent : handles)
@@ -139,7 +141,8 @@ TEST_F(CommitPrefetch, ReadingThePacksLoadsTheirCommitsOutsideTheGraph) {
         EXPECT_TRUE(expected.contains(commit)) << commit;
     // What was read equals what git reads.
     for (const std::string& commit : expected) {
-        std::vector<std::string> parents = tarn::test::split_words(git(repo, {"rev-list", "--parents", "-n1", commit}));
+        std::vector<std::string> parents =
+            tarn::test::split_words(git(repo, {"rev-list", "--parents", "-n1", commit}));
         parents.erase(parents.begin());
         EXPECT_EQ(stored_parents(store, commit), parents) << commit;
     }

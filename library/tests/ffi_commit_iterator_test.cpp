@@ -231,8 +231,9 @@ TEST_F(CommitIteratorEntries, ACanceledTokenStopsTheReadOfTheHistory) {
     bt_cancellation_token_cancel(&token);
     const std::vector<BtOid> tips = all_tips();
     BtCommitIterator iterator{};
-    EXPECT_EQ(bt_commit_iterator_new(record->get(), tips.data(), tips.size(), 0, 1, &store, &token, &iterator),
-              BT_RESULT_CANCELED);
+    EXPECT_EQ(
+        bt_commit_iterator_new(record->get(), tips.data(), tips.size(), 0, 1, &store, &token, &iterator),
+        BT_RESULT_CANCELED);
     EXPECT_TRUE(tarn::test::take_last_error().ends_with("canceled"));
     EXPECT_EQ(iterator.inner, nullptr);
     bt_cancellation_token_free(&token);
@@ -363,7 +364,8 @@ TEST_F(CommitIteratorEntries, ReflogsAddCommitsThatNoReferenceReaches) {
 TEST_F(CommitIteratorEntries, RepositoryThatCannotBeOpenedFails) {
     const RepoRecord missing(path("nowhere"));
     BtCommitIterator iterator{};
-    EXPECT_EQ(bt_commit_iterator_new(missing.get(), nullptr, 0, 0, 0, &store, nullptr, &iterator), BT_RESULT_FAILURE);
+    EXPECT_EQ(bt_commit_iterator_new(missing.get(), nullptr, 0, 0, 0, &store, nullptr, &iterator),
+              BT_RESULT_FAILURE);
     EXPECT_TRUE(tarn::test::take_last_error().starts_with("open object db at '" + missing.git_dir + "'"));
     EXPECT_EQ(iterator.inner, nullptr);
 }

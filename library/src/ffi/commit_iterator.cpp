@@ -81,12 +81,11 @@ Result<void> create(const BtRepoPath* repo, const BtOid* tips, uint64_t tips_len
 
     auto state = std::make_unique<CommitIteratorState>();
     state->paths = std::move(paths);
-    BT_ASSIGN_OR_RETURN(
-        state->walk,
-        add_context(object_db::traverse::init_topo_walk(db, shared,
-                                                        date_order ? WalkOrder::DateOrder : WalkOrder::GraphOrder,
-                                                        starts, canceled),
-                    ffi::iter_commits_context(state->paths)));
+    BT_ASSIGN_OR_RETURN(state->walk,
+                        add_context(object_db::traverse::init_topo_walk(
+                                        db, shared, date_order ? WalkOrder::DateOrder : WalkOrder::GraphOrder,
+                                        starts, canceled),
+                                    ffi::iter_commits_context(state->paths)));
     state->walk.db.reset();
     state->walk.store.reset();
     state->walk.cancel = {};

@@ -200,7 +200,8 @@ void prefetch_commits(const ObjectDb& db, CommitStore& store, std::span<const Oi
     std::vector<ObjectId> unread;
     for (const ObjectId& id : after_packs) {
         const std::optional<OidHandle> known = store.find(id);
-        if (!known || !store.read([&](const commit_store::CommitData& data) { return data.is_loaded(*known); }))
+        if (!known ||
+            !store.read([&](const commit_store::CommitData& data) { return data.is_loaded(*known); }))
             unread.push_back(id);
     }
     tbb::parallel_for_each(unread.begin(), unread.end(), follow);

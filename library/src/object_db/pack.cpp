@@ -358,7 +358,6 @@ std::optional<uint64_t> index_position(const PackFile& pack, const ObjectId& id)
     return std::nullopt;
 }
 
-
 // One delta of a chain being resolved: where it lies, its inflated delta data, and for a reference delta
 // the base id (whose lookup adds a context to every error below it).
 struct DeltaLevel {
@@ -416,10 +415,12 @@ Result<std::optional<ObjectKind>> entry_kind(const PackFile& pack, uint64_t offs
         uint64_t position = at + header.length;
         BT_ASSIGN_OR_RETURN(const uint64_t distance, decode_base_distance(bytes, position, at));
         if (distance == 0)
-            return std::unexpected(Error::format("Delta chain from {} leads back to the entry at {}", offset, at));
+            return std::unexpected(
+                Error::format("Delta chain from {} leads back to the entry at {}", offset, at));
         at -= distance;
     }
-    return std::unexpected(Error::format("Delta chain from {} is deeper than {} entries", offset, kMaxDeltaDepth));
+    return std::unexpected(
+        Error::format("Delta chain from {} is deeper than {} entries", offset, kMaxDeltaDepth));
 }
 
 PackFile::~PackFile() {
