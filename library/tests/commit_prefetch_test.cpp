@@ -186,6 +186,10 @@ TEST_F(CommitPrefetch, StopsAtShallowCommitsAndLoadedOnes) {
     object_db::CommitStore store;
     EXPECT_EQ(prefetched(store, {line[2]}, {line[2]}), (std::set<std::string>{line[2]}));
     EXPECT_EQ(prefetched(store, {line[5]}), (std::set<std::string>{line[5], line[4], line[3], line[2]}));
+    // Not so a start that was loaded alone (as a branch's date loads it): its line is followed.
+    object_db::CommitStore alone;
+    EXPECT_EQ(prefetched(alone, {line[5]}, {line[5]}), (std::set<std::string>{line[5]}));
+    EXPECT_EQ(prefetched(alone, {line[5]}), std::set<std::string>(line.begin(), line.end()));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <tbb/enumerable_thread_specific.h>
 #include <tbb/parallel_for.h>
 #include <tbb/parallel_for_each.h>
+#include <tbb/parallel_sort.h>
 
 #include "object_db/commit_graph/commit_graph.h"
 #include "object_db/commit_store.h"
@@ -76,9 +77,15 @@ void add_looked_up(CommitStore& store, Batch& batch, const ObjectId& id) {
         flush(store, batch);
 }
 
-// Reads the commit entries of one pack's index positions [begin, end) into the batch.
-void read_pack_range(const pack::PackFile& pack, const commit_graph::CommitGraph& graph, CommitStore& store,
-                     uint64_t begin, uint64_t end, Batch& batch) {
+// A commit entry of a pack: where it lies, and its index position (which gives its id).
+struct PackedCommit {
+    uint64_t offset = 0;
+    uint64_t position = 0;
+};
+
+// The commit entries among the pack's index positions [begin, end), except those of the commit-graph.
+void find_commit_entries(const pack::PackFile& pack, const commit_graph::CommitGraph& graph, uint64_t begin,
+                         uint64_t end, std::vector<PackedCommit>& found) {
     thread_local commit_graph::GraphCommit in_graph;
     for (uint64_t position = begin; position < end; ++position) {
         const Result<uint64_t> offset = pack::entry_offset(pack, position);
@@ -87,13 +94,23 @@ void read_pack_range(const pack::PackFile& pack, const commit_graph::CommitGraph
         const Result<std::optional<ObjectKind>> kind = pack::entry_kind(pack, *offset);
         if (!kind || *kind != ObjectKind::Commit)
             continue;
-        const ObjectId id = pack::id_at(pack, position);
         if (!graph.empty()) {
-            const Result<bool> found = commit_graph::find_commit_into(graph, id, in_graph);
-            if (!found || *found)
+            const Result<bool> graphed =
+                commit_graph::find_commit_into(graph, pack::id_at(pack, position), in_graph);
+            if (!graphed || *graphed)
                 continue;
         }
-        const Result<RawObject> object = pack::read_pack_entry(pack, *offset, batch.inflater);
+        found.push_back({*offset, position});
+    }
+}
+
+// Reads commit entries into the batch. In pack order, a delta's base was usually read just before it and is
+// still among the batch's delta bases.
+void read_commit_entries(const pack::PackFile& pack, std::span<const PackedCommit> entries,
+                         CommitStore& store, Batch& batch) {
+    for (const PackedCommit& entry : entries) {
+        const ObjectId id = pack::id_at(pack, entry.position);
+        const Result<RawObject> object = pack::read_pack_entry(pack, entry.offset, batch.inflater);
         if (!object || object->kind != ObjectKind::Commit ||
             !lookup_commit_object(object->data, id, batch.lookup))
             continue;
@@ -114,11 +131,25 @@ void read_packed_commits(const ObjectDb& db, CommitStore& store, utils::CancelFl
             break;
         if (!store.note_pack_read(pack.pack_path) || !pack.data())
             continue;
+        tbb::enumerable_thread_specific<std::vector<PackedCommit>> found;
         tbb::parallel_for(tbb::blocked_range<uint64_t>(0, pack.object_count, 4096),
                           [&](const tbb::blocked_range<uint64_t>& range) {
                               if (!cancel.is_canceled())
-                                  read_pack_range(pack, **graph, store, range.begin(), range.end(),
-                                                  batches.local());
+                                  find_commit_entries(pack, **graph, range.begin(), range.end(),
+                                                      found.local());
+                          });
+        std::vector<PackedCommit> entries;
+        for (const std::vector<PackedCommit>& part : found)
+            entries.insert(entries.end(), part.begin(), part.end());
+        tbb::parallel_sort(entries.begin(), entries.end(),
+                           [](const PackedCommit& a, const PackedCommit& b) { return a.offset < b.offset; });
+        tbb::parallel_for(tbb::blocked_range<size_t>(0, entries.size(), 1024),
+                          [&](const tbb::blocked_range<size_t>& range) {
+                              if (!cancel.is_canceled())
+                                  read_commit_entries(pack,
+                                                      std::span<const PackedCommit>(entries).subspan(
+                                                          range.begin(), range.size()),
+                                                      store, batches.local());
                           });
     }
     for (Batch& batch : batches)
@@ -150,13 +181,33 @@ void prefetch_commits(const ObjectDb& db, CommitStore& store, std::span<const Oi
         return !db.shallow.contains(id);
     };
 
-    // The starts on this thread: with a commit-graph they are usually all there is to read.
+    // The starts on this thread: with a commit-graph they are usually all there is to read. A start may be
+    // loaded alone (a branch's date, its behind and ahead counts); its line is followed all the same.
     std::vector<ObjectId> pending;
     {
         Batch batch;
+        std::vector<OidHandle> loaded_parents;
         for (const OidHandle start : starts) {
             const std::optional<ObjectId> id = store.oid(start);
-            if (!id || !claim(*id) || !read(*id, batch))
+            if (!id || !claimed.insert(*id).second)
+                continue;
+            loaded_parents.clear();
+            const bool loaded = store.read([&](const commit_store::CommitData& data) {
+                const auto parents = commit_store::is_commit_loaded(data, start);
+                if (parents && data.generation[start] == commit_store::kNoGeneration)
+                    loaded_parents.assign(parents->begin(), parents->end());
+                return parents.has_value();
+            });
+            if (loaded) {
+                if (db.shallow.contains(*id))
+                    continue;
+                for (const OidHandle parent : loaded_parents)
+                    if (const std::optional<ObjectId> parent_id = store.oid(parent);
+                        parent_id && claim(*parent_id))
+                        pending.push_back(*parent_id);
+                continue;
+            }
+            if (!read(*id, batch))
                 continue;
             for (const ObjectId& parent : batch.lookup.parents)
                 if (claim(parent))

@@ -26,7 +26,8 @@ namespace object_db {
 inline constexpr size_t kCommitsBeforePackRead = 20000;
 
 // Follows parents from starts while they are read from their objects, stopping at commits that were
-// loaded before, come from a commit-graph, or are listed in the database's shallow file. Failures end a
+// loaded before (a start loaded before is followed all the same), come from a commit-graph, or are listed
+// in the database's shallow file. Failures end a
 // line quietly, and so does cancel: the walk meets them again and reports them.
 void prefetch_commits(const ObjectDb& db, CommitStore& store, std::span<const OidHandle> starts,
                       utils::CancelFlag cancel = {});
