@@ -64,6 +64,14 @@ TEST_F(RevisionReadersTest, StartingCommitsAndTheWalk) {
         bt_commit_batch_free(&batch);
         bt_commit_iterator_free(&next);
     }
+
+    // Without a commit-graph the walk is read when it is made; a canceled job stops it there.
+    JobMonitor canceled;
+    canceled.cancel();
+    const auto stopped =
+        CreateCommitIteratorGitCommand::execute(*module, *references, true, false, store, canceled);
+    ASSERT_FALSE(stopped);
+    EXPECT_TRUE(stopped.error().is(ResultError::Kind::canceled));
 }
 
 TEST_F(RevisionReadersTest, HeadersThroughTheLibrary) {
