@@ -1,3 +1,4 @@
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -6,6 +7,7 @@
 #include "object_db/delta_base_cache.h"
 #include "object_db/object_db.h"
 #include "object_db/pack.h"
+#include "object_db/pool_slots.h"
 
 namespace {
 
@@ -49,6 +51,36 @@ TEST(DeltaBaseCache, DropsTheLeastRecentlyUsedBeyondItsLimit) {
     cache.insert("p.pack", 9, blob(std::string(25, 'y')));
     EXPECT_NE(cache.find("p.pack", 9), nullptr);
     EXPECT_LE(cache.size_in_bytes(), 100u);
+}
+
+TEST(DeltaBaseCache, TakeHandsTheObjectOverAndForgetsIt) {
+    DeltaBaseCache cache(100);
+    cache.insert("a.pack", 1, blob("one"));
+    cache.insert("b.pack", 1, blob("other"));
+    EXPECT_FALSE(cache.take("a.pack", 2));
+    EXPECT_FALSE(cache.take("c.pack", 1));
+    const std::optional<RawObject> taken = cache.take("a.pack", 1);
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(taken->data, "one");
+    EXPECT_EQ(cache.find("a.pack", 1), nullptr) << "taken, no longer kept";
+    EXPECT_FALSE(cache.take("a.pack", 1));
+    EXPECT_EQ(cache.entry_count(), 1u);
+    EXPECT_EQ(cache.size_in_bytes(), std::string("other").size());
+    cache.insert("a.pack", 1, *taken);
+    ASSERT_NE(cache.find("a.pack", 1), nullptr) << "a pack whose entries all went is known again";
+    EXPECT_EQ(cache.find("a.pack", 1)->data, "one");
+    ASSERT_TRUE(cache.take("b.pack", 1));
+    ASSERT_TRUE(cache.take("a.pack", 1));
+    EXPECT_EQ(cache.entry_count(), 0u);
+    EXPECT_EQ(cache.size_in_bytes(), 0u);
+}
+
+TEST(DeltaBaseCache, ReaderSlotsShareOneReadersBudget) {
+    object_db::ReaderSlots readers(4);
+    for (size_t slot = 0; slot < readers.size(); ++slot)
+        EXPECT_EQ(readers.at(slot).value.delta_bases().limit(), DeltaBaseCache::kDefaultLimit / 4) << slot;
+    Inflater alone;
+    EXPECT_EQ(alone.delta_bases().limit(), DeltaBaseCache::kDefaultLimit);
 }
 
 class DeltaBases : public tarn::test::GitFixture {};
