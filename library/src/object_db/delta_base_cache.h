@@ -62,7 +62,8 @@ private:
     };
     struct KeyHash {
         size_t operator()(const Key& key) const noexcept {
-            return static_cast<size_t>((key.offset ^ (uint64_t(key.pack) << 48)) * 0x9E3779B97F4A7C15ull >> 16);
+            return static_cast<size_t>((key.offset ^ (uint64_t(key.pack) << 48)) * 0x9E3779B97F4A7C15ull >>
+                                       16);
         }
     };
     struct Entry {

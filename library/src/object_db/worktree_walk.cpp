@@ -433,15 +433,26 @@ Result<Chunks> walk_deep(const WalkContext& context, SubdirJob& root, int parent
     return chunks;
 }
 
+// Chunks below this many records in all are joined on the calling thread.
+constexpr size_t kParallelJoin = 4096;
+
+// One list, each chunk moved to its place on the pool: a large tree has one chunk per directory.
 std::vector<WalkEntry> flatten(Chunks chunks) {
-    size_t total = 0;
-    for (const auto& chunk : chunks)
-        total += chunk.size();
-    std::vector<WalkEntry> entries;
-    entries.reserve(total);
-    for (auto& chunk : chunks)
-        for (auto& entry : chunk)
-            entries.push_back(std::move(entry));
+    std::vector<size_t> starts(chunks.size() + 1, 0);
+    for (size_t i = 0; i < chunks.size(); ++i)
+        starts[i + 1] = starts[i] + chunks[i].size();
+    const size_t total = starts.back();
+    if (chunks.size() == 1)
+        return std::move(chunks[0]);
+    std::vector<WalkEntry> entries(total);
+    const size_t grain = total < kParallelJoin ? chunks.size() + 1 : 16;
+    tbb::parallel_for(tbb::blocked_range<size_t>(0, chunks.size(), grain),
+                      [&](const tbb::blocked_range<size_t>& range) {
+                          for (size_t i = range.begin(); i != range.end(); ++i) {
+                              std::move(chunks[i].begin(), chunks[i].end(), entries.begin() + starts[i]);
+                              std::vector<WalkEntry>().swap(chunks[i]);
+                          }
+                      });
     return entries;
 }
 
