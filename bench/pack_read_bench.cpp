@@ -87,8 +87,8 @@ void BM_ReadAllPackedObjects(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadAllPackedObjects)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-// The same on the shared pool, one reading state per pool thread in the library's reader slots (which share
-// one reader's budget of delta bases), as the library's parallel readers do.
+// The same on the shared pool, one reading state per pool thread in the library's reader slots, as the
+// library's parallel readers do.
 void BM_ReadAllPackedObjectsParallel(benchmark::State& state) {
     const Corpus& c = corpus();
     object_db::ReaderSlots readers;

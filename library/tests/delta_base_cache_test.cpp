@@ -7,7 +7,6 @@
 #include "object_db/delta_base_cache.h"
 #include "object_db/object_db.h"
 #include "object_db/pack.h"
-#include "object_db/pool_slots.h"
 
 namespace {
 
@@ -75,12 +74,28 @@ TEST(DeltaBaseCache, TakeHandsTheObjectOverAndForgetsIt) {
     EXPECT_EQ(cache.size_in_bytes(), 0u);
 }
 
-TEST(DeltaBaseCache, ReaderSlotsShareOneReadersBudget) {
-    object_db::ReaderSlots readers(4);
-    for (size_t slot = 0; slot < readers.size(); ++slot)
-        EXPECT_EQ(readers.at(slot).value.delta_bases().limit(), DeltaBaseCache::kDefaultLimit / 4) << slot;
-    Inflater alone;
-    EXPECT_EQ(alone.delta_bases().limit(), DeltaBaseCache::kDefaultLimit);
+// Caches made without a limit of their own share one budget: each keeps its share of it, and one whose
+// share shrank gives the excess back at its next insert.
+TEST(DeltaBaseCache, CachesWithoutALimitShareOneBudget) {
+    constexpr size_t kBudget = DeltaBaseCache::kSharedBudget;
+    DeltaBaseCache first;
+    EXPECT_EQ(first.limit(), kBudget);
+    const std::string block(kBudget / 8, 'b');
+    for (uint64_t offset = 0; offset < 6; ++offset)
+        first.insert("p.pack", offset, blob(block));
+    EXPECT_EQ(first.size_in_bytes(), 6 * block.size()) << "alone, it keeps three quarters of the budget";
+    {
+        DeltaBaseCache second;
+        EXPECT_EQ(first.limit(), kBudget / 2);
+        EXPECT_EQ(second.limit(), kBudget / 2);
+        first.insert("p.pack", 6, blob("small"));
+        EXPECT_LE(first.size_in_bytes(), kBudget / 2);
+        EXPECT_NE(first.find("p.pack", 6), nullptr);
+        EXPECT_EQ(first.find("p.pack", 0), nullptr) << "the least recently used went first";
+        EXPECT_EQ(DeltaBaseCache(100).limit(), 100u) << "a limit of its own takes no share";
+        EXPECT_EQ(first.limit(), kBudget / 2);
+    }
+    EXPECT_EQ(first.limit(), kBudget);
 }
 
 class DeltaBases : public tarn::test::GitFixture {};

@@ -1,6 +1,34 @@
 #include "object_db/delta_base_cache.h"
 
+#include <algorithm>
+#include <atomic>
+
 namespace object_db {
+
+namespace {
+
+// The caches on the shared budget that exist now.
+std::atomic<size_t> shared_caches{0};
+
+} // namespace
+
+DeltaBaseCache::DeltaBaseCache() {
+    shared_caches.fetch_add(1, std::memory_order_relaxed);
+}
+
+DeltaBaseCache::DeltaBaseCache(size_t limit_bytes)
+    : limit_(limit_bytes == 0 ? 1 : limit_bytes) {}
+
+DeltaBaseCache::~DeltaBaseCache() {
+    if (limit_ == 0)
+        shared_caches.fetch_sub(1, std::memory_order_relaxed);
+}
+
+size_t DeltaBaseCache::limit() const {
+    if (limit_ != 0)
+        return limit_;
+    return kSharedBudget / std::max<size_t>(1, shared_caches.load(std::memory_order_relaxed));
+}
 
 std::optional<uint32_t> DeltaBaseCache::find_pack(std::string_view pack_path) {
     // Reads mostly stay in one pack: the one named last is tried first.
@@ -60,7 +88,8 @@ void DeltaBaseCache::erase(std::list<Entry>::iterator entry) {
 }
 
 void DeltaBaseCache::insert(std::string_view pack_path, uint64_t offset, RawObject object) {
-    if (object.data.size() > limit_ / 4)
+    const size_t limit = this->limit();
+    if (object.data.size() > limit / 4)
         return;
     const Key key{add_pack(pack_path), offset};
     // Counted first, so that replacing the pack's only entry keeps its name.
@@ -70,7 +99,8 @@ void DeltaBaseCache::insert(std::string_view pack_path, uint64_t offset, RawObje
     bytes_ += object.data.size();
     entries_.push_front(Entry{key, std::move(object)});
     index_[key] = entries_.begin();
-    while (bytes_ > limit_ && !entries_.empty())
+    // A cache whose share shrank since (more caches now share the budget) gives the difference back here.
+    while (bytes_ > limit && !entries_.empty())
         erase(std::prev(entries_.end()));
 }
 

@@ -27,13 +27,19 @@ namespace object_db {
 
 class DeltaBaseCache {
 public:
-    // git's own default budget for one reader (core.deltaBaseCacheLimit). Reading every object of a pack in
-    // the order of their ids touches bases all over the pack: at 8 MiB or 32 MiB most reads missed and
-    // applied their whole chain again. Readers on a pool share this budget (object_db/pool_slots.h).
-    static constexpr size_t kDefaultLimit = size_t(96) << 20;
+    // git's own budget for the delta bases of a process (core.deltaBaseCacheLimit). Reading every object of a
+    // pack in the order of their ids touches bases all over the pack: at 8 MiB or 32 MiB most reads missed
+    // and applied their whole chain again.
+    static constexpr size_t kSharedBudget = size_t(96) << 20;
 
-    explicit DeltaBaseCache(size_t limit_bytes = kDefaultLimit)
-        : limit_(limit_bytes) {}
+    // A cache on the shared budget: while n such caches exist, each keeps at most kSharedBudget / n, so that
+    // one thread reading alone has all of it and the readers of a pool together keep no more than it.
+    DeltaBaseCache();
+    // A cache with a limit of its own.
+    explicit DeltaBaseCache(size_t limit_bytes);
+    ~DeltaBaseCache();
+    DeltaBaseCache(const DeltaBaseCache&) = delete;
+    DeltaBaseCache& operator=(const DeltaBaseCache&) = delete;
 
     // The object at offset in the pack file at pack_path, when it is kept; it becomes the most recent.
     const RawObject* find(std::string_view pack_path, uint64_t offset);
@@ -46,7 +52,8 @@ public:
 
     size_t size_in_bytes() const { return bytes_; }
     size_t entry_count() const { return entries_.size(); }
-    size_t limit() const { return limit_; }
+    // The most it keeps now.
+    size_t limit() const;
 
 private:
     // Pack paths are held once each, and entries name them by their position here: a key is two numbers,
@@ -75,7 +82,7 @@ private:
     uint32_t add_pack(std::string_view pack_path);
     void erase(std::list<Entry>::iterator entry);
 
-    size_t limit_;
+    size_t limit_ = 0; // 0: a share of the shared budget
     size_t bytes_ = 0;
     std::vector<PackName> packs_;
     uint32_t last_pack_ = 0;

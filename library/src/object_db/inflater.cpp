@@ -32,7 +32,6 @@ Inflater& Inflater::operator=(Inflater&& other) noexcept {
         if (stream_)
             inflateEnd(stream_.get());
         stream_ = std::move(other.stream_);
-        delta_base_limit_ = other.delta_base_limit_;
         delta_bases_ = std::move(other.delta_bases_);
     }
     return *this;
@@ -40,8 +39,7 @@ Inflater& Inflater::operator=(Inflater&& other) noexcept {
 
 object_db::DeltaBaseCache& Inflater::delta_bases() {
     if (!delta_bases_)
-        delta_bases_ = std::make_unique<object_db::DeltaBaseCache>(
-            delta_base_limit_ == 0 ? object_db::DeltaBaseCache::kDefaultLimit : delta_base_limit_);
+        delta_bases_ = std::make_unique<object_db::DeltaBaseCache>();
     return *delta_bases_;
 }
 

@@ -45,11 +45,7 @@ public:
     // The delta bases kept for later reads through this state; made on first use.
     object_db::DeltaBaseCache& delta_bases();
 
-    // The most the delta bases may hold, for a cache not yet made; DeltaBaseCache::kDefaultLimit unless set.
-    void set_delta_base_limit(size_t bytes) { delta_base_limit_ = bytes; }
-
 private:
     std::unique_ptr<z_stream_s> stream_;
-    size_t delta_base_limit_ = 0; // 0: the default
     std::unique_ptr<object_db::DeltaBaseCache> delta_bases_;
 };

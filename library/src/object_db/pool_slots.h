@@ -12,7 +12,6 @@
 
 #include <tbb/task_arena.h>
 
-#include "object_db/delta_base_cache.h"
 #include "object_db/inflater.h"
 
 namespace object_db {
@@ -42,23 +41,12 @@ public:
     }
 
     size_t size() const { return slots_.size(); }
-    Slot& at(size_t position) { return *slots_[position]; }
 
 private:
     std::vector<std::unique_ptr<Slot>> slots_;
 };
 
-// The object-reading state of each pool thread. The slots share one reader's budget of delta bases, so that
-// the pool as a whole keeps no more than one thread reading alone would.
-class ReaderSlots : public PoolSlots<Inflater> {
-public:
-    ReaderSlots()
-        : ReaderSlots(static_cast<size_t>(tbb::this_task_arena::max_concurrency())) {}
-    explicit ReaderSlots(size_t count)
-        : PoolSlots<Inflater>(count) {
-        for (size_t position = 0; position < size(); ++position)
-            at(position).value.set_delta_base_limit(DeltaBaseCache::kDefaultLimit / size());
-    }
-};
+// The object-reading state of each pool thread.
+using ReaderSlots = PoolSlots<Inflater>;
 
 } // namespace object_db
