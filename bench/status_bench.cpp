@@ -263,7 +263,8 @@ void BM_StatusPhases(benchmark::State& state) {
             state.SkipWithError("the untouched tree did not read");
             return;
         }
-        walk.records = std::move(*records);
+        walk.records = std::move(records->records);
+        walk.names = std::move(records->names);
         timed("walk_table", [&] {
             walk.table = object_db::diff_worktree::WalkTable(walk.records, options.ignore_stack.ignore_case);
             return 0;

@@ -1,6 +1,7 @@
 // The comparison of one index entry with its file: content modes, end-of-line conversion, ident
 // collapsing, racily clean entries, Git LFS, and the files it must never read.
 
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -57,14 +58,14 @@ TEST(SelectContentMode, FollowsTheAttributes) {
 TEST(WalkTable, FindsEveryRecordAndTheSmallestOfEqualKeys) {
     using object_db::worktree_walk::WalkEntry;
     constexpr int kFolders = 3000;
+    std::deque<std::string> paths; // the records' bytes; a deque never moves what it holds
     std::vector<WalkEntry> records;
     for (int folder = 0; folder < kFolders; ++folder) {
         const std::string name = "dir" + std::to_string(folder);
-        for (const std::string& path :
-             {name + "/Name.txt", name + "/name.txt", name + "/NAME.txt", name + "/only.txt"}) {
+        for (const char* file : {"/Name.txt", "/name.txt", "/NAME.txt", "/only.txt"}) {
             WalkEntry record;
-            record.entry_path = path;
-            records.push_back(std::move(record));
+            record.entry_path = paths.emplace_back(name + file);
+            records.push_back(record);
         }
     }
     // The same path twice, as two names that compose to one can give.
