@@ -6,14 +6,15 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 
 #include <benchmark/benchmark.h>
-#include <tbb/enumerable_thread_specific.h>
 #include <tbb/parallel_for.h>
 
 #include "bench_support.h"
 #include "object_db/object_db.h"
 #include "object_db/pack.h"
+#include "object_db/pool_slots.h"
 
 namespace {
 
@@ -86,17 +87,20 @@ void BM_ReadAllPackedObjects(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadAllPackedObjects)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-// The same on the shared pool, one inflater per thread, as the library's parallel readers do.
+// The same on the shared pool, one reading state per pool thread in the library's reader slots, as the
+// library's parallel readers do.
 void BM_ReadAllPackedObjectsParallel(benchmark::State& state) {
     const Corpus& c = corpus();
-    tbb::enumerable_thread_specific<Inflater> inflaters;
+    object_db::ReaderSlots readers;
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         std::atomic<uint64_t> bytes{0};
         std::atomic<bool> failed{false};
         tbb::parallel_for(tbb::blocked_range<size_t>(0, c.ids.size(), 256),
                           [&](const tbb::blocked_range<size_t>& range) {
-                              Inflater& inflater = inflaters.local();
+                              object_db::ReaderSlots::Slot& slot = readers.current();
+                              const std::lock_guard lock(slot.mutex);
+                              Inflater& inflater = slot.value;
                               uint64_t local = 0;
                               for (size_t i = range.begin(); i != range.end(); ++i) {
                                   auto found = object_db::find_object(c.db, c.ids[i], inflater);

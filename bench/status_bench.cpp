@@ -11,6 +11,7 @@
 #include <string>
 
 #include <benchmark/benchmark.h>
+#include <dirent.h>
 #include <fcntl.h>
 #include <fmt/format.h>
 #include <sys/stat.h>
@@ -24,6 +25,8 @@
 #include "object_db/index/index.h"
 #include "object_db/refs_db/refs_db.h"
 #include "object_db/status.h"
+#include "object_db/worktree_walk.h"
+#include "unique_fd.h"
 
 namespace {
 
@@ -213,6 +216,120 @@ void BM_DirtyCheckPhases(benchmark::State& state) {
         state.counters[name + "_ms"] = seconds * 1000 / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_DirtyCheckPhases)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Where status's time goes on the untouched tree, each phase timed on its own (ms per run): the staged half
+// (HEAD against the index), the walk of the working tree, its lookup table, every index entry against its
+// walk record, and worktree_status whole (walk, comparison and the untracked classification), so that the
+// classification is what the whole leaves beside the other three.
+void BM_StatusPhases(benchmark::State& state) {
+    const std::string directory = checkout(false);
+    using Clock = std::chrono::steady_clock;
+    std::map<std::string, double> totals;
+    const auto timed = [&](const char* name, auto&& work) {
+        const auto start = Clock::now();
+        auto result = work();
+        totals[name] += std::chrono::duration<double>(Clock::now() - start).count();
+        return result;
+    };
+    for (auto _ : state) {
+        BtRepoPath path{};
+        if (bt_repository_open(directory.c_str(), &path) != BT_RESULT_SUCCESS) {
+            state.SkipWithError("open failed");
+            return;
+        }
+        const RepoPath paths{path.work_dir, path.git_dir, std::nullopt};
+        bt_repo_path_free(&path);
+        auto db = object_db::open_object_db(paths);
+        auto index = timed("index", [&] { return object_db::index::open_index(paths); });
+        auto options = timed("config", [&] {
+            auto sections = config::load_git_config(paths.git_dir, paths.worktree_git_dir);
+            return object_db::status::read_status_options(paths, *sections, *index);
+        });
+        const object_db::diff_worktree::Repository repository{paths, *db};
+        auto staged = timed("staged", [&] {
+            return object_db::diff_worktree::has_staged_changes(
+                repository, *index, *object_db::refs_db::resolve_head(paths), utils::CancelFlag());
+        });
+        object_db::diff_worktree::WalkRecords walk;
+        auto records = timed("walk", [&] {
+            object_db::worktree_walk::WalkContext context;
+            context.index_queries = &*index;
+            context.work_dir = paths.work_dir;
+            return object_db::worktree_walk::walk_dir(
+                context, UniqueFd(::open(paths.work_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)),
+                paths.work_dir, "", std::nullopt, options.ignore_stack);
+        });
+        if (!staged || *staged || !records) {
+            state.SkipWithError("the untouched tree did not read");
+            return;
+        }
+        walk.records = std::move(records->records);
+        walk.names = std::move(records->names);
+        timed("walk_table", [&] {
+            walk.table = object_db::diff_worktree::WalkTable(walk.records, options.ignore_stack.ignore_case);
+            return 0;
+        });
+        auto diff = timed("compare", [&] {
+            return object_db::diff_worktree::diff_index_to_worktree(repository, *index, &walk, options,
+                                                                    utils::CancelFlag(), nullptr, false);
+        });
+        auto whole = timed("worktree_status", [&] {
+            return object_db::diff_worktree::worktree_status(repository, *index, options, nullptr,
+                                                             object_db::status::UntrackedMode::untracked,
+                                                             utils::CancelFlag());
+        });
+        if (!diff || !diff->changes.empty() || !whole || !whole->changes.empty() ||
+            !whole->untracked.empty()) {
+            state.SkipWithError("the untouched tree is not clean");
+            return;
+        }
+        // The floor of the walk: every folder opened and listed, and each of its files looked at with
+        // fstatat, folders spread over the pool, nothing kept.
+        timed("floor_walk", [&] {
+            std::vector<std::string> folders{""};
+            for (const auto& entry : index->entries) {
+                const std::string_view entry_path = object_db::index::entry_path(*index, entry);
+                const size_t slash = entry_path.rfind('/');
+                const std::string_view folder =
+                    slash == std::string_view::npos ? "" : entry_path.substr(0, slash);
+                if (folders.back() != folder)
+                    folders.emplace_back(folder);
+            }
+            std::atomic<int> failures{0};
+            tbb::parallel_for(tbb::blocked_range<size_t>(0, folders.size(), 1), [&](const auto& range) {
+                std::vector<char> listing(0x40000);
+                for (size_t i = range.begin(); i != range.end(); ++i) {
+                    const UniqueFd folder(::open((paths.work_dir + "/" + folders[i]).c_str(),
+                                                 O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+                    for (;;) {
+                        const ssize_t filled = ::getdents64(folder.get(), listing.data(), listing.size());
+                        if (filled <= 0)
+                            break;
+                        for (ssize_t at = 0; at < filled;) {
+                            const auto* record =
+                                reinterpret_cast<const struct dirent64*>(listing.data() + at);
+                            at += record->d_reclen;
+                            struct stat info {};
+                            if (record->d_type == DT_REG &&
+                                ::fstatat(folder.get(), record->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+                                ++failures;
+                        }
+                    }
+                }
+            });
+            return failures.load();
+        });
+        timed("walk_release", [&] {
+            walk = object_db::diff_worktree::WalkRecords();
+            return 0;
+        });
+        timed("library_status", [&] { return library_status(directory); });
+        timed("library_dirty", [&] { return library_dirty(directory); });
+    }
+    for (const auto& [name, seconds] : totals)
+        state.counters[name + "_ms"] = seconds * 1000 / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_StatusPhases)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK(BM_StatusBesideGit)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DirtyCheckBesideGitStatus)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,3 +1,4 @@
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -49,6 +50,52 @@ TEST(DeltaBaseCache, DropsTheLeastRecentlyUsedBeyondItsLimit) {
     cache.insert("p.pack", 9, blob(std::string(25, 'y')));
     EXPECT_NE(cache.find("p.pack", 9), nullptr);
     EXPECT_LE(cache.size_in_bytes(), 100u);
+}
+
+TEST(DeltaBaseCache, TakeHandsTheObjectOverAndForgetsIt) {
+    DeltaBaseCache cache(100);
+    cache.insert("a.pack", 1, blob("one"));
+    cache.insert("b.pack", 1, blob("other"));
+    EXPECT_FALSE(cache.take("a.pack", 2));
+    EXPECT_FALSE(cache.take("c.pack", 1));
+    const std::optional<RawObject> taken = cache.take("a.pack", 1);
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(taken->data, "one");
+    EXPECT_EQ(cache.find("a.pack", 1), nullptr) << "taken, no longer kept";
+    EXPECT_FALSE(cache.take("a.pack", 1));
+    EXPECT_EQ(cache.entry_count(), 1u);
+    EXPECT_EQ(cache.size_in_bytes(), std::string("other").size());
+    cache.insert("a.pack", 1, *taken);
+    ASSERT_NE(cache.find("a.pack", 1), nullptr) << "a pack whose entries all went is known again";
+    EXPECT_EQ(cache.find("a.pack", 1)->data, "one");
+    ASSERT_TRUE(cache.take("b.pack", 1));
+    ASSERT_TRUE(cache.take("a.pack", 1));
+    EXPECT_EQ(cache.entry_count(), 0u);
+    EXPECT_EQ(cache.size_in_bytes(), 0u);
+}
+
+// Caches made without a limit of their own share one budget: each keeps its share of it, and one whose
+// share shrank gives the excess back at its next insert.
+TEST(DeltaBaseCache, CachesWithoutALimitShareOneBudget) {
+    constexpr size_t kBudget = DeltaBaseCache::kSharedBudget;
+    DeltaBaseCache first;
+    EXPECT_EQ(first.limit(), kBudget);
+    const std::string block(kBudget / 8, 'b');
+    for (uint64_t offset = 0; offset < 6; ++offset)
+        first.insert("p.pack", offset, blob(block));
+    EXPECT_EQ(first.size_in_bytes(), 6 * block.size()) << "alone, it keeps three quarters of the budget";
+    {
+        DeltaBaseCache second;
+        EXPECT_EQ(first.limit(), kBudget / 2);
+        EXPECT_EQ(second.limit(), kBudget / 2);
+        first.insert("p.pack", 6, blob("small"));
+        EXPECT_LE(first.size_in_bytes(), kBudget / 2);
+        EXPECT_NE(first.find("p.pack", 6), nullptr);
+        EXPECT_EQ(first.find("p.pack", 0), nullptr) << "the least recently used went first";
+        EXPECT_EQ(DeltaBaseCache(100).limit(), 100u) << "a limit of its own takes no share";
+        EXPECT_EQ(first.limit(), kBudget / 2);
+    }
+    EXPECT_EQ(first.limit(), kBudget);
 }
 
 class DeltaBases : public tarn::test::GitFixture {};

@@ -1,7 +1,10 @@
 // The comparison of one index entry with its file: content modes, end-of-line conversion, ident
 // collapsing, racily clean entries, Git LFS, and the files it must never read.
 
+#include <deque>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -48,6 +51,50 @@ TEST(SelectContentMode, FollowsTheAttributes) {
         EXPECT_EQ(dw::select_content_mode(c.attrs, c.autocrlf), c.expected)
             << int(c.attrs.encoding_state) << int(c.attrs.eol_state) << int(c.attrs.filter_state)
             << int(c.attrs.text_state);
+}
+
+// Large enough that the table is filled on several pool threads: every record is found, and of records
+// whose keys fold together the smallest path wins, of equal paths the first, whatever the order of filling.
+TEST(WalkTable, FindsEveryRecordAndTheSmallestOfEqualKeys) {
+    using object_db::worktree_walk::WalkEntry;
+    constexpr int kFolders = 3000;
+    std::deque<std::string> paths; // the records' bytes; a deque never moves what it holds
+    std::vector<WalkEntry> records;
+    for (int folder = 0; folder < kFolders; ++folder) {
+        const std::string name = "dir" + std::to_string(folder);
+        for (const char* file : {"/Name.txt", "/name.txt", "/NAME.txt", "/only.txt"}) {
+            WalkEntry record;
+            record.entry_path = paths.emplace_back(name + file);
+            records.push_back(record);
+        }
+    }
+    // The same path twice, as two names that compose to one can give.
+    WalkEntry twice;
+    twice.entry_path = "twice";
+    records.push_back(twice);
+    records.push_back(twice);
+    for (const bool ignore_case : {false, true}) {
+        const dw::WalkTable table(records, ignore_case);
+        for (int folder = 0; folder < kFolders; folder += 7) {
+            const std::string name = "dir" + std::to_string(folder);
+            const uint32_t first = static_cast<uint32_t>(folder * 4);
+            EXPECT_EQ(table.find(name + "/only.txt"), first + 3) << ignore_case;
+            EXPECT_EQ(table.find(name + "/ONLY.TXT"),
+                      ignore_case ? std::optional<uint32_t>(first + 3) : std::nullopt);
+            if (ignore_case) {
+                // "NAME.txt" < "Name.txt" < "name.txt" byte-wise.
+                EXPECT_EQ(table.find(name + "/name.txt"), first + 2);
+                EXPECT_EQ(table.find(name + "/nAmE.TXT"), first + 2);
+            } else {
+                EXPECT_EQ(table.find(name + "/Name.txt"), first);
+                EXPECT_EQ(table.find(name + "/name.txt"), first + 1);
+                EXPECT_EQ(table.find(name + "/NAME.txt"), first + 2);
+                EXPECT_EQ(table.find(name + "/nAmE.TXT"), std::nullopt);
+            }
+        }
+        EXPECT_EQ(table.find("twice"), kFolders * 4) << "the first of two equal paths";
+        EXPECT_EQ(table.find("dir/only.txt"), std::nullopt);
+    }
 }
 
 TEST(CollapseIdent, KeepsOnlyClosedOnOneLine) {

@@ -43,8 +43,8 @@ protected:
         repo = init_repository();
     }
 
-    Result<std::vector<WalkEntry>> walk(bool include_ignored = false, bool precompose = false,
-                                        const uint8_t* cancel = nullptr) {
+    Result<object_db::worktree_walk::WalkList> walk(bool include_ignored = false, bool precompose = false,
+                                                    const uint8_t* cancel = nullptr) {
         const RepoPath paths{repo, repo + "/.git", std::nullopt};
         index_ = *object_db::index::open_index(paths);
         const auto sections = *config::load_git_config(paths.git_dir);
@@ -64,8 +64,9 @@ protected:
         auto entries = walk(include_ignored, precompose);
         EXPECT_TRUE(entries) << entries.error().to_string();
         std::vector<Walked> result;
-        for (const auto& entry : entries.value_or(std::vector<WalkEntry>{}))
-            result.push_back({entry.entry_path, entry.entry_kind});
+        if (entries)
+            for (const auto& entry : entries->records)
+                result.push_back({std::string(entry.entry_path), entry.entry_kind});
         return result;
     }
 
@@ -99,13 +100,13 @@ TEST_F(WorktreeWalkTest, StatFieldsAreTheLow32Bits) {
     ASSERT_EQ(::chmod(path("repo/x").c_str(), 0755), 0);
     auto entries = walk();
     ASSERT_TRUE(entries);
-    ASSERT_EQ(entries->size(), 1u);
+    ASSERT_EQ(entries->records.size(), 1u);
     struct stat info {};
     ASSERT_EQ(::lstat(path("repo/x").c_str(), &info), 0);
-    EXPECT_EQ((*entries)[0].file_size, 5u);
-    EXPECT_EQ((*entries)[0].executable, 1);
-    EXPECT_EQ((*entries)[0].ino, static_cast<uint32_t>(info.st_ino));
-    EXPECT_EQ((*entries)[0].mtime_sec, static_cast<uint32_t>(info.st_mtim.tv_sec));
+    EXPECT_EQ(entries->records[0].file_size, 5u);
+    EXPECT_EQ(entries->records[0].executable, 1);
+    EXPECT_EQ(entries->records[0].ino, static_cast<uint32_t>(info.st_ino));
+    EXPECT_EQ(entries->records[0].mtime_sec, static_cast<uint32_t>(info.st_mtim.tv_sec));
 }
 
 TEST_F(WorktreeWalkTest, NestedRepositoriesAreOneRecord) {
@@ -173,8 +174,8 @@ TEST_F(WorktreeWalkTest, DeepTreeUnderALowDescriptorLimit) {
     ::getrlimit(RLIMIT_NOFILE, &after);
     ::setrlimit(RLIMIT_NOFILE, &saved);
     ASSERT_TRUE(entries) << entries.error().to_string();
-    EXPECT_EQ(entries->size(), 301u);
-    EXPECT_TRUE(std::any_of(entries->begin(), entries->end(), [&](const WalkEntry& entry) {
+    EXPECT_EQ(entries->records.size(), 301u);
+    EXPECT_TRUE(std::any_of(entries->records.begin(), entries->records.end(), [&](const WalkEntry& entry) {
         return entry.entry_path == deep.substr(5) + "/leaf.txt";
     }));
     EXPECT_EQ(after.rlim_cur, saved.rlim_max);

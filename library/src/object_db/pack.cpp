@@ -539,13 +539,16 @@ Result<RawObject> read_pack_entry(const PackFile& pack, uint64_t offset, Inflate
     uint64_t at = offset;
     RawObject object{ObjectKind::Blob, {}};
     DeltaBaseCache& bases = inflater.delta_bases();
-    bool from_cache = false;
     for (;;) {
         const size_t depth = chain.size();
-        // A base kept from an earlier read ends the walk down.
-        if (const RawObject* kept = bases.find(pack.pack_path, at)) {
-            object = *kept;
-            from_cache = true;
+        // A base kept from an earlier read ends the walk down. The object asked for is copied, so that it
+        // stays kept for the deltas built on it; a base further down is taken, and put back once its delta
+        // has been applied.
+        if (depth == 0) {
+            if (const RawObject* kept = bases.find(pack.pack_path, at))
+                return *kept;
+        } else if (std::optional<RawObject> kept = bases.take(pack.pack_path, at)) {
+            object = std::move(*kept);
             break;
         }
         Result<EntryHeader> header = decode_entry_header(bytes, at);
@@ -612,9 +615,7 @@ Result<RawObject> read_pack_entry(const PackFile& pack, uint64_t offset, Inflate
 
     // The base the chain stands on, and each result that the next delta builds on, are kept for later
     // reads; the object asked for is not (it is the caller's).
-    if (!chain.empty() && !from_cache)
-        bases.insert(pack.pack_path, at, object);
-    std::string spare;
+    uint64_t object_offset = at;
     for (size_t depth = chain.size(); depth-- > 0;) {
         DeltaLevel& level = chain[depth];
         size_t position = 0;
@@ -635,17 +636,18 @@ Result<RawObject> read_pack_entry(const PackFile& pack, uint64_t offset, Inflate
             return std::unexpected(through_levels(
                 mismatch_error("Delta result size differs from its header", *produced, result_size), chain,
                 depth));
-        // Results ping-pong between two buffers, so that a chain allocates little beyond its longest result.
-        Result<void> applied = fill_string(spare, *produced, [&](char* output) -> Result<void> {
+        std::string result;
+        Result<void> applied = fill_string(result, *produced, [&](char* output) -> Result<void> {
             BT_TRY(walk_delta<true>(object.data, instructions, output, *produced));
             return {};
         });
         if (!applied)
             return std::unexpected(through_levels(std::move(applied).error(), chain, depth));
-        object.data.swap(spare);
         std::string().swap(level.data);
-        if (depth > 0)
-            bases.insert(pack.pack_path, level.offset, object);
+        const ObjectKind kind = object.kind;
+        bases.insert(pack.pack_path, object_offset, std::move(object));
+        object = RawObject{kind, std::move(result)};
+        object_offset = level.offset;
     }
     return object;
 }

@@ -75,9 +75,9 @@ DirStat stat_fields(const struct stat& info) {
     return fields;
 }
 
-WalkEntry make_entry(std::string path, const DirStat& fields, WalkEntryKind kind) {
+WalkEntry make_entry(std::string_view path, const DirStat& fields, WalkEntryKind kind) {
     WalkEntry entry;
-    entry.entry_path = std::move(path);
+    entry.entry_path = path;
     entry.mtime_sec = fields.mtime_sec;
     entry.ctime_sec = fields.ctime_sec;
     entry.file_size = fields.file_size;
@@ -89,12 +89,54 @@ WalkEntry make_entry(std::string path, const DirStat& fields, WalkEntryKind kind
     return entry;
 }
 
+// Records and the one block their paths point into.
+struct Chunk {
+    std::vector<WalkEntry> entries;
+    std::unique_ptr<char[]> names;
+};
+
 // The records of a subtree as the lists of its directories, concatenated once at the end, so that no level
 // copies the records of the levels below it.
-using Chunks = std::vector<std::vector<WalkEntry>>;
+using Chunks = std::vector<Chunk>;
+
+// Paths gathered while a directory is listed, then copied once into the block the records point into.
+class NameBlock {
+public:
+    void add(std::string_view dir, std::string_view name) {
+        starts_.push_back(text_.size());
+        if (!dir.empty()) {
+            text_.append(dir);
+            text_.push_back('/');
+        }
+        text_.append(name);
+    }
+    // Points the records, one per path added and in that order, into a new block.
+    std::unique_ptr<char[]> finish(std::vector<WalkEntry>& entries) const {
+        auto block = std::make_unique<char[]>(text_.size() + 1);
+        std::memcpy(block.get(), text_.data(), text_.size());
+        for (size_t i = 0; i < entries.size(); ++i) {
+            const size_t end = i + 1 < starts_.size() ? starts_[i + 1] : text_.size();
+            entries[i].entry_path = std::string_view(block.get() + starts_[i], end - starts_[i]);
+        }
+        return block;
+    }
+
+private:
+    std::string text_;
+    std::vector<size_t> starts_;
+};
+
+// A chunk of one record whose path is copied into its own block.
+Chunk single_record(std::string_view path, const DirStat& fields, WalkEntryKind kind) {
+    Chunk chunk;
+    chunk.names = std::make_unique<char[]>(path.size() + 1);
+    std::memcpy(chunk.names.get(), path.data(), path.size());
+    chunk.entries.push_back(make_entry(std::string_view(chunk.names.get(), path.size()), fields, kind));
+    return chunk;
+}
 
 struct Listing {
-    std::vector<WalkEntry> entries;
+    Chunk files;
     std::vector<SubdirJob> jobs;
     bool has_git = false;
     bool has_gitignore = false;
@@ -102,6 +144,7 @@ struct Listing {
 
 Result<Listing> list_directory(const WalkContext& context, int dir_fd, const std::string& rel_path) {
     Listing listing;
+    NameBlock names;
     char* buffer = listing_buffer();
     for (;;) {
         const ssize_t filled = ::getdents64(dir_fd, buffer, kListingBufferSize);
@@ -159,9 +202,9 @@ Result<Listing> list_directory(const WalkContext& context, int dir_fd, const std
             if (type == DT_REG || type == DT_LNK) {
                 if (raw_name == ".gitignore")
                     listing.has_gitignore = true;
-                listing.entries.push_back(
-                    make_entry(join_rel_path(rel_path, normalise_name(raw_name, context.precompose_unicode)),
-                               fields, type == DT_LNK ? WalkEntryKind::Symlink : WalkEntryKind::File));
+                names.add(rel_path, normalise_name(raw_name, context.precompose_unicode));
+                listing.files.entries.push_back(
+                    make_entry({}, fields, type == DT_LNK ? WalkEntryKind::Symlink : WalkEntryKind::File));
             } else if (type == DT_DIR) {
                 // A directory's own stat data are never compared, so its listing type is enough.
                 listing.jobs.push_back(
@@ -172,6 +215,7 @@ Result<Listing> list_directory(const WalkContext& context, int dir_fd, const std
             // Pipes, sockets and devices are not part of a working tree.
         }
     }
+    listing.files.names = names.finish(listing.files.entries);
     return listing;
 }
 
@@ -245,8 +289,8 @@ Result<Chunks> walk_job(const WalkContext& context, SubdirJob& job, int parent_f
                         const std::optional<gitignore::IgnoreStack>& ignore_stack, size_t depth) {
     Chunks nothing;
     auto whole_directory = [&job]() {
-        Chunks single(1);
-        single[0].push_back(make_entry(std::move(job.rel_path), job.job_stat, WalkEntryKind::Directory));
+        Chunks single;
+        single.push_back(single_record(job.rel_path, job.job_stat, WalkEntryKind::Directory));
         return single;
     };
     switch (job_fate(context, job, ignore_stack)) {
@@ -314,17 +358,19 @@ Result<Chunks> walk_dir_chunks(const WalkContext& context, UniqueFd fd, std::str
     BT_ASSIGN_OR_RETURN(Listing listing, list_directory(context, fd.get(), rel_path));
 
     Chunks chunks;
-    chunks.push_back(std::move(listing.entries));
-    std::vector<WalkEntry>& own = chunks.back();
     if (dir_stat) {
         const bool nested = listing.has_git && is_nested_repository(abs_path);
-        own.push_back(make_entry(rel_path, *dir_stat,
-                                 nested ? WalkEntryKind::NestedRepository : WalkEntryKind::Directory));
+        Chunk own = single_record(rel_path, *dir_stat,
+                                  nested ? WalkEntryKind::NestedRepository : WalkEntryKind::Directory);
         if (nested && context.index_queries && !index::has_entries_under(*context.index_queries, rel_path)) {
-            Chunks single(1);
-            single[0].push_back(std::move(own.back()));
-            return single;
+            chunks.push_back(std::move(own));
+            return chunks;
         }
+        // The directory's own record follows its files.
+        chunks.push_back(std::move(listing.files));
+        chunks.push_back(std::move(own));
+    } else {
+        chunks.push_back(std::move(listing.files));
     }
     if (ignore_stack && listing.has_gitignore)
         gitignore::push_dir_gitignore(*ignore_stack, context.work_dir, rel_path);
@@ -333,8 +379,8 @@ Result<Chunks> walk_dir_chunks(const WalkContext& context, UniqueFd fd, std::str
         BT_ASSIGN_OR_RETURN(std::vector<Chunks> below,
                             run_jobs(context, listing.jobs, fd.get(), abs_path, ignore_stack, depth + 1));
         for (Chunks& subtree : below)
-            for (std::vector<WalkEntry>& chunk : subtree)
-                if (!chunk.empty())
+            for (Chunk& chunk : subtree)
+                if (!chunk.entries.empty())
                     chunks.push_back(std::move(chunk));
     }
     return chunks;
@@ -362,7 +408,7 @@ Result<Chunks> walk_deep(const WalkContext& context, SubdirJob& root, int parent
     // open level.
     auto enter = [&](SubdirJob& job, int from_fd, const std::string& from_path) -> Result<void> {
         auto keep_whole = [&] {
-            chunks.push_back({make_entry(std::move(job.rel_path), job.job_stat, WalkEntryKind::Directory)});
+            chunks.push_back(single_record(job.rel_path, job.job_stat, WalkEntryKind::Directory));
         };
         switch (job_fate(context, job, ignore_stack)) {
         case JobFate::Skip:
@@ -386,14 +432,14 @@ Result<Chunks> walk_deep(const WalkContext& context, SubdirJob& root, int parent
         const std::string path = from_path.empty() ? "/proc/self/fd/" + std::to_string(child.get())
                                                    : from_path + "/" + job.raw_name;
         const bool nested = listing.has_git && is_nested_repository(path);
-        std::vector<WalkEntry> own = std::move(listing.entries);
-        own.push_back(make_entry(job.rel_path, job.job_stat,
-                                 nested ? WalkEntryKind::NestedRepository : WalkEntryKind::Directory));
+        Chunk own = single_record(job.rel_path, job.job_stat,
+                                  nested ? WalkEntryKind::NestedRepository : WalkEntryKind::Directory);
         if (nested && context.index_queries &&
             !index::has_entries_under(*context.index_queries, job.rel_path)) {
-            chunks.push_back({std::move(own.back())});
+            chunks.push_back(std::move(own));
             return {};
         }
+        chunks.push_back(std::move(listing.files));
         chunks.push_back(std::move(own));
         if (listing.jobs.empty())
             return {};
@@ -433,16 +479,36 @@ Result<Chunks> walk_deep(const WalkContext& context, SubdirJob& root, int parent
     return chunks;
 }
 
-std::vector<WalkEntry> flatten(Chunks chunks) {
-    size_t total = 0;
-    for (const auto& chunk : chunks)
-        total += chunk.size();
-    std::vector<WalkEntry> entries;
-    entries.reserve(total);
-    for (auto& chunk : chunks)
-        for (auto& entry : chunk)
-            entries.push_back(std::move(entry));
-    return entries;
+// Chunks below this many records in all are joined on the calling thread.
+constexpr size_t kParallelJoin = 4096;
+
+// One list, each chunk's records copied to their place on the pool (a large tree has one chunk per
+// directory); the blocks of paths move over as they are.
+WalkList flatten(Chunks chunks) {
+    std::vector<size_t> starts(chunks.size() + 1, 0);
+    for (size_t i = 0; i < chunks.size(); ++i)
+        starts[i + 1] = starts[i] + chunks[i].entries.size();
+    const size_t total = starts.back();
+    WalkList list;
+    list.names.reserve(chunks.size());
+    for (Chunk& chunk : chunks)
+        if (chunk.names)
+            list.names.push_back(std::move(chunk.names));
+    if (chunks.size() == 1) {
+        list.records = std::move(chunks[0].entries);
+        return list;
+    }
+    list.records.resize(total);
+    const size_t grain = total < kParallelJoin ? chunks.size() + 1 : 16;
+    tbb::parallel_for(tbb::blocked_range<size_t>(0, chunks.size(), grain),
+                      [&](const tbb::blocked_range<size_t>& range) {
+                          for (size_t i = range.begin(); i != range.end(); ++i) {
+                              std::copy(chunks[i].entries.begin(), chunks[i].entries.end(),
+                                        list.records.begin() + starts[i]);
+                              std::vector<WalkEntry>().swap(chunks[i].entries);
+                          }
+                      });
+    return list;
 }
 
 } // namespace
@@ -466,10 +532,9 @@ void raise_descriptor_limit() {
     }
 }
 
-Result<std::vector<WalkEntry>> walk_dir(const WalkContext& walk_context, UniqueFd dir_fd,
-                                        std::string abs_path, std::string rel_path,
-                                        std::optional<DirStat> dir_stat,
-                                        std::optional<gitignore::IgnoreStack> ignore_stack) {
+Result<WalkList> walk_dir(const WalkContext& walk_context, UniqueFd dir_fd, std::string abs_path,
+                          std::string rel_path, std::optional<DirStat> dir_stat,
+                          std::optional<gitignore::IgnoreStack> ignore_stack) {
     raise_descriptor_limit();
     BT_ASSIGN_OR_RETURN(Chunks chunks,
                         walk_dir_chunks(walk_context, std::move(dir_fd), std::move(abs_path),
@@ -477,12 +542,12 @@ Result<std::vector<WalkEntry>> walk_dir(const WalkContext& walk_context, UniqueF
     return flatten(std::move(chunks));
 }
 
-Result<std::vector<std::vector<WalkEntry>>>
-walk_subdirs(const WalkContext& walk_context, std::vector<SubdirJob> jobs, int parent_fd,
-             const std::string& parent_abs_path, const std::optional<gitignore::IgnoreStack>& ignore_stack) {
+Result<std::vector<WalkList>> walk_subdirs(const WalkContext& walk_context, std::vector<SubdirJob> jobs,
+                                           int parent_fd, const std::string& parent_abs_path,
+                                           const std::optional<gitignore::IgnoreStack>& ignore_stack) {
     BT_ASSIGN_OR_RETURN(std::vector<Chunks> results,
                         run_jobs(walk_context, jobs, parent_fd, parent_abs_path, ignore_stack, 1));
-    std::vector<std::vector<WalkEntry>> lists;
+    std::vector<WalkList> lists;
     lists.reserve(results.size());
     for (Chunks& chunks : results)
         lists.push_back(flatten(std::move(chunks)));

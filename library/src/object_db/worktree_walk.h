@@ -6,6 +6,7 @@
 // repositories. The result is one flat list of records.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,7 +43,8 @@ struct DirStat {
 };
 
 struct WalkEntry {
-    std::string entry_path; // relative to the root, "/"-separated
+    // Relative to the root, "/"-separated; the bytes belong to the WalkList that holds the record.
+    std::string_view entry_path;
     uint32_t mtime_sec = 0;
     uint32_t ctime_sec = 0;
     uint32_t file_size = 0;
@@ -51,6 +53,13 @@ struct WalkEntry {
     uint32_t gid = 0;
     uint8_t executable = 0;
     WalkEntryKind entry_kind = WalkEntryKind::File;
+};
+
+// The records of a walk and the bytes of their paths: one block per listed directory, so that a walk of
+// many files neither allocates nor frees a string for each.
+struct WalkList {
+    std::vector<WalkEntry> records;
+    std::vector<std::unique_ptr<char[]>> names;
 };
 
 struct SubdirJob {
@@ -74,15 +83,14 @@ struct WalkContext {
 // Walks the directory open on dir_fd and everything below it; the descriptor is closed on every path before
 // returning. rel_path is empty and dir_stat absent for the root. Without an ignore
 // stack no ignore checks happen and no ".gitignore" is read.
-Result<std::vector<WalkEntry>> walk_dir(const WalkContext& walk_context, UniqueFd dir_fd,
-                                        std::string abs_path, std::string rel_path,
-                                        std::optional<DirStat> dir_stat,
-                                        std::optional<gitignore::IgnoreStack> ignore_stack);
+Result<WalkList> walk_dir(const WalkContext& walk_context, UniqueFd dir_fd, std::string abs_path,
+                          std::string rel_path, std::optional<DirStat> dir_stat,
+                          std::optional<gitignore::IgnoreStack> ignore_stack);
 
 // The parallel step over one directory's subdirectories: one list per job, in job order.
-Result<std::vector<std::vector<WalkEntry>>>
-walk_subdirs(const WalkContext& walk_context, std::vector<SubdirJob> jobs, int parent_fd,
-             const std::string& parent_abs_path, const std::optional<gitignore::IgnoreStack>& ignore_stack);
+Result<std::vector<WalkList>> walk_subdirs(const WalkContext& walk_context, std::vector<SubdirJob> jobs,
+                                           int parent_fd, const std::string& parent_abs_path,
+                                           const std::optional<gitignore::IgnoreStack>& ignore_stack);
 
 // "dir/name", or "name" when dir is empty.
 std::string join_rel_path(std::string_view dir, std::string_view name);

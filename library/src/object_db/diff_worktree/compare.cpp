@@ -1,6 +1,7 @@
 #include "object_db/diff_worktree/compare.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <functional>
 #include <memory>
@@ -10,6 +11,8 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+
+#include <tbb/parallel_for.h>
 
 #include "lfs.h"
 #include "object_db/diff_index.h"
@@ -29,6 +32,8 @@ using tree::kModeSymlink;
 
 constexpr size_t kReadChunk = 65536;
 constexpr uint32_t kEmpty = UINT32_MAX;
+// Records per task when the walk table is filled on the pool.
+constexpr size_t kTableGrain = 4096;
 
 // One read buffer per worker thread, reused for every streamed file.
 char* read_buffer() {
@@ -238,32 +243,47 @@ WalkTable::WalkTable(const std::vector<worktree_walk::WalkEntry>& records, bool 
     : records_(&records)
     , ignore_case_(ignore_case) {
     if (ignore_case_) {
-        lowered_.reserve(records.size());
-        for (const auto& record : records)
-            lowered_.push_back(utils::ascii_lowered(record.entry_path));
+        lowered_.resize(records.size());
+        tbb::parallel_for(tbb::blocked_range<size_t>(0, records.size(), kTableGrain),
+                          [&](const tbb::blocked_range<size_t>& range) {
+                              for (size_t i = range.begin(); i != range.end(); ++i)
+                                  lowered_[i] = utils::ascii_lowered(records[i].entry_path);
+                          });
     }
     size_t capacity = 16;
     while (capacity < records.size() * 2)
         capacity *= 2;
     slots_.assign(capacity, kEmpty);
     mask_ = capacity - 1;
-    for (uint32_t position = 0; position < records.size(); ++position) {
-        const std::string_view key = key_at(position);
-        size_t slot = hash_path(key) & mask_;
-        for (;;) {
-            const uint32_t held = slots_[slot];
-            if (held == kEmpty) {
-                slots_[slot] = position;
-                break;
+    // Filled on the pool: a slot goes from empty to a record once, and a record of an equal key replaces
+    // the one there only while it is the smaller (path, position), so that the table ends the same in
+    // any order of insertion: of equal keys, the smallest path, and of equal paths the first record.
+    const auto before = [&records](uint32_t left, uint32_t right) {
+        const int order = records[left].entry_path.compare(records[right].entry_path);
+        return order < 0 || (order == 0 && left < right);
+    };
+    tbb::parallel_for(
+        tbb::blocked_range<uint32_t>(0, static_cast<uint32_t>(records.size()), kTableGrain),
+        [&](const tbb::blocked_range<uint32_t>& range) {
+            for (uint32_t position = range.begin(); position != range.end(); ++position) {
+                const std::string_view key = key_at(position);
+                size_t slot = hash_path(key) & mask_;
+                for (;;) {
+                    std::atomic_ref<uint32_t> cell(slots_[slot]);
+                    uint32_t held = cell.load(std::memory_order_relaxed);
+                    if (held == kEmpty &&
+                        cell.compare_exchange_strong(held, position, std::memory_order_relaxed))
+                        break;
+                    if (key_at(held) == key) {
+                        while (before(position, held) &&
+                               !cell.compare_exchange_weak(held, position, std::memory_order_relaxed)) {
+                        }
+                        break;
+                    }
+                    slot = (slot + 1) & mask_;
+                }
             }
-            if (key_at(held) == key) {
-                if (records[position].entry_path < records[held].entry_path)
-                    slots_[slot] = position;
-                break;
-            }
-            slot = (slot + 1) & mask_;
-        }
-    }
+        });
 }
 
 std::string_view WalkTable::key_at(uint32_t position) const {

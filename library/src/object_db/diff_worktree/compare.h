@@ -6,6 +6,7 @@
 // to the submodule status.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -143,6 +144,7 @@ private:
 
 struct WalkRecords {
     std::vector<worktree_walk::WalkEntry> records;
+    std::vector<std::unique_ptr<char[]>> names; // the bytes of the records' paths
     WalkTable table;
 };
 

@@ -229,10 +229,12 @@ Result<WorktreeStatus> worktree_status(const Repository& repo, const index::Inde
     walk_context.precompose_unicode = options.precompose_unicode;
     walk_context.include_ignored = mode == status::UntrackedMode::untracked_and_ignored;
     WalkRecords walk;
-    BT_ASSIGN_OR_RETURN(walk.records,
+    BT_ASSIGN_OR_RETURN(worktree_walk::WalkList list,
                         add_context(worktree_walk::walk_dir(walk_context, std::move(root), work_dir, "",
                                                             std::nullopt, options.ignore_stack),
                                     "worktree walk"));
+    walk.records = std::move(list.records);
+    walk.names = std::move(list.names);
     walk.table = WalkTable(walk.records, options.ignore_stack.ignore_case);
 
     BT_ASSIGN_OR_RETURN(IndexDiff diff, add_context(diff_index_to_worktree(repo, index, &walk, options,
@@ -279,13 +281,13 @@ Result<WorktreeStatus> worktree_status(const Repository& repo, const index::Inde
         if (record.entry_kind != worktree_walk::WalkEntryKind::NestedRepository || tracked[i] ||
             index::has_entries_under(index, record.entry_path))
             continue;
-        untracked_prefixes.push_back(record.entry_path + "/");
+        untracked_prefixes.push_back(std::string(record.entry_path) + "/");
         if (!selected(path_filter, record.entry_path))
             continue;
         if (!gitignore::is_path_ignored(rules, record.entry_path, true))
-            result.untracked.push_back(record.entry_path + "/");
+            result.untracked.push_back(std::string(record.entry_path) + "/");
         else if (want_ignored)
-            result.ignored.push_back(record.entry_path + "/");
+            result.ignored.push_back(std::string(record.entry_path) + "/");
     }
     std::sort(untracked_prefixes.begin(), untracked_prefixes.end());
     auto below_untracked_repository = [&](std::string_view path) {
@@ -307,9 +309,9 @@ Result<WorktreeStatus> worktree_status(const Repository& repo, const index::Inde
         if (!untracked_prefixes.empty() && below_untracked_repository(record.entry_path))
             continue;
         if (!gitignore::is_path_ignored(rules, record.entry_path, false))
-            result.untracked.push_back(record.entry_path);
+            result.untracked.emplace_back(record.entry_path);
         else if (want_ignored)
-            result.ignored.push_back(record.entry_path);
+            result.ignored.emplace_back(record.entry_path);
     }
     std::sort(result.untracked.begin(), result.untracked.end());
     std::sort(result.ignored.begin(), result.ignored.end());
