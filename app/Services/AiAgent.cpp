@@ -145,6 +145,9 @@ GitResult<QString> generateCommitMessage(AiAgent agent, bool amend, const QStrin
     if (!answer)
         return answer;
     const QString message = cleanCommitMessage(*answer);
+    // An empty answer would only wipe what the user wrote.
+    if (message.isEmpty())
+        return gitFailure(ResultError::generic(displayName(agent) + QStringLiteral(" gave no commit message.")));
     const QString firstLine = message.section(QLatin1Char('\n'), 0, 0).trimmed();
     monitor.update(100.0, QStringLiteral("\"") + firstLine + QStringLiteral("\""),
                    JobMonitorState::succeeded);

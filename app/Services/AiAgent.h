@@ -84,7 +84,8 @@ struct CommitMessageLimits {
 
 // A commit message for the staged changes (with the last commit's when amending), cleaned as by
 // cleanCommitMessage; the monitor ends succeeded with the message's first line in double quotes. Fails as
-// reviewCode does.
+// reviewCode does, and with a generic error "<display name> gave no commit message." when nothing is left
+// of the answer.
 GitResult<QString> generateCommitMessage(AiAgent agent, bool amend, const QString& requestTemplate,
                                          const CommitMessageLimits& limits, const RunContext& context,
                                          JobMonitor& monitor);
