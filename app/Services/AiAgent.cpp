@@ -2,7 +2,10 @@
 
 #include <mutex>
 
+#include "Git/GitEnvironment.h"
 #include "Git/GitRequestFactory.h"
+#include "Git/RepositoryConfigTrust.h"
+#include "Models/GitModule.h"
 #include "Git/ProcessOutputHandler.h"
 #include "Platform/DesktopApplications.h"
 
@@ -125,6 +128,16 @@ QString cleanCommitMessage(const QString& answer) {
     if (text.size() >= 2 * fence.size() && text.startsWith(fence) && text.endsWith(fence))
         text = text.mid(fence.size(), text.size() - 2 * fence.size()).trimmed();
     return text;
+}
+
+RunContext runContext(const GitModule& gitModule) {
+    UserDefaults& preferences = gitPreferences();
+    RunContext context;
+    context.workingDirectory = gitModule.path();
+    context.repositoryTrusted =
+        RepositoryConfigTrust::answer(preferences, gitModule) == RepositoryConfigTrust::Answer::trusted;
+    context.envPathMode = envPathModeFromDefaults(preferences);
+    return context;
 }
 
 GitResult<QString> reviewCode(AiAgent agent, const AiCodeReviewTarget& target, const QString& requestTemplate,

@@ -25,9 +25,7 @@
 #include "Git/Commands/Revision/ContinueCherryPickGitCommand.h"
 #include "Git/Commands/Submodules/UpdateSubmodulesGitCommand.h"
 #include "Git/Commands/WorkingDirectory/GetWorkingDirectoryChangedFilesGitCommand.h"
-#include "Git/GitEnvironment.h"
 #include "Git/RepositoryConfig.h"
-#include "Git/RepositoryConfigTrust.h"
 #include "Git/RepositorySettings.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
@@ -877,12 +875,7 @@ void CommitController::generateCommitMessage(AiAgent agent, bool amend) {
     limits.highLimit = subject.high;
     if (messageDescriptionTextView_)
         limits.guideLine = messageDescriptionTextView_->wrapColumn();
-    UserDefaults& preferences = gitPreferences();
-    AiAgents::RunContext context;
-    context.workingDirectory = module->path();
-    context.repositoryTrusted =
-        RepositoryConfigTrust::answer(preferences, *module) == RepositoryConfigTrust::Answer::trusted;
-    context.envPathMode = envPathModeFromDefaults(preferences);
+    const AiAgents::RunContext context = AiAgents::runContext(*module);
     // Only the answer last asked for reaches the editors.
     if (generateJob_)
         generateJob_->monitor().cancel();
