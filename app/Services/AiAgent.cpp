@@ -4,9 +4,9 @@
 
 #include "Git/GitEnvironment.h"
 #include "Git/GitRequestFactory.h"
+#include "Git/ProcessOutputHandler.h"
 #include "Git/RepositoryConfigTrust.h"
 #include "Models/GitModule.h"
-#include "Git/ProcessOutputHandler.h"
 #include "Platform/DesktopApplications.h"
 
 namespace AiAgents {
@@ -160,7 +160,8 @@ GitResult<QString> generateCommitMessage(AiAgent agent, bool amend, const QStrin
     const QString message = cleanCommitMessage(*answer);
     // An empty answer would only wipe what the user wrote.
     if (message.isEmpty())
-        return gitFailure(ResultError::generic(displayName(agent) + QStringLiteral(" gave no commit message.")));
+        return gitFailure(
+            ResultError::generic(displayName(agent) + QStringLiteral(" gave no commit message.")));
     const QString firstLine = message.section(QLatin1Char('\n'), 0, 0).trimmed();
     monitor.update(100.0, QStringLiteral("\"") + firstLine + QStringLiteral("\""),
                    JobMonitorState::succeeded);

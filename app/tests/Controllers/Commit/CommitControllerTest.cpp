@@ -430,7 +430,8 @@ TEST_F(CommitControllerTest, EachAgentFoundOffersAMessageForTheStagedChanges) {
     // The agent ran in the working tree with the request for the staged changes and the view's limits.
     const std::string record = recorded("claude");
     EXPECT_EQ(record.substr(0, record.find('\n')), std::filesystem::canonical(repo_).string());
-    EXPECT_NE(record.find("\n-p\nGenerate commit message for staged changes.\n"), std::string::npos) << record;
+    EXPECT_NE(record.find("\n-p\nGenerate commit message for staged changes.\n"), std::string::npos)
+        << record;
     EXPECT_NE(record.find("less than 50 (soft limit) and 70 (hard limit)"), std::string::npos) << record;
     EXPECT_NE(record.find("Hard wrap lines at 80 characters"), std::string::npos) << record;
 
@@ -462,12 +463,14 @@ TEST_F(CommitControllerTest, GenerateItemsOnlyForAgentsFoundAndOnOnlyWithStagedF
     EXPECT_EQ(openMenu().value(0), QString("  Recent Commit Messages"));
     standIn("codex", "echo unused\n");
     write_file("repo/.git/hooks/prepare-commit-msg", "#!/bin/sh\necho hook\n");
-    std::filesystem::permissions(path("repo/.git/hooks/prepare-commit-msg"), std::filesystem::perms::owner_all);
+    std::filesystem::permissions(path("repo/.git/hooks/prepare-commit-msg"),
+                                 std::filesystem::perms::owner_all);
     git(repo_, {"reset", "-q"});
     reload();
     settle();
-    EXPECT_EQ(openMenu().mid(0, 5), (QStringList{"Generate commit message with Codex", "Run prepare-commit-msg hook",
-                                                 "-", "  Recent Commit Messages", "-"}));
+    EXPECT_EQ(openMenu().mid(0, 5),
+              (QStringList{"Generate commit message with Codex", "Run prepare-commit-msg hook", "-",
+                           "  Recent Commit Messages", "-"}));
     EXPECT_FALSE(menuItem("Generate commit message with Codex")->isEnabled());
 }
 
@@ -477,14 +480,16 @@ TEST_F(CommitControllerTest, OnlyTheRequestAskedLastAndNotCanceledFillsTheEditor
     standIn("claude", "touch '" + started + "'\nexec sleep 600\n");
     standIn("codex", "printf 'From Codex'\n");
     openMenu();
-    ASSERT_TRUE(menuItem("Generate commit message with Claude") && menuItem("Generate commit message with Codex"));
+    ASSERT_TRUE(menuItem("Generate commit message with Claude") &&
+                menuItem("Generate commit message with Codex"));
     menuItem("Generate commit message with Claude")->trigger();
     ASSERT_TRUE(waitUntil([&] { return std::filesystem::exists(started); }));
     // While it runs: a job of the tab that says what it does; the editors stay usable.
     const std::shared_ptr<Job> first = commit().generateJob();
     ASSERT_TRUE(first);
     EXPECT_EQ(first->name(), QString("Generate commit message"));
-    EXPECT_EQ(first->monitor().progressMessage().value_or(QString()), QString("Generating with Claude\u2026"));
+    EXPECT_EQ(first->monitor().progressMessage().value_or(QString()),
+              QString("Generating with Claude\u2026"));
     EXPECT_TRUE(commit().messageTextView()->isEnabled());
 
     // A second request ends the first: only its answer arrives.
