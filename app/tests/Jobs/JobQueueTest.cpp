@@ -299,7 +299,9 @@ TEST(JobQueueRegistryTest, EndingCancelsTheRunningJobAndReturnsOnlyOnceItsThread
 TEST(JobQueueRegistryTest, AfterTheEndNoJobRunsOnAnEndedOrANewQueue) {
     JobQueue::Registry registry;
     const auto queue = JobQueue::create(registry);
+    EXPECT_FALSE(registry.ended());
     ASSERT_TRUE(registry.endAll(JobQueue::Registry::exitBound));
+    EXPECT_TRUE(registry.ended());
     const auto later = JobQueue::create(registry);
     EXPECT_TRUE(later->ended());
     for (const auto& target : {queue, later}) {
