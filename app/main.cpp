@@ -16,6 +16,7 @@
 #include "Controllers/WindowManager/TabbedMainWindow.h"
 #include "Controllers/WindowManager/TabbedWindowHost.h"
 #include "Controllers/WindowManager/WindowManager.h"
+#include "Jobs/JobQueue.h"
 #include "Platform/NamedImage.h"
 #include "Platform/UrlSession.h"
 #include "Platform/UserDefaults.h"
@@ -124,6 +125,8 @@ int main(int argc, char** argv) {
     const int status = QApplication::exec();
     delegate.applicationWillTerminate();
     TabbedWindowHost::shared().closeAllWindows();
+    // No job may outlive main: they read the defaults, the log and the application object, which go next.
+    JobQueue::Registry::shared().endAll(JobQueue::Registry::exitBound);
     endUrlSession();
     return status;
 }

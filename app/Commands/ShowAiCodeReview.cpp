@@ -14,9 +14,7 @@
 #include "Controllers/Sheets/SheetHost.h"
 #include "Git/Commands/LeanBranching/LeanBranchingMainBranch.h"
 #include "Git/Commands/Merge/MergeBaseGitCommand.h"
-#include "Git/GitEnvironment.h"
 #include "Git/RepositoryConfig.h"
-#include "Git/RepositoryConfigTrust.h"
 #include "Models/RepositoryData.h"
 #include "Models/RepositoryReferences.h"
 #include "Platform/MainThread.h"
@@ -66,13 +64,8 @@ AiCodeReviewController* ShowAiCodeReview::execute(RepositoryController& controll
                                    .value_or(RepositoryManager::defaultName(gitModule->path()));
     input.requestTemplate = IntegrationPreferencesModel::currentAiRequest(
         UserDefaults::standard(), IntegrationPreferencesModel::AiRequest::codeReview);
-    if (gitModule) {
-        UserDefaults& preferences = gitPreferences();
-        input.runContext.workingDirectory = gitModule->path();
-        input.runContext.repositoryTrusted =
-            RepositoryConfigTrust::answer(preferences, *gitModule) == RepositoryConfigTrust::Answer::trusted;
-        input.runContext.envPathMode = envPathModeFromDefaults(preferences);
-    }
+    if (gitModule)
+        input.runContext = AiAgents::runContext(*gitModule);
     input.notificationService = notificationService;
     auto* review = AiCodeReviewController::create(std::move(input));
     QWidget* window = review->window();

@@ -89,11 +89,15 @@ void CommitHeaderTextView::setString(const QString& text) {
     updateCharacterCount();
 }
 
+CommitHeaderTextView::SubjectLimits CommitHeaderTextView::subjectLimits(const UserDefaults& defaults) {
+    return {integerOr(defaults, QStringLiteral("commitSubjectLimitLow"), 50),
+            integerOr(defaults, QStringLiteral("commitSubjectLimitHigh"), 70)};
+}
+
 void CommitHeaderTextView::updateCharacterCount() {
     if (!characterCountTextField_)
         return;
-    const qint64 low = integerOr(*defaults_, QStringLiteral("commitSubjectLimitLow"), 50);
-    const qint64 high = integerOr(*defaults_, QStringLiteral("commitSubjectLimitHigh"), 70);
+    const auto [low, high] = subjectLimits(*defaults_);
     const qint64 count = graphemeCount(toPlainText());
     if (count == 0) {
         characterCountTextField_->hide();
@@ -228,8 +232,7 @@ CommitDescriptionTextView::CommitDescriptionTextView(QWidget* parent)
 }
 
 void CommitDescriptionTextView::wrapParagraphAtRuler() {
-    const int column = pageGuideLinePosition >= 1 ? pageGuideLinePosition : 80;
-    const QString wrapped = wrapText(toPlainText(), column);
+    const QString wrapped = wrapText(toPlainText(), wrapColumn());
     QTextCursor cursor(document());
     cursor.select(QTextCursor::Document);
     cursor.insertText(wrapped);

@@ -59,7 +59,14 @@ public:
 
     QString string() const { return toPlainText(); }
     void setString(const QString& text);
-    // Recomputes the counter from "commitSubjectLimitLow" and "commitSubjectLimitHigh".
+    // The subject lengths the counter marks: up to low in a light grey, up to high darker, longer in red
+    // ("commitSubjectLimitLow", 50 when unset, and "commitSubjectLimitHigh", 70).
+    struct SubjectLimits {
+        qint64 low;
+        qint64 high;
+    };
+    static SubjectLimits subjectLimits(const UserDefaults& defaults);
+    // Recomputes the counter from the subject limits.
     void updateCharacterCount();
     QLabel* characterCountTextField() const { return characterCountTextField_; }
 
@@ -97,7 +104,9 @@ public:
 
     QString string() const { return toPlainText(); }
     void setString(const QString& text) { setPlainText(text); }
-    // Re-flows the text to the page guide's column, as one undoable edit.
+    // The column the description is wrapped at: the page guide's, or 80 without one.
+    int wrapColumn() const { return pageGuideLinePosition >= 1 ? pageGuideLinePosition : 80; }
+    // Re-flows the text to wrapColumn(), as one undoable edit.
     void wrapParagraphAtRuler();
     // Whether the guide would be drawn now, and where (in viewport pixels).
     bool drawsPageGuide() const;

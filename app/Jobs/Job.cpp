@@ -82,3 +82,12 @@ void Job::runAction() {
     if (action)
         action(*monitor_);
 }
+
+void Job::dropAction() {
+    Action action;
+    {
+        std::lock_guard lock(updateLock_);
+        action = std::move(action_);
+        action_ = nullptr;
+    }
+}

@@ -109,6 +109,9 @@ public:
     // Runs the action once with the monitor and releases it (and what it captured) right after; later
     // calls do nothing. Called by the queue.
     void runAction();
+    // Releases the action (and what it captured) without running it: the job will never run. Called by
+    // the queue.
+    void dropAction();
 
 private:
     mutable std::mutex updateLock_;

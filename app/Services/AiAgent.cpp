@@ -2,8 +2,11 @@
 
 #include <mutex>
 
+#include "Git/GitEnvironment.h"
 #include "Git/GitRequestFactory.h"
 #include "Git/ProcessOutputHandler.h"
+#include "Git/RepositoryConfigTrust.h"
+#include "Models/GitModule.h"
 #include "Platform/DesktopApplications.h"
 
 namespace AiAgents {
@@ -127,6 +130,16 @@ QString cleanCommitMessage(const QString& answer) {
     return text;
 }
 
+RunContext runContext(const GitModule& gitModule) {
+    UserDefaults& preferences = gitPreferences();
+    RunContext context;
+    context.workingDirectory = gitModule.path();
+    context.repositoryTrusted =
+        RepositoryConfigTrust::answer(preferences, gitModule) == RepositoryConfigTrust::Answer::trusted;
+    context.envPathMode = envPathModeFromDefaults(preferences);
+    return context;
+}
+
 GitResult<QString> reviewCode(AiAgent agent, const AiCodeReviewTarget& target, const QString& requestTemplate,
                               const RunContext& context, JobMonitor& monitor) {
     const QString request = fillTemplate(requestTemplate, {{QStringLiteral("target"), target.requestText()}});
@@ -145,6 +158,10 @@ GitResult<QString> generateCommitMessage(AiAgent agent, bool amend, const QStrin
     if (!answer)
         return answer;
     const QString message = cleanCommitMessage(*answer);
+    // An empty answer would only wipe what the user wrote.
+    if (message.isEmpty())
+        return gitFailure(
+            ResultError::generic(displayName(agent) + QStringLiteral(" gave no commit message.")));
     const QString firstLine = message.section(QLatin1Char('\n'), 0, 0).trimmed();
     monitor.update(100.0, QStringLiteral("\"") + firstLine + QStringLiteral("\""),
                    JobMonitorState::succeeded);

@@ -26,6 +26,8 @@
 #include "Models/AiCodeReviewTarget.h"
 #include "Models/GitResult.h"
 
+class GitModule;
+
 enum class AiAgent : uint8_t { claude, codex, cursor };
 
 namespace AiAgents {
@@ -67,6 +69,9 @@ struct RunContext {
     bool repositoryTrusted = false;
     EnvPathMode envPathMode = EnvPathMode::brewAndParent;
 };
+// The context of a run in gitModule's working tree: the user's trust answer for the repository and the
+// PATH mode, both from the git preferences.
+RunContext runContext(const GitModule& gitModule);
 
 // The review of target with the code-review request template (its "${target}" filled in): the agent's
 // standard output as received. Fails with a bug error "Cannot find " + the display name when the agent is
@@ -84,7 +89,8 @@ struct CommitMessageLimits {
 
 // A commit message for the staged changes (with the last commit's when amending), cleaned as by
 // cleanCommitMessage; the monitor ends succeeded with the message's first line in double quotes. Fails as
-// reviewCode does.
+// reviewCode does, and with a generic error "<display name> gave no commit message." when nothing is left
+// of the answer.
 GitResult<QString> generateCommitMessage(AiAgent agent, bool amend, const QString& requestTemplate,
                                          const CommitMessageLimits& limits, const RunContext& context,
                                          JobMonitor& monitor);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Jobs/JobQueue.h"
 #include "Platform/UrlSession.h"
 #include "Platform/UserDefaults.h"
 #include "Services/Hosting/HostingEndpoints.h"
@@ -38,6 +39,8 @@ int main(int argc, char** argv) {
     UserDefaults::standard().registerDefaults(nowhere);
     ::testing::InitGoogleTest(&argc, argv);
     const int status = RUN_ALL_TESTS();
+    // As the application does: the jobs that tests left running end before the program's objects go.
+    JobQueue::Registry::shared().endAll(JobQueue::Registry::exitBound);
     endUrlSession();
     return status;
 }

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "Controllers/Diff/LocalChangesDiffController.h"
+#include "Controllers/Preferences/IntegrationPreferencesModel.h"
 #include "Controllers/Repository/RepositoryControllerInterface.h"
 #include "Controllers/RepositoryCommandHooks.h"
 #include "Extensions/Bt/FsMonitor.h"
@@ -782,10 +783,12 @@ void CommitController::showRecentMessagesMenu() {
     controller->jobQueue()->schedule(
         Job::create(QStringLiteral("Recent Commit Messages"), Job::Flags{}, [=, this](JobMonitor&) {
             const QStringList messages = recentCommitMessages(*module, branch.get());
+            // Looked up at every opening: an agent may have been installed or removed meanwhile.
+            const std::vector<AiAgent> agents = AiAgents::installedAgents();
             runOnMain([=, this] {
                 if (alive.expired() || !recentMessagesMenu_ || !recentMessagesButton_)
                     return;
-                fillRecentMessagesMenu(*recentMessagesMenu_, messages, hook);
+                fillRecentMessagesMenu(*recentMessagesMenu_, messages, hook, agents);
                 if (popsUpRecentMessagesMenu)
                     recentMessagesMenu_->popup(
                         recentMessagesButton_->mapToGlobal(QPoint(0, recentMessagesButton_->height())));
@@ -793,9 +796,23 @@ void CommitController::showRecentMessagesMenu() {
         }));
 }
 
-void CommitController::fillRecentMessagesMenu(QMenu& menu, const QStringList& messages, bool hasHook) {
+void CommitController::fillRecentMessagesMenu(QMenu& menu, const QStringList& messages, bool hasHook,
+                                              const std::vector<AiAgent>& agents) {
     menu.clear();
     const std::weak_ptr<int> alive = lifetime_;
+    // The amend switch as the menu opens: it decides what the agent is asked to describe.
+    const bool amend = amendCheckBox_ && amendCheckBox_->isChecked();
+    const FileListView* staged = stageFileViewController_.stagedFileListView();
+    const bool hasStagedFiles = staged && !staged->dataSource()->changedFiles().empty();
+    for (const AiAgent agent : agents) {
+        QAction* generate =
+            menu.addAction(QStringLiteral("Generate commit message with ") + AiAgents::displayName(agent));
+        generate->setEnabled(hasStagedFiles);
+        QObject::connect(generate, &QAction::triggered, &menu, [this, alive, agent, amend] {
+            if (!alive.expired())
+                generateCommitMessage(agent, amend);
+        });
+    }
     if (hasHook) {
         QAction* hook = menu.addAction(QStringLiteral("Run prepare-commit-msg hook"));
         QObject::connect(hook, &QAction::triggered, &menu, [this, alive] {
@@ -810,14 +827,17 @@ void CommitController::fillRecentMessagesMenu(QMenu& menu, const QStringList& me
     for (const QString& message : messages) {
         QAction* item = menu.addAction(CommitAreaRules::recentMessageTitle(message));
         QObject::connect(item, &QAction::triggered, &menu, [this, alive, message] {
-            if (alive.expired())
-                return;
-            setMessage(message);
-            if (commitButton_)
-                commitButton_->setEnabled(canCommit());
-            updateDescriptionHeight();
+            if (!alive.expired())
+                takeProducedMessage(message);
         });
     }
+}
+
+void CommitController::takeProducedMessage(const QString& message) {
+    setMessage(message);
+    if (commitButton_)
+        commitButton_->setEnabled(canCommit());
+    updateDescriptionHeight();
 }
 
 void CommitController::runPrepareCommitMsgHook() {
@@ -836,12 +856,56 @@ void CommitController::runPrepareCommitMsgHook() {
                     showError(message.error());
                     return;
                 }
-                setMessage(*message);
-                if (commitButton_)
-                    commitButton_->setEnabled(canCommit());
-                updateDescriptionHeight();
+                takeProducedMessage(*message);
             });
         }));
+}
+
+void CommitController::generateCommitMessage(AiAgent agent, bool amend) {
+    const auto controller = lockHost();
+    if (!controller || !controller->gitModule() || !controller->jobQueue())
+        return;
+    const auto module = controller->gitModule();
+    const UserDefaults& defaults = controller->settingsDefaults();
+    const QString request = IntegrationPreferencesModel::currentAiRequest(
+        defaults, IntegrationPreferencesModel::AiRequest::commitMessage);
+    const CommitHeaderTextView::SubjectLimits subject = CommitHeaderTextView::subjectLimits(defaults);
+    AiAgents::CommitMessageLimits limits;
+    limits.lowLimit = subject.low;
+    limits.highLimit = subject.high;
+    if (messageDescriptionTextView_)
+        limits.guideLine = messageDescriptionTextView_->wrapColumn();
+    const AiAgents::RunContext context = AiAgents::runContext(*module);
+    // Only the answer last asked for reaches the editors.
+    if (generateJob_)
+        generateJob_->monitor().cancel();
+    const std::weak_ptr<int> alive = lifetime_;
+    // The job itself, filled in once made, so that its end can tell whether it is still the latest.
+    const auto self = std::make_shared<std::weak_ptr<Job>>();
+    auto job = Job::create(
+        QStringLiteral("Generate commit message"), kCommitJobFlags, [=, this](JobMonitor& monitor) {
+            const GitResult<QString> message =
+                AiAgents::generateCommitMessage(agent, amend, request, limits, context, monitor);
+            const bool canceled = monitor.state() == JobMonitorState::canceled;
+            runOnMain([=, this] {
+                if (alive.expired())
+                    return;
+                const bool latest = generateJob_ && generateJob_ == self->lock();
+                if (latest)
+                    generateJob_.reset();
+                // A canceled request (by the user, or by a newer one) changes nothing.
+                if (!latest || canceled || (!message && message.error().is(ResultError::Kind::canceled)))
+                    return;
+                if (!message) {
+                    showError(message.error());
+                    return;
+                }
+                takeProducedMessage(*message);
+            });
+        });
+    *self = job;
+    generateJob_ = job;
+    controller->jobQueue()->schedule(job);
 }
 
 // The editors

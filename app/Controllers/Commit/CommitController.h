@@ -33,6 +33,7 @@
 #include "Models/GitResult.h"
 #include "Models/Sha.h"
 #include "Platform/NotificationCenter.h"
+#include "Services/AiAgent.h"
 
 class CommitDiffTextView;
 class Job;
@@ -118,13 +119,22 @@ public:
     void applyPageGuideLinePosition();
     void applySpellChecking();
 
-    // Reads the recent messages in a job, then opens the menu under its button.
+    // Reads the recent messages and looks for the AI agents in a job, then opens the menu under its button.
     void showRecentMessagesMenu();
-    // Fills the menu: the hook item with a separator when there is a hook, the header with a separator,
-    // then one item per message.
-    void fillRecentMessagesMenu(QMenu& menu, const QStringList& messages, bool hasPrepareCommitMsgHook);
+    // Fills the menu: one "Generate commit message with …" item per agent (on only while the staged list
+    // has files), the hook item with a separator when there is a hook, the header with a separator, then
+    // one item per message.
+    void fillRecentMessagesMenu(QMenu& menu, const QStringList& messages, bool hasPrepareCommitMsgHook,
+                                const std::vector<AiAgent>& agents);
     // Runs the repository's prepare-commit-msg hook in a job; its output becomes the message.
     void runPrepareCommitMsgHook();
+    // Asks agent for a message for the staged changes (with amend, for them together with the last
+    // commit) in a job; its answer becomes the message, a failure is shown and leaves the editors alone.
+    // The editors stay usable meanwhile. A second request cancels the first, so that the answer shown
+    // is the one last asked for.
+    void generateCommitMessage(AiAgent agent, bool amend);
+    // The generation job while it runs.
+    const std::shared_ptr<Job>& generateJob() const { return generateJob_; }
     // Escape in the view: closes the diff pop-up window when one is visible; false when there is none.
     bool handleEscape();
     // The message is empty or is the commit template as last read.
@@ -215,6 +225,8 @@ private:
     void commit();
     void continueOperation(CommitAreaRules::Press press);
     void finishCommit(const GitResult<>& result, JobMonitorState state, bool commitAndPush);
+    // A message from the hook or an agent: into the editors, with the commit button and the height.
+    void takeProducedMessage(const QString& message);
     void loadLastCommitMessage();
     void showError(const ResultError& error);
     void askWithAlert(const LocalChangesConfirmation& question, std::function<void(bool)> answer);
@@ -255,6 +267,7 @@ private:
     std::vector<ObserverToken> observers_;
     std::shared_ptr<Job> commitJob_;
     std::shared_ptr<Job> stageJob_;
+    std::shared_ptr<Job> generateJob_;
     // The commit template as read when an editor last gained the focus; none without one.
     std::optional<QString> commitTemplate_;
     std::shared_ptr<const ChangedFile> selectedFile_;

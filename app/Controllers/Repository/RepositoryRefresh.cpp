@@ -23,7 +23,8 @@ namespace {
 constexpr int loadingSnapshotDelayMs = 200;
 
 // The main-thread steps of one job: the job waits until every step it posted has run. A canceled job
-// ends without waiting, so the count outlives it.
+// ends without waiting, also when the cancel comes while it waits (at the end of the program the main
+// thread runs no more steps), so the count outlives it.
 class MainThreadSteps {
 public:
     void post(std::function<void()> step) {
@@ -38,9 +39,23 @@ public:
             state->done.notify_all();
         });
     }
-    void wait() {
-        std::unique_lock lock(state_->mutex);
-        state_->done.wait(lock, [this] { return state_->pending == 0; });
+    void wait(JobMonitor& monitor) {
+        monitor.setCancelationAction([state = state_] {
+            {
+                std::lock_guard lock(state->mutex);
+                state->canceled = true;
+            }
+            state->done.notify_all();
+        });
+        // A cancel before the action was set ran no action. (Read outside the steps' lock: the action
+        // takes that lock while the monitor's is held.)
+        const bool canceledBefore = monitor.state() == JobMonitorState::canceled;
+        {
+            std::unique_lock lock(state_->mutex);
+            state_->canceled = state_->canceled || canceledBefore;
+            state_->done.wait(lock, [this] { return state_->pending == 0 || state_->canceled; });
+        }
+        monitor.setCancelationAction(nullptr);
     }
 
 private:
@@ -48,6 +63,7 @@ private:
         std::mutex mutex;
         std::condition_variable done;
         int pending = 0;
+        bool canceled = false;
     };
     std::shared_ptr<State> state_ = std::make_shared<State>();
 };
@@ -130,7 +146,7 @@ public:
             if (!hooks->invalidatedSubdomains().subtracting(read).isEmpty())
                 hooks->refresh(Subdomain::none, dataFirst);
         });
-        steps_.wait();
+        steps_.wait(monitor_);
     }
 
 private:

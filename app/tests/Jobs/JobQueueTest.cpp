@@ -1,5 +1,6 @@
 #include <atomic>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -252,6 +253,101 @@ TEST(JobQueueActiveJobTest, TheNewestQualifyingJobWinsAndUnloggedJobsAreNeverAct
     EXPECT_EQ(queue->activeJob(*newer->startTime()), newer);
     release.open();
     ASSERT_TRUE(waitUntil([&] { return finished(older) && finished(newer) && finished(unlogged); }));
+}
+
+// The end of the program's jobs: running jobs are canceled and their threads are gone when endAll
+// returns; nothing starts afterwards; a job that does not listen cannot hold the end past its bound.
+// Each test ends a registry of its own, so that the program's queues keep working.
+
+// Set when the thread that touched it has ended: thread-local objects go as their thread exits.
+struct ThreadEndMark {
+    std::shared_ptr<std::atomic<bool>> ended;
+    ~ThreadEndMark() {
+        if (ended)
+            *ended = true;
+    }
+};
+thread_local ThreadEndMark threadEndMark;
+
+TEST(JobQueueRegistryTest, EndingCancelsTheRunningJobAndReturnsOnlyOnceItsThreadHasEnded) {
+    JobQueue::Registry registry;
+    const auto queue = JobQueue::create(registry);
+    Gate released;
+    std::atomic<bool> ready{false};
+    const auto threadEnded = std::make_shared<std::atomic<bool>>(false);
+    // A refresh that waits until it is canceled, as a git run does.
+    const auto job = Job::create("Refresh Repository", kCommand, [&](JobMonitor& monitor) {
+        threadEndMark.ended = threadEnded;
+        monitor.setCancelationAction([&] { released.open(); });
+        ready = true;
+        released.wait();
+        monitor.setCancelationAction(nullptr);
+    });
+    queue->schedule(job);
+    ASSERT_TRUE(waitUntil([&] { return ready.load(); }));
+    EXPECT_FALSE(*threadEnded);
+
+    EXPECT_TRUE(registry.endAll(JobQueue::Registry::exitBound));
+    EXPECT_EQ(job->monitor().state(), JobMonitorState::canceled);
+    EXPECT_EQ(job->status(), Job::Status::finished);
+    EXPECT_TRUE(*threadEnded);
+    EXPECT_EQ(queue->threadCount(), 0u);
+    EXPECT_FALSE(queue->hasRunningJobs());
+    EXPECT_TRUE(queue->ended());
+}
+
+TEST(JobQueueRegistryTest, AfterTheEndNoJobRunsOnAnEndedOrANewQueue) {
+    JobQueue::Registry registry;
+    const auto queue = JobQueue::create(registry);
+    EXPECT_FALSE(registry.ended());
+    ASSERT_TRUE(registry.endAll(JobQueue::Registry::exitBound));
+    EXPECT_TRUE(registry.ended());
+    const auto later = JobQueue::create(registry);
+    EXPECT_TRUE(later->ended());
+    for (const auto& target : {queue, later}) {
+        std::atomic<bool> ran{false};
+        auto held = std::make_shared<int>(0);
+        const std::weak_ptr<int> watch = held;
+        const auto job = Job::create("Fetch origin", kCommand, [&ran, held](JobMonitor&) { ran = true; });
+        held.reset();
+        target->schedule(job);
+        EXPECT_EQ(job->status(), Job::Status::finished);
+        EXPECT_EQ(job->monitor().state(), JobMonitorState::canceled);
+        // What the job held is let go at once.
+        EXPECT_TRUE(watch.expired());
+        EXPECT_FALSE(ran);
+        EXPECT_FALSE(target->hasRunningJobs());
+        EXPECT_EQ(target->threadCount(), 0u);
+    }
+    // Another registry's queues are untouched.
+    const auto other = JobQueue::create();
+    const auto job = Job::create("Status", {}, nullptr);
+    other->schedule(job);
+    EXPECT_TRUE(waitUntil([&] { return job->status() == Job::Status::finished; }));
+    EXPECT_NE(job->monitor().state(), JobMonitorState::canceled);
+}
+
+TEST(JobQueueRegistryTest, AJobThatIgnoresItsCancelHoldsTheEndOnlyUntilTheBound) {
+    tarn::test::LogCapture log;
+    JobQueue::Registry registry;
+    const auto queue = JobQueue::create(registry);
+    Gate released;
+    std::atomic<bool> ready{false};
+    const auto stuck = Job::create("Stuck", kCommand, [&](JobMonitor&) {
+        ready = true;
+        released.wait();
+    });
+    queue->schedule(stuck);
+    ASSERT_TRUE(waitUntil([&] { return ready.load(); }));
+
+    EXPECT_FALSE(registry.endAll(1ms));
+    EXPECT_EQ(stuck->monitor().state(), JobMonitorState::canceled);
+    const auto lines = log.linesContaining("still running");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].text.find("Stuck"), std::string::npos) << lines[0].text;
+    released.open();
+    ASSERT_TRUE(waitUntil([&] { return stuck->status() == Job::Status::finished; }));
+    EXPECT_TRUE(queue->waitForThreads(std::chrono::steady_clock::now() + JobQueue::Registry::exitBound));
 }
 
 } // namespace

@@ -156,4 +156,17 @@ TEST_F(AiAgentTest, ACommitMessageIsCleanedAndItsFirstLineBecomesTheMessage) {
     EXPECT_EQ(monitor->state(), JobMonitorState::succeeded);
 }
 
+TEST_F(AiAgentTest, AnAnswerWithNothingInItIsNoCommitMessage) {
+    for (const char* answer : {"", "  \n", "```\n```"}) {
+        standIn("codex", answer);
+        auto monitor = JobMonitor::create();
+        const GitResult<QString> message = AiAgents::generateCommitMessage(
+            AiAgent::codex, false, QStringLiteral("R"), {}, context(), *monitor);
+        ASSERT_FALSE(message) << answer;
+        EXPECT_EQ(message.error().kind(), ResultError::Kind::generic);
+        EXPECT_EQ(message.error().message(), QString("Codex gave no commit message.")) << answer;
+        EXPECT_NE(monitor->state(), JobMonitorState::succeeded);
+    }
+}
+
 } // namespace

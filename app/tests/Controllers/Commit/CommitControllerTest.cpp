@@ -18,6 +18,8 @@
 #include "Jobs/Job.h"
 #include "LoadedRepositorySupport.h"
 #include "Screenshot.h"
+#include "Services/AiAgent.h"
+#include "ToolEnvironment.h"
 
 namespace {
 
@@ -62,6 +64,7 @@ protected:
         for (const Action action : {Action::showFetchSheet, Action::showPullSheet, Action::showPushSheet})
             TarnWindowController::setActionHandler(action, TarnWindowController::TabActionHandler());
         LoadedRepositoryTest::TearDown();
+        tools_.reset();
     }
 
     CommitController& commit() { return *controller_->commitController(); }
@@ -96,6 +99,38 @@ protected:
         controller_->settings().repositoryConfig = std::make_shared<RepositoryConfig>(fields);
     }
 
+    // From here on the programs found on PATH are the test's own: git, and the stand-in agents it writes.
+    // An agent installed on the machine would add its items to the recent-messages menu.
+    void useTestPrograms() {
+        if (!tools_)
+            tools_ = std::make_unique<ToolEnvironment>(std::filesystem::path(root()));
+    }
+    // A stand-in agent: records its folder and arguments into "record-" + name, then runs body.
+    void standIn(const std::string& name, const std::string& body) {
+        useTestPrograms();
+        tools_->onPath(name, "{ pwd; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > '" +
+                                 path("record-" + name) + "'\n" + body);
+    }
+    std::string recorded(const std::string& name) { return read_file("record-" + name); }
+    // Opens the recent-messages menu the way its button does and gives its items' titles.
+    QStringList openMenu() {
+        useTestPrograms();
+        commit().popsUpRecentMessagesMenu = false;
+        commit().showRecentMessagesMenu();
+        settle();
+        QStringList titles;
+        for (const QAction* action : commit().recentMessagesMenu()->actions())
+            titles.push_back(action->isSeparator() ? QString("-") : action->text());
+        return titles;
+    }
+    QAction* menuItem(const QString& title) {
+        for (QAction* action : commit().recentMessagesMenu()->actions())
+            if (action->text() == title)
+                return action;
+        return nullptr;
+    }
+
+    std::unique_ptr<ToolEnvironment> tools_;
     std::string repo_;
     QWidget* view_ = nullptr;
 };
@@ -190,6 +225,7 @@ TEST_F(CommitControllerTest, CommitAndPushReachesTheRemote) {
 }
 
 TEST_F(CommitControllerTest, RecentMessagesMenuFollowsTheLog) {
+    useTestPrograms();
     const std::string long50 = std::string(50, 'x');
     commit_file(repo_, "b.txt", "b\n", long50);
     commit_file(repo_, "b.txt", "c\n", long50 + "y\n\nbody");
@@ -346,6 +382,7 @@ TEST_F(CommitControllerTest, EditorsJoinTheirKeys) {
 }
 
 TEST_F(CommitControllerTest, ThePrepareCommitMsgHookFillsTheMessage) {
+    useTestPrograms();
     write_file("repo/.git/hooks/prepare-commit-msg",
                "#!/bin/sh\necho \"From the hook $#\"\necho\necho Its body\n");
     std::filesystem::permissions(path("repo/.git/hooks/prepare-commit-msg"),
@@ -370,6 +407,108 @@ TEST_F(CommitControllerTest, ThePrepareCommitMsgHookFillsTheMessage) {
     settle();
     EXPECT_EQ(commit().subject(), QString("From the hook 0"));
     ASSERT_EQ(controller_->errors.size(), 1u);
+}
+
+TEST_F(CommitControllerTest, EachAgentFoundOffersAMessageForTheStagedChanges) {
+    standIn("claude", "printf '%s' '```\nGenerated subject\n\nWhy it changed\n```'\n");
+    standIn("cursor-agent", "echo unused\n");
+    const QStringList titles = openMenu();
+    // The agents in their order, then straight the header: no hook here.
+    EXPECT_EQ(titles.mid(0, 4),
+              (QStringList{"Generate commit message with Claude", "Generate commit message with Cursor",
+                           "  Recent Commit Messages", "-"}));
+    QAction* claude = menuItem("Generate commit message with Claude");
+    ASSERT_TRUE(claude);
+    EXPECT_TRUE(claude->isEnabled());
+    commit().setMessage("Typed before asking");
+    claude->trigger();
+    settle();
+    EXPECT_TRUE(controller_->errors.empty());
+    EXPECT_EQ(commit().subject(), QString("Generated subject"));
+    EXPECT_EQ(commit().description(), QString("Why it changed"));
+    EXPECT_TRUE(commit().commitButton()->isEnabled());
+    // The agent ran in the working tree with the request for the staged changes and the view's limits.
+    const std::string record = recorded("claude");
+    EXPECT_EQ(record.substr(0, record.find('\n')), std::filesystem::canonical(repo_).string());
+    EXPECT_NE(record.find("\n-p\nGenerate commit message for staged changes.\n"), std::string::npos)
+        << record;
+    EXPECT_NE(record.find("less than 50 (soft limit) and 70 (hard limit)"), std::string::npos) << record;
+    EXPECT_NE(record.find("Hard wrap lines at 80 characters"), std::string::npos) << record;
+
+    // With amend on as the menu opens, the request covers the last commit too.
+    commit().amendCheckBox()->click();
+    settle();
+    openMenu();
+    ASSERT_TRUE(menuItem("Generate commit message with Claude"));
+    menuItem("Generate commit message with Claude")->trigger();
+    settle();
+    EXPECT_NE(recorded("claude").find(AiAgents::commitMessageTarget(true).toStdString()), std::string::npos);
+}
+
+TEST_F(CommitControllerTest, AFailingAgentIsShownAndLeavesTheMessageAlone) {
+    standIn("codex", "echo 'not signed in' >&2\nexit 2\n");
+    openMenu();
+    commit().setMessage("Typed by hand\n\nand kept");
+    ASSERT_TRUE(menuItem("Generate commit message with Codex"));
+    menuItem("Generate commit message with Codex")->trigger();
+    settle();
+    ASSERT_EQ(controller_->errors.size(), 1u);
+    EXPECT_EQ(controller_->errors[0].kind(), ResultError::Kind::gitCallbackUnknownError);
+    EXPECT_TRUE(controller_->errors[0].description().contains("not signed in"))
+        << controller_->errors[0].description().toStdString();
+    EXPECT_EQ(commit().commitMessage(), QString("Typed by hand\n\nand kept"));
+}
+
+TEST_F(CommitControllerTest, GenerateItemsOnlyForAgentsFoundAndOnOnlyWithStagedFiles) {
+    EXPECT_EQ(openMenu().value(0), QString("  Recent Commit Messages"));
+    standIn("codex", "echo unused\n");
+    write_file("repo/.git/hooks/prepare-commit-msg", "#!/bin/sh\necho hook\n");
+    std::filesystem::permissions(path("repo/.git/hooks/prepare-commit-msg"),
+                                 std::filesystem::perms::owner_all);
+    git(repo_, {"reset", "-q"});
+    reload();
+    settle();
+    EXPECT_EQ(openMenu().mid(0, 5),
+              (QStringList{"Generate commit message with Codex", "Run prepare-commit-msg hook", "-",
+                           "  Recent Commit Messages", "-"}));
+    EXPECT_FALSE(menuItem("Generate commit message with Codex")->isEnabled());
+}
+
+TEST_F(CommitControllerTest, OnlyTheRequestAskedLastAndNotCanceledFillsTheEditors) {
+    const std::string started = path("claude-started");
+    // Claude answers only when it is ended.
+    standIn("claude", "touch '" + started + "'\nexec sleep 600\n");
+    standIn("codex", "printf 'From Codex'\n");
+    openMenu();
+    ASSERT_TRUE(menuItem("Generate commit message with Claude") &&
+                menuItem("Generate commit message with Codex"));
+    menuItem("Generate commit message with Claude")->trigger();
+    ASSERT_TRUE(waitUntil([&] { return std::filesystem::exists(started); }));
+    // While it runs: a job of the tab that says what it does; the editors stay usable.
+    const std::shared_ptr<Job> first = commit().generateJob();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->name(), QString("Generate commit message"));
+    EXPECT_EQ(first->monitor().progressMessage().value_or(QString()),
+              QString("Generating with Claude\u2026"));
+    EXPECT_TRUE(commit().messageTextView()->isEnabled());
+
+    // A second request ends the first: only its answer arrives.
+    menuItem("Generate commit message with Codex")->trigger();
+    settle();
+    EXPECT_EQ(first->monitor().state(), JobMonitorState::canceled);
+    EXPECT_EQ(commit().commitMessage(), QString("From Codex"));
+    EXPECT_TRUE(controller_->errors.empty());
+
+    // A canceled request changes nothing and is no error.
+    std::filesystem::remove(started);
+    menuItem("Generate commit message with Claude")->trigger();
+    ASSERT_TRUE(waitUntil([&] { return std::filesystem::exists(started); }));
+    ASSERT_TRUE(commit().generateJob());
+    commit().generateJob()->monitor().cancel();
+    settle();
+    EXPECT_EQ(commit().commitMessage(), QString("From Codex"));
+    EXPECT_TRUE(controller_->errors.empty());
+    EXPECT_FALSE(commit().generateJob());
 }
 
 TEST_F(CommitControllerTest, TheCommitTemplateComesWithTheFocusAndGoesUntouched) {

@@ -1,3 +1,7 @@
+#include <chrono>
+#include <functional>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include "AppTestSupport.h"
@@ -143,6 +147,26 @@ TEST_F(RepositoryRefreshTest, CanceledRefreshAppliesNothingAndLeavesItsBitsPendi
     EXPECT_TRUE(controller_->repositoryData());
     EXPECT_TRUE(controller_->repositoryStatus());
     EXPECT_TRUE(controller_->invalidatedSubdomains.isEmpty());
+}
+
+TEST_F(RepositoryRefreshTest, ARefreshWaitingForItsMainThreadStepsEndsWhenCanceled) {
+    // The main thread runs no events meanwhile, as at the end of the program: the job's steps stay queued.
+    // The deadline only keeps a failing test from hanging.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto waitWithoutEvents = [&](const std::function<bool()>& condition) {
+        while (!condition() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return condition();
+    };
+    controller_->refresh(Subdomain::all, std::nullopt, false);
+    const auto job = controller_->repositoryRefresh().activeRefreshJob();
+    ASSERT_TRUE(job);
+    // Everything read, it waits for its steps, ready to hear a cancel.
+    ASSERT_TRUE(waitWithoutEvents([&] { return static_cast<bool>(job->monitor().cancelationAction()); }));
+    job->monitor().cancel();
+    EXPECT_TRUE(waitWithoutEvents([&] { return job->status() == Job::Status::finished; }));
+    // The steps it left run harmlessly later.
+    QCoreApplication::processEvents();
 }
 
 TEST_F(RepositoryRefreshTest, DataFirstRefreshReadsChangedFilesWhenHeadMoved) {

@@ -13,11 +13,9 @@
 #include "AppTestSupport.h"
 #include "Commands/TabControllerCommands/TarnCliRequest/TarnCliRequest.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
-#include "Controllers/Repository/RepositoryController.h"
 #include "Controllers/WindowManager/WindowManager.h"
 #include "FakeWindowHost.h"
 #include "GitFixture.h"
-#include "Jobs/JobQueue.h"
 #include "Models/GitModule.h"
 
 namespace {
@@ -110,12 +108,6 @@ protected:
         });
     }
     void TearDown() override {
-        // The tabs' reads run on threads of their own: they end before the tabs and the program go.
-        for (TarnWindowController* window : manager_->managedWindows()) {
-            if (const auto& controller = window->tabRepositoryController()) {
-                EXPECT_TRUE(tarn::test::waitUntil([&] { return !controller->jobQueue()->hasRunningJobs(); }));
-            }
-        }
         manager_.reset();
         GitFixture::TearDown();
     }
