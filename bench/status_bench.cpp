@@ -139,18 +139,29 @@ void BM_DirtyCheckBesideGitStatus(benchmark::State& state) {
     compare_with_git<library_dirty>(state, "dirty check");
 }
 
+// The time of each named phase summed over the runs, reported as milliseconds per run.
+class PhaseTimes {
+public:
+    template <typename Work> auto operator()(const char* name, Work&& work) {
+        const auto start = std::chrono::steady_clock::now();
+        auto result = work();
+        totals_[name] += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        return result;
+    }
+    void report(benchmark::State& state) const {
+        for (const auto& [name, seconds] : totals_)
+            state.counters[name + "_ms"] = seconds * 1000 / static_cast<double>(state.iterations());
+    }
+
+private:
+    std::map<std::string, double> totals_;
+};
+
 // Where the dirty check's time goes on the untouched tree: each phase timed on its own (ms per run), and
 // beside them the floor, one fstatat of every tracked file on the pool through a descriptor of its folder.
 void BM_DirtyCheckPhases(benchmark::State& state) {
     const std::string directory = checkout(false);
-    using Clock = std::chrono::steady_clock;
-    std::map<std::string, double> totals;
-    const auto timed = [&](const char* name, auto&& work) {
-        const auto start = Clock::now();
-        auto result = work();
-        totals[name] += std::chrono::duration<double>(Clock::now() - start).count();
-        return result;
-    };
+    PhaseTimes timed;
     for (auto _ : state) {
         BtRepoPath path{};
         if (timed("discover", [&] { return bt_repository_open(directory.c_str(), &path); }) !=
@@ -212,8 +223,7 @@ void BM_DirtyCheckPhases(benchmark::State& state) {
             return failures.load();
         });
     }
-    for (const auto& [name, seconds] : totals)
-        state.counters[name + "_ms"] = seconds * 1000 / static_cast<double>(state.iterations());
+    timed.report(state);
 }
 BENCHMARK(BM_DirtyCheckPhases)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -223,14 +233,7 @@ BENCHMARK(BM_DirtyCheckPhases)->Unit(benchmark::kMillisecond)->UseRealTime();
 // classification is what the whole leaves beside the other three.
 void BM_StatusPhases(benchmark::State& state) {
     const std::string directory = checkout(false);
-    using Clock = std::chrono::steady_clock;
-    std::map<std::string, double> totals;
-    const auto timed = [&](const char* name, auto&& work) {
-        const auto start = Clock::now();
-        auto result = work();
-        totals[name] += std::chrono::duration<double>(Clock::now() - start).count();
-        return result;
-    };
+    PhaseTimes timed;
     for (auto _ : state) {
         BtRepoPath path{};
         if (bt_repository_open(directory.c_str(), &path) != BT_RESULT_SUCCESS) {
@@ -326,8 +329,7 @@ void BM_StatusPhases(benchmark::State& state) {
         timed("library_status", [&] { return library_status(directory); });
         timed("library_dirty", [&] { return library_dirty(directory); });
     }
-    for (const auto& [name, seconds] : totals)
-        state.counters[name + "_ms"] = seconds * 1000 / static_cast<double>(state.iterations());
+    timed.report(state);
 }
 BENCHMARK(BM_StatusPhases)->Unit(benchmark::kMillisecond)->UseRealTime();
 
