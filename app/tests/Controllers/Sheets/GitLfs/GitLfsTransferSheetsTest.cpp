@@ -10,6 +10,7 @@
 #include "Commands/LfsCommands.h"
 #include "Controllers/Sheets/GitLfs/GitLfsPullController.h"
 #include "Controllers/Sheets/GitLfs/GitLfsTrackController.h"
+#include "Git/LfsPointerRules.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
 #include "RemoteSheetTestSupport.h"
@@ -43,7 +44,7 @@ protected:
         openLocal();
     }
     bool isPointer(const std::string& file) {
-        return read_file(file).rfind("version https://git-lfs.github.com/spec/v1\n", 0) == 0;
+        return LfsPointerRules::isLfsPointer(QString::fromStdString(read_file(file)));
     }
     size_t storedObjects() {
         const fs::path store = path("local/.git/lfs/objects");
