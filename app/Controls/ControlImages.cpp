@@ -13,8 +13,20 @@ namespace {
 
 enum class Shape { magnifier, stop, folder, funnel, filledFunnel, pin, filledPin, eye, crossedEye, activity };
 
+// An engine whose pictures of any size are what it paints on a transparent one.
+class PaintedIconEngine : public QIconEngine {
+public:
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        QPixmap result(size);
+        result.fill(Qt::transparent);
+        QPainter painter(&result);
+        paint(&painter, QRect(QPoint(0, 0), size), mode, state);
+        return result;
+    }
+};
+
 // Paints one of the shapes into any rectangle, so the icon is sharp at every size and scale.
-class ShapeIconEngine : public QIconEngine {
+class ShapeIconEngine : public PaintedIconEngine {
 public:
     ShapeIconEngine(Shape shape, QColor color)
         : shape_(shape)
@@ -132,14 +144,6 @@ public:
         painter->restore();
     }
 
-    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-        QPixmap result(size);
-        result.fill(Qt::transparent);
-        QPainter painter(&result);
-        paint(&painter, QRect(QPoint(0, 0), size), mode, state);
-        return result;
-    }
-
     QIconEngine* clone() const override { return new ShapeIconEngine(shape_, color_); }
 
 private:
@@ -148,7 +152,7 @@ private:
 };
 
 // Two images in one: the off image in the off state, the on image in the on state.
-class ToggleIconEngine : public QIconEngine {
+class ToggleIconEngine : public PaintedIconEngine {
 public:
     ToggleIconEngine(QIcon off, QIcon on)
         : off_(std::move(off))
@@ -156,13 +160,6 @@ public:
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
         (state == QIcon::On ? on_ : off_).paint(painter, rect, Qt::AlignCenter, mode, QIcon::Off);
-    }
-    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-        QPixmap result(size);
-        result.fill(Qt::transparent);
-        QPainter painter(&result);
-        paint(&painter, QRect(QPoint(0, 0), size), mode, state);
-        return result;
     }
     QIconEngine* clone() const override { return new ToggleIconEngine(off_, on_); }
 
