@@ -7,7 +7,6 @@
 #include <fstream>
 
 #include <QCoreApplication>
-#include <QDBusConnection>
 #include <QLabel>
 #include <QProgressBar>
 #include <QStackedWidget>
@@ -18,6 +17,7 @@
 #include "Commands/ContextMenus/ContextMenus.h"
 #include "Commands/ShowAiCodeReview.h"
 #include "Controllers/AiReview/AiCodeReviewController.h"
+#include "FakeNotificationService.h"
 #include "Git/GitEnvironment.h"
 #include "Git/RepositoryConfigTrust.h"
 #include "Models/AccountManager.h"
@@ -27,26 +27,6 @@
 #include "ToolEnvironment.h"
 #include "UI/FileContent/FallbackView.h"
 #include "UI/RepositoryManager/ReadmeTextBrowser.h"
-
-// Answers Notify as the desktop's notification service does, keeping what it was asked to show.
-class FakeReviewNotifications : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
-public:
-    struct Shown {
-        QString summary;
-        QString body;
-        QStringList actions;
-    };
-    std::vector<Shown> shown;
-
-public Q_SLOTS:
-    uint Notify(const QString&, uint, const QString&, const QString& summary, const QString& body,
-                const QStringList& actions, const QVariantMap&, int) {
-        shown.push_back({summary, body, actions});
-        return uint(shown.size());
-    }
-};
 
 namespace {
 
@@ -62,17 +42,12 @@ protected:
         second_ = sha(commit_file(upstream_, "a.txt", "2\n", "two"));
         third_ = sha(commit_file(upstream_, "a.txt", "3\n", "three"));
         git(root(), {"clone", "-q", upstream_, "repo"});
-        serviceName_ =
-            QStringLiteral("com.oskelo.TarnTest.Review.p%1").arg(QCoreApplication::applicationPid());
-        ASSERT_TRUE(bus_.registerService(serviceName_));
-        ASSERT_TRUE(bus_.registerObject("/org/freedesktop/Notifications", &service_,
-                                        QDBusConnection::ExportAllSlots));
-        ShowAiCodeReview::shared().notificationService = serviceName_;
+        ASSERT_TRUE(service_.publish(QStringLiteral("com.oskelo.TarnTest.Review")));
+        ShowAiCodeReview::shared().notificationService = service_.serviceName();
     }
     void TearDown() override {
         ShowAiCodeReview::shared().notificationService = DesktopNotifications::defaultService();
-        bus_.unregisterObject("/org/freedesktop/Notifications");
-        bus_.unregisterService(serviceName_);
+        service_.withdraw();
         for (Window* window : manager_->managedWindows())
             if (window->tabRepositoryController())
                 for (const QPointer<QWidget>& sub : window->subWindowControllers())
@@ -114,9 +89,7 @@ protected:
     Sha first_;
     Sha second_;
     Sha third_;
-    QDBusConnection bus_ = QDBusConnection::sessionBus();
-    QString serviceName_;
-    FakeReviewNotifications service_;
+    tarn::test::FakeNotificationService service_;
 };
 
 TEST_F(AiCodeReviewControllerTest, TheAnswerIsRenderedWithRawHtmlEscapedAndTheEndIsNotified) {
@@ -285,5 +258,3 @@ TEST_F(AiCodeReviewControllerTest, OnlyATrustedRepositoryLetsTheAgentActWithoutA
 }
 
 } // namespace
-
-#include "AiCodeReviewControllerTest.moc"

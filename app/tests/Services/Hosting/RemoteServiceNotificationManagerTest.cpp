@@ -1,8 +1,6 @@
 // Polling the accounts' notifications against a fake service on 127.0.0.1, with the desktop notification
 // sent over the session bus to a fake notification service of this test.
 
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QObject>
 #include <QWidget>
 
@@ -12,32 +10,13 @@
 
 #include "AppTestSupport.h"
 #include "FakeHttpServer.h"
+#include "FakeNotificationService.h"
 #include "Platform/DesktopNotifications.h"
 #include "Platform/NotificationCenter.h"
 #include "Services/Hosting/AccountsFile.h"
 #include "Services/Hosting/GitHubService.h"
 #include "Services/Hosting/RemoteServiceNotificationManager.h"
 #include "Services/Hosting/ServiceCredentials.h"
-
-// Answers Notify as the desktop's notification service does, keeping what it was asked to show.
-class FakeNotificationService : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
-public:
-    struct Shown {
-        QString summary;
-        QString body;
-        QStringList actions;
-    };
-    std::vector<Shown> shown;
-
-public Q_SLOTS:
-    uint Notify(const QString&, uint, const QString&, const QString& summary, const QString& body,
-                const QStringList& actions, const QVariantMap&, int) {
-        shown.push_back({summary, body, actions});
-        return uint(shown.size());
-    }
-};
 
 namespace {
 
@@ -61,20 +40,11 @@ QByteArray notificationJson(const QString& id, const QString& repository, int nu
 class RemoteServiceNotificationManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        bus_ = QDBusConnection::sessionBus();
-        ASSERT_TRUE(bus_.isConnected());
-        serviceName_ =
-            QStringLiteral("com.oskelo.TarnTest.Notifications.p%1").arg(QCoreApplication::applicationPid());
-        ASSERT_TRUE(bus_.registerService(serviceName_));
-        ASSERT_TRUE(bus_.registerObject("/org/freedesktop/Notifications", &service_,
-                                        QDBusConnection::ExportAllSlots));
+        ASSERT_TRUE(service_.publish(QStringLiteral("com.oskelo.TarnTest.Notifications")));
         server_.respond(
             [this](const HttpRequest& request) { return HttpResponse::json(pages_[request.path]); });
     }
-    void TearDown() override {
-        bus_.unregisterObject("/org/freedesktop/Notifications");
-        bus_.unregisterService(serviceName_);
-    }
+    void TearDown() override { service_.withdraw(); }
 
     std::shared_ptr<Account> account(const QString& path, bool enabled,
                                      RemoteType type = RemoteType::gitHubEnterprise) {
@@ -95,7 +65,7 @@ protected:
 
     RemoteServiceNotificationManager::Poster poster() {
         return [this](const DesktopNotifications::Content& content) {
-            return DesktopNotifications::post(content, serviceName_);
+            return DesktopNotifications::post(content, service_.serviceName());
         };
     }
 
@@ -108,9 +78,7 @@ protected:
         ASSERT_TRUE(tarn::test::waitUntil([&] { return changes == 1 && !manager.isUpdating(); }));
     }
 
-    QDBusConnection bus_{QString()};
-    QString serviceName_;
-    FakeNotificationService service_;
+    tarn::test::FakeNotificationService service_;
     FakeHttpServer server_;
     std::map<QString, QByteArray> pages_;
 };
@@ -226,5 +194,3 @@ TEST(RemoteServiceNotificationContentTest, AReviewsNotificationNeverOpensTheList
 }
 
 } // namespace
-
-#include "RemoteServiceNotificationManagerTest.moc"
