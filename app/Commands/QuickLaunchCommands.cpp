@@ -63,7 +63,7 @@ const ActionCommand kActionCommands[] = {
     {"Repository Treemap\u2026", Action::showRepositoryOverviewSheet},
     {"Benchmark\u2026", Action::showBenchmarkSheet},
     {"Terminal", Action::openRepositoryInTerminal},
-    {"Reveal in Finder", Action::revealRepositoryInFinder},
+    {"Show in File Manager", Action::revealRepositoryInFinder},
 };
 
 const QList<CommandDescriptor>& actionDescriptors() {
