@@ -110,6 +110,10 @@ const std::map<QString, const char*>& svgImages() {
          TARN_SVG("<path d='M8 1.5 V10 M4.5 6.5 L8 10 L11.5 6.5 M2 13.5 H14'/>")},
         {QStringLiteral("UnstageAllIcon"),
          TARN_SVG("<path d='M8 10.5 V2 M4.5 5.5 L8 2 L11.5 5.5 M2 13.5 H14'/>")},
+        // Open in a window of its own: a window with an arrow leaving it at the top right.
+        {QStringLiteral("OpenInWindowIcon"),
+         TARN_SVG(
+             "<path d='M7 2.5 H2.5 V13.5 H13.5 V9'/><path d='M9.5 1.5 H14.5 V6.5 M14.5 1.5 L7.5 8.5'/>")},
     };
     return images;
 }

@@ -126,6 +126,9 @@ TEST_F(CommitWalkEntries, WalkSubsetFindsTheTipACommitBelongsTo) {
     // Both feature tips reach f1; feature's chain is the longer one.
     EXPECT_EQ(walk_subset(M, tips, f1), f3);
     EXPECT_EQ(walk_subset(g1, tips, f1), g1);
+    // The root lies in every tip's history, the preferred one's too.
+    EXPECT_EQ(walk_subset(M, tips, F), M);
+    EXPECT_EQ(walk_subset(f3, tips, F), f3);
     EXPECT_EQ(walk_subset(M, tips, lonely), M);
 }
 

@@ -96,19 +96,6 @@ QStringList customCommandNames(const RepositoryData& data, CustomCommand::Target
     return names;
 }
 
-// The folder row's file to select: the selected file when the commit lists it.
-std::optional<QString> fileOfFolderRow(const RevisionItem& row,
-                                       const std::vector<std::shared_ptr<RevisionItem>>& selected) {
-    if (selected.size() != 1 || !selected.front()->changedFile)
-        return std::nullopt;
-    const ChangedFile& chosen = *selected.front()->changedFile;
-    for (const auto& file : row.revision->changedFiles())
-        if (file->path() == chosen.path() && file->changeType() == chosen.changeType() &&
-            file->treeIsh() == chosen.treeIsh())
-            return file->path();
-    return std::nullopt;
-}
-
 void runMenuItem(RepositoryController& controller, FileHistoryWindowController& window,
                  const FileHistoryModel::MenuItem& item,
                  const std::vector<std::shared_ptr<RevisionItem>>& rows) {
@@ -129,9 +116,7 @@ void runMenuItem(RepositoryController& controller, FileHistoryWindowController& 
         return;
     case Action::openInSeparateWindow:
         openInSeparateWindow(controller, revision.sha(),
-                             row.kind == RevisionItem::Kind::folder
-                                 ? fileOfFolderRow(row, window.selectedRevisions())
-                                 : std::optional<QString>(path));
+                             FileHistoryModel::separateWindowFile(row, window.selectedRevisions()));
         return;
     case Action::revealInMainWindow:
         revealInMainWindow(controller, revision.sha(),
@@ -157,7 +142,8 @@ void runMenuItem(RepositoryController& controller, FileHistoryWindowController& 
         return;
     case Action::resetToCommit:
         if (file)
-            ResetFileToStateAtRevision::shared().execute(controller, {file}, revision.sha().hexString());
+            ResetFileToStateAtRevision::shared().execute(controller, {file}, revision.sha().hexString(),
+                                                         &window);
         return;
     case Action::saveAs:
         if (file)

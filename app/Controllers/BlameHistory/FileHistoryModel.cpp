@@ -79,6 +79,20 @@ std::shared_ptr<RevisionItem> itemToSelect(const std::vector<std::shared_ptr<Rev
     return chosen;
 }
 
+std::optional<QString> separateWindowFile(const RevisionItem& row,
+                                          const std::vector<std::shared_ptr<RevisionItem>>& selected) {
+    if (row.kind != RevisionItem::Kind::folder)
+        return row.changedFile ? std::optional<QString>(row.changedFile->path()) : std::nullopt;
+    if (selected.size() != 1 || !selected.front()->changedFile)
+        return std::nullopt;
+    const ChangedFile& chosen = *selected.front()->changedFile;
+    for (const auto& file : row.revision->changedFiles())
+        if (file->path() == chosen.path() && file->changeType() == chosen.changeType() &&
+            file->treeIsh() == chosen.treeIsh())
+            return file->path();
+    return std::nullopt;
+}
+
 std::shared_ptr<const RevisionDiffTarget>
 diffTarget(const std::vector<std::shared_ptr<RevisionItem>>& selected) {
     if (selected.size() == 1)

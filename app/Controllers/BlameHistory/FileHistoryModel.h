@@ -83,6 +83,10 @@ GitResult<Load> loadFileHistory(const GitModule& gitModule, const std::vector<Su
 std::shared_ptr<RevisionItem> itemToSelect(const std::vector<std::shared_ptr<RevisionItem>>& revisions,
                                            const std::optional<Sha>& sha);
 
+// The file a commit row opens in a separate window with: a file or line-range row's own file; for a
+// folder's commit row, the one selected file when the commit lists that very change, else none.
+std::optional<QString> separateWindowFile(const RevisionItem& row,
+                                          const std::vector<std::shared_ptr<RevisionItem>>& selected);
 // One selected row: the commit against its parent; two: from the older (second) to the newer (first).
 // None for no row or more than two.
 std::shared_ptr<const RevisionDiffTarget>

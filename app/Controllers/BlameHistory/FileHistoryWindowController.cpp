@@ -7,6 +7,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QShortcut>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -19,8 +20,10 @@
 #include "Extensions/Foundation/SharedDateFormatters.h"
 #include "Git/Commands/Revision/GetRevisionFileChangesGitCommand.h"
 #include "Platform/MainThread.h"
+#include "Platform/NamedImage.h"
 #include "Platform/UserDefaults.h"
 #include "Services/AvatarManager.h"
+#include "Services/Theme.h"
 #include "UI/Blame/FileHistoryRowDelegate.h"
 #include "UI/Diff/FileDiffView.h"
 #include "UI/NotificationNames.h"
@@ -99,10 +102,18 @@ FileHistoryWindowController* FileHistoryWindowController::create(Input input, Ac
                          : FileTypeIconService::shared().icon(dot > 0 ? name.mid(dot + 1) : QString()))
                         .pixmap(16, 16));
     auto* path = new QLabel(mode.path, bar);
+    controller->targetReferenceImageView_ = new QLabel(bar);
+    controller->targetReferenceImageView_->setObjectName(QStringLiteral("TargetReferenceImage"));
+    controller->targetReferenceImageView_->setPixmap(NamedImage::image(controller->input_.startIsTag
+                                                                           ? Theme::shared().resourceTag
+                                                                           : Theme::shared().resourceBranch)
+                                                         .pixmap(16, 16));
     controller->targetReferenceLabel_ = new QLabel(controller->input_.startName, bar);
-    controller->targetReferenceLabel_->setVisible(controller->input_.start.has_value());
+    for (QLabel* reference : {controller->targetReferenceImageView_, controller->targetReferenceLabel_})
+        reference->setVisible(controller->input_.start.has_value());
     barLayout->addWidget(icon);
     barLayout->addWidget(path, 1);
+    barLayout->addWidget(controller->targetReferenceImageView_);
     barLayout->addWidget(controller->targetReferenceLabel_);
     layout->addWidget(bar);
     controller->timeline_ = new RevisionTimelineView(window);
@@ -126,6 +137,8 @@ FileHistoryWindowController* FileHistoryWindowController::create(Input input, Ac
     for (int column = authorColumn; column < columnCount; ++column)
         outline->setColumnHidden(column, true);
     outline->setUniformRowHeights(mode.kind != FileHistoryMode::Kind::directory);
+    // The open-in-window buttons are painted by the rows; their clicks are found on the viewport.
+    outline->viewport()->installEventFilter(controller);
     controller->diffStack_ = new QStackedWidget(splitter);
     controller->fileDiffView_ = new FileDiffView(controller->diffStack_);
     controller->fileDiffView_->gitModule = controller->input_.gitModule;
@@ -366,6 +379,40 @@ void FileHistoryWindowController::showDiff(int tabWidth) {
                     });
     showDiffJob_ = job;
     jobQueue_->schedule(job);
+}
+
+bool FileHistoryWindowController::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != outlineView_->viewport() || event->type() != QEvent::MouseButtonRelease)
+        return QObject::eventFilter(watched, event);
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    QTreeWidgetItem* row = outlineView_->itemAt(mouse->position().toPoint());
+    if (mouse->button() != Qt::LeftButton || !row)
+        return false;
+    const auto kind = static_cast<FileHistoryRowDelegate::Row>(
+        row->data(subjectColumn, FileHistoryRowDelegate::rowRole).toInt());
+    if (!FileHistoryRowDelegate::openButtonRect(outlineView_->visualItemRect(row), kind)
+             .contains(mouse->position().toPoint()))
+        return false;
+    openInSeparateWindow(itemOf(row));
+    return true;
+}
+
+void FileHistoryWindowController::openInSeparateWindow(const std::shared_ptr<RevisionItem>& row) {
+    if (!row || row->kind == RevisionItem::Kind::file || !actions_.openInSeparateWindow)
+        return;
+    actions_.openInSeparateWindow(row->sha(), FileHistoryModel::separateWindowFile(*row, selectedRevisions_));
+}
+
+QWidget* FileHistoryWindowController::sheetHostWidget() const {
+    return window_;
+}
+
+std::shared_ptr<JobQueue> FileHistoryWindowController::sheetJobQueue() const {
+    return jobQueue_;
+}
+
+std::shared_ptr<SheetMenuLock> FileHistoryWindowController::sheetMenuLock() const {
+    return nullptr;
 }
 
 void FileHistoryWindowController::updateTimeline() {

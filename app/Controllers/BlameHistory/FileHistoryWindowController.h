@@ -7,7 +7,8 @@
 // diff it replaces and a late result is dropped. A line range shows the patch that came with its history.
 // The diff follows the "contextSize" and "diffIgnoreWhitespaces" settings on their change notifications.
 // What the window asks of the repository tab are the callbacks in Actions (holding the tab weakly). The
-// frame is kept under "HistoryWindow"; the window owns its controller. Main thread.
+// frame is kept under "HistoryWindow"; the window owns its controller. The questions its menu asks (the
+// reset of a file) are sheets of the window itself. Main thread.
 
 #include <functional>
 #include <memory>
@@ -19,6 +20,7 @@
 #include <QString>
 
 #include "Controllers/BlameHistory/FileHistoryModel.h"
+#include "Controllers/Sheets/SheetHost.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
 #include "Platform/NotificationCenter.h"
@@ -33,7 +35,7 @@ class QTreeWidgetItem;
 class RevisionTimelineView;
 class UserDefaults;
 
-class FileHistoryWindowController : public QObject {
+class FileHistoryWindowController : public QObject, public SheetHost {
 public:
     static QString frameAutosaveName() { return QStringLiteral("HistoryWindow"); }
 
@@ -82,6 +84,8 @@ public:
     DiffFallbackView* selectionNotice() const { return selectionNotice_; }
     DiffFallbackView* errorNotice() const { return errorNotice_; }
     QLabel* targetReferenceLabel() const { return targetReferenceLabel_; }
+    // The branch or tag picture beside the reference's name.
+    QLabel* targetReferenceImageView() const { return targetReferenceImageView_; }
     const std::shared_ptr<JobQueue>& jobQueue() const { return jobQueue_; }
     // Whether the history has been delivered (or failed).
     bool isLoaded() const { return loaded_; }
@@ -95,6 +99,12 @@ public:
     std::unique_ptr<QMenu> contextMenu(const std::shared_ptr<RevisionItem>& clicked);
     // Redoes the diff of the current selection (a diff setting changed).
     void reloadDiff();
+    // What the open-in-window button of a commit row does: the commit in a window of its own.
+    void openInSeparateWindow(const std::shared_ptr<RevisionItem>& row);
+
+    QWidget* sheetHostWidget() const override;
+    std::shared_ptr<JobQueue> sheetJobQueue() const override;
+    std::shared_ptr<SheetMenuLock> sheetMenuLock() const override;
 
     std::function<void()> onClose;
     // After the history and after each diff delivery.
@@ -110,6 +120,7 @@ private:
     void updateTimeline();
     void windowWillClose();
     std::shared_ptr<RevisionItem> itemOf(QTreeWidgetItem* row) const;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     QTreeWidgetItem* rowOf(const std::shared_ptr<RevisionItem>& item) const;
 
     Input input_;
@@ -122,6 +133,7 @@ private:
     DiffFallbackView* selectionNotice_ = nullptr;
     DiffFallbackView* errorNotice_ = nullptr;
     QLabel* targetReferenceLabel_ = nullptr;
+    QLabel* targetReferenceImageView_ = nullptr;
     RevisionTimelineView* timeline_ = nullptr;
 
     std::shared_ptr<JobQueue> jobQueue_ = JobQueue::create();

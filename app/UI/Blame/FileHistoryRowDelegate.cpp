@@ -24,6 +24,14 @@ void paintIcon(QPainter& painter, const QIcon& icon, int left, int centreY) {
 
 } // namespace
 
+QRect FileHistoryRowDelegate::openButtonRect(const QRect& rowRect, Row row) {
+    if (row == Row::file)
+        return {};
+    // At the right end: of the only line of a folder's commit, of the last line of the others.
+    const int centreY = row == Row::folderCommit ? rowRect.center().y() : rowRect.bottom() - 4 - kIcon / 2;
+    return QRect(rowRect.right() - kPadding - kIcon + 1, centreY - kIcon / 2, kIcon, kIcon);
+}
+
 QSize FileHistoryRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const int height = rowOf(index) == Row::commit ? commitRowHeight : folderRowHeight;
     return QSize(QStyledItemDelegate::sizeHint(option, index).width(), height);
@@ -64,6 +72,9 @@ void FileHistoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem
         AvatarManager::shared().paintAvatar(*painter, QRect(area.left(), area.center().y() - 7, 14, 14),
                                             author);
         area.setLeft(area.left() + 14 + kPadding);
+        NamedImage::image(QStringLiteral("OpenInWindowIcon"))
+            .paint(painter, openButtonRect(option.rect, row));
+        area.setRight(area.right() - kIcon - kPadding);
         const int dateWidth = metrics.horizontalAdvance(date) + kPadding;
         painter->setPen(secondary);
         painter->drawText(area, Qt::AlignVCenter | Qt::AlignRight, date);
@@ -92,9 +103,12 @@ void FileHistoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem
         painter->drawText(second.adjusted(0, 0, -shaWidth, 0), Qt::AlignVCenter | Qt::AlignLeft,
                           metrics.elidedText(author.name(), Qt::ElideRight, second.width() - shaWidth));
         paintIcon(*painter, changeIcon(), third.left(), third.center().y());
+        NamedImage::image(QStringLiteral("OpenInWindowIcon"))
+            .paint(painter, openButtonRect(option.rect, row));
+        const QRect pathArea = third.adjusted(kIcon + 4, 0, -(kIcon + kPadding), 0);
         painter->drawText(
-            third.adjusted(kIcon + 4, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
-            metrics.elidedText(index.data(pathRole).toString(), Qt::ElideMiddle, third.width() - kIcon - 4));
+            pathArea, Qt::AlignVCenter | Qt::AlignLeft,
+            metrics.elidedText(index.data(pathRole).toString(), Qt::ElideMiddle, pathArea.width()));
     }
     painter->restore();
 }

@@ -29,6 +29,10 @@ public:
 
     using DarkVibrancyAwareTableRowView::DarkVibrancyAwareTableRowView;
 
+    // Where a commit row (of a file, a range of lines or a folder) shows its open-in-window button, in
+    // the row's rectangle; an empty rectangle for a file row of a folder, which has none.
+    static QRect openButtonRect(const QRect& rowRect, Row row);
+
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;

@@ -134,7 +134,9 @@ Result<void> walk_subset(const BtRepoPath* repo, const BtOid* preferred, const B
         const auto recorded = origins.find(*commit);
         const Origin origin = recorded != origins.end() ? recorded->second : Origin{*commit, 0};
         if (*commit == target_handle) {
-            answer = active && !pending.empty() ? preferred_handle : origin.origin;
+            // An active commit is in the preferred tip's history, a root commit too (whose removal can
+            // leave no ancestor pending).
+            answer = active ? preferred_handle : origin.origin;
             break;
         }
         for (const OidHandle parent : parents) {

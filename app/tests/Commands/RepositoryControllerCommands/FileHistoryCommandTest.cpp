@@ -1,8 +1,14 @@
 // The blame and history commands on a repository tab in a real window on the offscreen platform: which
-// window opens, which reference the history follows, and the tab's list of its windows.
+// window opens, which reference the history follows, the tab's list of its windows, and what the history
+// window's menu and row buttons do there.
 
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QMenu>
+#include <QTest>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -13,8 +19,13 @@
 #include "Controllers/Commit/LocalChangesMenus.h"
 #include "Controllers/MainWindow/RevisionWindowHooks.h"
 #include "Controllers/MainWindow/TabCommandHooks.h"
+#include "Controllers/Sheets/AlertSheetController.h"
+#include "Controllers/Sheets/SheetPresenter.h"
 #include "Models/RepositoryFile.h"
+#include "Platform/NamedImage.h"
 #include "RepositoryTabFixture.h"
+#include "Services/Theme.h"
+#include "UI/Blame/FileHistoryRowDelegate.h"
 
 using tarn::test::waitUntil;
 
@@ -65,6 +76,9 @@ TEST_F(FileHistoryCommandTest, TheHistoryFollowsTheBranchThatHoldsTheCommitToSel
     ASSERT_TRUE(side);
     EXPECT_EQ(windows(), 1);
     EXPECT_EQ(side->targetReferenceLabel()->text(), QString("side"));
+    EXPECT_FALSE(side->targetReferenceImageView()->isHidden());
+    EXPECT_EQ(side->targetReferenceImageView()->pixmap().toImage(),
+              NamedImage::image(Theme::shared().resourceBranch).pixmap(16, 16).toImage());
     ASSERT_TRUE(waitUntil([&] { return side->isLoaded(); }));
     ASSERT_EQ(side->revisions().size(), 2u);
     EXPECT_EQ(side->revisions()[0]->sha(), sha(side_));
@@ -75,6 +89,7 @@ TEST_F(FileHistoryCommandTest, TheHistoryFollowsTheBranchThatHoldsTheCommitToSel
         FileHistory::shared().show(controller, FileHistoryMode::file("src/a.txt"), std::nullopt);
     ASSERT_TRUE(head);
     EXPECT_TRUE(head->targetReferenceLabel()->isHidden());
+    EXPECT_TRUE(head->targetReferenceImageView()->isHidden());
     ASSERT_TRUE(waitUntil([&] { return head->isLoaded(); }));
     EXPECT_EQ(head->revisions()[0]->sha(), sha(second_));
     EXPECT_EQ(windows(), 2);
@@ -104,6 +119,53 @@ TEST_F(FileHistoryCommandTest, TheHistoryFollowsTheBranchThatHoldsTheCommitToSel
     chosen.filePath = "src/a.txt";
     FileHistory::shared().execute({QVariant::fromValue(chosen)}, &controller);
     EXPECT_EQ(windows(), before + 1);
+}
+
+TEST_F(FileHistoryCommandTest, TheHistoryMenuAndRowButtonsActFromTheHistoryWindow) {
+    RepositoryController& controller = this->controller(*tab_);
+    FileHistoryWindowController* history =
+        FileHistory::shared().show(controller, FileHistoryMode::file("src/a.txt"), sha(first_));
+    ASSERT_TRUE(history);
+    ASSERT_TRUE(waitUntil([&] { return history->isLoaded(); }));
+    history->window()->resize(900, 500);
+    const auto row = history->selectedRevisions().front();
+    ASSERT_EQ(row->sha(), sha(first_));
+    const auto trigger = [&](const QString& title) {
+        const std::unique_ptr<QMenu> menu = history->contextMenu(row);
+        for (QAction* action : menu->actions())
+            if (action->text() == title) {
+                action->trigger();
+                return true;
+            }
+        return false;
+    };
+
+    // The reset asks over the history window, where it was chosen, and leaves the tab free.
+    ASSERT_TRUE(trigger(QStringLiteral("Reset File to State at Commit\u2026")));
+    auto* question = dynamic_cast<AlertSheetController*>(history->sheetPresenter().currentSheet());
+    ASSERT_TRUE(question);
+    EXPECT_FALSE(tab_->sheetPresenter().hasSheets());
+    question->chooseButton(0);
+    ASSERT_TRUE(waitUntil([&] { return read_file("repo/src/a.txt") == "1\n"; }));
+
+    ASSERT_TRUE(trigger(QStringLiteral("Copy Commit SHA")));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromStdString(first_.substr(0, 40)));
+
+    const int before = windows();
+    ASSERT_TRUE(trigger(QStringLiteral("Open in Separate Window")));
+    EXPECT_EQ(windows(), before + 1);
+
+    // The button painted at the end of a commit row opens that commit in a window of its own too.
+    QTreeWidget& list = *history->outlineView();
+    QTreeWidgetItem* newest = list.topLevelItem(0);
+    const QRect button = FileHistoryRowDelegate::openButtonRect(list.visualItemRect(newest),
+                                                                FileHistoryRowDelegate::Row::commit);
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, button.center());
+    EXPECT_EQ(windows(), before + 2);
+    // A click elsewhere on the row only selects it.
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(newest).center());
+    EXPECT_EQ(windows(), before + 2);
+    EXPECT_EQ(history->selectedRevisions().front()->sha(), sha(second_));
 }
 
 TEST_F(FileHistoryCommandTest, BlameOpensItsWindowAmongTheTabsWindows) {

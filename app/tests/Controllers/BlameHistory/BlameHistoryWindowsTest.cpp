@@ -11,6 +11,8 @@
 #include "BlameHistoryFixture.h"
 #include "Controllers/BlameHistory/BlameWindowController.h"
 #include "Controllers/BlameHistory/FileHistoryWindowController.h"
+#include "Platform/NamedImage.h"
+#include "Services/Theme.h"
 #include "UI/Blame/BlameGutterView.h"
 #include "UI/Blame/FileHistoryRowDelegate.h"
 #include "UI/Diff/DiffTextView.h"
@@ -46,13 +48,16 @@ protected:
         return controller;
     }
 
-    FileHistoryWindowController* historyWindow(const FileHistoryMode& mode,
-                                               const std::optional<Sha>& select = std::nullopt) {
+    FileHistoryWindowController*
+    historyWindow(const FileHistoryMode& mode, const std::optional<Sha>& select = std::nullopt,
+                  const std::function<void(FileHistoryWindowController::Input&)>& adjust = {}) {
         FileHistoryWindowController::Input input;
         input.gitModule = gitModule_;
         input.commitStore = commitStore_;
         input.mode = mode;
         input.revisionToSelect = select;
+        if (adjust)
+            adjust(input);
         FileHistoryWindowController::Actions actions;
         actions.tabWidth = [] { return 4; };
         actions.fillMenuInput = [](FileHistoryModel::MenuInput& menu, const QString&) {
@@ -180,6 +185,26 @@ TEST_F(BlameHistoryWindowsTest, TheHistoryWindowListsTheCommitsAndDiffsTheSelect
     EXPECT_TRUE(controller->menuModel(nullptr).empty());
     // A right click outside the selection acts on the clicked row alone.
     EXPECT_EQ(controller->clickedOrSelected(controller->revisions()[4]).size(), 1u);
+}
+
+TEST_F(BlameHistoryWindowsTest, TheReferenceTheHistoryStartsFromShowsItsKind) {
+    for (const bool tag : {false, true}) {
+        SCOPED_TRACE(tag);
+        FileHistoryWindowController* controller =
+            historyWindow(FileHistoryMode::file("g.txt"), std::nullopt, [&](auto& input) {
+                input.start = sha(3);
+                input.startName = tag ? QStringLiteral("v1.0") : QStringLiteral("topic");
+                input.startIsTag = tag;
+            });
+        EXPECT_EQ(controller->targetReferenceLabel()->text(), tag ? QString("v1.0") : QString("topic"));
+        EXPECT_EQ(controller->targetReferenceImageView()->pixmap().toImage(),
+                  NamedImage::image(tag ? Theme::shared().resourceTag : Theme::shared().resourceBranch)
+                      .pixmap(16, 16)
+                      .toImage());
+        ASSERT_TRUE(waitUntil([&] { return controller->isLoaded(); }));
+        // Read from the given start: the newer commits are not listed.
+        EXPECT_EQ(controller->revisions().front()->sha(), sha(2));
+    }
 }
 
 TEST_F(BlameHistoryWindowsTest, FolderRowsAreGroupsAndLineRangesShowTheirPatches) {
