@@ -15,8 +15,10 @@ namespace {
 
 const QString recentPatchDirectoryKey = QStringLiteral("recentPatchDirectory");
 
+// A patch file chosen or dropped: its folder is where the next file dialog starts.
 std::shared_ptr<ApplyPatchController> showSheet(RepositoryController& controller, const QString& patchPath,
                                                 UserDefaults& defaults) {
+    setRecentPatchDirectory(QFileInfo(patchPath).absolutePath(), defaults);
     std::shared_ptr<ApplyPatchController> sheet =
         PatchCommands::showApplyPatchSheet(controller, controller.windowSheetHost(), patchPath, &defaults);
     if (!sheet)
@@ -50,7 +52,6 @@ std::shared_ptr<ApplyPatchController> ApplyPatch::execute(RepositoryController& 
                          const auto controller = weakController.lock();
                          if (!controller || path.isEmpty())
                              return;
-                         setRecentPatchDirectory(QFileInfo(path).absolutePath(), defaults);
                          showSheet(*controller, path, defaults);
                      });
     panel->open();

@@ -20,11 +20,11 @@ class ApplyPatch {
 public:
     static ApplyPatch& shared();
 
-    // With a patch file: opens the sheet for it and returns the sheet (none while the tab has no
-    // repository or is in no window). Without one it first asks for a file over the tab ("Apply Patch"),
-    // starting in the folder of the last patch chosen ("recentPatchDirectory" of defaults) or else the
-    // home folder, and keeps the chosen file's folder there; it then returns none, the sheet opening once
-    // a file is chosen.
+    // With a patch file (a dropped one): opens the sheet for it and returns the sheet (none while the tab
+    // has no repository or is in no window). Without one it first asks for a file over the tab ("Apply
+    // Patch"), starting in the folder of the last patch chosen or dropped ("recentPatchDirectory" of
+    // defaults) or else the home folder; it then returns none, the sheet opening once a file is chosen.
+    // Either way the patch file's folder is kept there.
     std::shared_ptr<ApplyPatchController> execute(RepositoryController& controller,
                                                   const std::optional<QUrl>& patchFile,
                                                   UserDefaults& defaults = UserDefaults::standard());

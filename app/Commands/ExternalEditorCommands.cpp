@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <QMenu>
 
+#include "Extensions/Foundation/FileHelper.h"
 #include "Platform/Log.h"
 #include "Platform/ToolProcess.h"
 #include "Platform/UserDefaults.h"
@@ -14,10 +15,6 @@ namespace {
 namespace Editors = ExternalRepositoryEditors;
 
 const QString kProjectSettings = QStringLiteral("ProjectSettings");
-
-bool holdsProjectSettings(const QString& folder) {
-    return QFileInfo(QDir(folder).filePath(kProjectSettings)).isDir();
-}
 
 bool start(const QString& program, const QStringList& arguments, const QString& workingDirectory) {
     if (const auto started = startToolProcess(program, arguments, workingDirectory); !started) {
@@ -72,13 +69,11 @@ bool execute(ExternalRepositoryEditor editor, const QStringList& arguments) {
 namespace OpenRepositoryInExternalEditor {
 
 QStringList unityProjects(const QString& folder) {
-    if (holdsProjectSettings(folder))
-        return {QDir::cleanPath(folder)};
     QStringList projects;
-    const QDir top(folder);
-    for (const QString& name : top.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name))
-        if (holdsProjectSettings(top.filePath(name)))
-            projects.push_back(QDir::cleanPath(top.filePath(name)));
+    FileHelper::findSubdirectories(kProjectSettings, QDir::cleanPath(folder), projects, 2);
+    for (QString& project : projects)
+        project = QDir::cleanPath(project);
+    projects.sort();
     return projects;
 }
 

@@ -128,6 +128,8 @@ TEST_F(RepositoryFileDropTest, APatchFileIsAppliedToTheWorkingTree) {
     EXPECT_TRUE(dropAndWait(tab, {qpath("diff.patch")}));
     EXPECT_EQ(status(), "M  b.txt\n");
     EXPECT_TRUE(errors.provider->sheets.empty());
+    // The next file dialog starts where the dropped patch was.
+    EXPECT_EQ(UserDefaults::standard().stringForKey(QStringLiteral("recentPatchDirectory")), qpath(""));
 
     git(repo_, {"reset", "--quiet", "--hard"});
     write_file("broken.patch", "this is no patch\n");
