@@ -449,10 +449,24 @@ const Scenario kScenarios[] = {
                             "sorted /' .git/packed-refs; "
                             "echo more >> a.txt"},
     {"PackedRefsWithoutHeader", "git pack-refs --all; sed -i '/^#/d' .git/packed-refs; git add a.txt"},
+    // Only a filter that configuration defines runs: one with a clean command, or one marked required.
     {"OtherFilter",
-     "echo '*.txt filter=custom' > .gitattributes; git add .gitattributes; git commit -q -m f; "
-     "sleep 1; echo bravX > b.txt",
+     "git config filter.custom.clean cat; echo '*.txt filter=custom' > .gitattributes; git add "
+     ".gitattributes; "
+     "git commit -q -m f; sleep 1; echo bravX > b.txt",
      true},
+    {"RequiredFilter",
+     "git config filter.strict.required true; echo 'b.txt filter=strict' > .gitattributes; sleep 1; "
+     "echo bravX > b.txt",
+     true},
+    // A filter no configuration defines (as git's own po/.gitattributes names one), one with only a smudge
+    // command and "filter" without a value convert nothing: the files are compared as they are.
+    {"UndefinedFilter",
+     "git config filter.smudge-only.smudge cat; "
+     "printf '*.txt filter=gettext-no-location\\na.txt filter=smudge-only\\ndir/** filter\\n' > "
+     ".gitattributes; "
+     "git add .gitattributes; git commit -q -m f; sleep 1; echo bravX > b.txt; touch a.txt dir/c.txt; "
+     "echo more >> dir/sub/d.txt"},
     {"WorkingTreeEncoding",
      "echo 'b.txt working-tree-encoding=UTF-16' > .gitattributes; git add .gitattributes; "
      "git commit -q -m e; sleep 1; echo bravX > b.txt",

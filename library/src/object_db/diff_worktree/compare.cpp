@@ -142,6 +142,11 @@ EolStats gather_stats(std::string_view bytes) {
     return stats;
 }
 
+bool is_filter_driver(const CompareContext& context, const std::string& name) {
+    return !name.empty() && context.filter_drivers &&
+           std::binary_search(context.filter_drivers->begin(), context.filter_drivers->end(), name);
+}
+
 } // namespace
 
 PathBuffer::PathBuffer(std::string_view prefix)
@@ -572,7 +577,11 @@ Result<EntryOutcome> compare_entry_with_file(const index::IndexEntry& entry, std
         if (auto* id = std::get_if<ObjectId>(&hashed))
             new_id = *id;
     } else {
-        const attributes::AttrValues attrs = attributes::lookup_attributes(*context.attributes, path);
+        std::string filter_name;
+        attributes::AttrValues attrs = attributes::lookup_attributes(*context.attributes, path, &filter_name);
+        // git runs no filter whose driver no configuration defines: the file goes in as it is.
+        if (attrs.filter_state == 2 && !is_filter_driver(context, filter_name))
+            attrs.filter_state = 0;
         const ContentMode mode = select_content_mode(attrs, context.autocrlf);
         const bool ident = attrs.ident_state == 1;
         if (mode == ContentMode::unsupported)

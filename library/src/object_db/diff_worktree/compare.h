@@ -53,6 +53,7 @@ struct CompareContext {
     bool symlinks = true;
     status::AutoCrlf autocrlf = status::AutoCrlf::False;
     uint32_t index_mtime_seconds = 0;
+    const std::vector<std::string>* filter_drivers = nullptr; // StatusOptions::filter_drivers
 };
 
 enum class ContentMode : uint8_t { raw = 0, text = 1, auto_text = 2, lfs = 3, unsupported = 4 };

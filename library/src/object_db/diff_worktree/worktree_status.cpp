@@ -68,6 +68,7 @@ std::unique_ptr<CompareSetup> make_compare_setup(const Repository& repo, const i
     context.symlinks = options.symlinks;
     context.autocrlf = options.autocrlf;
     context.index_mtime_seconds = index.mtime_seconds;
+    context.filter_drivers = &options.filter_drivers;
     return setup;
 }
 
