@@ -467,6 +467,15 @@ const Scenario kScenarios[] = {
      ".gitattributes; "
      "git add .gitattributes; git commit -q -m f; sleep 1; echo bravX > b.txt; touch a.txt dir/c.txt; "
      "echo more >> dir/sub/d.txt"},
+    // A folder 1,900 levels deep (as deep as git's own paths reach), made by one process: a tracked file
+    // half-way down modified, an untracked one at the bottom.
+    {"DeepFolder",
+     "perl -e 'for my $level (1 .. 1900) { mkdir \"d\" or die; chdir \"d\" or die; "
+     "if ($level == 950) { open(my $f, \">\", \"mid.txt\") or die; print $f \"m\\n\"; close $f; "
+     "system(\"git\", \"add\", \"mid.txt\") == 0 or die; } } "
+     "open(my $f, \">\", \"leaf.txt\") or die; print $f \"l\\n\";'; "
+     "git commit -q -m deep; perl -e 'chdir \"d\" or die for 1 .. 950; open(my $f, \">>\", \"mid.txt\") "
+     "or die; print $f \"more\\n\";'"},
     {"WorkingTreeEncoding",
      "echo 'b.txt working-tree-encoding=UTF-16' > .gitattributes; git add .gitattributes; "
      "git commit -q -m e; sleep 1; echo bravX > b.txt",
