@@ -10,6 +10,7 @@
 #include <fstream>
 #include <spawn.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <fmt/format.h>
@@ -20,7 +21,9 @@ namespace tarn::bench {
 
 namespace {
 
-int run(const std::vector<std::string>& argv, const std::string& directory, bool quiet) {
+// The command's exit code (-1 when it could not start or did not exit); its resource use into usage.
+int run(const std::vector<std::string>& argv, const std::string& directory, bool quiet,
+        struct rusage* usage = nullptr) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (quiet) {
@@ -39,7 +42,8 @@ int run(const std::vector<std::string>& argv, const std::string& directory, bool
     if (spawned != 0)
         return -1;
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
+    struct rusage ignored {};
+    while (wait4(pid, &status, 0, usage ? usage : &ignored) < 0) {
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -69,13 +73,20 @@ std::string synthetic_repository(int commits, int files, double merge_rate) {
     return directory;
 }
 
-double time_command(const std::vector<std::string>& argv, const std::string& directory) {
+CommandRun measure_command(const std::vector<std::string>& argv, const std::string& directory) {
     const auto start = std::chrono::steady_clock::now();
-    if (run(argv, directory, true) != 0) {
+    struct rusage usage {};
+    if (run(argv, directory, true, &usage) != 0) {
         fmt::print(stderr, "{} failed\n", argv.front());
         std::abort();
     }
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // Linux counts the peak in kilobytes.
+    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+            static_cast<int64_t>(usage.ru_maxrss) * 1024};
+}
+
+double time_command(const std::vector<std::string>& argv, const std::string& directory) {
+    return measure_command(argv, directory).seconds;
 }
 
 double best_time_of(int runs, const std::vector<std::string>& argv, const std::string& directory) {

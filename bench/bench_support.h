@@ -14,6 +14,15 @@ namespace tarn::bench {
 // TARN_BENCH_REPO, when set, names a repository to use instead.
 std::string synthetic_repository(int commits, int files, double merge_rate);
 
+// One run of a command: its wall-clock seconds and the peak resident memory of the process, in bytes.
+struct CommandRun {
+    double seconds = 0;
+    int64_t peak_bytes = 0;
+};
+
+// One run of a command in a directory, its output thrown away; aborts when it fails.
+CommandRun measure_command(const std::vector<std::string>& argv, const std::string& directory);
+
 // Wall-clock seconds of one run of a command in a directory, its output thrown away; aborts when it fails.
 double time_command(const std::vector<std::string>& argv, const std::string& directory);
 

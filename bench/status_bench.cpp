@@ -333,6 +333,66 @@ void BM_StatusPhases(benchmark::State& state) {
 }
 BENCHMARK(BM_StatusPhases)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A working tree of one chain of folders, levels deep, with one untracked file at the bottom; made once by
+// bench/make-deep-folder and kept under the build folder.
+std::string deep_folder(int levels) {
+    const std::string directory = fmt::format("{}/deep-folder-{}", TARN_BENCH_REPOS, levels);
+    if (std::filesystem::exists(directory + "/.git"))
+        return directory;
+    std::filesystem::create_directories(TARN_BENCH_REPOS);
+    const std::string partial = directory + ".partial";
+    // A tree this deep is beyond what a recursive removal by path reaches: a left-over one is for the user.
+    if (std::filesystem::exists(partial)) {
+        fmt::print(stderr, "{} is left from an interrupted run; remove it first\n", partial);
+        std::abort();
+    }
+    fmt::print(stderr, "making {} (once)\n", directory);
+    if (run_shell(fmt::format("'{}' '{}' {} >/dev/null", TARN_MAKE_DEEP_FOLDER, partial, levels)) != 0)
+        std::abort();
+    std::filesystem::rename(partial, directory);
+    return directory;
+}
+
+// Status of the deep folder beside `git status --porcelain=v2 -uall` on the same folder: the time of each,
+// and the memory each needs: for ours the rise of this process's resident peak during the call, for git
+// the peak of its whole process.
+void BM_DeepFolderStatusBesideGit(benchmark::State& state) {
+    const std::string directory = deep_folder(static_cast<int>(state.range(0)));
+    const tarn::bench::CommandRun git =
+        tarn::bench::measure_command({"git", "status", "--porcelain=v2", "-uall"}, directory);
+    double total = 0;
+    int64_t runs = 0;
+    int64_t peak = 0;
+    for (auto _ : state) {
+        const int64_t before = tarn::bench::ResidentMemory::now().resident;
+        tarn::bench::ResidentMemory::resetPeak();
+        const auto start = std::chrono::steady_clock::now();
+        if (!library_status(directory)) {
+            state.SkipWithError("the library call failed");
+            return;
+        }
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        ++runs;
+        peak = std::max(peak, tarn::bench::ResidentMemory::now().peak - before);
+    }
+    const double ours = total / static_cast<double>(runs);
+    constexpr double kMegabyte = 1024.0 * 1024.0;
+    state.counters["git_ms"] = git.seconds * 1000;
+    state.counters["ours_ms"] = ours * 1000;
+    state.counters["ratio"] = ours / git.seconds;
+    state.counters["git_mb"] = static_cast<double>(git.peak_bytes) / kMegabyte;
+    state.counters["ours_mb"] = static_cast<double>(peak) / kMegabyte;
+    fmt::print(stderr,
+               "status, {} folders deep: ours {:.1f} ms and {:.1f} MB, git status {:.1f} ms and {:.1f} MB\n",
+               state.range(0), ours * 1000, static_cast<double>(peak) / kMegabyte, git.seconds * 1000,
+               static_cast<double>(git.peak_bytes) / kMegabyte);
+}
+BENCHMARK(BM_DeepFolderStatusBesideGit)
+    ->Arg(50000)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 BENCHMARK(BM_StatusBesideGit)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DirtyCheckBesideGitStatus)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 

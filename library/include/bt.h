@@ -337,8 +337,9 @@ BtResult bt_repository_is_dirty(const BtRepoPath *repo, const BtCancellationToke
  * object it leads to). symref_text holds each symbolic reference's name followed by its target;
  * symref_ends has two entries per symbolic reference, the end of its name and then the end of its target.
  * skipped_text and skipped_ends list, the same way, the references left out because they are broken (a
- * file under refs/ that holds no object id, a name git does not accept), each as its name followed by the
- * reason in a few words; git leaves these out too, with a warning.
+ * file under refs/ that holds no object id, a name git does not accept, a commit object that does not
+ * parse), each as its name followed by the reason in a few words; git leaves these out too, with a warning,
+ * or refuses them.
  * fingerprint changes whenever the references read, the references left out or the hide_tags flag
  * change. */
 typedef struct BtReferences {

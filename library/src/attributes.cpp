@@ -101,8 +101,10 @@ void apply_token(std::string_view token, AttrRule& rule) {
         rule.eol_state = 0;
     } else if (name == "filter") {
         rule.filter_state = has_value && value == "lfs" ? 1 : 2;
+        rule.filter_name = rule.filter_state == 2 ? std::string(value) : std::string();
     } else if (name == "-filter" && !has_value) {
         rule.filter_state = 0;
+        rule.filter_name.clear();
     } else if (name == "ident") {
         rule.ident_state = has_value ? 0 : 1;
     } else if (name == "-ident" && !has_value) {
@@ -175,7 +177,8 @@ AttrRuleList read_rules(const std::string& path) {
     return std::make_shared<const std::vector<AttrRule>>(std::move(rules));
 }
 
-void apply_rules(const AttrRuleList& rules, std::string_view path, bool ignore_case, AttrValues& values) {
+void apply_rules(const AttrRuleList& rules, std::string_view path, bool ignore_case, AttrValues& values,
+                 std::string* filter_name) {
     if (!rules)
         return;
     const size_t offset = gitignore::basename_offset_of(path);
@@ -188,8 +191,11 @@ void apply_rules(const AttrRuleList& rules, std::string_view path, bool ignore_c
             values.ident_state = rule.ident_state;
         if (rule.eol_state != kEolUnspecified)
             values.eol_state = rule.eol_state;
-        if (rule.filter_state != kFilterUnspecified)
+        if (rule.filter_state != kFilterUnspecified) {
             values.filter_state = rule.filter_state;
+            if (filter_name)
+                *filter_name = rule.filter_name;
+        }
         if (rule.text_state != kTextUnspecified)
             values.text_state = rule.text_state;
     }
@@ -231,19 +237,22 @@ std::vector<AttrRule> parse_attributes(std::string_view bytes) {
     return rules;
 }
 
-AttrValues lookup_attributes(AttributeCache& cache, std::string_view file_path) {
+AttrValues lookup_attributes(AttributeCache& cache, std::string_view file_path, std::string* filter_name) {
     AttrValues values;
+    if (filter_name)
+        filter_name->clear();
     std::string prefix;
     size_t level_end = 0;
     for (;;) {
-        apply_rules(cache.dir_rules(prefix), file_path.substr(prefix.size()), cache.ignore_case(), values);
+        apply_rules(cache.dir_rules(prefix), file_path.substr(prefix.size()), cache.ignore_case(), values,
+                    filter_name);
         const size_t slash = file_path.find('/', level_end);
         if (slash == std::string_view::npos)
             break;
         prefix = std::string(file_path.substr(0, slash + 1));
         level_end = slash + 1;
     }
-    apply_rules(cache.info_rules(), file_path, cache.ignore_case(), values);
+    apply_rules(cache.info_rules(), file_path, cache.ignore_case(), values, filter_name);
     return values;
 }
 

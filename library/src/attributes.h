@@ -23,6 +23,7 @@ struct AttrRule {
     uint8_t eol_state = 3;      // 0 set/unset/other value, 1 lf, 2 crlf
     uint8_t filter_state = 3;   // 0 unset, 1 lfs, 2 set or another filter
     uint8_t text_state = 4;     // 1 set ("-binary" too), 2 unset ("binary" too), 3 auto
+    std::string filter_name;    // the driver named by "filter=<name>" (state 2); empty otherwise
 };
 
 inline constexpr uint8_t kEncodingUnspecified = 2;
@@ -74,7 +75,9 @@ AttributeCache new_attribute_cache(std::string work_dir, const std::string& git_
 
 std::vector<AttrRule> parse_attributes(std::string_view bytes);
 
-// file_path is relative to the working tree, "/"-separated. Never fails.
-AttrValues lookup_attributes(AttributeCache& cache, std::string_view file_path);
+// file_path is relative to the working tree, "/"-separated. With filter_name, also the driver name of
+// the rule that decided filter_state (empty unless that rule named one). Never fails.
+AttrValues lookup_attributes(AttributeCache& cache, std::string_view file_path,
+                             std::string* filter_name = nullptr);
 
 } // namespace attributes

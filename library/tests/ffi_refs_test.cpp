@@ -235,6 +235,64 @@ TEST_F(ReferenceEntryTest, BrokenReferenceFilesAreReportedNotFatal) {
     EXPECT_NE(after.fingerprint, before.fingerprint);
 }
 
+// A side branch at a commit object that does not parse (a parent that is no object id, a header cut short
+// without its final line feed) is left out and named, as a broken reference file is: git refuses such a
+// commit too ("bad parents", "bad object"), while `git log main` reads on. The other references, their
+// committer times and the walk from them are all there.
+TEST_F(ReferenceEntryTest, BranchesAtDamagedCommitsAreLeftOutAndNamed) {
+    make_repository();
+    const ReferenceLists before = read_references(repo, 0);
+    const std::string tree = trimmed(git(repo, {"rev-parse", "HEAD^{tree}"}));
+    const std::string head = trimmed(git(repo, {"rev-parse", "HEAD"}));
+    const std::string signatures = "author A <a@b> 1 +0000\ncommitter A <a@b> 1 +0000";
+    const std::pair<std::string, std::string> damaged[] = {
+        {"side-bad-parent", "tree " + tree + "\nparent zzzz\n" + signatures + "\n\nm\n"},
+        {"side-cut-short", "tree " + tree + "\nparent " + head + "\n" + signatures},
+    };
+    for (const auto& [branch, content] : damaged) {
+        const ProcessOutput written = run_process(
+            {"git", "hash-object", "-t", "commit", "--literally", "-w", "--stdin"}, repo, {}, content);
+        ASSERT_EQ(written.exit_code, 0) << written.err;
+        // git refuses to point a branch at it, so the file is written directly.
+        write_file("repo/.git/refs/heads/" + branch, written.out);
+    }
+    EXPECT_NE(git_result(repo, {"rev-parse", "--verify", "-q", "side-bad-parent^{commit}"}).exit_code, 0);
+    EXPECT_EQ(git(repo, {"rev-list", "--count", "main"}), "2\n");
+
+    const ReferenceLists after = read_references(repo, 0);
+    EXPECT_EQ(after.direct, before.direct);
+    EXPECT_EQ(after.skipped, (std::vector<std::pair<std::string, std::string>>{
+                                 {"refs/heads/side-bad-parent", "names a commit that does not parse"},
+                                 {"refs/heads/side-cut-short", "names a commit that does not parse"}}));
+    EXPECT_NE(after.fingerprint, before.fingerprint);
+
+    OpenedRepository opened(repo);
+    BtReferences refs{};
+    ASSERT_EQ(bt_references_read(opened.get(), 0, &store, &refs), BT_RESULT_SUCCESS);
+    BtBuffer times{};
+    EXPECT_EQ(bt_committer_times_get(opened.get(), refs.targets, refs.targets_len, &store, &times),
+              BT_RESULT_SUCCESS)
+        << last_error();
+    bt_buffer_free(&times);
+    std::vector<BtOid> tips;
+    for (uint64_t i = 0; i < refs.targets_len; ++i)
+        tips.push_back(bt_commit_store_get_oid(&store, refs.targets[i]));
+    bt_references_free(&refs);
+    BtCommitIterator start{};
+    ASSERT_EQ(bt_commit_iterator_new(opened.get(), tips.data(), tips.size(), 0, 1, &store, nullptr, &start),
+              BT_RESULT_SUCCESS)
+        << last_error();
+    BtCommitBatch batch{};
+    BtCommitIterator next{};
+    ASSERT_EQ(bt_commit_iterator_fetch(&start, 0, 1, nullptr, 0, &store, nullptr, &batch, &next),
+              BT_RESULT_SUCCESS)
+        << last_error();
+    EXPECT_EQ(batch.starts_len, 2u) << "both commits of main";
+    bt_commit_batch_free(&batch);
+    bt_commit_iterator_free(&next);
+    bt_commit_iterator_free(&start);
+}
+
 TEST_F(ReferenceEntryTest, HeadOfEachGitDirectory) {
     make_repository();
     const std::string zero(40, '0');

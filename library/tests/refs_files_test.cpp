@@ -282,6 +282,10 @@ TEST_F(RefListings, PackedRefsAgreeWithGit) {
             "\n",
         "# pack-refs with: peeled sorted \n" + main + t + " refs/tags/v1\n^" + c + "\n" + tt +
             " refs/tags/v1-again\n^" + c + "\n",
+        // "peeled" without "fully-peeled" and annotated tags without their peel lines: git's listing peels
+        // them from the objects.
+        "# pack-refs with: peeled \n" + main + t + " refs/tags/v1\n" + tt + " refs/tags/v1-again\n",
+        "# pack-refs with: peeled sorted \n" + main + t + " refs/heads/names-a-tag\n" + t + " refs/tags/v1\n",
         main + t + " refs/tags/v1\n" + tt + " refs/tags/v1-again\n" + c + " refs/tags/light\n",
         "# pack-refs with: sorted \n" + main + t + " refs/tags/v1\n",
         "# pack-refs with: peeled\xff\n" + main,
@@ -342,7 +346,7 @@ TEST(PackedRefs, Records) {
     EXPECT_EQ(parsed->refs[1].peeled, id('b'));
     EXPECT_TRUE(parsed->refs[1].peel_known);
     EXPECT_EQ(parsed->refs[2].peeled, std::nullopt);
-    EXPECT_TRUE(parsed->refs[2].peel_known) << "a tag without a peel line under 'peeled' is no annotated tag";
+    EXPECT_FALSE(parsed->refs[2].peel_known) << "'peeled' alone leaves a tag to be read from its object";
     EXPECT_EQ(parsed->skipped, (std::vector<object_db::refs_db::SkippedRef>{
                                    {"refs/heads/bad..name", "is not a valid reference name"}}));
 

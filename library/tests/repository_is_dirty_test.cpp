@@ -51,6 +51,7 @@ TEST_F(RepositoryIsDirtyTest, CancelledTokenStopsTheCheckButNotTheConflictScan) 
 }
 
 TEST_F(RepositoryIsDirtyTest, UnsupportedUnlessAnotherChangeDecides) {
+    git(repo, {"config", "filter.custom.clean", "cat"});
     write_file("repo/.gitattributes", "*.dat filter=custom\n");
     commit_file(repo, "x.dat", "one\n", "filtered");
     write_file("repo/x.dat", "two\n");

@@ -449,10 +449,33 @@ const Scenario kScenarios[] = {
                             "sorted /' .git/packed-refs; "
                             "echo more >> a.txt"},
     {"PackedRefsWithoutHeader", "git pack-refs --all; sed -i '/^#/d' .git/packed-refs; git add a.txt"},
+    // Only a filter that configuration defines runs: one with a clean command, or one marked required.
     {"OtherFilter",
-     "echo '*.txt filter=custom' > .gitattributes; git add .gitattributes; git commit -q -m f; "
-     "sleep 1; echo bravX > b.txt",
+     "git config filter.custom.clean cat; echo '*.txt filter=custom' > .gitattributes; git add "
+     ".gitattributes; "
+     "git commit -q -m f; sleep 1; echo bravX > b.txt",
      true},
+    {"RequiredFilter",
+     "git config filter.strict.required true; echo 'b.txt filter=strict' > .gitattributes; sleep 1; "
+     "echo bravX > b.txt",
+     true},
+    // A filter no configuration defines (as git's own po/.gitattributes names one), one with only a smudge
+    // command and "filter" without a value convert nothing: the files are compared as they are.
+    {"UndefinedFilter",
+     "git config filter.smudge-only.smudge cat; "
+     "printf '*.txt filter=gettext-no-location\\na.txt filter=smudge-only\\ndir/** filter\\n' > "
+     ".gitattributes; "
+     "git add .gitattributes; git commit -q -m f; sleep 1; echo bravX > b.txt; touch a.txt dir/c.txt; "
+     "echo more >> dir/sub/d.txt"},
+    // A folder 1,900 levels deep (as deep as git's own paths reach), made by one process: a tracked file
+    // half-way down modified, an untracked one at the bottom.
+    {"DeepFolder",
+     "perl -e 'for my $level (1 .. 1900) { mkdir \"d\" or die; chdir \"d\" or die; "
+     "if ($level == 950) { open(my $f, \">\", \"mid.txt\") or die; print $f \"m\\n\"; close $f; "
+     "system(\"git\", \"add\", \"mid.txt\") == 0 or die; } } "
+     "open(my $f, \">\", \"leaf.txt\") or die; print $f \"l\\n\";'; "
+     "git commit -q -m deep; perl -e 'chdir \"d\" or die for 1 .. 950; open(my $f, \">>\", \"mid.txt\") "
+     "or die; print $f \"more\\n\";'"},
     {"WorkingTreeEncoding",
      "echo 'b.txt working-tree-encoding=UTF-16' > .gitattributes; git add .gitattributes; "
      "git commit -q -m e; sleep 1; echo bravX > b.txt",

@@ -65,8 +65,9 @@ protected:
         EXPECT_TRUE(entries) << entries.error().to_string();
         std::vector<Walked> result;
         if (entries)
-            for (const auto& entry : entries->records)
-                result.push_back({std::string(entry.entry_path), entry.entry_kind});
+            for (uint32_t i = 0; i < entries->records.size(); ++i)
+                result.push_back({object_db::worktree_walk::walk_path(entries->records, i),
+                                  entries->records[i].entry_kind});
         return result;
     }
 
@@ -175,9 +176,11 @@ TEST_F(WorktreeWalkTest, DeepTreeUnderALowDescriptorLimit) {
     ::setrlimit(RLIMIT_NOFILE, &saved);
     ASSERT_TRUE(entries) << entries.error().to_string();
     EXPECT_EQ(entries->records.size(), 301u);
-    EXPECT_TRUE(std::any_of(entries->records.begin(), entries->records.end(), [&](const WalkEntry& entry) {
-        return entry.entry_path == deep.substr(5) + "/leaf.txt";
-    }));
+    bool found = false;
+    for (uint32_t i = 0; i < entries->records.size(); ++i)
+        found =
+            found || object_db::worktree_walk::walk_path(entries->records, i) == deep.substr(5) + "/leaf.txt";
+    EXPECT_TRUE(found);
     EXPECT_EQ(after.rlim_cur, saved.rlim_max);
 }
 
@@ -243,6 +246,34 @@ TEST_F(WorktreeWalkTest, DeepNestingIsWalkedInOrderOnAnyDepth) {
         << "record " << (left - result.begin()) << " is " << left->path.size() << " bytes " << int(left->kind)
         << " instead of " << right->path.size() << " bytes " << int(right->kind) << ": ..."
         << left->path.substr(left->path.size() - std::min<size_t>(40, left->path.size()));
+}
+
+// A record holds its own name and its directory's position, never its whole path: the bytes a walk keeps
+// grow with the number of entries, not with the depth times the entries (a 50,000-level folder would
+// otherwise hold gigabytes of paths). Every path is still there to be built.
+TEST_F(WorktreeWalkTest, DeepFolderKeepsNamesNotPaths) {
+    constexpr int kLevels = 3000;
+    make_deep_chain(repo, kLevels, {{kLevels / 2, "mid.txt=m"}, {kLevels, "leaf.txt=l"}});
+    auto entries = walk();
+    ASSERT_TRUE(entries) << entries.error().to_string();
+    const auto& records = entries->records;
+    ASSERT_EQ(records.size(), kLevels + 2u);
+    size_t name_bytes = 0;
+    for (const WalkEntry& record : records)
+        name_bytes += record.entry_name.size();
+    EXPECT_EQ(name_bytes, kLevels + std::string("mid.txt").size() + std::string("leaf.txt").size());
+    std::string dir;
+    std::vector<std::string> files;
+    for (uint32_t i = 0; i < records.size(); ++i) {
+        if (records[i].entry_kind == WalkEntryKind::File)
+            files.push_back(object_db::worktree_walk::walk_path(records, i));
+        // A record's directory comes after the directory's files and before its subdirectories.
+        if (records[i].parent != object_db::worktree_walk::kNoParent)
+            EXPECT_EQ(records[records[i].parent].entry_kind, WalkEntryKind::Directory);
+    }
+    for (int level = 1; level <= kLevels; ++level)
+        dir += level == 1 ? "d" : "/d";
+    EXPECT_EQ(files, (std::vector<std::string>{dir.substr(0, kLevels - 1) + "/mid.txt", dir + "/leaf.txt"}));
 }
 
 // Deep down, the walk goes back up to each parent and on to its next subdirectory.

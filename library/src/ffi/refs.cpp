@@ -12,7 +12,9 @@
 #include "ffi/changed_files.h"
 #include "ffi/commit_store.h"
 #include "ffi/ffi.h"
+#include "object_db/commit_store.h"
 #include "object_db/discover.h"
+#include "object_db/inflater.h"
 #include "object_db/refs_db/files.h"
 #include "object_db/refs_db/refs_db.h"
 #include "object_db/refs_db/reftable_db.h"
@@ -91,6 +93,37 @@ template <typename T> void free_list(T* ptr, uint64_t capacity) {
         std::free(ptr);
 }
 
+constexpr std::string_view kDamagedCommit = "names a commit that does not parse";
+
+// The references whose target is a commit object that does not parse (a bad parent line, a header cut
+// short) move to skipped: a walk from such a tip cannot start, and every answer that needs the tip's
+// data would fail, so the reference is left out and named as git names a broken reference. Missing
+// objects and objects that are no commit stay: the readers answer for them as for absent commits. The
+// commits read here stay in the store for the committer times asked for next.
+Result<std::vector<RefRecord>> without_damaged_commits(std::vector<RefRecord> refs, const ObjectDb& db,
+                                                       object_db::CommitStore& store,
+                                                       std::vector<object_db::refs_db::SkippedRef>& skipped) {
+    Inflater inflater;
+    std::vector<RefRecord> kept;
+    kept.reserve(refs.size());
+    for (RefRecord& ref : refs) {
+        if (const auto* id = std::get_if<ObjectId>(&ref.target)) {
+            const OidHandle handle = store.intern(*id);
+            Result<std::optional<int64_t>> loaded =
+                object_db::load_commits_by_handle(db, handle, inflater, store);
+            if (!loaded && object_db::is_unparsable_commit_error(loaded.error())) {
+                skipped.push_back({utils::printable_bytes(ref.name), std::string(kDamagedCommit)});
+                continue;
+            }
+            BT_TRY(add_context(std::move(loaded), [&] {
+                return fmt::format("read commit of '{}'", utils::printable_bytes(ref.name));
+            }));
+        }
+        kept.push_back(std::move(ref));
+    }
+    return kept;
+}
+
 Result<void> read_references(const BtRepoPath* repo, uint8_t hide_tags_flag, const BtCommitStore* store,
                              BtReferences* out) {
     BT_ASSIGN_OR_RETURN(const RepoPath paths, ffi::repo_path_from_bt(*repo));
@@ -99,9 +132,11 @@ Result<void> read_references(const BtRepoPath* repo, uint8_t hide_tags_flag, con
                             return fmt::format("open object db '{}'", paths.git_dir);
                         }));
     std::vector<object_db::refs_db::SkippedRef> skipped;
-    BT_ASSIGN_OR_RETURN(const std::vector<RefRecord> refs,
+    BT_ASSIGN_OR_RETURN(std::vector<RefRecord> listed,
                         add_context(object_db::refs_db::read_references(paths, db, &skipped),
                                     [&] { return fmt::format("read references from '{}'", paths.git_dir); }));
+    BT_ASSIGN_OR_RETURN(const std::vector<RefRecord> refs,
+                        without_damaged_commits(std::move(listed), db, *shared, skipped));
     const bool hide_tags = (hide_tags_flag & 1) != 0;
     const uint64_t fingerprint = references_fingerprint(refs, skipped, hide_tags);
     std::string skipped_text;

@@ -1,6 +1,7 @@
 #include "object_db/status.h"
 
 #include <algorithm>
+#include <map>
 
 #include "config/config.h"
 #include "object_db/diff_index.h"
@@ -17,6 +18,43 @@ namespace {
 std::optional<std::string> last_core_value(const std::vector<config::ConfigSection>& sections,
                                            const char* key) {
     return config::get_string(sections, "core", key);
+}
+
+// "[filter "name"]", or the old form "[filter.name]" whose name git lowers.
+std::optional<std::string> filter_section_name(const config::ConfigSection& section) {
+    constexpr std::string_view kFilter = "filter";
+    if (section.name.size() == kFilter.size() && utils::equals_ignore_ascii_case(section.name, kFilter))
+        return section.subsection.empty() ? std::nullopt : std::optional<std::string>(section.subsection);
+    if (section.name.size() > kFilter.size() + 1 && section.name[kFilter.size()] == '.' &&
+        utils::equals_ignore_ascii_case(std::string_view(section.name).substr(0, kFilter.size()), kFilter))
+        return utils::ascii_lowered(std::string_view(section.name).substr(kFilter.size() + 1));
+    return std::nullopt;
+}
+
+std::vector<std::string> read_filter_drivers(const std::vector<config::ConfigSection>& sections) {
+    struct Driver {
+        bool command = false;
+        bool required = false;
+    };
+    std::map<std::string, Driver> drivers;
+    for (const config::ConfigSection& section : sections) {
+        const std::optional<std::string> name = filter_section_name(section);
+        if (!name)
+            continue;
+        Driver& driver = drivers[*name];
+        for (const config::ConfigEntry& entry : section.entries) {
+            if (utils::equals_ignore_ascii_case(entry.key, "clean") ||
+                utils::equals_ignore_ascii_case(entry.key, "process"))
+                driver.command = true;
+            else if (utils::equals_ignore_ascii_case(entry.key, "required"))
+                driver.required = config::parse_bool(entry.value).value_or(false);
+        }
+    }
+    std::vector<std::string> names;
+    for (const auto& [name, driver] : drivers)
+        if (driver.command || driver.required)
+            names.push_back(name);
+    return names;
 }
 
 bool gitmodules_conflicted(const index::Index& index) {
@@ -108,6 +146,7 @@ StatusOptions read_status_options(const RepoPath& repo_paths,
         options.ignore_submodules = parse_submodule_ignore(*value);
 
     options.submodules = read_submodule_settings(repo_paths, sections, index);
+    options.filter_drivers = read_filter_drivers(sections);
     return options;
 }
 

@@ -53,6 +53,9 @@ struct StatusOptions {
     bool symlinks = true;
     bool precompose_unicode = false;
     AutoCrlf autocrlf = AutoCrlf::False;
+    // The filter drivers git would run on a file's way in: filter.<name> with a clean or process command,
+    // or marked required. Sorted. A filter attribute naming any other driver converts nothing.
+    std::vector<std::string> filter_drivers;
 };
 
 // Malformed values fall back to the defaults; a missing or broken ".gitmodules" gives no per-submodule

@@ -1,5 +1,6 @@
 #include "object_db/worktree_walk.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstddef>
@@ -75,9 +76,9 @@ DirStat stat_fields(const struct stat& info) {
     return fields;
 }
 
-WalkEntry make_entry(std::string_view path, const DirStat& fields, WalkEntryKind kind) {
+WalkEntry make_entry(std::string_view name, const DirStat& fields, WalkEntryKind kind) {
     WalkEntry entry;
-    entry.entry_path = path;
+    entry.entry_name = name;
     entry.mtime_sec = fields.mtime_sec;
     entry.ctime_sec = fields.ctime_sec;
     entry.file_size = fields.file_size;
@@ -89,34 +90,38 @@ WalkEntry make_entry(std::string_view path, const DirStat& fields, WalkEntryKind
     return entry;
 }
 
-// Records and the one block their paths point into.
+// One directory's records (its files, then its own record unless it is the root) and the one block their
+// names point into.
 struct Chunk {
     std::vector<WalkEntry> entries;
     std::unique_ptr<char[]> names;
+    // The last entry is the directory's own record, which the others lie in.
+    bool has_own = false;
+    // How many chunks before this one the chunk of the directory holding this one's own record lies; 0
+    // when that is the top of the walk. Set when a subtree's chunks join their parent's.
+    size_t parent_back = 0;
 };
 
-// The records of a subtree as the lists of its directories, concatenated once at the end, so that no level
-// copies the records of the levels below it.
+// The records of a subtree as the chunks of its directories, its own directory's chunk first, concatenated
+// once at the end, so that no level copies the records of the levels below it. A record holds its name and
+// (after flatten) the position of its directory's record: paths are never built during the walk, so that
+// the memory of a walk grows with the number of entries, not with the depth times the entries.
 using Chunks = std::vector<Chunk>;
 
-// Paths gathered while a directory is listed, then copied once into the block the records point into.
+// Names gathered while a directory is listed, then copied once into the block the records point into.
 class NameBlock {
 public:
-    void add(std::string_view dir, std::string_view name) {
+    void add(std::string_view name) {
         starts_.push_back(text_.size());
-        if (!dir.empty()) {
-            text_.append(dir);
-            text_.push_back('/');
-        }
         text_.append(name);
     }
-    // Points the records, one per path added and in that order, into a new block.
+    // Points the records, one per name added and in that order, into a new block.
     std::unique_ptr<char[]> finish(std::vector<WalkEntry>& entries) const {
         auto block = std::make_unique<char[]>(text_.size() + 1);
         std::memcpy(block.get(), text_.data(), text_.size());
         for (size_t i = 0; i < entries.size(); ++i) {
             const size_t end = i + 1 < starts_.size() ? starts_[i + 1] : text_.size();
-            entries[i].entry_path = std::string_view(block.get() + starts_[i], end - starts_[i]);
+            entries[i].entry_name = std::string_view(block.get() + starts_[i], end - starts_[i]);
         }
         return block;
     }
@@ -126,25 +131,39 @@ private:
     std::vector<size_t> starts_;
 };
 
-// A chunk of one record whose path is copied into its own block.
-Chunk single_record(std::string_view path, const DirStat& fields, WalkEntryKind kind) {
+// A chunk of one directory record whose name is copied into its own block.
+Chunk single_record(std::string_view name, const DirStat& fields, WalkEntryKind kind) {
     Chunk chunk;
-    chunk.names = std::make_unique<char[]>(path.size() + 1);
-    std::memcpy(chunk.names.get(), path.data(), path.size());
-    chunk.entries.push_back(make_entry(std::string_view(chunk.names.get(), path.size()), fields, kind));
+    chunk.names = std::make_unique<char[]>(name.size() + 1);
+    std::memcpy(chunk.names.get(), name.data(), name.size());
+    chunk.entries.push_back(make_entry(std::string_view(chunk.names.get(), name.size()), fields, kind));
+    chunk.has_own = true;
     return chunk;
 }
 
 struct Listing {
-    Chunk files;
+    std::vector<WalkEntry> files;
+    NameBlock names;
     std::vector<SubdirJob> jobs;
     bool has_git = false;
     bool has_gitignore = false;
+
+    // The files and, when given, the directory's own record after them, in one chunk.
+    Chunk into_chunk(std::optional<WalkEntry> own, std::string_view own_name) {
+        Chunk chunk;
+        chunk.entries = std::move(files);
+        if (own) {
+            names.add(own_name);
+            chunk.entries.push_back(*own);
+            chunk.has_own = true;
+        }
+        chunk.names = names.finish(chunk.entries);
+        return chunk;
+    }
 };
 
-Result<Listing> list_directory(const WalkContext& context, int dir_fd, const std::string& rel_path) {
+Result<Listing> list_directory(const WalkContext& context, int dir_fd) {
     Listing listing;
-    NameBlock names;
     char* buffer = listing_buffer();
     for (;;) {
         const ssize_t filled = ::getdents64(dir_fd, buffer, kListingBufferSize);
@@ -202,20 +221,17 @@ Result<Listing> list_directory(const WalkContext& context, int dir_fd, const std
             if (type == DT_REG || type == DT_LNK) {
                 if (raw_name == ".gitignore")
                     listing.has_gitignore = true;
-                names.add(rel_path, normalise_name(raw_name, context.precompose_unicode));
-                listing.files.entries.push_back(
+                listing.names.add(normalise_name(raw_name, context.precompose_unicode));
+                listing.files.push_back(
                     make_entry({}, fields, type == DT_LNK ? WalkEntryKind::Symlink : WalkEntryKind::File));
             } else if (type == DT_DIR) {
                 // A directory's own stat data are never compared, so its listing type is enough.
-                listing.jobs.push_back(
-                    SubdirJob{std::string(raw_name),
-                              join_rel_path(rel_path, normalise_name(raw_name, context.precompose_unicode)),
-                              DirStat{}});
+                listing.jobs.push_back(SubdirJob{
+                    std::string(raw_name), normalise_name(raw_name, context.precompose_unicode), DirStat{}});
             }
             // Pipes, sockets and devices are not part of a working tree.
         }
     }
-    listing.files.names = names.finish(listing.files.entries);
     return listing;
 }
 
@@ -233,37 +249,38 @@ bool is_nested_repository(const std::string& abs_path) {
 constexpr size_t kRecursiveDepth = 32;
 
 Result<Chunks> walk_dir_chunks(const WalkContext& context, UniqueFd fd, std::string abs_path,
-                               std::string rel_path, std::optional<DirStat> dir_stat,
+                               std::string rel_path, std::string_view own_name,
+                               std::optional<DirStat> dir_stat,
                                std::optional<gitignore::IgnoreStack> ignore_stack, size_t depth);
 
-Result<Chunks> walk_deep(const WalkContext& context, SubdirJob& job, int parent_fd,
+Result<Chunks> walk_deep(const WalkContext& context, SubdirJob& job, std::string rel_path, int parent_fd,
                          const std::string& parent_abs_path,
                          std::optional<gitignore::IgnoreStack> ignore_stack);
 
 // What becomes of one subdirectory before it is opened: left out (pathspec, ignored), kept as a whole
-// (a submodule), or to be walked.
+// (a submodule), or to be walked. rel_path is the subdirectory's path.
 enum class JobFate { Skip, Whole, Walk };
 
-JobFate job_fate(const WalkContext& context, const SubdirJob& job,
+JobFate job_fate(const WalkContext& context, std::string_view rel_path,
                  const std::optional<gitignore::IgnoreStack>& ignore_stack) {
     if (context.path_filter) {
         const pathspec::Pathspec& filter = *context.path_filter;
-        const bool wanted = filter.folded ? (pathspec::leads_to_folded(filter, job.rel_path) ||
-                                             pathspec::matches_folded(filter, job.rel_path))
-                                          : (pathspec::leads_to(filter, job.rel_path) ||
-                                             pathspec::matches(filter, job.rel_path));
+        const bool wanted =
+            filter.folded
+                ? (pathspec::leads_to_folded(filter, rel_path) || pathspec::matches_folded(filter, rel_path))
+                : (pathspec::leads_to(filter, rel_path) || pathspec::matches(filter, rel_path));
         if (!wanted)
             return JobFate::Skip;
     }
-    if (context.index_queries && index::is_gitlink_at(*context.index_queries, job.rel_path) &&
-        !index::has_entries_under(*context.index_queries, job.rel_path))
+    if (context.index_queries && index::is_gitlink_at(*context.index_queries, rel_path) &&
+        !index::has_entries_under(*context.index_queries, rel_path))
         return JobFate::Whole;
     if (!context.include_ignored && ignore_stack) {
-        const size_t basename = gitignore::basename_offset_of(job.rel_path);
+        const size_t basename = gitignore::basename_offset_of(rel_path);
         gitignore::IgnoreMatch match = gitignore::match_ignore_files(
-            ignore_stack->dir_files, job.rel_path, basename, true, ignore_stack->ignore_case);
+            ignore_stack->dir_files, rel_path, basename, true, ignore_stack->ignore_case);
         if (match == gitignore::IgnoreMatch::NoMatch)
-            match = gitignore::match_ignore_files(ignore_stack->global_files, job.rel_path, basename, true,
+            match = gitignore::match_ignore_files(ignore_stack->global_files, rel_path, basename, true,
                                                   ignore_stack->ignore_case);
         if (match == gitignore::IgnoreMatch::Ignored)
             return JobFate::Skip;
@@ -285,15 +302,16 @@ Error open_error(int error, const SubdirJob& job) {
 }
 
 Result<Chunks> walk_job(const WalkContext& context, SubdirJob& job, int parent_fd,
-                        const std::string& parent_abs_path,
+                        const std::string& parent_abs_path, std::string_view parent_rel_path,
                         const std::optional<gitignore::IgnoreStack>& ignore_stack, size_t depth) {
     Chunks nothing;
     auto whole_directory = [&job]() {
         Chunks single;
-        single.push_back(single_record(job.rel_path, job.job_stat, WalkEntryKind::Directory));
+        single.push_back(single_record(job.name, job.job_stat, WalkEntryKind::Directory));
         return single;
     };
-    switch (job_fate(context, job, ignore_stack)) {
+    std::string rel_path = join_rel_path(parent_rel_path, job.name);
+    switch (job_fate(context, rel_path, ignore_stack)) {
     case JobFate::Skip:
         return nothing;
     case JobFate::Whole:
@@ -302,7 +320,7 @@ Result<Chunks> walk_job(const WalkContext& context, SubdirJob& job, int parent_f
         break;
     }
     if (depth >= kRecursiveDepth)
-        return walk_deep(context, job, parent_fd, parent_abs_path, ignore_stack);
+        return walk_deep(context, job, std::move(rel_path), parent_fd, parent_abs_path, ignore_stack);
     const int child = open_subdirectory(parent_fd, job);
     if (child < 0) {
         const int error = errno;
@@ -311,86 +329,98 @@ Result<Chunks> walk_job(const WalkContext& context, SubdirJob& job, int parent_f
         return std::unexpected(open_error(error, job));
     }
     std::string child_abs = parent_abs_path + "/" + job.raw_name;
-    return walk_dir_chunks(context, UniqueFd(child), std::move(child_abs), std::move(job.rel_path),
+    return walk_dir_chunks(context, UniqueFd(child), std::move(child_abs), std::move(rel_path), job.name,
                            job.job_stat, ignore_stack, depth);
 }
 
 // Runs the jobs of one directory on the thread pool, each result at its job's position. The first error
 // wins; the other jobs stop starting.
 Result<std::vector<Chunks>> run_jobs(const WalkContext& context, std::vector<SubdirJob>& jobs, int parent_fd,
-                                     const std::string& parent_abs_path,
+                                     const std::string& parent_abs_path, const std::string& parent_rel_path,
                                      const std::optional<gitignore::IgnoreStack>& ignore_stack,
                                      size_t depth) {
     std::vector<Chunks> results(jobs.size());
     if (jobs.size() == 1) {
-        BT_ASSIGN_OR_RETURN(results[0],
-                            walk_job(context, jobs[0], parent_fd, parent_abs_path, ignore_stack, depth));
+        BT_ASSIGN_OR_RETURN(results[0], walk_job(context, jobs[0], parent_fd, parent_abs_path,
+                                                 parent_rel_path, ignore_stack, depth));
         return results;
     }
     std::atomic<bool> stop{false};
     std::mutex error_mutex;
     std::optional<Error> first_error;
-    tbb::parallel_for(
-        tbb::blocked_range<size_t>(0, jobs.size(), 1), [&](const tbb::blocked_range<size_t>& range) {
-            for (size_t i = range.begin(); i != range.end(); ++i) {
-                if (stop.load(std::memory_order_relaxed))
-                    return;
-                auto result = walk_job(context, jobs[i], parent_fd, parent_abs_path, ignore_stack, depth);
-                if (!result) {
-                    std::lock_guard lock(error_mutex);
-                    if (!first_error)
-                        first_error = std::move(result).error();
-                    stop.store(true, std::memory_order_relaxed);
-                    return;
-                }
-                results[i] = std::move(*result);
-            }
-        });
+    tbb::parallel_for(tbb::blocked_range<size_t>(0, jobs.size(), 1),
+                      [&](const tbb::blocked_range<size_t>& range) {
+                          for (size_t i = range.begin(); i != range.end(); ++i) {
+                              if (stop.load(std::memory_order_relaxed))
+                                  return;
+                              auto result = walk_job(context, jobs[i], parent_fd, parent_abs_path,
+                                                     parent_rel_path, ignore_stack, depth);
+                              if (!result) {
+                                  std::lock_guard lock(error_mutex);
+                                  if (!first_error)
+                                      first_error = std::move(result).error();
+                                  stop.store(true, std::memory_order_relaxed);
+                                  return;
+                              }
+                              results[i] = std::move(*result);
+                          }
+                      });
     if (first_error)
         return std::unexpected(std::move(*first_error));
     return results;
 }
 
+// Appends a subdirectory's chunks after its parent's, whose own chunk is the first of chunks.
+void append_subtree(Chunks& chunks, Chunks subtree) {
+    if (subtree.empty())
+        return;
+    subtree.front().parent_back = chunks.size();
+    for (Chunk& chunk : subtree)
+        chunks.push_back(std::move(chunk));
+}
+
 Result<Chunks> walk_dir_chunks(const WalkContext& context, UniqueFd fd, std::string abs_path,
-                               std::string rel_path, std::optional<DirStat> dir_stat,
+                               std::string rel_path, std::string_view own_name,
+                               std::optional<DirStat> dir_stat,
                                std::optional<gitignore::IgnoreStack> ignore_stack, size_t depth) {
     BT_TRY(context.cancel_flag.check());
-    BT_ASSIGN_OR_RETURN(Listing listing, list_directory(context, fd.get(), rel_path));
+    BT_ASSIGN_OR_RETURN(Listing listing, list_directory(context, fd.get()));
 
     Chunks chunks;
+    std::vector<SubdirJob> jobs = std::move(listing.jobs);
+    const bool has_gitignore = listing.has_gitignore;
     if (dir_stat) {
         const bool nested = listing.has_git && is_nested_repository(abs_path);
-        Chunk own = single_record(rel_path, *dir_stat,
-                                  nested ? WalkEntryKind::NestedRepository : WalkEntryKind::Directory);
+        const WalkEntry own =
+            make_entry({}, *dir_stat, nested ? WalkEntryKind::NestedRepository : WalkEntryKind::Directory);
         if (nested && context.index_queries && !index::has_entries_under(*context.index_queries, rel_path)) {
-            chunks.push_back(std::move(own));
+            chunks.push_back(single_record(own_name, *dir_stat, own.entry_kind));
             return chunks;
         }
         // The directory's own record follows its files.
-        chunks.push_back(std::move(listing.files));
-        chunks.push_back(std::move(own));
+        chunks.push_back(listing.into_chunk(own, own_name));
     } else {
-        chunks.push_back(std::move(listing.files));
+        chunks.push_back(listing.into_chunk(std::nullopt, {}));
     }
-    if (ignore_stack && listing.has_gitignore)
+    if (ignore_stack && has_gitignore)
         gitignore::push_dir_gitignore(*ignore_stack, context.work_dir, rel_path);
 
-    if (!listing.jobs.empty()) {
+    if (!jobs.empty()) {
         BT_ASSIGN_OR_RETURN(std::vector<Chunks> below,
-                            run_jobs(context, listing.jobs, fd.get(), abs_path, ignore_stack, depth + 1));
+                            run_jobs(context, jobs, fd.get(), abs_path, rel_path, ignore_stack, depth + 1));
         for (Chunks& subtree : below)
-            for (Chunk& chunk : subtree)
-                if (!chunk.entries.empty())
-                    chunks.push_back(std::move(chunk));
+            append_subtree(chunks, std::move(subtree));
     }
     return chunks;
 }
 
-// The subtree of root in the order walk_dir_chunks gives, on one thread and without recursion. Only the
-// directory being listed is open: a level goes back to its parent through "..", checked to be the
-// directory it came from, and a directory is named by its descriptor (/proc/self/fd/N), so that neither
-// the descriptors held nor any path built grows with the depth.
-Result<Chunks> walk_deep(const WalkContext& context, SubdirJob& root, int parent_fd,
+// The subtree of root (at rel_path) in the order walk_dir_chunks gives, on one thread and without
+// recursion. Only the directory being listed is open: a level goes back to its parent through "..",
+// checked to be the directory it came from, and a directory is named by its descriptor (/proc/self/fd/N),
+// so that neither the descriptors held nor any path built grows with the depth. The path of the open
+// level is one string that grows and shrinks with the level; the waiting subdirectories hold their names
+// only.
+Result<Chunks> walk_deep(const WalkContext& context, SubdirJob& root, std::string rel_path, int parent_fd,
                          const std::string& parent_abs_path,
                          std::optional<gitignore::IgnoreStack> ignore_stack) {
     struct Level {
@@ -399,18 +429,26 @@ Result<Chunks> walk_deep(const WalkContext& context, SubdirJob& root, int parent
         dev_t device = 0;
         ino_t inode = 0;
         size_t ignore_files = 0; // how many .gitignore files the stack held before this level's own
+        size_t chunk = 0;        // the position of this directory's chunk
+        size_t path_size = 0;    // the length of this directory's path
     };
     Chunks chunks;
     std::vector<Level> levels;
     UniqueFd current;
+    std::string& path = rel_path; // the path of the job being entered, then of the open level
 
-    // Lists the directory of job (below from_fd) into chunks and, when it has subdirectories, makes it the
-    // open level.
+    // Lists the directory of job (below from_fd, at path) into chunks and, when it has subdirectories,
+    // makes it the open level.
     auto enter = [&](SubdirJob& job, int from_fd, const std::string& from_path) -> Result<void> {
-        auto keep_whole = [&] {
-            chunks.push_back(single_record(job.rel_path, job.job_stat, WalkEntryKind::Directory));
+        const size_t parent_chunk = levels.empty() ? 0 : levels.back().chunk;
+        auto push_chunk = [&](Chunk chunk) {
+            chunk.parent_back = levels.empty() ? 0 : chunks.size() - parent_chunk;
+            chunks.push_back(std::move(chunk));
         };
-        switch (job_fate(context, job, ignore_stack)) {
+        auto keep_whole = [&] {
+            push_chunk(single_record(job.name, job.job_stat, WalkEntryKind::Directory));
+        };
+        switch (job_fate(context, path, ignore_stack)) {
         case JobFate::Skip:
             return {};
         case JobFate::Whole:
@@ -428,29 +466,30 @@ Result<Chunks> walk_deep(const WalkContext& context, SubdirJob& root, int parent
             return {};
         }
         BT_TRY(context.cancel_flag.check());
-        BT_ASSIGN_OR_RETURN(Listing listing, list_directory(context, child.get(), job.rel_path));
-        const std::string path = from_path.empty() ? "/proc/self/fd/" + std::to_string(child.get())
-                                                   : from_path + "/" + job.raw_name;
-        const bool nested = listing.has_git && is_nested_repository(path);
-        Chunk own = single_record(job.rel_path, job.job_stat,
-                                  nested ? WalkEntryKind::NestedRepository : WalkEntryKind::Directory);
-        if (nested && context.index_queries &&
-            !index::has_entries_under(*context.index_queries, job.rel_path)) {
-            chunks.push_back(std::move(own));
+        BT_ASSIGN_OR_RETURN(Listing listing, list_directory(context, child.get()));
+        const std::string abs = from_path.empty() ? "/proc/self/fd/" + std::to_string(child.get())
+                                                  : from_path + "/" + job.raw_name;
+        const bool nested = listing.has_git && is_nested_repository(abs);
+        const WalkEntry own =
+            make_entry({}, job.job_stat, nested ? WalkEntryKind::NestedRepository : WalkEntryKind::Directory);
+        if (nested && context.index_queries && !index::has_entries_under(*context.index_queries, path)) {
+            push_chunk(single_record(job.name, job.job_stat, own.entry_kind));
             return {};
         }
-        chunks.push_back(std::move(listing.files));
-        chunks.push_back(std::move(own));
-        if (listing.jobs.empty())
+        std::vector<SubdirJob> jobs = std::move(listing.jobs);
+        const bool has_gitignore = listing.has_gitignore;
+        push_chunk(listing.into_chunk(own, job.name));
+        if (jobs.empty())
             return {};
         struct stat info {};
         if (::fstat(child.get(), &info) != 0)
             return std::unexpected(Error::from_errno(errno).context(
-                fmt::format("stat '{}'", utils::to_utf8_lossy(job.rel_path))));
+                fmt::format("stat '{}'", utils::to_utf8_lossy(job.raw_name))));
         const size_t ignore_files = ignore_stack ? ignore_stack->dir_files.size() : 0;
-        if (ignore_stack && listing.has_gitignore)
-            gitignore::push_dir_gitignore(*ignore_stack, context.work_dir, job.rel_path);
-        levels.push_back(Level{std::move(listing.jobs), 0, info.st_dev, info.st_ino, ignore_files});
+        if (ignore_stack && has_gitignore)
+            gitignore::push_dir_gitignore(*ignore_stack, context.work_dir, path);
+        levels.push_back(Level{std::move(jobs), 0, info.st_dev, info.st_ino, ignore_files, chunks.size() - 1,
+                               path.size()});
         current = std::move(child);
         return {};
     };
@@ -461,7 +500,12 @@ Result<Chunks> walk_deep(const WalkContext& context, SubdirJob& root, int parent
         Level& level = levels.back();
         if (level.next < level.jobs.size()) {
             SubdirJob& job = level.jobs[level.next++];
+            path.resize(level.path_size);
+            path.push_back('/');
+            path.append(job.name);
             BT_TRY(enter(job, current.get(), std::string()));
+            if (levels.back().path_size != path.size())
+                path.resize(levels.back().path_size);
             continue;
         }
         if (ignore_stack)
@@ -469,6 +513,7 @@ Result<Chunks> walk_deep(const WalkContext& context, SubdirJob& root, int parent
         levels.pop_back();
         if (levels.empty())
             break;
+        path.resize(levels.back().path_size);
         UniqueFd parent(::openat(current.get(), "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         struct stat info {};
         if (!parent || ::fstat(parent.get(), &info) != 0 || info.st_dev != levels.back().device ||
@@ -483,31 +528,39 @@ Result<Chunks> walk_deep(const WalkContext& context, SubdirJob& root, int parent
 constexpr size_t kParallelJoin = 4096;
 
 // One list, each chunk's records copied to their place on the pool (a large tree has one chunk per
-// directory); the blocks of paths move over as they are.
+// directory) with the position of the directory record they lie in; the blocks of names move over as they
+// are.
 WalkList flatten(Chunks chunks) {
     std::vector<size_t> starts(chunks.size() + 1, 0);
     for (size_t i = 0; i < chunks.size(); ++i)
         starts[i + 1] = starts[i] + chunks[i].entries.size();
     const size_t total = starts.back();
+    // The directory record of each chunk, and the one its own record lies in.
+    std::vector<uint32_t> own(chunks.size(), kNoParent);
+    for (size_t i = 0; i < chunks.size(); ++i)
+        if (chunks[i].has_own)
+            own[i] = static_cast<uint32_t>(starts[i + 1] - 1);
     WalkList list;
     list.names.reserve(chunks.size());
     for (Chunk& chunk : chunks)
         if (chunk.names)
             list.names.push_back(std::move(chunk.names));
-    if (chunks.size() == 1) {
-        list.records = std::move(chunks[0].entries);
-        return list;
-    }
     list.records.resize(total);
     const size_t grain = total < kParallelJoin ? chunks.size() + 1 : 16;
-    tbb::parallel_for(tbb::blocked_range<size_t>(0, chunks.size(), grain),
-                      [&](const tbb::blocked_range<size_t>& range) {
-                          for (size_t i = range.begin(); i != range.end(); ++i) {
-                              std::copy(chunks[i].entries.begin(), chunks[i].entries.end(),
-                                        list.records.begin() + starts[i]);
-                              std::vector<WalkEntry>().swap(chunks[i].entries);
-                          }
-                      });
+    tbb::parallel_for(
+        tbb::blocked_range<size_t>(0, chunks.size(), grain), [&](const tbb::blocked_range<size_t>& range) {
+            for (size_t i = range.begin(); i != range.end(); ++i) {
+                Chunk& chunk = chunks[i];
+                const uint32_t above = chunk.parent_back == 0 ? kNoParent : own[i - chunk.parent_back];
+                const size_t files = chunk.entries.size() - (chunk.has_own ? 1 : 0);
+                for (size_t j = 0; j < chunk.entries.size(); ++j) {
+                    WalkEntry& record = list.records[starts[i] + j];
+                    record = chunk.entries[j];
+                    record.parent = j < files ? (chunk.has_own ? own[i] : above) : above;
+                }
+                std::vector<WalkEntry>().swap(chunk.entries);
+            }
+        });
     return list;
 }
 
@@ -536,22 +589,30 @@ Result<WalkList> walk_dir(const WalkContext& walk_context, UniqueFd dir_fd, std:
                           std::string rel_path, std::optional<DirStat> dir_stat,
                           std::optional<gitignore::IgnoreStack> ignore_stack) {
     raise_descriptor_limit();
+    const std::string own_name = rel_path;
     BT_ASSIGN_OR_RETURN(Chunks chunks,
                         walk_dir_chunks(walk_context, std::move(dir_fd), std::move(abs_path),
-                                        std::move(rel_path), dir_stat, std::move(ignore_stack), 0));
+                                        std::move(rel_path), own_name, dir_stat, std::move(ignore_stack), 0));
     return flatten(std::move(chunks));
 }
 
-Result<std::vector<WalkList>> walk_subdirs(const WalkContext& walk_context, std::vector<SubdirJob> jobs,
-                                           int parent_fd, const std::string& parent_abs_path,
-                                           const std::optional<gitignore::IgnoreStack>& ignore_stack) {
-    BT_ASSIGN_OR_RETURN(std::vector<Chunks> results,
-                        run_jobs(walk_context, jobs, parent_fd, parent_abs_path, ignore_stack, 1));
-    std::vector<WalkList> lists;
-    lists.reserve(results.size());
-    for (Chunks& chunks : results)
-        lists.push_back(flatten(std::move(chunks)));
-    return lists;
+void append_walk_path(const std::vector<WalkEntry>& records, uint32_t position, std::string& out) {
+    const size_t start = out.size();
+    bool first = true;
+    for (uint32_t at = position; at != kNoParent; at = records[at].parent) {
+        if (!first)
+            out.push_back('/');
+        const std::string_view name = records[at].entry_name;
+        out.append(name.rbegin(), name.rend());
+        first = false;
+    }
+    std::reverse(out.begin() + static_cast<std::ptrdiff_t>(start), out.end());
+}
+
+std::string walk_path(const std::vector<WalkEntry>& records, uint32_t position) {
+    std::string path;
+    append_walk_path(records, position, path);
+    return path;
 }
 
 GitdirLink read_gitdir_file(const std::string& path) {

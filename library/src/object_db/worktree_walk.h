@@ -3,7 +3,9 @@
 // The working-tree walk of status: every directory is read once (names and types from the directory
 // listing, the few stat fields the index keeps from fstatat relative to the directory), subdirectories are
 // walked in parallel, and the walk stops at ignored directories, submodules and untracked nested
-// repositories. The result is one flat list of records.
+// repositories. The result is one flat list of records, each holding its name and the position of the
+// record of the directory it lies in: no record holds its whole path, so that a walk's memory grows with
+// the number of entries whatever the depth (a path is built only where one is needed).
 
 #include <cstdint>
 #include <memory>
@@ -42,9 +44,16 @@ struct DirStat {
     uint8_t executable = 0;
 };
 
+// The parent of a record at the top of the walk.
+inline constexpr uint32_t kNoParent = UINT32_MAX;
+
 struct WalkEntry {
-    // Relative to the root, "/"-separated; the bytes belong to the WalkList that holds the record.
-    std::string_view entry_path;
+    // The entry's name as normalised (for the record of a directory a walk began in, the path it was
+    // given); the bytes belong to the WalkList that holds the record.
+    std::string_view entry_name;
+    // The position of the record of the directory the entry lies in; kNoParent at the top of the walk. A
+    // directory's record comes after its files and before its subdirectories' records.
+    uint32_t parent = kNoParent;
     uint32_t mtime_sec = 0;
     uint32_t ctime_sec = 0;
     uint32_t file_size = 0;
@@ -55,16 +64,17 @@ struct WalkEntry {
     WalkEntryKind entry_kind = WalkEntryKind::File;
 };
 
-// The records of a walk and the bytes of their paths: one block per listed directory, so that a walk of
+// The records of a walk and the bytes of their names: one block per listed directory, so that a walk of
 // many files neither allocates nor frees a string for each.
 struct WalkList {
     std::vector<WalkEntry> records;
     std::vector<std::unique_ptr<char[]>> names;
 };
 
+// A subdirectory found in a listing, waiting to be walked; its path is built when it is taken up.
 struct SubdirJob {
     std::string raw_name; // as listed, to open it relative to its parent
-    std::string rel_path; // built from the normalised name
+    std::string name;     // normalised
     DirStat job_stat;
 };
 
@@ -81,16 +91,17 @@ struct WalkContext {
 };
 
 // Walks the directory open on dir_fd and everything below it; the descriptor is closed on every path before
-// returning. rel_path is empty and dir_stat absent for the root. Without an ignore
-// stack no ignore checks happen and no ".gitignore" is read.
+// returning. rel_path is empty and dir_stat absent for the root; a directory below it given with its
+// dir_stat gets its own record, named rel_path. Without an ignore stack no ignore checks happen and no
+// ".gitignore" is read.
 Result<WalkList> walk_dir(const WalkContext& walk_context, UniqueFd dir_fd, std::string abs_path,
                           std::string rel_path, std::optional<DirStat> dir_stat,
                           std::optional<gitignore::IgnoreStack> ignore_stack);
 
-// The parallel step over one directory's subdirectories: one list per job, in job order.
-Result<std::vector<WalkList>> walk_subdirs(const WalkContext& walk_context, std::vector<SubdirJob> jobs,
-                                           int parent_fd, const std::string& parent_abs_path,
-                                           const std::optional<gitignore::IgnoreStack>& ignore_stack);
+// The path of the record at position relative to the root, "/"-separated: its directories' names from the
+// top down, then its own. append_walk_path adds it to out.
+std::string walk_path(const std::vector<WalkEntry>& records, uint32_t position);
+void append_walk_path(const std::vector<WalkEntry>& records, uint32_t position, std::string& out);
 
 // "dir/name", or "name" when dir is empty.
 std::string join_rel_path(std::string_view dir, std::string_view name);

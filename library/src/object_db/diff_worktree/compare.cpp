@@ -43,8 +43,26 @@ char* read_buffer() {
     return buffer.get();
 }
 
-size_t hash_path(std::string_view path) {
-    return std::hash<std::string_view>{}(path);
+// FNV-1a over a path's bytes (ASCII letters lowered when folding): the state after a directory's path is
+// where the hash of every path below it continues.
+constexpr uint64_t kPathHashBasis = 0xcbf29ce484222325ull;
+
+uint64_t feed_path_hash(uint64_t state, std::string_view bytes, bool fold) {
+    for (const char c : bytes) {
+        state ^= static_cast<unsigned char>(fold ? utils::ascii_lower(c) : c);
+        state *= 0x100000001b3ull;
+    }
+    return state;
+}
+
+// The state mixed so that its low bits, which pick a slot, depend on every byte.
+size_t finish_path_hash(uint64_t state) {
+    state ^= state >> 33;
+    state *= 0xff51afd7ed558ccdull;
+    state ^= state >> 33;
+    state *= 0xc4ceb9fe1a85ec53ull;
+    state ^= state >> 33;
+    return static_cast<size_t>(state);
 }
 
 bool is_regular_mode(uint32_t mode) {
@@ -140,6 +158,11 @@ EolStats gather_stats(std::string_view bytes) {
     if (!bytes.empty() && static_cast<unsigned char>(bytes.back()) == 26 && stats.nonprintable > 0)
         --stats.nonprintable;
     return stats;
+}
+
+bool is_filter_driver(const CompareContext& context, const std::string& name) {
+    return !name.empty() && context.filter_drivers &&
+           std::binary_search(context.filter_drivers->begin(), context.filter_drivers->end(), name);
 }
 
 } // namespace
@@ -242,39 +265,65 @@ std::string dir_with_slash(std::string_view path) {
 WalkTable::WalkTable(const std::vector<worktree_walk::WalkEntry>& records, bool ignore_case)
     : records_(&records)
     , ignore_case_(ignore_case) {
-    if (ignore_case_) {
-        lowered_.resize(records.size());
-        tbb::parallel_for(tbb::blocked_range<size_t>(0, records.size(), kTableGrain),
-                          [&](const tbb::blocked_range<size_t>& range) {
-                              for (size_t i = range.begin(); i != range.end(); ++i)
-                                  lowered_[i] = utils::ascii_lowered(records[i].entry_path);
-                          });
-    }
+    using worktree_walk::kNoParent;
+    using worktree_walk::WalkEntryKind;
+    // A record's hash continues the one of its directory's record, which comes before it unless the
+    // record is a file of that directory: directories first, in order, then everything on the pool.
+    hashes_.assign(records.size(), 0);
+    const auto continued = [&](uint32_t position) {
+        const worktree_walk::WalkEntry& record = records[position];
+        uint64_t state = kPathHashBasis;
+        if (record.parent != kNoParent)
+            state = feed_path_hash(hashes_[record.parent], "/", false);
+        return feed_path_hash(state, record.entry_name, ignore_case_);
+    };
+    const auto is_directory = [](const worktree_walk::WalkEntry& record) {
+        return record.entry_kind == WalkEntryKind::Directory ||
+               record.entry_kind == WalkEntryKind::NestedRepository;
+    };
+    for (uint32_t position = 0; position < records.size(); ++position)
+        if (is_directory(records[position]))
+            hashes_[position] = continued(position);
+    tbb::parallel_for(tbb::blocked_range<uint32_t>(0, static_cast<uint32_t>(records.size()), kTableGrain),
+                      [&](const tbb::blocked_range<uint32_t>& range) {
+                          for (uint32_t position = range.begin(); position != range.end(); ++position)
+                              if (!is_directory(records[position]))
+                                  hashes_[position] = continued(position);
+                      });
+
     size_t capacity = 16;
     while (capacity < records.size() * 2)
         capacity *= 2;
     slots_.assign(capacity, kEmpty);
     mask_ = capacity - 1;
+    // Two records of one key: their paths compare equal (folded with ignore_case). Rare (a name twice
+    // after Unicode composition, or names that differ in case only), so their paths are built.
+    const auto same_key = [&](uint32_t left, uint32_t right) {
+        if (hashes_[left] != hashes_[right])
+            return false;
+        const std::string left_path = worktree_walk::walk_path(records, left);
+        return path_is(right, left_path);
+    };
     // Filled on the pool: a slot goes from empty to a record once, and a record of an equal key replaces
     // the one there only while it is the smaller (path, position), so that the table ends the same in
     // any order of insertion: of equal keys, the smallest path, and of equal paths the first record.
     const auto before = [&records](uint32_t left, uint32_t right) {
-        const int order = records[left].entry_path.compare(records[right].entry_path);
+        const int order =
+            worktree_walk::walk_path(records, left).compare(worktree_walk::walk_path(records, right));
         return order < 0 || (order == 0 && left < right);
     };
     tbb::parallel_for(
         tbb::blocked_range<uint32_t>(0, static_cast<uint32_t>(records.size()), kTableGrain),
         [&](const tbb::blocked_range<uint32_t>& range) {
             for (uint32_t position = range.begin(); position != range.end(); ++position) {
-                const std::string_view key = key_at(position);
-                size_t slot = hash_path(key) & mask_;
+                size_t slot = finish_path_hash(hashes_[position]) & mask_;
                 for (;;) {
                     std::atomic_ref<uint32_t> cell(slots_[slot]);
                     uint32_t held = cell.load(std::memory_order_relaxed);
                     if (held == kEmpty &&
                         cell.compare_exchange_strong(held, position, std::memory_order_relaxed))
                         break;
-                    if (key_at(held) == key) {
+                    if (same_key(held, position)) {
                         while (before(position, held) &&
                                !cell.compare_exchange_weak(held, position, std::memory_order_relaxed)) {
                         }
@@ -286,25 +335,35 @@ WalkTable::WalkTable(const std::vector<worktree_walk::WalkEntry>& records, bool 
         });
 }
 
-std::string_view WalkTable::key_at(uint32_t position) const {
-    return ignore_case_ ? std::string_view(lowered_[position])
-                        : std::string_view((*records_)[position].entry_path);
+bool WalkTable::path_is(uint32_t position, std::string_view path) const {
+    const std::vector<worktree_walk::WalkEntry>& records = *records_;
+    for (uint32_t at = position;;) {
+        const std::string_view name = records[at].entry_name;
+        if (path.size() < name.size())
+            return false;
+        const std::string_view tail = path.substr(path.size() - name.size());
+        if (ignore_case_ ? !utils::equals_ignore_ascii_case(tail, name) : tail != name)
+            return false;
+        path.remove_suffix(name.size());
+        at = records[at].parent;
+        if (at == worktree_walk::kNoParent)
+            return path.empty();
+        if (path.empty() || path.back() != '/')
+            return false;
+        path.remove_suffix(1);
+    }
 }
 
 std::optional<uint32_t> WalkTable::find(std::string_view path) const {
     if (slots_.empty())
         return std::nullopt;
-    std::string folded;
-    if (ignore_case_ && utils::has_upper_ascii(path)) {
-        folded = utils::ascii_lowered(path);
-        path = folded;
-    }
-    size_t slot = hash_path(path) & mask_;
+    const uint64_t hash = feed_path_hash(kPathHashBasis, path, ignore_case_);
+    size_t slot = finish_path_hash(hash) & mask_;
     for (;;) {
         const uint32_t held = slots_[slot];
         if (held == kEmpty)
             return std::nullopt;
-        if (key_at(held) == path)
+        if (hashes_[held] == hash && path_is(held, path))
             return held;
         slot = (slot + 1) & mask_;
     }
@@ -572,7 +631,11 @@ Result<EntryOutcome> compare_entry_with_file(const index::IndexEntry& entry, std
         if (auto* id = std::get_if<ObjectId>(&hashed))
             new_id = *id;
     } else {
-        const attributes::AttrValues attrs = attributes::lookup_attributes(*context.attributes, path);
+        std::string filter_name;
+        attributes::AttrValues attrs = attributes::lookup_attributes(*context.attributes, path, &filter_name);
+        // git runs no filter whose driver no configuration defines: the file goes in as it is.
+        if (attrs.filter_state == 2 && !is_filter_driver(context, filter_name))
+            attrs.filter_state = 0;
         const ContentMode mode = select_content_mode(attrs, context.autocrlf);
         const bool ident = attrs.ident_state == 1;
         if (mode == ContentMode::unsupported)

@@ -53,6 +53,7 @@ struct CompareContext {
     bool symlinks = true;
     status::AutoCrlf autocrlf = status::AutoCrlf::False;
     uint32_t index_mtime_seconds = 0;
+    const std::vector<std::string>* filter_drivers = nullptr; // StatusOptions::filter_drivers
 };
 
 enum class ContentMode : uint8_t { raw = 0, text = 1, auto_text = 2, lfs = 3, unsupported = 4 };
@@ -123,7 +124,9 @@ PathBuffer new_path_buffer(std::string_view prefix);
 std::string dir_with_slash(std::string_view path);
 
 // The lookup table of the walk's records: path to record position. With ignore_case the keys are the paths
-// with ASCII letters lowered, and of two records with one key the one with the smaller path wins.
+// with ASCII letters lowered, and of two records with one key the one with the smaller path wins. A
+// record's path is never built: its hash continues its directory's, and a lookup compares the path given
+// with the record's names from the last one up.
 class WalkTable {
 public:
     WalkTable() = default;
@@ -133,11 +136,12 @@ public:
     bool ignore_case() const { return ignore_case_; }
 
 private:
-    std::string_view key_at(uint32_t position) const;
+    // Whether the record's path is path (ASCII letters folded with ignore_case).
+    bool path_is(uint32_t position, std::string_view path) const;
 
     const std::vector<worktree_walk::WalkEntry>* records_ = nullptr;
-    std::vector<std::string> lowered_; // the keys, only with ignore_case
-    std::vector<uint32_t> slots_;      // record positions; kEmpty where free
+    std::vector<uint64_t> hashes_; // of each record's key
+    std::vector<uint32_t> slots_;  // record positions; kEmpty where free
     size_t mask_ = 0;
     bool ignore_case_ = false;
 };

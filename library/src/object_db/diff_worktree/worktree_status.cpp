@@ -68,6 +68,7 @@ std::unique_ptr<CompareSetup> make_compare_setup(const Repository& repo, const i
     context.symlinks = options.symlinks;
     context.autocrlf = options.autocrlf;
     context.index_mtime_seconds = index.mtime_seconds;
+    context.filter_drivers = &options.filter_drivers;
     return setup;
 }
 
@@ -260,34 +261,34 @@ Result<WorktreeStatus> worktree_status(const Repository& repo, const index::Inde
 
     // The ignore rules for classification: the walk's ".gitignore" files, parents before children.
     gitignore::IgnoreStack rules = options.ignore_stack;
-    std::vector<std::string_view> ignore_dirs;
+    std::vector<std::string> ignore_dirs;
     for (const worktree_walk::WalkEntry& record : walk.records) {
-        if (record.entry_kind != worktree_walk::WalkEntryKind::File)
+        if (record.entry_kind != worktree_walk::WalkEntryKind::File || record.entry_name != ".gitignore")
             continue;
-        const std::string_view path = record.entry_path;
-        if (path == ".gitignore")
-            ignore_dirs.push_back(std::string_view());
-        else if (path.ends_with("/.gitignore"))
-            ignore_dirs.push_back(path.substr(0, path.size() - std::string_view("/.gitignore").size()));
+        ignore_dirs.push_back(record.parent == worktree_walk::kNoParent
+                                  ? std::string()
+                                  : worktree_walk::walk_path(walk.records, record.parent));
     }
     std::sort(ignore_dirs.begin(), ignore_dirs.end());
-    for (std::string_view dir : ignore_dirs)
+    for (const std::string& dir : ignore_dirs)
         gitignore::push_dir_gitignore(rules, work_dir, dir);
 
     const bool want_ignored = mode == status::UntrackedMode::untracked_and_ignored;
     std::vector<std::string> untracked_prefixes;
     for (size_t i = 0; i < walk.records.size(); ++i) {
         const worktree_walk::WalkEntry& record = walk.records[i];
-        if (record.entry_kind != worktree_walk::WalkEntryKind::NestedRepository || tracked[i] ||
-            index::has_entries_under(index, record.entry_path))
+        if (record.entry_kind != worktree_walk::WalkEntryKind::NestedRepository || tracked[i])
             continue;
-        untracked_prefixes.push_back(std::string(record.entry_path) + "/");
-        if (!selected(path_filter, record.entry_path))
+        const std::string path = worktree_walk::walk_path(walk.records, static_cast<uint32_t>(i));
+        if (index::has_entries_under(index, path))
             continue;
-        if (!gitignore::is_path_ignored(rules, record.entry_path, true))
-            result.untracked.push_back(std::string(record.entry_path) + "/");
+        untracked_prefixes.push_back(path + "/");
+        if (!selected(path_filter, path))
+            continue;
+        if (!gitignore::is_path_ignored(rules, path, true))
+            result.untracked.push_back(path + "/");
         else if (want_ignored)
-            result.ignored.push_back(std::string(record.entry_path) + "/");
+            result.ignored.push_back(path + "/");
     }
     std::sort(untracked_prefixes.begin(), untracked_prefixes.end());
     auto below_untracked_repository = [&](std::string_view path) {
@@ -304,14 +305,15 @@ Result<WorktreeStatus> worktree_status(const Repository& repo, const index::Inde
             tracked[i])
             continue;
         BT_TRY(cancel.check());
-        if (!selected(path_filter, record.entry_path))
+        std::string path = worktree_walk::walk_path(walk.records, static_cast<uint32_t>(i));
+        if (!selected(path_filter, path))
             continue;
-        if (!untracked_prefixes.empty() && below_untracked_repository(record.entry_path))
+        if (!untracked_prefixes.empty() && below_untracked_repository(path))
             continue;
-        if (!gitignore::is_path_ignored(rules, record.entry_path, false))
-            result.untracked.emplace_back(record.entry_path);
+        if (!gitignore::is_path_ignored(rules, path, false))
+            result.untracked.push_back(std::move(path));
         else if (want_ignored)
-            result.ignored.emplace_back(record.entry_path);
+            result.ignored.push_back(std::move(path));
     }
     std::sort(result.untracked.begin(), result.untracked.end());
     std::sort(result.ignored.begin(), result.ignored.end());

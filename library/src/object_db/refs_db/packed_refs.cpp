@@ -79,8 +79,10 @@ Result<PackedRefs> parse(std::string_view text) {
         const std::string_view name = rest.substr(kHexLength + 1, end - kHexLength - 1);
         pos += end + 1;
 
-        PackedRef ref{name, *id, std::nullopt,
-                      result.traits.fully_peeled || (result.traits.peeled && name.starts_with("refs/tags/"))};
+        // Only "fully-peeled" is taken at its word. An older writer's "peeled" covers refs/tags/ alone,
+        // and git's own listings (for-each-ref, log) peel such a tag from its object all the same, so a
+        // tag whose peel line is missing there is read from the object rather than shown as the tag.
+        PackedRef ref{name, *id, std::nullopt, result.traits.fully_peeled};
         if (pos < text.size() && text[pos] == '^') {
             const std::string_view peel = text.substr(pos + 1);
             std::optional<ObjectId> peeled;

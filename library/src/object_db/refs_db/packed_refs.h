@@ -11,8 +11,9 @@
 // out with a warning.
 //
 // What the traits say about a record without a "^" line: "fully-peeled" means it is no annotated tag;
-// "peeled" means the same for names under refs/tags/ only; without either (a file written by an old git,
-// or none at all) nothing is known and the reader must look at the object.
+// "peeled" claims the same for names under refs/tags/ only, and is not relied on: git peels such a tag
+// from its object wherever it lists tags with their commits, so the reader looks at the object unless the
+// header is "fully-peeled".
 
 #include <memory>
 #include <optional>
@@ -36,7 +37,7 @@ struct PackedRef {
     std::string_view name; // borrowed from the file's text
     ObjectId id;
     std::optional<ObjectId> peeled; // from the "^" line
-    // The peeled id is known: given by the "^" line, or the header says there is none to give.
+    // The peeled id is known: given by the "^" line, or a "fully-peeled" header says there is none.
     bool peel_known = false;
 };
 
