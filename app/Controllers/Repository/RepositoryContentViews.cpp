@@ -244,13 +244,18 @@ void RepositoryContentViews::wireViews(const RepositoryControllerHandles& tab, U
     state_.tableView_->resolvePreviousTabTarget = sidebarOutline;
     if (state_.revisionDetailsController_)
         state_.revisionDetailsController_->setupKeyViewLoop(sidebarOutline, commitList);
-    state_.tableView_->onContextMenu = [whole = tab.controller](const QList<int>& rows,
-                                                                const QPoint& position) {
-        const auto self = whole.lock();
-        const auto& show = TabCommandHooks::shared().showRevisionListMenu;
-        if (self && show)
-            show(*self, rows, position);
-    };
+    state_.tableView_->onContextMenu =
+        [whole = tab.controller, table = state_.tableView_](const QList<int>& rows, const QPoint& position) {
+            // A right click on a commit outside the selection makes it the selection first, so that the
+            // details show the commit the menu acts on; a click inside a selection of several keeps that
+            // selection.
+            if (table && rows.size() == 1 && !table->selectedRowIndexes().contains(rows.front()))
+                table->selectRow(rows.front());
+            const auto self = whole.lock();
+            const auto& show = TabCommandHooks::shared().showRevisionListMenu;
+            if (self && show)
+                show(*self, rows, position);
+        };
     if (const auto bar = sidebar_.lock()) {
         if (InputEventHandlerOutlineView* outline = bar->outlineView()) {
             outline->onContextMenu = [whole = tab.controller](const QList<int>& rows,

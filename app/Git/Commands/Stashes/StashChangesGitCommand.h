@@ -13,8 +13,8 @@
 
 namespace StashChangesGitCommand {
 
-// True when git made a stash entry, false when there was nothing to stash. With addNewFiles set, new and
-// ignored files (not those in conflict) are staged first, so that the entry holds them.
+// True when git made a stash entry, false when there was nothing to stash. With addNewFiles set, the entry
+// holds the untracked files too ("--include-untracked"), and applying it brings them back untracked.
 GitResult<bool> execute(const GitModule& gitModule, const std::optional<QString>& message, bool addNewFiles,
                         JobMonitor* monitor = nullptr);
 

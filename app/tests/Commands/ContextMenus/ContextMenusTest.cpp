@@ -31,6 +31,7 @@
 #include "UI/Sidebar/SidebarController.h"
 #include "UI/Sidebar/SidebarRows.h"
 #include "UI/Sidebar/SidebarSelection.h"
+#include "WidgetEvents.h"
 
 using tarn::test::waitUntil;
 
@@ -80,6 +81,16 @@ public:
             sidebar_.reset();
         LoadedRepositoryTest::TearDown();
         agents_.reset();
+    }
+
+    // The tab over repo on screen, with the commit list's menus of the running application.
+    RevisionTableView* showCommitList() {
+        open(repo_);
+        QWidget* content = controller_->view();
+        content->resize(800, 600);
+        content->show();
+        ContextMenus::installHooks();
+        return controller_->tableView();
     }
 
     void addHub() { git(repo_, {"remote", "add", "hub", "https://github.com/tarn/example.git"}); }
@@ -1104,13 +1115,8 @@ TEST_F(ContextMenusTest, LeanBranchingItemsOfLocalBranches) {
 
 // A right click on the commit list opens its menu drawn from the model; Alt swaps the alternates in.
 TEST_F(ContextMenusTest, TheCommitListMenuOpensAndSwapsItsAlternatesWithAlt) {
-    open(repo_);
-    QWidget* content = controller_->view();
-    content->resize(800, 600);
-    content->show();
-    RevisionTableView* table = controller_->tableView();
+    RevisionTableView* table = showCommitList();
     ASSERT_TRUE(table);
-    ContextMenus::installHooks();
     table->onContextMenu({0}, table->mapToGlobal(QPoint(10, 10)));
     QMenu* menu = table->findChild<QMenu*>();
     ASSERT_TRUE(menu);
@@ -1132,6 +1138,35 @@ TEST_F(ContextMenusTest, TheCommitListMenuOpensAndSwapsItsAlternatesWithAlt) {
     EXPECT_TRUE(titles().contains(QStringLiteral("Copy Commit SHA")));
     menu->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A right click on a commit outside the selection makes it the selection (which the details follow) before
+// its menu opens; a right click inside a selection of several rows keeps that selection.
+TEST_F(ContextMenusTest, ARightClickedCommitBecomesTheSelectionUnlessInsideSeveralSelectedRows) {
+    commit_file(repo_, "a.txt", "3\n", "three");
+    RevisionTableView* table = showCommitList();
+    ASSERT_TRUE(table);
+    struct Case {
+        std::vector<int64_t> selected;
+        int clicked;
+        std::vector<int64_t> selectedWhileMenuIsUp;
+    };
+    for (const Case& testCase :
+         {Case{{0}, 2, {2}}, Case{{1}, 1, {1}}, Case{{0, 1}, 1, {0, 1}}, Case{{0, 1}, 2, {2}}}) {
+        SCOPED_TRACE(testCase.clicked);
+        controller_->selectRows(testCase.selected, true);
+        QCoreApplication::processEvents();
+        const QPoint at = table->visualRect(table->model()->index(testCase.clicked, 0)).center();
+        tarn::test::WidgetEvents().rightClick(table->viewport(), at);
+        QMenu* menu = table->findChild<QMenu*>();
+        ASSERT_TRUE(menu);
+        EXPECT_TRUE(menu->isVisible());
+        EXPECT_EQ(table->selectedRowIndexes(),
+                  QList<int>(testCase.selectedWhileMenuIsUp.begin(), testCase.selectedWhileMenuIsUp.end()));
+        menu->close();
+        menu->deleteLater();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 #include "ContextMenusTest.moc"

@@ -150,7 +150,7 @@ TEST_F(StashSheetsTest, PartialStashOfNoFilesIsRefused) {
     EXPECT_EQ(git("local", {"status", "--porcelain"}), " M a.txt\n");
 }
 
-TEST_F(StashSheetsTest, CreateStashStagesNewFilesOnlyWhenAsked) {
+TEST_F(StashSheetsTest, CreateStashTakesNewFilesOnlyWhenAskedAndApplyingBringsThemBackUntracked) {
     for (const bool stage : {false, true}) {
         SCOPED_TRACE(stage);
         write_file("local/a.txt", "changed a\n");
@@ -165,7 +165,20 @@ TEST_F(StashSheetsTest, CreateStashStagesNewFilesOnlyWhenAsked) {
         EXPECT_TRUE(sheet->result.isSuccess());
         EXPECT_EQ(defaults_->boolForKey("saveStashSheetStageNewFiles"), stage);
         EXPECT_EQ(git("local", {"status", "--porcelain"}), stage ? "" : "?? new.txt\n");
-        git("local", {"stash", "drop", "--quiet"});
+        EXPECT_EQ(git("local", {"stash", "show", "--include-untracked", "--name-only", "stash@{0}"}),
+                  stage ? "a.txt\nnew.txt\n" : "a.txt\n");
+
+        // Applied again, as git's own apply does: the new file is back untracked, never staged.
+        reload();
+        const auto apply = showApplyStashSheet(*controller_, tab_.get(), stash(0), defaults_.get());
+        ASSERT_TRUE(apply);
+        apply->deleteAfterApplyCheckbox->setChecked(true);
+        submitAndWait(*apply);
+        EXPECT_TRUE(apply->result.isSuccess());
+        EXPECT_EQ(git("local", {"status", "--porcelain"}), " M a.txt\n?? new.txt\n");
+        EXPECT_EQ(read_file("local/new.txt"), "new\n");
+        EXPECT_EQ(git("local", {"stash", "list"}), "");
+        git("local", {"checkout", "--quiet", "--", "a.txt"});
         git("local", {"clean", "-fdq"});
     }
     // A clean tree: the sheet closes with success and makes no stash.

@@ -37,17 +37,24 @@ TEST_F(StashChangesGitCommandTest, StashesLocalChanges) {
     EXPECT_EQ(git(repository_, {"status", "--porcelain", "--untracked-files=all"}), "");
 }
 
-TEST_F(StashChangesGitCommandTest, AddsNewFilesButNoConflicts) {
+TEST_F(StashChangesGitCommandTest, NewFilesGoIntoTheUntrackedPartAndConflictsAreRefused) {
     write_file("repo/a.txt", "changed\n");
     write_file("repo/new file.txt", "new\n");
     JobMonitor monitor;
     EXPECT_EQ(StashChangesGitCommand::execute(*gitModule_, QString("Tarn sync autostash"), true, &monitor),
               true);
-    EXPECT_EQ(git(repository_, {"diff", "--name-status", "stash@{0}^1", "stash@{0}"}),
-              "M\ta.txt\nA\tnew file.txt\n");
+    // The index and working tree of the entry hold the tracked change only; the new file is in the
+    // entry's untracked-files commit, so that applying it brings the file back untracked.
+    EXPECT_EQ(git(repository_, {"diff", "--name-status", "stash@{0}^1", "stash@{0}"}), "M\ta.txt\n");
+    EXPECT_EQ(git(repository_, {"ls-tree", "--name-only", "stash@{0}^3"}), "new file.txt\n");
     EXPECT_EQ(git(repository_, {"status", "--porcelain", "--untracked-files=all"}), "");
+    git(repository_, {"stash", "apply", "--quiet", "--index"});
+    EXPECT_EQ(git(repository_, {"status", "--porcelain", "--untracked-files=all"}),
+              " M a.txt\n?? \"new file.txt\"\n");
+    git(repository_, {"checkout", "--quiet", "--", "a.txt"});
+    git(repository_, {"clean", "-fq"});
 
-    // Both sides added c.txt: the conflict is left alone, the new file is staged, and git refuses to stash.
+    // Both sides added c.txt: git refuses to stash, and nothing is staged on the way.
     git(repository_, {"checkout", "--quiet", "-b", "side"});
     commit_file(repository_, "c.txt", "side\n", "side");
     git(repository_, {"checkout", "--quiet", "main"});
@@ -55,8 +62,7 @@ TEST_F(StashChangesGitCommandTest, AddsNewFilesButNoConflicts) {
     EXPECT_NE(git_result(repository_, {"merge", "--quiet", "side"}).exit_code, 0);
     write_file("repo/u.txt", "untracked\n");
     EXPECT_FALSE(StashChangesGitCommand::execute(*gitModule_, std::nullopt, true).has_value());
-    EXPECT_EQ(git(repository_, {"ls-files", "--stage", "--", "u.txt"}).substr(0, 6), "100644");
-    EXPECT_EQ(git(repository_, {"ls-files", "--unmerged", "--", "c.txt"}).find("\t0\t"), std::string::npos);
+    EXPECT_EQ(git(repository_, {"ls-files", "--", "u.txt"}), "");
     EXPECT_NE(git(repository_, {"ls-files", "--unmerged", "--", "c.txt"}), "");
 }
 
