@@ -15,6 +15,7 @@
 #include "Commands/LfsCommands.h"
 #include "Commands/QuickLaunchCommands.h"
 #include "Commands/RemoteSheetCommands.h"
+#include "Commands/RepositoryControllerCommands/FileHistory.h"
 #include "Commands/RepositoryMenuCommands.h"
 #include "Commands/ShowRepositoryBenchmark.h"
 #include "Commands/ShowRepositoryOverview.h"
@@ -26,6 +27,7 @@
 #include "Commands/TabControllerCommands/HandleAskPassCommand.h"
 #include "Commands/TabControllerCommands/TarnCliRequest/TarnCliRequest.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
+#include "Controllers/Repository/RepositoryController.h"
 #include "Controllers/WindowManager/WindowManager.h"
 #include "Git/GitSystemConfig.h"
 #include "Platform/AskPassChannel.h"
@@ -82,6 +84,28 @@ bool isLink(const QString& argument) {
            argument.startsWith(QStringLiteral("sourcetree:"));
 }
 
+// What a tarn_cli request shows in the tab it opened: the local changes, the commit list, or a file's
+// history once the tab has its first snapshot.
+TarnCliRequest::Views tarnCliViews() {
+    return {
+        .showLocalChanges =
+            [](TarnWindowController& tab) {
+                if (const auto controller = tab.tabRepositoryController())
+                    controller->showLocalChanges(false);
+            },
+        .showRevisionList =
+            [](TarnWindowController& tab) {
+                if (const auto controller = tab.tabRepositoryController())
+                    controller->showRevisionList(false);
+            },
+        .showFileHistory =
+            [](TarnWindowController& tab, const QString& absolutePath) {
+                if (const auto controller = tab.tabRepositoryController())
+                    FileHistory::shared().showPathOnceLoaded(*controller, absolutePath);
+            },
+    };
+}
+
 } // namespace
 
 AppDelegate::AppDelegate(WindowManager& windows, UserDefaults& defaults, QDBusConnection bus,
@@ -93,6 +117,7 @@ AppDelegate::AppDelegate(WindowManager& windows, UserDefaults& defaults, QDBusCo
     automaticFetchTimer_.setInterval(automaticFetchIntervalSeconds * 1000);
     hostingNotificationsTimer_.setInterval(hostingNotificationsIntervalSeconds * 1000);
     TarnCliRequest::shared().setWindowManager(&windows_);
+    TarnCliRequest::shared().setViews(tarnCliViews());
     installTabCommandHooks();
     installRepositoryBrowserHooks();
     RemoteSheetCommands::installHooks();

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include "Commands/ApplicationSheetCommands.h"
 #include "Commands/GitFlowCommands.h"
 #include "Commands/LfsCommands.h"
 #include "Commands/LfsInit.h"
@@ -146,9 +147,11 @@ void AppDelegateMenu::build(QMenuBar* menuBar) {
     addTabItem(repository, QStringLiteral("Fast-Forward"), {}, Action::fastForwardCurrentBranch);
     addTabItem(repository, QStringLiteral("Add Remote…"), {}, Action::showAddRemoteSheet);
     repository->addSeparator();
-    addTabItem(repository, QStringLiteral("New Branch…"), {}, Action::showCreateBranchSheet);
-    addTabItem(repository, QStringLiteral("New Tag…"), {}, Action::showCreateTagSheet);
-    addTabItem(repository, QStringLiteral("Save Stash…"), {}, Action::saveStash);
+    // The same action and rule as the toolbar's branch button; the keys are those the context menus show.
+    addTabItem(repository, QStringLiteral("New Branch…"), keysOf(Command::newBranch),
+               Action::createNewBranch);
+    addTabItem(repository, QStringLiteral("New Tag…"), keysOf(Command::newTag), Action::showCreateTagSheet);
+    addTabItem(repository, QStringLiteral("Save Stash…"), keysOf(Command::saveStash), Action::saveStash);
     addTabItem(repository, QStringLiteral("Apply Patch…"), {}, Action::applyPatch);
     QMenu* bisect = repository->addMenu(QStringLiteral("Bisect"));
     setMenuTag(bisect->menuAction(), sheetBlockedMenuTag);
@@ -319,9 +322,23 @@ void AppDelegateMenu::openDocument() {
         if (result != QDialog::Accepted)
             return;
         for (const QString& path : chosen)
-            open(path);
+            openChosenFolder(path);
     });
     panel->show();
+}
+
+void AppDelegateMenu::openChosenFolder(const QString& path) {
+    TarnWindowController* tab = windows_.currentWindowController();
+    if (!tab) {
+        // No window yet (New Window at the end of the welcome set-up): a repository opens in a window of
+        // its own, and any other folder gets a window to ask on.
+        if (windows_.openRepository(path))
+            return;
+        windows_.newWindow();
+        tab = windows_.currentWindowController();
+    }
+    if (tab)
+        (void)ShowOpenRepositorySheetCommand::shared().openRepository(*tab, path);
 }
 
 void AppDelegateMenu::open(const QString& path) {

@@ -58,8 +58,10 @@ public:
     void closeTab();
     // Enables each item that sends a tab action exactly while the current tab has a handler for it.
     void updateTabItems(QMenuBar* menuBar);
-    // Shows the folder chooser, or brings the one already open forward.
+    // Shows the folder chooser, or brings the one already open forward. Each folder chosen opens as a
+    // repository tab; one that is no repository gets the offer to initialise it.
     void openDocument();
+    void openChosenFolder(const QString& path);
     QFileDialog* openPanel() const { return openPanel_; }
 
     // The submenus filled before they open.

@@ -47,6 +47,7 @@ bool isEnabled(RepositoryCommand command, const RepositoryCommandState& state) {
         return true;
     case RepositoryCommand::createBranch:
     case RepositoryCommand::createTag:
+    case RepositoryCommand::createWorktree:
     case RepositoryCommand::resetBranch:
         return state.hasHeadCommit;
     // A second merge or rebase cannot begin while git is in the middle of an operation.

@@ -17,6 +17,7 @@ enum class RepositoryCommand : uint8_t {
     checkoutBranch,
     createBranch,
     createTag,
+    createWorktree,
     merge,
     rebase,
     resetBranch,

@@ -138,6 +138,10 @@ const std::vector<ActionCommand>& actionCommands() {
                          [](TarnWindowController& tab, RepositoryController& controller) {
                              BranchReferenceSheetCommands::showCreateTagSheet(controller, &tab);
                          }});
+        items.push_back({Action::showCreateWorktreeSheet, RepositoryCommand::createWorktree,
+                         [](TarnWindowController& tab, RepositoryController& controller) {
+                             WorktreeCommands::showCreateWorktreeSheet(controller, &tab);
+                         }});
         return items;
     }();
     return table;

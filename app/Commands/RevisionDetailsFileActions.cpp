@@ -135,6 +135,47 @@ void runChangesAction(RepositoryController& controller, const RevisionDiffTarget
     }
 }
 
+// A file of the tree as the commands that take a changed file see it: the file as it is at the commit.
+std::shared_ptr<const ChangedFile> treeFile(const FileTreeItem& item) {
+    return std::make_shared<const ChangedFile>(std::nullopt, item.filePath, ChangedFile::Status::modified,
+                                               ChangedFile::Status::none, false);
+}
+
+void runFileTreeAction(RepositoryController& controller, Action action, const FileTreeItem& item,
+                       const Sha& sha, const QString& argument) {
+    const bool directory = item.itemType == FileTreeItemType::directory;
+    switch (action) {
+    case Action::customCommand:
+        runCustomCommand(controller, argument, item.filePath, sha);
+        return;
+    case Action::history:
+        FileHistory::shared().show(controller,
+                                   directory ? FileHistoryMode::directory(item.filePath)
+                                             : FileHistoryMode::file(item.filePath),
+                                   directory ? std::nullopt : std::optional<Sha>(sha));
+        return;
+    case Action::blame:
+        if (!directory)
+            Blame::shared().execute(controller, treeFile(item), sha);
+        return;
+    case Action::saveAs:
+        if (!directory)
+            FileHandoffCommands::saveFileVersion(controller, *treeFile(item), sha.hexString());
+        return;
+    case Action::lfsLock:
+        if (!directory)
+            LfsLock::lock(controller, item.filePath);
+        return;
+    case Action::lfsUnlock:
+        if (!directory)
+            LfsUnlock::unlock(controller, {item.filePath});
+        return;
+    default:
+        // The file tree carries out the others (open, reveal, copy) itself.
+        return;
+    }
+}
+
 std::optional<DesktopApplication> applicationWithId(const QStringList& paths, const QString& id) {
     for (DesktopApplication& application : DesktopOpen::applications(paths)) {
         if (application.id == id)
@@ -185,28 +226,14 @@ void install(RepositoryController& controller, RevisionDetailsController& detail
         FileHistory::shared().show(
             *owner, FileHistoryMode::hunk(path, firstLine, lastLine, pane->target()->sha()), std::nullopt);
     };
-    // Blame, history and the file commands of the file tree's entries.
+    // Blame, history, save as, the LFS locks and the file commands of the file tree's entries.
     RevisionFileTreeTabController& fileTree = details.fileTreeTab();
     if (!fileTree.fileAction)
         fileTree.fileAction = [weak](Action action, const FileTreeItem& item, const Sha& sha,
                                      const QString& argument) {
             const auto owner = weak.lock();
-            if (!owner)
-                return;
-            const bool directory = item.itemType == FileTreeItemType::directory;
-            if (action == Action::customCommand)
-                runCustomCommand(*owner, argument, item.filePath, sha);
-            else if (action == Action::history)
-                FileHistory::shared().show(*owner,
-                                           directory ? FileHistoryMode::directory(item.filePath)
-                                                     : FileHistoryMode::file(item.filePath),
-                                           directory ? std::nullopt : std::optional<Sha>(sha));
-            else if (action == Action::blame && !directory)
-                Blame::shared().execute(*owner,
-                                        std::make_shared<const ChangedFile>(std::nullopt, item.filePath,
-                                                                            ChangedFile::Status::modified,
-                                                                            ChangedFile::Status::none, false),
-                                        sha);
+            if (owner)
+                runFileTreeAction(*owner, action, item, sha, argument);
         };
 
     RevisionFileTreeDesktop& desktop = details.fileTreeTab().desktop;

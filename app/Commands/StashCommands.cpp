@@ -2,6 +2,7 @@
 
 #include "Commands/RemoveStash.h"
 #include "Commands/SheetPresentation.h"
+#include "Controllers/Commit/LocalChangesMenus.h"
 #include "Controllers/MainWindow/TabCommandHooks.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/Repository/RepositoryController.h"
@@ -205,6 +206,12 @@ void installHooks() {
             quickApplyStash(controller, stash);
         else
             showApplyStashSheet(controller, host, stash);
+    };
+    // "Stash N Files…" of the local changes lists: the sheet with the clicked files ticked.
+    LocalChangesHooks::shared().createPartialStash = [](RepositoryControllerInterface& tab,
+                                                        const LocalChangesHooks::Files& files) {
+        if (auto* controller = dynamic_cast<RepositoryController*>(&tab))
+            showPartialStashSheet(*controller, controller->windowSheetHost(), files);
     };
     hooks.saveSnapshot = [](RepositoryController& controller, SheetHost* host, bool immediately) {
         if (immediately)

@@ -53,8 +53,8 @@ std::shared_ptr<SaveSnapshotController>
 showSaveSnapshotSheet(RepositoryController& controller, SheetHost* host, UserDefaults* defaults = nullptr);
 std::shared_ptr<Job> quickSnapshot(RepositoryController& controller, UserDefaults* defaults = nullptr);
 
-// The window's stash action (the sheet, or the quick stash) and the toolbar's apply-stash and snapshot
-// items. Main thread, once at start-up; again installs the same.
+// The window's stash action (the sheet, or the quick stash), the toolbar's apply-stash and snapshot
+// items and the local changes lists' partial stash. Main thread, once at start-up; again installs the same.
 void installHooks();
 
 } // namespace StashCommands

@@ -70,6 +70,9 @@ const std::vector<Entry>& table() {
             {Command::fetch, "Fetch", "Ctrl+Shift+F"},
             {Command::pull, "Pull", "Ctrl+Shift+P"},
             {Command::push, "Push", "Ctrl+Shift+U"},
+            {Command::newBranch, "New Branch", "Ctrl+Shift+B"},
+            {Command::newTag, "New Tag", "Ctrl+Shift+G"},
+            {Command::saveStash, "Save Stash", "Ctrl+Shift+H"},
             {Command::refresh, "Refresh", "", "F5", "Ctrl+R"},
             {Command::openInTerminal, "Open in Terminal", "Ctrl+Meta+T"},
             {Command::showInFileManager, "Show in File Manager", "Ctrl+Meta+O"},
@@ -96,6 +99,10 @@ QList<QKeySequence> keys(Command command) {
             return entry.keys;
     }
     return {};
+}
+
+QKeySequence shownKey(Command command) {
+    return keys(command).value(0);
 }
 
 std::vector<std::pair<Command, Command>> clashes(const std::vector<Entry>& entries) {

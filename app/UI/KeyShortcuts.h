@@ -27,6 +27,9 @@ enum class Command {
     fetch,
     pull,
     push,
+    newBranch,
+    newTag,
+    saveStash,
     refresh,
     openInTerminal,
     showInFileManager,
@@ -47,6 +50,8 @@ struct Entry {
 const std::vector<Entry>& table();
 // The Linux keys of command; the first is shown in menus.
 QList<QKeySequence> keys(Command command);
+// The key that menus show for command (a context menu shows the key of the main menu's item).
+QKeySequence shownKey(Command command);
 // The modifier rule applied to one key of the other desktop.
 QKeySequence linuxKeys(const QKeySequence& original);
 // Keys that Linux desktops take before any application sees them.

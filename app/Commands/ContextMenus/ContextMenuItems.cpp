@@ -73,13 +73,13 @@ void newBranchAndTag(const MenuContext& context, MenuModel& model, std::shared_p
         [gitPoint](RepositoryController& c) {
             CreateBranch::shared().execute(c, c.windowSheetHost(), gitPoint);
         },
-        menuKey("Ctrl+Shift+B")));
+        KeyShortcuts::shownKey(KeyShortcuts::Command::newBranch)));
     model.push_back(entry(
         context, QStringLiteral("New Tag\u2026"),
         [gitPoint](RepositoryController& c) {
             BranchReferenceSheetCommands::showCreateTagSheet(c, c.windowSheetHost(), gitPoint);
         },
-        menuKey("Ctrl+Shift+G")));
+        KeyShortcuts::shownKey(KeyShortcuts::Command::newTag)));
 }
 
 void append(MenuModel& model, MenuModel more) {

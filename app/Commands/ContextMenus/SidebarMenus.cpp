@@ -601,7 +601,7 @@ std::optional<MenuModel> groupMenu(const MenuContext& context, SidebarGroup grou
         model.push_back(entry(
             context, QStringLiteral("Save Stash\u2026"),
             [](RepositoryController& c) { StashCommands::showCreateStashSheet(c, c.windowSheetHost()); },
-            menuKey("Ctrl+Shift+H")));
+            KeyShortcuts::shownKey(KeyShortcuts::Command::saveStash)));
         break;
     case SidebarGroup::submodules: {
         model.push_back(

@@ -32,9 +32,20 @@
 #include "Models/SubmoduleStorage.h"
 #include "Platform/DesktopOpen.h"
 #include "Platform/Log.h"
+#include "Platform/NotificationCenter.h"
 #include "UI/Diff/DiffTextView.h"
+#include "UI/NotificationNames.h"
 
 namespace {
+
+// A history to show once its tab has read its first snapshot; a child of the tab.
+class PendingHistory : public QObject {
+public:
+    explicit PendingHistory(QObject* tab)
+        : QObject(tab) {}
+    ObserverToken observer;
+    bool done = false;
+};
 
 TarnWindowController* windowControllerOf(RepositoryController& controller) {
     return dynamic_cast<TarnWindowController*>(controller.windowController());
@@ -255,6 +266,29 @@ FileHistoryWindowController* FileHistory::showPath(RepositoryController& control
                 QFileInfo(absolutePath).isDir() ? FileHistoryMode::directory(relative)
                                                 : FileHistoryMode::file(relative),
                 std::nullopt);
+}
+
+void FileHistory::showPathOnceLoaded(RepositoryController& controller, const QString& absolutePath) const {
+    TarnWindowController* tab = windowControllerOf(controller);
+    if (!tab || controller.repositoryData()) {
+        showPath(controller, absolutePath);
+        return;
+    }
+    // A tab just opened reads its first snapshot in a job; the history opens when the snapshot is there.
+    // The wait ends with the tab.
+    auto* waiting = new PendingHistory(tab);
+    const QPointer<PendingHistory> pending(waiting);
+    const std::weak_ptr<RepositoryController> weak = controller.weak_from_this();
+    waiting->observer = controller.notificationCenter()->addObserver(
+        NotificationName::repositoryDataUpdated(), controller.notificationSender(),
+        [pending, weak, absolutePath](const Notification&) {
+            if (!pending || pending->done)
+                return;
+            pending->done = true;
+            pending->deleteLater();
+            if (const auto owner = weak.lock())
+                FileHistory::shared().showPath(*owner, absolutePath);
+        });
 }
 
 const QList<CommandDescriptor>& FileHistory::commandDescriptors() {

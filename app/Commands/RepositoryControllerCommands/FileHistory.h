@@ -40,6 +40,8 @@ public:
     // tree.
     FileHistoryWindowController* showPath(RepositoryController& controller,
                                           const QString& absolutePath) const;
+    // The same once the tab has its first snapshot (a tab just opened for tarn_cli's "log -- PATH").
+    void showPathOnceLoaded(RepositoryController& controller, const QString& absolutePath) const;
     // Asks for a file of the working tree, then shows its history (the main menu's "File History…").
     void chooseFileAndShow(RepositoryController& controller) const;
 

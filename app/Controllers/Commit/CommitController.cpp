@@ -55,7 +55,8 @@ UserDefaults& defaultsFor(const std::shared_ptr<CommitControllerHost>& host) {
     return defaults ? *defaults : UserDefaults::standard();
 }
 
-// Reports the Alt key's changes while any window of the application has the focus.
+// Reports the Alt key's changes while any window of the application has the focus, and the key's real
+// state whenever a window becomes active.
 class AltKeyWatcher : public QObject {
 public:
     AltKeyWatcher(QObject* parent, std::function<void(bool)> changed)
@@ -72,6 +73,12 @@ protected:
                 changed_(event->type() == QEvent::KeyPress);
         } else if (event->type() == QEvent::ApplicationDeactivate) {
             changed_(false);
+        } else if (event->type() == QEvent::WindowActivate ||
+                   (event->type() == QEvent::FocusIn &&
+                    static_cast<QFocusEvent*>(event)->reason() == Qt::ActiveWindowFocusReason)) {
+            // Alt may have been released where no window of ours heard it (a window closed with Alt+F4):
+            // the alternates follow the keyboard as it is now.
+            changed_(QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier));
         }
         return QObject::eventFilter(watched, event);
     }
@@ -137,6 +144,9 @@ void CommitController::loadView() {
     sidebarBox_->setObjectName(QStringLiteral("sidebarBox"));
     auto* sidebarLayout = new QVBoxLayout(sidebarBox_);
     sidebarLayout->setContentsMargins(0, 0, 0, 0);
+    // The lists' context menus belong to this view, which fills them for the clicked rows as they open.
+    stageFileViewController_.unstagedFileListViewContextMenu = new QMenu(view_);
+    stageFileViewController_.stagedFileListViewContextMenu = new QMenu(view_);
     sidebarLayout->addWidget(stageFileViewController_.view());
     if (auto* lists = dynamic_cast<KeyDownObservableView*>(stageFileViewController_.view())) {
         // Escape closes the diff pop-up window once the lists' own use of it (the filter) is done.

@@ -173,11 +173,7 @@ void StageFileViewController::loadView() {
     };
     QObject::connect(split, &QSplitter::splitterMoved, view_, [this] { constrainSplitter(); });
 
-    const std::pair<FileListView*, QMenu**> lists[] = {
-        {unstagedFileListView_, nullptr},
-        {stagedFileListView_, nullptr},
-    };
-    for (const auto& [list, unused] : lists) {
+    for (FileListView* list : {unstagedFileListView_.data(), stagedFileListView_.data()}) {
         list->setDelegate(this);
         // Each list takes only the other list's rows.
         list->dataSource()->dragHooks.acceptedTypes = {list == unstagedFileListView_ ? stagedFilesType()

@@ -11,6 +11,7 @@
 
 #include "Controllers/MainWindow/TabCommandHooks.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
+#include "Controllers/Repository/RepositoryControllerInterface.h"
 #include "Controllers/Repository/RepositoryStatusView.h"
 #include "Controllers/WindowManager/WindowManagerInterface.h"
 #include "Controls/BadgedSegmentedControl.h"
@@ -105,6 +106,16 @@ ToolbarManager::ToolbarManager(TarnWindowController* tarnWindowController)
     }
     workspaceObserver_ = NotificationCenter::defaultCenter().addObserver(
         NotificationName::workspaceDidChange(), [this](const Notification&) { updateWorkspaceTitle(); });
+    // The commands' rules read the tab's status as well as its snapshot: the buttons follow every new
+    // status, the first one included, not only a refresh.
+    statusObserver_ = NotificationCenter::defaultCenter().addObserver(
+        NotificationName::repositoryStatusUpdated(), [this](const Notification& notification) {
+            const TarnWindowController* controller = tarnWindowController_;
+            const RepositoryControllerInterface* shown =
+                controller ? controller->repositoryController() : nullptr;
+            if (shown && notification.sender == shown->notificationSender())
+                updateEnabledStates();
+        });
     showTabState();
 }
 
@@ -146,6 +157,7 @@ void ToolbarManager::showTabState() {
 
 ToolbarManager::~ToolbarManager() {
     workspaceObserver_.reset();
+    statusObserver_.reset();
     delete toolBar_.data();
 }
 

@@ -102,4 +102,5 @@ private:
     QPointer<BadgedSegmentedControl> fetchPullPushControl_;
     QPointer<RepositoryStatusView> statusView_;
     ObserverToken workspaceObserver_;
+    ObserverToken statusObserver_;
 };

@@ -83,6 +83,12 @@ void LocalChangesOptionsView::localChangesOptionChanged() {
 }
 
 bool LocalChangesOptionsView::eventFilter(QObject* watched, QEvent* event) {
+    // Alt may have been released while another window was active: the choice follows the keyboard as it
+    // is when this window becomes active again.
+    if (event->type() == QEvent::WindowActivate && watched == window()) {
+        modifiersChanged(QGuiApplication::queryKeyboardModifiers());
+        return QWidget::eventFilter(watched, event);
+    }
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
         return QWidget::eventFilter(watched, event);
     const auto* widget = qobject_cast<QWidget*>(watched);

@@ -16,7 +16,9 @@
 #include "AppDelegate.h"
 #include "AppTestSupport.h"
 #include "Commands/TabControllerCommands/TarnCliRequest/TarnCliRequest.h"
+#include "Controllers/BlameHistory/FileHistoryModel.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
+#include "Controllers/Repository/RepositoryController.h"
 #include "Controllers/WindowManager/WindowManager.h"
 #include "FakeWindowHost.h"
 #include "GitFixture.h"
@@ -96,23 +98,33 @@ TEST_F(TarnCliEndToEndTest, RequestsToTheRunningTarnOpenTheRepositoryAndTheViewA
     AppDelegate::Services services;
     services.hasSourceFolders = [] { return true; };
     AppDelegate delegate(manager, defaults, bus_.connection(), services);
-    QStringList shown;
-    TarnCliRequest::shared().setViews({
-        [&](TarnWindowController&) { shown.append(QStringLiteral("local changes")); },
-        [&](TarnWindowController&) { shown.append(QStringLiteral("revision list")); },
-        [&](TarnWindowController&, const QString& file) { shown.append(QStringLiteral("history ") + file); },
-    });
     delegate.applicationWillFinishLaunching();
     delegate.applicationDidFinishLaunching({QStringLiteral("Tarn")});
     const auto shownRepository = [&] {
         TarnWindowController* tab = manager.currentWindowController();
         return tab && tab->gitModule() ? tab->gitModule()->path() : QString();
     };
+    const auto showingLocalChanges = [&] {
+        TarnWindowController* tab = manager.currentWindowController();
+        return tab && tab->tabRepositoryController() &&
+               tab->tabRepositoryController()->isShowingLocalChanges();
+    };
+    // The titles of the windows the current tab opened.
+    const auto subWindows = [&] {
+        QStringList titles;
+        if (TarnWindowController* tab = manager.currentWindowController()) {
+            for (const QPointer<QWidget>& window : tab->subWindowControllers()) {
+                if (window)
+                    titles.append(window->windowTitle());
+            }
+        }
+        return titles;
+    };
 
     ToolRun run = tool("repo/sub", {QStringLiteral("open"), QStringLiteral(".")});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(shownRepository(), toplevel("repo/sub"));
-    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_FALSE(showingLocalChanges());
 
     run = tool("repo", {QStringLiteral("--verbose"), QStringLiteral("-C"), QStringLiteral("sub"),
                         QStringLiteral("status")});
@@ -120,13 +132,16 @@ TEST_F(TarnCliEndToEndTest, RequestsToTheRunningTarnOpenTheRepositoryAndTheViewA
     EXPECT_EQ(run.out, QStringLiteral(
                            "Tarn CLI v4\nSending notification to running Tarn instance\nResponse received.\n"
                            "Request successfully handled.\nterminating...\n"));
+    EXPECT_TRUE(waitUntil(showingLocalChanges));
     run = tool("outside", {QStringLiteral("--git-dir=") + repository_, QStringLiteral("log")});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(waitUntil([&] { return !showingLocalChanges(); }));
+    EXPECT_TRUE(subWindows().isEmpty());
+    // A file's log is its history window, opened by the application's own file history.
     run = tool("repo", {QStringLiteral("log"), QStringLiteral("--"), QStringLiteral("sub/inner.txt")});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_EQ(shown,
-              (QStringList{QStringLiteral("local changes"), QStringLiteral("revision list"),
-                           QStringLiteral("history ") + repository_ + QStringLiteral("/sub/inner.txt")}));
+    EXPECT_TRUE(waitUntil([&] { return !subWindows().isEmpty(); })) << subWindows().join(',').toStdString();
+    EXPECT_EQ(subWindows(), QStringList{FileHistoryModel::windowTitle(QStringLiteral("sub/inner.txt"))});
     EXPECT_EQ(shownRepository(), toplevel("repo"));
     const size_t tabs = manager.managedWindows().size();
 
@@ -139,7 +154,6 @@ TEST_F(TarnCliEndToEndTest, RequestsToTheRunningTarnOpenTheRepositoryAndTheViewA
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.err.contains(QString::fromStdString(path("outside")))) << run.err.toStdString();
     EXPECT_EQ(manager.managedWindows().size(), tabs);
-    TarnCliRequest::shared().setViews({});
 }
 
 TEST_F(TarnCliEndToEndTest, WithNoTarnRunningTheToolStartsItOnceAndTheSessionOutlivesIt) {

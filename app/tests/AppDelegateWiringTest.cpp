@@ -1,0 +1,348 @@
+// What the composed application connects, reached the way a user reaches it: the local changes lists'
+// context menus and their partial stash, the sidebar's add menu, the file tree's save and LFS items, File >
+// Open… on a folder that is no repository, the keys the context menus show, the toolbar's Branch button
+// at the start, and the Alt labels after another window was active.
+
+#include <filesystem>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "Commands/ContextMenus/ContextMenuItems.h"
+#include "ComposedApplication.h"
+#include "Controllers/Commit/CommitController.h"
+#include "Controllers/MainWindow/ToolbarManager.h"
+#include "Controllers/RevisionDetails/RevisionDetailsController.h"
+#include "Controllers/RevisionDetails/RevisionFileTreeModel.h"
+#include "Controllers/RevisionDetails/RevisionFileTreeTabController.h"
+#include "Controllers/Sheets/AlertSheetController.h"
+#include "Controllers/Sheets/Branches/CreateBranchWindowController.h"
+#include "Controllers/Sheets/Branches/CreateTagController.h"
+#include "Controllers/Sheets/SheetPresenter.h"
+#include "Controllers/Sheets/Stashes/StashSheets.h"
+#include "Controllers/Sheets/Worktrees/WorktreeSheets.h"
+#include "Controls/DropdownButton.h"
+#include "Extensions/Cocoa/OutlineViewExtensions.h"
+#include "Jobs/Job.h"
+#include "Models/GitModule.h"
+#include "SheetTestSupport.h"
+#include "UI/FileContent/BinaryContentActions.h"
+#include "UI/KeyShortcuts.h"
+#include "UI/Sidebar/SidebarController.h"
+#include "WidgetEvents.h"
+#include "WidgetTestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using tarn::test::waitUntil;
+using Action = TarnWindowController::Action;
+
+// The item titled title in menu or its submenus; null when there is none.
+QAction* findItem(const QMenu& menu, const QString& title) {
+    for (QAction* item : menu.actions()) {
+        if (item->text() == title)
+            return item;
+        if (item->menu()) {
+            if (QAction* inner = findItem(*item->menu(), title))
+                return inner;
+        }
+    }
+    return nullptr;
+}
+
+QAction* findItem(const QMenuBar& bar, const QString& title) {
+    for (QAction* top : bar.actions()) {
+        if (QAction* item = top->menu() ? findItem(*top->menu(), title) : nullptr)
+            return item;
+    }
+    return nullptr;
+}
+
+template <typename Sheet> Sheet* shownSheet(TarnWindowController& tab) {
+    return dynamic_cast<Sheet*>(tab.sheetPresenter().currentSheet());
+}
+
+class AppDelegateWiringTest : public tarn::test::ComposedApplicationTest {
+protected:
+    // A repository with two committed files, a.txt changed in the working tree and b.txt changed and staged.
+    void makeChangedRepository() {
+        init_repository("repo");
+        commit_file("repo", "a.txt", "a\n", "first");
+        commit_file("repo", "b.txt", "b\n", "second");
+        write_file("repo/a.txt", "a, changed\n");
+        write_file("repo/b.txt", "b, changed\n");
+        git(path("repo"), {"add", "b.txt"});
+    }
+    static QPoint pointOfRow(const FileListView& list, int row) {
+        return list.outlineView()->visualRect(itemAtRow(*list.outlineView(), row)).center();
+    }
+    // The local changes of tab, shown, with both lists filled.
+    CommitController& localChanges(Window& tab) {
+        controller(tab).showLocalChanges(false);
+        EXPECT_TRUE(waitUntil([&] { return controller(tab).commitController() != nullptr; }));
+        CommitController* commit = controller(tab).commitController();
+        StageFileViewController& lists = commit->stageFileViewController();
+        EXPECT_TRUE(waitUntil([&] {
+            return lists.unstagedFileListView()->numberOfRows() == 1 &&
+                   lists.stagedFileListView()->numberOfRows() == 1;
+        }));
+        return *commit;
+    }
+};
+
+} // namespace
+
+// A right click on a row opens the list's own menu, whose items reach the other parts of the application.
+TEST_F(AppDelegateWiringTest, TheLocalChangesListsOpenTheirMenusAndStashTheClickedFiles) {
+    makeChangedRepository();
+    Window& tab = open("repo");
+    CommitController& commit = localChanges(tab);
+    StageFileViewController& lists = commit.stageFileViewController();
+    mainWindow(tab).show();
+    tarn::test::WidgetEvents events;
+
+    struct Case {
+        FileListView* list;
+        QPointer<QMenu> menu;
+        QStringList enabled;
+    };
+    const Case cases[] = {
+        {lists.unstagedFileListView(),
+         lists.unstagedFileListViewContextMenu,
+         {QStringLiteral("Discard Changes\u2026"), QStringLiteral("Stash 1 File\u2026"),
+          QStringLiteral("Ignore"), QStringLiteral("Blame/Timeline\u2026"), QStringLiteral("History\u2026"),
+          QStringLiteral("Open With"), QStringLiteral("Copy Path"), QStringLiteral("Stage")}},
+        {lists.stagedFileListView(),
+         lists.stagedFileListViewContextMenu,
+         {QStringLiteral("Stash 1 File\u2026"), QStringLiteral("Blame/Timeline\u2026"),
+          QStringLiteral("History\u2026"), QStringLiteral("Copy Path"), QStringLiteral("Unstage")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list->objectName().toStdString());
+        ASSERT_TRUE(c.menu);
+        events.pause();
+        events.rightClick(c.list->outlineView()->viewport(), pointOfRow(*c.list, 0));
+        EXPECT_TRUE(waitUntil([&] { return c.menu->isVisible(); }));
+        for (const QString& title : c.enabled) {
+            const QAction* item = findItem(*c.menu, title);
+            ASSERT_TRUE(item) << title.toStdString();
+            EXPECT_TRUE(item->isEnabled()) << title.toStdString();
+        }
+        c.menu->hide();
+    }
+
+    // "Stash 1 File…" opens the partial stash sheet with the clicked file ticked.
+    events.pause();
+    events.rightClick(lists.unstagedFileListView()->outlineView()->viewport(),
+                      pointOfRow(*lists.unstagedFileListView(), 0));
+    QAction* stash = findItem(*lists.unstagedFileListViewContextMenu, QStringLiteral("Stash 1 File\u2026"));
+    ASSERT_TRUE(stash);
+    stash->trigger();
+    lists.unstagedFileListViewContextMenu->hide();
+    CreatePartialStashController* sheet = shownSheet<CreatePartialStashController>(tab);
+    ASSERT_TRUE(sheet);
+    sheet->window();
+    const auto ticked = sheet->tickedFiles();
+    ASSERT_EQ(ticked.size(), 1u);
+    EXPECT_EQ(ticked.front()->path(), QStringLiteral("a.txt"));
+    sheet->cancelAction();
+}
+
+// The sidebar's add menu opens the create-worktree sheet as the other ways in do.
+TEST_F(AppDelegateWiringTest, TheSidebarAddMenuOpensTheWorktreeSheet) {
+    init_repository("repo");
+    commit_file("repo", "a.txt", "a\n", "first");
+    Window& tab = open("repo");
+    EXPECT_TRUE(tab.isActionEnabled(Action::showCreateWorktreeSheet));
+    QAction* item = findItem(*tab.sidebarController()->addMenu(), QStringLiteral("Add Worktree\u2026"));
+    ASSERT_TRUE(item);
+    item->trigger();
+    CreateWorktreeController* sheet = shownSheet<CreateWorktreeController>(tab);
+    ASSERT_TRUE(sheet);
+    sheet->cancelAction();
+}
+
+// The file tree of the tab's commit details saves a file's version and takes and releases LFS locks.
+TEST_F(AppDelegateWiringTest, TheFileTreeSavesAVersionAndTakesLfsLocks) {
+    tarn::test::InstalledErrorProvider errors;
+    init_repository("repo");
+    commit_file("repo", "a.txt", "as committed\n", "first");
+    git(path("repo"), {"lfs", "install", "--local"});
+    // Nothing listens there: the lock runs fail, which is enough to see them run.
+    git(path("repo"), {"remote", "add", "origin", "http://127.0.0.1:9/remote.git"});
+    write_file("repo/a.txt", "changed since\n");
+    Window& tab = open("repo");
+    RevisionDetailsController* pane = controller(tab).revisionDetailsController();
+    ASSERT_TRUE(pane);
+    controller(tab).selectHead(false);
+    ASSERT_TRUE(
+        waitUntil([&] { return pane->fullRevisionDetails() && !pane->loadFullRevisionDetailsJob(); }));
+    pane->showTab(RevisionDetailsController::fileTreeTabIndex);
+    RevisionFileTreeTabController& tree = pane->fileTreeTab();
+    QModelIndex file;
+    ASSERT_TRUE(waitUntil([&] {
+        file = tree.model() ? tree.model()->child(QModelIndex(), QStringLiteral("a.txt")) : QModelIndex();
+        return file.isValid();
+    }));
+    const int row = rowForItemIfPresent(*tree.outlineView(), file).value_or(-1);
+    const auto items = tree.contextMenuItems(row);
+    for (const QStringList& titles : {QStringList{QStringLiteral("Save as\u2026")},
+                                      QStringList{QStringLiteral("LFS"), QStringLiteral("Lock")},
+                                      QStringList{QStringLiteral("LFS"), QStringLiteral("Unlock")}}) {
+        const RevisionChangesMenuItem* item = RevisionChangesMenuModel::find(items, titles);
+        ASSERT_TRUE(item) << titles.join('/').toStdString();
+        EXPECT_TRUE(item->enabled) << titles.join('/').toStdString();
+    }
+
+    const QString destination = qpath("saved.txt");
+    auto& panel = BinaryContentActions::savePanel();
+    const BinaryContentActions::SavePanel saved = panel;
+    panel = [&](QWidget*, const QString&, const QString& name) {
+        EXPECT_EQ(name, QStringLiteral("a.txt"));
+        return std::optional(destination);
+    };
+    tree.runMenuAction(RevisionChangesMenuItem::Action::saveAs, {}, row);
+    EXPECT_TRUE(waitUntil([&] { return !controller(tab).jobQueue()->hasRunningJobs(); }));
+    panel = saved;
+    QFile written(destination);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), QByteArray("as committed\n"));
+
+    tree.runMenuAction(RevisionChangesMenuItem::Action::lfsLock, {}, row);
+    tree.runMenuAction(RevisionChangesMenuItem::Action::lfsUnlock, {}, row);
+    EXPECT_TRUE(waitUntil([&] { return !controller(tab).jobQueue()->hasRunningJobs(); }));
+    for (const char* name : {"LFS Lock", "LFS Unlock"}) {
+        const auto ran = controller(tab).jobQueue()->loggedJobs(
+            [name](const Job& job) { return job.name() == QString::fromLatin1(name); });
+        EXPECT_EQ(ran.size(), 1u) << name;
+    }
+}
+
+// File > Open… on a folder that is no repository offers to initialise it; accepted, the new repository
+// opens as a tab. A repository opens without a question.
+TEST_F(AppDelegateWiringTest, OpeningAFolderThatIsNoRepositoryOffersToInitialiseIt) {
+    fs::create_directories(path("plain"));
+    init_repository("repo");
+    commit_file("repo", "a.txt", "a\n", "first");
+    AppDelegateMenu& menu = *delegate_->mainMenu();
+    const auto choose = [&](const std::string& folder) {
+        menu.openDocument();
+        QFileDialog* chooser = menu.openPanel();
+        ASSERT_TRUE(chooser);
+        chooser->setDirectory(QString::fromStdString(root()));
+        chooser->selectFile(qpath(folder));
+        static_cast<QDialog*>(chooser)->accept();
+    };
+    const auto tabOf = [&](const std::string& folder) -> Window* {
+        for (Window* window : manager_->managedWindows()) {
+            if (window->gitModule() &&
+                QDir::cleanPath(window->gitModule()->path()) == QDir::cleanPath(qpath(folder)))
+                return window;
+        }
+        return nullptr;
+    };
+
+    choose("repo");
+    EXPECT_TRUE(waitUntil([&] { return tabOf("repo") != nullptr; }));
+    TarnWindowController* current = manager_->currentWindowController();
+    ASSERT_TRUE(current);
+    EXPECT_FALSE(current->sheetPresenter().hasSheets());
+
+    choose("plain");
+    AlertSheetController* alert = shownSheet<AlertSheetController>(*current);
+    ASSERT_TRUE(alert);
+    EXPECT_TRUE(alert->messageText().contains(qpath("plain"))) << alert->messageText().toStdString();
+    alert->window();
+    alert->chooseButton(0);
+    EXPECT_TRUE(waitUntil([&] { return tabOf("plain") != nullptr; }));
+    EXPECT_TRUE(fs::exists(path("plain/.git")));
+}
+
+// The keys that context menus show are those of the main menu's items, and they open their sheets.
+TEST_F(AppDelegateWiringTest, TheKeysTheContextMenusShowOpenTheirSheets) {
+    makeChangedRepository();
+    Window& tab = open("repo");
+    TabbedMainWindow& window = mainWindow(tab);
+    ASSERT_TRUE(tarn::test::showWithFocus(&window, tab.view()));
+    MenuModel shown;
+    ContextMenus::newBranchAndTag(ContextMenus::menuContext(controller(tab)), shown, nullptr);
+    const auto keyOf = [&](const QString& title) {
+        const MenuEntry* entry = findMenuEntry(shown, title);
+        return entry ? entry->shortcut : QKeySequence();
+    };
+
+    using KeyShortcuts::Command;
+    const struct {
+        const char* title;
+        Command command;
+        QKeySequence expected;
+        std::function<bool()> opened;
+    } cases[] = {
+        {"New Branch\u2026", Command::newBranch, QKeySequence(QStringLiteral("Ctrl+Shift+B")),
+         [&] { return shownSheet<CreateBranchWindowController>(tab) != nullptr; }},
+        {"New Tag\u2026", Command::newTag, QKeySequence(QStringLiteral("Ctrl+Shift+G")),
+         [&] { return shownSheet<CreateTagController>(tab) != nullptr; }},
+        {"Save Stash\u2026", Command::saveStash, QKeySequence(QStringLiteral("Ctrl+Shift+H")),
+         [&] { return shownSheet<CreateStashController>(tab) != nullptr; }},
+    };
+    for (const auto& c : cases) {
+        const QString title = QString::fromUtf8(c.title);
+        SCOPED_TRACE(c.title);
+        EXPECT_EQ(KeyShortcuts::shownKey(c.command), c.expected);
+        const QAction* item = findItem(*window.menuBar(), title);
+        ASSERT_TRUE(item);
+        EXPECT_EQ(item->shortcut(), c.expected);
+        if (c.command != Command::saveStash)
+            EXPECT_EQ(keyOf(title), c.expected);
+        QTest::keyClick(&window, c.expected[0].key(), c.expected[0].keyboardModifiers());
+        ASSERT_TRUE(waitUntil(c.opened));
+        tab.sheetPresenter().currentSheet()->cancelAction();
+        ASSERT_TRUE(waitUntil([&] { return !tab.sheetPresenter().hasSheets(); }));
+    }
+}
+
+// From the first snapshot on, the toolbar's Branch button and Repository > New Branch… follow one rule.
+TEST_F(AppDelegateWiringTest, TheBranchButtonIsOnFromTheStart) {
+    init_repository("repo");
+    commit_file("repo", "a.txt", "a\n", "first");
+    Window& tab = open("repo");
+    TabbedMainWindow& window = mainWindow(tab);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(tab.isActionEnabled(Action::createNewBranch));
+    EXPECT_TRUE(window.toolbarManager()->branchDropdownButton()->isEnabled());
+    delegate_->mainMenu()->updateTabItems(window.menuBar());
+    const QAction* item = findItem(*window.menuBar(), QStringLiteral("New Branch\u2026"));
+    ASSERT_TRUE(item);
+    EXPECT_TRUE(item->isEnabled());
+}
+
+// Alt held in another window that closed: the labels are plain again once the main window is active.
+TEST_F(AppDelegateWiringTest, TheAltLabelsFollowTheKeyboardWhenAWindowBecomesActive) {
+    ASSERT_FALSE(QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier));
+    makeChangedRepository();
+    Window& tab = open("repo");
+    CommitController& commit = localChanges(tab);
+    StageFileViewController& lists = commit.stageFileViewController();
+    TabbedMainWindow& window = mainWindow(tab);
+    ASSERT_TRUE(tarn::test::showWithFocus(&window, lists.unstagedFileListView()->outlineView()));
+
+    QWidget other;
+    ASSERT_TRUE(tarn::test::showWithFocus(&other, &other));
+    tarn::test::WidgetEvents::key(&other, Qt::Key_Alt, Qt::AltModifier);
+    EXPECT_EQ(lists.stageButton()->text(), QStringLiteral("Stage All"));
+    EXPECT_TRUE(commit.optionKeyPressed());
+    // Closed with Alt+F4: the release of Alt reaches no window of the application.
+    other.close();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(waitUntil([&] { return window.isActiveWindow(); }));
+    EXPECT_FALSE(commit.optionKeyPressed());
+    EXPECT_EQ(lists.stageButton()->text(), QStringLiteral("Stage"));
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+// The application as main composes it: the delegate with every installer it calls, launched over real
+// windows on the offscreen platform (a window manager on the Qt window host, with the main menu on each
+// window), on a profile and a session bus of the test's own. Tests of wiring open their repositories
+// here and reach a feature the way a user does (the main menu and its keys, the toolbar, a tab's own
+// views and menus), so that what they find is what the running application has.
+
+#include <memory>
+#include <string>
+
+#include <QCoreApplication>
+#include <QEvent>
+
+#include "AppDelegate.h"
+#include "AppTestSupport.h"
+#include "Controllers/MainWindow/TarnWindowController.h"
+#include "Controllers/Repository/RepositoryController.h"
+#include "Controllers/WindowManager/RepositoryTabList.h"
+#include "Controllers/WindowManager/TabbedMainWindow.h"
+#include "Controllers/WindowManager/TabbedWindowHost.h"
+#include "Controllers/WindowManager/WindowManager.h"
+#include "Extensions/Bt/FsMonitor.h"
+#include "GitRunSupport.h"
+#include "IsolatedProfile.h"
+#include "Jobs/JobQueue.h"
+#include "Platform/UserDefaults.h"
+#include "PrivateSessionBus.h"
+
+namespace tarn::test {
+
+class ComposedApplicationTest : public GitRunTest {
+protected:
+    using Window = WindowManager::Window;
+
+    void SetUp() override {
+        GitRunTest::SetUp();
+        ASSERT_TRUE(bus_.isConnected());
+        host_ = std::make_unique<TabbedWindowHost>();
+        manager_ = std::make_unique<WindowManager>(*host_, std::nullopt, 3600);
+        FsMonitor::setObservers(std::make_shared<RepositoryTabList>(*manager_));
+        applicationDefaults_ =
+            std::make_unique<UserDefaults>(profile_.folder("config") + QStringLiteral("/Tarn/defaults.json"));
+        AppDelegate::Services services;
+        services.hasSourceFolders = [] { return true; };
+        delegate_ = std::make_unique<AppDelegate>(*manager_, *applicationDefaults_, bus_.connection(),
+                                                  std::move(services));
+        delegate_->applicationWillFinishLaunching();
+        delegate_->applicationDidFinishLaunching({QStringLiteral("Tarn")});
+    }
+    void TearDown() override {
+        for (Window* window : manager_->managedWindows()) {
+            if (const auto& controller = window->tabRepositoryController()) {
+                EXPECT_TRUE(waitUntil([&] { return !controller->jobQueue()->hasRunningJobs(); }));
+            }
+        }
+        delegate_.reset();
+        FsMonitor::setObservers(nullptr);
+        manager_.reset();
+        host_.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        applicationDefaults_.reset();
+        GitRunTest::TearDown();
+    }
+
+    // Opens the folder in a tab as the user does and waits for the tab's first snapshot and status.
+    Window& open(const std::string& folder) {
+        auto opened = manager_->openRepository(qpath(folder));
+        EXPECT_TRUE(opened.has_value()) << folder;
+        Window& window = **opened;
+        EXPECT_TRUE(waitUntil([&] { return loaded(window); }));
+        return window;
+    }
+    static bool loaded(const Window& window) {
+        const auto& tab = window.tabRepositoryController();
+        return tab && tab->repositoryData() && tab->repositoryStatus() && !tab->jobQueue()->hasRunningJobs();
+    }
+    static RepositoryController& controller(const Window& window) {
+        return *window.tabRepositoryController();
+    }
+    TabbedMainWindow& mainWindow(const Window& window) const { return *host_->windowOf(window); }
+
+    IsolatedProfile profile_;
+    PrivateSessionBus bus_;
+    std::unique_ptr<TabbedWindowHost> host_;
+    std::unique_ptr<WindowManager> manager_;
+    std::unique_ptr<UserDefaults> applicationDefaults_;
+    std::unique_ptr<AppDelegate> delegate_;
+};
+
+} // namespace tarn::test
