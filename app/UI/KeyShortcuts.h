@@ -30,6 +30,10 @@ enum class Command {
     refresh,
     openInTerminal,
     showInFileManager,
+    copy,
+    find,
+    findNext,
+    findPrevious,
 };
 
 struct Entry {
