@@ -302,6 +302,14 @@ void AppDelegate::welcomeCompleted() {
     if (services_.closeWelcomeWindow)
         services_.closeWelcomeWindow();
     welcomeWindowShown_ = false;
+    // A repository opened meanwhile (a folder given at start) is what the user works on: its window comes
+    // forward, and no folder chooser asks for another one.
+    for (TarnWindowController* tab : windows_.managedWindows()) {
+        if (tab->gitModule()) {
+            windows_.host().makeKeyAndOrderFront(*tab);
+            return;
+        }
+    }
     // Until the repository browser exists its window would be an empty page: the folder chooser opens, as
     // for New Window.
     if (mainMenu_)

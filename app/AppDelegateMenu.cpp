@@ -22,6 +22,7 @@
 #include "Models/RepositoryData.h"
 #include "Platform/UserDefaults.h"
 #include "UI/Consts.h"
+#include "UI/Diff/CodeTextView.h"
 #include "UI/KeyShortcuts.h"
 #include "UI/MainMenuItems.h"
 
@@ -45,6 +46,43 @@ QAction* addItem(QMenu* menu, const QString& title, const QList<QKeySequence>& s
 
 QList<QKeySequence> keysOf(KeyShortcuts::Command command) {
     return KeyShortcuts::keys(command);
+}
+
+// The Edit items that act on the focused text rather than on the tab.
+enum class TextItem { copy = 1, find, findNext, findPrevious };
+constexpr const char* textItemProperty = "tarnTextItem";
+
+// The focused widget when it copies text itself (a text view or a field), else none.
+QWidget* focusedCopyTarget() {
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || focus->metaObject()->indexOfMethod("copy()") < 0)
+        return nullptr;
+    return focus;
+}
+
+bool isTextItemEnabled(TextItem item) {
+    if (item == TextItem::copy) {
+        if (CodeTextView* view = CodeTextView::focusedTextView(); view && view->hasFocus())
+            return view->selectedRange().length > 0;
+        return focusedCopyTarget() != nullptr;
+    }
+    return CodeTextView::focusedTextView() != nullptr;
+}
+
+void performTextItem(TextItem item) {
+    if (!isTextItemEnabled(item))
+        return;
+    if (item == TextItem::copy) {
+        QMetaObject::invokeMethod(focusedCopyTarget(), "copy");
+        return;
+    }
+    CodeTextView* view = CodeTextView::focusedTextView();
+    if (item == TextItem::find)
+        view->showFindBar();
+    else if (item == TextItem::findNext)
+        view->findNext();
+    else
+        view->findPrevious();
 }
 
 } // namespace
@@ -114,9 +152,20 @@ void AppDelegateMenu::build(QMenuBar* menuBar) {
     // Ends with the windows open, so that the session keeps them.
     addItem(file, QStringLiteral("Quit"), keysOf(Command::quit), [] { QCoreApplication::exit(0); });
 
-    // Text fields take the key first; elsewhere a pasted patch opens the apply-patch sheet.
+    // Text fields take the key first; elsewhere a pasted patch opens the apply-patch sheet. Copy and the
+    // find items act on the focused text and are enabled only while there is one, so that their keys
+    // reach the lists' own copying and filtering elsewhere.
     QMenu* edit = menuBar->addMenu(QStringLiteral("&Edit"));
+    const auto addTextItem = [edit](const QString& title, Command command, TextItem textItem) {
+        QAction* item = addItem(edit, title, keysOf(command), [textItem] { performTextItem(textItem); });
+        item->setProperty(textItemProperty, int(textItem));
+    };
+    addTextItem(QStringLiteral("Copy"), Command::copy, TextItem::copy);
     addTabItem(edit, QStringLiteral("Paste"), {QKeySequence(QKeySequence::Paste)}, Action::paste);
+    edit->addSeparator();
+    addTextItem(QStringLiteral("Find…"), Command::find, TextItem::find);
+    addTextItem(QStringLiteral("Find Next"), Command::findNext, TextItem::findNext);
+    addTextItem(QStringLiteral("Find Previous"), Command::findPrevious, TextItem::findPrevious);
 
     QMenu* view = menuBar->addMenu(QStringLiteral("&View"));
     addTabItem(view, QStringLiteral("Commit View"), keysOf(Command::commitView), Action::showCommitView);
@@ -282,6 +331,12 @@ void AppDelegateMenu::updateTabItems(QMenuBar* menuBar) {
     for (QAction* item : menuBar->actions()) {
         updateTabActionItems(
             item->menu(), [tab](int action) { return tab && tab->isActionEnabled(Action(action)); }, sheetUp);
+        if (QMenu* menu = item->menu()) {
+            for (QAction* entry : menu->actions()) {
+                if (const QVariant textItem = entry->property(textItemProperty); textItem.isValid())
+                    entry->setEnabled(isTextItemEnabled(TextItem(textItem.toInt())));
+            }
+        }
     }
 }
 

@@ -56,7 +56,8 @@ public:
     void restoreClosedTab();
     // Closes the current tab.
     void closeTab();
-    // Enables each item that sends a tab action exactly while the current tab has a handler for it.
+    // Enables each item that sends a tab action exactly while the current tab has a handler for it, and the
+    // Edit items of the focused text while there is one.
     void updateTabItems(QMenuBar* menuBar);
     // Shows the folder chooser, or brings the one already open forward. Each folder chosen opens as a
     // repository tab; one that is no repository gets the offer to initialise it.

@@ -6,6 +6,11 @@
 //   view of lines per frame, painting the whole view each frame (text, line backgrounds, changed words,
 //   syntax colours, the ruler with both line numbers and the change map over the scroll bar).
 // Goal: every frame under 16 ms ("max_frame_ms", "frames_over_16ms").
+// - BM_TextFinderMatches100kLines: one search of the whole text for a word with many matches, as the find
+//   bar's worker does it;
+// - BM_DiffTextViewFindTyping100kLines: typing a query into the find bar of the shown text, one key at a
+//   time: the longest time the main thread spends on a key ("max_key_ms", goal under 16 ms) and the time
+//   from the last key until every match is known and the first is selected ("matches_ms").
 
 #include <algorithm>
 #include <chrono>
@@ -15,6 +20,8 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QScrollBar>
 
 #include <benchmark/benchmark.h>
@@ -22,6 +29,8 @@
 #include "Git/PatchParser.h"
 #include "Models/Diff/VisualPatch.h"
 #include "UI/Diff/DiffTextView.h"
+#include "UI/Diff/FindBar.h"
+#include "UI/Diff/TextFinder.h"
 
 namespace {
 
@@ -140,16 +149,25 @@ void BM_DiffTextViewOpen100kLines(benchmark::State& state) {
 }
 BENCHMARK(BM_DiffTextViewOpen100kLines)->Iterations(3)->Unit(benchmark::kMillisecond);
 
-void BM_DiffTextViewScrollFrames100kLines(benchmark::State& state) {
+// A shown view with the coloured diff of 100,000 lines; none (and the bench skipped) when it did not parse.
+std::unique_ptr<DiffTextView> colouredView100k(benchmark::State& state) {
     ensureApplication();
     const auto patch = patch100k();
     if (!patch) {
         state.SkipWithError("the diff did not parse");
-        return;
+        return nullptr;
     }
-    const auto view = shownView();
+    auto view = shownView();
     view->setVisualPatch(patch);
     waitForColours(*view);
+    return view;
+}
+
+void BM_DiffTextViewScrollFrames100kLines(benchmark::State& state) {
+    const auto view = colouredView100k(state);
+    if (!view)
+        return;
+    const auto& patch = view->visualPatch();
     QImage frame(frameWidth, frameHeight, QImage::Format_ARGB32_Premultiplied);
     view->render(&frame);
     QScrollBar& bar = *view->verticalScrollBar();
@@ -181,5 +199,58 @@ void BM_DiffTextViewScrollFrames100kLines(benchmark::State& state) {
         static_cast<double>(std::ranges::count_if(times, [](double time) { return time >= frameBudgetMs; }));
 }
 BENCHMARK(BM_DiffTextViewScrollFrames100kLines)->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_TextFinderMatches100kLines(benchmark::State& state) {
+    const auto patch = patch100k();
+    if (!patch) {
+        state.SkipWithError("the diff did not parse");
+        return;
+    }
+    size_t matches = 0;
+    for (auto _ : state) {
+        matches = TextFinder::findMatches(patch->string, QStringLiteral("Task")).size();
+        benchmark::DoNotOptimize(matches);
+    }
+    state.counters["lines"] = static_cast<double>(patch->visualDiff.lineCount);
+    state.counters["matches"] = static_cast<double>(matches);
+}
+BENCHMARK(BM_TextFinderMatches100kLines)->Unit(benchmark::kMillisecond);
+
+void BM_DiffTextViewFindTyping100kLines(benchmark::State& state) {
+    const auto view = colouredView100k(state);
+    if (!view)
+        return;
+    const auto& patch = view->visualPatch();
+    const QString query = QStringLiteral("progress");
+    double maxKeyMs = 0;
+    double matchesMs = 0;
+    size_t matches = 0;
+    for (auto _ : state) {
+        view->showFindBar();
+        view->findBar()->field()->clear();
+        while (view->textFinder()->isSearching())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        for (const QChar character : query) {
+            const auto start = std::chrono::steady_clock::now();
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(character));
+            QApplication::sendEvent(view->findBar()->field(), &key);
+            QCoreApplication::processEvents();
+            maxKeyMs = std::max(maxKeyMs, millisecondsSince(start));
+        }
+        const auto start = std::chrono::steady_clock::now();
+        while (view->textFinder()->isSearching())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents();
+        matchesMs = millisecondsSince(start);
+        matches = view->textFinder()->matches().size();
+        if (matches == 0 || view->selectedRange().length != query.size())
+            state.SkipWithError("the query found nothing");
+    }
+    state.counters["lines"] = static_cast<double>(patch->visualDiff.lineCount);
+    state.counters["matches"] = static_cast<double>(matches);
+    state.counters["max_key_ms"] = maxKeyMs;
+    state.counters["matches_ms"] = matchesMs;
+}
+BENCHMARK(BM_DiffTextViewFindTyping100kLines)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace

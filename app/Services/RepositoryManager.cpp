@@ -71,7 +71,12 @@ void RepositoryManager::load() {
         GitResult<Legacy> legacy =
             legacyFilePath_ ? loadLegacy(*legacyFilePath_) : std::unexpected(ResultError::notFound());
         if (!legacy) {
-            TARN_LOG_ERROR("failed to load repos from repositories.json\n{}", legacy.error().description());
+            // Neither list exists on a first start: the list starts empty, which is no fault.
+            if (legacy.error().is(ResultError::Kind::notFound))
+                TARN_LOG_INFO("No repository list yet: starting with an empty one");
+            else
+                TARN_LOG_ERROR("failed to load repos from repositories.json\n{}",
+                               legacy.error().description());
             return;
         }
         sourceDirs = normalizeSourceDirs(legacy->sourceDirs);

@@ -76,6 +76,10 @@ const std::vector<Entry>& table() {
             {Command::refresh, "Refresh", "", "F5", "Ctrl+R"},
             {Command::openInTerminal, "Open in Terminal", "Ctrl+Meta+T"},
             {Command::showInFileManager, "Show in File Manager", "Ctrl+Meta+O"},
+            {Command::copy, "Copy", "Ctrl+C"},
+            {Command::find, "Find", "Ctrl+F"},
+            {Command::findNext, "Find Next", "Ctrl+G", nullptr, "F3"},
+            {Command::findPrevious, "Find Previous", "Ctrl+Shift+G", nullptr, "Shift+F3"},
         };
         std::vector<Entry> made;
         for (const Row& row : rows) {

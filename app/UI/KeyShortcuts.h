@@ -33,6 +33,10 @@ enum class Command {
     refresh,
     openInTerminal,
     showInFileManager,
+    copy,
+    find,
+    findNext,
+    findPrevious,
 };
 
 struct Entry {

@@ -3,12 +3,17 @@
 
 #include <map>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTest>
+#include <QTreeWidget>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -22,6 +27,9 @@
 #include "IsolatedProfile.h"
 #include "Models/RepositoryData.h"
 #include "Platform/UserDefaults.h"
+#include "UI/Diff/CodeTextView.h"
+#include "UI/Diff/FindBar.h"
+#include "UI/Diff/TextFinder.h"
 #include "UI/MainMenuItems.h"
 
 namespace {
@@ -263,6 +271,68 @@ TEST_F(AppDelegateMenuTest, TheMenusUseLinuxKeys) {
     menu_->closeTab();
     QCoreApplication::processEvents();
     EXPECT_TRUE(manager_->managedWindows().empty());
+}
+
+// Copy and the find items act on the text view that has the focus, and stay out of the way elsewhere.
+TEST_F(AppDelegateMenuTest, EditItemsFollowTheFocusedTextView) {
+    QMenuBar bar;
+    menu().build(&bar);
+    QMenu* edit = nullptr;
+    for (QAction* top : bar.actions()) {
+        if (top->text() == QStringLiteral("&Edit"))
+            edit = top->menu();
+    }
+    ASSERT_NE(edit, nullptr);
+    std::map<QString, QAction*> items;
+    for (QAction* item : edit->actions())
+        items[item->text()] = item;
+    for (const char* title : {"Copy", "Paste", "Find\u2026", "Find Next", "Find Previous"})
+        ASSERT_TRUE(items.contains(QString::fromUtf8(title))) << title;
+    EXPECT_EQ(items["Find Next"]->shortcuts(),
+              (QList<QKeySequence>{QKeySequence("Ctrl+G"), QKeySequence("F3")}));
+
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* list = new QTreeWidget(&window);
+    auto* view = new CodeTextView(&window);
+    column->addWidget(list);
+    column->addWidget(view);
+    view->setup();
+    view->setCodeText(QStringLiteral("alpha beta\nbeta gamma\n"));
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    // Elsewhere the items are off, so that their keys reach the list's own handling.
+    list->setFocus();
+    ASSERT_TRUE(tarn::test::waitUntil([&] { return list->hasFocus(); }));
+    menu_->updateTabItems(&bar);
+    for (const char* title : {"Copy", "Find\u2026", "Find Next", "Find Previous"})
+        EXPECT_FALSE(items[QString::fromUtf8(title)]->isEnabled()) << title;
+
+    view->setFocus();
+    ASSERT_TRUE(tarn::test::waitUntil([&] { return view->hasFocus(); }));
+    menu_->updateTabItems(&bar);
+    EXPECT_FALSE(items["Copy"]->isEnabled()) << "nothing selected";
+    EXPECT_TRUE(items["Find\u2026"]->isEnabled());
+    view->setSelection(6, 10);
+    menu_->updateTabItems(&bar);
+    ASSERT_TRUE(items["Copy"]->isEnabled());
+    QApplication::clipboard()->clear();
+    items["Copy"]->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("beta"));
+
+    // Find opens the bar with the selection as its query; Find Next moves on from the bar's field too.
+    items["Find\u2026"]->trigger();
+    ASSERT_TRUE(view->isFindBarVisible());
+    EXPECT_EQ(view->findBar()->query(), QStringLiteral("beta"));
+    ASSERT_TRUE(tarn::test::waitUntil([&] { return !view->textFinder()->isSearching(); }));
+    EXPECT_EQ(view->textFinder()->matches().size(), 2u);
+    menu_->updateTabItems(&bar);
+    items["Find Next"]->trigger();
+    EXPECT_EQ(view->selectedRange(), (Strings::TextRange{11, 4}));
+    items["Find Previous"]->trigger();
+    EXPECT_EQ(view->selectedRange(), (Strings::TextRange{6, 4}));
 }
 
 TEST(AppDelegateMenuFeedTest, TheChannelChoosesTheFeed) {

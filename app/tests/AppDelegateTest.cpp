@@ -181,13 +181,12 @@ TEST_F(AppDelegateLaunchTest, FirstLaunchMigratesTakesTheWelcomePathAndThenTheRe
     ASSERT_TRUE(tab->gitModule());
     EXPECT_EQ(tab->gitModule()->path(), repository_);
 
-    // Finishing the welcome set-up asks for a repository's folder rather than opening an empty window.
+    // Finishing the welcome set-up keeps to the repository that is open: no folder chooser asks for one.
     delegate_->welcomeCompleted();
     EXPECT_FALSE(delegate_->welcomeWindowShown());
     EXPECT_EQ(manager_->managedWindows().size(), 1u);
     ASSERT_TRUE(delegate_->mainMenu());
-    ASSERT_NE(delegate_->mainMenu()->openPanel(), nullptr);
-    delegate_->mainMenu()->openPanel()->reject();
+    EXPECT_EQ(delegate_->mainMenu()->openPanel(), nullptr);
 }
 
 // The launch asks the chosen git where its system configuration is, before any repository is read.
@@ -225,6 +224,12 @@ TEST_F(AppDelegateLaunchTest, AFolderThatCannotBeOpenedShowsTheErrorWindowAtAFir
         << errors.provider->sheets[1]->error.message().toStdString();
     ASSERT_EQ(manager_->managedWindows().size(), 1u);
     EXPECT_FALSE(manager_->managedWindows().front()->gitModule());
+
+    // With no repository open, finishing the welcome set-up asks for a repository's folder.
+    delegate_->welcomeCompleted();
+    ASSERT_TRUE(delegate_->mainMenu());
+    ASSERT_NE(delegate_->mainMenu()->openPanel(), nullptr);
+    delegate_->mainMenu()->openPanel()->reject();
 }
 
 TEST_F(AppDelegateLaunchTest, WhatTheRepositoryListLeftOutIsShownAfterTheLaunch) {

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QContextMenuEvent>
-#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QPaintEvent>
@@ -23,8 +26,10 @@
 #include "Platform/UserDefaults.h"
 #include "Services/PreferencesStore.h"
 #include "Services/Theme.h"
+#include "UI/Diff/FindBar.h"
 #include "UI/Diff/LineNumberRulerView.h"
 #include "UI/Diff/ScrollTopShadowView.h"
+#include "UI/Diff/TextFinder.h"
 
 namespace {
 
@@ -158,16 +163,25 @@ void CodeTextView::installRuler(LineNumberRulerView* ruler) {
 
 void CodeTextView::rulerThicknessChanged() {
     const int thickness = ruler_ ? static_cast<int>(std::ceil(ruler_->ruleThickness())) : 0;
-    setViewportMargins(thickness, 0, 0, 0);
+    setViewportMargins(thickness, findBarHeight(), 0, 0);
     placeRuler();
 }
 
+int CodeTextView::findBarHeight() const {
+    return isFindBarVisible() ? findBar_->sizeHint().height() : 0;
+}
+
 void CodeTextView::placeRuler() {
+    const QRect contents = contentsRect();
+    const int barHeight = findBarHeight();
+    // Over the ruler and the text, beside the vertical scroll bar (which runs the whole height).
+    if (isFindBarVisible())
+        findBar_->setGeometry(contents.left(), contents.top(),
+                              viewport()->geometry().right() + 1 - contents.left(), barHeight);
     if (!ruler_)
         return;
-    const QRect contents = contentsRect();
-    ruler_->setGeometry(contents.left(), contents.top(), static_cast<int>(std::ceil(ruler_->ruleThickness())),
-                        viewport()->height());
+    ruler_->setGeometry(contents.left(), contents.top() + barHeight,
+                        static_cast<int>(std::ceil(ruler_->ruleThickness())), viewport()->height());
     ruler_->update();
 }
 
@@ -205,6 +219,7 @@ void CodeTextView::setCodeText(const QString& text) {
         ruler_->updateRulerThickness();
         ruler_->update();
     }
+    restartIncrementalSearch();
 }
 
 std::optional<QString> CodeTextView::textWithoutFormatting(Strings::TextRange range) const {
@@ -309,12 +324,167 @@ void CodeTextView::lineDecorations(const QTextBlock& block, std::vector<TextDeco
                                              TextDecoration::Kind::foreground});
 }
 
+void CodeTextView::allDecorations(const QTextBlock& block, std::vector<TextDecoration>& decorations) const {
+    lineDecorations(block, decorations);
+    if (!finder_ || !isFindBarVisible())
+        return;
+    const qsizetype blockStart = block.position();
+    const qsizetype blockEnd = blockStart + block.length();
+    const auto [first, last] = finder_->matchesBetween(blockStart, blockEnd);
+    if (first == last)
+        return;
+    const QColor color = Theme::shared().searchHighlightingBackgroundColor.resolve(palette());
+    for (auto match = first; match != last; ++match) {
+        const qsizetype length = std::min(match->length, blockEnd - match->location);
+        decorations.push_back(TextDecoration{static_cast<int32_t>(match->location - blockStart),
+                                             static_cast<int32_t>(length), color,
+                                             TextDecoration::Kind::background});
+    }
+}
+
 std::vector<CodeTextView::TextDecoration> CodeTextView::decorations(int64_t line) const {
     std::vector<TextDecoration> result;
     const QTextBlock block = document()->findBlockByNumber(static_cast<int>(line));
     if (block.isValid())
-        lineDecorations(block, result);
+        allDecorations(block, result);
     return result;
+}
+
+void CodeTextView::showFindBar() {
+    if (!finder_)
+        finder_ = std::make_unique<TextFinder>([this] { matchesChanged(); });
+    if (!findBar_) {
+        findBar_ = new FindBar(this);
+        findBar_->hide();
+        findBar_->queryChanged = [this](const QString& query) {
+            finder_->pendingMove = TextFinder::Move::firstFromAnchor;
+            finder_->setQuery(query);
+        };
+        findBar_->commandRequested = [this](FindBar::Command command) { performFindCommand(int(command)); };
+    }
+    if (!isFindBarVisible()) {
+        // A selection within one line is what the user most likely looks for.
+        if (const std::optional<QString> selected = textWithoutFormatting(selectedRange());
+            selected && !selected->isEmpty() && !selected->contains(QLatin1Char('\n')))
+            findBar_->field()->setText(*selected);
+        findBar_->show();
+        rulerThicknessChanged();
+        finder_->setQuery(findBar_->query());
+        finder_->setText(codeText_);
+    }
+    findBar_->focusField();
+    viewport()->update();
+}
+
+void CodeTextView::hideFindBar() {
+    if (!isFindBarVisible())
+        return;
+    const bool hadFocus = findBar_->isAncestorOf(QApplication::focusWidget());
+    findBar_->hide();
+    finder_->pendingMove = TextFinder::Move::none;
+    rulerThicknessChanged();
+    viewport()->update();
+    if (hadFocus)
+        setFocus(Qt::OtherFocusReason);
+}
+
+bool CodeTextView::isFindBarVisible() const {
+    return findBar_ && !findBar_->isHidden();
+}
+
+void CodeTextView::findNext() {
+    findFromBar(int(TextFinder::Move::next));
+}
+
+void CodeTextView::findPrevious() {
+    findFromBar(int(TextFinder::Move::previous));
+}
+
+void CodeTextView::findFromBar(int move) {
+    if (!isFindBarVisible() || findBar_->query().isEmpty()) {
+        showFindBar();
+        if (findBar_->query().isEmpty())
+            return;
+    }
+    moveToMatch(move);
+}
+
+void CodeTextView::performFindCommand(int command) {
+    switch (FindBar::Command(command)) {
+    case FindBar::Command::show:
+        showFindBar();
+        break;
+    case FindBar::Command::next:
+        findNext();
+        break;
+    case FindBar::Command::previous:
+        findPrevious();
+        break;
+    case FindBar::Command::close:
+        hideFindBar();
+        break;
+    case FindBar::Command::none:
+        break;
+    }
+}
+
+void CodeTextView::moveToMatch(int move) {
+    if (finder_->isSearching()) {
+        finder_->pendingMove = TextFinder::Move(move);
+        return;
+    }
+    const Strings::TextRange selection = selectedRange();
+    const std::optional<Strings::TextRange> match =
+        finder_->matchFor(TextFinder::Move(move), selection.location, selection.location);
+    if (!match)
+        return;
+    setSelection(match->location, match->location + match->length);
+    ensureCursorVisible();
+}
+
+void CodeTextView::matchesChanged() {
+    if (!findBar_)
+        return;
+    findBar_->setMatchCount(static_cast<qsizetype>(finder_->matches().size()), finder_->isSearching());
+    const TextFinder::Move move = std::exchange(finder_->pendingMove, TextFinder::Move::none);
+    if (move != TextFinder::Move::none && isFindBarVisible())
+        moveToMatch(int(move));
+    viewport()->update();
+}
+
+void CodeTextView::restartIncrementalSearch() {
+    if (!finder_ || !isFindBarVisible())
+        return;
+    finder_->pendingMove = TextFinder::Move::firstFromAnchor;
+    finder_->setText(codeText_);
+}
+
+CodeTextView* CodeTextView::focusedTextView() {
+    for (QWidget* widget = QApplication::focusWidget(); widget; widget = widget->parentWidget()) {
+        if (auto* view = dynamic_cast<CodeTextView*>(widget))
+            return view;
+        if (widget->isWindow())
+            break;
+    }
+    return nullptr;
+}
+
+bool CodeTextView::event(QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
+        const auto& key = *static_cast<QKeyEvent*>(event);
+        FindBar::Command command = FindBar::commandForKey(key, false);
+        // Escape in the text closes an open bar as well.
+        if (command == FindBar::Command::none && isFindBarVisible() && key.key() == Qt::Key_Escape &&
+            key.modifiers() == Qt::NoModifier)
+            command = FindBar::Command::close;
+        if (command != FindBar::Command::none) {
+            event->accept();
+            if (event->type() == QEvent::KeyPress)
+                performFindCommand(int(command));
+            return true;
+        }
+    }
+    return QPlainTextEdit::event(event);
 }
 
 void CodeTextView::paintEvent(QPaintEvent* event) {
@@ -357,7 +527,7 @@ void CodeTextView::paintBlock(QPainter& painter, const QTextBlock& block, const 
     }
 
     std::vector<TextDecoration> decorations;
-    lineDecorations(block, decorations);
+    allDecorations(block, decorations);
 
     for (const TextDecoration& decoration : decorations) {
         if (decoration.kind != TextDecoration::Kind::background)

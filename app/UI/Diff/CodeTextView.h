@@ -17,6 +17,10 @@
 // original text. Syntax colours are computed by the library on a worker thread and painted when they come
 // back; a newer text or request makes an older answer count for nothing.
 //
+// The find bar (Find, Find Next, Find Previous by the keys of the shortcut table) lies over the text: every
+// match of its query is painted in the theme's search colour, the current one is selected, and replacing
+// the text searches it again and goes to its first match (restartIncrementalSearch()).
+//
 // Lifecycle: create, place, then call setup() once. Main thread only.
 
 #include <cstdint>
@@ -37,7 +41,9 @@
 #include "Utils/WeakDelegate.h"
 
 class CodeTextView;
+class FindBar;
 class LineNumberRulerView;
+class TextFinder;
 class QMenu;
 
 class CodeTextViewMenuDelegate {
@@ -123,6 +129,22 @@ public:
     // The colours painted over line (a block number), in painting order.
     std::vector<TextDecoration> decorations(int64_t line) const;
 
+    // Opens the find bar (when hidden) and focuses its field; a selection of one line becomes the query.
+    void showFindBar();
+    // Closes the find bar, removes its highlighting and gives the focus back to the text.
+    void hideFindBar();
+    bool isFindBarVisible() const;
+    // Selects the next (previous) match of the find bar's query, going round at the end; opens the bar
+    // when it has no query yet.
+    void findNext();
+    void findPrevious();
+    // The bar and its search; none before the bar was first opened.
+    FindBar* findBar() const { return findBar_; }
+    const TextFinder* textFinder() const { return finder_.get(); }
+    // The code text view that has the focus, or holds the focused widget (its find bar's field); none
+    // when the focus is elsewhere.
+    static CodeTextView* focusedTextView();
+
 protected:
     // Adds the colours of line (of block) in painting order; the base adds the syntax colours.
     virtual void lineDecorations(const QTextBlock& block, std::vector<TextDecoration>& decorations) const;
@@ -134,6 +156,11 @@ protected:
     void changeEvent(QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     QMimeData* createMimeDataFromSelection() const override;
+    bool event(QEvent* event) override;
+
+    // Keeps the find bar's highlighting in step with a replaced text: while the bar is open its query is
+    // searched again in the new text, and the first match is selected when the answer arrives.
+    void restartIncrementalSearch();
 
     // Installs ruler in the left margin, replacing an earlier one.
     void installRuler(LineNumberRulerView* ruler);
@@ -143,6 +170,14 @@ private:
     void paintBlock(QPainter& painter, const QTextBlock& block, const QPointF& origin, const QRectF& exposed,
                     int64_t selectionStart, int64_t selectionEnd);
     void applySyntaxTable(uint64_t generation, LineFormatTable table);
+    // The subclass's colours of block, then the find bar's matches over them.
+    void allDecorations(const QTextBlock& block, std::vector<TextDecoration>& decorations) const;
+    void performFindCommand(int command);
+    // Opens the bar when it has no query yet, else moves to the match of move (a TextFinder::Move).
+    void findFromBar(int move);
+    void moveToMatch(int move);
+    void matchesChanged();
+    int findBarHeight() const;
 
     bool setUp_ = false;
     QString codeText_;
@@ -151,6 +186,10 @@ private:
     LineFormatTable syntaxTable_;
     uint64_t syntaxGeneration_ = 0;
     bool syntaxPending_ = false;
+    FindBar* findBar_ = nullptr;
+    std::unique_ptr<TextFinder> finder_;
+    // Where the incremental search starts looking: the selection's start when the query was last edited.
+    qsizetype findAnchor_ = 0;
     // Lets answers from worker threads find out on the main thread whether the view still exists.
     std::shared_ptr<CodeTextView*> alive_;
 };

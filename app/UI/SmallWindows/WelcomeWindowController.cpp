@@ -42,7 +42,6 @@ WelcomeWindowController::WelcomeWindowController(Hooks hooks, QWidget* parent)
     chooseSourceDirButton = new QPushButton(QStringLiteral("Choose…"), this);
     sourceDirsWarningIcon = new QLabel(this);
     sourceDirsWarningIcon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(16, 16));
-    sourceDirsWarningIcon->setToolTip(QStringLiteral("Please choose a subfolder of your home folder"));
     auto* folderRow = new QHBoxLayout;
     folderRow->addWidget(sourceDirsPathControl, 1);
     folderRow->addWidget(sourceDirsWarningIcon);
@@ -88,7 +87,7 @@ WelcomeWindowController::WelcomeWindowController(Hooks hooks, QWidget* parent)
             setSourceDirectory(chosen);
     });
 
-    setSourceDirectory(homeDirectory());
+    setSourceDirectory(proposedSourceDirectory());
     // Git children and the library agree with the chosen git on its system configuration before the
     // identity is read.
     GitSystemConfig::refresh();
@@ -106,6 +105,16 @@ WelcomeWindowController::~WelcomeWindowController() {
 
 QString WelcomeWindowController::homeDirectory() {
     return QDir::homePath();
+}
+
+QString WelcomeWindowController::proposedSourceDirectory() {
+    const QDir home(homeDirectory());
+    for (const char* name : {"Projects", "projects", "src", "Source", "source", "Code", "code", "Developer",
+                             "dev", "git", "repos", "Repositories"}) {
+        if (const QFileInfo folder(home.filePath(QString::fromLatin1(name))); folder.isDir())
+            return QDir::cleanPath(folder.absoluteFilePath());
+    }
+    return {};
 }
 
 QString WelcomeWindowController::normalizeSourceDir(const QString& path) {
@@ -144,14 +153,24 @@ void WelcomeWindowController::sourceDirectoryEdited(const QString& text) {
 
 void WelcomeWindowController::updateSourceDirectoryState() {
     finishButton->setEnabled(!sourceDirectory_.isEmpty() && !finishing_);
-    sourceDirsWarningIcon->setToolTip(sourceDirectoryMissing_
-                                          ? QStringLiteral("There is no such folder")
-                                          : QStringLiteral("Please choose a subfolder of your home folder"));
+    sourceDirsWarningIcon->setToolTip(
+        sourceDirectoryMissing_
+            ? QStringLiteral("There is no such folder")
+            : QStringLiteral(
+                  "Tarn looks for repositories inside this folder, so it cannot be your whole home "
+                  "folder. Please choose a subfolder of your home folder"));
     sourceDirsWarningIcon->setVisible(sourceDirectoryMissing_ || isHomeDirectory(sourceDirectory_));
 }
 
-void WelcomeWindowController::showCentredOver(const QWidget* window) {
+void WelcomeWindowController::showCentredOver(QWidget* window) {
     if (window && window->isVisible()) {
+        // A dialog of the main window stays above it, also when the main window is raised later (or
+        // there is no window manager to bring the welcome window forward).
+        if (parentWidget() != window) {
+            const bool deleteOnClose = testAttribute(Qt::WA_DeleteOnClose);
+            setParent(window, Qt::Dialog);
+            setAttribute(Qt::WA_DeleteOnClose, deleteOnClose);
+        }
         const QRect frame = window->frameGeometry();
         move(frame.center() - QPoint(width() / 2, height() / 2));
     }
@@ -192,8 +211,12 @@ void WelcomeWindowController::finish() {
     const QString folder = sourceDirectory_;
     if (!userName.isEmpty() && !email.isEmpty()) {
         if (isHomeDirectory(folder)) {
-            showAlert(QStringLiteral("Home directory cannot be used as a source directory"),
-                      QStringLiteral("Please choose a subfolder instead"), false, {});
+            showAlert(
+                QStringLiteral("Home directory cannot be used as a source directory"),
+                QStringLiteral("Tarn looks for repositories inside the folder you choose, so it must be "
+                               "a folder inside your home folder, not the home folder itself. Please "
+                               "choose a subfolder instead"),
+                false, {});
             return;
         }
         complete(userName, email, folder);
@@ -212,7 +235,8 @@ void WelcomeWindowController::showAlert(const QString& message, const QString& i
                                         std::function<void()> onYes) {
     auto* alert = new QMessageBox(this);
     alert->setAttribute(Qt::WA_DeleteOnClose);
-    alert->setIcon(QMessageBox::Question);
+    // A question when the user may go on, a warning when a rule stops them.
+    alert->setIcon(withCancel ? QMessageBox::Question : QMessageBox::Warning);
     alert->setText(message);
     alert->setInformativeText(informative);
     if (withCancel) {

@@ -35,8 +35,12 @@ public:
     explicit WelcomeWindowController(Hooks hooks, QWidget* parent = nullptr);
     ~WelcomeWindowController() override;
 
-    // The folder shown at first; the home folder unless a test asks otherwise.
+    // The user's home folder.
     static QString homeDirectory();
+    // The folder shown at first: the first of the usual folders for repositories inside the home folder
+    // that exists (~/Projects, ~/src and the like), else none, so that Finish waits for a choice. The home
+    // folder itself is never proposed, since Finish refuses it.
+    static QString proposedSourceDirectory();
     // A folder path with exactly one trailing "/".
     static QString normalizeSourceDir(const QString& path);
 
@@ -46,8 +50,8 @@ public:
     // The folder field was left with text: an existing folder (a leading "~" is the home folder) becomes
     // the source directory; anything else empties it and Finish waits, with the warning saying why.
     void sourceDirectoryEdited(const QString& text);
-    // Shows the window centred over window (when it is shown), on top.
-    void showCentredOver(const QWidget* window);
+    // Shows the window as a dialog of window (when it is shown), centred over it and above it.
+    void showCentredOver(QWidget* window);
 
     void updateSourceDirectoryState();
     void finishButtonClicked();

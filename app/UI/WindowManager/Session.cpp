@@ -201,6 +201,11 @@ std::optional<Session> Session::read() {
 
 std::optional<Session> Session::read(const QString& path) {
     QFile file(path);
+    // No session yet (a first start, or the file was removed) is the ordinary case, not a fault.
+    if (!file.exists()) {
+        TARN_LOG_INFO("No saved session in {}", fileUrl(path));
+        return std::nullopt;
+    }
     if (!file.open(QIODevice::ReadOnly)) {
         TARN_LOG_ERROR("{}: {}", fileUrl(path), file.errorString());
         return std::nullopt;

@@ -202,11 +202,13 @@ TEST_F(RepositoryListFileTest, ABrokenOrMissingOlderListLeavesTheListEmpty) {
     struct Case {
         std::optional<QByteArray> content;
         const char* logged;
+        spdlog::level::level_enum level;
     };
+    // No list at all is a first start, not a fault.
     const Case cases[] = {
-        {std::nullopt, "failed to load repos from repositories.json"},
-        {QByteArray("{not json"), "failed to read json from "},
-        {QByteArray("[1, 2]"), "Json is not an object"},
+        {std::nullopt, "No repository list yet: starting with an empty one", spdlog::level::info},
+        {QByteArray("{not json"), "failed to read json from ", spdlog::level::err},
+        {QByteArray("[1, 2]"), "Json is not an object", spdlog::level::err},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.logged);
@@ -217,7 +219,13 @@ TEST_F(RepositoryListFileTest, ABrokenOrMissingOlderListLeavesTheListEmpty) {
         manager.load();
         EXPECT_TRUE(manager.repositories.empty());
         EXPECT_EQ(manager.scanDepth, RepositoryManager::defaultScanDepth);
-        EXPECT_FALSE(log.linesContaining(row.logged).empty());
+        const auto logged = log.linesContaining(row.logged);
+        ASSERT_FALSE(logged.empty());
+        EXPECT_EQ(logged.front().level, row.level);
+        if (!row.content) {
+            for (const auto& line : log.lines())
+                EXPECT_LT(line.level, spdlog::level::warn) << line.text;
+        }
         EXPECT_FALSE(QFile::exists(file()));
     }
 }

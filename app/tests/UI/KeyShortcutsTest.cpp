@@ -64,6 +64,8 @@ TEST(KeyShortcuts, TheLinuxConventions) {
         {Command::openInTerminal, {"Ctrl+Alt+Shift+T"}},
         {Command::showInFileManager, {"Ctrl+Alt+O"}},
         {Command::newWindow, {"Ctrl+N"}},
+        {Command::findNext, {"Ctrl+G", "F3"}},
+        {Command::findPrevious, {"Ctrl+Shift+G", "Shift+F3"}},
     };
     for (const auto& c : cases) {
         QList<QKeySequence> expected;

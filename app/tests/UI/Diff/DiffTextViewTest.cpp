@@ -16,6 +16,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QImage>
+#include <QLineEdit>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTest>
@@ -33,7 +34,9 @@
 #include "UI/Diff/DiffDocumentSchemeView.h"
 #include "UI/Diff/DiffLineNumberRulerView.h"
 #include "UI/Diff/DiffTextView.h"
+#include "UI/Diff/FindBar.h"
 #include "UI/Diff/ScrollTopShadowView.h"
+#include "UI/Diff/TextFinder.h"
 #include "UI/NotificationNames.h"
 #include "WidgetTestSupport.h"
 
@@ -768,6 +771,154 @@ TEST_F(DiffTextViewTest, ColouredCppDiffInBothAppearances) {
         EXPECT_FALSE(saved.isEmpty());
         std::cout << "screenshot: " << saved.toStdString() << "\n";
     }
+}
+
+// Every place of query in text, ignoring case, counted independently of the finder.
+std::vector<qsizetype> placesOf(const QString& text, const QString& query) {
+    std::vector<qsizetype> places;
+    const QString lower = text.toLower();
+    for (qsizetype at = lower.indexOf(query.toLower()); at >= 0; at = lower.indexOf(query.toLower(), at + 1))
+        places.push_back(at);
+    return places;
+}
+
+// Whether line's colours include the search background over [start, start + length) of it.
+bool isHighlighted(const CodeTextView& view, int64_t line, int32_t start, int32_t length) {
+    const QColor search = Theme::shared().searchHighlightingBackgroundColor.resolve(view.palette());
+    for (const CodeTextView::TextDecoration& decoration : view.decorations(line)) {
+        if (decoration.kind == CodeTextView::TextDecoration::Kind::background && decoration.color == search &&
+            decoration.start == start && decoration.length == length)
+            return true;
+    }
+    return false;
+}
+
+// Sends keys to the focused widget, through the shortcut map as a keyboard does.
+void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClick(focus, key, modifiers);
+}
+
+TEST_F(DiffTextViewTest, TheFindBarCountsHighlightsAndMovesThroughTheMatches) {
+    const auto patch = split(diffOf("src/widget.cpp"));
+    const auto view = shownView(patch);
+    view->activateWindow();
+    view->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return view->hasFocus(); }));
+
+    press(Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(view->isFindBarVisible());
+    EXPECT_EQ(QApplication::focusWidget(), view->findBar()->field());
+    // The bar lies over the text, which starts below it.
+    EXPECT_GE(view->viewport()->geometry().top(), view->findBar()->geometry().bottom());
+
+    QTest::keyClicks(view->findBar()->field(), QStringLiteral("TOTAL"));
+    ASSERT_TRUE(waitUntil([&] { return !view->textFinder()->isSearching(); }));
+    const std::vector<qsizetype> places = placesOf(patch->string, QStringLiteral("total"));
+    ASSERT_GE(places.size(), 4u);
+    EXPECT_EQ(view->textFinder()->matches().size(), places.size());
+    EXPECT_EQ(view->findBar()->matchCountText(), QStringLiteral("%1 matches").arg(places.size()));
+    for (qsizetype place : places) {
+        const QTextBlock block = view->document()->findBlock(static_cast<int>(place));
+        EXPECT_TRUE(
+            isHighlighted(*view, block.blockNumber(), static_cast<int32_t>(place - block.position()), 5))
+            << place;
+    }
+    // Typing selected the first match.
+    EXPECT_EQ(view->selectedRange(), (Strings::TextRange{places[0], 5}));
+
+    struct Step {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        size_t match;
+    };
+    const size_t last = places.size() - 1;
+    const Step steps[] = {
+        {"Return", Qt::Key_Return, Qt::NoModifier, 1},
+        {"F3", Qt::Key_F3, Qt::NoModifier, 2},
+        {"Ctrl+G", Qt::Key_G, Qt::ControlModifier, 3},
+        {"Shift+Return", Qt::Key_Return, Qt::ShiftModifier, 2},
+        {"Shift+F3", Qt::Key_F3, Qt::ShiftModifier, 1},
+        {"Ctrl+Shift+G", Qt::Key_G, Qt::ControlModifier | Qt::ShiftModifier, 0},
+        {"Shift+Return at the first", Qt::Key_Return, Qt::ShiftModifier, last},
+        {"Return at the last", Qt::Key_Return, Qt::NoModifier, 0},
+    };
+    for (const Step& step : steps) {
+        press(step.key, step.modifiers);
+        EXPECT_EQ(view->selectedRange(), (Strings::TextRange{places[step.match], 5})) << step.name;
+    }
+
+    // Find Next from the text itself.
+    view->setFocus();
+    press(Qt::Key_F3);
+    EXPECT_EQ(view->selectedRange(), (Strings::TextRange{places[1], 5}));
+
+    // Ctrl+F again focuses the field with the query selected, so that typing replaces it.
+    press(Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(view->findBar()->field()->selectedText(), QStringLiteral("TOTAL"));
+    QTest::keyClicks(view->findBar()->field(), QStringLiteral("nowhere"));
+    ASSERT_TRUE(waitUntil([&] { return !view->textFinder()->isSearching(); }));
+    EXPECT_EQ(view->findBar()->matchCountText(), QStringLiteral("Not found"));
+    press(Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClicks(view->findBar()->field(), QStringLiteral("total"));
+    ASSERT_TRUE(waitUntil([&] { return !view->textFinder()->isSearching(); }));
+    ASSERT_EQ(view->textFinder()->matches().size(), places.size());
+
+    // Escape closes the bar, takes its highlighting away and gives the text the focus back.
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(view->isFindBarVisible());
+    EXPECT_TRUE(view->hasFocus());
+    const QTextBlock first = view->document()->findBlock(static_cast<int>(places[0]));
+    EXPECT_FALSE(
+        isHighlighted(*view, first.blockNumber(), static_cast<int32_t>(places[0] - first.position()), 5));
+    EXPECT_EQ(view->viewport()->geometry().top(), view->contentsRect().top());
+}
+
+TEST_F(DiffTextViewTest, TheFindBarSearchesAReplacedTextAndGoesToItsFirstMatch) {
+    const auto view = shownView(split(diffOf("src/widget.cpp")));
+    view->setFocus();
+    view->showFindBar();
+    QTest::keyClicks(view->findBar()->field(), QStringLiteral("line 1"));
+    ASSERT_TRUE(waitUntil([&] { return !view->textFinder()->isSearching(); }));
+    EXPECT_EQ(view->findBar()->matchCountText(), QStringLiteral("Not found"));
+
+    const auto reloaded = split(diffOf("long.txt"));
+    view->setVisualPatch(reloaded);
+    ASSERT_TRUE(waitUntil([&] { return !view->textFinder()->isSearching(); }));
+    const std::vector<qsizetype> places = placesOf(reloaded->string, QStringLiteral("line 1"));
+    ASSERT_GE(places.size(), 2u);
+    EXPECT_EQ(view->textFinder()->matches().size(), places.size());
+    EXPECT_EQ(view->findBar()->matchCountText(), QStringLiteral("%1 matches").arg(places.size()));
+    EXPECT_EQ(view->selectedRange(), (Strings::TextRange{places[0], 6}));
+    const QTextBlock block = view->document()->findBlock(static_cast<int>(places.back()));
+    EXPECT_TRUE(
+        isHighlighted(*view, block.blockNumber(), static_cast<int32_t>(places.back() - block.position()), 6));
+
+    // A text replaced while the bar is closed is searched when the bar opens again.
+    view->hideFindBar();
+    view->setVisualPatch(split(diffOf("src/widget.cpp")));
+    view->showFindBar();
+    ASSERT_TRUE(waitUntil([&] { return !view->textFinder()->isSearching(); }));
+    EXPECT_TRUE(view->textFinder()->matches().empty());
+}
+
+TEST(TextFinderTest, MatchesIgnoreCaseAndDoNotOverlap) {
+    const struct {
+        const char* text;
+        const char* query;
+        std::vector<Strings::TextRange> matches;
+    } cases[] = {
+        {"Total total TOTAL", "total", {{0, 5}, {6, 5}, {12, 5}}},
+        {"aaaa", "aa", {{0, 2}, {2, 2}}},
+        {"abc", "", {}},
+        {"", "a", {}},
+        {"\u00c4rger \u00e4rger", "\u00e4r", {{0, 2}, {6, 2}}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TextFinder::findMatches(QString::fromUtf8(c.text), QString::fromUtf8(c.query)), c.matches)
+            << c.text << " / " << c.query;
 }
 
 } // namespace

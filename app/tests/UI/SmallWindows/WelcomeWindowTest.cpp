@@ -149,8 +149,27 @@ TEST_F(WelcomeWindowTest, TheApplicationHooksFillTheRepositoryListFromTheChosenF
     EXPECT_EQ(saved.repositories, list.repositories);
 }
 
+// The field starts with a usual folder for repositories inside the home folder, never the home folder
+// itself, which Finish would refuse.
+TEST_F(WelcomeWindowTest, TheProposedFolderIsAUsualOneInsideTheHomeFolderOrNone) {
+    {
+        auto window = makeWindow();
+        EXPECT_EQ(window->sourceDirectory(), QString());
+        EXPECT_TRUE(window->sourceDirsPathControl->text().isEmpty());
+        EXPECT_FALSE(window->finishButton->isEnabled());
+        EXPECT_TRUE(window->sourceDirsWarningIcon->isHidden());
+    }
+    QDir().mkpath(qpath("home/src"));
+    QDir().mkpath(qpath("home/Projects"));
+    auto window = makeWindow();
+    EXPECT_EQ(window->sourceDirectory(), qpath("home/Projects"));
+    EXPECT_TRUE(window->finishButton->isEnabled());
+    EXPECT_TRUE(window->sourceDirsWarningIcon->isHidden());
+}
+
 TEST_F(WelcomeWindowTest, HomeFolderIsRefusedWhenTheIdentityIsComplete) {
     auto window = makeWindow();
+    window->setSourceDirectory(WelcomeWindowController::homeDirectory());
     EXPECT_TRUE(window->finishButton->isEnabled());
     EXPECT_FALSE(window->sourceDirsWarningIcon->isHidden());
     window->userNameTextField->setText(QStringLiteral("Jo"));
@@ -161,7 +180,12 @@ TEST_F(WelcomeWindowTest, HomeFolderIsRefusedWhenTheIdentityIsComplete) {
     ASSERT_NE(window->openAlert(), nullptr);
     EXPECT_EQ(window->openAlert()->text(),
               QStringLiteral("Home directory cannot be used as a source directory"));
-    EXPECT_EQ(window->openAlert()->informativeText(), QStringLiteral("Please choose a subfolder instead"));
+    // The rule in plain words, under a warning rather than a question.
+    EXPECT_EQ(window->openAlert()->informativeText(),
+              QStringLiteral("Tarn looks for repositories inside the folder you choose, so it must be a folder "
+                             "inside your home folder, not the home folder itself. Please choose a subfolder "
+                             "instead"));
+    EXPECT_EQ(window->openAlert()->icon(), QMessageBox::Warning);
     tarn::test::saveScreenshot(*window, QStringLiteral("WelcomeWindowHomeFolderRefused"));
     click(*window->openAlert(), QStringLiteral("OK"));
     QCoreApplication::processEvents();
@@ -174,6 +198,7 @@ TEST_F(WelcomeWindowTest, IncompleteIdentityAsksFirst) {
     for (const bool yes : {false, true}) {
         SCOPED_TRACE(yes ? "Yes" : "Cancel");
         auto window = makeWindow();
+        window->setSourceDirectory(WelcomeWindowController::homeDirectory());
         window->userNameTextField->setText(QStringLiteral("Jo"));
         window->emailTextField->setText(QStringLiteral("   "));
         window->show();
@@ -181,6 +206,7 @@ TEST_F(WelcomeWindowTest, IncompleteIdentityAsksFirst) {
         ASSERT_NE(window->openAlert(), nullptr);
         EXPECT_EQ(window->openAlert()->text(),
                   QStringLiteral("Are you sure you want to proceed with incomplete user identity?"));
+        EXPECT_EQ(window->openAlert()->icon(), QMessageBox::Question);
         click(*window->openAlert(), yes ? QStringLiteral("Yes") : QStringLiteral("Cancel"));
         if (!yes) {
             QCoreApplication::processEvents();
@@ -248,7 +274,7 @@ TEST_F(WelcomeWindowTest, ATypedFolderIsCheckedWhenTheFieldIsLeft) {
     EXPECT_EQ(window->sourceDirectory(), QDir::cleanPath(WelcomeWindowController::homeDirectory()));
 }
 
-// Over a main window it opens centred on it, not at the same place.
+// Over a main window it opens centred on it and above it, not at the same place.
 TEST_F(WelcomeWindowTest, ItOpensCentredOverTheMainWindow) {
     QWidget main;
     main.setGeometry(100, 100, 1200, 800);
@@ -256,6 +282,10 @@ TEST_F(WelcomeWindowTest, ItOpensCentredOverTheMainWindow) {
     auto window = makeWindow();
     window->showCentredOver(&main);
     EXPECT_TRUE(window->isVisible());
+    // A dialog of the main window, so that it stays above it.
+    EXPECT_EQ(window->parentWidget(), &main);
+    EXPECT_EQ(window->windowType(), Qt::Dialog);
+    EXPECT_TRUE(window->isWindow());
     EXPECT_LE((window->frameGeometry().center() - main.frameGeometry().center()).manhattanLength(), 4);
     window->hide();
 }

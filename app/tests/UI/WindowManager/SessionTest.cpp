@@ -231,7 +231,7 @@ TEST_F(SessionTest, UnusableFilesGiveNoSession) {
         spdlog::level::level_enum level;
         std::vector<std::string> messages;
     } cases[] = {
-        {nullptr, spdlog::level::err, {}},
+        {nullptr, spdlog::level::info, {"No saved session in file://"}},
         {"", spdlog::level::err, {}},
         {"{not json", spdlog::level::err, {}},
         {"[1, 2]", spdlog::level::warn, {"Cannot encode json in 'file://"}},
