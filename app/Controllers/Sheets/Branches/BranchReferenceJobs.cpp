@@ -103,6 +103,52 @@ upstreamBranch(const LocalBranch& branch,
     return nullptr;
 }
 
+namespace {
+
+// The upstreams deleted with the branches: none unless asked.
+std::vector<std::shared_ptr<const RemoteBranch>> deletedUpstreams(const DeleteBranchesRequest& request) {
+    std::vector<std::shared_ptr<const RemoteBranch>> upstreams;
+    if (!request.deleteRemote)
+        return upstreams;
+    for (const auto& branch : request.branches) {
+        if (auto upstream = upstreamBranch(*branch, request.remoteBranches))
+            upstreams.push_back(std::move(upstream));
+    }
+    return upstreams;
+}
+
+// git's refusal to delete a branch that is not merged into HEAD or its upstream.
+bool isNotFullyMerged(const GitResponse& response) {
+    return !response && response.error().stdErr().contains(QLatin1String("is not fully merged"));
+}
+
+} // namespace
+
+GitResult<int> lostCommitCount(const GitModule& gitModule, const DeleteBranchesRequest& request) {
+    if (request.branches.empty())
+        return 0;
+    QStringList arguments{QStringLiteral("rev-list"), QStringLiteral("--count")};
+    for (const auto& branch : request.branches)
+        arguments << branch->fullReference();
+    // Every other reference of this worktree keeps its commits; the HEADs of other worktrees do not count,
+    // since the worktree of a deleted branch may go with it.
+    arguments << QStringLiteral("--not") << QStringLiteral("--single-worktree");
+    for (const auto& branch : request.branches)
+        arguments << QStringLiteral("--exclude=") + branch->fullReference();
+    for (const auto& upstream : deletedUpstreams(request))
+        arguments << QStringLiteral("--exclude=") + upstream->fullReference();
+    arguments << QStringLiteral("--all");
+    const GitResponse response = gitRequest(gitModule, arguments).execute(true);
+    if (!response)
+        return response.error().toResult<int>();
+    bool ok = false;
+    const int count = response->stdOut.trimmed().toInt(&ok);
+    if (!ok)
+        return gitFailure(ResultError::generic(QStringLiteral("Cannot count the commits of the branches: ") +
+                                               response->stdOut.trimmed()));
+    return count;
+}
+
 GitResult<> deleteBranches(JobMonitor& monitor, const GitModule& gitModule,
                            const DeleteBranchesRequest& request, ReferenceLists& lists,
                            const StatusCallback& status) {
@@ -118,12 +164,39 @@ GitResult<> deleteBranches(JobMonitor& monitor, const GitModule& gitModule,
             return removed;
     }
     show(status, QStringLiteral("Deleting\u2026"));
-    QStringList arguments{QStringLiteral("branch"), QStringLiteral("--delete"), QStringLiteral("--force"),
-                          QStringLiteral("--")};
-    for (const auto& branch : request.branches)
-        arguments << branch->name();
-    if (GitResult<> deleted = runGit(gitModule, arguments, monitor); !deleted)
-        return deleted;
+    // Counted again now: a commit made since the sheet asked was not agreed to.
+    const GitResult<int> lost = lostCommitCount(gitModule, request);
+    if (!lost)
+        return gitFailure(lost.error());
+    if (*lost > request.confirmedLostCommits)
+        return gitFailure(ResultError::generic(
+            (*lost == 1 ? QStringLiteral("1 commit is")
+                        : QString::number(*lost) + QStringLiteral(" commits are")) +
+            QStringLiteral(" on no other branch and would be lost; nothing was deleted.")));
+    const auto deleteRun = [&](const std::vector<std::shared_ptr<const LocalBranch>>& branches, bool force) {
+        QStringList arguments{QStringLiteral("branch"), QStringLiteral("--delete")};
+        if (force)
+            arguments << QStringLiteral("--force");
+        arguments << QStringLiteral("--");
+        for (const auto& branch : branches)
+            arguments << branch->name();
+        return gitRequest(gitModule, arguments).executeBt(false, &monitor);
+    };
+    GitResponse deleted = deleteRun(request.branches, *lost > 0);
+    if (*lost == 0 && isNotFullyMerged(deleted)) {
+        // Every commit of these branches is on another one: git only asks them to be merged into HEAD.
+        std::vector<std::shared_ptr<const LocalBranch>> kept;
+        for (const auto& branch : request.branches) {
+            if (gitRequest(gitModule, {QStringLiteral("rev-parse"), QStringLiteral("--verify"),
+                                       QStringLiteral("--quiet"), branch->fullReference()})
+                    .execute(true))
+                kept.push_back(branch);
+        }
+        if (!kept.empty())
+            deleted = deleteRun(kept, true);
+    }
+    if (!deleted)
+        return deleted.error().toResult();
     ReferenceLists changed = lists;
     for (const auto& branch : request.branches)
         changed.drop(branch->fullReference());

@@ -59,6 +59,8 @@ struct DeleteBranchesRequest {
     std::vector<Remote> remotes;
     // Absolute path of the worktree to remove first.
     std::optional<QString> worktreePath;
+    // How many commits that are on no other branch the user agreed to lose (see lostCommitCount).
+    int confirmedLostCommits = 0;
 };
 
 // The upstream branch of branch among remoteBranches, if any.
@@ -66,9 +68,16 @@ std::shared_ptr<const RemoteBranch>
 upstreamBranch(const LocalBranch& branch,
                const std::vector<std::shared_ptr<const RemoteBranch>>& remoteBranches);
 
-// Worktree, then one forced "branch --delete", then one push per remote. A failing remote does not stop
-// the others; a remote that is no longer configured is reported as a failure. The last failure is the
-// result.
+// The commits that deleting the branches (and, with deleteRemote, their upstreams) would leave to the
+// reflog alone: reachable from the branches and from no other reference (branch, remote-tracking branch,
+// tag, stash) nor from this worktree's HEAD.
+GitResult<int> lostCommitCount(const GitModule& gitModule, const DeleteBranchesRequest& request);
+
+// Worktree, then one "branch --delete", then one push per remote. The deletion is forced only when the
+// commits it loses are no more than the user agreed to lose; more than that fails before anything is
+// deleted. Where nothing is lost but git keeps a branch that is not merged into HEAD (its commits being on
+// another branch), that branch is deleted by force. A failing remote does not stop the others; a remote
+// that is no longer configured is reported as a failure. The last failure is the result.
 GitResult<> deleteBranches(JobMonitor& monitor, const GitModule& gitModule,
                            const DeleteBranchesRequest& request, ReferenceLists& lists,
                            const StatusCallback& status);

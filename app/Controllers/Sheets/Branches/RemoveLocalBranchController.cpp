@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QSignalBlocker>
 
 #include "Controllers/Sheets/Branches/BranchReferenceSheetSupport.h"
 #include "Controllers/Sheets/Branches/BranchSheetLayout.h"
@@ -56,8 +57,17 @@ QWidget* RemoveLocalBranchController::loadWindow() {
     worktreeRow->addStretch();
     frame.rows->addWidget(deleteWorktreeContainer);
 
+    auto* lostRow = new QHBoxLayout;
+    deleteLostCommitsCheckbox = new QCheckBox(frame.window);
+    deleteLostCommitsWarningIcon = new QLabel(QStringLiteral("\u26a0"), frame.window);
+    lostRow->addWidget(deleteLostCommitsCheckbox);
+    lostRow->addWidget(deleteLostCommitsWarningIcon);
+    lostRow->addStretch();
+    frame.rows->addLayout(lostRow);
+
     connect(deleteRemoteCheckbox, &QCheckBox::toggled, this, [this] { checkboxChanged(); });
     connect(deleteWorktreeCheckbox, &QCheckBox::toggled, this, [this] { checkboxChanged(); });
+    connect(deleteLostCommitsCheckbox, &QCheckBox::toggled, this, [this] { updateLostCommits(); });
     frame.window->installEventFilter(this);
     return frame.window;
 }
@@ -103,6 +113,16 @@ void RemoveLocalBranchController::windowDidLoad() {
         deleteRemoteCheckboxUpstream->setVisible(false);
         deleteWorktreeContainer->setVisible(false);
     }
+    if (gitModule_) {
+        const auto count = [this](bool withUpstreams) -> std::optional<int> {
+            DeleteBranchesRequest counted = request();
+            counted.deleteRemote = withUpstreams;
+            const GitResult<int> lost = lostCommitCount(*gitModule_, counted);
+            return lost ? std::optional<int>(*lost) : std::nullopt;
+        };
+        lostKeepingUpstreams_ = count(false);
+        lostWithUpstreams_ = count(true);
+    }
     checkboxChanged();
 }
 
@@ -110,6 +130,41 @@ void RemoveLocalBranchController::checkboxChanged() {
     deleteRemoteWarningIcon->setVisible(deleteRemoteCheckbox->isChecked());
     deleteWorktreeWarningIcon->setVisible(deleteWorktreeCheckbox->isChecked());
     reloadTable();
+    updateLostCommits();
+}
+
+std::optional<int> RemoveLocalBranchController::lostCommits() const {
+    return deleteRemoteCheckbox && deleteRemoteCheckbox->isChecked() ? lostWithUpstreams_
+                                                                     : lostKeepingUpstreams_;
+}
+
+void RemoveLocalBranchController::updateLostCommits() {
+    const std::optional<int> lost = lostCommits();
+    // A new number is agreed to anew.
+    if (lost != shownLostCount_) {
+        shownLostCount_ = lost;
+        const QSignalBlocker quiet(deleteLostCommitsCheckbox);
+        deleteLostCommitsCheckbox->setChecked(false);
+    }
+    const bool losesCommits = lost.value_or(0) > 0;
+    deleteLostCommitsCheckbox->setVisible(losesCommits);
+    deleteLostCommitsWarningIcon->setVisible(losesCommits);
+    if (losesCommits)
+        deleteLostCommitsCheckbox->setText(
+            *lost == 1 ? QStringLiteral("Also delete 1 commit that is on no other branch")
+                       : QStringLiteral("Also delete %1 commits that are on no other branch").arg(*lost));
+    if (!isOperationInProgress)
+        submitButton().setEnabled(!losesCommits || deleteLostCommitsCheckbox->isChecked());
+}
+
+BranchReferenceJobs::DeleteBranchesRequest RemoveLocalBranchController::request() const {
+    DeleteBranchesRequest made{branchesToDelete_, deleteRemoteCheckbox->isChecked(), remoteBranches_,
+                               remotes_ ? remotes_->items() : std::vector<Remote>{}, std::nullopt};
+    if (worktreeToRemove_ && deleteWorktreeCheckbox->isChecked())
+        made.worktreePath = worktreeToRemove_->path();
+    if (deleteLostCommitsCheckbox->isChecked())
+        made.confirmedLostCommits = lostCommits().value_or(0);
+    return made;
 }
 
 void RemoveLocalBranchController::reloadTable() {
@@ -148,13 +203,12 @@ QString RemoveLocalBranchController::jobName() const {
 void RemoveLocalBranchController::submit() {
     if (isOperationInProgress)
         return;
+    if (lostCommits().value_or(0) > 0 && !deleteLostCommitsCheckbox->isChecked())
+        return;
+    const DeleteBranchesRequest request = this->request();
     setSubviewsEnabled(contentView(), false);
-    DeleteBranchesRequest request{branchesToDelete_, deleteRemoteCheckbox->isChecked(), remoteBranches_,
-                                  remotes_ ? remotes_->items() : std::vector<Remote>{}, std::nullopt};
-    if (worktreeToRemove_ && deleteWorktreeCheckbox->isChecked()) {
+    if (request.worktreePath)
         removedWorktree = worktreeToRemove_;
-        request.worktreePath = worktreeToRemove_->path();
-    }
     auto lists =
         std::make_shared<ReferenceLists>(BranchReferenceSheetSupport::referenceLists(references_.get()));
     BranchReferenceSheetSupport::scheduleSheetJob(

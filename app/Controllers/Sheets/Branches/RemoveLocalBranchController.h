@@ -1,9 +1,11 @@
 #pragma once
 
-// The delete-branches sheet: deletes one or several local branches (forced, so unmerged ones too) and,
-// when asked, the remote branches they track and, for a single branch, the worktree it is checked out in.
-// The R key toggles the remote box and the W key the worktree box. Pins and filter entries of what was
-// deleted are dropped after a full success only. Main thread, except the job.
+// The delete-branches sheet: deletes one or several local branches and, when asked, the remote branches
+// they track and, for a single branch, the worktree it is checked out in. When the branches hold commits
+// that are on no other branch (nor on an upstream that stays), the sheet says how many and Delete waits
+// for the box that agrees to lose them; only then is the deletion forced. The R key toggles the remote box
+// and the W key the worktree box. Pins and filter entries of what was deleted are dropped after a full
+// success only. Main thread, except the job.
 
 #include <memory>
 #include <optional>
@@ -14,6 +16,7 @@
 #include <QListWidget>
 #include <QPointer>
 
+#include "Controllers/Sheets/Branches/BranchReferenceJobs.h"
 #include "Controllers/Sheets/TarnSheetController.h"
 #include "Controls/GitPointView.h"
 #include "Models/GitModule.h"
@@ -45,12 +48,18 @@ public:
     QPointer<QCheckBox> deleteWorktreeCheckbox;
     QPointer<QLabel> deleteWorktreeWarningIcon;
     QPointer<QLabel> deleteWorktreeCheckboxWorktree;
+    // "Also delete 3 commits that are on no other branch": shown while the deletion would lose commits.
+    QPointer<QCheckBox> deleteLostCommitsCheckbox;
+    QPointer<QLabel> deleteLostCommitsWarningIcon;
 
     // The worktree chosen for deletion; set on submit, read by the opener.
     std::optional<Worktree> removedWorktree;
 
     // "Delete '<name>'" for one branch, "Delete <N> branches" for several.
     QString jobName() const;
+    // The commits the deletion would lose with the remote box as it is; none when they could not be
+    // counted (the job counts again and refuses to lose any then).
+    std::optional<int> lostCommits() const;
     // The rows of the list: each branch, with an arrow and its upstream while the remote box is on.
     void reloadTable();
 
@@ -63,6 +72,9 @@ protected:
 
 private:
     void checkboxChanged();
+    // Shows the lost commits' box for the current count and enables Delete once the loss is agreed to.
+    void updateLostCommits();
+    BranchReferenceJobs::DeleteBranchesRequest request() const;
 
     std::weak_ptr<RepositoryController> repositoryController_;
     std::shared_ptr<const GitModule> gitModule_;
@@ -71,4 +83,8 @@ private:
     std::shared_ptr<const RepositoryRemotes> remotes_;
     std::optional<Worktree> worktreeToRemove_;
     std::vector<std::shared_ptr<const RemoteBranch>> remoteBranches_;
+    // The counts read when the sheet loaded, without and with the upstreams deleted too.
+    std::optional<int> lostKeepingUpstreams_;
+    std::optional<int> lostWithUpstreams_;
+    std::optional<int> shownLostCount_;
 };

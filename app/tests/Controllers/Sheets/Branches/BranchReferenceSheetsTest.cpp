@@ -194,6 +194,76 @@ TEST_F(BranchReferenceSheetsTest, DeleteSeveralBranchesListsTheirUpstreams) {
     EXPECT_FALSE(revParse("local", "refs/heads/a").empty());
 }
 
+// Deleting asks before commits are lost: a branch whose commits are on another branch (even one not
+// merged into HEAD, which git's own unforced delete refuses), or on an upstream that stays, goes without a
+// question; one with commits on no other branch says how many, and Delete waits for the box that agrees.
+TEST_F(BranchReferenceSheetsTest, DeleteAsksBeforeCommitsOnNoOtherBranchAreLost) {
+    openWithTrackedFeature();
+    // "outer" has two commits of its own, "inner" is at the first; "feature" has one more commit, pushed.
+    git("local", {"checkout", "--quiet", "-b", "outer"});
+    commit_file("local", "o.txt", "1\n", "outer one");
+    git("local", {"branch", "--quiet", "inner"});
+    commit_file("local", "o.txt", "2\n", "outer two");
+    git("local", {"checkout", "--quiet", "feature"});
+    commit_file("local", "f.txt", "f\n", "feature one");
+    git("local", {"push", "--quiet", "origin", "feature"});
+    git("local", {"checkout", "--quiet", "main"});
+    struct Case {
+        const char* branch;
+        bool deleteRemote;
+        const char* lostBox; // empty while nothing would be lost
+        const char* branchesLeft;
+    };
+    for (const Case& testCase :
+         {Case{"inner", false, "", "feature\nmain\nouter\n"}, Case{"feature", false, "", "main\nouter\n"},
+          Case{"outer", false, "Also delete 2 commits that are on no other branch", "main\n"}}) {
+        SCOPED_TRACE(testCase.branch);
+        reload();
+        const auto sheet =
+            showRemoveLocalBranchSheet(*controller_, tab_.get(), {localBranch(testCase.branch)});
+        ASSERT_TRUE(sheet);
+        if (std::string(testCase.branch) == "feature") {
+            // With its upstream deleted too, the pushed commit would be lost as well.
+            sheet->deleteRemoteCheckbox->setChecked(true);
+            EXPECT_EQ(sheet->deleteLostCommitsCheckbox->text(),
+                      "Also delete 1 commit that is on no other branch");
+            EXPECT_FALSE(sheet->submitButton().isEnabled());
+            sheet->deleteRemoteCheckbox->setChecked(false);
+        }
+        const bool asks = *testCase.lostBox != '\0';
+        EXPECT_EQ(sheet->deleteLostCommitsCheckbox->isVisibleTo(sheet->window()), asks);
+        EXPECT_EQ(sheet->submitButton().isEnabled(), !asks);
+        if (asks) {
+            EXPECT_EQ(sheet->deleteLostCommitsCheckbox->text(), testCase.lostBox);
+            EXPECT_TRUE(sheet->deleteLostCommitsWarningIcon->isVisibleTo(sheet->window()));
+            sheet->submit();
+            EXPECT_FALSE(sheet->isOperationInProgress) << "nothing runs before the loss is agreed to";
+            sheet->deleteLostCommitsCheckbox->setChecked(true);
+        }
+        submitAndWait(*sheet);
+        EXPECT_TRUE(sheet->result.isSuccess());
+        EXPECT_EQ(git("local", {"branch", "--format=%(refname:short)"}), testCase.branchesLeft);
+    }
+    EXPECT_TRUE(lsRemoteHas("refs/heads/feature")) << "the upstream was kept";
+    EXPECT_TRUE(controller_->errors.empty());
+
+    // A commit made after the box was ticked is not agreed to: nothing is deleted.
+    git("local", {"checkout", "--quiet", "-b", "late"});
+    commit_file("local", "l.txt", "1\n", "late one");
+    git("local", {"checkout", "--quiet", "main"});
+    reload();
+    const auto sheet = showRemoveLocalBranchSheet(*controller_, tab_.get(), {localBranch("late")});
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->deleteLostCommitsCheckbox->text(), "Also delete 1 commit that is on no other branch");
+    sheet->deleteLostCommitsCheckbox->setChecked(true);
+    git("local", {"checkout", "--quiet", "late"});
+    commit_file("local", "l.txt", "2\n", "late two");
+    git("local", {"checkout", "--quiet", "main"});
+    submitAndWait(*sheet);
+    EXPECT_TRUE(sheet->result.isError());
+    EXPECT_FALSE(revParse("local", "refs/heads/late").empty());
+}
+
 TEST_F(BranchReferenceSheetsTest, CreateTagPushesToEveryRemoteAndRemembersTheBox) {
     git("local", {"tag", "-a", "-m", "", "Existing"});
     openLocal();
