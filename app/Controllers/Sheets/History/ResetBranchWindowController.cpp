@@ -22,6 +22,11 @@ QWidget* ResetBranchWindowController::loadWindow() {
     form->addRow(QStringLiteral("To:"), revisionGitPointView);
     form->addRow(QStringLiteral("Mode:"), resetTypePopUpButton);
     frame.rows->addLayout(form);
+    discardedChangesLabel = new QLabel(frame.window);
+    discardedChangesLabel->setWordWrap(true);
+    discardedChangesLabel->setVisible(false);
+    frame.rows->addWidget(discardedChangesLabel);
+    connect(resetTypePopUpButton, &QComboBox::currentIndexChanged, this, [this] { modeChanged(); });
     frame.window->installEventFilter(this);
     resetTypePopUpButton->installEventFilter(this);
     return frame.window;
@@ -44,6 +49,46 @@ void ResetBranchWindowController::windowDidLoad() {
     resetTypePopUpButton->setCurrentIndex(1);
     submitButton().setText(QStringLiteral("Reset"));
     revisionGitPointView->setGitPoint(revision.get());
+    modeChanged();
+}
+
+QString ResetBranchWindowController::discardedChangesText(int staged, int unstaged) {
+    const auto files = [](int count, const char* kind) {
+        return QString::number(count) + ' ' + QLatin1String(kind) +
+               (count == 1 ? QStringLiteral(" file") : QStringLiteral(" files"));
+    };
+    QStringList parts;
+    if (staged > 0)
+        parts << files(staged, "staged");
+    if (unstaged > 0)
+        parts << files(unstaged, "unstaged");
+    if (parts.isEmpty())
+        return QString();
+    return QStringLiteral("\u26a0 Discards the changes of ") + parts.join(QStringLiteral(" and "));
+}
+
+void ResetBranchWindowController::modeChanged() {
+    if (submitted_ || !resetTypePopUpButton || !discardedChangesLabel)
+        return;
+    if (resetTypePopUpButton->currentIndex() != 2 || !gitModule) {
+        discardedChangesLabel->setVisible(false);
+        submitButton().setEnabled(true);
+        return;
+    }
+    // Read now, not when the sheet opened: what the reset discards is what the tree holds when it is chosen.
+    submitButton().setEnabled(false);
+    const GitResult<HistoryOperations::LocalChangeCounts> counts =
+        HistoryOperations::localChangeCounts(*gitModule);
+    if (!counts) {
+        discardedChangesLabel->setText(QStringLiteral("\u26a0 The local changes could not be read: ") +
+                                       counts.error().description());
+        discardedChangesLabel->setVisible(true);
+        return;
+    }
+    const QString text = discardedChangesText(counts->staged, counts->unstaged);
+    discardedChangesLabel->setText(text);
+    discardedChangesLabel->setVisible(!text.isEmpty());
+    submitButton().setEnabled(true);
 }
 
 bool ResetBranchWindowController::eventFilter(QObject* watched, QEvent* event) {
@@ -74,7 +119,7 @@ void ResetBranchWindowController::submit() {
     if (!gitModule || !revision || submitted_)
         return;
     const int index = resetTypePopUpButton->currentIndex();
-    if (index < 0 || index > 2)
+    if (index < 0 || index > 2 || !submitButton().isEnabled())
         return;
     submitted_ = true;
     submitLocalChangesJob(*this, lifetime_,

@@ -2,7 +2,9 @@
 
 // The reset sheet: moves the current branch, or a detached HEAD, to a commit with git's reset in one of
 // three modes (soft, mixed, hard; S, M and H choose them, and the sheet always opens with mixed), then,
-// after a hard reset, updates the submodules kept in step. Runs as one job of the tab
+// after a hard reset, updates the submodules kept in step. While hard is chosen the sheet first reads the
+// local changes and says how many changed files the reset discards; Reset is enabled only once it has
+// said so (never when they could not be read). Runs as one job of the tab
 // (HistoryOperations::reset); the job ends the sheet. Its controls are disabled from submit on. Set the
 // fields, then present it. Main thread.
 
@@ -32,6 +34,11 @@ public:
     QPointer<QComboBox> resetTypePopUpButton;
     QPointer<GitPointView> branchGitPointView;
     QPointer<GitPointView> revisionGitPointView;
+    // What a hard reset discards; hidden in the other modes and when nothing would be lost.
+    QPointer<QLabel> discardedChangesLabel;
+
+    // "Discards the changes of 2 staged files and 1 unstaged file"; empty when both are 0.
+    static QString discardedChangesText(int staged, int unstaged);
 
     // "Reset 'main' (hard)", "Reset 'HEAD' (soft)".
     QString jobName() const;
@@ -43,6 +50,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Reads the local changes for a hard reset and enables Reset once the sheet has said what goes.
+    void modeChanged();
+
     SheetLifetime lifetime_ = makeSheetLifetime();
     std::shared_ptr<const SymbolicReference> head_;
     bool submitted_ = false;

@@ -6,6 +6,7 @@
 
 #include "Extensions/Foundation/SharedDateFormatters.h"
 #include "Git/Commands/Repository/CheckoutGitCommand.h"
+#include "Git/Commands/RepositoryStatus/GetChangedFilesGitCommand.h"
 #include "Git/Commands/Revision/CherryPickGitCommand.h"
 #include "Git/GitEnvironment.h"
 #include "Git/GitRequestFactory.h"
@@ -93,10 +94,53 @@ QStringList HistoryOperations::signingPrefix(const std::optional<QString>& signi
     return {QStringLiteral("-c"), QStringLiteral("gpg.program=") + bundledGpgScriptPath()};
 }
 
-QStringList HistoryOperations::mergeArguments(const GitPoint& source, MergeType type,
+HistoryOperations::MergeSource HistoryOperations::mergeSource(const GitModule& gitModule,
+                                                              const GitPoint& source) {
+    const QString fullName = source.objectName();
+    const auto* reference = dynamic_cast<const Reference*>(&source);
+    if (!reference || !fullName.startsWith(QLatin1String("refs/")))
+        return {fullName, std::nullopt};
+    const QString shortName = reference->name();
+    // A name git would read as an option, or as something other than this reference, stays the full one.
+    if (!shortName.isEmpty() && !shortName.startsWith(u'-')) {
+        const GitResponse resolved =
+            gitRequest(gitModule,
+                       {QStringLiteral("rev-parse"), QStringLiteral("--verify"), QStringLiteral("--quiet"),
+                        QStringLiteral("--symbolic-full-name"), shortName})
+                .execute(true);
+        if (resolved && resolved->stdOut.trimmed() == fullName)
+            return {shortName, std::nullopt};
+    }
+    // The line git's merge hands to its message writer for a source typed as shortName.
+    QString kind;
+    if (fullName.startsWith(QLatin1String("refs/heads/")))
+        kind = QStringLiteral("branch");
+    else if (fullName.startsWith(QLatin1String("refs/remotes/")))
+        kind = QStringLiteral("remote-tracking branch");
+    else if (fullName.startsWith(QLatin1String("refs/tags/")))
+        kind = QStringLiteral("tag");
+    const GitResponse commit =
+        gitRequest(gitModule, {QStringLiteral("rev-parse"), QStringLiteral("--verify"),
+                               QStringLiteral("--quiet"), fullName + QStringLiteral("^{commit}")})
+            .execute(true);
+    if (kind.isEmpty() || !commit)
+        return {fullName, std::nullopt};
+    const QString line = commit->stdOut.trimmed() + QStringLiteral("\t\t") + kind + QStringLiteral(" '") +
+                         shortName + QStringLiteral("' of .\n");
+    // Without the log: git's merge adds it to a given message itself when configured to.
+    const GitResponse written =
+        gitRequest(gitModule, {QStringLiteral("fmt-merge-msg"), QStringLiteral("--no-log")},
+                   {.stdIn = line.toUtf8()})
+            .execute(true);
+    if (!written || written->stdOut.trimmed().isEmpty())
+        return {fullName, std::nullopt};
+    return {fullName, written->stdOut.trimmed()};
+}
+
+QStringList HistoryOperations::mergeArguments(const MergeSource& source, MergeType type,
                                               const std::optional<QString>& signingKey) {
     QStringList arguments = signingPrefix(signingKey);
-    arguments << QStringLiteral("merge") << source.objectName();
+    arguments << QStringLiteral("merge") << source.name;
     switch (type) {
     case MergeType::fastForward:
         break;
@@ -110,6 +154,8 @@ QStringList HistoryOperations::mergeArguments(const GitPoint& source, MergeType 
         arguments << QStringLiteral("--no-ff") << QStringLiteral("--no-commit");
         break;
     }
+    if (source.message)
+        arguments << QStringLiteral("-m") << *source.message;
     if (signingKey)
         arguments << QStringLiteral("--gpg-sign=") + *signingKey;
     return arguments;
@@ -146,7 +192,7 @@ QStringList HistoryOperations::resetArguments(const Sha& sha, ResetMode mode) {
 GitResult<> HistoryOperations::executeMerge(const GitModule& gitModule, const GitPoint& source,
                                             MergeType type, const std::optional<QString>& signingKey,
                                             JobMonitor* monitor) {
-    return run(gitModule, mergeArguments(source, type, signingKey), monitor);
+    return run(gitModule, mergeArguments(mergeSource(gitModule, source), type, signingKey), monitor);
 }
 
 LocalChangesOperation HistoryOperations::merge(std::shared_ptr<const GitModule> gitModule,
@@ -255,6 +301,20 @@ GitResult<std::vector<QString>> HistoryOperations::updateRefsBranches(const GitM
             result.push_back(name);
     }
     return result;
+}
+
+GitResult<HistoryOperations::LocalChangeCounts>
+HistoryOperations::localChangeCounts(const GitModule& gitModule) {
+    const GitResponse response =
+        gitRequest(gitModule, {QStringLiteral("--no-optional-locks"), QStringLiteral("status"),
+                               QStringLiteral("--porcelain"), QStringLiteral("-z"),
+                               QStringLiteral("--untracked-files=no")})
+            .execute(true);
+    if (!response)
+        return response.error().toResult<LocalChangeCounts>();
+    const QStringList records = response->stdOut.split(QLatin1Char('\0'), Qt::SkipEmptyParts);
+    const auto [staged, unstaged] = GetChangedFilesGitCommand().parseLines(records, {});
+    return LocalChangeCounts{static_cast<int>(staged.size()), static_cast<int>(unstaged.size())};
 }
 
 GitResult<std::vector<Sha>> HistoryOperations::parents(const GitModule& gitModule, const Sha& sha) {

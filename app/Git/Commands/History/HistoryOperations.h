@@ -46,9 +46,21 @@ QString resetWord(ResetMode mode);
 // "-c gpg.program=..." in front when a key is given (an empty key included).
 QStringList signingPrefix(const std::optional<QString>& signingKey);
 
-// "merge", the source by its full reference name (so that a tag and a branch of one name cannot be
-// confused), the type's options, "--gpg-sign=<key>".
-QStringList mergeArguments(const GitPoint& source, MergeType type, const std::optional<QString>& signingKey);
+// How git's merge is told its source. A reference goes by its short name when git reads that name as the
+// reference itself, so that git's own message reads "Merge branch 'main' into ..."; when the short name
+// means something else to git (a tag or a branch of the same name, a file of the git folder), by its full
+// name, with the message git writes for the short name. A commit goes by its id, with git's own message.
+struct MergeSource {
+    QString name;
+    std::optional<QString> message;
+};
+// The source as the merge names it; run after the destination is checked out (git's message names it).
+MergeSource mergeSource(const GitModule& gitModule, const GitPoint& source);
+
+// "merge", the source's name, the type's options, "-m <message>" when the source has one,
+// "--gpg-sign=<key>".
+QStringList mergeArguments(const MergeSource& source, MergeType type,
+                           const std::optional<QString>& signingKey);
 // "rebase", onto (a full reference name or a commit id), "--gpg-sign=<key>", "--update-refs".
 QStringList rebaseArguments(const QString& onto, const std::optional<QString>& signingKey, bool updateRefs);
 // "revert", "-m <n>", "--no-edit" or "--no-commit", "--gpg-sign=<key>", the full id.
@@ -93,6 +105,14 @@ LocalChangesOperation revert(std::shared_ptr<const GitModule> gitModule, Sha sha
 // Only a hard reset updates submodules.
 LocalChangesOperation reset(std::shared_ptr<const GitModule> gitModule, Sha sha, ResetMode mode,
                             SubmodulesToUpdate submodules);
+
+// The changed files a hard reset throws away, as the local changes view lists them: staged and unstaged
+// tracked files (a file changed in both counts in both); untracked files stay and are not counted.
+struct LocalChangeCounts {
+    int staged = 0;
+    int unstaged = 0;
+};
+GitResult<LocalChangeCounts> localChangeCounts(const GitModule& gitModule);
 
 // The local branches that "git rebase --update-refs onto" would move when branch (a full name) is rebased:
 // those at the commits of the whole range onto..branch that git replays (no merge commits), except the

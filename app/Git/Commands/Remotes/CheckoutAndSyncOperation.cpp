@@ -54,7 +54,8 @@ QString submitTitle(CheckoutAndSyncAction action) {
     return QString();
 }
 
-QStringList syncArguments(CheckoutAndSyncAction action, const QString& commitId, const QString& remoteName,
+QStringList syncArguments(CheckoutAndSyncAction action, const QString& commitId,
+                          const HistoryOperations::MergeSource& mergeSource,
                           const std::optional<QString>& signingKey, const QString& gpgScriptPath) {
     QStringList arguments;
     switch (action) {
@@ -66,13 +67,9 @@ QStringList syncArguments(CheckoutAndSyncAction action, const QString& commitId,
             arguments << QStringLiteral("-c") << QStringLiteral("gpg.program=") + gpgScriptPath;
         if (action == CheckoutAndSyncAction::rebase) {
             arguments << QStringLiteral("rebase") << commitId;
-        } else if (const auto branch =
-                       RemoteBranch::make(QStringLiteral("refs/remotes/") + remoteName, 0, QDateTime())) {
-            // The one builder of git's merge command line: the branch by its full name, so that a tag of
-            // the same name is never merged in its place. The signing options stay this sheet's own.
-            arguments << HistoryOperations::mergeArguments(*branch, MergeType::fastForward, std::nullopt);
         } else {
-            arguments << QStringLiteral("merge") << remoteName;
+            // The one builder of git's merge command line; the signing options stay this sheet's own.
+            arguments << HistoryOperations::mergeArguments(mergeSource, MergeType::fastForward, std::nullopt);
         }
         if (signingKey)
             arguments << QStringLiteral("--gpg-sign=") + *signingKey;
@@ -91,7 +88,14 @@ GitResult<> sync(CheckoutAndSyncAction action, const GitModule& gitModule, const
     if (remoteName.startsWith(u'-'))
         return gitFailure(ResultError::generic(QStringLiteral("The branch name \u201C") + remoteName +
                                                QStringLiteral("\u201D cannot be given to git.")));
-    const QStringList arguments = syncArguments(action, commitId, remoteName, signingKey,
+    // A merge names the remote branch as "git merge origin/main" does, unless git would read that name
+    // as something else.
+    HistoryOperations::MergeSource mergeSource{QStringLiteral("refs/remotes/") + remoteName, std::nullopt};
+    if (action == CheckoutAndSyncAction::merge) {
+        if (const auto branch = RemoteBranch::make(mergeSource.name, 0, QDateTime()))
+            mergeSource = HistoryOperations::mergeSource(gitModule, *branch);
+    }
+    const QStringList arguments = syncArguments(action, commitId, mergeSource, signingKey,
                                                 signingKey ? bundledGpgScriptPath() : QString());
     const GitResponse response = gitRequest(gitModule, arguments).executeBt(false, &monitor);
     if (action == CheckoutAndSyncAction::reset) {

@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "Git/Commands/History/HistoryOperations.h"
 #include "Git/Commands/WorkingDirectory/LocalChangesOperation.h"
 #include "Models/Reference.h"
 
@@ -31,8 +32,10 @@ QString itemTitle(CheckoutAndSyncAction action, const QString& local, const QStr
 QString submitTitle(CheckoutAndSyncAction action);
 
 // What git gets for the sync of an action (empty for checkoutOnly): commitId is the remote branch's commit
-// in full, remoteName its name; a signing key adds the gpg program and the signing option.
-QStringList syncArguments(CheckoutAndSyncAction action, const QString& commitId, const QString& remoteName,
+// in full, mergeSource how a merge names it (HistoryOperations::mergeSource); a signing key adds the gpg
+// program and the signing option.
+QStringList syncArguments(CheckoutAndSyncAction action, const QString& commitId,
+                          const HistoryOperations::MergeSource& mergeSource,
                           const std::optional<QString>& signingKey, const QString& gpgScriptPath);
 // Runs the sync; a reset tells the monitor "Reset to '<seven digits>'" or "Reset failed".
 GitResult<> sync(CheckoutAndSyncAction action, const GitModule& gitModule, const QString& commitId,

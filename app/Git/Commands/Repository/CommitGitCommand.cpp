@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QUuid>
 
 #include "Git/GitEnvironment.h"
@@ -42,6 +43,14 @@ public:
 private:
     std::optional<QString> path_;
 };
+
+// While git holds a message of its own making (a merge's, with its "# Conflicts:" notes, or a squash's),
+// the commit cleans it as git does when it opens that message in an editor: comment lines go.
+bool messagePreparedByGit(const GitModule& gitModule) {
+    const QDir gitDir(gitModule.worktreeOrCommonGitDir());
+    return QFileInfo::exists(gitDir.filePath(QStringLiteral("MERGE_MSG"))) ||
+           QFileInfo::exists(gitDir.filePath(QStringLiteral("SQUASH_MSG")));
+}
 
 std::optional<int> decimal(const QString& text) {
     bool ok = false;
@@ -104,6 +113,8 @@ GitResult<> CommitGitCommand::execute(const std::shared_ptr<const GitModule>& gi
                                       bool signOff, bool amend, bool commitAndPush, bool noVerify,
                                       JobMonitor& monitor) {
     QStringList command = arguments(signingKey, signOff, amend, noVerify);
+    if (messagePreparedByGit(*gitModule))
+        command << QStringLiteral("--cleanup=strip");
     const MessageFile messageFile(message);
     if (messageFile.path())
         command << QStringLiteral("--file=") + *messageFile.path();

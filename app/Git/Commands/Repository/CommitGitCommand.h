@@ -2,7 +2,8 @@
 
 // Records the staged changes as a new commit, or rewrites the current one, with "git commit". The
 // message goes to git in a file of the private temporary folder (normalised to NFC), removed again after
-// the run; a successful commit leaves a one-line summary as the job's closing message.
+// the run; a successful commit leaves a one-line summary as the job's closing message. While git holds a
+// message it prepared (a merge's or a squash's), comment lines are stripped as git's editor flow does.
 
 #include <memory>
 #include <optional>

@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include "Commands/HistoryCommands.h"
+#include "Controllers/Commit/CommitController.h"
 #include "Controllers/Sheets/History/CherryPickController.h"
 #include "Controllers/Sheets/History/MergeWindowController.h"
 #include "Controllers/Sheets/History/RebaseController.h"
@@ -141,6 +142,59 @@ TEST_F(HistorySheetsTest, AMergeThatConflictsIsForeseenAndEndsWithGitsError) {
     ASSERT_TRUE(sheetEnded());
     EXPECT_EQ(controller_->errors.size(), 1u);
     EXPECT_EQ(git_result(repo_, {"rev-parse", "-q", "--verify", "MERGE_HEAD"}).exit_code, 0);
+}
+
+// The merge sheet names the branch as "git merge topic" does, also while a tag named "topic" exists (the
+// branch is merged all the same); the conflict, resolved and committed from the local changes view, keeps
+// the message git prepared, cleaned of git's "# Conflicts:" notes as git cleans it.
+TEST_F(HistorySheetsTest, AResolvedMergeIsCommittedWithGitsCleanedMessageNamingTheBranchShortly) {
+    for (const bool tagOfTheSameName : {false, true}) {
+        SCOPED_TRACE(tagOfTheSameName);
+        git(repo_, {"reset", "-q", "--hard", base_});
+        write_file("repo/a.txt", "uno\n2\n3\n4\n5\n");
+        git(repo_, {"commit", "-q", "-am", "conflicting"});
+        const std::string mainTip = head();
+        if (tagOfTheSameName)
+            git(repo_, {"tag", "topic", side_});
+        open(repo_);
+        const auto sheet =
+            Merge::shared().execute(*controller_, tab_.get(), localBranch("topic"), localBranch("main"));
+        ASSERT_TRUE(sheet);
+        sheet->submitButton().click();
+        ASSERT_TRUE(sheetEnded());
+        ASSERT_EQ(git_result(repo_, {"rev-parse", "-q", "--verify", "MERGE_HEAD"}).exit_code, 0);
+        EXPECT_NE(read_file("repo/.git/MERGE_MSG").find("# Conflicts:"), std::string::npos);
+        write_file("repo/a.txt", "uno\ntwo\nthree\n4\n5\n");
+        git(repo_, {"add", "a.txt"});
+        reload();
+
+        struct TabAccess : tarn::test::TestRepositoryController {
+            using RepositoryController::localChangesView;
+        };
+        QWidget* view = (controller_.get()->*(&TabAccess::localChangesView))();
+        view->show();
+        reload();
+        waitForIdle();
+        QCoreApplication::processEvents();
+        CommitController& commit = *controller_->commitController();
+        EXPECT_NE(commit.commitMessage().indexOf(QStringLiteral("# Conflicts:")), -1)
+            << "shown as git wrote it";
+        ASSERT_TRUE(commit.commitButton()->isEnabled());
+        commit.commitButton()->click();
+        for (int round = 0; round < 3; ++round) {
+            waitForIdle();
+            QCoreApplication::processEvents();
+        }
+        // The one error is the merge's own: it stopped on the conflict.
+        ASSERT_EQ(controller_->errors.size(), 1u) << controller_->errors.back().description().toStdString();
+        EXPECT_TRUE(controller_->errors[0].description().contains(QStringLiteral("CONFLICT")));
+        EXPECT_EQ(git(repo_, {"log", "-1", "--format=%B"}), "Merge branch 'topic'\n\n");
+        EXPECT_EQ(trimmed(git(repo_, {"rev-parse", "HEAD^1"})), mainTip);
+        EXPECT_EQ(trimmed(git(repo_, {"rev-parse", "HEAD^2"})), topic_[2]);
+        if (tagOfTheSameName)
+            git(repo_, {"tag", "-d", "topic"});
+        controller_.reset();
+    }
 }
 
 TEST_F(HistorySheetsTest, RebaseSheetListsTheBranchesOfTheWholeRangeAndMovesThem) {
@@ -369,4 +423,49 @@ TEST_F(HistorySheetsTest, ResetSheetMovesTheCurrentBranchInTheModeOfTheKeys) {
 
 TEST_F(HistorySheetsTest, ResetSheetMovesADetachedHead) {
     checkResetSheet(true, "Reset HEAD to Revision", "Reset 'HEAD' (hard)");
+}
+
+// Before a hard reset can run, the sheet says how many changed files it throws away, read from the tree
+// when hard is chosen; the other modes keep the changes and say nothing.
+TEST_F(HistorySheetsTest, AHardResetSaysWhatItDiscardsBeforeResetIsEnabled) {
+    write_file("repo/a.txt", "staged\n2\n3\n4\n5\n");
+    git(repo_, {"add", "a.txt"});
+    write_file("repo/a.txt", "staged and changed\n2\n3\n4\n5\n");
+    write_file("repo/c.txt", "new\n");
+    git(repo_, {"add", "c.txt"});
+    write_file("repo/untracked.txt", "stays\n");
+    open(repo_);
+    const auto sheet = ResetBranch::shared().execute(*controller_, tab_.get(), sha(base_));
+    ASSERT_TRUE(sheet);
+    const auto shownText = [&] {
+        return sheet->discardedChangesLabel->isVisibleTo(sheet->window())
+                   ? sheet->discardedChangesLabel->text()
+                   : QString();
+    };
+    struct Case {
+        Qt::Key key;
+        const char* text;
+    };
+    for (const Case& testCase :
+         {Case{Qt::Key_M, ""}, Case{Qt::Key_S, ""},
+          Case{Qt::Key_H, "\u26a0 Discards the changes of 2 staged files and 1 unstaged file"}}) {
+        SCOPED_TRACE(testCase.text);
+        QTest::keyClick(sheet->resetTypePopUpButton, testCase.key);
+        EXPECT_EQ(shownText(), QString::fromUtf8(testCase.text));
+        EXPECT_TRUE(sheet->submitButton().isEnabled());
+    }
+    // Changed meanwhile: choosing hard again reads the tree again.
+    git(repo_, {"reset", "-q", "--", "c.txt"});
+    QTest::keyClick(sheet->resetTypePopUpButton, Qt::Key_M);
+    QTest::keyClick(sheet->resetTypePopUpButton, Qt::Key_H);
+    EXPECT_EQ(shownText(),
+              QStringLiteral("\u26a0 Discards the changes of 1 staged file and 1 unstaged file"));
+    sheet->submitButton().click();
+    ASSERT_TRUE(sheetEnded());
+    EXPECT_TRUE(controller_->errors.empty());
+    EXPECT_EQ(porcelain(), "?? c.txt\n?? untracked.txt\n");
+
+    EXPECT_EQ(ResetBranchWindowController::discardedChangesText(0, 0), QString());
+    EXPECT_EQ(ResetBranchWindowController::discardedChangesText(0, 3),
+              QStringLiteral("\u26a0 Discards the changes of 3 unstaged files"));
 }

@@ -90,19 +90,28 @@ TEST(CheckoutAndSyncTextsTest, SyncArguments) {
     const std::vector<Case> cases{
         {"rebase", Action::rebase, std::nullopt, {"rebase", id}},
         {"signed rebase", Action::rebase, key, {"-c", "gpg.program=/gpg.sh", "rebase", id, "--gpg-sign=K"}},
-        {"merge", Action::merge, std::nullopt, {"merge", "refs/remotes/origin/main"}},
+        {"merge", Action::merge, std::nullopt, {"merge", "origin/main"}},
         {"signed merge",
          Action::merge,
          key,
-         {"-c", "gpg.program=/gpg.sh", "merge", "refs/remotes/origin/main", "--gpg-sign=K"}},
+         {"-c", "gpg.program=/gpg.sh", "merge", "origin/main", "--gpg-sign=K"}},
         {"reset", Action::reset, key, {"reset", "--hard", id}},
         {"checkout only", Action::checkoutOnly, key, {}},
     };
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.name);
-        EXPECT_EQ(CheckoutAndSync::syncArguments(testCase.action, id, "origin/main", testCase.key, "/gpg.sh"),
+        EXPECT_EQ(CheckoutAndSync::syncArguments(testCase.action, id,
+                                                 {QStringLiteral("origin/main"), std::nullopt}, testCase.key,
+                                                 "/gpg.sh"),
                   testCase.expected);
     }
+    // A name git would read as something else goes in full, with the message git writes for the short one.
+    EXPECT_EQ(CheckoutAndSync::syncArguments(Action::merge, id,
+                                             {QStringLiteral("refs/remotes/origin/main"),
+                                              QStringLiteral("Merge remote-tracking branch 'origin/main'")},
+                                             std::nullopt, "/gpg.sh"),
+              (QStringList{"merge", "refs/remotes/origin/main", "-m",
+                           "Merge remote-tracking branch 'origin/main'"}));
 }
 
 // With stash and reapply the change to a.txt comes along, the stash list ends as it began, and dev is what

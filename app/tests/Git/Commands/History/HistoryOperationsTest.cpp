@@ -61,7 +61,7 @@ protected:
 TEST_F(HistoryOperationsTest, ArgumentListsFollowTheirTables) {
     const Sha id = sha(topic2_);
     const QString hex = qs(topic2_);
-    const auto topic = branch("topic");
+    const HistoryOperations::MergeSource topic{QStringLiteral("topic"), std::nullopt};
     const std::optional<QString> key = QStringLiteral("ABC");
     const std::optional<QString> emptyKey = QString();
     const QString gpg = QStringLiteral("gpg.program=") + bundledGpgScriptPath();
@@ -71,27 +71,33 @@ TEST_F(HistoryOperationsTest, ArgumentListsFollowTheirTables) {
         QStringList expected;
     } cases[] = {
         {"merge",
-         HistoryOperations::mergeArguments(*topic, MergeType::fastForward, std::nullopt),
-         {"merge", "refs/heads/topic"}},
+         HistoryOperations::mergeArguments(topic, MergeType::fastForward, std::nullopt),
+         {"merge", "topic"}},
         {"merge --no-ff",
-         HistoryOperations::mergeArguments(*topic, MergeType::noFastForward, std::nullopt),
-         {"merge", "refs/heads/topic", "--no-ff"}},
+         HistoryOperations::mergeArguments(topic, MergeType::noFastForward, std::nullopt),
+         {"merge", "topic", "--no-ff"}},
         {"merge --squash",
-         HistoryOperations::mergeArguments(*topic, MergeType::squash, std::nullopt),
-         {"merge", "refs/heads/topic", "--squash"}},
+         HistoryOperations::mergeArguments(topic, MergeType::squash, std::nullopt),
+         {"merge", "topic", "--squash"}},
         {"merge --no-commit",
-         HistoryOperations::mergeArguments(*topic, MergeType::noCommit, std::nullopt),
-         {"merge", "refs/heads/topic", "--no-ff", "--no-commit"}},
+         HistoryOperations::mergeArguments(topic, MergeType::noCommit, std::nullopt),
+         {"merge", "topic", "--no-ff", "--no-commit"}},
         {"signed merge",
-         HistoryOperations::mergeArguments(*topic, MergeType::squash, key),
-         {"-c", gpg, "merge", "refs/heads/topic", "--squash", "--gpg-sign=ABC"}},
+         HistoryOperations::mergeArguments(topic, MergeType::squash, key),
+         {"-c", gpg, "merge", "topic", "--squash", "--gpg-sign=ABC"}},
         {"merge of a commit",
-         HistoryOperations::mergeArguments(SymbolicReference(hex, hex.left(7)), MergeType::noFastForward,
-                                           std::nullopt),
+         HistoryOperations::mergeArguments(
+             HistoryOperations::mergeSource(*module_, SymbolicReference(hex, hex.left(7))),
+             MergeType::noFastForward, std::nullopt),
          {"merge", hex, "--no-ff"}},
+        {"merge by the full name with git's message",
+         HistoryOperations::mergeArguments(
+             {QStringLiteral("refs/heads/topic"), QStringLiteral("Merge branch 'topic'")},
+             MergeType::noFastForward, key),
+         {"-c", gpg, "merge", "refs/heads/topic", "--no-ff", "-m", "Merge branch 'topic'", "--gpg-sign=ABC"}},
         {"merge with an empty key",
-         HistoryOperations::mergeArguments(*topic, MergeType::fastForward, emptyKey),
-         {"-c", gpg, "merge", "refs/heads/topic", "--gpg-sign="}},
+         HistoryOperations::mergeArguments(topic, MergeType::fastForward, emptyKey),
+         {"-c", gpg, "merge", "topic", "--gpg-sign="}},
         {"rebase",
          HistoryOperations::rebaseArguments(QStringLiteral("refs/heads/main"), std::nullopt, false),
          {"rebase", "refs/heads/main"}},
@@ -144,10 +150,14 @@ TEST_F(HistoryOperationsTest, EachMergeTypeLeavesTheRepositoryAsGitSays) {
         bool mergeHead;     // MERGE_HEAD waits for the commit
         const char* staged; // git status --porcelain afterwards
     } cases[] = {
-        {MergeType::fastForward, false, "merge refs/heads/topic", 2, false, ""},
-        {MergeType::noFastForward, false, "merge refs/heads/topic --no-ff", 3, false, ""},
-        {MergeType::squash, false, "merge refs/heads/topic --squash", 0, false, "M  a.txt\n"},
-        {MergeType::noCommit, true, "merge refs/heads/topic --no-ff --no-commit", 0, true, "M  a.txt\n"},
+        // The tag named "topic" keeps the branch's full name, with the message "git merge topic" writes.
+        {MergeType::fastForward, false, "merge refs/heads/topic -m \"Merge branch 'topic'\"", 2, false, ""},
+        {MergeType::noFastForward, false, "merge refs/heads/topic --no-ff -m \"Merge branch 'topic'\"", 3,
+         false, ""},
+        {MergeType::squash, false, "merge refs/heads/topic --squash -m \"Merge branch 'topic'\"", 0, false,
+         "M  a.txt\n"},
+        {MergeType::noCommit, true, "merge refs/heads/topic --no-ff --no-commit -m \"Merge branch 'topic'\"",
+         0, true, "M  a.txt\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.commandLine);
@@ -185,6 +195,44 @@ TEST_F(HistoryOperationsTest, MergeTakesTheBranchAndNotTheTagOfTheSameName) {
     EXPECT_EQ(current(), "side");
     EXPECT_EQ(trimmed(git(repo_, {"rev-parse", "HEAD^1"})), side_);
     EXPECT_EQ(trimmed(git(repo_, {"rev-parse", "HEAD^2"})), topic2_);
+}
+
+// A merge names its source as "git merge <short name>" would, so that git's message reads as its own;
+// where git would read the short name as something else, the full name goes with the message git writes
+// for the short name. Merged by git, each source gives the same subject as git's own merge of it.
+TEST_F(HistoryOperationsTest, AMergeNamesItsSourceByItsShortNameUnlessGitWouldReadAnotherOne) {
+    git(repo_, {"checkout", "-q", "side"});
+    const auto tag = Reference::make(QStringLiteral("refs/tags/topic"), 0, QDateTime());
+    const auto commit = std::make_shared<SymbolicReference>(qs(topic1_), qs(topic1_).left(7));
+    const struct {
+        const char* what;
+        std::shared_ptr<const GitPoint> source;
+        QString name;
+        std::optional<QString> message;
+        const char* subject;
+        std::string mergedTip;
+    } cases[] = {
+        {"a branch", branch("mid"), "mid", std::nullopt, "Merge branch 'mid' into side", topic1_},
+        {"a branch with a tag of its name", branch("topic"), "refs/heads/topic",
+         "Merge branch 'topic' into side", "Merge branch 'topic' into side", topic2_},
+        {"a commit", commit, qs(topic1_), std::nullopt, nullptr, topic1_},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const HistoryOperations::MergeSource named = HistoryOperations::mergeSource(*module_, *c.source);
+        EXPECT_EQ(named.name, c.name);
+        EXPECT_EQ(named.message, c.message);
+        ASSERT_TRUE(HistoryOperations::executeMerge(*module_, *c.source, MergeType::noFastForward,
+                                                    std::nullopt, nullptr));
+        EXPECT_EQ(trimmed(git(repo_, {"rev-parse", "HEAD^2"})), c.mergedTip);
+        if (c.subject)
+            EXPECT_EQ(trimmed(git(repo_, {"log", "-1", "--format=%s"})), c.subject);
+        git(repo_, {"reset", "-q", "--hard", side_});
+    }
+    // A tag that shares its name with a branch keeps its full name too.
+    EXPECT_EQ(HistoryOperations::mergeSource(*module_, *tag).name, QStringLiteral("refs/tags/topic"));
+    EXPECT_EQ(HistoryOperations::mergeSource(*module_, *tag).message,
+              QStringLiteral("Merge tag 'topic' into side"));
 }
 
 TEST_F(HistoryOperationsTest, AMergeOfACommitMergesThatCommit) {
