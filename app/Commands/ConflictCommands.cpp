@@ -123,7 +123,7 @@ AbortConflict::execute(RepositoryController& controller, SheetHost* host, Reposi
     if (!asked)
         return nullptr;
     auto alert =
-        std::make_shared<AlertSheetController>(asked->messageText, asked->informativeText, asked->buttons);
+        AlertSheetController::destructive(asked->messageText, asked->informativeText, asked->buttons);
     const std::weak_ptr<RepositoryController> weak = controller.weak_from_this();
     const bool shown =
         host->showSheet(alert, false, [weak, operation = asked->operation](AlertSheetController& ended) {

@@ -142,8 +142,8 @@ ResetFileToStateAtRevision::execute(RepositoryController& controller,
     SheetHost* host = window ? window : controller.windowSheetHost();
     if (!controller.gitModule() || !host || !host->sheetHostWidget() || files.empty())
         return nullptr;
-    auto alert = std::make_shared<AlertSheetController>(messageText(target, files.size()), informativeText(),
-                                                        buttons(files.size()));
+    auto alert = AlertSheetController::destructive(messageText(target, files.size()), informativeText(),
+                                                   buttons(files.size()));
     const std::weak_ptr<RepositoryController> weak = controller.weak_from_this();
     const bool shown = host->showSheet(alert, false, [weak, files, target](AlertSheetController& ended) {
         const auto owner = weak.lock();

@@ -286,7 +286,7 @@ std::shared_ptr<TarnSheetController> RemoveRemote::execute(RepositoryController&
     if (!repositoryController.gitModule() || !host || !host->sheetHostWidget())
         return nullptr;
     const QString& name = remote.name();
-    auto alert = std::make_shared<AlertSheetController>(
+    auto alert = AlertSheetController::destructive(
         QStringLiteral("Are you sure you want to delete reference to remote '") + name + QStringLiteral("'?"),
         QStringLiteral("Do you want to delete '") + name + QStringLiteral("'?"),
         QStringList{QStringLiteral("Delete"), QStringLiteral("Cancel")});

@@ -130,8 +130,7 @@ std::shared_ptr<AlertSheetController> DiscardSubmoduleChanges::execute(Repositor
                                                                        const QStringList& paths) const {
     if (!host || !host->sheetHostWidget() || paths.isEmpty())
         return nullptr;
-    auto alert =
-        std::make_shared<AlertSheetController>(messageText(paths), informativeText(), buttons(paths));
+    auto alert = AlertSheetController::destructive(messageText(paths), informativeText(), buttons(paths));
     const std::weak_ptr<RepositoryController> weak = controller.weak_from_this();
     const bool shown = host->showSheet(alert, false, [weak, paths](AlertSheetController& ended) {
         const auto owner = weak.lock();

@@ -208,7 +208,7 @@ std::shared_ptr<AlertSheetController> removeSubmodule(RepositoryController& cont
                                                       const Submodule& submodule) {
     if (!controller.gitModule() || !host || !host->sheetHostWidget())
         return nullptr;
-    auto alert = std::make_shared<AlertSheetController>(
+    auto alert = AlertSheetController::destructive(
         QStringLiteral("Are you sure you want to delete submodule '") +
             QFileInfo(submodule.path()).fileName() + QStringLiteral("'?"),
         QStringLiteral("Do you want to delete submodule '") + submodule.path() + QStringLiteral("'?"),

@@ -38,6 +38,7 @@
 class CommitDiffTextView;
 class Job;
 class LocalChangesDiffController;
+class Patch;
 class UserDefaults;
 
 class CommitController : public StageFileViewDelegate,
@@ -239,6 +240,9 @@ private:
     void runJob(const QString& name, std::function<GitResult<>(JobMonitor&)> work,
                 std::function<void(const GitResult<>&)> done);
     void applySelectedLines(CommitDiffTextView& view, PartialDiffKind kind);
+    // Applies the lines of patch (one file's partial patch) as kind; newOrUntracked reads the whole
+    // changed-file list again afterwards.
+    void applyLines(const std::shared_ptr<const Patch>& patch, PartialDiffKind kind, bool newOrUntracked);
     Files shownUnstagedFiles();
     Files clickedFiles(FileListView& list);
     std::vector<FileListView::Component> clickedComponents(FileListView& list);

@@ -332,7 +332,7 @@ void CommitController::askWithAlert(const LocalChangesConfirmation& question,
     if (!sheets)
         return;
     auto alert =
-        std::make_shared<AlertSheetController>(question.message, question.informativeText, question.buttons);
+        AlertSheetController::destructive(question.message, question.informativeText, question.buttons);
     sheets->showSheet(alert, false, [answer = std::move(answer)](AlertSheetController& shown) {
         answer(shown.response() == AlertSheetController::firstButtonReturn);
     });
@@ -439,18 +439,21 @@ void CommitController::copyPaths(const Components& components, bool fullPaths) {
 // Lines
 
 void CommitController::applySelectedLines(CommitDiffTextView& view, PartialDiffKind kind) {
+    applyLines(view.selectedPatch(kind), kind, view.isNewOrUntracked);
+}
+
+void CommitController::applyLines(const std::shared_ptr<const Patch>& patch, PartialDiffKind kind,
+                                  bool newOrUntracked) {
     const auto controller = lockHost();
     if (!controller || !controller->gitModule() || !controller->repositoryStatus() ||
         !controller->jobQueue() || stageJob_)
         return;
-    const std::shared_ptr<const Patch> patch = view.selectedPatch(kind);
     if (!patch || patch->diffs().empty())
         return;
     const std::optional<QByteArray> bytes = unifiedDiffData(*patch->diffs().front());
     if (!bytes)
         return;
     const QStringList paths = patchPaths(*patch);
-    const bool newOrUntracked = view.isNewOrUntracked;
     const auto module = controller->gitModule();
     const auto status = controller->repositoryStatus();
     const std::vector<Submodule> submodules = submodulesOf(controller->repositoryData());
@@ -513,7 +516,9 @@ void CommitController::discardSelectedLines(CommitDiffTextView& view) {
     const int64_t count = patch->changedLineCount();
     if (count == 0)
         return;
-    const QPointer<CommitDiffTextView> asking(&view);
+    // The lines are taken now: the question takes the pointer off the diff, and with it goes the hovered
+    // hunk that the stage bar stood for.
+    const bool newOrUntracked = view.isNewOrUntracked;
     const std::weak_ptr<int> alive = lifetime_;
     const auto ask =
         confirm ? confirm
@@ -521,8 +526,8 @@ void CommitController::discardSelectedLines(CommitDiffTextView& view) {
                       askWithAlert(question, std::move(answer));
                   };
     ask(LocalChangesTexts::discardLines(int(count)), [=, this](bool accepted) {
-        if (accepted && !alive.expired() && asking)
-            applySelectedLines(*asking, PartialDiffKind::discard);
+        if (accepted && !alive.expired())
+            applyLines(patch, PartialDiffKind::discard, newOrUntracked);
     });
 }
 

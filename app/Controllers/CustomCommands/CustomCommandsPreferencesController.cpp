@@ -4,7 +4,6 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QMenu>
-#include <QMessageBox>
 #include <QRegularExpression>
 #include <QVBoxLayout>
 
@@ -12,6 +11,7 @@
 #include "Controllers/CustomCommands/EditCustomCommandUIControlsWindowController.h"
 #include "Controllers/Sheets/SheetHost.h"
 #include "Controllers/Sheets/SshKeys/SheetsOnTop.h"
+#include "Controls/DestructiveQuestion.h"
 #include "Models/CustomCommandManager.h"
 #include "Platform/NamedImage.h"
 #include "Services/Theme.h"
@@ -24,15 +24,9 @@ CustomCommandsPreferencesController::CustomCommandsPreferencesController(UserDef
     setObjectName(QStringLiteral("CustomCommandsPreferencesController"));
     globalPath = [] { return CustomCommandManager::globalURL(); };
     confirmRemove = [this] {
-        QMessageBox box(QMessageBox::Question, QString(),
-                        QStringLiteral("Do you want to remove the selected custom command?"),
-                        QMessageBox::NoButton, this);
-        box.setIconPixmap(NamedImage::image(QStringLiteral("icon_128x128")).pixmap(64, 64));
-        box.setInformativeText(QStringLiteral("You can't undo this action"));
-        QPushButton* remove = box.addButton(QStringLiteral("Remove"), QMessageBox::AcceptRole);
-        box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
-        box.exec();
-        return box.clickedButton() == remove;
+        return askDestructiveQuestion(this,
+                                      QStringLiteral("Do you want to remove the selected custom command?"),
+                                      QStringLiteral("You can't undo this action"), QStringLiteral("Remove"));
     };
 
     auto* row = new QHBoxLayout(this);

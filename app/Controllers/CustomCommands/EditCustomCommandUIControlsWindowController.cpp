@@ -3,10 +3,9 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QMenu>
-#include <QMessageBox>
 #include <QVBoxLayout>
 
-#include "Platform/NamedImage.h"
+#include "Controls/DestructiveQuestion.h"
 
 namespace CCE = CustomCommandControlsEditor;
 
@@ -15,15 +14,8 @@ EditCustomCommandUIControlsWindowController::EditCustomCommandUIControlsWindowCo
     : outControls(controls)
     , controls_(std::move(controls)) {
     confirmRemove = [this] {
-        QMessageBox box(QMessageBox::Question, QString(),
-                        QStringLiteral("Do you want to remove the selected control?"), QMessageBox::NoButton,
-                        window());
-        box.setIconPixmap(NamedImage::image(QStringLiteral("icon_128x128")).pixmap(64, 64));
-        box.setInformativeText(QStringLiteral("You can't undo this action"));
-        QPushButton* remove = box.addButton(QStringLiteral("Remove"), QMessageBox::AcceptRole);
-        box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
-        box.exec();
-        return box.clickedButton() == remove;
+        return askDestructiveQuestion(window(), QStringLiteral("Do you want to remove the selected control?"),
+                                      QStringLiteral("You can't undo this action"), QStringLiteral("Remove"));
     };
 }
 

@@ -10,10 +10,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QMessageBox>
 #include <QVBoxLayout>
 
 #include "Controllers/Sheets/Remotes/RemoteUrlForms.h"
+#include "Controls/DestructiveQuestion.h"
 #include "Extensions/Foundation/TextOrdering.h"
 #include "Platform/DesktopAppearance.h"
 #include "Platform/NamedImage.h"
@@ -52,16 +52,9 @@ GeneralPreferencesController::GeneralPreferencesController(UserDefaults& default
         return chosen.isEmpty() ? std::nullopt : std::optional<QString>(chosen);
     };
     confirmDelete = [this](const QString& path) {
-        QMessageBox box(QMessageBox::Question, QString(),
-                        QStringLiteral("Do you want to delete '") + path +
-                            QStringLiteral("' source directory?"),
-                        QMessageBox::NoButton, this);
-        box.setIconPixmap(NamedImage::image(QStringLiteral("icon_128x128")).pixmap(64, 64));
-        box.setInformativeText(QStringLiteral("You can't undo this action"));
-        QPushButton* remove = box.addButton(QStringLiteral("Delete"), QMessageBox::AcceptRole);
-        box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
-        box.exec();
-        return box.clickedButton() == remove;
+        return askDestructiveQuestion(
+            this, QStringLiteral("Do you want to delete '") + path + QStringLiteral("' source directory?"),
+            QStringLiteral("You can't undo this action"), QStringLiteral("Delete"));
     };
 
     auto* column = new QVBoxLayout(this);

@@ -529,7 +529,7 @@ bool QuickLaunchWindowController::openRepositoryInCurrentWindow(
 void QuickLaunchWindowController::defaultRepositoryNotFound(const RepositoryManager::Repository& repository) {
     if (!tab_)
         return;
-    auto alert = std::make_shared<AlertSheetController>(
+    auto alert = AlertSheetController::destructive(
         QStringLiteral("Repository Not Found"),
         QStringLiteral("'") + repository.path +
             QStringLiteral(

@@ -438,7 +438,7 @@ void RepositoryManagerSidebarController::showAlert(const QString& message, const
         confirmed();
         return;
     }
-    auto alert = std::make_shared<AlertSheetController>(message, informative, buttons);
+    auto alert = AlertSheetController::destructive(message, informative, buttons);
     sheets_->showSheet(alert, false, [confirmed = std::move(confirmed)](AlertSheetController& sheet) {
         if (sheet.response() == AlertSheetController::firstButtonReturn)
             confirmed();

@@ -3,6 +3,7 @@
 #include <QBoxLayout>
 #include <QFontDatabase>
 #include <QLabel>
+#include <QShortcut>
 #include <QWidget>
 
 #include "Controls/ImageView.h"
@@ -15,6 +16,19 @@ AlertSheetController::AlertSheetController(QString messageText, QString informat
     , iconName_(std::move(iconName)) {
     if (buttonTitles_.isEmpty())
         buttonTitles_.append(QStringLiteral("OK"));
+}
+
+std::shared_ptr<AlertSheetController>
+AlertSheetController::destructive(QString messageText, QString informativeText, QStringList buttonTitles) {
+    auto alert = std::make_shared<AlertSheetController>(std::move(messageText), std::move(informativeText),
+                                                        std::move(buttonTitles));
+    alert->setKind(Kind::destructive);
+    return alert;
+}
+
+int AlertSheetController::defaultButtonIndex() const {
+    const qsizetype cancelIndex = buttonTitles_.indexOf(QStringLiteral("Cancel"));
+    return kind_ == Kind::destructive && cancelIndex > 0 ? static_cast<int>(cancelIndex) : 0;
 }
 
 QWidget* AlertSheetController::loadWindow() {
@@ -51,13 +65,20 @@ QWidget* AlertSheetController::loadWindow() {
 
     auto* buttonRow = new QHBoxLayout;
     buttonRow->addStretch(1);
+    const int defaultIndex = defaultButtonIndex();
     for (int index = 0; index < buttonTitles_.size(); ++index) {
         auto* button = new QPushButton(buttonTitles_[index], window);
         button->setAutoDefault(false);
-        if (index == 0)
+        button->setDefault(index == defaultIndex);
+        const bool isCancel = buttonTitles_[index] == QLatin1String("Cancel");
+        if (index == defaultIndex)
             button->setShortcut(QKeySequence(Qt::Key_Return));
-        else if (buttonTitles_[index] == QLatin1String("Cancel"))
+        else if (isCancel)
             button->setShortcut(QKeySequence(Qt::Key_Escape));
+        // A destructive alert's Cancel takes Return; Escape chooses it as well.
+        if (index == defaultIndex && isCancel && index > 0)
+            connect(new QShortcut(QKeySequence(Qt::Key_Escape), window), &QShortcut::activated, this,
+                    [this, index] { chooseButton(index); });
         connect(button, &QPushButton::clicked, this, [this, index] { chooseButton(index); });
         buttons_.append(button);
     }

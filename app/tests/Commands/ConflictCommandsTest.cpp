@@ -52,6 +52,9 @@ protected:
         if (!alert)
             return nullptr;
         alert->window();
+        // Return means Cancel: aborting throws the resolved work away.
+        EXPECT_EQ(alert->button(alert->defaultButtonIndex())->text(), QStringLiteral("Cancel"));
+        EXPECT_EQ(alert->button(alert->defaultButtonIndex())->shortcut(), QKeySequence(Qt::Key_Return));
         alert->chooseButton(button);
         settle();
         return alert;

@@ -150,6 +150,9 @@ TEST_F(FileRevisionCommandsTest, ResetPutsTheFileBackAtTheCommitOrBeforeIt) {
                                                                         step.target, tab_.get());
         ASSERT_TRUE(alert);
         alert->window();
+        // Return means Cancel: the question is about throwing the current changes away.
+        EXPECT_EQ(alert->kind(), AlertSheetController::Kind::destructive);
+        EXPECT_EQ(alert->button(1)->shortcut(), QKeySequence(Qt::Key_Return));
         alert->chooseButton(step.button);
         waitForIdle();
         EXPECT_EQ(read_file("repo/a.txt"), step.content);

@@ -3,10 +3,14 @@
 // Synthetic input for widget tests: mouse presses with chosen timestamps (so that click counting is under
 // the test's control), keys, wheel steps and context-menu requests, sent straight to a widget.
 
+#include <functional>
+
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QWheelEvent>
 #include <QWidget>
 
@@ -82,5 +86,20 @@ private:
     quint64 step_;
     quint64 now_ = 1'000'000;
 };
+
+// Runs answer on the application's modal message box once it is up (a message box's exec() blocks the
+// caller, so the answer comes from its event loop).
+inline void whenMessageBoxIsUp(std::function<void(QMessageBox&)> answer) {
+    auto* poll = new QTimer;
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, [poll, answer = std::move(answer)] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            poll->stop();
+            poll->deleteLater();
+            answer(*box);
+        }
+    });
+    poll->start();
+}
 
 } // namespace tarn::test

@@ -183,7 +183,7 @@ void AccountsWindowController::removeAccount() {
     if (row < 0 || size_t(row) >= accounts.size() || !sheets)
         return;
     const std::shared_ptr<Account> account = accounts[row];
-    auto alert = std::make_shared<AlertSheetController>(
+    auto alert = AlertSheetController::destructive(
         QStringLiteral("Are you sure you want to delete '") + account->serverUrl().toString() +
             QStringLiteral("' account?"),
         QStringLiteral("Do you want to delete '") + remoteTypeTitle(account->serviceType()) +

@@ -6,7 +6,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QToolButton>
@@ -14,10 +13,10 @@
 
 #include "Controllers/Repository/RepositoryController.h"
 #include "Controllers/RevisionDetails/LinkedText.h"
+#include "Controls/DestructiveQuestion.h"
 #include "Git/IssueTrackerFiles.h"
 #include "Models/BugtrackerLinks.h"
 #include "Models/HostingServiceConsts.h"
-#include "Platform/NamedImage.h"
 #include "Platform/UserDefaults.h"
 #include "Services/Theme.h"
 #include "UI/FileContent/FallbackView.h"
@@ -378,15 +377,9 @@ void BugtrackerRulesViewController::removeSelectedBugtrackerItem() {
     if (!row || !view_ || !view_->window())
         return;
     const auto ask = confirmRemoval ? confirmRemoval : [this] {
-        QMessageBox box(view_->window());
-        box.setIconPixmap(NamedImage::image(QStringLiteral("icon_128x128")).pixmap(64, 64));
-        box.setText(QStringLiteral("Do you want to remove the selected issue tracker rule?"));
-        box.setInformativeText(QStringLiteral("You can't undo this action"));
-        QPushButton* remove = box.addButton(QStringLiteral("Remove"), QMessageBox::AcceptRole);
-        box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
-        box.setWindowModality(Qt::WindowModal);
-        box.exec();
-        return box.clickedButton() == remove;
+        return askDestructiveQuestion(
+            view_->window(), QStringLiteral("Do you want to remove the selected issue tracker rule?"),
+            QStringLiteral("You can't undo this action"), QStringLiteral("Remove"));
     };
     if (ask())
         removeRule(*row);

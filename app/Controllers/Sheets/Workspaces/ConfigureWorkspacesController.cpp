@@ -173,10 +173,10 @@ void ConfigureWorkspacesController::confirmDeleteWorkspace(int row) {
     if (row < 0 || size_t(row) >= edit_.workspaces().size() || !edit_.canDelete())
         return;
     const QString id = edit_.workspaces()[size_t(row)].id;
-    auto alert = std::make_shared<AlertSheetController>(
-        WorkspaceListEdit::deleteQuestion(edit_.workspaces()[size_t(row)]),
-        QStringLiteral("You can't undo this action"),
-        QStringList{QStringLiteral("Delete"), QStringLiteral("Cancel")});
+    auto alert =
+        AlertSheetController::destructive(WorkspaceListEdit::deleteQuestion(edit_.workspaces()[size_t(row)]),
+                                          QStringLiteral("You can't undo this action"),
+                                          QStringList{QStringLiteral("Delete"), QStringLiteral("Cancel")});
     QPointer<QListWidget> table = tableView;
     const auto confirmed = [this, table, id] {
         if (!table)

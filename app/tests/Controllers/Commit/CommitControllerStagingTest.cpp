@@ -16,11 +16,13 @@
 #include <gtest/gtest.h>
 
 #include "Controllers/Commit/CommitController.h"
+#include "Controllers/Diff/LocalChangesDiffController.h"
 #include "DiffModelSupport.h"
 #include "Git/Commands/Ignore/IgnorePathsGitCommand.h"
 #include "Jobs/Job.h"
 #include "LoadedRepositorySupport.h"
 #include "UI/Diff/CommitDiffTextView.h"
+#include "UI/Diff/FileDiffView.h"
 #include "UI/Diff/SplitTextDiffView.h"
 
 namespace {
@@ -119,6 +121,20 @@ protected:
             for (const VisualLine& line : chunk.visualLines)
                 if (line.type == type && textOf(patch, line.charRange) == text + QLatin1Char('\n')) {
                     textView.setSelection(line.charRange.lowerBound, line.charRange.upperBound - 1);
+                    return;
+                }
+        ADD_FAILURE() << "no line " << text.toStdString();
+    }
+
+    // Moves the pointer over the display line of type whose text is text.
+    static void hover(CommitDiffTextView& textView, const QString& text, Type type) {
+        const VisualPatch& patch = *textView.visualPatch();
+        for (const VisualChunk& chunk : patch.visualDiff.visualChunks)
+            for (const VisualLine& line : chunk.visualLines)
+                if (line.type == type && textOf(patch, line.charRange) == text + QLatin1Char('\n')) {
+                    const std::optional<QRectF> place = textView.rect(line.charRange);
+                    ASSERT_TRUE(place);
+                    textView.handleMouseMoved(place->center().toPoint());
                     return;
                 }
         ADD_FAILURE() << "no line " << text.toStdString();
@@ -301,6 +317,45 @@ TEST_F(CommitControllerStagingTest, ChosenLinesLeaveTheIndexAndWorkingTreeAsTheP
     EXPECT_EQ(read_file("repo/f.txt"), numbered(1, 2) + "L3\n" + numbered(4, 30));
     EXPECT_EQ(cached(), "");
     EXPECT_EQ(LocalChangesTexts::discardLines(1).buttons.front(), QString("Discard Line"));
+}
+
+// The stage bar of the hunk under the pointer: its discard asks first, the question takes the pointer off
+// the diff (and with it the hovered hunk), and the hunk the button was pressed for is discarded all the
+// same, in each file; the other hunk stays.
+TEST_F(CommitControllerStagingTest, TheHoveredHunksDiscardButtonDiscardsThatHunkAfterTheQuestion) {
+    commit_file(repo_, "g.txt", numbered(1, 30), "Thirty more lines");
+    const std::string changed = numbered(1, 2) + "L3\n" + numbered(4, 24) + "L25\n" + numbered(26, 30);
+    write_file("repo/f.txt", changed);
+    write_file("repo/g.txt", changed);
+    rescan();
+    LocalChangesFileDiffView* fileDiff = commit().diffController()->fileDiffView();
+    ASSERT_TRUE(fileDiff);
+    for (const char* name : {"f.txt", "g.txt"}) {
+        SCOPED_TRACE(name);
+        unstagedList().selectFile(name);
+        ASSERT_TRUE(waitUntil([&] {
+            QCoreApplication::processEvents();
+            return fileDiff->commitTextDiffView() && fileDiff->header().filepath == name;
+        }));
+        auto* split = dynamic_cast<SplitCommitTextDiffView*>(fileDiff->commitTextDiffView()->commitChild());
+        ASSERT_TRUE(split);
+        CommitDiffTextView* lines = split->commitTextView();
+        hover(*lines, "L25", Type::added);
+        ASSERT_TRUE(lines->activeBlock() && lines->activeBlock()->isHover());
+        commit().confirm = [this, lines](const LocalChangesConfirmation& question,
+                                         std::function<void(bool)> answer) {
+            asked_.push_back(question);
+            // The question's sheet covers the diff: the pointer is no longer over the hunk.
+            lines->handleMouseExited();
+            EXPECT_FALSE(lines->activeBlock());
+            answer(true);
+        };
+        lines->stageBarController()->discardButton()->click();
+        settle();
+        EXPECT_EQ(asked_.back(), LocalChangesTexts::discardLines(2));
+        EXPECT_EQ(read_file("repo/" + std::string(name)), numbered(1, 2) + "L3\n" + numbered(4, 30));
+        EXPECT_EQ(cached(), "");
+    }
 }
 
 TEST_F(CommitControllerStagingTest, DiscardedLinesNeverLandElsewhereAndALockedRepositoryIsSaid) {

@@ -4,7 +4,9 @@
 #include <vector>
 
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -26,6 +28,7 @@
 #include "Services/RepositoryManager.h"
 #include "Services/Updater.h"
 #include "TextPrinting.h"
+#include "WidgetEvents.h"
 
 namespace {
 
@@ -141,6 +144,18 @@ TEST_F(PreferencesPanesTest, SourceFoldersAreSortedKeptOnceAndRemovedWithTheirRe
     ASSERT_EQ(repositories_->repositories.size(), 1u);
     EXPECT_EQ(repositories_->repositories[0].path, "/w/two/lib");
     EXPECT_FALSE(pane.deleteSrcDirButton->isVisibleTo(&pane));
+
+    // The pane's own question: Return means Cancel, and the folder stays.
+    GeneralPreferencesController asking(defaults(), *repositories_);
+    asking.show();
+    QString defaultButton;
+    tarn::test::whenMessageBoxIsUp([&](QMessageBox& box) {
+        defaultButton = box.defaultButton() ? box.defaultButton()->text() : QString();
+        QTest::keyClick(&box, Qt::Key_Return);
+    });
+    asking.deleteSourceDir(0);
+    EXPECT_EQ(defaultButton, QStringLiteral("Cancel"));
+    EXPECT_EQ(repositories_->sourceDirs, QStringList({"/w/two/"}));
 }
 
 TEST_F(PreferencesPanesTest, CommitFieldsStoreNumbersOrTheirFallbacks) {

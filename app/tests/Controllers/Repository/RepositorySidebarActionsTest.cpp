@@ -193,6 +193,9 @@ TEST_F(RepositorySidebarActionsTest, TheDeleteKeyOpensTheDeleteSheets) {
     EXPECT_TRUE(pressDelete(item(SidebarGroup::branches, QStringLiteral("feature"))));
     auto* branch = sheet<RemoveLocalBranchController>();
     ASSERT_NE(branch, nullptr);
+    // "feature work" is on no other branch: Delete waits until losing it is agreed to.
+    EXPECT_FALSE(branch->submitButton().isEnabled());
+    branch->deleteLostCommitsCheckbox->setChecked(true);
     submit(*branch);
     EXPECT_EQ(git(repo_, {"branch", "--list", "feature"}), "");
 

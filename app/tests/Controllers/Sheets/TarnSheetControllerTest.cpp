@@ -288,6 +288,39 @@ TEST_F(SheetKeysTest, AnAlertEndsWithTheResponseOfItsButton) {
     EXPECT_TRUE(waitUntil([&] { return response == 1001; }));
 }
 
+// Return chooses the default button: the action of a plain alert, "Cancel" of one that throws something
+// away, where Escape still chooses "Cancel" too.
+TEST_F(SheetKeysTest, ReturnNeverChoosesTheActionOfADestructiveAlert) {
+    struct Case {
+        AlertSheetController::Kind kind;
+        Qt::Key key;
+        int response;
+    };
+    using Kind = AlertSheetController::Kind;
+    for (const Case& testCase :
+         {Case{Kind::plain, Qt::Key_Return, 1000}, Case{Kind::destructive, Qt::Key_Return, 1001},
+          Case{Kind::destructive, Qt::Key_Escape, 1001}}) {
+        SCOPED_TRACE(testCase.response);
+        auto alert = std::make_shared<AlertSheetController>(
+            QStringLiteral("Discard changes?"), QString(),
+            QStringList{QStringLiteral("Discard"), QStringLiteral("Cancel")});
+        alert->setKind(testCase.kind);
+        int response = 0;
+        tab->showSheet(alert, false, [&](AlertSheetController& ended) { response = ended.response(); });
+        const int defaultIndex = testCase.kind == Kind::destructive ? 1 : 0;
+        EXPECT_EQ(alert->defaultButtonIndex(), defaultIndex);
+        EXPECT_TRUE(alert->button(defaultIndex)->isDefault());
+        EXPECT_FALSE(alert->button(1 - defaultIndex)->isDefault());
+        QTest::keyClick(alert->contentView(), testCase.key);
+        EXPECT_TRUE(waitUntil([&] { return response == testCase.response; })) << response;
+    }
+    // Without a "Cancel", the first button stays the default.
+    const auto lone =
+        AlertSheetController::destructive(QStringLiteral("Gone"), QString(), {QStringLiteral("OK")});
+    EXPECT_EQ(lone->kind(), AlertSheetController::Kind::destructive);
+    EXPECT_EQ(lone->defaultButtonIndex(), 0);
+}
+
 TEST(WindowExtensionsTest, ResizeKeepsTheRightEdgeAndTheVerticalCentre) {
     QWidget window;
     window.setGeometry(300, 200, 500, 400);
