@@ -32,9 +32,11 @@
 #include "Extensions/Cocoa/OutlineViewExtensions.h"
 #include "Jobs/Job.h"
 #include "Models/GitModule.h"
+#include "Platform/NotificationCenter.h"
 #include "SheetTestSupport.h"
 #include "UI/FileContent/BinaryContentActions.h"
 #include "UI/KeyShortcuts.h"
+#include "UI/NotificationNames.h"
 #include "UI/Sidebar/SidebarController.h"
 #include "WidgetEvents.h"
 #include "WidgetTestSupport.h"
@@ -309,15 +311,30 @@ TEST_F(AppDelegateWiringTest, TheKeysTheContextMenusShowOpenTheirSheets) {
     }
 }
 
-// From the first snapshot on, the toolbar's Branch button and Repository > New Branch… follow one rule.
+// From the first status on, the toolbar's Branch button and Repository > New Branch… follow one rule,
+// without a refresh.
 TEST_F(AppDelegateWiringTest, TheBranchButtonIsOnFromTheStart) {
     init_repository("repo");
     commit_file("repo", "a.txt", "a\n", "first");
-    Window& tab = open("repo");
-    TabbedMainWindow& window = mainWindow(tab);
-    QCoreApplication::processEvents();
-    ASSERT_TRUE(tab.isActionEnabled(Action::createNewBranch));
-    EXPECT_TRUE(window.toolbarManager()->branchDropdownButton()->isEnabled());
+    // What the button shows each time a status arrives, against what the rule says then.
+    std::vector<std::pair<bool, bool>> seen;
+    Window* opened = nullptr;
+    const ObserverToken observer = NotificationCenter::defaultCenter().addObserver(
+        NotificationName::repositoryStatusUpdated(), [&](const Notification&) {
+            if (!opened || !opened->tabRepositoryController() || !host_->windowOf(*opened))
+                return;
+            seen.emplace_back(mainWindow(*opened).toolbarManager()->branchDropdownButton()->isEnabled(),
+                              opened->isActionEnabled(Action::createNewBranch));
+        });
+    auto tab = manager_->openRepository(qpath("repo"));
+    ASSERT_TRUE(tab.has_value());
+    opened = *tab;
+    ASSERT_TRUE(waitUntil([&] { return loaded(*opened); }));
+    ASSERT_FALSE(seen.empty());
+    for (const auto& [shown, rule] : seen)
+        EXPECT_EQ(shown, rule);
+    EXPECT_TRUE(seen.back().second);
+    TabbedMainWindow& window = mainWindow(*opened);
     delegate_->mainMenu()->updateTabItems(window.menuBar());
     const QAction* item = findItem(*window.menuBar(), QStringLiteral("New Branch\u2026"));
     ASSERT_TRUE(item);

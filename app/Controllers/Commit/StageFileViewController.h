@@ -115,7 +115,8 @@ public:
 
     // The owner; null drops every request. Set before the view is made.
     StageFileViewDelegate* delegate = nullptr;
-    // The lists' context menus; the delegate fills them each time they open.
+    // The lists' context menus, given by the owner (the local changes view makes them with its view); the
+    // delegate fills them each time they open. A list without one opens no menu.
     QPointer<QMenu> unstagedFileListViewContextMenu;
     QPointer<QMenu> stagedFileListViewContextMenu;
 

@@ -1,3 +1,6 @@
+#include <QApplication>
+#include <QEvent>
+
 #include <gtest/gtest.h>
 
 #include "Controllers/Sheets/LocalChangesOptionsView.h"
@@ -57,4 +60,11 @@ TEST(LocalChangesOptionsViewTest, FollowsTheChoiceAndTheKeys) {
     EXPECT_EQ(view.stashAndReapplyRadioButton->text(), QStringLiteral("Stash and reapply"));
     // The selection itself does not follow the keys.
     EXPECT_EQ(view.selectedOption(), LocalChangesOption::stashAndReapply);
+
+    // Alt released while another window was active: the window's activation reads the keyboard.
+    ASSERT_FALSE(QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier));
+    view.modifiersChanged(Qt::AltModifier);
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(view.window(), &activate);
+    EXPECT_EQ(view.stashAndReapplyRadioButton->text(), QStringLiteral("Stash and reapply"));
 }
