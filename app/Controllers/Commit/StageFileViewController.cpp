@@ -150,12 +150,29 @@ void StageFileViewController::loadView() {
 
     auto* split = new ThemedSplitView(Qt::Vertical, view_, defaults_);
     splitView_ = split;
-    unstagedFileListView_ = new FileListView(split, defaults_);
-    stagedFileListView_ = new FileListView(split, defaults_);
-    unstagedFileListView_->setObjectName(QStringLiteral("unstagedFileListView"));
-    stagedFileListView_->setObjectName(QStringLiteral("stagedFileListView"));
-    split->addWidget(unstagedFileListView_);
-    split->addWidget(stagedFileListView_);
+    // Each list under a heading that says which side of the index it shows.
+    const auto addList = [this, split](const QString& heading, const QString& name) {
+        auto* pane = new QWidget(split);
+        auto* column = new QVBoxLayout(pane);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        auto* title = new QLabel(heading, pane);
+        title->setObjectName(name + QStringLiteral("Heading"));
+        QFont font = title->font();
+        font.setWeight(QFont::DemiBold);
+        title->setFont(font);
+        title->setForegroundRole(QPalette::PlaceholderText);
+        title->setContentsMargins(6, 3, 6, 3);
+        column->addWidget(title);
+        auto* list = new FileListView(pane, defaults_);
+        list->setObjectName(name);
+        column->addWidget(list, 1);
+        split->addWidget(pane);
+        return list;
+    };
+    unstagedFileListView_ =
+        addList(QStringLiteral("Unstaged Changes"), QStringLiteral("unstagedFileListView"));
+    stagedFileListView_ = addList(QStringLiteral("Staged Changes"), QStringLiteral("stagedFileListView"));
     layout->addWidget(split, 1);
 
     // Wiring, in the order the pieces depend on each other.

@@ -445,7 +445,7 @@ void RepositoryStatusView::showActivityManager() {
     auto* layout = new QVBoxLayout(popover);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(controller);
-    popover->resize(width(), activityPopoverHeight);
+    popover->resize(std::max(width(), activityPopoverMinimumWidth), activityPopoverHeight);
     popover->move(mapToGlobal(QPoint(0, height())));
     activityManagerPopover_ = popover;
     popover->show();

@@ -32,6 +32,8 @@ class RepositoryStatusView : public QWidget {
 public:
     static constexpr int activityRefreshIntervalMs = 200;
     static constexpr int activityPopoverHeight = 420;
+    // Wide enough for the job list and the log beside it, also under a narrow status box.
+    static constexpr int activityPopoverMinimumWidth = 760;
     static constexpr int refreshIntervalMs = 200;
     static constexpr int maximumWidth = 300;
     static constexpr int viewHeight = 40;

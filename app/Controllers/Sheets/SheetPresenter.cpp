@@ -6,6 +6,7 @@
 #include <QChildEvent>
 #include <QEvent>
 #include <QFrame>
+#include <QLayout>
 
 #include "Controllers/Sheets/SheetContainer.h"
 #include "Controllers/Sheets/SheetMenuLock.h"
@@ -242,9 +243,16 @@ void SheetPresenter::attachFrame(Entry& entry) {
     frame->setAutoFillBackground(true);
     frame->setBackgroundRole(QPalette::Window);
     QWidget* window = entry.sheet->window_.data();
-    // A window that was never given a size takes the size its layout asks for.
-    if (!window->testAttribute(Qt::WA_Resized))
+    // A window that was never given a size takes the size its layout asks for. The layout measures its
+    // wrapping texts at the width it would like, but the window may be wider (its minimum width): the
+    // height then follows the width the window really has, so that no band of spare height is shared out
+    // among its labels.
+    if (!window->testAttribute(Qt::WA_Resized)) {
         window->adjustSize();
+        if (QLayout* layout = window->layout(); layout && layout->hasHeightForWidth())
+            window->resize(window->width(),
+                           std::max(layout->totalHeightForWidth(window->width()), window->minimumHeight()));
+    }
     window->setParent(frame);
     window->installEventFilter(this);
     window->show();

@@ -235,6 +235,8 @@ void TarnSheetController::setupStandardLayout() {
     row->addLayout(statusPlace);
     row->addSpacing(10);
     row->addWidget(text, 1);
+    // While no status shows, the free width stays between the status place and the buttons.
+    row->addStretch(0);
     row->addSpacing(20);
     row->addWidget(cancel);
     row->addSpacing(7);

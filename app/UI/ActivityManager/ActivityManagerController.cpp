@@ -36,6 +36,7 @@ const QString& viewModeKey() {
 }
 
 constexpr int kRowHeight = 46;
+constexpr int minimumJobListWidth = 220;
 
 bool listedIn(int mode, const Job& job) {
     const Job::Flags flags = job.flags();
@@ -139,6 +140,9 @@ ActivityManagerController::ActivityManagerController(std::shared_ptr<JobQueue> j
     splitter->addWidget(detailPane);
     splitter->setStretchFactor(0, 2);
     splitter->setStretchFactor(1, 3);
+    // The job names ("Pull", "Checkout …") stay readable however the popover is sized.
+    list->setMinimumWidth(minimumJobListWidth);
+    splitter->setSizes({2 * minimumJobListWidth, 3 * minimumJobListWidth});
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
@@ -177,7 +181,9 @@ void ActivityManagerController::viewDidLoad() {
     selectSegment(static_cast<int>(mode));
 
     selectedJobOutputTextView->setReadOnly(true);
-    selectedJobOutputTextView->setLineWrapMode(QTextEdit::NoWrap);
+    // Long git output lines wrap, so that the log reads without scrolling sideways.
+    selectedJobOutputTextView->setLineWrapMode(QTextEdit::WidgetWidth);
+    selectedJobOutputTextView->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
 
     refresh(true);
     selectFirstRow();

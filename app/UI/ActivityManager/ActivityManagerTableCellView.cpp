@@ -12,6 +12,7 @@
 #include <QStyle>
 #include <QToolButton>
 
+#include "Controls/TruncatingLabel.h"
 #include "Jobs/JobItem.h"
 #include "Services/DesignConsts.h"
 #include "Services/Theme.h"
@@ -32,8 +33,9 @@ void setTextColor(QLabel* label, const ThemeColor& color, const QPalette& cellPa
 
 ActivityManagerTableCellView::ActivityManagerTableCellView(QWidget* parent)
     : QWidget(parent)
-    , jobNameTextField(new QLabel(this))
-    , jobDetailsTextField(new QLabel(this))
+    // A long job name or detail is cut at its end (whole in the tool tip) rather than pushing the time out.
+    , jobNameTextField(new TruncatingLabel(this))
+    , jobDetailsTextField(new TruncatingLabel(this))
     , finishTimeTextField(new QLabel(this))
     , progressIndicator(new QProgressBar(this))
     , busyIndicator(new QProgressBar(this))

@@ -145,7 +145,10 @@ public:
         const Theme& theme = Theme::shared();
         painter->setPen(hovered ? theme.hyperlinkTextColor.resolve(&outline_)
                                 : theme.tableViewTextColor.resolve(&outline_));
-        const QRect name = outline_.nameRect(header);
+        // Cut only where the row has no room for the whole name: the name's own measured width may come
+        // out a pixel short of what the text layout needs.
+        QRect name = outline_.nameRect(header);
+        name.setWidth(outline_.nameAvailableWidth());
         painter->drawText(name, Qt::AlignVCenter | Qt::AlignLeft,
                           QFontMetrics(font).elidedText(file.title(), Qt::ElideMiddle, name.width()));
         if (hovered) {
@@ -303,11 +306,15 @@ void RevisionChangedFilesOutlineView::updateParentHeightConstraint() {
         parentHeightChanged(height);
 }
 
+int RevisionChangedFilesOutlineView::nameAvailableWidth() const {
+    return std::max(0, viewport()->width() - nameLeft - revealButtonWidth - 4);
+}
+
 QRect RevisionChangedFilesOutlineView::nameRect(int header) const {
     const QRect row = visualRect(model_->index(header, 0));
-    const int available = std::max(0, viewport()->width() - nameLeft - revealButtonWidth - 4);
-    const int text = fontMetrics().horizontalAdvance(changedFiles_[static_cast<size_t>(header)].title());
-    return QRect(row.left() + nameLeft, row.top(), std::min(text, available), row.height());
+    const int text = static_cast<int>(std::ceil(
+        QFontMetricsF(font()).horizontalAdvance(changedFiles_[static_cast<size_t>(header)].title())));
+    return QRect(row.left() + nameLeft, row.top(), std::min(text, nameAvailableWidth()), row.height());
 }
 
 QRect RevisionChangedFilesOutlineView::revealButtonRect(int header) const {

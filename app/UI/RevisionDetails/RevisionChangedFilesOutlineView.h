@@ -86,6 +86,8 @@ public:
     FileDiffView* diffView(int header) const;
     // Where a header's name and reveal button lie, in viewport coordinates.
     QRect nameRect(int header) const;
+    // The width a header row leaves for the name, between the icons and the reveal button.
+    int nameAvailableWidth() const;
     QRect revealButtonRect(int header) const;
     std::optional<int> hoveredHeader() const { return hoveredHeader_; }
     // The pointer is at position (viewport coordinates); none: it left.

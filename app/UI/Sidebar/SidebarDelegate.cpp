@@ -296,12 +296,17 @@ void SidebarDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
                               14);
         painter->setRenderHint(QPainter::Antialiasing);
         painter->setPen(Qt::NoPen);
-        QColor badgeBackground = palette.color(QPalette::PlaceholderText);
+        // The counts keep the colours of an enabled list while the list is disabled (a sheet is up):
+        // the disabled text on the disabled badge would leave an empty grey shape.
+        const QPalette::ColorGroup group = palette.currentColorGroup() == QPalette::Disabled
+                                               ? QPalette::Inactive
+                                               : palette.currentColorGroup();
+        QColor badgeBackground = palette.color(group, QPalette::PlaceholderText);
         badgeBackground.setAlphaF(0.25);
         painter->setBrush(badgeBackground);
         painter->drawRoundedRect(badgeRect, 7, 7);
         painter->setFont(badgeFont);
-        painter->setPen(textColor);
+        painter->setPen(palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
         painter->drawText(badgeRect, Qt::AlignCenter, state.badge);
         textRight = badgeRect.left() - kSpacing;
     }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -385,7 +386,8 @@ TEST_F(ActivityManagerTest, SelectingARowShowsItsOutputColoured) {
     window->show();
     QTextBrowser& view = *window->selectedJobOutputTextView;
     EXPECT_TRUE(view.isReadOnly());
-    EXPECT_EQ(view.lineWrapMode(), QTextEdit::NoWrap);
+    // Long output lines wrap rather than scroll sideways.
+    EXPECT_EQ(view.lineWrapMode(), QTextEdit::WidgetWidth);
     EXPECT_EQ(view.toPlainText(), "$ git commit -F -\n\n[main 1234567] Message\n");
 
     window->tableView->selectRow(1);
@@ -495,7 +497,8 @@ TEST_F(ActivityManagerTest, TheStatusAreaOpensTheWindowWithARefreshTimer) {
     ASSERT_TRUE(popover);
     EXPECT_TRUE(popover->isVisible());
     EXPECT_TRUE(popover->windowFlags().testFlag(Qt::Popup));
-    EXPECT_EQ(popover->width(), status.width());
+    // At least wide enough for the job list and the log beside it, also under a narrow status area.
+    EXPECT_EQ(popover->width(), std::max(status.width(), RepositoryStatusView::activityPopoverMinimumWidth));
     ActivityManagerController* window = status.activityManagerController();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->jobQueue(), queue_);

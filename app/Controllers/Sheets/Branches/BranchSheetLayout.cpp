@@ -24,9 +24,14 @@ BranchSheetFrame makeBranchSheetFrame(TarnSheetController& sheet, const QString&
     informative->setWordWrap(true);
     sheet.informativeLabel = informative;
 
-    auto* column = new QVBoxLayout(window);
-    // Room on the left for the application icon of the standard layout.
-    column->setContentsMargins(104, 20, 20, 20);
+    auto* outer = new QVBoxLayout(window);
+    outer->setContentsMargins(20, 20, 20, 20);
+    // Room on the left for the application icon of the standard layout (64 wide at x 20); the bottom row
+    // that the standard layout appends to the outer column runs under the icon, so that the status text
+    // has the whole width beside the buttons.
+    auto* column = new QVBoxLayout;
+    column->setContentsMargins(84, 0, 0, 0);
+    outer->addLayout(column);
     column->addWidget(message);
     column->addWidget(informative);
     auto* rows = new QVBoxLayout;

@@ -27,6 +27,8 @@
 
 namespace {
 
+constexpr int minimumDetailsHeight = 160;
+
 const QString kUpdateRefsKey = QStringLiteral("interactiveRebaseUpdateRefs");
 const QString kBackupKey = QStringLiteral("createInteractiveRabaseBackup");
 constexpr int kSquashTypeRole = Qt::UserRole + 1;
@@ -190,6 +192,9 @@ QWidget* RebaseInteractiveController::loadWindow() {
         contentSplitView_->addWidget(revisionDetails_->view());
         contentSplitView_->setStretchFactor(0, 1);
         contentSplitView_->setStretchFactor(1, 1);
+        // The commit's details need room of their own under the list: a header and a few lines at least.
+        revisionDetails_->view()->setMinimumHeight(minimumDetailsHeight);
+        contentSplitView_->setSizes({todoTableView->minimumHeight(), 2 * minimumDetailsHeight});
         frame.rows->addWidget(contentSplitView_, 1);
     } else {
         frame.rows->addWidget(todoTableView, 1);

@@ -61,7 +61,8 @@ QWidget* RebaseController::loadWindow() {
 
 void RebaseController::windowDidLoad() {
     TarnSheetController::windowDidLoad();
-    setupStandardLayout();
+    // The frame keeps room on the left for the application icon, as the other branch sheets show it.
+    setupStandardLayoutWithIcon();
     if (!gitModule || !srcBranch || !rebaseOn)
         return;
     messageLabel->setText(QStringLiteral("Rebase"));

@@ -1,0 +1,347 @@
+// Every sheet and small window at the size it opens with, over a repository with long branch names: no
+// label or button text is cut unless it is meant to elide, no band of empty space is left inside, no two
+// widgets lie over each other. A picture of each goes to the build's screenshots folder for a person to
+// look at.
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLayout>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSplitter>
+#include <QTextDocument>
+
+#include <gtest/gtest.h>
+
+#include "Commands/BranchReferenceSheetCommands.h"
+#include "Commands/CreateBranch.h"
+#include "Commands/HistoryCommands.h"
+#include "Controllers/Repository/RepositoryStatusView.h"
+#include "Controllers/Sheets/Branches/CreateBranchWindowController.h"
+#include "Controllers/Sheets/Branches/CreateTagController.h"
+#include "Controllers/Sheets/Branches/RemoveLocalBranchController.h"
+#include "Controllers/Sheets/Branches/RenameLocalBranchWindowController.h"
+#include "Controllers/Sheets/History/CherryPickController.h"
+#include "Controllers/Sheets/History/MergeWindowController.h"
+#include "Controllers/Sheets/History/RebaseController.h"
+#include "Controllers/Sheets/History/ResetBranchWindowController.h"
+#include "Controllers/Sheets/History/RevertController.h"
+#include "Controllers/Sheets/TarnSheetController.h"
+#include "Controls/TruncatingLabel.h"
+#include "Jobs/Job.h"
+#include "Jobs/JobQueue.h"
+#include "LoadedRepositorySupport.h"
+#include "Models/Reference.h"
+#include "Screenshot.h"
+#include "SheetTestSupport.h"
+#include "UI/ActivityManager/ActivityManagerController.h"
+#include "UI/SmallWindows/WelcomeWindowController.h"
+
+namespace {
+
+using tarn::test::waitUntil;
+
+const char* const longBranch = "feature/PROJ-4521-show-the-whole-name-of-a-branch-in-every-sheet";
+
+void collectPlaced(QLayout* layout, std::vector<QWidget*>& placed);
+
+// widget and what it holds: the widgets of its layout, the panes of a splitter, the widgets a list shows
+// in its rows. Hidden widgets and what they hold are left out.
+void collectWidget(QWidget* widget, std::vector<QWidget*>& placed) {
+    if (widget->isHidden())
+        return;
+    placed.push_back(widget);
+    if (QLayout* layout = widget->layout()) {
+        collectPlaced(layout, placed);
+    } else if (auto* splitter = qobject_cast<QSplitter*>(widget)) {
+        for (int index = 0; index < splitter->count(); ++index)
+            collectWidget(splitter->widget(index), placed);
+    } else if (auto* list = qobject_cast<QAbstractItemView*>(widget)) {
+        for (QWidget* cell : list->viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            collectWidget(cell, placed);
+    }
+}
+
+// The widgets a layout places, depth first, with the containers before their children.
+void collectPlaced(QLayout* layout, std::vector<QWidget*>& placed) {
+    for (int index = 0; index < layout->count(); ++index) {
+        QLayoutItem* item = layout->itemAt(index);
+        if (QWidget* widget = item->widget())
+            collectWidget(widget, placed);
+        else if (QLayout* inner = item->layout())
+            collectPlaced(inner, placed);
+    }
+}
+
+QString describe(const QWidget* widget) {
+    QString name = QString::fromLatin1(widget->metaObject()->className());
+    if (!widget->objectName().isEmpty())
+        name += QStringLiteral(" ") + widget->objectName();
+    if (const auto* label = qobject_cast<const QLabel*>(widget))
+        name += QStringLiteral(" \"") + label->text().left(40) + QStringLiteral("\"");
+    if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
+        name += QStringLiteral(" \"") + button->text().left(40) + QStringLiteral("\"");
+    return name;
+}
+
+// What is wrong with the layout of window as it is shown now.
+std::vector<std::string> layoutProblems(QWidget& window, const QList<QWidget*>& mustShowWhole) {
+    std::vector<std::string> problems;
+    std::vector<QWidget*> placed;
+    if (window.layout())
+        collectPlaced(window.layout(), placed);
+    // Pieces set by hand (the application icon of the standard layout).
+    for (QWidget* child : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!child->isHidden() && !child->isWindow() &&
+            std::find(placed.begin(), placed.end(), child) == placed.end())
+            placed.push_back(child);
+    }
+    const auto inWindow = [&window](const QWidget* widget) {
+        return QRect(widget->mapTo(&window, QPoint(0, 0)), widget->size());
+    };
+
+    for (QWidget* widget : placed) {
+        // A truncating label is meant to cut its text (a long name), except where the window says it must
+        // show whole (a sheet's own status message).
+        const bool elides = qobject_cast<TruncatingLabel*>(widget) && !mustShowWhole.contains(widget);
+        if (auto* label = qobject_cast<QLabel*>(widget);
+            label && !elides && !label->text().isEmpty() && label->pixmap().isNull()) {
+            const QRect inside = label->contentsRect();
+            if (label->wordWrap()) {
+                const int needed = label->heightForWidth(label->width());
+                if (needed > label->height())
+                    problems.push_back(QStringLiteral("%1 needs %2 px of height, has %3")
+                                           .arg(describe(label))
+                                           .arg(needed)
+                                           .arg(label->height())
+                                           .toStdString());
+            } else {
+                const int needed = label->fontMetrics().horizontalAdvance(label->text()) +
+                                   2 * label->margin() + label->contentsMargins().left() +
+                                   label->contentsMargins().right();
+                if (!Qt::mightBeRichText(label->text()) && needed > label->width())
+                    problems.push_back(QStringLiteral("%1 needs %2 px, has %3")
+                                           .arg(describe(label))
+                                           .arg(needed)
+                                           .arg(inside.width())
+                                           .toStdString());
+            }
+        }
+        if (auto* button = qobject_cast<QAbstractButton*>(widget); button && !button->text().isEmpty()) {
+            if (button->sizeHint().width() > button->width())
+                problems.push_back(QStringLiteral("%1 needs %2 px, has %3")
+                                       .arg(describe(button))
+                                       .arg(button->sizeHint().width())
+                                       .arg(button->width())
+                                       .toStdString());
+        }
+    }
+
+    for (size_t first = 0; first < placed.size(); ++first) {
+        for (size_t second = first + 1; second < placed.size(); ++second) {
+            QWidget* one = placed[first];
+            QWidget* other = placed[second];
+            if (one->isAncestorOf(other) || other->isAncestorOf(one))
+                continue;
+            const QRect overlap = inWindow(one).intersected(inWindow(other));
+            if (overlap.width() > 1 && overlap.height() > 1)
+                problems.push_back(
+                    (describe(one) + QStringLiteral(" overlaps ") + describe(other)).toStdString());
+        }
+    }
+
+    // Bands of the window's height that no widget covers, beyond the margins and spacings of a layout.
+    constexpr int widestGap = 36;
+    std::vector<std::pair<int, int>> covered;
+    for (QWidget* widget : placed) {
+        const QRect rect = inWindow(widget);
+        covered.emplace_back(rect.top(), rect.bottom() + 1);
+    }
+    std::sort(covered.begin(), covered.end());
+    int reached = 0;
+    for (const auto& [top, bottom] : covered) {
+        if (top - reached > widestGap)
+            problems.push_back(
+                QStringLiteral("empty band from y %1 to %2").arg(reached).arg(top).toStdString());
+        reached = std::max(reached, bottom);
+    }
+    if (window.height() - reached > widestGap)
+        problems.push_back(QStringLiteral("empty band from y %1 to the bottom (%2)")
+                               .arg(reached)
+                               .arg(window.height())
+                               .toStdString());
+    return problems;
+}
+
+class SheetLayoutTest : public tarn::test::LoadedRepositoryTest {
+protected:
+    void SetUp() override {
+        LoadedRepositoryTest::SetUp();
+        repo_ = init_repository("repo");
+        git(repo_, {"config", "user.name", "Ada Author"});
+        git(repo_, {"config", "user.email", "ada@example.com"});
+        base_ = trimmed(commit_file(repo_, "README.md", "hello\n", "first"));
+        git(repo_, {"checkout", "-q", "-b", longBranch});
+        topic_ = trimmed(commit_file(repo_, "README.md", "hello from the feature\n",
+                                     "Show the whole name of a branch in every sheet, however long it is"));
+        git(repo_, {"checkout", "-q", "main"});
+        // Merging the feature conflicts.
+        commit_file(repo_, "README.md", "hello from main\n", "main moves");
+        git(repo_, {"branch", "release/2026-spring-maintenance-with-a-long-name"});
+        window_.window.resize(1200, 800);
+        tab_ = window_.addTab(QStringLiteral("repo"));
+        window_.window.show();
+        open(repo_);
+    }
+
+    std::shared_ptr<const Reference> reference(const QString& fullName) {
+        for (const auto& item : controller_->repositoryData()->references()->items()) {
+            if (item->fullReference() == fullName)
+                return item;
+        }
+        ADD_FAILURE() << fullName.toStdString();
+        return nullptr;
+    }
+    std::shared_ptr<const LocalBranch> localBranch(const char* name) {
+        return std::dynamic_pointer_cast<const LocalBranch>(
+            reference(QStringLiteral("refs/heads/") + QString::fromUtf8(name)));
+    }
+    Sha sha(const std::string& hex) { return *Sha::fromHexString(QString::fromStdString(hex)); }
+    static std::string trimmed(std::string text) {
+        while (!text.empty() && text.back() == '\n')
+            text.pop_back();
+        return text;
+    }
+
+    // What a row opened: the widget to look at, and what keeps it alive.
+    struct Opened {
+        std::shared_ptr<void> owner;
+        QWidget* widget = nullptr;
+        // Labels that must show their text whole although they could cut it.
+        QList<QWidget*> mustShowWhole;
+    };
+    // statusWhole: the sheet's status is a message of its own (no name in it) and must not be cut.
+    template <typename Sheet>
+    static Opened sheet(std::shared_ptr<Sheet> controller, bool statusWhole = false) {
+        QWidget* window = controller ? controller->window() : nullptr;
+        QList<QWidget*> status;
+        if (statusWhole && controller && controller->statusLabel)
+            status.push_back(controller->statusLabel);
+        return {std::move(controller), window, status};
+    }
+
+    std::string repo_, base_, topic_;
+    tarn::test::TestWindow window_;
+    std::unique_ptr<tarn::test::PlainTab> tab_;
+};
+
+} // namespace
+
+TEST_F(SheetLayoutTest, EverySheetAndWindowFitsItsContent) {
+    struct Row {
+        const char* name;
+        std::function<Opened()> open;
+    };
+    const Row rows[] = {
+        {"MergeSheet",
+         [&] {
+             return sheet(Merge::shared().execute(*controller_, tab_.get(), localBranch(longBranch),
+                                                  localBranch("main")),
+                          true);
+         }},
+        {"RebaseSheet",
+         [&] {
+             return sheet(Rebase::shared().execute(*controller_, tab_.get(), localBranch(longBranch),
+                                                   localBranch("main")),
+                          true);
+         }},
+        {"CherryPickSheet",
+         [&] { return sheet(CherryPick::shared().execute(*controller_, tab_.get(), {sha(topic_)})); }},
+        {"RevertSheet",
+         [&] { return sheet(Revert::shared().execute(*controller_, tab_.get(), sha(topic_))); }},
+        {"ResetBranchSheet",
+         [&] { return sheet(ResetBranch::shared().execute(*controller_, tab_.get(), sha(base_))); }},
+        {"DeleteBranchSheet",
+         [&] {
+             return sheet(BranchReferenceSheetCommands::showRemoveLocalBranchSheet(
+                 *controller_, tab_.get(), {localBranch(longBranch)}));
+         }},
+        {"RenameBranchSheet",
+         [&] {
+             return sheet(BranchReferenceSheetCommands::showRenameLocalBranchSheet(*controller_, tab_.get(),
+                                                                                   localBranch(longBranch)));
+         }},
+        {"CreateBranchSheet",
+         [&] {
+             return sheet(CreateBranch::shared().execute(*controller_, tab_.get(), localBranch(longBranch)));
+         }},
+        {"CreateTagSheet",
+         [&] {
+             return sheet(BranchReferenceSheetCommands::showCreateTagSheet(
+                 *controller_, tab_.get(), localBranch(longBranch), &defaults()));
+         }},
+        {"ActivityManager",
+         [&] {
+             auto status = std::make_shared<RepositoryStatusView>();
+             status->resize(300, 40);
+             controller_->jobQueue()->zombieDelaySeconds = 0;
+             for (const char* name : {"Pull 'origin/main' into 'main'", "Checkout 'release/2026-spring'",
+                                      "Delete branch 'feature/PROJ-4521'"}) {
+                 controller_->jobQueue()->schedule(Job::create(
+                     QString::fromUtf8(name), Job::Flags{Job::Flags::logged}, [](JobMonitor& monitor) {
+                         monitor.appendOutput(QStringLiteral("remote: Enumerating objects: 1234, done. "
+                                                             "remote: Counting objects: 100% (1234/1234), "
+                                                             "done. remote: Compressing objects: 100% "
+                                                             "(321/321), done. A long line of git output "
+                                                             "that reads without scrolling sideways.\n"));
+                     }));
+             }
+             waitForIdle();
+             status->setJobQueue(controller_->jobQueue());
+             status->show();
+             status->showActivityManager();
+             ActivityManagerController* manager = status->activityManagerController();
+             return Opened{status, manager ? manager->window() : nullptr, {}};
+         }},
+        {"WelcomeWindow",
+         [&] {
+             WelcomeWindowController::Hooks hooks;
+             auto welcome = std::make_shared<WelcomeWindowController>(std::move(hooks));
+             welcome->userNameTextField->setText(QStringLiteral("Ada Author"));
+             welcome->emailTextField->setText(QStringLiteral("ada.author@example.com"));
+             welcome->setSourceDirectory(QString::fromStdString(path("")));
+             welcome->show();
+             return Opened{welcome, welcome.get(), {}};
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Opened opened = row.open();
+        ASSERT_NE(opened.widget, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return opened.widget->isVisible(); }));
+        QCoreApplication::processEvents();
+        for (const std::string& problem : layoutProblems(*opened.widget, opened.mustShowWhole))
+            ADD_FAILURE() << row.name << ": " << problem;
+        EXPECT_FALSE(
+            tarn::test::saveScreenshot(*opened.widget, QStringLiteral("Layout") + QString::fromUtf8(row.name))
+                .isEmpty());
+        // The tab behind the sheet, with the sheet over it.
+        if (tab_->sheetPresenter().hasSheets()) {
+            EXPECT_FALSE(tarn::test::saveScreenshot(window_.window, QStringLiteral("Layout") +
+                                                                        QString::fromUtf8(row.name) +
+                                                                        QStringLiteral("InTab"))
+                             .isEmpty());
+            tab_->sheetPresenter().cancelAllSheets();
+            EXPECT_TRUE(waitUntil([&] { return !tab_->sheetPresenter().hasSheets(); }));
+        }
+        waitForIdle();
+    }
+}
