@@ -434,7 +434,7 @@ protected:
             used = true;
         };
         surface.open();
-        tarn::test::waitUntil([&] { return used; }, std::chrono::milliseconds(300));
+        tarn::test::waitUntil([&] { return used; }, std::chrono::milliseconds(60));
         recorder_->menuShown = {};
         for (int turn = 0; turn < 2; ++turn)
             QCoreApplication::processEvents();
