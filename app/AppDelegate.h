@@ -109,6 +109,8 @@ public:
     const QTimer& automaticFetchTimer() const { return automaticFetchTimer_; }
     const QTimer& hostingNotificationsTimer() const { return hostingNotificationsTimer_; }
     bool welcomeWindowShown() const { return welcomeWindowShown_; }
+    // What the composition plugged in.
+    const Services& services() const { return services_; }
     // The main menu, from the end of the launch on.
     AppDelegateMenu* mainMenu() const { return mainMenu_.get(); }
 

@@ -148,6 +148,7 @@ void AppDelegateMenu::build(QMenuBar* menuBar) {
     addItem(file, QStringLiteral("Preferences…"), keysOf(Command::preferences), actions_.preferences);
     addTabItem(file, QStringLiteral("SSH Keys…"), {}, Action::showConfigureSshKeysSheet);
     addTabItem(file, QStringLiteral("Accounts…"), {}, Action::showAccountsSheet);
+    addItem(file, QStringLiteral("Notifications…"), {}, actions_.showNotificationList);
     file->addSeparator();
     // Ends with the windows open, so that the session keeps them.
     addItem(file, QStringLiteral("Quit"), keysOf(Command::quit), [] { QCoreApplication::exit(0); });

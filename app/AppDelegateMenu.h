@@ -34,6 +34,8 @@ public:
         std::function<void()> showAboutWindow;
         std::function<void()> showQuickOpenWindow;
         std::function<void()> checkForUpdates;
+        // The hosting services' notification list (also opened by the status item, where there is a tray).
+        std::function<void()> showNotificationList;
         // Most recent first.
         std::function<std::vector<RecentRepository>()> recentRepositories;
         // Why a folder chosen in the menus could not be opened; the application shows it in the error

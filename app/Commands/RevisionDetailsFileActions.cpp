@@ -255,6 +255,17 @@ void install(RepositoryController& controller, RevisionDetailsController& detail
             DesktopOpen::openWith(*application, paths);
     };
     desktop.reveal = [](const QStringList& paths) { DesktopOpen::revealInFileManager(paths); };
+    // A submodule's change in the changes tab opens the submodule as a tab.
+    if (FileDiffView* diff = changes.fileDiffView())
+        diff->openSubmodule = [weak](const QString& path) {
+            if (const auto owner = weak.lock())
+                OpenSubmodule::shared().openSubmodule(*owner, path);
+        };
+    // A dragged file that could not be written is shown, not only logged.
+    fileTree.onDragFailure = [weak](const QString& message) {
+        if (const auto owner = weak.lock())
+            owner->showErrorSheet(ResultError::generic(message));
+    };
 }
 
 } // namespace RevisionDetailsFileActions

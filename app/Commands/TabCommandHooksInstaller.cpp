@@ -15,6 +15,7 @@
 #include "Commands/SubmoduleCommands.h"
 #include "Commands/TabControllerCommands/ShowFeedbackSheetCommand.h"
 #include "Commands/ToolbarMenuItems.h"
+#include "Commands/WorktreeCommands.h"
 #include "Controllers/Commit/LocalChangesMenus.h"
 #include "Controllers/MainWindow/RevisionWindowHooks.h"
 #include "Controllers/MainWindow/TabCommandHooks.h"
@@ -23,6 +24,8 @@
 #include "Git/Commands/LeanBranching/SyncState.h"
 #include "Jobs/JobMonitor.h"
 #include "Models/Reference.h"
+#include "Models/RepositoryData.h"
+#include "Models/SubmoduleStorage.h"
 
 void installTabCommandHooks() {
     // An aborted rebase of a sync ends the sync too: its stash comes back, or the error says where it is.
@@ -52,6 +55,18 @@ void installTabCommandHooks() {
     localChanges.openSubmodule = [](RepositoryControllerInterface& tab, const QString& path) {
         if (auto* controller = dynamic_cast<RepositoryController*>(&tab))
             OpenSubmodule::shared().openSubmodule(*controller, path);
+    };
+    localChanges.updateSubmodule = [](RepositoryControllerInterface& tab, const QString& path) {
+        auto* controller = dynamic_cast<RepositoryController*>(&tab);
+        if (!controller || !controller->repositoryData() || !controller->repositoryData()->submodules())
+            return;
+        std::vector<Submodule> matching;
+        for (const Submodule& submodule : controller->repositoryData()->submodules()->items()) {
+            if (submodule.path() == path)
+                matching.push_back(submodule);
+        }
+        if (!matching.empty())
+            WorktreeCommands::updateSubmodules(*controller, matching);
     };
     localChanges.discardSubmoduleChanges = [](RepositoryControllerInterface& tab, const QStringList& paths) {
         if (auto* controller = dynamic_cast<RepositoryController*>(&tab))

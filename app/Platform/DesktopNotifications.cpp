@@ -53,16 +53,14 @@ QString defaultService() {
 
 std::expected<uint32_t, QString> post(const Content& content, const QString& service) {
     QDBusMessage call = QDBusMessage::createMethodCall(service, kPath, kInterface, QStringLiteral("Notify"));
-    const QStringList actions = content.userInfo.isEmpty()
-                                    ? QStringList()
-                                    : QStringList{QStringLiteral("default"), QStringLiteral("Open")};
+    // Every notification opens something (a page, a window, the notification list) when clicked.
+    const QStringList actions{QStringLiteral("default"), QStringLiteral("Open")};
     call << QStringLiteral("Tarn") << uint(0) << QStringLiteral("tarn") << content.title << content.body
          << actions << QVariantMap{{QStringLiteral("desktop-entry"), QStringLiteral("tarn")}} << int(-1);
     const QDBusReply<uint> reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 5000);
     if (!reply.isValid())
         return std::unexpected(reply.error().message());
-    if (!content.userInfo.isEmpty())
-        shown().userInfo[reply.value()] = content.userInfo;
+    shown().userInfo[reply.value()] = content.userInfo;
     return reply.value();
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
 // The desktop's notifications (org.freedesktop.Notifications on the session bus), standing in for the
-// system's user notifications. A notification is shown at once with a title, a body and, when it carries
-// user info, a default action whose invocation is reported to the handler set for it. Main thread only.
+// system's user notifications. A notification is shown at once with a title, a body and a default action
+// whose invocation is reported, with the notification's user info (empty for none), to the handler set for
+// it. Main thread only.
 
 #include <cstdint>
 #include <expected>

@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include "Platform/DesktopStandIn.h"
 #include "Platform/Log.h"
 
 namespace {
@@ -185,6 +186,8 @@ std::vector<DesktopApplication> applications(const QStringList& paths) {
 }
 
 bool openWith(const DesktopApplication& application, const QStringList& paths) {
+    if (DesktopStandIn::take({DesktopStandIn::Request::Kind::openWith, application.id, paths}))
+        return true;
     const GObjectPointer<GDesktopAppInfo> info(g_desktop_app_info_new(application.id.toUtf8().constData()));
     if (!info) {
         TARN_LOG_ERROR("No application '{}'", application.id);
@@ -194,6 +197,8 @@ bool openWith(const DesktopApplication& application, const QStringList& paths) {
 }
 
 bool openWithDefaultApplication(const QStringList& paths) {
+    if (DesktopStandIn::take({DesktopStandIn::Request::Kind::openWithDefaultApplication, {}, paths}))
+        return true;
     bool opened = true;
     for (const QString& path : paths) {
         const GObjectPointer<GAppInfo> info(
@@ -222,6 +227,8 @@ std::optional<QString> nearestExisting(const QString& path) {
 }
 
 void revealInFileManager(const QStringList& paths, const QDBusConnection& bus) {
+    if (DesktopStandIn::take({DesktopStandIn::Request::Kind::revealInFileManager, {}, paths}))
+        return;
     QStringList shown = paths;
     if (paths.size() == 1) {
         const std::optional<QString> existing = nearestExisting(paths.front());
@@ -261,6 +268,8 @@ void revealInFileManager(const QStringList& paths, const QDBusConnection& bus) {
 }
 
 bool openUrl(const QUrl& url) {
+    if (DesktopStandIn::take({DesktopStandIn::Request::Kind::openUrl, url.toString(), {}}))
+        return true;
     if (QDesktopServices::openUrl(url))
         return true;
     TARN_LOG_ERROR("Cannot open {} in the browser", url.toString(QUrl::RemoveQuery));

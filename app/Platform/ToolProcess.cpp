@@ -4,6 +4,8 @@
 
 #include <QProcess>
 
+#include "Platform/DesktopStandIn.h"
+
 namespace {
 
 // The tools still running: held here, not by the caller, until their end is seen.
@@ -17,6 +19,8 @@ std::set<QProcess*>& running() {
 std::expected<void, QString> startToolProcess(const QString& program, const QStringList& arguments,
                                               const QString& workingDirectory,
                                               std::function<void(int exitCode)> finished) {
+    if (DesktopStandIn::take({DesktopStandIn::Request::Kind::startProgram, program, arguments}))
+        return {};
     // No parent: the process object outlives the caller and is released when the program has ended.
     auto* process = new QProcess;
     process->setProgram(program);

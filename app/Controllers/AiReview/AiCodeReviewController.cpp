@@ -17,6 +17,7 @@
 #include "Platform/Log.h"
 #include "Platform/MainThread.h"
 #include "Platform/UserDefaults.h"
+#include "Services/Hosting/RemoteServiceNotificationManager.h"
 #include "UI/FileContent/FallbackView.h"
 #include "UI/RepositoryManager/ReadmeTextBrowser.h"
 
@@ -39,6 +40,7 @@ AiCodeReviewController* AiCodeReviewController::create(Input input, UserDefaults
     controller->window_ = window;
     controller->setParent(window);
     window->setObjectName(QStringLiteral("AiCodeReviewWindow"));
+    window->setProperty(RemoteServiceNotificationManager::reviewWindowProperty, true);
     window->setWindowFlag(Qt::Window);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setWindowTitle(windowTitle(controller->input_.target, controller->input_.agent));

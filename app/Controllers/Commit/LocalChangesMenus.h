@@ -109,6 +109,7 @@ struct LocalChangesHooks {
     std::function<void(Tab&, const QString& path)> blame;
     std::function<void(Tab&, const QString& path, bool folder)> fileHistory;
     std::function<void(Tab&, const QString& path)> openSubmodule;
+    std::function<void(Tab&, const QString& path)> updateSubmodule;
     std::function<void(Tab&, const QStringList& submodulePaths)> discardSubmoduleChanges;
     std::function<void(Tab&, const Files& files)> createPartialStash;
     std::function<void(Tab&, const Files& files, bool amend)> saveAsPatch;

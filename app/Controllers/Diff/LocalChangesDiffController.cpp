@@ -3,6 +3,7 @@
 #include <QVBoxLayout>
 
 #include "Controllers/Commit/CommitControllerHost.h"
+#include "Controllers/Commit/LocalChangesMenus.h"
 #include "Controllers/Diff/WorkingDirectoryFileDiff.h"
 #include "Controllers/Merge/MergeConflictViewController.h"
 #include "Controllers/Repository/RepositoryControllerInterface.h"
@@ -27,6 +28,16 @@ LocalChangesDiffController::LocalChangesDiffController(std::shared_ptr<CommitCon
     fileDiffView_->makeConflictView = [this, alive = std::weak_ptr<int>(lifetime_)]() -> QWidget* {
         return alive.expired() ? nullptr : makeConflictView();
     };
+    // The buttons of a submodule's change open it as a tab and update it.
+    const auto submoduleAction = [this, alive = std::weak_ptr<int>(lifetime_)](auto hook) {
+        return [this, alive, hook](const QString& path) {
+            RepositoryControllerInterface* tab = !alive.expired() && host_->alive() ? host_->tab() : nullptr;
+            if (const auto& run = LocalChangesHooks::shared().*hook; tab && run)
+                run(*tab, path);
+        };
+    };
+    fileDiffView_->openSubmodule = submoduleAction(&LocalChangesHooks::openSubmodule);
+    fileDiffView_->updateSubmodule = submoduleAction(&LocalChangesHooks::updateSubmodule);
     fileDiffView_->reloadDiff();
     if (NotificationCenter* center = host_->alive() ? host_->notificationCenter() : nullptr)
         statusObserver_ =

@@ -167,10 +167,16 @@ RepositoryManagerSidebarController::RepositoryManagerSidebarController(Repositor
         } else {
             rows = selectedItems();
         }
-        QMenu menu(this);
-        buildMenu(menu, rows);
-        if (!menu.isEmpty())
-            menu.exec(tree_->viewport()->mapToGlobal(point));
+        // "Open" shows the repository in this tab, which takes the browser (and this sidebar) down while
+        // the menu still runs: the menu goes on its own once closed, never with the sidebar on the stack.
+        auto* menu = new QMenu(this);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        buildMenu(*menu, rows);
+        if (menu->isEmpty()) {
+            delete menu;
+            return;
+        }
+        menu->popup(tree_->viewport()->mapToGlobal(point));
     });
 
     auto& center = NotificationCenter::defaultCenter();

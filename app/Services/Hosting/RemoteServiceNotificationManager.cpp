@@ -54,9 +54,13 @@ QString RemoteServiceNotificationManager::notificationsChangedNotification() {
 }
 
 void RemoteServiceNotificationManager::start() {
-    DesktopNotifications::setActivationHandler([this](const QVariantMap& userInfo) { activate(userInfo); });
+    listenToActivations();
     repeatingTimer_.start();
     refresh();
+}
+
+void RemoteServiceNotificationManager::listenToActivations() {
+    DesktopNotifications::setActivationHandler([this](const QVariantMap& userInfo) { activate(userInfo); });
 }
 
 void RemoteServiceNotificationManager::refresh() {
@@ -176,7 +180,8 @@ void RemoteServiceNotificationManager::activate(const QVariantMap& userInfo) {
             return;
         const QString title = userInfo.value(QStringLiteral("window-title")).toString();
         for (QWidget* window : QApplication::topLevelWidgets()) {
-            if (window->isVisible() && window->windowTitle() == title) {
+            if (window->isVisible() && window->property(reviewWindowProperty).toBool() &&
+                window->windowTitle() == title) {
                 window->raise();
                 window->activateWindow();
                 break;

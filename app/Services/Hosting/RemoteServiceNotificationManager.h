@@ -27,6 +27,9 @@ class QSystemTrayIcon;
 class RemoteServiceNotificationManager {
 public:
     static constexpr int pollIntervalSeconds = 1800;
+    // The property (true) that marks a top-level window as an AI code review's, the only windows an
+    // "ai-review" notification brings forward.
+    static constexpr const char* reviewWindowProperty = "tarnAiCodeReviewWindow";
 
     struct Poll {
         std::vector<RemoteServiceNotification> notifications;
@@ -48,6 +51,9 @@ public:
     // Starts the repeating timer (1800 s) and polls once; the desktop notifications' activation opens
     // the item's page.
     void start();
+    // From now on activating a desktop notification of this manager's reaches activate() (start does it
+    // too, for a manager that polls on its own timer).
+    void listenToActivations();
     // Starts a poll unless no account takes part (then the status item goes).
     void refresh();
 
@@ -59,7 +65,7 @@ public:
     // Opens the notification list (set by the views); the status item's activation calls it.
     void setShowList(std::function<void()> showList) { showList_ = std::move(showList); }
     // What activating a desktop notification does: for a finished AI code review ("type" "ai-review"),
-    // bring the shown window titled "window-title" forward; open an item's page and clear its mark; or
+    // bring the shown review window titled "window-title" forward; open an item's page and clear its mark; or
     // open the list.
     void activate(const QVariantMap& userInfo);
     // The repository owners' pictures of the notification list, kept across its openings.

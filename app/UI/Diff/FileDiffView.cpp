@@ -203,6 +203,8 @@ void FileDiffView::showDescribedContent(const DiffContent& shown) {
     const ChangedFile& file = *shown.changedFile();
     if (const auto* submodule = dynamic_cast<const SubmoduleDiffContent*>(&shown)) {
         auto* view = installSubview<SubmoduleDiffView>([this] { return new SubmoduleDiffView(!inlineMode); });
+        view->openSubmoduleClicked = openSubmodule;
+        view->updateSubmoduleClicked = updateSubmodule;
         updateHeader(file, FileViewHeaderMode::none);
         if (inlineMode)
             hideHeader();

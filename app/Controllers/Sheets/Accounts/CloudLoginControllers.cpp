@@ -1,5 +1,7 @@
 #include "Controllers/Sheets/Accounts/CloudLoginControllers.h"
 
+#include <QStandardItemModel>
+
 #include "Controllers/Sheets/Accounts/ServiceLogin.h"
 #include "Controls/ThemedTextField.h"
 #include "Platform/DesktopOpen.h"
@@ -27,12 +29,34 @@ bool CloudLoginController::tokenModeSelected() const {
     return authenticationTypePopUpButton && authenticationTypePopUpButton->currentData().toInt() == tokenTag;
 }
 
-void CloudLoginController::addModes(const QString& oauthTitle, const QString& tokenTitle) {
+void CloudLoginController::addModes(QFormLayout* form, const QString& oauthTitle, const QString& tokenTitle,
+                                    const QString& unavailableNotice) {
     authenticationTypePopUpButton->clear();
-    authenticationTypePopUpButton->addItem(oauthTitle, oauthTag);
-    authenticationTypePopUpButton->addItem(tokenTitle, tokenTag);
+    if (oauthAvailable()) {
+        authenticationTypePopUpButton->addItem(oauthTitle, oauthTag);
+        authenticationTypePopUpButton->addItem(tokenTitle, tokenTag);
+    } else {
+        // A build without the service's OAuth client cannot sign in through the browser.
+        authenticationTypePopUpButton->addItem(tokenTitle, tokenTag);
+        authenticationTypePopUpButton->addItem(oauthTitle, oauthTag);
+        if (auto* model = qobject_cast<QStandardItemModel*>(authenticationTypePopUpButton->model()))
+            model->item(1)->setEnabled(false);
+        oauthUnavailableLabel = new QLabel(unavailableNotice, authenticationTypePopUpButton->parentWidget());
+        oauthUnavailableLabel->setWordWrap(true);
+        if (form)
+            form->insertRow(1, QString(), oauthUnavailableLabel);
+    }
     connect(authenticationTypePopUpButton, &QComboBox::currentIndexChanged, this,
             [this] { updateAuthenticationTypeViews(); });
+}
+
+int CloudLoginController::noticeHeight() const {
+    return oauthUnavailableLabel ? oauthUnavailableLabel->heightForWidth(440) + 10 : 0;
+}
+
+void CloudLoginController::selectMode(bool token) {
+    const int tag = token || !oauthAvailable() ? tokenTag : oauthTag;
+    authenticationTypePopUpButton->setCurrentIndex(authenticationTypePopUpButton->findData(tag));
 }
 
 void CloudLoginController::submit() {
@@ -115,12 +139,14 @@ QWidget* GitHubLoginController::loadWindow() {
 
 void GitHubLoginController::windowDidLoad() {
     CloudLoginController::windowDidLoad();
-    addModes(ServiceLogin::gitHubOAuthTitle(), QStringLiteral("Personal Access Token"));
-    if (account) {
-        authenticationTypePopUpButton->setCurrentIndex(
-            account->authenticationType() == RestServiceAuthenticationType::accessToken ? 1 : 0);
+    addModes(contentView()->findChild<QFormLayout*>(), ServiceLogin::gitHubOAuthTitle(),
+             QStringLiteral("Personal Access Token"),
+             QStringLiteral("Signing in through the browser is not available: no OAuth client id is set "
+                            "for GitHub (setting \"%1\"). Sign in with a personal access token.")
+                 .arg(QString::fromLatin1(HostingEndpoints::gitHubClientIdKey)));
+    selectMode(account && account->authenticationType() == RestServiceAuthenticationType::accessToken);
+    if (account)
         loginTextField->setText(account->username());
-    }
     updateAuthenticationTypeViews();
 }
 
@@ -131,8 +157,12 @@ void GitHubLoginController::updateAuthenticationTypeViews() {
         form->setRowVisible(loginTextField, !token);
         form->setRowVisible(tokenTextField, token);
     }
-    contentView()->resize(500, token ? 195 : 185);
+    contentView()->resize(500, (token ? 195 : 185) + noticeHeight());
     updateSubmitButton();
+}
+
+bool GitHubLoginController::oauthAvailable() const {
+    return !HostingEndpoints::gitHubClientId().isEmpty();
 }
 
 bool GitHubLoginController::isValid() {
@@ -209,12 +239,14 @@ QWidget* BitbucketLoginController::loadWindow() {
 
 void BitbucketLoginController::windowDidLoad() {
     CloudLoginController::windowDidLoad();
-    addModes(ServiceLogin::bitbucketOAuthTitle(), QStringLiteral("API Token"));
-    if (account) {
-        authenticationTypePopUpButton->setCurrentIndex(
-            account->authenticationType() == RestServiceAuthenticationType::accessToken ? 1 : 0);
+    addModes(contentView()->findChild<QFormLayout*>(), ServiceLogin::bitbucketOAuthTitle(),
+             QStringLiteral("API Token"),
+             QStringLiteral("Signing in through the browser is not available: no OAuth consumer key is set "
+                            "for Bitbucket (setting \"%1\"). Sign in with an API token.")
+                 .arg(QString::fromLatin1(HostingEndpoints::bitbucketConsumerKeyKey)));
+    selectMode(account && account->authenticationType() == RestServiceAuthenticationType::accessToken);
+    if (account)
         emailTextField->setText(account->email().value_or(QString()));
-    }
     hintHyperlinkLabel->setToolTip(ServiceLogin::bitbucketScopesToolTip());
     updateAuthenticationTypeViews();
 }
@@ -226,8 +258,12 @@ void BitbucketLoginController::updateAuthenticationTypeViews() {
         form->setRowVisible(passwordSecureTextField, token);
         form->setRowVisible(hintHyperlinkLabel, token);
     }
-    contentView()->resize(480, token ? 220 : 150);
+    contentView()->resize(480, (token ? 220 : 150) + noticeHeight());
     updateSubmitButton();
+}
+
+bool BitbucketLoginController::oauthAvailable() const {
+    return !HostingEndpoints::bitbucketConsumerKey().isEmpty();
 }
 
 bool BitbucketLoginController::isValid() {

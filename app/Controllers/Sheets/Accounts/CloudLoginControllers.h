@@ -4,7 +4,9 @@
 // OAuth sign-in in the desktop's browser (OAuthWebApplicationFlowController; while the browser is out,
 // Cancel stops waiting and returns to the sheet), or a token typed by the user (GitHub: a personal access
 // token; Bitbucket: an API token with the account's e-mail address). GitHub's OAuth way needs the login
-// name, which the authorization page is given; Bitbucket's needs nothing.
+// name, which the authorization page is given; Bitbucket's needs nothing. The OAuth way needs the
+// service's OAuth client (a user default, none built in): while none is set the token way comes first, the
+// OAuth way is off, and the sheet says why.
 
 #include <functional>
 #include <memory>
@@ -25,12 +27,16 @@ public:
     using ServiceLoginController::ServiceLoginController;
 
     QPointer<QComboBox> authenticationTypePopUpButton;
+    // Why the OAuth way is off; shown only while the service has no OAuth client.
+    QPointer<QLabel> oauthUnavailableLabel;
     // Opens the authorization page; the desktop's browser unless set.
     std::function<bool(const QUrl&)> openBrowser;
     // Makes the OAuth flow; the service's own unless set.
     std::function<std::unique_ptr<OAuthWebApplicationFlowController>()> makeFlow;
 
     bool tokenModeSelected() const;
+    // Whether the browser sign-in can run: the service's OAuth client is set.
+    virtual bool oauthAvailable() const = 0;
     // The OAuth flow while the browser is out.
     OAuthWebApplicationFlowController* flow() const { return flow_.get(); }
 
@@ -44,7 +50,13 @@ protected:
     // Runs the OAuth flow for type; onToken gets the token, a failure is shown, a cancel is silent.
     void runOAuth(RemoteType type, std::optional<QString> proposedLogin,
                   std::function<void(const OAuthToken&)> onToken);
-    void addModes(const QString& oauthTitle, const QString& tokenTitle);
+    // Fills the pop-up, the token way first while OAuth is unavailable, and puts the notice why into form.
+    void addModes(QFormLayout* form, const QString& oauthTitle, const QString& tokenTitle,
+                  const QString& unavailableNotice);
+    // Selects the token way, or OAuth when token is false and OAuth is available.
+    void selectMode(bool token);
+    // The room the notice on an unavailable OAuth way takes.
+    int noticeHeight() const;
 
 private:
     std::unique_ptr<OAuthWebApplicationFlowController> flow_;
@@ -59,6 +71,7 @@ public:
     QPointer<QLineEdit> tokenTextField;
 
     bool isValid() override;
+    bool oauthAvailable() const override;
 
 protected:
     QWidget* loadWindow() override;
@@ -79,6 +92,7 @@ public:
     QPointer<HyperlinkTextField> hintHyperlinkLabel;
 
     bool isValid() override;
+    bool oauthAvailable() const override;
 
 protected:
     QWidget* loadWindow() override;

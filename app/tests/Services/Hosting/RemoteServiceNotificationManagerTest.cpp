@@ -1,6 +1,7 @@
 // Polling the accounts' notifications against a fake service on 127.0.0.1, with the desktop notification
 // sent over the session bus to a fake notification service of this test.
 
+#include <QCoreApplication>
 #include <QObject>
 #include <QWidget>
 
@@ -136,6 +137,8 @@ TEST_F(RemoteServiceNotificationManagerTest, TheFirstPollAnnouncesNothingThenOne
     ASSERT_EQ(service_.shown.size(), 2u);
     EXPECT_EQ(service_.shown[1].summary, "New Notifications");
     EXPECT_EQ(service_.shown[1].body, "You've got 3 new notifications");
+    // Clicking the summary opens the notification list (its user info is empty).
+    EXPECT_EQ(service_.shown[1].actions, (QStringList{"default", "Open"}));
 
     manager.markAsRead("5");
     EXPECT_FALSE(manager.notifications()[0].unread);
@@ -177,20 +180,32 @@ TEST(RemoteServiceNotificationContentTest, OnlyWebPagesAreOpened) {
     EXPECT_EQ(listShown, 1);
 }
 
-TEST(RemoteServiceNotificationContentTest, AReviewsNotificationNeverOpensTheListNorAnotherWindow) {
+TEST(RemoteServiceNotificationContentTest, AReviewsNotificationBringsOnlyAReviewWindowForward) {
     AccountManager accounts;
     RemoteServiceNotificationManager manager(
         accounts, [](const DesktopNotifications::Content&) { return std::expected<uint32_t, QString>(1u); });
     int listShown = 0;
     manager.setShowList([&] { ++listShown; });
-    // A window of that title that is no review window stays as it is.
+    // Two windows of the review's title; only the one marked as a review window comes forward.
     QWidget other;
     other.setWindowTitle(QStringLiteral("Review of main"));
-    manager.activate({{"type", "ai-review"}, {"window-title", "Review of main"}});
+    QWidget review;
+    review.setWindowTitle(QStringLiteral("Review of main"));
+    review.setProperty(RemoteServiceNotificationManager::reviewWindowProperty, true);
+    QWidget front;
+    for (QWidget* window : {&other, &review, &front})
+        window->show();
+    front.activateWindow();
+    ASSERT_TRUE(tarn::test::waitUntil([&] { return front.isActiveWindow(); }));
+    manager.activate({{"type", "ai-review"}, {"window-title", "Nothing of that title"}});
     manager.activate({{"type", "ai-review"}});
     manager.activate({{"type", "other"}});
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(front.isActiveWindow());
+    manager.activate({{"type", "ai-review"}, {"window-title", "Review of main"}});
+    EXPECT_TRUE(tarn::test::waitUntil([&] { return review.isActiveWindow(); }));
+    EXPECT_FALSE(other.isActiveWindow());
     EXPECT_EQ(listShown, 0);
-    EXPECT_FALSE(other.isVisible());
 }
 
 } // namespace

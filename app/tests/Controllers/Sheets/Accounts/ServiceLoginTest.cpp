@@ -10,6 +10,8 @@
 #include <QTest>
 #include <QUrlQuery>
 
+#include <QStandardItemModel>
+
 #include <gtest/gtest.h>
 
 #include "Controllers/Sheets/Accounts/AccountsWindowController.h"
@@ -40,6 +42,20 @@ HttpResponse answerUser(const HttpRequest& request) {
         return HttpResponse::json(userJson);
     return {404, {}, "missing"};
 }
+
+// Gives the cloud services an OAuth client while it lives (the program has none set).
+class OAuthClients {
+public:
+    explicit OAuthClients(const QString& value = QStringLiteral("tarn-test-client")) { set(value); }
+    ~OAuthClients() { set({}); }
+
+private:
+    static void set(const QString& value) {
+        UserDefaults::standard().registerDefaults(
+            {{QString::fromLatin1(HostingEndpoints::gitHubClientIdKey), value},
+             {QString::fromLatin1(HostingEndpoints::bitbucketConsumerKeyKey), value}});
+    }
+};
 
 class ServiceLoginTest : public ::testing::Test {
 protected:
@@ -324,6 +340,7 @@ TEST_F(ServiceLoginTest, ASuccessfulSignInStoresTheTokenAndAddsTheAccount) {
 }
 
 TEST_F(ServiceLoginTest, CloudSheetsSwitchModesAndCheckTheirFields) {
+    const OAuthClients clients;
     const auto gitHub = std::make_shared<GitHubLoginController>(nullptr);
     ASSERT_TRUE(present(gitHub));
     EXPECT_EQ(gitHub->authenticationTypePopUpButton->itemText(0), "Log in on GitHub.com (OAuth)");
@@ -358,6 +375,46 @@ TEST_F(ServiceLoginTest, CloudSheetsSwitchModesAndCheckTheirFields) {
     bitbucket->cancel();
 }
 
+// Without an OAuth client the browser sign-in cannot work: the token way comes first, OAuth is off, and
+// the sheet says why, also for an account that signed in through the browser before.
+TEST_F(ServiceLoginTest, WithoutAnOAuthClientTheSheetsOfferTheTokenFirstAndSayWhy) {
+    const OAuthClients none{QString()};
+    Account::Fields fields;
+    fields.serviceType = RemoteType::bitbucket;
+    fields.serverUrl = HostingEndpoints::cloudBitbucket();
+    fields.username = "ada";
+    fields.authenticationType = RestServiceAuthenticationType::oAuth;
+    const std::shared_ptr<CloudLoginController> sheets[] = {
+        std::make_shared<GitHubLoginController>(nullptr),
+        std::make_shared<BitbucketLoginController>(AccountsFile::makeAccount(fields))};
+    const char* settings[] = {HostingEndpoints::gitHubClientIdKey, HostingEndpoints::bitbucketConsumerKeyKey};
+    for (size_t index = 0; index < std::size(sheets); ++index) {
+        const auto& sheet = sheets[index];
+        ASSERT_TRUE(present(sheet));
+        EXPECT_FALSE(sheet->oauthAvailable());
+        EXPECT_TRUE(sheet->tokenModeSelected());
+        QComboBox& modes = *sheet->authenticationTypePopUpButton;
+        ASSERT_EQ(modes.count(), 2);
+        EXPECT_TRUE(modes.itemText(1).endsWith("(OAuth)")) << modes.itemText(1).toStdString();
+        const auto* model = qobject_cast<QStandardItemModel*>(modes.model());
+        ASSERT_TRUE(model);
+        EXPECT_TRUE(model->item(0)->isEnabled());
+        EXPECT_FALSE(model->item(1)->isEnabled());
+        ASSERT_TRUE(sheet->oauthUnavailableLabel);
+        EXPECT_TRUE(sheet->oauthUnavailableLabel->isVisibleTo(sheet->window()));
+        EXPECT_TRUE(sheet->oauthUnavailableLabel->text().contains(settings[index]))
+            << sheet->oauthUnavailableLabel->text().toStdString();
+        sheet->cancel();
+    }
+    // With a client the sheet offers OAuth first and says nothing about it.
+    const OAuthClients clients;
+    const auto configured = std::make_shared<GitHubLoginController>(nullptr);
+    ASSERT_TRUE(present(configured));
+    EXPECT_FALSE(configured->tokenModeSelected());
+    EXPECT_FALSE(configured->oauthUnavailableLabel);
+    configured->cancel();
+}
+
 TEST_F(ServiceLoginTest, BitbucketTokenSignInKeepsTheEmailAndShowsFailures) {
     FakeHttpServer service;
     bool refuse = true;
@@ -369,7 +426,8 @@ TEST_F(ServiceLoginTest, BitbucketTokenSignInKeepsTheEmailAndShowsFailures) {
     const PointedEndpoints pointed(service.url());
     const auto sheet = std::make_shared<BitbucketLoginController>(nullptr);
     ASSERT_TRUE(present(sheet));
-    sheet->authenticationTypePopUpButton->setCurrentIndex(1);
+    sheet->authenticationTypePopUpButton->setCurrentIndex(
+        sheet->authenticationTypePopUpButton->findText(QStringLiteral("API Token")));
     type(sheet->emailTextField, "ada@example.com ");
     type(sheet->passwordSecureTextField, "api-token");
     sheet->submitButton().click();
@@ -391,6 +449,7 @@ TEST_F(ServiceLoginTest, BitbucketTokenSignInKeepsTheEmailAndShowsFailures) {
 // The browser sign-in: the page opened carries the flow's redirect and state; the browser's return with
 // them gives one token request and the account.
 TEST_F(ServiceLoginTest, GitHubSignsInThroughTheBrowser) {
+    const OAuthClients clients;
     FakeHttpServer service;
     service.respond([](const HttpRequest& request) {
         if (request.path == "/login/oauth/access_token")
@@ -431,6 +490,7 @@ TEST_F(ServiceLoginTest, GitHubSignsInThroughTheBrowser) {
 }
 
 TEST_F(ServiceLoginTest, CancelWhileTheBrowserIsOutReturnsToTheSheet) {
+    const OAuthClients clients;
     const auto sheet = std::make_shared<BitbucketLoginController>(nullptr);
     sheet->openBrowser = [](const QUrl&) { return true; };
     ASSERT_TRUE(present(sheet));
@@ -449,6 +509,7 @@ TEST_F(ServiceLoginTest, CancelWhileTheBrowserIsOutReturnsToTheSheet) {
 
 // A sheet opened to renew an account starts from that account; the GitLab Server one starts empty.
 TEST_F(ServiceLoginTest, SheetsOpenedForAnAccountStartFromIt) {
+    const OAuthClients clients;
     const auto account = [](RemoteType type, const QString& server,
                             RestServiceAuthenticationType authentication, std::optional<QString> email) {
         Account::Fields fields;

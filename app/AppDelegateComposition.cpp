@@ -1,0 +1,125 @@
+#include "AppDelegateComposition.h"
+
+#include <algorithm>
+
+#include <QApplication>
+
+#include "Application/AutomaticBackgroundFetchManager.h"
+#include "Application/RepositoryStatusManager.h"
+#include "Commands/ApplicationSheetCommands.h"
+#include "Commands/SimpleCommands/WelcomeWindowHooks.h"
+#include "Commands/TabControllerCommands/ShowNewYearNotificationCommand.h"
+#include "Controllers/Notifications/NotificationViewController.h"
+#include "Controllers/Preferences/PreferencesWindowController.h"
+#include "Controllers/Sheets/ErrorWindowController.h"
+#include "Controllers/WindowManager/RepositoryTabList.h"
+#include "Controllers/WindowManager/TabbedMainWindow.h"
+#include "Controllers/WindowManager/WindowManager.h"
+#include "Extensions/Cocoa/AccessibleNames.h"
+#include "Platform/UserDefaults.h"
+#include "Services/Hosting/RemoteServiceNotificationManager.h"
+#include "Services/RepositoryManager.h"
+#include "UI/SmallWindows/AboutController.h"
+#include "UI/SmallWindows/WelcomeWindowController.h"
+
+namespace {
+
+void showNotificationList() {
+    NotificationViewController::showNotificationsPopover(RemoteServiceNotificationManager::shared());
+}
+
+} // namespace
+
+AppDelegateComposition::AppDelegateComposition(WindowManager& windows, UserDefaults& defaults,
+                                               QDBusConnection bus)
+    : delegate_(
+          std::make_unique<AppDelegate>(windows, defaults, std::move(bus), services(windows, defaults))) {
+    delegate_->applicationWillFinishLaunching();
+    ErrorWindowController::install();
+    AccessibleNames::install();
+    // The status item's activation and a click on a summary notification open the list; the delegate's
+    // timer polls.
+    RemoteServiceNotificationManager::shared().setShowList(showNotificationList);
+    RemoteServiceNotificationManager::shared().listenToActivations();
+}
+
+AppDelegateComposition::~AppDelegateComposition() {
+    delegate_.reset();
+    preferencesWindow_.reset();
+    if (welcomeWindow_)
+        delete welcomeWindow_.data();
+    if (aboutWindow_)
+        delete aboutWindow_.data();
+}
+
+AppDelegate::Services AppDelegateComposition::services(WindowManager& windows, UserDefaults& defaults) {
+    tabs_ = std::make_unique<RepositoryTabList>(windows);
+    automaticFetch_ = std::make_shared<AutomaticBackgroundFetchManager>(*tabs_, defaults);
+    statusUpdates_ = std::make_shared<RepositoryStatusManager>(*tabs_, defaults);
+    AppDelegate::Services services;
+    // The delegate's timers run these: every ten minutes the remotes of the open tabs, every half hour the
+    // hosting services' notifications (and once at launch).
+    services.automaticFetchTick = [fetch = automaticFetch_] { fetch->updateTimerTick(); };
+    services.hostingNotificationsTick = [] { RemoteServiceNotificationManager::shared().refresh(); };
+    services.scheduleStatusUpdateIfDue = [updates = statusUpdates_] {
+        updates->applicationDidBecomeActive();
+    };
+    // A clone link opens the clone sheet with the link's address in it.
+    services.showCloneSheet = [](TarnWindowController& tab, const QString& address) {
+        ShowCloneSheetCommand::shared().execute(tab, address);
+    };
+    services.showWelcomeWindow = [this] {
+        if (!welcomeWindow_) {
+            welcomeWindow_ = new WelcomeWindowController(welcomeWindowRepositoryListHooks(
+                RepositoryManager::shared(), [] { QCoreApplication::exit(0); }));
+            welcomeWindow_->setAttribute(Qt::WA_DeleteOnClose);
+        }
+        // Over the main window when one is up, rather than at the same place.
+        QWidget* over = QApplication::activeWindow();
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (!over && window->isVisible() && qobject_cast<TabbedMainWindow*>(window))
+                over = window;
+        }
+        welcomeWindow_->showCentredOver(over);
+    };
+    services.hasSourceFolders = [] { return !RepositoryManager::shared().sourceDirs.isEmpty(); };
+    services.saveRepositoryList = [] { RepositoryManager::shared().save(); };
+    services.repositoryListProblems = [] { return RepositoryManager::shared().loadProblems(); };
+    services.closeWelcomeWindow = [this] {
+        if (welcomeWindow_)
+            welcomeWindow_->deleteLater();
+    };
+    services.menuActions.showAboutWindow = [this] {
+        if (!aboutWindow_) {
+            aboutWindow_ = new AboutController;
+            aboutWindow_->setAttribute(Qt::WA_DeleteOnClose);
+        }
+        aboutWindow_->show();
+        aboutWindow_->raise();
+        aboutWindow_->activateWindow();
+    };
+    services.menuActions.preferences = [this, &defaults] {
+        if (!preferencesWindow_)
+            preferencesWindow_ =
+                std::make_unique<PreferencesWindowController>(defaults, RepositoryManager::shared());
+        preferencesWindow_->showPreferencesWindow();
+    };
+    // Open Recent: the known repositories that were opened, the latest first.
+    services.menuActions.recentRepositories = [] {
+        std::vector<RepositoryManager::Repository> opened;
+        for (const RepositoryManager::Repository& repository : RepositoryManager::shared().repositories) {
+            if (repository.opened)
+                opened.push_back(repository);
+        }
+        std::stable_sort(opened.begin(), opened.end(),
+                         [](const auto& left, const auto& right) { return *left.opened > *right.opened; });
+        std::vector<AppDelegateMenu::RecentRepository> entries;
+        for (const RepositoryManager::Repository& repository : opened)
+            entries.push_back({repository.path, repository.alias});
+        return entries;
+    };
+    // Where the desktop has no tray for the status item, the menu is the way to the list.
+    services.menuActions.showNotificationList = showNotificationList;
+    services.showNewYearNote = &ShowNewYearNotificationCommand::execute;
+    return services;
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+// The running application as main builds it: the application delegate with every service, menu action and
+// hook that the other parts provide, the error window, and the way to the hosting-service notification
+// list. main and the tests of the application's wiring build it through this one type, so that what a
+// test walks is what the user gets. It owns the application-wide windows it makes on first use (welcome,
+// about, preferences). Main thread only.
+
+#include <memory>
+
+#include <QDBusConnection>
+#include <QPointer>
+
+#include "AppDelegate.h"
+
+class AboutController;
+class AutomaticBackgroundFetchManager;
+class RepositoryStatusManager;
+class RepositoryTabList;
+class PreferencesWindowController;
+class UserDefaults;
+class WelcomeWindowController;
+class WindowManager;
+
+class AppDelegateComposition {
+public:
+    // Builds the delegate over windows, defaults and bus and prepares the launch
+    // (applicationWillFinishLaunching); the launch itself is the caller's, on the event loop.
+    AppDelegateComposition(WindowManager& windows, UserDefaults& defaults, QDBusConnection bus);
+    ~AppDelegateComposition();
+    AppDelegateComposition(const AppDelegateComposition&) = delete;
+    AppDelegateComposition& operator=(const AppDelegateComposition&) = delete;
+
+    AppDelegate& delegate() { return *delegate_; }
+
+private:
+    AppDelegate::Services services(WindowManager& windows, UserDefaults& defaults);
+
+    // The tabs as the background fetch and the status updates see them.
+    std::unique_ptr<RepositoryTabList> tabs_;
+    std::shared_ptr<AutomaticBackgroundFetchManager> automaticFetch_;
+    std::shared_ptr<RepositoryStatusManager> statusUpdates_;
+    QPointer<WelcomeWindowController> welcomeWindow_;
+    QPointer<AboutController> aboutWindow_;
+    // One preferences window for the whole run, made on first use.
+    std::unique_ptr<PreferencesWindowController> preferencesWindow_;
+    std::unique_ptr<AppDelegate> delegate_;
+};

@@ -1,0 +1,98 @@
+#include "Extensions/Cocoa/AccessibleNames.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextDocumentFragment>
+#include <QTextEdit>
+
+namespace {
+
+// The tooltip's first line without the key that some tooltips name after it ("Fetch (Ctrl+Shift+F)").
+QString tooltipTitle(const QWidget& widget) {
+    QString title = widget.toolTip().section(QLatin1Char('\n'), 0, 0).trimmed();
+    if (Qt::mightBeRichText(title))
+        title = QTextDocumentFragment::fromHtml(title).toPlainText().trimmed();
+    return title;
+}
+
+QString placeholder(const QWidget& widget) {
+    if (const auto* line = qobject_cast<const QLineEdit*>(&widget))
+        return line->placeholderText();
+    if (const auto* text = qobject_cast<const QTextEdit*>(&widget))
+        return text->placeholderText();
+    if (const auto* text = qobject_cast<const QPlainTextEdit*>(&widget))
+        return text->placeholderText();
+    return {};
+}
+
+// The text of the label whose buddy widget is, without its mnemonic and colon.
+QString labelText(const QWidget& widget) {
+    const QWidget* parent = widget.parentWidget();
+    if (!parent)
+        return {};
+    for (const QLabel* label : parent->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+        if (label->buddy() == &widget) {
+            QString text = label->text().remove(QLatin1Char('&')).trimmed();
+            if (text.endsWith(QLatin1Char(':')))
+                text.chop(1);
+            return text;
+        }
+    }
+    return {};
+}
+
+bool isControl(const QWidget& widget) {
+    return widget.focusPolicy() != Qt::NoFocus || qobject_cast<const QAbstractButton*>(&widget);
+}
+
+class Namer final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if ((event->type() == QEvent::Show || event->type() == QEvent::ToolTipChange) &&
+            watched->isWidgetType())
+            AccessibleNames::name(*static_cast<QWidget*>(watched));
+        return false;
+    }
+};
+
+} // namespace
+
+namespace AccessibleNames {
+
+void install() {
+    static Namer* namer = nullptr;
+    if (namer)
+        return;
+    namer = new Namer(qApp);
+    qApp->installEventFilter(namer);
+}
+
+void name(QWidget& widget) {
+    if (widget.isWindow() || !isControl(widget))
+        return;
+    const QString tooltip = tooltipTitle(widget);
+    if (widget.accessibleDescription().isEmpty() && !tooltip.isEmpty())
+        widget.setAccessibleDescription(tooltip);
+    if (!widget.accessibleName().isEmpty())
+        return;
+    // What the control shows of itself (a button's text) is what assistive technology reads already.
+    if (QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&widget);
+        accessible && !accessible->text(QAccessible::Name).trimmed().isEmpty())
+        return;
+    for (const QString& candidate : {labelText(widget), placeholder(widget), tooltip}) {
+        if (!candidate.trimmed().isEmpty()) {
+            widget.setAccessibleName(candidate.trimmed());
+            return;
+        }
+    }
+}
+
+} // namespace AccessibleNames

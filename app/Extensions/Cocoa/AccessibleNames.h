@@ -1,0 +1,17 @@
+#pragma once
+
+// Names and descriptions for assistive technology, given to every control of the application in one place:
+// a control that has no accessible name of its own takes one from what the user sees of it (its text,
+// the label that names it, its placeholder, its tooltip), and its tooltip becomes its description. A
+// control that shows none of these gets its name where it is made (setAccessibleName). Main thread.
+
+class QWidget;
+
+namespace AccessibleNames {
+
+// From now on every control is named when it is shown or its tooltip changes; once per run.
+void install();
+// Names widget now, as install() does when it is shown.
+void name(QWidget& widget);
+
+} // namespace AccessibleNames

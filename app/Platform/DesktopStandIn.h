@@ -1,0 +1,31 @@
+#pragma once
+
+// A stand-in for the world outside the application: what would go to the desktop's applications (files
+// and addresses to open, files to show in the file manager) and the programs started on their own (editors,
+// terminals, diff and merge tools) goes to the stand-in instead, when one is set. The running application
+// sets none; a test that walks the whole application sets one that records the requests, so that no
+// outside program starts. The doors to the outside (Platform/DesktopOpen, Platform/ToolProcess) ask it
+// first. Main thread.
+
+#include <functional>
+
+#include <QString>
+#include <QStringList>
+
+namespace DesktopStandIn {
+
+struct Request {
+    enum class Kind { openUrl, openWith, openWithDefaultApplication, revealInFileManager, startProgram };
+    Kind kind;
+    // The address, the application's identifier or the program.
+    QString target;
+    // The paths or the program's arguments.
+    QStringList arguments;
+};
+
+// The stand-in; an empty one gives the outside world back.
+void set(std::function<void(const Request&)> standIn);
+// Hands request to the stand-in; false when none is set (the caller goes to the desktop).
+bool take(const Request& request);
+
+} // namespace DesktopStandIn
