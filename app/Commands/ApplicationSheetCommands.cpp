@@ -6,13 +6,16 @@
 
 #include "Commands/SharedCommand.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
+#include "Controllers/Repository/RepositoryControllerInterface.h"
 #include "Controllers/Sheets/Accounts/AccountsWindowController.h"
 #include "Controllers/Sheets/AlertSheetController.h"
 #include "Controllers/Sheets/Remotes/CloneController.h"
 #include "Controllers/Sheets/Remotes/RemoteUrlForms.h"
 #include "Controllers/WindowManager/WindowManagerInterface.h"
+#include "Extensions/Bt/FsMonitor.h"
 #include "Git/Commands/Repository/CloneGitCommand.h"
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
+#include "Git/Commands/Submodules/UpdateSubmodulesGitCommand.h"
 #include "Jobs/JobQueue.h"
 #include "Platform/MainThread.h"
 #include "Services/RepositoryManager.h"
@@ -27,12 +30,61 @@ QString cleaned(const QString& path) {
     return QDir::cleanPath(path);
 }
 
-void openAsTab(TarnWindowController& tab, const QString& path) {
+// The tab that shows path afterwards; none when it cannot be opened (the error is shown on tab).
+TarnWindowController* openAsTab(TarnWindowController& tab, const QString& path) {
     WindowManagerInterface* manager = tab.windowManager();
     if (!manager)
-        return;
-    if (const auto opened = manager->openRepository(path); !opened)
+        return nullptr;
+    const auto opened = manager->openRepository(path);
+    if (!opened) {
         tab.showErrorSheet(opened.error());
+        return nullptr;
+    }
+    return *opened;
+}
+
+void updateClonedSubmodules(TarnWindowController& tab, const QString& destination);
+
+// A clone whose submodules could not be cloned is complete and open: tab, which shows it, says what git
+// reported and offers to clone the submodules again.
+void reportSubmodulesFailure(TarnWindowController& tab, const QString& destination,
+                             const ResultError& error) {
+    auto alert = std::make_shared<AlertSheetController>(
+        QStringLiteral("The submodules of '") + QDir(destination).dirName() +
+            QStringLiteral("' could not be cloned"),
+        QStringLiteral("The repository itself was cloned into '") + destination + QStringLiteral("'.\n\n") +
+            error.description().trimmed(),
+        QStringList{QStringLiteral("Update Submodules"), QStringLiteral("Close")});
+    const QPointer<TarnWindowController> weak(&tab);
+    tab.showSheet(alert, false, [weak, destination](AlertSheetController& ended) {
+        if (weak && ended.response() == AlertSheetController::firstButtonReturn)
+            updateClonedSubmodules(*weak, destination);
+    });
+}
+
+// Clones and checks out the submodules of the clone at destination as a job of tab, the update that the
+// submodule menus run; a failure is reported again with the same offer.
+void updateClonedSubmodules(TarnWindowController& tab, const QString& destination) {
+    const QPointer<TarnWindowController> weak(&tab);
+    tab.jobQueue()->schedule(
+        Job::create(QStringLiteral("Update submodules of '") + QDir(destination).dirName() + '\'', kJobFlags,
+                    [weak, destination](JobMonitor& monitor) {
+                        GitResult<> result;
+                        if (auto module = OpenRepositoryGitCommand::execute(destination)) {
+                            const auto pause = FsMonitor::PauseGuard::pauseShared(*module);
+                            result = UpdateSubmodulesGitCommand::update(**module, std::nullopt, monitor);
+                        } else {
+                            result = gitFailure(module.error());
+                        }
+                        runOnMain([weak, destination, result = std::move(result)] {
+                            if (!weak)
+                                return;
+                            if (!result && !result.error().is(ResultError::Kind::canceled))
+                                reportSubmodulesFailure(*weak, destination, result.error());
+                            if (RepositoryControllerInterface* controller = weak->repositoryController())
+                                controller->refresh(Subdomain::all, std::nullopt, true);
+                        });
+                    }));
 }
 
 // Initialises path in a job of the tab; done runs on the main thread while the tab exists.
@@ -161,15 +213,20 @@ std::shared_ptr<CloneController> ShowCloneSheetCommand::execute(TarnWindowContro
     auto sheet = std::make_shared<CloneController>(std::move(defaultUrl),
                                                    RemoteUrlForms::defaultCloneDirectory(), defaults);
     const QPointer<TarnWindowController> weak(&tab);
-    sheet->cloneDidEnd = [weak](const QString& destination, const GitResult<>& result) {
+    sheet->cloneDidEnd = [weak](const QString& destination,
+                                const GitResult<CloneGitCommand::Cloned>& result) {
         if (!weak)
             return;
         if (result) {
+            TarnWindowController* shown = nullptr;
             if (weak->repositoryController()) {
-                openAsTab(*weak, destination);
+                shown = openAsTab(*weak, destination);
             } else if (auto module = OpenRepositoryGitCommand::execute(destination)) {
                 weak->showRepository(std::move(*module), true);
+                shown = weak.data();
             }
+            if (result->submodulesFailure)
+                reportSubmodulesFailure(shown ? *shown : *weak, destination, *result->submodulesFailure);
             return;
         }
         // A canceled clone has taken away what it made; there is nothing to report.

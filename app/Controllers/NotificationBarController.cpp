@@ -85,6 +85,11 @@ void appendConflictAdvice(Text& pieces, size_t unmerged) {
                               QStringLiteral(" and then continue.")));
 }
 
+bool isMergeWithConflictsFixed(const RepositoryStatus& status) {
+    const auto* merge = status.repositoryState().get<RepositoryState::MergeInProgress>();
+    return merge && merge->unmergedFiles.empty();
+}
+
 } // namespace
 
 NotificationBarController::NotificationBarController(RepositoryControllerInterface& repositoryController)
@@ -119,7 +124,11 @@ std::optional<Message> NotificationBarController::message(const RepositoryStatus
                                   : QStringLiteral("'. Fix ") + number(static_cast<int64_t>(unmerged)) +
                                         QLatin1Char(' ') + conflictWord(unmerged) +
                                         QStringLiteral(" and then continue")));
-        return attributed(std::move(pieces));
+        Message message = attributed(std::move(pieces));
+        // Nothing is left to resolve: the button names the step that concludes the merge, the commit.
+        if (unmerged < 1)
+            message.button1Title = QStringLiteral("Commit Merge");
+        return message;
     }
     if (const auto* rebase = state.get<RepositoryState::RebaseInProgress>()) {
         Message message =
@@ -571,7 +580,8 @@ void NotificationBarController::button1Clicked() {
     case RepositoryState::Kind::ok:
         return;
     default:
-        repositoryController_.showLocalChanges(false);
+        // With every conflict of a merge fixed, the commit's message is what the user writes next.
+        repositoryController_.showLocalChanges(isMergeWithConflictsFixed(*status));
         return;
     }
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include "Extensions/Bt/BtResultExtensions.h"
 #include "Extensions/Bt/CStringArray.h"
@@ -116,22 +117,46 @@ extern "C" void rawOutputCallback(void* context, uint8_t kind, const uint8_t* by
                     QByteArrayView(reinterpret_cast<const char*>(bytes), static_cast<qsizetype>(length)));
 }
 
-// The locks of a run ended by force that were not there when it started: what its git had no time to
-// remove. The locks of other gits stay unnamed and untouched.
+// The locks of a run ended by a signal that were not there when it started: what its git had no time to
+// remove, kept in mind as Tarn's own (GitLockFiles::isLeftBehindByTarn). The locks of other gits stay
+// unnamed and untouched.
 QStringList locksLeftBehind(const ChildCommand& command, const std::optional<GitLockFiles>& before) {
     if (!before || !command.currentDir)
         return {};
-    const QStringList left = GitLockFiles::present(*command.currentDir).createdSince(*before);
+    const GitLockFiles now = GitLockFiles::present(*command.currentDir);
+    const QStringList left = now.createdSince(*before);
+    now.rememberLeftBehindByTarn(left);
     for (const QString& lock : left)
-        TARN_LOG_WARNING("Canceled '{}' was ended by force and left '{}' behind", command.path, lock);
+        TARN_LOG_WARNING("'{}' was ended by a signal and left '{}' behind", command.path, lock);
     return left;
+}
+
+// What the user is told of a child that a signal ended, once: how it ended and the locks it left.
+QString endedBySignalText(const ChildCommand& command, const QString& signal, const QStringList& locks) {
+    QString text = QFileInfo(command.path).fileName() + QStringLiteral(" was ended by ") + signal +
+                   QStringLiteral(" before it finished.");
+    for (const QString& lock : locks)
+        text += QStringLiteral("\nIt left '") + lock + QStringLiteral("' behind.");
+    return text;
+}
+
+// "signal 9 (SIGKILL)" when the library's failure tells of a child that a signal ended.
+std::optional<QString> endingSignal(BtResult result) {
+    if (result == BT_RESULT_SUCCESS || result == BT_RESULT_CANCELED)
+        return std::nullopt;
+    static const QRegularExpression ended(QStringLiteral("ended by (signal \\d+ \\([^)]*\\))"));
+    const ResultError error = toResult(result);
+    const QRegularExpressionMatch match = ended.match(error.message());
+    if (!match.hasMatch())
+        return std::nullopt;
+    return match.captured(1);
 }
 
 std::expected<int32_t, ProcessError> spawnPrepared(const ChildCommand& command, void* context,
                                                    BtProcessOutputCallback callback, InstalledKill& kill) {
-    // Only a run that can be canceled can be ended by force; its repository's locks are listed first.
+    // The repository's locks are listed first, so that a run that a signal ends can name those it left.
     std::optional<GitLockFiles> locksBefore;
-    if (kill.hooked() && command.currentDir)
+    if (command.currentDir)
         locksBefore = GitLockFiles::present(*command.currentDir);
     const QByteArray path = command.path.toUtf8();
     const QByteArray currentDir = command.currentDir ? command.currentDir->toUtf8() : QByteArray();
@@ -149,6 +174,9 @@ std::expected<int32_t, ProcessError> spawnPrepared(const ChildCommand& command, 
     if (result == BT_RESULT_CANCELED)
         return std::unexpected(
             ProcessError::canceled(kill.forced() ? locksLeftBehind(command, locksBefore) : QStringList()));
+    if (const std::optional<QString> signal = endingSignal(result))
+        return std::unexpected(ProcessError::generic(
+            endedBySignalText(command, *signal, locksLeftBehind(command, locksBefore))));
     return spawnOutcome(result, status);
 }
 

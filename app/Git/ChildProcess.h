@@ -6,11 +6,12 @@
 //
 // Canceling asks the child's process group to end with SIGTERM, on which git removes its lock files, and
 // ends it with SIGKILL only when it is still there after childCancelGrace(). A lock file that such a
-// SIGKILL left behind in the run's repository is named in the canceled error; it is never removed, since
-// it cannot be told for sure from the lock of another git.
+// SIGKILL, or any other signal that ended the child, left behind in the run's repository is named in the
+// error and kept in mind as Tarn's own (GitLockFiles); it is never removed here.
 //
 // A child ended by a signal or by its cancel action never counts as success: the library fails such a run,
-// and the runner reports it as a ProcessError (canceled for the cancel action's end).
+// and the runner reports it as a ProcessError (canceled for the cancel action's end; for any other signal
+// a generic one that says how the child ended and names the locks it left).
 
 #include <chrono>
 #include <cstdint>

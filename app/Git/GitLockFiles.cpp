@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <system_error>
+#include <utility>
 
 #include <QDir>
 #include <QFile>
@@ -63,6 +65,20 @@ bool isLockName(const fs::path& path) {
 
 } // namespace
 
+std::optional<GitLockFiles::Entry> GitLockFiles::entryAt(const QString& path) {
+    struct statx info {};
+    const QByteArray native = QFile::encodeName(path);
+    if (::statx(AT_FDCWD, native.constData(), AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_INO | STATX_BTIME,
+                &info) != 0 ||
+        !S_ISREG(info.stx_mode))
+        return std::nullopt;
+    // A file system reuses the number of a removed file at once; the birth time, where the file system
+    // keeps one, tells the new file from the old.
+    const bool born = (info.stx_mask & STATX_BTIME) != 0;
+    return Entry{QDir::cleanPath(path), ::makedev(info.stx_dev_major, info.stx_dev_minor), info.stx_ino,
+                 born ? info.stx_btime.tv_sec : 0, born ? info.stx_btime.tv_nsec : 0u};
+}
+
 GitLockFiles GitLockFiles::present(const QString& folder) {
     GitLockFiles found;
     const std::optional<fs::path> gitDirectory = gitDirectoryOf(folder);
@@ -73,21 +89,13 @@ GitLockFiles GitLockFiles::present(const QString& folder) {
         directories.push_back(*common);
 
     const auto note = [&](const fs::path& path) {
-        struct statx info {};
-        if (!isLockName(path) ||
-            ::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_INO | STATX_BTIME,
-                    &info) != 0 ||
-            !S_ISREG(info.stx_mode))
+        if (!isLockName(path))
             return;
-        const QString shown = QDir::cleanPath(QFile::decodeName(path.lexically_normal().c_str()));
-        if (std::any_of(found.entries_.begin(), found.entries_.end(),
-                        [&](const Entry& entry) { return entry.path == shown; }))
+        std::optional<Entry> entry = entryAt(QFile::decodeName(path.lexically_normal().c_str()));
+        if (!entry || std::any_of(found.entries_.begin(), found.entries_.end(),
+                                  [&](const Entry& known) { return known.path == entry->path; }))
             return;
-        // A file system reuses the number of a removed file at once; the birth time, where the file system
-        // keeps one, tells the new file from the old.
-        const bool born = (info.stx_mask & STATX_BTIME) != 0;
-        found.entries_.push_back(Entry{shown, ::makedev(info.stx_dev_major, info.stx_dev_minor), info.stx_ino,
-                                       born ? info.stx_btime.tv_sec : 0, born ? info.stx_btime.tv_nsec : 0u});
+        found.entries_.push_back(std::move(*entry));
     };
     std::error_code error;
     for (const fs::path& directory : directories) {
@@ -118,6 +126,61 @@ QStringList GitLockFiles::createdSince(const GitLockFiles& before) const {
     }
     created.sort();
     return created;
+}
+
+namespace {
+
+// The locks that killed children of Tarn's left behind, as present() saw them.
+struct LeftBehind {
+    std::mutex mutex;
+    std::vector<std::pair<dev_t, ino_t>> files;
+    std::vector<std::pair<int64_t, uint32_t>> births;
+};
+
+LeftBehind& leftBehind() {
+    static LeftBehind locks;
+    return locks;
+}
+
+} // namespace
+
+void GitLockFiles::rememberLeftBehindByTarn(const QStringList& paths) const {
+    LeftBehind& locks = leftBehind();
+    std::lock_guard lock(locks.mutex);
+    for (const Entry& entry : entries_) {
+        if (!paths.contains(entry.path))
+            continue;
+        locks.files.emplace_back(entry.device, entry.inode);
+        locks.births.emplace_back(entry.bornSeconds, entry.bornNanoseconds);
+    }
+}
+
+bool GitLockFiles::isLeftBehindByTarn(const QString& path) {
+    const std::optional<Entry> now = entryAt(path);
+    if (!now)
+        return false;
+    LeftBehind& locks = leftBehind();
+    std::lock_guard lock(locks.mutex);
+    for (size_t index = 0; index < locks.files.size(); ++index) {
+        if (locks.files[index] == std::pair(now->device, now->inode) &&
+            locks.births[index] == std::pair(now->bornSeconds, now->bornNanoseconds))
+            return true;
+    }
+    return false;
+}
+
+void GitLockFiles::forgetLeftBehind(const QString& path) {
+    const std::optional<Entry> now = entryAt(path);
+    if (!now)
+        return;
+    LeftBehind& locks = leftBehind();
+    std::lock_guard lock(locks.mutex);
+    for (size_t index = locks.files.size(); index-- > 0;) {
+        if (locks.files[index] == std::pair(now->device, now->inode)) {
+            locks.files.erase(locks.files.begin() + static_cast<std::ptrdiff_t>(index));
+            locks.births.erase(locks.births.begin() + static_cast<std::ptrdiff_t>(index));
+        }
+    }
 }
 
 QStringList GitLockFiles::paths() const {

@@ -5,11 +5,13 @@
 // ("index.lock", "HEAD.lock", "config.lock", "packed-refs.lock", a reference's "<name>.lock" under refs/)
 // and removes it when it is done, or when SIGTERM or SIGINT stop it; after a SIGKILL it stays, and the
 // next git that needs the file fails. These files are only ever looked at here: a lock that another git
-// holds must never be removed by Tarn.
+// holds must never be removed by Tarn; only a lock that Tarn saw its own killed child leave behind may be
+// offered for removal.
 
 #include <sys/types.h>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include <QString>
@@ -28,6 +30,14 @@ public:
 
     QStringList paths() const;
 
+    // Keeps in mind, for the rest of the application's run, that the locks of this listing named in
+    // paths were left behind by a git child of Tarn's that was ended by a signal.
+    void rememberLeftBehindByTarn(const QStringList& paths) const;
+    // Whether the file at path is such a lock, the very file (not one made since in its place).
+    static bool isLeftBehindByTarn(const QString& path);
+    // Forgets the lock at path (it was removed).
+    static void forgetLeftBehind(const QString& path);
+
 private:
     struct Entry {
         QString path;
@@ -36,6 +46,9 @@ private:
         int64_t bornSeconds = 0;
         uint32_t bornNanoseconds = 0;
     };
+    // The lock file at path as a listing shows it; none for anything but a regular file.
+    static std::optional<Entry> entryAt(const QString& path);
+
     std::vector<Entry> entries_;
 };
 

@@ -126,6 +126,14 @@ int inFrontOfUpstream(const RepositoryData& data, const LocalBranch& branch) {
     return found->ahead > 0 && found->behind == 0 ? 1 : 0;
 }
 
+bool canFastForwardToUpstream(const RepositoryData& data, const LocalBranch& branch) {
+    if (!upstreamOf(data, branch) || !data.upstreamStatus())
+        return false;
+    const auto& cache = data.upstreamStatus()->upstreamStatusCache();
+    const auto found = cache.constFind(branch.fullReference());
+    return found != cache.constEnd() && found->behind > 0 && found->ahead == 0;
+}
+
 // --- push, pull requests, tracking ---
 
 namespace {

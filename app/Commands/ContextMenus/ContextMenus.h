@@ -97,6 +97,10 @@ MenuEntry trackingMenu(const MenuContext& context, const std::shared_ptr<const L
 // From the snapshot's upstream counts: 1 when the branch has commits its upstream lacks and lacks none of
 // its upstream's, 2 without an upstream among the references, else 0.
 int inFrontOfUpstream(const RepositoryData& data, const LocalBranch& branch);
+// From the snapshot's upstream counts: whether a fast-forward can bring the branch to its upstream, that
+// is the upstream has commits the branch lacks and the branch none that the upstream lacks. A branch that
+// is ahead or has diverged cannot be fast-forwarded; unknown counts offer nothing.
+bool canFastForwardToUpstream(const RepositoryData& data, const LocalBranch& branch);
 
 // What "Push and Create Pull Request" pushes: the branch alone (tags only when the user asks for them in
 // the push sheet, never from this item), without force, setting the upstream when it has none.

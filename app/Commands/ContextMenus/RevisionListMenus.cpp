@@ -91,14 +91,11 @@ void localBranchItems(const MenuContext& context, MenuModel& model,
     const int inFront = inFrontOfUpstream(data, *branch);
     if (upstream) {
         const QString title = QStringLiteral("Fast-Forward to '") + upstream->name() + QStringLiteral("'");
-        if (worktree && !worktree->isActive())
+        if ((worktree && !worktree->isActive()) || !canFastForwardToUpstream(data, *branch))
             model.push_back(MenuEntry::off(title));
         else
-            model.push_back(entry(context, title, [branch, inFront](RepositoryController& c) {
-                if (inFront == 1)
-                    RemoteSheetCommands::fastForwardPull(c, branch);
-                else
-                    FastForward::shared().execute(c, branch);
+            model.push_back(entry(context, title, [branch](RepositoryController& c) {
+                FastForward::shared().execute(c, branch);
             }));
         if (branch->isActive())
             model.push_back(entry(context, QStringLiteral("Pull '") + upstream->name() + QStringLiteral("'"),

@@ -112,13 +112,6 @@ MenuEntry copyNames(const MenuContext& context, QString title,
         withKey ? menuKey("Ctrl+C") : QKeySequence());
 }
 
-void fastForward(RepositoryController& c, const std::shared_ptr<const LocalBranch>& branch, bool inFront) {
-    if (inFront)
-        RemoteSheetCommands::fastForwardPull(c, branch);
-    else
-        FastForward::shared().execute(c, branch);
-}
-
 std::vector<std::shared_ptr<const Reference>> asReferences(const auto& list) {
     return {list.begin(), list.end()};
 }
@@ -134,15 +127,19 @@ MenuModel localBranchMenu(const MenuContext& context,
     const std::shared_ptr<const LocalBranch>& active = data.references()->activeBranch();
     if (branches.size() >= 2) {
         const QString n = QString::number(branches.size());
-        std::vector<std::pair<std::shared_ptr<const LocalBranch>, bool>> withUpstream;
+        // Only the branches that are behind their upstreams and not ahead can be fast-forwarded.
+        std::vector<std::shared_ptr<const LocalBranch>> behind;
         for (const auto& branch : branches)
-            if (upstreamOf(data, *branch))
-                withUpstream.emplace_back(branch, inFrontOfUpstream(data, *branch) == 1);
-        model.push_back(entry(
-            context, QStringLiteral("Fast-Forward ") + n + QStringLiteral(" Branches to Their Upstreams"),
-            [withUpstream](RepositoryController& c) {
-                for (const auto& [branch, inFront] : withUpstream)
-                    fastForward(c, branch, inFront);
+            if (canFastForwardToUpstream(data, *branch))
+                behind.push_back(branch);
+        const QString title =
+            QStringLiteral("Fast-Forward ") + n + QStringLiteral(" Branches to Their Upstreams");
+        if (behind.empty())
+            model.push_back(MenuEntry::off(title));
+        else
+            model.push_back(entry(context, title, [behind](RepositoryController& c) {
+                for (const auto& branch : behind)
+                    FastForward::shared().execute(c, branch);
             }));
         const std::vector<Remote>& all = remotes(context);
         auto push = [&](const Remote& remote, QString title) {
@@ -186,9 +183,9 @@ MenuModel localBranchMenu(const MenuContext& context,
     }
     if (upstream) {
         const QString title = QStringLiteral("Fast-Forward to '") + upstream->name() + QStringLiteral("'");
-        if (!worktree || worktree->isActive())
-            model.push_back(entry(context, title, [branch, inFront](RepositoryController& c) {
-                fastForward(c, branch, inFront == 1);
+        if ((!worktree || worktree->isActive()) && canFastForwardToUpstream(data, *branch))
+            model.push_back(entry(context, title, [branch](RepositoryController& c) {
+                FastForward::shared().execute(c, branch);
             }));
         else
             model.push_back(MenuEntry::off(title));

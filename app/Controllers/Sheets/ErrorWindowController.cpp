@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QTextCursor>
 
 #include "Controllers/MainWindow/TarnWindowController.h"
@@ -22,6 +23,7 @@
 #include "Git/Commands/Repository/RepositoryPaths.h"
 #include "Git/GitEnvironment.h"
 #include "Git/GitInstanceType.h"
+#include "Git/GitLockFiles.h"
 #include "Git/GitSystemConfig.h"
 #include "Git/RepositorySettings.h"
 #include "Git/WorktreeConfig.h"
@@ -373,9 +375,8 @@ ErrorWindowController::Content ErrorWindowController::content(const ResultError&
         break;
     }
     case Kind::repositoryIsLocked:
-        content.text = error.description();
-        content.fix = Fix::removeIndexLock;
-        content.fixTitle = QStringLiteral("Remove .git/index.lock");
+        content.title = QStringLiteral("The repository is locked");
+        content.text = error.description().trimmed();
         break;
     case Kind::patchDoesNotApply:
         content.text = error.description() + QStringLiteral("\ntarn: try to disable 'ignore whitespaces'");
@@ -401,6 +402,15 @@ ErrorWindowController::Content ErrorWindowController::content(const ResultError&
                                                 "(their owner and permissions)"));
         break;
     }
+    // Only the index lock that Tarn saw its own killed git leave behind is offered for removal (the error
+    // of that git, or of a later one that found the lock); a lock of another git is that git's to remove.
+    static const QRegularExpression lockPath(QStringLiteral("'([^']*index\\.lock)'"));
+    const QRegularExpressionMatch lock = lockPath.match(content.text);
+    if (content.fix == Fix::none && lock.hasMatch() && GitLockFiles::isLeftBehindByTarn(lock.captured(1))) {
+        content.title = QStringLiteral("The repository is locked");
+        content.fix = Fix::removeIndexLock;
+        content.fixTitle = QStringLiteral("Remove .git/index.lock");
+    }
     return content;
 }
 
@@ -425,6 +435,14 @@ void ErrorWindowController::install() {
 QWidget* ErrorWindowController::loadWindow() {
     auto* window = new QWidget;
     window->setObjectName(QStringLiteral("ErrorWindowController"));
+    auto* title = new QLabel(window);
+    title->setObjectName(QStringLiteral("errorTitleLabel"));
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    title->setWordWrap(true);
+    title->setVisible(false);
+    messageLabel = title;
     auto* text = new QTextEdit(window);
     text->setObjectName(QStringLiteral("errorTextView"));
     errorTextView = text;
@@ -454,6 +472,7 @@ QWidget* ErrorWindowController::loadWindow() {
     row->addWidget(close);
     auto* column = new QVBoxLayout(window);
     column->setContentsMargins(20, 20, 20, 20);
+    column->addWidget(title);
     column->addWidget(text, 1);
     column->addSpacing(12);
     column->addLayout(row);
@@ -472,6 +491,8 @@ void ErrorWindowController::windowDidLoad() {
     view->setPalette(palette);
 
     content_ = content(error_);
+    messageLabel->setText(content_.title);
+    messageLabel->setVisible(!content_.title.isEmpty());
     if (content_.coloured) {
         view->clear();
         QTextCursor cursor(view->document());
@@ -648,6 +669,11 @@ GitResult<> ErrorWindowController::removeIndexLock(const GitModule& gitModule) {
         TARN_LOG_AS(spdlog::level::err, "firstButtonClicked(_:)", "'{}' does not exist", lock);
         return {};
     }
+    if (!GitLockFiles::isLeftBehindByTarn(lock))
+        return gitFailure(ResultError::generic(QStringLiteral("'") + lock +
+                                               QStringLiteral("' was not left behind by Tarn's git; it was "
+                                                              "not removed.")));
+    GitLockFiles::forgetLeftBehind(lock);
     if (!file.remove())
         return gitFailure(ResultError::generic(QStringLiteral("Cannot remove '") + lock +
                                                QStringLiteral("': ") + file.errorString()));

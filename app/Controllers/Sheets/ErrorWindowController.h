@@ -43,6 +43,8 @@ public:
 
     // What the window shows for an error: its text, whether that is git output to colour, and the fix.
     struct Content {
+        // A line above the text that says what happened; empty where the text says it itself.
+        QString title;
         QString text;
         bool coloured = false;
         Fix fix = Fix::none;
@@ -76,8 +78,8 @@ public:
     void showIdentitySettings();
     void forceUnlock(const std::shared_ptr<const GitModule>& gitModule, const QStringList& paths);
 
-    // Removes the index lock of the repository whose git directory is gitDir, unless a git process works
-    // in that repository; the failure says why it was not removed.
+    // Removes the index lock of the repository, only when it is the lock that a killed git child of Tarn's
+    // left behind and no git process works in that repository; the failure says why it was not removed.
     static GitResult<> removeIndexLock(const GitModule& gitModule);
 
     // The application's GitHub OAuth client id, part of the organisation-access hint. Set by the GitHub

@@ -7,12 +7,64 @@
 #include <QEvent>
 #include <QFrame>
 #include <QLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 
+#include "Controllers/Sheets/ErrorSheetProvider.h"
 #include "Controllers/Sheets/SheetContainer.h"
 #include "Controllers/Sheets/SheetMenuLock.h"
 #include "Controllers/Sheets/SheetOverlay.h"
 #include "Controllers/Sheets/TarnSheetController.h"
+#include "Extensions/Cocoa/ViewEnabling.h"
 #include "Platform/Log.h"
+
+namespace {
+
+// Whether error tells of a git run that refused the operation and left the repository as it was (a name
+// git does not take, a locked index, local changes in the way), rather than one that stopped half-way
+// (conflicts of a merge, a rebase, a pick, a stash) or a failure of another kind.
+bool isRefusalWithoutChange(const ResultError& error) {
+    using Kind = ResultError::Kind;
+    QString output;
+    switch (error.kind()) {
+    case Kind::gitUnknownError:
+        output = error.stdOut() + '\n' + error.stdErr();
+        break;
+    case Kind::gitCallbackUnknownError:
+        output = error.fullOutput();
+        break;
+    case Kind::checkoutLocalChangesWouldBeOverwritten:
+    case Kind::mergeLocalChangesWouldBeOverwritten:
+    case Kind::repositoryIsLocked:
+        return true;
+    default:
+        return false;
+    }
+    // What git writes when it stopped in the middle of an operation, with the repository changed.
+    static const char* const stoppedHalfWay[] = {"CONFLICT (",      "Automatic merge failed",
+                                                 "could not apply", "could not revert",
+                                                 "Patch failed at", "Resolve all conflicts"};
+    for (const char* marker : stoppedHalfWay)
+        if (output.contains(QLatin1String(marker)))
+            return false;
+    return true;
+}
+
+// Whether the sheet has fields the user types into (a name, a message), whose text a refusal must not lose.
+bool hasTypedInput(const QWidget& window) {
+    if (!window.findChildren<QLineEdit*>().isEmpty())
+        return true;
+    for (const QTextEdit* text : window.findChildren<QTextEdit*>())
+        if (!text->isReadOnly())
+            return true;
+    for (const QPlainTextEdit* text : window.findChildren<QPlainTextEdit*>())
+        if (!text->isReadOnly())
+            return true;
+    return false;
+}
+
+} // namespace
 
 SheetPresenter::SheetPresenter(SheetContainer& host)
     : host_(host)
@@ -70,6 +122,27 @@ bool SheetPresenter::present(std::shared_ptr<TarnSheetController> sheet, bool cr
 }
 
 void SheetPresenter::endSheet(TarnSheetController& sheet) {
+    // A git run that refused the operation does not end a shown sheet the user typed into: its controls
+    // come back with what the user entered and the error window shows the error on top of it, so that the
+    // user can correct the input and submit again, or cancel.
+    const std::optional<ResultError> refusal = sheet.result.resultError();
+    if (sheet.result.isError() && refusal &&
+        sheet.presentation_ == TarnSheetController::Presentation::shown && sheet.window_ &&
+        hasTypedInput(*sheet.window_) && isRefusalWithoutChange(*refusal)) {
+        const std::shared_ptr<ErrorSheetProvider> provider = ErrorSheetProvider::shared();
+        std::shared_ptr<TarnSheetController> errorSheet =
+            provider ? provider->makeErrorSheet(*refusal) : nullptr;
+        if (errorSheet) {
+            sheet.result = TarnSheetResult::cancel();
+            sheet.longOperationInProgress = false;
+            if (sheet.progressIndicator && sheet.statusImageView && sheet.statusLabel)
+                sheet.setStatus(SheetStatus::idle);
+            sheet.isOperationInProgress = false;
+            setSubviewsEnabled(sheet.window_.data(), true);
+            present(std::move(errorSheet), true, {});
+            return;
+        }
+    }
     std::optional<Entry> ended;
     for (auto it = shown_.begin(); it != shown_.end(); ++it) {
         if (it->sheet.get() == &sheet) {

@@ -338,8 +338,8 @@ void MergeSourceTextView::setup() {
 void MergeSourceTextView::setMode(MergeConflictPart mode) {
     MergeTextView::setMode(mode);
     if (selectButton_)
-        selectButton_->setText(mode == MergeConflictPart::remote ? QStringLiteral("Select Left")
-                                                                 : QStringLiteral("Select Right"));
+        selectButton_->setText(mode == MergeConflictPart::remote ? QStringLiteral("Select Right")
+                                                                 : QStringLiteral("Select Left"));
 }
 
 void MergeSourceTextView::setShowDocumentSchemeInRuler(bool shows) {
@@ -435,10 +435,11 @@ void MergeSourceTextView::updateSelectButtonTitle() {
     if (!activeChunk_ || !selectButton_ || mode() == MergeConflictPart::merged)
         return;
     const bool unselected = hasUnselectedLine(*activeChunk_->chunk);
+    // Each pane's button names its own side: the local version is the left pane, the remote the right.
     if (mode() == MergeConflictPart::local)
-        selectButton_->setText(unselected ? QStringLiteral("Select Right") : QStringLiteral("Remove Right"));
-    else
         selectButton_->setText(unselected ? QStringLiteral("Select Left") : QStringLiteral("Remove Left"));
+    else
+        selectButton_->setText(unselected ? QStringLiteral("Select Right") : QStringLiteral("Remove Right"));
 }
 
 void MergeSourceTextView::selectChunkClicked() {

@@ -11,11 +11,15 @@
 #include "Commands/ApplicationSheetCommands.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/Sheets/AlertSheetController.h"
+#include "Controllers/Sheets/Remotes/CloneController.h"
 #include "Controllers/Sheets/SheetPresenter.h"
 #include "GitRunSupport.h"
+#include "Jobs/JobMonitor.h"
 #include "Jobs/JobQueue.h"
 #include "Models/GitModule.h"
+#include "Platform/MainThread.h"
 #include "SheetTestSupport.h"
+#include <QRegularExpression>
 
 namespace {
 
@@ -116,6 +120,66 @@ TEST_F(ApplicationSheetCommandsTest, OpeningAFolderThatIsNoRepositoryOffersToIni
     }
     // A repository opens without a question.
     ShowOpenRepositorySheetCommand::shared().execute(*tab_);
+    EXPECT_FALSE(tab_->sheetPresenter().hasSheets());
+}
+
+// A clone whose submodule cannot be fetched is still a complete clone: it opens, the tab says that the
+// submodules failed and offers to update them, which works once their remote is back. Meanwhile the job
+// follows git's progress figures.
+TEST_F(ApplicationSheetCommandsTest, ACloneWhoseSubmoduleFailsOpensAndOffersTheSubmoduleUpdate) {
+    git(root(), {"config", "--global", "protocol.file.allow", "always"});
+    init_repository("lib");
+    commit_file("lib", "lib.txt", "library\n", "Library");
+    git(root(), {"clone", "-q", "--bare", path("lib"), path("served/lib.git")});
+    init_repository("app");
+    for (int index = 0; index < 40; ++index)
+        commit_file("app", "app" + std::to_string(index) + ".txt", std::string(4000, char('a' + index % 26)),
+                    "App " + std::to_string(index));
+    git("app", {"submodule", "--quiet", "add", "file://" + path("served/lib.git"), "lib"});
+    git("app", {"commit", "--quiet", "-m", "Add lib"});
+    git(root(), {"clone", "-q", "--bare", path("app"), path("served/app.git")});
+    fs::rename(path("served/lib.git"), path("served/lib-away.git"));
+    defaults().set(QStringLiteral("updateSubmodulesOnCheckout"), true);
+
+    const auto sheet = ShowCloneSheetCommand::shared().execute(
+        *tab_, QStringLiteral("file://") + qpath("served/app.git"), &defaults());
+    ASSERT_TRUE(sheet);
+    sheet->repositoryPathTextField->setText(qpath("clones/app"));
+    ASSERT_TRUE(sheet->submitButton().isEnabled());
+    sheet->submitButton().click();
+    const auto jobs = tab_->jobQueue()->loggedJobs([](const Job& job) { return job.name() == "Clone app"; });
+    ASSERT_EQ(jobs.size(), 1u);
+    auto figures = std::make_shared<QStringList>();
+    const std::weak_ptr<JobMonitor> monitor = jobs.front()->monitor().weak_from_this();
+    // The action runs while the monitor is being updated: the message is read on the main thread.
+    jobs.front()->monitor().setProgressAction([monitor, figures] {
+        runOnMain([monitor, figures] {
+            if (const auto strong = monitor.lock())
+                figures->append(strong->progressMessage().value_or(QString()));
+        });
+    });
+    ASSERT_TRUE(waitUntil([&] { return !tab_->shown.empty(); }));
+    EXPECT_EQ(QDir::cleanPath(tab_->shown.front()), qpath("clones/app"));
+    EXPECT_FALSE(figures->filter(QRegularExpression(QStringLiteral("^[A-Za-z ]+: \\d{1,3}%$"))).isEmpty())
+        << figures->join('|').toStdString();
+
+    // The clone is complete; only the submodule is missing.
+    EXPECT_EQ(git("clones/app", {"rev-parse", "HEAD"}), git("app", {"rev-parse", "HEAD"}));
+    EXPECT_TRUE(fs::exists(path("clones/app/app39.txt")));
+    EXPECT_FALSE(fs::exists(path("clones/app/lib/lib.txt")));
+    AlertSheetController* alert = shownAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->messageText(), QStringLiteral("The submodules of 'app' could not be cloned"));
+    EXPECT_TRUE(alert->informativeText().contains(QStringLiteral("lib")))
+        << alert->informativeText().toStdString();
+    EXPECT_EQ(alert->buttonTitles(),
+              (QStringList{QStringLiteral("Update Submodules"), QStringLiteral("Close")}));
+
+    fs::rename(path("served/lib-away.git"), path("served/lib.git"));
+    alert->window();
+    alert->chooseButton(0);
+    ASSERT_TRUE(waitUntil([&] { return !tab_->jobQueue()->hasRunningJobs(); }));
+    EXPECT_EQ(read_file("clones/app/lib/lib.txt"), "library\n");
     EXPECT_FALSE(tab_->sheetPresenter().hasSheets());
 }
 

@@ -176,6 +176,32 @@ INSTANTIATE_TEST_SUITE_P(
         StateCase{"Bisect", "git checkout -q five; git bisect start; git bisect bad; git bisect good HEAD~4",
                   "You are currently bisecting"}));
 
+// "Resolve" leads to the conflicts while a merge has some; once git reports none, the button says that the
+// commit comes next and leads to the commit message.
+TEST_F(NotificationBarTest, AMergeWithItsConflictsFixedOffersTheCommit) {
+    run("git merge side");
+    const struct {
+        const char* state;
+        const char* script;
+        const char* title;
+        bool focused;
+    } cases[] = {
+        {"conflicts", "true", "Resolve", false},
+        {"conflicts fixed", "printf 'one\\nBOTH\\nthree\\n' > a.txt; git add a.txt", "Commit Merge", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
+        run(c.script);
+        open();
+        ASSERT_TRUE(bar->isShown());
+        EXPECT_EQ(bar->button1->text(), c.title);
+        bar->button1->click();
+        EXPECT_EQ(controller->localChangesShown, 1);
+        EXPECT_EQ(controller->messageFocused, c.focused);
+    }
+    EXPECT_TRUE(shownText().endsWith(QStringLiteral("'. All conflicts fixed"))) << shownText().toStdString();
+}
+
 // References carry links to their commits only with a commit store; a click selects the commit.
 TEST_F(NotificationBarTest, LinksSelectTheirCommits) {
     run("git merge side");

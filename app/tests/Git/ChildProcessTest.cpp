@@ -116,8 +116,10 @@ TEST_F(ChildProcessTest, AChildEndedBySignalOrKilledIsNeverSuccess) {
     inner.path = program;
     const auto signaled = inner.spawn();
     ASSERT_FALSE(signaled);
-    EXPECT_EQ(signaled.error().kind(), ProcessError::Kind::btError);
-    EXPECT_TRUE(signaled.error().message().contains("SIGTERM")) << signaled.error().message().toStdString();
+    // Said once, as what happened: no internal error to report.
+    EXPECT_EQ(signaled.error().kind(), ProcessError::Kind::generic);
+    EXPECT_TRUE(signaled.error().message().contains("was ended by signal 15 (SIGTERM)"))
+        << signaled.error().message().toStdString();
 
     CollectedOutput collected = runCollectingOutput(program, std::nullopt, {}, {}, std::nullopt);
     EXPECT_NE(collected.result, BT_RESULT_SUCCESS);

@@ -215,14 +215,14 @@ protected:
     }
 
     // A failure whose text quotes the name: the command refused it, or git named it as a path.
-    static void expectQuoted(const GitResult<>& result, const std::string& name) {
+    template <typename T> static void expectQuoted(const GitResult<T>& result, const std::string& name) {
         ASSERT_FALSE(result.has_value());
         const ResultError& error = result.error();
         const QString text = error.description() + error.message() + error.stdErr() + error.fullOutput();
         EXPECT_TRUE(text.contains(qs("'" + name + "'"))) << text.toStdString();
     }
 
-    static void expectSucceeded(const GitResult<>& result) {
+    template <typename T> static void expectSucceeded(const GitResult<T>& result) {
         EXPECT_TRUE(result.has_value()) << result.error().description().toStdString();
     }
 
@@ -1170,7 +1170,7 @@ const std::vector<Row>& HostileNamesTest::rows() {
              if (!optionLike(name))
                  t.git(t.root(), {"clone", "-q", "--bare", source, t.path(name)});
              const QString destination = qs(t.fresh("clone"));
-             const GitResult<> cloned = CloneGitCommand::execute(url, false, destination, *t.monitor_);
+             const auto cloned = CloneGitCommand::execute(url, false, destination, *t.monitor_);
              if (optionLike(name)) {
                  expectQuoted(cloned, name);
                  EXPECT_FALSE(QFile::exists(destination));
@@ -1184,7 +1184,7 @@ const std::vector<Row>& HostileNamesTest::rows() {
              const std::string source = t.repository();
              // The destination as typed: a relative one names a folder where the application runs.
              const QString destination = qs(optionLike(name) ? name : t.path(name));
-             const GitResult<> cloned = CloneGitCommand::execute(qs(source), false, destination, *t.monitor_);
+             const auto cloned = CloneGitCommand::execute(qs(source), false, destination, *t.monitor_);
              if (optionLike(name)) {
                  expectQuoted(cloned, name);
                  EXPECT_FALSE(QFile::exists(destination));
@@ -1207,9 +1207,9 @@ const std::vector<Row>& HostileNamesTest::rows() {
         {"AddRemote", &kRemotes,
          [](T& t, const std::string& name) {
              const std::string repo = t.repository();
-             expectQuoted(RemoteUrlForms::runAddRemote(t.module(repo), qs(name), qs(t.path("elsewhere")),
-                                                       *t.monitor_),
-                          name);
+             expectQuoted(
+                 RemoteUrlForms::runAddRemote(t.module(repo), qs(name), qs(t.path("elsewhere")), *t.monitor_),
+                 name);
              EXPECT_EQ(t.git(repo, {"remote"}), "");
          }},
         {"AddAndEditRemoteUrl", &kUrls,

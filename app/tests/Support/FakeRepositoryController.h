@@ -81,7 +81,10 @@ public:
     void refresh(Subdomain subdomains, std::optional<RevisionSelectionRequest>, bool dataFirst) override {
         refreshes.push_back(Refresh{subdomains, dataFirst});
     }
-    void showLocalChanges(bool) override { ++localChangesShown; }
+    void showLocalChanges(bool focus) override {
+        ++localChangesShown;
+        messageFocused = focus;
+    }
     void showRevisionList(bool selectHead) override { revisionListShown.push_back(selectHead); }
     void selectRevision(const Sha& sha) override { selected.push_back(sha); }
     void resetCommitView() override { ++commitViewResets; }
@@ -95,6 +98,8 @@ public:
     SheetHost* host = nullptr;
     std::vector<Refresh> refreshes;
     int localChangesShown = 0;
+    // Whether the last showLocalChanges asked for the commit message field.
+    bool messageFocused = false;
     std::vector<bool> revisionListShown;
     std::vector<Sha> selected;
     int commitViewResets = 0;

@@ -2,6 +2,7 @@
 
 #include "Controllers/Sheets/Branches/BranchReferenceSheetSupport.h"
 #include "Controllers/Sheets/Branches/BranchSheetLayout.h"
+#include "Controls/GitReferenceFormatter.h"
 #include "Controls/ReferenceNameAutoCompleteProvider.h"
 #include "Extensions/Cocoa/ViewEnabling.h"
 #include "Models/ReferenceNameRules.h"
@@ -34,6 +35,8 @@ QWidget* CreateTagController::loadWindow() {
     tagNameTextField = new AutoCompleteTextField(frame.window);
     tagNameTextField->setObjectName(QStringLiteral("tagNameTextField"));
     tagNameTextField->setPlaceholderText(QStringLiteral("Tag name"));
+    // A tag is a reference like a branch: what cannot stand in its name is rewritten as it is typed.
+    GitReferenceFormatter(defaults_).attach(*tagNameTextField);
     connect(tagNameTextField, &QLineEdit::textChanged, this, [this] { controlTextDidChange(); });
     frame.rows->addWidget(tagNameTextField);
     tagMessageTextView = new PlaceHolderTextView(frame.window);

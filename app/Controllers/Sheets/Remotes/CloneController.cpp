@@ -238,7 +238,8 @@ void CloneController::submit() {
         Job::create(RemoteUrlForms::cloneJobName(destination),
                     Job::Flags{Job::Flags::logged, Job::Flags::showInStatus, Job::Flags::prominent},
                     [url, destination, submodules, done = cloneDidEnd](JobMonitor& monitor) {
-                        GitResult<> result = RemoteUrlForms::runClone(url, submodules, destination, monitor);
+                        GitResult<CloneGitCommand::Cloned> result =
+                            RemoteUrlForms::runClone(url, submodules, destination, monitor);
                         runOnMain([done, destination, result = std::move(result)] {
                             if (done)
                                 done(destination, result);

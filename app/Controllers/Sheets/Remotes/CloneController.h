@@ -20,6 +20,7 @@
 #include <QToolButton>
 
 #include "Controllers/Sheets/TarnSheetController.h"
+#include "Git/Commands/Repository/CloneGitCommand.h"
 #include "Models/Account.h"
 #include "Models/GitResult.h"
 
@@ -48,7 +49,8 @@ public:
     // The accounts the pop-up offers; the signed-in accounts unless set before the window loads.
     std::optional<std::vector<std::shared_ptr<Account>>> accounts;
     // Where the clone's outcome goes, on the main thread, with the destination.
-    std::function<void(const QString& destination, const GitResult<>& result)> cloneDidEnd;
+    std::function<void(const QString& destination, const GitResult<CloneGitCommand::Cloned>& result)>
+        cloneDidEnd;
     // What the sheet reads when opened without a default URL; the clipboard unless set.
     std::function<std::optional<QString>()> pasteboardText;
 

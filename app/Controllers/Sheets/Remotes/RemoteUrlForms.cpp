@@ -150,8 +150,8 @@ QString cloneJobName(const QString& destination) {
     return QStringLiteral("Clone ") + QFileInfo(QDir::cleanPath(destination)).fileName();
 }
 
-GitResult<> runClone(const QString& url, bool withSubmodules, const QString& destination,
-                     JobMonitor& monitor) {
+GitResult<CloneGitCommand::Cloned> runClone(const QString& url, bool withSubmodules,
+                                            const QString& destination, JobMonitor& monitor) {
     return CloneGitCommand::execute(trimmed(url), withSubmodules, destination, monitor);
 }
 

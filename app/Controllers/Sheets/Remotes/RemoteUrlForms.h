@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "Git/Commands/Repository/CloneGitCommand.h"
 #include "Git/Commands/Submodules/SubmodulesToUpdate.h"
 #include "Jobs/JobMonitor.h"
 #include "Models/Account.h"
@@ -80,8 +81,8 @@ QString urlForAccount(const QString& urlText, const std::shared_ptr<const Accoun
 // "Clone " and the destination's last component.
 QString cloneJobName(const QString& destination);
 // Runs the clone on a job's thread: CloneGitCommand with submodules when withSubmodules is set.
-GitResult<> runClone(const QString& url, bool withSubmodules, const QString& destination,
-                     JobMonitor& monitor);
+GitResult<CloneGitCommand::Cloned> runClone(const QString& url, bool withSubmodules,
+                                            const QString& destination, JobMonitor& monitor);
 
 // Edit remote
 

@@ -1,5 +1,6 @@
 #include "Git/Commands/Remotes/DeleteRemoteBranchGitCommand.h"
 
+#include "Git/Commands/Remotes/PushCommandSupport.h"
 #include "Git/Commands/Remotes/RemoteCommandSupport.h"
 #include "Git/GitRequestFactory.h"
 #include "Models/GitArguments.h"
@@ -12,8 +13,9 @@ GitResult<> DeleteRemoteBranchGitCommand::execute(const GitModule& gitModule, co
         return refused;
     ProcessOutputHandler handler(monitor);
     const ExecuteWithCallbackResponse response =
-        gitRequest(gitModule, {QStringLiteral("push"), branch.remote(), QStringLiteral("--delete"),
-                               QStringLiteral("refs/heads/") + branch.shortName()})
+        gitRequest(gitModule, PushCommandSupport::withReport(
+                                  {QStringLiteral("push"), branch.remote(), QStringLiteral("--delete"),
+                                   QStringLiteral("refs/heads/") + branch.shortName()}))
             .executeWithCallbackBt(EnvPathMode::brewAndParent, handler, monitor);
     if (!isCanceled(monitor) && !response && response.error().is(GitResponseError::Kind::errorExitCode)) {
         const QString stdErr = handler.stderrText();
@@ -25,8 +27,10 @@ GitResult<> DeleteRemoteBranchGitCommand::execute(const GitModule& gitModule, co
                     .executeBt(false, &monitor);
             if (!removed)
                 return removed.error().toResult();
+            monitor.setSucceeded(QStringLiteral("Deleted '") + branch.name() + QLatin1Char('\''));
             return {};
         }
     }
+    PushCommandSupport::reportOutcome(response.has_value(), handler, monitor);
     return streamedOutcome(response, handler, monitor);
 }

@@ -1,5 +1,6 @@
 #include "Git/Commands/Remotes/DeleteRemoteBranchesGitCommand.h"
 
+#include "Git/Commands/Remotes/PushCommandSupport.h"
 #include "Git/Commands/Remotes/RemoteCommandSupport.h"
 #include "Git/GitRequestFactory.h"
 #include "Models/GitArguments.h"
@@ -17,6 +18,8 @@ DeleteRemoteBranchesGitCommand::execute(const GitModule& gitModule,
         arguments << QStringLiteral("refs/heads/") + branch->shortName();
     ProcessOutputHandler handler(monitor);
     const ExecuteWithCallbackResponse response =
-        gitRequest(gitModule, arguments).executeWithCallbackBt(EnvPathMode::brewAndParent, handler, monitor);
+        gitRequest(gitModule, PushCommandSupport::withReport(arguments))
+            .executeWithCallbackBt(EnvPathMode::brewAndParent, handler, monitor);
+    PushCommandSupport::reportOutcome(response.has_value(), handler, monitor);
     return streamedOutcome(response, handler, monitor);
 }

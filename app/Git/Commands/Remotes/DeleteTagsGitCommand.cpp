@@ -1,5 +1,6 @@
 #include "Git/Commands/Remotes/DeleteTagsGitCommand.h"
 
+#include "Git/Commands/Remotes/PushCommandSupport.h"
 #include "Git/Commands/Remotes/RemoteCommandSupport.h"
 #include "Git/GitRequestFactory.h"
 #include "Models/GitArguments.h"
@@ -17,8 +18,9 @@ GitResult<> DeleteTagsGitCommand::execute(const GitModule& gitModule,
             arguments << tag->fullReference();
         ProcessOutputHandler handler(monitor);
         const ExecuteWithCallbackResponse response =
-            gitRequest(gitModule, arguments)
+            gitRequest(gitModule, PushCommandSupport::withReport(arguments))
                 .executeWithCallbackBt(EnvPathMode::brewAndParent, handler, monitor);
+        PushCommandSupport::reportOutcome(response.has_value(), handler, monitor);
         if (GitResult<> outcome = streamedOutcome(response, handler, monitor); !outcome)
             return outcome;
     }

@@ -1,6 +1,7 @@
 #include "Git/Commands/Remotes/ForcePushGitCommand.h"
 
 #include "Git/Commands/Remotes/OutputLineHandlers.h"
+#include "Git/Commands/Remotes/PushPorcelain.h"
 #include "Git/Commands/Remotes/RemoteCommandSupport.h"
 #include "Git/GitRequestFactory.h"
 #include "Models/GitArguments.h"
@@ -26,18 +27,24 @@ GitResult<> ForcePushGitCommand::execute(const GitModule& gitModule, const Remot
                                 QStringLiteral("--verbose"),
                                 QStringLiteral("--progress")};
     monitor.update(0, QStringLiteral("pushing\u2026"), JobMonitorState::inProgress);
+    QString reported;
     const GitResponse response =
-        gitRequest(gitModule, arguments)
-            .execute([&](const QString& line) { return appendOutputLine(line, monitor); },
-                     [&](const QString& line) { return appendNonEmptyProgressOrOutputLine(line, monitor); },
-                     &monitor, EnvPathMode::brewAndParent);
+        gitRequest(gitModule, arguments + QStringList{PushPorcelain::argument()})
+            .execute(
+                [&](const QString& line) {
+                    reported += line + QLatin1Char('\n');
+                    return appendOutputLine(line, monitor);
+                },
+                [&](const QString& line) { return appendNonEmptyProgressOrOutputLine(line, monitor); },
+                &monitor, EnvPathMode::brewAndParent);
     if (isCanceled(monitor))
         return gitFailure(ResultError::canceled());
+    const PushPorcelain report = PushPorcelain::read(reported);
     if (response) {
-        monitor.setSucceeded(QStringLiteral("everything is up to date"));
+        monitor.setSucceeded(report.outcome());
         return {};
     }
-    monitor.setFailed(QStringLiteral("push failed"));
+    monitor.setFailed(report.rejection().value_or(QStringLiteral("push failed")));
     if (!response.error().is(GitResponseError::Kind::unknownError))
         return response.error().toResult();
     return gitFailure(exitFailure(response.error().stdErr()));

@@ -25,5 +25,5 @@ GitResult<> pushBranchRename(const GitModule& gitModule, const RemoteBranch& rem
         gitModule,
         {QStringLiteral("push"), QStringLiteral("--atomic"), oldLease, newLease, remoteBranch.remote(),
          remoteBranch.fullReference() + QLatin1Char(':') + newRemote, QLatin1Char(':') + oldRemote},
-        QStringLiteral("Renamed remote branch"), true, monitor);
+        true, monitor);
 }

@@ -1,5 +1,7 @@
 #include "Git/Commands/Remotes/PushGitCommand.h"
 
+#include "Git/Commands/Remotes/PushCommandSupport.h"
+#include "Git/Commands/Remotes/PushPorcelain.h"
 #include "Git/Commands/Remotes/RemoteCommandSupport.h"
 #include "Git/GitLfsProgressHandler.h"
 #include "Git/GitRequestFactory.h"
@@ -70,12 +72,6 @@ GitResult<> PushGitCommand::execute(const GitModule& gitModule, const Remote& re
                                     const std::optional<QString>& remoteBranchName, bool tags, bool force,
                                     bool setUpstream, JobMonitor& monitor,
                                     const std::optional<QString>& expectedRemoteId) {
-    static const QRegularExpression rejected =
-        lineExpression(QStringLiteral("^ ! \\[rejected\\]\\s+(.+) -> .+$"));
-    static const QRegularExpression trackingRef =
-        lineExpression(QStringLiteral("^updating local tracking ref 'refs/remotes/(.+)'$"));
-    static const QRegularExpression upToDate = lineExpression(QStringLiteral("^Everything up-to-date$"));
-
     const GitResult<QStringList> pushArguments = arguments(
         remote, localBranch, remoteBranch, remoteBranchName, tags, force, setUpstream, expectedRemoteId);
     if (!pushArguments)
@@ -85,7 +81,7 @@ GitResult<> PushGitCommand::execute(const GitModule& gitModule, const Remote& re
     GitLfsProgressHandler lfs(monitor);
     monitor.update(0, QStringLiteral("pushing\u2026"), JobMonitorState::inProgress);
     const ExecuteWithCallbackResponse response =
-        gitRequest(gitModule, *pushArguments)
+        gitRequest(gitModule, PushCommandSupport::withReport(*pushArguments))
             .executeWithCallback(
                 EnvPairs{lfs.environmentPair()}, EnvPathMode::brewAndParent,
                 [&](const QString& line) { handler.stdoutLine(line); },
@@ -93,17 +89,15 @@ GitResult<> PushGitCommand::execute(const GitModule& gitModule, const Remote& re
     if (isCanceled(monitor))
         return gitFailure(ResultError::canceled());
     const QString stdErr = handler.stderrText();
+    const PushPorcelain report = PushPorcelain::read(handler.fullOutput());
     if (response) {
-        if (upToDate.match(stdErr).hasMatch())
-            monitor.setSucceeded(QStringLiteral("Everything is up-to-date"));
-        else if (const std::optional<QString> updated = firstCapture(trackingRef, stdErr))
-            monitor.setSucceeded(QStringLiteral("Updated '") + *updated + '\'');
+        monitor.setSucceeded(report.outcome());
         return {};
     }
     if (!response.error().is(GitResponseError::Kind::errorExitCode))
         return response.error().toResult();
-    if (const std::optional<QString> local = firstCapture(rejected, stdErr))
-        monitor.setFailed(*local + QStringLiteral(" rejected"));
+    if (const std::optional<QString> refused = report.rejection())
+        monitor.setFailed(*refused);
     else
         monitor.setFailed(unresolvedHostMessage(stdErr).value_or(QStringLiteral("Push failed")));
     return gitFailure(callbackExitFailure(stdErr, handler.fullOutput()));

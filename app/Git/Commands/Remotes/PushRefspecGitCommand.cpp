@@ -12,5 +12,5 @@ GitResult<> PushRefspecGitCommand::execute(const GitModule& gitModule, const Rem
     return PushCommandSupport::run(gitModule,
                                    {QStringLiteral("push"), remote.name(), refspec,
                                     QStringLiteral("--progress"), QStringLiteral("--verbose")},
-                                   QStringLiteral("everything is up to date"), false, monitor);
+                                   false, monitor);
 }

@@ -12,7 +12,5 @@ GitResult<> PushTagsGitCommand::execute(const GitModule& gitModule, const Remote
     for (const auto& tag : tags)
         arguments << tag->fullReference();
     arguments << QStringLiteral("--verbose") << QStringLiteral("--progress");
-    return PushCommandSupport::run(
-        gitModule, arguments,
-        QStringLiteral("Pushed ") + QString::number(tags.size()) + QStringLiteral(" tags"), true, monitor);
+    return PushCommandSupport::run(gitModule, arguments, true, monitor);
 }

@@ -17,9 +17,10 @@ GitResult<> CheckoutRevisionGitCommand::execute(const GitModule& gitModule, cons
     ProcessOutputHandler handler(monitor);
     const GitLfsProgressHandler lfs(monitor);
     const GitRequest request = gitRequest(gitModule, arguments, {.env = lfs.environment()});
-    // Standard output is neither shown nor collected; the texts of all attempts accumulate.
+    // Standard output is neither shown nor collected; only the last attempt's text is kept.
     const ExecuteWithCallbackResponse response = executeIndexCommand(
-        request, monitor, [](const QString&) {}, [&](const QString& line) { handler.stderrLine(line); });
+        request, monitor, [](const QString&) {}, [&](const QString& line) { handler.stderrLine(line); },
+        [&] { handler.clear(); });
 
     if (monitor.state() == JobMonitorState::canceled)
         return gitFailure(ResultError::canceled());

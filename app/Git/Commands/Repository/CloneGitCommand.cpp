@@ -55,6 +55,16 @@ std::error_code removeFootprint(const CloneFootprint& footprint) {
     return error;
 }
 
+// Whether folder holds a repository of its own whose HEAD names a commit.
+bool isCheckedOutRepository(const QString& folder) {
+    if (!QFileInfo(QDir(folder).filePath(QStringLiteral(".git"))).isDir())
+        return false;
+    return gitRequestInFolder(folder, {QStringLiteral("rev-parse"), QStringLiteral("--verify"),
+                                       QStringLiteral("--quiet"), QStringLiteral("HEAD^{commit}")})
+        .execute(false)
+        .has_value();
+}
+
 } // namespace
 
 QStringList CloneGitCommand::arguments(const QString& url, bool recurseSubmodules,
@@ -67,13 +77,14 @@ QStringList CloneGitCommand::arguments(const QString& url, bool recurseSubmodule
     return arguments;
 }
 
-GitResult<> CloneGitCommand::execute(const QString& url, bool recurseSubmodules,
-                                     const QString& destinationDirectory, JobMonitor& monitor) {
+GitResult<CloneGitCommand::Cloned> CloneGitCommand::execute(const QString& url, bool recurseSubmodules,
+                                                            const QString& destinationDirectory,
+                                                            JobMonitor& monitor) {
     if (GitResult<> refused = refuseOptionLike(url, QStringLiteral("repository URL")); !refused)
-        return refused;
+        return gitFailure(refused.error());
     if (GitResult<> refused = refuseOptionLike(destinationDirectory, QStringLiteral("destination folder"));
         !refused)
-        return refused;
+        return gitFailure(refused.error());
     const CloneFootprint made = footprint(destinationDirectory);
 
     const GitRequest request =
@@ -94,12 +105,20 @@ GitResult<> CloneGitCommand::execute(const QString& url, bool recurseSubmodules,
     }
     if (response) {
         monitor.setSucceeded(QStringLiteral("successfully cloned"));
-        return {};
+        return Cloned{};
+    }
+    const GitResponseError& error = response.error();
+    // git takes away a clone whose own fetch or checkout failed; a repository left at the destination with
+    // its commit checked out means that only a submodule failed.
+    if (recurseSubmodules && error.is(GitResponseError::Kind::unknownError) &&
+        error.stdErr().contains(QStringLiteral("submodule")) &&
+        isCheckedOutRepository(destinationDirectory)) {
+        monitor.setFailed(QStringLiteral("cloned, but not its submodules"));
+        return Cloned{ResultError::gitUnknownError(QString(), error.stdErr())};
     }
     monitor.setFailed(QStringLiteral("clone failed"));
-    const GitResponseError& error = response.error();
     if (!error.is(GitResponseError::Kind::unknownError))
-        return error.toResult();
+        return gitFailure(error.toResultError());
     if (auto connection = ConnectionError::from(error.stdErr()))
         return gitFailure(ResultError::connectionError(std::move(connection)));
     return gitFailure(ResultError::gitUnknownError(QString(), error.stdErr()));

@@ -83,7 +83,7 @@ GitResult<> DiscardFilesGitCommand::execute(const GitModule& gitModule,
                    {.stdIn = nulSeparated(checkouts)});
     const ExecuteWithCallbackResponse response = executeIndexCommand(
         request, monitor, [&](const QString& line) { handler.stdoutLine(line); },
-        [&](const QString& line) { handler.stderrLine(line); });
+        [&](const QString& line) { handler.stderrLine(line); }, [&] { handler.clear(); });
     return indexCommandOutcome(response, monitor, handler.stderrText(), handler.fullOutput(), kSucceeded,
                                kFailed);
 }

@@ -18,9 +18,12 @@ QString indexLockRetryNotice(double delaySeconds) {
 
 ExecuteWithCallbackResponse executeIndexCommand(const GitRequest& request, JobMonitor& monitor,
                                                 const LineHandler& stdoutHandler,
-                                                const LineHandler& stderrHandler) {
+                                                const LineHandler& stderrHandler,
+                                                const std::function<void()>& beforeRepetition) {
     for (int attempt = 0;; ++attempt) {
         if (attempt > 0) {
+            if (beforeRepetition)
+                beforeRepetition();
             const double delay = attempt * 0.5;
             monitor.appendOutput(indexLockRetryNotice(delay) + '\n');
             std::this_thread::sleep_for(std::chrono::milliseconds(500) * attempt);

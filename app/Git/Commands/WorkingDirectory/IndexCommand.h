@@ -4,6 +4,7 @@
 // while another process holds the index lock, the reading of a run's outcome into the job's monitor, and
 // the recognition of git's lock and patch failures.
 
+#include <functional>
 #include <optional>
 
 #include <QString>
@@ -21,11 +22,13 @@ QString indexLockRetryNotice(double delaySeconds);
 
 // Runs request through the library's spawner (PATH mode brewAndParent) and runs it again, at most three
 // more times after pauses of 0.5, 1.0 and 1.5 s, while it exits non-zero after a standard-error line that
-// says the index is locked. Every attempt echoes its command line; the handlers serve all attempts. A
-// job canceled during a pause starts no further git.
+// says the index is locked. Every attempt echoes its command line; the handlers serve all attempts, and
+// beforeRepetition runs before each repetition (a collecting handler forgets the refused attempt there,
+// so that git's message is reported once). A job canceled during a pause starts no further git.
 ExecuteWithCallbackResponse executeIndexCommand(const GitRequest& request, JobMonitor& monitor,
                                                 const LineHandler& stdoutHandler,
-                                                const LineHandler& stderrHandler);
+                                                const LineHandler& stderrHandler,
+                                                const std::function<void()>& beforeRepetition = {});
 
 // The end of an index command's run: canceled when the job was canceled; on success the monitor ends with
 // succeededMessage; on a non-zero exit it is marked failed with failedMessage and the result is

@@ -27,7 +27,7 @@ GitResult<> StageFilesGitCommand::execute(const GitModule& gitModule,
         gitRequest(gitModule, arguments, {.stdIn = nulSeparated(literalPathspecs(paths))});
     const ExecuteWithCallbackResponse response = executeIndexCommand(
         request, monitor, [&](const QString& line) { handler.stdoutLine(line); },
-        [&](const QString& line) { handler.stderrLine(line); });
+        [&](const QString& line) { handler.stderrLine(line); }, [&] { handler.clear(); });
     return indexCommandOutcome(response, monitor, handler.stderrText(), handler.fullOutput(),
                                QStringLiteral("staged"), QStringLiteral("stage failed"));
 }

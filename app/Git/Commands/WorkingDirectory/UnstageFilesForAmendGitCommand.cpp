@@ -54,7 +54,7 @@ UnstageFilesForAmendGitCommand::execute(const GitModule& gitModule,
         {.stdIn = std::move(input)});
     const ExecuteWithCallbackResponse response = executeIndexCommand(
         request, monitor, [&](const QString& line) { handler.stdoutLine(line); },
-        [&](const QString& line) { handler.stderrLine(line); });
+        [&](const QString& line) { handler.stderrLine(line); }, [&] { handler.clear(); });
     return indexCommandOutcome(response, monitor, handler.stderrText(), handler.fullOutput(),
                                QStringLiteral("unstaged"), QStringLiteral("unstage failed"));
 }

@@ -36,7 +36,7 @@ GitResult<> UnstageFilesGitCommand::execute(const GitModule& gitModule,
         const GitRequest request = gitRequest(gitModule, std::move(arguments), {.stdIn = std::move(input)});
         const ExecuteWithCallbackResponse response = executeIndexCommand(
             request, monitor, [&](const QString& line) { handler.stdoutLine(line); },
-            [&](const QString& line) { handler.stderrLine(line); });
+            [&](const QString& line) { handler.stderrLine(line); }, [&] { handler.clear(); });
         if (monitor.state() == JobMonitorState::canceled)
             return gitFailure(ResultError::canceled());
         if (response)

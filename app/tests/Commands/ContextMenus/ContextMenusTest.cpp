@@ -882,6 +882,54 @@ TEST_F(ContextMenusTest, AheadAndBehindComeFromTheSnapshot) {
     EXPECT_FALSE(findMenuEntry(menu, QStringLiteral("Create Pull Request on 'origin'")));
 }
 
+// "Fast-Forward to" can be chosen only for a branch that is behind its upstream and not ahead of it, in the
+// sidebar and in the commit list alike; for such a branch it brings the branch to its upstream.
+TEST_F(ContextMenusTest, FastForwardIsOfferedOnlyForABranchBehindItsUpstream) {
+    const auto commitOnTopic = [this](const std::string& repository, const std::string& file) {
+        git(repository, {"checkout", "-q", "topic"});
+        commit_file(repository, file, file + "\n", file);
+        git(repository, {"checkout", "-q", "main"});
+    };
+    const struct {
+        const char* state;
+        bool remoteCommit;
+        bool localCommit;
+        bool offered;
+    } cases[] = {
+        {"even", false, false, false},
+        {"behind", true, false, true},
+        {"ahead", false, true, false},
+        {"diverged", true, true, false},
+    };
+    const QString title = QStringLiteral("Fast-Forward to 'origin/topic'");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
+        const std::string repository = path(std::string("ff-") + c.state);
+        git(root(), {"clone", "-q", upstream_, repository});
+        git(repository, {"branch", "-q", "--track", "topic", "origin/topic"});
+        if (c.remoteCommit) {
+            commitOnTopic(upstream_, std::string("remote-") + c.state + ".txt");
+            git(repository, {"fetch", "-q", "origin"});
+        }
+        if (c.localCommit)
+            commitOnTopic(repository, std::string("local-") + c.state + ".txt");
+        open(repository);
+        const auto topic = local("topic");
+        const MenuModel sidebarMenu = ContextMenus::localBranchMenu(context(), {topic});
+        const MenuModel commitListMenu = commitMenu({row(topic)});
+        for (const MenuModel* menu : {&sidebarMenu, &commitListMenu}) {
+            const MenuEntry* fastForward = findMenuEntry(*menu, title);
+            ASSERT_TRUE(fastForward);
+            EXPECT_EQ(fastForward->enabled, c.offered);
+        }
+        if (!c.offered)
+            continue;
+        findMenuEntry(sidebarMenu, title)->action();
+        ASSERT_TRUE(waitUntil([&] { return !controller_->jobQueue()->hasRunningJobs(); }));
+        EXPECT_EQ(git(repository, {"rev-parse", "topic"}), git(repository, {"rev-parse", "origin/topic"}));
+    }
+}
+
 // Which menu a sidebar selection gets: one kind of item at a time, references before everything else.
 TEST_F(ContextMenusTest, SidebarSelectionsGetTheMenuOfTheirKind) {
     addHub();
@@ -918,7 +966,7 @@ TEST_F(ContextMenusTest, SidebarSelectionsGetTheMenuOfTheirKind) {
         {"a folder", {folder}, ""},
         {"two local branches, three remotes",
          {item(local("main")), item(local("feature"))},
-         "Fast-Forward 2 Branches to Their Upstreams\n"
+         "Fast-Forward 2 Branches to Their Upstreams (off)\n"
          "Push 2 Branches to:\n  hub\u2026\n  lab\u2026\n  origin\u2026\n---\nDelete 2 "
          "Branches\u2026\n---\nCopy Branch Names"},
         {"a branch and a folder", {item(local("feature")), folder}, nullptr},

@@ -22,6 +22,7 @@
 #include "Controllers/Sheets/ErrorWindowOperations.h"
 #include "FakeRepositoryController.h"
 #include "Git/GitEnvironment.h"
+#include "Git/GitInstanceType.h"
 #include "Git/GitRequest.h"
 #include "Git/GitSystemConfig.h"
 #include "GitRunSupport.h"
@@ -99,6 +100,23 @@ protected:
         const auto monitor = JobMonitor::standalone();
         const Remote remote(QStringLiteral("origin"), RepositoryUrl(QString::fromStdString(remoteUrl)));
         return ErrorWindowOperations::shared().fetch(module(), remote, true, false, *monitor);
+    }
+
+    // The commit run by a git that takes the index lock and is then ended by SIGKILL, as when the system
+    // ends it: the lock stays behind.
+    GitResult<> commitKilledLeavingLock(const QString& message) {
+        write_file("killed-git/git",
+                   "#!/bin/sh\n"
+                   "for argument; do\n"
+                   "  if [ \"$argument\" = commit ]; then : > .git/index.lock; kill -9 $$; fi\n"
+                   "done\n"
+                   "exec /usr/bin/git \"$@\"\n");
+        ::chmod(path("killed-git/git").c_str(), 0755);
+        const GitInstanceType before = gitInstance(defaults());
+        setGitInstance(defaults(), GitInstanceType::custom(qpath("killed-git/git")));
+        GitResult<> result = commit(message);
+        setGitInstance(defaults(), before);
+        return result;
     }
 
     void stage(const std::string& file, const std::string& content) {
@@ -258,8 +276,9 @@ TEST_F(ErrorWindowTest, ForceUnlockRunsAsAJobOfTheTab) {
     EXPECT_TRUE(controller->refreshes.empty());
 }
 
-// A leftover index.lock makes git refuse every retry; the fix removes it and the commit then works.
-TEST_F(ErrorWindowTest, LeftoverIndexLockIsRemoved) {
+// A lock that another git holds (or left) makes git refuse every retry: the window says once, under a
+// title, what git said, and offers no removal of a lock that is not Tarn's.
+TEST_F(ErrorWindowTest, ALockOfAnotherGitIsReportedOnceAndLeftAlone) {
     stage("b.txt", "b\n");
     write_file("repo/.git/index.lock", "");
     const GitResult<> failed = commit(QStringLiteral("second"));
@@ -267,7 +286,31 @@ TEST_F(ErrorWindowTest, LeftoverIndexLockIsRemoved) {
     ASSERT_TRUE(failed.error().is(ResultError::Kind::repositoryIsLocked));
 
     const auto sheet = show(failed.error());
-    EXPECT_TRUE(sheet->errorTextView->toPlainText().contains(QStringLiteral("index.lock': File exists.")));
+    EXPECT_EQ(sheet->messageLabel->text(), "The repository is locked");
+    EXPECT_FALSE(sheet->messageLabel->isHidden());
+    const QString text = sheet->errorTextView->toPlainText();
+    EXPECT_EQ(text.count(QStringLiteral("index.lock': File exists.")), 1) << text.toStdString();
+    EXPECT_TRUE(sheet->firstButton->isHidden());
+    EXPECT_EQ(ErrorWindowController::removeIndexLock(*module()).has_value(), false);
+    EXPECT_TRUE(QFileInfo::exists(qpath("repo/.git/index.lock")));
+}
+
+// A git of Tarn's that a signal ends leaves its index lock: the window says so once, without asking the
+// user to contact anyone, and offers to remove that lock, after which git works again.
+TEST_F(ErrorWindowTest, ALockThatTarnsKilledGitLeftIsOfferedForRemoval) {
+    stage("b.txt", "b\n");
+    const GitResult<> failed = commitKilledLeavingLock(QStringLiteral("second"));
+    ASSERT_FALSE(failed);
+    EXPECT_FALSE(failed.error().is(ResultError::Kind::btError)) << failed.error().description().toStdString();
+    ASSERT_TRUE(QFileInfo::exists(qpath("repo/.git/index.lock")));
+
+    const auto sheet = show(failed.error());
+    EXPECT_EQ(sheet->messageLabel->text(), "The repository is locked");
+    const QString text = sheet->errorTextView->toPlainText();
+    EXPECT_TRUE(text.contains(QStringLiteral("signal 9 (SIGKILL)"))) << text.toStdString();
+    EXPECT_EQ(text.count(QStringLiteral("index.lock")), 1) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Tarn support"))) << text.toStdString();
+    EXPECT_FALSE(sheet->firstButton->isHidden());
     EXPECT_EQ(sheet->firstButton->text(), "Remove .git/index.lock");
     sheet->firstButton->click();
     EXPECT_TRUE(ended(sheet));
@@ -278,12 +321,14 @@ TEST_F(ErrorWindowTest, LeftoverIndexLockIsRemoved) {
     EXPECT_EQ(subject(), "second\n");
 }
 
-// The lock stays while a git process works in the repository, and a removal that fails is reported:
-// neither ends the sheet with success.
+// Even Tarn's own leftover lock stays while a git process works in the repository, and a removal that
+// fails is reported: neither ends the sheet with success.
 TEST_F(ErrorWindowTest, IndexLockIsKeptWhileGitRunsAndAFailedRemovalIsReported) {
-    write_file("repo/.git/index.lock", "");
-    const auto sheet = show(ResultError::repositoryIsLocked(
-        QStringLiteral("fatal: Unable to create '.git/index.lock': File exists.")));
+    stage("b.txt", "b\n");
+    const GitResult<> failed = commitKilledLeavingLock(QStringLiteral("second"));
+    ASSERT_FALSE(failed);
+    const auto sheet = show(failed.error());
+    ASSERT_FALSE(sheet->firstButton->isHidden());
 
     // A git that waits for input in the repository.
     int input[2];
@@ -310,7 +355,7 @@ TEST_F(ErrorWindowTest, IndexLockIsKeptWhileGitRunsAndAFailedRemovalIsReported) 
     int status = 0;
     ::waitpid(pid, &status, 0);
 
-    // A lock that cannot be removed (here a folder with content in its place).
+    // A lock that cannot be removed (here a folder with content in its place, no longer Tarn's lock).
     QFile::remove(qpath("repo/.git/index.lock"));
     write_file("repo/.git/index.lock/held", "x");
     sheet->firstButton->click();
@@ -319,7 +364,8 @@ TEST_F(ErrorWindowTest, IndexLockIsKeptWhileGitRunsAndAFailedRemovalIsReported) 
     const QLabel* status_label = sheet->window()->findChild<QLabel*>(QStringLiteral("fixStatusLabel"));
     ASSERT_NE(status_label, nullptr);
     EXPECT_FALSE(status_label->isHidden());
-    EXPECT_TRUE(status_label->text().contains(QStringLiteral("Cannot remove")));
+    EXPECT_TRUE(status_label->text().contains(QStringLiteral("not removed")))
+        << status_label->text().toStdString();
     EXPECT_EQ(tab->refreshed, 0);
 }
 

@@ -382,6 +382,60 @@ public:
     TarnSheetResult::Kind lastKind = TarnSheetResult::Kind::cancel;
 };
 
+// A git run that refused the operation leaves the sheet up, its input given back and the error on top; one
+// that stopped half-way (with conflicts) or any other failure ends the sheet as before.
+TEST_F(SheetPresenterTest, ASheetWhoseGitRunWasRefusedStaysWithItsInput) {
+    InstalledErrorProvider errors;
+    const struct {
+        const char* name;
+        ResultError error;
+        bool kept;
+    } cases[] = {
+        {"invalid name",
+         ResultError::gitUnknownError({}, QStringLiteral("fatal: 'a b' is not a valid tag name.")), true},
+        {"local changes",
+         ResultError::mergeLocalChangesWouldBeOverwritten(QStringLiteral("error: Your local "
+                                                                         "changes")),
+         true},
+        {"locked", ResultError::repositoryIsLocked(QStringLiteral("fatal: Unable to create 'x/index.lock'")),
+         true},
+        {"conflicts",
+         ResultError::gitUnknownError(
+             QStringLiteral("CONFLICT (content): Merge conflict in a.txt\nAutomatic "
+                            "merge failed; fix conflicts and then commit the result."),
+             {}),
+         false},
+        {"rebase stopped",
+         ResultError::gitCallbackUnknownError(QStringLiteral("error: could not apply 1a2b3c4")), false},
+        {"other failure", ResultError::generic(QStringLiteral("remote rejected")), false},
+    };
+    RunTestOperation& command = RunTestOperation::shared();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int finishedBefore = command.finished;
+        const size_t shownBefore = errors.provider->sheets.size();
+        auto sheet = std::make_shared<TestSheet>();
+        command.execute(*tabA, sheet);
+        sheet->nameField->setText(QStringLiteral("typed"));
+        sheet->nameField->setEnabled(false);
+        sheet->setStatus(SheetStatus::inProgress, QStringLiteral("Working\u2026"));
+        sheet->endSheet(TarnSheetResult::error(c.error));
+        ASSERT_EQ(errors.provider->sheets.size(), shownBefore + 1);
+        EXPECT_EQ(tabA->sheetPresenter().currentSheet(), errors.provider->sheets.back().get());
+        errors.provider->sheets.back()->cancel();
+        EXPECT_EQ(sheet->presentation() == TarnSheetController::Presentation::shown, c.kept);
+        EXPECT_EQ(command.finished, finishedBefore + (c.kept ? 0 : 1));
+        if (!c.kept)
+            continue;
+        EXPECT_EQ(tabA->sheetPresenter().currentSheet(), sheet.get());
+        EXPECT_EQ(sheet->nameField->text(), QStringLiteral("typed"));
+        EXPECT_TRUE(sheet->nameField->isEnabled());
+        EXPECT_FALSE(sheet->isOperationInProgress);
+        sheet->cancel();
+        EXPECT_EQ(command.lastKind, TarnSheetResult::Kind::cancel);
+    }
+}
+
 TEST_F(SheetPresenterTest, ErrorsTakeTheErrorWindowPath) {
     InstalledErrorProvider errors;
     const auto visibleWindows = [] {

@@ -50,9 +50,9 @@ protected:
 };
 
 const tarn::test::ConflictSides simpleSides{"f.txt", "a\nb\nc\n", "a\nours\nc\n", "a\ntheirs\nc\n"};
-const tarn::test::ConflictSides baseSides{"notes.txt", "intro\nalpha\nshared\nomega\nend\n",
-                                          "intro\nalpha local\nshared\nomega local\nend\n",
-                                          "intro\nalpha remote\nalpha more\nshared\nomega\nend\nappended\n", true};
+const tarn::test::ConflictSides baseSides{
+    "notes.txt", "intro\nalpha\nshared\nomega\nend\n", "intro\nalpha local\nshared\nomega local\nend\n",
+    "intro\nalpha remote\nalpha more\nshared\nomega\nend\nappended\n", true};
 
 TEST_F(MergerContentControllerTest, TheSelectAllCardsTakeOrClearAWholeSide) {
     auto merger = show(simpleSides);
@@ -108,22 +108,40 @@ TEST_F(MergerContentControllerTest, LinesChosenOnTheRulersFollowTheOrderOfChoosi
     }
 }
 
+// Each source pane's button names the side that pane shows: the local pane is the left one.
 TEST_F(MergerContentControllerTest, TheSelectButtonChoosesAndRemovesTheHoveredConflict) {
     auto merger = show(simpleSides);
     MergeSourceTextView* local = merger->localTextView();
-    const auto row = rowOf(*local, "ours\n");
-    ASSERT_TRUE(row);
-    const auto rect = local->rectForCharacterRange(local->positionOfRow(*row), 1);
-    ASSERT_TRUE(rect);
-    local->updateActiveChunk(rect->center().y());
-    ASSERT_TRUE(local->activeChunk());
-    EXPECT_TRUE(local->selectButton()->isVisible());
-    EXPECT_EQ(local->selectButton()->text(), "Select Right");
-    local->selectButton()->click();
-    EXPECT_EQ(merger->mergeConflict->resultText(), "a\nours\nc\n");
-    EXPECT_EQ(local->selectButton()->text(), "Remove Right");
-    local->selectButton()->click();
-    EXPECT_EQ(merger->mergeConflict->unresolvedConflictCount(), 1);
+    const auto leftEdge = [](QWidget* pane) { return pane->mapToGlobal(QPoint(0, 0)).x(); };
+    ASSERT_LT(leftEdge(merger->localTextView()), leftEdge(merger->remoteTextView()));
+    const struct {
+        const char* name;
+        MergeSourceTextView* pane;
+        const char* line;
+        const char* select;
+        const char* remove;
+        const char* result;
+    } panes[] = {
+        {"local", merger->localTextView(), "ours\n", "Select Left", "Remove Left", "a\nours\nc\n"},
+        {"remote", merger->remoteTextView(), "theirs\n", "Select Right", "Remove Right", "a\ntheirs\nc\n"},
+    };
+    for (const auto& pane : panes) {
+        SCOPED_TRACE(pane.name);
+        const auto row = rowOf(*pane.pane, pane.line);
+        ASSERT_TRUE(row);
+        const auto rect = pane.pane->rectForCharacterRange(pane.pane->positionOfRow(*row), 1);
+        ASSERT_TRUE(rect);
+        pane.pane->updateActiveChunk(rect->center().y());
+        ASSERT_TRUE(pane.pane->activeChunk());
+        EXPECT_TRUE(pane.pane->selectButton()->isVisible());
+        EXPECT_EQ(pane.pane->selectButton()->text(), pane.select);
+        pane.pane->selectButton()->click();
+        EXPECT_EQ(merger->mergeConflict->resultText(), pane.result);
+        EXPECT_EQ(pane.pane->selectButton()->text(), pane.remove);
+        pane.pane->selectButton()->click();
+        EXPECT_EQ(merger->mergeConflict->unresolvedConflictCount(), 1);
+        EXPECT_EQ(pane.pane->selectButton()->text(), pane.select);
+    }
 
     // A context line is no conflict: no frame, no button.
     const auto context = rowOf(*local, "a\n");

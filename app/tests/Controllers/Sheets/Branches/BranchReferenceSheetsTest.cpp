@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QKeyEvent>
+#include <QTest>
 
 #include "Commands/BranchReferenceSheetCommands.h"
 #include "Controllers/Sheets/Branches/CheckoutBranchAsWorktreeController.h"
@@ -16,6 +17,7 @@
 #include "Git/WorktreeConfig.h"
 #include "Jobs/JobQueue.h"
 #include "RemoteSheetTestSupport.h"
+#include "SheetTestSupport.h"
 
 using namespace BranchReferenceSheetCommands;
 using tarn::test::waitUntil;
@@ -302,6 +304,57 @@ TEST_F(BranchReferenceSheetsTest, CreateTagReportsAFailedPush) {
     EXPECT_TRUE(sheet->result.isError());
     EXPECT_EQ(controller_->errors.size(), 1u);
     EXPECT_EQ(git("local", {"cat-file", "-t", "v1"}), "tag\n");
+}
+
+// A tag name keeps the rules of every reference name: what cannot stand in it is rewritten as it is typed.
+// A name that git still refuses leaves the sheet up with the name and the message typed and git's error on
+// top of it; corrected, the same sheet creates the tag with that message.
+TEST_F(BranchReferenceSheetsTest, CreateTagRewritesTheNameAndKeepsTheInputGitRefuses) {
+    tarn::test::InstalledErrorProvider errors;
+    openLocal();
+    const struct {
+        const char* typed;
+        const char* shown;
+    } names[] = {{"release 1.0", "release-1.0"}, {"a:b", "a-b"}, {"fix login page", "fix-login-page"}};
+    for (const auto& name : names) {
+        SCOPED_TRACE(name.typed);
+        const auto sheet = showCreateTagSheet(*controller_, tab_.get(), nullptr, &defaults());
+        ASSERT_TRUE(sheet);
+        QTest::keyClicks(sheet->tagNameTextField, QString::fromUtf8(name.typed));
+        EXPECT_EQ(sheet->tagNameTextField->text(), QString::fromUtf8(name.shown));
+        sheet->cancelAction();
+    }
+    const auto spaced = showCreateTagSheet(*controller_, tab_.get(), nullptr, &defaults());
+    ASSERT_TRUE(spaced);
+    QTest::keyClicks(spaced->tagNameTextField, QStringLiteral("release 1.0"));
+    submitAndWait(*spaced);
+    EXPECT_TRUE(spaced->result.isSuccess());
+    EXPECT_EQ(git("local", {"tag", "--list", "release*"}), "release-1.0\n");
+
+    const auto sheet = showCreateTagSheet(*controller_, tab_.get(), nullptr, &defaults());
+    ASSERT_TRUE(sheet);
+    QTest::keyClicks(sheet->tagNameTextField, QStringLiteral("v1.lock"));
+    sheet->tagMessageTextView->setPlainText(QStringLiteral("Release notes"));
+    ASSERT_TRUE(sheet->submitButton().isEnabled());
+    sheet->submitButton().click();
+    waitForJobs();
+    ASSERT_TRUE(waitUntil([&] { return errors.provider->sheets.size() == 1; }));
+    EXPECT_TRUE(
+        errors.provider->sheets[0]->error.description().contains(QStringLiteral("not a valid tag name")))
+        << errors.provider->sheets[0]->error.description().toStdString();
+    EXPECT_EQ(tab_->sheetPresenter().currentSheet(), errors.provider->sheets[0].get());
+    errors.provider->sheets[0]->cancelAction();
+    EXPECT_EQ(tab_->sheetPresenter().currentSheet(), sheet.get());
+    EXPECT_EQ(sheet->presentation(), TarnSheetController::Presentation::shown);
+    EXPECT_EQ(sheet->tagNameTextField->text(), QStringLiteral("v1.lock"));
+    EXPECT_EQ(sheet->tagMessageTextView->toPlainText(), QStringLiteral("Release notes"));
+    EXPECT_TRUE(sheet->tagNameTextField->isEnabled());
+    EXPECT_TRUE(controller_->errors.empty());
+
+    sheet->tagNameTextField->setText(QStringLiteral("v1"));
+    submitAndWait(*sheet);
+    EXPECT_TRUE(sheet->result.isSuccess());
+    EXPECT_EQ(git("local", {"tag", "--list", "--format=%(contents)", "v1"}), "Release notes\n\n");
 }
 
 TEST_F(BranchReferenceSheetsTest, DeleteTagsOnTheRemotesAndLocally) {

@@ -63,7 +63,8 @@ protected:
         auto sheet = std::make_shared<CloneController>(std::move(defaultUrl), qpath("clones"), &defaults());
         sheet->pasteboardText = [] { return std::optional<QString>(); };
         sheet->accounts = std::vector<std::shared_ptr<Account>>{};
-        sheet->cloneDidEnd = [this](const QString& destination, const GitResult<>& result) {
+        sheet->cloneDidEnd = [this](const QString& destination,
+                                    const GitResult<CloneGitCommand::Cloned>& result) {
             ended_.push_back({destination, result});
         };
         EXPECT_TRUE(tab_->showSheet(sheet, false, [](CloneController&) {}));
@@ -105,7 +106,7 @@ protected:
 
     struct Ended {
         QString destination;
-        GitResult<> result;
+        GitResult<CloneGitCommand::Cloned> result;
     };
     std::vector<Ended> ended_;
     NotificationCenter center_;

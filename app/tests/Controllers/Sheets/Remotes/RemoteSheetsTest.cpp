@@ -7,6 +7,7 @@
 #include "Controllers/Sheets/Remotes/FetchWindowController.h"
 #include "Controllers/Sheets/Remotes/PushMultipleBranchesWindowController.h"
 #include "Controllers/Sheets/Remotes/PushTagController.h"
+#include "Controllers/Sheets/Remotes/PushWindowController.h"
 #include "Controllers/Sheets/Remotes/RemoteJobs.h"
 #include "Controllers/Sheets/Remotes/RemoteSheetHooks.h"
 #include "Controllers/Sheets/Remotes/RemoveRemoteBranchController.h"
@@ -314,9 +315,75 @@ TEST_F(RemoteSheetsTest, TagSheetsChooseTheRemoteAndPushAsJobs) {
     waitForJobs();
     const auto job = loggedJob(QStringLiteral("Push 2 tags to origin"));
     ASSERT_TRUE(job);
-    EXPECT_EQ(job->monitor().progressMessage(), QStringLiteral("Pushed 2 tags"));
+    EXPECT_EQ(job->monitor().progressMessage(), QStringLiteral("New tag 'v2', New tag 'v3'"));
     EXPECT_EQ(remoteRef("refs/tags/v3"), revParse("local", "v3"));
     EXPECT_TRUE(controller_->errors.empty());
+}
+
+// Every push says what git reports it did: a tag the remote did not have is a new tag, one it has is up to
+// date, a branch that moved on names its commits, a refused branch says why.
+TEST_F(RemoteSheetsTest, APushSaysWhatGitReportsItDid) {
+    git("local", {"tag", "v1"});
+    openLocal();
+    const auto shortId = [this](const std::string& revision) {
+        return QString::fromStdString(git("local", {"rev-parse", "--short", revision})).trimmed();
+    };
+    const auto pushTag = [this] {
+        RemoteSheetCommands::showPushTagSheet(*controller_, tab_.get(), tag("v1"), remote("origin"))
+            ->submitButton()
+            .click();
+    };
+    const auto pushMain = [this] {
+        RemoteSheetCommands::showPushSheet(*controller_, tab_.get(), remote("origin"), localBranch("main"),
+                                           &defaults())
+            ->submitButton()
+            .click();
+    };
+    QString movedOn;
+    const struct {
+        const char* name;
+        std::function<void()> prepare;
+        std::function<void()> push;
+        QString job;
+        std::function<QString()> expected;
+        JobMonitorState state;
+    } cases[] = {
+        {"new tag", [] {}, pushTag, "Push 'v1'", [] { return QStringLiteral("New tag 'v1'"); },
+         JobMonitorState::succeeded},
+        {"tag already there", [] {}, pushTag, "Push 'v1'",
+         [] { return QStringLiteral("Everything up-to-date"); }, JobMonitorState::succeeded},
+        {"branch moved on",
+         [&] {
+             const QString before = shortId("main");
+             commit_file("local", "l.txt", "l\n", "Local");
+             movedOn =
+                 QStringLiteral("Updated 'main' (") + before + QStringLiteral("..") + shortId("main") + ')';
+         },
+         pushMain, "Push 'main'", [&] { return movedOn; }, JobMonitorState::succeeded},
+        {"branch refused",
+         [&] {
+             // The remote's main moves on to a commit that the local main then leaves out.
+             commit_file("local", "r.txt", "r\n", "Remote");
+             git("local", {"push", "--quiet", "origin", "HEAD:main"});
+             git("local", {"reset", "--quiet", "--hard", "HEAD~1"});
+             commit_file("local", "l2.txt", "l\n", "Local again");
+         },
+         pushMain, "Push 'main'", [] { return QStringLiteral("'main' rejected (non-fast-forward)"); },
+         JobMonitorState::failed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.prepare();
+        reload();
+        c.push();
+        waitForJobs();
+        const auto job = loggedJob(c.job);
+        ASSERT_TRUE(job);
+        EXPECT_EQ(job->monitor().state(), c.state);
+        EXPECT_EQ(job->monitor().progressMessage(), c.expected());
+    }
+    EXPECT_EQ(remoteRef("refs/tags/v1"), revParse("local", "v1"));
+    EXPECT_EQ(controller_->errors.size(), 1u);
 }
 
 TEST_F(RemoteSheetsTest, TagSheetWithoutRemotesDoesNothingOnSubmit) {

@@ -40,16 +40,16 @@ TEST_F(PushAndDeleteCommandsTest, NewBranchWithUpstreamThenNothingToPush) {
     ASSERT_TRUE(push(localBranch("feature", true), nullptr, std::nullopt, false, false, true).has_value())
         << monitor_->output().toStdString();
     EXPECT_TRUE(monitor_->output().startsWith(
-        QStringLiteral("$ git push origin refs/heads/feature --set-upstream --verbose\n\n")));
+        QStringLiteral("$ git push origin refs/heads/feature --set-upstream --verbose --porcelain\n\n")));
     EXPECT_EQ(remoteRef("refs/heads/feature"), id);
     EXPECT_EQ(git("local", {"config", "branch.feature.merge"}), "refs/heads/feature\n");
     EXPECT_EQ(git("local", {"config", "branch.feature.remote"}), "origin\n");
-    EXPECT_EQ(monitor_->progressMessage(), QStringLiteral("Updated 'origin/feature'"));
+    EXPECT_EQ(monitor_->progressMessage(), QStringLiteral("New branch 'feature'"));
     EXPECT_EQ(monitor_->state(), JobMonitorState::succeeded);
 
     ASSERT_TRUE(
         push(localBranch("feature", true, QStringLiteral("refs/remotes/origin/feature"))).has_value());
-    EXPECT_EQ(monitor_->progressMessage(), QStringLiteral("Everything is up-to-date"));
+    EXPECT_EQ(monitor_->progressMessage(), QStringLiteral("Everything up-to-date"));
 
     // Onto a branch of another remote: the local branch's own name on the pushed remote.
     git("local", {"remote", "add", "other", path("served/remote.git")});
@@ -75,7 +75,7 @@ TEST_F(PushAndDeleteCommandsTest, RejectedPushNamesTheLocalReference) {
     ASSERT_EQ(result.error().kind(), ResultError::Kind::gitCallbackUnknownError);
     EXPECT_TRUE(result.error().fullOutput().contains(QStringLiteral("[rejected]")));
     EXPECT_TRUE(result.error().fullOutput().contains(QStringLiteral("To ")));
-    EXPECT_EQ(monitor_->progressMessage(), QStringLiteral("main rejected"));
+    EXPECT_EQ(monitor_->progressMessage(), QStringLiteral("'main' rejected (fetch first)"));
     EXPECT_EQ(monitor_->state(), JobMonitorState::failed);
 }
 
@@ -103,7 +103,7 @@ TEST_F(PushAndDeleteCommandsTest, ForcePushReplacesOnlyWhatTheUserSaw) {
         *module("local"), *main, QStringLiteral("HEAD"), QString::fromStdString(seen), *monitor);
     ASSERT_FALSE(staleForce.has_value());
     EXPECT_EQ(staleForce.error().kind(), ResultError::Kind::gitUnknownError);
-    EXPECT_EQ(monitor->progressMessage(), QStringLiteral("push failed"));
+    EXPECT_EQ(monitor->progressMessage(), QStringLiteral("'main' rejected (stale info)"));
     EXPECT_EQ(remoteRef("refs/heads/main"), unseen);
 
     monitor = JobMonitor::create();
@@ -112,7 +112,9 @@ TEST_F(PushAndDeleteCommandsTest, ForcePushReplacesOnlyWhatTheUserSaw) {
                     .has_value())
         << monitor->output().toStdString();
     EXPECT_EQ(remoteRef("refs/heads/main"), rewritten);
-    EXPECT_EQ(monitor->progressMessage(), QStringLiteral("everything is up to date"));
+    EXPECT_TRUE(monitor->progressMessage().value_or(QString()).startsWith(
+        QStringLiteral("Forced update of 'main' (")))
+        << monitor->progressMessage().value_or(QString()).toStdString();
 
     git("local", {"commit", "--quiet", "--amend", "-m", "Again"});
     ASSERT_TRUE(push(localBranch("main", true, QStringLiteral("refs/remotes/origin/main")), main.get(),
@@ -132,12 +134,12 @@ TEST_F(PushAndDeleteCommandsTest, RefspecBranchesAndTagsPushes) {
     auto monitor = JobMonitor::create();
     ASSERT_TRUE(
         PushTagsGitCommand::execute(*module, origin_, {tag(QStringLiteral("v1"))}, *monitor).has_value());
-    EXPECT_EQ(monitor->progressMessage(), QStringLiteral("Pushed 1 tags"));
+    EXPECT_EQ(monitor->progressMessage(), QStringLiteral("New tag 'v1'"));
     EXPECT_EQ(remoteRef("refs/tags/v1"), base);
 
     monitor = JobMonitor::create();
     ASSERT_TRUE(PushRefspecGitCommand::execute(*module, origin_, QStringLiteral(":refs/tags/v1"), *monitor));
-    EXPECT_EQ(monitor->progressMessage(), QStringLiteral("everything is up to date"));
+    EXPECT_EQ(monitor->progressMessage(), QStringLiteral("Deleted 'v1'"));
     EXPECT_EQ(remoteRef("refs/tags/v1"), "");
 
     const auto a = std::make_shared<LocalBranch>(localBranch("a", false));
@@ -158,7 +160,9 @@ TEST_F(PushAndDeleteCommandsTest, RefspecBranchesAndTagsPushes) {
     const GitResult<> atomic = PushBranchesGitCommand::execute(*module, origin_, {a, b}, *monitor);
     ASSERT_FALSE(atomic.has_value());
     EXPECT_EQ(atomic.error().kind(), ResultError::Kind::gitCallbackUnknownError);
-    EXPECT_EQ(monitor->progressMessage(), QStringLiteral("push failed"));
+    EXPECT_TRUE(monitor->progressMessage().value_or(QString()).startsWith(
+        QStringLiteral("'a' rejected (atomic push failed)")))
+        << monitor->progressMessage().value_or(QString()).toStdString();
     EXPECT_EQ(remoteRef("refs/heads/a"), base);
 }
 
@@ -176,8 +180,8 @@ TEST_F(PushAndDeleteCommandsTest, DeletesRemoteBranchesAndTags) {
     auto monitor = JobMonitor::create();
     const auto featureX = remoteBranch(QStringLiteral("origin/feature/x"));
     ASSERT_TRUE(DeleteRemoteBranchGitCommand::execute(*module, *featureX, *monitor).has_value());
-    EXPECT_TRUE(
-        monitor->output().startsWith(QStringLiteral("$ git push origin --delete refs/heads/feature/x\n\n")));
+    EXPECT_TRUE(monitor->output().startsWith(
+        QStringLiteral("$ git push origin --delete refs/heads/feature/x --porcelain\n\n")));
     EXPECT_EQ(remoteRef("refs/heads/feature/x"), "");
 
     // Already gone on the remote: the stale remote-tracking branch goes instead.
@@ -198,7 +202,7 @@ TEST_F(PushAndDeleteCommandsTest, DeletesRemoteBranchesAndTags) {
                     .has_value())
         << monitor->output().toStdString();
     EXPECT_TRUE(monitor->output().startsWith(
-        QStringLiteral("$ git push second --delete refs/heads/b refs/heads/feature/x\n\n")));
+        QStringLiteral("$ git push second --delete refs/heads/b refs/heads/feature/x --porcelain\n\n")));
     for (const char* name : {"refs/heads/b", "refs/heads/feature/x"})
         EXPECT_EQ(git_result("served/second.git", {"rev-parse", "--verify", "--quiet", name}).exit_code, 1);
     EXPECT_NE(remoteRef("refs/heads/b"), "");

@@ -27,7 +27,8 @@ protected:
         git("app", {"commit", "--quiet", "-m", "Add lib"});
     }
 
-    GitResult<> clone(const QString& url, bool submodules, const QString& destination) {
+    GitResult<CloneGitCommand::Cloned> clone(const QString& url, bool submodules,
+                                             const QString& destination) {
         monitor_ = JobMonitor::create();
         return CloneGitCommand::execute(url, submodules, destination, *monitor_);
     }
@@ -59,7 +60,7 @@ TEST_F(CloneAndSubmoduleCommandsTest, ClonesWithSubmodulesOverFileUrlsAndOverThe
 TEST_F(CloneAndSubmoduleCommandsTest, RejectedLoginAndOptionLikeUrlFail) {
     makeRemote();
     const QString server = startHttpServer();
-    const GitResult<> login =
+    const auto login =
         clone(QString(server).replace("http://", "http://dev:bad@") + QStringLiteral("/remote.git"), false,
               qpath("guarded"));
     ASSERT_FALSE(login.has_value());
@@ -67,7 +68,7 @@ TEST_F(CloneAndSubmoduleCommandsTest, RejectedLoginAndOptionLikeUrlFail) {
     EXPECT_EQ(monitor_->progressMessage(), QStringLiteral("clone failed"));
     EXPECT_EQ(monitor_->state(), JobMonitorState::failed);
 
-    const GitResult<> option = clone(QStringLiteral("--upload-pack=touch owned"), false, qpath("x"));
+    const auto option = clone(QStringLiteral("--upload-pack=touch owned"), false, qpath("x"));
     ASSERT_FALSE(option.has_value());
     EXPECT_EQ(option.error().kind(), ResultError::Kind::generic);
     EXPECT_FALSE(fs::exists(path("owned")));
@@ -90,7 +91,7 @@ TEST_F(CloneAndSubmoduleCommandsTest, CancelKillsGitAndRemovesOnlyWhatTheCloneMa
     for (const Case& c :
          {Case{"new/parent/clone", "new", ""}, Case{"existing", "existing/.git", "existing"}}) {
         SCOPED_TRACE(c.destination);
-        std::optional<GitResult<>> result;
+        std::optional<GitResult<CloneGitCommand::Cloned>> result;
         auto monitor = JobMonitor::create();
         cancelWhile(
             *monitor, [&] { result = CloneGitCommand::execute(url, false, qpath(c.destination), *monitor); },
