@@ -1207,9 +1207,9 @@ const std::vector<Row>& HostileNamesTest::rows() {
         {"AddRemote", &kRemotes,
          [](T& t, const std::string& name) {
              const std::string repo = t.repository();
-             expectQuoted(RemoteUrlForms::runAddRemote(t.module(repo), qs(name), qs(t.path("elsewhere")),
-                                                       *t.monitor_),
-                          name);
+             expectQuoted(
+                 RemoteUrlForms::runAddRemote(t.module(repo), qs(name), qs(t.path("elsewhere")), *t.monitor_),
+                 name);
              EXPECT_EQ(t.git(repo, {"remote"}), "");
          }},
         {"AddAndEditRemoteUrl", &kUrls,

@@ -17,6 +17,7 @@ DeleteRemoteBranchesGitCommand::execute(const GitModule& gitModule,
         arguments << QStringLiteral("refs/heads/") + branch->shortName();
     ProcessOutputHandler handler(monitor);
     const ExecuteWithCallbackResponse response =
-        gitRequest(gitModule, arguments).executeWithCallbackBt(EnvPathMode::brewAndParent, handler, monitor);
+        gitRequest(gitModule, arguments, {.credentialsFor = QStringList{remote.name()}})
+            .executeWithCallbackBt(EnvPathMode::brewAndParent, handler, monitor);
     return streamedOutcome(response, handler, monitor);
 }

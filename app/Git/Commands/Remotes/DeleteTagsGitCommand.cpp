@@ -17,7 +17,7 @@ GitResult<> DeleteTagsGitCommand::execute(const GitModule& gitModule,
             arguments << tag->fullReference();
         ProcessOutputHandler handler(monitor);
         const ExecuteWithCallbackResponse response =
-            gitRequest(gitModule, arguments)
+            gitRequest(gitModule, arguments, {.credentialsFor = QStringList{remote.name()}})
                 .executeWithCallbackBt(EnvPathMode::brewAndParent, handler, monitor);
         if (GitResult<> outcome = streamedOutcome(response, handler, monitor); !outcome)
             return outcome;

@@ -27,7 +27,7 @@ GitResult<> ForcePushGitCommand::execute(const GitModule& gitModule, const Remot
                                 QStringLiteral("--progress")};
     monitor.update(0, QStringLiteral("pushing\u2026"), JobMonitorState::inProgress);
     const GitResponse response =
-        gitRequest(gitModule, arguments)
+        gitRequest(gitModule, arguments, {.credentialsFor = QStringList{remoteBranch.remote()}})
             .execute([&](const QString& line) { return appendOutputLine(line, monitor); },
                      [&](const QString& line) { return appendNonEmptyProgressOrOutputLine(line, monitor); },
                      &monitor, EnvPathMode::brewAndParent);

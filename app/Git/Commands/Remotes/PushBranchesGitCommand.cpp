@@ -13,6 +13,6 @@ GitResult<> PushBranchesGitCommand::execute(const GitModule& gitModule, const Re
         arguments << branch->fullReference();
     arguments << QStringLiteral("--set-upstream") << QStringLiteral("--atomic") << QStringLiteral("--verbose")
               << QStringLiteral("--progress");
-    return PushCommandSupport::run(gitModule, arguments, QStringLiteral("everything is up to date"), true,
-                                   monitor);
+    return PushCommandSupport::run(gitModule, remote.name(), arguments,
+                                   QStringLiteral("everything is up to date"), true, monitor);
 }

@@ -7,12 +7,13 @@ using namespace RemoteCommandSupport;
 
 namespace PushCommandSupport {
 
-GitResult<> run(const GitModule& gitModule, const QStringList& arguments, const QString& successMessage,
-                bool callbackFailure, JobMonitor& monitor) {
+GitResult<> run(const GitModule& gitModule, const QString& remote, const QStringList& arguments,
+                const QString& successMessage, bool callbackFailure, JobMonitor& monitor) {
     ProcessOutputHandler handler(monitor);
     monitor.update(0, QStringLiteral("pushing\u2026"), JobMonitorState::inProgress);
     const ExecuteWithCallbackResponse response =
-        gitRequest(gitModule, arguments).executeWithCallbackBt(EnvPathMode::brewAndParent, handler, monitor);
+        gitRequest(gitModule, arguments, {.credentialsFor = QStringList{remote}})
+            .executeWithCallbackBt(EnvPathMode::brewAndParent, handler, monitor);
     if (isCanceled(monitor))
         return gitFailure(ResultError::canceled());
     if (response) {

@@ -13,6 +13,6 @@ GitResult<> PushTagsGitCommand::execute(const GitModule& gitModule, const Remote
         arguments << tag->fullReference();
     arguments << QStringLiteral("--verbose") << QStringLiteral("--progress");
     return PushCommandSupport::run(
-        gitModule, arguments,
+        gitModule, remote.name(), arguments,
         QStringLiteral("Pushed ") + QString::number(tags.size()) + QStringLiteral(" tags"), true, monitor);
 }

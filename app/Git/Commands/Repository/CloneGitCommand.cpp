@@ -76,8 +76,8 @@ GitResult<> CloneGitCommand::execute(const QString& url, bool recurseSubmodules,
         return refused;
     const CloneFootprint made = footprint(destinationDirectory);
 
-    const GitRequest request =
-        gitRequestOutsideRepository(arguments(url, recurseSubmodules, destinationDirectory));
+    const GitRequest request = gitRequestOutsideRepository(
+        arguments(url, recurseSubmodules, destinationDirectory), {.credentialsFor = QStringList{url}});
     monitor.update(0, QStringLiteral("cloning\u2026"), JobMonitorState::inProgress);
     const GitResponse response = request.execute(
         [&](const QString& line) { return appendOutputLine(redactUrlUserInfo(line), monitor); },
