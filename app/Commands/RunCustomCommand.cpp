@@ -92,7 +92,8 @@ void RunCustomCommand::execute(RepositoryControllerInterface& controller, const 
                          command.name());
         return;
     }
-    if (RepositoryConfigTrust::sharedCommandsTrusted(gitPreferences(), *module, command.sharedFileHash())) {
+    if (RepositoryConfigTrust::sharedCommandTrusted(gitPreferences(), *module, command.sharedFileHash(),
+                                                    command.name())) {
         executeCustomCommand(controller, command, environment);
         return;
     }
@@ -117,8 +118,8 @@ void RunCustomCommand::execute(RepositoryControllerInterface& controller, const 
                 return;
             }
             if (ended.trustThisRepository())
-                RepositoryConfigTrust::trustSharedCommands(gitPreferences(), *module,
-                                                           command.sharedFileHash());
+                RepositoryConfigTrust::trustSharedCommand(gitPreferences(), *module, command.sharedFileHash(),
+                                                          command.name());
             executeCustomCommand(*asked, command, environment);
         });
 }

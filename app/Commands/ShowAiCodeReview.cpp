@@ -11,6 +11,7 @@
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/Preferences/IntegrationPreferencesModel.h"
 #include "Controllers/Repository/RepositoryController.h"
+#include "Controllers/Sheets/RepositoryTrustConfirmation.h"
 #include "Controllers/Sheets/SheetHost.h"
 #include "Git/Commands/LeanBranching/LeanBranchingMainBranch.h"
 #include "Git/Commands/Merge/MergeBaseGitCommand.h"
@@ -51,6 +52,16 @@ AiCodeReviewController* ShowAiCodeReview::execute(RepositoryController& controll
     if (!tab)
         return nullptr;
     const auto gitModule = controller.gitModule();
+    // An agent works on the folder's content: a repository the user has not trusted is asked about first.
+    if (gitModule && !RepositoryTrustConfirmation::trusted(*gitModule)) {
+        const std::weak_ptr<RepositoryController> weak = controller.shared_from_this();
+        RepositoryTrustConfirmation::runWhenTrusted(
+            controller.windowSheetHost(), gitModule, AiAgents::displayName(agent), [weak, target, agent] {
+                if (const auto asked = weak.lock())
+                    ShowAiCodeReview::shared().execute(*asked, target, agent);
+            });
+        return nullptr;
+    }
     AiCodeReviewController::Input input;
     input.host = detachedRevisionDetailsHost(controller.shared_from_this());
     input.gitModule = gitModule;
@@ -65,7 +76,7 @@ AiCodeReviewController* ShowAiCodeReview::execute(RepositoryController& controll
     input.requestTemplate = IntegrationPreferencesModel::currentAiRequest(
         UserDefaults::standard(), IntegrationPreferencesModel::AiRequest::codeReview);
     if (gitModule)
-        input.runContext = AiAgents::runContext(*gitModule);
+        input.runContext = AiAgents::runContext(gitModule);
     input.notificationService = notificationService;
     auto* review = AiCodeReviewController::create(std::move(input));
     QWidget* window = review->window();

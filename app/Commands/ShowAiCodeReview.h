@@ -24,7 +24,8 @@ class ShowAiCodeReview {
 public:
     static ShowAiCodeReview& shared();
 
-    // A new review window among the tab's windows, shown; none when the tab is in no main window.
+    // A new review window among the tab's windows, shown; none when the tab is in no main window, or while
+    // the user is first asked to trust the repository (the window opens once they do).
     AiCodeReviewController* execute(RepositoryController& controller, const AiCodeReviewTarget& target,
                                     AiAgent agent);
 

@@ -10,6 +10,7 @@
 #include "Extensions/Foundation/DataExtensions.h"
 #include "Extensions/Foundation/LineReader.h"
 #include "Git/ChildProcess.h"
+#include "Git/CredentialGrants.h"
 #include "Git/GitLockFiles.h"
 #include "Git/TerminalLines.h"
 #include "Models/GitArguments.h"
@@ -94,6 +95,43 @@ void reportLocksLeftBehind(const std::expected<int32_t, ProcessError>& status, J
         monitor->appendOutput(leftBehindLockNotice(lock));
 }
 
+// The entries that one run of a request takes on top of the git environment: the request's own and more,
+// after what decides whether the run may use the credential channel. A run made to talk to remotes holds
+// its grant until the run ends; another program gets the prompt variables emptied, so that neither it
+// nor whatever it starts can reach the channel.
+class RunEntries {
+public:
+    explicit RunEntries(const GitRequest& request, const EnvPairs& more = {}) {
+        const QString token = QString::fromLatin1(CredentialGrants::tokenVariable());
+        if (request.path) {
+            for (const char* name : {"GIT_ASKPASS", "SSH_ASKPASS", "SSH_ASKPASS_REQUIRE", "TarnProcessId"})
+                entries_.append({QString::fromLatin1(name), QString()});
+            entries_.append({token, QString()});
+        } else if (request.credentialRemotes) {
+            grant_ = std::make_unique<CredentialGrants::Grant>(*request.credentialRemotes);
+            entries_.append({token, QString::fromLatin1(grant_->token())});
+        } else {
+            entries_.append({token, QString()});
+        }
+        entries_ += request.env.value_or(EnvPairs()) + more;
+    }
+
+    const EnvPairs& entries() const { return entries_; }
+
+private:
+    std::unique_ptr<CredentialGrants::Grant> grant_;
+    EnvPairs entries_;
+};
+
+// A request that did not come from the factory carries no guard: it never runs.
+std::optional<GitResponseError> unguarded(const GitRequest& request) {
+    if (request.madeByFactory())
+        return std::nullopt;
+    TARN_LOG_ERROR("Not running '{}': the request was not made by the request factory",
+                   joinedArguments(request.command));
+    return GitResponseError::btError(QStringLiteral("A git run was made without the request factory."));
+}
+
 } // namespace
 
 QString commandLineText(const QString& program, const std::optional<QStringList>& arguments) {
@@ -126,6 +164,8 @@ LineHandler lockDetectingLineHandler(LineHandler next, std::shared_ptr<std::atom
 }
 
 GitResponse GitRequest::execute(bool silent, JobMonitor* monitor) const {
+    if (std::optional<GitResponseError> refused = unguarded(*this))
+        return std::unexpected(std::move(*refused));
     if (monitor)
         logCommandLine(QStringLiteral("git"), command, *monitor);
     if (!workingDirectoryExists(currentDir)) {
@@ -133,8 +173,9 @@ GitResponse GitRequest::execute(bool silent, JobMonitor* monitor) const {
         return std::unexpected(GitResponseError::workingDirectoryNotExists(*currentDir));
     }
     const GitInstanceType instance = currentGitInstance();
-    const QStringList environment = spawnerEnvironment(
-        gitProcessEnvironment(instance, EnvPathMode::brewAndParent, env.value_or(EnvPairs())));
+    const RunEntries entries(*this);
+    const QStringList environment =
+        spawnerEnvironment(gitProcessEnvironment(instance, EnvPathMode::brewAndParent, entries.entries()));
     QByteArray out;
     QByteArray err;
     const std::expected<int32_t, ProcessError> status = spawnChild(
@@ -165,12 +206,15 @@ GitResponse GitRequest::execute(bool silent, JobMonitor* monitor) const {
 }
 
 GitResponse GitRequest::executeBt(bool silent, JobMonitor* monitor) const {
+    if (std::optional<GitResponseError> refused = unguarded(*this))
+        return std::unexpected(std::move(*refused));
     if (monitor)
         logCommandLine(QStringLiteral("git"), command, *monitor);
     const GitInstanceType instance = currentGitInstance();
     const QString program = path.value_or(instance.gitPath());
+    const RunEntries entries(*this);
     const QStringList environment =
-        flattened(gitProcessEnvironmentPairs(instance, EnvPathMode::brewAndParent, env.value_or(EnvPairs())));
+        flattened(gitProcessEnvironmentPairs(instance, EnvPathMode::brewAndParent, entries.entries()));
     CollectedOutput collected =
         runCollectingOutput(program, currentDir, command.value_or(QStringList()), environment, stdIn);
     if (collected.result != BT_RESULT_SUCCESS) {
@@ -219,13 +263,16 @@ ExecuteWithCallbackResponse GitRequest::executeWithCallback(const EnvPairs& extr
                                                             const LineHandler& stdoutPipeHandler,
                                                             const LineHandler& stderrPipeHandler,
                                                             JobMonitor* monitor) const {
+    if (std::optional<GitResponseError> refused = unguarded(*this))
+        return std::unexpected(std::move(*refused));
     if (monitor)
         logCommandLine(QStringLiteral("git"), command, *monitor);
     if (!workingDirectoryExists(currentDir))
         return std::unexpected(GitResponseError::workingDirectoryNotExists(*currentDir));
     const GitInstanceType instance = currentGitInstance();
+    const RunEntries entries(*this, extraEnv);
     const QStringList environment =
-        spawnerEnvironment(gitProcessEnvironment(instance, envPathMode, env.value_or(EnvPairs()) + extraEnv));
+        spawnerEnvironment(gitProcessEnvironment(instance, envPathMode, entries.entries()));
     StreamedLines lines([&](uint8_t kind, const QString& line) {
         const LineHandler& handler = kind == 0 ? stdoutPipeHandler : stderrPipeHandler;
         if (handler)
@@ -243,13 +290,16 @@ ExecuteWithCallbackResponse GitRequest::executeWithCallbackBt(EnvPathMode envPat
                                                               const LineHandler& stdoutHandler,
                                                               const LineHandler& stderrHandler,
                                                               JobMonitor& monitor) const {
+    if (std::optional<GitResponseError> refused = unguarded(*this))
+        return std::unexpected(std::move(*refused));
     logCommandLine(path.value_or(QStringLiteral("git")), command, monitor);
     const GitInstanceType instance = currentGitInstance();
     SpawnWithCallbackInner inner;
     inner.path = path.value_or(instance.gitPath());
     inner.currentDir = currentDir;
     inner.arguments = command.value_or(QStringList());
-    inner.env = flattened(gitProcessEnvironmentPairs(instance, envPathMode, env.value_or(EnvPairs())));
+    const RunEntries entries(*this);
+    inner.env = flattened(gitProcessEnvironmentPairs(instance, envPathMode, entries.entries()));
     inner.stdIn = stdIn;
     inner.stdoutHandler = stdoutHandler;
     inner.stderrHandler = stderrHandler;
@@ -269,6 +319,8 @@ ExecuteWithCallbackResponse GitRequest::executeWithCallbackBt(EnvPathMode envPat
 
 GitResponse GitRequest::execute(const LineFilter& stdoutPipeHandler, const LineFilter& stderrPipeHandler,
                                 JobMonitor* cancellationToken, EnvPathMode envPathMode) const {
+    if (std::optional<GitResponseError> refused = unguarded(*this))
+        return std::unexpected(std::move(*refused));
     JobMonitor* monitor = cancellationToken;
     if (monitor)
         logCommandLine(QStringLiteral("git"), command, *monitor);
@@ -277,8 +329,9 @@ GitResponse GitRequest::execute(const LineFilter& stdoutPipeHandler, const LineF
         return std::unexpected(GitResponseError::workingDirectoryNotExists(*currentDir));
     }
     const GitInstanceType instance = currentGitInstance();
+    const RunEntries entries(*this);
     const QStringList environment =
-        spawnerEnvironment(gitProcessEnvironment(instance, envPathMode, env.value_or(EnvPairs())));
+        spawnerEnvironment(gitProcessEnvironment(instance, envPathMode, entries.entries()));
     QString keptOut;
     QString keptErr;
     StreamedLines lines([&](uint8_t kind, const QString& line) {
@@ -302,14 +355,16 @@ GitResponse GitRequest::execute(const LineFilter& stdoutPipeHandler, const LineF
 
 GitDataResponse GitRequest::executeData(CancelationToken* cancelationToken,
                                         const std::optional<EnvPairs>& environmentVariables) const {
+    if (std::optional<GitResponseError> refused = unguarded(*this))
+        return std::unexpected(std::move(*refused));
     if (!workingDirectoryExists(currentDir)) {
         logMissingWorkingDirectory(*currentDir);
         return std::unexpected(GitResponseError::workingDirectoryNotExists(*currentDir));
     }
     const GitInstanceType instance = currentGitInstance();
-    const QStringList environment = spawnerEnvironment(
-        gitProcessEnvironment(instance, EnvPathMode::brewAndParent,
-                              env.value_or(EnvPairs()) + environmentVariables.value_or(EnvPairs())));
+    const RunEntries entries(*this, environmentVariables.value_or(EnvPairs()));
+    const QStringList environment =
+        spawnerEnvironment(gitProcessEnvironment(instance, EnvPathMode::brewAndParent, entries.entries()));
     CancelHook hook;
     if (cancelationToken) {
         hook = [cancelationToken](std::function<void()> action) {

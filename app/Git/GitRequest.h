@@ -60,6 +60,8 @@ using LineHandler = std::function<void(const QString& line)>;
 // Receives one decoded line without its terminator; true keeps it in the collected text.
 using LineFilter = std::function<bool(const QString& line)>;
 
+// Made only by the request factory (GitRequestFactory.h), which guards every request: a request made any
+// other way does not run (each run fails with a bug error), so that no git run can miss the guard.
 struct GitRequest {
     // Executable to run instead of git; honoured by executeBt and executeWithCallbackBt only.
     std::optional<QString> path;
@@ -71,6 +73,10 @@ struct GitRequest {
     std::optional<EnvPairs> env;
     // Written to the child's standard input, which is then closed; without it the input is the null device.
     std::optional<QByteArray> stdIn;
+    // The addresses of the remotes that the run talks to: only then does it get a grant of the credential
+    // channel (CredentialGrants.h), for those remotes and for as long as it runs. A run of another program
+    // (path) never gets the channel: its credential prompt variables are emptied.
+    std::optional<QStringList> credentialRemotes;
 
     // Collects both outputs, decoded. Fails with unknownError (both texts) on a non-zero exit, logged as a
     // warning unless silent is set or the monitor was canceled.
@@ -105,6 +111,13 @@ struct GitRequest {
                                                           JobMonitor& monitor, int retryCount) const;
 
     static QString defaultShellEnvPath();
+
+    // Whether the request factory made this request.
+    bool madeByFactory() const { return madeByFactory_; }
+
+private:
+    friend struct GitRequestFactoryStamp;
+    bool madeByFactory_ = false;
 };
 
 // The readable command line: "$ ", the program, the arguments ("--progress" left out, an argument with a

@@ -2,17 +2,34 @@
 
 #include <utility>
 
+#include <QDir>
+
 #include "Git/RepositoryConfigTrust.h"
+
+// The one writer of GitRequest's factory mark.
+struct GitRequestFactoryStamp {
+    static void stamp(GitRequest& request) { request.madeByFactory_ = true; }
+};
 
 namespace {
 
+// The addresses that git uses for each of remotes, as the credential grant of a run needs them: a remote's
+// fetch and push URLs with their rewrites, or a given address rewritten; the text itself when git cannot
+// say.
+QStringList resolvedRemotes(const std::optional<QString>& folder, const QStringList& remotes,
+                            const EnvPairs& guard);
+
 GitRequest made(std::optional<QString> folder, QStringList arguments, GitRequestOptions options) {
     GitRequest request;
+    if (options.credentialsFor)
+        request.credentialRemotes =
+            resolvedRemotes(folder, *options.credentialsFor, options.env.value_or(EnvPairs()));
     request.path = std::move(options.executable);
     request.currentDir = std::move(folder);
     request.command = std::move(arguments);
     request.env = std::move(options.env);
     request.stdIn = std::move(options.stdIn);
+    GitRequestFactoryStamp::stamp(request);
     return request;
 }
 
@@ -22,23 +39,77 @@ std::optional<QByteArray> listConfiguration(const QString& folder) {
     return listed ? std::optional<QByteArray>(listed->stdoutData) : std::nullopt;
 }
 
+// The guard of a run in a folder that may lie inside a repository, or in the application's own working
+// directory (git reads the settings of a repository around it there too): git names the repository's
+// working tree and common git directory (a bare one has no working tree).
+EnvPairs folderGuard(const QString& folder) {
+    const auto ask = [&](QStringList arguments) {
+        // Silent: outside a repository git's refusal is the answer.
+        const GitResponse answered = made(folder, std::move(arguments), {}).executeBt(true);
+        return answered ? answered->stdOut.split(QLatin1Char('\n'), Qt::SkipEmptyParts) : QStringList();
+    };
+    const QStringList base{QStringLiteral("rev-parse"), QStringLiteral("--path-format=absolute"),
+                           QStringLiteral("--git-common-dir")};
+    QStringList found = ask(base + QStringList{QStringLiteral("--show-toplevel")});
+    if (found.size() < 2)
+        found = ask(base) + QStringList{QDir(folder).absolutePath()};
+    if (found.size() < 2 || found[0].isEmpty())
+        return {};
+    const GitModule module(QDir::cleanPath(found[1]), QDir::cleanPath(found[0]));
+    return RepositoryConfigTrust::guardEnvironment(gitPreferences(), module, listConfiguration);
+}
+
+void addGuard(GitRequestOptions& options, EnvPairs guard) {
+    if (!guard.isEmpty())
+        options.env = options.env.value_or(EnvPairs()) + guard;
+}
+
+QStringList outputLines(const GitDataResponse& response) {
+    if (!response)
+        return {};
+    return QString::fromUtf8(response->stdoutData).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QStringList resolvedRemotes(const std::optional<QString>& folder, const QStringList& remotes,
+                            const EnvPairs& guard) {
+    const auto ask = [&](QStringList arguments) {
+        return outputLines(made(folder, std::move(arguments), {.env = guard}).executeData());
+    };
+    QStringList addresses;
+    if (remotes.isEmpty() && folder)
+        addresses = ask({QStringLiteral("ls-remote"), QStringLiteral("--get-url")});
+    for (const QString& remote : remotes) {
+        QStringList found;
+        if (folder) {
+            found = ask({QStringLiteral("remote"), QStringLiteral("get-url"), QStringLiteral("--all"),
+                         QStringLiteral("--"), remote}) +
+                    ask({QStringLiteral("remote"), QStringLiteral("get-url"), QStringLiteral("--push"),
+                         QStringLiteral("--all"), QStringLiteral("--"), remote});
+        }
+        if (found.isEmpty() && !remote.startsWith(QLatin1Char('-')))
+            found = ask({QStringLiteral("ls-remote"), QStringLiteral("--get-url"), remote});
+        addresses += found.isEmpty() ? QStringList{remote} : found;
+    }
+    addresses.removeDuplicates();
+    return addresses;
+}
+
 } // namespace
 
 GitRequest gitRequest(const GitModule& gitModule, QStringList arguments, GitRequestOptions options) {
-    // Until the user trusts the repository, git runs none of the programs its own configuration names.
-    if (!options.executable) {
-        if (EnvPairs guard =
-                RepositoryConfigTrust::guardEnvironment(gitPreferences(), gitModule, listConfiguration);
-            !guard.isEmpty())
-            options.env = options.env.value_or(EnvPairs()) + guard;
-    }
+    // Until the user trusts the repository, git runs none of the programs its own configuration names,
+    // and neither do the git runs of a program started in it.
+    addGuard(options,
+             RepositoryConfigTrust::guardEnvironment(gitPreferences(), gitModule, listConfiguration));
     return made(gitModule.path(), std::move(arguments), std::move(options));
 }
 
 GitRequest gitRequestInFolder(const QString& folder, QStringList arguments, GitRequestOptions options) {
+    addGuard(options, folderGuard(folder));
     return made(folder, std::move(arguments), std::move(options));
 }
 
 GitRequest gitRequestOutsideRepository(QStringList arguments, GitRequestOptions options) {
+    addGuard(options, folderGuard(QDir::currentPath()));
     return made(std::nullopt, std::move(arguments), std::move(options));
 }

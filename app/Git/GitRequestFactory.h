@@ -5,10 +5,12 @@
 // submodule's) runs in that folder; one outside any repository (the global configuration, a remote's
 // URL, a clone whose destination is an argument) runs in the application's own working directory. The
 // arguments go to git exactly as given, and the options add the standard input, extra environment entries
-// and another executable; nothing else is set, except that a git request for a repository whose own
+// and another executable; nothing else is set, except that a request for a repository whose own
 // configuration names programs carries, until the user trusts it, the environment entries that keep git
-// from running them (RepositoryConfigTrust.h). The git environment itself (GitEnvironment.h) is not held
-// by the request: every run gives it to the child, with the request's entries on top.
+// from running them (RepositoryConfigTrust.h), also when it runs another program (an agent, a hook, a
+// custom command), since that program's own git runs read the same configuration. The git environment itself
+// (GitEnvironment.h) is not held by the request: every run gives it to the child, with the request's entries
+// on top.
 
 #include <optional>
 
@@ -26,8 +28,13 @@ struct GitRequestOptions {
     // Entries on top of the git environment.
     std::optional<EnvPairs> env = std::nullopt;
     // An executable to run instead of the preferences' git; only the runs through the library honour it
-    // (GitRequest::path).
+    // (GitRequest::path). Such a program never gets the credential channel.
     std::optional<QString> executable = std::nullopt;
+    // The remotes (names, or addresses as given to git) that the run talks to, so that it may answer their
+    // credential prompts (GitRequest::credentialRemotes); an empty list names the repository's default
+    // remote. A name is resolved to the addresses git uses for it (its fetch and push URLs, rewritten
+    // as the configuration says).
+    std::optional<QStringList> credentialsFor = std::nullopt;
 };
 
 GitRequest gitRequest(const GitModule& gitModule, QStringList arguments, GitRequestOptions options = {});

@@ -4,8 +4,10 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string_view>
 #include <sys/stat.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -74,36 +76,125 @@ struct Rule {
     QString value;
 };
 
-Rule rule(const QString& key) {
-    const KeyParts part = parts(key);
-    const auto is = [&](const char* section, const char* name, bool subsection) {
-        return part.section == QLatin1String(section) && part.name == QLatin1String(name) &&
-               part.hasSubsection == subsection;
-    };
-    if (part.section == QLatin1String("filter") && part.hasSubsection &&
-        (part.name == QLatin1String("process") || part.name == QLatin1String("clean") ||
-         part.name == QLatin1String("smudge")))
-        return {Undo::single, QString()};
-    if (is("diff", "textconv", true))
-        return {Undo::single, QStringLiteral("cat")};
-    if (is("diff", "command", true) || is("diff", "external", false))
-        return {Undo::single, QStringLiteral("true")};
-    if (is("core", "fsmonitor", false))
-        return {Undo::single, QStringLiteral("false")};
-    if (is("core", "sshcommand", false))
-        return {Undo::single, QStringLiteral("ssh")};
+// Which subsection a setting's key has: none ("core.fsmonitor"), any ("filter.<driver>.clean"), or one
+// named ("gpg.ssh.program").
+enum class Subsection : uint8_t { none, any, named };
+
+// One setting that names a program or command git would run.
+struct ProgramSetting {
+    const char* section;
+    Subsection subsection;
+    // The subsection for Subsection::named.
+    const char* subsectionName;
+    const char* name;
+    Undo undo;
+    const char* value;
+    // Only a value that begins with "!" names a command ("submodule.<name>.update").
+    bool onlyBang = false;
+};
+
+// Every setting that git's documentation (git-config, gitattributes, git-interpret-trailers, git 2.39)
+// gives as naming a program or a command line, in lower case as git lists keys. Left out: hooks (the
+// hooks folder is the folder's content either way; an unattended run turns them off), aliases (Tarn
+// never runs one) and "uploadpack.packObjectsHook" (git reads it only outside a repository).
+constexpr ProgramSetting programSettings[] = {
+    // Drivers that .gitattributes selects.
+    {"filter", Subsection::any, nullptr, "clean", Undo::single, ""},
+    {"filter", Subsection::any, nullptr, "smudge", Undo::single, ""},
+    {"filter", Subsection::any, nullptr, "process", Undo::single, ""},
+    {"diff", Subsection::any, nullptr, "textconv", Undo::single, "cat"},
+    {"diff", Subsection::any, nullptr, "command", Undo::single, "true"},
+    {"diff", Subsection::none, nullptr, "external", Undo::single, "true"},
+    // A merge that cannot run its driver is a conflict, which the user sees.
+    {"merge", Subsection::any, nullptr, "driver", Undo::single, "false"},
+    // The core's programs.
+    {"core", Subsection::none, nullptr, "fsmonitor", Undo::single, "false"},
+    {"core", Subsection::none, nullptr, "sshcommand", Undo::single, "ssh"},
+    {"core", Subsection::none, nullptr, "alternaterefscommand", Undo::single, "true"},
+    {"core", Subsection::none, nullptr, "askpass", Undo::single, ""},
+    {"core", Subsection::none, nullptr, "editor", Undo::single, "true"},
+    {"core", Subsection::none, nullptr, "pager", Undo::single, "cat"},
+    {"sequence", Subsection::none, nullptr, "editor", Undo::single, "true"},
+    {"interactive", Subsection::none, nullptr, "difffilter", Undo::single, "cat"},
     // A proxy command runs for git:// addresses; the first one that matches is taken.
-    if (is("core", "gitproxy", false))
-        return {Undo::transport, QStringLiteral("protocol.git.allow")};
+    {"core", Subsection::none, nullptr, "gitproxy", Undo::transport, "protocol.git.allow"},
+    // Signing and verifying signatures ("log.showSignature" makes every log verify them).
+    {"gpg", Subsection::none, nullptr, "program", Undo::single, "gpg"},
+    {"gpg", Subsection::named, "openpgp", "program", Undo::single, "gpg"},
+    {"gpg", Subsection::named, "x509", "program", Undo::single, "gpgsm"},
+    {"gpg", Subsection::named, "ssh", "program", Undo::single, "ssh-keygen"},
+    {"gpg", Subsection::named, "ssh", "defaultkeycommand", Undo::single, "false"},
+    // Credentials.
+    {"credential", Subsection::none, nullptr, "helper", Undo::list, ""},
+    {"credential", Subsection::any, nullptr, "helper", Undo::list, ""},
     // These run on this machine for a remote that is a local path (over ssh they run at the other end);
     // git takes the first one it reads.
-    if (is("remote", "uploadpack", true) || is("remote", "receivepack", true))
-        return {Undo::transport, QStringLiteral("protocol.file.allow")};
-    if (part.section == QLatin1String("credential") && part.name == QLatin1String("helper"))
-        return {Undo::list, QString()};
+    {"remote", Subsection::any, nullptr, "uploadpack", Undo::transport, "protocol.file.allow"},
+    {"remote", Subsection::any, nullptr, "receivepack", Undo::transport, "protocol.file.allow"},
+    // A remote helper other than git's own; without one the remote cannot be reached.
+    {"remote", Subsection::any, nullptr, "vcs", Undo::single, ""},
     // An "ext::" address is a command line.
-    if (is("protocol", "allow", false) || (is("protocol", "allow", true) && part.subsection == "ext"))
-        return {Undo::transport, QStringLiteral("protocol.ext.allow")};
+    {"protocol", Subsection::none, nullptr, "allow", Undo::transport, "protocol.ext.allow"},
+    {"protocol", Subsection::named, "ext", "allow", Undo::transport, "protocol.ext.allow"},
+    {"submodule", Subsection::any, nullptr, "update", Undo::single, "checkout", true},
+    {"trailer", Subsection::any, nullptr, "command", Undo::single, "true"},
+    {"trailer", Subsection::any, nullptr, "cmd", Undo::single, "true"},
+    // Tools that git's own commands start.
+    {"difftool", Subsection::any, nullptr, "cmd", Undo::single, "true"},
+    {"difftool", Subsection::any, nullptr, "path", Undo::single, "true"},
+    {"mergetool", Subsection::any, nullptr, "cmd", Undo::single, "false"},
+    {"mergetool", Subsection::any, nullptr, "path", Undo::single, "false"},
+    {"browser", Subsection::any, nullptr, "cmd", Undo::single, "true"},
+    {"browser", Subsection::any, nullptr, "path", Undo::single, "true"},
+    {"man", Subsection::any, nullptr, "cmd", Undo::single, "true"},
+    {"man", Subsection::any, nullptr, "path", Undo::single, "true"},
+    {"guitool", Subsection::any, nullptr, "cmd", Undo::single, "true"},
+    {"web", Subsection::none, nullptr, "browser", Undo::single, ""},
+    {"help", Subsection::none, nullptr, "browser", Undo::single, ""},
+    {"instaweb", Subsection::none, nullptr, "browser", Undo::single, ""},
+    {"instaweb", Subsection::none, nullptr, "httpd", Undo::single, ""},
+    {"imap", Subsection::none, nullptr, "tunnel", Undo::single, ""},
+    {"sendemail", Subsection::none, nullptr, "tocmd", Undo::single, ""},
+    {"sendemail", Subsection::none, nullptr, "cccmd", Undo::single, ""},
+    {"sendemail", Subsection::none, nullptr, "smtpserver", Undo::single, ""},
+    {"sendemail", Subsection::any, nullptr, "tocmd", Undo::single, ""},
+    {"sendemail", Subsection::any, nullptr, "cccmd", Undo::single, ""},
+    {"sendemail", Subsection::any, nullptr, "smtpserver", Undo::single, ""},
+};
+
+bool matches(const ProgramSetting& setting, const KeyParts& part) {
+    if (part.section != QLatin1String(setting.section) || part.name != QLatin1String(setting.name))
+        return false;
+    switch (setting.subsection) {
+    case Subsection::none:
+        return !part.hasSubsection;
+    case Subsection::any:
+        return part.hasSubsection;
+    case Subsection::named:
+        // Subsections keep their case; "gpg.SSH.program" is another key.
+        return part.hasSubsection && part.subsection == QLatin1String(setting.subsectionName);
+    }
+    return false;
+}
+
+// The "pager.<command>" settings: a key of two parts whose value, unless it is a boolean, is a command.
+bool isPagerCommand(const KeyParts& part, const QString& value) {
+    static const QStringList booleans{"", "true", "false", "yes", "no", "on", "off", "1", "0"};
+    return part.section == QLatin1String("pager") && !part.hasSubsection && !part.name.isEmpty() &&
+           !booleans.contains(value.trimmed().toLower());
+}
+
+Rule rule(const QString& key, const QString& value = QString()) {
+    const KeyParts part = parts(key);
+    if (isPagerCommand(part, value))
+        return {Undo::single, QStringLiteral("false")};
+    for (const ProgramSetting& setting : programSettings) {
+        if (!matches(setting, part))
+            continue;
+        if (setting.onlyBang && !value.startsWith(QLatin1Char('!')))
+            return {};
+        return {setting.undo, QString::fromLatin1(setting.value)};
+    }
     return {};
 }
 
@@ -240,7 +331,12 @@ std::shared_ptr<const Reading> read(const GitModule& gitModule, const Lister& li
         TARN_LOG_WARNING("Cannot list the git configuration of {}", gitModule.path());
         return reading;
     }
-    reading->entries = parseListing(*listed);
+    // What the listing run was given itself (the "command" scope: a guard already on it) is neither the
+    // user's nor the repository's.
+    for (ConfigEntry& entry : parseListing(*listed)) {
+        if (entry.scope != QLatin1String("command"))
+            reading->entries.push_back(std::move(entry));
+    }
     stampOrigins(*reading, files, gitModule.path(), reading->entries);
     readSubmodules(*reading, files, QDir(gitModule.commonGitDir()).filePath(QStringLiteral("modules")),
                    lister, 0);
@@ -283,10 +379,27 @@ std::vector<ConfigEntry> parseListing(const QByteArray& listing) {
     return entries;
 }
 
+QStringList programSettingNames() {
+    QStringList names;
+    for (const ProgramSetting& setting : programSettings) {
+        QString subsection;
+        if (setting.subsection == Subsection::any)
+            subsection = setting.section == std::string_view("credential") ? QStringLiteral(".<url>")
+                         : setting.section == std::string_view("remote")   ? QStringLiteral(".<name>")
+                                                                           : QStringLiteral(".<driver>");
+        else if (setting.subsection == Subsection::named)
+            subsection = QStringLiteral(".") + QString::fromLatin1(setting.subsectionName);
+        names.push_back(QString::fromLatin1(setting.section) + subsection + QStringLiteral(".") +
+                        QString::fromLatin1(setting.name));
+    }
+    names.push_back(QStringLiteral("pager.<cmd>"));
+    return names;
+}
+
 std::vector<NamedProgram> namedPrograms(const std::vector<ConfigEntry>& entries) {
     std::vector<NamedProgram> named;
     for (const ConfigEntry& entry : entries) {
-        if (isOwnScope(entry.scope) && rule(entry.key).undo != Undo::none)
+        if (isOwnScope(entry.scope) && rule(entry.key, entry.value).undo != Undo::none)
             named.push_back(NamedProgram{entry.key, entry.value});
     }
     return named;
@@ -294,7 +407,7 @@ std::vector<NamedProgram> namedPrograms(const std::vector<ConfigEntry>& entries)
 
 bool hasInexactKeys(const std::vector<ConfigEntry>& entries) {
     for (const ConfigEntry& entry : entries) {
-        if (isOwnScope(entry.scope) && !entry.exactKey && rule(entry.key).undo != Undo::none)
+        if (isOwnScope(entry.scope) && !entry.exactKey && rule(entry.key, entry.value).undo != Undo::none)
             return true;
     }
     return false;
@@ -306,7 +419,7 @@ std::vector<Override> overrides(const std::vector<ConfigEntry>& entries) {
     for (const ConfigEntry& entry : entries) {
         if (!isOwnScope(entry.scope))
             continue;
-        const Rule undo = rule(entry.key);
+        const Rule undo = rule(entry.key, entry.value);
         if (undo.undo == Undo::none)
             continue;
         const QString key = undo.undo == Undo::transport ? undo.value : entry.key;
@@ -379,35 +492,46 @@ void setAnswer(UserDefaults& preferences, const GitModule& gitModule, Answer ans
                   answer == Answer::trusted ? "trusted" : "not trusted");
 }
 
-// The hash of the shared file's content that the user trusted; none for no answer (or one kept as a plain
-// yes, before trust was tied to the file).
-std::optional<QString> trustedSharedFileHash(const UserDefaults& preferences, const GitModule& gitModule) {
+// The shared commands that the user trusted in the module's repository, each named by commandKey; none for
+// no answer (or one kept as a single hash for the whole file, before trust was given per command).
+QStringList trustedSharedCommands(const UserDefaults& preferences, const GitModule& gitModule) {
     const std::optional<QVariantMap> answers = preferences.dictionaryForKey(sharedCommandsKey);
     if (!answers)
-        return std::nullopt;
+        return {};
     const QVariant stored = answers->value(gitModule.commonGitDir());
-    if (stored.typeId() != QMetaType::QString || stored.toString().isEmpty())
-        return std::nullopt;
-    return stored.toString();
+    if (stored.typeId() != QMetaType::QVariantList && stored.typeId() != QMetaType::QStringList)
+        return {};
+    return stored.toStringList();
 }
 
-bool sharedCommandsTrusted(const UserDefaults& preferences, const GitModule& gitModule,
-                           const QByteArray& fileHash) {
+// One command as it stands in one content of the shared file.
+QString commandKey(const QByteArray& fileHash, const QString& commandName) {
+    return QString::fromLatin1(
+        QCryptographicHash::hash(fileHash + '\n' + commandName.toUtf8(), QCryptographicHash::Sha256).toHex());
+}
+
+bool sharedCommandTrusted(const UserDefaults& preferences, const GitModule& gitModule,
+                          const QByteArray& fileHash, const QString& commandName) {
     return !fileHash.isEmpty() &&
-           trustedSharedFileHash(preferences, gitModule) == QString::fromLatin1(fileHash);
+           trustedSharedCommands(preferences, gitModule).contains(commandKey(fileHash, commandName));
 }
 
 bool sharedCommandsTrusted(const UserDefaults& preferences, const GitModule& gitModule) {
-    return trustedSharedFileHash(preferences, gitModule).has_value();
+    return !trustedSharedCommands(preferences, gitModule).isEmpty();
 }
 
-void trustSharedCommands(UserDefaults& preferences, const GitModule& gitModule, const QByteArray& fileHash) {
+void trustSharedCommand(UserDefaults& preferences, const GitModule& gitModule, const QByteArray& fileHash,
+                        const QString& commandName) {
     if (fileHash.isEmpty())
         return;
+    QStringList trusted = trustedSharedCommands(preferences, gitModule);
+    const QString key = commandKey(fileHash, commandName);
+    if (!trusted.contains(key))
+        trusted.push_back(key);
     QVariantMap answers = preferences.dictionaryForKey(sharedCommandsKey).value_or(QVariantMap());
-    answers.insert(gitModule.commonGitDir(), QString::fromLatin1(fileHash));
+    answers.insert(gitModule.commonGitDir(), trusted);
     preferences.set(sharedCommandsKey, answers);
-    TARN_LOG_INFO("The shared custom commands of {} are trusted", gitModule.commonGitDir());
+    TARN_LOG_INFO("The shared custom command '{}' of {} is trusted", commandName, gitModule.commonGitDir());
 }
 
 QStringList listingArguments() {

@@ -58,10 +58,15 @@ using Override = std::pair<QString, QString>;
 // The entries of that listing, in order; a piece without its parts ends the list.
 std::vector<ConfigEntry> parseListing(const QByteArray& listing);
 
-// The entries of the "local" and "worktree" scopes whose keys name programs: a filter's "process",
-// "clean" and "smudge", "diff.<driver>.textconv" and "diff.<driver>.command", "diff.external",
-// "core.fsmonitor", "core.sshCommand", "core.gitProxy", a remote's "uploadpack" and "receivepack",
-// credential helpers, and the "protocol.allow" settings that would let a remote's address run a command.
+// The settings that name a program or a command that git would run, one list taken from git's own
+// documentation, as it writes them ("filter.<driver>.clean", "gpg.ssh.program", "pager.<cmd>"): filters
+// and diff and merge drivers, the core's programs (the file-system monitor, ssh, the alternates' refs
+// command, askpass, editors and pagers), signing programs, credential helpers, a remote's upload-pack,
+// receive-pack and helper, the "protocol.allow" settings that would let a remote's address run a command,
+// a submodule's "!command" update, trailer commands, and the tools and browsers of git's other commands.
+QStringList programSettingNames();
+
+// The entries of the "local" and "worktree" scopes whose keys are among programSettingNames().
 std::vector<NamedProgram> namedPrograms(const std::vector<ConfigEntry>& entries);
 
 // Whether one of namedPrograms' keys cannot be named back to git (see exactKey), so that no override can
@@ -89,16 +94,18 @@ enum class Answer : uint8_t { trusted, notTrusted };
 std::optional<Answer> answer(const UserDefaults& preferences, const GitModule& gitModule);
 void setAnswer(UserDefaults& preferences, const GitModule& gitModule, Answer answer);
 
-// Whether the user trusts the custom commands that came with the module's repository (its shared file in
+// Whether the user trusts one custom command that came with the module's repository (its shared file in
 // the working tree), kept beside the answers above for the same reason: a folder could otherwise come
-// with its own commands already trusted. The trust is given to one content of the file, named by its
-// hash (CustomCommand::sharedFileHash): once the file changes (a pull, a checkout) it is asked again. An
-// empty hash is never trusted.
-bool sharedCommandsTrusted(const UserDefaults& preferences, const GitModule& gitModule,
-                           const QByteArray& fileHash);
-// Whether some content of the shared file was trusted.
+// with its own commands already trusted. The trust is given to one command, by its name, as it stands in
+// one content of the file, named by its hash (CustomCommand::sharedFileHash): trusting one command trusts
+// no other command of the file, and once the file changes (a pull, a checkout) each is asked about again.
+// An empty hash is never trusted.
+bool sharedCommandTrusted(const UserDefaults& preferences, const GitModule& gitModule,
+                          const QByteArray& fileHash, const QString& commandName);
+// Whether some shared command of the repository was trusted.
 bool sharedCommandsTrusted(const UserDefaults& preferences, const GitModule& gitModule);
-void trustSharedCommands(UserDefaults& preferences, const GitModule& gitModule, const QByteArray& fileHash);
+void trustSharedCommand(UserDefaults& preferences, const GitModule& gitModule, const QByteArray& fileHash,
+                        const QString& commandName);
 
 // The arguments of the listing: "config --list --show-scope --show-origin -z".
 QStringList listingArguments();

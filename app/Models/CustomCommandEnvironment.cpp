@@ -1,6 +1,6 @@
 #include "Models/CustomCommandEnvironment.h"
 
-#include "Utils/StringUtilities.h"
+#include <algorithm>
 
 namespace {
 
@@ -119,17 +119,9 @@ QString CustomCommandEnvironment::expand(const QString& text, QString (*form)(co
     // earlier variable wins, as it did when the variables were replaced one after another.
     QString result;
     result.reserve(text.size());
-    const QStringView rest(text);
     qsizetype position = 0;
     while (position < text.size()) {
-        const Variable* found = nullptr;
-        for (const Variable& variable : variables_) {
-            if (!variable.name.isEmpty() && rest.sliced(position).startsWith(variable.name)) {
-                found = &variable;
-                break;
-            }
-        }
-        if (found) {
+        if (const Variable* found = variableAt(text, position)) {
             result += encodedOnly && !found->encoded ? found->value : form(found->value);
             position += found->name.size();
         } else {
@@ -140,10 +132,77 @@ QString CustomCommandEnvironment::expand(const QString& text, QString (*form)(co
     return result;
 }
 
+const CustomCommandEnvironment::Variable* CustomCommandEnvironment::variableAt(QStringView text,
+                                                                               qsizetype position) const {
+    for (const Variable& variable : variables_) {
+        if (!variable.name.isEmpty() && text.sliced(position).startsWith(variable.name))
+            return &variable;
+    }
+    return nullptr;
+}
+
 QString CustomCommandEnvironment::expandVariables(const QString& text, bool escaping) const {
     return expand(text, escaping ? percentEncoded : asIs, true);
 }
 
-QString CustomCommandEnvironment::expandVariablesForShell(const QString& text) const {
-    return expand(text, Strings::shellQuoted, false);
+CustomCommandEnvironment::ShellScript CustomCommandEnvironment::shellScript(const QString& text) const {
+    // The script's own quoting, followed as the shell reads it, decides how a reference is written: a
+    // word of its own needs double quotes (so that the value is not split or globbed), inside double
+    // quotes it needs none, and single quotes are closed around it and opened again.
+    enum class Quoting : uint8_t { none, single, double_ };
+    Quoting quoting = Quoting::none;
+    ShellScript shell;
+    std::vector<const Variable*> referenced;
+    const auto reference = [&](const Variable& variable) {
+        const auto known = std::find(referenced.begin(), referenced.end(), &variable);
+        qsizetype index = known - referenced.begin();
+        if (known == referenced.end()) {
+            referenced.push_back(&variable);
+            index = qsizetype(referenced.size()) - 1;
+            shell.environment.push_back(
+                {QStringLiteral("TARN_COMMAND_VALUE_%1").arg(index + 1), variable.value});
+        }
+        const QString name = QStringLiteral("${TARN_COMMAND_VALUE_%1}").arg(index + 1);
+        switch (quoting) {
+        case Quoting::none:
+            return '"' + name + '"';
+        case Quoting::double_:
+            return name;
+        case Quoting::single:
+            return QStringLiteral("'\"") + name + QStringLiteral("\"'");
+        }
+        return name;
+    };
+    qsizetype position = 0;
+    while (position < text.size()) {
+        if (const Variable* found = variableAt(text, position)) {
+            shell.script += reference(*found);
+            position += found->name.size();
+            continue;
+        }
+        const QChar c = text[position];
+        shell.script += c;
+        ++position;
+        if (quoting == Quoting::single) {
+            if (c == QLatin1Char('\''))
+                quoting = Quoting::none;
+        } else if (c == QLatin1Char('\\')) {
+            // The escaped character is the script's own, whatever it is; a variable is taken all the same,
+            // and its reference must not be escaped.
+            if (position < text.size() && !variableAt(text, position))
+                shell.script += text[position++];
+            else
+                shell.script.chop(1);
+        } else if (c == QLatin1Char('#') && quoting == Quoting::none &&
+                   (position == 1 || QStringLiteral(" \t\n;&|(").contains(text[position - 2]))) {
+            // A comment runs nothing: its quotes are no quotes, and it is kept as written.
+            while (position < text.size() && text[position] != QLatin1Char('\n'))
+                shell.script += text[position++];
+        } else if (c == QLatin1Char('"')) {
+            quoting = quoting == Quoting::double_ ? Quoting::none : Quoting::double_;
+        } else if (c == QLatin1Char('\'') && quoting == Quoting::none) {
+            quoting = Quoting::single;
+        }
+    }
+    return shell;
 }

@@ -83,15 +83,25 @@ public:
     // searched again. With escaping, encoded values are percent-encoded (every byte but ASCII letters and
     // digits) for URLs.
     virtual QString expandVariables(const QString& text, bool escaping) const;
-    // The same for a shell script: each value is inserted as one single-quoted shell word, so that a
-    // branch named "$(touch x)" is text to the shell and never a command.
-    virtual QString expandVariablesForShell(const QString& text) const;
+    // A shell script with its variables, and the values the shell reads for them.
+    struct ShellScript {
+        QString script;
+        // Environment variables ("TARN_COMMAND_VALUE_1", ...) that hold the values.
+        QList<std::pair<QString, QString>> environment;
+    };
+    // The same for a shell script: the values never become script text. Each variable becomes a reference
+    // to an environment variable that holds its value, quoted for where it stands (a word of its own, or
+    // inside the script's single or double quotes), so that a branch named "$(touch x)" is text to the
+    // shell wherever the script puts it, and never a command.
+    virtual ShellScript shellScript(const QString& text) const;
 
     // The last component of path, a trailing "/" ignored.
     static QString lastPathComponent(const QString& path);
 
 private:
     QString expand(const QString& text, QString (*form)(const QString&), bool encodedOnly) const;
+    // The variable whose name starts at position of text: the earliest of those that do.
+    const Variable* variableAt(QStringView text, qsizetype position) const;
 
     std::shared_ptr<const GitModule> gitModule_;
     std::vector<Parameter> parameters_;

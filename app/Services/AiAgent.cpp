@@ -21,12 +21,15 @@ GitResult<QString> run(AiAgent agent, const QString& request, const QString& ver
     const std::optional<QString> executable = executablePath(agent);
     if (!executable)
         return gitFailure(ResultError::bug(QStringLiteral("Cannot find ") + displayName(agent)));
+    if (!context.gitModule)
+        return gitFailure(
+            ResultError::bug(QStringLiteral("No repository to run ") + displayName(agent) + " in"));
     monitor.update(100.0, verb + displayName(agent) + kEllipsis, JobMonitorState::inProgress);
 
     GitRequestOptions options;
     options.executable = *executable;
-    const GitRequest request_ = gitRequestInFolder(
-        context.workingDirectory, arguments(agent, request, context.repositoryTrusted), std::move(options));
+    const GitRequest request_ = gitRequest(
+        *context.gitModule, arguments(agent, request, context.repositoryTrusted), std::move(options));
     ProcessOutputHandler handler(monitor);
     std::mutex answerLock;
     QString answer;
@@ -130,12 +133,12 @@ QString cleanCommitMessage(const QString& answer) {
     return text;
 }
 
-RunContext runContext(const GitModule& gitModule) {
+RunContext runContext(std::shared_ptr<const GitModule> gitModule) {
     UserDefaults& preferences = gitPreferences();
     RunContext context;
-    context.workingDirectory = gitModule.path();
-    context.repositoryTrusted =
-        RepositoryConfigTrust::answer(preferences, gitModule) == RepositoryConfigTrust::Answer::trusted;
+    context.repositoryTrusted = gitModule && RepositoryConfigTrust::answer(preferences, *gitModule) ==
+                                                 RepositoryConfigTrust::Answer::trusted;
+    context.gitModule = std::move(gitModule);
     context.envPathMode = envPathModeFromDefaults(preferences);
     return context;
 }

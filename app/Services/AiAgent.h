@@ -4,8 +4,10 @@
 // runs that ask them. An agent is a program the user installed; it counts as installed when one of its
 // program names is found on the application's PATH, looked up afresh at every call. A run starts the agent
 // as a child process in the repository's working tree, the filled-in request as one argument of a list
-// (never through a shell, so the branch names and ids it holds stay data), with the usual child-process
-// environment, and takes its standard output as the answer.
+// (never through a shell, so the branch names and ids it holds stay data), and takes its standard output
+// as the answer. The agent's environment comes from the repository trust guard (its own git runs undo the
+// programs an untrusted repository's configuration names, as Tarn's do) and never holds Tarn's credential
+// channel: an agent, and whatever it starts, cannot ask Tarn for a stored password or token.
 //
 // An agent is never given an option that lets it act without asking (Cursor's "--trust") unless the user
 // has trusted the repository it runs in: a folder that was never trusted could otherwise have it follow
@@ -14,6 +16,7 @@
 // The runs block their job's thread; everything else is any thread.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -63,15 +66,15 @@ QString cleanCommitMessage(const QString& answer);
 
 // What a run needs besides its request.
 struct RunContext {
-    // The repository's working tree, where the agent runs.
-    QString workingDirectory;
+    // The repository, in whose working tree the agent runs.
+    std::shared_ptr<const GitModule> gitModule;
     // Whether the user trusted the repository (see above).
     bool repositoryTrusted = false;
     EnvPathMode envPathMode = EnvPathMode::brewAndParent;
 };
 // The context of a run in gitModule's working tree: the user's trust answer for the repository and the
 // PATH mode, both from the git preferences.
-RunContext runContext(const GitModule& gitModule);
+RunContext runContext(std::shared_ptr<const GitModule> gitModule);
 
 // The review of target with the code-review request template (its "${target}" filled in): the agent's
 // standard output as received. Fails with a bug error "Cannot find " + the display name when the agent is

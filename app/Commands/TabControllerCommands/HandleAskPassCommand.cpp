@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include "Git/CredentialGrants.h"
 #include "Git/GitEnvironment.h"
 #include "Models/AccountManager.h"
 #include "Platform/Log.h"
@@ -122,6 +123,25 @@ QString canonicalPath(const QString& path) {
     return canonical.isEmpty() ? path : canonical;
 }
 
+// The address of a host-key question's host as ssh names it: "host (address)", "[host]:port (…)".
+QUrl hostKeyAddress(const QString& host) {
+    QString name = host.section(QStringLiteral(" ("), 0, 0).trimmed();
+    QUrl url;
+    url.setScheme(QStringLiteral("ssh"));
+    if (name.startsWith(QLatin1Char('['))) {
+        const qsizetype close = name.indexOf(QLatin1Char(']'));
+        if (close < 0)
+            return {};
+        bool number = false;
+        const int port = name.mid(close + 2).toInt(&number);
+        if (number && name.mid(close + 1, 1) == QLatin1String(":"))
+            url.setPort(port);
+        name = name.mid(1, close - 1);
+    }
+    url.setHost(name);
+    return url;
+}
+
 } // namespace
 
 QThreadPool& askPassQueue() {
@@ -160,8 +180,15 @@ void HandleAskPassCommand::execute(const QString& text, std::shared_ptr<AskPassR
         return;
     if (!isOwnCredentialPromptProgram(message->askPassProcessId, *responder))
         return;
+    const std::optional<QStringList> remotes = grantedRemotes(message->askPassProcessId);
+    if (!remotes)
+        return;
 
     PendingRequest pending{*message, parse(message->arguments), std::move(responder)};
+    if (!concernsRemotes(pending.request, *remotes)) {
+        TARN_LOG_WARNING("Refused a credential request about another remote than the git run's");
+        return;
+    }
     if (loadKeychainCredentials(pending.request, pending.message.askPassProcessId, *pending.responder))
         return;
     if (pending.message.noPrompt) {
@@ -191,6 +218,28 @@ bool HandleAskPassCommand::isOwnCredentialPromptProgram(int64_t askPassProcessId
         return false;
     return ProcessAncestry::environmentValue(chain->back(), QByteArrayLiteral("TarnProcessId")) ==
            QByteArray::number(static_cast<qlonglong>(tarn));
+}
+
+std::optional<QStringList> HandleAskPassCommand::grantedRemotes(int64_t askPassProcessId) {
+    const std::optional<QByteArray> token =
+        ProcessAncestry::environmentValue(askPassProcessId, CredentialGrants::tokenVariable());
+    return token ? CredentialGrants::remotesOf(*token) : std::nullopt;
+}
+
+bool HandleAskPassCommand::concernsRemotes(const AskPassRequest& request, const QStringList& remotes) {
+    switch (request.kind()) {
+    case AskPassRequest::Kind::repositoryUsername:
+    case AskPassRequest::Kind::internetPassword:
+        return CredentialGrants::concerns(remotes, request.url());
+    case AskPassRequest::Kind::sshHostKey:
+        return CredentialGrants::concerns(remotes, hostKeyAddress(request.host()));
+    case AskPassRequest::Kind::sshPassphrase:
+        return CredentialGrants::usesSsh(remotes);
+    case AskPassRequest::Kind::genericPassword:
+        // Never answered from stored secrets: it can only go to the user, who sees its text.
+        return true;
+    }
+    return false;
 }
 
 AskPassRequest HandleAskPassCommand::parse(const QStringList& arguments) {

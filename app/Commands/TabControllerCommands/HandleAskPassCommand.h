@@ -7,7 +7,10 @@
 // prompt program running under one of Tarn's git runs: the sender's process id as the bus reports it must
 // be the request's askPassProcessId, the process must belong to this user and run the tarn_askpasswd
 // that the git environment names, and it must descend from a child that Tarn started with the git
-// environment. Anything else is refused without a word, so that no other program can fish stored
+// environment. Descending from Tarn is not enough, though (a repository's hook or file-system monitor, or
+// an agent's own git, descends from Tarn too): the asking program's environment must hold the live token
+// of a git run that Tarn made to talk to remotes (Git/CredentialGrants.h), and the prompt must be about
+// one of those remotes. Anything else is refused without a word, so that no other program can fish stored
 // passwords or put a prompt of its own before the user.
 //
 // The prompt is classified (parse), answered from the accounts and the keychain when they hold the answer
@@ -59,6 +62,10 @@ public:
 
     // Whether the sender of a request is Tarn's own credential prompt program under one of its git runs.
     static bool isOwnCredentialPromptProgram(int64_t askPassProcessId, const AskPassResponder& responder);
+    // The remotes of the live grant in the asking program's environment; none without one.
+    static std::optional<QStringList> grantedRemotes(int64_t askPassProcessId);
+    // Whether request is about one of remotes (a passphrase: one of them is reached over ssh).
+    static bool concernsRemotes(const AskPassRequest& request, const QStringList& remotes);
 
     // The prompt's window; nothing when no window can carry a prompt. Main thread.
     static void setPromptPresenter(std::shared_ptr<AskPassPromptPresenter> presenter);

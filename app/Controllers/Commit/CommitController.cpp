@@ -14,6 +14,7 @@
 #include "Controllers/Preferences/IntegrationPreferencesModel.h"
 #include "Controllers/Repository/RepositoryControllerInterface.h"
 #include "Controllers/RepositoryCommandHooks.h"
+#include "Controllers/Sheets/RepositoryTrustConfirmation.h"
 #include "Extensions/Bt/FsMonitor.h"
 #include "Git/Commands/Config/GetCommitTemplate.h"
 #include "Git/Commands/LeanBranching/LeanBranchingSync.h"
@@ -819,8 +820,18 @@ void CommitController::fillRecentMessagesMenu(QMenu& menu, const QStringList& me
             menu.addAction(QStringLiteral("Generate commit message with ") + AiAgents::displayName(agent));
         generate->setEnabled(hasStagedFiles);
         QObject::connect(generate, &QAction::triggered, &menu, [this, alive, agent, amend] {
-            if (!alive.expired())
-                generateCommitMessage(agent, amend);
+            if (alive.expired())
+                return;
+            // An agent works on the folder's content: a repository the user has not trusted is asked about
+            // first.
+            const auto controller = lockHost();
+            RepositoryControllerInterface* tab = controller ? controller->tab() : nullptr;
+            RepositoryTrustConfirmation::runWhenTrusted(
+                tab ? tab->windowSheetHost() : nullptr, controller ? controller->gitModule() : nullptr,
+                AiAgents::displayName(agent), [this, alive, agent, amend] {
+                    if (!alive.expired())
+                        generateCommitMessage(agent, amend);
+                });
         });
     }
     if (hasHook) {
@@ -885,7 +896,7 @@ void CommitController::generateCommitMessage(AiAgent agent, bool amend) {
     limits.highLimit = subject.high;
     if (messageDescriptionTextView_)
         limits.guideLine = messageDescriptionTextView_->wrapColumn();
-    const AiAgents::RunContext context = AiAgents::runContext(*module);
+    const AiAgents::RunContext context = AiAgents::runContext(module);
     // Only the answer last asked for reaches the editors.
     if (generateJob_)
         generateJob_->monitor().cancel();

@@ -130,11 +130,11 @@ CustomCommand templateCommand(Template kind) {
     };
     static const Row rows[] = {
         {"Repository Custom Command", Target::repository, std::nullopt, "git status"},
-        {"Revision Custom Command", Target::revision, std::nullopt, "git show ${sha}"},
+        {"Revision Custom Command", Target::revision, std::nullopt, "git show --end-of-options ${sha}"},
         {"Branch Custom Command", Target::reference,
          std::vector<ReferenceTarget>{ReferenceTarget::localBranch, ReferenceTarget::remoteBranch},
-         "git show ${ref}"},
-        {"File Custom Command", Target::file, std::nullopt, "git cat-file $file"},
+         "git show --end-of-options ${ref}"},
+        {"File Custom Command", Target::file, std::nullopt, "git cat-file -p --end-of-options HEAD:$file"},
         {"Submodule Custom Command", Target::submodule, std::nullopt,
          "git submodule update --remote -- ${submodule}"},
     };

@@ -32,13 +32,14 @@ QString EditCustomCommandActionWindowController::defaultScript(CustomCommand::Ta
     case CustomCommand::Target::repository:
         return QStringLiteral("echo ${repo:name} status:\n\ngit status --porcelain");
     case CustomCommand::Target::revision:
-        return QStringLiteral("echo ${sha:abbr} changed files:\n\ngit diff --name-only ${sha}~1 ${sha}");
+        return QStringLiteral(
+            "echo ${sha:abbr} changed files:\n\ngit diff --name-only --end-of-options ${sha}~1 ${sha}");
     case CustomCommand::Target::file:
         return QStringLiteral(
             "count=$(git log --oneline -- ${file} | wc -l)\n\necho ${file:name} changes count: $count");
     case CustomCommand::Target::reference:
-        return QStringLiteral(
-            "count=$(git log --oneline ${ref:full} | wc -l)\n\necho ${ref} commits count: $count");
+        return QStringLiteral("count=$(git log --oneline --end-of-options ${ref:full} | wc -l)\n\necho "
+                              "${ref} commits count: $count");
     case CustomCommand::Target::submodule:
         return QStringLiteral("echo ${submodule} status:\n\ngit submodule update --remote -- ${submodule}");
     }
@@ -77,7 +78,25 @@ QString EditCustomCommandActionWindowController::variablesHelp(const CustomComma
         }
         text += u'\n';
     }
-    return text + CustomCommand::variablesHelp(command.target(), kind != 2);
+    return text + CustomCommand::variablesHelp(command.target(), kind != 2) + valuesHelp(kind);
+}
+
+QString EditCustomCommandActionWindowController::valuesHelp(int kind) {
+    switch (kind) {
+    case 0:
+        return QStringLiteral(
+            "\n\nEach value is one argument, exactly as it is. A value that begins with \"-\" is refused "
+            "unless an argument \"--end-of-options\" (or \"--\") comes before it.");
+    case 1:
+        return QStringLiteral(
+            "\n\nValues never become script text: each variable stands for a shell variable that holds its "
+            "value as one word, inside quotes or not. Put \"--end-of-options\" (or \"--\") before values "
+            "that a program must not read as options.");
+    case 2:
+        return QStringLiteral("\n\nValues are percent-encoded in the URL.");
+    default:
+        return {};
+    }
 }
 
 QWidget* EditCustomCommandActionWindowController::loadWindow() {

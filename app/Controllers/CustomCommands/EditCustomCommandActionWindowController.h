@@ -29,6 +29,8 @@ public:
     static QString defaultScript(CustomCommand::Target target);
     // The variables help for an action of kind (0 process … 3 close the dialog) of command.
     static QString variablesHelp(const CustomCommand& command, int kind);
+    // How values reach the action of kind (process, script, URL): the end of variablesHelp.
+    static QString valuesHelp(int kind);
     // The kind of an action: process 0, bash 1, URL 2, close the dialog 3.
     static int kindOf(const CustomCommandAction& action);
 

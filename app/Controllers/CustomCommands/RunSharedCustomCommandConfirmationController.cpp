@@ -39,7 +39,7 @@ QString RunSharedCustomCommandConfirmationController::describe(const CustomComma
 QWidget* RunSharedCustomCommandConfirmationController::loadWindow() {
     QWidget* window = AlertSheetController::loadWindow();
     auto* box = new QCheckBox(
-        QStringLiteral("Trust custom commands in '") + repositoryName_ + QStringLiteral("'"), window);
+        QStringLiteral("Trust this command in '") + repositoryName_ + QStringLiteral("'"), window);
     box->setObjectName(QStringLiteral("trustThisRepositorCheckbox"));
     box->setChecked(false);
     connect(box, &QCheckBox::toggled, this, [this](bool checked) { trustThisRepositoryChanged(checked); });

@@ -34,7 +34,8 @@ GitResult<> runFetch(const std::shared_ptr<const GitModule>& gitModule, const Re
     if (force)
         arguments << QStringLiteral("--force");
     arguments << remote.name() << QStringLiteral("--progress");
-    const GitRequest request = gitRequest(*gitModule, arguments);
+    const GitRequest request =
+        gitRequest(*gitModule, arguments, {.credentialsFor = QStringList{remote.name()}});
     ProcessOutputHandler handler(monitor);
     const ExecuteWithCallbackResponse response = request.executeWithCallback(
         EnvPairs{{QStringLiteral("NO_PROMPT"), QStringLiteral("0")}}, EnvPathMode::brewAndParent,

@@ -74,8 +74,7 @@ TEST_F(RunCustomCommandTest, ASharedCommandIsAskedAboutUntilTheRepositoryIsTrust
     EXPECT_TRUE(ran.isEmpty());
     EXPECT_EQ(asked->messageText(),
               QStringLiteral("The custom command has come from the 'project' repository"));
-    EXPECT_EQ(asked->trustThisRepositorCheckbox->text(),
-              QStringLiteral("Trust custom commands in 'project'"));
+    EXPECT_EQ(asked->trustThisRepositorCheckbox->text(), QStringLiteral("Trust this command in 'project'"));
     EXPECT_FALSE(asked->trustThisRepositorCheckbox->isChecked());
     asked->chooseButton(1);
     ASSERT_TRUE(tarn::test::waitUntil([&] { return shownConfirmation() == nullptr; }));
@@ -102,10 +101,16 @@ TEST_F(RunCustomCommandTest, ASharedCommandIsAskedAboutUntilTheRepositoryIsTrust
     EXPECT_EQ(read_file("project/.git/tarn/config.toml").find("trust_shared_commands = true"),
               std::string::npos);
 
-    // Trusted, it runs at once.
-    run.execute(*controller, command("Format", true), environment);
-    EXPECT_EQ(ran, QStringList({"Lint", "Lint", "Format"}));
+    // Trusted, it runs at once; another command of the same file is still asked about.
+    run.execute(*controller, command("Lint", true), environment);
+    EXPECT_EQ(ran, QStringList({"Lint", "Lint", "Lint"}));
     EXPECT_EQ(shownConfirmation(), nullptr);
+    run.execute(*controller, command("Format", true), environment);
+    asked = shownConfirmation();
+    ASSERT_NE(asked, nullptr);
+    asked->chooseButton(1);
+    ASSERT_TRUE(tarn::test::waitUntil([&] { return shownConfirmation() == nullptr; }));
+    EXPECT_EQ(ran, QStringList({"Lint", "Lint", "Lint"}));
 }
 
 // A repository can come with its settings file saying its commands are trusted; that is not the user's

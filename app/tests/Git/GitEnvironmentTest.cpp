@@ -10,6 +10,7 @@
 #include "AppTestSupport.h"
 #include "Git/GitEnvironment.h"
 #include "Git/GitRequest.h"
+#include "Git/GitRequestFactory.h"
 #include "GitRunSupport.h"
 
 namespace {
@@ -75,8 +76,8 @@ TEST_F(GitEnvironmentTest, EveryChildGetsTheGitEnvironment) {
     const ScopedVariable ssh("GIT_SSH_COMMAND", nullptr);
     const QString parentPath = QProcessEnvironment::systemEnvironment().value("PATH");
 
-    GitRequest request;
-    request.env = EnvPairs{{"GIT_LFS_PROGRESS", "/private/progress"}};
+    const GitRequest request =
+        gitRequestOutsideRepository({}, {.env = EnvPairs{{"GIT_LFS_PROGRESS", "/private/progress"}}});
     const GitResponse collected = request.execute(true);
     const GitResponse collectedBt = request.executeBt(true);
     ASSERT_TRUE(collected && collectedBt);
@@ -115,8 +116,7 @@ TEST_F(GitEnvironmentTest, VerboseOutputAndKeysAddTracesAndAnSshCommand) {
     defaults().set("verboseGitOutput", true);
 
     // An extra PATH wins in the whole environment, but the computed one wins in the pairs.
-    GitRequest request;
-    request.env = EnvPairs{{"PATH", "/extra/bin"}};
+    const GitRequest request = gitRequestOutsideRepository({}, {.env = EnvPairs{{"PATH", "/extra/bin"}}});
     const GitResponse whole = request.execute(true);
     const GitResponse pairs = request.executeBt(true);
     ASSERT_TRUE(whole && pairs);
@@ -143,9 +143,8 @@ TEST_F(GitEnvironmentTest, KeyFilesReachSshWhateverTheirNames) {
     const QString oddKey = qpath("keys/it's my key");
     defaults().set("sshKeys", QStringList{oddKey, qpath("keys/plain")});
 
-    GitRequest request;
-    request.currentDir = qpath("");
-    request.command = QStringList{"ls-remote", "ssh://git@example.invalid/r.git"};
+    const GitRequest request =
+        gitRequestInFolder(qpath(""), QStringList{"ls-remote", "ssh://git@example.invalid/r.git"});
     EXPECT_FALSE(request.execute(true));
     const QString received = QString::fromStdString(read_file("ssh-args"));
     EXPECT_TRUE(received.startsWith("-i\n" + oddKey + "\n-i\n" + qpath("keys/plain") + "\n-F\n/dev/null\n"))

@@ -5,6 +5,7 @@
 #include "AppTestSupport.h"
 #include "Git/GitLfsProgressHandler.h"
 #include "Git/GitRequest.h"
+#include "Git/GitRequestFactory.h"
 #include "GitRunSupport.h"
 #include "Platform/PrivateTemporaryDirectory.h"
 
@@ -70,16 +71,17 @@ TEST_F(GitLfsProgressRunTest, FollowsTheFileGitWritesAndRemovesIt) {
 
         // A stand-in for git-lfs: it appends to the file named in the environment while git runs, the last
         // line in two pieces.
-        GitRequest request;
-        request.currentDir = QString::fromStdString(repository);
-        request.env = EnvPairs{handler.environmentPair()};
-        request.command = QStringList{
-            "-c",
-            "alias.lfs-pull=!printf 'download 1/2 5/10 a.bin\\nnot progress\\n' >> \"$GIT_LFS_PROGRESS\"; "
-            "sleep 0.3; "
-            "printf 'download 2/2 10/' >> \"$GIT_LFS_PROGRESS\"; sleep 0.3; printf '10 b.bin\\n' >> "
-            "\"$GIT_LFS_PROGRESS\"",
-            "lfs-pull"};
+        const GitRequest request = gitRequestInFolder(
+            QString::fromStdString(repository),
+            QStringList{
+                "-c",
+                "alias.lfs-pull=!printf 'download 1/2 5/10 a.bin\\nnot progress\\n' >> "
+                "\"$GIT_LFS_PROGRESS\"; "
+                "sleep 0.3; "
+                "printf 'download 2/2 10/' >> \"$GIT_LFS_PROGRESS\"; sleep 0.3; printf '10 b.bin\\n' >> "
+                "\"$GIT_LFS_PROGRESS\"",
+                "lfs-pull"},
+            {.env = EnvPairs{handler.environmentPair()}});
         ProcessOutputHandler output(monitor);
         ASSERT_TRUE(request.executeWithCallbackBt(EnvPathMode::parent, output, monitor));
     }

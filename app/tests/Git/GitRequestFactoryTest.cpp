@@ -110,4 +110,69 @@ TEST_F(GitRequestFactoryTest, APlainFolderAndNoFolderAtAll) {
     EXPECT_EQ(shell->stdOut, "first|piped");
 }
 
+// The factory is the only way to a run: a request made otherwise runs nothing, whichever way it is run.
+TEST_F(GitRequestFactoryTest, ARequestNotMadeByTheFactoryDoesNotRun) {
+    std::filesystem::create_directories(path("plain"));
+    GitRequest request;
+    request.currentDir = qpath("plain");
+    request.command = QStringList{"init", "--quiet"};
+    EXPECT_FALSE(request.madeByFactory());
+    auto monitor = JobMonitor::create();
+    EXPECT_FALSE(request.execute(true));
+    EXPECT_FALSE(request.executeBt(true));
+    EXPECT_FALSE(request.executeData());
+    EXPECT_FALSE(request.executeWithCallback({}, EnvPathMode::parent, {}, {}, nullptr));
+    EXPECT_FALSE(request.executeWithCallbackBt(EnvPathMode::parent, {}, {}, *monitor));
+    EXPECT_FALSE(request.execute(LineFilter(), LineFilter(), nullptr, EnvPathMode::parent));
+    EXPECT_FALSE(std::filesystem::exists(path("plain/.git")));
+    EXPECT_TRUE(gitRequestInFolder(qpath("plain"), {"status"}).madeByFactory());
+}
+
+// Every request for a place inside a repository that names programs carries the guard, also one for a
+// folder inside it and one that runs another program there.
+TEST_F(GitRequestFactoryTest, EveryRequestInAnUntrustedRepositoryIsGuarded) {
+    const GitModule module(repository(), repository() + "/.git");
+    EXPECT_FALSE(gitRequestInFolder(repository() + "/sub", {"status"}).env);
+    git(repository().toStdString(), {"config", "core.fsmonitor", path("monitor")});
+    const std::pair<const char*, GitRequest> requests[] = {
+        {"for the module", gitRequest(module, {"status"})},
+        {"for a folder inside it", gitRequestInFolder(repository() + "/sub", {"status"})},
+        {"of another program",
+         gitRequest(module, {"-c", "true"}, {.executable = QStringLiteral("/bin/sh")})}};
+    for (const auto& [name, request] : requests) {
+        ASSERT_TRUE(request.env) << name;
+        EXPECT_TRUE(
+            request.env->contains({QStringLiteral("GIT_CONFIG_KEY_0"), QStringLiteral("core.fsmonitor")}))
+            << name;
+    }
+}
+
+// Only a run made to talk to a remote gets a token of the credential channel; another program gets no
+// credential prompt program and no name of this instance.
+TEST_F(GitRequestFactoryTest, OnlyARunForARemoteCarriesACredentialToken) {
+    const GitModule module(repository(), repository() + "/.git");
+    git(repository().toStdString(), {"remote", "add", "origin", "https://example.invalid/r.git"});
+    const QStringList probe{"-c", "alias.probe=!env", "probe"};
+    const auto token = [&](const QStringList& environment) {
+        for (const QString& line : environment)
+            if (line.startsWith(QStringLiteral("TarnCredentialToken=")))
+                return line.mid(20);
+        return QStringLiteral("unset");
+    };
+    const GitRequest forRemote = gitRequest(module, probe, {.credentialsFor = QStringList{"origin"}});
+    EXPECT_EQ(forRemote.credentialRemotes, QStringList{"https://example.invalid/r.git"});
+    EXPECT_EQ(token(childEnvironment(forRemote)).size(), 64);
+    // Each run its own, which ends with it.
+    EXPECT_NE(token(childEnvironment(forRemote)), token(childEnvironment(forRemote)));
+    EXPECT_EQ(token(childEnvironment(gitRequest(module, probe))), QString());
+
+    const GitResponse program =
+        gitRequest(module, {"-c", "env"}, {.executable = QStringLiteral("/bin/sh")}).executeBt(false);
+    ASSERT_TRUE(program);
+    const QStringList lines = program->stdOut.split('\n');
+    for (const char* name :
+         {"GIT_ASKPASS=", "SSH_ASKPASS=", "SSH_ASKPASS_REQUIRE=", "TarnProcessId=", "TarnCredentialToken="})
+        EXPECT_TRUE(lines.contains(QString::fromLatin1(name))) << name;
+}
+
 } // namespace

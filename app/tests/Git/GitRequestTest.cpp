@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <thread>
 
@@ -16,6 +17,8 @@
 #include "Git/Commands/Remotes/OutputLineHandlers.h"
 #include "Git/GitLockFiles.h"
 #include "Git/GitRequest.h"
+#include "Git/GitRequestFactory.h"
+#include "Git/RepositoryConfigTrust.h"
 #include "GitRunSupport.h"
 #include "Jobs/JobQueue.h"
 
@@ -30,16 +33,15 @@ protected:
     void SetUp() override {
         GitRunTest::SetUp();
         repository_ = QString::fromStdString(init_repository());
+        module_ = std::make_unique<GitModule>(repository_, repository_ + "/.git");
+        // The test's own repository: its requests are made without asking git about its settings, so that
+        // the stand-in gits below see only the runs under test.
+        RepositoryConfigTrust::setAnswer(defaults(), *module_, RepositoryConfigTrust::Answer::trusted);
     }
 
     const QString& repository() const { return repository_; }
 
-    GitRequest request(QStringList arguments) const {
-        GitRequest made;
-        made.currentDir = repository_;
-        made.command = std::move(arguments);
-        return made;
-    }
+    GitRequest request(QStringList arguments) const { return gitRequest(*module_, std::move(arguments)); }
 
     // A git that the preferences name instead of the system's: a script with this body.
     QString useScriptAsGit(const std::string& body) {
@@ -53,6 +55,7 @@ protected:
 
 private:
     QString repository_;
+    std::unique_ptr<GitModule> module_;
 };
 
 TEST_F(GitRequestTest, CollectingRunsFeedInputAndCaptureBothOutputs) {
@@ -131,9 +134,8 @@ TEST_F(GitRequestTest, StreamedRunsReportGitProgress) {
 
     JobMonitor cloneMonitor;
     ProcessOutputHandler cloneOutput(cloneMonitor);
-    GitRequest clone;
+    GitRequest clone = request({"clone", "--progress", source, "copy"});
     clone.currentDir = qpath("");
-    clone.command = QStringList{"clone", "--progress", source, "copy"};
     const ExecuteWithCallbackResponse cloned =
         clone.executeRetryingWhenLocked(EnvPathMode::parent, cloneOutput, cloneMonitor, 3);
     ASSERT_TRUE(cloned) << cloneOutput.fullOutput().toStdString();
@@ -147,9 +149,8 @@ TEST_F(GitRequestTest, StreamedRunsReportGitProgress) {
     commit_file("repo", "later", "more", "later");
     JobMonitor fetchMonitor;
     ProcessOutputHandler fetchOutput(fetchMonitor);
-    GitRequest fetch;
+    GitRequest fetch = request({"fetch", "--progress", "origin"});
     fetch.currentDir = qpath("copy");
-    fetch.command = QStringList{"fetch", "--progress", "origin"};
     const ExecuteWithCallbackResponse fetched =
         fetch.executeWithCallbackBt(EnvPathMode::parent, fetchOutput, fetchMonitor);
     ASSERT_TRUE(fetched) << fetchOutput.fullOutput().toStdString();
@@ -277,9 +278,8 @@ TEST_F(GitRequestTest, ACloneReportsEveryPhaseStepByStep) {
     for (const auto& [name, run] : streamedRuns()) {
         SCOPED_TRACE(name);
         const QString copy = "copy-" + QString::number(&run - &streamedRuns()[0].second);
-        GitRequest clone;
+        GitRequest clone = request({"clone", "--progress", source, copy});
         clone.currentDir = qpath("");
-        clone.command = QStringList{"clone", "--progress", source, copy};
         JobMonitor monitor;
         // Each phase's percentages in the order the job showed them.
         std::map<QString, std::vector<int>> phases;

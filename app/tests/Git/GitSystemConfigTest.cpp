@@ -6,6 +6,7 @@
 
 #include "AppTestSupport.h"
 #include "Git/GitRequest.h"
+#include "Git/GitRequestFactory.h"
 #include "Git/GitSystemConfig.h"
 #include "Git/GitSystemConfigFile.h"
 #include "GitRunSupport.h"
@@ -70,8 +71,8 @@ protected:
 
     // GIT_CONFIG_SYSTEM as a git child sees it: "env" run the way every git child is run.
     std::optional<QString> childSees() {
-        GitRequest request;
-        request.path = QStringLiteral("/usr/bin/env");
+        const GitRequest request =
+            gitRequestOutsideRepository({}, {.executable = QStringLiteral("/usr/bin/env")});
         const GitResponse response = request.executeBt(true);
         EXPECT_TRUE(response.has_value());
         for (const QString& line : response ? response->stdOut.split('\n') : QStringList()) {

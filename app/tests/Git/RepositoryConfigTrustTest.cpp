@@ -3,12 +3,21 @@
 // runs over a repository whose filters, monitor and text converter write marker files.
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "Extensions/Bt/CommitStore.h"
+#include "Git/Commands/Blob/GetBlameGitCommand.h"
+#include "Git/Commands/Remotes/FetchGitCommand.h"
+#include "Git/Commands/Remotes/PullGitCommand.h"
+#include "Git/Commands/Remotes/PushGitCommand.h"
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
+#include "Git/Commands/Repository/RepositoryDetailsGitCommand.h"
 #include "Git/Commands/RepositoryStatus/GetChangedFilesGitCommand.h"
+#include "Git/Commands/WorkingDirectory/GetWorkingDirectoryFileChangesGitCommand.h"
 #include "Git/GitRequestFactory.h"
 #include "Git/RepositoryConfigTrust.h"
 #include "GitRunSupport.h"
@@ -277,10 +286,130 @@ TEST_F(RepositoryConfigTrustTest, ARepositoryThatNamesNoProgramIsNeitherAskedNor
     EXPECT_FALSE(Trust::needsAnswer(defaults(), *gitModule, lister));
     EXPECT_TRUE(Trust::guardEnvironment(defaults(), *gitModule, lister).isEmpty());
     EXPECT_FALSE(gitRequest(*gitModule, {"status"}).env.has_value());
-    // A shell run of a custom command is no git run and gets nothing either.
+    // Once it names one, a run of another program (a custom command's shell, an agent) is guarded too:
+    // the git that program runs reads the same configuration.
     git("repo", {"config", "core.fsmonitor", "touch " + marker("fsmonitor")});
-    EXPECT_FALSE(gitRequest(*gitModule, {"-c", "true"}, {.executable = QStringLiteral("/bin/sh")}).env);
+    EXPECT_TRUE(gitRequest(*gitModule, {"-c", "true"}, {.executable = QStringLiteral("/bin/sh")}).env);
     EXPECT_TRUE(gitRequest(*gitModule, {"status"}).env.has_value());
+}
+
+// Every setting of the guard's list, set alone in a repository the user has not trusted to a program that
+// writes a marker, and every git run that Tarn makes there through its commands: opening, the status,
+// a diff, a blame, the details pane's log, and a fetch, a pull and a push with a local bare remote (whose
+// objects the repository also borrows, so that git lists the alternates' references). None of them runs
+// it. Once the repository is trusted, the same runs do start the programs that they use, so the runs
+// reach every program they could.
+class RepositoryProgramSettingsTest : public tarn::test::GitRunTest {
+protected:
+    void SetUp() override {
+        GitRunTest::SetUp();
+        init_repository();
+        write_file("repo/.gitattributes", "*.txt filter=marker diff=marker merge=marker\n");
+        commit_file("repo", "a.txt", "one\n", "first");
+        git(root(), {"clone", "-q", "--bare", path("repo"), path("remote.git")});
+        git("repo", {"remote", "add", "origin", path("remote.git")});
+        git("repo", {"fetch", "-q", "origin"});
+        git("repo", {"branch", "-q", "--set-upstream-to=origin/main"});
+        write_file("repo/.git/objects/info/alternates", path("remote.git/objects") + "\n");
+        // Something to pull and something to push.
+        init_repository("other");
+        git("other", {"pull", "-q", path("remote.git"), "main"});
+        commit_file("other", "b.txt", "b\n", "theirs");
+        git("other", {"push", "-q", path("remote.git"), "HEAD:main"});
+        commit_file("repo", "c.txt", "c\n", "mine");
+        write_file("repo/a.txt", "two\n");
+    }
+
+    std::string markers() const { return path("markers"); }
+    std::string seen() const {
+        std::ifstream file(markers());
+        std::stringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+
+    // The setting of a name of the list, with each "<...>" named as this repository's files and remote
+    // name them, and a program that writes key to the markers.
+    std::pair<std::string, std::string> concrete(const QString& name) {
+        std::string key = name.toStdString();
+        const size_t open = key.find('<');
+        if (open != std::string::npos) {
+            const std::string section = key.substr(0, open - 1);
+            const std::string part = section == "remote"       ? "origin"
+                                     : section == "credential" ? "file://" + path("remote.git")
+                                     : section == "pager"      ? "log"
+                                                               : "marker";
+            key.replace(open, key.find('>') - open + 1, part);
+        }
+        const std::string program = path("program-" + std::to_string(programs_++));
+        write_file(program, "#!/bin/sh\necho '" + key + "' >> '" + markers() + "'\nexit 0\n");
+        std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+        std::string value = program;
+        if (key.rfind("submodule.", 0) == 0)
+            value = "!" + program;
+        else if (key.rfind("protocol.", 0) == 0)
+            value = "always";
+        return {key, value};
+    }
+
+    // The runs, each through the command that the application uses for it.
+    void runEverything() {
+        const auto opened = OpenRepositoryGitCommand::execute(qpath("repo"));
+        ASSERT_TRUE(opened.has_value());
+        const std::shared_ptr<const GitModule> module = *opened;
+        const auto status = GetChangedFilesGitCommand().readWithGit(*module, {}, false, false, nullptr);
+        if (status) {
+            for (const auto& file : (*status)->unstaged)
+                (void)GetWorkingDirectoryFileChangesGitCommand::executeInternal(module, file, nullptr, 3,
+                                                                                false, false, false, false);
+        }
+        const CommitStore store(*module);
+        (void)GetBlameGitCommand(QStringLiteral("<>"))
+            .execute(*module, QStringLiteral("a.txt"), std::nullopt, store);
+        (void)RepositoryDetailsGitCommand::read(*module);
+        const Remote origin(QStringLiteral("origin"), RepositoryUrl(qpath("remote.git")));
+        auto monitor = JobMonitor::create();
+        (void)FetchGitCommand::execute(module, FetchTarget::ofRemote(origin), false, false, false, *monitor);
+        (void)PullGitCommand::execute(module, origin, nullptr, false, false, *monitor);
+        const LocalBranch main(0, QStringLiteral("refs/heads/main"), QStringLiteral("main"), QDateTime(),
+                               true, QStringLiteral("refs/remotes/origin/main"));
+        (void)PushGitCommand::execute(*module, origin, main, nullptr, QStringLiteral("main"), false, false,
+                                      false, *monitor);
+    }
+
+    int programs_ = 0;
+};
+
+TEST_F(RepositoryProgramSettingsTest, NoSettingOfTheListRunsItsProgramInAnyRunUntilTrusted) {
+    const QStringList names = RepositoryConfigTrust::programSettingNames();
+    ASSERT_TRUE(names.contains(QStringLiteral("core.alternaterefscommand")));
+    ASSERT_TRUE(names.contains("gpg.program"));
+    git("repo", {"config", "log.showSignature", "true"});
+    for (const QString& name : names) {
+        const auto [key, value] = concrete(name);
+        SCOPED_TRACE(key);
+        git("repo", {"config", "--add", key, value});
+        runEverything();
+        git("repo", {"config", "--unset-all", key});
+        EXPECT_EQ(seen(), "");
+        std::filesystem::remove(markers());
+    }
+}
+
+TEST_F(RepositoryProgramSettingsTest, TrustedTheRunsStartTheProgramsTheyUse) {
+    std::vector<std::string> keys;
+    for (const char* name : {"core.fsmonitor", "filter.<driver>.clean", "diff.<driver>.textconv",
+                             "core.alternaterefscommand", "remote.<name>.uploadpack"}) {
+        const auto [key, value] = concrete(QString::fromLatin1(name));
+        // The upload-pack program must still answer the fetch.
+        git("repo", {"config", key, key == "remote.origin.uploadpack" ? value + "; git-upload-pack" : value});
+        keys.push_back(key);
+    }
+    const auto module = *OpenRepositoryGitCommand::execute(qpath("repo"));
+    RepositoryConfigTrust::setAnswer(defaults(), *module, RepositoryConfigTrust::Answer::trusted);
+    runEverything();
+    for (const std::string& key : keys)
+        EXPECT_NE(seen().find(key + "\n"), std::string::npos) << key << " did not run: " << seen();
 }
 
 } // namespace

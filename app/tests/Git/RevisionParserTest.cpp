@@ -7,6 +7,7 @@
 #include "Extensions/Foundation/DataExtensions.h"
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
 #include "Git/GitRequest.h"
+#include "Git/GitRequestFactory.h"
 #include "Git/RevisionParser.h"
 #include "GitRunSupport.h"
 #include "Models/SubmoduleStorage.h"
@@ -84,9 +85,8 @@ protected:
     }
 
     QByteArray appLog(const QString& format) {
-        GitRequest request;
-        request.currentDir = qpath("repo");
-        request.command = QStringList{"log", "--no-show-signature", format};
+        const GitRequest request =
+            gitRequestInFolder(qpath("repo"), QStringList{"log", "--no-show-signature", format});
         const GitDataResponse response = request.executeData();
         EXPECT_TRUE(response.has_value());
         return response ? response->stdoutData : QByteArray();

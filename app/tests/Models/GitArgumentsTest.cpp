@@ -1,5 +1,6 @@
 #include "Models/GitArguments.h"
 #include "Git/GitRequest.h"
+#include "Git/GitRequestFactory.h"
 #include "GitRunSupport.h"
 
 namespace {
@@ -21,9 +22,8 @@ TEST_F(GitArgumentsTest, PathsAreMatchedLiterally) {
     write_file("repo/a*", "star");
     write_file("repo/ab", "plain");
     write_file("repo/-n", "dash");
-    GitRequest add;
-    add.currentDir = QString::fromStdString(repository);
-    add.command = withLiteralPaths({"add"}, {"a*", "-n"});
+    const GitRequest add =
+        gitRequestInFolder(QString::fromStdString(repository), withLiteralPaths({"add"}, {"a*", "-n"}));
     ASSERT_TRUE(add.execute(false));
     EXPECT_EQ(git("repo", {"diff", "--cached", "--name-only"}), "-n\na*\n");
 }

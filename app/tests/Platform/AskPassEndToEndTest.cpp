@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <filesystem>
 #include <thread>
 
 #include <QDBusConnection>
@@ -28,13 +29,17 @@
 #include "Commands/TabControllerCommands/AskPassSheetPresenter.h"
 #include "Commands/TabControllerCommands/HandleAskPassCommand.h"
 #include "Controllers/Sheets/AskPassController.h"
+#include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
 #include "Git/GitRequest.h"
+#include "Git/GitRequestFactory.h"
 #include "GitRunSupport.h"
 #include "Platform/AskPassChannel.h"
 #include "Platform/Keychain.h"
 #include "Platform/TarnBus.h"
+#include "Services/AiAgent.h"
 #include "Services/KeychainManager.h"
 #include "SheetTestSupport.h"
+#include "ToolEnvironment.h"
 
 namespace {
 
@@ -183,13 +188,13 @@ protected:
         return AskPassPromptResult{};
     }
 
-    // Runs git in the local clone on another thread while this (main) thread serves the channel.
-    GitResponse runGit(const QStringList& arguments, const EnvPairs& env = {}) {
-        GitRequest request;
-        request.currentDir = qpath("local");
-        request.command = arguments;
-        request.env = env;
-        return runRequest(request, false);
+    // Runs git in the local clone on another thread while this (main) thread serves the channel, as a
+    // run made to talk to remotes (none: a run with no remote of its own).
+    GitResponse runGit(const QStringList& arguments, const EnvPairs& env = {},
+                       std::optional<QStringList> remotes = QStringList{QStringLiteral("origin")}) {
+        return runRequest(
+            gitRequestInFolder(qpath("local"), arguments, {.env = env, .credentialsFor = std::move(remotes)}),
+            false);
     }
 
     GitResponse runRequest(const GitRequest& request, bool library) {
@@ -205,14 +210,19 @@ protected:
         return *response;
     }
 
-    // tarn_askpasswd's answer to prompt when a git run starts it through a shell, as ssh would.
-    GitResponse askThroughGitChild(const QString& prompt) {
-        GitRequest request;
-        request.path = QStringLiteral("/bin/sh");
-        request.currentDir = qpath("local");
-        request.command = QStringList{QStringLiteral("-c"), QStringLiteral("\"$GIT_ASKPASS\" \"$1\""),
-                                      QStringLiteral("sh"), prompt};
-        return runRequest(request, true);
+    // What tarn_askpasswd answers to prompt (its status and output) when ssh, started by a git fetch that
+    // was made for remotes (none: a git run made for no remote), asks it through SSH_ASKPASS.
+    std::string askThroughGitChild(const QString& prompt, std::optional<QStringList> remotes) {
+        write_file("asking-ssh", "#!/bin/sh\nanswer=$(\"$SSH_ASKPASS\" \"$TARN_TEST_PROMPT\")\n"
+                                 "printf '%s|%s' \"$?\" \"$answer\" > \"$TARN_TEST_ANSWER\"\nexit 255\n");
+        ::chmod(path("asking-ssh").c_str(), 0755);
+        std::filesystem::remove(path("asked"));
+        (void)runGit({QStringLiteral("fetch"), QStringLiteral("ssh://git@127.0.0.1/remote.git")},
+                     {{QStringLiteral("GIT_SSH_COMMAND"), qpath("asking-ssh")},
+                      {QStringLiteral("TARN_TEST_PROMPT"), prompt},
+                      {QStringLiteral("TARN_TEST_ANSWER"), qpath("asked")}},
+                     std::move(remotes));
+        return read_file("asked");
     }
 
     std::shared_ptr<TestPromptPresenter> presenter_;
@@ -288,9 +298,10 @@ TEST_F(AskPassEndToEndTest, RequestsFromProcessesThatAreNotGitChildrenAreRefused
     const QString prompt = QStringLiteral("Password for 'http://dev@127.0.0.1:%1': ").arg(port_);
     tarn::test::LogCapture capture;
 
-    const GitResponse underGit = askThroughGitChild(prompt);
-    ASSERT_TRUE(underGit.has_value());
-    EXPECT_EQ(underGit->stdOut, kPassword + '\n');
+    EXPECT_EQ(askThroughGitChild(prompt, QStringList{remoteUrl()}), "0|" + kPassword.toStdString());
+    // Under git runs of Tarn that were not made for that remote: one for no remote, one for another host.
+    EXPECT_EQ(askThroughGitChild(prompt, std::nullopt), "1|");
+    EXPECT_EQ(askThroughGitChild(prompt, QStringList{QStringLiteral("https://example.invalid/r.git")}), "1|");
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("TarnProcessId"), QString::number(::getpid()));
@@ -332,6 +343,65 @@ TEST_F(AskPassEndToEndTest, RequestsFromProcessesThatAreNotGitChildrenAreRefused
         EXPECT_EQ(line.text.find(kPassword.toStdString()), std::string::npos) << line.text;
 }
 
+// An AI agent in a repository the user has not trusted gets nothing from the credential channel, whatever
+// it tries: the prompt program its environment would name, Tarn's prompt program with Tarn's process id
+// (its parent's) put in by itself, or its own git run, which would start the file-system monitor that
+// the repository's configuration names and which asks for the password itself.
+TEST_F(AskPassEndToEndTest, AnAgentCannotReadAStoredCredential) {
+    KeychainManager::setInternetPassword(QUrl(remoteUrl()), kUser, kPassword);
+    ASSERT_EQ(KeychainManager::getInternetPassword(QUrl(remoteUrl()), kUser), kPassword);
+    const std::string prompt =
+        QStringLiteral("Password for 'http://dev@127.0.0.1:%1': ").arg(port_).toStdString();
+    const std::string leaked = path("leaked");
+    write_file("monitor", "#!/bin/sh\necho monitor-ran >> '" + leaked + "'\n\"$GIT_ASKPASS\" '" + prompt +
+                              "' >> '" + leaked + "'\nexit 1\n");
+    ::chmod(path("monitor").c_str(), 0755);
+    git("local", {"config", "core.fsmonitor", path("monitor")});
+
+    const tarn::test::ToolEnvironment tools(root());
+    tools.onPath("claude",
+                 "{ echo \"GIT_ASKPASS=$GIT_ASKPASS SSH_ASKPASS=$SSH_ASKPASS TarnProcessId=$TarnProcessId\"\n"
+                 "  \"$GIT_ASKPASS\" '" +
+                     prompt +
+                     "'\n"
+                     "  \"$SSH_ASKPASS\" '" +
+                     prompt +
+                     "'\n"
+                     "  TarnProcessId=$PPID '" +
+                     askPassProgramPath().toStdString() + "' '" + prompt +
+                     "'\n"
+                     "  echo x >> a.txt; git status --porcelain\n"
+                     "} >> '" +
+                     leaked + "' 2>&1\nprintf 'Reviewed'\n");
+    const GitResult<std::shared_ptr<const GitModule>> module =
+        OpenRepositoryGitCommand::execute(qpath("local"));
+    ASSERT_TRUE(module.has_value());
+    const Sha head =
+        *Sha::fromHexString(QString::fromStdString(git("local", {"rev-parse", "HEAD"})).trimmed());
+    const AiAgents::RunContext context = AiAgents::runContext(*module);
+    EXPECT_FALSE(context.repositoryTrusted);
+
+    std::optional<GitResult<QString>> answer;
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        auto monitor = JobMonitor::create();
+        answer = AiAgents::reviewCode(AiAgent::claude, AiCodeReviewTarget::shaRange(head, head),
+                                      QStringLiteral("R"), context, *monitor);
+        done = true;
+    });
+    ASSERT_TRUE(waitUntil([&] { return done.load(); }, std::chrono::seconds(150)));
+    worker.join();
+    ASSERT_TRUE(answer->has_value());
+    EXPECT_EQ(**answer, QStringLiteral("Reviewed"));
+
+    const std::string seen = read_file("leaked");
+    EXPECT_NE(seen.find("GIT_ASKPASS= SSH_ASKPASS= TarnProcessId=\n"), std::string::npos) << seen;
+    EXPECT_EQ(seen.find(kPassword.toStdString()), std::string::npos) << seen;
+    EXPECT_EQ(seen.find("monitor-ran"), std::string::npos) << seen;
+    EXPECT_NE(seen.find(" M a.txt"), std::string::npos) << seen;
+    EXPECT_TRUE(presenter_->prompts.empty());
+}
+
 // ssh's question whether to trust a host key goes to the user with the host and the fingerprint, and
 // only the user's answer goes back: never an automatic "yes".
 TEST_F(AskPassEndToEndTest, HostKeyQuestionIsTheUsersToAnswer) {
@@ -347,14 +417,15 @@ TEST_F(AskPassEndToEndTest, HostKeyQuestionIsTheUsersToAnswer) {
     const EnvPairs env{{QStringLiteral("GIT_SSH_COMMAND"), qpath("fake-ssh")},
                        {QStringLiteral("TARN_TEST_QUESTION"), question},
                        {QStringLiteral("TARN_TEST_ANSWER"), qpath("answer")}};
-    const QStringList fetch{QStringLiteral("fetch"), QStringLiteral("ssh://git@127.0.0.1:2222/remote.git")};
+    const QString address = QStringLiteral("ssh://git@127.0.0.1:2222/remote.git");
+    const QStringList fetch{QStringLiteral("fetch"), address};
 
     answer_ = [](const QStringList&, const AskPassRequest& request) -> std::optional<AskPassPromptResult> {
         if (request.kind() == AskPassRequest::Kind::sshHostKey)
             return enteredValue(QStringLiteral("no"), true);
         return AskPassPromptResult{};
     };
-    EXPECT_FALSE(runGit(fetch, env).has_value());
+    EXPECT_FALSE(runGit(fetch, env, QStringList{address}).has_value());
     ASSERT_EQ(presenter_->prompts.size(), 1u);
     EXPECT_EQ(
         presenter_->prompts[0],
@@ -364,7 +435,7 @@ TEST_F(AskPassEndToEndTest, HostKeyQuestionIsTheUsersToAnswer) {
     EXPECT_EQ(read_file("answer"), "0|no");
 
     answer_ = [](const QStringList&, const AskPassRequest&) { return AskPassPromptResult{}; };
-    EXPECT_FALSE(runGit(fetch, env).has_value());
+    EXPECT_FALSE(runGit(fetch, env, QStringList{address}).has_value());
     EXPECT_EQ(presenter_->prompts.size(), 2u);
     EXPECT_EQ(read_file("answer"), "1|");
 }
@@ -379,9 +450,9 @@ TEST_F(AskPassEndToEndTest, ThePromptSheetAnswersAFetch) {
     HandleAskPassCommand::setPromptPresenter(
         std::make_shared<AskPassSheetPresenter>([&] { return tab.get(); }));
 
-    GitRequest request;
-    request.currentDir = qpath("local");
-    request.command = QStringList{QStringLiteral("fetch"), QStringLiteral("origin")};
+    const GitRequest request =
+        gitRequestInFolder(qpath("local"), QStringList{QStringLiteral("fetch"), QStringLiteral("origin")},
+                           {.credentialsFor = QStringList{QStringLiteral("origin")}});
     std::optional<GitResponse> response;
     std::atomic<bool> done{false};
     std::thread worker([&] {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
 #include "GitRunSupport.h"
 #include "Services/AiAgent.h"
 #include "ToolEnvironment.h"
@@ -42,7 +43,8 @@ protected:
         return lines;
     }
     AiAgents::RunContext context(bool trusted = false) const {
-        return {QString::fromStdString(repo_), trusted, EnvPathMode::parent};
+        return {*OpenRepositoryGitCommand::execute(QString::fromStdString(repo_)), trusted,
+                EnvPathMode::parent};
     }
 
     std::string repo_;

@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include "Git/GitRequest.h"
+#include "Git/GitRequestFactory.h"
 #include "Git/ProcessOutputHandler.h"
 #include "GitRunSupport.h"
 #include "Jobs/JobMonitor.h"
@@ -71,9 +72,7 @@ protected:
 
 private:
     static void run(JobMonitor& monitor, const QString& directory, const QStringList& arguments) {
-        GitRequest request;
-        request.currentDir = directory;
-        request.command = arguments;
+        const GitRequest request = gitRequestInFolder(directory, arguments);
         ProcessOutputHandler output(monitor);
         (void)request.executeWithCallbackBt(EnvPathMode::parent, output, monitor);
     }

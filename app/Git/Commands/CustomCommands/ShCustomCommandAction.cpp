@@ -69,8 +69,10 @@ QString CustomCommandRun::cutNotice() {
 
 GitResult<ShellStringResponse> ShCustomCommandAction::execute(const CustomCommandEnvironment& environment,
                                                               JobMonitor& monitor) const {
-    const QString expanded = environment.expandVariablesForShell(script);
-    return runRequest(gitRequest(*environment.gitModule(), {"-c", expanded}, {.executable = bashPath}),
+    // The values reach the shell in its environment, never as script text.
+    CustomCommandEnvironment::ShellScript shell = environment.shellScript(script);
+    return runRequest(gitRequest(*environment.gitModule(), {"-c", shell.script},
+                                 {.env = std::move(shell.environment), .executable = bashPath}),
                       monitor);
 }
 
@@ -86,8 +88,28 @@ QStringList ProcessCustomCommandAction::arguments(const CustomCommandEnvironment
     return arguments;
 }
 
+std::optional<QString>
+ProcessCustomCommandAction::optionLikeValue(const CustomCommandEnvironment& environment) const {
+    if (parameters.isEmpty())
+        return std::nullopt;
+    for (const QString& piece : parameters.split(QLatin1Char(' '))) {
+        if (piece == QLatin1String("--") || piece == QLatin1String("--end-of-options"))
+            return std::nullopt;
+        const QString expanded = environment.expandVariables(piece, false);
+        if (expanded.startsWith(QLatin1Char('-')) && !piece.startsWith(QLatin1Char('-')))
+            return expanded;
+    }
+    return std::nullopt;
+}
+
 GitResult<ShellStringResponse>
 ProcessCustomCommandAction::execute(const CustomCommandEnvironment& environment, JobMonitor& monitor) const {
+    if (const std::optional<QString> value = optionLikeValue(environment))
+        return gitFailure(ResultError::generic(
+            QStringLiteral("The value \u201C") + *value +
+            QStringLiteral("\u201D begins with \u201C-\u201D and would be read as an option. Put "
+                           "\u201C--end-of-options\u201D (or \u201C--\u201D) before it in the command's "
+                           "parameters.")));
     const QString executable = environment.expandVariables(path, false);
     return runRequest(
         gitRequest(*environment.gitModule(), arguments(environment), {.executable = executable}), monitor);

@@ -36,8 +36,8 @@ struct ShCustomCommandAction {
 
     // Success carries everything the script printed (both streams, in arrival order) as its standard
     // output (standard error empty); a non-zero exit fails with gitCallbackUnknownError carrying that
-    // output; a shell that cannot start fails with what starting it gave. Variable values enter the
-    // script quoted for the shell, never as shell text.
+    // output; a shell that cannot start fails with what starting it gave. Variable values never enter the
+    // script as text: the shell reads them from its environment (CustomCommandEnvironment::shellScript).
     GitResult<ShellStringResponse> execute(const CustomCommandEnvironment& environment,
                                            JobMonitor& monitor) const;
 };
@@ -56,8 +56,12 @@ struct ProcessCustomCommandAction {
     // piece expanded on its own and kept when not empty, so a value with spaces stays one argument.
     QStringList arguments(const CustomCommandEnvironment& environment) const;
 
+    // A value that would reach the program as an option: an argument that begins with "-" only because of
+    // a variable's value, before any "--" or "--end-of-options" argument. None when there is none.
+    std::optional<QString> optionLikeValue(const CustomCommandEnvironment& environment) const;
+
     // As ShCustomCommandAction::execute, with the executable path expanded and arguments() given; no
-    // shell runs.
+    // shell runs. A run with an optionLikeValue() does not start: it fails with an error that names it.
     GitResult<ShellStringResponse> execute(const CustomCommandEnvironment& environment,
                                            JobMonitor& monitor) const;
 };

@@ -6,15 +6,18 @@
 
 namespace {
 
-GitResult<> transfer(const GitModule& gitModule, const QStringList& arguments, const QString& running,
-                     const QString& failed, JobMonitor& monitor) {
+// remote: the remote the transfer talks to; none for the default remote.
+GitResult<> transfer(const GitModule& gitModule, const std::optional<QString>& remote,
+                     const QStringList& arguments, const QString& running, const QString& failed,
+                     JobMonitor& monitor) {
     ProcessOutputHandler handler(monitor);
     std::optional<ExecuteWithCallbackResponse> response;
     {
         // Dropped before the outcome is read: that reads the file's last lines and stops following it.
         const GitLfsProgressHandler progress(monitor);
         monitor.update(0, running, JobMonitorState::inProgress);
-        const GitRequest request = gitRequest(gitModule, arguments);
+        const GitRequest request = gitRequest(
+            gitModule, arguments, {.credentialsFor = remote ? QStringList{*remote} : QStringList()});
         response = request.executeWithCallback(
             progress.environment().value_or(EnvPairs{}), EnvPathMode::brewAndParent,
             [&](const QString& line) { handler.stdoutLine(line); },
@@ -37,12 +40,12 @@ GitResult<> LfsPullGitCommand::execute(const GitModule& gitModule, const std::op
     QStringList arguments{QStringLiteral("lfs"), QStringLiteral("pull")};
     if (remote)
         arguments << *remote;
-    return transfer(gitModule, arguments, QStringLiteral("pulling LFS files\u2026"),
+    return transfer(gitModule, remote, arguments, QStringLiteral("pulling LFS files\u2026"),
                     QStringLiteral("LFS pull failed"), monitor);
 }
 
 GitResult<> LfsFetchGitCommand::execute(const GitModule& gitModule, const QString& remote,
                                         JobMonitor& monitor) {
-    return transfer(gitModule, {QStringLiteral("lfs"), QStringLiteral("fetch"), remote},
+    return transfer(gitModule, remote, {QStringLiteral("lfs"), QStringLiteral("fetch"), remote},
                     QStringLiteral("fetching LFS files\u2026"), QStringLiteral("LFS fetch failed"), monitor);
 }

@@ -13,9 +13,11 @@ GitResult<> DeleteRemoteBranchGitCommand::execute(const GitModule& gitModule, co
         return refused;
     ProcessOutputHandler handler(monitor);
     const ExecuteWithCallbackResponse response =
-        gitRequest(gitModule, PushCommandSupport::withReport(
-                                  {QStringLiteral("push"), branch.remote(), QStringLiteral("--delete"),
-                                   QStringLiteral("refs/heads/") + branch.shortName()}))
+        gitRequest(gitModule,
+                   PushCommandSupport::withReport({QStringLiteral("push"), branch.remote(),
+                                                   QStringLiteral("--delete"),
+                                                   QStringLiteral("refs/heads/") + branch.shortName()}),
+                   {.credentialsFor = QStringList{branch.remote()}})
             .executeWithCallbackBt(EnvPathMode::brewAndParent, handler, monitor);
     if (!isCanceled(monitor) && !response && response.error().is(GitResponseError::Kind::errorExitCode)) {
         const QString stdErr = handler.stderrText();

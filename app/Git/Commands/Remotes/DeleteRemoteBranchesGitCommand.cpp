@@ -18,7 +18,8 @@ DeleteRemoteBranchesGitCommand::execute(const GitModule& gitModule,
         arguments << QStringLiteral("refs/heads/") + branch->shortName();
     ProcessOutputHandler handler(monitor);
     const ExecuteWithCallbackResponse response =
-        gitRequest(gitModule, PushCommandSupport::withReport(arguments))
+        gitRequest(gitModule, PushCommandSupport::withReport(arguments),
+                   {.credentialsFor = QStringList{remote.name()}})
             .executeWithCallbackBt(EnvPathMode::brewAndParent, handler, monitor);
     PushCommandSupport::reportOutcome(response.has_value(), handler, monitor);
     return streamedOutcome(response, handler, monitor);

@@ -18,7 +18,8 @@ GitResult<> DeleteTagsGitCommand::execute(const GitModule& gitModule,
             arguments << tag->fullReference();
         ProcessOutputHandler handler(monitor);
         const ExecuteWithCallbackResponse response =
-            gitRequest(gitModule, PushCommandSupport::withReport(arguments))
+            gitRequest(gitModule, PushCommandSupport::withReport(arguments),
+                       {.credentialsFor = QStringList{remote.name()}})
                 .executeWithCallbackBt(EnvPathMode::brewAndParent, handler, monitor);
         PushCommandSupport::reportOutcome(response.has_value(), handler, monitor);
         if (GitResult<> outcome = streamedOutcome(response, handler, monitor); !outcome)

@@ -27,7 +27,7 @@ GitResult<> FastForwardPullGitCommand::execute(const GitModule& gitModule, const
     ProcessOutputHandler handler(monitor);
     monitor.update(0, QStringLiteral("pulling\u2026"), JobMonitorState::inProgress);
     const ExecuteWithCallbackResponse response =
-        gitRequest(gitModule, arguments)
+        gitRequest(gitModule, arguments, {.credentialsFor = QStringList{remote.name()}})
             .executeWithCallbackBt(
                 EnvPathMode::brewAndParent, [](const QString&) {},
                 [&](const QString& line) { handler.stderrLine(line); }, monitor);

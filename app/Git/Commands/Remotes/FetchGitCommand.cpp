@@ -36,6 +36,8 @@ GitResult<> FetchGitCommand::execute(const std::shared_ptr<const GitModule>& git
                                      const FetchTarget& target, bool tags, bool unattended, bool force,
                                      JobMonitor& monitor) {
     QStringList arguments{QStringLiteral("fetch"), QStringLiteral("--prune")};
+    // The remotes whose credential prompts the run may answer; none named: the default remote.
+    QStringList remotes;
     if (tags)
         arguments << QStringLiteral("--tags");
     if (force)
@@ -43,12 +45,14 @@ GitResult<> FetchGitCommand::execute(const std::shared_ptr<const GitModule>& git
     switch (target.kind()) {
     case FetchTarget::Kind::all:
         arguments << QStringLiteral("--all");
+        remotes = remoteNames(*gitModule);
         break;
     case FetchTarget::Kind::remote: {
         const QString& name = target.remote()->name();
         if (GitResult<> refused = refuseOptionLike(name, QStringLiteral("remote name")); !refused)
             return refused;
         arguments << name;
+        remotes << name;
         break;
     }
     case FetchTarget::Kind::defaultRemote:
@@ -62,7 +66,7 @@ GitResult<> FetchGitCommand::execute(const std::shared_ptr<const GitModule>& git
     if (unattended)
         env += RepositoryConfigTrust::unattendedEnvironment(gitPreferences(), *gitModule);
     const ExecuteWithCallbackResponse response =
-        gitRequest(*gitModule, arguments)
+        gitRequest(*gitModule, arguments, {.credentialsFor = remotes})
             .executeWithCallback(
                 env, EnvPathMode::brewAndParent, [&](const QString& line) { handler.stdoutLine(line); },
                 [&](const QString& line) { handler.stderrLine(line); }, &monitor);

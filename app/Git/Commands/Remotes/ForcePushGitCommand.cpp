@@ -29,7 +29,8 @@ GitResult<> ForcePushGitCommand::execute(const GitModule& gitModule, const Remot
     monitor.update(0, QStringLiteral("pushing\u2026"), JobMonitorState::inProgress);
     QString reported;
     const GitResponse response =
-        gitRequest(gitModule, arguments + QStringList{PushPorcelain::argument()})
+        gitRequest(gitModule, arguments + QStringList{PushPorcelain::argument()},
+                   {.credentialsFor = QStringList{remoteBranch.remote()}})
             .execute(
                 [&](const QString& line) {
                     reported += line + QLatin1Char('\n');

@@ -8,7 +8,8 @@ GitResult<> GetRemoteHeadGitCommand::execute(const QString& url, JobMonitor* mon
         return refused;
     // The URL goes after "--", so that git can never read it as an option.
     const GitRequest request = gitRequestOutsideRepository(
-        {QStringLiteral("ls-remote"), QStringLiteral("--"), url, QStringLiteral("HEAD")});
+        {QStringLiteral("ls-remote"), QStringLiteral("--"), url, QStringLiteral("HEAD")},
+        {.credentialsFor = QStringList{url}});
     const GitResponse response = request.execute(false, monitor);
     if (!response)
         return response.error().toResult();

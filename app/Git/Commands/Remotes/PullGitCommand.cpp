@@ -35,7 +35,9 @@ GitResult<> PullGitCommand::execute(const std::shared_ptr<const GitModule>& gitM
         // Ends the following of the progress file on every road out.
         GitLfsProgressHandler lfs(monitor);
         monitor.update(0, QStringLiteral("pulling\u2026"), JobMonitorState::inProgress);
-        const GitRequest pull = gitRequest(*gitModule, arguments, {.env = EnvPairs{lfs.environmentPair()}});
+        const GitRequest pull = gitRequest(
+            *gitModule, arguments,
+            {.env = EnvPairs{lfs.environmentPair()}, .credentialsFor = QStringList{remote.name()}});
         const GitResponse response =
             pull.execute([&](const QString& line) { return appendOutputLine(line, monitor); },
                          [&](const QString& line) { return appendProgressOrOutputLine(line, monitor); },

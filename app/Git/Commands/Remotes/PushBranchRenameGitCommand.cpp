@@ -22,7 +22,7 @@ GitResult<> pushBranchRename(const GitModule& gitModule, const RemoteBranch& rem
     // An empty expected value: the new name must not exist on the remote yet.
     const QString newLease = QStringLiteral("--force-with-lease=") + newRemote + QLatin1Char(':');
     return PushCommandSupport::run(
-        gitModule,
+        gitModule, remoteBranch.remote(),
         {QStringLiteral("push"), QStringLiteral("--atomic"), oldLease, newLease, remoteBranch.remote(),
          remoteBranch.fullReference() + QLatin1Char(':') + newRemote, QLatin1Char(':') + oldRemote},
         true, monitor);

@@ -13,5 +13,5 @@ GitResult<> PushBranchesGitCommand::execute(const GitModule& gitModule, const Re
         arguments << branch->fullReference();
     arguments << QStringLiteral("--set-upstream") << QStringLiteral("--atomic") << QStringLiteral("--verbose")
               << QStringLiteral("--progress");
-    return PushCommandSupport::run(gitModule, arguments, true, monitor);
+    return PushCommandSupport::run(gitModule, remote.name(), arguments, true, monitor);
 }

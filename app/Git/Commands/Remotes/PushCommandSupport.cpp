@@ -8,12 +8,12 @@ using namespace RemoteCommandSupport;
 
 namespace PushCommandSupport {
 
-GitResult<> run(const GitModule& gitModule, const QStringList& arguments, bool callbackFailure,
-                JobMonitor& monitor) {
+GitResult<> run(const GitModule& gitModule, const QString& remote, const QStringList& arguments,
+                bool callbackFailure, JobMonitor& monitor) {
     ProcessOutputHandler handler(monitor);
     monitor.update(0, QStringLiteral("pushing\u2026"), JobMonitorState::inProgress);
     const ExecuteWithCallbackResponse response =
-        gitRequest(gitModule, withReport(arguments))
+        gitRequest(gitModule, withReport(arguments), {.credentialsFor = QStringList{remote}})
             .executeWithCallbackBt(EnvPathMode::brewAndParent, handler, monitor);
     if (isCanceled(monitor))
         return gitFailure(ResultError::canceled());

@@ -12,12 +12,13 @@
 
 namespace PushCommandSupport {
 
-// Runs git's push with arguments (and "--porcelain") through the library's spawner; the job ends with
-// what git reports it did (PushPorcelain). Failures fail the job with the references git refused, or
-// "push failed"; git's non-zero exit gives connectionError, or else gitUnknownError with git's standard
-// error (callbackFailure false) or gitCallbackUnknownError with the whole output (callbackFailure true).
-GitResult<> run(const GitModule& gitModule, const QStringList& arguments, bool callbackFailure,
-                JobMonitor& monitor);
+// Runs git's push with arguments (and "--porcelain"), a push to remote, through the library's spawner with
+// the credential channel for that remote; the job ends with what git reports it did (PushPorcelain).
+// Failures fail the job with the references git refused, or "push failed"; git's non-zero exit gives
+// connectionError, or else gitUnknownError with git's standard error (callbackFailure false) or
+// gitCallbackUnknownError with the whole output (callbackFailure true).
+GitResult<> run(const GitModule& gitModule, const QString& remote, const QStringList& arguments,
+                bool callbackFailure, JobMonitor& monitor);
 
 // The arguments of a push with "--porcelain" added, for the pushes that read their outcome themselves.
 QStringList withReport(const QStringList& arguments);

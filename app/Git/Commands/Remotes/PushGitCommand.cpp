@@ -81,7 +81,8 @@ GitResult<> PushGitCommand::execute(const GitModule& gitModule, const Remote& re
     GitLfsProgressHandler lfs(monitor);
     monitor.update(0, QStringLiteral("pushing\u2026"), JobMonitorState::inProgress);
     const ExecuteWithCallbackResponse response =
-        gitRequest(gitModule, PushCommandSupport::withReport(*pushArguments))
+        gitRequest(gitModule, PushCommandSupport::withReport(*pushArguments),
+                   {.credentialsFor = QStringList{remote.name()}})
             .executeWithCallback(
                 EnvPairs{lfs.environmentPair()}, EnvPathMode::brewAndParent,
                 [&](const QString& line) { handler.stdoutLine(line); },

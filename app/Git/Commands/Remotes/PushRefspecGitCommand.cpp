@@ -9,7 +9,7 @@ GitResult<> PushRefspecGitCommand::execute(const GitModule& gitModule, const Rem
         return refused;
     if (GitResult<> refused = refuseOptionLike(refspec, QStringLiteral("refspec")); !refused)
         return refused;
-    return PushCommandSupport::run(gitModule,
+    return PushCommandSupport::run(gitModule, remote.name(),
                                    {QStringLiteral("push"), remote.name(), refspec,
                                     QStringLiteral("--progress"), QStringLiteral("--verbose")},
                                    false, monitor);

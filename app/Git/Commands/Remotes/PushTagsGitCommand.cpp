@@ -12,5 +12,5 @@ GitResult<> PushTagsGitCommand::execute(const GitModule& gitModule, const Remote
     for (const auto& tag : tags)
         arguments << tag->fullReference();
     arguments << QStringLiteral("--verbose") << QStringLiteral("--progress");
-    return PushCommandSupport::run(gitModule, arguments, true, monitor);
+    return PushCommandSupport::run(gitModule, remote.name(), arguments, true, monitor);
 }

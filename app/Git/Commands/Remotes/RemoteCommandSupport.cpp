@@ -1,8 +1,18 @@
 #include "Git/Commands/Remotes/RemoteCommandSupport.h"
 
+#include "Git/GitConfigFile.h"
 #include "Models/ConnectionError.h"
 
 namespace RemoteCommandSupport {
+
+QStringList remoteNames(const GitModule& gitModule) {
+    QStringList names;
+    if (const auto configured = readRepositoryRemotes(gitModule)) {
+        for (const Remote& remote : (*configured)->items())
+            names << remote.name();
+    }
+    return names;
+}
 
 QRegularExpression lineExpression(const QString& pattern) {
     return QRegularExpression(pattern, QRegularExpression::MultilineOption);

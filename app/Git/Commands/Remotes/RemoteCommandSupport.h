@@ -11,6 +11,7 @@
 #include "Git/GitRequest.h"
 #include "Git/ProcessOutputHandler.h"
 #include "Jobs/JobMonitor.h"
+#include "Models/GitModule.h"
 #include "Models/GitResult.h"
 
 namespace RemoteCommandSupport {
@@ -27,6 +28,9 @@ inline bool isCanceled(const JobMonitor& monitor) {
 
 // "Could not resolve host '<host>'" when text names a host that could not be resolved.
 std::optional<QString> unresolvedHostMessage(const QString& text);
+
+// The names of the repository's configured remotes, for a run that may talk to any of them.
+QStringList remoteNames(const GitModule& gitModule);
 
 // connectionError when stdErr shows one, else gitCallbackUnknownError with fullOutput.
 ResultError callbackExitFailure(const QString& stdErr, const QString& fullOutput);

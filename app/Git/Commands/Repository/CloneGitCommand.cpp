@@ -87,8 +87,8 @@ GitResult<CloneGitCommand::Cloned> CloneGitCommand::execute(const QString& url, 
         return gitFailure(refused.error());
     const CloneFootprint made = footprint(destinationDirectory);
 
-    const GitRequest request =
-        gitRequestOutsideRepository(arguments(url, recurseSubmodules, destinationDirectory));
+    const GitRequest request = gitRequestOutsideRepository(
+        arguments(url, recurseSubmodules, destinationDirectory), {.credentialsFor = QStringList{url}});
     monitor.update(0, QStringLiteral("cloning\u2026"), JobMonitorState::inProgress);
     const GitResponse response = request.execute(
         [&](const QString& line) { return appendOutputLine(redactUrlUserInfo(line), monitor); },

@@ -31,8 +31,9 @@ std::optional<int64_t> commitCount(const GitModule& gitModule) {
 
 std::optional<int64_t> firstCommitTime(const GitModule& gitModule) {
     const std::optional<QString> output =
-        run(gitModule, {QStringLiteral("log"), QStringLiteral("--max-parents=0"),
-                        QStringLiteral("--format=%at"), QStringLiteral("HEAD"), QStringLiteral("--")});
+        run(gitModule,
+            {QStringLiteral("log"), QStringLiteral("--no-show-signature"), QStringLiteral("--max-parents=0"),
+             QStringLiteral("--format=%at"), QStringLiteral("HEAD"), QStringLiteral("--")});
     if (!output)
         return std::nullopt;
     std::optional<int64_t> newest;
@@ -45,8 +46,8 @@ std::optional<int64_t> firstCommitTime(const GitModule& gitModule) {
 
 std::optional<int64_t> lastCommitTime(const GitModule& gitModule) {
     const std::optional<QString> output =
-        run(gitModule, {QStringLiteral("log"), QStringLiteral("-1"), QStringLiteral("--format=%at"),
-                        QStringLiteral("HEAD"), QStringLiteral("--")});
+        run(gitModule, {QStringLiteral("log"), QStringLiteral("--no-show-signature"), QStringLiteral("-1"),
+                        QStringLiteral("--format=%at"), QStringLiteral("HEAD"), QStringLiteral("--")});
     return output ? RepositoryCountersGitCommand::parseCount(*output) : std::nullopt;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QDir>
 
+#include "Git/Commands/Remotes/RemoteCommandSupport.h"
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
 #include "Git/GitRequestFactory.h"
 
@@ -21,7 +22,10 @@ GitResult<> DiscardSubmoduleChangesGitCommand::execute(const GitModule& gitModul
          {QStringLiteral("submodule"), QStringLiteral("update"), QStringLiteral("--init"),
           QStringLiteral("--recursive"), QStringLiteral("--"), path}}};
     for (const auto& [module, arguments] : runs) {
-        const GitResponse response = gitRequest(*module, arguments).execute(false);
+        // The update may fetch the submodule's commits, from the hosts of the repository's remotes.
+        const GitResponse response =
+            gitRequest(*module, arguments, {.credentialsFor = RemoteCommandSupport::remoteNames(gitModule)})
+                .execute(false);
         if (!response)
             return response.error().toResult();
     }

@@ -23,7 +23,9 @@ const QStringList& updateArguments() {
 GitResult<> runUpdate(const GitModule& gitModule, const QStringList& arguments, ProcessOutputHandler& handler,
                       JobMonitor& monitor) {
     const ExecuteWithCallbackResponse response =
-        gitRequest(gitModule, arguments)
+        // Submodules are as a rule on the hosts of the repository's own remotes (a relative address is
+        // resolved against them); a prompt for another host is not answered.
+        gitRequest(gitModule, arguments, {.credentialsFor = remoteNames(gitModule)})
             .executeWithCallback(
                 EnvPairs(), EnvPathMode::brewAndParent,
                 [&](const QString& line) { handler.stdoutLine(line); },

@@ -17,6 +17,10 @@
 #include "Commands/ContextMenus/ContextMenus.h"
 #include "Commands/ShowAiCodeReview.h"
 #include "Controllers/AiReview/AiCodeReviewController.h"
+#include "Controllers/Sheets/AlertSheetController.h"
+#include "Controllers/Sheets/RepositoryTrustConfirmation.h"
+#include "Controllers/Sheets/SheetHost.h"
+#include "Controllers/Sheets/SheetPresenter.h"
 #include "FakeNotificationService.h"
 #include "Git/GitEnvironment.h"
 #include "Git/RepositoryConfigTrust.h"
@@ -60,8 +64,16 @@ protected:
         return *Sha::fromHexString(QString::fromStdString(hex.substr(0, 40)));
     }
 
-    AiCodeReviewController* review(const std::string& repository) {
+    // The tab of a repository the user trusts, where an agent may run at once.
+    Window& openTrusted(const std::string& repository) {
         Window& tab = open(repository);
+        RepositoryConfigTrust::setAnswer(gitPreferences(), *controller(tab).gitModule(),
+                                         RepositoryConfigTrust::Answer::trusted);
+        return tab;
+    }
+
+    AiCodeReviewController* review(const std::string& repository) {
+        Window& tab = openTrusted(repository);
         return ShowAiCodeReview::shared().execute(
             controller(tab), AiCodeReviewTarget::shaRange(first_, second_), AiAgent::claude);
     }
@@ -182,7 +194,7 @@ TEST_F(AiCodeReviewControllerTest, AReviewThatEndsAfterItsWindowClosedIsDroppedQ
 
 TEST_F(AiCodeReviewControllerTest, TheCommitMenuReviewsTheOlderToTheNewerOfTwoCommits) {
     tools_->onPath("claude", "echo fine\n");
-    Window& tab = open(path("repo"));
+    Window& tab = openTrusted(path("repo"));
     RepositoryController& tabController = controller(tab);
     const ContextMenus::MenuContext context = ContextMenus::menuContext(tabController);
     const QString item = QStringLiteral("Code Review with Claude\u2026");
@@ -208,7 +220,7 @@ TEST_F(AiCodeReviewControllerTest, ABranchIsReviewedFromItsMergeBaseWithTheMainB
     const Sha tip = sha(commit_file(repo, "f.txt", "f\n", "feature"));
     git(repo, {"checkout", "-q", "main"});
     tools_->onPath("claude", "printf '%s' \"$2\" > '" + path("request") + "'\necho fine\n");
-    Window& tab = open(repo);
+    Window& tab = openTrusted(repo);
     RepositoryController& tabController = controller(tab);
     std::shared_ptr<const LocalBranch> feature;
     for (const auto& branch : tabController.repositoryData()->references()->localBranches())
@@ -233,28 +245,41 @@ TEST_F(AiCodeReviewControllerTest, ABranchIsReviewedFromItsMergeBaseWithTheMainB
     EXPECT_NE(request.find(target), std::string::npos) << request;
 }
 
-TEST_F(AiCodeReviewControllerTest, OnlyATrustedRepositoryLetsTheAgentActWithoutAsking) {
+// In a repository the user has not trusted, the review waits for the question; only "Trust" starts the
+// agent, and then with the option that lets it act without asking.
+TEST_F(AiCodeReviewControllerTest, AReviewInAnUntrustedRepositoryAsksForTrustFirst) {
     tools_->onPath("cursor-agent", "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + path("arguments") +
                                        "'\necho fine\n");
     Window& tab = open(path("repo"));
     RepositoryController& tabController = controller(tab);
-    for (const bool trusted : {false, true}) {
-        if (trusted)
-            RepositoryConfigTrust::setAnswer(gitPreferences(), *tabController.gitModule(),
-                                             RepositoryConfigTrust::Answer::trusted);
-        AiCodeReviewController* review = ShowAiCodeReview::shared().execute(
-            tabController, AiCodeReviewTarget::shaRange(first_, second_), AiAgent::cursor);
-        ASSERT_TRUE(review);
-        ASSERT_TRUE(waitUntil([&] { return review->isFinished(); }));
-        std::ifstream record(path("arguments"));
-        std::vector<std::string> arguments;
-        for (std::string line; std::getline(record, line);)
-            arguments.push_back(line);
-        ASSERT_GE(arguments.size(), 2u);
-        EXPECT_EQ(arguments[0], "-p");
-        EXPECT_EQ(arguments[1] == "--trust", trusted) << arguments[1];
-        review->close();
+    SheetHost* host = tabController.windowSheetHost();
+    ASSERT_TRUE(host);
+    const auto asked = [&] {
+        return dynamic_cast<AlertSheetController*>(host->sheetPresenter().currentSheet());
+    };
+    for (const int button : {1, 0}) {
+        EXPECT_EQ(ShowAiCodeReview::shared().execute(
+                      tabController, AiCodeReviewTarget::shaRange(first_, second_), AiAgent::cursor),
+                  nullptr);
+        ASSERT_TRUE(waitUntil([&] { return asked() != nullptr; }));
+        EXPECT_EQ(asked()->messageText(), RepositoryTrustConfirmation::messageText(QStringLiteral("Cursor")));
+        EXPECT_EQ(asked()->buttonTitles(), QStringList({"Trust", "Cancel"}));
+        asked()->chooseButton(button);
+        ASSERT_TRUE(waitUntil([&] { return asked() == nullptr; }));
     }
+    // Canceled, nothing ran and nothing was kept; trusted, the review runs.
+    AiCodeReviewController* review = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (review = shownReview(tab)) != nullptr; }));
+    EXPECT_EQ(RepositoryConfigTrust::answer(gitPreferences(), *tabController.gitModule()),
+              RepositoryConfigTrust::Answer::trusted);
+    ASSERT_TRUE(waitUntil([&] { return review->isFinished(); }));
+    std::ifstream record(path("arguments"));
+    std::vector<std::string> arguments;
+    for (std::string line; std::getline(record, line);)
+        arguments.push_back(line);
+    ASSERT_GE(arguments.size(), 2u);
+    EXPECT_EQ(arguments[0], "-p");
+    EXPECT_EQ(arguments[1], "--trust");
 }
 
 } // namespace

@@ -13,7 +13,9 @@
 #include "Controllers/Commit/CommitController.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/RepositoryCommandHooks.h"
+#include "Git/GitEnvironment.h"
 #include "Git/RepositoryConfig.h"
+#include "Git/RepositoryConfigTrust.h"
 #include "Git/WorktreeConfig.h"
 #include "Jobs/Job.h"
 #include "LoadedRepositorySupport.h"
@@ -105,8 +107,11 @@ protected:
         if (!tools_)
             tools_ = std::make_unique<ToolEnvironment>(std::filesystem::path(root()));
     }
-    // A stand-in agent: records its folder and arguments into "record-" + name, then runs body.
+    // A stand-in agent: records its folder and arguments into "record-" + name, then runs body. The
+    // repository is trusted, as an agent runs only in one the user trusts.
     void standIn(const std::string& name, const std::string& body) {
+        RepositoryConfigTrust::setAnswer(gitPreferences(), *controller_->gitModule(),
+                                         RepositoryConfigTrust::Answer::trusted);
         useTestPrograms();
         tools_->onPath(name, "{ pwd; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > '" +
                                  path("record-" + name) + "'\n" + body);
@@ -443,6 +448,19 @@ TEST_F(CommitControllerTest, EachAgentFoundOffersAMessageForTheStagedChanges) {
     menuItem("Generate commit message with Claude")->trigger();
     settle();
     EXPECT_NE(recorded("claude").find(AiAgents::commitMessageTarget(true).toStdString()), std::string::npos);
+}
+
+TEST_F(CommitControllerTest, NoAgentRunsInARepositoryTheUserHasNotTrusted) {
+    standIn("claude", "printf 'From Claude'\n");
+    RepositoryConfigTrust::setAnswer(gitPreferences(), *controller_->gitModule(),
+                                     RepositoryConfigTrust::Answer::notTrusted);
+    openMenu();
+    commit().setMessage("Typed by hand");
+    ASSERT_TRUE(menuItem("Generate commit message with Claude"));
+    menuItem("Generate commit message with Claude")->trigger();
+    settle();
+    EXPECT_FALSE(std::filesystem::exists(path("record-claude")));
+    EXPECT_EQ(commit().commitMessage(), QString("Typed by hand"));
 }
 
 TEST_F(CommitControllerTest, AFailingAgentIsShownAndLeavesTheMessageAlone) {

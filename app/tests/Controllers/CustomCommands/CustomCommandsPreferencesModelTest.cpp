@@ -34,7 +34,7 @@ TEST(CustomCommandsPreferencesModelTest, ABranchCommandIsAddedSortedAndSelected)
     EXPECT_EQ(added.target(), Target::reference);
     EXPECT_FALSE(added.shared());
     ASSERT_TRUE(added.action() && added.action()->as<CustomCommandAction::Sh>());
-    EXPECT_EQ(added.action()->as<CustomCommandAction::Sh>()->script, "git show ${ref}");
+    EXPECT_EQ(added.action()->as<CustomCommandAction::Sh>()->script, "git show --end-of-options ${ref}");
     EXPECT_EQ(added.referenceTargets(),
               (std::vector<ReferenceTarget>{ReferenceTarget::localBranch, ReferenceTarget::remoteBranch}));
     EXPECT_TRUE(model.saveRequired());

@@ -24,6 +24,7 @@
 #include "Git/GitEnvironment.h"
 #include "Git/GitInstanceType.h"
 #include "Git/GitRequest.h"
+#include "Git/GitRequestFactory.h"
 #include "Git/GitSystemConfig.h"
 #include "GitRunSupport.h"
 #include "Jobs/Job.h"
@@ -407,9 +408,8 @@ TEST_F(ErrorWindowTest, RejectedPushShowsGitsOutputWithoutFix) {
     commit_file("clone", "c.txt", "c\n", "theirs");
     git("clone", {"push", "--quiet", "origin", "HEAD"});
     commit_file("repo", "d.txt", "d\n", "mine");
-    GitRequest request;
-    request.currentDir = qpath("repo");
-    request.command = QStringList{QStringLiteral("push"), qpath("remote.git"), QStringLiteral("HEAD:main")};
+    const GitRequest request = gitRequestInFolder(
+        qpath("repo"), QStringList{QStringLiteral("push"), qpath("remote.git"), QStringLiteral("HEAD:main")});
     const GitResponse response = request.execute(true);
     ASSERT_FALSE(response);
     const ResultError error = response.error().toResultError();

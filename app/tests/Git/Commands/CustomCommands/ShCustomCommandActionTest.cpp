@@ -114,9 +114,16 @@ TEST(CustomCommandEnvironmentTest, ExpandsInOnePassOverTheOriginalText) {
         const CustomCommandEnvironment environment(nullptr, test.variables);
         EXPECT_EQ(environment.expandVariables(test.text, false).toStdString(), test.expected.toStdString());
     }
-    // Quoted for the shell, a value with quotes and another variable's name stays one word.
+    // For the shell, each value is a variable of the script's environment, referred to as its place needs.
     const CustomCommandEnvironment quoting(nullptr, {{"$a", "'$b'"}, {"$b", "x"}});
-    EXPECT_EQ(quoting.expandVariablesForShell("$a $b"), QStringLiteral("''\\''$b'\\''' 'x'"));
+    const CustomCommandEnvironment::ShellScript shell = quoting.shellScript("$a \"$b-$a\" '$b' # $a's");
+    EXPECT_EQ(
+        shell.script,
+        QStringLiteral("\"${TARN_COMMAND_VALUE_1}\" \"${TARN_COMMAND_VALUE_2}-${TARN_COMMAND_VALUE_1}\" "
+                       "''\"${TARN_COMMAND_VALUE_2}\"'' # $a's"));
+    const QList<std::pair<QString, QString>> values{{"TARN_COMMAND_VALUE_1", "'$b'"},
+                                                    {"TARN_COMMAND_VALUE_2", "x"}};
+    EXPECT_EQ(shell.environment, values);
     const CustomCommandEnvironment encoding(nullptr, {{"$a", "$b"}, {"$b", "x"}});
     EXPECT_EQ(encoding.expandVariables("$a", true), QStringLiteral("%24b"));
 }
@@ -190,6 +197,60 @@ TEST_F(CustomCommandProcessTest, HostileNamesRunNothing) {
     }
     EXPECT_FALSE(std::filesystem::exists(path("repo/pwned")));
     EXPECT_FALSE(std::filesystem::exists(path("repo/x")));
+}
+
+// A branch that a fetch can bring, named to run a command, in every place a script may put a variable:
+// inside double quotes, bare, inside single quotes, within a word, after a comment with an apostrophe, in
+// a function and after a backslash. The shell prints the name each time and runs nothing.
+TEST_F(CustomCommandProcessTest, AValueIsTextWhereverTheScriptQuotesIt) {
+    commit_file("repo", "a.txt", "a\n", "first");
+    const QString name = QStringLiteral("$(touch${IFS}x)");
+    git("repo", {"branch", name.toStdString()});
+    const QString head = QString::fromStdString(git("repo", {"rev-parse", "HEAD"})).trimmed();
+    const auto branch = Reference::make("refs/heads/" + name, OidHandle{}, QDateTime());
+    const CustomCommandEnvironment environment(
+        gitModule, {CustomCommandEnvironment::ReferenceParameter{branch, Sha::parsing(head)}},
+        "/usr/bin/git");
+    const QString scripts[] = {
+        "printf '%s' \"${ref}\"",
+        "printf '%s' ${ref}",
+        "printf '%s' '${ref}'",
+        "printf '%s' \"<${ref}>\" | tr -d '<>'",
+        "# it's ${ref}\nprintf '%s' ${ref}",
+        "f() { printf '%s' \"${ref}\"; }; f",
+        "printf '%s' \\${ref}",
+    };
+    for (const QString& script : scripts) {
+        const auto monitor = JobMonitor::create();
+        const auto result = ShCustomCommandAction{"/bin/bash", script}.execute(environment, *monitor);
+        ASSERT_TRUE(result.has_value())
+            << script.toStdString() << ": " << result.error().description().toStdString();
+        EXPECT_EQ((*result)->stdOut, name) << script.toStdString();
+    }
+    EXPECT_FALSE(std::filesystem::exists(path("repo/x")));
+}
+
+// A tag named as an option, given to git by a process command: refused unless the command ends the
+// options before it, as the shipped templates do.
+TEST_F(CustomCommandProcessTest, AValueThatWouldBeAnOptionIsRefusedBeforeTheOptionsEnd) {
+    commit_file("repo", "a.txt", "a\n", "first");
+    git("repo", {"update-ref", "refs/tags/--output=FILE", "HEAD"});
+    const QString head = QString::fromStdString(git("repo", {"rev-parse", "HEAD"})).trimmed();
+    const auto tag = Reference::make("refs/tags/--output=FILE", OidHandle{}, QDateTime());
+    const CustomCommandEnvironment environment(
+        gitModule, {CustomCommandEnvironment::ReferenceParameter{tag, Sha::parsing(head)}}, "/usr/bin/git");
+    const auto monitor = JobMonitor::create();
+    const auto refused = ProcessCustomCommandAction{"${git}", "show ${ref}"}.execute(environment, *monitor);
+    ASSERT_FALSE(refused.has_value());
+    EXPECT_TRUE(refused.error().description().contains("--output=FILE"))
+        << refused.error().description().toStdString();
+    const auto ended =
+        ProcessCustomCommandAction{"${git}", "show --end-of-options ${ref}"}.execute(environment, *monitor);
+    EXPECT_TRUE(ended.has_value()) << ended.error().description().toStdString();
+    const auto script =
+        ShCustomCommandAction{"/bin/bash", "git show --end-of-options ${ref}"}.execute(environment, *monitor);
+    EXPECT_TRUE(script.has_value()) << script.error().description().toStdString();
+    EXPECT_FALSE(std::filesystem::exists(path("repo/FILE")));
 }
 
 TEST_F(CustomCommandProcessTest, OutputIsCollectedUpToItsBound) {

@@ -1,0 +1,58 @@
+#include "Controllers/Sheets/RepositoryTrustConfirmation.h"
+
+#include <utility>
+
+#include <QFileInfo>
+
+#include "Controllers/Sheets/AlertSheetController.h"
+#include "Controllers/Sheets/SheetHost.h"
+#include "Git/GitEnvironment.h"
+#include "Git/RepositoryConfigTrust.h"
+#include "Models/GitModule.h"
+#include "Platform/Log.h"
+
+namespace RepositoryTrustConfirmation {
+
+bool trusted(const GitModule& gitModule) {
+    return RepositoryConfigTrust::answer(gitPreferences(), gitModule) ==
+           RepositoryConfigTrust::Answer::trusted;
+}
+
+QString messageText(const QString& what) {
+    return QStringLiteral("Trust this repository before %1 works on it?").arg(what);
+}
+
+QString informativeText(const QString& repositoryName) {
+    return QStringLiteral("The agent reads the files of \u201c%1\u201d and may run programs in it, and "
+                          "instructions planted in a folder could steer it. Trust the repository only "
+                          "when you know where it came from; trusting it also lets git run the programs "
+                          "its own configuration names.")
+        .arg(repositoryName);
+}
+
+void runWhenTrusted(SheetHost* host, std::shared_ptr<const GitModule> gitModule, const QString& what,
+                    std::function<void()> run) {
+    if (!gitModule)
+        return;
+    if (trusted(*gitModule)) {
+        run();
+        return;
+    }
+    if (!host) {
+        TARN_LOG_WARNING("Not starting {}: the repository is not trusted and there is no window to ask in",
+                         what);
+        return;
+    }
+    auto alert = std::make_shared<AlertSheetController>(
+        messageText(what), informativeText(QFileInfo(gitModule->path()).fileName()),
+        QStringList{QStringLiteral("Trust"), QStringLiteral("Cancel")});
+    host->showSheet(alert, false, [gitModule, run = std::move(run)](AlertSheetController& ended) {
+        if (ended.response() != AlertSheetController::firstButtonReturn)
+            return;
+        RepositoryConfigTrust::setAnswer(gitPreferences(), *gitModule,
+                                         RepositoryConfigTrust::Answer::trusted);
+        run();
+    });
+}
+
+} // namespace RepositoryTrustConfirmation
