@@ -54,6 +54,11 @@ QString damagedRepositoryMessage(const QString& libraryText) {
                           "or ask the repository's owner.");
 }
 
+QString btFailureMessage(const QString& libraryText) {
+    return namesDamagedRepository(libraryText) ? damagedRepositoryMessage(libraryText)
+                                               : unexpectedBtErrorMessage(libraryText);
+}
+
 ResultError toResult(BtResult code, const BtLastErrorReader& reader) {
     switch (code) {
     case BT_RESULT_SUCCESS:
@@ -71,6 +76,5 @@ ResultError toResult(BtResult code, const BtLastErrorReader& reader) {
     if (!text)
         return ResultError::btError(QStringLiteral("Cannot read last bt error message"));
     TARN_LOG_AS(spdlog::level::err, "toResult()", "Bt error: {}", *text);
-    return ResultError::btError(namesDamagedRepository(*text) ? damagedRepositoryMessage(*text)
-                                                              : unexpectedBtErrorMessage(*text));
+    return ResultError::btError(btFailureMessage(*text));
 }

@@ -31,6 +31,10 @@ bool namesDamagedRepository(const QString& libraryText);
 // "The repository is damaged:\n", the chain one layer per line as above, then what the user can do.
 QString damagedRepositoryMessage(const QString& libraryText);
 
+// The user-facing message of a library failure's text: the damaged-repository message when the text names
+// the damage, else the unexpected-error message.
+QString btFailureMessage(const QString& libraryText);
+
 // The ResultError for a library call's non-zero code. Call it on the thread of the failing call, right
 // after it: 2 canceled, 3 notFound, 4 unsupported (0 gives unknown); any other code reads and logs the
 // library's text and gives btError with the damaged-repository message when the text names the damage,
