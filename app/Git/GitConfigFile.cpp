@@ -30,7 +30,7 @@ ResultError readingFailure(const QString& path, const QString& libraryText) {
                                             found.captured(0) + QStringLiteral(".\n\n") + libraryText);
         }
     }
-    return ResultError::btError(unexpectedBtErrorMessage(libraryText));
+    return ResultError::btError(btFailureMessage(libraryText));
 }
 
 } // namespace

@@ -2,7 +2,10 @@
  * The repository library's C interface.
  *
  * Every entry that can fail returns a BtResult. On codes 1, 2 and 4 the calling thread's last error holds
- * the formatted error chain; read it with bt_last_error_message on the same thread. Strings cross as
+ * the formatted error chain (its layers joined by ": "); read it with bt_last_error_message on the same
+ * thread. A failure caused by damage to the repository itself has a layer "damaged file '<path>'" (a file
+ * that is not a regular file or does not parse) or "damaged object <id>", followed by what is wrong with
+ * it. Strings cross as
  * NUL-terminated UTF-8. Everything handed out is released by the matching free function, never by the
  * caller's allocator; records themselves live in the caller's memory.
  */

@@ -1,14 +1,23 @@
 #include "error.h"
 
+#include <cerrno>
 #include <system_error>
 
-Error::Error(std::string message) { layers_.push_back({Kind::Message, std::move(message)}); }
+Error::Error(std::string message) {
+    layers_.push_back({Kind::Message, std::move(message)});
+}
 
-Error::Error(Kind kind, std::string text) { layers_.push_back({kind, std::move(text)}); }
+Error::Error(Kind kind, std::string text) {
+    layers_.push_back({kind, std::move(text)});
+}
 
-Error Error::canceled() { return Error(Kind::Canceled, "canceled"); }
+Error Error::canceled() {
+    return Error(Kind::Canceled, "canceled");
+}
 
-Error Error::unsupported() { return Error(Kind::Unsupported, "unsupported"); }
+Error Error::unsupported() {
+    return Error(Kind::Unsupported, "unsupported");
+}
 
 Error Error::from_errno(int errno_value) {
     return Error(fmt::format("{} (os error {})", std::generic_category().message(errno_value), errno_value));
@@ -60,4 +69,18 @@ bool Error::is_unsupported() const {
         if (layer.kind == Kind::Unsupported)
             return true;
     return false;
+}
+
+Error damaged_file(Error cause, std::string_view path) {
+    return std::move(cause).context(fmt::format("damaged file '{}'", path));
+}
+
+Error damaged_object(Error cause, std::string_view id_hex) {
+    return std::move(cause).context(fmt::format("damaged object {}", id_hex));
+}
+
+Error file_read_failure(Error cause, int error_number, std::string_view path) {
+    if (error_number == ENOENT || error_number == ENOTDIR || error_number == EACCES || error_number == EPERM)
+        return cause;
+    return damaged_file(std::move(cause), path);
 }

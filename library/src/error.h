@@ -22,8 +22,7 @@ public:
 
     explicit Error(std::string message);
 
-    template <typename... Args>
-    static Error format(fmt::format_string<Args...> pattern, Args&&... args) {
+    template <typename... Args> static Error format(fmt::format_string<Args...> pattern, Args&&... args) {
         return Error(fmt::format(pattern, std::forward<Args>(args)...));
     }
 
@@ -58,12 +57,20 @@ private:
     std::vector<Layer> layers_;
 };
 
-template <typename T>
-using Result = std::expected<T, Error>;
+template <typename T> using Result = std::expected<T, Error>;
+
+// The layer that names what of the repository is damaged, put in front of what is wrong with it:
+// "damaged file '<path>'" for a file the repository's own readers cannot take (not a regular file, or
+// content that does not parse), "damaged object <id>" for an object. bt.h promises the application these
+// forms, so that it can tell a damaged repository from a fault of the library.
+Error damaged_file(Error cause, std::string_view path);
+Error damaged_object(Error cause, std::string_view id_hex);
+// The failure of reading the file at path (error_number the reader's errno, 0 for content that does not
+// parse): damage, unless the file is missing or may not be read.
+Error file_read_failure(Error cause, int error_number, std::string_view path);
 
 // Adds a context message to the error of a failed result; a success passes unchanged.
-template <typename T>
-Result<T> add_context(Result<T> result, std::string message) {
+template <typename T> Result<T> add_context(Result<T> result, std::string message) {
     if (!result)
         return std::unexpected(std::move(result).error().context(std::move(message)));
     return result;
@@ -71,8 +78,8 @@ Result<T> add_context(Result<T> result, std::string message) {
 
 // As above, building the message only on failure.
 template <typename T, typename MakeMessage>
-    requires std::is_invocable_r_v<std::string, MakeMessage>
-Result<T> add_context(Result<T> result, MakeMessage&& make_message) {
+requires std::is_invocable_r_v<std::string, MakeMessage> Result<T> add_context(Result<T> result,
+                                                                               MakeMessage&& make_message) {
     if (!result)
         return std::unexpected(std::move(result).error().context(std::forward<MakeMessage>(make_message)()));
     return result;
@@ -86,7 +93,7 @@ Result<T> add_context(Result<T> result, MakeMessage&& make_message) {
     do {                                                                                                     \
         auto&& bt_try_result_ = (expr);                                                                      \
         if (!bt_try_result_)                                                                                 \
-            return std::unexpected(std::move(bt_try_result_).error());                                      \
+            return std::unexpected(std::move(bt_try_result_).error());                                       \
     } while (0)
 
 // Declares or assigns lhs from a Result, returning its error.
@@ -94,5 +101,5 @@ Result<T> add_context(Result<T> result, MakeMessage&& make_message) {
 #define BT_ASSIGN_OR_RETURN_IMPL(tmp, lhs, expr)                                                             \
     auto tmp = (expr);                                                                                       \
     if (!tmp)                                                                                                \
-        return std::unexpected(std::move(tmp).error());                                                     \
+        return std::unexpected(std::move(tmp).error());                                                      \
     lhs = std::move(tmp).value()

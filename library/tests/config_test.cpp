@@ -133,8 +133,8 @@ TEST_F(GitConfigTest, LaterFilesWinAndOnlyTheRepositoryFileCanFail) {
     write_file(git_dir_ + "/config", "[core]\n\tbare = false\n[broken\n");
     auto broken = config::load_git_config(git_dir_);
     ASSERT_FALSE(broken.has_value());
-    EXPECT_EQ(broken.error().to_string(),
-              "open config '" + git_dir_ + "/config': find section end:\n[broken\n       ^");
+    EXPECT_EQ(broken.error().to_string(), "open config '" + git_dir_ + "/config': damaged file '" + git_dir_ +
+                                              "/config': find section end:\n[broken\n       ^");
 }
 
 TEST_F(GitConfigTest, AgreesWithGitIncludingIncludes) {
@@ -225,6 +225,7 @@ TEST_F(GitConfigTest, IncludeCycleAndBrokenIncludeFailTheRepositoryFile) {
     ASSERT_FALSE(broken.has_value());
     EXPECT_EQ(broken.error().messages().front(), "open config '" + git_dir_ + "/config'");
     EXPECT_EQ(broken.error().messages()[1], "include '" + git_dir_ + "/broken.cfg'");
+    EXPECT_EQ(broken.error().messages()[2], "damaged file '" + git_dir_ + "/broken.cfg'");
 
     write_file("home/.gitconfig", "[include]\n\tpath = .gitconfig\n[tarn]\n\tk = v\n");
     std::filesystem::remove(git_dir_ + "/config");

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "GitFixture.h"
@@ -86,6 +88,69 @@ TEST_F(DamagedRepositoryTest, ReadersGoAroundTheDamage) {
         EXPECT_EQ(git(repo, {"rev-list", "--count", "main"}), "3\n") << "git reads around it";
         EXPECT_EQ(read_every_entry(repo, tag, blob), std::vector<std::string>{});
         c.repair();
+    }
+}
+
+// Each kind of damage that stops the readers names the damaged file (or object) and what is wrong with it,
+// in a "damaged file '<path>'" or "damaged object <id>" layer of the error text, which the application
+// tells apart from a fault of its own.
+TEST_F(DamagedRepositoryTest, FailuresNameTheDamagedFile) {
+    const std::string git_dir = path("repo/.git");
+    const std::string head = git(repo, {"rev-parse", "HEAD"}).substr(0, 40);
+    const std::string tree = git(repo, {"rev-parse", "HEAD^{tree}"}).substr(0, 40);
+    std::filesystem::remove(path("repo/.git/objects/info/commit-graph"));
+    struct Case {
+        const char* name;
+        std::function<void()> damage;
+        // The layer that names the damage and what is wrong, as the failures must show them.
+        std::function<std::string()> named;
+    };
+    std::string bad_commit;
+    const std::vector<Case> cases = {
+        {"a FIFO as config",
+         [&] {
+             std::filesystem::remove(git_dir + "/config");
+             ASSERT_EQ(::mkfifo((git_dir + "/config").c_str(), 0644), 0);
+         },
+         [&] { return "damaged file '" + git_dir + "/config': not a regular file"; }},
+        {"alternates that are no text",
+         [&] { write_file("repo/.git/objects/info/alternates", "\xff\xfe\n"); },
+         [&] { return "damaged file '" + git_dir + "/objects/info/alternates': invalid utf-8 sequence"; }},
+        {"a FIFO as alternates",
+         [&] { ASSERT_EQ(::mkfifo((git_dir + "/objects/info/alternates").c_str(), 0644), 0); },
+         [&] { return "damaged file '" + git_dir + "/objects/info/alternates': not a regular file"; }},
+        {"a packed-refs file with a bad line", [&] { write_file("repo/.git/packed-refs", "garbage\n"); },
+         [&] {
+             return "damaged file '" + git_dir + "/packed-refs': unexpected line in packed-refs: 'garbage'";
+         }},
+        {"a commit in the history that does not parse",
+         [&] {
+             const ProcessOutput written = run_process(
+                 {"git", "hash-object", "-t", "commit", "-w", "--literally", "--stdin"}, repo, {},
+                 "tree " + tree + "\nparent zzzz\nauthor A <a@b> 1 +0000\ncommitter A <a@b> 1 +0000\n\nm\n");
+             ASSERT_EQ(written.exit_code, 0) << written.err;
+             bad_commit = written.out.substr(0, 40);
+             const ProcessOutput child = run_process(
+                 {"git", "commit-tree", "-p", bad_commit, "-m", "child", tree}, repo, git_environment());
+             ASSERT_EQ(child.exit_code, 0) << child.err;
+             write_file("repo/.git/refs/heads/main", child.out);
+         },
+         [&] {
+             return "damaged object " + bad_commit + ": parse commit time and parents for " + bad_commit +
+                    ": parse oid for 'parent ': invalid hex value";
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string copy = "copy-" + std::to_string(&c - cases.data());
+        ASSERT_EQ(run_process({"cp", "-a", repo, path(copy)}, path(""), {}).exit_code, 0);
+        c.damage();
+        const std::vector<std::string> failures = read_every_entry(repo, tag, blob);
+        ASSERT_FALSE(failures.empty());
+        for (const std::string& failure : failures)
+            EXPECT_NE(failure.find(c.named()), std::string::npos) << failure;
+        std::filesystem::remove_all(path("repo"));
+        std::filesystem::rename(path(copy), path("repo"));
     }
 }
 

@@ -144,7 +144,8 @@ TEST_F(GitConfigOpen, FailuresLeaveTheRecordAndSetTheLastError) {
     write_file("broken.cfg", "[core]\n\tbare = true\n[remote \"origin\"\n");
     BtGitConfig config = untouched;
     EXPECT_EQ(bt_git_config_open(path("broken.cfg").c_str(), &config), BT_RESULT_FAILURE);
-    EXPECT_EQ(last_error(), "open git config at '" + path("broken.cfg") +
+    EXPECT_EQ(last_error(), "open git config at '" + path("broken.cfg") + "': damaged file '" +
+                                path("broken.cfg") +
                                 "': find section end:\n[remote \"origin\"\n                ^");
     EXPECT_EQ(config.sections_len, 7u);
 

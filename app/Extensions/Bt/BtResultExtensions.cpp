@@ -1,5 +1,6 @@
 #include "Extensions/Bt/BtResultExtensions.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -12,6 +13,11 @@ constexpr size_t kFirstBufferSize = 12;
 QString decodeUpToZero(const std::vector<uint8_t>& buffer) {
     const size_t length = strnlen(reinterpret_cast<const char*>(buffer.data()), buffer.size());
     return QString::fromUtf8(reinterpret_cast<const char*>(buffer.data()), static_cast<qsizetype>(length));
+}
+
+// The library's context chain one layer per line.
+QString chainLines(const QString& libraryText) {
+    return libraryText.split(QStringLiteral(": ")).join(QLatin1Char('\n'));
 }
 
 } // namespace
@@ -30,9 +36,27 @@ std::optional<QString> lastBtErrorMessage(const BtLastErrorReader& reader) {
 }
 
 QString unexpectedBtErrorMessage(const QString& libraryText) {
-    return QStringLiteral("Unexpected error:\n") +
-           libraryText.split(QStringLiteral(": ")).join(QLatin1Char('\n')) +
+    return QStringLiteral("Unexpected error:\n") + chainLines(libraryText) +
            QStringLiteral("\n\nPlease contact Tarn support");
+}
+
+bool namesDamagedRepository(const QString& libraryText) {
+    const QStringList layers = libraryText.split(QStringLiteral(": "));
+    return std::any_of(layers.begin(), layers.end(), [](const QString& layer) {
+        return layer.startsWith(QStringLiteral("damaged file '")) ||
+               layer.startsWith(QStringLiteral("damaged object "));
+    });
+}
+
+QString damagedRepositoryMessage(const QString& libraryText) {
+    return QStringLiteral("The repository is damaged:\n") + chainLines(libraryText) +
+           QStringLiteral("\n\nRepair or restore what is named above (git fsck lists the damage git finds), "
+                          "or ask the repository's owner.");
+}
+
+QString btFailureMessage(const QString& libraryText) {
+    return namesDamagedRepository(libraryText) ? damagedRepositoryMessage(libraryText)
+                                               : unexpectedBtErrorMessage(libraryText);
 }
 
 ResultError toResult(BtResult code, const BtLastErrorReader& reader) {
@@ -52,5 +76,5 @@ ResultError toResult(BtResult code, const BtLastErrorReader& reader) {
     if (!text)
         return ResultError::btError(QStringLiteral("Cannot read last bt error message"));
     TARN_LOG_AS(spdlog::level::err, "toResult()", "Bt error: {}", *text);
-    return ResultError::btError(unexpectedBtErrorMessage(*text));
+    return ResultError::btError(btFailureMessage(*text));
 }

@@ -24,7 +24,19 @@ std::optional<QString> lastBtErrorMessage(const BtLastErrorReader& reader = bt_l
 // "\n\nPlease contact Tarn support".
 QString unexpectedBtErrorMessage(const QString& libraryText);
 
+// Whether the library's text names a damaged file or object of the repository (its "damaged file '...'"
+// and "damaged object ..." layers): the repository needs repair, which is no fault of Tarn's.
+bool namesDamagedRepository(const QString& libraryText);
+
+// "The repository is damaged:\n", the chain one layer per line as above, then what the user can do.
+QString damagedRepositoryMessage(const QString& libraryText);
+
+// The user-facing message of a library failure's text: the damaged-repository message when the text names
+// the damage, else the unexpected-error message.
+QString btFailureMessage(const QString& libraryText);
+
 // The ResultError for a library call's non-zero code. Call it on the thread of the failing call, right
 // after it: 2 canceled, 3 notFound, 4 unsupported (0 gives unknown); any other code reads and logs the
-// library's text and gives btError with the unexpected-error message.
+// library's text and gives btError with the damaged-repository message when the text names the damage,
+// else with the unexpected-error message.
 ResultError toResult(BtResult code, const BtLastErrorReader& reader = bt_last_error_message);

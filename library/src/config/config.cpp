@@ -219,9 +219,17 @@ Result<std::vector<ConfigSection>> expand_includes(std::vector<ConfigSection> se
 
 Result<std::vector<ConfigSection>> read_with_includes(const std::string& path, const LoadContext& context,
                                                       int depth, int* errno_out) {
-    BT_ASSIGN_OR_RETURN(const std::string bytes, utils::read_file(path, errno_out));
-    BT_ASSIGN_OR_RETURN(std::vector<ConfigSection> sections, parser::parse_config(strip_bom(bytes)));
-    return expand_includes(std::move(sections), path, context, depth);
+    // The file that cannot be read or parsed is the one named damaged, an included one too.
+    int error_number = 0;
+    Result<std::string> bytes = utils::read_file(path, &error_number);
+    if (errno_out)
+        *errno_out = error_number;
+    if (!bytes)
+        return std::unexpected(file_read_failure(std::move(bytes).error(), error_number, path));
+    Result<std::vector<ConfigSection>> sections = parser::parse_config(strip_bom(*bytes));
+    if (!sections)
+        return std::unexpected(damaged_file(std::move(sections).error(), path));
+    return expand_includes(std::move(*sections), path, context, depth);
 }
 
 void append(std::vector<ConfigSection>& all, std::vector<ConfigSection> more) {
@@ -244,8 +252,8 @@ std::optional<std::string> system_config_path() {
     return std::string("/etc/gitconfig");
 }
 
-Result<std::vector<ConfigSection>> parse_config_file(const std::string& path) {
-    BT_ASSIGN_OR_RETURN(const std::string bytes, utils::read_file(path));
+Result<std::vector<ConfigSection>> parse_config_file(const std::string& path, int* errno_out) {
+    BT_ASSIGN_OR_RETURN(const std::string bytes, utils::read_file(path, errno_out));
     return parser::parse_config(strip_bom(bytes));
 }
 

@@ -27,8 +27,9 @@ load_git_config(const std::string& git_dir,
 // (none when it is empty), else "/etc/gitconfig".
 std::optional<std::string> system_config_path();
 
-// The sections of one file: read whole, a leading UTF-8 byte-order mark dropped, parsed. No includes.
-Result<std::vector<ConfigSection>> parse_config_file(const std::string& path);
+// The sections of one file: read whole, a leading UTF-8 byte-order mark dropped, parsed. No includes. A
+// failing read leaves its errno in errno_out.
+Result<std::vector<ConfigSection>> parse_config_file(const std::string& path, int* errno_out = nullptr);
 
 // The same reader under the name the C interface knows it by.
 inline Result<std::vector<ConfigSection>> read_config_file(const std::string& path) {

@@ -86,10 +86,11 @@ extern "C" {
 BtResult bt_git_config_open(const char* path, BtGitConfig* out) {
     return ffi::run_entry([&]() -> Result<void> {
         BT_ASSIGN_OR_RETURN(const std::string file, ffi::string_from_c(path, "create str from path ptr"));
-        auto sections = add_context(config::parse_config_file(file),
-                                    [&] { return fmt::format("open git config at '{}'", file); });
+        int error_number = 0;
+        auto sections = config::parse_config_file(file, &error_number);
         if (!sections)
-            return std::unexpected(std::move(sections).error());
+            return std::unexpected(file_read_failure(std::move(sections).error(), error_number, file)
+                                       .context(fmt::format("open git config at '{}'", file)));
         auto converted =
             add_context(to_c(*sections), [&] { return fmt::format("open git config at '{}'", file); });
         if (!converted)

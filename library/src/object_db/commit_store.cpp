@@ -281,9 +281,11 @@ Result<bool> lookup_commit_into(const ObjectDb& db, const ObjectId& id, Inflater
 }
 
 Result<void> lookup_commit_object(std::string_view data, const ObjectId& id, CommitLookup& out) {
-    BT_ASSIGN_OR_RETURN(const object::parsing::CommitHeaders headers,
-                        add_context(object::parsing::parse_commit_headers(data),
-                                    [&] { return fmt::format("{}{}", kParseCommit, id.to_hex()); }));
+    Result<object::parsing::CommitHeaders> parsed = object::parsing::parse_commit_headers(data);
+    if (!parsed)
+        return std::unexpected(damaged_object(
+            std::move(parsed).error().context(fmt::format("{}{}", kParseCommit, id.to_hex())), id.to_hex()));
+    const object::parsing::CommitHeaders& headers = *parsed;
     out.generation = commit_store::kNoGeneration;
     out.committer_time = static_cast<int64_t>(headers.committer_time);
     out.parents.assign(headers.parents.begin(), headers.parents.end());

@@ -124,17 +124,19 @@ Result<void> load_alternates(const std::string& directory, std::vector<std::stri
     struct stat metadata {};
     if (stat(alternates.c_str(), &metadata) != 0)
         return {};
-    Result<std::string> content = utils::read_file(alternates);
-    if (!content)
-        return std::unexpected(
-            std::move(content).error().context(fmt::format("read alternates in '{}'", directory)));
+    int error_number = 0;
+    Result<std::string> content = utils::read_file(alternates, &error_number);
+    if (!content) {
+        return std::unexpected(file_read_failure(std::move(content).error(), error_number, alternates)
+                                   .context(fmt::format("read alternates in '{}'", directory)));
+    }
     std::string_view rest = *content;
     while (!rest.empty()) {
         const size_t end = rest.find('\n');
         const std::string_view raw = rest.substr(0, end);
         rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
         if (!utils::is_valid_utf8(raw))
-            return std::unexpected(Error("invalid utf-8 sequence"));
+            return std::unexpected(damaged_file(Error("invalid utf-8 sequence"), alternates));
         const std::string_view line = trim_end(raw);
         // Comment lines and relative paths as git reads this file: a relative path names a directory
         // relative to the objects directory whose file lists it.

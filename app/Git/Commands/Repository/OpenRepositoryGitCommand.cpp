@@ -48,7 +48,7 @@ ResultError openingFailure(const QString& path, const QString& libraryText) {
             QStringLiteral("Cannot open \"%1\": it is not a git repository, and neither is any folder above "
                            "it.")
                 .arg(shown));
-    return ResultError::btError(unexpectedBtErrorMessage(libraryText));
+    return ResultError::btError(btFailureMessage(libraryText));
 }
 
 bool entryExists(const QString& path) {

@@ -92,6 +92,44 @@ TEST(BtResultExtensionsTest, FailureCodesGiveTheUnexpectedErrorWithTheChainOnLin
     }
 }
 
+// A text that names a damaged file or object of the repository is the repository's problem: the message
+// says so and what to do, without asking the user to contact Tarn support.
+TEST(BtResultExtensionsTest, DamagedRepositoryTextsGiveTheirOwnMessage) {
+    const QString advice = "\n\nRepair or restore what is named above (git fsck lists the damage git finds), "
+                           "or ask the repository's owner.";
+    struct Case {
+        std::string text;
+        QString message;
+    };
+    const std::vector<Case> cases = {
+        {"open config: open config '/r/.git/config': damaged file '/r/.git/config': not a regular file",
+         "The repository is damaged:\nopen config\nopen config '/r/.git/config'\ndamaged file "
+         "'/r/.git/config'\nnot a regular file" +
+             advice},
+        {"read references from '/r/.git': read packed-refs file at '/r/.git': damaged file "
+         "'/r/.git/packed-refs': unexpected line in packed-refs: 'garbage'",
+         "The repository is damaged:\nread references from '/r/.git'\nread packed-refs file at "
+         "'/r/.git'\ndamaged file '/r/.git/packed-refs'\nunexpected line in packed-refs\n'garbage'" +
+             advice},
+        {"iter commits: damaged object 61c7: parse commit time and parents for 61c7: invalid hex value",
+         "The repository is damaged:\niter commits\ndamaged object 61c7\nparse commit time and parents for "
+         "61c7\ninvalid hex value" +
+             advice},
+        // Only a layer of its own names damage.
+        {"read 'damaged file 'x'': no such file",
+         "Unexpected error:\nread 'damaged file 'x''\nno such file" + kSupport},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.text);
+        FakeLastError slot;
+        slot.stored = test.text;
+        const ResultError error = toResult(1, slot.reader());
+        EXPECT_EQ(error.kind(), ResultError::Kind::btError);
+        EXPECT_EQ(error.message(), test.message);
+        EXPECT_FALSE(error.description().contains("Please contact Tarn support"));
+    }
+}
+
 TEST(BtResultExtensionsTest, ATextThatStillDoesNotFitGivesTheFixedMessage) {
     FakeLastError slot;
     slot.stored = "a text longer than twelve bytes";
@@ -131,6 +169,27 @@ TEST_F(BtResultLibraryTest, ALibraryFailureBecomesBtErrorWithTheLibrarysTextAndI
     EXPECT_EQ(lines[0].function, "toResult()");
     EXPECT_NE(lines[0].file.find("BtResultExtensions.cpp"), std::string::npos);
     EXPECT_GT(lines[0].line, 0);
+}
+
+// A real damaged repository, through the library: the file is named and support is not asked for.
+TEST_F(BtResultLibraryTest, ADamagedRepositoryFileIsNamedAsTheRepositorysProblem) {
+    const std::string repo = init_repository();
+    write_file("repo/.git/packed-refs", "garbage\n");
+    BtRepoPath record{};
+    ASSERT_EQ(bt_repository_open(repo.c_str(), &record), BT_RESULT_SUCCESS);
+    BtCommitStore store = bt_commit_store_new(record.git_dir);
+    BtReferences refs{};
+    const BtResult code = bt_references_read(&record, 0, &store, &refs);
+    ASSERT_EQ(code, BT_RESULT_FAILURE);
+    const ResultError error = toResult(code);
+    bt_commit_store_free(&store);
+    bt_repo_path_free(&record);
+    EXPECT_TRUE(error.description().startsWith("[bt] The repository is damaged:\n"))
+        << error.description().toStdString();
+    EXPECT_TRUE(error.description().contains(QString::fromStdString(
+        "damaged file '" + path("repo/.git/packed-refs") + "'\nunexpected line in packed-refs\n'garbage'")))
+        << error.description().toStdString();
+    EXPECT_FALSE(error.description().contains("Please contact Tarn support"));
 }
 
 } // namespace

@@ -123,10 +123,14 @@ Result<PackedRefsFile> read(const std::string& git_dir) {
         // Only a missing file means there are no packed references; any other failure hides references.
         if (error_number == ENOENT || error_number == ENOTDIR)
             return PackedRefsFile{std::make_unique<const std::string>(), {}};
-        return std::unexpected(std::move(text).error().context(context()));
+        return std::unexpected(
+            file_read_failure(std::move(text).error(), error_number, path).context(context()));
     }
     PackedRefsFile file{std::make_unique<const std::string>(std::move(*text)), {}};
-    BT_ASSIGN_OR_RETURN(file.content, add_context(parse(*file.text), context));
+    Result<PackedRefs> content = parse(*file.text);
+    if (!content)
+        return std::unexpected(damaged_file(std::move(content).error(), path).context(context()));
+    file.content = std::move(*content);
     return file;
 }
 
