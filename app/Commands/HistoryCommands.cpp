@@ -72,12 +72,25 @@ std::shared_ptr<MergeWindowController> Merge::execute(RepositoryController& repo
         const auto controller = weakController.lock();
         if (!controller)
             return;
-        const std::optional<MergeType> type = ended.submittedMergeType();
-        // The result of a squash or uncommitted merge, and a merge that stopped, wait in the local changes.
-        if (ended.result.isError() ||
-            (ended.result.isSuccess() && (type == MergeType::squash || type == MergeType::noCommit)))
+        // Whatever the ending, the next refresh reads what a merge can have moved.
+        controller->invalidatedSubdomains.insert(
+            Subdomain::head | Subdomain::references | Subdomain::revisions | Subdomain::bugTrackerSettings |
+            Subdomain::customCommands | Subdomain::repositoryStatus | Subdomain::changedFiles);
+        // A merge that stopped waits in the local changes, to be resolved.
+        if (ended.result.isError()) {
             controller->showLocalChanges(false);
-        finish(weakController, ended.result);
+            if (ended.result.resultError())
+                controller->showErrorSheet(*ended.result.resultError());
+            return;
+        }
+        // The result of a squash or uncommitted merge waits in the local changes, ready for its message.
+        const std::optional<MergeType> type = ended.submittedMergeType();
+        if (ended.result.isSuccess() && (type == MergeType::squash || type == MergeType::noCommit)) {
+            controller->showLocalChanges(true);
+            return;
+        }
+        controller->refresh(Subdomain::all, RevisionSelectionRequest::headCommit(),
+                            !controller->isShowingLocalChanges());
     });
     return shown ? sheet : nullptr;
 }

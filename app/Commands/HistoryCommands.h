@@ -3,9 +3,11 @@
 // The commands that open the sheets changing a branch's history: merge a reference into a local branch,
 // rebase a local branch, cherry-pick commits, revert a commit, and reset the current branch (or a detached
 // HEAD) to a commit. Each presents its sheet on host and, when the sheet has ended, shows an error in the
-// tab's error window and reads the repository again; after a squash or uncommitted merge (and after a
-// failed merge) the local changes are shown, where the result waits. Every execute returns the sheet when
-// one was presented; nothing happens while the repository is not fully open or without a host. Main thread.
+// tab's error window and reads the repository again. A merge is different: a squash or uncommitted one
+// shows the local changes with the message field focused, a failed one shows the local changes and then
+// its error, and neither reads more than the local changes need; any other ending reads everything and
+// selects the new HEAD in the commit list. Every execute returns the sheet when one was presented; nothing
+// happens while the repository is not fully open or without a host. Main thread.
 
 #include <memory>
 #include <vector>

@@ -437,20 +437,31 @@ MenuModel commitMenu(const MenuContext& context, const RevisionVisualGraph& grap
     newBranchAndTag(context, model, gitPoint);
     append(model, gitFlowMenu(context, references));
     model.push_back(MenuEntry::separator());
-    // The checked-out commit has nothing to merge into its own branch.
-    if (active && !row.isHead())
-        model.push_back(entry(context,
-                              QStringLiteral("Merge into '") + active->name() + QStringLiteral("'\u2026"),
-                              [active, gitPoint](RepositoryController& c) {
-                                  Merge::shared().execute(c, c.windowSheetHost(), gitPoint, active);
-                              }));
-    if (active && !row.isHead())
+    // A commit the current branch already contains has nothing to merge or rebase onto, unless the list
+    // is narrowed to some references and the user looks at their history on purpose.
+    const auto& filter = context.data->references()->filter();
+    const bool offersMove = !row.isReachable() || (filter && !filter->filterReferences().isEmpty());
+    if (active && offersMove) {
+        std::shared_ptr<const Branch> branch;
+        for (const auto& reference : references)
+            if ((branch = std::dynamic_pointer_cast<const Branch>(reference)))
+                break;
+        if (branch)
+            model.push_back(entry(context,
+                                  QStringLiteral("Merge into '") + active->name() + QStringLiteral("'\u2026"),
+                                  [active, branch](RepositoryController& c) {
+                                      Merge::shared().execute(c, c.windowSheetHost(), branch, active);
+                                  }));
+        std::shared_ptr<const GitPoint> target = gitPoint;
+        if (!references.empty())
+            target = references.front();
         model.push_back(entry(context,
                               QStringLiteral("Rebase '") + active->name() + QStringLiteral("' to Here\u2026"),
-                              [active, gitPoint](RepositoryController& c) {
+                              [active, target](RepositoryController& c) {
                                   if (c.repositoryStatus())
-                                      Rebase::shared().execute(c, c.windowSheetHost(), active, gitPoint);
+                                      Rebase::shared().execute(c, c.windowSheetHost(), active, target);
                               }));
+    }
     append(model, interactiveRebaseItems(context, graph, rows, shas));
     if (!row.isHead()) {
         const QString name =

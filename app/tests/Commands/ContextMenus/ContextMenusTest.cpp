@@ -2,6 +2,8 @@
 // menu dumps over the states a repository can be in, the stale-branch selection against git's own
 // tracking report, and the pull-request, pin and ahead/behind rules.
 
+#include <algorithm>
+
 #include <QAction>
 #include <QClipboard>
 #include <QDesktopServices>
@@ -17,6 +19,7 @@
 #include "Controllers/Repository/RepositoryController.h"
 #include "Jobs/JobQueue.h"
 #include "LoadedRepositorySupport.h"
+#include "Models/ReferenceFilter.h"
 #include "Models/RepositoryReferences.h"
 #include "Models/RepositoryRemotes.h"
 #include "Models/RepositoryStashes.h"
@@ -440,13 +443,11 @@ Copy Path)"},
          t.commit_file(t.repo_, "b.txt", "3\n", "three");
          t.commit_file(t.repo_, "b.txt", "4\n", "four");
      },
-     // The commit below HEAD, which no reference names.
+     // The commit below HEAD, which no reference names: main already holds it.
      [](ContextMenusTest& t) { return ContextMenus::dump(t.commitMenu({1})); },
      R"(New Branch… [Ctrl+Shift+B]
 New Tag… [Ctrl+Shift+G]
 ---
-Merge into 'main'…
-Rebase 'main' to Here…
 Interactive Rebase:
   Interactively Rebase 'main' to Here…
   ---
@@ -716,6 +717,54 @@ TEST_P(ContextMenusGoldenTest, MenusOfTheState) {
 }
 
 INSTANTIATE_TEST_SUITE_P(States, ContextMenusGoldenTest, ::testing::Range<size_t>(0, std::size(goldenCases)));
+
+// Merging and rebasing are offered for a commit main lacks, or for any commit while the list is narrowed
+// to some references: merging only a row that carries a branch.
+TEST_F(ContextMenusTest, MergeAndRebaseAreOfferedForCommitsOutsideTheCurrentBranch) {
+    git(repo_, {"checkout", "-q", "-b", "feature"});
+    commit_file(repo_, "f.txt", "1\n", "tagged");
+    git(repo_, {"tag", "v1"});
+    commit_file(repo_, "f.txt", "2\n", "plain");
+    commit_file(repo_, "f.txt", "3\n", "tip");
+    git(repo_, {"checkout", "-q", "main"});
+    open(repo_);
+    const int64_t tip = row(local("feature"));
+    const auto data = controller_->repositoryData();
+    RepositoryData::Fields fields = data->fields();
+    const auto& references = *data->references();
+    fields.references = std::make_shared<const RepositoryReferences>(
+        references.referenceStorage(),
+        std::make_shared<const ReferenceFilter>(*references.referenceStorage(),
+                                                QStringList{QStringLiteral("refs/heads/main")}, QStringList(),
+                                                false, std::nullopt),
+        references.pinnedReferences());
+    ContextMenus::MenuContext filtered = context();
+    filtered.data = std::make_shared<const RepositoryData>(fields);
+    const struct {
+        const char* name;
+        int64_t row;
+        bool filtered;
+        bool merge;
+        bool rebase;
+    } cases[] = {
+        {"branch outside main", tip, false, true, true},
+        {"plain commit outside main", tip + 1, false, false, true},
+        {"tag outside main", row(reference(QStringLiteral("refs/tags/v1"))), false, false, true},
+        {"main's commit", row(local("main")), false, false, false},
+        {"main's commit, filtered", row(local("main")), true, true, true},
+    };
+    // The commit's own items, not those of its references' submenus.
+    const auto offers = [](const MenuModel& menu, const QString& title) {
+        return std::ranges::any_of(menu, [&](const MenuEntry& entry) { return entry.title == title; });
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const MenuModel menu = ContextMenus::revisionListMenu(*controller_, c.filtered ? filtered : context(),
+                                                              {c.row}, std::nullopt);
+        EXPECT_EQ(offers(menu, QStringLiteral("Merge into 'main'\u2026")), c.merge);
+        EXPECT_EQ(offers(menu, QStringLiteral("Rebase 'main' to Here\u2026")), c.rebase);
+    }
+}
 
 // "Select Stale Local Branches" selects exactly the local branches that git reports as "[gone]".
 TEST_F(ContextMenusTest, SelectStaleLocalBranchesSelectsTheGoneOnes) {

@@ -2,8 +2,9 @@
 // the offscreen platform, checked in git: a double click on a branch checks it out, on a remote branch
 // opens the track sheet, on a stash the apply sheet, on a submodule a tab of its own; the Delete key opens
 // the delete sheets; a branch dropped on a branch offers the merge and rebase sheets and one dropped on a
-// folder the rename sheet; a double click on a branch label of the commit list checks the branch out.
-// Without the commands installed nothing opens.
+// folder the rename sheet; a double click on a branch label of the commit list checks the branch out, and
+// its menu's merge and rebase items open their sheets on the row's references. Without the commands
+// installed nothing opens.
 
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Commands/ContextMenus/ContextMenus.h"
 #include "Commands/StashCommands.h"
 #include "Controllers/MainWindow/TabCommandHooks.h"
 #include "Controllers/Repository/SidebarCommandHooks.h"
@@ -312,6 +314,69 @@ TEST_F(RepositorySidebarActionsTest, ADoubleClickOnABranchLabelOfTheCommitListCh
     ASSERT_NE(detached, nullptr);
     detached->cancelAction();
     settle();
+}
+
+// The commit list's merge item merges the row's branch, not its commit, though a tag stands beside it; its
+// rebase item rebases onto the row's first reference, a tag as well, and onto the commit itself when no
+// reference names it.
+TEST_F(RepositorySidebarActionsTest, TheCommitListMergesTheRowsBranchAndRebasesOntoItsFirstReference) {
+    git(repo_, {"tag", "a-tag", "feature"});
+    git(repo_, {"checkout", "-q", "--detach", "feature"});
+    commit_file(repo_, "g.txt", "1\n", "tagged");
+    git(repo_, {"tag", "only-tag"});
+    commit_file(repo_, "g.txt", "2\n", "plain");
+    const std::string plain = git(repo_, {"rev-parse", "HEAD"});
+    commit_file(repo_, "g.txt", "3\n", "top");
+    git(repo_, {"branch", "later"});
+    git(repo_, {"checkout", "-q", "main"});
+    content().refresh(Subdomain::all, std::nullopt, true);
+    settle();
+    const auto& source = *content().revisionsDataSource();
+    const auto rowOf = [&](const std::string& commit) -> int64_t {
+        const OidHandle handle =
+            content().commitStore()->oidHandle(*Sha::fromHexString(QString::fromStdString(commit).trimmed()));
+        for (int64_t row = 0; row < source.visualGraph()->rowCount(); ++row)
+            if (!source.visualGraph()->isStash(row) && source.visualGraph()->oidHandle(row) == handle)
+                return row;
+        ADD_FAILURE() << commit;
+        return -1;
+    };
+    const auto choose = [&](int64_t row, const QString& title) {
+        const MenuModel menu = ContextMenus::revisionListMenu(content(), ContextMenus::menuContext(content()),
+                                                              {row}, std::nullopt);
+        for (const MenuEntry& entry : menu)
+            if (entry.title == title && entry.action)
+                return entry.action();
+        ADD_FAILURE() << title.toStdString();
+    };
+    const QString merge = QStringLiteral("Merge into 'main'\u2026");
+    const QString rebase = QStringLiteral("Rebase 'main' to Here\u2026");
+
+    const int64_t featureRow = rowOf(git(repo_, {"rev-parse", "feature"}));
+    const auto shown = source.decoratedRevision(featureRow).references();
+    ASSERT_EQ(shown.size(), 2u);
+    choose(featureRow, merge);
+    auto* mergeSheet = sheet<MergeWindowController>();
+    ASSERT_NE(mergeSheet, nullptr);
+    EXPECT_EQ(mergeSheet->source->objectName(), QStringLiteral("refs/heads/feature"));
+    mergeSheet->cancelAction();
+    settle();
+
+    const struct {
+        std::string commit;
+        QString target;
+    } rebases[] = {{git(repo_, {"rev-parse", "feature"}), shown.front().reference->fullReference()},
+                   {git(repo_, {"rev-parse", "only-tag"}), QStringLiteral("refs/tags/only-tag")},
+                   {plain, QString::fromStdString(plain).trimmed()}};
+    for (const auto& c : rebases) {
+        SCOPED_TRACE(c.target.toStdString());
+        choose(rowOf(c.commit), rebase);
+        auto* rebaseSheet = sheet<RebaseController>();
+        ASSERT_NE(rebaseSheet, nullptr);
+        EXPECT_EQ(rebaseSheet->rebaseOn->objectName(), c.target);
+        rebaseSheet->cancelAction();
+        settle();
+    }
 }
 
 } // namespace

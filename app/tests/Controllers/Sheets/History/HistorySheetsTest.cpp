@@ -13,7 +13,10 @@
 #include "Controls/AttributedLabel.h"
 #include "Git/Commands/GitFeatureSupport.h"
 #include "LoadedRepositorySupport.h"
+#include "Models/RepositoryRemotes.h"
 #include "SheetTestSupport.h"
+#include "UI/RevisionList/RevisionTableView.h"
+#include "UI/RevisionList/RevisionsDataSource.h"
 
 using tarn::test::waitUntil;
 
@@ -193,6 +196,72 @@ TEST_F(HistorySheetsTest, AResolvedMergeIsCommittedWithGitsCleanedMessageNamingT
         EXPECT_EQ(trimmed(git(repo_, {"rev-parse", "HEAD^2"})), topic_[2]);
         if (tagOfTheSameName)
             git(repo_, {"tag", "-d", "topic"});
+        controller_.reset();
+    }
+}
+
+// How the tab looks once a merge sheet has ended: a merge that made its commit reads everything again and
+// selects the new HEAD; a squash or uncommitted merge opens the local changes with the message field
+// focused, and a merge that stopped opens them without; both read no more than the merge can have moved
+// (a remote added meanwhile stays unread).
+TEST_F(HistorySheetsTest, AMergeEndsOnTheNewHeadOrInTheLocalChanges) {
+    const struct {
+        const char* type;
+        int popUpIndex;
+        bool conflicts;
+        bool localChanges;
+        bool messageFocused;
+        bool readsEverything;
+    } cases[] = {{"no fast-forward", 1, false, false, false, true},
+                 {"squash", 3, false, true, true, false},
+                 {"no commit", 4, false, true, true, false},
+                 {"conflict", 0, true, true, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        git(repo_, {"reset", "-q", "--hard", base_});
+        git_result(repo_, {"remote", "remove", "extra"});
+        if (c.conflicts) {
+            write_file("repo/a.txt", "uno\n2\n3\n4\n5\n");
+            git(repo_, {"commit", "-q", "-am", "conflicting"});
+        }
+        open(repo_);
+        QWidget* content = controller_->view();
+        content->resize(800, 600);
+        content->show();
+        RevisionTableView* table = controller_->tableView();
+        ASSERT_TRUE(table && table->model() && table->model()->rowCount() > 1);
+        table->selectionModel()->select(table->model()->index(1, 0),
+                                        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        ASSERT_FALSE(controller_->isShowingLocalChanges());
+
+        const auto sheet =
+            Merge::shared().execute(*controller_, tab_.get(), localBranch("topic"), localBranch("main"));
+        ASSERT_TRUE(sheet);
+        sheet->optionsPopUpButton->setCurrentIndex(c.popUpIndex);
+        git(repo_, {"remote", "add", "extra", "https://example.com/extra.git"});
+        sheet->submitButton().click();
+        ASSERT_TRUE(sheetEnded());
+        waitForIdle();
+        QCoreApplication::processEvents();
+
+        EXPECT_EQ(controller_->errors.size(), c.conflicts ? 1u : 0u);
+        EXPECT_EQ(controller_->isShowingLocalChanges(), c.localChanges);
+        CommitController* commit = controller_->commitController();
+        QWidget* message = commit ? commit->messageTextView() : nullptr;
+        EXPECT_EQ(message && content->window()->focusWidget() == message, c.messageFocused);
+        bool extraRead = false;
+        for (const Remote& remote : controller_->repositoryData()->remotes()->items())
+            extraRead = extraRead || remote.name() == QStringLiteral("extra");
+        EXPECT_EQ(extraRead, c.readsEverything);
+        if (!c.localChanges) {
+            const QModelIndexList selected = table->selectionModel()->selectedRows();
+            ASSERT_EQ(selected.size(), 1);
+            const auto& graph = controller_->revisionsDataSource()->visualGraph();
+            EXPECT_EQ(graph->oidHandle(selected.front().row()),
+                      controller_->commitStore()->oidHandle(sha(head())));
+            EXPECT_NE(head(), base_);
+        }
+        content->hide();
         controller_.reset();
     }
 }
