@@ -7,12 +7,10 @@
 #include "Commands/RepositoryControllerCommands/FileHistory.h"
 #include "Commands/RunCustomCommand.h"
 #include "Commands/SubmoduleCommands.h"
-#include "Controllers/CustomCommands/CustomCommandMenuModel.h"
 #include "Controllers/Repository/RepositoryController.h"
 #include "Controllers/RevisionDetails/RevisionChangesTabController.h"
 #include "Controllers/RevisionDetails/RevisionDetailsController.h"
 #include "Controllers/RevisionDetails/RevisionFileTreeTabController.h"
-#include "Git/GitEnvironment.h"
 #include "Models/CustomCommand.h"
 #include "Platform/DesktopOpen.h"
 
@@ -48,24 +46,6 @@ std::optional<OpenExternalDiff::ExternalDiffTarget> externalDiffTarget(const Rev
     if (const auto* range = dynamic_cast<const RevisionDiffTarget::Range*>(&target))
         return OpenExternalDiff::Revisions{target.sha().hexString(), range->src().hexString(), file};
     return OpenExternalDiff::Revisions{target.sha().hexString(), std::nullopt, file};
-}
-
-// Runs the repository's file command of that name on the file at the commit, with the checks that every
-// custom command passes (a shared command runs only where the user trusts it).
-void runCustomCommand(RepositoryController& controller, const QString& name, const QString& path,
-                      const Sha& sha) {
-    const auto data = controller.repositoryData();
-    if (!data || !data->customCommands() || !controller.gitModule())
-        return;
-    for (const CustomCommand& command : *data->customCommands()) {
-        if (command.name() != name || command.target() != CustomCommand::Target::file)
-            continue;
-        const CustomCommandMenu::Menu built = CustomCommandMenu::build(
-            {}, nullptr, CustomCommand::Target::file, controller.gitModule(),
-            CustomCommandEnvironment::RepositoryFileParameter{path, sha}, currentGitInstance().gitPath());
-        RunCustomCommand::shared().execute(controller, command, built.environment);
-        return;
-    }
 }
 
 void runChangesAction(RepositoryController& controller, const RevisionDiffTarget& target, Action action,
@@ -127,7 +107,9 @@ void runChangesAction(RepositoryController& controller, const RevisionDiffTarget
     }
     case Action::customCommand:
         if (!files.empty())
-            runCustomCommand(controller, argument, files.front()->path(), target.sha());
+            RunCustomCommand::shared().executeNamed(
+                controller, argument, CustomCommand::Target::file,
+                CustomCommandEnvironment::RepositoryFileParameter{files.front()->path(), target.sha()});
         return;
     default:
         // The changes tab carries out the others (open, reveal, copy, show in the file tree) itself.
@@ -145,14 +127,24 @@ void runFileTreeAction(RepositoryController& controller, Action action, const Fi
                        const Sha& sha, const QString& argument) {
     const bool directory = item.itemType == FileTreeItemType::directory;
     switch (action) {
-    case Action::customCommand:
-        runCustomCommand(controller, argument, item.filePath, sha);
+    case Action::customCommand: {
+        // A submodule's commands get the submodule; a file's or a folder's get its path at the commit.
+        const auto data = controller.repositoryData();
+        const auto submodule = data ? RevisionFileTreeTabController::submoduleAt(item, *data) : std::nullopt;
+        if (submodule)
+            RunCustomCommand::shared().executeNamed(controller, argument, CustomCommand::Target::submodule,
+                                                    *submodule);
+        else
+            RunCustomCommand::shared().executeNamed(
+                controller, argument, CustomCommand::Target::file,
+                CustomCommandEnvironment::RepositoryFileParameter{item.filePath, sha});
         return;
+    }
     case Action::history:
         FileHistory::shared().show(controller,
                                    directory ? FileHistoryMode::directory(item.filePath)
                                              : FileHistoryMode::file(item.filePath),
-                                   directory ? std::nullopt : std::optional<Sha>(sha));
+                                   sha);
         return;
     case Action::blame:
         if (!directory)

@@ -157,6 +157,23 @@ bool RunCustomCommand::addCommands(QMenu& menu, RepositoryControllerInterface& c
     return !built.items.empty();
 }
 
+void RunCustomCommand::executeNamed(RepositoryController& controller, const QString& name,
+                                    CustomCommand::Target target,
+                                    CustomCommandEnvironment::Parameter targetParameter) {
+    const auto data = controller.repositoryData();
+    if (!data || !data->customCommands() || !controller.gitModule())
+        return;
+    for (const CustomCommand& command : *data->customCommands()) {
+        if (command.name() != name || command.target() != target)
+            continue;
+        const CustomCommandMenu::Menu built =
+            CustomCommandMenu::build({}, nullptr, target, controller.gitModule(), std::move(targetParameter),
+                                     currentGitInstance().gitPath());
+        execute(controller, command, built.environment);
+        return;
+    }
+}
+
 bool RunCustomCommand::addRevisionCommands(QMenu& menu, RepositoryControllerInterface& controller,
                                            const Sha& revision) {
     return addCommands(menu, controller, CustomCommand::Target::revision,

@@ -17,6 +17,7 @@
 #include "Models/CustomCommandEnvironment.h"
 
 class QMenu;
+class RepositoryController;
 class RepositoryControllerInterface;
 
 class RunCustomCommand {
@@ -34,6 +35,11 @@ public:
     // Checks whether the command may run (see above) and runs it, or asks first.
     void execute(RepositoryControllerInterface& controller, const CustomCommand& command,
                  std::shared_ptr<const CustomCommandEnvironment> environment);
+
+    // Runs the repository's command of target named name (its whole name, "/" included) with an environment
+    // of the tab's repository and targetParameter, checked as execute does; nothing when there is none.
+    void executeNamed(RepositoryController& controller, const QString& name, CustomCommand::Target target,
+                      CustomCommandEnvironment::Parameter targetParameter);
 
     // Runs the command without any check: through runner when the command has a dialog or an action
     // (the application installs it); a command with neither only writes "Cannot execute '<name>'. Either

@@ -1,7 +1,7 @@
 // What the composed application connects, reached the way a user reaches it: the local changes lists'
-// context menus and their partial stash, the sidebar's add menu, the file tree's save and LFS items, File >
-// Open… on a folder that is no repository, the keys the context menus show, the toolbar's Branch button
-// at the start, and the Alt labels after another window was active.
+// context menus and their partial stash, the sidebar's add menu, the file tree's save, LFS, custom-command
+// and history items, File > Open… on a folder that is no repository, the keys the context menus show, the
+// toolbar's Branch button at the start, and the Alt labels after another window was active.
 
 #include <filesystem>
 
@@ -16,7 +16,9 @@
 #include <gtest/gtest.h>
 
 #include "Commands/ContextMenus/ContextMenuItems.h"
+#include "Commands/RunCustomCommand.h"
 #include "ComposedApplication.h"
+#include "Controllers/BlameHistory/FileHistoryWindowController.h"
 #include "Controllers/Commit/CommitController.h"
 #include "Controllers/MainWindow/ToolbarManager.h"
 #include "Controllers/RevisionDetails/RevisionDetailsController.h"
@@ -226,6 +228,95 @@ TEST_F(AppDelegateWiringTest, TheFileTreeSavesAVersionAndTakesLfsLocks) {
             [name](const Job& job) { return job.name() == QString::fromLatin1(name); });
         EXPECT_EQ(ran.size(), 1u) << name;
     }
+}
+
+// The file tree's rows offer the custom commands of their kind, each run on its row: a file's and a folder's
+// commands get the path at the commit, a submodule's the submodule. History… on a folder opens the folder's
+// history with the commit selected.
+TEST_F(AppDelegateWiringTest, TheFileTreeOffersEachRowItsCustomCommandsAndAFolderHistoryAtTheCommit) {
+    init_repository("lib");
+    commit_file("lib", "l.txt", "l\n", "lib");
+    init_repository("repo");
+    commit_file("repo", "top.txt", "top\n", "first");
+    git(path("repo"), {"-c", "protocol.file.allow=always", "submodule", "add", path("lib"), "lib"});
+    git(path("repo"), {"commit", "-m", "lib"});
+    const std::string shown = commit_file("repo", "src/a.txt", "a\n", "folder");
+    commit_file("repo", "src/b.txt", "b\n", "newer");
+    write_file("repo/.git/tarn/custom-commands.json", R"([{"version": 2},
+        {"target": "file", "name": "Tools/On File", "action": {"type": "cancel"}},
+        {"target": "submodule", "name": "Tools/On Submodule", "action": {"type": "cancel"}},
+        {"target": "revision", "name": "Tools/On Commit", "action": {"type": "cancel"}},
+        {"target": "reference", "name": "Tools/On Branch", "action": {"type": "cancel"}},
+        {"target": "repository", "name": "Tools/On Repository", "action": {"type": "cancel"}}])");
+    RunCustomCommand& commands = RunCustomCommand::shared();
+    // The commands' runs are recorded, not carried out; the application's runner comes back however the
+    // test ends.
+    const std::shared_ptr<void> restore(
+        nullptr, [&commands, saved = commands.runner](void*) { commands.runner = saved; });
+    std::vector<std::pair<QString, QString>> ran;
+    commands.runner = [&ran](RepositoryControllerInterface&, const CustomCommand& command,
+                             const std::shared_ptr<const CustomCommandEnvironment>& environment) {
+        ran.emplace_back(command.name(), environment->expandVariables("${file}|${sha}|${submodule}", false));
+    };
+    Window& tab = open("repo");
+    ASSERT_TRUE(waitUntil([&] {
+        const auto data = controller(tab).repositoryData();
+        return data && data->customCommands() && data->customCommands()->size() == 5;
+    }));
+    RevisionDetailsController* pane = controller(tab).revisionDetailsController();
+    ASSERT_TRUE(pane);
+    const Sha sha = *Sha::fromHexString(QString::fromStdString(shown.substr(0, 40)));
+    pane->showTab(RevisionDetailsController::fileTreeTabIndex);
+    pane->show(controller(tab).gitModule(), std::make_shared<RevisionDiffTarget::Revision>(sha),
+               std::nullopt);
+    RevisionFileTreeTabController& tree = pane->fileTreeTab();
+    ASSERT_TRUE(waitUntil([&] {
+        return tree.sha() == sha && tree.model() && tree.model()->child(QModelIndex(), "lib").isValid();
+    }));
+    const QString hex = sha.hexString();
+    const QStringList kinds{"On File", "On Submodule", "On Commit", "On Branch", "On Repository"};
+    struct Row {
+        QString name;
+        QString command;
+        QString ranWith;
+    };
+    for (const Row& row : {Row{"top.txt", "On File", "top.txt|" + hex + "|${submodule}"},
+                           Row{"src", "On File", "src|" + hex + "|${submodule}"},
+                           Row{"lib", "On Submodule", "${file}|${sha}|lib"}}) {
+        const QModelIndex index = tree.model()->child(QModelIndex(), row.name);
+        const int at = rowForItemIfPresent(*tree.outlineView(), index).value_or(-1);
+        const auto items = tree.contextMenuItems(at);
+        for (const QString& kind : kinds)
+            EXPECT_EQ(RevisionChangesMenuModel::find(items, {"Tools", kind}) != nullptr, kind == row.command)
+                << row.name.toStdString() << ": " << kind.toStdString();
+        const RevisionChangesMenuItem* item = RevisionChangesMenuModel::find(items, {"Tools", row.command});
+        ASSERT_TRUE(item) << row.name.toStdString();
+        ran.clear();
+        tree.runMenuAction(item->action, item->argument, at);
+        ASSERT_EQ(ran.size(), 1u) << row.name.toStdString();
+        EXPECT_EQ(ran[0].first, "Tools/" + row.command);
+        EXPECT_EQ(ran[0].second, row.ranWith);
+    }
+
+    const int folder =
+        rowForItemIfPresent(*tree.outlineView(), tree.model()->child(QModelIndex(), "src")).value_or(-1);
+    const auto folderItems = tree.contextMenuItems(folder);
+    const RevisionChangesMenuItem* history =
+        RevisionChangesMenuModel::find(folderItems, {QStringLiteral("History\u2026")});
+    ASSERT_TRUE(history && history->enabled);
+    tree.runMenuAction(history->action, {}, folder);
+    FileHistoryWindowController* window = nullptr;
+    for (const QPointer<QWidget>& sub : tab.subWindowControllers())
+        if (sub && !window)
+            window = sub->findChild<FileHistoryWindowController*>();
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->mode().kind, FileHistoryMode::Kind::directory);
+    EXPECT_EQ(window->mode().path, QStringLiteral("src"));
+    ASSERT_TRUE(waitUntil([&] { return window->isLoaded(); }));
+    ASSERT_EQ(window->revisions().size(), 2u);
+    ASSERT_EQ(window->selectedRevisions().size(), 1u);
+    EXPECT_EQ(window->selectedRevisions().front()->sha(), sha);
+    window->cancel();
 }
 
 // File > Open… on a folder that is no repository offers to initialise it; accepted, the new repository

@@ -18,12 +18,11 @@
 #include "Controllers/BlameHistory/BlameWindowController.h"
 #include "Controllers/BlameHistory/FileHistoryWindowController.h"
 #include "Controllers/Commit/LocalChangesMenus.h"
-#include "Controllers/CustomCommands/CustomCommandMenuModel.h"
 #include "Controllers/MainWindow/RevisionWindowHooks.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/Repository/RepositoryController.h"
+#include "Controllers/RevisionDetails/RevisionChangesMenuModel.h"
 #include "Extensions/Bt/CommitStore.h"
-#include "Git/GitEnvironment.h"
 #include "Models/CustomCommand.h"
 #include "Models/Diff/VisualDiffLookups.h"
 #include "Models/RepositoryData.h"
@@ -83,30 +82,6 @@ void openInSeparateWindow(RepositoryController& controller, const Sha& sha,
         open(controller, std::make_shared<const RevisionDiffTarget::Revision>(sha), path);
 }
 
-void runCustomCommand(RepositoryController& controller, const QString& name, CustomCommand::Target target,
-                      const CustomCommandEnvironment::Parameter& parameter) {
-    const auto data = controller.repositoryData();
-    if (!data || !data->customCommands() || !controller.gitModule())
-        return;
-    for (const CustomCommand& command : *data->customCommands()) {
-        if (command.name() != name || command.target() != target)
-            continue;
-        const CustomCommandMenu::Menu built = CustomCommandMenu::build(
-            {}, nullptr, target, controller.gitModule(), parameter, currentGitInstance().gitPath());
-        RunCustomCommand::shared().execute(controller, command, built.environment);
-        return;
-    }
-}
-
-QStringList customCommandNames(const RepositoryData& data, CustomCommand::Target target) {
-    QStringList names;
-    if (data.customCommands())
-        for (const CustomCommand& command : *data.customCommands())
-            if (command.target() == target && command.os() != CustomCommand::CustomCommandOS::windows)
-                names.push_back(command.name());
-    return names;
-}
-
 void runMenuItem(RepositoryController& controller, FileHistoryWindowController& window,
                  const FileHistoryModel::MenuItem& item,
                  const std::vector<std::shared_ptr<RevisionItem>>& rows) {
@@ -161,12 +136,13 @@ void runMenuItem(RepositoryController& controller, FileHistoryWindowController& 
             FileHandoffCommands::saveFileVersion(controller, *file, revision.sha().hexString());
         return;
     case Action::fileCustomCommand:
-        runCustomCommand(controller, item.argument, CustomCommand::Target::file,
-                         CustomCommandEnvironment::RepositoryFileParameter{path, revision.sha()});
+        RunCustomCommand::shared().executeNamed(
+            controller, item.argument, CustomCommand::Target::file,
+            CustomCommandEnvironment::RepositoryFileParameter{path, revision.sha()});
         return;
     case Action::revisionCustomCommand:
-        runCustomCommand(controller, item.argument, CustomCommand::Target::revision,
-                         CustomCommandEnvironment::RevisionParameter{revision.sha()});
+        RunCustomCommand::shared().executeNamed(controller, item.argument, CustomCommand::Target::revision,
+                                                CustomCommandEnvironment::RevisionParameter{revision.sha()});
         return;
     case Action::copySha:
         CopyRevisionSha::shared().execute({revision});
@@ -234,8 +210,10 @@ FileHistoryWindowController* FileHistory::show(RepositoryController& controller,
             for (const DesktopApplication& application :
                  FileHandoffCommands::applications(*owner->gitModule(), {path}))
                 menu.editors.emplace_back(application.id, application.name);
-        menu.fileCustomCommands = customCommandNames(repository, CustomCommand::Target::file);
-        menu.revisionCustomCommands = customCommandNames(repository, CustomCommand::Target::revision);
+        menu.fileCustomCommands =
+            RevisionChangesMenuModel::commandNames(repository, CustomCommand::Target::file);
+        menu.revisionCustomCommands =
+            RevisionChangesMenuModel::commandNames(repository, CustomCommand::Target::revision);
     };
     actions.tabWidth = [weak] { return tabWidthOf(weak); };
     FileHistoryWindowController* window = FileHistoryWindowController::create(std::move(input), actions);

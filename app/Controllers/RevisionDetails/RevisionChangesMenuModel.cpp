@@ -84,12 +84,11 @@ void addCustomCommand(std::vector<Item>& menu, size_t firstIndex, const QString&
 
 } // namespace
 
-QStringList fileCommandNames(const RepositoryData& data) {
+QStringList commandNames(const RepositoryData& data, CustomCommand::Target target) {
     QStringList names;
     if (data.customCommands())
         for (const CustomCommand& command : *data.customCommands())
-            if (command.target() == CustomCommand::Target::file &&
-                command.os() != CustomCommand::CustomCommandOS::windows)
+            if (command.target() == target && command.os() != CustomCommand::CustomCommandOS::windows)
                 names.push_back(command.name());
     return names;
 }

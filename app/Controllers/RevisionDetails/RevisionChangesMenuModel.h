@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include "Controls/FileListView/FileListView.h"
+#include "Models/CustomCommand.h"
 #include "Models/RevisionDiffTarget.h"
 
 class QMenu;
@@ -87,8 +88,8 @@ std::vector<Item> build(const RevisionChangesMenuInput& input);
 // "Reset File to" for fewer than two components, else "Reset " + count + " Files to".
 QString resetTitle(size_t count);
 
-// The names of data's custom commands for files that run on this system, in their order.
-QStringList fileCommandNames(const RepositoryData& data);
+// The names of data's custom commands of target that run on this system, in their order.
+QStringList commandNames(const RepositoryData& data, CustomCommand::Target target);
 // Appends a separator and an item per command name (action customCommand, the whole name as argument), the
 // name's "/" separators giving submenus; nothing for no names.
 void addCustomCommands(std::vector<Item>& menu, const QStringList& names);

@@ -319,7 +319,7 @@ std::vector<RevisionChangesMenuItem> RevisionChangesTabController::contextMenuIt
             for (const Remote& remote : data->remotes()->items())
                 if (remote.repositoryUrl().remoteType() != RemoteType::bitbucket)
                     input.lfsLockingRemote = true;
-        input.customCommands = RevisionChangesMenuModel::fileCommandNames(*data);
+        input.customCommands = RevisionChangesMenuModel::commandNames(*data, CustomCommand::Target::file);
     }
     input.hasDefaultApplication = hasDefaultApplication;
     input.editors = editors;

@@ -259,6 +259,17 @@ QString RevisionFileTreeTabController::workingTreePath(const FileTreeItem& item)
     return gitModule_ ? QDir(gitModule_->path()).filePath(item.filePath) : item.filePath;
 }
 
+std::optional<CustomCommandEnvironment::SubmoduleParameter>
+RevisionFileTreeTabController::submoduleAt(const FileTreeItem& item, const RepositoryData& data) {
+    if (data.submodules())
+        for (const Submodule& submodule : data.submodules()->items())
+            if (submodule.path() == item.filePath)
+                return CustomCommandEnvironment::SubmoduleParameter{submodule.path(), submodule.isActive()};
+    if (item.itemType == FileTreeItemType::submodule)
+        return CustomCommandEnvironment::SubmoduleParameter{item.filePath, true};
+    return std::nullopt;
+}
+
 std::optional<QString> RevisionFileTreeTabController::savedVersion(const FileTreeItem& item) const {
     if (!gitModule_ || !sha_)
         return std::nullopt;
@@ -272,11 +283,7 @@ std::vector<RevisionChangesMenuItem> RevisionFileTreeTabController::contextMenuI
     if (!item || !gitModule_ || !sha_ || !data)
         return {};
     const QString path = workingTreePath(*item);
-    bool isSubmodule = item->itemType == FileTreeItemType::submodule;
-    if (data->submodules())
-        for (const Submodule& submodule : data->submodules()->items())
-            if (submodule.path() == item->filePath)
-                isSubmodule = true;
+    const bool isSubmodule = submoduleAt(*item, *data).has_value();
     const bool directory = item->itemType == FileTreeItemType::directory;
     const auto make = [](const char* title, Action action, bool enabled) {
         Item made;
@@ -321,9 +328,11 @@ std::vector<RevisionChangesMenuItem> RevisionFileTreeTabController::contextMenuI
             items.push_back(std::move(lfs));
         }
     }
-    // The repository's file commands, on this entry at this commit.
-    if (!isSubmodule && !directory)
-        RevisionChangesMenuModel::addCustomCommands(items, RevisionChangesMenuModel::fileCommandNames(*data));
+    // The repository's submodule commands on a submodule; its file commands on a file or a folder at this
+    // commit.
+    RevisionChangesMenuModel::addCustomCommands(
+        items, RevisionChangesMenuModel::commandNames(*data, isSubmodule ? CustomCommand::Target::submodule
+                                                                         : CustomCommand::Target::file));
     items.push_back(Item::separatorItem());
     Item copy = make("Copy Path", Action::copyPath, true);
     copy.shortcut = QKeySequence(Qt::CTRL | Qt::Key_C);

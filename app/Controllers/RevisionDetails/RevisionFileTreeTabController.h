@@ -8,9 +8,10 @@
 // path in the working tree with the desktop's default application; Ctrl+C copies the path from the
 // repository root, Ctrl+Alt+C the path in the working tree. The context menu opens the commit's version
 // (saved to the private temporary folder first), reveals the working-tree path and hands blame, history,
-// save, LFS locks and custom commands to fileAction. Dragging a file out offers the commit's version,
-// written into a private folder when the drop target asks; a drag that cannot be written offers nothing
-// and is reported. Desktop integration comes through the hooks of RevisionFileTreeDesktop. Main thread.
+// save, LFS locks and custom commands (a submodule's, or a file's on files and folders) to fileAction.
+// Dragging a file out offers the commit's version, written into a private folder when the drop target asks; a
+// drag that cannot be written offers nothing and is reported. Desktop integration comes through the hooks of
+// RevisionFileTreeDesktop. Main thread.
 
 #include <functional>
 #include <memory>
@@ -27,6 +28,7 @@
 #include "Controllers/RevisionDetails/RevisionDetailsTabItemController.h"
 #include "Controls/InputEventHandlerOutlineView.h"
 #include "Git/Commands/Revision/GetRevisionFileTreeGitCommand.h"
+#include "Models/CustomCommandEnvironment.h"
 #include "Models/GitResult.h"
 #include "UI/FileContent/FileContentView.h"
 
@@ -87,6 +89,11 @@ public:
     void selectPath(const QString& path);
     // The path of item in the working tree.
     QString workingTreePath(const FileTreeItem& item) const;
+    // The submodule that item is, for the menu and its custom commands: a submodule entry of the commit
+    // or a path that the working tree lists among its submodules (then with that entry's activity); none
+    // for files and folders.
+    static std::optional<CustomCommandEnvironment::SubmoduleParameter>
+    submoduleAt(const FileTreeItem& item, const RepositoryData& data);
 
     // The context menu for a click on row (-1: none); empty without a row, module, commit or snapshot.
     std::vector<RevisionChangesMenuItem> contextMenuItems(int row) const;
