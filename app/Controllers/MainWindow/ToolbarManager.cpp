@@ -103,6 +103,7 @@ ToolbarManager::ToolbarManager(TarnWindowController* tarnWindowController)
             toolBar_->addWidget(item);
         }
     }
+    bindMenuKeys();
     workspaceObserver_ = NotificationCenter::defaultCenter().addObserver(
         NotificationName::workspaceDidChange(), [this](const Notification&) { updateWorkspaceTitle(); });
     showTabState();
