@@ -1,6 +1,7 @@
 #include "Commands/IgnoreCommands.h"
 
 #include "Commands/SheetPresentation.h"
+#include "Controllers/Commit/LocalChangesMenus.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/Repository/RepositoryController.h"
 #include "Controllers/RepositoryCommandHooks.h"
@@ -43,6 +44,11 @@ void installHooks() {
     RepositoryCommandHooks::shared().addGitignoreTemplate = [](RepositoryControllerInterface& tab) {
         if (auto* controller = dynamic_cast<RepositoryController*>(&tab))
             showAddGitignoreTemplateSheet(*controller, controller->windowSheetHost());
+    };
+    LocalChangesHooks::shared().showIgnorePatternSheet = [](RepositoryControllerInterface& tab,
+                                                            const QString& initialPattern) {
+        if (auto* controller = dynamic_cast<RepositoryController*>(&tab))
+            showAddGitIgnorePatternSheet(*controller, controller->windowSheetHost(), initialPattern);
     };
     TarnWindowController::setActionHandler(
         TarnWindowController::Action::showAddGitignoreSheet, [](TarnWindowController& tab, bool) {

@@ -27,7 +27,7 @@ std::shared_ptr<AddGitignoreTemplateController>
 showAddGitignoreTemplateSheet(RepositoryController& controller, SheetHost* host);
 
 // The notification bar's "Add .gitignore…" and the window's menu item of that name open the template
-// sheet. Once at start-up.
+// sheet; the local changes' ignore items open the pattern sheet. Once at start-up.
 void installHooks();
 
 } // namespace IgnoreCommands

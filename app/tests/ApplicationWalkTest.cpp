@@ -83,12 +83,7 @@ const std::set<std::pair<QString, QString>> expectedFailures = {
     {QStringLiteral("hooks"), QStringLiteral("LocalChangesHooks::createPartialStash")},
 };
 // Faults the walk found that are not mended yet; each must go once it is.
-const std::set<std::pair<QString, QString>> openFaults = {
-    {QStringLiteral("hooks"), QStringLiteral("LocalChangesHooks::showIgnorePatternSheet")},
-    {QStringLiteral("toolbar menus"), QStringLiteral("Open in Terminal")},
-    {QStringLiteral("toolbar menus"), QStringLiteral("Open in File Manager")},
-    {QStringLiteral("repository browser"), QStringLiteral("Remove…")},
-};
+const std::set<std::pair<QString, QString>> openFaults = {};
 
 // Items the walk never triggers: they end the program or close the tab under the walk, or show the
 // statistics web page, whose engine runs only in a child process of the tests (no sandbox, no sanitizers).
@@ -498,14 +493,17 @@ protected:
                 signature.push_back(item.path.join('/') + (item.enabled ? "+" : "-"));
             if (!menusSeen.insert(signature.join('|')).second)
                 continue;
+            // The keys are checked in the state the menu was opened in, before an item changes the view.
+            for (const MenuItem& item : items) {
+                if (item.enabled && !item.shortcut.isEmpty() && !keyBound(item.shortcut, surface.keyTarget))
+                    failures_.push_back({view, item.path.join(QStringLiteral(" > ")),
+                                         QStringLiteral("shows ") + item.shortcut.toString() +
+                                             QStringLiteral(" but nothing binds it")});
+            }
             for (const MenuItem& item : items) {
                 const QString title = item.path.join(QStringLiteral(" > "));
                 if (!item.enabled)
                     continue;
-                if (!item.shortcut.isEmpty() && !keyBound(item.shortcut, surface.keyTarget))
-                    failures_.push_back({view, title,
-                                         QStringLiteral("shows ") + item.shortcut.toString() +
-                                             QStringLiteral(" but nothing binds it")});
                 if (!item.handled) {
                     failures_.push_back({view, title, QStringLiteral("is enabled but reaches no handler")});
                     continue;

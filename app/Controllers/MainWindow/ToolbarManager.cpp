@@ -104,6 +104,7 @@ ToolbarManager::ToolbarManager(TarnWindowController* tarnWindowController)
             toolBar_->addWidget(item);
         }
     }
+    bindMenuKeys();
     workspaceObserver_ = NotificationCenter::defaultCenter().addObserver(
         NotificationName::workspaceDidChange(), [this](const Notification&) { updateWorkspaceTitle(); });
     // The commands' rules read the tab's status as well as its snapshot: the buttons follow every new

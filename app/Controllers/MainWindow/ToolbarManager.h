@@ -86,6 +86,8 @@ public:
     void updateOpenInMenu(QMenu* menu);
 
 private:
+    // Binds on the window the keys that the menus show (ToolbarMenus.cpp).
+    void bindMenuKeys();
     QWidget* makeItem(const QString& identifier);
     QWidget* makeLabelledItemView(const QString& label, QWidget* content);
 

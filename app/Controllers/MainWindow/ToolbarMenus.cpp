@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QShortcut>
 
 #include "Controllers/MainWindow/AlternateMenuItems.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
@@ -101,21 +102,51 @@ void ToolbarManager::updateBranchMenu(QMenu* menu) {
     controller->fillBranchMenu(*menu);
 }
 
+namespace {
+
+// The open-in menu's own items, with their keys from the one shortcut table.
+struct KeyedItem {
+    const char* title;
+    TarnWindowController::Action action;
+    KeyShortcuts::Command command;
+};
+
+const KeyedItem openInItems[] = {
+    {"Open in Terminal", TarnWindowController::Action::openRepositoryInTerminal,
+     KeyShortcuts::Command::openInTerminal},
+    {"Open in File Manager", TarnWindowController::Action::revealRepositoryInFinder,
+     KeyShortcuts::Command::showInFileManager},
+};
+
+} // namespace
+
 void ToolbarManager::updateOpenInMenu(QMenu* menu) {
     menu->clear();
     TarnWindowController* controller = tarnWindowController_;
     if (!controller || !controller->gitModule())
         return;
-    using Action = TarnWindowController::Action;
-    QAction* terminal = controller->actionMenuItem(QStringLiteral("Open in Terminal"),
-                                                   Action::openRepositoryInTerminal, menu);
-    terminal->setShortcuts(KeyShortcuts::keys(KeyShortcuts::Command::openInTerminal));
-    menu->addAction(terminal);
-    QAction* fileManager = controller->actionMenuItem(QStringLiteral("Open in File Manager"),
-                                                      Action::revealRepositoryInFinder, menu);
-    fileManager->setShortcuts(KeyShortcuts::keys(KeyShortcuts::Command::showInFileManager));
-    menu->addAction(fileManager);
+    for (const KeyedItem& keyed : openInItems) {
+        QAction* item = controller->actionMenuItem(QString::fromUtf8(keyed.title), keyed.action, menu);
+        item->setShortcuts(KeyShortcuts::keys(keyed.command));
+        menu->addAction(item);
+    }
     controller->fillOpenInMenu(*menu);
+}
+
+void ToolbarManager::bindMenuKeys() {
+    // The menu's items exist only while it is open: the window's shortcuts send the same actions to the
+    // tab the toolbar serves, whenever that tab can take them.
+    for (const KeyedItem& keyed : openInItems) {
+        auto* shortcut = new QShortcut(toolBar_);
+        shortcut->setKeys(KeyShortcuts::keys(keyed.command));
+        shortcut->setContext(Qt::WindowShortcut);
+        const TarnWindowController::Action action = keyed.action;
+        connect(shortcut, &QShortcut::activated, this, [this, action] {
+            TarnWindowController* controller = tarnWindowController_;
+            if (controller && controller->gitModule() && controller->isActionEnabled(action))
+                controller->perform(action);
+        });
+    }
 }
 
 QString stashMenuTitle(const QString& message) {

@@ -672,10 +672,12 @@ void RepositoryManagerSidebarController::buildMenu(QMenu& menu, const std::vecto
 }
 
 bool RepositoryManagerSidebarController::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == tree_ && event->type() == QEvent::KeyPress) {
+    if (watched == tree_ &&
+        (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)) {
         auto* key = static_cast<QKeyEvent*>(event);
         const std::vector<const Item*> selected = selectedItems();
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+        const bool press = event->type() == QEvent::KeyPress;
+        if (press && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
             if (selected.size() == 1 && selected.front()->entry) {
                 openRepository(*selected.front()->entry);
                 return true;
@@ -683,16 +685,22 @@ bool RepositoryManagerSidebarController::eventFilter(QObject* watched, QEvent* e
             return false;
         }
         if ((key->key() == Qt::Key_Delete || key->key() == Qt::Key_Backspace) && !selected.empty()) {
-            if (std::all_of(selected.begin(), selected.end(),
-                            [](const Item* item) { return item->kind == Item::Kind::folder; })) {
+            const bool folders = std::all_of(selected.begin(), selected.end(), [](const Item* item) {
+                return item->kind == Item::Kind::folder;
+            });
+            const bool repositories = std::all_of(selected.begin(), selected.end(),
+                                                  [](const Item* item) { return item->entry.has_value(); });
+            if (!folders && !repositories)
+                return false;
+            // The list takes the key before any shortcut of the window does, as its "Remove…" item shows.
+            event->accept();
+            if (!press)
+                return true;
+            if (folders)
                 confirmRemoveFolders(selected);
-                return true;
-            }
-            if (std::all_of(selected.begin(), selected.end(),
-                            [](const Item* item) { return item->entry.has_value(); })) {
+            else
                 confirmRemoveRepositories(selected);
-                return true;
-            }
+            return true;
         }
         return false;
     }

@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolBar>
 #include <QWidgetAction>
 
@@ -557,6 +558,23 @@ TEST_F(MainWindowTest, TheToolbarMenusAreBuiltWhenTheyOpen) {
     QKeyEvent altUp(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
     QApplication::sendEvent(&stashMenu, &altUp);
     EXPECT_EQ(visibleTitles().back(), "Save Snapshot…");
+
+    // The keys that the open-in menu shows work on the window while the menu is closed.
+    std::vector<Action> performed;
+    for (Action action : {Action::openRepositoryInTerminal, Action::revealRepositoryInFinder})
+        TarnWindowController::setActionHandler(
+            action, [&performed, action](TarnWindowController&, bool) { performed.push_back(action); });
+    QMenu openIn;
+    toolbar.updateOpenInMenu(&openIn);
+    window().show();
+    window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+    for (const char* title : {"Open in Terminal", "Open in File Manager"}) {
+        ASSERT_TRUE(item(openIn, title)) << title;
+        QTest::keySequence(&window(), item(openIn, title)->shortcut());
+    }
+    EXPECT_EQ(performed,
+              (std::vector<Action>{Action::openRepositoryInTerminal, Action::revealRepositoryInFinder}));
 
     // A tab without a repository leaves the stash and open-in menus alone.
     host_->setSelectedWindow(*plain_);

@@ -239,6 +239,11 @@ TEST_F(RepositoryBrowserTest, SidebarShowsRemovesOpensAndRenames) {
     sidebar.buildMenu(menu, sidebar.selectedItems());
     EXPECT_EQ(texts(menu), (QStringList{"Open", "Show in File Manager", "-", "Rename", "Remove…", "-",
                                         "Rescan Repositories…", "-", "TabColorPalette"}));
+    // The list takes Del, which its "Remove…" shows, before any shortcut of the window.
+    QKeyEvent claim(QEvent::ShortcutOverride, Qt::Key_Delete, Qt::NoModifier);
+    claim.ignore();
+    QApplication::sendEvent(&tree, &claim);
+    EXPECT_TRUE(claim.isAccepted());
     sidebar.confirmRemoveRepositories(sidebar.selectedItems());
     ASSERT_EQ(list.repositories.size(), 2u);
     EXPECT_EQ(list.repositories[0].path, "/x/app");
