@@ -76,13 +76,8 @@ namespace {
 
 using Action = TarnWindowController::Action;
 
-// Known faults that are mended on another branch; each is reported by the walk and must go once that
-// branch is in (the walk then fails on an entry that no longer occurs).
-// Wired on another branch.
-const std::set<std::pair<QString, QString>> expectedFailures = {
-    {QStringLiteral("hooks"), QStringLiteral("LocalChangesHooks::createPartialStash")},
-};
-// Faults the walk found that are not mended yet; each must go once it is.
+// Faults the walk found that are not mended yet; each is reported and must go once it is mended (the
+// walk then fails on an entry that no longer occurs).
 const std::set<std::pair<QString, QString>> openFaults = {};
 
 // Items the walk never triggers: they end the program or close the tab under the walk, or show the
@@ -816,19 +811,17 @@ protected:
             if (failure.finding)
                 std::printf("[ walk ] finding: %s: %s %s\n", qPrintable(failure.view),
                             qPrintable(failure.item), qPrintable(failure.why));
-            else if (expectedFailures.contains(key) || openFaults.contains(key))
-                std::printf("[ walk ] expected (wired on another branch): %s: %s %s\n",
-                            qPrintable(failure.view), qPrintable(failure.item), qPrintable(failure.why));
+            else if (openFaults.contains(key))
+                std::printf("[ walk ] open fault: %s: %s %s\n", qPrintable(failure.view),
+                            qPrintable(failure.item), qPrintable(failure.why));
             else
                 ADD_FAILURE() << failure.view.toStdString() << ": \"" << failure.item.toStdString() << "\" "
                               << failure.why.toStdString();
         }
-        std::set<std::pair<QString, QString>> known = expectedFailures;
-        known.insert(openFaults.begin(), openFaults.end());
-        for (const auto& expected : known) {
+        for (const auto& expected : openFaults) {
             EXPECT_TRUE(seen.contains(expected))
                 << expected.first.toStdString() << ": \"" << expected.second.toStdString()
-                << "\" works now: take it off the expected failures";
+                << "\" works now: take it off the open faults";
         }
     }
 
