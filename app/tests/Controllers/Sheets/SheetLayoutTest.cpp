@@ -54,6 +54,8 @@
 #include "SheetTestSupport.h"
 #include "UI/ActivityManager/ActivityManagerController.h"
 #include "UI/RevisionDetails/RevisionChangedFilesOutlineView.h"
+#include "UI/Sidebar/SidebarController.h"
+#include "UI/Sidebar/SidebarItems.h"
 #include "UI/SmallWindows/WelcomeWindowController.h"
 
 namespace {
@@ -205,6 +207,10 @@ protected:
         git(repo_, {"config", "user.name", "Ada Author"});
         git(repo_, {"config", "user.email", "ada@example.com"});
         base_ = trimmed(commit_file(repo_, "README.md", "hello\n", "first"));
+        // main tracks origin/main and gets ahead of it, for the sidebar's counts.
+        git(root(), {"init", "--bare", "-q", "remote.git"});
+        git(repo_, {"remote", "add", "origin", path("remote.git")});
+        git(repo_, {"push", "-q", "-u", "origin", "main"});
         git(repo_, {"checkout", "-q", "-b", longBranch});
         topic_ = trimmed(commit_file(repo_, "README.md", "hello from the feature\n",
                                      "Show the whole name of a branch in every sheet, however long it is"));
@@ -401,6 +407,50 @@ TEST_F(SheetLayoutTest, EverySheetAndWindowFitsItsContent) {
                      EXPECT_EQ(heading->text(), QString::fromLatin1(text));
                      EXPECT_TRUE(heading->isVisible()) << name;
                  }
+             };
+             return opened;
+         }},
+        {"SidebarUnderSheet",
+         [&] {
+             auto sidebar = std::make_shared<SidebarController>(&defaults());
+             sidebar->repositoryController = controller_;
+             sidebar->update(controller_->repositoryData());
+             tab_->page()->layout()->addWidget(sidebar->view());
+             sidebar->view()->resize(300, 500);
+             // A sheet over the tab disables what lies behind it, the sidebar with the rest.
+             auto sheet = CreateBranch::shared().execute(*controller_, tab_.get(), localBranch("main"));
+             EXPECT_TRUE(waitUntil([&] { return !sidebar->view()->isEnabled(); }));
+             QCoreApplication::processEvents();
+             Opened opened{std::make_shared<std::pair<decltype(sidebar), decltype(sheet)>>(sidebar, sheet),
+                           sidebar->view(),
+                           {},
+                           {}};
+             // main is one commit ahead of origin/main: the count keeps the enabled text colour.
+             opened.check = [sidebar] {
+                 const SidebarItemPtr main = sidebar->model().item(sidebarGroupTitle(SidebarGroup::branches) +
+                                                                   QStringLiteral(" > main"));
+                 ASSERT_TRUE(main);
+                 InputEventHandlerOutlineView& outline = *sidebar->outlineView();
+                 const QRect row = outline.visualRect(sidebar->model().index(main.get()));
+                 ASSERT_FALSE(row.isEmpty());
+                 const QImage image = outline.viewport()->grab().toImage();
+                 const QRect badge(row.right() - 60, row.top(), 60, row.height());
+                 QColor darkest = Qt::white;
+                 for (int y = badge.top(); y <= badge.bottom(); ++y) {
+                     for (int x = badge.left(); x <= badge.right(); ++x) {
+                         const QColor pixel =
+                             image.pixelColor(x * image.width() / outline.viewport()->width(),
+                                              y * image.height() / outline.viewport()->height());
+                         if (pixel.lightness() < darkest.lightness())
+                             darkest = pixel;
+                     }
+                 }
+                 const QPalette& palette = outline.palette();
+                 const int enabled = palette.color(QPalette::Active, QPalette::Text).lightness();
+                 const int disabled = palette.color(QPalette::Disabled, QPalette::Text).lightness();
+                 ASSERT_GT(disabled - enabled, 40);
+                 EXPECT_LT(std::abs(darkest.lightness() - enabled), std::abs(darkest.lightness() - disabled))
+                     << "darkest " << darkest.name().toStdString();
              };
              return opened;
          }},
