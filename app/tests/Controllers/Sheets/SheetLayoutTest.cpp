@@ -18,6 +18,7 @@
 #include <QLayout>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QTextDocument>
 
@@ -77,6 +78,8 @@ void collectWidget(QWidget* widget, std::vector<QWidget*>& placed) {
     } else if (auto* splitter = qobject_cast<QSplitter*>(widget)) {
         for (int index = 0; index < splitter->count(); ++index)
             collectWidget(splitter->widget(index), placed);
+    } else if (auto* scroll = qobject_cast<QScrollArea*>(widget); scroll && scroll->widget()) {
+        collectWidget(scroll->widget(), placed);
     } else if (auto* list = qobject_cast<QAbstractItemView*>(widget)) {
         for (QWidget* cell : list->viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             collectWidget(cell, placed);
@@ -117,45 +120,47 @@ std::vector<std::string> layoutProblems(QWidget& window, const QList<QWidget*>& 
             std::find(placed.begin(), placed.end(), child) == placed.end())
             placed.push_back(child);
     }
+    // Where a widget shows in the window: the part its parents do not clip (a scrolled-away part).
     const auto inWindow = [&window](const QWidget* widget) {
-        return QRect(widget->mapTo(&window, QPoint(0, 0)), widget->size());
+        QRect shown(widget->mapTo(&window, QPoint(0, 0)), widget->size());
+        for (const QWidget* parent = widget->parentWidget(); parent && parent != &window;
+             parent = parent->parentWidget())
+            shown &= QRect(parent->mapTo(&window, QPoint(0, 0)), parent->size());
+        return shown;
     };
 
+    // A widget's text needs more room than it has, across (width) or down (height).
+    const auto tooSmall = [&problems](const QWidget* widget, int needed, int has, const char* across) {
+        if (needed > has)
+            problems.push_back(QStringLiteral("%1 needs %2 px%3, has %4")
+                                   .arg(describe(widget))
+                                   .arg(needed)
+                                   .arg(QString::fromLatin1(across))
+                                   .arg(has)
+                                   .toStdString());
+    };
     for (QWidget* widget : placed) {
         // A truncating label is meant to cut its text (a long name), except where the window says it must
         // show whole (a sheet's own status message).
         const bool elides = qobject_cast<TruncatingLabel*>(widget) && !mustShowWhole.contains(widget);
         if (auto* label = qobject_cast<QLabel*>(widget);
             label && !elides && !label->text().isEmpty() && label->pixmap().isNull()) {
-            const QRect inside = label->contentsRect();
+            const QMargins margins = label->contentsMargins();
             if (label->wordWrap()) {
-                const int needed = label->heightForWidth(label->width());
-                if (needed > label->height())
-                    problems.push_back(QStringLiteral("%1 needs %2 px of height, has %3")
-                                           .arg(describe(label))
-                                           .arg(needed)
-                                           .arg(label->height())
-                                           .toStdString());
+                tooSmall(label, label->heightForWidth(label->width()), label->height(), " of height");
             } else {
-                const int needed = label->fontMetrics().horizontalAdvance(label->text()) +
-                                   2 * label->margin() + label->contentsMargins().left() +
-                                   label->contentsMargins().right();
-                if (!Qt::mightBeRichText(label->text()) && needed > label->width())
-                    problems.push_back(QStringLiteral("%1 needs %2 px, has %3")
-                                           .arg(describe(label))
-                                           .arg(needed)
-                                           .arg(inside.width())
-                                           .toStdString());
+                if (!Qt::mightBeRichText(label->text()))
+                    tooSmall(label,
+                             label->fontMetrics().horizontalAdvance(label->text()) + 2 * label->margin() +
+                                 margins.left() + margins.right(),
+                             label->width(), "");
+                // A line squeezed below its font's height loses the bottom of its letters.
+                tooSmall(label, label->fontMetrics().height() + margins.top() + margins.bottom(),
+                         label->height(), " of height");
             }
         }
-        if (auto* button = qobject_cast<QAbstractButton*>(widget); button && !button->text().isEmpty()) {
-            if (button->sizeHint().width() > button->width())
-                problems.push_back(QStringLiteral("%1 needs %2 px, has %3")
-                                       .arg(describe(button))
-                                       .arg(button->sizeHint().width())
-                                       .arg(button->width())
-                                       .toStdString());
-        }
+        if (auto* button = qobject_cast<QAbstractButton*>(widget); button && !button->text().isEmpty())
+            tooSmall(button, button->sizeHint().width(), button->width(), "");
     }
 
     for (size_t first = 0; first < placed.size(); ++first) {
