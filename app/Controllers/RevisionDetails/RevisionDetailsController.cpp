@@ -1,5 +1,6 @@
 #include "Controllers/RevisionDetails/RevisionDetailsController.h"
 
+#include <algorithm>
 #include <array>
 
 #include <QHBoxLayout>
@@ -177,11 +178,12 @@ void RevisionDetailsController::setupViews() {
         auto* button = new QPushButton(titles[static_cast<size_t>(index)], tabBar);
         button->setCheckable(true);
         button->setFlat(true);
-        button->setFixedWidth(81);
         QFont font = button->font();
         font.setPointSizeF(13);
         font.setWeight(QFont::Medium);
         button->setFont(font);
+        // The tabs share one width, widened where a title in the desktop's font needs more.
+        button->setFixedWidth(std::max(81, button->sizeHint().width()));
         QObject::connect(button, &QPushButton::clicked, button, [this, index] { showTab(index); });
         buttons->addWidget(button);
         tabButtons_.push_back(button);
