@@ -11,6 +11,7 @@
 #include "Controllers/Sheets/SheetPresenter.h"
 #include "Git/RepositoryConfig.h"
 #include "LoadedRepositorySupport.h"
+#include "ReferenceLookup.h"
 #include "SheetTestSupport.h"
 
 using tarn::test::waitUntil;
@@ -55,12 +56,7 @@ protected:
                });
     }
     std::shared_ptr<const Reference> reference(const QString& fullName) {
-        for (const auto& item : controller_->repositoryData()->references()->items()) {
-            if (item->fullReference() == fullName)
-                return item;
-        }
-        ADD_FAILURE() << fullName.toStdString();
-        return nullptr;
+        return tarn::test::referenceNamed(*controller_->repositoryData(), fullName);
     }
     // The output of the tab's last logged job.
     QString lastJobOutput() {

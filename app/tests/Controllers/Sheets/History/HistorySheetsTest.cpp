@@ -14,6 +14,7 @@
 #include "Git/Commands/GitFeatureSupport.h"
 #include "LoadedRepositorySupport.h"
 #include "Models/RepositoryRemotes.h"
+#include "ReferenceLookup.h"
 #include "SheetTestSupport.h"
 #include "UI/RevisionList/RevisionTableView.h"
 #include "UI/RevisionList/RevisionsDataSource.h"
@@ -62,16 +63,10 @@ protected:
         return jobs.empty() ? QString() : jobs.back()->name();
     }
     std::shared_ptr<const Reference> reference(const QString& fullName) {
-        for (const auto& item : controller_->repositoryData()->references()->items()) {
-            if (item->fullReference() == fullName)
-                return item;
-        }
-        ADD_FAILURE() << fullName.toStdString();
-        return nullptr;
+        return tarn::test::referenceNamed(*controller_->repositoryData(), fullName);
     }
     std::shared_ptr<const LocalBranch> localBranch(const char* name) {
-        return std::dynamic_pointer_cast<const LocalBranch>(
-            reference(QStringLiteral("refs/heads/") + QString::fromUtf8(name)));
+        return tarn::test::localBranchNamed(*controller_->repositoryData(), QString::fromUtf8(name));
     }
     Sha sha(const std::string& hex) { return *Sha::fromHexString(QString::fromStdString(hex)); }
     std::string head() { return trimmed(git(repo_, {"rev-parse", "HEAD"})); }
