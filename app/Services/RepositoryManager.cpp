@@ -99,9 +99,13 @@ void RepositoryManager::load() {
         TARN_LOG_ERROR("the repository list in {} failed to load and could not be moved aside: it will "
                        "not be saved over",
                        url);
-        loadProblems_.push_back(QStringLiteral("The repository list \"%1\" could not be read; changes to "
-                                               "the list will not be saved.")
-                                    .arg(*filePath_));
+        // Why it cannot be read, when that is so: no regular file (a FIFO, say), or no access.
+        QString unreadable;
+        const bool readable = FileManager::readRegularFile(*filePath_, &unreadable).has_value();
+        loadProblems_.push_back(
+            QStringLiteral("The repository list \"%1\" could not be read%2; changes to "
+                           "the list will not be saved.")
+                .arg(*filePath_, readable ? QString() : QStringLiteral(" (%1)").arg(unreadable)));
     }
     if (!salvaged)
         TARN_LOG_ERROR("no repository entry of {} could be read", url);
@@ -124,10 +128,11 @@ void RepositoryManager::take(const BtRepositoryManager& record) {
 }
 
 bool RepositoryManager::salvage() {
-    QFile file(*filePath_);
-    if (!file.open(QIODevice::ReadOnly))
+    // Never a blocking read: a FIFO in place of the file would hold the start for ever.
+    const std::optional<QByteArray> content = FileManager::readRegularFile(*filePath_);
+    if (!content)
         return false;
-    const QList<QByteArray> lines = file.readAll().split('\n');
+    const QList<QByteArray> lines = content->split('\n');
     // The list is written as the top-level keys followed by one "[[repository]]" table per entry, so
     // each entry can be given to the library with the top-level keys alone.
     std::vector<qsizetype> starts;

@@ -1,3 +1,7 @@
+#include <sys/stat.h>
+
+#include <future>
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -5,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include "AppTestSupport.h"
+#include "FifoTestSupport.h"
 #include "Platform/UserDefaults.h"
 #include "Services/RepositoryManager.h"
 
@@ -126,6 +131,26 @@ TEST_F(RepositoryListFileTest, AFileThatCannotBeSetAsideIsNotSavedOver) {
     manager.save();
     EXPECT_EQ(read(file()), damaged);
     EXPECT_FALSE(log.linesContaining("not saving the repository list over").empty());
+}
+
+TEST_F(RepositoryListFileTest, AFifoInPlaceOfTheFileDoesNotBlockTheLoad) {
+    const QByteArray name = QFile::encodeName(file());
+    ASSERT_EQ(::mkfifo(name.constData(), 0600), 0);
+    std::future<RepositoryManager> loading = std::async(std::launch::async, [this] { return loaded(); });
+    ASSERT_TRUE(tarn::test::endsWithoutAWriter(loading, name.toStdString()));
+    const RepositoryManager manager = loading.get();
+    EXPECT_TRUE(manager.repositories.empty());
+    EXPECT_FALSE(manager.canSave());
+    ASSERT_FALSE(manager.loadProblems().isEmpty());
+    EXPECT_TRUE(manager.loadProblems().back().contains("\"" + file() + "\""))
+        << manager.loadProblems().back().toStdString();
+    EXPECT_TRUE(manager.loadProblems().back().contains(QStringLiteral("not a regular file")))
+        << manager.loadProblems().back().toStdString();
+    // The FIFO stays where it is, and nothing is written over it.
+    struct stat info {};
+    ASSERT_EQ(::lstat(name.constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    EXPECT_FALSE(QFile::exists(aside()));
 }
 
 TEST_F(RepositoryListFileTest, AWholeFileAndAMissingOneLoadWithoutProblems) {
