@@ -27,6 +27,7 @@
 #include "Commands/TabControllerCommands/TarnCliRequest/TarnCliRequest.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/WindowManager/WindowManager.h"
+#include "Git/ChildProcess.h"
 #include "Git/GitSystemConfig.h"
 #include "Platform/AskPassChannel.h"
 #include "Platform/BundleResources.h"
@@ -322,4 +323,7 @@ void AppDelegate::applicationWillTerminate() {
         services_.saveRepositoryList();
     windows_.saveSession();
     defaults_.synchronize();
+    // No git outlives Tarn: those still running get SIGTERM now and SIGKILL after the grace, while main
+    // waits for the jobs that run them.
+    endRunningChildren();
 }

@@ -19,6 +19,7 @@
 // written to a job's output and every log line show URLs without their user-info.
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <expected>
 #include <functional>
@@ -71,6 +72,10 @@ struct GitRequest {
     std::optional<EnvPairs> env;
     // Written to the child's standard input, which is then closed; without it the input is the null device.
     std::optional<QByteArray> stdIn;
+    // How long git may run before it is ended (as a cancel ends it) and the run fails with
+    // timeLimitText (Git/ChildProcess.h); none for no limit. Honoured by every run but the two through the
+    // library's own spawner (executeBt, executeWithCallbackBt).
+    std::optional<std::chrono::milliseconds> timeLimit;
 
     // Collects both outputs, decoded. Fails with unknownError (both texts) on a non-zero exit, logged as a
     // warning unless silent is set or the monitor was canceled.

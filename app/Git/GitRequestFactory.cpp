@@ -13,22 +13,31 @@ GitRequest made(std::optional<QString> folder, QStringList arguments, GitRequest
     request.command = std::move(arguments);
     request.env = std::move(options.env);
     request.stdIn = std::move(options.stdIn);
+    request.timeLimit = options.timeLimit;
     return request;
-}
-
-// The repository's settings as the trust check reads them; listing them runs none of their programs.
-std::optional<QByteArray> listConfiguration(const QString& folder) {
-    const GitDataResponse listed = made(folder, RepositoryConfigTrust::listingArguments(), {}).executeData();
-    return listed ? std::optional<QByteArray>(listed->stdoutData) : std::nullopt;
 }
 
 } // namespace
 
+// Listing the settings runs none of the programs they name.
+std::expected<QByteArray, RepositoryConfigTrust::ListingFailure>
+listRepositoryConfiguration(const QString& folder) {
+    const GitDataResponse listed =
+        made(folder, RepositoryConfigTrust::listingArguments(), {.timeLimit = openingTimeLimit})
+            .executeData();
+    if (listed)
+        return listed->stdoutData;
+    const bool refused = listed.error().kind() == GitResponseError::Kind::errorExitCode ||
+                         listed.error().kind() == GitResponseError::Kind::unknownError;
+    return std::unexpected(
+        RepositoryConfigTrust::ListingFailure{listed.error().toResultError().description(), refused});
+}
+
 GitRequest gitRequest(const GitModule& gitModule, QStringList arguments, GitRequestOptions options) {
     // Until the user trusts the repository, git runs none of the programs its own configuration names.
     if (!options.executable) {
-        if (EnvPairs guard =
-                RepositoryConfigTrust::guardEnvironment(gitPreferences(), gitModule, listConfiguration);
+        if (EnvPairs guard = RepositoryConfigTrust::guardEnvironment(gitPreferences(), gitModule,
+                                                                     listRepositoryConfiguration);
             !guard.isEmpty())
             options.env = options.env.value_or(EnvPairs()) + guard;
     }
