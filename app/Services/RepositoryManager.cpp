@@ -87,13 +87,14 @@ void RepositoryManager::load() {
     // The entries are read before the file moves; the list saved later then keeps them, and the moved
     // file keeps what was left out.
     const bool salvaged = salvage();
-    if (FileManager::isReadableFile(*filePath_) && FileManager::moveAside(*filePath_)) {
-        const QString aside = *filePath_ + QStringLiteral(".bad");
+    const std::optional<QString> aside =
+        FileManager::isReadableFile(*filePath_) ? FileManager::moveAside(*filePath_) : std::nullopt;
+    if (aside) {
         TARN_LOG_ERROR("moved the repository list that failed to load to {}",
-                       FileManager::fileUrlText(aside));
+                       FileManager::fileUrlText(*aside));
         loadProblems_.push_back(
             QStringLiteral("The repository list could not be read whole; the file was kept as \"%1\".")
-                .arg(aside));
+                .arg(*aside));
     } else {
         canSave_ = false;
         TARN_LOG_ERROR("the repository list in {} failed to load and could not be moved aside: it will "

@@ -118,19 +118,35 @@ TEST_F(RepositoryListFileTest, ABadEntryIsLeftOutAndTheOthersAreKept) {
 }
 
 TEST_F(RepositoryListFileTest, AFileThatCannotBeSetAsideIsNotSavedOver) {
+    // A name so long that no name with ".bad" added can exist keeps the file from moving.
+    const QString longFile = folder.filePath(QString(250, QLatin1Char('r')) + QStringLiteral(".toml"));
     const QByteArray damaged = head + entry("/s/a", "opened = -5\n");
-    write(file(), damaged);
-    // A folder with content where the damaged file would go keeps it from moving.
-    ASSERT_TRUE(folder.mkpath(aside() + QStringLiteral("/occupied")));
-    RepositoryManager manager = loaded();
+    write(longFile, damaged);
+    RepositoryManager manager(longFile);
+    manager.load();
     EXPECT_FALSE(manager.canSave());
     ASSERT_FALSE(manager.loadProblems().isEmpty());
     EXPECT_TRUE(manager.loadProblems().back().contains(QStringLiteral("will not be saved")));
 
     manager.addRepositories({"/s/other"}, true);
     manager.save();
-    EXPECT_EQ(read(file()), damaged);
+    EXPECT_EQ(read(longFile), damaged);
     EXPECT_FALSE(log.linesContaining("not saving the repository list over").empty());
+}
+
+TEST_F(RepositoryListFileTest, EveryCopySetAsideIsKept) {
+    const QByteArray first = "source_dirs = [\"/first/\n" + entry("/s/a");
+    const QByteArray second = "source_dirs = [\"/second/\n" + entry("/s/b");
+    write(file(), first);
+    EXPECT_TRUE(loaded().canSave());
+    write(file(), second);
+    const RepositoryManager manager = loaded();
+    EXPECT_TRUE(manager.canSave());
+    EXPECT_EQ(read(aside()), first);
+    EXPECT_EQ(read(aside() + QStringLiteral(".2")), second);
+    ASSERT_EQ(manager.loadProblems().size(), 1);
+    EXPECT_TRUE(manager.loadProblems().front().contains("\"" + aside() + ".2\""))
+        << manager.loadProblems().front().toStdString();
 }
 
 TEST_F(RepositoryListFileTest, AFifoInPlaceOfTheFileDoesNotBlockTheLoad) {
