@@ -29,6 +29,7 @@
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/Repository/RepositoryController.h"
 #include "Controllers/WindowManager/WindowManager.h"
+#include "Git/ChildProcess.h"
 #include "Git/GitSystemConfig.h"
 #include "Platform/AskPassChannel.h"
 #include "Platform/BundleResources.h"
@@ -355,4 +356,7 @@ void AppDelegate::applicationWillTerminate() {
         services_.saveRepositoryList();
     windows_.saveSession();
     defaults_.synchronize();
+    // No git outlives Tarn: those still running get SIGTERM now and SIGKILL after the grace, while main
+    // waits for the jobs that run them.
+    endRunningChildren();
 }

@@ -78,6 +78,7 @@ public:
     // No window is open and the user starts Tarn again; true when a main window opened.
     bool applicationShouldOpenUntitledFile();
     void applicationDidBecomeActive();
+    // Saves the repository list, the session and the defaults, and ends the child processes still running.
     void applicationWillTerminate();
     void welcomeCompleted();
 

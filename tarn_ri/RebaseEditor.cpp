@@ -108,6 +108,11 @@ int editTodoList(const std::string& path) {
         close(descriptor);
         return 1;
     }
+    // The window serves only the peer that presents the secret of this rebase first.
+    const char* secret = std::getenv("TARN_RI_SECRET");
+    const std::string presented = "SECRET:" + std::string(secret ? secret : "");
+    if (send(descriptor, presented.data(), presented.size(), MSG_NOSIGNAL) < 0)
+        logLine("IPC send error: " + std::string(std::strerror(errno)));
     // git may name the file relative to its own folder; the window runs elsewhere.
     std::error_code error;
     const fs::path absolute = fs::absolute(path, error);

@@ -4,9 +4,11 @@
 //
 // Instruction list ("git-rebase-todo"): connect to the rebase window's socket (a SEQPACKET socket, so each
 // message keeps its bounds; its path comes in TARN_RI_SOCKET from the window that started git), check that
-// the window runs as the same user, send "EDIT_TODO:" and the file's path, and wait for "FINISH" (the
-// window rewrote the file) or "CANCEL" (the file is emptied, git stops with nothing to do). When the window
-// goes away or refuses without an answer the program fails and leaves the file, so git stops the rebase.
+// the window runs as the same user, present the rebase's one-time secret (TARN_RI_SECRET, sent as
+// "SECRET:" and the secret, the first message), send "EDIT_TODO:" and the file's path, and wait for "FINISH"
+// (the window rewrote the file) or "CANCEL" (the file is emptied, git stops with nothing to do). When the
+// window goes away or refuses without an answer the program fails and leaves the file, so git stops the
+// rebase.
 //
 // Commit message ("COMMIT_EDITMSG"): the last commit instruction of git's "done" list names the commit;
 // its message comes from the window's archive "tarn-message-archive" in "rebase-merge" (records of the

@@ -494,11 +494,7 @@ bool NotificationBarController::showTrustQuestionIfNeeded() {
     const std::shared_ptr<const GitModule> module = repositoryController_.repositorySettings().gitModule;
     if (!module)
         return false;
-    const RepositoryConfigTrust::Lister lister = [](const QString& folder) -> std::optional<QByteArray> {
-        const GitDataResponse listed =
-            gitRequestInFolder(folder, RepositoryConfigTrust::listingArguments()).executeData();
-        return listed ? std::optional<QByteArray>(listed->stdoutData) : std::nullopt;
-    };
+    const RepositoryConfigTrust::Lister lister = listRepositoryConfiguration;
     if (!RepositoryConfigTrust::needsAnswer(gitPreferences(), *module, lister))
         return false;
     QStringList keys;

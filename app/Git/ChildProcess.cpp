@@ -5,9 +5,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <QFileInfo>
@@ -76,6 +79,7 @@ public:
     InstalledKill& operator=(const InstalledKill&) = delete;
 
     const BtProcessCancellationToken* token() const { return box_->token(); }
+    const std::shared_ptr<KillBox>& box() const { return box_; }
     // Whether a cancel action was installed, so that the run can be ended at all.
     bool hooked() const { return static_cast<bool>(hook_); }
     bool forced() const { return box_->forced(); }
@@ -93,6 +97,71 @@ private:
     std::shared_ptr<KillBox> box_;
     CancelHook hook_;
     bool removed_ = false;
+};
+
+// The kill boxes of the children running now, for endRunningChildren.
+std::mutex runningLock;
+std::set<std::shared_ptr<KillBox>>& runningChildren() {
+    static std::set<std::shared_ptr<KillBox>> instance;
+    return instance;
+}
+
+// Holds a run's box among the running children while its child runs.
+class RunningChild {
+public:
+    explicit RunningChild(std::shared_ptr<KillBox> box)
+        : box_(std::move(box)) {
+        std::lock_guard lock(runningLock);
+        runningChildren().insert(box_);
+    }
+    ~RunningChild() {
+        std::lock_guard lock(runningLock);
+        runningChildren().erase(box_);
+    }
+    RunningChild(const RunningChild&) = delete;
+    RunningChild& operator=(const RunningChild&) = delete;
+
+private:
+    std::shared_ptr<KillBox> box_;
+};
+
+// Ends a run's child when it is still running once its time limit has passed; whether it did.
+class TimeLimit {
+public:
+    TimeLimit(std::optional<std::chrono::milliseconds> limit, std::shared_ptr<KillBox> box) {
+        if (!limit)
+            return;
+        watcher_ = std::thread([this, limit = *limit, box = std::move(box)] {
+            std::unique_lock lock(mutex_);
+            if (!ended_.wait_for(lock, limit, [this] { return done_; })) {
+                expired_ = true;
+                box->kill();
+            }
+        });
+    }
+    ~TimeLimit() { stop(); }
+    TimeLimit(const TimeLimit&) = delete;
+    TimeLimit& operator=(const TimeLimit&) = delete;
+
+    // Called once the child has ended.
+    void stop() {
+        if (!watcher_.joinable())
+            return;
+        {
+            std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        ended_.notify_all();
+        watcher_.join();
+    }
+    bool expired() const { return expired_; }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable ended_;
+    bool done_ = false;
+    bool expired_ = false;
+    std::thread watcher_;
 };
 
 std::expected<int32_t, ProcessError> spawnOutcome(BtResult result, int32_t status) {
@@ -166,11 +235,27 @@ std::expected<int32_t, ProcessError> spawnPrepared(const ChildCommand& command, 
         command.stdIn ? reinterpret_cast<const uint8_t*>(command.stdIn->constData()) : nullptr;
     const uint64_t inputLength = command.stdIn ? static_cast<uint64_t>(command.stdIn->size()) : 0;
     int32_t status = 0;
-    const BtResult result =
-        bt_process_spawn(path.constData(), command.currentDir ? currentDir.constData() : nullptr,
-                         arguments.data(), arguments.size(), env.data(), env.size(), input, inputLength,
-                         context, callback, kill.token(), &status);
+    BtResult result = BT_RESULT_SUCCESS;
+    bool expired = false;
+    {
+        const RunningChild running(kill.box());
+        TimeLimit limit(command.timeLimit, kill.box());
+        result = bt_process_spawn(path.constData(), command.currentDir ? currentDir.constData() : nullptr,
+                                  arguments.data(), arguments.size(), env.data(), env.size(), input,
+                                  inputLength, context, callback, kill.token(), &status);
+        limit.stop();
+        expired = limit.expired();
+    }
     kill.remove();
+    if (result == BT_RESULT_CANCELED && expired) {
+        const QStringList left = kill.forced() ? locksLeftBehind(command, locksBefore) : QStringList();
+        TARN_LOG_WARNING("'{}' in '{}' outlived its time limit of {} ms and was ended", command.path,
+                         command.currentDir.value_or(QString()), command.timeLimit->count());
+        QString text = timeLimitText(QFileInfo(command.path).fileName(), *command.timeLimit);
+        for (const QString& lock : left)
+            text += QStringLiteral(" It left \"%1\" behind.").arg(lock);
+        return std::unexpected(ProcessError::generic(text));
+    }
     if (result == BT_RESULT_CANCELED)
         return std::unexpected(
             ProcessError::canceled(kill.forced() ? locksLeftBehind(command, locksBefore) : QStringList()));
@@ -241,6 +326,24 @@ CollectedOutput runCollectingOutput(const QString& path, const std::optional<QSt
                        stdIn ? reinterpret_cast<const uint8_t*>(stdIn->constData()) : nullptr,
                        stdIn ? static_cast<uint64_t>(stdIn->size()) : 0, collected.output.fill());
     return collected;
+}
+
+void endRunningChildren() {
+    std::vector<std::shared_ptr<KillBox>> running;
+    {
+        std::lock_guard lock(runningLock);
+        running.assign(runningChildren().begin(), runningChildren().end());
+    }
+    if (!running.empty())
+        TARN_LOG_INFO("Ending {} child processes that still run", running.size());
+    for (const std::shared_ptr<KillBox>& box : running)
+        box->kill();
+}
+
+QString timeLimitText(const QString& program, std::chrono::milliseconds limit) {
+    const auto seconds = std::chrono::duration_cast<std::chrono::duration<double>>(limit).count();
+    return QStringLiteral("%1 did not finish within %2 seconds and was ended.")
+        .arg(program, QString::number(seconds, 'g', 3));
 }
 
 std::chrono::milliseconds childCancelGrace() {

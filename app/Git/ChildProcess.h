@@ -10,8 +10,9 @@
 // error and kept in mind as Tarn's own (GitLockFiles); it is never removed here.
 //
 // A child ended by a signal or by its cancel action never counts as success: the library fails such a run,
-// and the runner reports it as a ProcessError (canceled for the cancel action's end; for any other signal
-// a generic one that says how the child ended and names the locks it left).
+// and the runner reports it as a ProcessError (canceled for the cancel action's end; generic with
+// timeLimitText for a child ended at its time limit; for any other signal a generic one that says how the
+// child ended and names the locks it left).
 
 #include <chrono>
 #include <cstdint>
@@ -30,13 +31,15 @@
 #include "bt.h"
 
 // What a child is started with. env holds alternating names and values added to the application's own
-// environment, later ones replacing earlier ones of the same name.
+// environment, later ones replacing earlier ones of the same name. A child that is still running when
+// timeLimit has passed is ended as a canceled one is, and its run fails with an error that says so.
 struct ChildCommand {
     QString path;
     std::optional<QString> currentDir;
     QStringList arguments;
     QStringList env;
     std::optional<QByteArray> stdIn;
+    std::optional<std::chrono::milliseconds> timeLimit = std::nullopt;
 };
 
 // The library's answer of a collecting run. On success the caller decodes both buffers; they are freed
@@ -54,6 +57,14 @@ CollectedOutput runCollectingOutput(const QString& path, const std::optional<QSt
 // shorten it). Read when a run starts.
 std::chrono::milliseconds childCancelGrace();
 void setChildCancelGrace(std::chrono::milliseconds grace);
+
+// Asks every child that a spawn started and that is still running to end, as a cancel does (SIGTERM, and
+// SIGKILL once the grace has passed), and returns at once: what the application does as it quits, so
+// that no git outlives it. Their runs fail as canceled. Any thread.
+void endRunningChildren();
+
+// The text of the error of a run ended because it outlived its time limit.
+QString timeLimitText(const QString& program, std::chrono::milliseconds limit);
 
 // Installs the action that kills a run (a non-empty function) and removes it again (an empty one): the
 // cancel action of a JobMonitor or of a CancelationToken.

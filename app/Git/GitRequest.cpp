@@ -45,7 +45,7 @@ void logMissingWorkingDirectory(const QString& directory) {
 
 ChildCommand gitCommand(const GitRequest& request, const GitInstanceType& instance, QStringList env) {
     return ChildCommand{instance.gitPath(), request.currentDir, request.command.value_or(QStringList()),
-                        std::move(env), request.stdIn};
+                        std::move(env),     request.stdIn,      request.timeLimit};
 }
 
 // The lines of a streamed run, decoded: each piece ended by a carriage return or a line feed, with its

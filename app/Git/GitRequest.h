@@ -19,6 +19,7 @@
 // written to a job's output and every log line show URLs without their user-info.
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <expected>
 #include <functional>
@@ -77,6 +78,10 @@ struct GitRequest {
     // channel (CredentialGrants.h), for those remotes and for as long as it runs. A run of another program
     // (path) never gets the channel: its credential prompt variables are emptied.
     std::optional<QStringList> credentialRemotes;
+    // How long git may run before it is ended (as a cancel ends it) and the run fails with
+    // timeLimitText (Git/ChildProcess.h); none for no limit. Honoured by every run but the two through the
+    // library's own spawner (executeBt, executeWithCallbackBt).
+    std::optional<std::chrono::milliseconds> timeLimit;
 
     // Collects both outputs, decoded. Fails with unknownError (both texts) on a non-zero exit, logged as a
     // warning unless silent is set or the monitor was canceled.

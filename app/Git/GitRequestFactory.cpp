@@ -29,14 +29,9 @@ GitRequest made(std::optional<QString> folder, QStringList arguments, GitRequest
     request.command = std::move(arguments);
     request.env = std::move(options.env);
     request.stdIn = std::move(options.stdIn);
+    request.timeLimit = options.timeLimit;
     GitRequestFactoryStamp::stamp(request);
     return request;
-}
-
-// The repository's settings as the trust check reads them; listing them runs none of their programs.
-std::optional<QByteArray> listConfiguration(const QString& folder) {
-    const GitDataResponse listed = made(folder, RepositoryConfigTrust::listingArguments(), {}).executeData();
-    return listed ? std::optional<QByteArray>(listed->stdoutData) : std::nullopt;
 }
 
 // The guard of a run in a folder that may lie inside a repository, or in the application's own working
@@ -56,7 +51,7 @@ EnvPairs folderGuard(const QString& folder) {
     if (found.size() < 2 || found[0].isEmpty())
         return {};
     const GitModule module(QDir::cleanPath(found[1]), QDir::cleanPath(found[0]));
-    return RepositoryConfigTrust::guardEnvironment(gitPreferences(), module, listConfiguration);
+    return RepositoryConfigTrust::guardEnvironment(gitPreferences(), module, listRepositoryConfiguration);
 }
 
 void addGuard(GitRequestOptions& options, EnvPairs guard) {
@@ -96,11 +91,25 @@ QStringList resolvedRemotes(const std::optional<QString>& folder, const QStringL
 
 } // namespace
 
+// Listing the settings runs none of the programs they name.
+std::expected<QByteArray, RepositoryConfigTrust::ListingFailure>
+listRepositoryConfiguration(const QString& folder) {
+    const GitDataResponse listed =
+        made(folder, RepositoryConfigTrust::listingArguments(), {.timeLimit = openingTimeLimit})
+            .executeData();
+    if (listed)
+        return listed->stdoutData;
+    const bool refused = listed.error().kind() == GitResponseError::Kind::errorExitCode ||
+                         listed.error().kind() == GitResponseError::Kind::unknownError;
+    return std::unexpected(
+        RepositoryConfigTrust::ListingFailure{listed.error().toResultError().description(), refused});
+}
+
 GitRequest gitRequest(const GitModule& gitModule, QStringList arguments, GitRequestOptions options) {
     // Until the user trusts the repository, git runs none of the programs its own configuration names,
     // and neither do the git runs of a program started in it.
-    addGuard(options,
-             RepositoryConfigTrust::guardEnvironment(gitPreferences(), gitModule, listConfiguration));
+    addGuard(options, RepositoryConfigTrust::guardEnvironment(gitPreferences(), gitModule,
+                                                              listRepositoryConfiguration));
     return made(gitModule.path(), std::move(arguments), std::move(options));
 }
 

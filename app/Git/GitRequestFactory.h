@@ -12,6 +12,8 @@
 // (GitEnvironment.h) is not held by the request: every run gives it to the child, with the request's entries
 // on top.
 
+#include <chrono>
+#include <expected>
 #include <optional>
 
 #include <QByteArray>
@@ -20,6 +22,7 @@
 
 #include "Git/GitEnvironment.h"
 #include "Git/GitRequest.h"
+#include "Git/RepositoryConfigTrust.h"
 #include "Models/GitModule.h"
 
 struct GitRequestOptions {
@@ -35,8 +38,21 @@ struct GitRequestOptions {
     // remote. A name is resolved to the addresses git uses for it (its fetch and push URLs, rewritten
     // as the configuration says).
     std::optional<QStringList> credentialsFor = std::nullopt;
+    // How long git may run (GitRequest::timeLimit): for the runs of a repository's opening, which must
+    // not wait for ever on a file of the repository that never ends.
+    std::optional<std::chrono::milliseconds> timeLimit = std::nullopt;
 };
+
+// How long a git run of a repository's opening may take (the trust check's listing of its settings, the
+// bare-repository test): far beyond what git needs to read a configuration, short of leaving a tab
+// loading for good.
+inline constexpr std::chrono::milliseconds openingTimeLimit{20000};
 
 GitRequest gitRequest(const GitModule& gitModule, QStringList arguments, GitRequestOptions options = {});
 GitRequest gitRequestInFolder(const QString& folder, QStringList arguments, GitRequestOptions options = {});
 GitRequest gitRequestOutsideRepository(QStringList arguments, GitRequestOptions options = {});
+
+// The trust check's listing of the settings that git reads in folder (RepositoryConfigTrust::Lister),
+// within openingTimeLimit.
+std::expected<QByteArray, RepositoryConfigTrust::ListingFailure>
+listRepositoryConfiguration(const QString& folder);

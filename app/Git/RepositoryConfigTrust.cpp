@@ -240,6 +240,8 @@ struct Reading {
     std::vector<Override> overrides;
     // A key that names a program but cannot be given back to git as text (its bytes are not UTF-8).
     bool unguardable = false;
+    // Why the repository's own settings could not be listed; empty when they were.
+    QString failure;
 };
 
 std::mutex readingsLock;
@@ -299,9 +301,13 @@ void readSubmodules(Reading& reading, QStringList& files, const QString& modules
             readSubmodules(reading, files, path, lister, depth + 1);
             continue;
         }
-        const std::optional<QByteArray> listed = lister(path);
+        const std::expected<QByteArray, ListingFailure> listed = lister(path);
         if (!listed) {
-            TARN_LOG_WARNING("Cannot list the git configuration of the submodule in {}", path);
+            TARN_LOG_WARNING("Cannot list the git configuration of the submodule in {}: {}", path,
+                             listed.error().reason);
+            // git runs there too when it looks into the submodule: what it would run there is unknown.
+            if (!listed.error().refusedByGit && reading.failure.isEmpty())
+                reading.failure = listed.error().reason;
             continue;
         }
         std::vector<ConfigEntry> own;
@@ -326,9 +332,12 @@ std::shared_ptr<const Reading> read(const GitModule& gitModule, const Lister& li
         reading->stamps.push_back(stamp(file));
 
     // Listing the settings runs none of the programs they name.
-    const std::optional<QByteArray> listed = lister(gitModule.path());
+    const std::expected<QByteArray, ListingFailure> listed = lister(gitModule.path());
     if (!listed) {
-        TARN_LOG_WARNING("Cannot list the git configuration of {}", gitModule.path());
+        TARN_LOG_WARNING("Cannot list the git configuration of {}: {}", gitModule.path(),
+                         listed.error().reason);
+        if (!listed.error().refusedByGit)
+            reading->failure = listed.error().reason;
         return reading;
     }
     // What the listing run was given itself (the "command" scope: a guard already on it) is neither the
@@ -346,13 +355,31 @@ std::shared_ptr<const Reading> read(const GitModule& gitModule, const Lister& li
     return reading;
 }
 
+// The reading of a working tree that is still good; none when there is none or a file has changed since.
+std::shared_ptr<const Reading> kept(const QString& path) {
+    std::lock_guard lock(readingsLock);
+    const auto found = readings().find(path);
+    return found != readings().end() && unchanged(*found->second) ? found->second : nullptr;
+}
+
+// One lock per working tree, held while its settings are read.
+std::shared_ptr<std::mutex> readingLock(const QString& path) {
+    static std::map<QString, std::shared_ptr<std::mutex>> locks;
+    std::lock_guard lock(readingsLock);
+    std::shared_ptr<std::mutex>& entry = locks[path];
+    if (!entry)
+        entry = std::make_shared<std::mutex>();
+    return entry;
+}
+
 std::shared_ptr<const Reading> current(const GitModule& gitModule, const Lister& lister) {
-    {
-        std::lock_guard lock(readingsLock);
-        const auto found = readings().find(gitModule.path());
-        if (found != readings().end() && unchanged(*found->second))
-            return found->second;
-    }
+    if (std::shared_ptr<const Reading> found = kept(gitModule.path()))
+        return found;
+    const std::shared_ptr<std::mutex> reading = readingLock(gitModule.path());
+    std::lock_guard readingOne(*reading);
+    // Another run may have read it while this one waited.
+    if (std::shared_ptr<const Reading> found = kept(gitModule.path()))
+        return found;
     std::shared_ptr<const Reading> fresh = read(gitModule, lister);
     std::lock_guard lock(readingsLock);
     readings()[gitModule.path()] = fresh;
@@ -543,6 +570,11 @@ std::vector<NamedProgram> namedPrograms(const GitModule& gitModule, const Lister
     return current(gitModule, lister)->named;
 }
 
+std::optional<QString> listingFailure(const GitModule& gitModule, const Lister& lister) {
+    const std::shared_ptr<const Reading> reading = current(gitModule, lister);
+    return reading->failure.isEmpty() ? std::nullopt : std::optional<QString>(reading->failure);
+}
+
 bool needsAnswer(const UserDefaults& preferences, const GitModule& gitModule, const Lister& lister) {
     return !answer(preferences, gitModule) && !namedPrograms(gitModule, lister).empty();
 }
@@ -552,10 +584,15 @@ QList<std::pair<QString, QString>> guardEnvironment(const UserDefaults& preferen
     if (answer(preferences, gitModule) == Answer::trusted)
         return {};
     const std::shared_ptr<const Reading> reading = current(gitModule, lister);
-    if (reading->named.empty())
-        return {};
     bool counted = false;
     const int firstIndex = qEnvironmentVariable("GIT_CONFIG_COUNT").toInt(&counted);
+    if (!reading->failure.isEmpty()) {
+        // One entry more than git is given: every run fails ("missing config key").
+        return {{QStringLiteral("GIT_CONFIG_COUNT"),
+                 QString::number((counted && firstIndex > 0 ? firstIndex : 0) + 1)}};
+    }
+    if (reading->named.empty())
+        return {};
     QList<std::pair<QString, QString>> entries =
         environment(reading->overrides, counted && firstIndex > 0 ? firstIndex : 0);
     if (reading->unguardable) {

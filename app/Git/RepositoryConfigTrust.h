@@ -15,6 +15,7 @@
 // configuration cannot write it too. Any thread.
 
 #include <cstdint>
+#include <expected>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -110,19 +111,36 @@ void trustSharedCommand(UserDefaults& preferences, const GitModule& gitModule, c
 // The arguments of the listing: "config --list --show-scope --show-origin -z".
 QStringList listingArguments();
 
-// Runs git with listingArguments() in a folder (as gitRequestInFolder does) and gives its standard
-// output; none when git fails.
-using Lister = std::function<std::optional<QByteArray>(const QString& folder)>;
+// Why a listing gave nothing: the reason, and whether git ran to its end and refused (a configuration
+// that it cannot parse, which every other git there meets as well) rather than being ended or never
+// started.
+struct ListingFailure {
+    QString reason;
+    bool refusedByGit = false;
+};
+
+// Runs git with listingArguments() in a folder (as gitRequestInFolder does, within a time limit) and
+// gives its standard output, or why there is none.
+using Lister = std::function<std::expected<QByteArray, ListingFailure>(const QString& folder)>;
 
 // What the repository's own configuration names (as namedPrograms), read anew with lister when one of
-// its files has changed; empty when they cannot be read.
+// its files has changed; empty when they cannot be read. One reading of a working tree runs at a time,
+// so that the git runs that a tab starts together wait for the one listing instead of each running its
+// own.
 std::vector<NamedProgram> namedPrograms(const GitModule& gitModule, const Lister& lister);
+
+// Why the repository's settings could not be listed (the lister's reason) although git did not refuse
+// them, as the last reading found; none when they were listed or git refused them.
+std::optional<QString> listingFailure(const GitModule& gitModule, const Lister& lister);
 
 // Whether the user is to be asked: programs are named and there is no answer yet.
 bool needsAnswer(const UserDefaults& preferences, const GitModule& gitModule, const Lister& lister);
 
 // The environment entries that a git run for the module takes on top of its own: none once the user
-// trusted the repository or when its configuration names no program.
+// trusted the repository or when its configuration names no program. When its settings could not be
+// listed at all (listingFailure: git was ended at its time limit, say), nobody can tell what they name:
+// the entries then make every git run fail rather than run it unguarded. (Settings that git refused to
+// list stop every git run by themselves, with git's own error.)
 QList<std::pair<QString, QString>> guardEnvironment(const UserDefaults& preferences,
                                                     const GitModule& gitModule, const Lister& lister);
 

@@ -5,17 +5,51 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QSocketNotifier>
 #include <QStringDecoder>
 
 #include "Platform/Log.h"
 #include "Platform/PrivateTemporaryDirectory.h"
+
+namespace {
+
+// 32 bytes from the system's random source, as 64 hexadecimal digits.
+QString newSecret() {
+    QByteArray bytes(32, Qt::Uninitialized);
+    QRandomGenerator::system()->generate(bytes.begin(), bytes.end());
+    return QString::fromLatin1(bytes.toHex());
+}
+
+// Compares every byte whatever the first difference, so that the time taken tells nothing of the secret.
+bool sameSecret(const QByteArray& given, const QByteArray& expected) {
+    if (given.size() != expected.size())
+        return false;
+    unsigned char difference = 0;
+    for (qsizetype index = 0; index < given.size(); ++index)
+        difference |= static_cast<unsigned char>(given[index] ^ expected[index]);
+    return difference == 0;
+}
+
+// Reads one message of at most maxMessageSize bytes; none while nothing is there, an empty one when the
+// peer went away.
+std::optional<QByteArray> receiveMessage(int descriptor) {
+    QByteArray buffer(RebaseEditorChannel::maxMessageSize, Qt::Uninitialized);
+    const ssize_t received = recv(descriptor, buffer.data(), static_cast<size_t>(buffer.size()), 0);
+    if (received < 0 && (errno == EAGAIN || errno == EINTR))
+        return std::nullopt;
+    buffer.truncate(std::max<ssize_t>(received, 0));
+    return buffer;
+}
+
+} // namespace
 
 RebaseEditorChannel::RebaseEditorChannel(QObject* parent)
     : QObject(parent) {}
@@ -70,6 +104,8 @@ bool RebaseEditorChannel::startListening() {
     }
     listener_ = descriptor;
     socketPath_ = path;
+    secret_ = newSecret();
+    secretUsed_ = false;
     listenerNotifier_ = std::make_unique<QSocketNotifier>(listener_, QSocketNotifier::Read);
     connect(listenerNotifier_.get(), &QSocketNotifier::activated, this, [this] { acceptConnection(); });
     return true;
@@ -77,6 +113,8 @@ bool RebaseEditorChannel::startListening() {
 
 void RebaseEditorChannel::stop() {
     closeConnection();
+    closeWaiting();
+    secret_.clear();
     listenerNotifier_.reset();
     if (listener_ >= 0) {
         close(listener_);
@@ -100,25 +138,65 @@ void RebaseEditorChannel::acceptConnection() {
         close(accepted);
         return;
     }
+    if (secretUsed_) {
+        TARN_LOG_ERROR("IPC connection failed: process {} was refused while the editor is served",
+                       credentials.pid);
+        close(accepted);
+        return;
+    }
+    if (waiting_.size() >= maxWaitingConnections) {
+        TARN_LOG_ERROR("IPC connection failed: process {} was refused, too many connections wait",
+                       credentials.pid);
+        close(accepted);
+        return;
+    }
+    Waiting entry{accepted, std::make_unique<QSocketNotifier>(accepted, QSocketNotifier::Read, this)};
+    connect(entry.notifier.get(), &QSocketNotifier::activated, this,
+            [this, accepted] { readWaiting(accepted); });
+    waiting_.push_back(std::move(entry));
+}
+
+void RebaseEditorChannel::readWaiting(int descriptor) {
+    const auto found = std::find_if(waiting_.begin(), waiting_.end(),
+                                    [&](const Waiting& entry) { return entry.descriptor == descriptor; });
+    if (found == waiting_.end())
+        return;
+    const std::optional<QByteArray> message = receiveMessage(descriptor);
+    if (!message)
+        return;
+    const bool presented =
+        !secretUsed_ && !secret_.isEmpty() && sameSecret(*message, (secretPrefix + secret_).toLatin1());
+    std::unique_ptr<QSocketNotifier> notifier = std::move(found->notifier);
+    waiting_.erase(found);
+    if (!presented) {
+        if (!message->isEmpty())
+            TARN_LOG_ERROR("IPC connection failed: a peer that did not present the secret was refused");
+        // This runs in the notifier's own signal: it goes once the signal has returned.
+        notifier->setEnabled(false);
+        notifier.release()->deleteLater();
+        close(descriptor);
+        return;
+    }
+    secretUsed_ = true;
+    closeWaiting();
     closeConnection();
-    connection_ = accepted;
-    connectionNotifier_ = std::make_unique<QSocketNotifier>(connection_, QSocketNotifier::Read);
+    connection_ = descriptor;
+    notifier->disconnect(this);
+    connectionNotifier_ = std::move(notifier);
     connect(connectionNotifier_.get(), &QSocketNotifier::activated, this, [this] { readConnection(); });
 }
 
 void RebaseEditorChannel::readConnection() {
-    QByteArray buffer(maxMessageSize, Qt::Uninitialized);
-    const ssize_t received = recv(connection_, buffer.data(), static_cast<size_t>(buffer.size()), 0);
-    if (received < 0 && (errno == EAGAIN || errno == EINTR))
+    const std::optional<QByteArray> message = receiveMessage(connection_);
+    if (!message)
         return;
-    if (received <= 0) {
+    if (message->isEmpty()) {
         // The peer went away: nobody is left to answer.
         connectionNotifier_->setEnabled(false);
         return;
     }
-    buffer.truncate(received);
     QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString text = decoder.decode(buffer);
+    const QString text = decoder.decode(*message);
     if (decoder.hasError())
         return;
     if (onMessage)
@@ -139,4 +217,12 @@ void RebaseEditorChannel::closeConnection() {
         close(connection_);
         connection_ = -1;
     }
+}
+
+void RebaseEditorChannel::closeWaiting() {
+    for (Waiting& entry : waiting_) {
+        entry.notifier.reset();
+        close(entry.descriptor);
+    }
+    waiting_.clear();
 }

@@ -5,12 +5,20 @@
 // per-user folder "tarn" (mode 0700) under XDG_RUNTIME_DIR (a private folder in the system's temporary
 // folder without one). Each channel has a socket of its own, named when it starts listening; the git run
 // of its window hands the path to tarn_ri in TARN_RI_SOCKET, so a second window never takes the first
-// one's requests. Only a peer that runs as this user is served (SO_PEERCRED); a new connection replaces
-// the one served before. Everything runs on the thread that owns the channel.
+// one's requests.
+//
+// The socket's folder keeps other users out, but any program of this user could connect too. So each
+// listening gets a one-time secret, handed to tarn_ri in TARN_RI_SECRET beside the path: a peer is
+// served only when it runs as this user (SO_PEERCRED) and its first message is "SECRET:" and that
+// secret. Connections wait unserved until they present it (a peer that presents anything else is closed
+// at once); the first that presents it is served and uses the secret up, and every other connection is
+// closed and refused from then on, so nobody can take the place of tarn_ri once it is talking to the
+// window. Everything runs on the thread that owns the channel.
 
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include <QObject>
 #include <QString>
@@ -22,6 +30,11 @@ class RebaseEditorChannel : public QObject {
 public:
     static constexpr qsizetype maxMessageSize = 65536;
     static inline const QString socketEnvironmentName = QStringLiteral("TARN_RI_SOCKET");
+    static inline const QString secretEnvironmentName = QStringLiteral("TARN_RI_SECRET");
+    // The first message of a peer: this prefix and the secret.
+    static inline const QString secretPrefix = QStringLiteral("SECRET:");
+    // Connections that may wait at once for their first message; more are refused.
+    static constexpr size_t maxWaitingConnections = 16;
 
     explicit RebaseEditorChannel(QObject* parent = nullptr);
     ~RebaseEditorChannel() override;
@@ -34,6 +47,8 @@ public:
     // Closes the connection and the socket and removes the socket file.
     void stop();
     QString socketPath() const { return socketPath_; }
+    // The secret of this listening (64 hexadecimal digits); empty while not listening.
+    QString secret() const { return secret_; }
     bool isConnected() const { return connection_ >= 0; }
 
     // Sends one message on the current connection; nothing without one.
@@ -45,13 +60,24 @@ public:
     std::function<void(const QString&)> onMessage;
 
 private:
+    struct Waiting {
+        int descriptor = -1;
+        std::unique_ptr<QSocketNotifier> notifier;
+    };
+
     void acceptConnection();
+    void readWaiting(int descriptor);
     void readConnection();
     void closeConnection();
+    void closeWaiting();
 
     int listener_ = -1;
     int connection_ = -1;
     QString socketPath_;
+    QString secret_;
+    // Whether a peer has presented the secret: it is good for one connection only.
+    bool secretUsed_ = false;
+    std::vector<Waiting> waiting_;
     std::unique_ptr<QSocketNotifier> listenerNotifier_;
     std::unique_ptr<QSocketNotifier> connectionNotifier_;
 };

@@ -92,21 +92,26 @@ void RepositoryManager::load() {
     // The entries are read before the file moves; the list saved later then keeps them, and the moved
     // file keeps what was left out.
     const bool salvaged = salvage();
-    if (FileManager::isReadableFile(*filePath_) && FileManager::moveAside(*filePath_)) {
-        const QString aside = *filePath_ + QStringLiteral(".bad");
+    const std::optional<QString> aside =
+        FileManager::isReadableFile(*filePath_) ? FileManager::moveAside(*filePath_) : std::nullopt;
+    if (aside) {
         TARN_LOG_ERROR("moved the repository list that failed to load to {}",
-                       FileManager::fileUrlText(aside));
+                       FileManager::fileUrlText(*aside));
         loadProblems_.push_back(
             QStringLiteral("The repository list could not be read whole; the file was kept as \"%1\".")
-                .arg(aside));
+                .arg(*aside));
     } else {
         canSave_ = false;
         TARN_LOG_ERROR("the repository list in {} failed to load and could not be moved aside: it will "
                        "not be saved over",
                        url);
-        loadProblems_.push_back(QStringLiteral("The repository list \"%1\" could not be read; changes to "
-                                               "the list will not be saved.")
-                                    .arg(*filePath_));
+        // Why it cannot be read, when that is so: no regular file (a FIFO, say), or no access.
+        QString unreadable;
+        const bool readable = FileManager::readRegularFile(*filePath_, &unreadable).has_value();
+        loadProblems_.push_back(
+            QStringLiteral("The repository list \"%1\" could not be read%2; changes to "
+                           "the list will not be saved.")
+                .arg(*filePath_, readable ? QString() : QStringLiteral(" (%1)").arg(unreadable)));
     }
     if (!salvaged)
         TARN_LOG_ERROR("no repository entry of {} could be read", url);
@@ -129,10 +134,11 @@ void RepositoryManager::take(const BtRepositoryManager& record) {
 }
 
 bool RepositoryManager::salvage() {
-    QFile file(*filePath_);
-    if (!file.open(QIODevice::ReadOnly))
+    // Never a blocking read: a FIFO in place of the file would hold the start for ever.
+    const std::optional<QByteArray> content = FileManager::readRegularFile(*filePath_);
+    if (!content)
         return false;
-    const QList<QByteArray> lines = file.readAll().split('\n');
+    const QList<QByteArray> lines = content->split('\n');
     // The list is written as the top-level keys followed by one "[[repository]]" table per entry, so
     // each entry can be given to the library with the top-level keys alone.
     std::vector<qsizetype> starts;

@@ -2,7 +2,10 @@
 // links it accepts, the end after an escaped exception, and a first launch on an empty profile with a
 // tarn_cli request as its argument, on a session bus of the test's own.
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <future>
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -19,9 +22,12 @@
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/WindowManager/WindowManager.h"
 #include "FakeWindowHost.h"
+#include "FifoTestSupport.h"
 #include "Git/GitEnvironment.h"
+#include "Git/GitRequestFactory.h"
 #include "Git/GitSystemConfig.h"
 #include "GitFixture.h"
+#include "GitRunSupport.h"
 #include "IsolatedProfile.h"
 #include "Models/GitModule.h"
 #include "Platform/TarnApplicationChannel.h"
@@ -230,6 +236,46 @@ TEST_F(AppDelegateLaunchTest, AFolderThatCannotBeOpenedShowsTheErrorWindowAtAFir
     ASSERT_TRUE(delegate_->mainMenu());
     ASSERT_NE(delegate_->mainMenu()->openPanel(), nullptr);
     delegate_->mainMenu()->openPanel()->reject();
+}
+
+// A repository with a FIFO for its configuration is refused with the file named, and the tab is not
+// left loading.
+TEST_F(AppDelegateLaunchTest, ARepositoryWhoseConfigurationIsAFifoShowsTheFileAtTheStart) {
+    tarn::test::InstalledErrorProvider errors;
+    const std::string config = path("repo/.git/config");
+    std::filesystem::remove(config);
+    ASSERT_EQ(::mkfifo(config.c_str(), 0600), 0);
+    AppDelegate::Services services;
+    services.showWelcomeWindow = [] {};
+    delegate_ = std::make_unique<AppDelegate>(*manager_, *defaults_, bus_.connection(), services);
+    delegate_->applicationWillFinishLaunching();
+    delegate_->applicationDidFinishLaunching({QStringLiteral("Tarn"), repository_});
+    ASSERT_TRUE(tarn::test::waitUntil([&] { return errors.provider->sheets.size() == 1; }));
+    const QString shown = errors.provider->sheets.front()->error.message();
+    EXPECT_TRUE(shown.contains("repo/.git/config\" is not a regular file")) << shown.toStdString();
+    ASSERT_EQ(manager_->managedWindows().size(), 1u);
+    EXPECT_FALSE(manager_->managedWindows().front()->gitModule());
+    EXPECT_TRUE(tarn::test::runningGitChildren().empty());
+}
+
+// Quitting ends a git that is still running, even one that no job can cancel.
+TEST_F(AppDelegateLaunchTest, QuittingEndsTheGitThatStillRuns) {
+    const std::string fifo = path("never-written");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::future<GitDataResponse> running = std::async(std::launch::async, [&] {
+        return gitRequestInFolder(repository_, {"config", "--file", QString::fromStdString(fifo), "--list"})
+            .executeData();
+    });
+    ASSERT_TRUE(tarn::test::eventually([] { return !tarn::test::runningGitChildren().empty(); }));
+    AppDelegate::Services services;
+    services.showWelcomeWindow = [] {};
+    delegate_ = std::make_unique<AppDelegate>(*manager_, *defaults_, bus_.connection(), services);
+    delegate_->applicationWillTerminate();
+    ASSERT_TRUE(tarn::test::endsWithoutAWriter(running, fifo));
+    const GitDataResponse response = running.get();
+    ASSERT_FALSE(response.has_value());
+    EXPECT_TRUE(response.error().isCanceled());
+    EXPECT_TRUE(tarn::test::runningGitChildren().empty());
 }
 
 TEST_F(AppDelegateLaunchTest, WhatTheRepositoryListLeftOutIsShownAfterTheLaunch) {

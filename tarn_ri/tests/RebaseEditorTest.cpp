@@ -1,10 +1,17 @@
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -123,6 +130,37 @@ TEST_F(RebaseEditorProgramTest, WithoutAWindowTheProgramFailsAndLeavesTheList) {
     EXPECT_EQ(runProgram(root_ / "rebase-merge/git-rebase-todo", "TARN_RI_SOCKET='" + missing.string() + "'"),
               1);
     EXPECT_EQ(read(root_ / "rebase-merge/git-rebase-todo"), "p " + kA + " one\n");
+}
+
+TEST_F(RebaseEditorProgramTest, PresentsTheSecretBeforeItsRequest) {
+    const fs::path list = root_ / "rebase-merge/git-rebase-todo";
+    write(list, "p " + kA + " one\n");
+    const std::string socketPath = (root_ / "window.sock").string();
+    const int listener = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socketPath.c_str(), sizeof(address.sun_path) - 1);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(::listen(listener, 1), 0);
+    int status = -1;
+    std::thread program(
+        [&] { status = runProgram(list, "TARN_RI_SOCKET='" + socketPath + "' TARN_RI_SECRET=s3cret"); });
+    const int connection = ::accept(listener, nullptr, nullptr);
+    ASSERT_GE(connection, 0);
+    std::vector<std::string> messages;
+    for (int index = 0; index < 2; ++index) {
+        std::string message(65536, '\0');
+        const ssize_t received = ::recv(connection, message.data(), message.size(), 0);
+        message.resize(static_cast<size_t>(std::max<ssize_t>(received, 0)));
+        messages.push_back(message);
+    }
+    ::send(connection, "CANCEL", 6, MSG_NOSIGNAL);
+    program.join();
+    ::close(connection);
+    ::close(listener);
+    EXPECT_EQ(messages, (std::vector<std::string>{"SECRET:s3cret", "EDIT_TODO:" + list.string()}));
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(read(list), "");
 }
 
 } // namespace

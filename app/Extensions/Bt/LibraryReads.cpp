@@ -194,9 +194,10 @@ GitResult<std::vector<RevisionHeader>> getRevisionHeaders(const GitModule& gitMo
             header.error
                 ? QCoreApplication::translate("RevisionHeader", "This commit cannot be read: %1").arg(reason)
                 : QString::fromUtf8(header.summary);
+        // Its time is unknown too: no date rather than the start of 1970.
         headers.push_back(RevisionHeader{
             identities[header.identity],
-            QDateTime::fromSecsSinceEpoch(header.author_time, Qt::UTC),
+            header.error ? QDateTime() : QDateTime::fromSecsSinceEpoch(header.author_time, Qt::UTC),
             message,
             header.has_body != 0,
             reason,

@@ -86,22 +86,34 @@ std::optional<FileTime> modificationDate(const QString& path) {
     return FileTime{static_cast<int64_t>(info.st_mtim.tv_sec), static_cast<int64_t>(info.st_mtim.tv_nsec)};
 }
 
-bool moveAside(const QString& path) {
+std::optional<QString> moveAside(const QString& path) {
     const QByteArray source = QFile::encodeName(path);
-    const QByteArray aside = QFile::encodeName(path + QStringLiteral(".bad"));
-    const auto fail = [&](int error) {
+    const auto fail = [&](int error) -> std::optional<QString> {
         TARN_LOG_ERROR("failed to move '{}' aside:\n{}", fileUrlText(path),
                        QString::fromLocal8Bit(std::strerror(error)));
-        return false;
+        return std::nullopt;
     };
     struct stat info {};
     if (::lstat(source.constData(), &info) != 0)
         return fail(errno);
-    if (::lstat(aside.constData(), &info) == 0 && ::remove(aside.constData()) != 0)
-        return fail(errno);
-    if (::rename(source.constData(), aside.constData()) != 0)
-        return fail(errno);
-    return true;
+    // Every copy set aside before is kept: the first free name of ".bad", ".bad.2", ".bad.3" and so on.
+    for (int number = 1;; ++number) {
+        const QString aside = path + QStringLiteral(".bad") +
+                              (number == 1 ? QString() : QLatin1Char('.') + QString::number(number));
+        const QByteArray target = QFile::encodeName(aside);
+        if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+            return aside;
+        if (errno == EEXIST)
+            continue;
+        // A file system that cannot refuse to replace: the name is checked first instead.
+        if (errno != EINVAL && errno != ENOSYS)
+            return fail(errno);
+        if (::lstat(target.constData(), &info) == 0)
+            continue;
+        if (::rename(source.constData(), target.constData()) != 0)
+            return fail(errno);
+        return aside;
+    }
 }
 
 bool isReadableFile(const QString& path) {

@@ -62,6 +62,9 @@ QString RevisionTableModel::stashSubject(const QString& message) {
 namespace {
 
 QString formatLocalRevisionDate(const QDateTime& local, const QDate& today) {
+    // A commit that could not be read has no date to show.
+    if (!local.isValid())
+        return QString();
     static const QLocale locale(QLocale::English, QLocale::UnitedStates);
     const qint64 days = local.date().daysTo(today);
     QString day;

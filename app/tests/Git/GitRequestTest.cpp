@@ -4,6 +4,8 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -13,6 +15,7 @@
 #include <QFileInfo>
 
 #include "AppTestSupport.h"
+#include "FifoTestSupport.h"
 #include "Git/ChildProcess.h"
 #include "Git/Commands/Remotes/OutputLineHandlers.h"
 #include "Git/GitLockFiles.h"
@@ -98,6 +101,41 @@ TEST_F(GitRequestTest, StandardOutputBytesStayRaw) {
     const GitResponse text = request({"cat-file", "blob", "HEAD:latin1.txt"}).execute(true);
     ASSERT_TRUE(text);
     EXPECT_EQ(text->stdOut, QString::fromUtf8("café\r\n"));
+}
+
+// git waits for ever on a FIFO that it reads as a configuration file: with a time limit, every kind of
+// run ends there with an error that says so, and no git is left behind.
+TEST_F(GitRequestTest, ARunThatOutlivesItsTimeLimitIsEndedAndSaysSo) {
+    const std::string fifo = path("never-written");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    GitRequest waiting = request({"config", "--file", qpath("never-written"), "--list"});
+    waiting.timeLimit = 300ms;
+    const QString expected = timeLimitText(QStringLiteral("git"), 300ms);
+    EXPECT_EQ(expected, QStringLiteral("git did not finish within 0.3 seconds and was ended."));
+    const std::function<std::optional<ResultError>()> runs[] = {
+        [&]() -> std::optional<ResultError> {
+            const GitResponse response = waiting.execute(true);
+            return response ? std::nullopt : std::optional(response.error().toResultError());
+        },
+        [&]() -> std::optional<ResultError> {
+            const GitDataResponse response = waiting.executeData();
+            return response ? std::nullopt : std::optional(response.error().toResultError());
+        },
+        [&]() -> std::optional<ResultError> {
+            JobMonitor monitor;
+            const ExecuteWithCallbackResponse response =
+                waiting.executeWithCallback({}, EnvPathMode::parent, {}, {}, &monitor);
+            return response ? std::nullopt : std::optional(response.error().toResultError());
+        },
+    };
+    for (const auto& run : runs) {
+        std::future<std::optional<ResultError>> running = std::async(std::launch::async, run);
+        ASSERT_TRUE(tarn::test::endsWithoutAWriter(running, fifo));
+        const std::optional<ResultError> error = running.get();
+        ASSERT_TRUE(error.has_value());
+        EXPECT_TRUE(error->description().contains(expected)) << error->description().toStdString();
+        EXPECT_TRUE(tarn::test::runningGitChildren().empty());
+    }
 }
 
 TEST_F(GitRequestTest, CommandLineText) {

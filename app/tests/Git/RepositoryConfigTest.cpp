@@ -135,7 +135,9 @@ TEST_F(RepositoryConfigTest, DamagedFileIsSetAsideAndReplaced) {
     const auto loaded = RepositoryConfig::loadFromDisk(*module_);
     EXPECT_TRUE(loaded.canSave);
     EXPECT_EQ(loaded.config->tabWidth(), 2u);
-    EXPECT_EQ(read_file(configFile() + ".bad"), "tab_width = = 3\n");
+    // The older copy set aside stays beside the new one.
+    EXPECT_EQ(read_file(configFile() + ".bad"), "an older damaged file\n");
+    EXPECT_EQ(read_file(configFile() + ".bad.2"), "tab_width = = 3\n");
     EXPECT_EQ(RepositoryConfig::readFromDisk(*module_)->tabWidth(), 2u);
     const auto lines =
         log.linesContaining("failed to load shared settings from file://" + configFile() + "\n");

@@ -176,10 +176,7 @@ protected:
 };
 
 TEST_F(RepositoryConfigTrustTest, NoProgramOfTheRepositoryRunsUntilItIsTrusted) {
-    const auto lister = [](const QString& folder) -> std::optional<QByteArray> {
-        const GitDataResponse listed = gitRequestInFolder(folder, Trust::listingArguments()).executeData();
-        return listed ? std::optional<QByteArray>(listed->stdoutData) : std::nullopt;
-    };
+    const Trust::Lister lister = listRepositoryConfiguration;
     EXPECT_TRUE(Trust::needsAnswer(defaults(), *gitModule, lister));
     QStringList keys;
     for (const Trust::NamedProgram& named : Trust::namedPrograms(*gitModule, lister))
@@ -262,10 +259,7 @@ TEST_F(RepositoryConfigTrustTest, ASubmodulesOwnProgramsAreHeldBackToo) {
     const auto status = [&] {
         return GetChangedFilesGitCommand().readWithGit(*gitModule, {}, false, false, nullptr).has_value();
     };
-    const auto lister = [](const QString& folder) -> std::optional<QByteArray> {
-        const GitDataResponse listed = gitRequestInFolder(folder, Trust::listingArguments()).executeData();
-        return listed ? std::optional<QByteArray>(listed->stdoutData) : std::nullopt;
-    };
+    const Trust::Lister lister = listRepositoryConfiguration;
     EXPECT_TRUE(Trust::needsAnswer(defaults(), *gitModule, lister));
     EXPECT_TRUE(status());
     EXPECT_FALSE(std::filesystem::exists(marker("sub-fsmonitor")));
@@ -275,14 +269,32 @@ TEST_F(RepositoryConfigTrustTest, ASubmodulesOwnProgramsAreHeldBackToo) {
     EXPECT_TRUE(std::filesystem::exists(marker("sub-fsmonitor")));
 }
 
+// Settings that cannot be listed (git ended at its time limit, say) may name anything: no git runs with
+// them until they can be listed again.
+TEST_F(RepositoryConfigTrustTest, SettingsThatCannotBeListedStopEveryRun) {
+    const Trust::Lister failing = [](const QString&) -> std::expected<QByteArray, Trust::ListingFailure> {
+        return std::unexpected(
+            Trust::ListingFailure{QStringLiteral("git did not finish within 20 seconds and was ended.")});
+    };
+    EXPECT_EQ(Trust::listingFailure(*gitModule, failing),
+              QStringLiteral("git did not finish within 20 seconds and was ended."));
+    EXPECT_FALSE(Trust::needsAnswer(defaults(), *gitModule, failing));
+    const GitResponse status = gitRequest(*gitModule, {"status", "--porcelain"}).execute(true);
+    EXPECT_FALSE(status.has_value());
+    EXPECT_EQ(markers(), std::vector<std::string>{});
+
+    // Once a file it comes from changes, the settings are listed again, and git runs with them held back.
+    git("repo", {"config", "core.bare", "false"});
+    EXPECT_EQ(Trust::listingFailure(*gitModule, listRepositoryConfiguration), std::nullopt);
+    readWithGit();
+    EXPECT_EQ(markers(), std::vector<std::string>{});
+}
+
 TEST_F(RepositoryConfigTrustTest, ARepositoryThatNamesNoProgramIsNeitherAskedNorChanged) {
     for (const char* key : {"filter.marker.process", "filter.a=b.clean", "filter.a=b.required",
                             "core.fsmonitor", "diff.conv.textconv"})
         git("repo", {"config", "--unset", key});
-    const auto lister = [](const QString& folder) -> std::optional<QByteArray> {
-        const GitDataResponse listed = gitRequestInFolder(folder, Trust::listingArguments()).executeData();
-        return listed ? std::optional<QByteArray>(listed->stdoutData) : std::nullopt;
-    };
+    const Trust::Lister lister = listRepositoryConfiguration;
     EXPECT_FALSE(Trust::needsAnswer(defaults(), *gitModule, lister));
     EXPECT_TRUE(Trust::guardEnvironment(defaults(), *gitModule, lister).isEmpty());
     EXPECT_FALSE(gitRequest(*gitModule, {"status"}).env.has_value());

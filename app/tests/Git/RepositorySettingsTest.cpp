@@ -69,17 +69,18 @@ TEST_F(RepositorySettingsTest, ChangesByAnotherProcessAreSeenToTheNanosecond) {
     EXPECT_EQ(tab.worktreeConfig->draftMessage(), QString("from elsewhere"));
 }
 
-TEST_F(RepositorySettingsTest, MoveAsideReplacesAnOlderBackupAndReportsAMissingFile) {
+TEST_F(RepositorySettingsTest, MoveAsideKeepsAnOlderBackupAndReportsAMissingFile) {
     write_file("config.toml", "new");
     write_file("config.toml.bad", "old");
-    EXPECT_TRUE(FileManager::moveAside(qs(path("config.toml"))));
-    EXPECT_EQ(read_file("config.toml.bad"), "new");
+    EXPECT_EQ(FileManager::moveAside(qs(path("config.toml"))), qs(path("config.toml.bad.2")));
+    EXPECT_EQ(read_file("config.toml.bad"), "old");
+    EXPECT_EQ(read_file("config.toml.bad.2"), "new");
     EXPECT_FALSE(std::filesystem::exists(path("config.toml")));
 
     tarn::test::LogCapture log;
-    EXPECT_FALSE(FileManager::moveAside(qs(path("config.toml"))));
+    EXPECT_EQ(FileManager::moveAside(qs(path("config.toml"))), std::nullopt);
     EXPECT_EQ(log.linesContaining("failed to move 'file://" + path("config.toml") + "' aside:\n").size(), 1u);
-    EXPECT_EQ(read_file("config.toml.bad"), "new");
+    EXPECT_EQ(read_file("config.toml.bad.2"), "new");
 }
 
 TEST(FileTimeTest, AbsentTimesAreEqualAndNanosecondsCount) {

@@ -1,3 +1,7 @@
+#include <sys/stat.h>
+
+#include <future>
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -5,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include "AppTestSupport.h"
+#include "FifoTestSupport.h"
 #include "Platform/UserDefaults.h"
 #include "Services/RepositoryManager.h"
 
@@ -113,19 +118,55 @@ TEST_F(RepositoryListFileTest, ABadEntryIsLeftOutAndTheOthersAreKept) {
 }
 
 TEST_F(RepositoryListFileTest, AFileThatCannotBeSetAsideIsNotSavedOver) {
+    // A name so long that no name with ".bad" added can exist keeps the file from moving.
+    const QString longFile = folder.filePath(QString(250, QLatin1Char('r')) + QStringLiteral(".toml"));
     const QByteArray damaged = head + entry("/s/a", "opened = -5\n");
-    write(file(), damaged);
-    // A folder with content where the damaged file would go keeps it from moving.
-    ASSERT_TRUE(folder.mkpath(aside() + QStringLiteral("/occupied")));
-    RepositoryManager manager = loaded();
+    write(longFile, damaged);
+    RepositoryManager manager(longFile);
+    manager.load();
     EXPECT_FALSE(manager.canSave());
     ASSERT_FALSE(manager.loadProblems().isEmpty());
     EXPECT_TRUE(manager.loadProblems().back().contains(QStringLiteral("will not be saved")));
 
     manager.addRepositories({"/s/other"}, true);
     manager.save();
-    EXPECT_EQ(read(file()), damaged);
+    EXPECT_EQ(read(longFile), damaged);
     EXPECT_FALSE(log.linesContaining("not saving the repository list over").empty());
+}
+
+TEST_F(RepositoryListFileTest, EveryCopySetAsideIsKept) {
+    const QByteArray first = "source_dirs = [\"/first/\n" + entry("/s/a");
+    const QByteArray second = "source_dirs = [\"/second/\n" + entry("/s/b");
+    write(file(), first);
+    EXPECT_TRUE(loaded().canSave());
+    write(file(), second);
+    const RepositoryManager manager = loaded();
+    EXPECT_TRUE(manager.canSave());
+    EXPECT_EQ(read(aside()), first);
+    EXPECT_EQ(read(aside() + QStringLiteral(".2")), second);
+    ASSERT_EQ(manager.loadProblems().size(), 1);
+    EXPECT_TRUE(manager.loadProblems().front().contains("\"" + aside() + ".2\""))
+        << manager.loadProblems().front().toStdString();
+}
+
+TEST_F(RepositoryListFileTest, AFifoInPlaceOfTheFileDoesNotBlockTheLoad) {
+    const QByteArray name = QFile::encodeName(file());
+    ASSERT_EQ(::mkfifo(name.constData(), 0600), 0);
+    std::future<RepositoryManager> loading = std::async(std::launch::async, [this] { return loaded(); });
+    ASSERT_TRUE(tarn::test::endsWithoutAWriter(loading, name.toStdString()));
+    const RepositoryManager manager = loading.get();
+    EXPECT_TRUE(manager.repositories.empty());
+    EXPECT_FALSE(manager.canSave());
+    ASSERT_FALSE(manager.loadProblems().isEmpty());
+    EXPECT_TRUE(manager.loadProblems().back().contains("\"" + file() + "\""))
+        << manager.loadProblems().back().toStdString();
+    EXPECT_TRUE(manager.loadProblems().back().contains(QStringLiteral("not a regular file")))
+        << manager.loadProblems().back().toStdString();
+    // The FIFO stays where it is, and nothing is written over it.
+    struct stat info {};
+    ASSERT_EQ(::lstat(name.constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    EXPECT_FALSE(QFile::exists(aside()));
 }
 
 TEST_F(RepositoryListFileTest, AWholeFileAndAMissingOneLoadWithoutProblems) {

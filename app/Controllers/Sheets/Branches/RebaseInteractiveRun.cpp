@@ -56,7 +56,8 @@ bool RebaseInteractiveRun::start() {
         gitEnded({});
         return false;
     }
-    const EnvPairs environment{{RebaseEditorChannel::socketEnvironmentName, channel_->socketPath()}};
+    const EnvPairs environment{{RebaseEditorChannel::socketEnvironmentName, channel_->socketPath()},
+                               {RebaseEditorChannel::secretEnvironmentName, channel_->secret()}};
     gitThread_ = std::thread([this, setup = setup_, environment] {
         GitResult<> result =
             RebaseInteractiveGitCommand::execute(*setup.gitModule, setup.destination.get(), setup.signingKey,

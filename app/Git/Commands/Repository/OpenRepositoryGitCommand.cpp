@@ -9,6 +9,7 @@
 #include "Extensions/Bt/BtCall.h"
 #include "Extensions/Foundation/FileManagerExtensions.h"
 #include "Extensions/Stopwatch.h"
+#include "Git/Commands/Repository/RepositoryFilesCheck.h"
 #include "Git/GitConfigFile.h"
 #include "Git/GitRequestFactory.h"
 #include "Models/Submodule.h"
@@ -23,7 +24,8 @@ bool isDirectory(const QString& path) {
 // Whether git takes the folder for a bare repository (reading that runs no program of the folder's).
 bool isBareRepository(const QString& folder) {
     const GitResponse answer =
-        gitRequestInFolder(folder, {QStringLiteral("rev-parse"), QStringLiteral("--is-bare-repository")})
+        gitRequestInFolder(folder, {QStringLiteral("rev-parse"), QStringLiteral("--is-bare-repository")},
+                           {.timeLimit = openingTimeLimit})
             .execute(true);
     return answer && answer->stdOut.trimmed() == QLatin1String("true");
 }
@@ -36,6 +38,12 @@ ResultError openingFailure(const QString& path, const QString& libraryText) {
     if (!info.exists())
         return ResultError::btError(
             QStringLiteral("Cannot open \"%1\": there is no such folder.").arg(shown));
+    // The library may have refused a file of the repository that git would wait on, too.
+    if (const auto directories = OpenRepositoryGitCommand::executeRepositoryRoot(path)) {
+        if (const std::optional<QString> irregular = RepositoryFilesCheck::firstIrregularFile(
+                directories->commonGitDir, directories->worktreeGitDir))
+            return ResultError::btError(RepositoryFilesCheck::irregularFileError(path, *irregular));
+    }
     if (info.isDir() && isBareRepository(path))
         return ResultError::btError(
             QStringLiteral(
@@ -70,6 +78,14 @@ GitResult<std::shared_ptr<const GitModule>> OpenRepositoryGitCommand::execute(co
         return gitFailure(openingFailure(path, record.error().text));
     }
     auto module = gitModule(std::move(*record).share());
+    // A repository whose HEAD, configuration or included file is no regular file would hold every git
+    // there for ever: it is refused with the file named.
+    if (const std::optional<QString> irregular =
+            RepositoryFilesCheck::firstIrregularFile(module->commonGitDir(), module->worktreeGitDir())) {
+        const QString text = RepositoryFilesCheck::irregularFileError(module->path(), *irregular);
+        TARN_LOG_ERROR("{}", text);
+        return gitFailure(ResultError::btError(text));
+    }
     stopwatch.traceElapsedTime();
     return module;
 }
@@ -134,12 +150,15 @@ GitResult<GitDirectories> OpenRepositoryGitCommand::executeRepositoryRoot(const 
     if (isDirectory(dotGit))
         return gitDirectories(dotGit);
     if (QFileInfo::exists(dotGit)) {
-        QFile file(dotGit);
-        if (!file.open(QIODevice::ReadOnly)) {
-            TARN_LOG_ERROR("{}", file.errorString());
-            return gitFailure(ResultError::exception(file.errorString()));
+        // Never a blocking read: a FIFO in place of the file would hold the caller for ever.
+        QString why;
+        const std::optional<QByteArray> content = FileManager::readRegularFile(dotGit, &why);
+        if (!content) {
+            const QString text = QStringLiteral("%1: %2").arg(dotGit, why);
+            TARN_LOG_ERROR("{}", text);
+            return gitFailure(ResultError::exception(text));
         }
-        QString text = QString::fromUtf8(file.readAll());
+        QString text = QString::fromUtf8(*content);
         if (text.startsWith(QLatin1String("gitdir: ")))
             text.remove(0, 8);
         text = text.trimmed();
@@ -160,10 +179,11 @@ GitDirectories OpenRepositoryGitCommand::gitDirectories(const QString& gitDir) {
 }
 
 std::optional<QString> OpenRepositoryGitCommand::readCommonDir(const QString& gitDir) {
-    QFile file(gitDir + QStringLiteral("/commondir"));
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> content =
+        FileManager::readRegularFile(gitDir + QStringLiteral("/commondir"));
+    if (!content)
         return std::nullopt;
-    QString text = QString::fromUtf8(file.readAll());
+    QString text = QString::fromUtf8(*content);
     while (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r')))
         text.chop(1);
     if (text.isEmpty())

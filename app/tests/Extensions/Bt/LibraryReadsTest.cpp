@@ -183,6 +183,9 @@ TEST_F(LibraryReadsTest, AnUnreadableCommitSaysWhyAndTheOthersRead) {
         << (*headers)[1].message.toStdString();
     EXPECT_TRUE((*headers)[1].message.contains(QString::fromStdString(broken)));
     EXPECT_EQ((*headers)[1].author->name(), "");
+    // Its date is unknown, not the start of 1970.
+    EXPECT_TRUE((*headers)[0].authorDate.isValid());
+    EXPECT_FALSE((*headers)[1].authorDate.isValid());
 }
 
 } // namespace

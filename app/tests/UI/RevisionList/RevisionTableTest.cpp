@@ -158,6 +158,13 @@ TEST_F(RevisionTableFixture, DateCellsShowTheCommitsLocalTime) {
     tzset();
 }
 
+// A commit that could not be read has no date: its cell stays empty rather than show the start of 1970.
+TEST(RevisionTableDates, AnUnknownDateShowsNoText) {
+    EXPECT_EQ(RevisionTableModel::formatRevisionDate(QDateTime(), QDateTime(QDate(2025, 6, 1), QTime(12, 0))),
+              QString());
+    EXPECT_FALSE(RevisionTableModel::formatRevisionDate(QDateTime::fromSecsSinceEpoch(0)).isEmpty());
+}
+
 TEST_F(RevisionTableFixture, HeaderPagesChangeTheirRowsAndALongerPageOnlyInserts) {
     const std::string repo = makeHistory("merge");
     opened = open(repo);

@@ -99,6 +99,29 @@ protected:
         return result.value_or(gitFailure(ResultError::generic("no end")));
     }
 
+    // A rebase started with a shell script of this body as git's editor, and what it has reported.
+    struct WatchedRun {
+        std::unique_ptr<RebaseInteractiveRun> run;
+        bool loaded = false;
+        std::optional<GitResult<>> result;
+    };
+    std::unique_ptr<WatchedRun> startWithEditor(const std::string& name, const std::string& body) {
+        const std::string editor = path(name);
+        write_file(editor, "#!/bin/sh\n" + body);
+        fs::permissions(editor, fs::perms::owner_all);
+        auto given = setup(at(a_));
+        given.editorPath = qs(editor);
+        auto watched = std::make_unique<WatchedRun>();
+        watched->run = std::make_unique<RebaseInteractiveRun>(given);
+        WatchedRun* shown = watched.get();
+        QObject::connect(shown->run.get(), &RebaseInteractiveRun::todoListLoaded,
+                         [shown] { shown->loaded = true; });
+        QObject::connect(shown->run.get(), &RebaseInteractiveRun::finished,
+                         [shown] { shown->result = shown->run->result(); });
+        EXPECT_TRUE(shown->run->start());
+        return watched;
+    }
+
     std::string log() { return git(repo_, {"log", "--format=%s%n%b|"}); }
     std::string tree(const std::string& revision) { return git(repo_, {"rev-parse", revision + "^{tree}"}); }
     bool rebaseInProgress() { return fs::exists(repo_ + "/.git/rebase-merge"); }
@@ -320,21 +343,11 @@ TEST_F(RebaseInteractiveRunTest, TheListOfAnotherRepositoryIsRefused) {
     const std::string foreign = path("other/.git/rebase-merge/git-rebase-todo");
     write_file(foreign, "p 1234567 keep me\n");
     // An editor that asks the window about another repository's list in place of the one git gave it.
-    const std::string editor = path("asks-for-another");
-    write_file(editor,
-               "#!/bin/sh\nexec '" + bundledRebaseHelperPath().toStdString() + "' '" + foreign + "'\n");
-    fs::permissions(editor, fs::perms::owner_all);
-    auto given = setup(at(a_));
-    given.editorPath = qs(editor);
-    RebaseInteractiveRun run(given);
-    bool loaded = false;
-    std::optional<GitResult<>> result;
-    QObject::connect(&run, &RebaseInteractiveRun::todoListLoaded, [&] { loaded = true; });
-    QObject::connect(&run, &RebaseInteractiveRun::finished, [&] { result = run.result(); });
-    ASSERT_TRUE(run.start());
-    ASSERT_TRUE(tarn::test::waitUntil([&] { return result.has_value(); }, std::chrono::minutes(2)));
-    EXPECT_FALSE(loaded);
-    EXPECT_FALSE(result->has_value());
+    const auto watched = startWithEditor(
+        "asks-for-another", "exec '" + bundledRebaseHelperPath().toStdString() + "' '" + foreign + "'\n");
+    ASSERT_TRUE(tarn::test::waitUntil([&] { return watched->result.has_value(); }, std::chrono::minutes(2)));
+    EXPECT_FALSE(watched->loaded);
+    EXPECT_FALSE(watched->result->has_value());
     EXPECT_EQ(read_file(foreign), "p 1234567 keep me\n");
     EXPECT_EQ(git(repo_, {"rev-parse", "HEAD"}), head);
     EXPECT_FALSE(rebaseInProgress());
@@ -378,11 +391,70 @@ TEST_F(RebaseInteractiveRunTest, APeerOfAnotherUserIsRefused) {
     EXPECT_TRUE(messages.empty());
     EXPECT_FALSE(channel.isConnected());
 
-    const int own = connectAndSend("CONTINUE_REBASE:same user");
+    const int own = connectAndSend(("SECRET:" + channel.secret()).toStdString().c_str());
     ASSERT_GE(own, 0);
+    ::send(own, "CONTINUE_REBASE:same user", std::strlen("CONTINUE_REBASE:same user"), 0);
     EXPECT_TRUE(tarn::test::waitUntil([&] { return !messages.empty(); }));
     EXPECT_EQ(messages, std::vector<QString>{"CONTINUE_REBASE:same user"});
     ::close(own);
+}
+
+// Another process of this user that connects to the window's socket and sends text, as a stranger would:
+// true when the window closed the connection without answering.
+bool strangerIsRefused(const QString& socketPath, const std::string& text) {
+    const QByteArray socketName = socketPath.toUtf8();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int descriptor = ::socket(AF_UNIX, SOCK_SEQPACKET, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, socketName.constData(), sizeof(address.sun_path) - 1);
+        if (::connect(descriptor, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0)
+            ::_exit(2);
+        ::send(descriptor, text.data(), text.size(), MSG_NOSIGNAL);
+        ::send(descriptor, "CONTINUE_REBASE:", 16, MSG_NOSIGNAL);
+        char reply[16];
+        ::_exit(::recv(descriptor, reply, sizeof(reply), 0) <= 0 ? 0 : 1);
+    }
+    int status = -1;
+    EXPECT_TRUE(tarn::test::waitUntil([&] { return ::waitpid(child, &status, WNOHANG) == child; }));
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST_F(RebaseInteractiveRunTest, StrangersAreRefusedAndTheRebaseGoesOn) {
+    // tarn_ri, as git starts it, but only once the strangers have had their turn.
+    const std::string gate = path("gate");
+    const auto watched =
+        startWithEditor("waits-for-the-gate", "while [ ! -e '" + gate + "' ]; do sleep 0.05; done\nexec '" +
+                                                  bundledRebaseHelperPath().toStdString() + "' \"$@\"\n");
+    RebaseInteractiveRun& run = *watched->run;
+    const bool& loaded = watched->loaded;
+    std::optional<GitResult<>>& result = watched->result;
+    const QString socketPath = run.socketPath();
+
+    // One stranger connects first and stays silent; another asks for the right list without the secret.
+    const int silent = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_NONBLOCK, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socketPath.toUtf8().constData(), sizeof(address.sun_path) - 1);
+    ASSERT_EQ(::connect(silent, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    EXPECT_TRUE(strangerIsRefused(socketPath, "EDIT_TODO:" + repo_ + "/.git/rebase-merge/git-rebase-todo"));
+    EXPECT_TRUE(strangerIsRefused(socketPath, "SECRET:" + std::string(64, '0')));
+    EXPECT_FALSE(loaded);
+
+    write_file(gate, "");
+    ASSERT_TRUE(tarn::test::waitUntil([&] { return loaded; }, std::chrono::minutes(2)));
+    // Once tarn_ri is served, the silent connection is closed and nobody else gets in.
+    char byte = 0;
+    EXPECT_EQ(::recv(silent, &byte, 1, 0), 0);
+    ::close(silent);
+    EXPECT_TRUE(strangerIsRefused(socketPath, "EDIT_TODO:" + repo_ + "/.git/rebase-merge/git-rebase-todo"));
+
+    run.todoList()[0]->command = InteractiveRebaseCommand::drop;
+    ASSERT_TRUE(run.submit(false, false));
+    ASSERT_TRUE(tarn::test::waitUntil([&] { return result.has_value(); }, std::chrono::minutes(2)));
+    ASSERT_TRUE(result->has_value()) << result->error().description().toStdString();
+    EXPECT_EQ(log(), "C\n|\nB\nbody of B\n|\nA\n|\n");
 }
 
 TEST_F(RebaseInteractiveRunTest, AFixupWithItsOwnMessageKeepsIt) {

@@ -1,6 +1,11 @@
-#include <filesystem>
-#include <sstream>
+#include <sys/stat.h>
 
+#include <filesystem>
+#include <future>
+#include <sstream>
+#include <vector>
+
+#include "FifoTestSupport.h"
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
 #include "GitFixture.h"
 
@@ -103,6 +108,49 @@ TEST_F(OpenRepositoryGitCommandTest, AFolderThatCannotBeOpenedSaysWhy) {
                                        QStringLiteral("\": ") + c.reason))
             << message.toStdString();
         EXPECT_FALSE(message.contains(QStringLiteral("contact Tarn support"))) << message.toStdString();
+    }
+}
+
+// A FIFO in place of a file that git reads as it starts would hold every git in the repository for ever:
+// the opening names it and refuses the repository, and no git is left waiting on it.
+TEST_F(OpenRepositoryGitCommandTest, AFifoInPlaceOfAGitFileIsNamedAndNoGitWaitsOnIt) {
+    struct Case {
+        const char* name;
+        // Relative to the repository's folder.
+        std::string fifo;
+        std::vector<std::string> config;
+    };
+    const Case cases[] = {
+        {"config", ".git/config", {}},
+        {"HEAD", ".git/HEAD", {}},
+        {"the branch HEAD names", ".git/refs/heads/main", {}},
+        {"an included file", "included.cfg", {"include.path", "../included.cfg"}},
+        {"a conditionally included file", ".git/more.cfg", {"includeIf.gitdir:/elsewhere/.path", "more.cfg"}},
+        {"the index", ".git/index", {}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const std::string repository = std::string("repo-") + std::to_string(&test - cases);
+        init_repository(repository);
+        commit_file(repository, "a.txt", "a\n", "first");
+        if (!test.config.empty())
+            git(path(repository), {"config", test.config[0], test.config[1]});
+        const std::string fifo = path(repository + "/" + test.fifo);
+        std::filesystem::remove(fifo);
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+
+        const QString folder = qs(path(repository));
+        std::future<GitResult<std::shared_ptr<const GitModule>>> opening =
+            std::async(std::launch::async, [&] { return OpenRepositoryGitCommand::execute(folder); });
+        ASSERT_TRUE(tarn::test::endsWithoutAWriter(opening, fifo));
+        const auto opened = opening.get();
+        ASSERT_FALSE(opened.has_value());
+        const QString message = opened.error().message();
+        EXPECT_TRUE(message.startsWith(QStringLiteral("Cannot open \"%1\": ").arg(folder)))
+            << message.toStdString();
+        EXPECT_TRUE(message.contains(qs(repository + "/" + test.fifo + "\" is not a regular file")))
+            << message.toStdString();
+        EXPECT_TRUE(tarn::test::runningGitChildren().empty());
     }
 }
 

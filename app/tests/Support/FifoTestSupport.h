@@ -1,0 +1,58 @@
+#pragma once
+
+// For the tests of files that must never be read with a blocking open (a FIFO in place of a file): waiting
+// for the work without hanging when it does block, and the git processes that the test process left
+// running.
+
+#include <fcntl.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace tarn::test {
+
+// Waits for work that must never wait for a writer of the FIFO at fifo. When it is still running after a
+// minute (a reader blocked in its open or read), a writer that comes and goes lets that reader go on, so
+// that the test fails instead of hanging; false then.
+template <typename Value> bool endsWithoutAWriter(std::future<Value>& work, const std::string& fifo) {
+    if (work.wait_for(std::chrono::minutes(1)) == std::future_status::ready)
+        return true;
+    const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    if (writer >= 0)
+        ::close(writer);
+    work.wait();
+    return false;
+}
+
+// The git processes that this process started and that still run (zombies left out).
+inline std::vector<pid_t> runningGitChildren() {
+    std::vector<pid_t> found;
+    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::ifstream stat(entry.path() / "stat");
+        const std::string text((std::istreambuf_iterator<char>(stat)), {});
+        const size_t open = text.find('(');
+        const size_t close = text.rfind(')');
+        if (open == std::string::npos || close == std::string::npos || close + 4 >= text.size())
+            continue;
+        std::istringstream rest(text.substr(close + 2));
+        std::string state;
+        pid_t parent = 0;
+        rest >> state >> parent;
+        if (parent == ::getpid() && state != "Z" && text.substr(open + 1, close - open - 1) == "git")
+            found.push_back(static_cast<pid_t>(std::stol(name)));
+    }
+    return found;
+}
+
+} // namespace tarn::test
