@@ -79,7 +79,7 @@ const std::vector<Entry>& table() {
             {Command::copy, "Copy", "Ctrl+C"},
             {Command::find, "Find", "Ctrl+F"},
             {Command::findNext, "Find Next", "Ctrl+G", nullptr, "F3"},
-            {Command::findPrevious, "Find Previous", "Ctrl+Shift+G", nullptr, "Shift+F3"},
+            {Command::findPrevious, "Find Previous", "", "Shift+F3"},
         };
         std::vector<Entry> made;
         for (const Row& row : rows) {

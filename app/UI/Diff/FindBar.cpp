@@ -84,9 +84,13 @@ FindBar::Command FindBar::commandForKey(const QKeyEvent& key, bool inField) {
         return Command::next;
     if (matchesAny(key, KeyShortcuts::Command::findPrevious))
         return Command::previous;
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    // Shift with Ctrl+G goes back, as Shift does with the other keys that go on; the window gives
+    // Ctrl+Shift+G to New Tag, so it is a key of the text views and their find bars only.
+    if (key.key() == Qt::Key_G && modifiers == (Qt::ControlModifier | Qt::ShiftModifier))
+        return Command::previous;
     if (!inField)
         return Command::none;
-    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
     switch (key.key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:

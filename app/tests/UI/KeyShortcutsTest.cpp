@@ -65,7 +65,7 @@ TEST(KeyShortcuts, TheLinuxConventions) {
         {Command::showInFileManager, {"Ctrl+Alt+O"}},
         {Command::newWindow, {"Ctrl+N"}},
         {Command::findNext, {"Ctrl+G", "F3"}},
-        {Command::findPrevious, {"Ctrl+Shift+G", "Shift+F3"}},
+        {Command::findPrevious, {"Shift+F3"}},
     };
     for (const auto& c : cases) {
         QList<QKeySequence> expected;

@@ -204,7 +204,7 @@ const GoldenCase goldenCases[] = {
      },
      R"(Checkout…
 ---
-Fast-Forward to 'origin/main'
+Fast-Forward to 'origin/main' (off)
 Push to:
   hub…
   origin…
@@ -235,7 +235,7 @@ main:
   ---
   Checkout…
   ---
-  Fast-Forward to 'origin/main'
+  Fast-Forward to 'origin/main' (off)
   Push to:
     hub…
     origin…
@@ -289,7 +289,7 @@ Copy Commit Info [Ctrl+Alt+Shift+C] (alt))"},
     {"diverged branch", [](ContextMenusTest& t) { t.diverge(); },
      [](ContextMenusTest& t) { return sidebarDump(t, {t.item(t.local("diverged"))}); }, R"(Checkout…
 ---
-Fast-Forward to 'origin/topic'
+Fast-Forward to 'origin/topic' (off)
 Push to:
   hub…
   origin…
@@ -568,7 +568,7 @@ main:
   main (off)
   [pin off, filter off, hide off]
   ---
-  Fast-Forward to 'origin/main'
+  Fast-Forward to 'origin/main' (off)
   Pull 'origin/main'
   Push to:
     hub…

@@ -498,8 +498,16 @@ TEST_F(SheetLayoutTest, EverySheetAndWindowFitsItsContent) {
         const Opened opened = row.open();
         ASSERT_NE(opened.widget, nullptr);
         ASSERT_TRUE(waitUntil([&] { return opened.widget->isVisible(); }));
-        QCoreApplication::processEvents();
-        for (const std::string& problem : layoutProblems(*opened.widget, opened.mustShowWhole))
+        // Content that a job delivers after the sheet is up (a commit's details) is laid out in later
+        // rounds of the event loop: the layout is judged once it has settled.
+        std::vector<std::string> problems;
+        waitUntil(
+            [&] {
+                problems = layoutProblems(*opened.widget, opened.mustShowWhole);
+                return problems.empty();
+            },
+            std::chrono::seconds(3));
+        for (const std::string& problem : problems)
             ADD_FAILURE() << row.name << ": " << problem;
         if (opened.check)
             opened.check();

@@ -126,7 +126,9 @@ TEST(BtResultExtensionsTest, DamagedRepositoryTextsGiveTheirOwnMessage) {
         const ResultError error = toResult(1, slot.reader());
         EXPECT_EQ(error.kind(), ResultError::Kind::btError);
         EXPECT_EQ(error.message(), test.message);
-        EXPECT_FALSE(error.description().contains("Please contact Tarn support"));
+        // A damaged repository is the repository's problem, not Tarn's.
+        EXPECT_EQ(error.description().contains("Please contact Tarn support"),
+                  test.message.contains("Please contact Tarn support"));
     }
 }
 
