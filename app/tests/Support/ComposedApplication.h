@@ -1,10 +1,10 @@
 #pragma once
 
-// The application as main composes it: the delegate with every installer it calls, launched over real
-// windows on the offscreen platform (a window manager on the Qt window host, with the main menu on each
-// window), on a profile and a session bus of the test's own. Tests of wiring open their repositories
-// here and reach a feature the way a user does (the main menu and its keys, the toolbar, a tab's own
-// views and menus), so that what they find is what the running application has.
+// The application as main composes it (AppDelegateComposition, with every installer the delegate calls),
+// launched over real windows on the offscreen platform (a window manager on the Qt window host, with the main
+// menu on each window), on a profile and a session bus of the test's own. Tests of wiring open their
+// repositories here and reach a feature the way a user does (the main menu and its keys, the toolbar, a tab's
+// own views and menus), so that what they find is what the running application has.
 
 #include <memory>
 #include <string>
@@ -13,9 +13,11 @@
 #include <QEvent>
 
 #include "AppDelegate.h"
+#include "AppDelegateComposition.h"
 #include "AppTestSupport.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/Repository/RepositoryController.h"
+#include "Controllers/Sheets/ErrorSheetProvider.h"
 #include "Controllers/WindowManager/RepositoryTabList.h"
 #include "Controllers/WindowManager/TabbedMainWindow.h"
 #include "Controllers/WindowManager/TabbedWindowHost.h"
@@ -26,6 +28,7 @@
 #include "Jobs/JobQueue.h"
 #include "Platform/UserDefaults.h"
 #include "PrivateSessionBus.h"
+#include "Services/RepositoryManager.h"
 
 namespace tarn::test {
 
@@ -41,11 +44,12 @@ protected:
         FsMonitor::setObservers(std::make_shared<RepositoryTabList>(*manager_));
         applicationDefaults_ =
             std::make_unique<UserDefaults>(profile_.folder("config") + QStringLiteral("/Tarn/defaults.json"));
-        AppDelegate::Services services;
-        services.hasSourceFolders = [] { return true; };
-        delegate_ = std::make_unique<AppDelegate>(*manager_, *applicationDefaults_, bus_.connection(),
-                                                  std::move(services));
-        delegate_->applicationWillFinishLaunching();
+        // A user who has been through the welcome window: the repository list has a source folder.
+        savedSourceFolders_ = RepositoryManager::shared().sourceDirs;
+        RepositoryManager::shared().sourceDirs = {QString::fromStdString(root())};
+        composition_ =
+            std::make_unique<AppDelegateComposition>(*manager_, *applicationDefaults_, bus_.connection());
+        delegate_ = &composition_->delegate();
         delegate_->applicationDidFinishLaunching({QStringLiteral("Tarn")});
     }
     void TearDown() override {
@@ -54,7 +58,11 @@ protected:
                 EXPECT_TRUE(waitUntil([&] { return !controller->jobQueue()->hasRunningJobs(); }));
             }
         }
-        delegate_.reset();
+        delegate_ = nullptr;
+        composition_.reset();
+        // The error window the composition installed for the whole program goes with the test.
+        ErrorSheetProvider::setShared(nullptr);
+        RepositoryManager::shared().sourceDirs = savedSourceFolders_;
         FsMonitor::setObservers(nullptr);
         manager_.reset();
         host_.reset();
@@ -85,7 +93,9 @@ protected:
     std::unique_ptr<TabbedWindowHost> host_;
     std::unique_ptr<WindowManager> manager_;
     std::unique_ptr<UserDefaults> applicationDefaults_;
-    std::unique_ptr<AppDelegate> delegate_;
+    std::unique_ptr<AppDelegateComposition> composition_;
+    AppDelegate* delegate_ = nullptr;
+    QStringList savedSourceFolders_;
 };
 
 } // namespace tarn::test
