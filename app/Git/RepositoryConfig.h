@@ -62,8 +62,8 @@ public:
     static const std::shared_ptr<const RepositoryConfig>& defaultConfig();
 
     // The settings of the module's repository. A missing file is created from the legacy file (or the
-    // defaults); a file the library cannot load is logged and, when it is readable and can be moved
-    // aside as "config.toml.bad", replaced the same way; otherwise the defaults with canSave false.
+    // defaults); a file the library cannot load is logged and, when it is readable and can be set aside
+    // ("config.toml.bad", or ".bad.2" and on beside earlier copies), replaced; else defaults, canSave false.
     static Loaded loadFromDisk(const GitModule& gitModule);
     // Only reads: the file, else the legacy file, else the defaults; nothing is logged, moved or written.
     static std::shared_ptr<const RepositoryConfig> readFromDisk(const GitModule& gitModule);
