@@ -27,6 +27,7 @@
 #include "Controllers/Sheets/AlertSheetController.h"
 #include "Controllers/Sheets/Branches/CreateBranchWindowController.h"
 #include "Controllers/Sheets/Branches/CreateTagController.h"
+#include "Controllers/Sheets/Remotes/PushMultipleBranchesWindowController.h"
 #include "Controllers/Sheets/SheetPresenter.h"
 #include "Controllers/Sheets/Stashes/StashSheets.h"
 #include "Controllers/Sheets/Worktrees/WorktreeSheets.h"
@@ -39,7 +40,11 @@
 #include "UI/FileContent/BinaryContentActions.h"
 #include "UI/KeyShortcuts.h"
 #include "UI/NotificationNames.h"
+#include "UI/RevisionList/RevisionTableView.h"
+#include "UI/RevisionList/RevisionsDataSource.h"
 #include "UI/Sidebar/SidebarController.h"
+#include "UI/Sidebar/SidebarItems.h"
+#include "UI/Sidebar/SidebarRows.h"
 #include "WidgetEvents.h"
 #include "WidgetTestSupport.h"
 
@@ -84,6 +89,33 @@ protected:
         write_file("repo/a.txt", "a, changed\n");
         write_file("repo/b.txt", "b, changed\n");
         git(path("repo"), {"add", "b.txt"});
+    }
+    // "repo" with the submodule "lib" committed after a first commit of its own.
+    void makeRepositoryWithSubmodule() {
+        init_repository("lib");
+        commit_file("lib", "l.txt", "l\n", "lib");
+        init_repository("repo");
+        commit_file("repo", "top.txt", "top\n", "first");
+        git(path("repo"), {"-c", "protocol.file.allow=always", "submodule", "add", path("lib"), "lib"});
+        git(path("repo"), {"commit", "-m", "lib"});
+    }
+    // The history window among the tab's sub-windows, loaded; null when there is none.
+    static FileHistoryWindowController* loadedHistoryWindow(Window& tab) {
+        FileHistoryWindowController* window = nullptr;
+        for (const QPointer<QWidget>& sub : tab.subWindowControllers())
+            if (sub && !window)
+                window = sub->findChild<FileHistoryWindowController*>();
+        if (window)
+            EXPECT_TRUE(waitUntil([&] { return window->isLoaded(); }));
+        return window;
+    }
+    // The context menu a right click opened over view; null when none is up.
+    static QMenu* shownMenu(const QWidget& view) {
+        QMenu* menu = nullptr;
+        for (QMenu* shown : view.findChildren<QMenu*>())
+            if (shown->isVisible())
+                menu = shown;
+        return menu;
     }
     static QPoint pointOfRow(const FileListView& list, int row) {
         return list.outlineView()->visualRect(itemAtRow(*list.outlineView(), row)).center();
@@ -234,12 +266,7 @@ TEST_F(AppDelegateWiringTest, TheFileTreeSavesAVersionAndTakesLfsLocks) {
 // commands get the path at the commit, a submodule's the submodule. History… on a folder opens the folder's
 // history with the commit selected.
 TEST_F(AppDelegateWiringTest, TheFileTreeOffersEachRowItsCustomCommandsAndAFolderHistoryAtTheCommit) {
-    init_repository("lib");
-    commit_file("lib", "l.txt", "l\n", "lib");
-    init_repository("repo");
-    commit_file("repo", "top.txt", "top\n", "first");
-    git(path("repo"), {"-c", "protocol.file.allow=always", "submodule", "add", path("lib"), "lib"});
-    git(path("repo"), {"commit", "-m", "lib"});
+    makeRepositoryWithSubmodule();
     const std::string shown = commit_file("repo", "src/a.txt", "a\n", "folder");
     commit_file("repo", "src/b.txt", "b\n", "newer");
     write_file("repo/.git/tarn/custom-commands.json", R"([{"version": 2},
@@ -305,14 +332,10 @@ TEST_F(AppDelegateWiringTest, TheFileTreeOffersEachRowItsCustomCommandsAndAFolde
         RevisionChangesMenuModel::find(folderItems, {QStringLiteral("History\u2026")});
     ASSERT_TRUE(history && history->enabled);
     tree.runMenuAction(history->action, {}, folder);
-    FileHistoryWindowController* window = nullptr;
-    for (const QPointer<QWidget>& sub : tab.subWindowControllers())
-        if (sub && !window)
-            window = sub->findChild<FileHistoryWindowController*>();
+    FileHistoryWindowController* window = loadedHistoryWindow(tab);
     ASSERT_TRUE(window);
     EXPECT_EQ(window->mode().kind, FileHistoryMode::Kind::directory);
     EXPECT_EQ(window->mode().path, QStringLiteral("src"));
-    ASSERT_TRUE(waitUntil([&] { return window->isLoaded(); }));
     ASSERT_EQ(window->revisions().size(), 2u);
     ASSERT_EQ(window->selectedRevisions().size(), 1u);
     EXPECT_EQ(window->selectedRevisions().front()->sha(), sha);
@@ -453,4 +476,105 @@ TEST_F(AppDelegateWiringTest, TheAltLabelsFollowTheKeyboardWhenAWindowBecomesAct
     ASSERT_TRUE(waitUntil([&] { return window.isActiveWindow(); }));
     EXPECT_FALSE(commit.optionKeyPressed());
     EXPECT_EQ(lists.stageButton()->text(), QStringLiteral("Stage"));
+}
+
+// Branch tips selected in the commit list are pushed together from its menu: the push sheet of several
+// branches opens with them, and one atomic push creates them on the remote with their upstreams.
+TEST_F(AppDelegateWiringTest, TheCommitListPushesTheBranchesOfItsSelectedRowsTogether) {
+    git(root(), {"init", "-q", "--bare", "remote.git"});
+    init_repository("repo");
+    commit_file("repo", "a.txt", "1\n", "one");
+    git(path("repo"), {"branch", "one"});
+    commit_file("repo", "a.txt", "2\n", "two");
+    git(path("repo"), {"branch", "two"});
+    git(path("repo"), {"remote", "add", "origin", path("remote.git")});
+    Window& tab = open("repo");
+    mainWindow(tab).show();
+    RevisionTableView* table = controller(tab).tableView();
+    ASSERT_TRUE(table);
+    const auto graph = controller(tab).revisionsDataSource()->visualGraph();
+    ASSERT_EQ(graph->rowCount(), 2);
+    tarn::test::WidgetEvents events;
+    // The menu of the rows, opened with a right click on the first of them.
+    auto menuOf = [&](const std::vector<int64_t>& rows) -> QMenu* {
+        controller(tab).selectRows(rows, true);
+        QCoreApplication::processEvents();
+        events.pause();
+        events.rightClick(
+            table->viewport(),
+            table->visualRect(table->model()->index(static_cast<int>(rows.front()), 0)).center());
+        return shownMenu(*table);
+    };
+    struct Case {
+        std::vector<int64_t> rows;
+        QString offered;
+    };
+    for (const Case& c : {Case{{0}, "Push 2 Branches to 'origin'\u2026"}, Case{{1}, QString()},
+                          Case{{0, 1}, "Push 3 Branches to 'origin'\u2026"}}) {
+        SCOPED_TRACE(c.rows.size());
+        QMenu* menu = menuOf(c.rows);
+        ASSERT_TRUE(menu);
+        QStringList pushes;
+        for (QAction* item : menu->actions())
+            if (item->text().startsWith(QStringLiteral("Push ")))
+                pushes.push_back(item->text());
+        EXPECT_EQ(pushes, c.offered.isEmpty() ? QStringList() : QStringList{c.offered});
+        if (c.rows.size() < 2) {
+            menu->close();
+            continue;
+        }
+        findItem(*menu, c.offered)->trigger();
+        menu->close();
+        auto* sheet = shownSheet<PushMultipleBranchesWindowController>(tab);
+        ASSERT_TRUE(sheet);
+        sheet->window();
+        EXPECT_EQ(sheet->sheetDescription->text(), QStringLiteral("Push 3 branches to remote repository"));
+        sheet->submitButton().click();
+    }
+    ASSERT_TRUE(waitUntil([&] { return !controller(tab).jobQueue()->hasRunningJobs(); }));
+    for (const char* branch : {"main", "one", "two"}) {
+        EXPECT_EQ(git(path("remote.git"), {"rev-parse", std::string("refs/heads/") + branch}),
+                  git(path("repo"), {"rev-parse", branch}))
+            << branch;
+        EXPECT_EQ(git(path("repo"), {"config", std::string("branch.") + branch + ".remote"}), "origin\n");
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The sidebar's "History…" on a submodule opens the history of its path, with no commit chosen for it.
+TEST_F(AppDelegateWiringTest, TheSidebarOpensTheHistoryOfASubmodule) {
+    makeRepositoryWithSubmodule();
+    commit_file("repo", "top.txt", "newer\n", "newer");
+    Window& tab = open("repo");
+    mainWindow(tab).show();
+    const auto bar = controller(tab).sidebar.lock();
+    ASSERT_TRUE(bar);
+    SidebarRows rows(*bar);
+    InputEventHandlerOutlineView& outline = rows.outlineView();
+    ASSERT_TRUE(waitUntil([&] {
+        const auto& group = bar->groupItem(SidebarGroup::submodules);
+        return group && !group->children().empty();
+    }));
+    const auto& group = bar->groupItem(SidebarGroup::submodules);
+    rows.expandItem(*group);
+    const std::optional<int> submoduleRow = rows.rowForItem(*group->children().front());
+    ASSERT_TRUE(submoduleRow);
+    ASSERT_TRUE(std::dynamic_pointer_cast<SubmoduleSidebarItem>(rows.itemAtRow(*submoduleRow)));
+    tarn::test::WidgetEvents events;
+    events.rightClick(outline.viewport(), outline.visualRect(itemAtRow(outline, *submoduleRow)).center());
+    QMenu* menu = shownMenu(outline);
+    ASSERT_TRUE(menu);
+    QAction* history = findItem(*menu, QStringLiteral("History\u2026"));
+    ASSERT_TRUE(history);
+    history->trigger();
+    menu->close();
+    FileHistoryWindowController* window = loadedHistoryWindow(tab);
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->mode().kind, FileHistoryMode::Kind::file);
+    EXPECT_EQ(window->mode().path, QStringLiteral("lib"));
+    // Read from HEAD: the one commit that touched the submodule, and no reference named.
+    EXPECT_EQ(window->revisions().size(), 1u);
+    EXPECT_TRUE(window->targetReferenceLabel()->text().isEmpty());
+    window->cancel();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

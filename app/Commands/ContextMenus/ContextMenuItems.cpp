@@ -176,6 +176,29 @@ MenuModel pushItems(const MenuContext& context, const std::shared_ptr<const Tag>
     });
 }
 
+MenuModel pushBranchesItems(const MenuContext& context,
+                            const std::vector<std::shared_ptr<const LocalBranch>>& branches) {
+    if (branches.size() < 2)
+        return {};
+    const QString n = QString::number(branches.size());
+    auto push = [&](const Remote& remote, QString title) {
+        return entry(context, std::move(title), [remote, branches](RepositoryController& c) {
+            RemoteSheetCommands::pushMultipleBranches(c, c.windowSheetHost(), remote, branches);
+        });
+    };
+    const std::vector<Remote>& remotes = remotesOf(context);
+    if (remotes.empty())
+        return {};
+    if (remotes.size() == 1)
+        return {push(remotes.front(), QStringLiteral("Push ") + n + QStringLiteral(" Branches to '") +
+                                          remotes.front().name() + QStringLiteral("'\u2026"))};
+    MenuModel submenu;
+    for (const Remote& remote : remotes)
+        submenu.push_back(push(remote, remote.name() + QStringLiteral("\u2026")));
+    return {
+        MenuEntry::menu(QStringLiteral("Push ") + n + QStringLiteral(" Branches to"), std::move(submenu))};
+}
+
 MenuModel pullRequestItems(const MenuContext& context, const std::shared_ptr<const LocalBranch>& branch,
                            const std::shared_ptr<const RemoteBranch>& upstream, int inFront) {
     const std::vector<Remote>& remotes = remotesOf(context);

@@ -89,6 +89,10 @@ MenuModel tagSubmenus(const MenuContext& context,
 // The push, pull-request and tracking items a branch or tag menu shares.
 MenuModel pushItems(const MenuContext& context, const std::shared_ptr<const LocalBranch>& branch);
 MenuModel pushItems(const MenuContext& context, const std::shared_ptr<const Tag>& tag);
+// The push of several local branches to one remote in one go: an item for a single remote, else a submenu
+// of the remotes; nothing for fewer than two branches or without a remote.
+MenuModel pushBranchesItems(const MenuContext& context,
+                            const std::vector<std::shared_ptr<const LocalBranch>>& branches);
 // inFrontOfUpstream: 0 even with or behind its upstream, 1 in front of it, 2 without one.
 MenuModel pullRequestItems(const MenuContext& context, const std::shared_ptr<const LocalBranch>& branch,
                            const std::shared_ptr<const RemoteBranch>& upstream, int inFrontOfUpstream);

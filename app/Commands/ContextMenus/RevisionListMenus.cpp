@@ -2,6 +2,8 @@
 // with the submenus of the references on a commit), and the opening of both the commit list's and the
 // sidebar's menus on a right click.
 
+#include <algorithm>
+
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -389,6 +391,22 @@ MenuEntry saveAsPatch(const MenuContext& context, const std::vector<Revision>& r
                  });
 }
 
+// The local branches on the rows, pushed together: selecting several branch tips in the list and pushing
+// them is one atomic push, as from the sidebar.
+void appendPushOfBranches(const MenuContext& context, MenuModel& model,
+                          const std::vector<DecoratedRevision>& rows) {
+    std::vector<std::shared_ptr<const LocalBranch>> branches;
+    for (const DecoratedRevision& row : rows)
+        for (const DecoratedReference& decorated : row.references())
+            if (auto local = std::dynamic_pointer_cast<const LocalBranch>(decorated.reference))
+                branches.push_back(std::move(local));
+    MenuModel push = pushBranchesItems(context, branches);
+    if (push.empty())
+        return;
+    model.push_back(MenuEntry::separator());
+    append(model, std::move(push));
+}
+
 MenuModel commitMenu(const MenuContext& context, const RevisionVisualGraph& graph,
                      const std::vector<DecoratedRevision>& rows) {
     MenuModel model;
@@ -407,12 +425,21 @@ MenuModel commitMenu(const MenuContext& context, const RevisionVisualGraph& grap
             model.push_back(MenuEntry::separator());
         }
         append(model, interactiveRebaseItems(context, graph, rows, shas));
-        model.push_back(entry(
-            context,
-            QStringLiteral("Cherry-pick ") + QString::number(rows.size()) + QStringLiteral(" Commits\u2026"),
-            [shas](RepositoryController& c) { CherryPick::shared().execute(c, c.windowSheetHost(), shas); }));
+        // The sheet picks a merge commit only alone, where it can ask which parent to follow.
+        const bool allHaveOneParent =
+            std::all_of(rows.begin(), rows.end(), [&graph](const DecoratedRevision& row) {
+                return graph.parentHandles(row.row()).size() == 1;
+            });
+        const QString cherryPick = QStringLiteral("Cherry-pick\u2026");
+        model.push_back(allHaveOneParent
+                            ? entry(context, cherryPick,
+                                    [shas](RepositoryController& c) {
+                                        CherryPick::shared().execute(c, c.windowSheetHost(), shas);
+                                    })
+                            : MenuEntry::off(cherryPick));
         if (rows.size() == 2)
             model.push_back(saveAsPatch(context, revisions));
+        appendPushOfBranches(context, model, rows);
         append(model, aiCommitItems(context, shas));
         model.push_back(MenuEntry::separator());
         model.push_back(copyShaEntry(context, revisions));
@@ -432,6 +459,7 @@ MenuModel commitMenu(const MenuContext& context, const RevisionVisualGraph& grap
     if (!references.empty()) {
         append(model, branchSubmenus(context, references, !row.isReachable()));
         append(model, tagSubmenus(context, references));
+        appendPushOfBranches(context, model, rows);
         model.push_back(MenuEntry::separator());
     }
     newBranchAndTag(context, model, gitPoint);

@@ -141,22 +141,7 @@ MenuModel localBranchMenu(const MenuContext& context,
                 for (const auto& branch : behind)
                     FastForward::shared().execute(c, branch);
             }));
-        const std::vector<Remote>& all = remotes(context);
-        auto push = [&](const Remote& remote, QString title) {
-            return entry(context, std::move(title), [remote, branches](RepositoryController& c) {
-                RemoteSheetCommands::pushMultipleBranches(c, c.windowSheetHost(), remote, branches);
-            });
-        };
-        if (all.size() == 1) {
-            model.push_back(push(all.front(), QStringLiteral("Push ") + n + QStringLiteral(" Branches to '") +
-                                                  all.front().name() + QStringLiteral("'\u2026")));
-        } else if (all.size() > 1) {
-            MenuModel submenu;
-            for (const Remote& remote : all)
-                submenu.push_back(push(remote, ellipsis(remote.name())));
-            model.push_back(MenuEntry::menu(QStringLiteral("Push ") + n + QStringLiteral(" Branches to"),
-                                            std::move(submenu)));
-        }
+        append(model, pushBranchesItems(context, branches));
         model.push_back(MenuEntry::separator());
         model.push_back(entry(context, QStringLiteral("Delete ") + n + QStringLiteral(" Branches\u2026"),
                               [branches](RepositoryController& c) {

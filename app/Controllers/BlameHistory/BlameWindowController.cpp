@@ -139,6 +139,12 @@ BlameWindowController* BlameWindowController::create(Input input, Actions action
             return;
         }
     };
+    gutter->onOpenInSeparateWindow = [self](size_t row) {
+        if (!self || !self->actions_.openInSeparateWindow)
+            return;
+        if (const auto* revision = self->rowRevision(row))
+            self->actions_.openInSeparateWindow((*revision)->sha(), self->input_.changedFile->path());
+    };
     gutter->onDoubleClicked = [self](size_t row) {
         if (!self || !self->actions_.revealInMainWindow)
             return;
@@ -332,9 +338,13 @@ void BlameWindowController::blameLoaded(const BlameArgs& args, const BlameModel:
             row.message = header.message;
             row.date = mediumDateText(header.authorDate);
             row.toolTip = QStringLiteral("Navigate to '") + row.shortId + QLatin1Char('\'');
-            if (header.author)
+            row.buttonToolTip =
+                QStringLiteral("Open '") + row.shortId + QStringLiteral("' in separate window");
+            if (header.author) {
+                row.author = *header.author;
                 row.toolTip += QLatin1Char('\n') + header.author->name() + QStringLiteral(" <") +
                                header.author->email() + QLatin1Char('>');
+            }
         }
         rows.push_back(std::move(row));
     }

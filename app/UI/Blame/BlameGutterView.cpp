@@ -12,6 +12,8 @@
 #include <QToolTip>
 #include <QWheelEvent>
 
+#include "Platform/NamedImage.h"
+#include "Services/AvatarManager.h"
 #include "UI/Diff/CodeTextView.h"
 
 namespace {
@@ -19,6 +21,7 @@ namespace {
 constexpr int kPadding = 6;
 constexpr int kIdWidth = 56;
 constexpr int kDateWidth = 110;
+constexpr int kIcon = 14;
 
 } // namespace
 
@@ -85,8 +88,19 @@ std::optional<size_t> BlameGutterView::rowAt(const QPoint& point) const {
     return std::nullopt;
 }
 
-QRect BlameGutterView::idRect(const QRect& row) {
-    return QRect(row.left() + kPadding, row.top(), kIdWidth, std::max(row.height(), 1));
+QRect BlameGutterView::idRect(const QRect& line) {
+    return QRect(line.left() + kPadding + kIcon + kPadding, line.top(), kIdWidth, std::max(line.height(), 1));
+}
+
+QRect BlameGutterView::openButtonRect(const QRect& line) {
+    return QRect(line.right() - kPadding - kIcon + 1, line.center().y() - kIcon / 2, kIcon, kIcon);
+}
+
+QRect BlameGutterView::firstLine(const QRect& row) const {
+    QFont font = textView_ ? textView_->font() : this->font();
+    font.setPointSizeF(std::max(font.pointSizeF() - 1, 7.0));
+    const int textHeight = std::min(row.height(), std::max(QFontMetrics(font).height() + 2, kIcon));
+    return QRect(row.left(), row.top(), row.width(), textHeight);
 }
 
 void BlameGutterView::paintEvent(QPaintEvent*) {
@@ -98,6 +112,7 @@ void BlameGutterView::paintEvent(QPaintEvent*) {
     painter.setFont(font);
     const QFontMetrics metrics(font);
     const QColor secondary = colors.color(QPalette::PlaceholderText);
+    const QIcon openIcon = NamedImage::image(QStringLiteral("OpenInWindowIcon"));
     bool shade = false;
     size_t previous = SIZE_MAX;
     for (const auto& [index, rect] : visibleRows()) {
@@ -109,15 +124,20 @@ void BlameGutterView::paintEvent(QPaintEvent*) {
         painter.setPen(colors.color(QPalette::Mid));
         painter.drawLine(rect.topLeft(), rect.topRight());
         const BlameGutterRow& row = rows_[index];
-        const int textHeight = std::min(rect.height(), metrics.height() + 2);
-        const QRect line(rect.left(), rect.top(), rect.width(), textHeight);
+        const QRect line = firstLine(rect);
+        if (row.author)
+            AvatarManager::shared().paintAvatar(
+                painter, QRect(line.left() + kPadding, line.center().y() - kIcon / 2, kIcon, kIcon),
+                *row.author);
         painter.setPen(secondary);
         painter.drawText(idRect(line), Qt::AlignLeft | Qt::AlignVCenter, row.shortId);
-        const QRect date(rect.right() - kDateWidth - kPadding, line.top(), kDateWidth, line.height());
+        const QRect button = openButtonRect(line);
+        openIcon.paint(&painter, button);
+        const QRect date(button.left() - kPadding - kDateWidth, line.top(), kDateWidth, line.height());
         painter.drawText(date, Qt::AlignRight | Qt::AlignVCenter, row.date);
         painter.setPen(colors.color(QPalette::Text));
-        const QRect message(kPadding + kIdWidth + kPadding, line.top(), date.left() - kIdWidth - 3 * kPadding,
-                            line.height());
+        const int messageLeft = idRect(line).right() + 1 + kPadding;
+        const QRect message(messageLeft, line.top(), date.left() - kPadding - messageLeft, line.height());
         painter.drawText(message, Qt::AlignLeft | Qt::AlignVCenter,
                          metrics.elidedText(row.message, Qt::ElideRight, message.width()));
     }
@@ -136,8 +156,13 @@ void BlameGutterView::mousePressEvent(QMouseEvent* event) {
     for (const auto& [row, rect] : visibleRows()) {
         if (!rect.contains(event->position().toPoint()))
             continue;
-        if (idRect(rect).contains(event->position().toPoint()) && onIdClicked)
+        const QRect line = firstLine(rect);
+        if (openButtonRect(line).contains(event->position().toPoint())) {
+            if (onOpenInSeparateWindow)
+                onOpenInSeparateWindow(row);
+        } else if (idRect(line).contains(event->position().toPoint()) && onIdClicked) {
             onIdClicked(row);
+        }
         return;
     }
 }
@@ -155,8 +180,13 @@ void BlameGutterView::contextMenuEvent(QContextMenuEvent* event) {
 bool BlameGutterView::event(QEvent* event) {
     if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
-        if (const auto row = rowAt(help->pos()); row && !rows_[*row].toolTip.isEmpty())
-            QToolTip::showText(help->globalPos(), rows_[*row].toolTip, this);
+        QString tip;
+        for (const auto& [row, rect] : visibleRows())
+            if (rect.contains(help->pos()))
+                tip = openButtonRect(firstLine(rect)).contains(help->pos()) ? rows_[row].buttonToolTip
+                                                                            : rows_[row].toolTip;
+        if (!tip.isEmpty())
+            QToolTip::showText(help->globalPos(), tip, this);
         else
             QToolTip::hideText();
         return true;

@@ -1,10 +1,11 @@
 #pragma once
 
 // The blame column beside a diff text: one painted view (no widget per row) whose rows each span the
-// display lines of one run of lines from the same commit, with the commit's short id, message and date. It
-// follows the text view's vertical scrolling and layout (the rows are placed on the text's visible lines),
-// and a wheel over it scrolls the text. Clicks on a row's id, double clicks and context menus are reported
-// with the row's index. Main thread.
+// display lines of one run of lines from the same commit, with the author's picture, the commit's short id,
+// message and date, and a button that opens the commit in a window of its own. It follows the text view's
+// vertical scrolling and layout (the rows are placed on the text's visible lines), and a wheel over it
+// scrolls the text. Clicks on a row's id or button, double clicks and context menus are reported with the
+// row's index. Main thread.
 
 #include <cstdint>
 #include <functional>
@@ -16,6 +17,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "Models/UserIdentity.h"
+
 class CodeTextView;
 
 struct BlameGutterRow {
@@ -25,6 +28,9 @@ struct BlameGutterRow {
     QString message;
     QString date;
     QString toolTip;
+    // The author, whose picture leads the row; none paints no picture.
+    std::optional<UserIdentity> author;
+    QString buttonToolTip;
 };
 
 class BlameGutterView : public QWidget {
@@ -41,10 +47,15 @@ public:
     // The rows in view with their places in this view's coordinates, top to bottom.
     std::vector<std::pair<size_t, QRect>> visibleRows() const;
     std::optional<size_t> rowAt(const QPoint& point) const;
-    // Where a row's short id is painted (this view's coordinates).
-    static QRect idRect(const QRect& row);
+    // Where a row's short id and its open-in-window button are painted, for the row's first text line
+    // (this view's coordinates).
+    static QRect idRect(const QRect& line);
+    static QRect openButtonRect(const QRect& line);
+    // The first text line of a row's place.
+    QRect firstLine(const QRect& row) const;
 
     std::function<void(size_t row)> onIdClicked;
+    std::function<void(size_t row)> onOpenInSeparateWindow;
     std::function<void(size_t row)> onDoubleClicked;
     std::function<void(size_t row, const QPoint& globalPosition)> onContextMenu;
 

@@ -109,6 +109,14 @@ public:
         git(upstream_, {"checkout", "-q", "main"});
         git(repo_, {"fetch", "-q", "origin"});
     }
+    // A merge commit on main, of a commit on "side" and one on main.
+    void mergeSide() {
+        git(repo_, {"checkout", "-q", "-b", "side"});
+        commit_file(repo_, "s.txt", "s\n", "side");
+        git(repo_, {"checkout", "-q", "main"});
+        commit_file(repo_, "m.txt", "m\n", "more");
+        git(repo_, {"merge", "-q", "--no-ff", "-m", "merge side", "side"});
+    }
     void loseUpstream() {
         git(repo_, {"branch", "-q", "--track", "gone", "origin/old"});
         git(upstream_, {"branch", "-q", "-D", "old"});
@@ -607,6 +615,10 @@ origin/topic:
   ---
   Copy Branch Name [Ctrl+C]
 ---
+Push 4 Branches to:
+  hub…
+  origin…
+---
 New Branch… [Ctrl+Shift+B]
 New Tag… [Ctrl+Shift+G]
 ---
@@ -693,8 +705,12 @@ AI:
 ---
 Copy Branch Name [Ctrl+C]
 =====
-Cherry-pick 2 Commits…
+Cherry-pick…
 Save Commit Range as Patch…
+---
+Push 2 Branches to:
+  hub…
+  origin…
 ---
 AI:
   Code Review with Claude…
@@ -1124,11 +1140,7 @@ TEST_F(ContextMenusTest, GroupMenusAndSortOrders) {
 
 // A merge's graph point offers to collapse it, and after "Collapse All" to expand it.
 TEST_F(ContextMenusTest, GraphPointMenuCollapsesAndExpands) {
-    git(repo_, {"checkout", "-q", "-b", "side"});
-    commit_file(repo_, "s.txt", "s\n", "side");
-    git(repo_, {"checkout", "-q", "main"});
-    commit_file(repo_, "m.txt", "m\n", "more");
-    git(repo_, {"merge", "-q", "--no-ff", "-m", "merge side", "side"});
+    mergeSide();
     open(repo_);
     const int64_t merge = row(local("main"));
     auto menu = [&] { return ContextMenus::revisionListMenu(*controller_, context(), {merge}, merge); };
@@ -1166,7 +1178,7 @@ TEST_F(ContextMenusTest, CommitMenusForSeveralRows) {
     EXPECT_EQ(
         ContextMenus::dump(ContextMenus::revisionListMenu(*controller_, collapsed, {0, 1}, std::nullopt))
             .toStdString(),
-        "Open in New Window\n---\nSquash into Parent\u2026\nDrop\u2026\n---\nCherry-pick 2 Commits\u2026\n"
+        "Open in New Window\n---\nSquash into Parent\u2026\nDrop\u2026\n---\nCherry-pick\u2026\n"
         "Save Commit Range as Patch\u2026\n---\nCopy Commit SHA [Ctrl+C]\nCopy Commit Info "
         "[Ctrl+Alt+Shift+C] (alt)");
     const MenuModel three = ContextMenus::revisionListMenu(*controller_, collapsed, {0, 1, 2}, std::nullopt);
@@ -1186,6 +1198,26 @@ TEST_F(ContextMenusTest, CommitMenusForSeveralRows) {
     for (const char* title :
          {"Checkout Commit\u2026", "Cherry-pick Commit\u2026", "Compare to Local Changes"})
         findMenuEntry(one, QString::fromUtf8(title))->action();
+}
+
+// Several commits are picked together only when none of them is a merge: the sheet asks which parent to
+// follow for one merge commit alone.
+TEST_F(ContextMenusTest, SeveralCommitsArePickedTogetherOnlyWithoutAMergeAmongThem) {
+    mergeSide();
+    open(repo_);
+    const auto& graph = controller_->revisionsDataSource()->visualGraph();
+    ASSERT_EQ(graph->parentHandles(0).size(), 2u);
+    struct Case {
+        std::vector<int64_t> rows;
+        bool enabled;
+    };
+    for (const Case& c : {Case{{0, 1}, false}, Case{{1, 2}, true}, Case{{1, 2, 3}, true}}) {
+        const MenuModel menu = commitMenu(c.rows);
+        const MenuEntry* item = findMenuEntry(menu, QStringLiteral("Cherry-pick\u2026"));
+        ASSERT_TRUE(item) << c.rows.size();
+        EXPECT_EQ(item->enabled, c.enabled) << c.rows.front() << "+" << c.rows.size();
+        EXPECT_EQ(static_cast<bool>(item->action), c.enabled);
+    }
 }
 
 // Lean branching, once the repository names its main branch: a new branch from main, and for the

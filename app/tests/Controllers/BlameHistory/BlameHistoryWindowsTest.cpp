@@ -17,6 +17,7 @@
 #include "UI/Blame/FileHistoryRowDelegate.h"
 #include "UI/Diff/DiffTextView.h"
 #include "UI/Diff/FileDiffView.h"
+#include "WidgetEvents.h"
 #include "WidgetTestSupport.h"
 
 namespace {
@@ -41,6 +42,7 @@ protected:
         BlameWindowController::Actions actions;
         actions.tabWidth = [] { return 4; };
         actions.revealInMainWindow = [this](const Sha& sha, const QString& path) { revealed_ = {sha, path}; };
+        actions.openInSeparateWindow = [this](const Sha& sha, const QString& path) { opened_ = {sha, path}; };
         auto* controller = BlameWindowController::create(std::move(input), std::move(actions), &defaults());
         windows_.push_back(controller->window());
         controller->window()->resize(1000, 560);
@@ -73,6 +75,7 @@ protected:
 
     std::vector<QPointer<QWidget>> windows_;
     std::optional<std::pair<Sha, QString>> revealed_;
+    std::optional<std::pair<Sha, QString>> opened_;
     NotificationCenter center_;
 };
 
@@ -103,6 +106,18 @@ TEST_F(BlameHistoryWindowsTest, TheBlameWindowShowsEachRunOfLinesBesideTheDiff) 
     for (size_t k = 1; k < visible.size(); ++k)
         EXPECT_GE(visible[k].second.top(), visible[k - 1].second.bottom());
     EXPECT_FALSE(tarn::test::saveScreenshot(*controller->window(), "blame-window").isEmpty());
+
+    // The button at the end of a row's first line opens the row's commit in a window of its own.
+    const Sha firstRow = controller->blameItems()[0].revision->sha();
+    EXPECT_EQ(gutter.rows()[0].buttonToolTip,
+              "Open '" + BlameModel::shortId(firstRow) + "' in separate window");
+    EXPECT_TRUE(gutter.rows()[0].author.has_value());
+    tarn::test::WidgetEvents().click(
+        &gutter, BlameGutterView::openButtonRect(gutter.firstLine(visible.front().second)).center());
+    ASSERT_TRUE(opened_);
+    EXPECT_EQ(opened_->first, firstRow);
+    EXPECT_EQ(opened_->second, QString("g.txt"));
+    EXPECT_FALSE(revealed_);
 
     // A double click shows the row's commit in the tab.
     gutter.onDoubleClicked(0);
