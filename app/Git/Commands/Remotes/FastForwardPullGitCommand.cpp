@@ -1,5 +1,7 @@
 #include "Git/Commands/Remotes/FastForwardPullGitCommand.h"
 
+#include <QRegularExpression>
+
 #include "Git/Commands/Remotes/RemoteCommandSupport.h"
 #include "Git/GitRequestFactory.h"
 #include "Models/GitArguments.h"
@@ -26,15 +28,33 @@ GitResult<> FastForwardPullGitCommand::execute(const GitModule& gitModule, const
 
     ProcessOutputHandler handler(monitor);
     monitor.update(0, QStringLiteral("pulling\u2026"), JobMonitorState::inProgress);
+    // The range the branch moved by, as git reports it: "Updating a..b" from the pull form, the updated
+    // reference line "a..b  origin-branch -> branch" from the fetch form.
+    static const QRegularExpression pulled(QStringLiteral("^Updating ([0-9a-f]+\\.\\.[0-9a-f]+)$"));
+    static const QRegularExpression fetched(
+        QStringLiteral("^ +([0-9a-f]+\\.\\.[0-9a-f]+) +\\S+ +-> +(\\S+)$"));
+    QString moved;
     const ExecuteWithCallbackResponse response =
         gitRequest(gitModule, arguments, {.credentialsFor = QStringList{remote.name()}})
             .executeWithCallbackBt(
-                EnvPathMode::brewAndParent, [](const QString&) {},
-                [&](const QString& line) { handler.stderrLine(line); }, monitor);
+                EnvPathMode::brewAndParent,
+                [&](const QString& line) {
+                    if (const QRegularExpressionMatch match = pulled.match(line); match.hasMatch())
+                        moved = match.captured(1);
+                },
+                [&](const QString& line) {
+                    if (const QRegularExpressionMatch match = fetched.match(line);
+                        match.hasMatch() && match.captured(2) == localBranch.name())
+                        moved = match.captured(1);
+                    handler.stderrLine(line);
+                },
+                monitor);
     if (isCanceled(monitor))
         return gitFailure(ResultError::canceled());
     if (response) {
-        monitor.setSucceeded(QStringLiteral("everything is up to date"));
+        monitor.setSucceeded(moved.isEmpty() ? QStringLiteral("everything is up to date")
+                                             : QStringLiteral("Fast-forwarded '") + localBranch.name() +
+                                                   QStringLiteral("' (") + moved + QLatin1Char(')'));
         return {};
     }
     if (!response.error().is(GitResponseError::Kind::errorExitCode))

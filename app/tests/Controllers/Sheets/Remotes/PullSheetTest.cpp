@@ -156,7 +156,11 @@ TEST_F(PullSheetTest, FastForwardMovesABranchThatIsNotCheckedOutWithoutTouchingT
         ASSERT_TRUE(PullJobs::runFastForwardPull(*monitor, request));
         EXPECT_EQ(revParse("local", testCase.local), testCase.expected);
         EXPECT_EQ(porcelain(), status);
-        EXPECT_EQ(monitor->progressMessage(), QStringLiteral("everything is up to date"));
+        // The message names the branch and the range it moved by, not "up to date".
+        const QString message = monitor->progressMessage().value_or(QString());
+        EXPECT_TRUE(message.startsWith(QStringLiteral("Fast-forwarded '") + testCase.local + "' (") &&
+                    message.contains(QString::fromStdString(testCase.expected.substr(0, 7))))
+            << message.toStdString();
         EXPECT_TRUE(monitor->output().contains(QString::fromUtf8(testCase.command)))
             << monitor->output().toStdString();
     }

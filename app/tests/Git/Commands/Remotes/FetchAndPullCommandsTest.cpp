@@ -237,17 +237,30 @@ TEST_F(FetchAndPullCommandsTest, FastForwardPullMovesCheckedOutAndOtherBranches)
                     .has_value());
     EXPECT_EQ(head("local"), next);
     EXPECT_EQ(read_file("local/b.txt"), "two\n");
-    EXPECT_EQ(monitor_->progressMessage(), QStringLiteral("everything is up to date"));
+    EXPECT_TRUE(monitor_->progressMessage().value_or(QString()).startsWith(
+                    QStringLiteral("Fast-forwarded 'main' (")) &&
+                monitor_->progressMessage().value_or(QString()).endsWith(
+                    QString::fromStdString(next.substr(0, 7)) + ")"))
+        << monitor_->progressMessage().value_or(QString()).toStdString();
+    // Nothing to bring in: up to date.
+    auto monitor = JobMonitor::create();
+    ASSERT_TRUE(FastForwardPullGitCommand::execute(*module("local"), origin, *remoteBranch("origin/main"),
+                                                   localBranch("main", true), *monitor)
+                    .has_value());
+    EXPECT_EQ(monitor->progressMessage(), QStringLiteral("everything is up to date"));
 
     git("local", {"checkout", "--quiet", "--detach"});
     git("local", {"checkout", "--quiet", "main"});
     git("local", {"reset", "--quiet", "--hard", "HEAD~1"});
-    auto monitor = JobMonitor::create();
+    monitor = JobMonitor::create();
     ASSERT_TRUE(FastForwardPullGitCommand::execute(*module("local"), origin, *remoteBranch("origin/dev"),
                                                    localBranch("dev", false), *monitor)
                     .has_value());
     EXPECT_TRUE(monitor->output().startsWith(QStringLiteral("$ git fetch origin dev:dev --verbose\n\n")));
     EXPECT_EQ(head("local", "dev"), next);
+    EXPECT_TRUE(
+        monitor->progressMessage().value_or(QString()).startsWith(QStringLiteral("Fast-forwarded 'dev' (")))
+        << monitor->progressMessage().value_or(QString()).toStdString();
     EXPECT_FALSE(std::filesystem::exists(path("local/b.txt")));
 
     // Diverged: git refuses.
