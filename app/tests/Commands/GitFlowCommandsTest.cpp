@@ -252,6 +252,24 @@ TEST_F(GitFlowCommandsTest, FinishSheetsListTheirKindAndRunWithTheChosenOptions)
     EXPECT_TRUE(release->result.isSuccess());
     EXPECT_EQ(jobNames().front(), QStringLiteral("Finish Git Flow Release '1.0'"));
     EXPECT_EQ(git(repo_, {"tag", "-l", "--format=%(contents:subject)", "1.0"}), "Release one\n");
+    EXPECT_EQ(release->submitShortcutButton(), nullptr);
+
+    // A hotfix finishes on Control-Return too, since Return belongs to its message.
+    git(repo_, {"checkout", "-q", "main"});
+    git(repo_, {"flow", "hotfix", "start", "1.0.1"});
+    reload();
+    const auto hotfix =
+        GitflowFinishHotfix::shared().execute(*controller_, *localBranch("hotfix/1.0.1"), tab_.get());
+    ASSERT_TRUE(hotfix);
+    ASSERT_TRUE(hotfix->submitShortcutButton());
+    EXPECT_EQ(hotfix->submitShortcutButton()->shortcut(),
+              QKeySequence(QKeyCombination(Qt::ControlModifier, Qt::Key_Return)));
+    hotfix->messageTextView->setPlainText(QStringLiteral("Hotfix one"));
+    hotfix->submitShortcutButton()->click();
+    ASSERT_TRUE(sheetEnded());
+    EXPECT_TRUE(hotfix->result.isSuccess());
+    EXPECT_EQ(jobNames().front(), QStringLiteral("Finish Git Flow Hotfix '1.0.1'"));
+    EXPECT_EQ(git(repo_, {"tag", "-l", "--format=%(contents:subject)", "1.0.1"}), "Hotfix one\n");
 }
 
 } // namespace

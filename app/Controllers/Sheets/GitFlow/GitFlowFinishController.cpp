@@ -61,6 +61,8 @@ QWidget* GitFlowFinishController::loadWindow() {
 
 void GitFlowFinishController::windowDidLoad() {
     TarnSheetController::windowDidLoad();
+    if (kind == GitFlowBranchKind::hotfix)
+        addSubmitShortcut();
     if (kind == GitFlowBranchKind::release)
         setupStandardLayoutWithIcon();
     else
