@@ -2,19 +2,21 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "Git/Commands/Diff/DiffContentLoading.h"
+#include "Platform/Log.h"
 
 namespace {
 
-// The id comes from a pointer file in the repository: only a SHA-256 may become part of a path.
+// The id comes from a pointer file in the repository: only a SHA-256 as Git LFS writes it (lower case) may
+// become part of a path.
 bool isSha256(const QString& text) {
     if (text.size() != 64)
         return false;
     for (const QChar c : text) {
         const bool hex = (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
-                         (c >= QLatin1Char('a') && c <= QLatin1Char('f')) ||
-                         (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
+                         (c >= QLatin1Char('a') && c <= QLatin1Char('f'));
         if (!hex)
             return false;
     }
@@ -33,15 +35,20 @@ QString GitLfsGetCachedFilesGitCommand::objectPath(const QString& commonGitDir, 
 
 GitResult<QByteArray> GitLfsGetCachedFilesGitCommand::execute(const QString& commonGitDir,
                                                               const QString& sha256String) {
+    // An id that is no object id, and an object not (or no longer) downloaded, are simply not in the store.
     const QString path = objectPath(commonGitDir, sha256String);
-    if (path.isEmpty())
-        return gitFailure(
-            ResultError::bug(QStringLiteral("Invalid LFS object id '") + sha256String + QStringLiteral("'")));
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return gitFailure(ResultError::notFound());
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return gitFailure(ResultError::bug(QStringLiteral("Can't read LFS object '") + path +
-                                           QStringLiteral("': ") + file.errorString()));
-    if (file.size() > DiffContentLoading::displayedBlobSizeLimit)
-        return gitFailure(ResultError::changesAreTooLarge(file.size()));
-    return file.readAll();
+    if (file.open(QIODevice::ReadOnly)) {
+        // Kept from reading into memory what the views would not show anyway.
+        if (file.size() > DiffContentLoading::displayedBlobSizeLimit)
+            return gitFailure(ResultError::changesAreTooLarge(file.size()));
+        QByteArray bytes = file.readAll();
+        if (file.error() == QFileDevice::NoError)
+            return bytes;
+    }
+    const QString description = file.errorString();
+    TARN_LOG_ERROR("Can't load LFS file data: '{}'", description);
+    return gitFailure(ResultError::exception(description));
 }

@@ -11,11 +11,13 @@
 
 namespace GitLfsGetCachedFilesGitCommand {
 
-// The store's file of the object, or an empty string when sha256String is not 64 hexadecimal digits.
+// The store's file of the object, or an empty string when sha256String is not 64 lower-case hexadecimal
+// digits.
 QString objectPath(const QString& commonGitDir, const QString& sha256String);
 
-// The object's bytes. Fails when the id is no SHA-256, the object is not in the store, cannot be read,
-// or is larger than the views read for display (changesAreTooLarge with its size).
+// The object's bytes. notFound when the id is no SHA-256 or the object is not in the store (nothing
+// logged); exception with the read error, logged, when its file cannot be read; changesAreTooLarge with
+// its size when it is larger than the views read for display.
 GitResult<QByteArray> execute(const QString& commonGitDir, const QString& sha256String);
 
 } // namespace GitLfsGetCachedFilesGitCommand

@@ -26,13 +26,25 @@ TEST(GitLfsGetCachedFilesGitCommandTest, ObjectsAreReadFromTheStoreByTheirId) {
     ASSERT_TRUE(read.has_value());
     EXPECT_EQ(*read, QByteArray("object bytes"));
 
-    EXPECT_FALSE(GitLfsGetCachedFilesGitCommand::execute(git.path(), QString(64, 'e')).has_value());
-    // Only a SHA-256 becomes part of a path.
+    // An object not downloaded is not found.
+    const GitResult<QByteArray> missing =
+        GitLfsGetCachedFilesGitCommand::execute(git.path(), QString(64, 'e'));
+    ASSERT_FALSE(missing.has_value());
+    EXPECT_TRUE(missing.error().is(ResultError::Kind::notFound));
+    // Only a SHA-256 as Git LFS writes it becomes part of a path; anything else is not found either.
     for (const QString& id : {QString("../../../etc/passwd"), QString(63, 'a'), QString(65, 'a'),
-                              QString(62, 'a') + "/x", QString()}) {
+                              QString(62, 'a') + "/x", QString(), QString(64, 'A')}) {
         EXPECT_TRUE(GitLfsGetCachedFilesGitCommand::objectPath(git.path(), id).isEmpty()) << id.toStdString();
-        EXPECT_FALSE(GitLfsGetCachedFilesGitCommand::execute(git.path(), id).has_value());
+        const GitResult<QByteArray> refused = GitLfsGetCachedFilesGitCommand::execute(git.path(), id);
+        ASSERT_FALSE(refused.has_value());
+        EXPECT_TRUE(refused.error().is(ResultError::Kind::notFound)) << id.toStdString();
     }
+    // An object whose file cannot be read (here a folder in its place) is an exception, not a miss.
+    const QString unreadable = QString("cd34") + QString(60, '0');
+    ASSERT_TRUE(QDir().mkpath(GitLfsGetCachedFilesGitCommand::objectPath(git.path(), unreadable)));
+    const GitResult<QByteArray> failed = GitLfsGetCachedFilesGitCommand::execute(git.path(), unreadable);
+    ASSERT_FALSE(failed.has_value());
+    EXPECT_TRUE(failed.error().is(ResultError::Kind::exception));
 }
 
 } // namespace
