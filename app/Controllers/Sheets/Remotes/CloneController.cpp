@@ -1,5 +1,7 @@
 #include "Controllers/Sheets/Remotes/CloneController.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -11,6 +13,9 @@
 #include <QMenu>
 #include <QVBoxLayout>
 
+#include "Controllers/Sheets/Accounts/AccountRepositories.h"
+#include "Controllers/Sheets/Accounts/AccountRepositoriesController.h"
+#include "Controllers/Sheets/Accounts/AddServiceWindowController.h"
 #include "Controllers/Sheets/Remotes/ConnectionTestRow.h"
 #include "Controllers/Sheets/Remotes/RemoteUrlForms.h"
 #include "Controllers/Sheets/SshKeys/SheetsOnTop.h"
@@ -20,8 +25,10 @@
 #include "Models/AccountManager.h"
 #include "Models/RepositoryUrl.h"
 #include "Platform/MainThread.h"
+#include "Platform/NamedImage.h"
 #include "Platform/UserDefaults.h"
 #include "Services/Theme.h"
+#include "Services/ThemeImages.h"
 
 CloneController::CloneController(std::optional<QString> defaultUrl, QString cloneDirectory,
                                  UserDefaults* defaults)
@@ -59,6 +66,17 @@ QWidget* CloneController::loadWindow() {
 
     connectionTestRow = new ConnectionTestRow(window);
 
+    accountRepositoriesContainer = new QWidget(window);
+    accountRepositoriesController = new AccountRepositoriesController(accountRepositoriesContainer);
+    auto* repositories = new QVBoxLayout(accountRepositoriesContainer);
+    repositories->setContentsMargins(0, 0, 0, 0);
+    repositories->addWidget(accountRepositoriesController->view());
+    accountRepositoriesContainer->setFixedHeight(300);
+    accountRepositoriesContainer->hide();
+    accountRepositoriesController->repositorySelected = [this](const GitServiceRepository& repository) {
+        chooseRepository(repository);
+    };
+
     auto* urlRow = new QHBoxLayout;
     urlRow->addWidget(repositoryUrlTextField, 1);
     urlRow->addWidget(networkProtocolPopUpButton);
@@ -67,6 +85,7 @@ QWidget* CloneController::loadWindow() {
     pathRow->addWidget(selectParentDirectoryButton);
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Account:"), accountsPopUpButton);
+    form->addRow(QString(), accountRepositoriesContainer);
     form->addRow(QStringLiteral("URL:"), urlRow);
     form->addRow(QString(), connectionTestRow);
     form->addRow(QStringLiteral("Folder:"), pathRow);
@@ -85,9 +104,15 @@ QWidget* CloneController::loadWindow() {
             [this] { startConnectionTest(); });
     connect(selectParentDirectoryButton, &QPushButton::clicked, this, [this] { selectParentDirectory(); });
     connect(accountsPopUpButton, &QComboBox::activated, this, [this](int index) {
+        // Each item holds the index of its account; "-" holds -1 and "Add Account…" addAccountItem.
+        const int chosen = accountsPopUpButton->itemData(index).toInt();
+        if (chosen == addAccountItem) {
+            rebuildAccountPopUp();
+            addAccount();
+            return;
+        }
         const std::vector<std::shared_ptr<Account>> known = knownAccounts();
-        // Item 0 is "-", then one item for each account.
-        selectAccount(index >= 1 && size_t(index) <= known.size() ? known[size_t(index - 1)] : nullptr);
+        selectAccount(chosen >= 0 && size_t(chosen) < known.size() ? known[size_t(chosen)] : nullptr);
     });
     return window;
 }
@@ -109,6 +134,7 @@ void CloneController::windowDidLoad() {
     connectionTestRow->reset();
     updateProtocolPopUp();
     rebuildAccountPopUp();
+    updateRepositoryArea();
 }
 
 void CloneController::setUrl(const QString& text) {
@@ -161,19 +187,71 @@ void CloneController::chooseProtocol(QAction* item) {
 
 void CloneController::rebuildAccountPopUp() {
     accountsPopUpButton->clear();
-    accountsPopUpButton->addItem(QStringLiteral("-"));
+    accountsPopUpButton->addItem(QStringLiteral("-"), -1);
     int selected = 0;
     const std::vector<std::shared_ptr<Account>> known = knownAccounts();
+    if (!known.empty())
+        accountsPopUpButton->insertSeparator(accountsPopUpButton->count());
     for (size_t index = 0; index < known.size(); ++index) {
         const auto& account = known[index];
-        accountsPopUpButton->addItem(remoteTypeTitle(account->serviceType()) + QStringLiteral(" (") +
-                                     account->username() + ')');
         if (selectedAccount && account->serviceType() == selectedAccount->serviceType() &&
             account->serverUrl() == selectedAccount->serverUrl() &&
             account->username() == selectedAccount->username())
-            selected = int(index) + 1;
+            selected = accountsPopUpButton->count();
+        accountsPopUpButton->addItem(NamedImage::image(remoteTypeImage(account->serviceType())),
+                                     remoteTypeTitle(account->serviceType()) + QStringLiteral(" (") +
+                                         account->username() + ')',
+                                     int(index));
     }
+    accountsPopUpButton->insertSeparator(accountsPopUpButton->count());
+    accountsPopUpButton->addItem(QStringLiteral("Add Account\u2026"), addAccountItem);
     accountsPopUpButton->setCurrentIndex(selected);
+}
+
+void CloneController::updateRepositoryArea() {
+    // The services whose repositories Tarn can list.
+    static const std::vector<RemoteType> listed{
+        RemoteType::bitbucket,   RemoteType::bitbucketServer,  RemoteType::gitea,
+        RemoteType::gitHub,      RemoteType::gitHubEnterprise, RemoteType::gitLab,
+        RemoteType::gitLabServer};
+    const bool shown = selectedAccount && std::find(listed.begin(), listed.end(),
+                                                    selectedAccount->serviceType()) != listed.end();
+    accountRepositoriesContainer->setVisible(shown);
+    if (!shown) {
+        updateProtocolPopUp();
+        return;
+    }
+    for (const std::shared_ptr<Account>& account : knownAccounts())
+        if (account && account->serviceType() == selectedAccount->serviceType() &&
+            account->serverUrl() == selectedAccount->serverUrl() &&
+            account->username() == selectedAccount->username())
+            accountRepositoriesController->show(account);
+}
+
+void CloneController::chooseRepository(const GitServiceRepository& repository) {
+    const bool ssh = networkProtocolPopUpButton->isVisible() &&
+                     networkProtocolPopUpButton->text() == QStringLiteral("SSH");
+    QString url = ssh ? repository.gitSshUrl.toString() : repository.gitHttpsUrl.toString();
+    if (!ssh && selectedAccount)
+        url = AccountRepositories::cloneUrl(repository, *selectedAccount, knownAccounts());
+    repositoryUrlTextField->setText(url);
+    urlDidChange();
+}
+
+void CloneController::addAccount() {
+    auto sheet = std::make_shared<AddServiceWindowController>();
+    sheet->accountManager = accountManager;
+    QPointer<CloneController> self(this);
+    presentOnTop(*this, sheet, [self](TarnSheetController& ended) {
+        auto* added = dynamic_cast<AddServiceWindowController*>(&ended);
+        if (!self || !added || !added->outAccount)
+            return;
+        if (self->accounts)
+            self->accounts->push_back(added->outAccount);
+        self->selectAccount(added->outAccount);
+        if (self->accountRepositoriesController)
+            self->accountRepositoriesController->show(added->outAccount);
+    });
 }
 
 void CloneController::selectAccount(std::shared_ptr<const Account> account) {
@@ -185,6 +263,7 @@ void CloneController::selectAccount(std::shared_ptr<const Account> account) {
         urlDidChange();
     }
     rebuildAccountPopUp();
+    updateRepositoryArea();
 }
 
 void CloneController::startConnectionTest() {

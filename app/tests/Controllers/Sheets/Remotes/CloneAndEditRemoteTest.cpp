@@ -7,6 +7,8 @@
 
 #include "AppTestSupport.h"
 #include "Commands/EditRemote.h"
+#include "Controllers/Sheets/Accounts/AccountRepositoriesController.h"
+#include "Controllers/Sheets/Accounts/AddServiceWindowController.h"
 #include "Controllers/Sheets/Remotes/CloneController.h"
 #include "Controllers/Sheets/Remotes/ConnectionTestRow.h"
 #include "Controllers/Sheets/Remotes/EditRemoteController.h"
@@ -292,6 +294,54 @@ TEST_F(CloneAndEditRemoteTest, ACanceledCloneRemovesOnlyWhatItMade) {
 }
 
 // Adding and editing agree with git remote -v; a URL's user information never reaches the job's output.
+// The account pop-up lists the signed-in accounts and "Add Account…"; an account of a service whose
+// repositories Tarn lists shows them, and a repository picked there becomes the URL.
+TEST_F(CloneAndEditRemoteTest, TheCloneSheetOffersTheAccountsRepositoriesAndAddsAnAccount) {
+    auto sheet = std::make_shared<CloneController>(std::nullopt, qpath("clones"), &defaults());
+    sheet->pasteboardText = [] { return std::optional<QString>(); };
+    sheet->accounts =
+        std::vector<std::shared_ptr<Account>>{account("https://github.com", "octo", RemoteType::gitHub),
+                                              account("https://github.com", "cat", RemoteType::gitHub),
+                                              account("https://dev.azure.com", "az", RemoteType::azure)};
+    ASSERT_TRUE(tab_->showSheet(sheet, false, [](CloneController&) {}));
+    QComboBox& popUp = *sheet->accountsPopUpButton;
+    QStringList titles;
+    for (int index = 0; index < popUp.count(); ++index)
+        titles.push_back(popUp.itemText(index));
+    EXPECT_EQ(titles, (QStringList{"-", "", "GitHub (octo)", "GitHub (cat)", "Azure (az)", "",
+                                   "Add Account\u2026"}));
+    EXPECT_FALSE(sheet->accountRepositoriesContainer->isVisibleTo(sheet->window()));
+
+    // A GitHub account shows its repositories; picking one fills the URL, with the user name as two
+    // accounts of that service are signed in, and proposes its folder.
+    emit popUp.activated(2);
+    EXPECT_EQ(sheet->selectedAccount->username(), "octo");
+    EXPECT_TRUE(sheet->accountRepositoriesContainer->isVisibleTo(sheet->window()));
+    EXPECT_EQ(sheet->accountRepositoriesController->account->username(), "octo");
+    const GitServiceRepository picked{"tool", "owner", std::nullopt,
+                                      QUrl("https://github.com/owner/tool.git"),
+                                      QUrl("ssh://git@github.com/owner/tool.git")};
+    sheet->accountRepositoriesController->repositorySelected(picked);
+    EXPECT_EQ(sheet->repositoryUrlTextField->text(), "https://octo@github.com/owner/tool.git");
+    EXPECT_EQ(sheet->repositoryPathTextField->text(), qpath("clones/tool"));
+    // An account whose repositories are not listed hides the list.
+    emit popUp.activated(4);
+    EXPECT_FALSE(sheet->accountRepositoriesContainer->isVisibleTo(sheet->window()));
+
+    // "Add Account…" opens the sign-in sheet on top; the account it adds becomes the chosen one.
+    emit popUp.activated(popUp.count() - 1);
+    auto* add = dynamic_cast<AddServiceWindowController*>(tab_->sheetPresenter().currentSheet());
+    ASSERT_TRUE(add);
+    add->outAccount = account("https://gitlab.com", "lab", RemoteType::gitLab);
+    add->endSheet(TarnSheetResult::success());
+    ASSERT_TRUE(waitUntil([&] { return tab_->sheetPresenter().currentSheet() == sheet.get(); }));
+    ASSERT_TRUE(sheet->selectedAccount);
+    EXPECT_EQ(sheet->selectedAccount->username(), "lab");
+    EXPECT_EQ(popUp.currentText(), "GitLab (lab)");
+    EXPECT_TRUE(sheet->accountRepositoriesContainer->isVisibleTo(sheet->window()));
+    sheet->cancelAction();
+}
+
 TEST_F(CloneAndEditRemoteTest, AddAndEditRemotesAgreeWithGit) {
     makeRemote();
     openController("work");
