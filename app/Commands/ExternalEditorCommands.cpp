@@ -4,8 +4,10 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QMenu>
+#include <QMimeDatabase>
 
 #include "Extensions/Foundation/FileHelper.h"
+#include "Platform/DesktopOpen.h"
 #include "Platform/Log.h"
 #include "Platform/ToolProcess.h"
 #include "Platform/UserDefaults.h"
@@ -113,6 +115,31 @@ bool execute(const QString& folder, ExternalRepositoryEditor editor) {
 }
 
 } // namespace OpenRepositoryInExternalEditor
+
+namespace OpenProjectFile {
+
+std::vector<ProjectFileItem> menuItems(const QString& folder) {
+    std::vector<ProjectFileItem> items;
+    const QMimeDatabase types;
+    for (const QString& project : FileHelper::getXCodeProjects(QDir::cleanPath(folder)))
+        items.push_back({QStringLiteral("Open ") + QFileInfo(project).fileName(), project,
+                         types.mimeTypeForFile(project, QMimeDatabase::MatchExtension).iconName()});
+    return items;
+}
+
+void addMenuItems(QMenu& menu, const std::vector<ProjectFileItem>& items) {
+    for (const ProjectFileItem& item : items) {
+        QAction* action = menu.addAction(iconOf(item.icon), item.title);
+        QObject::connect(action, &QAction::triggered, action, [path = item.path] { open(path); });
+    }
+}
+
+bool open(const QString& path) {
+    const std::optional<DesktopApplication> application = DesktopOpen::defaultApplication(path);
+    return application && DesktopOpen::openWith(*application, {path});
+}
+
+} // namespace OpenProjectFile
 
 namespace OpenRepositoryInTerminal {
 

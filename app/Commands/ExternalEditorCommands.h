@@ -2,7 +2,8 @@
 
 // Handing a file or the working tree to an application of the user's: an external editor at a line
 // ("Reveal Line in …"), a folder in an editor or in Unity ("Open in …"), a folder in the chosen terminal
-// ("Open in Terminal"). The items are plain values built anew each time a menu opens (which editors are
+// ("Open in Terminal"), a project file at the top of a folder with its default application ("Open
+// App.xcodeproj"). The items are plain values built anew each time a menu opens (which editors are
 // installed is looked up then); addMenuItems draws them into a QMenu. The started programs run on their
 // own: nobody waits for them or reads their output. Main thread.
 
@@ -54,6 +55,26 @@ void addMenuItems(QMenu& menu, const std::vector<ExternalEditorItem>& items);
 bool execute(const QString& folder, ExternalRepositoryEditor editor);
 
 } // namespace OpenRepositoryInExternalEditor
+
+// One project file's item: its title ("Open " and the file's name), the file and its type's icon name.
+struct ProjectFileItem {
+    QString title;
+    QString path;
+    QString icon;
+
+    friend bool operator==(const ProjectFileItem&, const ProjectFileItem&) = default;
+};
+
+namespace OpenProjectFile {
+
+// "Open <name>" for each project file lying directly in folder (an absolute path), in listing order.
+std::vector<ProjectFileItem> menuItems(const QString& folder);
+void addMenuItems(QMenu& menu, const std::vector<ProjectFileItem>& items);
+// Opens the file with its default application; false when it has none (nothing happens) or it cannot
+// start.
+bool open(const QString& path);
+
+} // namespace OpenProjectFile
 
 namespace OpenRepositoryInTerminal {
 

@@ -202,7 +202,7 @@ void createPullRequest(const QVariantList& arguments, RepositoryController* cont
     const RepositoryUrlBuilder builder = RepositoryUrlBuilder::forRemote(remote);
     if (const auto remoteBranch = std::dynamic_pointer_cast<const RemoteBranch>(branch)) {
         if (const std::optional<QUrl> url = builder.createPullRequestUrl(remoteBranch->shortName()))
-            ContextMenus::pushAndCreatePullRequest(*controller, false, nullptr, remote, url);
+            ContextMenus::pushAndCreatePullRequest(*controller, false, nullptr, remote, url, false);
         return;
     }
     const auto local = std::dynamic_pointer_cast<const LocalBranch>(branch);
@@ -223,7 +223,8 @@ void createPullRequest(const QVariantList& arguments, RepositoryController* cont
     const bool pushFirst =
         !upstream || GetRevisionStorageGitCommand::isInfrontUpstream(*local, *controller->gitModule(),
                                                                      *upstream, *controller->commitStore());
-    ContextMenus::pushAndCreatePullRequest(*controller, pushFirst, local, remote, url);
+    // Without an upstream on this remote the push makes the pushed branch the upstream.
+    ContextMenus::pushAndCreatePullRequest(*controller, pushFirst, local, remote, url, !upstream);
 }
 
 QList<CommandDescriptor> customCommandDescriptors(const std::vector<CustomCommand>& commands) {

@@ -152,6 +152,7 @@ void fillOpenInMenu(RepositoryController& controller, QMenu& menu) {
     if (!controller.gitModule())
         return;
     menu.addSeparator();
+    OpenProjectFile::addMenuItems(menu, OpenProjectFile::menuItems(controller.gitModule()->path()));
     OpenRepositoryInExternalEditor::addMenuItems(
         menu, OpenRepositoryInExternalEditor::menuItems(controller.gitModule()->path()));
     OpenRepositoryWebsite::shared().addMenuItems(menu, controller);

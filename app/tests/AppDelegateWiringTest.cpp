@@ -9,9 +9,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -21,6 +23,7 @@
 #include "Controllers/BlameHistory/FileHistoryWindowController.h"
 #include "Controllers/Commit/CommitController.h"
 #include "Controllers/MainWindow/ToolbarManager.h"
+#include "Controllers/RepositoryManager/RepositoryManagerController.h"
 #include "Controllers/RevisionDetails/RevisionDetailsController.h"
 #include "Controllers/RevisionDetails/RevisionFileTreeModel.h"
 #include "Controllers/RevisionDetails/RevisionFileTreeTabController.h"
@@ -380,6 +383,32 @@ TEST_F(AppDelegateWiringTest, OpeningAFolderThatIsNoRepositoryOffersToInitialise
     alert->chooseButton(0);
     EXPECT_TRUE(waitUntil([&] { return tabOf("plain") != nullptr; }));
     EXPECT_TRUE(fs::exists(path("plain/.git")));
+}
+
+// The repository browser of the composed application asks on its own tab before a repository leaves the
+// list: Delete shows the question, Cancel keeps the repository.
+TEST_F(AppDelegateWiringTest, TheRepositoryBrowserAsksOnItsTabBeforeRemoving) {
+    init_repository("repo");
+    commit_file("repo", "a.txt", "a\n", "first");
+    Window& tab = open("repo");
+    manager_->openRepositoryManagerTab(tab);
+    TarnWindowController* browser = manager_->currentWindowController();
+    ASSERT_TRUE(browser && browser->repositoryManagerController());
+    RepositoryManagerSidebarController* sidebar = browser->repositoryManagerController()->sidebar();
+    ASSERT_TRUE(sidebar);
+    sidebar->reloadItems(false);
+    QTreeWidgetItem* row = sidebar->rowOf(qpath("repo"));
+    ASSERT_TRUE(row);
+    sidebar->outlineView()->setCurrentItem(row);
+    row->setSelected(true);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QApplication::sendEvent(sidebar->outlineView(), &press);
+    AlertSheetController* alert = shownSheet<AlertSheetController>(*browser);
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->messageText(), "Do you want to remove the selected repository from Tarn?");
+    alert->window();
+    alert->chooseButton(1);
+    EXPECT_TRUE(sidebar->rowOf(qpath("repo")));
 }
 
 // The keys that context menus show are those of the main menu's items, and they open their sheets.

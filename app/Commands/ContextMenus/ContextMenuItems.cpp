@@ -210,7 +210,7 @@ MenuModel pullRequestItems(const MenuContext& context, const std::shared_ptr<con
                                          : QStringLiteral("Create Pull Request on '")) +
                               remote.name() + QStringLiteral("'");
         return entry(context, title, [pushFirst, branch, remote, url](RepositoryController& c) {
-            pushAndCreatePullRequest(c, pushFirst, branch, remote, url);
+            pushAndCreatePullRequest(c, pushFirst, branch, remote, url, !branch->upstreamFullReference());
         });
     };
     if (remotes.size() == 1) {
@@ -250,15 +250,16 @@ MenuModel pullRequestItem(const MenuContext& context, const std::shared_ptr<cons
     return {};
 }
 
-PullRequestPush pullRequestPush(const LocalBranch& branch) {
+PullRequestPush pullRequestPush(bool setUpstream, const UserDefaults& defaults) {
     PullRequestPush push;
-    push.setUpstream = !branch.upstreamFullReference();
+    push.pushAllTags = defaults.boolForKey(QStringLiteral("pushSheetPushAllTags"));
+    push.setUpstream = setUpstream;
     return push;
 }
 
 void pushAndCreatePullRequest(RepositoryController& controller, bool pushFirst,
                               const std::shared_ptr<const LocalBranch>& branch, const Remote& remote,
-                              const std::optional<QUrl>& url) {
+                              const std::optional<QUrl>& url, bool setUpstream) {
     if (!pushFirst) {
         CreatePullRequest::shared().openInBrowser(url);
         return;
@@ -269,7 +270,7 @@ void pushAndCreatePullRequest(RepositoryController& controller, bool pushFirst,
     if (!module || !url || !url->isValid() || !queue || !branch ||
         (url->scheme() != QLatin1String("https") && url->scheme() != QLatin1String("http")))
         return;
-    const PullRequestPush push = pullRequestPush(*branch);
+    const PullRequestPush push = pullRequestPush(setUpstream, UserDefaults::standard());
     const std::weak_ptr<RepositoryController> weak = controller.weak_from_this();
     CreatePullRequest::Tab tab;
     tab.alive = [weak] { return !weak.expired(); };

@@ -106,18 +106,20 @@ int inFrontOfUpstream(const RepositoryData& data, const LocalBranch& branch);
 // is ahead or has diverged cannot be fast-forwarded; unknown counts offer nothing.
 bool canFastForwardToUpstream(const RepositoryData& data, const LocalBranch& branch);
 
-// What "Push and Create Pull Request" pushes: the branch alone (tags only when the user asks for them in
-// the push sheet, never from this item), without force, setting the upstream when it has none.
+// What a push before a pull request pushes: the branch, with every tag when the push sheet last pushed
+// all tags ("pushSheetPushAllTags", as every push without the sheet), never forced, setting the upstream
+// when asked.
 struct PullRequestPush {
     bool pushAllTags = false;
     bool forcePush = false;
     bool setUpstream = false;
 };
-PullRequestPush pullRequestPush(const LocalBranch& branch);
-// Pushes (when pushFirst) and opens url; an address that is not http or https is never opened.
+PullRequestPush pullRequestPush(bool setUpstream, const UserDefaults& defaults);
+// Pushes (when pushFirst, setting the branch's upstream when setUpstream) and opens url; an address that is
+// not http or https is never opened.
 void pushAndCreatePullRequest(RepositoryController& controller, bool pushFirst,
                               const std::shared_ptr<const LocalBranch>& branch, const Remote& remote,
-                              const std::optional<QUrl>& url);
+                              const std::optional<QUrl>& url, bool setUpstream);
 
 // The git-flow submenu (nothing without git-flow settings).
 MenuModel gitFlowMenu(const MenuContext& context,

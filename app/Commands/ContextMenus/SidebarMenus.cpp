@@ -438,6 +438,9 @@ MenuModel submoduleMenu(const MenuContext& context, const std::vector<Submodule>
     model.push_back(MenuEntry::item(QStringLiteral("Show in File Manager"),
                                     [folder] { DesktopOpen::revealInFileManager({folder}); }));
     model.push_back(MenuEntry::separator());
+    for (const ProjectFileItem& project : OpenProjectFile::menuItems(folder))
+        model.push_back(
+            MenuEntry::item(project.title, [path = project.path] { OpenProjectFile::open(path); }));
     for (const ExternalEditorItem& editor : OpenRepositoryInExternalEditor::menuItems(folder))
         model.push_back(MenuEntry::item(editor.title, [folder, editor] {
             OpenRepositoryInExternalEditor::execute(folder, editor.editor);

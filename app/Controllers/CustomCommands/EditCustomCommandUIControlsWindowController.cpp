@@ -28,7 +28,8 @@ QWidget* EditCustomCommandUIControlsWindowController::loadWindow() {
     outer->addLayout(row, 1);
     outer->addSpacing(36);
     auto* listColumn = new QVBoxLayout;
-    tableView = new QListWidget(window);
+    tableView = new CustomCommandControlList(window);
+    tableView->onMove = [this](int source, int row) { return moveControl(source, row); };
     tableView->setMinimumWidth(200);
     listColumn->addWidget(tableView, 1);
     auto* buttons = new QHBoxLayout;
@@ -140,8 +141,12 @@ void EditCustomCommandUIControlsWindowController::windowDidLoad() {
         apply();
     });
     connect(controlTypePopUpButton, &QComboBox::activated, this, [this, apply](int kind) {
-        // The new kind starts from its defaults.
-        showForm(CCE::formForKind(kind, 0, std::nullopt));
+        // Another kind starts from its defaults; the control's own kind (the text box kind as the pop-up
+        // shows it) keeps its values.
+        std::optional<CCE::Control> control;
+        if (selectedRow_)
+            control = controls_[static_cast<size_t>(*selectedRow_)];
+        showForm(CCE::formForKind(kind, kind == 0 ? textBoxTypePopUpButton->currentIndex() : 0, control));
         apply();
     });
     connect(textBoxTypePopUpButton, &QComboBox::activated, this, [this, apply] {
@@ -253,11 +258,20 @@ void EditCustomCommandUIControlsWindowController::removeSelectedItem() {
 }
 
 void EditCustomCommandUIControlsWindowController::moveSelected(int offset) {
-    if (!selectedRow_ || !CCE::move(controls_, *selectedRow_, *selectedRow_ + offset))
+    if (!selectedRow_)
         return;
-    selectedRow_ = *selectedRow_ + offset;
+    const int to = *selectedRow_ + offset;
+    moveControl(*selectedRow_, offset > 0 ? to + 1 : to);
+}
+
+bool EditCustomCommandUIControlsWindowController::moveControl(int source, int row) {
+    const int destination = source < row ? row - 1 : row;
+    if (!CCE::move(controls_, source, destination))
+        return false;
+    selectedRow_ = destination;
     reloadTable();
-    selectRow(*selectedRow_);
+    selectRow(destination);
+    return true;
 }
 
 void EditCustomCommandUIControlsWindowController::submit() {

@@ -2,8 +2,9 @@
 
 // The sheet that edits the controls of a custom command's dialog: the list (each control with its variable
 // number and kind), add entries for text boxes, path boxes, branch selectors and check boxes, removal, moving
-// a control up or down (which renumbers its variables), and the details of the selected control with the
-// help of its kind. Save hands the list back in outControls; Cancel leaves the list that was given.
+// a control to another place (which renumbers its variables), and the details of the selected control with
+// the help of its kind. A control is moved by dragging its row or with the up and down buttons. Save hands
+// the list back in outControls; Cancel leaves the list that was given.
 
 #include <functional>
 #include <optional>
@@ -13,12 +14,12 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTextEdit>
 
+#include "Controllers/CustomCommands/CustomCommandControlList.h"
 #include "Controllers/CustomCommands/CustomCommandControlsEditor.h"
 #include "Controllers/Sheets/TarnSheetController.h"
 
@@ -35,9 +36,12 @@ public:
     void addControl(CustomCommandControlsEditor::AddEntry entry);
     void removeSelectedItem();
     void moveSelected(int offset);
+    // Moves the control at source to the place above row (the row count for the end); false when that is
+    // where it is.
+    bool moveControl(int source, int row);
     void selectRow(int row);
 
-    QPointer<QListWidget> tableView;
+    QPointer<CustomCommandControlList> tableView;
     QPointer<QStackedWidget> detailsStack;
     QPointer<QLabel> detailsFallbackLabel;
     QPointer<QWidget> detailsBox;

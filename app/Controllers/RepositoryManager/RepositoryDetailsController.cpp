@@ -16,6 +16,7 @@
 
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
 #include "Git/Commands/Repository/ReadmeLoader.h"
+#include "Git/Commands/Repository/RepositoryCountersGitCommand.h"
 #include "Models/RepositoryRemotes.h"
 #include "Models/RepositoryUrlBuilder.h"
 #include "Platform/DesktopOpen.h"
@@ -227,7 +228,8 @@ void RepositoryDetailsController::startJobs(const std::shared_ptr<const GitModul
         });
     });
     pool->start([self, current, module] {
-        const std::optional<int64_t> count = RepositoryDetailsGitCommand::commitCount(*module);
+        const GitResult<int64_t> commits = RepositoryCountersGitCommand::commitCount(*module);
+        const std::optional<int64_t> count = commits ? std::optional<int64_t>(*commits) : std::nullopt;
         const std::optional<int64_t> first = RepositoryDetailsGitCommand::firstCommitTime(*module);
         const std::optional<int64_t> last = RepositoryDetailsGitCommand::lastCommitTime(*module);
         std::optional<std::vector<RemoteLinks>> remotes;
@@ -263,7 +265,7 @@ void RepositoryDetailsController::startJobs(const std::shared_ptr<const GitModul
         });
     });
     pool->start([self, current, module] {
-        const std::optional<int> changes = RepositoryDetailsGitCommand::uncommittedChanges(*module);
+        const std::optional<int> changes = RepositoryCountersGitCommand::changedTrackedFileCount(*module);
         runOnMain([self, current, changes] {
             if (!current() || !changes)
                 return;

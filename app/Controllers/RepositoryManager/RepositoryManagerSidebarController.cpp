@@ -440,8 +440,9 @@ void RepositoryManagerSidebarController::restoreExpandedState() {
 void RepositoryManagerSidebarController::showAlert(const QString& message, const QString& informative,
                                                    const QStringList& buttons,
                                                    std::function<void()> confirmed) {
+    // Nothing leaves the list unasked: without a window to ask on, nothing happens.
     if (!sheets_) {
-        confirmed();
+        TARN_LOG_WARNING("No window to ask on: {}", message);
         return;
     }
     auto alert = AlertSheetController::destructive(message, informative, buttons);

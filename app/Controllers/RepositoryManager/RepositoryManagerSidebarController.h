@@ -66,8 +66,8 @@ public:
         std::optional<int> layout(int insetTop, int currentY);
     };
 
-    // Shows list; alerts go to sheets (none: the first button is taken as chosen, for tests without a
-    // window).
+    // Shows list; its questions go to sheets as sheets (without one nothing is asked, so nothing is
+    // removed).
     RepositoryManagerSidebarController(RepositoryManager& list, Hooks hooks, SheetHost* sheets,
                                        QWidget* parent = nullptr);
     ~RepositoryManagerSidebarController() override;

@@ -169,13 +169,11 @@ std::unique_ptr<Paged<GitServiceRepository>> BitbucketService::requestStarredRep
     return requestRepositories();
 }
 
-RestResult<OAuthToken>
-BitbucketAuthenticationService::requestAccessToken(const QString& code,
-                                                   const std::optional<QUrl>& redirectUri) const {
+RestResult<OAuthToken> BitbucketAuthenticationService::requestAccessToken(const QString& code,
+                                                                          const QUrl& redirectUri) const {
     return exchange({{QStringLiteral("grant_type"), QStringLiteral("authorization_code")},
                      {QStringLiteral("code"), code},
-                     {QStringLiteral("redirect_uri"),
-                      redirectUri.value_or(HostingEndpoints::bitbucketCallback()).toString()}});
+                     {QStringLiteral("redirect_uri"), redirectUri.toString()}});
 }
 
 RestResult<OAuthToken> BitbucketAuthenticationService::renewAccessToken(const QString& refreshToken) const {

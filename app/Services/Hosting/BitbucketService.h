@@ -26,9 +26,9 @@ public:
 class BitbucketAuthenticationService final : public RestServiceBase {
 public:
     using RestServiceBase::RestServiceBase;
-    // redirectUri: the address the sign-in was sent back to (the callback setting unless given).
-    RestResult<OAuthToken> requestAccessToken(const QString& code,
-                                              const std::optional<QUrl>& redirectUri = std::nullopt) const;
+    // redirectUri: the address the sign-in was sent back to, which the service checks against the
+    // authorization request's.
+    RestResult<OAuthToken> requestAccessToken(const QString& code, const QUrl& redirectUri) const;
     RestResult<OAuthToken> renewAccessToken(const QString& refreshToken) const;
 
 private:

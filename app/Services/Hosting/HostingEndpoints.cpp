@@ -44,14 +44,6 @@ QUrl bitbucketApi(UserDefaults* defaults) {
 QUrl bitbucketWeb(UserDefaults* defaults) {
     return address(defaults, bitbucketWebKey, Consts::Services::bitbucketWebUrl());
 }
-QUrl bitbucketCallback(UserDefaults* defaults) {
-    return address(defaults, bitbucketCallbackKey,
-                   QUrl(QStringLiteral("https://tarn.oskelo.com/oauth/bitbucket/callback")));
-}
-QUrl gitHubCallback(UserDefaults* defaults) {
-    return address(defaults, gitHubCallbackKey,
-                   QUrl(QStringLiteral("https://tarn.oskelo.com/oauth/github/callback")));
-}
 QString gitHubAvatarServer(UserDefaults* defaults) {
     return setting(defaults, gitHubAvatarKey, QStringLiteral("https://avatars.githubusercontent.com"));
 }

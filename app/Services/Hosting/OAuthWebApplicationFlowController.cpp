@@ -2,11 +2,10 @@
 
 #include <QRandomGenerator>
 #include <QTcpSocket>
-#include <QThread>
 #include <QUrlQuery>
 
+#include "Platform/BackgroundWork.h"
 #include "Platform/Log.h"
-#include "Platform/MainThread.h"
 #include "Services/Hosting/BitbucketService.h"
 #include "Services/Hosting/GitHubService.h"
 #include "Services/Hosting/HostingEndpoints.h"
@@ -197,26 +196,24 @@ bool OAuthWebApplicationFlowController::handleRequest(const QUrl& url) {
 }
 
 void OAuthWebApplicationFlowController::requestAccessToken(const QString& code) {
-    QPointer<OAuthWebApplicationFlowController> self(this);
-    QThread* worker =
-        QThread::create([self, exchange = exchange_, code, state = oAuthState_, redirect = redirectUrl()] {
-            RestResult<OAuthToken> token = exchange(code, state, redirect);
-            runOnMain([self, token = std::move(token)] {
-                if (!self)
-                    return;
-                Result result;
-                if (token) {
-                    result.kind = Result::Kind::success;
-                    result.token = *token;
-                } else {
-                    result.kind = Result::Kind::error;
-                    result.error = token.error();
-                }
-                self->finish(std::move(result));
-            });
+    // The exchange holds only copies; its outcome reaches this flow only while it exists, and the pool it
+    // runs on is drained before the application ends.
+    runInBackground<RestResult<OAuthToken>>(
+        this,
+        [exchange = exchange_, code, state = oAuthState_, redirect = redirectUrl()] {
+            return exchange(code, state, redirect);
+        },
+        [this](RestResult<OAuthToken> token) {
+            Result result;
+            if (token) {
+                result.kind = Result::Kind::success;
+                result.token = *token;
+            } else {
+                result.kind = Result::Kind::error;
+                result.error = token.error();
+            }
+            finish(std::move(result));
         });
-    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
-    worker->start();
 }
 
 void OAuthWebApplicationFlowController::finish(Result result) {

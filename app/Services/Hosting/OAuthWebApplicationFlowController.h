@@ -92,5 +92,4 @@ private:
     bool canceled_ = false;
     bool finished_ = false;
     Result result_;
-    std::shared_ptr<const int> lifetime_ = std::make_shared<const int>(0);
 };

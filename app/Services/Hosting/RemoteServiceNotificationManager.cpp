@@ -5,10 +5,10 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QSystemTrayIcon>
-#include <QThread>
 #include <QUuid>
 #include <QWidget>
 
+#include "Platform/BackgroundWork.h"
 #include "Platform/Log.h"
 #include "Platform/NamedImage.h"
 #include "Platform/NotificationCenter.h"
@@ -86,15 +86,11 @@ void RemoteServiceNotificationManager::refresh() {
     }
     setUpdating(true);
     TARN_LOG_INFO("Refresh Notifications…");
-    QObject* context = context_.get();
-    QThread* worker = QThread::create([this, context, selected] {
-        Poll result = poll(selected);
-        QMetaObject::invokeMethod(
-            context, [this, result = std::move(result)]() mutable { apply(std::move(result)); },
-            Qt::QueuedConnection);
-    });
-    QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
-    worker->start();
+    // The poll holds only its accounts; its result reaches this manager only while it exists, and the
+    // pool it runs on is drained before the application ends.
+    runInBackground<Poll>(
+        context_.get(), [selected] { return poll(selected); },
+        [this](Poll result) { apply(std::move(result)); });
 }
 
 RemoteServiceNotificationManager::Poll

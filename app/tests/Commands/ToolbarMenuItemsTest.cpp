@@ -1,7 +1,11 @@
 // The toolbar's branch menu over repositories made by git: its lean-branching section on a branch, on the
 // main branch with an upstream, on a detached HEAD and without a main branch.
 
+#include <filesystem>
+
 #include <QMenu>
+#include <QRegularExpression>
+#include <QSet>
 #include <QToolButton>
 #include <QWidgetAction>
 
@@ -111,8 +115,14 @@ TEST_F(ToolbarMenuItemsTest, NothingUntilTheTabHasReadItsRepository) {
 
 namespace {
 
-TEST_F(ToolbarMenuItemsTest, TheOpenInMenuAddsTheRemotesPagesAndTheRepositorysCommands) {
+// Project files at the top of the working tree come first, then the remotes' pages and the repository's
+// commands; a file only named like a project and a project further down are not offered.
+TEST_F(ToolbarMenuItemsTest, TheOpenInMenuAddsTheProjectFilesTheRemotesPagesAndTheRepositorysCommands) {
     const std::string work = makeRepository();
+    std::filesystem::create_directories(work + "/App.xcodeproj");
+    std::filesystem::create_directories(work + "/sub/Deep.xcworkspace");
+    write_file(work + "/Package.swift", "// swift-tools-version:5.9\n");
+    write_file(work + "/Notes.xcodeproj", "not a project\n");
     git(work, {"remote", "add", "hub", "https://github.com/owner/project.git"});
     write_file(work + "/.git/tarn/custom-commands.json",
                R"([{"target": "repository", "name": "Deploy", "action": {"type": "cancel"}}])");
@@ -125,6 +135,12 @@ TEST_F(ToolbarMenuItemsTest, TheOpenInMenuAddsTheRemotesPagesAndTheRepositorysCo
             titles.push_back(action->text());
     EXPECT_TRUE(titles.contains(QStringLiteral("View 'hub' on GitHub"))) << titles.join(" | ").toStdString();
     EXPECT_TRUE(titles.contains(QStringLiteral("Deploy"))) << titles.join(" | ").toStdString();
+    const QStringList projects = titles.filter(QRegularExpression(QStringLiteral("^Open [^ ]+$")));
+    EXPECT_EQ(QSet<QString>(projects.begin(), projects.end()),
+              (QSet<QString>{"Open App.xcodeproj", "Open Package.swift"}))
+        << titles.join(" | ").toStdString();
+    EXPECT_LT(titles.indexOf(QStringLiteral("Open Package.swift")),
+              titles.indexOf(QStringLiteral("View 'hub' on GitHub")));
 }
 
 } // namespace

@@ -6,6 +6,10 @@
 
 namespace RepositoryCountersGitCommand {
 
+QStringList withoutFsMonitor(const QStringList& arguments) {
+    return QStringList{QStringLiteral("-c"), QStringLiteral("core.fsmonitor=false")} + arguments;
+}
+
 std::optional<int64_t> parseCount(const QString& text) {
     static const QRegularExpression integer(QStringLiteral("^[+-]?[0-9]+$"));
     const QString trimmed = text.trimmed();
@@ -19,9 +23,10 @@ std::optional<int64_t> parseCount(const QString& text) {
 }
 
 GitResult<int64_t> commitCount(const GitModule& gitModule) {
-    const GitResponse response = gitRequest(gitModule, {QStringLiteral("rev-list"), QStringLiteral("--all"),
-                                                        QStringLiteral("--count")})
-                                     .execute(false);
+    const GitResponse response =
+        gitRequest(gitModule, withoutFsMonitor({QStringLiteral("rev-list"), QStringLiteral("--all"),
+                                                QStringLiteral("--count")}))
+            .execute(false);
     if (!response)
         return response.error().toResult<int64_t>();
     if (const std::optional<int64_t> count = parseCount(response->stdOut))
@@ -32,8 +37,8 @@ GitResult<int64_t> commitCount(const GitModule& gitModule) {
 
 std::optional<int> changedTrackedFileCount(const GitModule& gitModule) {
     const GitResponse response =
-        gitRequest(gitModule, {QStringLiteral("status"), QStringLiteral("--porcelain"),
-                               QStringLiteral("-uno"), QStringLiteral("-z")})
+        gitRequest(gitModule, withoutFsMonitor({QStringLiteral("status"), QStringLiteral("--porcelain"),
+                                                QStringLiteral("-uno"), QStringLiteral("-z")}))
             .execute(false);
     if (!response)
         return std::nullopt;

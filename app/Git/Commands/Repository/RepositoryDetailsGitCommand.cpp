@@ -19,16 +19,6 @@ std::optional<QString> run(const GitModule& gitModule, const QStringList& argume
 
 } // namespace
 
-QStringList withoutFsMonitor(const QStringList& arguments) {
-    return QStringList{QStringLiteral("-c"), QStringLiteral("core.fsmonitor=false")} + arguments;
-}
-
-std::optional<int64_t> commitCount(const GitModule& gitModule) {
-    const std::optional<QString> output =
-        run(gitModule, {QStringLiteral("rev-list"), QStringLiteral("--all"), QStringLiteral("--count")});
-    return output ? RepositoryCountersGitCommand::parseCount(*output) : std::nullopt;
-}
-
 std::optional<int64_t> firstCommitTime(const GitModule& gitModule) {
     const std::optional<QString> output =
         run(gitModule,
@@ -76,17 +66,14 @@ std::optional<GetCountObjectsGitCommand::RepositorySize> size(const GitModule& g
         .value_or(GetCountObjectsGitCommand::RepositorySize());
 }
 
-std::optional<int> uncommittedChanges(const GitModule& gitModule) {
-    const std::optional<QString> output =
-        run(gitModule, {QStringLiteral("status"), QStringLiteral("--porcelain"), QStringLiteral("-uno"),
-                        QStringLiteral("-z")});
-    return output ? std::optional<int>(int(output->count(QChar(0)))) : std::nullopt;
-}
-
 Details read(const GitModule& gitModule) {
-    return Details{commitCount(gitModule),    firstCommitTime(gitModule),
-                   lastCommitTime(gitModule), remotes(gitModule),
-                   size(gitModule),           uncommittedChanges(gitModule)};
+    const GitResult<int64_t> commits = RepositoryCountersGitCommand::commitCount(gitModule);
+    return Details{commits ? std::optional<int64_t>(*commits) : std::nullopt,
+                   firstCommitTime(gitModule),
+                   lastCommitTime(gitModule),
+                   remotes(gitModule),
+                   size(gitModule),
+                   RepositoryCountersGitCommand::changedTrackedFileCount(gitModule)};
 }
 
 } // namespace RepositoryDetailsGitCommand

@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include "Git/Commands/Repository/GetCountObjectsGitCommand.h"
+#include "Git/Commands/Repository/RepositoryCountersGitCommand.h"
 #include "Models/GitModule.h"
 
 namespace RepositoryDetailsGitCommand {
@@ -38,17 +39,14 @@ struct Details {
     std::optional<int> uncommittedChanges;
 };
 
-// arguments after "-c core.fsmonitor=false".
-QStringList withoutFsMonitor(const QStringList& arguments);
+using RepositoryCountersGitCommand::withoutFsMonitor;
 
-std::optional<int64_t> commitCount(const GitModule& gitModule);
 std::optional<int64_t> firstCommitTime(const GitModule& gitModule);
 std::optional<int64_t> lastCommitTime(const GitModule& gitModule);
 std::optional<std::vector<RemoteEntry>> remotes(const GitModule& gitModule);
 std::optional<GetCountObjectsGitCommand::RepositorySize> size(const GitModule& gitModule);
-std::optional<int> uncommittedChanges(const GitModule& gitModule);
 
-// Every part above.
+// Every part above, with the counts of RepositoryCountersGitCommand.
 Details read(const GitModule& gitModule);
 
 } // namespace RepositoryDetailsGitCommand

@@ -27,6 +27,7 @@
 #include "Models/SubmoduleStorage.h"
 #include "Models/UpstreamStatusCache.h"
 #include "Platform/NotificationCenter.h"
+#include "Platform/UserDefaults.h"
 #include "ToolEnvironment.h"
 #include "UI/NotificationNames.h"
 #include "UI/RevisionList/RevisionTableView.h"
@@ -848,39 +849,53 @@ TEST_F(ContextMenusTest, PullRequestAddressesOpenOnlyAsWebPages) {
     const Remote origin = controller_->repositoryData()->remotes()->items().front();
     for (const char* address : {"file:///etc/passwd", "ftp://example.com/x", "javascript:alert(1)"}) {
         ContextMenus::pushAndCreatePullRequest(*controller_, false, main, origin,
-                                               QUrl(QString::fromLatin1(address)));
+                                               QUrl(QString::fromLatin1(address)), false);
         ContextMenus::pushAndCreatePullRequest(*controller_, true, main, origin,
-                                               QUrl(QString::fromLatin1(address)));
+                                               QUrl(QString::fromLatin1(address)), false);
     }
     EXPECT_FALSE(controller_->jobQueue()->hasRunningJobs());
     QCoreApplication::processEvents();
     EXPECT_TRUE(opened_.urls.isEmpty());
     ContextMenus::pushAndCreatePullRequest(*controller_, false, main, origin,
-                                           QUrl(QStringLiteral("https://example.com/compare/main")));
+                                           QUrl(QStringLiteral("https://example.com/compare/main")), false);
     ASSERT_EQ(opened_.urls.size(), 1);
     EXPECT_EQ(opened_.urls.front(), QUrl(QStringLiteral("https://example.com/compare/main")));
 }
 
-// "Push and Create Pull Request" pushes the branch alone, even when the push sheet last pushed all tags.
-TEST_F(ContextMenusTest, PushAndCreatePullRequestPushesNoTags) {
-    git(repo_, {"checkout", "-q", "-b", "proposal"});
-    commit_file(repo_, "p.txt", "p\n", "proposal");
+// "Push and Create Pull Request" pushes the branch, setting its upstream, and every tag only when the push
+// sheet last pushed all tags, as every push made without the sheet.
+TEST_F(ContextMenusTest, PushAndCreatePullRequestPushesTagsOnlyWhenThePushSheetLastDid) {
     git(repo_, {"tag", "local-tag"});
     git(repo_, {"tag", "-a", "-m", "annotated", "annotated-tag"});
+    git(repo_, {"branch", "second"});
+    git(repo_, {"checkout", "-q", "-b", "proposal"});
+    commit_file(repo_, "p.txt", "p\n", "proposal");
     open(repo_);
-    defaults().set(QStringLiteral("pushSheetPushAllTags"), true);
-    const auto branch = local("proposal");
-    EXPECT_FALSE(ContextMenus::pullRequestPush(*branch).pushAllTags);
-    EXPECT_TRUE(ContextMenus::pullRequestPush(*branch).setUpstream);
-    const QUrl page(QStringLiteral("https://example.com/compare/proposal"));
-    ContextMenus::pushAndCreatePullRequest(*controller_, true, branch,
-                                           controller_->repositoryData()->remotes()->items().front(), page);
-    waitForIdle();
-    ASSERT_TRUE(waitUntil([&] { return !opened_.urls.isEmpty(); }));
-    EXPECT_EQ(opened_.urls.front(), page);
-    EXPECT_FALSE(git(upstream_, {"rev-parse", "--verify", "-q", "refs/heads/proposal"}).empty());
-    EXPECT_EQ(git(upstream_, {"tag", "--list"}), "");
-    EXPECT_EQ(git(repo_, {"rev-parse", "--abbrev-ref", "proposal@{upstream}"}), "origin/proposal\n");
+    const struct {
+        const char* branch;
+        bool pushAllTags;
+        const char* remoteTags;
+    } cases[] = {{"proposal", false, ""}, {"second", true, "annotated-tag\nlocal-tag\n"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.branch);
+        UserDefaults::standard().set(QStringLiteral("pushSheetPushAllTags"), c.pushAllTags);
+        const auto branch = local(QString::fromLatin1(c.branch));
+        ASSERT_TRUE(branch);
+        const QUrl page(QStringLiteral("https://example.com/compare/") + QString::fromLatin1(c.branch));
+        opened_.urls.clear();
+        ContextMenus::pushAndCreatePullRequest(*controller_, true, branch,
+                                               controller_->repositoryData()->remotes()->items().front(),
+                                               page, true);
+        waitForIdle();
+        ASSERT_TRUE(waitUntil([&] { return !opened_.urls.isEmpty(); }));
+        EXPECT_EQ(opened_.urls.front(), page);
+        EXPECT_FALSE(
+            git(upstream_, {"rev-parse", "--verify", "-q", std::string("refs/heads/") + c.branch}).empty());
+        EXPECT_EQ(git(upstream_, {"tag", "--list"}), c.remoteTags);
+        EXPECT_EQ(git(repo_, {"rev-parse", "--abbrev-ref", std::string(c.branch) + "@{upstream}"}),
+                  std::string("origin/") + c.branch + "\n");
+    }
+    UserDefaults::standard().removeObjectForKey(QStringLiteral("pushSheetPushAllTags"));
 }
 
 // The pin button acts on what it shows: two quick clicks before the refresh arrives leave nothing pinned,

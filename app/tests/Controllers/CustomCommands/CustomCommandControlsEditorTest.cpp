@@ -1,3 +1,9 @@
+#include <memory>
+
+#include <QCoreApplication>
+#include <QDropEvent>
+#include <QMimeData>
+
 #include <gtest/gtest.h>
 
 #include "Controllers/CustomCommands/CustomCommandControlsEditor.h"
@@ -89,6 +95,84 @@ TEST(CustomCommandControlsEditorTest, TheSheetEditsItsCopyAndHandsItBackOnSave) 
     sheet.submit();
     ASSERT_EQ(sheet.outControls.size(), 1u);
     EXPECT_EQ(titleOf(sheet.outControls[0]), "Target");
+}
+
+// Choosing the kind a control already has keeps its title and values; another kind starts from its defaults.
+TEST(CustomCommandControlsEditorTest, ChoosingTheControlsOwnKindAgainKeepsItsValues) {
+    const CustomCommandUI::Control path =
+        Path{"Target", Path::DialogType::openDirectory, QString("/srv"), QString("x")};
+    EditCustomCommandUIControlsWindowController sheet(
+        {path, CheckBox{"Force", true, QString("-f"), QString()}});
+    ASSERT_NE(sheet.window(), nullptr);
+    sheet.selectRow(0);
+    sheet.controlTypePopUpButton->setCurrentIndex(0);
+    emit sheet.controlTypePopUpButton->activated(0);
+    EXPECT_EQ(sheet.controls()[0], path);
+    EXPECT_EQ(sheet.titleTextField->text(), "Target");
+    EXPECT_EQ(sheet.defaultDirectoryTextField->text(), "/srv");
+    EXPECT_TRUE(sheet.pathTextBoxContainer->isVisibleTo(sheet.window()));
+    sheet.selectRow(1);
+    emit sheet.controlTypePopUpButton->activated(2);
+    EXPECT_EQ(sheet.controls()[1],
+              (CustomCommandUI::Control(CheckBox{"Force", true, QString("-f"), QString()})));
+    // From a check box to a text box: a generic one with its defaults.
+    sheet.controlTypePopUpButton->setCurrentIndex(0);
+    emit sheet.controlTypePopUpButton->activated(0);
+    EXPECT_EQ(sheet.controls()[1], (CustomCommandUI::Control(Generic{"Text Box", QString(), QString()})));
+}
+
+// Dragging a row between two others moves its control there (renumbering the variables); a drop onto a
+// row, onto its own place or just below itself, or of another kind of drag changes nothing.
+TEST(CustomCommandControlsEditorTest, DraggingARowBetweenOthersMovesItsControl) {
+    EditCustomCommandUIControlsWindowController sheet({Generic{"A", QString(), QString()},
+                                                       Generic{"B", QString(), QString()},
+                                                       Generic{"C", QString(), QString()}});
+    QWidget* window = sheet.window();
+    ASSERT_NE(window, nullptr);
+    window->show();
+    CustomCommandControlList* list = sheet.tableView;
+    const auto titles = [&] {
+        QStringList result;
+        for (const auto& control : sheet.controls())
+            result.push_back(titleOf(control));
+        return result;
+    };
+    // A drag as the window system delivers it: it enters the list, moves to the point and drops there.
+    const auto dragTo = [&](const QMimeData* data, QPoint at) {
+        QDragEnterEvent enter(at, Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(list->viewport(), &enter);
+        QDragMoveEvent move(at, Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(list->viewport(), &move);
+        QDropEvent event(at, Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(list->viewport(), &event);
+        return event.isAccepted();
+    };
+    const auto drop = [&](int source, QPoint at) {
+        std::unique_ptr<QMimeData> data(list->dragData(source));
+        return dragTo(data.get(), at);
+    };
+    const QRect first = list->visualRect(list->model()->index(0, 0));
+    const QRect last = list->visualRect(list->model()->index(2, 0));
+    // Onto the middle of a row, onto its own top edge, just below itself: refused.
+    EXPECT_FALSE(drop(0, list->visualRect(list->model()->index(1, 0)).center()));
+    EXPECT_FALSE(drop(0, QPoint(first.center().x(), first.top())));
+    EXPECT_FALSE(drop(0, QPoint(first.center().x(), first.bottom())));
+    QMimeData text;
+    text.setText(QStringLiteral("0"));
+    EXPECT_FALSE(dragTo(&text, QPoint(last.center().x(), last.bottom())));
+    EXPECT_EQ(titles(), (QStringList{"A", "B", "C"}));
+    // The first below the last: it becomes the third and stays selected.
+    EXPECT_TRUE(drop(0, QPoint(last.center().x(), last.bottom())));
+    EXPECT_EQ(titles(), (QStringList{"B", "C", "A"}));
+    EXPECT_EQ(list->currentRow(), 2);
+    EXPECT_TRUE(list->item(2)->text().startsWith("$3  A"));
+    EXPECT_TRUE(sheet.descriptionTextView->toPlainText().endsWith("`$3{text}` variable."));
+    // The up button still moves the selected one.
+    sheet.moveSelected(-1);
+    EXPECT_EQ(titles(), (QStringList{"B", "A", "C"}));
+    sheet.cancel();
+    EXPECT_EQ(sheet.outControls.size(), 3u);
+    EXPECT_EQ(titleOf(sheet.outControls[0]), "A");
 }
 
 } // namespace

@@ -242,7 +242,7 @@ TEST_F(QuickLaunchWindowControllerTest, AClickOutsideThePanelClosesIt) {
 }
 
 // A branch with a commit its upstream lacks is pushed first (to the push address, a bare repository
-// here) and then the service's page for it opens.
+// here), with the tags since the push sheet last pushed all tags, and then the service's page for it opens.
 TEST_F(QuickLaunchWindowControllerTest, APullRequestFromABranchThatIsAheadPushesThenOpensThePage) {
     const std::string bare = path("served/remote.git");
     git(root(), {"init", "--quiet", "--bare", bare});
@@ -251,6 +251,8 @@ TEST_F(QuickLaunchWindowControllerTest, APullRequestFromABranchThatIsAheadPushes
     git(repo_, {"push", "--quiet", "origin", "main"});
     git(repo_, {"branch", "--set-upstream-to", "origin/main", "main"});
     const std::string ahead = commit_file(repo_, "b.txt", "two\n", "second");
+    git(repo_, {"tag", "v2"});
+    UserDefaults::standard().set(QStringLiteral("pushSheetPushAllTags"), true);
     Window& tab = open(repo_);
     const auto data = controller(tab).repositoryData();
     QList<CommandDescriptor> descriptors = QuickLaunchCommands::builtInCommands(data.get(), &tab);
@@ -274,6 +276,8 @@ TEST_F(QuickLaunchWindowControllerTest, APullRequestFromABranchThatIsAheadPushes
     std::string pushed = git(bare, {"rev-parse", "refs/heads/main"});
     pushed.pop_back();
     EXPECT_EQ(pushed, ahead);
+    EXPECT_EQ(git(bare, {"tag", "--list"}), "v2\n");
+    UserDefaults::standard().removeObjectForKey(QStringLiteral("pushSheetPushAllTags"));
     EXPECT_TRUE(waitUntil([&] { return loaded(tab); }));
 
     // Up to date now: the page opens at once, without a job.

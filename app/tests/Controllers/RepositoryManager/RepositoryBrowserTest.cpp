@@ -24,6 +24,8 @@
 #include "Controllers/RepositoryManager/RepositoryManagerController.h"
 #include "Controllers/RepositoryManager/RepositoryManagerSidebarController.h"
 #include "Controllers/RepositoryManager/RescanRepositoriesSheetController.h"
+#include "Controllers/Sheets/AlertSheetController.h"
+#include "Controllers/Sheets/SheetPresenter.h"
 #include "Controls/FileListView/ChangedFileOutlineView.h"
 #include "Extensions/Foundation/FinderColorLabel.h"
 #include "GitRunSupport.h"
@@ -53,6 +55,19 @@ bool loaded(const QVariant& resource) {
     default:
         return resource.isValid();
     }
+}
+
+// Answers the question the tab shows with the button at index; the question's message, informative text
+// and buttons, empty when it shows none.
+QStringList answer(SheetHost& tab, int index) {
+    auto* alert = dynamic_cast<AlertSheetController*>(tab.sheetPresenter().currentSheet());
+    if (!alert)
+        return {};
+    QStringList texts{alert->messageText(), alert->informativeText()};
+    texts += alert->buttonTitles();
+    alert->window();
+    alert->chooseButton(index);
+    return texts;
 }
 
 TEST(ReadmeTextBrowserTest, LoadsNoResourceAndOpensOnlyClickedWebAndMailLinks) {
@@ -210,7 +225,9 @@ TEST_F(RepositoryBrowserTest, SidebarShowsRemovesOpensAndRenames) {
         openedPaths.push_back(path);
         return {};
     };
-    RepositoryManagerSidebarController sidebar(list, hooks, nullptr);
+    tarn::test::TestWindow window;
+    const auto tab = window.addTab(QStringLiteral("Browser"));
+    RepositoryManagerSidebarController sidebar(list, hooks, tab.get());
     std::vector<std::optional<Repository>> selections;
     sidebar.selectionChanged = [&selections](const std::optional<Repository>& entry) {
         selections.push_back(entry);
@@ -245,6 +262,9 @@ TEST_F(RepositoryBrowserTest, SidebarShowsRemovesOpensAndRenames) {
     QApplication::sendEvent(&tree, &claim);
     EXPECT_TRUE(claim.isAccepted());
     sidebar.confirmRemoveRepositories(sidebar.selectedItems());
+    EXPECT_EQ(answer(*tab, 0),
+              (QStringList{"Do you want to remove the selected repository from Tarn?",
+                           "The repository will remain on disk", "Remove repository", "Cancel"}));
     ASSERT_EQ(list.repositories.size(), 2u);
     EXPECT_EQ(list.repositories[0].path, "/x/app");
     EXPECT_TRUE(list.ignore.contains("/y/app"));
@@ -266,9 +286,10 @@ TEST_F(RepositoryBrowserTest, SidebarShowsRemovesOpensAndRenames) {
     hooks.openRepository = [](const QString&) -> GitResult<> {
         return std::unexpected(ResultError::notFound());
     };
-    RepositoryManagerSidebarController failing(list, hooks, nullptr);
+    RepositoryManagerSidebarController failing(list, hooks, tab.get());
     failing.load();
     failing.openRepository(list.repositories[0]);
+    EXPECT_EQ(answer(*tab, 0).value(0), "Repository Not Found");
     ASSERT_EQ(list.repositories.size(), 1u);
     EXPECT_EQ(list.repositories[0].path, "/z/zeta");
 }
@@ -387,16 +408,105 @@ TEST_F(RepositoryBrowserTest, FoldersRemovedAndExpansionRemembered) {
         EXPECT_FALSE(repositories->child(0)->isExpanded());
         repositories->child(0)->setExpanded(true);
     }
-    RepositoryManagerSidebarController sidebar(list, {}, nullptr);
+    tarn::test::TestWindow window;
+    const auto tab = window.addTab(QStringLiteral("Browser"));
+    RepositoryManagerSidebarController sidebar(list, {}, tab.get());
     sidebar.load();
     QTreeWidgetItem* a = sidebar.outlineView()->topLevelItem(1)->child(0);
     EXPECT_TRUE(a->isExpanded());
     EXPECT_EQ(titles(*a), (QStringList{"b", "q"}));
     a->setSelected(true);
     sidebar.confirmRemoveFolders(sidebar.selectedItems());
+    EXPECT_EQ(answer(*tab, 0),
+              (QStringList{"Do you want to remove the selected folder?",
+                           "Included repositories will be removed from Tarn.", "Remove folder", "Cancel"}));
     ASSERT_EQ(list.repositories.size(), 1u);
     EXPECT_EQ(list.repositories[0].path, "/s/ab/z");
     EXPECT_EQ(list.ignore, QStringList{"/s/a/"});
+}
+
+// Several rows are removed together from the menu only when they share their folder; the Delete key
+// removes any rows of one kind. Each removal asks first, with the count, and Cancel keeps the list; without
+// a window to ask on nothing is removed.
+TEST_F(RepositoryBrowserTest, SeveralRowsAreRemovedAfterAQuestionWithTheirCount) {
+    RepositoryManager list(std::nullopt);
+    list.sourceDirs = {"/s/"};
+    list.repositories = {Repository{"/s/a/one", std::nullopt, std::nullopt},
+                         Repository{"/s/a/two", std::nullopt, std::nullopt},
+                         Repository{"/s/b/three", std::nullopt, std::nullopt},
+                         Repository{"/s/c/x/four", std::nullopt, std::nullopt},
+                         Repository{"/s/c/y/five", std::nullopt, std::nullopt}};
+    tarn::test::TestWindow window;
+    const auto tab = window.addTab(QStringLiteral("Browser"));
+    RepositoryManagerSidebarController sidebar(list, {}, tab.get());
+    sidebar.load();
+    QTreeWidget& tree = *sidebar.outlineView();
+    QTreeWidgetItem* repositories = tree.topLevelItem(1);
+    for (int index = 0; index < repositories->childCount(); ++index)
+        repositories->child(index)->setExpanded(true);
+    const auto select = [&](const std::vector<QTreeWidgetItem*>& rows) {
+        tree.clearSelection();
+        for (QTreeWidgetItem* row : rows)
+            row->setSelected(true);
+    };
+    const auto menuOf = [&] {
+        QMenu menu;
+        sidebar.buildMenu(menu, sidebar.selectedItems());
+        return texts(menu);
+    };
+    const auto pressDelete = [&] {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+        QApplication::sendEvent(&tree, &press);
+    };
+    QTreeWidgetItem* folderA = repositories->child(0);
+    QTreeWidgetItem* folderC = repositories->child(2);
+    ASSERT_EQ(titles(*repositories), (QStringList{"a", "b", "c"}));
+
+    select({folderA->child(0), folderA->child(1)});
+    EXPECT_EQ(menuOf(), (QStringList{"Remove…", "-", "Rescan Repositories…"}));
+    select({folderA->child(0), repositories->child(1)->child(0)});
+    EXPECT_EQ(menuOf(), (QStringList{"-", "Rescan Repositories…"}));
+    select({folderA, folderA->child(0)});
+    EXPECT_EQ(menuOf(), (QStringList{"-", "Rescan Repositories…"}));
+    select({folderC->child(0), folderC->child(1)});
+    EXPECT_EQ(menuOf(), (QStringList{"Remove…", "-", "Rescan Repositories…"}));
+
+    // Delete on repositories of different folders: asked with the count; Cancel keeps them.
+    select({folderA->child(0), repositories->child(1)->child(0)});
+    pressDelete();
+    EXPECT_EQ(answer(*tab, 1),
+              (QStringList{"Do you want to remove 2 repositories from Tarn?",
+                           "The repositories will remain on disk", "Remove 2 repositories", "Cancel"}));
+    EXPECT_EQ(list.repositories.size(), 5u);
+    pressDelete();
+    EXPECT_EQ(answer(*tab, 0).value(2), "Remove 2 repositories");
+    EXPECT_EQ(list.ignore, (QStringList{"/s/a/one", "/s/b/three"}));
+    ASSERT_EQ(list.repositories.size(), 3u);
+
+    // Two folders: asked with the count; their repositories leave the list.
+    repositories = tree.topLevelItem(1);
+    ASSERT_EQ(titles(*repositories), (QStringList{"a", "c"}));
+    folderC = repositories->child(1);
+    folderC->setExpanded(true);
+    select({folderC->child(0), folderC->child(1)});
+    pressDelete();
+    EXPECT_EQ(answer(*tab, 0), (QStringList{"Do you want to remove 2 folders?",
+                                            "Included repositories will be removed from Tarn.",
+                                            "Remove 2 folders", "Cancel"}));
+    ASSERT_EQ(list.repositories.size(), 1u);
+    EXPECT_EQ(list.repositories[0].path, "/s/a/two");
+
+    // A section header: the key is not the list's.
+    select({tree.topLevelItem(1)});
+    pressDelete();
+    EXPECT_FALSE(tab->sheetPresenter().currentSheet());
+
+    // Without a window to ask on, nothing leaves the list.
+    RepositoryManagerSidebarController unasked(list, {}, nullptr);
+    unasked.load();
+    ASSERT_TRUE(unasked.selectRepository("/s/a/two"));
+    unasked.confirmRemoveRepositories(unasked.selectedItems());
+    EXPECT_EQ(list.repositories.size(), 1u);
 }
 
 TEST_F(RepositoryBrowserTest, BrowserScreenshot) {

@@ -9,6 +9,7 @@
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QTest>
+#include <QThreadPool>
 #include <QTimeZone>
 #include <QUrlQuery>
 
@@ -180,6 +181,31 @@ TEST(OAuthWebApplicationFlowTest, ACanceledFlowTakesNoCallbackAndReportsNothing)
     EXPECT_EQ(visit(url), 0);
     EXPECT_FALSE(finished);
     EXPECT_EQ(flow.result().kind, Flow::Result::Kind::cancel);
+}
+
+// A token exchange still running when its flow goes (the sheet closed, or quit) runs on the application's
+// pool, which the application drains before it ends, and its outcome reaches nobody.
+TEST(OAuthWebApplicationFlowTest, AnExchangeOutlivingItsFlowReportsNothingAndEndsWithTheApplication) {
+    FakeHttpServer tokens;
+    auto flow = std::make_unique<Flow>(RemoteType::gitHub, std::nullopt);
+    bool finished = false;
+    flow->onFinished = [&](const Flow::Result&) { finished = true; };
+    bool exchangeWasRunning = false;
+    tokens.respond([&](const tarn::test::HttpRequest&) {
+        exchangeWasRunning = QThreadPool::globalInstance()->activeThreadCount() > 0;
+        flow.reset();
+        return HttpResponse::json(R"({"access_token":"gho_late","token_type":"bearer"})");
+    });
+    const PointedEndpoints pointed(tokens.url());
+    ASSERT_TRUE(flow->start());
+    EXPECT_EQ(visit(callback(*flow, QStringLiteral("code=c&state=") + flow->oAuthState())), 200);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !flow; }, 10000));
+    EXPECT_TRUE(exchangeWasRunning);
+    ASSERT_TRUE(
+        QTest::qWaitFor([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }, 10000));
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(finished);
 }
 
 TEST(OAuthWebApplicationFlowTest, BitbucketTokensAreRenewedWithinHalfAnHourOnTheInjectedClock) {

@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QObject>
+#include <QThreadPool>
 #include <QWidget>
 
 #include <set>
@@ -166,6 +167,32 @@ TEST_F(RemoteServiceNotificationManagerTest, ARefreshDuringAPollRunsOnceAfterIt)
     manager.refresh();
     ASSERT_TRUE(tarn::test::waitUntil([&] { return changes == 2 && !manager.isUpdating(); }));
     EXPECT_EQ(server_.requests().size(), 2u);
+}
+
+// A poll still waiting for its service when the manager goes (as at quit) runs on the application's pool,
+// which the application drains before it ends, and its result is dropped instead of reaching the manager.
+TEST_F(RemoteServiceNotificationManagerTest, APollOutlivingItsManagerIsDroppedAndEndsWithTheApplication) {
+    AccountManager accounts;
+    accounts.add(account("/one", true));
+    auto manager = std::make_unique<RemoteServiceNotificationManager>(accounts, poster());
+    int changes = 0;
+    ObserverToken token = NotificationCenter::defaultCenter().addObserver(
+        RemoteServiceNotificationManager::notificationsChangedNotification(),
+        [&](const Notification&) { ++changes; });
+    bool pollWasRunning = false;
+    server_.respond([&](const HttpRequest&) {
+        pollWasRunning = QThreadPool::globalInstance()->activeThreadCount() > 0;
+        manager.reset();
+        return HttpResponse::json("[" + notificationJson("1", "o/r", 1, "2030-01-01T10:00:00Z", true) + "]");
+    });
+    manager->refresh();
+    ASSERT_TRUE(tarn::test::waitUntil([&] { return !manager; }));
+    EXPECT_TRUE(pollWasRunning);
+    ASSERT_TRUE(
+        tarn::test::waitUntil([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }));
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(changes, 0);
 }
 
 TEST(RemoteServiceNotificationContentTest, OnlyWebPagesAreOpened) {
