@@ -145,7 +145,6 @@ QWidget* EditCustomCommandActionWindowController::loadWindow() {
     descriptionTextView->setReadOnly(true);
     descriptionTextView->setMinimumHeight(120);
     column->addWidget(descriptionTextView, 1);
-    column->addSpacing(36);
     window->resize(620, 480);
     return window;
 }

@@ -26,7 +26,6 @@ QWidget* EditCustomCommandUIControlsWindowController::loadWindow() {
     outer->setContentsMargins(20, 20, 20, 20);
     auto* row = new QHBoxLayout;
     outer->addLayout(row, 1);
-    outer->addSpacing(36);
     auto* listColumn = new QVBoxLayout;
     tableView = new CustomCommandControlList(window);
     tableView->onMove = [this](int source, int row) { return moveControl(source, row); };

@@ -53,8 +53,11 @@ QWidget* RunSharedCustomCommandConfirmationController::loadWindow() {
         view->setPlainText(commandText_);
         view->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
         view->setMinimumHeight(120);
-        if (auto* column = qobject_cast<QBoxLayout*>(window->layout()))
+        if (auto* column = qobject_cast<QBoxLayout*>(window->layout())) {
             column->insertWidget(column->count() - 2, view, 1);
+            // The command takes the free height; the texts above keep only what they need.
+            column->setStretch(0, 0);
+        }
         commandTextView = view;
     }
     return window;

@@ -1,5 +1,6 @@
 #include "Controllers/RevisionDetails/RevisionSummaryTabController.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFontDatabase>
 #include <QGridLayout>
@@ -171,6 +172,14 @@ void RevisionSummaryTabController::show(std::shared_ptr<const GitModule> gitModu
     fullRevisionDetails_ = std::move(fullRevisionDetails);
     showRevision();
     changedFiles_->show(gitModule_, sha_, fullRevisionDetails_);
+    // The rows take the heights of what they now show: the scroll area sizes its content to them at once,
+    // rather than in a later round of the event loop with the rows squeezed into the old height until then.
+    if (auto* scroll = qobject_cast<QScrollArea*>(view_.data()); scroll && scroll->widget()) {
+        if (QLayout* layout = scroll->widget()->layout())
+            layout->activate();
+        QEvent request(QEvent::LayoutRequest);
+        QCoreApplication::sendEvent(scroll, &request);
+    }
 }
 
 void RevisionSummaryTabController::setSearchString(std::optional<QString> searchString) {

@@ -58,8 +58,11 @@ RevisionsHeaderController::RevisionsHeaderController() {
         holder->setFixedHeight(rowHeight);
         holder->setLayout(line);
         line->setContentsMargins(0, 0, 0, 0);
+        row->line = holder;
         grid->addWidget(holder, index++, 0);
     }
+    // Until a comparison is shown the header holds one commit.
+    otherRevisionRow.line->hide();
     grid->setRowStretch(2, 1);
     swapRevisionsButton = new QToolButton(view);
     swapRevisionsButton->setObjectName(QStringLiteral("SwapRevisionsButton"));
@@ -168,6 +171,9 @@ void RevisionsHeaderController::show(const Revision& revision,
                                      const std::shared_ptr<const BugtrackerCollection>& bugtrackers,
                                      const Revision* otherRevision, bool isWorkingDirectory) {
     const Theme& theme = Theme::shared();
+    // One commit takes one line: the second stays out of the way of the first in a header of one line's
+    // height.
+    otherRevisionRow.line->setVisible(isWorkingDirectory || otherRevision);
     if (isWorkingDirectory) {
         fill(revisionRow, revision, theme.diffDeletedColor.resolve(view_), bugtrackers);
         fillPlaceholder(otherRevisionRow, QStringLiteral("Local Changes"), std::nullopt);
@@ -189,6 +195,7 @@ void RevisionsHeaderController::show(const SubmoduleDiffContent& content) {
     };
     const QColor deleted = theme.diffDeletedColor.resolve(view_);
     const QColor added = theme.diffAddedColor.resolve(view_);
+    otherRevisionRow.line->setVisible(true);
     if (content.srcRevision())
         fill(revisionRow, *content.srcRevision(), deleted, bugtrackers);
     else

@@ -39,6 +39,8 @@ public:
         QPointer<QLabel> authorLabel;
         QPointer<QLabel> customLabel;
         QPointer<GitAvatarImageView> avatarImageView;
+        // The line that holds the row's views.
+        QPointer<QWidget> line;
         IssueLinksLoader issueLinks;
     };
 

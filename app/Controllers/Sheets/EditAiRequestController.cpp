@@ -28,7 +28,6 @@ QWidget* EditAiRequestController::loadWindow() {
     row->addWidget(resetButton);
     column->addWidget(textView, 1);
     column->addLayout(row);
-    column->addSpacing(36);
     window->resize(560, 320);
     return window;
 }

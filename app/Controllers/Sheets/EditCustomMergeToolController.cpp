@@ -36,9 +36,8 @@ QWidget* EditCustomMergeToolController::loadWindow() {
     column->addWidget(pathTextBox);
     column->addWidget(argumentsTextField);
     column->addWidget(variablesLabel);
-    column->addStretch(1);
-    column->addSpacing(36);
-    window->resize(520, 230);
+    // As tall as its rows: no band of empty space above the buttons.
+    window->setMinimumWidth(520);
     return window;
 }
 

@@ -33,7 +33,9 @@ FallbackView::FallbackView(QWidget* parent)
         palette.setColor(QPalette::WindowText, Theme::shared().secondaryLabelColor.resolve(label));
         label->setPalette(palette);
         label->hide();
-        layout->addWidget(label, 0, Qt::AlignHCenter);
+        // The whole width, centred by the label itself: a wrapping text given only its preferred width
+        // by the layout would be cut to its first line.
+        layout->addWidget(label);
     }
     button->hide();
     layout->addWidget(button, 0, Qt::AlignHCenter);

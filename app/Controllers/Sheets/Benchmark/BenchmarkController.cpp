@@ -117,8 +117,9 @@ QWidget* BenchmarkController::loadWindow() {
     row->addWidget(refreshButton);
     form->addRow(row);
     column->addWidget(measurementsContainer, 1);
-    column->addSpacing(36);
-    window->resize(460, 360);
+    // Until a run starts the sheet holds only its Start button: it is as tall as that, and grows when the
+    // measurements show (startBenchmark).
+    window->setMinimumWidth(460);
     return window;
 }
 
@@ -143,6 +144,7 @@ void BenchmarkController::windowDidLoad() {
 void BenchmarkController::startBenchmark() {
     startButton->hide();
     measurementsContainer->show();
+    window()->adjustSize();
     runBenchmark();
 }
 

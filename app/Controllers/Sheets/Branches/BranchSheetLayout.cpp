@@ -18,6 +18,8 @@ BranchSheetFrame makeBranchSheetFrame(TarnSheetController& sheet, const QString&
     bold.setWeight(QFont::Bold);
     message->setFont(bold);
     message->setTextFormat(Qt::PlainText);
+    // A title that names a long branch or folder goes on to a second line rather than being cut.
+    message->setWordWrap(true);
     sheet.messageLabel = message;
     auto* informative = new QLabel(window);
     informative->setTextFormat(Qt::PlainText);

@@ -1,7 +1,7 @@
 #include "Controllers/Sheets/GitLfs/GitLfsStatusController.h"
 
+#include <QBoxLayout>
 #include <QFileInfo>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIcon>
 #include <QShortcut>
@@ -67,17 +67,11 @@ QWidget* GitLfsStatusController::loadWindow() {
     stack_->setCurrentWidget(fallbackView);
     column->addWidget(stack_, 1);
 
-    auto* buttons = new QHBoxLayout;
     lockButton = new QPushButton(QStringLiteral("Lock"), window);
     unlockButton = new QPushButton(QStringLiteral("Unlock"), window);
     closeButton = new QPushButton(QStringLiteral("Close"), window);
     for (QPushButton* button : {lockButton.data(), unlockButton.data(), closeButton.data()})
         button->setAutoDefault(false);
-    buttons->addWidget(lockButton);
-    buttons->addWidget(unlockButton);
-    buttons->addStretch(1);
-    buttons->addWidget(closeButton);
-    column->addLayout(buttons);
     return window;
 }
 
@@ -87,6 +81,17 @@ void GitLfsStatusController::windowDidLoad() {
     submitButton().setVisible(false);
     if (cancelButton)
         cancelButton->setVisible(false);
+    // Lock, Unlock and Close share the bottom row with the status, which reports a lock that failed, so
+    // that no row stands empty under them.
+    if (auto* column = qobject_cast<QBoxLayout*>(window()->layout())) {
+        if (auto* bottom = qobject_cast<QBoxLayout*>(column->itemAt(column->count() - 1)->layout())) {
+            bottom->insertWidget(0, lockButton);
+            bottom->insertSpacing(1, 8);
+            bottom->insertWidget(2, unlockButton);
+            bottom->insertSpacing(3, 20);
+            bottom->addWidget(closeButton);
+        }
+    }
     filterTextField->setDelegate(this);
     filterTextField->setPlaceholderString(QStringLiteral("Filter"));
     connect(lockButton.data(), &QPushButton::clicked, this, [this] { lockButtonClicked(); });

@@ -25,25 +25,100 @@
 #include <gtest/gtest.h>
 
 #include "Commands/BranchReferenceSheetCommands.h"
+#include "Commands/CheckoutBranch.h"
+#include "Commands/CheckoutRevision.h"
 #include "Commands/CreateBranch.h"
+#include "Commands/EditRemote.h"
+#include "Commands/GitFlowCommands.h"
 #include "Commands/HistoryCommands.h"
+#include "Commands/IgnoreCommands.h"
+#include "Commands/LfsCommands.h"
+#include "Commands/PatchCommands.h"
 #include "Commands/RebaseInteractiveCommands.h"
+#include "Commands/RemoteSheetCommands.h"
+#include "Commands/RepositoryControllerCommands/LeanBranching/LeanBranchingCommands.h"
+#include "Commands/ShowRepositoryBenchmark.h"
+#include "Commands/ShowRepositoryOverview.h"
+#include "Commands/ShowRepositorySettings.h"
+#include "Commands/ShowRevisionInSeparateWindow.h"
+#include "Commands/StashCommands.h"
+#include "Commands/TrackRemoteBranch.h"
+#include "Commands/WorktreeCommands.h"
+#include "Controllers/AiReview/AiCodeReviewController.h"
+#include "Controllers/BlameHistory/BlameWindowController.h"
+#include "Controllers/BlameHistory/FileHistoryWindowController.h"
 #include "Controllers/Commit/StageFileViewController.h"
+#include "Controllers/CustomCommands/CustomCommandResultController.h"
+#include "Controllers/CustomCommands/CustomCommandUIWindowController.h"
+#include "Controllers/CustomCommands/EditCustomCommandActionWindowController.h"
+#include "Controllers/CustomCommands/EditCustomCommandUIControlsWindowController.h"
+#include "Controllers/CustomCommands/RunSharedCustomCommandConfirmationController.h"
+#include "Controllers/MainWindow/RenameRepositorySheet.h"
+#include "Controllers/Overview/RepositoryOverviewController.h"
+#include "Controllers/Preferences/PreferencesWindowController.h"
 #include "Controllers/Repository/RepositoryStatusView.h"
+#include "Controllers/RepositoryManager/RepositoryManagerController.h"
+#include "Controllers/RepositoryManager/RepositoryManagerSidebarController.h"
+#include "Controllers/RepositoryManager/RescanRepositoriesSheetController.h"
+#include "Controllers/Revision/CheckoutRevisionController.h"
 #include "Controllers/RevisionDetails/RevisionDetailsController.h"
+#include "Controllers/RevisionDetails/RevisionDetailsWindowController.h"
 #include "Controllers/RevisionDetails/RevisionSummaryChangedFiles.h"
 #include "Controllers/RevisionDetails/RevisionSummaryTabController.h"
+#include "Controllers/RevisionDetails/TagDetailsController.h"
+#include "Controllers/Sheets/Accounts/AccountsWindowController.h"
+#include "Controllers/Sheets/Accounts/AddServiceWindowController.h"
+#include "Controllers/Sheets/AlertSheetController.h"
+#include "Controllers/Sheets/AskPassController.h"
+#include "Controllers/Sheets/Benchmark/BenchmarkController.h"
+#include "Controllers/Sheets/Branches/CheckoutBranchAsWorktreeController.h"
+#include "Controllers/Sheets/Branches/CheckoutBranchController.h"
 #include "Controllers/Sheets/Branches/CreateBranchWindowController.h"
 #include "Controllers/Sheets/Branches/CreateTagController.h"
 #include "Controllers/Sheets/Branches/RebaseInteractiveController.h"
 #include "Controllers/Sheets/Branches/RemoveLocalBranchController.h"
+#include "Controllers/Sheets/Branches/RemoveTagController.h"
 #include "Controllers/Sheets/Branches/RenameLocalBranchWindowController.h"
+#include "Controllers/Sheets/EditAiRequestController.h"
+#include "Controllers/Sheets/EditCustomMergeToolController.h"
+#include "Controllers/Sheets/ErrorWindowController.h"
+#include "Controllers/Sheets/FeedbackWindowController.h"
+#include "Controllers/Sheets/GitFlow/GitFlowFinishController.h"
+#include "Controllers/Sheets/GitFlow/GitFlowStartController.h"
+#include "Controllers/Sheets/GitFlow/GitflowInitController.h"
+#include "Controllers/Sheets/GitLfs/GitLfsPullController.h"
+#include "Controllers/Sheets/GitLfs/GitLfsStatusController.h"
+#include "Controllers/Sheets/GitLfs/GitLfsTrackController.h"
 #include "Controllers/Sheets/History/CherryPickController.h"
 #include "Controllers/Sheets/History/MergeWindowController.h"
 #include "Controllers/Sheets/History/RebaseController.h"
 #include "Controllers/Sheets/History/ResetBranchWindowController.h"
 #include "Controllers/Sheets/History/RevertController.h"
+#include "Controllers/Sheets/Ignore/AddGitIgnorePatternController.h"
+#include "Controllers/Sheets/Ignore/AddGitignoreTemplateController.h"
+#include "Controllers/Sheets/LeanBranching/LeanBranchingFinishController.h"
+#include "Controllers/Sheets/LeanBranching/LeanBranchingStartController.h"
+#include "Controllers/Sheets/Patches/PatchSheets.h"
+#include "Controllers/Sheets/Remotes/AddCustomRefspecController.h"
+#include "Controllers/Sheets/Remotes/CheckoutAndSyncController.h"
+#include "Controllers/Sheets/Remotes/CloneController.h"
+#include "Controllers/Sheets/Remotes/EditRemoteController.h"
+#include "Controllers/Sheets/Remotes/FetchWindowController.h"
+#include "Controllers/Sheets/Remotes/PullWindowController.h"
+#include "Controllers/Sheets/Remotes/PushMultipleBranchesWindowController.h"
+#include "Controllers/Sheets/Remotes/PushTagController.h"
+#include "Controllers/Sheets/Remotes/PushWindowController.h"
+#include "Controllers/Sheets/Remotes/RemoveRemoteBranchController.h"
+#include "Controllers/Sheets/Remotes/TrackRemoteBranchController.h"
+#include "Controllers/Sheets/RepositorySettings/RepositorySettingsController.h"
+#include "Controllers/Sheets/SshKeys/ConfigureSshKeysController.h"
+#include "Controllers/Sheets/SshKeys/GenerateSshKeyController.h"
+#include "Controllers/Sheets/SshKeys/SshPassphraseController.h"
+#include "Controllers/Sheets/Stashes/StashSheets.h"
 #include "Controllers/Sheets/TarnSheetController.h"
+#include "Controllers/Sheets/Workspaces/ConfigureWorkspacesController.h"
+#include "Controllers/Sheets/Worktrees/WorktreeSheets.h"
+#include "Controllers/Statistics/RepositoryStatisticsController.h"
 #include "Controls/TruncatingLabel.h"
 #include "Git/Commands/RepositoryStatus/GetChangedFilesGitCommand.h"
 #include "Jobs/Job.h"
@@ -52,11 +127,14 @@
 #include "Models/Reference.h"
 #include "ReferenceLookup.h"
 #include "Screenshot.h"
+#include "Services/RepositoryManager.h"
 #include "SheetTestSupport.h"
 #include "UI/ActivityManager/ActivityManagerController.h"
+#include "UI/Diff/DiffPopUpWindowController.h"
 #include "UI/RevisionDetails/RevisionChangedFilesOutlineView.h"
 #include "UI/Sidebar/SidebarController.h"
 #include "UI/Sidebar/SidebarItems.h"
+#include "UI/SmallWindows/AboutController.h"
 #include "UI/SmallWindows/WelcomeWindowController.h"
 
 namespace {
@@ -64,6 +142,7 @@ namespace {
 using tarn::test::waitUntil;
 
 const char* const longBranch = "feature/PROJ-4521-show-the-whole-name-of-a-branch-in-every-sheet";
+const char* const longTag = "v2026.12-release-candidate-of-the-spring-maintenance";
 
 void collectPlaced(QLayout* layout, std::vector<QWidget*>& placed);
 
@@ -171,8 +250,13 @@ std::vector<std::string> layoutProblems(QWidget& window, const QList<QWidget*>& 
                 continue;
             const QRect overlap = inWindow(one).intersected(inWindow(other));
             if (overlap.width() > 1 && overlap.height() > 1)
-                problems.push_back(
-                    (describe(one) + QStringLiteral(" overlaps ") + describe(other)).toStdString());
+                problems.push_back((describe(one) + QStringLiteral(" overlaps ") + describe(other) +
+                                    QStringLiteral(" at %1,%2 %3x%4")
+                                        .arg(overlap.x())
+                                        .arg(overlap.y())
+                                        .arg(overlap.width())
+                                        .arg(overlap.height()))
+                                       .toStdString());
         }
     }
 
@@ -231,6 +315,14 @@ protected:
         git(repo_, {"commit", "-q", "-m", "Document every setting"});
         files_ = trimmed(git(repo_, {"rev-parse", "HEAD"}));
         git(repo_, {"checkout", "-q", "main"});
+        // A remote branch, an annotated tag, a stash and a linked worktree, each with a long name.
+        git(repo_, {"push", "-q", "origin", longBranch});
+        git(repo_, {"tag", "-a", "-m", "The spring release with every fix of the winter", longTag});
+        write_file("repo/README.md", "work in progress\n");
+        git(repo_,
+            {"stash", "push", "-q", "-m", "Work in progress on the settings page of the repository window"});
+        git(repo_, {"worktree", "add", "-q", "-b", "hotfix/login-page-of-the-self-hosted-service",
+                    path("worktrees/hotfix-for-the-login-page-of-the-self-hosted-service")});
         window_.window.resize(1200, 800);
         tab_ = window_.addTab(QStringLiteral("repo"));
         window_.window.show();
@@ -238,6 +330,7 @@ protected:
     }
 
     void TearDown() override {
+        ErrorSheetProvider::setShared(nullptr);
         LoadedRepositoryTest::TearDown();
         qputenv("XDG_RUNTIME_DIR", savedRuntime_);
     }
@@ -269,6 +362,34 @@ protected:
         if (statusWhole && controller && controller->statusLabel)
             status.push_back(controller->statusLabel);
         return {std::move(controller), window, status, {}};
+    }
+
+    // Presents a sheet made here (not by a command) on the tab.
+    template <typename Sheet> Opened present(std::shared_ptr<Sheet> controller, bool statusWhole = false) {
+        EXPECT_TRUE(tab_->showSheet(controller));
+        return sheet(std::move(controller), statusWhole);
+    }
+    // A window made here: shown at the size it opens with.
+    static Opened window(std::shared_ptr<QWidget> window) {
+        window->show();
+        QWidget* widget = window.get();
+        return {std::move(window), widget, {}, {}};
+    }
+    std::shared_ptr<const RemoteBranch> remoteBranch(const char* name) {
+        return std::dynamic_pointer_cast<const RemoteBranch>(tarn::test::referenceNamed(
+            *controller_->repositoryData(), QStringLiteral("refs/remotes/") + QString::fromUtf8(name)));
+    }
+    // origin's copy of the long branch.
+    std::shared_ptr<const RemoteBranch> longRemoteBranch() {
+        return remoteBranch((std::string("origin/") + longBranch).c_str());
+    }
+    std::shared_ptr<const Tag> tag() {
+        return std::dynamic_pointer_cast<const Tag>(tarn::test::referenceNamed(
+            *controller_->repositoryData(), QStringLiteral("refs/tags/") + QString::fromUtf8(longTag)));
+    }
+    Remote origin() { return controller_->repositoryData()->remotes()->items().at(0); }
+    std::shared_ptr<const StashRevision> stash() {
+        return controller_->repositoryData()->stashes()->items().at(0);
     }
 
     QByteArray savedRuntime_;
@@ -370,7 +491,12 @@ TEST_F(SheetLayoutTest, EverySheetAndWindowFitsItsContent) {
              if (sheet) {
                  EXPECT_TRUE(waitUntil([&] { return sheet->todoTableView->rowCount() == 1; },
                                        std::chrono::minutes(2)));
-                 QCoreApplication::processEvents();
+                 // The selected commit's details arrive from a job; the sheet is judged with them in place.
+                 RevisionDetailsController* details = sheet->revisionDetailsController();
+                 EXPECT_TRUE(waitUntil([&] {
+                     QCoreApplication::processEvents();
+                     return !details->loadFullRevisionDetailsJob() && details->fullRevisionDetails();
+                 }));
              }
              Opened opened = SheetLayoutTest::sheet(sheet);
              // The selected commit's details lie under the list, with room of their own.
@@ -492,21 +618,470 @@ TEST_F(SheetLayoutTest, EverySheetAndWindowFitsItsContent) {
              welcome->show();
              return Opened{welcome, welcome.get(), {}};
          }},
+        {"CheckoutBranchSheet",
+         [&] {
+             // The working tree has changes, so switching asks what to do with them.
+             write_file("repo/README.md", "changed before the checkout\n");
+             reload();
+             return sheet(
+                 CheckoutBranch::shared().execute(*controller_, tab_.get(), localBranch(longBranch)));
+         }},
+        {"CheckoutRevisionSheet",
+         [&] {
+             return sheet(
+                 showCheckoutRevisionSheet(*controller_, tab_.get(), localBranch(longBranch), sha(topic_)));
+         }},
+        {"TrackRemoteBranchSheet",
+         [&] {
+             // The interactive rebase, canceled, left the branch checked out.
+             git(repo_, {"checkout", "-q", "-f", "main"});
+             git(repo_, {"branch", "-q", "-D", longBranch});
+             reload();
+             auto opened =
+                 sheet(TrackRemoteBranch::shared().execute(*controller_, tab_.get(), longRemoteBranch()));
+             return opened;
+         }},
+        {"CheckoutAndSyncSheet",
+         [&] {
+             git(repo_, {"branch", "-q", longBranch, topic_});
+             git(repo_, {"branch", "-q", "--set-upstream-to", (std::string("origin/") + longBranch).c_str(),
+                         longBranch});
+             reload();
+             return sheet(RemoteSheetCommands::showCheckoutAndSyncSheet(
+                 *controller_, tab_.get(), localBranch(longBranch), longRemoteBranch()));
+         }},
+        {"CheckoutBranchAsWorktreeSheet",
+         [&] {
+             return sheet(BranchReferenceSheetCommands::showCheckoutBranchAsWorktreeSheet(
+                 *controller_, tab_.get(), localBranch(longBranch)));
+         }},
+        {"CheckoutRemoteBranchAsWorktreeSheet",
+         [&] {
+             return sheet(BranchReferenceSheetCommands::showCheckoutRemoteBranchAsWorktreeSheet(
+                 *controller_, tab_.get(), longRemoteBranch()));
+         }},
+        {"RemoveTagSheet",
+         [&] {
+             return sheet(
+                 BranchReferenceSheetCommands::showRemoveTagSheet(*controller_, tab_.get(), {tag()}));
+         }},
+        {"PushSheet",
+         [&] {
+             return sheet(RemoteSheetCommands::showPushSheet(*controller_, tab_.get(), std::nullopt,
+                                                             localBranch(longBranch), &defaults()));
+         }},
+        {"PullSheet",
+         [&] {
+             return sheet(RemoteSheetCommands::showPullSheet(*controller_, tab_.get(), longRemoteBranch(),
+                                                             &defaults()));
+         }},
+        {"FetchSheet",
+         [&] {
+             return sheet(
+                 RemoteSheetCommands::showFetchSheet(*controller_, tab_.get(), std::nullopt, &defaults()));
+         }},
+        {"PushMultipleBranchesSheet",
+         [&] {
+             return sheet(RemoteSheetCommands::pushMultipleBranches(
+                 *controller_, tab_.get(), origin(), {localBranch(longBranch), localBranch("main")}));
+         }},
+        {"RemoveRemoteBranchSheet",
+         [&] {
+             return sheet(RemoteSheetCommands::showRemoveRemoteBranchSheet(
+                 *controller_, tab_.get(), {longRemoteBranch()}, {localBranch(longBranch)}));
+         }},
+        {"PushTagSheet",
+         [&] {
+             return sheet(RemoteSheetCommands::showPushTagSheet(*controller_, tab_.get(), tag(), origin()));
+         }},
+        {"PushMultipleTagsSheet",
+         [&] {
+             return sheet(RemoteSheetCommands::pushMultipleTags(*controller_, tab_.get(), origin(), {tag()}));
+         }},
+        {"EditRemoteSheet",
+         [&] { return sheet(EditRemote::shared().execute(*controller_, tab_.get(), origin())); }},
+        {"AddRemoteSheet", [&] { return sheet(EditRemote::shared().execute(*controller_, tab_.get())); }},
+        {"AddCustomRefspecSheet",
+         [&] {
+             return present(std::make_shared<AddCustomRefspecController>(QStringLiteral("origin"),
+                                                                         QString::fromUtf8(longBranch)));
+         }},
+        {"CloneSheet",
+         [&] {
+             return present(std::make_shared<CloneController>(
+                 QStringLiteral("https://git.example.com/platform-team/repository-with-a-long-name.git"),
+                 QString::fromStdString(path("clones")), &defaults()));
+         }},
+        {"CreateStashSheet",
+         [&] {
+             write_file("repo/README.md", "changed for a stash\n");
+             reload();
+             return sheet(StashCommands::showCreateStashSheet(*controller_, tab_.get(), &defaults()));
+         }},
+        {"PartialStashSheet",
+         [&] {
+             auto read =
+                 GetChangedFilesGitCommand{}.execute(*controller_->gitModule(), {}, false, false, nullptr);
+             EXPECT_TRUE(read.has_value() && !(*read)->unstaged.empty());
+             return sheet(
+                 StashCommands::showPartialStashSheet(*controller_, tab_.get(), {(*read)->unstaged.front()}));
+         }},
+        {"ApplyStashSheet",
+         [&] {
+             return sheet(StashCommands::showApplyStashSheet(*controller_, tab_.get(), stash(), &defaults()));
+         }},
+        {"RemoveStashSheet",
+         [&] { return sheet(StashCommands::showRemoveStashSheet(*controller_, tab_.get(), {stash()})); }},
+        {"RenameStashSheet",
+         [&] { return sheet(StashCommands::showRenameStashSheet(*controller_, tab_.get(), stash())); }},
+        {"SaveSnapshotSheet",
+         [&] { return sheet(StashCommands::showSaveSnapshotSheet(*controller_, tab_.get(), &defaults())); }},
+        {"CreateWorktreeSheet",
+         [&] { return sheet(WorktreeCommands::showCreateWorktreeSheet(*controller_, tab_.get())); }},
+        {"RemoveWorktreeSheet",
+         [&] {
+             return sheet(WorktreeCommands::showRemoveWorktreeSheet(
+                 *controller_, tab_.get(), controller_->repositoryData()->worktrees()->items().at(0)));
+         }},
+        {"AddSubmoduleSheet",
+         [&] {
+             return sheet(WorktreeCommands::showAddSubmoduleSheet(
+                 *controller_, tab_.get(),
+                 QStringLiteral("https://git.example.com/platform-team/shared-components-library.git")));
+         }},
+        {"LfsStatusSheet", [&] { return sheet(LfsSheets::showStatus(*controller_, tab_.get())); }},
+        {"LfsFetchSheet", [&] { return sheet(LfsSheets::showFetch(*controller_, tab_.get())); }},
+        {"LfsPullSheet", [&] { return sheet(LfsPull::shared().execute(*controller_, tab_.get())); }},
+        {"LfsTrackSheet",
+         [&] {
+             return sheet(LfsSheets::showTrack(*controller_, tab_.get(), QStringLiteral("assets/**/*.psd")));
+         }},
+        {"SaveAsPatchSheet",
+         [&] {
+             RevisionHeader header;
+             header.message =
+                 QStringLiteral("Show the whole name of a branch in every sheet, however long it is");
+             std::vector<std::shared_ptr<const Revision>> revisions{
+                 std::make_shared<Revision>(sha(topic_), OidHandle(), header)};
+             return sheet(
+                 PatchCommands::showSaveAsPatchSheet(*controller_, tab_.get(), revisions, &defaults()));
+         }},
+        {"ApplyPatchSheet",
+         [&] {
+             const QByteArray patch =
+                 QByteArray::fromStdString(git(repo_, {"format-patch", "-1", "--stdout", topic_}));
+             return sheet(PatchCommands::showApplyPatchSheet(*controller_, tab_.get(), patch));
+         }},
+        {"AddIgnorePatternSheet",
+         [&] {
+             return sheet(IgnoreCommands::showAddGitIgnorePatternSheet(
+                 *controller_, tab_.get(), QStringLiteral("build/generated/documentation/*.html")));
+         }},
+        {"AddGitignoreTemplateSheet",
+         [&] { return sheet(IgnoreCommands::showAddGitignoreTemplateSheet(*controller_, tab_.get())); }},
+        {"GitflowInitSheet", [&] { return sheet(GitflowInit::shared().execute(*controller_, tab_.get())); }},
+        {"GitFlowStartSheet",
+         [&] {
+             git(repo_, {"branch", "-q", "develop"});
+             git(repo_, {"config", "gitflow.branch.master", "main"});
+             git(repo_, {"config", "gitflow.branch.develop", "develop"});
+             for (const char* kind : {"feature", "release", "hotfix", "support", "bugfix"})
+                 git(repo_, {"config", (std::string("gitflow.prefix.") + kind).c_str(),
+                             (std::string(kind) + "/").c_str()});
+             git(repo_, {"config", "gitflow.prefix.versiontag", ""});
+             reload();
+             return sheet(GitflowStartFeature::shared().execute(*controller_, tab_.get()));
+         }},
+        {"GitFlowFinishSheet",
+         [&] {
+             return sheet(
+                 GitflowFinishFeature::shared().execute(*controller_, *localBranch(longBranch), tab_.get()));
+         }},
+        {"LeanBranchingStartSheet",
+         [&] { return sheet(LeanBranchingStart::execute(*controller_, tab_.get(), localBranch("main"))); }},
+        {"LeanBranchingFinishSheet",
+         [&] {
+             // Finishing wants a clean working tree on the branch.
+             git(repo_, {"stash", "push", "-q", "-m", "Set aside before finishing the branch"});
+             git(repo_, {"checkout", "-q", longBranch});
+             reload();
+             auto opened = sheet(LeanBranchingFinish::execute(*controller_, tab_.get(), localBranch("main")));
+             return opened;
+         }},
+        {"RepositorySettingsSheet",
+         [&] {
+             git(repo_, {"checkout", "-q", "main"});
+             reload();
+             return sheet(ShowRepositorySettings::showRepositorySettings(*controller_, tab_.get()));
+         }},
+        {"BenchmarkSheet", [&] { return sheet(ShowRepositoryBenchmark::show(*controller_, tab_.get())); }},
+        {"StatisticsSheet",
+         [&] {
+             return sheet(ShowRepositoryOverview::showRepositoryStatistics(*controller_, tab_.get(), false));
+         }},
+        {"TagDetailsSheet",
+         [&] { return present(std::make_shared<TagDetailsController>(controller_->gitModule(), tag())); }},
+        {"ErrorWindow",
+         [&] {
+             // The error window as the application installs it.
+             ErrorWindowController::install();
+             auto shown = tab_->showErrorSheet(ResultError::gitUnknownError(
+                 QString(),
+                 QStringLiteral("error: pathspec 'docs/reference/configuration/every-setting-of-the-"
+                                "repository-window.md' did not match any file(s) known to git\n"
+                                "hint: run git status to see which files are tracked")));
+             return sheet(std::dynamic_pointer_cast<ErrorWindowController>(shown));
+         }},
+        {"DestructiveAlert",
+         [&] {
+             return present(AlertSheetController::destructive(
+                 QStringLiteral("Delete the branch '%1'?").arg(QString::fromUtf8(longBranch)),
+                 QStringLiteral("The branch's commits that are on no other branch are lost."),
+                 {QStringLiteral("Delete"), QStringLiteral("Cancel")}));
+         }},
+        {"AskPassSheet",
+         [&] {
+             return present(std::make_shared<AskPassController>(
+                 QStringList{QStringLiteral("Password for 'https://ada.author@git.example.com': ")},
+                 AskPassRequest::internetPassword(QStringLiteral("ada.author"),
+                                                  QUrl(QStringLiteral("https://git.example.com")))));
+         }},
+        {"SshPassphraseSheet",
+         [&] {
+             return present(std::make_shared<SshPassphraseController>(
+                 QStringLiteral("id_ed25519_work_laptop_2026"),
+                 QString::fromStdString(path("home/.ssh/id_ed25519_work_laptop_2026"))));
+         }},
+        {"ConfigureSshKeysSheet",
+         [&] { return present(std::make_shared<ConfigureSshKeysController>(&defaults())); }},
+        {"GenerateSshKeySheet", [&] { return present(std::make_shared<GenerateSshKeyController>()); }},
+        {"AccountsSheet", [&] { return present(std::make_shared<AccountsWindowController>()); }},
+        {"AddServiceSheet", [&] { return present(std::make_shared<AddServiceWindowController>()); }},
+        {"ConfigureWorkspacesSheet",
+         [&] {
+             std::vector<Workspace> named;
+             for (const char* name : {"Platform team: services and the shared libraries", "Home"})
+                 named.push_back(Workspace{QStringLiteral("00000000-0000-0000-0000-00000000000") +
+                                               QString::number(named.size()),
+                                           QString::fromUtf8(name),
+                                           {QString::fromStdString(repo_)},
+                                           0});
+             return present(std::make_shared<ConfigureWorkspacesController>(
+                 named, std::nullopt, [](const std::vector<Workspace>&, const std::vector<Workspace>&) {}));
+         }},
+        {"EditAiRequestSheet",
+         [&] {
+             return present(std::make_shared<EditAiRequestController>(
+                 QStringLiteral("Review the changes of ${target} and name every fault you find."),
+                 QStringLiteral("Review ${target}."),
+                 QStringLiteral("${target} is replaced by the commits or the branch under review.")));
+         }},
+        {"EditCustomMergeToolSheet",
+         [&] {
+             return present(std::make_shared<EditCustomMergeToolController>(
+                 QStringLiteral("/opt/merge-tools/visual-three-way-merge/bin/visual-merge"),
+                 QStringList{QStringLiteral("--base"), QStringLiteral("$BASE"), QStringLiteral("$LOCAL"),
+                             QStringLiteral("$REMOTE"), QStringLiteral("-o"), QStringLiteral("$MERGED")},
+                 true));
+         }},
+        {"RescanRepositoriesSheet",
+         [&] {
+             return present(std::make_shared<RescanRepositoriesSheetController>(
+                 QStringList{QString::fromStdString(path("src/clients/")),
+                             QString::fromStdString(path("work/"))},
+                 [](bool) {}));
+         }},
+        {"RenameRepositorySheet",
+         [&] {
+             return present(std::make_shared<RenameRepositorySheet>(
+                 QStringLiteral("platform-services-with-a-long-repository-name")));
+         }},
+        {"FeedbackSheet",
+         [&] { return present(std::make_shared<FeedbackWindowController>(std::nullopt, &defaults())); }},
+        {"SharedCustomCommandConfirmation",
+         [&] {
+             return present(std::make_shared<RunSharedCustomCommandConfirmationController>(
+                 QStringLiteral("platform-services"),
+                 QStringLiteral(
+                     "git log --oneline --end-of-options \"$TARN_COMMAND_VALUE_1\" | head -n 20")));
+         }},
+        {"CustomCommandResult",
+         [&] {
+             GitOutput output;
+             output.stdOut = QStringLiteral("Deployed 'feature/PROJ-4521' to the staging servers in 42 s.\n");
+             return present(std::make_shared<CustomCommandResultController>(
+                 QStringLiteral("Deploy to Staging"), QStringLiteral("Deploy to Staging"),
+                 ShellStringResponse(output)));
+         }},
+        {"CustomCommandDialog",
+         [&] {
+             using UI = CustomCommandUI;
+             auto environment = std::make_shared<const CustomCommandEnvironment>(
+                 controller_->gitModule(),
+                 std::vector<CustomCommandEnvironment::Parameter>{CustomCommandEnvironment::DummyParameter{}},
+                 QStringLiteral("git"));
+             return present(std::make_shared<CustomCommandUIWindowController>(
+                 QStringLiteral("Deploy"),
+                 UI{QStringLiteral("Deploy ${repo:name} to a server"),
+                    QStringLiteral("The branch is built and copied to the server you choose."),
+                    {UI::GenericTextBox{QStringLiteral("Server name"), QStringLiteral("staging-eu-west-1"),
+                                        std::nullopt},
+                     UI::CheckBox{QStringLiteral("Restart the services after copying"), false,
+                                  QStringLiteral("--restart"), std::nullopt}},
+                    {{QStringLiteral("Deploy"), CustomCommandAction::Cancel{}},
+                     {QStringLiteral("Cancel"), CustomCommandAction::Cancel{}}}},
+                 environment, CustomCommandUIWindowController::Repository{},
+                 [](const CustomCommandAction&, const std::shared_ptr<const CustomCommandEnvironment>&) {}));
+         }},
+        {"EditCustomCommandControlsSheet",
+         [&] {
+             using UI = CustomCommandUI;
+             return present(
+                 std::make_shared<EditCustomCommandUIControlsWindowController>(std::vector<UI::Control>{
+                     UI::GenericTextBox{QStringLiteral("Server name"), QStringLiteral("staging-eu-west-1"),
+                                        std::nullopt},
+                     UI::CheckBox{QStringLiteral("Restart the services after copying"), false,
+                                  QStringLiteral("--restart"), std::nullopt}}));
+         }},
+        {"EditCustomCommandActionSheet",
+         [&] {
+             const CustomCommandAction action = CustomCommandAction::Sh{
+                 QStringLiteral("/bin/bash"),
+                 QStringLiteral("./scripts/deploy --environment staging --branch \"$1\""), true, true};
+             CustomCommand command(CustomCommand::Target::reference, std::nullopt,
+                                   QStringLiteral("Deploy to Staging"), action, std::nullopt,
+                                   CustomCommand::CustomCommandOS::any, false, CustomCommand::currentVersion);
+             return present(std::make_shared<EditCustomCommandActionWindowController>(command, action, true));
+         }},
+        {"PreferencesWindow",
+         [&] {
+             auto repositories = std::make_shared<RepositoryManager>(std::nullopt);
+             auto preferences = std::make_shared<PreferencesWindowController>(defaults(), *repositories);
+             preferences->showPreferencesWindow();
+             QWidget* shown = preferences->window();
+             return Opened{std::make_shared<std::pair<decltype(repositories), decltype(preferences)>>(
+                               repositories, preferences),
+                           shown,
+                           {},
+                           {}};
+         }},
+        {"AboutWindow", [&] { return window(std::make_shared<AboutController>()); }},
+        {"BlameWindow",
+         [&] {
+             BlameWindowController::Input input;
+             input.gitModule = controller_->gitModule();
+             input.commitStore = controller_->commitStore();
+             input.changedFile = std::make_shared<const ChangedFile>(
+                 std::nullopt, "README.md", ChangedFile::Status::modified, ChangedFile::Status::none, false);
+             BlameWindowController::Actions actions;
+             actions.tabWidth = [] { return 4; };
+             auto* blame = BlameWindowController::create(std::move(input), std::move(actions), &defaults());
+             QWidget* shown = blame->window();
+             shown->show();
+             EXPECT_TRUE(waitUntil([&] { return !blame->blameItems().empty(); }));
+             return Opened{std::shared_ptr<QWidget>(shown), shown, {}, {}};
+         }},
+        {"FileHistoryWindow",
+         [&] {
+             FileHistoryWindowController::Input input;
+             input.gitModule = controller_->gitModule();
+             input.commitStore = controller_->commitStore();
+             input.mode = FileHistoryMode::file(QStringLiteral("README.md"));
+             FileHistoryWindowController::Actions actions;
+             actions.tabWidth = [] { return 4; };
+             auto* history = FileHistoryWindowController::create(std::move(input), std::move(actions),
+                                                                 &defaults(), &center_);
+             QWidget* shown = history->window();
+             shown->show();
+             EXPECT_TRUE(waitUntil([&] { return history->isLoaded(); }));
+             return Opened{std::shared_ptr<QWidget>(shown), shown, {}, {}};
+         }},
+        {"RepositoryBrowser",
+         [&] {
+             auto list = std::make_shared<RepositoryManager>(std::nullopt);
+             list->sourceDirs = {QString::fromStdString(root()) + QStringLiteral("/")};
+             list->repositories = {
+                 RepositoryManager::Repository{QString::fromStdString(repo_), std::nullopt, 200},
+                 RepositoryManager::Repository{
+                     QString::fromStdString(path("worktrees/hotfix-for-the-login-"
+                                                 "page-of-the-self-hosted-service")),
+                     QStringLiteral("Hotfix for the login page"), 100}};
+             auto frame = std::make_shared<QSplitter>();
+             auto* sidebar = new RepositoryManagerSidebarController(*list, {}, nullptr, frame.get());
+             auto* browser = new RepositoryManagerController(
+                 *sidebar, *list, [](const QString&) {}, frame.get());
+             frame->addWidget(sidebar);
+             frame->addWidget(browser);
+             frame->resize(1000, 640);
+             sidebar->load();
+             EXPECT_TRUE(sidebar->selectRepository(QString::fromStdString(repo_)));
+             frame->show();
+             return Opened{std::make_shared<std::pair<decltype(list), decltype(frame)>>(list, frame),
+                           frame.get(),
+                           {},
+                           {}};
+         }},
+        {"AiReviewWindow",
+         [&] {
+             AiCodeReviewController::Input input;
+             input.host = detachedRevisionDetailsHost(controller_);
+             input.gitModule = controller_->gitModule();
+             input.jobQueue = controller_->jobQueue();
+             input.target = AiCodeReviewTarget::shaRange(sha(base_), sha(topic_));
+             input.mainUpstreamName = QStringLiteral("origin/main");
+             input.repositoryName = QStringLiteral("repo");
+             auto* review = AiCodeReviewController::create(std::move(input), &defaults());
+             review->showWindow();
+             // Judged with the agent's answer (here: that it is missing) and the commits' diff in place.
+             EXPECT_TRUE(waitUntil([&] { return review->isFinished(); }));
+             waitForIdle();
+             QWidget* shown = review->window();
+             return Opened{std::shared_ptr<QWidget>(shown), shown, {}, {}};
+         }},
+        {"OverviewWindow",
+         [&] {
+             auto overview = std::make_shared<RepositoryOverviewController>(
+                 RepositoryOverviewController::Input{controller_->gitModule(), controller_->commitStore(),
+                                                     QStringLiteral("main")},
+                 RepositoryOverviewCommitsTabController::Actions{});
+             overview->setAttribute(Qt::WA_DeleteOnClose, false);
+             overview->show();
+             overview->windowDidLoad();
+             EXPECT_TRUE(waitUntil([&] { return overview->repositoryOverviewData().has_value(); }));
+             return Opened{overview, overview.get(), {}, {}};
+         }},
+        {"RevisionWindow",
+         [&] {
+             auto* details = RevisionDetailsWindowController::create(
+                 detachedRevisionDetailsHost(controller_), controller_->gitModule(),
+                 std::make_shared<RevisionDiffTarget::Revision>(sha(files_)), std::nullopt, &defaults(),
+                 &center_);
+             QWidget* shown = details->window();
+             shown->show();
+             RevisionDetailsController& pane = details->revisionDetailsController();
+             EXPECT_TRUE(waitUntil([&] {
+                 QCoreApplication::processEvents();
+                 return !pane.loadFullRevisionDetailsJob() && pane.fullRevisionDetails();
+             }));
+             return Opened{std::shared_ptr<QWidget>(shown), shown, {}, {}};
+         }},
+        {"DiffPopUpWindow",
+         [&] {
+             auto popUp = std::make_shared<DiffPopUpWindowController>(controller_->gitModule(),
+                                                                      controller_->jobQueue(), defaults());
+             popUp->showWindow();
+             return Opened{popUp, popUp->window(), {}, {}};
+         }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         const Opened opened = row.open();
         ASSERT_NE(opened.widget, nullptr);
         ASSERT_TRUE(waitUntil([&] { return opened.widget->isVisible(); }));
-        // Content that a job delivers after the sheet is up (a commit's details) is laid out in later
-        // rounds of the event loop: the layout is judged once it has settled.
-        std::vector<std::string> problems;
-        waitUntil(
-            [&] {
-                problems = layoutProblems(*opened.widget, opened.mustShowWhole);
-                return problems.empty();
-            },
-            std::chrono::seconds(3));
+        // A row waits for the content its jobs deliver; once that is in and the events it posted are
+        // handled, the layout must be right at once.
+        QCoreApplication::processEvents();
+        const std::vector<std::string> problems = layoutProblems(*opened.widget, opened.mustShowWhole);
         for (const std::string& problem : problems)
             ADD_FAILURE() << row.name << ": " << problem;
         if (opened.check)
