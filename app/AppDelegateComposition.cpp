@@ -16,6 +16,7 @@
 #include "Controllers/WindowManager/TabbedMainWindow.h"
 #include "Controllers/WindowManager/WindowManager.h"
 #include "Extensions/Cocoa/AccessibleNames.h"
+#include "Extensions/Cocoa/CursorBlinkRest.h"
 #include "Platform/UserDefaults.h"
 #include "Services/Hosting/RemoteServiceNotificationManager.h"
 #include "Services/RepositoryManager.h"
@@ -37,6 +38,7 @@ AppDelegateComposition::AppDelegateComposition(WindowManager& windows, UserDefau
     delegate_->applicationWillFinishLaunching();
     ErrorWindowController::install();
     AccessibleNames::install();
+    CursorBlinkRest::install();
     // The status item's activation and a click on a summary notification open the list; the delegate's
     // timer polls.
     RemoteServiceNotificationManager::shared().setShowList(showNotificationList);

@@ -5,10 +5,13 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 #include <dirent.h>
@@ -139,6 +142,54 @@ void BM_DirtyCheckBesideGitStatus(benchmark::State& state) {
     compare_with_git<library_dirty>(state, "dirty check");
 }
 
+// Outside trees for status, named by TARN_BENCH_STATUS_TREES (folders separated by ':').
+std::vector<std::string> status_trees() {
+    std::vector<std::string> trees;
+    const char* given = std::getenv("TARN_BENCH_STATUS_TREES");
+    std::string_view rest = given ? given : "";
+    while (!rest.empty()) {
+        const size_t colon = rest.find(':');
+        if (colon != 0)
+            trees.emplace_back(rest.substr(0, colon));
+        rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+    }
+    return trees;
+}
+
+// The clone of tree, checked out, in the given state.
+std::string tree_in_state(const std::string& tree, bool after_checkout) {
+    const std::string copy =
+        fmt::format("{}/status-tree-{}", TARN_BENCH_REPOS, std::filesystem::path(tree).filename().string());
+    if (!std::filesystem::exists(copy + "/.git/index")) {
+        std::filesystem::create_directories(TARN_BENCH_REPOS);
+        std::filesystem::remove_all(copy);
+        if (run_shell(fmt::format("git clone -q --shared '{}' '{}'", tree, copy)) != 0)
+            std::abort();
+    }
+    // One modification time a while ago for every tracked file, recorded in an index written later; the
+    // index then gets that same time for the state right after a checkout.
+    const long stamp = static_cast<long>(std::time(nullptr)) - 100;
+    if (run_shell(fmt::format("cd '{0}' && git ls-files -z | xargs -0 touch -h -d @{1} && "
+                              "git update-index -q --really-refresh && {2}",
+                              copy, stamp,
+                              after_checkout ? fmt::format("touch -d @{} .git/index", stamp)
+                                             : std::string("true"))) != 0)
+        std::abort();
+    return copy;
+}
+
+// The tree the phase benchmarks read: with tree 0 the built-in one untouched, else that tree of
+// TARN_BENCH_STATUS_TREES (counted from 1), settled or right after a checkout.
+std::string phases_tree(const benchmark::State& state) {
+    if (state.range(0) == 0)
+        return checkout(false);
+    const std::vector<std::string> trees = status_trees();
+    const auto tree = static_cast<size_t>(state.range(0) - 1);
+    if (tree >= trees.size())
+        return {};
+    return tree_in_state(trees[tree], state.range(1) != 0);
+}
+
 // The time of each named phase summed over the runs, reported as milliseconds per run.
 class PhaseTimes {
 public:
@@ -160,7 +211,11 @@ private:
 // Where the dirty check's time goes on the untouched tree: each phase timed on its own (ms per run), and
 // beside them the floor, one fstatat of every tracked file on the pool through a descriptor of its folder.
 void BM_DirtyCheckPhases(benchmark::State& state) {
-    const std::string directory = checkout(false);
+    const std::string directory = phases_tree(state);
+    if (directory.empty()) {
+        state.SkipWithError("TARN_BENCH_STATUS_TREES names no such tree");
+        return;
+    }
     PhaseTimes timed;
     for (auto _ : state) {
         BtRepoPath path{};
@@ -225,14 +280,22 @@ void BM_DirtyCheckPhases(benchmark::State& state) {
     }
     timed.report(state);
 }
-BENCHMARK(BM_DirtyCheckPhases)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DirtyCheckPhases)
+    ->ArgNames({"tree", "after_checkout"})
+    ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // Where status's time goes on the untouched tree, each phase timed on its own (ms per run): the staged half
 // (HEAD against the index), the walk of the working tree, its lookup table, every index entry against its
 // walk record, and worktree_status whole (walk, comparison and the untracked classification), so that the
 // classification is what the whole leaves beside the other three.
 void BM_StatusPhases(benchmark::State& state) {
-    const std::string directory = checkout(false);
+    const std::string directory = phases_tree(state);
+    if (directory.empty()) {
+        state.SkipWithError("TARN_BENCH_STATUS_TREES names no such tree");
+        return;
+    }
     PhaseTimes timed;
     for (auto _ : state) {
         BtRepoPath path{};
@@ -331,7 +394,11 @@ void BM_StatusPhases(benchmark::State& state) {
     }
     timed.report(state);
 }
-BENCHMARK(BM_StatusPhases)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StatusPhases)
+    ->ArgNames({"tree", "after_checkout"})
+    ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // A working tree of one chain of folders, levels deep, with one untracked file at the bottom; made once by
 // bench/make-deep-folder and kept under the build folder.
@@ -390,6 +457,55 @@ void BM_DeepFolderStatusBesideGit(benchmark::State& state) {
 BENCHMARK(BM_DeepFolderStatusBesideGit)
     ->Arg(50000)
     ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// Status and the dirty check on outside trees (TARN_BENCH_STATUS_TREES, folders separated by ':', e.g. a
+// clone of a large project and a tree of many files), each on a shared clone of its own kept under the
+// build folder, in two states: settled (every entry's stat data recorded before the index was written) and
+// right after a checkout (every tracked file and the index share one modification time, so both sides
+// compare each entry's content). git runs as `git --no-optional-locks status --porcelain=v2 -uall`, which
+// leaves the index as it is, so the state holds for every run of either side. Each iteration times one run
+// of git and one of ours, and the best of each is compared, so that both sides see the same machine.
+void BM_TreeStatusBesideGit(benchmark::State& state) {
+    const std::vector<std::string> trees = status_trees();
+    const auto tree = static_cast<size_t>(state.range(0));
+    if (tree >= trees.size()) {
+        state.SkipWithError("TARN_BENCH_STATUS_TREES names no such tree");
+        return;
+    }
+    const bool after_checkout = state.range(1) != 0;
+    const bool dirty = state.range(2) != 0;
+    const std::string directory = tree_in_state(trees[tree], after_checkout);
+    const std::vector<std::string> git = {"git", "--no-optional-locks", "status", "--porcelain=v2", "-uall"};
+    double git_best = 1e9;
+    double ours_best = 1e9;
+    double ours_total = 0;
+    for (auto _ : state) {
+        git_best = std::min(git_best, tarn::bench::time_command(git, directory));
+        const auto start = std::chrono::steady_clock::now();
+        if (!(dirty ? library_dirty(directory) : library_status(directory))) {
+            state.SkipWithError("the library call failed");
+            return;
+        }
+        const double ours = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        ours_best = std::min(ours_best, ours);
+        ours_total += ours;
+    }
+    state.counters["git_ms"] = git_best * 1000;
+    state.counters["ours_ms"] = ours_best * 1000;
+    state.counters["ours_mean_ms"] = ours_total * 1000 / static_cast<double>(state.iterations());
+    state.counters["ratio"] = ours_best / git_best;
+    fmt::print(stderr, "{} of {} ({}): ours {:.1f} ms (mean {:.1f}), git status {:.1f} ms, ratio {:.2f}\n",
+               dirty ? "dirty check" : "status", std::filesystem::path(trees[tree]).filename().string(),
+               after_checkout ? "right after a checkout" : "settled", ours_best * 1000,
+               ours_total * 1000 / static_cast<double>(state.iterations()), git_best * 1000,
+               ours_best / git_best);
+}
+BENCHMARK(BM_TreeStatusBesideGit)
+    ->ArgNames({"tree", "after_checkout", "dirty"})
+    ->ArgsProduct({{0, 1}, {0, 1}, {0, 1}})
+    ->Iterations(15)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -4,10 +4,12 @@
 //   the seconds from the request to the first things the window shows: the tab's first snapshot (its
 //   name, sidebar and, while the walk takes a while, "Loading history…"; "loading_shown_s"), the first
 //   paint of the commit list with rows ("first_rows_s") and the end of the first load ("complete_s").
-// - BM_IdleWakeups leaves a shown window on a small repository alone for TARN_BENCH_IDLE_SECONDS (5 by
-//   default) once it has loaded, and counts how often the main thread's event loop woke
-//   ("wakeups_per_s"; goal under 1) and the timer events it delivered ("timer_events_per_s"); each timer
-//   that fired is printed with its owner, to tell what keeps the window awake.
+// - BM_IdleWakeups launches the application as main composes it on a repository (TARN_BENCH_IDLE_REPO, else
+//   a small one), leaves its shown window alone for TARN_BENCH_IDLE_SECONDS (10 by default) once it has
+//   loaded, and counts how often the main thread woke: its voluntary context switches ("switches_per_s";
+//   goal at most 1), the wake-ups of its event loop ("wakeups_per_s") and the timer events it delivered
+//   ("timer_events_per_s"); each timer that fired is printed with its owner, to tell what keeps the
+//   window awake.
 // The repositories are kept in TARN_BENCH_CACHE when it is set (they take minutes to make), else in the
 // build folder. The profile (settings, caches) is a fresh temporary folder.
 
@@ -16,13 +18,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+
+#include <unistd.h>
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QDBusConnection>
 #include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -30,6 +37,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "AppDelegateComposition.h"
 #include "Commands/TabCommandHooksInstaller.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/Repository/RepositoryController.h"
@@ -54,7 +62,7 @@ int windowCommits() {
 
 double idleSeconds() {
     const char* given = std::getenv("TARN_BENCH_IDLE_SECONDS");
-    return given && *given ? std::atof(given) : 5.0;
+    return given && *given ? std::atof(given) : 10.0;
 }
 
 void ensureApplication() {
@@ -243,23 +251,49 @@ private:
     QMetaObject::Connection connection_;
 };
 
+// The main thread's voluntary context switches so far: each is one time it slept and was woken. The
+// benchmark runs on the process's main thread, whose task id is the process id.
+int64_t mainThreadSwitches() {
+    std::ifstream status("/proc/self/task/" + std::to_string(::getpid()) + "/status");
+    std::string line;
+    constexpr std::string_view key = "voluntary_ctxt_switches:";
+    while (std::getline(status, line))
+        if (line.starts_with(key))
+            return std::atoll(line.c_str() + key.size());
+    return 0;
+}
+
+// The application as main composes it, launched on a repository (TARN_BENCH_IDLE_REPO, else a small one
+// of the benchmark's own), its window shown, active and left alone once everything has loaded: in the
+// commit list as opened (commit_view 0), or in the commit view with the focus in its first text field,
+// as after a click there (commit_view 1).
 void BM_IdleWakeups(benchmark::State& state) {
     ensureApplication();
-    // A small repository of the benchmark's own: the window has loaded everything and has nothing to do.
-    static const std::string path = tarn::bench::synthetic_repository(2000, 200, 0.05);
+    static const std::string path = [] {
+        const char* given = std::getenv("TARN_BENCH_IDLE_REPO");
+        return given && *given ? std::string(given) : tarn::bench::synthetic_repository(2000, 200, 0.05);
+    }();
+    const bool commitView = state.range(0) != 0;
     const double seconds = idleSeconds();
     double wakeupsPerSecond = 0;
+    double switchesPerSecond = 0;
     double timersPerSecond = 0;
     for (auto _ : state) {
         Windows windows;
-        auto opened = windows.manager->openRepository(QString::fromStdString(path));
-        if (!opened) {
-            state.SkipWithError("the repository did not open");
-            return;
-        }
-        WindowManager::Window& tab = **opened;
-        RepositoryController& controller = *tab.tabRepositoryController();
-        if (TabbedMainWindow* window = windows.host.windowOf(tab)) {
+        AppDelegateComposition composition(*windows.manager, UserDefaults::standard(),
+                                           QDBusConnection::sessionBus());
+        composition.delegate().applicationDidFinishLaunching(
+            {QStringLiteral("Tarn"), QString::fromStdString(path)});
+        TarnWindowController* tab = nullptr;
+        Windows::spin([&] {
+            for (TarnWindowController* each : windows.manager->managedWindows())
+                if (each->tabRepositoryController())
+                    tab = each;
+            return tab != nullptr;
+        });
+        RepositoryController& controller = *tab->tabRepositoryController();
+        windows.manager->host().makeKeyAndOrderFront(*tab);
+        if (TabbedMainWindow* window = windows.host.windowOf(*tab)) {
             window->resize(1280, 800);
             window->show();
             window->activateWindow();
@@ -269,12 +303,29 @@ void BM_IdleWakeups(benchmark::State& state) {
             return data && controller.repositoryStatus() && !data->historyLoading() &&
                    !controller.jobQueue()->hasRunningJobs();
         });
+        // In the commit view the user's last click went into a text field: its cursor blinks.
+        if (commitView) {
+            tab->perform(TarnWindowController::Action::showCommitView);
+            for (QWidget* widget : windows.host.windowOf(*tab)->findChildren<QWidget*>()) {
+                if (widget->isVisible() && widget->focusPolicy() != Qt::NoFocus &&
+                    (widget->inherits("QLineEdit") || widget->inherits("QPlainTextEdit")) &&
+                    !widget->property("readOnly").toBool()) {
+                    widget->setFocus(Qt::MouseFocusReason);
+                    break;
+                }
+            }
+        }
         // What the load started (the details of the first commit, its avatars, a finished job's time in
         // the status view) settles first.
         const Clock::time_point settle = Clock::now() + std::chrono::seconds(3);
         Windows::spin([&] { return Clock::now() >= settle; });
 
+        const QWidget* focus = QApplication::focusWidget();
+        std::fprintf(stderr, "idle with %s focused in %s window\n",
+                     focus ? focus->metaObject()->className() : "nothing",
+                     QApplication::activeWindow() ? "the active" : "no active");
         WakeupCounter counter;
+        const int64_t switchesBefore = mainThreadSwitches();
         const Clock::time_point start = Clock::now();
         const Clock::time_point end =
             start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
@@ -283,19 +334,32 @@ void BM_IdleWakeups(benchmark::State& state) {
         QTimer::singleShot(std::chrono::duration_cast<std::chrono::milliseconds>(end - start), &loop,
                            &QEventLoop::quit);
         loop.exec();
+        const int64_t switches = std::max<int64_t>(mainThreadSwitches() - switchesBefore - 1, 0);
         counter.wakeups = std::max<int64_t>(counter.wakeups - 1, 0);
         counter.timerEvents = std::max<int64_t>(counter.timerEvents - 1, 0);
         const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
         wakeupsPerSecond = static_cast<double>(counter.wakeups) / elapsed;
+        switchesPerSecond = static_cast<double>(switches) / elapsed;
         timersPerSecond = static_cast<double>(counter.timerEvents) / elapsed;
         for (const auto& [owner, count] : counter.owners)
             std::fprintf(stderr, "timer %s: %lld in %.1f s\n", owner.c_str(), static_cast<long long>(count),
                          elapsed);
+        std::fprintf(stderr, "%s: main thread woke %lld times in %.1f s (event loop: %lld)\n",
+                     commitView ? "commit view" : "commit list", static_cast<long long>(switches), elapsed,
+                     static_cast<long long>(counter.wakeups));
         state.SetIterationTime(elapsed);
+        composition.delegate().applicationWillTerminate();
     }
     state.counters["wakeups_per_s"] = wakeupsPerSecond;
+    state.counters["switches_per_s"] = switchesPerSecond;
     state.counters["timer_events_per_s"] = timersPerSecond;
 }
-BENCHMARK(BM_IdleWakeups)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_IdleWakeups)
+    ->ArgName("commit_view")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
 
 } // namespace

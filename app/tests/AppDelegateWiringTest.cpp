@@ -35,6 +35,7 @@
 #include "Controllers/Sheets/Stashes/StashSheets.h"
 #include "Controllers/Sheets/Worktrees/WorktreeSheets.h"
 #include "Controls/DropdownButton.h"
+#include "Extensions/Cocoa/CursorBlinkRest.h"
 #include "Extensions/Cocoa/OutlineViewExtensions.h"
 #include "Jobs/Job.h"
 #include "Models/GitModule.h"
@@ -138,6 +139,12 @@ protected:
 };
 
 } // namespace
+
+// The text cursor of the running application rests after a spell without input, so that an idle window
+// with a focused field does not wake twice a second.
+TEST_F(AppDelegateWiringTest, TheTextCursorRestsInTheRunningApplication) {
+    EXPECT_TRUE(qApp->findChild<CursorBlinkRest*>(QString(), Qt::FindDirectChildrenOnly));
+}
 
 // A right click on a row opens the list's own menu, whose items reach the other parts of the application.
 TEST_F(AppDelegateWiringTest, TheLocalChangesListsOpenTheirMenusAndStashTheClickedFiles) {

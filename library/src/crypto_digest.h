@@ -10,6 +10,17 @@
 
 namespace crypto {
 
+// The implementations, fetched once. A context set up with EVP_sha1() or EVP_sha256() looks its digest up
+// again in the provider store, under a lock that every thread hashing at once contends for.
+inline const EVP_MD* sha1() {
+    static const EVP_MD* const fetched = EVP_MD_fetch(nullptr, "SHA1", nullptr);
+    return fetched ? fetched : EVP_sha1();
+}
+inline const EVP_MD* sha256() {
+    static const EVP_MD* const fetched = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+    return fetched ? fetched : EVP_sha256();
+}
+
 class DigestContext {
 public:
     explicit DigestContext(const EVP_MD* digest) {

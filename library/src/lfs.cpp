@@ -126,7 +126,7 @@ std::string format_lfs_pointer(const std::array<uint8_t, 32>& sha256, uint64_t s
 }
 
 struct Sha256::State {
-    crypto::DigestContext digest{EVP_sha256()};
+    crypto::DigestContext digest{crypto::sha256()};
 };
 
 Sha256::Sha256()

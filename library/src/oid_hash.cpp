@@ -7,7 +7,7 @@
 namespace oid {
 
 struct BlobHasher::State {
-    crypto::DigestContext digest{EVP_sha1()};
+    crypto::DigestContext digest{crypto::sha1()};
 };
 
 BlobHasher::BlobHasher(uint64_t size)

@@ -88,21 +88,33 @@ EntryOutcome changed(FileChange change) {
     return EntryOutcome{Changed{std::move(change)}};
 }
 
+// Up to kReadChunk bytes into buffer; 0 at the end. A file opened without blocking that a file system
+// answers with EAGAIN is switched to blocking reads.
+Result<size_t> read_chunk(int fd, char* buffer) {
+    bool blocking = false;
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, kReadChunk);
+        if (got >= 0)
+            return static_cast<size_t>(got);
+        if (errno == EAGAIN && !blocking) {
+            blocking = true;
+            ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        } else if (errno != EINTR) {
+            return std::unexpected(Error::from_errno(errno));
+        }
+    }
+}
+
 // Reads the rest of a file whose size fstat gave; a file that grows meanwhile is read to its end.
 Result<std::string> read_all(int fd, uint64_t size_hint) {
     std::string bytes;
     bytes.reserve(static_cast<size_t>(std::min<uint64_t>(size_hint, 1u << 30)));
     char* buffer = read_buffer();
     for (;;) {
-        const ssize_t got = ::read(fd, buffer, kReadChunk);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            return std::unexpected(Error::from_errno(errno));
-        }
+        BT_ASSIGN_OR_RETURN(const size_t got, read_chunk(fd, buffer));
         if (got == 0)
             return bytes;
-        bytes.append(buffer, static_cast<size_t>(got));
+        bytes.append(buffer, got);
     }
 }
 
@@ -110,15 +122,10 @@ Result<ObjectId> stream_blob_hash(int fd, uint64_t size) {
     oid::BlobHasher hasher = oid::new_blob_hasher(size);
     char* buffer = read_buffer();
     for (;;) {
-        const ssize_t got = ::read(fd, buffer, kReadChunk);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            return std::unexpected(Error::from_errno(errno));
-        }
+        BT_ASSIGN_OR_RETURN(const size_t got, read_chunk(fd, buffer));
         if (got == 0)
             return oid::finish_blob_hasher(hasher);
-        hasher.update(std::string_view(buffer, static_cast<size_t>(got)));
+        hasher.update(std::string_view(buffer, got));
     }
 }
 
@@ -448,8 +455,7 @@ Result<std::variant<RegularFile, Vanished>> open_regular_file(const std::string&
         return std::unexpected(Error::from_errno(errno).context(fmt::format("fstat '{}'", full_path)));
     if (!S_ISREG(info.st_mode))
         return Vanished{};
-    // Reads from here on block as usual; only the open had to avoid waiting.
-    ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
+    // A regular file's reads ignore O_NONBLOCK; should a file system honour it, the read clears it then.
     return RegularFile{std::move(fd), static_cast<uint64_t>(info.st_size)};
 }
 
@@ -509,16 +515,11 @@ Result<LfsHash> hash_lfs_file(const index::IndexEntry& entry, const std::string&
     uint64_t total = 0;
     char* buffer = read_buffer();
     for (;;) {
-        const ssize_t got = ::read(fd.get(), buffer, kReadChunk);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            return std::unexpected(Error::from_errno(errno));
-        }
+        BT_ASSIGN_OR_RETURN(const size_t got, read_chunk(fd.get(), buffer));
         if (got == 0)
             break;
-        digest.update(std::string_view(buffer, static_cast<size_t>(got)));
-        total += static_cast<uint64_t>(got);
+        digest.update(std::string_view(buffer, got));
+        total += got;
     }
     if (total == 0)
         return Hashed{oid::hash_blob({})};
@@ -527,6 +528,9 @@ Result<LfsHash> hash_lfs_file(const index::IndexEntry& entry, const std::string&
 
 Result<std::string> crlf_to_lf(std::string bytes, bool always, const ObjectDb& db,
                                const index::IndexEntry& entry) {
+    // Most text has no carriage return at all: nothing to count then.
+    if (bytes.find('\r') == std::string::npos)
+        return bytes;
     const EolStats stats = gather_stats(bytes);
     if (stats.crlf == 0)
         return bytes;
