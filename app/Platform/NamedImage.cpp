@@ -58,6 +58,14 @@ const std::map<QString, const char*>& svgImages() {
         {QStringLiteral("StashIcon"),
          TARN_SVG("<path d='M1.5 9 V14 H14.5 V9'/><path d='M1.5 9 H5 L6 10.5 H10 L11 9 H14.5'/>"
                   "<rect x='4' y='2' width='8' height='5'/>")},
+        // The merger's layout button: three panes with the result below the two sources, or in a third
+        // column beside them; the result pane is filled.
+        {QStringLiteral("MergerHorizontal"),
+         TARN_SVG("<rect x='1.5' y='2.5' width='13' height='11' rx='1'/><line x1='8' y1='2.5' x2='8' y2='8'/>"
+                  "<rect x='1.5' y='8' width='13' height='5.5' fill='#7b7b82'/>")},
+        {QStringLiteral("MergerVertical"),
+         TARN_SVG("<rect x='1.5' y='2.5' width='13' height='11' rx='1'/><line x1='5.8' y1='2.5' x2='5.8' "
+                  "y2='13.5'/><rect x='10.2' y='2.5' width='4.3' height='11' fill='#7b7b82'/>")},
         // The picture of a notice in place of content that is not shown: a sheet with a folded corner and
         // faint lines of text.
         {QStringLiteral("FallbackIcon"),

@@ -10,6 +10,7 @@
 #include "Controls/GitAvatarImageView.h"
 #include "FakeRepositoryController.h"
 #include "MergeConflictFixture.h"
+#include "Platform/NamedImage.h"
 #include "Screenshot.h"
 #include "SheetTestSupport.h"
 #include "ToolEnvironment.h"
@@ -312,6 +313,12 @@ TEST(MergerSettingsTest, TabWidthAndTheVerticalResultColumn) {
         // In its own column the result scrolls with the source panes and shows no scroll bar of its own.
         EXPECT_EQ(merger.resultTextView()->verticalScrollBarPolicy(),
                   nowVertical ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+        // The layout button shows the layout it switches to.
+        const QIcon shown = merger.layoutOrientationButton()->icon();
+        ASSERT_FALSE(shown.isNull());
+        EXPECT_EQ(
+            shown.pixmap(16, 16).toImage(),
+            NamedImage::image(nowVertical ? "MergerHorizontal" : "MergerVertical").pixmap(16, 16).toImage());
     }
 }
 
