@@ -58,6 +58,22 @@ const std::map<QString, const char*>& svgImages() {
         {QStringLiteral("StashIcon"),
          TARN_SVG("<path d='M1.5 9 V14 H14.5 V9'/><path d='M1.5 9 H5 L6 10.5 H10 L11 9 H14.5'/>"
                   "<rect x='4' y='2' width='8' height='5'/>")},
+        // The merger's layout button: three panes with the result below the two sources, or in a third
+        // column beside them; the result pane is filled.
+        {QStringLiteral("MergerHorizontal"),
+         TARN_SVG("<rect x='1.5' y='2.5' width='13' height='11' rx='1'/><line x1='8' y1='2.5' x2='8' y2='8'/>"
+                  "<rect x='1.5' y='8' width='13' height='5.5' fill='#7b7b82'/>")},
+        {QStringLiteral("MergerVertical"),
+         TARN_SVG("<rect x='1.5' y='2.5' width='13' height='11' rx='1'/><line x1='5.8' y1='2.5' x2='5.8' "
+                  "y2='13.5'/><rect x='10.2' y='2.5' width='4.3' height='11' fill='#7b7b82'/>")},
+        // The picture of a notice in place of content that is not shown: a sheet with a folded corner and
+        // faint lines of text.
+        {QStringLiteral("FallbackIcon"),
+         "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 16 16' fill='none' stroke='#7b7b82' "
+         "stroke-width='0.7' stroke-linecap='round' stroke-linejoin='round' opacity='0.45'>"
+         "<path d='M3.5 1.5 H10 L12.5 4 V14.5 H3.5 Z'/><path d='M10 1.5 V4 H12.5'/>"
+         "<line x1='5.5' y1='7' x2='10.5' y2='7'/><line x1='5.5' y1='9' x2='10.5' y2='9'/>"
+         "<line x1='5.5' y1='11' x2='8.5' y2='11'/></svg>"},
         {QStringLiteral("SubmoduleIcon"), TARN_SVG("<path d='M8 1.5 L14 4.5 V11.5 L8 14.5 L2 11.5 V4.5 Z'/>"
                                                    "<path d='M2 4.5 L8 7.5 L14 4.5 M8 7.5 V14.5'/>")},
         // The sidebar's rows: branches by state, folders, worktrees and remotes without a known host.

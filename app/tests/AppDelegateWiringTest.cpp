@@ -1,11 +1,13 @@
 // What the composed application connects, reached the way a user reaches it: the local changes lists'
 // context menus and their partial stash, the sidebar's add menu, the file tree's save, LFS, custom-command
-// and history items, File > Open… on a folder that is no repository, the keys the context menus show, the
-// toolbar's Branch button at the start, and the Alt labels after another window was active.
+// and history items, the commit summary's file menu and commit links, File > Open… on a folder that is no
+// repository, the keys the context menus show, the toolbar's Branch button at the start, and the Alt labels
+// after another window was active.
 
 #include <filesystem>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -27,6 +29,8 @@
 #include "Controllers/RevisionDetails/RevisionDetailsController.h"
 #include "Controllers/RevisionDetails/RevisionFileTreeModel.h"
 #include "Controllers/RevisionDetails/RevisionFileTreeTabController.h"
+#include "Controllers/RevisionDetails/RevisionSummaryChangedFiles.h"
+#include "Controllers/RevisionDetails/RevisionSummaryTabController.h"
 #include "Controllers/Sheets/AlertSheetController.h"
 #include "Controllers/Sheets/Branches/CreateBranchWindowController.h"
 #include "Controllers/Sheets/Branches/CreateTagController.h"
@@ -613,4 +617,87 @@ TEST_F(AppDelegateWiringTest, TheSidebarOpensTheHistoryOfASubmodule) {
     EXPECT_TRUE(window->targetReferenceLabel()->text().isEmpty());
     window->cancel();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The changed files under the commit summary open the changes tab's menu for the right-clicked file, whose
+// items reach the rest of the application; the summary's parent link shows the parent's tooltip and a click
+// on it closes the tooltip and selects the parent in the commit list.
+TEST_F(AppDelegateWiringTest, TheSummarysChangedFilesOpenTheirMenuAndItsCommitLinksShowTooltips) {
+    init_repository("repo");
+    const std::string parent = commit_file("repo", "a.txt", "a\n", "first");
+    const std::string shown = commit_file("repo", "a.txt", "a, again\n", "second");
+    write_file("repo/.git/tarn/custom-commands.json", R"([{"version": 2},
+        {"target": "file", "name": "Tools/On File", "action": {"type": "cancel"}}])");
+    RunCustomCommand& commands = RunCustomCommand::shared();
+    const std::shared_ptr<void> restore(
+        nullptr, [&commands, saved = commands.runner](void*) { commands.runner = saved; });
+    std::vector<QString> ran;
+    commands.runner = [&ran](RepositoryControllerInterface&, const CustomCommand&,
+                             const std::shared_ptr<const CustomCommandEnvironment>& environment) {
+        ran.push_back(environment->expandVariables("${file}|${sha}", false));
+    };
+    Window& tab = open("repo");
+    ASSERT_TRUE(waitUntil([&] {
+        const auto data = controller(tab).repositoryData();
+        return data && data->customCommands() && data->customCommands()->size() == 1;
+    }));
+    RevisionDetailsController* pane = controller(tab).revisionDetailsController();
+    ASSERT_TRUE(pane);
+    pane->showTab(RevisionDetailsController::commitTabIndex);
+    controller(tab).selectHead(false);
+    const Sha sha = *Sha::fromHexString(QString::fromStdString(shown.substr(0, 40)));
+    RevisionSummaryTabController& summary = pane->summaryTab();
+    RevisionChangedFilesOutlineView* outline = summary.changedFiles()->outlineView();
+    ASSERT_TRUE(waitUntil([&] {
+        return pane->target() && pane->target()->sha() == sha && !pane->loadFullRevisionDetailsJob() &&
+               outline->changedFiles().size() == 1;
+    }));
+    mainWindow(tab).show();
+
+    QMenu menu;
+    outline->fillContextMenu(outline->nameRect(0).center(), menu);
+    for (const char* title :
+         {"Open", "Open With", "Show in File Manager", "Reset File to", "State at Commit…", "Blame/Timeline…",
+          "History…", "Save as…", "Show in File Tree", "On File", "Copy Path", "Copy Full Path"})
+        EXPECT_TRUE(findItem(menu, QString::fromUtf8(title))) << title;
+    EXPECT_FALSE(findItem(menu, QStringLiteral("External Diff")));
+
+    findItem(menu, QStringLiteral("Copy Path"))->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("a.txt"));
+    findItem(menu, QStringLiteral("On File"))->trigger();
+    ASSERT_EQ(ran.size(), 1u);
+    EXPECT_EQ(ran[0], "a.txt|" + sha.hexString());
+    findItem(menu, QStringLiteral("Show in File Tree"))->trigger();
+    EXPECT_EQ(pane->activeTabIndex(), RevisionDetailsController::fileTreeTabIndex);
+    findItem(menu, QStringLiteral("History\u2026"))->trigger();
+    FileHistoryWindowController* window = nullptr;
+    for (const QPointer<QWidget>& sub : tab.subWindowControllers())
+        if (sub && !window)
+            window = sub->findChild<FileHistoryWindowController*>();
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->mode().kind, FileHistoryMode::Kind::file);
+    EXPECT_EQ(window->mode().path, QStringLiteral("a.txt"));
+    ASSERT_TRUE(waitUntil([&] { return window->isLoaded(); }));
+    ASSERT_EQ(window->selectedRevisions().size(), 1u);
+    EXPECT_EQ(window->selectedRevisions().front()->sha(), sha);
+    window->cancel();
+
+    // Over a diff row there is no file menu: the diff's own text has its menu.
+    outline->expandHeader(0);
+    QMenu overDiff;
+    outline->fillContextMenu(
+        outline->visualRect(outline->model()->index(0, 0, outline->model()->index(0, 0))).center(), overDiff);
+    EXPECT_TRUE(overDiff.isEmpty());
+
+    pane->showTab(RevisionDetailsController::commitTabIndex);
+    const QString parentId = QString::fromStdString(parent.substr(0, 40));
+    TooltipTextView* parents = summary.parentsTextView;
+    ASSERT_TRUE(parents->toHtml().contains(parentId));
+    parents->showPopover(QRect(0, 0, 10, 10), parentId);
+    ASSERT_TRUE(parents->toolTipPopover());
+    EXPECT_EQ(parents->shownSha(), Sha::fromHexString(parentId));
+    summary.openLink(parentId, parents);
+    EXPECT_FALSE(parents->toolTipPopover());
+    EXPECT_TRUE(
+        waitUntil([&] { return pane->target() && pane->target()->sha() == *Sha::fromHexString(parentId); }));
 }

@@ -107,7 +107,7 @@ BlameWindowController* BlameWindowController::create(Input input, Actions action
     controller->gutter_ = new BlameGutterView(controller->textDiffControl_->textView(), body);
     bodyLayout->addWidget(controller->gutter_);
     bodyLayout->addWidget(controller->textDiffControl_, 1);
-    controller->notice_ = new DiffFallbackView(body);
+    controller->notice_ = new FallbackView(body);
     controller->notice_->hide();
     bodyLayout->addWidget(controller->notice_, 1);
     layout->addWidget(body, 1);

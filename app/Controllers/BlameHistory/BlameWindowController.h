@@ -26,7 +26,7 @@
 #include "Utils/DelayedAction.h"
 
 class BlameGutterView;
-class DiffFallbackView;
+class FallbackView;
 class DiffTextView;
 class QComboBox;
 class QLabel;
@@ -91,7 +91,7 @@ public:
     QToolButton* forwardButton() const { return forwardButton_; }
     BlameGutterView* gutter() const { return gutter_; }
     DiffTextView* textView() const;
-    DiffFallbackView* notice() const { return notice_; }
+    FallbackView* notice() const { return notice_; }
     QLabel* pathLabel() const { return pathLabel_; }
     bool isBusy() const;
     const std::shared_ptr<JobQueue>& jobQueue() const { return jobQueue_; }
@@ -129,7 +129,7 @@ private:
     RevisionTimelineView* timeline_ = nullptr;
     BlameGutterView* gutter_ = nullptr;
     SplitTextDiffView* textDiffControl_ = nullptr;
-    DiffFallbackView* notice_ = nullptr;
+    FallbackView* notice_ = nullptr;
 
     std::shared_ptr<JobQueue> jobQueue_ = JobQueue::create();
     std::shared_ptr<DelayedAction<BlameArgs>> refreshBlameAction_;

@@ -26,6 +26,7 @@
 #include "Services/Theme.h"
 #include "UI/Blame/FileHistoryRowDelegate.h"
 #include "UI/Diff/FileDiffView.h"
+#include "UI/FileContent/FallbackContainerView.h"
 #include "UI/NotificationNames.h"
 #include "UI/Search/RevisionTimelineView.h"
 
@@ -144,11 +145,13 @@ FileHistoryWindowController* FileHistoryWindowController::create(Input input, Ac
     controller->fileDiffView_->gitModule = controller->input_.gitModule;
     controller->fileDiffView_->jobQueue = controller->jobQueue_;
     controller->fileDiffView_->target = TextDiffView::Target::history;
-    controller->selectionNotice_ = new DiffFallbackView(controller->diffStack_);
-    controller->errorNotice_ = new DiffFallbackView(controller->diffStack_);
+    controller->noticeContainer_ = new FallbackContainerView(controller->diffStack_);
+    controller->selectionNotice_ = new FallbackView(controller->noticeContainer_);
+    controller->errorNotice_ = new FallbackView(controller->noticeContainer_);
+    controller->selectionNotice_->hide();
+    controller->errorNotice_->hide();
     controller->diffStack_->addWidget(controller->fileDiffView_);
-    controller->diffStack_->addWidget(controller->selectionNotice_);
-    controller->diffStack_->addWidget(controller->errorNotice_);
+    controller->diffStack_->addWidget(controller->noticeContainer_);
     splitter->setStretchFactor(1, 2);
     splitter->setSizes({420, 680});
     layout->addWidget(splitter, 1);
@@ -324,7 +327,8 @@ void FileHistoryWindowController::showDiff(int tabWidth) {
     if (count >= 3) {
         selectionNotice_->setTitle(FileHistoryModel::manySelectedTitle());
         selectionNotice_->setSubtitle(FileHistoryModel::manySelectedSubtitle(count));
-        diffStack_->setCurrentWidget(selectionNotice_);
+        noticeContainer_->setFallbackView(selectionNotice_);
+        diffStack_->setCurrentWidget(noticeContainer_);
         return;
     }
     if (count == 0 || !selectedRevisions_.front()->changedFile)
@@ -485,7 +489,8 @@ void FileHistoryWindowController::showError(const ResultError& error) {
     errorNotice_->setTitle(QStringLiteral("Error"));
     errorNotice_->setSubtitle(error.is(ResultError::Kind::gitUnknownError) ? error.stdErr()
                                                                            : error.description());
-    diffStack_->setCurrentWidget(errorNotice_);
+    noticeContainer_->setFallbackView(errorNotice_);
+    diffStack_->setCurrentWidget(noticeContainer_);
     if (onUpdate)
         onUpdate();
 }

@@ -25,7 +25,8 @@
 #include "Jobs/JobQueue.h"
 #include "Platform/NotificationCenter.h"
 
-class DiffFallbackView;
+class FallbackContainerView;
+class FallbackView;
 class FileDiffView;
 class QLabel;
 class QMenu;
@@ -81,8 +82,8 @@ public:
     const std::vector<std::shared_ptr<RevisionItem>>& selectedRevisions() const { return selectedRevisions_; }
     QTreeWidget* outlineView() const { return outlineView_; }
     FileDiffView* fileDiffView() const { return fileDiffView_; }
-    DiffFallbackView* selectionNotice() const { return selectionNotice_; }
-    DiffFallbackView* errorNotice() const { return errorNotice_; }
+    FallbackView* selectionNotice() const { return selectionNotice_; }
+    FallbackView* errorNotice() const { return errorNotice_; }
     QLabel* targetReferenceLabel() const { return targetReferenceLabel_; }
     // The branch or tag picture beside the reference's name.
     QLabel* targetReferenceImageView() const { return targetReferenceImageView_; }
@@ -130,8 +131,10 @@ private:
     QTreeWidget* outlineView_ = nullptr;
     QStackedWidget* diffStack_ = nullptr;
     FileDiffView* fileDiffView_ = nullptr;
-    DiffFallbackView* selectionNotice_ = nullptr;
-    DiffFallbackView* errorNotice_ = nullptr;
+    // Shows the selection notice or the error notice in place of the diff.
+    FallbackContainerView* noticeContainer_ = nullptr;
+    FallbackView* selectionNotice_ = nullptr;
+    FallbackView* errorNotice_ = nullptr;
     QLabel* targetReferenceLabel_ = nullptr;
     QLabel* targetReferenceImageView_ = nullptr;
     RevisionTimelineView* timeline_ = nullptr;

@@ -1,5 +1,7 @@
 #include "Controllers/Commit/CommitController.h"
 
+#include <cmath>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QEvent>
@@ -9,6 +11,7 @@
 #include <QSplitter>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include "Controllers/Diff/LocalChangesDiffController.h"
 #include "Controllers/Preferences/IntegrationPreferencesModel.h"
@@ -475,11 +478,28 @@ void CommitController::updateDescriptionHeight() {
         return;
     QTextDocument* document = messageDescriptionTextView_->document();
     document->setTextWidth(messageDescriptionTextView_->viewport()->width());
-    const int wanted = int(document->size().height()) + kDescriptionMargin;
-    const int cap = descriptionMaxLines() * kDescriptionLineHeight + kDescriptionMargin;
-    const int height = std::clamp(wanted, kDescriptionMargin + kDescriptionLineHeight * 3, cap);
-    if (messageDescriptionTextView_->height() != height)
-        messageDescriptionTextView_->setFixedHeight(height);
+    const int wanted = int(std::ceil(document->size().height())) + kDescriptionMargin;
+    const int height = std::min(wanted, descriptionMaxLines() * kDescriptionLineHeight + kDescriptionMargin);
+    if (height == descriptionHeightConstant_)
+        return;
+    const int from = messageDescriptionTextView_->height();
+    const bool smallGrowth = height > descriptionHeightConstant_ && height - descriptionHeightConstant_ < 30;
+    descriptionHeightConstant_ = height;
+    if (!descriptionHeightAnimation_) {
+        descriptionHeightAnimation_ = new QVariantAnimation(messageDescriptionTextView_);
+        QObject::connect(descriptionHeightAnimation_, &QVariantAnimation::valueChanged,
+                         messageDescriptionTextView_,
+                         [editor = messageDescriptionTextView_](const QVariant& value) {
+                             if (editor)
+                                 editor->setFixedHeight(value.toInt());
+                         });
+    }
+    descriptionHeightAnimation_->stop();
+    // A line or two grows at once; larger changes and every shrinking take a little longer.
+    descriptionHeightAnimation_->setDuration(smallGrowth ? 50 : 150);
+    descriptionHeightAnimation_->setStartValue(from);
+    descriptionHeightAnimation_->setEndValue(height);
+    descriptionHeightAnimation_->start();
 }
 
 // The lists

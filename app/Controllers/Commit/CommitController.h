@@ -20,6 +20,7 @@
 #include <QString>
 #include <QStringList>
 #include <QToolButton>
+#include <QVariantAnimation>
 #include <QWidget>
 
 #include "Controllers/Commit/CommitAreaRules.h"
@@ -39,6 +40,7 @@ class CommitDiffTextView;
 class Job;
 class LocalChangesDiffController;
 class Patch;
+
 class UserDefaults;
 
 class CommitController : public StageFileViewDelegate,
@@ -104,9 +106,13 @@ public:
     void updateCommitButtons();
     void updateCommitButtonTitle();
     void updateWarning();
+    // Animates the description editor to the height of its text plus 7 points, at most descriptionMaxLines
+    // lines of 12 points: over 0.05 s when it grows by less than 30 points, else over 0.15 s.
     void updateDescriptionHeight();
-    // The description editor's height now.
+    // The description editor's height now, and the height it is animated to.
     int descriptionHeight() const;
+    int descriptionHeightConstant() const { return descriptionHeightConstant_; }
+    QVariantAnimation* descriptionHeightAnimation() const { return descriptionHeightAnimation_; }
 
     // The commit button's action (also Ctrl+Return; Ctrl+Alt+Return with the Alt key's inversion).
     void commitButtonPressed();
@@ -258,6 +264,8 @@ private:
     std::unique_ptr<LocalChangesDiffController> diffController_;
     QPointer<CommitHeaderTextView> messageTextView_;
     QPointer<CommitDescriptionTextView> messageDescriptionTextView_;
+    int descriptionHeightConstant_ = -1;
+    QPointer<QVariantAnimation> descriptionHeightAnimation_;
     QPointer<QCheckBox> amendCheckBox_;
     QPointer<QToolButton> recentMessagesButton_;
     QPointer<QMenu> recentMessagesMenu_;

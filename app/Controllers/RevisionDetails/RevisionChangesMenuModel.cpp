@@ -111,6 +111,7 @@ std::vector<Item> build(const RevisionChangesMenuInput& input) {
     if (!input.hasGitModule || !input.target)
         return menu;
     const RevisionDiffTarget& target = *input.target;
+    const bool summary = input.place == RevisionChangesMenuInput::Place::summaryOutline;
     const auto& components = input.components;
     const size_t count = components.size();
     const bool submodule =
@@ -166,10 +167,15 @@ std::vector<Item> build(const RevisionChangesMenuInput& input) {
             openSubmodule.argument = path;
             menu.push_back(std::move(openSubmodule));
             menu.push_back(Item::separatorItem());
+            if (summary) {
+                menu.push_back(open);
+                menu.push_back(openWith);
+            }
         } else {
             menu.push_back(open);
             menu.push_back(openWith);
-            menu.push_back(externalDiff);
+            if (!summary)
+                menu.push_back(externalDiff);
         }
     } else {
         if (count >= 2) {
@@ -187,7 +193,8 @@ std::vector<Item> build(const RevisionChangesMenuInput& input) {
         }
         menu.push_back(open);
         menu.push_back(openWith);
-        menu.push_back(externalDiff);
+        if (!summary)
+            menu.push_back(externalDiff);
     }
 
     menu.push_back(showInFileManager);

@@ -1,9 +1,10 @@
 #pragma once
 
-// The context menu of the changed-file list of the commit details' changes tab as a plain model: which
-// items appear for the acted-on rows and the shown target, with their titles, enabled states and the
-// action each runs. RevisionChangesTabController turns it into a QMenu (toMenu) each time the menu opens,
-// so that its rules are tested without a display. Main thread.
+// The context menu of the changed files of the commit details (the changes tab's list and the files under
+// the commit summary) as a plain model: which items appear for the acted-on rows and the shown target,
+// with their titles, enabled states and the action each runs. RevisionChangesTabController turns it into a
+// QMenu (toMenu) each time the menu opens and runs its items for both places, so that its rules are tested
+// without a display. Main thread.
 
 #include <functional>
 #include <memory>
@@ -62,6 +63,10 @@ struct RevisionChangesMenuItem {
 class RepositoryData;
 
 struct RevisionChangesMenuInput {
+    // Where the menu opens: the changes tab's file list, or the changed files under the commit summary
+    // (which offer no external diff, and open a submodule's folder too).
+    enum class Place : uint8_t { changesList, summaryOutline };
+    Place place = Place::changesList;
     // The clicked row alone when it lies outside the selection, else the selected rows.
     std::vector<FileListView::Component> components;
     // None: the menu is empty.

@@ -308,10 +308,18 @@ void RevisionChangesTabController::updateDiff() {
 }
 
 std::vector<RevisionChangesMenuItem> RevisionChangesTabController::contextMenuItems(int clickedRow) const {
+    return contextMenuItems(actedOn(clickedRow), gitModule_, target_,
+                            RevisionChangesMenuInput::Place::changesList);
+}
+
+std::vector<RevisionChangesMenuItem> RevisionChangesTabController::contextMenuItems(
+    std::vector<FileListView::Component> components, const std::shared_ptr<const GitModule>& gitModule,
+    std::shared_ptr<const RevisionDiffTarget> target, RevisionChangesMenuInput::Place place) const {
     RevisionChangesMenuInput input;
-    input.components = actedOn(clickedRow);
-    input.target = target_;
-    input.hasGitModule = gitModule_ != nullptr;
+    input.place = place;
+    input.components = std::move(components);
+    input.target = std::move(target);
+    input.hasGitModule = gitModule != nullptr;
     if (const auto data = host_.data()) {
         input.hasRepositoryData = true;
         input.gitLfsInitialized = data->gitLfsInitialized();
@@ -342,32 +350,45 @@ void RevisionChangesTabController::showContextMenu(const QPoint& position) {
     menu.exec(outline->viewport()->mapToGlobal(position));
 }
 
-QString RevisionChangesTabController::fullPath(const FileListView::Component& component) const {
-    const QString path = component.isFile() ? component.changedFile->path() : component.folderPath;
-    return gitModule_ ? gitModule_->path() + QLatin1Char('/') + path : path;
+namespace {
+
+QString componentPath(const FileListView::Component& component) {
+    return component.isFile() ? component.changedFile->path() : component.folderPath;
 }
 
-void RevisionChangesTabController::copyPaths(const std::vector<FileListView::Component>& components,
-                                             bool full) const {
+QString fullPath(const GitModule* gitModule, const FileListView::Component& component) {
+    const QString path = componentPath(component);
+    return gitModule ? gitModule->path() + QLatin1Char('/') + path : path;
+}
+
+void copyPaths(const GitModule* gitModule, const std::vector<FileListView::Component>& components,
+               bool full) {
     QStringList paths;
     for (const auto& component : components)
-        paths.push_back(full ? fullPath(component)
-                             : (component.isFile() ? component.changedFile->path() : component.folderPath));
+        paths.push_back(full ? fullPath(gitModule, component) : componentPath(component));
     QApplication::clipboard()->setText(paths.join(QLatin1Char('\n')));
 }
 
+} // namespace
+
 void RevisionChangesTabController::runMenuAction(Action action, const QString& argument, int clickedRow) {
-    const auto components = actedOn(clickedRow);
+    runMenuAction(action, argument, actedOn(clickedRow), gitModule_, target_);
+}
+
+void RevisionChangesTabController::runMenuAction(Action action, const QString& argument,
+                                                 const std::vector<FileListView::Component>& components,
+                                                 const std::shared_ptr<const GitModule>& gitModule,
+                                                 const std::shared_ptr<const RevisionDiffTarget>& target) {
     switch (action) {
     case Action::copyPath:
     case Action::copyFullPath:
-        copyPaths(components, action == Action::copyFullPath);
+        copyPaths(gitModule.get(), components, action == Action::copyFullPath);
         return;
     case Action::open: {
         // The working-tree files, also for a commit's list.
         QStringList paths;
         for (const auto& component : components)
-            paths.push_back(fullPath(component));
+            paths.push_back(fullPath(gitModule.get(), component));
         DesktopOpen::openWithDefaultApplication(paths);
         return;
     }
@@ -375,19 +396,18 @@ void RevisionChangesTabController::runMenuAction(Action action, const QString& a
         // The file manager selects the files.
         QStringList paths;
         for (const auto& component : components)
-            paths.push_back(fullPath(component));
-        if (paths.isEmpty() && gitModule_)
-            paths.push_back(gitModule_->path());
+            paths.push_back(fullPath(gitModule.get(), component));
+        if (paths.isEmpty() && gitModule)
+            paths.push_back(gitModule->path());
         DesktopOpen::revealInFileManager(paths);
         return;
     }
     case Action::showInFileTree:
         if (!components.empty() && showInFileTree)
-            showInFileTree(components.front().isFile() ? components.front().changedFile->path()
-                                                       : components.front().folderPath);
+            showInFileTree(componentPath(components.front()));
         return;
     default:
-        if (fileAction && gitModule_ && target_)
+        if (fileAction && gitModule && target)
             fileAction(action, components, argument);
         return;
     }
@@ -398,7 +418,7 @@ void RevisionChangesTabController::fileListViewCopy(FileListView* list, bool opt
         QApplication::clipboard()->setText(QString());
         return;
     }
-    copyPaths(list->components(list->selectedRows()), optionKeyPressed);
+    copyPaths(gitModule_.get(), list->components(list->selectedRows()), optionKeyPressed);
 }
 
 void RevisionChangesTabController::fileListViewSelectionDidChange(FileListView*) {

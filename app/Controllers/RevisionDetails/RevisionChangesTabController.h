@@ -71,6 +71,16 @@ public:
     std::vector<RevisionChangesMenuItem> contextMenuItems(int clickedRow) const;
     // Runs an item's action on the components of clickedRow.
     void runMenuAction(Action action, const QString& argument, int clickedRow);
+    // The same menu and actions for components of target in gitModule shown elsewhere in the pane (the
+    // changed files under the commit summary).
+    std::vector<RevisionChangesMenuItem> contextMenuItems(std::vector<FileListView::Component> components,
+                                                          const std::shared_ptr<const GitModule>& gitModule,
+                                                          std::shared_ptr<const RevisionDiffTarget> target,
+                                                          RevisionChangesMenuInput::Place place) const;
+    void runMenuAction(Action action, const QString& argument,
+                       const std::vector<FileListView::Component>& components,
+                       const std::shared_ptr<const GitModule>& gitModule,
+                       const std::shared_ptr<const RevisionDiffTarget>& target);
     // Reads the diff of the first selected file again.
     void updateDiff();
     void applyFileListLayout();
@@ -138,8 +148,6 @@ private:
     void setupView();
     void rebuildLayoutMenu();
     std::vector<FileListView::Component> actedOn(int clickedRow) const;
-    QString fullPath(const FileListView::Component& component) const;
-    void copyPaths(const std::vector<FileListView::Component>& components, bool full) const;
     void showContextMenu(const QPoint& position);
 
     const RevisionDetailsHost& host_;

@@ -232,7 +232,7 @@ void RevisionDetailsController::setupViews() {
     tabView_ = new QStackedWidget(content);
     contentLayout->addWidget(tabView_, 1);
     contentStack_->addWidget(content);
-    notice_ = new DiffFallbackView(contentStack_);
+    notice_ = new FallbackView(contentStack_);
     contentStack_->addWidget(notice_);
     root->addWidget(contentStack_, 1);
 
@@ -256,8 +256,10 @@ void RevisionDetailsController::setupViews() {
     }
     if (mode == Mode::mainWindow || mode == Mode::interactiveRebase)
         inlineHeader_->setFixedHeight(0);
-    if (RevisionSummaryChangedFiles* files = summaryTab_->changedFiles())
+    if (RevisionSummaryChangedFiles* files = summaryTab_->changedFiles()) {
         files->onRevealFile = [this](const QString& path) { selectFileInChangesTab(path); };
+        files->fileActions = changesTab_.get();
+    }
     restoreActiveTab();
     if (mode == Mode::mainWindow && defaults_.boolForKey(collapsedKey)) {
         setContentCollapsed(true);

@@ -104,7 +104,7 @@ public:
     int headerHeight() const;
     bool isSwapButtonShown() const { return swapButtonShown_; }
     bool isShowingNotice() const;
-    DiffFallbackView* notice() const { return notice_; }
+    FallbackView* notice() const { return notice_; }
 
     QPushButton* tabButton(int index) const { return tabButtons_[static_cast<size_t>(index)]; }
     QToolButton* showRevisionInSeparateWindowButton() const { return separateWindowButton_; }
@@ -155,7 +155,7 @@ private:
     QPointer<QWidget> inlineHeader_;
     QPointer<QStackedWidget> contentStack_;
     QPointer<QStackedWidget> tabView_;
-    QPointer<DiffFallbackView> notice_;
+    QPointer<FallbackView> notice_;
     QPointer<DraggableView> resizeBar_;
     QPointer<QToolButton> separateWindowButton_;
     QPointer<QToolButton> collapseButton_;

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QLayout>
 
+#include "Controllers/RevisionDetails/RevisionChangesTabController.h"
 #include "Git/Commands/Revision/GetRevisionFileChangesGitCommand.h"
 #include "Platform/UserDefaults.h"
 
@@ -81,4 +82,38 @@ void RevisionSummaryChangedFiles::revealFile(const QString& path) {
 
 int RevisionSummaryChangedFiles::tabWidth() const {
     return host_.tabWidth ? host_.tabWidth() : 4;
+}
+
+std::vector<FileListView::Component> RevisionSummaryChangedFiles::components(int header) const {
+    const auto& headers = outline_->changedFiles();
+    if (header < 0 || header >= static_cast<int>(headers.size()))
+        return {};
+    return {FileListView::Component::file(headers[static_cast<size_t>(header)].changedFileObject)};
+}
+
+std::shared_ptr<const RevisionDiffTarget> RevisionSummaryChangedFiles::target() const {
+    return sha_ ? std::make_shared<const RevisionDiffTarget::Revision>(*sha_) : nullptr;
+}
+
+std::vector<RevisionChangesMenuItem> RevisionSummaryChangedFiles::contextMenuItems(int header) const {
+    auto acted = components(header);
+    if (!fileActions || acted.empty() || !sha_)
+        return {};
+    return fileActions->contextMenuItems(std::move(acted), gitModule_, target(),
+                                         RevisionChangesMenuInput::Place::summaryOutline);
+}
+
+void RevisionSummaryChangedFiles::runMenuAction(RevisionChangesMenuItem::Action action,
+                                                const QString& argument, int header) {
+    const auto acted = components(header);
+    if (fileActions && !acted.empty() && sha_)
+        fileActions->runMenuAction(action, argument, acted, gitModule_, target());
+}
+
+void RevisionSummaryChangedFiles::menuNeedsUpdate(int header, QMenu& menu) {
+    RevisionChangesMenuModel::toMenu(
+        contextMenuItems(header), menu,
+        [this, header](RevisionChangesMenuItem::Action action, const QString& argument) {
+            runMenuAction(action, argument, header);
+        });
 }

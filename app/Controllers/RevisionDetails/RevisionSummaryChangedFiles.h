@@ -4,7 +4,8 @@
 // their inline diffs, and its "Expand All" / "Collapse All" button. Each file's diff is read when its
 // header is opened, synchronously, against the commit's parent (context from "contextSize", at least 1;
 // whitespace from "diffIgnoreWhitespaces"; never the whole file). The summary tab makes it and hands it
-// every shown commit. Main thread.
+// every shown commit. A header's context menu is the changes tab's menu for that one file, and its items
+// run through the changes tab's file actions. Main thread.
 
 #include <functional>
 #include <memory>
@@ -13,12 +14,14 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include "Controllers/RevisionDetails/RevisionChangesMenuModel.h"
 #include "Controllers/RevisionDetails/RevisionDetailsHost.h"
 #include "Jobs/JobMonitor.h"
 #include "Models/FullRevisionDetails.h"
 #include "Models/GitModule.h"
 #include "UI/RevisionDetails/RevisionChangedFilesOutlineView.h"
 
+class RevisionChangesTabController;
 class UserDefaults;
 
 class RevisionSummaryChangedFiles : public DiffTableViewControllerDelegate {
@@ -37,6 +40,12 @@ public:
 
     // Shows a file in the changes tab.
     std::function<void(const QString& path)> onRevealFile;
+    // The pane's changes tab, whose menu and file actions the headers share; none: no menu.
+    RevisionChangesTabController* fileActions = nullptr;
+
+    // The context menu of a file header, and what its items do.
+    std::vector<RevisionChangesMenuItem> contextMenuItems(int header) const;
+    void runMenuAction(RevisionChangesMenuItem::Action action, const QString& argument, int header);
 
     // DiffTableViewControllerDelegate
     void updateExpandAllFilesButton() override;
@@ -45,8 +54,12 @@ public:
     int tabWidth() const override;
     std::shared_ptr<const GitModule> gitModule() const override { return gitModule_; }
     std::shared_ptr<JobQueue> jobQueue() const override { return host_.queue(); }
+    void menuNeedsUpdate(int header, QMenu& menu) override;
 
 private:
+    std::vector<FileListView::Component> components(int header) const;
+    std::shared_ptr<const RevisionDiffTarget> target() const;
+
     const RevisionDetailsHost& host_;
     UserDefaults& defaults_;
     QPointer<RevisionChangedFilesOutlineView> outline_;

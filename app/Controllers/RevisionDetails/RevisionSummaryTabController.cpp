@@ -1,5 +1,8 @@
 #include "Controllers/RevisionDetails/RevisionSummaryTabController.h"
 
+#include <cmath>
+
+#include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFontDatabase>
@@ -8,8 +11,10 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "Controllers/RevisionDetails/RevisionDetailsTooltipController.h"
 #include "Controllers/RevisionDetails/RevisionSummaryChangedFiles.h"
 #include "Controllers/RevisionDetails/RevisionSummaryText.h"
+#include "Controls/Tooltips/MouseTrackingView.h"
 #include "Models/Account.h"
 #include "Models/BugtrackerCollection.h"
 #include "Models/Remote.h"
@@ -37,14 +42,24 @@ QLabel* makeLabel(QWidget* parent, bool selectable = true) {
     return label;
 }
 
-QLabel* makeRichLabel(QWidget* parent) {
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::RichText);
-    label->setWordWrap(true);
-    // Links are followed by openLink, never by the label itself.
-    label->setOpenExternalLinks(false);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse);
-    return label;
+// A text with links, as high as its text at every width.
+TooltipTextView* makeLinkTextView(QWidget* parent) {
+    auto* view = new TooltipTextView(parent);
+    view->setFrameShape(QFrame::NoFrame);
+    view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setLineWrapMode(QTextEdit::WidgetWidth);
+    view->document()->setDocumentMargin(0);
+    view->viewport()->setAutoFillBackground(false);
+    view->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // Links are followed by openLink, never by the view itself.
+    view->setOpenExternalLinks(false);
+    QObject::connect(view->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged,
+                     view, [view](const QSizeF& size) {
+                         view->setFixedHeight(static_cast<int>(std::ceil(size.height())) +
+                                              2 * view->frameWidth());
+                     });
+    return view;
 }
 
 } // namespace
@@ -126,12 +141,11 @@ void RevisionSummaryTabController::setupView() {
     auto* parentsRow = new QHBoxLayout();
     parentsRow->addWidget(makeLabel(content, false));
     static_cast<QLabel*>(parentsRow->itemAt(0)->widget())->setText(QStringLiteral("Parents:"));
-    parentsTextView = makeRichLabel(content);
-    parentsTextView->setWordWrap(false);
+    parentsTextView = makeLinkTextView(content);
     parentsRow->addWidget(parentsTextView, 1);
     layout->addLayout(parentsRow);
 
-    subjectTextView = makeRichLabel(content);
+    subjectTextView = makeLinkTextView(content);
     QFont subjectFont = subjectTextView->font();
     subjectFont.setPointSizeF(15);
     subjectFont.setWeight(QFont::Medium);
@@ -141,7 +155,7 @@ void RevisionSummaryTabController::setupView() {
     descriptionBox = new QFrame(content);
     static_cast<QFrame*>(descriptionBox)->setFrameShape(QFrame::StyledPanel);
     auto* boxLayout = new QVBoxLayout(descriptionBox);
-    descriptionTextView = makeRichLabel(descriptionBox);
+    descriptionTextView = makeLinkTextView(descriptionBox);
     QFont code(QStringLiteral("Menlo"), 11);
     if (!QFontInfo(code).exactMatch())
         code = QFontDatabase::systemFont(QFontDatabase::FixedFont);
@@ -156,9 +170,28 @@ void RevisionSummaryTabController::setupView() {
     layout->addStretch(1);
     changedFiles_ = std::make_unique<RevisionSummaryChangedFiles>(host_, defaults_, changedFilesContainer);
 
-    for (QLabel* label : {parentsTextView, subjectTextView, descriptionTextView})
-        QObject::connect(label, &QLabel::linkActivated, label,
-                         [this](const QString& link) { openLink(link); });
+    // A commit link's tooltip comes from the tab's current snapshot, while the tab lives.
+    const std::weak_ptr<int> alive = lifetime_;
+    const auto tooltipContent = [this, alive](const Sha& sha) -> std::optional<TooltipContent> {
+        if (!alive.lock())
+            return std::nullopt;
+        RevisionTooltipSource source;
+        source.gitModule = [this, alive]() -> std::shared_ptr<const GitModule> {
+            return alive.lock() ? gitModule_ : nullptr;
+        };
+        source.repositoryData = [this, alive]() -> std::shared_ptr<const RepositoryData> {
+            return alive.lock() ? host_.data() : nullptr;
+        };
+        source.commitStore = [this, alive]() -> std::shared_ptr<CommitStore> {
+            return alive.lock() ? host_.store() : nullptr;
+        };
+        return RevisionDetailsTooltipController::content(std::move(source), sha);
+    };
+    for (TooltipTextView* textView : {parentsTextView, subjectTextView, descriptionTextView}) {
+        textView->tooltipContent = tooltipContent;
+        QObject::connect(textView, &QTextBrowser::anchorClicked, textView,
+                         [this, textView](const QUrl& link) { openLink(link.toString(), textView); });
+    }
     showRevision();
 }
 
@@ -212,9 +245,9 @@ void RevisionSummaryTabController::setHighlightedText(QLabel& label, const QStri
 void RevisionSummaryTabController::showMessage(const QString& text) {
     const auto message = RevisionSummaryText::splitMessage(text);
     const bool hasDescription = RevisionSummaryText::hasDescription(message.description);
-    subjectTextView->setText(highlightedHtml(message.subject, {}));
+    subjectTextView->setHtml(highlightedHtml(message.subject, {}));
     if (hasDescription) {
-        descriptionTextView->setText(highlightedHtml(message.description, {}));
+        descriptionTextView->setHtml(highlightedHtml(message.description, {}));
         descriptionBox->show();
     } else {
         descriptionTextView->clear();
@@ -225,9 +258,9 @@ void RevisionSummaryTabController::showMessage(const QString& text) {
                      defaults_.boolForKey(QStringLiteral("showBugtrackerHyperlinks")),
                      {message.subject, message.description},
                      [this, message, hasDescription](const IssueLinksLoader::Links& links) {
-                         subjectTextView->setText(highlightedHtml(message.subject, links[0]));
+                         subjectTextView->setHtml(highlightedHtml(message.subject, links[0]));
                          if (hasDescription)
-                             descriptionTextView->setText(highlightedHtml(message.description, links[1]));
+                             descriptionTextView->setHtml(highlightedHtml(message.description, links[1]));
                      });
 }
 
@@ -239,9 +272,10 @@ void RevisionSummaryTabController::showRevision() {
     if (!details) {
         issueLinks_.cancel();
         authorAvatarImageView->setUser(std::nullopt);
-        for (QLabel* label : {authorNameLabel, authorEmailLabel, authorDateLabel, revisionShaLabel,
-                              parentsTextView, subjectTextView, descriptionTextView})
+        for (QLabel* label : {authorNameLabel, authorEmailLabel, authorDateLabel, revisionShaLabel})
             label->clear();
+        for (TooltipTextView* textView : {parentsTextView, subjectTextView, descriptionTextView})
+            textView->clear();
         showReferences(std::nullopt);
         for (QWidget* widget :
              std::initializer_list<QWidget*>{committerAvatarImageView, committerEmailLabel,
@@ -256,7 +290,7 @@ void RevisionSummaryTabController::showRevision() {
     setHighlightedText(*revisionShaLabel, details->sha().hexString());
     showRemoteButtons(details->sha());
     authorDateLabel->setText(dateText(header.authorDate));
-    parentsTextView->setText(RevisionSummaryText::parentsHtml(details->parents()));
+    parentsTextView->setHtml(RevisionSummaryText::parentsHtml(details->parents()));
     showReferences(details->sha());
 
     showMessage(header.message);
@@ -333,9 +367,11 @@ void RevisionSummaryTabController::showReferences(const std::optional<Sha>& sha)
     revisionShaLabelTop_ = references ? 106 : 84;
 }
 
-void RevisionSummaryTabController::openLink(const QString& link) {
+void RevisionSummaryTabController::openLink(const QString& link, TooltipTextView* textView) {
     const auto target = RevisionSummaryText::linkTarget(link);
     if (const auto* sha = std::get_if<Sha>(&target)) {
+        if (textView)
+            textView->closeTooltip();
         if (host_.selectRevision)
             host_.selectRevision(*sha);
     } else if (const auto* url = std::get_if<QUrl>(&target)) {

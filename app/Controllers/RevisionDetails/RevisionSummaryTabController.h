@@ -3,8 +3,9 @@
 // The "Commit" tab of the commit details pane: one commit's full id with a button per hosting service
 // that shows the commit on the web, its references as badges, the author and (when it differs in name,
 // e-mail or date) the committer with avatars and dates, the parents as links, and the subject and
-// description with issue links. A parent link selects that commit in the commit list; an issue or web link
-// opens in the browser only when it is an http or https address. The changed files of the commit get a
+// description with issue links. Resting on a commit link shows the commit's tooltip; a parent link selects
+// that commit in the commit list; an issue or web link opens in the browser only when it is an http or
+// https address. The changed files of the commit get a
 // place at the bottom (changedFilesContainer) for their outline. Main thread.
 
 #include <memory>
@@ -21,6 +22,7 @@
 #include "Controllers/RevisionDetails/RevisionDetailsHost.h"
 #include "Controllers/RevisionDetails/RevisionDetailsTabItemController.h"
 #include "Controls/GitAvatarImageView.h"
+#include "Controls/Tooltips/TooltipTextView.h"
 #include "UI/RevisionDetails/ReferencePanelView.h"
 
 class RevisionSummaryChangedFiles;
@@ -41,8 +43,9 @@ public:
     // shows the commit again.
     void setSearchString(std::optional<QString> searchString);
     const std::optional<QString>& searchString() const { return searchString_; }
-    // What a click on a link does.
-    void openLink(const QString& link);
+    // What a click on a link does: a commit link closes the tooltip of textView (when given) and selects
+    // the commit in the commit list; a web link opens in the browser.
+    void openLink(const QString& link, TooltipTextView* textView = nullptr);
 
     // The constant of the id label's top: 106 with references, 84 without.
     int revisionShaLabelTop() const { return revisionShaLabelTop_; }
@@ -57,9 +60,10 @@ public:
     QLabel* committerEmailLabel = nullptr;
     QLabel* committerDateLabel = nullptr;
     GitAvatarImageView* committerAvatarImageView = nullptr;
-    QLabel* parentsTextView = nullptr;
-    QLabel* subjectTextView = nullptr;
-    QLabel* descriptionTextView = nullptr;
+    // The texts with links; resting on a commit link shows the commit's tooltip.
+    TooltipTextView* parentsTextView = nullptr;
+    TooltipTextView* subjectTextView = nullptr;
+    TooltipTextView* descriptionTextView = nullptr;
     QWidget* descriptionBox = nullptr;
     QLabel* referencesLabel = nullptr;
     ReferencePanelView* referencePanelView = nullptr;
@@ -91,4 +95,5 @@ private:
     IssueLinksLoader issueLinks_;
     std::optional<QString> searchString_;
     std::unique_ptr<RevisionSummaryChangedFiles> changedFiles_;
+    std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);
 };

@@ -24,59 +24,6 @@
 #include "UI/FileContent/SubmoduleDiffView.h"
 #include "Utils/PathUtilities.h"
 
-DiffFallbackView::DiffFallbackView(QWidget* parent)
-    : QWidget(parent)
-    , titleLabel(new QLabel(this))
-    , subtitleLabel(new QLabel(this))
-    , button(new QPushButton(this)) {
-    auto* layout = new QVBoxLayout(this);
-    layout->addStretch();
-    for (QLabel* label : {titleLabel, subtitleLabel}) {
-        label->setAlignment(Qt::AlignCenter);
-        label->setWordWrap(true);
-        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        label->hide();
-        layout->addWidget(label);
-    }
-    QFont bold = titleLabel->font();
-    bold.setBold(true);
-    titleLabel->setFont(bold);
-    button->hide();
-    layout->addWidget(button, 0, Qt::AlignHCenter);
-    layout->addStretch();
-    QObject::connect(button, &QPushButton::clicked, this, [this] {
-        if (buttonClicked)
-            buttonClicked();
-    });
-}
-
-void DiffFallbackView::setTitle(const QString& title) {
-    titleLabel->setText(title);
-    titleLabel->show();
-}
-
-void DiffFallbackView::setSubtitle(const QString& subtitle) {
-    subtitleLabel->setText(subtitle);
-    subtitleLabel->show();
-}
-
-void DiffFallbackView::setButtonTitle(const QString& title) {
-    button->setText(title);
-    button->show();
-}
-
-QString DiffFallbackView::title() const {
-    return titleLabel->isHidden() ? QString() : titleLabel->text();
-}
-
-QString DiffFallbackView::subtitle() const {
-    return subtitleLabel->isHidden() ? QString() : subtitleLabel->text();
-}
-
-QString DiffFallbackView::buttonTitle() const {
-    return button->isHidden() ? QString() : button->text();
-}
-
 FileDiffView::FileDiffView(QWidget* parent)
     : QWidget(parent)
     , layout_(new QVBoxLayout(this)) {
@@ -94,8 +41,8 @@ TextDiffView* FileDiffView::textDiffView() const {
     return dynamic_cast<TextDiffView*>(subView_);
 }
 
-DiffFallbackView* FileDiffView::fallbackView() const {
-    return dynamic_cast<DiffFallbackView*>(subView_);
+FallbackView* FileDiffView::fallbackView() const {
+    return dynamic_cast<FallbackView*>(subView_);
 }
 
 void FileDiffView::installSubviewWidget(QWidget* view) {
@@ -148,27 +95,38 @@ void FileDiffView::reportHeight(const QString& path, double height) {
         heightChanged(path, height);
 }
 
-DiffFallbackView* FileDiffView::showNotice() {
-    auto* notice = installSubview<DiffFallbackView>([] { return new DiffFallbackView; });
+FallbackView* FileDiffView::showNotice() {
+    auto* notice = installSubview<FallbackView>([] { return new FallbackView; });
     // A reused notice starts over.
-    notice->titleLabel->hide();
-    notice->subtitleLabel->hide();
-    notice->button->hide();
+    notice->setTitle(std::nullopt);
+    notice->setSubtitle(std::nullopt);
+    notice->setButtonTitle(std::nullopt);
     notice->buttonClicked = nullptr;
+    notice->heightChanged = nullptr;
     hideHeader();
     return notice;
 }
 
+void FileDiffView::reportNoticeHeight(FallbackView& notice, const QString& path) {
+    notice.heightChanged = [self = QPointer<FileDiffView>(this), path] {
+        if (self)
+            self->reportHeight(path, noticeHeight);
+    };
+    // Rows that size themselves by the report get it before the notice's first layout too.
+    reportHeight(path, noticeHeight);
+}
+
 void FileDiffView::reloadDiff() {
     if (!content) {
-        showNotice();
+        // An empty title: the area below stays blank but for the picture.
+        showNotice()->setTitle(QString());
         return;
     }
     showDiff(*content, false);
 }
 
 void FileDiffView::showTooLargeNotice(int64_t fileSize) {
-    DiffFallbackView* notice = showNotice();
+    FallbackView* notice = showNotice();
     notice->setTitle(QStringLiteral("Changes are too large (") + QLocale().formattedDataSize(fileSize) +
                      QStringLiteral(")"));
     notice->setButtonTitle(QStringLiteral("Load Diff"));
@@ -179,7 +137,7 @@ void FileDiffView::showTooLargeNotice(int64_t fileSize) {
 }
 
 void FileDiffView::showLargeDiffNotice(const Content& request, const ChangedFile& file) {
-    DiffFallbackView* notice = showNotice();
+    FallbackView* notice = showNotice();
     notice->setTitle(QStringLiteral("Large diffs are not rendered by default"));
     notice->setButtonTitle(QStringLiteral("Load Diff"));
     notice->buttonClicked = [self = QPointer<FileDiffView>(this), request] {
@@ -188,15 +146,15 @@ void FileDiffView::showLargeDiffNotice(const Content& request, const ChangedFile
         if (view)
             view->showDiff(shown, true);
     };
-    reportHeight(file.path(), noticeHeight);
+    reportNoticeHeight(*notice, file.path());
 }
 
 void FileDiffView::showErrorView(const QString& path, const ResultError& error) {
-    DiffFallbackView* notice = showNotice();
+    FallbackView* notice = showNotice();
     TARN_LOG_ERROR("Can't show the diff of '{}': {}", path, error.description());
     notice->setTitle(QStringLiteral("Error"));
     notice->setSubtitle(error.description());
-    reportHeight(path, noticeHeight);
+    reportNoticeHeight(*notice, path);
 }
 
 void FileDiffView::showDescribedContent(const DiffContent& shown) {

@@ -3,7 +3,7 @@
 // The view of one changed file's diff: a header bar over one content view that the content picks. A
 // text diff goes into a text diff host (reused from file to file so that its child, layout and scroll
 // position stay); a diff too large to lay out, a file too large to read and a failure show a notice
-// (DiffFallbackView), the first two with a "Load Diff" button; binary files, images, pointer files of a
+// (FallbackView), the first two with a "Load Diff" button; binary files, images, pointer files of a
 // large-file store and submodule changes are read in a background job on the owner's job queue and shown
 // by BinaryDiffView and SubmoduleDiffView. A new request cancels the load it replaces, and only the latest
 // request's result is ever shown. LocalChangesFileDiffView is the form of the local-changes view: its
@@ -25,6 +25,7 @@
 #include "Models/GitResult.h"
 #include "UI/Diff/FileViewHeaderController.h"
 #include "UI/Diff/TextDiffView.h"
+#include "UI/FileContent/FallbackView.h"
 
 class ChangedFile;
 class QLabel;
@@ -32,27 +33,6 @@ class QMenu;
 class DiffTextView;
 class QPushButton;
 class QVBoxLayout;
-
-// A notice in place of a diff: a title, a subtitle and a button, each shown only once it has a text.
-class DiffFallbackView : public QWidget, public FileDiffViewSubview {
-public:
-    explicit DiffFallbackView(QWidget* parent = nullptr);
-
-    void setTitle(const QString& title);
-    void setSubtitle(const QString& subtitle);
-    void setButtonTitle(const QString& title);
-    QString title() const;
-    QString subtitle() const;
-    QString buttonTitle() const;
-
-    QLabel* titleLabel = nullptr;
-    QLabel* subtitleLabel = nullptr;
-    QPushButton* button = nullptr;
-    std::function<void()> buttonClicked;
-    std::function<void()> heightChanged;
-
-    void saveScrollPosition() override {}
-};
 
 // The panel a conflicted file shows in place of its diff. The layer that can resolve conflicts makes it
 // (LocalChangesFileDiffView::makeConflictView); the view only hands it each conflicted file's content.
@@ -111,7 +91,7 @@ public:
     QWidget* subView() const { return subView_; }
     // The text host when one is shown.
     TextDiffView* textDiffView() const;
-    DiffFallbackView* fallbackView() const;
+    FallbackView* fallbackView() const;
     // The running background load, if any.
     const std::shared_ptr<Job>& activeRefreshJob() const { return activeRefreshJob_; }
 
@@ -124,7 +104,9 @@ protected:
     void cancelActiveLoad();
     // Cancels the running load and makes the next request the only one whose load may still show.
     void beginRequest();
-    DiffFallbackView* showNotice();
+    FallbackView* showNotice();
+    // The notice reports the height of every notice for path after each of its layouts.
+    void reportNoticeHeight(FallbackView& notice, const QString& path);
     void showTooLargeNotice(int64_t fileSize);
     // The "Large diffs are not rendered by default" notice whose button shows content after all.
     void showLargeDiffNotice(const Content& content, const ChangedFile& file);

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "Platform/Log.h"
+#include "Platform/NamedImage.h"
 #include "Platform/UserDefaults.h"
 
 namespace {
@@ -50,6 +51,8 @@ MergerContentController::MergerContentController(QWidget* parent)
     nextButton_->setToolTip(QStringLiteral("Next conflict"));
     layoutButton_ = new QPushButton(QStringLiteral("Layout"), this);
     layoutButton_->setToolTip(QStringLiteral("Switch the place of the result"));
+    // The button shows the layout it switches to; the merger starts with the result below the sources.
+    layoutButton_->setIcon(NamedImage::image(QStringLiteral("MergerVertical")));
     bar->addWidget(editingAllowedLabel_);
     bar->addStretch(1);
     bar->addWidget(mergeStatusLabel_);
@@ -446,6 +449,7 @@ void MergerContentController::applyLayoutOrientation() {
     if (orientation_ == MergerLayoutOrientation::horizontal) {
         if (resultContainer_->parentWidget() == mergeSplitView_.data())
             return;
+        layoutButton_->setIcon(NamedImage::image(QStringLiteral("MergerVertical")));
         mergeSplitView_->addWidget(resultContainer_);
         const int height = mergeSplitView_->height();
         mergeSplitView_->setSizes({std::max(height - 200, 1), 200});
@@ -455,6 +459,7 @@ void MergerContentController::applyLayoutOrientation() {
     }
     if (resultContainer_->parentWidget() == sourceSplitView_.data())
         return;
+    layoutButton_->setIcon(NamedImage::image(QStringLiteral("MergerHorizontal")));
     sourceSplitView_->addWidget(resultContainer_);
     // The result column is as wide as each source pane.
     const int width = std::max(sourceSplitView_->width() / 3, 1);

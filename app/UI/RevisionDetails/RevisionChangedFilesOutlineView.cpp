@@ -3,8 +3,10 @@
 #include <cmath>
 
 #include <QAbstractItemModel>
+#include <QContextMenuEvent>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -333,6 +335,27 @@ void RevisionChangedFilesOutlineView::pointerMoved(std::optional<QPoint> positio
         return;
     hoveredHeader_ = hovered;
     viewport()->update();
+}
+
+std::optional<int> RevisionChangedFilesOutlineView::headerAt(const QPoint& position) const {
+    const QModelIndex index = indexAt(position);
+    if (!index.isValid() || index.internalId() != 0)
+        return std::nullopt;
+    return index.row();
+}
+
+void RevisionChangedFilesOutlineView::fillContextMenu(const QPoint& position, QMenu& menu) {
+    menu.clear();
+    if (const auto header = headerAt(position); header && diffTableViewControllerDelegate)
+        diffTableViewControllerDelegate->menuNeedsUpdate(*header, menu);
+}
+
+void RevisionChangedFilesOutlineView::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu menu(this);
+    fillContextMenu(viewport()->mapFrom(this, event->pos()), menu);
+    if (!menu.isEmpty())
+        menu.exec(event->globalPos());
+    event->accept();
 }
 
 void RevisionChangedFilesOutlineView::pressed(const QPoint& position) {

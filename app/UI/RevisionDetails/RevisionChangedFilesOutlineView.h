@@ -7,7 +7,8 @@
 // triangles and no row can be selected. The outline does not scroll: after every change of its height it
 // makes itself (and, through parentHeightChanged, its host's area) exactly as high as its rows, so that the
 // summary's scrolling document grows and shrinks with it. Its host supplies each file's diff, reveals a
-// file in the changes tab and is told when the expansion changes. Only opened files have a diff view.
+// file in the changes tab, fills a header's context menu and is told when the expansion changes. Only
+// opened files have a diff view.
 // Main thread.
 
 #include <functional>
@@ -23,6 +24,8 @@
 #include "Models/ChangedFile.h"
 #include "UI/Diff/FileDiffView.h"
 
+class QMenu;
+
 // What the outline needs of its host.
 class DiffTableViewControllerDelegate {
 public:
@@ -37,6 +40,11 @@ public:
     virtual int tabWidth() const = 0;
     virtual std::shared_ptr<const GitModule> gitModule() const = 0;
     virtual std::shared_ptr<JobQueue> jobQueue() const = 0;
+    // Fills the context menu of a file's header row; an empty menu is not shown.
+    virtual void menuNeedsUpdate(int header, QMenu& menu) {
+        (void)header;
+        (void)menu;
+    }
 };
 
 // One changed file of the outline.
@@ -95,6 +103,12 @@ public:
     // A press at position (viewport coordinates): the name toggles, the shown reveal button reveals.
     void pressed(const QPoint& position);
 
+    // The file header at position (viewport coordinates); none over a diff or below the rows.
+    std::optional<int> headerAt(const QPoint& position) const;
+    // The context menu for a right click at position (viewport coordinates): the host fills it for the
+    // file header there; nothing over a diff, whose own text has its menu.
+    void fillContextMenu(const QPoint& position, QMenu& menu);
+
     // The height a diff row has: its reported height, else 1.
     int diffRowHeight(int header) const;
 
@@ -103,6 +117,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void drawBranches(QPainter*, const QRect&, const QModelIndex&) const override {}
 
 private:

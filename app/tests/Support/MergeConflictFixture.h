@@ -94,6 +94,48 @@ protected:
     }
 
     // The simple form: one repository "repo" with a text conflict.
+    struct SubmoduleConflict {
+        std::string parent;
+        // The submodule's commits recorded on "main" (left) and on "theirs" (right).
+        std::string left;
+        std::string right;
+    };
+    // A submodule "s" in "repo" whose two later commits part ways, recorded differently on each branch of
+    // the parent, and the parent's merge stopped on it.
+    SubmoduleConflict makeSubmoduleConflict() {
+        const std::string sub = init_repository("sub");
+        git(sub, {"config", "user.name", "Ada Author"});
+        git(sub, {"config", "user.email", "ada@example.com"});
+        write_file("sub/f", "1\n");
+        git(sub, {"add", "f"});
+        git(sub, {"commit", "-q", "-m", "one"});
+        git(sub, {"checkout", "-q", "-b", "left"});
+        write_file("sub/f", "left\n");
+        git(sub, {"commit", "-q", "-am", "left"});
+        const std::string left = git(sub, {"rev-parse", "HEAD"}).substr(0, 40);
+        git(sub, {"checkout", "-q", "-b", "right", "main"});
+        write_file("sub/f", "right\n");
+        git(sub, {"commit", "-q", "-am", "right"});
+        const std::string right = git(sub, {"rev-parse", "HEAD"}).substr(0, 40);
+        git(sub, {"checkout", "-q", "main"});
+
+        const std::string parent = init_repository("repo");
+        git(parent, {"config", "user.name", "Ada Author"});
+        git(parent, {"config", "user.email", "ada@example.com"});
+        git(parent, {"-c", "protocol.file.allow=always", "submodule", "add", "-q", path("sub"), "s"});
+        git(parent, {"commit", "-q", "-m", "base"});
+        git(parent, {"checkout", "-q", "-b", "theirs"});
+        git(path("repo/s"), {"checkout", "-q", right});
+        git(parent, {"add", "s"});
+        git(parent, {"commit", "-q", "-m", "theirs"});
+        git(parent, {"checkout", "-q", "main"});
+        git(path("repo/s"), {"checkout", "-q", left});
+        git(parent, {"add", "s"});
+        git(parent, {"commit", "-q", "-m", "ours"});
+        EXPECT_NE(git_result(parent, {"merge", "-q", "theirs"}).exit_code, 0);
+        return {parent, left, right};
+    }
+
     void makeConflict(const std::string& path, const std::string& base, const std::string& ours,
                       const std::string& theirs, bool diff3 = false) {
         makeConflict("repo", ConflictSides{path, base, ours, theirs, diff3});

@@ -14,12 +14,16 @@
 #include "Git/Commands/WorkingDirectory/UnmergedFileVersionType.h"
 #include "Git/Merge/MergeConflict.h"
 #include "Models/ChangedFile.h"
+#include "Models/DiffContent.h"
 #include "Models/GitModule.h"
 #include "Models/GitResult.h"
 #include "UI/Merge/MergerContentController.h"
 
 struct LoadedMergeConflict {
     MergeMode mode = MergeMode::text;
+    // Binary mode: the conflicted file as the application reads it (a binary, submodule or large-file
+    // pointer conflict), for the file merge view and for resolving a submodule.
+    std::shared_ptr<const UnmergedDiffContent> content;
     // Text mode: the model, and how its text is encoded again.
     std::shared_ptr<MergeConflict> model;
     MergeConflictText::Encoding encoding = MergeConflictText::Encoding::utf8;
@@ -27,9 +31,12 @@ struct LoadedMergeConflict {
 
 namespace SideBySideMerge {
 
-// None when the file is no longer conflicted or its conflict text cannot be parsed (logged as
-// "cannot parse merge conflict for '<path>'").
-GitResult<std::optional<LoadedMergeConflict>> load(const GitModule& gitModule, const ChangedFile& file);
+// The kind of the file's unmerged content decides: text is parsed into the merger's model; a binary file, a
+// submodule and a large-file pointer can only be settled by one whole side (a pointer merged as text could
+// stage a broken pointer). None when the file is no longer conflicted or its conflict text cannot be parsed
+// (logged as "cannot parse merge conflict for '<path>'").
+GitResult<std::optional<LoadedMergeConflict>> load(const std::shared_ptr<const GitModule>& gitModule,
+                                                   const ChangedFile& file);
 
 // Text: every conflict has a result line. Binary: exactly one side is chosen. No mode: false.
 bool canSubmit(std::optional<MergeMode> mode, const MergeConflict* model, bool localChosen,
@@ -38,8 +45,10 @@ bool canSubmit(std::optional<MergeMode> mode, const MergeConflict* model, bool l
 // Writes the merged text (the model's resultText()) in the file's encoding and stages it.
 GitResult<> resolveText(const GitModule& gitModule, const ChangedFile& file, const QString& mergedText,
                         MergeConflictText::Encoding encoding);
-// Takes one whole version (or removes the file when that side deleted it).
+// Takes one whole version (or removes the file when that side deleted it). A submodule takes the commit of
+// that side (content: its unmerged content, whose pair of commits names them).
 GitResult<> resolveWithVersion(const GitModule& gitModule, const ChangedFile& file,
-                               UnmergedFileVersionType version);
+                               UnmergedFileVersionType version,
+                               const std::shared_ptr<const UnmergedDiffContent>& content = nullptr);
 
 } // namespace SideBySideMerge

@@ -1,14 +1,16 @@
 #include "Controllers/Sheets/Merge/SideBySideMergeController.h"
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "Controllers/Diff/WorkingDirectoryFileDiff.h"
+#include "Controls/FileTypeIconService.h"
 #include "Controls/FilepathLabel.h"
 #include "Jobs/JobQueue.h"
 #include "Platform/MainThread.h"
-#include "Platform/UserDefaults.h"
 
 SideBySideMergeController::SideBySideMergeController(std::shared_ptr<const GitModule> gitModule,
                                                      ChangedFile changedFile,
@@ -21,8 +23,13 @@ QWidget* SideBySideMergeController::loadWindow() {
     auto* window = new QWidget;
     auto* column = new QVBoxLayout(window);
     column->setContentsMargins(20, 16, 20, 16);
+    auto* header = new QHBoxLayout;
+    fileIconImageView_ = new QLabel(window);
+    fileIconImageView_->setFixedSize(16, 16);
+    header->addWidget(fileIconImageView_);
     filepathLabel_ = new FilepathLabel(window);
-    column->addWidget(filepathLabel_);
+    header->addWidget(filepathLabel_, 1);
+    column->addLayout(header);
     merger_ = new MergerContentController(window);
     merger_->setTabWidth(tabWidth_);
     column->addWidget(merger_, 1);
@@ -40,7 +47,7 @@ void SideBySideMergeController::windowDidLoad() {
     TarnSheetController::windowDidLoad();
     setupStandardLayout();
     submitButton().setText(QStringLiteral("Resolve"));
-    filepathLabel_->setFilepath(changedFile_.path());
+    updateFileHeader();
     QPointer<SideBySideMergeController> weakSelf(this);
     merger_->selectionChanged = [weakSelf] {
         if (weakSelf)
@@ -54,6 +61,15 @@ void SideBySideMergeController::windowDidLoad() {
         refresh();
         loadSideCommits();
     });
+}
+
+void SideBySideMergeController::updateFileHeader() {
+    filepathLabel_->setFilepath(changedFile_.path());
+    filepathLabel_->updateText();
+    FileTypeIconService& icons = FileTypeIconService::shared();
+    const QIcon icon = changedFile_.isSubmodule() ? icons.submoduleIcon()
+                                                  : icons.icon(QFileInfo(changedFile_.path()).suffix());
+    fileIconImageView_->setPixmap(icon.pixmap(16, 16));
 }
 
 void SideBySideMergeController::loadSideCommits() {
@@ -89,7 +105,7 @@ void SideBySideMergeController::refresh() {
     const ChangedFile file = changedFile_;
     queue->schedule(
         Job::create(QStringLiteral("Load merge conflict"), Job::Flags::background, [=](JobMonitor&) {
-            auto loaded = SideBySideMerge::load(*module, file);
+            auto loaded = SideBySideMerge::load(module, file);
             runOnMain([=]() mutable {
                 if (weakSelf)
                     weakSelf->finishLoading(std::move(loaded));
@@ -111,11 +127,15 @@ void SideBySideMergeController::finishLoading(GitResult<std::optional<LoadedMerg
     }
     LoadedMergeConflict& conflict = **loaded;
     if (conflict.mode == MergeMode::binary) {
+        fileContent_ = conflict.content;
         merger_->mergeMode = MergeMode::binary;
         merger_->showBinaryMerge(
             QStringLiteral("“%1” is not a text file. Choose the version to keep.").arg(changedFile_.path()));
+        FileMergeView* view = merger_->fileMergeView();
+        view->gitModule = gitModule_;
+        view->jobQueue = jobQueue();
+        view->showDiff(FileDiffView::Content(std::shared_ptr<const DiffContent>(fileContent_)));
         updateSubmitButton();
-        loadVersions();
         return;
     }
     encoding_ = conflict.encoding;
@@ -123,28 +143,6 @@ void SideBySideMergeController::finishLoading(GitResult<std::optional<LoadedMerg
     merger_->mergeConflict = conflict.model;
     merger_->showTextMerge();
     updateSubmitButton();
-}
-
-void SideBySideMergeController::loadVersions() {
-    const std::shared_ptr<JobQueue> queue = jobQueue();
-    FileMergeView* view = merger_->fileMergeView();
-    view->gitModule = gitModule_;
-    view->jobQueue = queue;
-    if (!queue)
-        return;
-    QPointer<SideBySideMergeController> weakSelf(this);
-    const auto module = gitModule_;
-    const auto file = std::make_shared<const ChangedFile>(changedFile_);
-    const WorkingDirectoryFileDiff::Settings settings =
-        WorkingDirectoryFileDiff::Settings::read(UserDefaults::standard());
-    queue->schedule(Job::create(
-        QStringLiteral("Loading diff for ") + file->path(), Job::Flags::background, [=](JobMonitor&) {
-            FileDiffView::Content content = WorkingDirectoryFileDiff::load(module, file, settings, false);
-            runOnMain([=] {
-                if (weakSelf && weakSelf->merger_)
-                    weakSelf->merger_->fileMergeView()->showDiff(content);
-            });
-        }));
 }
 
 bool SideBySideMergeController::canSubmit() const {
@@ -173,7 +171,9 @@ void SideBySideMergeController::submit() {
         const auto version = merger_->allLocalCheckbox()->state() == Qt::Checked
                                  ? UnmergedFileVersionType::local
                                  : UnmergedFileVersionType::remote;
-        work = [=] { return SideBySideMerge::resolveWithVersion(*module, file, version); };
+        work = [=, content = fileContent_] {
+            return SideBySideMerge::resolveWithVersion(*module, file, version, content);
+        };
     } else {
         // The job gets the text, not the model, which stays with the panes on the main thread.
         const QString text = merger_->mergeConflict->resultText();

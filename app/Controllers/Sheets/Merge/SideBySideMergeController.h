@@ -2,7 +2,8 @@
 
 // The sheet in which one conflicted file is merged with the built-in merger: the file's path on top, the
 // merger below and Cancel and "Resolve" at the bottom. It reads the conflict in a job of its tab, shows
-// three panes for a text conflict or the choice of one whole version otherwise, keeps Resolve enabled only
+// three panes for a text conflict or the choice of one whole version for a binary, submodule or large-file
+// pointer conflict, keeps Resolve enabled only
 // while the merge is complete, and on Resolve writes the merged text and stages it (or takes the chosen
 // version) in a job, then ends with success or the error. A conflict text that cannot be read as a model
 // beeps and ends the sheet as cancelled. Main thread only; git never runs on it.
@@ -20,6 +21,7 @@
 #include "UI/Merge/MergerContentController.h"
 
 class FilepathLabel;
+class QLabel;
 
 class SideBySideMergeController : public TarnSheetController {
     Q_OBJECT
@@ -28,6 +30,7 @@ public:
                               std::optional<RepositoryState> repositoryState);
 
     MergerContentController* mergerContentController() const { return merger_; }
+    QLabel* fileIconImageView() const { return fileIconImageView_; }
     const ChangedFile& changedFile() const { return changedFile_; }
     bool isLoading() const { return loading_; }
     // The tab width of the repository's settings for the merger's panes.
@@ -45,8 +48,8 @@ protected:
 
 private:
     void updateSubmitButton();
-    // Reads the conflicted file's versions for the file merge view of a non-text conflict.
-    void loadVersions();
+    // The path and the file-type (or submodule) icon on top.
+    void updateFileHeader();
     // Reads the commits of the two sides for the select-all cards.
     void loadSideCommits();
     void finishLoading(GitResult<std::optional<LoadedMergeConflict>> loaded);
@@ -56,8 +59,11 @@ private:
     ChangedFile changedFile_;
     std::optional<RepositoryState> repositoryState_;
     MergeConflictText::Encoding encoding_ = MergeConflictText::Encoding::utf8;
+    // The loaded unmerged content of a conflict that is not text.
+    std::shared_ptr<const UnmergedDiffContent> fileContent_;
     QPointer<MergerContentController> merger_;
     QPointer<FilepathLabel> filepathLabel_;
+    QPointer<QLabel> fileIconImageView_;
     bool loading_ = false;
     int tabWidth_ = 4;
 };

@@ -251,7 +251,7 @@ TEST_F(BlameHistoryWindowsTest, FolderRowsAreGroupsAndLineRangesShowTheirPatches
     ASSERT_TRUE(waitUntil([&] { return failed->isLoaded(); }));
     EXPECT_EQ(failed->outlineView()->topLevelItemCount(), 0);
     EXPECT_EQ(failed->errorNotice()->title(), QString("Error"));
-    EXPECT_FALSE(failed->errorNotice()->subtitle().isEmpty());
+    EXPECT_FALSE(failed->errorNotice()->subtitle().value_or(QString()).isEmpty());
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include <QClipboard>
 #include <QMenu>
 #include <QTest>
+#include <QVariantAnimation>
+
 #include <gtest/gtest.h>
 
 #include "Commands/RemoteSheetCommands.h"
@@ -151,6 +153,36 @@ TEST_F(CommitControllerTest, ShowsTheListsAndTheCommitArea) {
     EXPECT_FALSE(commit().warningLabel()->isVisible());
     EXPECT_TRUE(commit().commitDiffView()->isVisible());
     EXPECT_FALSE(saveScreenshot(*view_, "local-changes-view").isEmpty());
+}
+
+// The description editor follows its text: a line more grows it quickly, many lines more or fewer take
+// longer, and it never grows past its lines.
+TEST_F(CommitControllerTest, TheDescriptionEditorAnimatesToTheHeightOfItsText) {
+    CommitDescriptionTextView* description = commit().messageDescriptionTextView();
+    view_->show();
+    const auto settle = [&] {
+        EXPECT_TRUE(tarn::test::waitUntil([&] {
+            QCoreApplication::processEvents();
+            return commit().descriptionHeight() == commit().descriptionHeightConstant();
+        }));
+    };
+    description->setString("one line");
+    settle();
+    const int oneLine = commit().descriptionHeight();
+    description->setString("one line\ntwo lines");
+    EXPECT_GT(commit().descriptionHeightConstant(), oneLine);
+    EXPECT_EQ(commit().descriptionHeightAnimation()->duration(), 50);
+    settle();
+    description->setString(QString("a line\n").repeated(40));
+    EXPECT_EQ(commit().descriptionHeightAnimation()->duration(), 150);
+    settle();
+    EXPECT_EQ(commit().descriptionHeight(),
+              commit().descriptionMaxLines() * CommitController::kDescriptionLineHeight +
+                  CommitController::kDescriptionMargin);
+    description->setString("one line");
+    EXPECT_EQ(commit().descriptionHeightAnimation()->duration(), 150);
+    settle();
+    EXPECT_EQ(commit().descriptionHeight(), oneLine);
 }
 
 TEST_F(CommitControllerTest, CommitAmendAndSignOffRoundTrip) {

@@ -10,6 +10,7 @@
 #include "Controls/GitAvatarImageView.h"
 #include "FakeRepositoryController.h"
 #include "MergeConflictFixture.h"
+#include "Platform/NamedImage.h"
 #include "Screenshot.h"
 #include "SheetTestSupport.h"
 #include "ToolEnvironment.h"
@@ -248,37 +249,7 @@ TEST_F(MergeConflictViewControllerTest, ASubmoduleWithoutCommitsInItsTextSaysWhi
 }
 
 TEST_F(MergeConflictViewControllerTest, ASubmoduleConflictIsSettledOnTheChosenSidesCommit) {
-    // A submodule whose two later commits part ways, recorded differently on each branch of the parent.
-    const std::string sub = init_repository("sub");
-    git(sub, {"config", "user.name", "Ada Author"});
-    git(sub, {"config", "user.email", "ada@example.com"});
-    write_file("sub/f", "1\n");
-    git(sub, {"add", "f"});
-    git(sub, {"commit", "-q", "-m", "one"});
-    git(sub, {"checkout", "-q", "-b", "left"});
-    write_file("sub/f", "left\n");
-    git(sub, {"commit", "-q", "-am", "left"});
-    const std::string left = git(sub, {"rev-parse", "HEAD"}).substr(0, 40);
-    git(sub, {"checkout", "-q", "-b", "right", "main"});
-    write_file("sub/f", "right\n");
-    git(sub, {"commit", "-q", "-am", "right"});
-    const std::string right = git(sub, {"rev-parse", "HEAD"}).substr(0, 40);
-    git(sub, {"checkout", "-q", "main"});
-
-    const std::string parent = init_repository("repo");
-    git(parent, {"config", "user.name", "Ada Author"});
-    git(parent, {"config", "user.email", "ada@example.com"});
-    git(parent, {"-c", "protocol.file.allow=always", "submodule", "add", "-q", path("sub"), "s"});
-    git(parent, {"commit", "-q", "-m", "base"});
-    git(parent, {"checkout", "-q", "-b", "theirs"});
-    git(path("repo/s"), {"checkout", "-q", right});
-    git(parent, {"add", "s"});
-    git(parent, {"commit", "-q", "-m", "theirs"});
-    git(parent, {"checkout", "-q", "main"});
-    git(path("repo/s"), {"checkout", "-q", left});
-    git(parent, {"add", "s"});
-    git(parent, {"commit", "-q", "-m", "ours"});
-    ASSERT_NE(git_result(parent, {"merge", "-q", "theirs"}).exit_code, 0);
+    const auto [parent, left, right] = makeSubmoduleConflict();
 
     auto view = open("repo");
     const auto submodule = std::make_shared<const ChangedFile>(
@@ -342,6 +313,12 @@ TEST(MergerSettingsTest, TabWidthAndTheVerticalResultColumn) {
         // In its own column the result scrolls with the source panes and shows no scroll bar of its own.
         EXPECT_EQ(merger.resultTextView()->verticalScrollBarPolicy(),
                   nowVertical ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+        // The layout button shows the layout it switches to.
+        const QIcon shown = merger.layoutOrientationButton()->icon();
+        ASSERT_FALSE(shown.isNull());
+        EXPECT_EQ(
+            shown.pixmap(16, 16).toImage(),
+            NamedImage::image(nowVertical ? "MergerHorizontal" : "MergerVertical").pixmap(16, 16).toImage());
     }
 }
 

@@ -59,12 +59,12 @@ TEST_F(RevisionDetailsControllerTest, AMergeCommitShowsItsRecordBadgesAndParents
     EXPECT_EQ(summary.revisionShaLabel->text().toStdString(), ids["merge"]);
     const std::string log = git(repository_, {"log", "-1", "--format=%an|%ae|%s", ids["merge"]});
     EXPECT_EQ((summary.authorNameLabel->text() + '|' + summary.authorEmailLabel->text() + '|' +
-               summary.subjectTextView->text())
+               summary.subjectTextView->toPlainText())
                   .toStdString(),
               tarn::test::trimmedLine(log));
     // Two parents, each its own link of seven digits and a space.
-    EXPECT_EQ(summary.parentsTextView->text().count("<a href="), 2);
-    EXPECT_TRUE(summary.parentsTextView->text().contains(QString::fromStdString(ids["main2"])));
+    EXPECT_EQ(summary.parentsTextView->toHtml().count("<a href="), 2);
+    EXPECT_TRUE(summary.parentsTextView->toHtml().contains(QString::fromStdString(ids["main2"])));
     summary.openLink(QString::fromStdString(ids["side"]));
     ASSERT_EQ(selected_.size(), 1u);
     EXPECT_EQ(selected_[0], sha("side"));
@@ -97,7 +97,7 @@ TEST_F(RevisionDetailsControllerTest, AMergeCommitShowsItsRecordBadgesAndParents
 
     showAndWait(*pane, std::make_shared<RevisionDiffTarget::Revision>(sha("root")));
     EXPECT_EQ(summary.revisionShaLabelTop(), 84);
-    EXPECT_TRUE(summary.parentsTextView->text().isEmpty());
+    EXPECT_TRUE(summary.parentsTextView->toPlainText().isEmpty());
     showAndWait(*pane, std::make_shared<RevisionDiffTarget::Revision>(sha("second")));
     EXPECT_FALSE(summary.committerNameLabel->isHidden());
     EXPECT_TRUE(summary.descriptionBox->isVisibleTo(pane->view()));
@@ -117,9 +117,9 @@ TEST_F(RevisionDetailsControllerTest, TheRepositorysIssueRulesLinkTheMessage) {
     showAndWait(*pane, std::make_shared<RevisionDiffTarget::Revision>(sha("second")));
     RevisionSummaryTabController& summary = pane->summaryTab();
     ASSERT_TRUE(tarn::test::waitUntil([&] {
-        return summary.descriptionTextView->text().contains("href=\"https://issues.example.com/12\"");
-    })) << summary.descriptionTextView->text().toStdString();
-    EXPECT_TRUE(summary.descriptionTextView->text().contains("Indented body line"));
+        return summary.descriptionTextView->toHtml().contains("href=\"https://issues.example.com/12\"");
+    })) << summary.descriptionTextView->toHtml().toStdString();
+    EXPECT_TRUE(summary.descriptionTextView->toPlainText().contains("Indented body line"));
 }
 
 TEST_F(RevisionDetailsControllerTest, AMessageSearchHighlightsItsMatchesUntilItCloses) {
@@ -132,10 +132,10 @@ TEST_F(RevisionDetailsControllerTest, AMessageSearchHighlightsItsMatchesUntilItC
     EXPECT_TRUE(summary.authorNameLabel->text().contains("<span style=\"background-color:"));
     EXPECT_TRUE(summary.authorNameLabel->text().contains(">Other</span> Author"));
     summary.setSearchString(QStringLiteral("indented"));
-    EXPECT_TRUE(summary.descriptionTextView->text().contains(">Indented</span> body line"));
+    EXPECT_TRUE(summary.descriptionTextView->toHtml().contains(">Indented</span> body line"));
     EXPECT_EQ(summary.authorNameLabel->textFormat(), Qt::PlainText);
     summary.setSearchString(std::nullopt);
-    EXPECT_FALSE(summary.descriptionTextView->text().contains("<span"));
+    EXPECT_FALSE(summary.descriptionTextView->toHtml().contains("<span"));
     EXPECT_EQ(summary.authorNameLabel->text(), "Other Author");
 }
 

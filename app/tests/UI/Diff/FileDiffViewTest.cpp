@@ -76,7 +76,9 @@ protected:
         return waitUntil([this] { return !view->activeRefreshJob(); });
     }
 
-    QString noticeTitle() const { return view->fallbackView() ? view->fallbackView()->title() : QString(); }
+    QString noticeTitle() const {
+        return view->fallbackView() ? view->fallbackView()->title().value_or(QString()) : QString();
+    }
     BinaryDiffView* binaryView() const { return dynamic_cast<BinaryDiffView*>(view->subView()); }
     // The content the binary view shows on side, which must be of kind Kind.
     template <typename Kind> const Kind* shownContent(BinaryDiffView::Side side) const {
@@ -173,6 +175,14 @@ TEST_F(FileDiffViewTest, LargeDiffsWaitForLoadDiff) {
     view->showDiff(read(file("min.js", Status::none, Status::modified)));
     EXPECT_EQ(noticeTitle(), "Large diffs are not rendered by default");
     ASSERT_EQ(view->fallbackView()->buttonTitle(), "Load Diff");
+    // The notice is the common one, with its picture, and reports its height after each of its layouts.
+    EXPECT_FALSE(view->fallbackView()->imageView->pixmap().isNull());
+    std::vector<std::pair<QString, double>> reported;
+    view->heightChanged = [&](const QString& path, double height) { reported.emplace_back(path, height); };
+    view->show();
+    view->fallbackView()->resize(500, 320);
+    ASSERT_FALSE(reported.empty());
+    EXPECT_EQ(reported.back(), std::make_pair(QString("min.js"), FileDiffView::noticeHeight));
     view->fallbackView()->button->click();
     EXPECT_NE(view->textDiffView(), nullptr);
 

@@ -43,7 +43,9 @@ protected:
                                                    ChangedFile::Status::unmerged, false);
     }
 
-    QString noticeTitle() const { return view->fallbackView() ? view->fallbackView()->title() : QString(); }
+    QString noticeTitle() const {
+        return view->fallbackView() ? view->fallbackView()->title().value_or(QString()) : QString();
+    }
 
     std::shared_ptr<JobQueue> queue = JobQueue::create();
     std::unique_ptr<FileMergeView> view;
@@ -116,8 +118,8 @@ TEST_F(FileMergeViewTest, WhatItCannotShowChangesNothing) {
             continue;
         }
         EXPECT_EQ(noticeTitle(), "Error");
-        EXPECT_TRUE(view->fallbackView()->subtitle().contains(test.error))
-            << view->fallbackView()->subtitle().toStdString();
+        EXPECT_TRUE(view->fallbackView()->subtitle().value_or(QString()).contains(test.error))
+            << view->fallbackView()->subtitle().value_or(QString()).toStdString();
     }
 }
 

@@ -1,4 +1,5 @@
 #include <QCoreApplication>
+#include <QLabel>
 
 #include <gtest/gtest.h>
 
@@ -18,12 +19,13 @@ class SideBySideMergeControllerTest : public tarn::test::MergeConflictFixture {
 protected:
     // Opens the sheet on a tab for the conflicted path of the repository relative, and waits until the
     // conflict is loaded (or the sheet ended).
-    std::shared_ptr<SideBySideMergeController> open(const std::string& relative, const std::string& file) {
+    std::shared_ptr<SideBySideMergeController> open(const std::string& relative, const std::string& file,
+                                                    bool submodule = false) {
         repository_ = std::make_unique<tarn::test::FakeRepositoryController>(qs(path(relative)));
         EXPECT_TRUE(repository_->loadStatus());
         tab_ = window_.addTab("repo");
         const ChangedFile changed(std::nullopt, qs(file), ChangedFile::Status::unmerged,
-                                  ChangedFile::Status::unmerged, false);
+                                  ChangedFile::Status::unmerged, submodule);
         auto sheet = std::make_shared<SideBySideMergeController>(moduleOf(relative), changed,
                                                                  repository_->status->repositoryState());
         tab_->showSheet(sheet, false,
@@ -111,6 +113,62 @@ TEST_F(SideBySideMergeControllerTest, ABinaryConflictTakesExactlyOneWholeVersion
     ASSERT_EQ(endings.size(), 1U);
     EXPECT_EQ(endings[0].kind(), TarnSheetResult::Kind::success);
     expectResolvedAs(repository, "blob.bin", theirs);
+}
+
+// A conflict of two large-file pointers is no text to merge line by line: a mixed pointer would be staged as
+// a broken one. Only a whole side can be taken, and the sheet shows the file merge view of the two.
+TEST_F(SideBySideMergeControllerTest, ALargeFilePointerConflictTakesOneWholePointer) {
+    // Git's own large-file filter on both branches: git stops on the two pointers.
+    const std::string repository = init_repository("repo");
+    git(repository, {"config", "user.name", "Ada Author"});
+    git(repository, {"config", "user.email", "ada@example.com"});
+    git(repository, {"lfs", "install", "--local"});
+    git(repository, {"lfs", "track", "*.psd"});
+    const auto commitVersion = [&](const std::string& text, const std::string& message) {
+        write_file("repo/big.psd", text);
+        git(repository, {"add", "."});
+        git(repository, {"commit", "-q", "-m", message});
+    };
+    commitVersion("base\n", "base");
+    git(repository, {"checkout", "-q", "-b", "theirs"});
+    commitVersion("theirs\n", "theirs");
+    git(repository, {"checkout", "-q", "main"});
+    commitVersion("ours\n", "ours");
+    ASSERT_NE(git_result(repository, {"merge", "-q", "theirs"}).exit_code, 0);
+    const auto theirs = stage(repository, "big.psd", 3);
+    ASSERT_TRUE(theirs);
+    auto sheet = open("repo", "big.psd");
+    MergerContentController* merger = sheet->mergerContentController();
+    ASSERT_EQ(merger->mergeMode, MergeMode::binary);
+    EXPECT_FALSE(merger->mergeConflict);
+    EXPECT_TRUE(merger->fileMergeView()->subView());
+    EXPECT_FALSE(merger->fileMergeView()->fallbackView());
+    EXPECT_FALSE(sheet->fileIconImageView()->pixmap().isNull());
+    merger->allRemoteCheckbox()->checkbox()->click();
+    ASSERT_TRUE(sheet->submitButton().isEnabled());
+    sheet->submitButton().click();
+    waitForEnd(*sheet);
+    ASSERT_EQ(endings.size(), 1U);
+    EXPECT_EQ(endings[0].kind(), TarnSheetResult::Kind::success);
+    expectResolvedAs(repository, "big.psd", theirs);
+}
+
+// A submodule conflict is settled on the commit of the chosen side, checked out in the submodule.
+TEST_F(SideBySideMergeControllerTest, ASubmoduleConflictTakesTheChosenSidesCommit) {
+    const auto conflict = makeSubmoduleConflict();
+    auto sheet = open("repo", "s", true);
+    MergerContentController* merger = sheet->mergerContentController();
+    ASSERT_EQ(merger->mergeMode, MergeMode::binary);
+    merger->allRemoteCheckbox()->checkbox()->click();
+    ASSERT_TRUE(sheet->submitButton().isEnabled());
+    sheet->submitButton().click();
+    waitForEnd(*sheet);
+    ASSERT_EQ(endings.size(), 1U);
+    EXPECT_EQ(endings[0].kind(), TarnSheetResult::Kind::success)
+        << (endings[0].resultError() ? endings[0].resultError()->description().toStdString() : std::string());
+    EXPECT_EQ(git(conflict.parent, {"ls-files", "-u"}), "");
+    EXPECT_NE(git(conflict.parent, {"ls-files", "-s", "s"}).find(conflict.right), std::string::npos);
+    EXPECT_EQ(git(path("repo/s"), {"rev-parse", "HEAD"}).substr(0, 40), conflict.right);
 }
 
 // Nothing is left to merge, so nothing may be written over the file.
