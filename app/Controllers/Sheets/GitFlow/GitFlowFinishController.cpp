@@ -60,7 +60,7 @@ QWidget* GitFlowFinishController::loadWindow() {
 }
 
 void GitFlowFinishController::windowDidLoad() {
-    TarnSheetController::windowDidLoad();
+    GitOperationSheetController::windowDidLoad();
     if (kind == GitFlowBranchKind::release)
         setupStandardLayoutWithIcon();
     else

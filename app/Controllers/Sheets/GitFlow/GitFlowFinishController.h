@@ -8,8 +8,8 @@
 // into the development branch and the tag message; for a hotfix delete and the tag message. The settings
 // are read afresh from the repository's configuration file each time the list is reloaded (when the sheet
 // opens and when its tab is refreshed). Finish runs the finish as the job "Finish Git Flow Feature
-// '<name>'" (Release, Hotfix) with the name without its prefix; the sheet ends with the outcome. Main
-// thread.
+// '<name>'" (Release, Hotfix) with the name without its prefix; the sheet ends with the outcome. In the
+// hotfix sheet Control-Return finishes from the tag message too. Main thread.
 
 #include <memory>
 #include <optional>
@@ -20,7 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 
-#include "Controllers/Sheets/TarnSheetController.h"
+#include "Controllers/Sheets/GitOperationSheetController.h"
 #include "Git/Commands/GitFlow/GitFlowBranchGitCommands.h"
 #include "Models/GitFlowSettings.h"
 #include "Models/GitModule.h"
@@ -28,7 +28,7 @@
 
 class UserDefaults;
 
-class GitFlowFinishController : public TarnSheetController {
+class GitFlowFinishController : public GitOperationSheetController {
     Q_OBJECT
 public:
     GitFlowFinishController(GitFlowBranchKind kind, std::shared_ptr<const GitModule> gitModule,
@@ -55,6 +55,7 @@ public:
     void submit() override;
 
 protected:
+    bool submitsOnControlReturn() const override { return kind == GitFlowBranchKind::hotfix; }
     QWidget* loadWindow() override;
     void windowDidLoad() override;
 
