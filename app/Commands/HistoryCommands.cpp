@@ -37,6 +37,13 @@ void finish(const std::weak_ptr<RepositoryController>& weakController, const Tar
     controller->refresh(Subdomain::all, std::nullopt, true);
 }
 
+// What a merge or a rebase can move: the branch and its commits, the working tree and the settings that
+// live in the tree. Remotes and the repository's other settings stay as they were.
+Subdomain movedByMergeOrRebase() {
+    return Subdomain::head | Subdomain::references | Subdomain::revisions | Subdomain::bugTrackerSettings |
+           Subdomain::customCommands | Subdomain::repositoryStatus | Subdomain::changedFiles;
+}
+
 std::shared_ptr<const Revision> revision(RepositoryController& controller, const Sha& sha) {
     const auto store = controller.commitStore();
     const OidHandle handle = store->oidHandle(sha);
@@ -73,9 +80,7 @@ std::shared_ptr<MergeWindowController> Merge::execute(RepositoryController& repo
         if (!controller)
             return;
         // Whatever the ending, the next refresh reads what a merge can have moved.
-        controller->invalidatedSubdomains.insert(
-            Subdomain::head | Subdomain::references | Subdomain::revisions | Subdomain::bugTrackerSettings |
-            Subdomain::customCommands | Subdomain::repositoryStatus | Subdomain::changedFiles);
+        controller->invalidatedSubdomains.insert(movedByMergeOrRebase());
         // A merge that stopped waits in the local changes, to be resolved.
         if (ended.result.isError()) {
             controller->showLocalChanges(false);
@@ -115,8 +120,15 @@ std::shared_ptr<RebaseController> Rebase::execute(RepositoryController& reposito
     sheet->signingKey = signingKey(repositoryController);
     sheet->defaults = &repositoryController.settingsDefaults();
     const std::weak_ptr<RepositoryController> weakController = repositoryController.weak_from_this();
-    const bool shown = host->showSheet(
-        sheet, false, [weakController](RebaseController& ended) { finish(weakController, ended.result); });
+    const bool shown = host->showSheet(sheet, false, [weakController](RebaseController& ended) {
+        const auto controller = weakController.lock();
+        if (!controller)
+            return;
+        if (ended.result.isError() && ended.result.resultError())
+            controller->showErrorSheet(*ended.result.resultError());
+        // Whatever the ending (a stopped rebase has moved HEAD too), the selected commit stays selected.
+        controller->refresh(movedByMergeOrRebase(), std::nullopt, true);
+    });
     return shown ? sheet : nullptr;
 }
 

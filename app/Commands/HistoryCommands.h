@@ -6,8 +6,9 @@
 // tab's error window and reads the repository again. A merge is different: a squash or uncommitted one
 // shows the local changes with the message field focused, a failed one shows the local changes and then
 // its error, and neither reads more than the local changes need; any other ending reads everything and
-// selects the new HEAD in the commit list. Every execute returns the sheet when one was presented; nothing
-// happens while the repository is not fully open or without a host. Main thread.
+// selects the new HEAD in the commit list. A rebase, whatever its ending, reads again only what it can
+// have moved and keeps the commit list's selection. Every execute returns the sheet when one was presented;
+// nothing happens while the repository is not fully open or without a host. Main thread.
 
 #include <memory>
 #include <vector>

@@ -465,6 +465,32 @@ TEST_F(AppDelegateWiringTest, TheKeysTheContextMenusShowOpenTheirSheets) {
     }
 }
 
+// The tag sheet's message view takes Return for new lines; Control-Return creates the tag from there.
+TEST_F(AppDelegateWiringTest, ControlReturnCreatesTheTagFromItsMessage) {
+    makeChangedRepository();
+    // An annotated tag takes its tagger from the repository.
+    git(path("repo"), {"config", "user.name", "Ada Author"});
+    git(path("repo"), {"config", "user.email", "ada@example.com"});
+    Window& tab = open("repo");
+    TabbedMainWindow& window = mainWindow(tab);
+    ASSERT_TRUE(tarn::test::showWithFocus(&window, tab.view()));
+    QTest::keyClick(&window, Qt::Key_G, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(waitUntil([&] { return shownSheet<CreateTagController>(tab) != nullptr; }));
+    CreateTagController& sheet = *shownSheet<CreateTagController>(tab);
+    sheet.pushCheckbox->setChecked(false);
+    QTest::keyClicks(sheet.tagNameTextField.data(), QStringLiteral("v1"));
+    sheet.tagMessageTextView->setFocus();
+    QTest::keyClicks(sheet.tagMessageTextView.data(), QStringLiteral("One"));
+    QTest::keyClick(sheet.tagMessageTextView.data(), Qt::Key_Return);
+    QTest::keyClicks(sheet.tagMessageTextView.data(), QStringLiteral("Two"));
+    EXPECT_TRUE(tab.sheetPresenter().hasSheets());
+
+    QTest::keyClick(sheet.tagMessageTextView.data(), Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(waitUntil([&] { return !tab.sheetPresenter().hasSheets(); }));
+    EXPECT_TRUE(waitUntil([&] { return !controller(tab).jobQueue()->hasRunningJobs(); }));
+    EXPECT_EQ(git(path("repo"), {"tag", "-l", "--format=%(contents)", "v1"}), "One\nTwo\n\n");
+}
+
 // From the first status on, the toolbar's Branch button and Repository > New Branch… follow one rule,
 // without a refresh.
 TEST_F(AppDelegateWiringTest, TheBranchButtonIsOnFromTheStart) {

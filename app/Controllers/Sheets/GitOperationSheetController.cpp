@@ -2,7 +2,8 @@
 
 void GitOperationSheetController::windowDidLoad() {
     TarnSheetController::windowDidLoad();
-    addSubmitShortcut();
+    if (submitsOnControlReturn())
+        addSubmitShortcut();
 }
 
 void GitOperationSheetController::addSubmitShortcut() {

@@ -15,6 +15,8 @@ public:
     QPushButton* submitShortcutButton() const { return submitShortcutButton_.data(); }
 
 protected:
+    // Whether this sheet takes the shortcut; a class that serves several sheets may keep it to some.
+    virtual bool submitsOnControlReturn() const { return true; }
     void windowDidLoad() override;
     // Adds a button of no size, directly in the content view, whose shortcut Control-Return runs submit.
     void addSubmitShortcut();

@@ -2,6 +2,8 @@
 // offscreen platform: the set-up sheet's defaults, checks and outcome, the start sheets and the finish
 // sheets with their options.
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 #include "Commands/GitFlowCommands.h"
@@ -252,24 +254,44 @@ TEST_F(GitFlowCommandsTest, FinishSheetsListTheirKindAndRunWithTheChosenOptions)
     EXPECT_TRUE(release->result.isSuccess());
     EXPECT_EQ(jobNames().front(), QStringLiteral("Finish Git Flow Release '1.0'"));
     EXPECT_EQ(git(repo_, {"tag", "-l", "--format=%(contents:subject)", "1.0"}), "Release one\n");
-    EXPECT_EQ(release->submitShortcutButton(), nullptr);
+}
 
-    // A hotfix finishes on Control-Return too, since Return belongs to its message.
-    git(repo_, {"checkout", "-q", "main"});
-    git(repo_, {"flow", "hotfix", "start", "1.0.1"});
+// Return makes new lines in the tag message; Control-Return finishes a hotfix from there, while the
+// release sheet keeps to its Finish button.
+TEST_F(GitFlowCommandsTest, ControlReturnFinishesAHotfixFromItsTagMessage) {
+    open(repo_);
+    initialise();
+    ASSERT_TRUE(window_.showActive());
+    git(repo_, {"flow", "release", "start", "1.0"});
+    git(repo_, {"flow", "hotfix", "start", "0.9.1"});
     reload();
-    const auto hotfix =
-        GitflowFinishHotfix::shared().execute(*controller_, *localBranch("hotfix/1.0.1"), tab_.get());
-    ASSERT_TRUE(hotfix);
-    ASSERT_TRUE(hotfix->submitShortcutButton());
-    EXPECT_EQ(hotfix->submitShortcutButton()->shortcut(),
-              QKeySequence(QKeyCombination(Qt::ControlModifier, Qt::Key_Return)));
-    hotfix->messageTextView->setPlainText(QStringLiteral("Hotfix one"));
-    hotfix->submitShortcutButton()->click();
-    ASSERT_TRUE(sheetEnded());
-    EXPECT_TRUE(hotfix->result.isSuccess());
-    EXPECT_EQ(jobNames().front(), QStringLiteral("Finish Git Flow Hotfix '1.0.1'"));
-    EXPECT_EQ(git(repo_, {"tag", "-l", "--format=%(contents:subject)", "1.0.1"}), "Hotfix one\n");
+
+    const struct {
+        GitFlowBranchKind kind;
+        const char* branch;
+        bool finishes;
+    } cases[] = {{GitFlowBranchKind::release, "release/1.0", false},
+                 {GitFlowBranchKind::hotfix, "hotfix/0.9.1", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.branch);
+        const auto sheet = finishGitFlowBranch(c.kind, *controller_, tab_.get(), *localBranch(c.branch));
+        ASSERT_TRUE(sheet);
+        sheet->messageTextView->setFocus();
+        QTest::keyClicks(sheet->messageTextView.data(), QStringLiteral("Fix"));
+        QTest::keyClick(sheet->messageTextView.data(), Qt::Key_Return);
+        QTest::keyClick(sheet->messageTextView.data(), Qt::Key_Return, Qt::ControlModifier);
+        if (!c.finishes) {
+            QTest::qWait(250);
+            EXPECT_TRUE(tab_->sheetPresenter().hasSheets());
+            sheet->cancel();
+            ASSERT_TRUE(sheetEnded());
+            continue;
+        }
+        ASSERT_TRUE(sheetEnded());
+        EXPECT_TRUE(sheet->result.isSuccess());
+        EXPECT_EQ(jobNames().front(), QStringLiteral("Finish Git Flow Hotfix '0.9.1'"));
+        EXPECT_EQ(git(repo_, {"tag", "-l", "--format=%(contents:subject)", "0.9.1"}), "Fix\n");
+    }
 }
 
 } // namespace

@@ -50,7 +50,7 @@ QWidget* CreateTagController::loadWindow() {
 }
 
 void CreateTagController::windowDidLoad() {
-    TarnSheetController::windowDidLoad();
+    GitOperationSheetController::windowDidLoad();
     setupStandardLayoutWithIcon();
     gitPointView->setGitPoint(gitPoint_.get());
     tagNameTextField->setAutoCompleteProvider(

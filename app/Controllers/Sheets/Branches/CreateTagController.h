@@ -2,8 +2,8 @@
 
 // The create-tag sheet: makes an annotated tag (signed when the repository names a signing key) at a commit
 // or reference, with an optional message, and when its check box is on pushes it to every remote in
-// order. Tag names are unique without regard to case. The check box's state is remembered as
-// "createTagSheetPush". Main thread, except the job.
+// order. Control-Return creates the tag from the message view too. Tag names are unique without regard to
+// case. The check box's state is remembered as "createTagSheetPush". Main thread, except the job.
 
 #include <memory>
 #include <optional>
@@ -12,7 +12,7 @@
 #include <QCheckBox>
 #include <QPointer>
 
-#include "Controllers/Sheets/TarnSheetController.h"
+#include "Controllers/Sheets/GitOperationSheetController.h"
 #include "Controls/AutoCompleteTextField.h"
 #include "Controls/GitPointView.h"
 #include "Controls/PlaceHolderTextView.h"
@@ -23,7 +23,7 @@
 
 class UserDefaults;
 
-class CreateTagController : public TarnSheetController {
+class CreateTagController : public GitOperationSheetController {
     Q_OBJECT
 public:
     CreateTagController(std::shared_ptr<const GitModule> gitModule, std::shared_ptr<const GitPoint> gitPoint,

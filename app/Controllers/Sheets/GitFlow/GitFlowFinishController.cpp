@@ -60,9 +60,7 @@ QWidget* GitFlowFinishController::loadWindow() {
 }
 
 void GitFlowFinishController::windowDidLoad() {
-    TarnSheetController::windowDidLoad();
-    if (kind == GitFlowBranchKind::hotfix)
-        addSubmitShortcut();
+    GitOperationSheetController::windowDidLoad();
     if (kind == GitFlowBranchKind::release)
         setupStandardLayoutWithIcon();
     else

@@ -8,9 +8,8 @@
 // into the development branch and the tag message; for a hotfix delete and the tag message. The settings
 // are read afresh from the repository's configuration file each time the list is reloaded (when the sheet
 // opens and when its tab is refreshed). Finish runs the finish as the job "Finish Git Flow Feature
-// '<name>'" (Release, Hotfix) with the name without its prefix; the sheet ends with the outcome. The hotfix
-// sheet also finishes on Control-Return, since Return belongs to its message; the others do not. Main
-// thread.
+// '<name>'" (Release, Hotfix) with the name without its prefix; the sheet ends with the outcome. In the
+// hotfix sheet Control-Return finishes from the tag message too. Main thread.
 
 #include <memory>
 #include <optional>
@@ -56,6 +55,7 @@ public:
     void submit() override;
 
 protected:
+    bool submitsOnControlReturn() const override { return kind == GitFlowBranchKind::hotfix; }
     QWidget* loadWindow() override;
     void windowDidLoad() override;
 

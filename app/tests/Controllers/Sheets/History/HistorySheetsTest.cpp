@@ -77,6 +77,24 @@ protected:
         return text;
     }
 
+    // Adds the remote "extra" behind the tab's back, then submits sheet and waits until its ending is
+    // handled.
+    bool submitAfterAddingARemote(TarnSheetController& sheet) {
+        git(repo_, {"remote", "add", "extra", "https://example.com/extra.git"});
+        sheet.submitButton().click();
+        if (!sheetEnded())
+            return false;
+        waitForIdle();
+        QCoreApplication::processEvents();
+        return true;
+    }
+    bool extraRemoteRead() {
+        for (const Remote& remote : controller_->repositoryData()->remotes()->items())
+            if (remote.name() == QStringLiteral("extra"))
+                return true;
+        return false;
+    }
+
     void checkResetSheet(bool detached, const char* message, const char* jobName);
 
     std::string repo_, base_, side_, merge_;
@@ -233,21 +251,14 @@ TEST_F(HistorySheetsTest, AMergeEndsOnTheNewHeadOrInTheLocalChanges) {
             Merge::shared().execute(*controller_, tab_.get(), localBranch("topic"), localBranch("main"));
         ASSERT_TRUE(sheet);
         sheet->optionsPopUpButton->setCurrentIndex(c.popUpIndex);
-        git(repo_, {"remote", "add", "extra", "https://example.com/extra.git"});
-        sheet->submitButton().click();
-        ASSERT_TRUE(sheetEnded());
-        waitForIdle();
-        QCoreApplication::processEvents();
+        ASSERT_TRUE(submitAfterAddingARemote(*sheet));
 
         EXPECT_EQ(controller_->errors.size(), c.conflicts ? 1u : 0u);
         EXPECT_EQ(controller_->isShowingLocalChanges(), c.localChanges);
         CommitController* commit = controller_->commitController();
         QWidget* message = commit ? commit->messageTextView() : nullptr;
         EXPECT_EQ(message && content->window()->focusWidget() == message, c.messageFocused);
-        bool extraRead = false;
-        for (const Remote& remote : controller_->repositoryData()->remotes()->items())
-            extraRead = extraRead || remote.name() == QStringLiteral("extra");
-        EXPECT_EQ(extraRead, c.readsEverything);
+        EXPECT_EQ(extraRemoteRead(), c.readsEverything);
         if (!c.localChanges) {
             const QModelIndexList selected = table->selectionModel()->selectedRows();
             ASSERT_EQ(selected.size(), 1);
@@ -256,6 +267,64 @@ TEST_F(HistorySheetsTest, AMergeEndsOnTheNewHeadOrInTheLocalChanges) {
                       controller_->commitStore()->oidHandle(sha(head())));
             EXPECT_NE(head(), base_);
         }
+        content->hide();
+        controller_.reset();
+    }
+}
+
+// How the tab looks once a rebase sheet has ended, cleanly or stopped on a conflict: the commit list keeps
+// the selected commit, the error (if any) is shown, and only what a rebase can move is read again (a remote
+// added meanwhile stays unread).
+TEST_F(HistorySheetsTest, ARebaseEndsKeepingTheSelectionAndReadsWhatItMoved) {
+    const struct {
+        const char* name;
+        bool conflicts;
+    } cases[] = {{"clean", false}, {"conflict", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        git(repo_, {"checkout", "-q", "main"});
+        git(repo_, {"reset", "-q", "--hard", base_});
+        git(repo_, {"branch", "-f", "topic", topic_[2]});
+        git_result(repo_, {"remote", "remove", "extra"});
+        if (c.conflicts) {
+            write_file("repo/a.txt", "uno\n2\n3\n4\n5\n");
+            git(repo_, {"commit", "-q", "-am", "conflicting"});
+        } else {
+            commit_file(repo_, "m.txt", "m\n", "main moves");
+        }
+        open(repo_);
+        QWidget* content = controller_->view();
+        content->resize(800, 600);
+        content->show();
+        RevisionTableView* table = controller_->tableView();
+        ASSERT_TRUE(table && table->model());
+        const auto& graph = controller_->revisionsDataSource()->visualGraph();
+        const OidHandle sideHandle = controller_->commitStore()->oidHandle(sha(side_));
+        const auto rowOf = [&](OidHandle handle) {
+            for (int row = 0; row < table->model()->rowCount(); ++row)
+                if (graph->oidHandle(row) == handle)
+                    return row;
+            return -1;
+        };
+        ASSERT_GE(rowOf(sideHandle), 0);
+        table->selectionModel()->select(table->model()->index(rowOf(sideHandle), 0),
+                                        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+
+        const auto sheet = Rebase::shared().execute(*controller_, tab_.get(), localBranch("topic"),
+                                                    reference(QStringLiteral("refs/heads/main")));
+        ASSERT_TRUE(sheet);
+        ASSERT_TRUE(submitAfterAddingARemote(*sheet));
+
+        EXPECT_EQ(controller_->errors.size(), c.conflicts ? 1u : 0u);
+        EXPECT_FALSE(extraRemoteRead());
+        // The rebased branch is what the tab shows now.
+        const auto topic = localBranch("topic");
+        ASSERT_TRUE(topic);
+        EXPECT_EQ(topic->oidHandle() == controller_->commitStore()->oidHandle(sha(topic_[2])), c.conflicts);
+        const QModelIndexList selected = table->selectionModel()->selectedRows();
+        ASSERT_EQ(selected.size(), 1);
+        EXPECT_EQ(graph->oidHandle(selected.front().row()), sideHandle);
+        git_result(repo_, {"rebase", "--abort"});
         content->hide();
         controller_.reset();
     }
