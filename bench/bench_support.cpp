@@ -48,6 +48,13 @@ int run(const std::vector<std::string>& argv, const std::string& directory, bool
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+double cpu_seconds_of(const struct rusage& usage) {
+    const auto seconds = [](const struct timeval& time) {
+        return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 } // namespace
 
 std::string synthetic_repository(int commits, int files, double merge_rate) {
@@ -82,7 +89,13 @@ CommandRun measure_command(const std::vector<std::string>& argv, const std::stri
     }
     // Linux counts the peak in kilobytes.
     return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
-            static_cast<int64_t>(usage.ru_maxrss) * 1024};
+            cpu_seconds_of(usage), static_cast<int64_t>(usage.ru_maxrss) * 1024};
+}
+
+double process_cpu_seconds() {
+    struct rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return cpu_seconds_of(usage);
 }
 
 double time_command(const std::vector<std::string>& argv, const std::string& directory) {

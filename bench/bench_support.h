@@ -14,11 +14,16 @@ namespace tarn::bench {
 // TARN_BENCH_REPO, when set, names a repository to use instead.
 std::string synthetic_repository(int commits, int files, double merge_rate);
 
-// One run of a command: its wall-clock seconds and the peak resident memory of the process, in bytes.
+// One run of a command: its wall-clock seconds, the processor time of all its threads (user and system),
+// and the peak resident memory of the process, in bytes.
 struct CommandRun {
     double seconds = 0;
+    double cpu_seconds = 0;
     int64_t peak_bytes = 0;
 };
+
+// The processor time this process has used so far, all its threads, user and system.
+double process_cpu_seconds();
 
 // One run of a command in a directory, its output thrown away; aborts when it fails.
 CommandRun measure_command(const std::vector<std::string>& argv, const std::string& directory);

@@ -481,25 +481,38 @@ void BM_TreeStatusBesideGit(benchmark::State& state) {
     double git_best = 1e9;
     double ours_best = 1e9;
     double ours_total = 0;
+    double git_cpu = 0;
+    double ours_cpu = 0;
     for (auto _ : state) {
-        git_best = std::min(git_best, tarn::bench::time_command(git, directory));
+        const tarn::bench::CommandRun run = tarn::bench::measure_command(git, directory);
+        git_best = std::min(git_best, run.seconds);
+        git_cpu += run.cpu_seconds;
+        const double cpu_before = tarn::bench::process_cpu_seconds();
         const auto start = std::chrono::steady_clock::now();
         if (!(dirty ? library_dirty(directory) : library_status(directory))) {
             state.SkipWithError("the library call failed");
             return;
         }
         const double ours = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        ours_cpu += tarn::bench::process_cpu_seconds() - cpu_before;
         ours_best = std::min(ours_best, ours);
         ours_total += ours;
     }
+    const auto runs = static_cast<double>(state.iterations());
     state.counters["git_ms"] = git_best * 1000;
     state.counters["ours_ms"] = ours_best * 1000;
-    state.counters["ours_mean_ms"] = ours_total * 1000 / static_cast<double>(state.iterations());
+    state.counters["ours_mean_ms"] = ours_total * 1000 / runs;
     state.counters["ratio"] = ours_best / git_best;
-    fmt::print(stderr, "{} of {} ({}): ours {:.1f} ms (mean {:.1f}), git status {:.1f} ms, ratio {:.2f}\n",
+    // Processor time per run, all threads: less swayed by other work on the machine than the wall clock
+    // (ours counts the pool's workers while they wait for more work too).
+    state.counters["git_cpu_ms"] = git_cpu * 1000 / runs;
+    state.counters["ours_cpu_ms"] = ours_cpu * 1000 / runs;
+    fmt::print(stderr,
+               "{} of {} ({}): ours {:.1f} ms (mean {:.1f}, processor {:.1f}), git status {:.1f} ms "
+               "(processor {:.1f}), ratio {:.2f}\n",
                dirty ? "dirty check" : "status", std::filesystem::path(trees[tree]).filename().string(),
                after_checkout ? "right after a checkout" : "settled", ours_best * 1000,
-               ours_total * 1000 / static_cast<double>(state.iterations()), git_best * 1000,
+               ours_total * 1000 / runs, ours_cpu * 1000 / runs, git_best * 1000, git_cpu * 1000 / runs,
                ours_best / git_best);
 }
 BENCHMARK(BM_TreeStatusBesideGit)
