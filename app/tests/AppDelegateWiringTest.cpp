@@ -13,6 +13,7 @@
 #include <QFileDialog>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -536,6 +537,20 @@ TEST_F(AppDelegateWiringTest, TheSummarysChangedFilesOpenTheirMenuAndItsCommitLi
     parents->showPopover(QRect(0, 0, 10, 10), parentId);
     ASSERT_TRUE(parents->toolTipPopover());
     EXPECT_EQ(parents->shownSha(), Sha::fromHexString(parentId));
+    // The tooltip's button opens the parent in a window of its own.
+    QPushButton* separate = nullptr;
+    for (QPushButton* button : parents->toolTipPopover()->findChildren<QPushButton*>())
+        if (button->text() == QStringLiteral("Open in Separate Window"))
+            separate = button;
+    ASSERT_TRUE(separate);
+    const size_t windowsBefore = tab.subWindowControllers().size();
+    separate->click();
+    EXPECT_TRUE(waitUntil([&] { return tab.subWindowControllers().size() == windowsBefore + 1; }));
+    for (const QPointer<QWidget>& sub : tab.subWindowControllers())
+        if (sub && sub->objectName() == QStringLiteral("RevisionDetailsWindow"))
+            sub->close();
+    parents->showPopover(QRect(0, 0, 10, 10), parentId);
+    ASSERT_TRUE(parents->toolTipPopover());
     summary.openLink(parentId, parents);
     EXPECT_FALSE(parents->toolTipPopover());
     EXPECT_TRUE(

@@ -131,6 +131,10 @@ RevisionDetailsController::RevisionDetailsController(RevisionDetailsHost host, M
             onShowInSeparateWindow(std::move(target), path);
     };
     fileTreeTab_ = std::make_unique<RevisionFileTreeTabController>(this->host);
+    summaryTab_->showRevisionInSeparateWindow = [this](const Sha& sha) {
+        if (onShowInSeparateWindow)
+            onShowInSeparateWindow(std::make_shared<const RevisionDiffTarget::Revision>(sha), std::nullopt);
+    };
 }
 
 RevisionDetailsController::~RevisionDetailsController() {
