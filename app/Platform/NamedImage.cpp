@@ -58,6 +58,10 @@ const std::map<QString, const char*>& svgImages() {
         {QStringLiteral("StashIcon"),
          TARN_SVG("<path d='M1.5 9 V14 H14.5 V9'/><path d='M1.5 9 H5 L6 10.5 H10 L11 9 H14.5'/>"
                   "<rect x='4' y='2' width='8' height='5'/>")},
+        // A window with an arrow out of its corner: opens the commit in a window of its own.
+        {QStringLiteral("OpenInSeparateWindowIcon"),
+         TARN_SVG("<path d='M7 2.5 H2.5 V13.5 H13.5 V9'/><path d='M9.5 2.5 H13.5 V6.5'/>"
+                  "<line x1='13.5' y1='2.5' x2='7.5' y2='8.5'/>")},
         // The merger's layout button: three panes with the result below the two sources, or in a third
         // column beside them; the result pane is filled.
         {QStringLiteral("MergerHorizontal"),

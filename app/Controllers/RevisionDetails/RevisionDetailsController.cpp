@@ -19,6 +19,7 @@
 #include "Controls/ThemedLine.h"
 #include "Models/SubmoduleStorage.h"
 #include "Platform/MainThread.h"
+#include "Platform/NamedImage.h"
 #include "Platform/UserDefaults.h"
 #include "UI/Diff/FileDiffView.h"
 #include "UI/NotificationNames.h"
@@ -200,7 +201,7 @@ void RevisionDetailsController::setupViews() {
     separateWindowButton_ = new QToolButton(tabBar);
     separateWindowButton_->setAutoRaise(true);
     separateWindowButton_->setFixedWidth(27);
-    separateWindowButton_->setText(QStringLiteral("↗"));
+    separateWindowButton_->setIcon(NamedImage::image(QStringLiteral("OpenInSeparateWindowIcon")));
     separateWindowButton_->setToolTip(QStringLiteral("Open in new window\t⏎"));
     QObject::connect(separateWindowButton_, &QToolButton::clicked, separateWindowButton_,
                      [this] { showRevisionInSeparateWindow(); });

@@ -204,6 +204,10 @@ TEST_F(RevisionDetailsControllerTest, SeveralCommitsAndMissingCommitsShowANotice
     for (int index = 0; index < 3; ++index)
         EXPECT_FALSE(pane->tabButton(index)->isEnabled());
     EXPECT_TRUE(pane->showRevisionInSeparateWindowButton()->isHidden());
+    // The button is a picture alone, the notice the common one with its picture.
+    EXPECT_FALSE(pane->showRevisionInSeparateWindowButton()->icon().isNull());
+    EXPECT_TRUE(pane->showRevisionInSeparateWindowButton()->text().isEmpty());
+    EXPECT_FALSE(pane->notice()->imageView->pixmap().isNull());
     const Sha missing = Sha::parsing(std::string_view("00000000000000000000000000000000000000aa"));
     showAndWait(*pane, std::make_shared<RevisionDiffTarget::Range>(sha("merge"), missing));
     EXPECT_TRUE(pane->isShowingNotice());
