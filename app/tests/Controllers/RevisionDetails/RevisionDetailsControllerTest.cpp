@@ -154,6 +154,7 @@ TEST_F(RevisionDetailsControllerTest, TheChangesTabReadsTheSelectedFilesDiffInAJ
     }));
     ASSERT_TRUE(changes.fileDiffView()->content.has_value());
     EXPECT_TRUE(changes.fileDiffView()->content->has_value());
+    EXPECT_FALSE(changes.layoutButton()->icon().isNull());
     // The menu of the selection is the model's.
     const auto menu = changes.contextMenuItems(-1);
     ASSERT_TRUE(RevisionChangesMenuModel::find(menu, {"History…"}));
