@@ -12,12 +12,7 @@ ResolveConflictWithExistingVersion::execute(RepositoryControllerInterface& repos
     const std::shared_ptr<const GitModule> gitModule = repositoryController.gitModule();
     if (!gitModule)
         return {};
-    GitResult<> outcome;
-    for (const auto& file : files) {
-        outcome = ResolveConflictGitCommand::execute(*gitModule, *file, version);
-        if (!outcome)
-            break;
-    }
+    const GitResult<> outcome = ResolveConflictGitCommand::execute(*gitModule, files, version);
     if (!outcome) {
         if (SheetHost* host = repositoryController.windowSheetHost())
             host->showErrorSheet(outcome.error());

@@ -58,6 +58,16 @@ const std::map<QString, const char*>& svgImages() {
         {QStringLiteral("StashIcon"),
          TARN_SVG("<path d='M1.5 9 V14 H14.5 V9'/><path d='M1.5 9 H5 L6 10.5 H10 L11 9 H14.5'/>"
                   "<rect x='4' y='2' width='8' height='5'/>")},
+        // The face of the file lists' layout pull-downs: rows of a list, each with its dot.
+        {QStringLiteral("NSListViewTemplate"),
+         TARN_SVG(
+             "<circle cx='2.5' cy='4' r='0.8'/><circle cx='2.5' cy='8' r='0.8'/><circle cx='2.5' cy='12' "
+             "r='0.8'/><line x1='5.5' y1='4' x2='14' y2='4'/><line x1='5.5' y1='8' x2='14' y2='8'/>"
+             "<line x1='5.5' y1='12' x2='14' y2='12'/>")},
+        // A window with an arrow out of its corner: opens the commit in a window of its own.
+        {QStringLiteral("OpenInSeparateWindowIcon"),
+         TARN_SVG("<path d='M7 2.5 H2.5 V13.5 H13.5 V9'/><path d='M9.5 2.5 H13.5 V6.5'/>"
+                  "<line x1='13.5' y1='2.5' x2='7.5' y2='8.5'/>")},
         // The merger's layout button: three panes with the result below the two sources, or in a third
         // column beside them; the result pane is filled.
         {QStringLiteral("MergerHorizontal"),

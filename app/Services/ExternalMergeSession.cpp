@@ -18,6 +18,7 @@ GitResult<CheckedOutVersions> checkOut(const GitModule& gitModule, const QString
     const GitResult<QString> local =
         CheckoutUnmergedFileGitCommand::execute(gitModule, path, UnmergedFileVersionType::local, *folder);
     if (!local) {
+        TARN_LOG_ERROR("Cannot checkout local version of file");
         discard(versions);
         return gitFailure(local.error());
     }
@@ -25,6 +26,7 @@ GitResult<CheckedOutVersions> checkOut(const GitModule& gitModule, const QString
     const GitResult<QString> remote =
         CheckoutUnmergedFileGitCommand::execute(gitModule, path, UnmergedFileVersionType::remote, *folder);
     if (!remote) {
+        TARN_LOG_ERROR("Cannot checkout remote version of file");
         discard(versions);
         return gitFailure(remote.error());
     }
@@ -39,8 +41,12 @@ GitResult<CheckedOutVersions> checkOut(const GitModule& gitModule, const QString
 }
 
 void discard(const CheckedOutVersions& versions) {
-    if (!versions.folder.isEmpty())
-        QDir(versions.folder).removeRecursively();
+    if (versions.folder.isEmpty())
+        return;
+    TARN_LOG_INFO("Remove temporary merge files.");
+    if (!QDir(versions.folder).removeRecursively())
+        TARN_LOG_WARNING("Cannot remove temporary file '{}'. Error: '{}'", versions.folder,
+                         QStringLiteral("some files were left behind"));
 }
 
 GitResult<> start(const MergeTool& tool, const CheckedOutVersions& versions, const GitModule& gitModule,

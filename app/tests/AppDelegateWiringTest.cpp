@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -722,6 +723,20 @@ TEST_F(AppDelegateWiringTest, TheSummarysChangedFilesOpenTheirMenuAndItsCommitLi
     parents->showPopover(QRect(0, 0, 10, 10), parentId);
     ASSERT_TRUE(parents->toolTipPopover());
     EXPECT_EQ(parents->shownSha(), Sha::fromHexString(parentId));
+    // The tooltip's button opens the parent in a window of its own.
+    QPushButton* separate = nullptr;
+    for (QPushButton* button : parents->toolTipPopover()->findChildren<QPushButton*>())
+        if (button->text() == QStringLiteral("Open in Separate Window"))
+            separate = button;
+    ASSERT_TRUE(separate);
+    const size_t windowsBefore = tab.subWindowControllers().size();
+    separate->click();
+    EXPECT_TRUE(waitUntil([&] { return tab.subWindowControllers().size() == windowsBefore + 1; }));
+    for (const QPointer<QWidget>& sub : tab.subWindowControllers())
+        if (sub && sub->objectName() == QStringLiteral("RevisionDetailsWindow"))
+            sub->close();
+    parents->showPopover(QRect(0, 0, 10, 10), parentId);
+    ASSERT_TRUE(parents->toolTipPopover());
     summary.openLink(parentId, parents);
     EXPECT_FALSE(parents->toolTipPopover());
     EXPECT_TRUE(

@@ -576,13 +576,7 @@ void CommitController::resolveWithVersion(const Files& files, int version) {
     runJob(
         QStringLiteral("Resolve Conflicts"),
         [unmerged, side, module = lockHost() ? lockHost()->gitModule() : nullptr](JobMonitor&) {
-            GitResult<> outcome;
-            for (const auto& file : unmerged) {
-                outcome = ResolveConflictGitCommand::execute(*module, *file, side);
-                if (!outcome)
-                    break;
-            }
-            return outcome;
+            return ResolveConflictGitCommand::execute(*module, unmerged, side);
         },
         [this](const GitResult<>& result) {
             if (!result)
@@ -845,10 +839,20 @@ MenuModel CommitController::fileListMenu(FileListView& list) {
     model.push_back(history);
     if (std::any_of(files.begin(), files.end(),
                     [](const auto& file) { return file->changeType() == ChangeType::unmerged; })) {
+        // Each side by the name the operation in progress gives it.
+        QString local = QStringLiteral("Mine");
+        QString remote = QStringLiteral("Theirs");
+        if (const auto controller = lockHost(); controller && controller->repositoryStatus()) {
+            const RepositoryState& state = controller->repositoryStatus()->repositoryState();
+            if (const auto point = state.localGitPoint())
+                local = point->friendlyName();
+            if (const auto point = state.remoteGitPoint())
+                remote = point->friendlyName();
+        }
         model.push_back(MenuEntry::separator());
-        model.push_back(MenuEntry::item(QStringLiteral("Resolve Using 'Mine'"),
+        model.push_back(MenuEntry::item(QStringLiteral("Resolve Using '") + local + QLatin1Char('\''),
                                         mine([this, files] { resolveWithVersion(files, 1); })));
-        model.push_back(MenuEntry::item(QStringLiteral("Resolve Using 'Theirs'"),
+        model.push_back(MenuEntry::item(QStringLiteral("Resolve Using '") + remote + QLatin1Char('\''),
                                         mine([this, files] { resolveWithVersion(files, 2); })));
     }
     model.push_back(MenuEntry::separator());

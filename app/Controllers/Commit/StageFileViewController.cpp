@@ -127,8 +127,9 @@ void StageFileViewController::loadView() {
     settingsButton_ = new QToolButton(bar);
     settingsButton_->setAutoRaise(true);
     settingsButton_->setPopupMode(QToolButton::InstantPopup);
-    settingsButton_->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    settingsButton_->setText(QStringLiteral("View"));
+    // The pull-down's face is the list picture.
+    settingsButton_->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    settingsButton_->setIcon(NamedImage::image(QStringLiteral("NSListViewTemplate")));
     settingsButton_->setAccessibleName(QStringLiteral("File list settings"));
     settingsMenu_ = new QMenu(settingsButton_);
     settingsButton_->setMenu(settingsMenu_);

@@ -5,6 +5,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include "Controllers/MainWindow/RevisionWindowHooks.h"
 #include "Controllers/MainWindow/TabCommandHooks.h"
 #include "Controllers/NotificationBarController.h"
 #include "Controllers/Repository/RepositoryControllerInterface.h"
@@ -144,7 +145,8 @@ void RepositoryContentViews::makeViews(const RepositoryControllerHandles& tab) {
     notificationBarController_ = std::make_unique<NotificationBarController>(tab.interface);
     // The bar's commit links show the commit's tooltip from the tab's current snapshot, while the tab lives.
     notificationBarController_->tooltipContent = [lifetime = lifetime_, &state = state_,
-                                                  &interface = tab.interface](const Sha& sha) {
+                                                  &interface = tab.interface,
+                                                  owner = tab.controller](const Sha& sha) {
         if (!lifetime.lock())
             return std::optional<TooltipContent>();
         RevisionTooltipSource source;
@@ -156,6 +158,13 @@ void RepositoryContentViews::makeViews(const RepositoryControllerHandles& tab) {
         };
         source.commitStore = [lifetime, &state]() -> std::shared_ptr<CommitStore> {
             return lifetime.lock() ? state.commitStore_ : nullptr;
+        };
+        // The tooltip's button opens the commit in a window of its own.
+        source.showRevisionInSeparateWindow = [owner](const Sha& sha) {
+            const auto controller = owner.lock();
+            const auto& open = RevisionWindowHooks::shared().showRevisionInSeparateWindow;
+            if (controller && open)
+                open(*controller, std::make_shared<const RevisionDiffTarget::Revision>(sha), std::nullopt);
         };
         return std::optional<TooltipContent>(
             RevisionDetailsTooltipController::content(std::move(source), sha));

@@ -18,6 +18,7 @@
 #include "Platform/DesktopApplications.h"
 #include "Platform/DesktopOpen.h"
 #include "Platform/MainThread.h"
+#include "Platform/NamedImage.h"
 #include "Platform/UserDefaults.h"
 #include "UI/Diff/DiffChangeNavigation.h"
 #include "UI/Diff/DiffTextView.h"
@@ -74,8 +75,9 @@ void RevisionChangesTabController::setupView() {
     bar->addWidget(filterTextField_, 1);
     bar->addStretch(0);
     layoutButton_ = new QToolButton(listSide);
-    layoutButton_->setText(QStringLiteral("☰"));
+    layoutButton_->setIcon(NamedImage::image(QStringLiteral("NSListViewTemplate")));
     layoutButton_->setToolTip(QStringLiteral("File list layout"));
+    layoutButton_->setAccessibleName(QStringLiteral("File list layout"));
     layoutButton_->setPopupMode(QToolButton::InstantPopup);
     auto* layoutMenu = new QMenu(layoutButton_);
     layoutButton_->setMenu(layoutMenu);

@@ -19,6 +19,7 @@
 #include "Controls/ThemedLine.h"
 #include "Models/SubmoduleStorage.h"
 #include "Platform/MainThread.h"
+#include "Platform/NamedImage.h"
 #include "Platform/UserDefaults.h"
 #include "UI/Diff/FileDiffView.h"
 #include "UI/NotificationNames.h"
@@ -131,6 +132,10 @@ RevisionDetailsController::RevisionDetailsController(RevisionDetailsHost host, M
             onShowInSeparateWindow(std::move(target), path);
     };
     fileTreeTab_ = std::make_unique<RevisionFileTreeTabController>(this->host);
+    summaryTab_->showRevisionInSeparateWindow = [this](const Sha& sha) {
+        if (onShowInSeparateWindow)
+            onShowInSeparateWindow(std::make_shared<const RevisionDiffTarget::Revision>(sha), std::nullopt);
+    };
 }
 
 RevisionDetailsController::~RevisionDetailsController() {
@@ -196,7 +201,7 @@ void RevisionDetailsController::setupViews() {
     separateWindowButton_ = new QToolButton(tabBar);
     separateWindowButton_->setAutoRaise(true);
     separateWindowButton_->setFixedWidth(27);
-    separateWindowButton_->setText(QStringLiteral("↗"));
+    separateWindowButton_->setIcon(NamedImage::image(QStringLiteral("OpenInSeparateWindowIcon")));
     separateWindowButton_->setToolTip(QStringLiteral("Open in new window\t⏎"));
     QObject::connect(separateWindowButton_, &QToolButton::clicked, separateWindowButton_,
                      [this] { showRevisionInSeparateWindow(); });

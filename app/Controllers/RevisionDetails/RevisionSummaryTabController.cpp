@@ -185,6 +185,10 @@ void RevisionSummaryTabController::setupView() {
         source.commitStore = [this, alive]() -> std::shared_ptr<CommitStore> {
             return alive.lock() ? host_.store() : nullptr;
         };
+        source.showRevisionInSeparateWindow = [this, alive](const Sha& shown) {
+            if (alive.lock() && showRevisionInSeparateWindow)
+                showRevisionInSeparateWindow(shown);
+        };
         return RevisionDetailsTooltipController::content(std::move(source), sha);
     };
     for (TooltipTextView* textView : {parentsTextView, subjectTextView, descriptionTextView}) {

@@ -8,6 +8,7 @@
 // https address. The changed files of the commit get a
 // place at the bottom (changedFilesContainer) for their outline. Main thread.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -71,6 +72,8 @@ public:
     QWidget* changedFilesContainer = nullptr;
 
     std::vector<QToolButton*> remoteButtons() const;
+    // Opens a commit in a window of its own (the button of a commit link's tooltip); set by the pane.
+    std::function<void(const Sha& sha)> showRevisionInSeparateWindow;
     // The outline of the changed files in changedFilesContainer; made with the view.
     RevisionSummaryChangedFiles* changedFiles() const { return changedFiles_.get(); }
 

@@ -56,6 +56,15 @@ GitResult<> ResolveConflictGitCommand::execute(const GitModule& gitModule, const
 }
 
 GitResult<> ResolveConflictGitCommand::execute(const GitModule& gitModule,
+                                               const std::vector<std::shared_ptr<const ChangedFile>>& files,
+                                               UnmergedFileVersionType version) {
+    for (const auto& file : files)
+        if (GitResult<> outcome = execute(gitModule, *file, version); !outcome)
+            return outcome;
+    return {};
+}
+
+GitResult<> ResolveConflictGitCommand::execute(const GitModule& gitModule,
                                                const ChangedFile& submoduleChangedFile,
                                                const Sha& shaToResolve) {
     const QString& path = submoduleChangedFile.path();

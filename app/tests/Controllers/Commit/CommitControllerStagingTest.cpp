@@ -567,3 +567,29 @@ TEST_F(CommitControllerStagingTest, ContextMenusAsModelsAndAsMenus) {
 }
 
 } // namespace
+
+namespace {
+
+// A conflicted file offers each side by the name the merge gives it, and taking one settles the file.
+TEST_F(CommitControllerStagingTest, AConflictedFileIsResolvedWithTheSideOfItsName) {
+    git({"checkout", "-q", "-b", "topic"});
+    write_file("repo/a.txt", "topic\n");
+    git({"commit", "-q", "-am", "topic"});
+    git({"checkout", "-q", "main"});
+    write_file("repo/a.txt", "main\n");
+    git({"commit", "-q", "-am", "main"});
+    git_result(repo_, {"merge", "-q", "topic"});
+    rescan();
+    ASSERT_TRUE(waitUntil([&] { return paths(unstagedList()).contains("a.txt"); }));
+    unstagedList().selectFile("a.txt");
+    const MenuModel model = commit().fileListMenu(unstagedList());
+    EXPECT_TRUE(findMenuEntry(model, "Resolve Using 'main'"));
+    const MenuEntry* theirs = findMenuEntry(model, "Resolve Using 'topic'");
+    ASSERT_TRUE(theirs);
+    theirs->action();
+    settle();
+    EXPECT_EQ(git({"ls-files", "-u"}), "");
+    EXPECT_EQ(git({"show", ":a.txt"}), "topic\n");
+}
+
+} // namespace

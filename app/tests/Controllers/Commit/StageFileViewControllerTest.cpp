@@ -483,6 +483,8 @@ TEST_F(StageFileViewControllerTest, ButtonsFollowTheSelectionOrWithAltTheFileCou
     delegate_->requests.clear();
     emit controller_->fileListViewSettingsPopUpButton()->menu()->aboutToShow();
     EXPECT_EQ(delegate_->requests, std::vector<std::string>{"layout menu"});
+    // Its face is the list picture.
+    EXPECT_FALSE(controller_->fileListViewSettingsPopUpButton()->icon().isNull());
 }
 
 TEST_F(StageFileViewControllerTest, FocusAndPreviousAndNextFileWorkOnTheListWithTheSelection) {

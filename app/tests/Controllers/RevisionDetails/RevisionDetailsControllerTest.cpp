@@ -154,6 +154,7 @@ TEST_F(RevisionDetailsControllerTest, TheChangesTabReadsTheSelectedFilesDiffInAJ
     }));
     ASSERT_TRUE(changes.fileDiffView()->content.has_value());
     EXPECT_TRUE(changes.fileDiffView()->content->has_value());
+    EXPECT_FALSE(changes.layoutButton()->icon().isNull());
     // The menu of the selection is the model's.
     const auto menu = changes.contextMenuItems(-1);
     ASSERT_TRUE(RevisionChangesMenuModel::find(menu, {"History…"}));
@@ -204,6 +205,10 @@ TEST_F(RevisionDetailsControllerTest, SeveralCommitsAndMissingCommitsShowANotice
     for (int index = 0; index < 3; ++index)
         EXPECT_FALSE(pane->tabButton(index)->isEnabled());
     EXPECT_TRUE(pane->showRevisionInSeparateWindowButton()->isHidden());
+    // The button is a picture alone, the notice the common one with its picture.
+    EXPECT_FALSE(pane->showRevisionInSeparateWindowButton()->icon().isNull());
+    EXPECT_TRUE(pane->showRevisionInSeparateWindowButton()->text().isEmpty());
+    EXPECT_FALSE(pane->notice()->imageView->pixmap().isNull());
     const Sha missing = Sha::parsing(std::string_view("00000000000000000000000000000000000000aa"));
     showAndWait(*pane, std::make_shared<RevisionDiffTarget::Range>(sha("merge"), missing));
     EXPECT_TRUE(pane->isShowingNotice());
