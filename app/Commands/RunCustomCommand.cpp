@@ -161,10 +161,12 @@ void RunCustomCommand::executeNamed(RepositoryController& controller, const QStr
                                     CustomCommand::Target target,
                                     CustomCommandEnvironment::Parameter targetParameter) {
     const auto data = controller.repositoryData();
-    if (!data || !data->customCommands() || !controller.gitModule())
+    if (!data || !controller.gitModule())
         return;
-    for (const CustomCommand& command : *data->customCommands()) {
-        if (command.name() != name || command.target() != target)
+    // The user's global commands come first, as the menus list them.
+    for (const CustomCommand& command :
+         CustomCommandManager::shared().commands(target, data->customCommands().get())) {
+        if (command.name() != name)
             continue;
         const CustomCommandMenu::Menu built =
             CustomCommandMenu::build({}, nullptr, target, controller.gitModule(), std::move(targetParameter),

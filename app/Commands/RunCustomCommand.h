@@ -36,7 +36,8 @@ public:
     void execute(RepositoryControllerInterface& controller, const CustomCommand& command,
                  std::shared_ptr<const CustomCommandEnvironment> environment);
 
-    // Runs the repository's command of target named name (its whole name, "/" included) with an environment
+    // Runs the first command of target named name (its whole name, "/" included), of the user's global ones
+    // and then the repository's, with an environment
     // of the tab's repository and targetParameter, checked as execute does; nothing when there is none.
     void executeNamed(RepositoryController& controller, const QString& name, CustomCommand::Target target,
                       CustomCommandEnvironment::Parameter targetParameter);

@@ -43,6 +43,7 @@
 #include "Extensions/Cocoa/CursorBlinkRest.h"
 #include "Extensions/Cocoa/OutlineViewExtensions.h"
 #include "Jobs/Job.h"
+#include "Models/CustomCommandManager.h"
 #include "Models/GitModule.h"
 #include "Platform/NotificationCenter.h"
 #include "SheetTestSupport.h"
@@ -290,6 +291,14 @@ TEST_F(AppDelegateWiringTest, TheFileTreeOffersEachRowItsCustomCommandsAndAFolde
         {"target": "revision", "name": "Tools/On Commit", "action": {"type": "cancel"}},
         {"target": "reference", "name": "Tools/On Branch", "action": {"type": "cancel"}},
         {"target": "repository", "name": "Tools/On Repository", "action": {"type": "cancel"}}])");
+    // The user's own commands are offered beside the repository's.
+    CustomCommands& global = CustomCommandManager::shared().customCommands;
+    const std::shared_ptr<void> restoreGlobal(nullptr, [&global, saved = global](void*) { global = saved; });
+    global = CustomCommandManager::decodeList(
+        nlohmann::json::parse(
+            R"([{"target": "file", "name": "Mine/On File", "action": {"type": "cancel"}}])"),
+        false);
+    ASSERT_EQ(global.size(), 1u);
     RunCustomCommand& commands = RunCustomCommand::shared();
     // The commands' runs are recorded, not carried out; the application's runner comes back however the
     // test ends.
@@ -337,6 +346,15 @@ TEST_F(AppDelegateWiringTest, TheFileTreeOffersEachRowItsCustomCommandsAndAFolde
         tree.runMenuAction(item->action, item->argument, at);
         ASSERT_EQ(ran.size(), 1u) << row.name.toStdString();
         EXPECT_EQ(ran[0].first, "Tools/" + row.command);
+        EXPECT_EQ(ran[0].second, row.ranWith);
+        const RevisionChangesMenuItem* mine = RevisionChangesMenuModel::find(items, {"Mine", "On File"});
+        EXPECT_EQ(mine != nullptr, row.command == "On File") << row.name.toStdString();
+        if (!mine)
+            continue;
+        ran.clear();
+        tree.runMenuAction(mine->action, mine->argument, at);
+        ASSERT_EQ(ran.size(), 1u) << row.name.toStdString();
+        EXPECT_EQ(ran[0].first, "Mine/On File");
         EXPECT_EQ(ran[0].second, row.ranWith);
     }
 

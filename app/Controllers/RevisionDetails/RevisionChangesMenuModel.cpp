@@ -5,6 +5,7 @@
 
 #include "Models/ChangedFile.h"
 #include "Models/CustomCommand.h"
+#include "Models/CustomCommandManager.h"
 #include "Models/RepositoryData.h"
 #include "Utils/PathUtilities.h"
 
@@ -86,10 +87,10 @@ void addCustomCommand(std::vector<Item>& menu, size_t firstIndex, const QString&
 
 QStringList commandNames(const RepositoryData& data, CustomCommand::Target target) {
     QStringList names;
-    if (data.customCommands())
-        for (const CustomCommand& command : *data.customCommands())
-            if (command.target() == target && command.os() != CustomCommand::CustomCommandOS::windows)
-                names.push_back(command.name());
+    for (const CustomCommand& command :
+         CustomCommandManager::shared().commands(target, data.customCommands().get()))
+        if (command.os() != CustomCommand::CustomCommandOS::windows)
+            names.push_back(command.name());
     return names;
 }
 
