@@ -45,8 +45,15 @@ struct PackFile {
     // The pack data if some read has mapped it already, otherwise null; maps nothing.
     const PackData* mapped_data() const { return data_.load(std::memory_order_acquire); }
 
+    // Counts a read of an entry looked up by id; every so many reads, gives back the memory of the pages
+    // of a large index and pack that reads brought in (see MappedFile::release_pages), so that a long run
+    // of reads all over a large pack (a tree of many folders, a line of commits, a file's history) does not
+    // keep them resident.
+    void note_entry_read() const;
+
 private:
     mutable std::atomic<PackData*> data_{nullptr};
+    mutable std::atomic<uint32_t> reads_{0};
 };
 
 // All packs of an object database, newest index file first.
