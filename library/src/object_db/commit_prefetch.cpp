@@ -179,6 +179,9 @@ void read_packed_commits(const ObjectDb& db, CommitStore& store, utils::CancelFl
         }
         mapping.release_pages();
         pack.index.release_pages();
+        // A walk started after this one is canceled (a refresh that replaced this one) reads the pack.
+        if (cancel.is_canceled())
+            store.forget_pack_read(pack.pack_path);
     }
     for (Batch& batch : batches)
         flush(store, batch);
