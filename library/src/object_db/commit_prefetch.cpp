@@ -81,9 +81,10 @@ void add_looked_up(CommitStore& store, Batch& batch, const ObjectId& id) {
 
 // A pack is read a stretch of its bytes at a time, and each stretch's pages are given back once its commits
 // are stored, so that reading a large pack keeps little of it resident.
-constexpr uint64_t kPackStretch = uint64_t(32) << 20;
+constexpr uint64_t kPackStretch = uint64_t(16) << 20;
 
-// The offsets of the pack's entries that lie in [begin, end), in order.
+// The offsets of the pack's entries that lie in [begin, end), in order. The pages of the index's offsets
+// are given back as they are gone through.
 std::vector<uint64_t> entries_between(const pack::PackFile& pack, uint64_t begin, uint64_t end,
                                       const utils::CancelFlag& cancel) {
     tbb::enumerable_thread_specific<std::vector<uint64_t>> found;
@@ -97,6 +98,7 @@ std::vector<uint64_t> entries_between(const pack::PackFile& pack, uint64_t begin
                               if (offset && *offset >= begin && *offset < end)
                                   local.push_back(*offset);
                           }
+                          pack::release_offset_pages(pack, range.begin(), range.end());
                       });
     std::vector<uint64_t> offsets;
     for (const std::vector<uint64_t>& part : found)
@@ -155,11 +157,9 @@ void read_packed_commits(const ObjectDb& db, CommitStore& store, utils::CancelFl
         // without this read.
         for (uint64_t begin = 0; begin < mapping.size() && !cancel.is_canceled(); begin += kPackStretch) {
             const uint64_t end = std::min<uint64_t>(begin + kPackStretch, mapping.size());
-            // Looking objects up by id maps most of the index's table of ids, and finding the stretch's
-            // entries its whole table of offsets: neither is needed while the stretch is read.
+            // Looking objects up by id maps most of the index's table of ids, which this read does not need.
             pack.index.release_pages();
             const std::vector<uint64_t> offsets = entries_between(pack, begin, end, cancel);
-            pack.index.release_pages();
             std::atomic<size_t> commits{0};
             tbb::parallel_for(tbb::blocked_range<size_t>(0, offsets.size(), 1024),
                               [&](const tbb::blocked_range<size_t>& range) {

@@ -397,6 +397,11 @@ Result<uint64_t> entry_offset(const PackFile& pack, uint64_t position) {
     return read_be64(pack.index.data() + wide);
 }
 
+void release_offset_pages(const PackFile& pack, uint64_t begin, uint64_t end) {
+    if (begin < end)
+        pack.index.release_pages(kIdsOffset + 24 * pack.object_count + 4 * begin, 4 * (end - begin));
+}
+
 ObjectId id_at(const PackFile& pack, uint64_t position) {
     return ObjectId::from_bytes(pack.index.data() + kIdsOffset + position * ObjectId::kSize);
 }

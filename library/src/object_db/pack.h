@@ -83,6 +83,10 @@ Result<RawObject> read_pack_entry(const PackFile& pack, uint64_t offset, Inflate
 ObjectId id_at(const PackFile& pack, uint64_t position);
 Result<uint64_t> entry_offset(const PackFile& pack, uint64_t position);
 
+// Gives back the memory of the index's pages that hold the offsets of positions [begin, end) (see
+// MappedFile::release_pages), for a reader that goes through the offsets once.
+void release_offset_pages(const PackFile& pack, uint64_t begin, uint64_t end);
+
 // The kind of object the entry at offset holds, read from entry headers alone: its own type or, for an
 // offset delta, the type of the entry its chain ends on. Nothing for a chain through a reference delta,
 // whose base is found by id.
