@@ -4,7 +4,7 @@
 
 void limitAllocatorArenas() {
     // Enough heaps that the parallel reads of the library seldom wait for each other's allocations.
-    constexpr int arenas = 8;
+    constexpr int arenas = 4;
     mallopt(M_ARENA_MAX, arenas);
 }
 
