@@ -15,7 +15,6 @@
 #include "Jobs/JobQueue.h"
 #include "Platform/Log.h"
 #include "Platform/MainThread.h"
-#include "Platform/ProcessMemory.h"
 #include "Platform/UserDefaults.h"
 
 namespace {
@@ -104,10 +103,6 @@ struct Capture {
     std::shared_ptr<std::weak_ptr<Job>> job;
 };
 
-struct ReleaseFreeMemoryOnExit {
-    ~ReleaseFreeMemoryOnExit() { releaseFreeMemory(); }
-};
-
 class RefreshJob {
 public:
     RefreshJob(const Capture& capture, JobMonitor& monitor)
@@ -118,9 +113,6 @@ public:
     void run() {
         if (c_.lifetime.expired() || canceled())
             return;
-        // What the reads allocated on the pool's threads is freed by the time the job ends, canceled or
-        // not; the heaps give it back then.
-        const ReleaseFreeMemoryOnExit release;
         const auto previousData = c_.previousData.lock();
         const auto previousStatus = c_.previousStatus.lock();
         Subdomain parts = c_.pending;
