@@ -475,7 +475,7 @@ void PackFile::note_entry_read() const {
     // lookups in a pack of millions of objects map tens of megabytes. Pages read again soon after are mapped
     // again from the kernel's cache at the cost of a page fault each; files small enough to be resident
     // whole are left alone.
-    constexpr uint32_t kReadsBetweenReleases = 64;
+    constexpr uint32_t kReadsBetweenReleases = 128;
     constexpr size_t kSmallFile = size_t(64) << 20;
     if (reads_.fetch_add(1, std::memory_order_relaxed) % kReadsBetweenReleases != kReadsBetweenReleases - 1)
         return;
