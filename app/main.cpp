@@ -9,12 +9,14 @@
 #include "Controllers/WindowManager/WindowManager.h"
 #include "Jobs/JobQueue.h"
 #include "Platform/NamedImage.h"
+#include "Platform/ProcessMemory.h"
 #include "Platform/UrlSession.h"
 #include "Platform/UserDefaults.h"
 #include "Services/Hosting/AccountsFile.h"
 #include "UI/LogDestinations.h"
 
 int main(int argc, char** argv) {
+    limitAllocatorArenas();
     // The web pages (the statistics page) share the application's OpenGL contexts.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     TarnApplication application(argc, argv);

@@ -12,6 +12,7 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <fmt/format.h>
 
@@ -128,6 +129,51 @@ ResidentMemory ResidentMemory::now() {
 
 void ResidentMemory::resetPeak() {
     std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+ResidentSampler::ResidentSampler(int interval_ms) {
+    ResidentMemory::resetPeak();
+    const auto start = std::chrono::steady_clock::now();
+    thread_ = std::thread([this, interval_ms, start] {
+        const int64_t page = sysconf(_SC_PAGESIZE);
+        const char* trace = std::getenv("TARN_BENCH_MEMORY_TRACE");
+        const bool tracing = trace && *trace && *trace != '0';
+        double traced_at = -1;
+        while (running_.load(std::memory_order_relaxed)) {
+            // statm: total size, resident pages, and the resident pages of mapped files.
+            std::ifstream statm("/proc/self/statm");
+            int64_t size = 0;
+            int64_t resident = 0;
+            int64_t files = 0;
+            if (!(statm >> size >> resident >> files))
+                break;
+            const double at = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            if (resident * page > sampled_peak_) {
+                sampled_peak_ = resident * page;
+                peak_at_ = at;
+            }
+            if (tracing && at >= traced_at + 0.05) {
+                traced_at = at;
+                fmt::print(stderr, "{:6.2f} s: resident {:7.1f} MB, files {:7.1f} MB\n", at,
+                           double(resident * page) / 1048576.0, double(files * page) / 1048576.0);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(interval_ms));
+        }
+    });
+}
+
+ResidentSampler::~ResidentSampler() {
+    stop();
+}
+
+void ResidentSampler::stop() {
+    running_.store(false, std::memory_order_relaxed);
+    if (thread_.joinable())
+        thread_.join();
+}
+
+int64_t ResidentSampler::peak() const {
+    return std::max(sampled_peak_, ResidentMemory::now().peak);
 }
 
 } // namespace tarn::bench

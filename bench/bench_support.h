@@ -3,8 +3,10 @@
 // What the benchmarks share: the synthetic repositories of bench/make-repo, made once per build folder,
 // timing of the git commands they are compared with, and the process's memory as the kernel counts it.
 
+#include <atomic>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace tarn::bench {
@@ -45,6 +47,30 @@ struct ResidentMemory {
     static ResidentMemory now();
     // Starts a new peak from the resident size of now, so that each run reports its own.
     static void resetPeak();
+};
+
+// The process's resident size sampled by a thread of its own every few milliseconds from /proc/self/statm,
+// from construction until stop(): the peak of a span of work, short spikes included (with the kernel's own
+// peak, VmHWM, reset at the start, for what falls between two samples), and when it was reached.
+// TARN_BENCH_MEMORY_TRACE=1 prints the resident size, and the share of mapped files, every 50 ms.
+class ResidentSampler {
+public:
+    explicit ResidentSampler(int interval_ms = 5);
+    ~ResidentSampler();
+    ResidentSampler(const ResidentSampler&) = delete;
+    ResidentSampler& operator=(const ResidentSampler&) = delete;
+
+    void stop();
+    // The largest resident size seen, in bytes; read after stop().
+    int64_t peak() const;
+    // Seconds from construction to the sample of the peak.
+    double peak_at() const { return peak_at_; }
+
+private:
+    std::atomic<bool> running_{true};
+    int64_t sampled_peak_ = 0;
+    double peak_at_ = 0;
+    std::thread thread_;
 };
 
 } // namespace tarn::bench

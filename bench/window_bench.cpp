@@ -10,10 +10,19 @@
 //   goal at most 1), the wake-ups of its event loop ("wakeups_per_s") and the timer events it delivered
 //   ("timer_events_per_s"); each timer that fired is printed with its owner, to tell what keeps the
 //   window awake.
+// - BM_FirstLoadMemory opens the synthetic history (without and with a commit-graph) or the repository that
+//   TARN_BENCH_MEMORY_REPO names in a new tab and samples the resident size of the process from the request
+//   to the end of the first load and for TARN_BENCH_SETTLE_SECONDS (5 by default) after it: the peak over
+//   all of that ("peak_rss_mb", goal under 250 MB for 1,000,000 commits) and the size once the window is
+//   idle with the commit list shown ("idle_rss_mb", its "idle_anon_mb" and "idle_file_mb" shares), beside
+//   what the process held before the request ("before_rss_mb", "before_anon_mb"). Run it alone in its process
+//   (--benchmark_filter), since what an earlier benchmark left behind counts too. TARN_BENCH_MEMORY_MAPS=1
+//   prints the mappings that hold the most of the idle size.
 // The repositories are kept in TARN_BENCH_CACHE when it is set (they take minutes to make), else in the
 // build folder. The profile (settings, caches) is a fresh temporary folder.
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +33,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include <unistd.h>
 
@@ -47,6 +58,7 @@
 #include "Controllers/WindowManager/WindowManager.h"
 #include "Extensions/Bt/FsMonitor.h"
 #include "Jobs/JobQueue.h"
+#include "Platform/ProcessMemory.h"
 #include "Platform/UserDefaults.h"
 #include "UI/RevisionList/RevisionTableView.h"
 #include "bench_support.h"
@@ -60,6 +72,11 @@ int windowCommits() {
     return given && *given ? std::atoi(given) : 1000000;
 }
 
+double settleSeconds() {
+    const char* given = std::getenv("TARN_BENCH_SETTLE_SECONDS");
+    return given && *given ? std::atof(given) : 5.0;
+}
+
 double idleSeconds() {
     const char* given = std::getenv("TARN_BENCH_IDLE_SECONDS");
     return given && *given ? std::atof(given) : 10.0;
@@ -67,6 +84,8 @@ double idleSeconds() {
 
 void ensureApplication() {
     static QApplication* application = [] {
+        // As main() does, before any thread starts.
+        limitAllocatorArenas();
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         // Settings and caches of this run only.
@@ -119,6 +138,33 @@ struct Windows {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
+    // Opens path in a new tab of a shown window of 1280 by 800; null when it does not open.
+    RepositoryController* openShown(const std::string& path) {
+        auto opened = manager->openRepository(QString::fromStdString(path));
+        if (!opened)
+            return nullptr;
+        WindowManager::Window& tab = **opened;
+        if (TabbedMainWindow* window = host.windowOf(tab)) {
+            window->resize(1280, 800);
+            window->show();
+            window->activateWindow();
+        }
+        return tab.tabRepositoryController().get();
+    }
+
+    // As openShown, then runs the event loop until the tab's first load has ended: its data and status
+    // read, its history walked, no job left.
+    RepositoryController* openLoaded(const std::string& path) {
+        RepositoryController* controller = openShown(path);
+        if (controller)
+            spin([&] {
+                const auto& data = controller->repositoryData();
+                return data && controller->repositoryStatus() && !data->historyLoading() &&
+                       !controller->jobQueue()->hasRunningJobs();
+            });
+        return controller;
+    }
+
     // Runs the event loop until done() holds, looking every few milliseconds.
     template <typename Condition> static void spin(Condition done) {
         if (done())
@@ -155,6 +201,16 @@ private:
     RevisionTableView* table_;
 };
 
+// One run on the synthetic history without a commit-graph, one with, each timed by the benchmark itself.
+void onceWithoutAndWithGraph(benchmark::internal::Benchmark* benchmark) {
+    benchmark->ArgName("commit_graph")
+        ->Arg(0)
+        ->Arg(1)
+        ->Iterations(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+}
+
 void BM_FirstPaintedRows(benchmark::State& state) {
     ensureApplication();
     const bool withGraph = state.range(0) != 0;
@@ -166,17 +222,12 @@ void BM_FirstPaintedRows(benchmark::State& state) {
     for (auto _ : state) {
         Windows windows;
         const Clock::time_point start = Clock::now();
-        auto opened = windows.manager->openRepository(QString::fromStdString(path));
+        RepositoryController* opened = windows.openShown(path);
         if (!opened) {
             state.SkipWithError("the repository did not open");
             return;
         }
-        WindowManager::Window& tab = **opened;
-        RepositoryController& controller = *tab.tabRepositoryController();
-        if (TabbedMainWindow* window = windows.host.windowOf(tab)) {
-            window->resize(1280, 800);
-            window->show();
-        }
+        RepositoryController& controller = *opened;
         // The table may be made with the tab's first content; its first paint with rows comes later.
         std::optional<FirstRowsPaint> paint;
         std::optional<Clock::time_point> shown;
@@ -204,13 +255,85 @@ void BM_FirstPaintedRows(benchmark::State& state) {
     state.counters["rows"] = static_cast<double>(rows);
     state.counters["commits"] = windowCommits();
 }
-BENCHMARK(BM_FirstPaintedRows)
-    ->ArgName("commit_graph")
-    ->Arg(0)
-    ->Arg(1)
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstPaintedRows)->Apply(onceWithoutAndWithGraph);
+
+// Prints the resident size of each mapped file of the process (/proc/self/smaps), with the share of its
+// pages written to (relocations, data), and of the anonymous mappings, largest first down to 512 kB.
+void printLargestMappings() {
+    std::ifstream smaps("/proc/self/smaps");
+    std::string line;
+    std::string mapping;
+    std::map<std::string, std::pair<int64_t, int64_t>> sizes;
+    while (std::getline(smaps, line)) {
+        const size_t dash = line.find('-');
+        const size_t space = line.find(' ');
+        if (dash != std::string::npos && space != std::string::npos && dash < space &&
+            std::isxdigit(static_cast<unsigned char>(line[0]))) {
+            const size_t path = line.find_first_of("/[", space);
+            mapping = path == std::string::npos ? std::string("[anonymous]") : line.substr(path);
+        } else if (line.rfind("Rss:", 0) == 0) {
+            sizes[mapping].first += std::strtoll(line.c_str() + 4, nullptr, 10);
+        } else if (line.rfind("Anonymous:", 0) == 0) {
+            sizes[mapping].second += std::strtoll(line.c_str() + 10, nullptr, 10);
+        }
+    }
+    std::vector<std::pair<std::pair<int64_t, int64_t>, std::string>> largest;
+    for (const auto& [name, size] : sizes)
+        if (size.first >= 512)
+            largest.emplace_back(size, name);
+    std::sort(largest.begin(), largest.end(), std::greater<>());
+    for (const auto& [size, name] : largest)
+        std::fprintf(stderr, "%8.1f MB (written %6.1f MB) %s\n", static_cast<double>(size.first) / 1024.0,
+                     static_cast<double>(size.second) / 1024.0, name.c_str());
+}
+
+void BM_FirstLoadMemory(benchmark::State& state) {
+    ensureApplication();
+    const char* given = std::getenv("TARN_BENCH_MEMORY_REPO");
+    const std::string path = given && *given ? std::string(given) : history(state.range(0) != 0);
+    constexpr double megabyte = 1024.0 * 1024.0;
+    tarn::bench::ResidentMemory before;
+    double peak = 0;
+    double peakAt = 0;
+    double complete = 0;
+    tarn::bench::ResidentMemory idle;
+    int64_t rows = 0;
+    for (auto _ : state) {
+        Windows windows;
+        before = tarn::bench::ResidentMemory::now();
+        const Clock::time_point start = Clock::now();
+        tarn::bench::ResidentSampler sampler;
+        RepositoryController* opened = windows.openLoaded(path);
+        if (!opened) {
+            state.SkipWithError("the repository did not open");
+            return;
+        }
+        RepositoryController& controller = *opened;
+        complete = std::chrono::duration<double>(Clock::now() - start).count();
+        const Clock::time_point settle = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                                            std::chrono::duration<double>(settleSeconds()));
+        Windows::spin([&] { return Clock::now() >= settle; });
+        idle = tarn::bench::ResidentMemory::now();
+        sampler.stop();
+        if (qEnvironmentVariableIntValue("TARN_BENCH_MEMORY_MAPS") != 0)
+            printLargestMappings();
+        peak = static_cast<double>(sampler.peak());
+        peakAt = sampler.peak_at();
+        rows = static_cast<int64_t>(controller.repositoryData()->revisionStorage()->rowCount());
+        state.SetIterationTime(complete);
+    }
+    state.SetLabel(path);
+    state.counters["before_rss_mb"] = static_cast<double>(before.resident) / megabyte;
+    state.counters["before_anon_mb"] = static_cast<double>(before.anonymous) / megabyte;
+    state.counters["peak_rss_mb"] = peak / megabyte;
+    state.counters["peak_at_s"] = peakAt;
+    state.counters["complete_s"] = complete;
+    state.counters["idle_rss_mb"] = static_cast<double>(idle.resident) / megabyte;
+    state.counters["idle_anon_mb"] = static_cast<double>(idle.anonymous) / megabyte;
+    state.counters["idle_file_mb"] = static_cast<double>(idle.files) / megabyte;
+    state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK(BM_FirstLoadMemory)->Apply(onceWithoutAndWithGraph);
 
 // Counts the main thread's wake-ups and timer events, and who owns the timers that fired.
 class WakeupCounter : public QObject {

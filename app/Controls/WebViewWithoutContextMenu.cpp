@@ -1,64 +1,45 @@
 #include "Controls/WebViewWithoutContextMenu.h"
 
-#include <QContextMenuEvent>
 #include <QVBoxLayout>
-#include <QWebEnginePage>
-#include <QWebEngineScript>
-#include <QWebEngineScriptCollection>
-#include <QWebEngineView>
 
-namespace {
-
-class ViewWithoutMenu : public QWebEngineView {
-public:
-    using QWebEngineView::QWebEngineView;
-
-protected:
-    void contextMenuEvent(QContextMenuEvent* event) override { event->accept(); }
-};
-
-QWebEngineView* engineView(QWidget* view) {
-    return static_cast<QWebEngineView*>(view);
-}
-
-} // namespace
+#include "Controls/WebViewEngine.h"
 
 WebViewWithoutContextMenu::WebViewWithoutContextMenu(QWidget* parent)
-    : QWidget(parent) {
+    : QWidget(parent)
+    , engine_(webViewEngine()) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* view = new ViewWithoutMenu(this);
-    view->setContextMenuPolicy(Qt::NoContextMenu);
-    layout->addWidget(view);
-    view_ = view;
-    connect(view, &QWebEngineView::loadFinished, this, &WebViewWithoutContextMenu::loadFinished);
+    // Without the module the page stays empty; the failure was logged.
+    view_ = engine_ ? engine_->makeView(this) : new QWidget(this);
+    layout->addWidget(view_);
+    if (engine_)
+        connect(view_, SIGNAL(loadFinished(bool)), this, SIGNAL(loadFinished(bool)));
 }
 
 WebViewWithoutContextMenu::~WebViewWithoutContextMenu() = default;
 
 void WebViewWithoutContextMenu::setUserScript(const QString& source) {
-    QWebEngineScriptCollection& scripts = engineView(view_)->page()->scripts();
-    scripts.clear();
-    QWebEngineScript script;
-    script.setName(QStringLiteral("userScript"));
-    script.setSourceCode(source);
-    script.setInjectionPoint(QWebEngineScript::DocumentReady);
-    script.setWorldId(QWebEngineScript::MainWorld);
-    script.setRunsOnSubFrames(false);
-    scripts.insert(script);
+    if (engine_)
+        engine_->setUserScript(view_, source);
 }
 
 void WebViewWithoutContextMenu::loadHtml(const QString& html) {
-    engineView(view_)->setHtml(html);
+    if (engine_)
+        engine_->loadHtml(view_, html);
 }
 
 void WebViewWithoutContextMenu::runJavaScript(const QString& script,
                                               std::function<void(const QString&)> done) {
+    if (!engine_) {
+        if (done)
+            done(QStringLiteral("no web view"));
+        return;
+    }
     // A thrown error comes back as its text, so that the caller can report it.
     const QString guarded =
         QStringLiteral("(function () { try { ") + script +
         QStringLiteral("\n; return ''; } catch (e) { return String(e) || 'error'; } })()");
-    engineView(view_)->page()->runJavaScript(guarded, [done = std::move(done)](const QVariant& result) {
+    engine_->runJavaScript(view_, guarded, [done = std::move(done)](const QVariant& result) {
         if (done)
             done(result.toString());
     });

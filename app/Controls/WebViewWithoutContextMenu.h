@@ -2,14 +2,16 @@
 
 // A web page that runs scripts (Qt WebEngine) and shows no context menu on a right click. Its owner
 // installs one user script, run at the end of every document in the main frame, loads HTML text without a
-// base address and calls functions of the page with runJavaScript(). Only this file's source compiles
-// against Qt WebEngine, so the header offers a plain widget. Main thread.
+// base address and calls functions of the page with runJavaScript(). The page itself comes from the web
+// view module (Controls/WebViewEngine.h), so the header offers a plain widget. Main thread.
 
 #include <functional>
 
 #include <QImage>
 #include <QString>
 #include <QWidget>
+
+struct WebViewEngine;
 
 class WebViewWithoutContextMenu : public QWidget {
     Q_OBJECT
@@ -29,5 +31,6 @@ signals:
     void loadFinished(bool ok);
 
 private:
+    const WebViewEngine* engine_ = nullptr;
     QWidget* view_ = nullptr;
 };

@@ -12,6 +12,7 @@
 #include "Jobs/JobNotifications.h"
 #include "Platform/Log.h"
 #include "Platform/NotificationCenter.h"
+#include "Platform/ProcessMemory.h"
 
 // The queue's threads. Each thread shares ownership of this object, so the queue may be released on one of
 // its own threads (by the last job that held it) without waiting for itself. A thread that ends joins the
@@ -294,13 +295,20 @@ void JobQueue::run(const std::shared_ptr<Job>& job) {
         job->dropAction();
     if (job->monitor().state() == JobMonitorState::canceled)
         TARN_LOG_INFO("Job '{}' canceled", job->name());
+    bool idle = false;
     {
         std::lock_guard lock(updateLock_);
         const auto found = std::find(runningJobs_.begin(), runningJobs_.end(), job);
         if (found != runningJobs_.end())
             runningJobs_.erase(found);
+        idle = runningJobs_.empty();
         jobLogVersion_.fetch_add(1);
     }
+    // What the jobs allocated on their threads and the pool's (a history's walk, the status of many files,
+    // a commit's changes) is freed by now: the allocator's heaps give it back once the queue has nothing
+    // left to run.
+    if (idle)
+        releaseFreeMemory();
     job->setStatus(Job::Status::finished);
 }
 

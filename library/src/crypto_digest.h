@@ -23,7 +23,8 @@ inline const EVP_MD* sha256() {
 
 class DigestContext {
 public:
-    explicit DigestContext(const EVP_MD* digest) {
+    explicit DigestContext(const EVP_MD* digest)
+        : digest_(digest) {
         context_ = EVP_MD_CTX_new();
         // Only an allocation failure can make these fail; there is nothing sensible to report then.
         if (!context_ || EVP_DigestInit_ex(context_, digest, nullptr) != 1)
@@ -37,6 +38,11 @@ public:
         if (!bytes.empty() && EVP_DigestUpdate(context_, bytes.data(), bytes.size()) != 1)
             std::abort();
     }
+    // Starts a new digest on the same context.
+    void restart() {
+        if (EVP_DigestInit_ex(context_, digest_, nullptr) != 1)
+            std::abort();
+    }
     // out must hold EVP_MAX_MD_SIZE bytes.
     void finish(uint8_t* out) {
         unsigned int length = 0;
@@ -45,6 +51,7 @@ public:
     }
 
 private:
+    const EVP_MD* digest_;
     EVP_MD_CTX* context_ = nullptr;
 };
 

@@ -1,7 +1,9 @@
 #include "mapped_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <sys/mman.h>
+#include <unistd.h>
 #include <utility>
 
 MappedFile::~MappedFile() {
@@ -28,6 +30,21 @@ Result<MappedFile> MappedFile::map(int fd, size_t length) {
     if (address == MAP_FAILED)
         return std::unexpected(Error::from_errno(errno));
     return MappedFile(static_cast<const uint8_t*>(address), length);
+}
+
+void MappedFile::release_pages(size_t offset, size_t length) const {
+    if (data_ == nullptr || offset >= size_)
+        return;
+    length = std::min(length, size_ - offset);
+    // Whole pages inside the range only, but the last page of the mapping whole: past the end of the file
+    // it holds nothing else.
+    const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto start = reinterpret_cast<uintptr_t>(data_) + offset;
+    const uintptr_t first = (start + page - 1) & ~(page - 1);
+    const uintptr_t end =
+        offset + length == size_ ? (start + length + page - 1) & ~(page - 1) : (start + length) & ~(page - 1);
+    if (end > first)
+        madvise(reinterpret_cast<void*>(first), end - first, MADV_DONTNEED);
 }
 
 void MappedFile::release() {

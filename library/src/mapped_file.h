@@ -23,6 +23,11 @@ public:
     // no read can reach past what the file held then. A length of 0 gives an empty mapping.
     static Result<MappedFile> map(int fd, size_t length);
 
+    // Gives back the memory of the pages of [offset, offset + length) (the whole file by default) that reads
+    // brought in. The contents stay as they are: a later read takes them from the kernel's cache of the
+    // file again. Safe while other threads read the mapping.
+    void release_pages(size_t offset = 0, size_t length = SIZE_MAX) const;
+
     const uint8_t* data() const { return data_; }
     size_t size() const { return size_; }
     std::span<const uint8_t> bytes() const { return {data_, size_}; }

@@ -39,9 +39,21 @@ ObjectId finish_blob_hasher(BlobHasher& hasher) {
 }
 
 ObjectId hash_blob(std::string_view bytes) {
-    BlobHasher hasher(bytes.size());
-    hasher.update(bytes);
-    return hasher.finish();
+    return hash_object("blob", bytes);
+}
+
+ObjectId hash_object(std::string_view type, std::string_view bytes) {
+    // One context per thread, started again for each object: callers hash many small objects in a row.
+    thread_local crypto::DigestContext digest{EVP_sha1()};
+    digest.restart();
+    std::string header(type);
+    header += ' ';
+    header += std::to_string(bytes.size());
+    digest.update(std::string_view(header.data(), header.size() + 1));
+    digest.update(bytes);
+    uint8_t out[EVP_MAX_MD_SIZE];
+    digest.finish(out);
+    return ObjectId::from_bytes(out);
 }
 
 } // namespace oid

@@ -1,6 +1,6 @@
 #pragma once
 
-// The id git gives a blob, computed from its bytes at once or fed in pieces.
+// The id git gives a blob, computed from its bytes at once or fed in pieces, and that of any object.
 
 #include <cstdint>
 #include <memory>
@@ -31,5 +31,8 @@ ObjectId finish_blob_hasher(BlobHasher& hasher);
 
 // The id git gives a blob holding these bytes.
 ObjectId hash_blob(std::string_view bytes);
+
+// The id git gives an object of this type ("blob", "tree", "commit", "tag") holding these bytes.
+ObjectId hash_object(std::string_view type, std::string_view bytes);
 
 } // namespace oid

@@ -53,6 +53,7 @@ expected=(
     bin/tarn_cli
     lib/tarn/tarn_askpasswd
     lib/tarn/tarn_ri
+    lib/tarn/libtarn_webview.so
     share/applications/$app_id.desktop
     share/tarn/$app_id.CloneLinks.desktop
     share/metainfo/$app_id.metainfo.xml

@@ -15,6 +15,7 @@
 #include "ffi/open_object_db.h"
 #include "object_db/commit_prefetch.h"
 #include "object_db/commit_store.h"
+#include "object_db/object_db.h"
 #include "object_db/refs_db/reflog/reflog.h"
 #include "object_db/traverse.h"
 
@@ -29,6 +30,13 @@ using object_db::traverse::WalkOrder;
 struct CommitIteratorState {
     RepoPath paths;
     TopoWalk walk;
+};
+
+// A walk reads commits all over the packs and the commit-graph, and reading every commit of a long history
+// maps most of their pages: each call gives their memory back when it ends, however it ends.
+struct ReleaseMappedPagesOnExit {
+    std::shared_ptr<const ObjectDb> db;
+    ~ReleaseMappedPagesOnExit() { object_db::release_mapped_pages(*db); }
 };
 
 int64_t now_in_milliseconds() {
@@ -50,6 +58,7 @@ Result<void> create(const BtRepoPath* repo, const BtOid* tips, uint64_t tips_len
     BT_ASSIGN_OR_RETURN(RepoPath paths, ffi::repo_path_from_bt(*repo));
     BT_ASSIGN_OR_RETURN(std::shared_ptr<object_db::CommitStore> shared, ffi::commit_store_from_bt(store));
     BT_ASSIGN_OR_RETURN(const std::shared_ptr<const ObjectDb> db, ffi::kept_object_db_at(paths, *shared));
+    const ReleaseMappedPagesOnExit release{db};
     const utils::CancelFlag canceled = ffi::cancel_flag_from_bt(cancel);
 
     std::vector<ObjectId> tip_ids;
@@ -110,6 +119,7 @@ Result<void> fetch(const BtCommitIterator* iterator, uint64_t page_size, uint64_
 
     TopoWalk& walk = state->walk;
     BT_ASSIGN_OR_RETURN(walk.db, ffi::kept_object_db_at(state->paths, *shared));
+    const ReleaseMappedPagesOnExit release{walk.db};
     walk.store = shared;
     const utils::CancelFlag canceled = ffi::cancel_flag_from_bt(cancel);
     walk.cancel = canceled;

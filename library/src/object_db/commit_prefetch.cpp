@@ -1,5 +1,6 @@
 #include "object_db/commit_prefetch.h"
 
+#include <algorithm>
 #include <atomic>
 
 #include <tbb/blocked_range.h>
@@ -15,6 +16,7 @@
 #include "object_db/inflater.h"
 #include "object_db/object_db.h"
 #include "object_db/pack.h"
+#include "oid_hash.h"
 
 namespace object_db {
 
@@ -77,45 +79,60 @@ void add_looked_up(CommitStore& store, Batch& batch, const ObjectId& id) {
         flush(store, batch);
 }
 
-// A commit entry of a pack: where it lies, and its index position (which gives its id).
-struct PackedCommit {
-    uint64_t offset = 0;
-    uint64_t position = 0;
-};
+// A pack is read a stretch of its bytes at a time, and each stretch's pages are given back once its commits
+// are stored, so that reading a large pack keeps little of it resident.
+constexpr uint64_t kPackStretch = uint64_t(16) << 20;
 
-// The commit entries among the pack's index positions [begin, end), except those of the commit-graph.
-void find_commit_entries(const pack::PackFile& pack, const commit_graph::CommitGraph& graph, uint64_t begin,
-                         uint64_t end, std::vector<PackedCommit>& found) {
+// The offsets of the pack's entries that lie in [begin, end), in order. The pages of the index's offsets
+// are given back as they are gone through.
+std::vector<uint64_t> entries_between(const pack::PackFile& pack, uint64_t begin, uint64_t end,
+                                      const utils::CancelFlag& cancel) {
+    tbb::enumerable_thread_specific<std::vector<uint64_t>> found;
+    tbb::parallel_for(tbb::blocked_range<uint64_t>(0, pack.object_count, 16384),
+                      [&](const tbb::blocked_range<uint64_t>& range) {
+                          if (cancel.is_canceled())
+                              return;
+                          std::vector<uint64_t>& local = found.local();
+                          for (uint64_t position = range.begin(); position < range.end(); ++position) {
+                              const Result<uint64_t> offset = pack::entry_offset(pack, position);
+                              if (offset && *offset >= begin && *offset < end)
+                                  local.push_back(*offset);
+                          }
+                          pack::release_offset_pages(pack, range.begin(), range.end());
+                      });
+    std::vector<uint64_t> offsets;
+    for (const std::vector<uint64_t>& part : found)
+        offsets.insert(offsets.end(), part.begin(), part.end());
+    tbb::parallel_sort(offsets.begin(), offsets.end());
+    return offsets;
+}
+
+// Reads the commit entries among offsets into the batch, except those of the commit-graph; answers how
+// many commit entries there were. An entry's id is the hash of its contents, so that the index's table of
+// ids, which lists the pack's every object, is not read for it. In pack order, a delta's base was usually
+// read just before it and is still among the batch's delta bases.
+size_t read_commit_entries(const pack::PackFile& pack, const commit_graph::CommitGraph& graph,
+                           std::span<const uint64_t> offsets, CommitStore& store, Batch& batch) {
     thread_local commit_graph::GraphCommit in_graph;
-    for (uint64_t position = begin; position < end; ++position) {
-        const Result<uint64_t> offset = pack::entry_offset(pack, position);
-        if (!offset)
-            continue;
-        const Result<std::optional<ObjectKind>> kind = pack::entry_kind(pack, *offset);
+    size_t commits = 0;
+    for (const uint64_t offset : offsets) {
+        const Result<std::optional<ObjectKind>> kind = pack::entry_kind(pack, offset);
         if (!kind || *kind != ObjectKind::Commit)
             continue;
+        ++commits;
+        const Result<RawObject> object = pack::read_pack_entry(pack, offset, batch.inflater);
+        if (!object || object->kind != ObjectKind::Commit)
+            continue;
+        const ObjectId id = oid::hash_object("commit", object->data);
         if (!graph.empty()) {
-            const Result<bool> graphed =
-                commit_graph::find_commit_into(graph, pack::id_at(pack, position), in_graph);
+            const Result<bool> graphed = commit_graph::find_commit_into(graph, id, in_graph);
             if (!graphed || *graphed)
                 continue;
         }
-        found.push_back({*offset, position});
+        if (lookup_commit_object(object->data, id, batch.lookup))
+            add_looked_up(store, batch, id);
     }
-}
-
-// Reads commit entries into the batch. In pack order, a delta's base was usually read just before it and is
-// still among the batch's delta bases.
-void read_commit_entries(const pack::PackFile& pack, std::span<const PackedCommit> entries,
-                         CommitStore& store, Batch& batch) {
-    for (const PackedCommit& entry : entries) {
-        const ObjectId id = pack::id_at(pack, entry.position);
-        const Result<RawObject> object = pack::read_pack_entry(pack, entry.offset, batch.inflater);
-        if (!object || object->kind != ObjectKind::Commit ||
-            !lookup_commit_object(object->data, id, batch.lookup))
-            continue;
-        add_looked_up(store, batch, id);
-    }
+    return commits;
 }
 
 } // namespace
@@ -129,28 +146,42 @@ void read_packed_commits(const ObjectDb& db, CommitStore& store, utils::CancelFl
     for (const pack::PackFile& pack : (*packs)->packs) {
         if (cancel.is_canceled())
             break;
-        if (!store.note_pack_read(pack.pack_path) || !pack.data())
+        if (!store.note_pack_read(pack.pack_path))
             continue;
-        tbb::enumerable_thread_specific<std::vector<PackedCommit>> found;
-        tbb::parallel_for(tbb::blocked_range<uint64_t>(0, pack.object_count, 4096),
-                          [&](const tbb::blocked_range<uint64_t>& range) {
-                              if (!cancel.is_canceled())
-                                  find_commit_entries(pack, **graph, range.begin(), range.end(),
-                                                      found.local());
-                          });
-        std::vector<PackedCommit> entries;
-        for (const std::vector<PackedCommit>& part : found)
-            entries.insert(entries.end(), part.begin(), part.end());
-        tbb::parallel_sort(entries.begin(), entries.end(),
-                           [](const PackedCommit& a, const PackedCommit& b) { return a.offset < b.offset; });
-        tbb::parallel_for(tbb::blocked_range<size_t>(0, entries.size(), 1024),
-                          [&](const tbb::blocked_range<size_t>& range) {
-                              if (!cancel.is_canceled())
-                                  read_commit_entries(pack,
-                                                      std::span<const PackedCommit>(entries).subspan(
-                                                          range.begin(), range.size()),
-                                                      store, batches.local());
-                          });
+        const Result<const pack::PackData*> data = pack.data();
+        if (!data)
+            continue;
+        const MappedFile& mapping = (*data)->mapping;
+        // A pack lists its commits before its trees and blobs (git writes them so): the first stretch
+        // without a commit ends the read. Commits left in later stretches are followed one by one, as
+        // without this read.
+        for (uint64_t begin = 0; begin < mapping.size() && !cancel.is_canceled(); begin += kPackStretch) {
+            const uint64_t end = std::min<uint64_t>(begin + kPackStretch, mapping.size());
+            // Looking objects up by id maps most of the index's table of ids, which this read does not need.
+            pack.index.release_pages();
+            const std::vector<uint64_t> offsets = entries_between(pack, begin, end, cancel);
+            std::atomic<size_t> commits{0};
+            tbb::parallel_for(tbb::blocked_range<size_t>(0, offsets.size(), 1024),
+                              [&](const tbb::blocked_range<size_t>& range) {
+                                  if (cancel.is_canceled())
+                                      return;
+                                  commits.fetch_add(
+                                      read_commit_entries(pack, **graph,
+                                                          std::span<const uint64_t>(offsets).subspan(
+                                                              range.begin(), range.size()),
+                                                          store, batches.local()),
+                                      std::memory_order_relaxed);
+                              });
+            // A delta's base may lie in an earlier stretch: it is read again from the file when needed.
+            mapping.release_pages(begin, end - begin);
+            if (commits.load(std::memory_order_relaxed) == 0)
+                break;
+        }
+        mapping.release_pages();
+        pack.index.release_pages();
+        // A walk started after this one is canceled (a refresh that replaced this one) reads the pack.
+        if (cancel.is_canceled())
+            store.forget_pack_read(pack.pack_path);
     }
     for (Batch& batch : batches)
         flush(store, batch);

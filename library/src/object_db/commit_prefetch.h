@@ -6,7 +6,7 @@
 // store when it asks. Nothing but the store changes, so the walk's output and errors stay its own.
 //
 // Following parents is a chain of reads, one after the other on a long straight history. Once a call has
-// read many commits that way, it reads the rest from the packs instead: every commit entry of every pack,
+// read many commits that way, it reads the rest from the packs instead: the commit entries of every pack,
 // in parallel, each pack once for the store's life.
 
 #include <cstddef>
@@ -23,7 +23,7 @@ class CommitStore;
 namespace object_db {
 
 // How many commits a call reads from their objects by following parents before it reads the packs whole.
-inline constexpr size_t kCommitsBeforePackRead = 20000;
+inline constexpr size_t kCommitsBeforePackRead = 5000;
 
 // Follows parents from starts while they are read from their objects, stopping at commits that were
 // loaded before (a start loaded before is followed all the same), come from a commit-graph, or are listed
@@ -34,7 +34,9 @@ void prefetch_commits(const ObjectDb& db, CommitStore& store, std::span<const Oi
 
 // Loads every commit that a pack of db holds and the store lacks, except commits of the commit-graph
 // (which give their generations when the walk reads them) and entries whose base is found by id. Packs
-// the store has read before are skipped. Damaged entries are left for the walk to meet.
+// the store has read before are skipped. Damaged entries are left for the walk to meet. A pack is read from
+// its start a stretch at a time, up to the first stretch that holds no commit (git writes a pack's commits
+// before its trees and blobs), and the memory of the pages read is given back as it goes.
 void read_packed_commits(const ObjectDb& db, CommitStore& store, utils::CancelFlag cancel = {});
 
 } // namespace object_db

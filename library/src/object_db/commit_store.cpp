@@ -195,6 +195,11 @@ bool CommitStore::note_pack_read(const std::string& pack_path) {
     return packs_read_.insert(pack_path).second;
 }
 
+void CommitStore::forget_pack_read(const std::string& pack_path) {
+    const std::lock_guard lock(packs_read_mutex_);
+    packs_read_.erase(pack_path);
+}
+
 size_t CommitStore::memory_usage() const {
     size_t total = sizeof(*this) + path_.capacity();
     {

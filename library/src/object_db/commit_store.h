@@ -135,8 +135,11 @@ public:
 
     // Notes that every commit of the pack at pack_path has been read into the store (see
     // prefetch_commits); answers whether it had not been noted before. A pack's name never changes with its
-    // contents, so each pack is read whole at most once in the store's life.
+    // contents, so each pack is read whole at most once in the store's life (again only after a canceled
+    // read).
     bool note_pack_read(const std::string& pack_path);
+    // Takes the note back, for a read that was canceled before it ended.
+    void forget_pack_read(const std::string& pack_path);
 
     // Bytes held by both tables.
     size_t memory_usage() const;

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <sys/stat.h>
 
+#include "object_db/commit_graph/commit_graph.h"
 #include "object_db/loose.h"
 #include "object_db/pack.h"
 #include "utils.h"
@@ -153,6 +154,19 @@ Result<const pack::PackList*> packs_of(const ObjectDb& db) {
         BT_ASSIGN_OR_RETURN(pack::PackList list, pack::load_packs(db.object_dirs));
         return std::make_unique<pack::PackList>(std::move(list));
     });
+}
+
+void release_mapped_pages(const ObjectDb& db) {
+    if (const pack::PackList* packs = db.packs.get()) {
+        for (const pack::PackFile& pack : packs->packs) {
+            pack.index.release_pages();
+            if (const pack::PackData* data = pack.mapped_data())
+                data->mapping.release_pages();
+        }
+    }
+    if (const commit_graph::CommitGraph* graph = db.commit_graph.get())
+        for (const commit_graph::CommitGraphFile& file : graph->files)
+            file.map.release_pages();
 }
 
 Result<std::optional<RawObject>> find_object(const ObjectDb& db, const ObjectId& id, Inflater& inflater) {

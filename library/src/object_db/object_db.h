@@ -86,6 +86,11 @@ Result<void> load_alternates(const std::string& directory, std::vector<std::stri
 // The database's packs, listed on first use.
 Result<const pack::PackList*> packs_of(const ObjectDb& db);
 
+// Gives back the memory of the pages that reads brought in from the files the database keeps mapped (pack
+// indexes and data, the commit-graph), once a long read is done with them: the kernel keeps them cached,
+// and a later read maps them again. Safe while other threads read.
+void release_mapped_pages(const ObjectDb& db);
+
 // Packs first (newest index first), then loose objects in every objects directory. Nothing when absent.
 Result<std::optional<RawObject>> find_object(const ObjectDb& db, const ObjectId& id, Inflater& inflater);
 

@@ -397,6 +397,11 @@ Result<uint64_t> entry_offset(const PackFile& pack, uint64_t position) {
     return read_be64(pack.index.data() + wide);
 }
 
+void release_offset_pages(const PackFile& pack, uint64_t begin, uint64_t end) {
+    if (begin < end)
+        pack.index.release_pages(kIdsOffset + 24 * pack.object_count + 4 * begin, 4 * (end - begin));
+}
+
 ObjectId id_at(const PackFile& pack, uint64_t position) {
     return ObjectId::from_bytes(pack.index.data() + kIdsOffset + position * ObjectId::kSize);
 }
@@ -464,6 +469,22 @@ Result<const PackData*> PackFile::data() const {
     return expected;
 }
 
+void PackFile::note_entry_read() const {
+    // Each read maps a run of pages around what it touches (the kernel maps neighbouring cached pages with
+    // the one asked for), and a lookup touches pages all over the index's table of ids: a few hundred
+    // lookups in a pack of millions of objects map tens of megabytes. Pages read again soon after are mapped
+    // again from the kernel's cache at the cost of a page fault each; files small enough to be resident
+    // whole are left alone.
+    constexpr uint32_t kReadsBetweenReleases = 128;
+    constexpr size_t kSmallFile = size_t(64) << 20;
+    if (reads_.fetch_add(1, std::memory_order_relaxed) % kReadsBetweenReleases != kReadsBetweenReleases - 1)
+        return;
+    if (index.size() > kSmallFile)
+        index.release_pages();
+    if (const PackData* data = mapped_data(); data && data->mapping.size() > kSmallFile)
+        data->mapping.release_pages();
+}
+
 std::string pack_file_path(std::string_view objects_dir, std::string_view stem, std::string_view extension) {
     std::string path = utils::join_path(objects_dir, "pack/");
     path += stem;
@@ -523,6 +544,7 @@ Result<std::optional<RawObject>> find_in_pack_index(const PackFile& pack, const 
     if (!position)
         return std::nullopt;
     BT_ASSIGN_OR_RETURN(const uint64_t offset, entry_offset(pack, *position));
+    pack.note_entry_read();
     BT_ASSIGN_OR_RETURN(RawObject object, read_pack_entry(pack, offset, inflater));
     return object;
 }
@@ -533,8 +555,8 @@ Result<RawObject> read_pack_entry(const PackFile& pack, uint64_t offset, Inflate
 
     // Down the chain to its base, inflating each delta on the way; then up again applying them. A loop,
     // not recursion, so that a deep or cyclic chain ends in an error instead of exhausting the stack.
+    // Allocated only for a delta: most reads of commits and of a pack's newest objects meet none.
     std::vector<DeltaLevel> chain;
-    chain.reserve(16);
     bool has_ref_delta = false;
     uint64_t at = offset;
     RawObject object{ObjectKind::Blob, {}};

@@ -45,8 +45,15 @@ struct PackFile {
     // The pack data if some read has mapped it already, otherwise null; maps nothing.
     const PackData* mapped_data() const { return data_.load(std::memory_order_acquire); }
 
+    // Counts a read of an entry looked up by id; every so many reads, gives back the memory of the pages
+    // of a large index and pack that reads brought in (see MappedFile::release_pages), so that a long run
+    // of reads all over a large pack (a tree of many folders, a line of commits, a file's history) does not
+    // keep them resident.
+    void note_entry_read() const;
+
 private:
     mutable std::atomic<PackData*> data_{nullptr};
+    mutable std::atomic<uint32_t> reads_{0};
 };
 
 // All packs of an object database, newest index file first.
@@ -75,6 +82,10 @@ Result<RawObject> read_pack_entry(const PackFile& pack, uint64_t offset, Inflate
 // lies in the pack.
 ObjectId id_at(const PackFile& pack, uint64_t position);
 Result<uint64_t> entry_offset(const PackFile& pack, uint64_t position);
+
+// Gives back the memory of the index's pages that hold the offsets of positions [begin, end) (see
+// MappedFile::release_pages), for a reader that goes through the offsets once.
+void release_offset_pages(const PackFile& pack, uint64_t begin, uint64_t end);
 
 // The kind of object the entry at offset holds, read from entry headers alone: its own type or, for an
 // offset delta, the type of the entry its chain ends on. Nothing for a chain through a reference delta,
