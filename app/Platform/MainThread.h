@@ -15,14 +15,15 @@ bool isMainThread();
 void runOnMain(std::function<void()> work);
 
 // Runs work on the main thread and waits for it: directly when already there, otherwise queued while the
-// caller blocks. The main thread must not be waiting for the caller at the same time.
-void runOnMainAndWait(const std::function<void()>& work);
+// caller blocks. Returns false, without having run the work, when the application quits first: while it
+// quits, the main thread waits for the pool's threads and could never serve one that waits for it.
+bool runOnMainAndWait(const std::function<void()>& work);
 
-// The same, giving back what work returns.
+// The same, giving back what work returns, or nothing when the application quit before it ran.
 template <typename Work>
-auto runOnMainAndWait(Work&& work)
-    -> std::enable_if_t<!std::is_void_v<std::invoke_result_t<Work&>>, std::invoke_result_t<Work&>> {
+auto runOnMainAndWait(Work&& work) -> std::enable_if_t<!std::is_void_v<std::invoke_result_t<Work&>>,
+                                                       std::optional<std::invoke_result_t<Work&>>> {
     std::optional<std::invoke_result_t<Work&>> result;
     runOnMainAndWait(std::function<void()>([&] { result.emplace(work()); }));
-    return std::move(*result);
+    return result;
 }

@@ -1,6 +1,7 @@
 #include "Commands/SimpleCommands/RescanUserRepositoriesCommand.h"
 
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include <QDir>
@@ -111,13 +112,16 @@ void RescanUserRepositoriesCommand::execute(bool reset) {
     };
     // The list belongs to the main thread: it is reset and read there, once, at the start.
     RepositoryManager& list = list_;
-    const Settings settings = runOnMainAndWait([&list, reset] {
+    const std::optional<Settings> read = runOnMainAndWait([&list, reset] {
         if (reset) {
             list.ignore.clear();
             list.repositories.clear();
         }
         return Settings{list.sourceDirs, list.ignore, list.scanDepth};
     });
+    if (!read)
+        return; // the application quit before the rescan began
+    const Settings& settings = *read;
     const QStringList ignore = walkIgnoreList(settings.ignore);
 
     const QString home = QDir::homePath();

@@ -111,7 +111,7 @@ TEST(MainThreadTest, RunOnMainAndWaitGivesBackTheResult) {
     std::atomic<int> answer{0};
     std::atomic<bool> finished{false};
     std::thread worker([&] {
-        answer = runOnMainAndWait([] { return isMainThread() ? 42 : -1; });
+        answer = runOnMainAndWait([] { return isMainThread() ? 42 : -1; }).value_or(0);
         finished = true;
     });
     ASSERT_TRUE(waitUntil([&] { return finished.load(); }));

@@ -68,6 +68,8 @@ QWidget* CloneController::loadWindow() {
 
     accountRepositoriesContainer = new QWidget(window);
     accountRepositoriesController = new AccountRepositoriesController(accountRepositoriesContainer);
+    // The list's controller lives as long as the sheet's window, like the widgets it fills.
+    accountRepositoriesController->setParent(window);
     auto* repositories = new QVBoxLayout(accountRepositoriesContainer);
     repositories->setContentsMargins(0, 0, 0, 0);
     repositories->addWidget(accountRepositoriesController->view());
