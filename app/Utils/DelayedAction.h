@@ -74,7 +74,7 @@ public:
         startTimer();
     }
     // Throttle: a request while one is pending only replaces the value that the pending run uses.
-    void scheduleIfNotPending(T value) {
+    void scheduleUnlessPending(T value) {
         parameter_ = std::move(value);
         if (!timer_.isPending())
             startTimer();
@@ -89,7 +89,7 @@ public:
     void cancel() { timer_.stop(); }
 
     void schedule() requires std::is_same_v<T, std::monostate> { schedule(T{}); }
-    void scheduleIfNotPending() requires std::is_same_v<T, std::monostate> { scheduleIfNotPending(T{}); }
+    void scheduleUnlessPending() requires std::is_same_v<T, std::monostate> { scheduleUnlessPending(T{}); }
     void performNow() requires std::is_same_v<T, std::monostate> { performNow(T{}); }
 
 private:

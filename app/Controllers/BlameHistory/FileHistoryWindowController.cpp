@@ -39,6 +39,7 @@ void fillCommitColumns(QTreeWidgetItem& row, const RevisionItem& item) {
     const Revision& revision = *item.revision->revision();
     const RevisionHeader& header = revision.header();
     row.setText(subjectColumn, header.message);
+    row.setData(subjectColumn, Delegate::hasBodyRole, header.hasBody);
     row.setData(
         subjectColumn, Delegate::rowRole,
         int(item.kind == RevisionItem::Kind::folder ? Delegate::Row::folderCommit : Delegate::Row::commit));

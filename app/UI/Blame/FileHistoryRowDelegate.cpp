@@ -8,6 +8,7 @@
 #include "Services/AvatarManager.h"
 #include "Services/Theme.h"
 #include "Services/ThemeImages.h"
+#include "UI/RevisionList/SubjectHighlighting.h"
 
 namespace {
 
@@ -32,6 +33,12 @@ QRect FileHistoryRowDelegate::openButtonRect(const QRect& rowRect, Row row) {
     return QRect(rowRect.right() - kPadding - kIcon + 1, centreY - kIcon / 2, kIcon, kIcon);
 }
 
+AttributedString FileHistoryRowDelegate::subjectText(const QModelIndex& index) {
+    const QString subject = index.data(Qt::DisplayRole).toString();
+    return SubjectHighlighting::highlightedSubject(subject, std::nullopt, index.data(hasBodyRole).toBool())
+        .value_or(AttributedString(subject));
+}
+
 QSize FileHistoryRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const int height = rowOf(index) == Row::commit ? commitRowHeight : folderRowHeight;
     return QSize(QStyledItemDelegate::sizeHint(option, index).width(), height);
@@ -48,7 +55,6 @@ void FileHistoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem
     const QFontMetrics metrics(option.font);
     QRect area = option.rect.adjusted(kPadding, 0, -kPadding, 0);
     const Row row = rowOf(index);
-    const QString subject = index.data(Qt::DisplayRole).toString();
     const QString date = index.data(dateRole).toString();
     const UserIdentity author(index.data(authorNameRole).toString(), index.data(authorEmailRole).toString());
     const auto changeIcon = [&] {
@@ -78,9 +84,8 @@ void FileHistoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem
         const int dateWidth = metrics.horizontalAdvance(date) + kPadding;
         painter->setPen(secondary);
         painter->drawText(area, Qt::AlignVCenter | Qt::AlignRight, date);
-        painter->setPen(text);
-        painter->drawText(area.adjusted(0, 0, -dateWidth, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                          metrics.elidedText(subject, Qt::ElideRight, area.width() - dateWidth));
+        subjectText(index).draw(*painter, area.adjusted(0, 0, -dateWidth, 0), option.font, text,
+                                Qt::AlignLeft, Qt::ElideRight);
     } else {
         // Three lines beside a 32-pixel avatar: subject and date, author and id, change and path.
         const int top = option.rect.top() + 4;
@@ -93,9 +98,8 @@ void FileHistoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem
         const int dateWidth = metrics.horizontalAdvance(date) + kPadding;
         painter->setPen(secondary);
         painter->drawText(first, Qt::AlignVCenter | Qt::AlignRight, date);
-        painter->setPen(text);
-        painter->drawText(first.adjusted(0, 0, -dateWidth, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                          metrics.elidedText(subject, Qt::ElideRight, first.width() - dateWidth));
+        subjectText(index).draw(*painter, first.adjusted(0, 0, -dateWidth, 0), option.font, text,
+                                Qt::AlignLeft, Qt::ElideRight);
         painter->setPen(secondary);
         const QString shortSha = index.data(shortShaRole).toString();
         const int shaWidth = metrics.horizontalAdvance(shortSha) + kPadding;

@@ -4,11 +4,13 @@
 // range of lines takes 60 pixels: the author's avatar, the subject and the author date, the author and
 // the short commit id, then the kind of change and the path. In a folder's history every row is 18 pixels:
 // a commit (avatar, subject, date) heads the files it changed (kind of change, file type and path). Main
-// thread.
+// thread. Subjects read as in the commit list: the leading category tag in semibold and a mark after a
+// subject whose message has a body.
 
 #include "Controls/DarkVibrancyAwareTableRowView.h"
 #include "Models/ChangedFile.h"
 #include "Models/UserIdentity.h"
+#include "Platform/AttributedString.h"
 
 class FileHistoryRowDelegate : public DarkVibrancyAwareTableRowView {
 public:
@@ -23,6 +25,7 @@ public:
         pathRole,
         changeTypeRole,
         submoduleRole,
+        hasBodyRole,
     };
     static constexpr int commitRowHeight = 60;
     static constexpr int folderRowHeight = 18;
@@ -32,6 +35,8 @@ public:
     // Where a commit row (of a file, a range of lines or a folder) shows its open-in-window button, in
     // the row's rectangle; an empty rectangle for a file row of a folder, which has none.
     static QRect openButtonRect(const QRect& rowRect, Row row);
+    // The subject of a commit row as it is painted.
+    static AttributedString subjectText(const QModelIndex& index);
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void paint(QPainter* painter, const QStyleOptionViewItem& option,

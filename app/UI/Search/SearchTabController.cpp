@@ -290,7 +290,7 @@ void SearchTabController::deliverResult(uint64_t number, const std::shared_ptr<c
         if (const auto dataSource = host->revisionsDataSource(); dataSource && dataSource->sidebarSearch)
             dataSource->sidebarSearch->matches.insert(result->revision()->sha());
     }
-    refreshSearchHighlighting_->scheduleIfNotPending();
+    refreshSearchHighlighting_->scheduleUnlessPending();
     addResult(result, query);
 }
 

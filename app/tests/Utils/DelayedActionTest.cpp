@@ -49,7 +49,7 @@ TEST(DelayedActionTest, ThrottlingRunsOncePerDelayWithTheNewestValue) {
     clock.start();
     int value = 0;
     while (clock.elapsed() < 700) {
-        action->scheduleIfNotPending(++value);
+        action->scheduleUnlessPending(++value);
         runFor(50ms);
     }
     action->cancel();

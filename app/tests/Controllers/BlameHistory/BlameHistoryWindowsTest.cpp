@@ -2,6 +2,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QStackedWidget>
+#include <QStandardItemModel>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -130,6 +131,27 @@ TEST_F(BlameHistoryWindowsTest, TheBlameWindowShowsEachRunOfLinesBesideTheDiff) 
     EXPECT_EQ(titles, (QStringList{"Open in Separate Window", "Reveal in Tarn", "-", "Save as\u2026", "-",
                                    "Copy Commit SHA", "Copy Commit Info"}));
     EXPECT_TRUE(controller->menuForRow(99)->isEmpty());
+}
+
+// A history row's subject reads as in the commit list: a mark follows a subject whose message has a body.
+TEST_F(BlameHistoryWindowsTest, HistoryRowsMarkASubjectWithABody) {
+    QStandardItemModel model;
+    for (const bool hasBody : {false, true}) {
+        auto* item = new QStandardItem(QStringLiteral("fix: the date"));
+        item->setData(hasBody, FileHistoryRowDelegate::hasBodyRole);
+        model.appendRow(item);
+    }
+    EXPECT_EQ(FileHistoryRowDelegate::subjectText(model.index(0, 0)).string(), "fix: the date");
+    EXPECT_EQ(FileHistoryRowDelegate::subjectText(model.index(1, 0)).string(), "fix: the date \u21A9");
+
+    // The window's rows carry the flag of their commits (none of the fixture's has a body).
+    FileHistoryWindowController* controller = historyWindow(FileHistoryMode::file("g.txt"));
+    ASSERT_TRUE(waitUntil([&] { return controller->isLoaded(); }));
+    ASSERT_GT(controller->outlineView()->topLevelItemCount(), 0);
+    const QVariant flag =
+        controller->outlineView()->topLevelItem(0)->data(0, FileHistoryRowDelegate::hasBodyRole);
+    ASSERT_TRUE(flag.isValid());
+    EXPECT_FALSE(flag.toBool());
 }
 
 TEST_F(BlameHistoryWindowsTest, ChoicesAreDebouncedAndRecordedForBackAndForward) {
