@@ -8,6 +8,7 @@
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QLocale>
+#include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -41,6 +42,29 @@ QLabel* makeLabel(QWidget* parent, bool selectable = true) {
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return label;
 }
+
+// Resizes a scroll area's content in the same round of the event loop in which the content's layout
+// changes, so that its rows are never laid out squeezed into the old height while the scroll area's own
+// update waits for a later round.
+class ContentSizeFollower : public QObject {
+public:
+    ContentSizeFollower(QScrollArea* scroll, QWidget* content)
+        : QObject(content)
+        , scroll_(scroll) {
+        content->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::LayoutRequest && scroll_) {
+            QEvent request(QEvent::LayoutRequest);
+            QCoreApplication::sendEvent(scroll_, &request);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QPointer<QScrollArea> scroll_;
+};
 
 // A text with links, as high as its text at every width.
 TooltipTextView* makeLinkTextView(QWidget* parent) {
@@ -87,6 +111,7 @@ void RevisionSummaryTabController::setupView() {
     view_ = scroll;
     auto* content = new QWidget(scroll);
     scroll->setWidget(content);
+    new ContentSizeFollower(scroll, content);
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(16, 12, 16, 12);
     layout->setSpacing(8);
@@ -209,14 +234,6 @@ void RevisionSummaryTabController::show(std::shared_ptr<const GitModule> gitModu
     fullRevisionDetails_ = std::move(fullRevisionDetails);
     showRevision();
     changedFiles_->show(gitModule_, sha_, fullRevisionDetails_);
-    // The rows take the heights of what they now show: the scroll area sizes its content to them at once,
-    // rather than in a later round of the event loop with the rows squeezed into the old height until then.
-    if (auto* scroll = qobject_cast<QScrollArea*>(view_.data()); scroll && scroll->widget()) {
-        if (QLayout* layout = scroll->widget()->layout())
-            layout->activate();
-        QEvent request(QEvent::LayoutRequest);
-        QCoreApplication::sendEvent(scroll, &request);
-    }
 }
 
 void RevisionSummaryTabController::setSearchString(std::optional<QString> searchString) {

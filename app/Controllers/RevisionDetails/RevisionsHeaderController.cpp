@@ -151,6 +151,7 @@ void RevisionsHeaderController::fill(Row& row, const Revision& revision, const s
                                                              : QString());
     row.avatarImageView->setUser(header.author ? std::optional<UserIdentity>(*header.author) : std::nullopt);
     swapRevisionsButton->setEnabled(true);
+    layOutNow(row);
 }
 
 void RevisionsHeaderController::fillPlaceholder(Row& row, const QString& text,
@@ -165,6 +166,15 @@ void RevisionsHeaderController::fillPlaceholder(Row& row, const QString& text,
     row.headerTextView->hide();
     row.shaLabel->hide();
     swapRevisionsButton->setEnabled(false);
+    layOutNow(row);
+}
+
+void RevisionsHeaderController::layOutNow(Row& row) {
+    // The line shows its new texts at their widths at once, not in a later round of the event loop.
+    if (QLayout* header = view_->layout())
+        header->activate();
+    if (row.line && row.line->layout())
+        row.line->layout()->activate();
 }
 
 void RevisionsHeaderController::show(const Revision& revision,

@@ -75,6 +75,7 @@ public:
 
 private:
     Row makeRow(QWidget* parent);
+    void layOutNow(Row& row);
     void fill(Row& row, const Revision& revision, const std::optional<QColor>& color,
               const std::shared_ptr<const BugtrackerCollection>& bugtrackers);
     void fillPlaceholder(Row& row, const QString& text, const std::optional<QColor>& color);

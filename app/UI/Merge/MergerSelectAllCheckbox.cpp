@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "Controls/GitPointView.h"
+#include "Controls/TruncatingLabel.h"
 #include "Extensions/Foundation/SharedDateFormatters.h"
 #include "Services/Theme.h"
 #include "UI/Merge/MergeConflictButton.h"
@@ -37,7 +38,8 @@ MergerSelectAllCheckbox::MergerSelectAllCheckbox(QWidget* parent)
     avatarImageView_ = new GitAvatarImageView(commitRow_);
     avatarImageView_->setFixedSize(16, 16);
     avatarImageView_->hide();
-    subjectTextField_ = new QLabel(commitRow_);
+    // A long subject ends in an ellipsis before the date; the whole one is in the tooltip.
+    subjectTextField_ = new TruncatingLabel(commitRow_);
     subjectTextField_->setTextFormat(Qt::PlainText);
     subjectTextField_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     authorDateTextField_ = new QLabel(commitRow_);
@@ -96,6 +98,8 @@ void MergerSelectAllCheckbox::setCommit(const std::optional<CommitSummary>& comm
     subjectTextField_->setText(commit ? MergeConflictButton::subject(commit->subject) : QString());
     subjectTextField_->setToolTip(commit ? commit->subject : QString());
     authorDateTextField_->setText(commit ? mediumDateShortTimeText(commit->date) : QString());
+    // The date takes its width now, not in a later round of the event loop.
+    commitRow_->layout()->activate();
 }
 
 void MergerSelectAllCheckbox::mousePressEvent(QMouseEvent* event) {

@@ -1,5 +1,6 @@
 #include "Controllers/Sheets/Accounts/CloudLoginControllers.h"
 
+#include <QBoxLayout>
 #include <QStandardItemModel>
 
 #include "Controllers/Sheets/Accounts/ServiceLogin.h"
@@ -43,15 +44,25 @@ void CloudLoginController::addModes(QFormLayout* form, const QString& oauthTitle
             model->item(1)->setEnabled(false);
         oauthUnavailableLabel = new QLabel(unavailableNotice, authenticationTypePopUpButton->parentWidget());
         oauthUnavailableLabel->setWordWrap(true);
-        if (form)
+        // Under the title across the whole width: a wrapping text in a row of the form with no label of
+        // its own was given no height.
+        if (auto* column = qobject_cast<QBoxLayout*>(contentView()->layout()))
+            column->insertWidget(1, oauthUnavailableLabel);
+        else if (form)
             form->insertRow(1, QString(), oauthUnavailableLabel);
     }
     connect(authenticationTypePopUpButton, &QComboBox::currentIndexChanged, this,
             [this] { updateAuthenticationTypeViews(); });
 }
 
-int CloudLoginController::noticeHeight() const {
-    return oauthUnavailableLabel ? oauthUnavailableLabel->heightForWidth(440) + 10 : 0;
+void CloudLoginController::fitHeight(int width) {
+    QWidget* view = contentView();
+    QLayout* layout = view->layout();
+    if (!layout)
+        return;
+    layout->invalidate();
+    view->resize(width, layout->hasHeightForWidth() ? layout->totalHeightForWidth(width)
+                                                    : layout->totalSizeHint().height());
 }
 
 void CloudLoginController::selectMode(bool token) {
@@ -157,7 +168,7 @@ void GitHubLoginController::updateAuthenticationTypeViews() {
         form->setRowVisible(loginTextField, !token);
         form->setRowVisible(tokenTextField, token);
     }
-    contentView()->resize(500, (token ? 195 : 185) + noticeHeight());
+    fitHeight(500);
     updateSubmitButton();
 }
 
@@ -258,7 +269,7 @@ void BitbucketLoginController::updateAuthenticationTypeViews() {
         form->setRowVisible(passwordSecureTextField, token);
         form->setRowVisible(hintHyperlinkLabel, token);
     }
-    contentView()->resize(480, (token ? 220 : 150) + noticeHeight());
+    fitHeight(480);
     updateSubmitButton();
 }
 

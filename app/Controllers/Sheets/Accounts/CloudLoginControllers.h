@@ -50,13 +50,14 @@ protected:
     // Runs the OAuth flow for type; onToken gets the token, a failure is shown, a cancel is silent.
     void runOAuth(RemoteType type, std::optional<QString> proposedLogin,
                   std::function<void(const OAuthToken&)> onToken);
-    // Fills the pop-up, the token way first while OAuth is unavailable, and puts the notice why into form.
+    // Fills the pop-up, the token way first while OAuth is unavailable, and puts the notice why under the
+    // title.
     void addModes(QFormLayout* form, const QString& oauthTitle, const QString& tokenTitle,
                   const QString& unavailableNotice);
     // Selects the token way, or OAuth when token is false and OAuth is available.
     void selectMode(bool token);
-    // The room the notice on an unavailable OAuth way takes.
-    int noticeHeight() const;
+    // Makes the sheet width wide and as tall as the rows it shows now (the way chosen, the notice).
+    void fitHeight(int width);
 
 private:
     std::unique_ptr<OAuthWebApplicationFlowController> flow_;

@@ -55,6 +55,8 @@
 #include "Controllers/CustomCommands/RunSharedCustomCommandConfirmationController.h"
 #include "Controllers/MainWindow/RenameRepositorySheet.h"
 #include "Controllers/Overview/RepositoryOverviewController.h"
+#include "Controllers/Preferences/GitPreferencesController.h"
+#include "Controllers/Preferences/IntegrationPreferencesController.h"
 #include "Controllers/Preferences/PreferencesWindowController.h"
 #include "Controllers/Repository/RepositoryStatusView.h"
 #include "Controllers/RepositoryManager/RepositoryManagerController.h"
@@ -68,6 +70,8 @@
 #include "Controllers/RevisionDetails/TagDetailsController.h"
 #include "Controllers/Sheets/Accounts/AccountsWindowController.h"
 #include "Controllers/Sheets/Accounts/AddServiceWindowController.h"
+#include "Controllers/Sheets/Accounts/CloudLoginControllers.h"
+#include "Controllers/Sheets/Accounts/ServerLoginControllers.h"
 #include "Controllers/Sheets/AlertSheetController.h"
 #include "Controllers/Sheets/AskPassController.h"
 #include "Controllers/Sheets/Benchmark/BenchmarkController.h"
@@ -98,6 +102,7 @@
 #include "Controllers/Sheets/Ignore/AddGitignoreTemplateController.h"
 #include "Controllers/Sheets/LeanBranching/LeanBranchingFinishController.h"
 #include "Controllers/Sheets/LeanBranching/LeanBranchingStartController.h"
+#include "Controllers/Sheets/Merge/SideBySideMergeController.h"
 #include "Controllers/Sheets/Patches/PatchSheets.h"
 #include "Controllers/Sheets/Remotes/AddCustomRefspecController.h"
 #include "Controllers/Sheets/Remotes/CheckoutAndSyncController.h"
@@ -857,6 +862,15 @@ TEST_F(SheetLayoutTest, EverySheetAndWindowFitsItsContent) {
         {"GenerateSshKeySheet", [&] { return present(std::make_shared<GenerateSshKeyController>()); }},
         {"AccountsSheet", [&] { return present(std::make_shared<AccountsWindowController>()); }},
         {"AddServiceSheet", [&] { return present(std::make_shared<AddServiceWindowController>()); }},
+        {"GitHubLoginSheet", [&] { return present(std::make_shared<GitHubLoginController>(nullptr)); }},
+        {"BitbucketLoginSheet", [&] { return present(std::make_shared<BitbucketLoginController>(nullptr)); }},
+        {"GitHubEnterpriseLoginSheet",
+         [&] { return present(std::make_shared<GitHubEnterpriseLoginController>(nullptr)); }},
+        {"GitLabLoginSheet",
+         [&] { return present(std::make_shared<GitLabLoginController>(std::nullopt, nullptr)); }},
+        {"BitbucketServerLoginSheet",
+         [&] { return present(std::make_shared<BitbucketServerLoginController>(nullptr)); }},
+        {"GiteaLoginSheet", [&] { return present(std::make_shared<GiteaLoginController>(nullptr)); }},
         {"ConfigureWorkspacesSheet",
          [&] {
              std::vector<Workspace> named;
@@ -959,13 +973,44 @@ TEST_F(SheetLayoutTest, EverySheetAndWindowFitsItsContent) {
              auto preferences = std::make_shared<PreferencesWindowController>(defaults(), *repositories);
              preferences->showPreferencesWindow();
              QWidget* shown = preferences->window();
-             return Opened{std::make_shared<std::pair<decltype(repositories), decltype(preferences)>>(
+             Opened opened{std::make_shared<std::pair<decltype(repositories), decltype(preferences)>>(
                                repositories, preferences),
                            shown,
                            {},
                            {}};
+             // The other panes, each at the size the window takes for it.
+             opened.check = [preferences] {
+                 for (auto* pane : preferences->viewControllers) {
+                     SCOPED_TRACE(pane->preferencesIdentifier().toStdString());
+                     QAction* item =
+                         preferences->toolbar()->findChild<QAction*>(pane->preferencesIdentifier());
+                     ASSERT_NE(item, nullptr);
+                     item->trigger();
+                     EXPECT_TRUE(waitUntil([&] {
+                         QCoreApplication::processEvents();
+                         return !preferences->gitPreferencesController->isBusy() &&
+                                !preferences->integrationPreferencesController->isBusy();
+                     }));
+                     QCoreApplication::processEvents();
+                     for (const std::string& problem : layoutProblems(*preferences->window(), {}))
+                         ADD_FAILURE() << pane->preferencesIdentifier().toStdString() << ": " << problem;
+                     EXPECT_FALSE(tarn::test::saveScreenshot(*preferences->window(),
+                                                             QStringLiteral("LayoutPreferences-") +
+                                                                 pane->preferencesIdentifier())
+                                      .isEmpty());
+                 }
+             };
+             return opened;
          }},
         {"AboutWindow", [&] { return window(std::make_shared<AboutController>()); }},
+        {"LegalInfoSheet",
+         [&] {
+             auto about = std::make_shared<AboutController>();
+             about->show();
+             emit about->legalReferenceLabel->linkActivated(QStringLiteral("legal"));
+             QWidget* legal = about->legalInfoController();
+             return Opened{about, legal, {}, {}};
+         }},
         {"BlameWindow",
          [&] {
              BlameWindowController::Input input;
@@ -1071,6 +1116,25 @@ TEST_F(SheetLayoutTest, EverySheetAndWindowFitsItsContent) {
                                                                       controller_->jobQueue(), defaults());
              popUp->showWindow();
              return Opened{popUp, popUp->window(), {}, {}};
+         }},
+        {"SideBySideMergeSheet",
+         [&] {
+             // Last: the working tree is left in a conflicted merge.
+             git(repo_, {"checkout", "-q", "-f", "main"});
+             git(repo_, {"clean", "-q", "-f", "-d"});
+             EXPECT_NE(git_result(repo_, {"merge", "-q", topic_}).exit_code, 0);
+             reload();
+             const ChangedFile conflicted(std::nullopt, QStringLiteral("README.md"),
+                                          ChangedFile::Status::unmerged, ChangedFile::Status::unmerged,
+                                          false);
+             auto merge = std::make_shared<SideBySideMergeController>(
+                 controller_->gitModule(), conflicted, controller_->repositoryStatus()->repositoryState());
+             Opened opened = present(merge);
+             EXPECT_TRUE(waitUntil([&] {
+                 QCoreApplication::processEvents();
+                 return !merge->isLoading() && merge->mergerContentController()->mergeMode;
+             }));
+             return opened;
          }},
     };
     for (const Row& row : rows) {

@@ -352,7 +352,8 @@ TEST_F(ServiceLoginTest, CloudSheetsSwitchModesAndCheckTheirFields) {
     EXPECT_TRUE(gitHub->submitButton().isEnabled());
     gitHub->authenticationTypePopUpButton->setCurrentIndex(1);
     EXPECT_FALSE(gitHub->submitButton().isEnabled());
-    EXPECT_EQ(gitHub->window()->size(), QSize(500, 195));
+    // As tall as the rows the chosen way shows, no taller.
+    EXPECT_EQ(gitHub->window()->size(), QSize(500, gitHub->window()->sizeHint().height()));
     type(gitHub->tokenTextField, "ghp_x ");
     EXPECT_TRUE(gitHub->submitButton().isEnabled());
     gitHub->cancel();
@@ -365,7 +366,7 @@ TEST_F(ServiceLoginTest, CloudSheetsSwitchModesAndCheckTheirFields) {
     bitbucket->authenticationTypePopUpButton->setCurrentIndex(1);
     EXPECT_TRUE(bitbucket->emailTextField->isVisibleTo(bitbucket->window()));
     EXPECT_TRUE(bitbucket->hintHyperlinkLabel->isVisibleTo(bitbucket->window()));
-    EXPECT_EQ(bitbucket->window()->size(), QSize(480, 220));
+    EXPECT_EQ(bitbucket->window()->size(), QSize(480, bitbucket->window()->sizeHint().height()));
     EXPECT_FALSE(bitbucket->submitButton().isEnabled());
     type(bitbucket->emailTextField, "ada@example.com ");
     type(bitbucket->passwordSecureTextField, " ");
