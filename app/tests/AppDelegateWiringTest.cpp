@@ -21,6 +21,7 @@
 #include "Controllers/BlameHistory/FileHistoryWindowController.h"
 #include "Controllers/Commit/CommitController.h"
 #include "Controllers/MainWindow/ToolbarManager.h"
+#include "Controllers/Repository/RepositoryController.h"
 #include "Controllers/RevisionDetails/RevisionDetailsController.h"
 #include "Controllers/RevisionDetails/RevisionFileTreeModel.h"
 #include "Controllers/RevisionDetails/RevisionFileTreeTabController.h"
@@ -38,6 +39,7 @@
 #include "SheetTestSupport.h"
 #include "UI/FileContent/BinaryContentActions.h"
 #include "UI/KeyShortcuts.h"
+#include "UI/MainMenuItems.h"
 #include "UI/NotificationNames.h"
 #include "UI/Sidebar/SidebarController.h"
 #include "WidgetEvents.h"
@@ -426,6 +428,75 @@ TEST_F(AppDelegateWiringTest, ControlReturnCreatesTheTagFromItsMessage) {
     ASSERT_TRUE(waitUntil([&] { return !tab.sheetPresenter().hasSheets(); }));
     EXPECT_TRUE(waitUntil([&] { return !controller(tab).jobQueue()->hasRunningJobs(); }));
     EXPECT_EQ(git(path("repo"), {"tag", "-l", "--format=%(contents)", "v1"}), "One\nTwo\n\n");
+}
+
+// The View menu's items act on the current tab, and their titles and check marks follow it when the menu
+// opens: the shared item shows the lost commits in the commit list and the ignored files in the local
+// changes.
+TEST_F(AppDelegateWiringTest, TheViewMenuTogglesAndShowsTheTabsState) {
+    makeChangedRepository();
+    Window& tab = open("repo");
+    TabbedMainWindow& window = mainWindow(tab);
+    ASSERT_TRUE(tarn::test::showWithFocus(&window, tab.view()));
+    RepositoryController& repository = controller(tab);
+    QMenu* view = nullptr;
+    for (QAction* top : window.menuBar()->actions())
+        if (top->text() == QStringLiteral("&View"))
+            view = top->menu();
+    ASSERT_TRUE(view);
+    const auto opened = [&](int tag) -> QAction* {
+        emit view->aboutToShow();
+        for (QAction* item : view->actions())
+            if (menuTag(item) == tag)
+                return item;
+        return nullptr;
+    };
+    const auto idle = [&] { return waitUntil([&] { return !repository.jobQueue()->hasRunningJobs(); }); };
+
+    QAction* shared = opened(2001);
+    ASSERT_TRUE(shared);
+    EXPECT_EQ(shared->text(), QStringLiteral("Show Lost Commits (Reflog)"));
+    ASSERT_TRUE(shared->isEnabled());
+    EXPECT_FALSE(shared->isChecked());
+    shared->trigger();
+    EXPECT_TRUE(repository.showReflogInRevisionList);
+    ASSERT_TRUE(idle());
+    EXPECT_TRUE(opened(2001)->isChecked());
+
+    QAction* filter = opened(2003);
+    EXPECT_EQ(filter->text(), QStringLiteral("Filter by Active Branch"));
+    filter->trigger();
+    ASSERT_TRUE(waitUntil([&] { return !repository.worktreeConfig()->filterReferences().isEmpty(); }));
+    EXPECT_EQ(opened(2003)->text(), QStringLiteral("Clear Branch Filter"));
+
+    QAction* hideTags = opened(2002);
+    EXPECT_FALSE(hideTags->isChecked());
+    hideTags->trigger();
+    ASSERT_TRUE(waitUntil([&] { return repository.worktreeConfig()->hideTags(); }));
+    EXPECT_TRUE(opened(2002)->isChecked());
+
+    ASSERT_TRUE(repository.revisionDetailsController());
+    const bool collapsed = repository.revisionDetailsController()->isContentCollapsed();
+    const auto detailsTitle = [](bool isCollapsed) {
+        return isCollapsed ? QStringLiteral("Show Commit Details") : QStringLiteral("Hide Commit Details");
+    };
+    QAction* details = opened(2006);
+    EXPECT_EQ(details->text(), detailsTitle(collapsed));
+    details->trigger();
+    EXPECT_EQ(repository.revisionDetailsController()->isContentCollapsed(), !collapsed);
+    EXPECT_EQ(opened(2006)->text(), detailsTitle(!collapsed));
+    ASSERT_TRUE(idle());
+
+    // In the local changes the same item lists the ignored files and leaves the reflog alone.
+    CommitController& commit = localChanges(tab);
+    shared = opened(2001);
+    EXPECT_EQ(shared->text(), QStringLiteral("Show Ignored Files"));
+    EXPECT_FALSE(shared->isChecked());
+    shared->trigger();
+    EXPECT_TRUE(commit.showIgnoredFiles());
+    EXPECT_TRUE(repository.showReflogInRevisionList);
+    EXPECT_TRUE(opened(2001)->isChecked());
+    ASSERT_TRUE(idle());
 }
 
 // From the first status on, the toolbar's Branch button and Repository > New Branch… follow one rule,

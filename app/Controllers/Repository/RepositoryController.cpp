@@ -214,12 +214,7 @@ RepositoryController::Collaborators::contentViewsHooks(RepositoryController& c) 
         .handleRevisionTableKeyDown =
             [&c](const QKeyEvent& event) { return c.handleRevisionTableKeyDown(event); },
         .handleRevisionTableDoubleClick = [&c](int row) { c.handleRevisionTableDoubleClick(row); },
-        .toggleReflogMode =
-            [&c] {
-                c.showReflogInRevisionList = !c.showReflogInRevisionList;
-                // The link lies in the commit list's pane, so the local changes are not showing.
-                c.refresh(Subdomain::all, std::nullopt, true);
-            },
+        .toggleReflogMode = [&c] { c.toggleShowReflog(); },
         .updateRepositoryInfo = [&c] { c.updateRepositoryInfo(); },
         .refreshAll = [&c] { c.refresh(Subdomain::all); },
         .updateTabDirtyIndicator = [&c] { c.updateTabDirtyIndicator(); },
@@ -877,6 +872,15 @@ void RepositoryController::toggleHideTags() {
 
 void RepositoryController::toggleHideStashes() {
     parts_->settingsUpdates.toggleHideStashes();
+}
+
+void RepositoryController::toggleShowReflog() {
+    if (commitController_ && isShowingLocalChanges()) {
+        commitController_->toggleShowIgnoredFiles();
+        return;
+    }
+    showReflogInRevisionList = !showReflogInRevisionList;
+    refresh(Subdomain::all, std::nullopt, !isShowingLocalChanges());
 }
 
 void RepositoryController::toggleShowFirstParent() {

@@ -140,6 +140,9 @@ public:
     void toggleHideTags();
     void toggleHideStashes();
     void toggleShowFirstParent();
+    // The View menu's shared toggle: while the local changes are shown alone they list or leave out the
+    // ignored files; otherwise the commit list shows or leaves out the lost commits of the reflog.
+    void toggleShowReflog();
 
     // The window side: the tab that shows the repository (set by it), its job queue, its error sheets, and
     // whether the tab is its window's selected tab.
