@@ -21,6 +21,7 @@
 #include "Controllers/WindowManager/TabbedMainWindow.h"
 #include "Controllers/WindowManager/WindowManager.h"
 #include "Git/WorktreeConfig.h"
+#include "Models/CollapseState.h"
 #include "Models/GitModule.h"
 #include "Models/RepositoryData.h"
 #include "Platform/UserDefaults.h"
@@ -40,6 +41,7 @@ constexpr int customCommandTag = 1000;
 constexpr int reflogOrIgnoredFilesTag = 2001;
 constexpr int hideTagsTag = 2002;
 constexpr int referenceFilterTag = 2003;
+constexpr int collapseAllMergesTag = 2004;
 constexpr int hideStashesTag = 2005;
 constexpr int commitDetailsTag = 2006;
 
@@ -196,6 +198,20 @@ void AppDelegateMenu::build(QMenuBar* menuBar) {
     setMenuTag(
         addTabItem(view, QStringLiteral("Show Commit Details"), {}, Action::toggleCommitDetailsPaneAction),
         commitDetailsTag);
+    // The same collapse-all mode as the commit list's Expand All and Collapse All.
+    setMenuTag(addItem(view, QStringLiteral("Collapse All Merges"), {},
+                       [this] {
+                           TarnWindowController* tab = windows_.currentWindowController();
+                           const auto controller = tab ? tab->tabRepositoryController() : nullptr;
+                           const auto data = controller ? controller->repositoryData() : nullptr;
+                           if (!data)
+                               return;
+                           const bool collapsed =
+                               data->collapseState() && data->collapseState()->collapseAllMode();
+                           controller->updateCollapseState(std::make_shared<const CollapseState>(
+                               !collapsed, std::unordered_set<OidHandle>{}));
+                       }),
+               collapseAllMergesTag);
     addTabItem(view, QStringLiteral("Tab List"), {}, Action::toggleTabSidebar);
     connect(view, &QMenu::aboutToShow, view, [this, view] { updateViewMenu(view); });
 
@@ -491,6 +507,11 @@ void AppDelegateMenu::updateViewMenu(QMenu* menu) {
         case hideTagsTag:
             check(item, settings->hideTags());
             break;
+        case collapseAllMergesTag: {
+            const auto data = controller->repositoryData();
+            check(item, data && data->collapseState() && data->collapseState()->collapseAllMode());
+            break;
+        }
         case hideStashesTag:
             check(item, settings->hideStashes());
             break;

@@ -34,7 +34,9 @@
 #include "Controls/DropdownButton.h"
 #include "Extensions/Cocoa/OutlineViewExtensions.h"
 #include "Jobs/Job.h"
+#include "Models/CollapseState.h"
 #include "Models/GitModule.h"
+#include "Models/RepositoryData.h"
 #include "Platform/NotificationCenter.h"
 #include "SheetTestSupport.h"
 #include "UI/FileContent/BinaryContentActions.h"
@@ -474,6 +476,13 @@ TEST_F(AppDelegateWiringTest, TheViewMenuTogglesAndShowsTheTabsState) {
     hideTags->trigger();
     ASSERT_TRUE(waitUntil([&] { return repository.worktreeConfig()->hideTags(); }));
     EXPECT_TRUE(opened(2002)->isChecked());
+
+    QAction* collapseAll = opened(2004);
+    ASSERT_TRUE(collapseAll);
+    EXPECT_FALSE(collapseAll->isChecked());
+    collapseAll->trigger();
+    ASSERT_TRUE(waitUntil([&] { return repository.repositoryData()->collapseState()->collapseAllMode(); }));
+    EXPECT_TRUE(opened(2004)->isChecked());
 
     ASSERT_TRUE(repository.revisionDetailsController());
     const bool collapsed = repository.revisionDetailsController()->isContentCollapsed();
