@@ -28,6 +28,8 @@
 #include "Controllers/Sheets/AlertSheetController.h"
 #include "Controllers/Sheets/Branches/CreateBranchWindowController.h"
 #include "Controllers/Sheets/Branches/CreateTagController.h"
+#include "Controllers/Sheets/Branches/RebaseInteractiveController.h"
+#include "Controllers/Sheets/Branches/RemoveTagController.h"
 #include "Controllers/Sheets/SheetPresenter.h"
 #include "Controllers/Sheets/Stashes/StashSheets.h"
 #include "Controllers/Sheets/Worktrees/WorktreeSheets.h"
@@ -37,12 +39,15 @@
 #include "Models/CollapseState.h"
 #include "Models/GitModule.h"
 #include "Models/RepositoryData.h"
+#include "Models/Sha.h"
 #include "Platform/NotificationCenter.h"
 #include "SheetTestSupport.h"
 #include "UI/FileContent/BinaryContentActions.h"
 #include "UI/KeyShortcuts.h"
 #include "UI/MainMenuItems.h"
 #include "UI/NotificationNames.h"
+#include "UI/RevisionList/RevisionTableView.h"
+#include "UI/RevisionList/RevisionsDataSource.h"
 #include "UI/Sidebar/SidebarController.h"
 #include "WidgetEvents.h"
 #include "WidgetTestSupport.h"
@@ -506,6 +511,77 @@ TEST_F(AppDelegateWiringTest, TheViewMenuTogglesAndShowsTheTabsState) {
     EXPECT_TRUE(repository.showReflogInRevisionList);
     EXPECT_TRUE(opened(2001)->isChecked());
     ASSERT_TRUE(idle());
+}
+
+// The commit list's keys and drops reach their sheets and windows: Delete on a stash row asks to remove the
+// stash, on a tagged commit to delete the tag, Return opens the commit in a window, and a commit dropped on
+// an older one opens the interactive rebase with the dragged commit as its fixup.
+TEST_F(AppDelegateWiringTest, TheCommitListsDeleteKeyAndDropsOpenTheirSheets) {
+    init_repository("repo");
+    git(path("repo"), {"config", "user.name", "Ada Author"});
+    git(path("repo"), {"config", "user.email", "ada@example.com"});
+    commit_file("repo", "a.txt", "a\n", "first");
+    commit_file("repo", "b.txt", "b\n", "second");
+    commit_file("repo", "c.txt", "c\n", "third");
+    git(path("repo"), {"tag", "v1", "HEAD~1"});
+    write_file("repo/a.txt", "a, changed\n");
+    git(path("repo"), {"stash", "-q"});
+    Window& tab = open("repo");
+    TabbedMainWindow& window = mainWindow(tab);
+    ASSERT_TRUE(tarn::test::showWithFocus(&window, tab.view()));
+    RepositoryController& repository = controller(tab);
+    RevisionTableView* table = repository.tableView();
+    ASSERT_TRUE(table);
+    const auto& graph = repository.revisionsDataSource()->visualGraph();
+    ASSERT_TRUE(waitUntil([&] { return graph->rowCount() == 4; }));
+    const auto rowOf = [&](const char* revision) {
+        const OidHandle handle = repository.commitStore()->oidHandle(*Sha::fromHexString(
+            QString::fromStdString(git(path("repo"), {"rev-parse", revision})).trimmed()));
+        for (int64_t row = 0; row < graph->rowCount(); ++row)
+            if (!graph->isStash(row) && graph->oidHandle(row) == handle)
+                return static_cast<int>(row);
+        return -1;
+    };
+    int stashRow = -1;
+    for (int64_t row = 0; row < graph->rowCount(); ++row)
+        if (graph->isStash(row))
+            stashRow = static_cast<int>(row);
+    ASSERT_GE(stashRow, 0);
+    const auto deleteRow = [&](int row) {
+        table->selectionModel()->select(table->model()->index(row, 0),
+                                        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        table->setFocus();
+        QTest::keyClick(table, Qt::Key_Delete);
+    };
+    const auto cancelSheet = [&] {
+        tab.sheetPresenter().currentSheet()->cancelAction();
+        return waitUntil([&] { return !tab.sheetPresenter().hasSheets(); });
+    };
+
+    deleteRow(stashRow);
+    ASSERT_TRUE(waitUntil([&] { return shownSheet<RemoveStashController>(tab) != nullptr; }));
+    ASSERT_TRUE(cancelSheet());
+    deleteRow(rowOf("v1^{commit}"));
+    ASSERT_TRUE(waitUntil([&] { return shownSheet<RemoveTagController>(tab) != nullptr; }));
+    ASSERT_TRUE(cancelSheet());
+
+    // Return opens the selected commit in a window of its own.
+    const size_t windowsBefore = tab.subWindowControllers().size();
+    table->selectionModel()->select(table->model()->index(rowOf("HEAD"), 0),
+                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QTest::keyClick(table, Qt::Key_Return);
+    EXPECT_TRUE(waitUntil([&] { return tab.subWindowControllers().size() > windowsBefore; }));
+
+    // The view's drop handler, as a drop of the HEAD row on the row below it calls it.
+    ASSERT_TRUE(table->acceptDrop);
+    ASSERT_TRUE(table->acceptDrop(rowOf("HEAD"), {rowOf("HEAD~1"), RevisionTableView::DropOperation::on}));
+    ASSERT_TRUE(waitUntil([&] { return shownSheet<RebaseInteractiveController>(tab) != nullptr; }));
+    // Cancelling ends git's waiting rebase; whatever the tab reports about it, nothing stays open.
+    tab.sheetPresenter().currentSheet()->cancelAction();
+    ASSERT_TRUE(waitUntil([&] { return !repository.jobQueue()->hasRunningJobs(); }));
+    for (int round = 0; round < 3 && tab.sheetPresenter().hasSheets(); ++round)
+        (void)cancelSheet();
+    EXPECT_FALSE(tab.sheetPresenter().hasSheets());
 }
 
 // From the first status on, the toolbar's Branch button and Repository > New Branch… follow one rule,
