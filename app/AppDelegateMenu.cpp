@@ -14,10 +14,14 @@
 #include "Commands/LfsInit.h"
 #include "Commands/RepositoryControllerCommands/FileHistory.h"
 #include "Commands/RunCustomCommand.h"
+#include "Controllers/Commit/CommitController.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/Repository/RepositoryController.h"
+#include "Controllers/RevisionDetails/RevisionDetailsController.h"
 #include "Controllers/WindowManager/TabbedMainWindow.h"
 #include "Controllers/WindowManager/WindowManager.h"
+#include "Git/WorktreeConfig.h"
+#include "Models/CollapseState.h"
 #include "Models/GitModule.h"
 #include "Models/RepositoryData.h"
 #include "Platform/UserDefaults.h"
@@ -33,6 +37,13 @@ using Action = TarnWindowController::Action;
 constexpr const char* builtProperty = "tarnMainMenu";
 constexpr int gitignoreMissingTag = 40;
 constexpr int customCommandTag = 1000;
+// The View items whose titles or check marks follow the current tab.
+constexpr int reflogOrIgnoredFilesTag = 2001;
+constexpr int hideTagsTag = 2002;
+constexpr int referenceFilterTag = 2003;
+constexpr int collapseAllMergesTag = 2004;
+constexpr int hideStashesTag = 2005;
+constexpr int commitDetailsTag = 2006;
 
 QAction* addItem(QMenu* menu, const QString& title, const QList<QKeySequence>& shortcuts,
                  std::function<void()> action) {
@@ -177,17 +188,32 @@ void AppDelegateMenu::build(QMenuBar* menuBar) {
         const char* title;
         Action action;
     } toggles[] = {
-        {2001, "Show Lost Commits (Reflog)", Action::toggleShowReflogInRevisionList},
-        {2002, "Hide Tags", Action::toggleHideTagsInRevisionList},
-        {2005, "Hide Stashes", Action::toggleHideStashesInRevisionList},
-        {2003, "Filter by Active Branch", Action::toggleReferenceFilter},
+        {reflogOrIgnoredFilesTag, "Show Lost Commits (Reflog)", Action::toggleShowReflogInRevisionList},
+        {hideTagsTag, "Hide Tags", Action::toggleHideTagsInRevisionList},
+        {hideStashesTag, "Hide Stashes", Action::toggleHideStashesInRevisionList},
+        {referenceFilterTag, "Filter by Active Branch", Action::toggleReferenceFilter},
     };
     for (const auto& toggle : toggles)
         setMenuTag(addTabItem(view, QString::fromUtf8(toggle.title), {}, toggle.action), toggle.tag);
     setMenuTag(
         addTabItem(view, QStringLiteral("Show Commit Details"), {}, Action::toggleCommitDetailsPaneAction),
-        2006);
+        commitDetailsTag);
+    // The same collapse-all mode as the commit list's Expand All and Collapse All.
+    setMenuTag(addItem(view, QStringLiteral("Collapse All Merges"), {},
+                       [this] {
+                           TarnWindowController* tab = windows_.currentWindowController();
+                           const auto controller = tab ? tab->tabRepositoryController() : nullptr;
+                           const auto data = controller ? controller->repositoryData() : nullptr;
+                           if (!data)
+                               return;
+                           const bool collapsed =
+                               data->collapseState() && data->collapseState()->collapseAllMode();
+                           controller->updateCollapseState(std::make_shared<const CollapseState>(
+                               !collapsed, std::unordered_set<OidHandle>{}));
+                       }),
+               collapseAllMergesTag);
     addTabItem(view, QStringLiteral("Tab List"), {}, Action::toggleTabSidebar);
+    connect(view, &QMenu::aboutToShow, view, [this, view] { updateViewMenu(view); });
 
     QMenu* repository = menuBar->addMenu(QStringLiteral("&Repository"));
     setMenuTag(repository->menuAction(), sheetBlockedMenuTag);
@@ -453,6 +479,55 @@ void AppDelegateMenu::updateRepositoryMenu(QMenu* menu) {
     const QList<QAction*> items = menu->actions();
     for (qsizetype index = first; index < items.size(); ++index)
         setMenuTag(items[index], customCommandTag);
+}
+
+void AppDelegateMenu::updateViewMenu(QMenu* menu) {
+    TarnWindowController* tab = windows_.currentWindowController();
+    const std::shared_ptr<RepositoryController> controller = tab ? tab->tabRepositoryController() : nullptr;
+    const std::shared_ptr<const WorktreeConfig> settings =
+        controller ? controller->worktreeConfig() : nullptr;
+    if (!settings)
+        return;
+    const auto check = [](QAction* item, bool on) {
+        item->setCheckable(true);
+        item->setChecked(on);
+    };
+    for (QAction* item : menu->actions()) {
+        switch (menuTag(item)) {
+        case reflogOrIgnoredFilesTag:
+            if (const CommitController* commit = controller->commitController();
+                commit && controller->isShowingLocalChanges()) {
+                item->setText(QStringLiteral("Show Ignored Files"));
+                check(item, commit->showIgnoredFiles());
+            } else {
+                item->setText(QStringLiteral("Show Lost Commits (Reflog)"));
+                check(item, controller->showReflogInRevisionList);
+            }
+            break;
+        case hideTagsTag:
+            check(item, settings->hideTags());
+            break;
+        case collapseAllMergesTag: {
+            const auto data = controller->repositoryData();
+            check(item, data && data->collapseState() && data->collapseState()->collapseAllMode());
+            break;
+        }
+        case hideStashesTag:
+            check(item, settings->hideStashes());
+            break;
+        case referenceFilterTag:
+            item->setText(settings->filterReferences().isEmpty() ? QStringLiteral("Filter by Active Branch")
+                                                                 : QStringLiteral("Clear Branch Filter"));
+            break;
+        case commitDetailsTag:
+            if (const RevisionDetailsController* details = controller->revisionDetailsController())
+                item->setText(details->isContentCollapsed() ? QStringLiteral("Show Commit Details")
+                                                            : QStringLiteral("Hide Commit Details"));
+            break;
+        default:
+            break;
+        }
+    }
 }
 
 QString AppDelegateMenu::feedUrlString(const UserDefaults& defaults, const QString& server) {

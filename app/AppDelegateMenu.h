@@ -70,6 +70,9 @@ public:
     // The submenus filled before they open.
     void fillOpenRecentMenu(QMenu* menu);
     void updateRepositoryMenu(QMenu* menu);
+    // The View menu's titles and check marks follow the current tab: the shared reflog item, the hidden
+    // tags and stashes, the branch filter, the collapsed merges and the commit details pane.
+    void updateViewMenu(QMenu* menu);
 
     // The update feed of the channel stored under "applicationUpdateChannel" on server: 1 (stable) the
     // stable feed, anything else the main one.

@@ -4,11 +4,13 @@
 #include "Commands/HistoryCommands.h"
 #include "Commands/RebaseInteractiveCommands.h"
 #include "Commands/RemoteSheetCommands.h"
+#include "Commands/RepositoryMenuCommands.h"
 #include "Commands/StashCommands.h"
 #include "Commands/SubmoduleCommands.h"
 #include "Commands/WorktreeCommands.h"
 #include "Controllers/Repository/RepositoryController.h"
 #include "Controllers/Repository/SidebarCommandHooks.h"
+#include "Git/Commands/Rebase/RebaseQuickActionPlan.h"
 #include "Models/Reference.h"
 #include "Models/RepositoryReferences.h"
 #include "Models/Revision.h"
@@ -35,6 +37,13 @@ void installSidebarCommandHooks() {
             RebaseInteractiveCommands::showInteractiveRebase(
                 controller, host, *source, std::move(destination), RebaseInteractiveAction::SelectFirst{});
     };
+    hooks.rebaseInteractiveOntoCommit =
+        [](RepositoryController& controller, SheetHost* host, std::shared_ptr<const LocalBranch> source,
+           std::optional<Sha> destination, RebaseInteractiveAction::Value action) {
+            if (source)
+                RebaseInteractiveCommands::showInteractiveRebase(controller, host, *source,
+                                                                 commitPoint(destination), std::move(action));
+        };
     hooks.renameLocalBranch = [](RepositoryController& controller, SheetHost* host,
                                  std::shared_ptr<const LocalBranch> branch, const QString& newName) {
         BranchReferenceSheetCommands::showRenameLocalBranchSheet(controller, host, std::move(branch),
@@ -61,6 +70,10 @@ void installSidebarCommandHooks() {
     hooks.removeTags = [](RepositoryController& controller, SheetHost* host,
                           std::vector<std::shared_ptr<const Tag>> tags) {
         BranchReferenceSheetCommands::showRemoveTagSheet(controller, host, std::move(tags));
+    };
+    hooks.removeReferences = [](RepositoryController& controller, SheetHost* host,
+                                std::vector<std::shared_ptr<const Reference>> references) {
+        RemoveReference::shared().execute(controller, host, references);
     };
     hooks.openSubmodule = [](RepositoryController& controller, const Submodule& submodule) {
         OpenSubmodule::shared().openSubmodules(controller, {submodule});

@@ -26,6 +26,7 @@
 #include "Controllers/BlameHistory/FileHistoryWindowController.h"
 #include "Controllers/Commit/CommitController.h"
 #include "Controllers/MainWindow/ToolbarManager.h"
+#include "Controllers/Repository/RepositoryController.h"
 #include "Controllers/RepositoryManager/RepositoryManagerController.h"
 #include "Controllers/RevisionDetails/RevisionDetailsController.h"
 #include "Controllers/RevisionDetails/RevisionFileTreeModel.h"
@@ -35,6 +36,8 @@
 #include "Controllers/Sheets/AlertSheetController.h"
 #include "Controllers/Sheets/Branches/CreateBranchWindowController.h"
 #include "Controllers/Sheets/Branches/CreateTagController.h"
+#include "Controllers/Sheets/Branches/RebaseInteractiveController.h"
+#include "Controllers/Sheets/Branches/RemoveTagController.h"
 #include "Controllers/Sheets/Remotes/PushMultipleBranchesWindowController.h"
 #include "Controllers/Sheets/SheetPresenter.h"
 #include "Controllers/Sheets/Stashes/StashSheets.h"
@@ -43,12 +46,16 @@
 #include "Extensions/Cocoa/CursorBlinkRest.h"
 #include "Extensions/Cocoa/OutlineViewExtensions.h"
 #include "Jobs/Job.h"
+#include "Models/CollapseState.h"
 #include "Models/CustomCommandManager.h"
 #include "Models/GitModule.h"
+#include "Models/RepositoryData.h"
+#include "Models/Sha.h"
 #include "Platform/NotificationCenter.h"
 #include "SheetTestSupport.h"
 #include "UI/FileContent/BinaryContentActions.h"
 #include "UI/KeyShortcuts.h"
+#include "UI/MainMenuItems.h"
 #include "UI/NotificationNames.h"
 #include "UI/RevisionList/RevisionTableView.h"
 #include "UI/RevisionList/RevisionsDataSource.h"
@@ -508,6 +515,153 @@ TEST_F(AppDelegateWiringTest, ControlReturnCreatesTheTagFromItsMessage) {
     ASSERT_TRUE(waitUntil([&] { return !tab.sheetPresenter().hasSheets(); }));
     EXPECT_TRUE(waitUntil([&] { return !controller(tab).jobQueue()->hasRunningJobs(); }));
     EXPECT_EQ(git(path("repo"), {"tag", "-l", "--format=%(contents)", "v1"}), "One\nTwo\n\n");
+}
+
+// The View menu's items act on the current tab, and their titles and check marks follow it when the menu
+// opens: the shared item shows the lost commits in the commit list and the ignored files in the local
+// changes.
+TEST_F(AppDelegateWiringTest, TheViewMenuTogglesAndShowsTheTabsState) {
+    makeChangedRepository();
+    Window& tab = open("repo");
+    TabbedMainWindow& window = mainWindow(tab);
+    ASSERT_TRUE(tarn::test::showWithFocus(&window, tab.view()));
+    RepositoryController& repository = controller(tab);
+    QMenu* view = nullptr;
+    for (QAction* top : window.menuBar()->actions())
+        if (top->text() == QStringLiteral("&View"))
+            view = top->menu();
+    ASSERT_TRUE(view);
+    const auto opened = [&](int tag) -> QAction* {
+        emit view->aboutToShow();
+        for (QAction* item : view->actions())
+            if (menuTag(item) == tag)
+                return item;
+        return nullptr;
+    };
+    const auto idle = [&] { return waitUntil([&] { return !repository.jobQueue()->hasRunningJobs(); }); };
+
+    QAction* shared = opened(2001);
+    ASSERT_TRUE(shared);
+    EXPECT_EQ(shared->text(), QStringLiteral("Show Lost Commits (Reflog)"));
+    ASSERT_TRUE(shared->isEnabled());
+    EXPECT_FALSE(shared->isChecked());
+    shared->trigger();
+    EXPECT_TRUE(repository.showReflogInRevisionList);
+    ASSERT_TRUE(idle());
+    EXPECT_TRUE(opened(2001)->isChecked());
+
+    QAction* filter = opened(2003);
+    EXPECT_EQ(filter->text(), QStringLiteral("Filter by Active Branch"));
+    filter->trigger();
+    ASSERT_TRUE(waitUntil([&] { return !repository.worktreeConfig()->filterReferences().isEmpty(); }));
+    EXPECT_EQ(opened(2003)->text(), QStringLiteral("Clear Branch Filter"));
+
+    QAction* hideTags = opened(2002);
+    EXPECT_FALSE(hideTags->isChecked());
+    hideTags->trigger();
+    ASSERT_TRUE(waitUntil([&] { return repository.worktreeConfig()->hideTags(); }));
+    EXPECT_TRUE(opened(2002)->isChecked());
+
+    QAction* collapseAll = opened(2004);
+    ASSERT_TRUE(collapseAll);
+    EXPECT_FALSE(collapseAll->isChecked());
+    collapseAll->trigger();
+    ASSERT_TRUE(waitUntil([&] { return repository.repositoryData()->collapseState()->collapseAllMode(); }));
+    EXPECT_TRUE(opened(2004)->isChecked());
+
+    ASSERT_TRUE(repository.revisionDetailsController());
+    const bool collapsed = repository.revisionDetailsController()->isContentCollapsed();
+    const auto detailsTitle = [](bool isCollapsed) {
+        return isCollapsed ? QStringLiteral("Show Commit Details") : QStringLiteral("Hide Commit Details");
+    };
+    QAction* details = opened(2006);
+    EXPECT_EQ(details->text(), detailsTitle(collapsed));
+    details->trigger();
+    EXPECT_EQ(repository.revisionDetailsController()->isContentCollapsed(), !collapsed);
+    EXPECT_EQ(opened(2006)->text(), detailsTitle(!collapsed));
+    ASSERT_TRUE(idle());
+
+    // In the local changes the same item lists the ignored files and leaves the reflog alone.
+    CommitController& commit = localChanges(tab);
+    shared = opened(2001);
+    EXPECT_EQ(shared->text(), QStringLiteral("Show Ignored Files"));
+    EXPECT_FALSE(shared->isChecked());
+    shared->trigger();
+    EXPECT_TRUE(commit.showIgnoredFiles());
+    EXPECT_TRUE(repository.showReflogInRevisionList);
+    EXPECT_TRUE(opened(2001)->isChecked());
+    ASSERT_TRUE(idle());
+}
+
+// The commit list's keys and drops reach their sheets and windows: Delete on a stash row asks to remove the
+// stash, on a tagged commit to delete the tag, Return opens the commit in a window, and a commit dropped on
+// an older one opens the interactive rebase with the dragged commit as its fixup.
+TEST_F(AppDelegateWiringTest, TheCommitListsDeleteKeyAndDropsOpenTheirSheets) {
+    init_repository("repo");
+    git(path("repo"), {"config", "user.name", "Ada Author"});
+    git(path("repo"), {"config", "user.email", "ada@example.com"});
+    commit_file("repo", "a.txt", "a\n", "first");
+    commit_file("repo", "b.txt", "b\n", "second");
+    commit_file("repo", "c.txt", "c\n", "third");
+    git(path("repo"), {"tag", "v1", "HEAD~1"});
+    write_file("repo/a.txt", "a, changed\n");
+    git(path("repo"), {"stash", "-q"});
+    Window& tab = open("repo");
+    TabbedMainWindow& window = mainWindow(tab);
+    ASSERT_TRUE(tarn::test::showWithFocus(&window, tab.view()));
+    RepositoryController& repository = controller(tab);
+    RevisionTableView* table = repository.tableView();
+    ASSERT_TRUE(table);
+    const auto& graph = repository.revisionsDataSource()->visualGraph();
+    ASSERT_TRUE(waitUntil([&] { return graph->rowCount() == 4; }));
+    const auto rowOf = [&](const char* revision) {
+        const OidHandle handle = repository.commitStore()->oidHandle(*Sha::fromHexString(
+            QString::fromStdString(git(path("repo"), {"rev-parse", revision})).trimmed()));
+        for (int64_t row = 0; row < graph->rowCount(); ++row)
+            if (!graph->isStash(row) && graph->oidHandle(row) == handle)
+                return static_cast<int>(row);
+        return -1;
+    };
+    int stashRow = -1;
+    for (int64_t row = 0; row < graph->rowCount(); ++row)
+        if (graph->isStash(row))
+            stashRow = static_cast<int>(row);
+    ASSERT_GE(stashRow, 0);
+    const auto deleteRow = [&](int row) {
+        table->selectionModel()->select(table->model()->index(row, 0),
+                                        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        table->setFocus();
+        QTest::keyClick(table, Qt::Key_Delete);
+    };
+    const auto cancelSheet = [&] {
+        tab.sheetPresenter().currentSheet()->cancelAction();
+        return waitUntil([&] { return !tab.sheetPresenter().hasSheets(); });
+    };
+
+    deleteRow(stashRow);
+    ASSERT_TRUE(waitUntil([&] { return shownSheet<RemoveStashController>(tab) != nullptr; }));
+    ASSERT_TRUE(cancelSheet());
+    deleteRow(rowOf("v1^{commit}"));
+    ASSERT_TRUE(waitUntil([&] { return shownSheet<RemoveTagController>(tab) != nullptr; }));
+    ASSERT_TRUE(cancelSheet());
+
+    // Return opens the selected commit in a window of its own.
+    const size_t windowsBefore = tab.subWindowControllers().size();
+    table->selectionModel()->select(table->model()->index(rowOf("HEAD"), 0),
+                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QTest::keyClick(table, Qt::Key_Return);
+    EXPECT_TRUE(waitUntil([&] { return tab.subWindowControllers().size() > windowsBefore; }));
+
+    // The view's drop handler, as a drop of the HEAD row on the row below it calls it.
+    ASSERT_TRUE(table->acceptDrop);
+    ASSERT_TRUE(table->acceptDrop(rowOf("HEAD"), {rowOf("HEAD~1"), RevisionTableView::DropOperation::on}));
+    ASSERT_TRUE(waitUntil([&] { return shownSheet<RebaseInteractiveController>(tab) != nullptr; }));
+    // Cancelling ends git's waiting rebase; whatever the tab reports about it, nothing stays open.
+    tab.sheetPresenter().currentSheet()->cancelAction();
+    ASSERT_TRUE(waitUntil([&] { return !repository.jobQueue()->hasRunningJobs(); }));
+    for (int round = 0; round < 3 && tab.sheetPresenter().hasSheets(); ++round)
+        (void)cancelSheet();
+    EXPECT_FALSE(tab.sheetPresenter().hasSheets());
 }
 
 // From the first status on, the toolbar's Branch button and Repository > New Branch… follow one rule,

@@ -602,6 +602,11 @@ TarnWindowController::TabActionHandler TarnWindowController::ownHandler(Action a
             if (tab.tabRepositoryController_)
                 tab.tabRepositoryController_->toggleHideStashes();
         };
+    case Action::toggleShowReflogInRevisionList:
+        return [](TarnWindowController& tab, bool) {
+            if (tab.tabRepositoryController_)
+                tab.tabRepositoryController_->toggleShowReflog();
+        };
     case Action::toggleReferenceFilter:
         if (!TabCommandHooks::shared().toggleActiveBranchFilter)
             return {};

@@ -20,6 +20,7 @@
 #include "Controllers/Repository/RevisionHistoryLoader.h"
 #include "Controllers/Repository/RevisionListSelection.h"
 #include "Controllers/Repository/RevisionTableKeys.h"
+#include "Controllers/Repository/SidebarCommandHooks.h"
 #include "Controllers/RevisionDetails/RevisionDetailsController.h"
 #include "Controllers/RevisionDetails/RevisionGraphTooltipController.h"
 #include "Controllers/RevisionDetails/RevisionSummaryTabController.h"
@@ -214,12 +215,7 @@ RepositoryController::Collaborators::contentViewsHooks(RepositoryController& c) 
         .handleRevisionTableKeyDown =
             [&c](const QKeyEvent& event) { return c.handleRevisionTableKeyDown(event); },
         .handleRevisionTableDoubleClick = [&c](int row) { c.handleRevisionTableDoubleClick(row); },
-        .toggleReflogMode =
-            [&c] {
-                c.showReflogInRevisionList = !c.showReflogInRevisionList;
-                // The link lies in the commit list's pane, so the local changes are not showing.
-                c.refresh(Subdomain::all, std::nullopt, true);
-            },
+        .toggleReflogMode = [&c] { c.toggleShowReflog(); },
         .updateRepositoryInfo = [&c] { c.updateRepositoryInfo(); },
         .refreshAll = [&c] { c.refresh(Subdomain::all); },
         .updateTabDirtyIndicator = [&c] { c.updateTabDirtyIndicator(); },
@@ -550,6 +546,36 @@ void installRevisionWindowHooks(RepositoryController& self, RevisionTableControl
     }
 }
 
+// What the commit list's keys and drops start: Delete removes the selected stashes or the references of
+// the selected commit, and a commit dropped on or between rows opens the interactive rebase.
+void installRevisionTableCommands(const std::weak_ptr<RepositoryController>& weak,
+                                  RevisionTableController& table) {
+    table.onShowRemoveStashSheet = [weak](std::vector<std::shared_ptr<const StashRevision>> stashes) {
+        const auto controller = weak.lock();
+        const auto& remove = SidebarCommandHooks::shared().removeStashes;
+        if (controller && remove)
+            remove(*controller, controller->windowSheetHost(), std::move(stashes));
+    };
+    table.onRemoveReferences = [weak](std::vector<std::shared_ptr<const Reference>> references) {
+        const auto controller = weak.lock();
+        const auto& remove = SidebarCommandHooks::shared().removeReferences;
+        if (controller && remove && !references.empty())
+            remove(*controller, controller->windowSheetHost(), std::move(references));
+    };
+    table.onShowInteractiveRebase = [weak](const RevisionTableController::RebaseRequest& request) {
+        const auto controller = weak.lock();
+        const auto& rebase = SidebarCommandHooks::shared().rebaseInteractiveOntoCommit;
+        if (!controller || !rebase)
+            return;
+        RebaseInteractiveAction::Value action =
+            RebaseInteractiveAction::Move{request.sha, request.initialDst};
+        if (request.action == RevisionTableController::RebaseRequest::Action::fixup)
+            action = RebaseInteractiveAction::Fixup{request.sha, request.initialDst};
+        rebase(*controller, controller->windowSheetHost(), request.sourceBranch, request.destination,
+               std::move(action));
+    };
+}
+
 } // namespace
 
 QWidget* RepositoryController::view() const {
@@ -576,12 +602,14 @@ QWidget* RepositoryController::view() const {
                     controller->setRevisionDetailsCollapsed(collapsed);
             };
             installRevisionWindowHooks(self, self.parts_->contentViews.revisionTableController());
-            // A double click on a branch label of the commit list checks that branch out.
-            if (RevisionTableController* table = self.parts_->contentViews.revisionTableController())
+            if (RevisionTableController* table = self.parts_->contentViews.revisionTableController()) {
+                // A double click on a branch label of the commit list checks that branch out.
                 table->onBranchCheckout = [weak](std::shared_ptr<const Branch> branch) {
                     if (const auto controller = weak.lock(); controller && branch)
                         controller->checkoutBranch(*branch);
                 };
+                installRevisionTableCommands(weak, *table);
+            }
         }
     }
     return view_;
@@ -810,6 +838,32 @@ void RepositoryController::copyRevisionInfo(const std::vector<Revision>& revisio
     copyToPasteboard(revisionSummaryLines(revisions));
 }
 
+namespace {
+
+QList<int> tableRows(const std::vector<int64_t>& rows) {
+    QList<int> list;
+    for (const int64_t row : rows)
+        list.append(static_cast<int>(row));
+    return list;
+}
+
+} // namespace
+
+void RepositoryController::deleteRevisionRows(const std::vector<int64_t>& rows) {
+    if (RevisionTableController* table = parts_->contentViews.revisionTableController())
+        table->deleteRows(tableRows(rows));
+}
+
+void RepositoryController::toggleRevisionPopup(const std::vector<int64_t>& rows) {
+    if (RevisionTableController* table = parts_->contentViews.revisionTableController())
+        table->toggleRevisionPopUp(tableRows(rows));
+}
+
+void RepositoryController::openRevisionsInWindow(const std::vector<int64_t>& rows) {
+    if (RevisionTableController* table = parts_->contentViews.revisionTableController())
+        table->openRevisionInSeparateWindow(tableRows(rows));
+}
+
 void RepositoryController::collapseRevisionRow(int64_t row) {
     if (RevisionTableController* table = parts_->contentViews.revisionTableController())
         table->collapseMergeOrSelectChild(static_cast<int>(row));
@@ -877,6 +931,15 @@ void RepositoryController::toggleHideTags() {
 
 void RepositoryController::toggleHideStashes() {
     parts_->settingsUpdates.toggleHideStashes();
+}
+
+void RepositoryController::toggleShowReflog() {
+    if (commitController_ && isShowingLocalChanges()) {
+        commitController_->toggleShowIgnoredFiles();
+        return;
+    }
+    showReflogInRevisionList = !showReflogInRevisionList;
+    refresh(Subdomain::all, std::nullopt, !isShowingLocalChanges());
 }
 
 void RepositoryController::toggleShowFirstParent() {

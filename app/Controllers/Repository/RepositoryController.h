@@ -140,6 +140,9 @@ public:
     void toggleHideTags();
     void toggleHideStashes();
     void toggleShowFirstParent();
+    // The View menu's shared toggle: while the local changes are shown alone they list or leave out the
+    // ignored files; otherwise the commit list shows or leaves out the lost commits of the reflog.
+    void toggleShowReflog();
 
     // The window side: the tab that shows the repository (set by it), its job queue, its error sheets, and
     // whether the tab is its window's selected tab.
@@ -319,11 +322,11 @@ protected:
     virtual void checkoutRevision(const Revision& revision);
     // The commit list's row actions: removing the selected stashes, collapsing and expanding a merge,
     // the diff pop-up of the selection, the selection in a window of its own.
-    virtual void deleteRevisionRows(const std::vector<int64_t>&) {}
+    virtual void deleteRevisionRows(const std::vector<int64_t>& rows);
     virtual void collapseRevisionRow(int64_t row);
     virtual void expandRevisionRow(int64_t row);
-    virtual void toggleRevisionPopup(const std::vector<int64_t>&) {}
-    virtual void openRevisionsInWindow(const std::vector<int64_t>&) {}
+    virtual void toggleRevisionPopup(const std::vector<int64_t>& rows);
+    virtual void openRevisionsInWindow(const std::vector<int64_t>& rows);
     // The store "revisionDetailsPaneCollapsed" is kept in.
     virtual UserDefaults& userDefaults() const;
     // Hooks for the tab's views, after the new value is in place and before observers hear of it.

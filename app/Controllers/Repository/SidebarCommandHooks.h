@@ -1,9 +1,11 @@
 #pragma once
 
-// The commands behind the repository sidebar's double clicks, Delete key and branch drops that live in the
-// commands layer above the sidebar: the merge, rebase and interactive-rebase sheets of a branch dropped
-// on another, the rename sheet of a branch dropped on a folder, the delete sheets of stashes, branches,
-// remote branches and tags, and opening a submodule or a worktree as a tab. The application installs the
+// The commands behind the repository sidebar's double clicks, Delete key and branch drops, and the commit
+// list's Delete key and commit drops, that live in the commands layer above them: the merge, rebase and
+// interactive-rebase sheets of a branch dropped on another, the rename sheet of a branch dropped on a
+// folder, the delete sheets of stashes, branches, remote branches and tags (and of a commit's references),
+// the interactive rebase of a commit dropped in the commit list, and opening a submodule or a worktree as
+// a tab. The application installs the
 // entries once at start-up (Commands/SidebarCommandHooksInstaller.h); an entry that is not installed does
 // nothing. Sheets open on host, nothing opens without one. Main thread.
 
@@ -13,8 +15,12 @@
 
 #include <QString>
 
+#include "Models/RebaseTodoList.h"
+#include "Models/Sha.h"
+
 class Branch;
 class LocalBranch;
+class Reference;
 class RemoteBranch;
 class RepositoryController;
 class SheetHost;
@@ -36,6 +42,11 @@ struct SidebarCommandHooks {
     std::function<void(RepositoryController&, SheetHost* host, std::shared_ptr<const LocalBranch> source,
                        std::shared_ptr<const Branch> destination)>
         rebaseInteractive;
+    // Opens the interactive rebase of source onto the commit destination (none: from the root), opening
+    // with action.
+    std::function<void(RepositoryController&, SheetHost* host, std::shared_ptr<const LocalBranch> source,
+                       std::optional<Sha> destination, RebaseInteractiveAction::Value action)>
+        rebaseInteractiveOntoCommit;
     // Opens the rename sheet of branch with newName filled in.
     std::function<void(RepositoryController&, SheetHost* host, std::shared_ptr<const LocalBranch> branch,
                        const QString& newName)>
@@ -52,6 +63,11 @@ struct SidebarCommandHooks {
         removeRemoteBranches;
     std::function<void(RepositoryController&, SheetHost* host, std::vector<std::shared_ptr<const Tag>> tags)>
         removeTags;
+    // The delete sheet that suits references (the references of one commit): a branch's, a remote branch's
+    // or a tag's; nothing for the checked-out branch or a mix that no sheet takes.
+    std::function<void(RepositoryController&, SheetHost* host,
+                       std::vector<std::shared_ptr<const Reference>> references)>
+        removeReferences;
 
     // Opens the submodule, or the worktree, as a tab of its own.
     std::function<void(RepositoryController&, const Submodule& submodule)> openSubmodule;

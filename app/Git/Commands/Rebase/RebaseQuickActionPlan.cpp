@@ -3,15 +3,11 @@
 #include "Git/GitRequestFactory.h"
 #include "Platform/Log.h"
 
-namespace {
-
 std::shared_ptr<const GitPoint> commitPoint(const std::optional<Sha>& sha) {
     if (!sha)
         return nullptr;
     return std::make_shared<SymbolicReference>(sha->hexString(), sha->shortHexString());
 }
-
-} // namespace
 
 std::optional<Sha> firstParentOf(const GitModule& gitModule, const Sha& sha) {
     const GitResponse response =

@@ -28,6 +28,9 @@ struct RebaseQuickActionPlan {
     RebaseInteractiveAction::Value action;
 };
 
+// The destination a rebase names for a commit: its full id; absent (the root) without one.
+std::shared_ptr<const GitPoint> commitPoint(const std::optional<Sha>& sha);
+
 // The first parent of a commit, read with git; nothing for a root commit or an unknown one.
 std::optional<Sha> firstParentOf(const GitModule& gitModule, const Sha& sha);
 
