@@ -1,6 +1,5 @@
 #include "Commands/LfsLock.h"
 
-#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -10,9 +9,9 @@
 #include "Git/Commands/GitLfs/LfsUnlockGitCommand.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
+#include "Models/LfsLockingSupport.h"
 #include "Models/RepositoryData.h"
 #include "Models/RepositoryFile.h"
-#include "Models/RepositoryRemotes.h"
 #include "Platform/MainThread.h"
 
 namespace {
@@ -70,12 +69,7 @@ const QList<CommandDescriptor>& LfsLock::commandDescriptors() {
 }
 
 bool LfsLock::isOffered(const RepositoryData& data) {
-    if (!data.gitLfsInitialized() || !data.remotes())
-        return false;
-    const std::vector<Remote>& remotes = data.remotes()->items();
-    return std::any_of(remotes.begin(), remotes.end(), [](const Remote& remote) {
-        return remote.repositoryUrl().remoteType() != RemoteType::bitbucket;
-    });
+    return data.gitLfsInitialized() && supportsLfsLocking(data);
 }
 
 void LfsLock::execute(const QVariantList& arguments, RepositoryController* controller) {

@@ -1,4 +1,5 @@
 #include "Controllers/Commit/CommitController.h"
+#include "Controls/CommitDescriptionFont.h"
 
 #include <cmath>
 
@@ -194,10 +195,7 @@ void CommitController::loadView() {
     messageDescriptionTextView_ = new CommitDescriptionTextView(commitArea);
     messageDescriptionTextView_->setObjectName(QStringLiteral("messageDescriptionTextView"));
     messageDescriptionTextView_->setPlaceholder(QStringLiteral("Description"));
-    QFont code(QStringLiteral("Monospace"));
-    code.setStyleHint(QFont::Monospace);
-    code.setPointSize(11);
-    messageDescriptionTextView_->setFont(code);
+    messageDescriptionTextView_->setFont(commitDescriptionFont());
     areaLayout->addWidget(messageTextView_);
     areaLayout->addWidget(messageDescriptionTextView_);
     auto* bar = new QWidget(commitArea);

@@ -12,8 +12,7 @@
 #include "Controls/ThemedSplitView.h"
 #include "Git/Commands/Revision/GetRevisionFileChangesGitCommand.h"
 #include "Models/CustomCommand.h"
-#include "Models/Remote.h"
-#include "Models/RemoteType.h"
+#include "Models/LfsLockingSupport.h"
 #include "Models/RepositoryRemotes.h"
 #include "Platform/DesktopApplications.h"
 #include "Platform/DesktopOpen.h"
@@ -325,10 +324,7 @@ std::vector<RevisionChangesMenuItem> RevisionChangesTabController::contextMenuIt
     if (const auto data = host_.data()) {
         input.hasRepositoryData = true;
         input.gitLfsInitialized = data->gitLfsInitialized();
-        if (data->remotes())
-            for (const Remote& remote : data->remotes()->items())
-                if (remote.repositoryUrl().remoteType() != RemoteType::bitbucket)
-                    input.lfsLockingRemote = true;
+        input.lfsLockingRemote = supportsLfsLocking(*data);
         input.customCommands = RevisionChangesMenuModel::commandNames(*data, CustomCommand::Target::file);
     }
     input.hasDefaultApplication = hasDefaultApplication;

@@ -20,8 +20,7 @@
 #include "Git/Commands/Blob/GetBlobContentGitCommand.h"
 #include "Git/Commands/Blob/SaveBlobForOpeningGitCommand.h"
 #include "Git/GitRequestFactory.h"
-#include "Models/Remote.h"
-#include "Models/RemoteType.h"
+#include "Models/LfsLockingSupport.h"
 #include "Models/RepositoryRemotes.h"
 #include "Models/Submodule.h"
 #include "Models/SubmoduleStorage.h"
@@ -316,11 +315,7 @@ std::vector<RevisionChangesMenuItem> RevisionFileTreeTabController::contextMenuI
         items.push_back(Item::separatorItem());
         items.push_back(make("Save as…", Action::saveAs, !directory));
         if (data->gitLfsInitialized()) {
-            bool lockingRemote = false;
-            if (data->remotes())
-                for (const Remote& remote : data->remotes()->items())
-                    lockingRemote =
-                        lockingRemote || remote.repositoryUrl().remoteType() != RemoteType::bitbucket;
+            const bool lockingRemote = supportsLfsLocking(*data);
             items.push_back(Item::separatorItem());
             Item lfs = make("LFS", Action::none, !directory && lockingRemote);
             lfs.submenu.push_back(make("Lock", Action::lfsLock, true));

@@ -15,6 +15,7 @@
 #include "Controllers/RevisionDetails/RevisionDetailsTooltipController.h"
 #include "Controllers/RevisionDetails/RevisionSummaryChangedFiles.h"
 #include "Controllers/RevisionDetails/RevisionSummaryText.h"
+#include "Controls/CommitDescriptionFont.h"
 #include "Controls/Tooltips/MouseTrackingView.h"
 #include "Models/Account.h"
 #include "Models/BugtrackerCollection.h"
@@ -181,10 +182,7 @@ void RevisionSummaryTabController::setupView() {
     static_cast<QFrame*>(descriptionBox)->setFrameShape(QFrame::StyledPanel);
     auto* boxLayout = new QVBoxLayout(descriptionBox);
     descriptionTextView = makeLinkTextView(descriptionBox);
-    QFont code(QStringLiteral("Menlo"), 11);
-    if (!QFontInfo(code).exactMatch())
-        code = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    descriptionTextView->setFont(code);
+    descriptionTextView->setFont(commitDescriptionFont());
     boxLayout->addWidget(descriptionTextView);
     layout->addWidget(descriptionBox);
 

@@ -1,4 +1,5 @@
 #include "Controllers/Sheets/Branches/RewordPopoverController.h"
+#include "Controls/CommitDescriptionFont.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -33,6 +34,7 @@ RewordPopoverController::RewordPopoverController(QWidget* parent)
     messageDescriptionTextView = new QPlainTextEdit(this);
     messageDescriptionTextView->setPlaceholderText(QStringLiteral("Description"));
     messageDescriptionTextView->setTabChangesFocus(false);
+    messageDescriptionTextView->setFont(commitDescriptionFont());
     column->addWidget(messageTextView);
     column->addWidget(messageDescriptionTextView, 1);
     auto* buttons = new QHBoxLayout;

@@ -15,6 +15,7 @@
 #include "Controllers/Commit/CommitController.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/RepositoryCommandHooks.h"
+#include "Controls/CommitDescriptionFont.h"
 #include "Git/GitEnvironment.h"
 #include "Git/RepositoryConfig.h"
 #include "Git/RepositoryConfigTrust.h"
@@ -159,6 +160,8 @@ TEST_F(CommitControllerTest, ShowsTheListsAndTheCommitArea) {
 // longer, and it never grows past its lines.
 TEST_F(CommitControllerTest, TheDescriptionEditorAnimatesToTheHeightOfItsText) {
     CommitDescriptionTextView* description = commit().messageDescriptionTextView();
+    EXPECT_EQ(description->font().family(), commitDescriptionFont().family());
+    EXPECT_EQ(description->font().pointSize(), commitDescriptionFont().pointSize());
     view_->show();
     const auto settle = [&] {
         EXPECT_TRUE(tarn::test::waitUntil([&] {

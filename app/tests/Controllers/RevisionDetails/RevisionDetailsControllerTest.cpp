@@ -11,6 +11,7 @@
 #include "Controllers/RevisionDetails/RevisionDetailsController.h"
 #include "Controllers/RevisionDetails/RevisionFileTreeTabController.h"
 #include "Controllers/RevisionDetails/RevisionSummaryTabController.h"
+#include "Controls/CommitDescriptionFont.h"
 #include "LoadedRepositorySupport.h"
 #include "Models/Reference.h"
 #include "RevisionDetailsFixture.h"
@@ -120,6 +121,8 @@ TEST_F(RevisionDetailsControllerTest, TheRepositorysIssueRulesLinkTheMessage) {
         return summary.descriptionTextView->toHtml().contains("href=\"https://issues.example.com/12\"");
     })) << summary.descriptionTextView->toHtml().toStdString();
     EXPECT_TRUE(summary.descriptionTextView->toPlainText().contains("Indented body line"));
+    EXPECT_EQ(summary.descriptionTextView->font().family(), commitDescriptionFont().family());
+    EXPECT_EQ(summary.descriptionTextView->font().pointSize(), commitDescriptionFont().pointSize());
 }
 
 TEST_F(RevisionDetailsControllerTest, AMessageSearchHighlightsItsMatchesUntilItCloses) {

@@ -13,6 +13,7 @@
 #include "AppTestSupport.h"
 #include "Controllers/Sheets/Branches/RebaseInteractiveController.h"
 #include "Controllers/Sheets/Branches/RewordPopoverController.h"
+#include "Controls/CommitDescriptionFont.h"
 #include "Controls/GitAvatarImageView.h"
 #include "Extensions/Bt/CommitStore.h"
 #include "Git/Commands/RepositoryStatus/GetRepositoryStateGitCommand.h"
@@ -38,6 +39,8 @@ TEST_P(RewordPopoverSplitTest, FillsSubjectAndDescription) {
     popover.setMessage(QString::fromUtf8(GetParam().message));
     EXPECT_EQ(popover.messageTextView->text(), QString::fromUtf8(GetParam().subject));
     EXPECT_EQ(popover.messageDescriptionTextView->toPlainText(), QString::fromUtf8(GetParam().description));
+    EXPECT_EQ(popover.messageDescriptionTextView->font().family(), commitDescriptionFont().family());
+    EXPECT_EQ(popover.messageDescriptionTextView->font().pointSize(), commitDescriptionFont().pointSize());
 }
 
 INSTANTIATE_TEST_SUITE_P(Messages, RewordPopoverSplitTest,
