@@ -255,6 +255,9 @@ void TarnSheetController::setupStandardLayoutWithIcon() {
     if (!content)
         return;
     setupStandardLayout();
+    // The column of texts beside the icon, where the sheet has one, starts right of it.
+    if (auto* column = content->findChild<QLayout*>(sheetTextColumnName()))
+        column->setContentsMargins(84, 0, 0, 0);
     auto* icon = new ImageView(content);
     icon->setGeometry(20, 20, 64, 64);
     icon->setImageName(QStringLiteral("icon_128x128"));

@@ -33,6 +33,12 @@ class JobQueue;
 class SheetParent;
 class SheetPresenter;
 
+// The object name of a sheet's column of texts, which the standard layout with the icon moves right of
+// the icon.
+inline QString sheetTextColumnName() {
+    return QStringLiteral("sheetTextColumn");
+}
+
 class TarnSheetController : public QObject {
     Q_OBJECT
 public:

@@ -28,11 +28,12 @@ BranchSheetFrame makeBranchSheetFrame(TarnSheetController& sheet, const QString&
 
     auto* outer = new QVBoxLayout(window);
     outer->setContentsMargins(20, 20, 20, 20);
-    // Room on the left for the application icon of the standard layout (64 wide at x 20); the bottom row
-    // that the standard layout appends to the outer column runs under the icon, so that the status text
-    // has the whole width beside the buttons.
+    // The texts and rows; the standard layout with the icon makes room on their left for it (64 wide at
+    // x 20). The bottom row that the standard layout appends to the outer column runs under the icon, so
+    // that the status text has the whole width beside the buttons.
     auto* column = new QVBoxLayout;
-    column->setContentsMargins(84, 0, 0, 0);
+    column->setObjectName(sheetTextColumnName());
+    column->setContentsMargins(0, 0, 0, 0);
     outer->addLayout(column);
     column->addWidget(message);
     column->addWidget(informative);

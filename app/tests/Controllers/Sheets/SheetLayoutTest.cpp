@@ -280,6 +280,14 @@ std::vector<std::string> layoutProblems(QWidget& window, const QList<QWidget*>& 
                 QStringLiteral("empty band from y %1 to %2").arg(reached).arg(top).toStdString());
         reached = std::max(reached, bottom);
     }
+    // A column on the left that nothing fills (room for an icon that is not there).
+    int left = window.width();
+    for (QWidget* widget : placed) {
+        if (const QRect rect = inWindow(widget); !rect.isEmpty())
+            left = std::min(left, rect.left());
+    }
+    if (left > widestGap)
+        problems.push_back(QStringLiteral("empty band from x 0 to %1").arg(left).toStdString());
     if (window.height() - reached > widestGap)
         problems.push_back(QStringLiteral("empty band from y %1 to the bottom (%2)")
                                .arg(reached)
