@@ -17,6 +17,7 @@
 #include "Commands/SharedCommand.h"
 #include "Commands/WorkflowCommands.h"
 #include "Commands/WorktreeCommands.h"
+#include "Controllers/MainWindow/TabCommandHooks.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/Repository/RepositoryController.h"
 #include "Controllers/Sheets/AlertSheetController.h"
@@ -329,19 +330,30 @@ std::shared_ptr<TarnSheetController>
 RemoveReference::execute(RepositoryController& repositoryController, SheetHost* host,
                          const std::vector<std::shared_ptr<const Reference>>& references) const {
     const auto& data = repositoryController.repositoryData();
-    if (references.empty() || references.size() > 2 || !data || !data->references())
+    const std::shared_ptr<const Reference> reference = removed(references);
+    if (!reference || !data || !data->references())
+        return nullptr;
+    if (auto local = std::dynamic_pointer_cast<const LocalBranch>(reference))
+        return BranchReferenceSheetCommands::showRemoveLocalBranchSheet(repositoryController, host, {local});
+    if (auto remote = std::dynamic_pointer_cast<const RemoteBranch>(reference))
+        return RemoteSheetCommands::showRemoveRemoteBranchSheet(repositoryController, host, {remote},
+                                                                data->references()->localBranches());
+    if (auto tag = std::dynamic_pointer_cast<const Tag>(reference))
+        return BranchReferenceSheetCommands::showRemoveTagSheet(repositoryController, host, {tag});
+    return nullptr;
+}
+
+std::shared_ptr<const Reference>
+RemoveReference::removed(const std::vector<std::shared_ptr<const Reference>>& references) {
+    if (references.empty() || references.size() > 2)
         return nullptr;
     const auto local = std::dynamic_pointer_cast<const LocalBranch>(references.front());
     if (references.size() == 1) {
         if (local)
-            return local->isActive() ? nullptr
-                                     : BranchReferenceSheetCommands::showRemoveLocalBranchSheet(
-                                           repositoryController, host, {local});
-        if (auto remote = std::dynamic_pointer_cast<const RemoteBranch>(references.front()))
-            return RemoteSheetCommands::showRemoveRemoteBranchSheet(repositoryController, host, {remote},
-                                                                    data->references()->localBranches());
-        if (auto tag = std::dynamic_pointer_cast<const Tag>(references.front()))
-            return BranchReferenceSheetCommands::showRemoveTagSheet(repositoryController, host, {tag});
+            return local->isActive() ? nullptr : references.front();
+        if (std::dynamic_pointer_cast<const RemoteBranch>(references.front()) ||
+            std::dynamic_pointer_cast<const Tag>(references.front()))
+            return references.front();
         return nullptr;
     }
     if (!local || local->isActive())
@@ -353,9 +365,7 @@ RemoveReference::execute(RepositoryController& repositoryController, SheetHost* 
             return dynamic_cast<const RemoteBranch*>(item.get()) &&
                    item->fullReference() == *local->upstreamFullReference();
         });
-    return qualifies
-               ? BranchReferenceSheetCommands::showRemoveLocalBranchSheet(repositoryController, host, {local})
-               : nullptr;
+    return qualifies ? local : nullptr;
 }
 
 // Quick launch
@@ -496,6 +506,11 @@ void installRepositoryMenuCommands() {
             const RepositoryController* controller = repositoryControllerOf(tab);
             return controller && controller->gitModule() && controller->repositoryConfig();
         });
+    TabCommandHooks::shared().removeReferences =
+        [](RepositoryController& controller, SheetHost* host,
+           std::vector<std::shared_ptr<const Reference>> references) {
+            RemoveReference::shared().execute(controller, host, references);
+        };
     RepositoryCommandHooks::shared().bisect = [](RepositoryControllerInterface& tab, Bisect::Action action) {
         if (auto* controller = dynamic_cast<RepositoryController*>(&tab))
             Bisect::shared().execute(*controller, action);
@@ -513,6 +528,7 @@ void removeRepositoryMenuCommands() {
     for (const ActionCommand& item : actionCommands())
         TarnWindowController::setActionHandler(item.action, {});
     TarnWindowController::setActionHandler(Action::applyPatch, {});
+    TabCommandHooks::shared().removeReferences = nullptr;
     RepositoryCommandHooks::shared().bisect = nullptr;
     RepositoryCommandHooks::shared().abortConflict = nullptr;
     removeWorkflowCommands();

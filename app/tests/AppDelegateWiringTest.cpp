@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Commands/ApplicationSheetCommands.h"
 #include "Commands/ContextMenus/ContextMenuItems.h"
 #include "Commands/RunCustomCommand.h"
 #include "ComposedApplication.h"
@@ -357,6 +358,28 @@ TEST_F(AppDelegateWiringTest, OpeningAFolderThatIsNoRepositoryOffersToInitialise
     alert->chooseButton(0);
     EXPECT_TRUE(waitUntil([&] { return tabOf("plain") != nullptr; }));
     EXPECT_TRUE(fs::exists(path("plain/.git")));
+
+    // In a main window the menu item asks through the window's own action, whose offer goes on that window.
+    fs::create_directories(path("other"));
+    TarnWindowController* asking = manager_->currentWindowController();
+    ASSERT_TRUE(asking);
+    QAction* openItem = findItem(*mainWindow(*asking).menuBar(), QStringLiteral("Open…"));
+    ASSERT_TRUE(openItem);
+    const FolderChooser saved = folderChooser();
+    std::vector<QString> asked;
+    folderChooser() = [&](const FolderChoice& choice) -> std::optional<QString> {
+        asked.push_back(choice.title);
+        return qpath("other");
+    };
+    openItem->trigger();
+    folderChooser() = saved;
+    EXPECT_EQ(asked, std::vector<QString>{QStringLiteral("Open a directory that contains a Git repository")});
+    AlertSheetController* offer = shownSheet<AlertSheetController>(*asking);
+    ASSERT_TRUE(offer);
+    EXPECT_TRUE(offer->messageText().contains(qpath("other"))) << offer->messageText().toStdString();
+    offer->chooseButton(1);
+    EXPECT_TRUE(waitUntil([&] { return !asking->sheetPresenter().hasSheets(); }));
+    EXPECT_FALSE(fs::exists(path("other/.git")));
 }
 
 // The keys that context menus show are those of the main menu's items, and they open their sheets.

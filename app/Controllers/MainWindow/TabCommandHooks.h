@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <QList>
 #include <QPoint>
@@ -23,6 +24,7 @@ class LocalBranch;
 class QMenu;
 class QString;
 class QUrl;
+class Reference;
 class RemoteBranch;
 class RepositoryController;
 class Sha;
@@ -72,6 +74,10 @@ struct TabCommandHooks {
         showRevisionListMenu;
     std::function<void(RepositoryController&, const QList<int>& rows, const QPoint& globalPosition)>
         showSidebarMenu;
+    // The Delete key on one commit list row: removes the one of its references that the key removes (a
+    // sheet on host), or nothing.
+    std::function<void(RepositoryController&, SheetHost* host, std::vector<std::shared_ptr<const Reference>>)>
+        removeReferences;
     // The item of the sidebar's add menu that was chosen (SidebarController::AddMenuItem as a number).
     std::function<void(RepositoryController&, int item)> sidebarAddMenuItem;
 

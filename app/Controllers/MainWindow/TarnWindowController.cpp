@@ -602,6 +602,16 @@ TarnWindowController::TabActionHandler TarnWindowController::ownHandler(Action a
             if (tab.tabRepositoryController_)
                 tab.tabRepositoryController_->toggleHideStashes();
         };
+    case Action::showCommitView:
+        return [](TarnWindowController& tab, bool) {
+            if (tab.tabRepositoryController_)
+                tab.tabRepositoryController_->showLocalChanges(false);
+        };
+    case Action::showAllCommitsView:
+        return [](TarnWindowController& tab, bool) {
+            if (tab.tabRepositoryController_)
+                tab.tabRepositoryController_->showRevisionList(true);
+        };
     case Action::toggleReferenceFilter:
         if (!TabCommandHooks::shared().toggleActiveBranchFilter)
             return {};

@@ -20,6 +20,7 @@
 #include "Controllers/Repository/RevisionHistoryLoader.h"
 #include "Controllers/Repository/RevisionListSelection.h"
 #include "Controllers/Repository/RevisionTableKeys.h"
+#include "Controllers/Repository/SidebarCommandHooks.h"
 #include "Controllers/RevisionDetails/RevisionDetailsController.h"
 #include "Controllers/RevisionDetails/RevisionGraphTooltipController.h"
 #include "Controllers/RevisionDetails/RevisionSummaryTabController.h"
@@ -576,12 +577,27 @@ QWidget* RepositoryController::view() const {
                     controller->setRevisionDetailsCollapsed(collapsed);
             };
             installRevisionWindowHooks(self, self.parts_->contentViews.revisionTableController());
-            // A double click on a branch label of the commit list checks that branch out.
-            if (RevisionTableController* table = self.parts_->contentViews.revisionTableController())
+            // A double click on a branch label of the commit list checks that branch out; the Delete key
+            // removes the selected stashes or a reference of the selected commit.
+            if (RevisionTableController* table = self.parts_->contentViews.revisionTableController()) {
                 table->onBranchCheckout = [weak](std::shared_ptr<const Branch> branch) {
                     if (const auto controller = weak.lock(); controller && branch)
                         controller->checkoutBranch(*branch);
                 };
+                table->onShowRemoveStashSheet =
+                    [weak](std::vector<std::shared_ptr<const StashRevision>> stashes) {
+                        const auto controller = weak.lock();
+                        const auto& remove = SidebarCommandHooks::shared().removeStashes;
+                        if (controller && remove)
+                            remove(*controller, controller->windowSheetHost(), std::move(stashes));
+                    };
+                table->onRemoveReferences = [weak](std::vector<std::shared_ptr<const Reference>> references) {
+                    const auto controller = weak.lock();
+                    const auto& remove = TabCommandHooks::shared().removeReferences;
+                    if (controller && remove)
+                        remove(*controller, controller->windowSheetHost(), std::move(references));
+                };
+            }
         }
     }
     return view_;
@@ -818,6 +834,32 @@ void RepositoryController::collapseRevisionRow(int64_t row) {
 void RepositoryController::expandRevisionRow(int64_t row) {
     if (RevisionTableController* table = parts_->contentViews.revisionTableController())
         table->expandMerge(static_cast<int>(row));
+}
+
+namespace {
+
+QList<int> tableRows(const std::vector<int64_t>& rows) {
+    QList<int> list;
+    for (const int64_t row : rows)
+        list.push_back(static_cast<int>(row));
+    return list;
+}
+
+} // namespace
+
+void RepositoryController::deleteRevisionRows(const std::vector<int64_t>& rows) {
+    if (RevisionTableController* table = parts_->contentViews.revisionTableController())
+        table->deleteRows(tableRows(rows));
+}
+
+void RepositoryController::toggleRevisionPopup(const std::vector<int64_t>& rows) {
+    if (RevisionTableController* table = parts_->contentViews.revisionTableController())
+        table->toggleRevisionPopUp(tableRows(rows));
+}
+
+void RepositoryController::openRevisionsInWindow(const std::vector<int64_t>& rows) {
+    if (RevisionTableController* table = parts_->contentViews.revisionTableController())
+        table->openRevisionInSeparateWindow(tableRows(rows));
 }
 
 void RepositoryController::applyStash(const StashRevision& stash) {

@@ -319,11 +319,11 @@ protected:
     virtual void checkoutRevision(const Revision& revision);
     // The commit list's row actions: removing the selected stashes, collapsing and expanding a merge,
     // the diff pop-up of the selection, the selection in a window of its own.
-    virtual void deleteRevisionRows(const std::vector<int64_t>&) {}
+    virtual void deleteRevisionRows(const std::vector<int64_t>& rows);
     virtual void collapseRevisionRow(int64_t row);
     virtual void expandRevisionRow(int64_t row);
-    virtual void toggleRevisionPopup(const std::vector<int64_t>&) {}
-    virtual void openRevisionsInWindow(const std::vector<int64_t>&) {}
+    virtual void toggleRevisionPopup(const std::vector<int64_t>& rows);
+    virtual void openRevisionsInWindow(const std::vector<int64_t>& rows);
     // The store "revisionDetailsPaneCollapsed" is kept in.
     virtual UserDefaults& userDefaults() const;
     // Hooks for the tab's views, after the new value is in place and before observers hear of it.
