@@ -76,6 +76,7 @@
 #include "PrivateSessionBus.h"
 #include "RecordedUrls.h"
 #include "Services/RepositoryManager.h"
+#include "UI/Blame/BlameGutterView.h"
 #include "UI/RevisionList/RevisionTableView.h"
 #include "UI/Sidebar/SidebarController.h"
 
@@ -435,7 +436,10 @@ protected:
         for (const QPointer<QWidget>& window : windows) {
             if (!window || !window->isVisible() || window == walking_)
                 continue;
-            const QString kind = typeName(*window);
+            // Windows of one class are told apart by their names (the blame and the history windows).
+            const QString kind =
+                typeName(*window) +
+                (window->objectName().isEmpty() ? QString() : QLatin1Char(' ') + window->objectName());
             if (depth == 0 && window->windowType() != Qt::Popup && walkedKinds_.insert(kind).second)
                 walkWithin(QStringLiteral("window ") + kind, window);
             if (window && window != walking_)
@@ -620,6 +624,8 @@ protected:
             return;
         }
         takeDownEffects(jobsBefore, depth);
+        if (qEnvironmentVariableIsSet("TARN_WALK_TRACE"))
+            std::fprintf(stderr, "[ walk ]     -> %s\n", qPrintable(recorder_->effects.join(", ")));
         effectsPerView_[view] += recorder_->effects.size();
         keepRepositoryTab();
     }
@@ -710,6 +716,23 @@ protected:
                                     QMetaObject::invokeMethod(area, "selectAll");
                                 }});
         };
+        // The blame window's gutter: its menu, opened on the first line's commit.
+        for (BlameGutterView* gutter : container->findChildren<BlameGutterView*>()) {
+            if (!gutter->isVisible() || gutter->window() != container->window() ||
+                container->window()->objectName() != QLatin1String("BlameWindow"))
+                continue;
+            QPointer<QWidget> target = gutter;
+            const QPoint at(gutter->width() / 2, 5);
+            surfaces.push_back({QStringLiteral("BlameGutterView row"),
+                                [target, at] {
+                                    if (!target)
+                                        return;
+                                    QContextMenuEvent event(QContextMenuEvent::Mouse, at,
+                                                            target->mapToGlobal(at));
+                                    QApplication::sendEvent(target, &event);
+                                },
+                                QPointer<QWidget>(gutter)});
+        }
         for (QPlainTextEdit* text : container->findChildren<QPlainTextEdit*>())
             addText(text);
         for (QTextEdit* text : container->findChildren<QTextEdit*>())
