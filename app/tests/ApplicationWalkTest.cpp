@@ -645,6 +645,16 @@ protected:
         }
     }
 
+    // The context menu event of a right click at a point of target.
+    static std::function<void()> rightClickAt(QPointer<QWidget> target, QPoint at) {
+        return [target, at] {
+            if (!target)
+                return;
+            QContextMenuEvent event(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
+            QApplication::sendEvent(target, &event);
+        };
+    }
+
     // The surfaces of every visible list, tree and text view inside container: one per row, one per text.
     static std::vector<Surface> viewSurfaces(QWidget* container) {
         std::vector<Surface> surfaces;
@@ -700,16 +710,8 @@ protected:
             QPointer<QWidget> target = text->viewport();
             const QPoint at(std::min(20, target->width() / 2), std::min(10, target->height() / 2));
             QPointer<QAbstractScrollArea> area = text;
-            surfaces.push_back({typeName(*text) + QStringLiteral(" text"),
-                                [target, at] {
-                                    if (!target)
-                                        return;
-                                    QContextMenuEvent event(QContextMenuEvent::Mouse, at,
-                                                            target->mapToGlobal(at));
-                                    QApplication::sendEvent(target, &event);
-                                },
-                                QPointer<QWidget>(text),
-                                [area] {
+            surfaces.push_back({typeName(*text) + QStringLiteral(" text"), rightClickAt(target, at),
+                                QPointer<QWidget>(text), [area] {
                                     if (!area)
                                         return;
                                     area->setFocus(Qt::MouseFocusReason);
@@ -723,15 +725,8 @@ protected:
                 continue;
             QPointer<QWidget> target = gutter;
             const QPoint at(gutter->width() / 2, 5);
-            surfaces.push_back({QStringLiteral("BlameGutterView row"),
-                                [target, at] {
-                                    if (!target)
-                                        return;
-                                    QContextMenuEvent event(QContextMenuEvent::Mouse, at,
-                                                            target->mapToGlobal(at));
-                                    QApplication::sendEvent(target, &event);
-                                },
-                                QPointer<QWidget>(gutter)});
+            surfaces.push_back(
+                {QStringLiteral("BlameGutterView row"), rightClickAt(target, at), QPointer<QWidget>(gutter)});
         }
         for (QPlainTextEdit* text : container->findChildren<QPlainTextEdit*>())
             addText(text);
