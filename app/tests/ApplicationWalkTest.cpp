@@ -25,6 +25,7 @@
 #include <QAccessible>
 #include <QActionGroup>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -35,6 +36,7 @@
 #include <QMenuBar>
 #include <QMetaMethod>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QShortcut>
 #include <QTest>
 #include <QTextEdit>
@@ -1053,14 +1055,7 @@ TEST_F(ApplicationWalkTest, EveryMenuItemShortcutAndHookOfTheComposedApplication
          [this]() -> QWidget* { return detailsTab(RevisionDetailsController::changesTabIndex); }},
         {"file tree",
          [this]() -> QWidget* { return detailsTab(RevisionDetailsController::fileTreeTabIndex); }},
-        {"local changes",
-         [this]() -> QWidget* {
-             showCommitView();
-             tarn::test::waitUntil([&] { return controller().commitController() != nullptr; });
-             return controller().commitController() ? controller().commitController()->view() : nullptr;
-         },
-         restoreLocalChanges},
-        // The conflicted file selected: the built-in merger's panes.
+        // The conflicted file selected and both versions taken: the built-in merger's panes.
         {"merger",
          [this]() -> QWidget* {
              showCommitView();
@@ -1075,7 +1070,31 @@ TEST_F(ApplicationWalkTest, EveryMenuItemShortcutAndHookOfTheComposedApplication
              unstaged->outlineView()->selectionModel()->setCurrentIndex(
                  row, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
              settle();
-             return commit->view()->findChild<QWidget*>(QStringLiteral("commitDiffView"));
+             // Both versions taken, the conflict view's resolve button opens the merger.
+             auto* conflict = commit->view()->findChild<QWidget*>(QStringLiteral("conflictView"));
+             if (!conflict || !conflict->isVisible())
+                 return nullptr;
+             for (QCheckBox* version : conflict->findChildren<QCheckBox*>())
+                 if (!version->isChecked())
+                     version->click();
+             settle();
+             for (QPushButton* button : conflict->findChildren<QPushButton*>())
+                 if (button->isVisible() && button->isEnabled() &&
+                     button->text().startsWith(QStringLiteral("Merge")))
+                     button->click();
+             settle();
+             for (TarnSheetController* sheet : repositoryTab()->sheetPresenter().shownSheets()) {
+                 walkedKinds_.insert(QStringLiteral("sheet ") + typeName(*sheet));
+                 walking_ = sheet->window();
+                 return sheet->window();
+             }
+             return nullptr;
+         }},
+        {"local changes",
+         [this]() -> QWidget* {
+             showCommitView();
+             tarn::test::waitUntil([&] { return controller().commitController() != nullptr; });
+             return controller().commitController() ? controller().commitController()->view() : nullptr;
          },
          restoreLocalChanges},
     };
@@ -1097,6 +1116,7 @@ TEST_F(ApplicationWalkTest, EveryMenuItemShortcutAndHookOfTheComposedApplication
         if (view.name == std::string_view("commit list"))
             surfaces.push_back(severalCommitsSurface());
         walk(QString::fromLatin1(view.name), surfaces, 0, view.restore);
+        walking_ = nullptr;
     }
     showCommitView();
     checkAccessibleNames(QStringLiteral("local changes"));
