@@ -425,6 +425,40 @@ TEST_F(AppDelegateWiringTest, TheKeysTheContextMenusShowOpenTheirSheets) {
     }
 }
 
+// The View menu switches the tab between the local changes and the commit list; its lost-commits item
+// shows the reflog's commits in the list, and with only the local changes shown it shows the ignored files.
+TEST_F(AppDelegateWiringTest, TheViewMenuSwitchesTheTabAndShowsLostCommitsOrIgnoredFiles) {
+    makeChangedRepository();
+    Window& tab = open("repo");
+    TabbedMainWindow& window = mainWindow(tab);
+    ASSERT_TRUE(tarn::test::showWithFocus(&window, tab.view()));
+    const auto choose = [&](const char* title) {
+        QAction* item = findItem(*window.menuBar(), QString::fromUtf8(title));
+        ASSERT_TRUE(item) << title;
+        // As the menu opens, its items take their states.
+        for (QObject* owner : item->associatedObjects())
+            if (auto* menu = qobject_cast<QMenu*>(owner))
+                emit menu->aboutToShow();
+        ASSERT_TRUE(item->isEnabled()) << title;
+        item->trigger();
+        QCoreApplication::processEvents();
+    };
+
+    ASSERT_NO_FATAL_FAILURE(choose("Commit View"));
+    EXPECT_TRUE(waitUntil([&] { return controller(tab).isShowingLocalChanges(); }));
+    ASSERT_TRUE(waitUntil([&] { return controller(tab).commitController() != nullptr; }));
+    const bool ignoredShown = controller(tab).commitController()->showIgnoredFiles();
+    ASSERT_NO_FATAL_FAILURE(choose("Show Lost Commits (Reflog)"));
+    EXPECT_NE(controller(tab).commitController()->showIgnoredFiles(), ignoredShown);
+    EXPECT_FALSE(controller(tab).showReflogInRevisionList);
+
+    ASSERT_NO_FATAL_FAILURE(choose("All Commits"));
+    EXPECT_TRUE(waitUntil([&] { return !controller(tab).isShowingLocalChanges(); }));
+    ASSERT_NO_FATAL_FAILURE(choose("Show Lost Commits (Reflog)"));
+    EXPECT_TRUE(controller(tab).showReflogInRevisionList);
+    EXPECT_TRUE(waitUntil([&] { return !controller(tab).jobQueue()->hasRunningJobs(); }));
+}
+
 // From the first status on, the toolbar's Branch button and Repository > New Branch… follow one rule,
 // without a refresh.
 TEST_F(AppDelegateWiringTest, TheBranchButtonIsOnFromTheStart) {

@@ -70,6 +70,7 @@ public:
 
     // Ignored files are listed with the unstaged ones (the layout menu's switch).
     bool showIgnoredFiles() const { return layoutMenu_.showIgnoredFiles(); }
+    void toggleShowIgnoredFiles() { layoutMenu_.toggleShowIgnoredFiles(); }
     bool committingInProgress() const { return committingInProgress_; }
     const std::shared_ptr<Job>& commitJob() const { return commitJob_; }
     // The file whose diff belongs in the diff area; none unless exactly one file is selected.

@@ -14,6 +14,7 @@
 #include <QWidget>
 #include <QWidgetAction>
 
+#include "Controllers/Commit/CommitController.h"
 #include "Controllers/MainWindow/RenameRepositorySheet.h"
 #include "Controllers/MainWindow/TabColorPaletteView.h"
 #include "Controllers/MainWindow/TabCommandHooks.h"
@@ -611,6 +612,20 @@ TarnWindowController::TabActionHandler TarnWindowController::ownHandler(Action a
         return [](TarnWindowController& tab, bool) {
             if (tab.tabRepositoryController_)
                 tab.tabRepositoryController_->showRevisionList(true);
+        };
+    case Action::toggleShowReflogInRevisionList:
+        // With only the local changes shown the item shows or hides the ignored files instead.
+        return [](TarnWindowController& tab, bool) {
+            RepositoryController* controller = tab.tabRepositoryController_.get();
+            if (!controller)
+                return;
+            if (CommitController* commit = controller->commitController();
+                commit && controller->isShowingLocalChanges()) {
+                commit->toggleShowIgnoredFiles();
+                return;
+            }
+            controller->showReflogInRevisionList = !controller->showReflogInRevisionList;
+            controller->refresh(Subdomain::all, std::nullopt, !controller->isShowingLocalChanges());
         };
     case Action::toggleReferenceFilter:
         if (!TabCommandHooks::shared().toggleActiveBranchFilter)

@@ -661,7 +661,6 @@ TEST_F(MainWindowTest, EveryActionOfTheMenusAndTheToolbarIsEnabledOnlyWithAHandl
         Action::showQuickOpenWindow,
         Action::showQuickLaunchCheckout,
         Action::showCreateTagSheet,
-        Action::toggleShowReflogInRevisionList,
         Action::openRepositoryInTerminal,
         Action::showAddGitignoreSheet,
     };
@@ -681,11 +680,12 @@ TEST_F(MainWindowTest, EveryActionOfTheMenusAndTheToolbarIsEnabledOnlyWithAHandl
     checkEverything("with the handlers gone");
 
     // What the tab does itself stays enabled: refresh, the find bar, the tab list, the keys window, the
-    // commit details below the list, switching between the local changes and the commit list, and the
-    // new-branch sheet, whose command the application installs.
+    // commit details below the list, switching between the local changes and the commit list, the lost
+    // commits, and the new-branch sheet, whose command the application installs.
     for (Action action :
          {Action::refresh, Action::performFindPanelAction, Action::toggleTabSidebar, Action::showCommitView,
-          Action::showAllCommitsView, Action::showConfigureSshKeysSheet, Action::revealRepositoryInFinder,
+          Action::showAllCommitsView, Action::toggleShowReflogInRevisionList,
+          Action::showConfigureSshKeysSheet, Action::revealRepositoryInFinder,
           Action::toggleCommitDetailsPaneAction, Action::showCreateBranchSheet})
         EXPECT_TRUE(ahead_->isActionEnabled(action)) << int(action);
 
