@@ -145,7 +145,15 @@ void AppDelegateMenu::build(QMenuBar* menuBar) {
 
     QMenu* file = menuBar->addMenu(QStringLiteral("&File"));
     addItem(file, QStringLiteral("New Window"), keysOf(Command::newWindow), [this] { newWindow(); });
-    addItem(file, QStringLiteral("Open…"), keysOf(Command::open), [this] { openDocument(); });
+    // A main window asks for the folder itself, so that a folder that is no repository is offered for
+    // initialising over that window; without one, the free-standing folder panel.
+    addItem(file, QStringLiteral("Open…"), keysOf(Command::open), [this] {
+        if (TarnWindowController* tab = windows_.currentWindowController();
+            tab && tab->isActionEnabled(Action::openRepository))
+            tab->perform(Action::openRepository);
+        else
+            openDocument();
+    });
     addTabItem(file, QStringLiteral("New Repository…"), {}, Action::showCreateNewRepositorySheet);
     addTabItem(file, QStringLiteral("Clone…"), {}, Action::showCloneSheet);
     QMenu* recent = file->addMenu(QStringLiteral("Open Recent"));

@@ -1,5 +1,6 @@
 #include "Commands/ExternalEditorCommands.h"
 
+#include <QCursor>
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
@@ -7,10 +8,12 @@
 #include <QMimeDatabase>
 
 #include "Extensions/Foundation/FileHelper.h"
+#include "Models/GitModule.h"
 #include "Platform/DesktopOpen.h"
 #include "Platform/Log.h"
 #include "Platform/ToolProcess.h"
 #include "Platform/UserDefaults.h"
+#include "UI/Diff/DiffTextView.h"
 
 namespace {
 
@@ -53,6 +56,35 @@ void addMenuItems(QMenu& menu, const QString& absolutePath, std::optional<int> l
         QObject::connect(action, &QAction::triggered, action,
                          [item] { execute(item.editor, item.arguments); });
     }
+}
+
+namespace {
+
+// The display line (from 0) under the mouse pointer; none outside the text.
+std::optional<int> displayLineUnderPointer(const CodeTextView& textView) {
+    const QPoint at = textView.viewport()->mapFromGlobal(QCursor::pos());
+    if (!textView.viewport()->rect().contains(at) || textView.document()->isEmpty())
+        return std::nullopt;
+    return textView.cursorForPosition(at).blockNumber();
+}
+
+QString absolutePath(const GitModule& module, const QString& path) {
+    return QDir(module.path()).filePath(path);
+}
+
+} // namespace
+
+void addMenuItems(QMenu& menu, const GitModule& module, const DiffTextView& textView, const QString& path) {
+    const std::optional<int> line = displayLineUnderPointer(textView);
+    const auto& lines = textView.lineNumbers().visualLines();
+    if (!textView.visualPatch() || !line || *line >= int(lines.size()) || !lines[size_t(*line)].dst)
+        return;
+    addMenuItems(menu, absolutePath(module, path), int(*lines[size_t(*line)].dst));
+}
+
+void addMenuItems(QMenu& menu, const GitModule& module, const CodeTextView& textView, const QString& path) {
+    if (const std::optional<int> line = displayLineUnderPointer(textView))
+        addMenuItems(menu, absolutePath(module, path), *line + 1);
 }
 
 bool execute(ExternalRepositoryEditor editor, const QStringList& arguments) {

@@ -15,6 +15,9 @@
 
 #include "Services/ExternalRepositoryEditor.h"
 
+class CodeTextView;
+class DiffTextView;
+class GitModule;
 class QMenu;
 class UserDefaults;
 
@@ -34,6 +37,10 @@ namespace OpenFileInExternalEditor {
 // (1-based). None without a line.
 std::vector<ExternalEditorItem> menuItems(const QString& absolutePath, std::optional<int> line);
 void addMenuItems(QMenu& menu, const QString& absolutePath, std::optional<int> line);
+// The items for the line under the mouse pointer in a diff's new version (none on a removed line) and in
+// a file's text, for path relative to module's working tree.
+void addMenuItems(QMenu& menu, const GitModule& module, const DiffTextView& textView, const QString& path);
+void addMenuItems(QMenu& menu, const GitModule& module, const CodeTextView& textView, const QString& path);
 // Starts the editor's launcher with arguments; false (logged at error level) when the editor is not
 // installed or its launcher cannot be started.
 bool execute(ExternalRepositoryEditor editor, const QStringList& arguments);

@@ -247,6 +247,12 @@ void installFileHandoffCommands() {
         if (auto* controller = dynamic_cast<RepositoryController*>(&tab); controller && file)
             openExternalDiff(*controller, OpenExternalDiff::WorkingDirectoryAndHead{*file, amend});
     };
+    hooks.addEditorMenuItems = [](LocalChangesHooks::Tab& tab, QMenu& menu, DiffTextView& textView,
+                                  const ChangedFile& file) {
+        if (auto* controller = dynamic_cast<RepositoryController*>(&tab);
+            controller && controller->gitModule())
+            OpenFileInExternalEditor::addMenuItems(menu, *controller->gitModule(), textView, file.path());
+    };
     hooks.saveAsPatch = [](LocalChangesHooks::Tab& tab, const LocalChangesHooks::Files& files, bool amend) {
         if (auto* controller = dynamic_cast<RepositoryController*>(&tab))
             saveAsPatch(*controller, files, amend, UserDefaults::standard());

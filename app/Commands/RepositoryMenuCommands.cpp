@@ -329,19 +329,30 @@ std::shared_ptr<TarnSheetController>
 RemoveReference::execute(RepositoryController& repositoryController, SheetHost* host,
                          const std::vector<std::shared_ptr<const Reference>>& references) const {
     const auto& data = repositoryController.repositoryData();
-    if (references.empty() || references.size() > 2 || !data || !data->references())
+    const std::shared_ptr<const Reference> reference = removed(references);
+    if (!reference || !data || !data->references())
+        return nullptr;
+    if (auto local = std::dynamic_pointer_cast<const LocalBranch>(reference))
+        return BranchReferenceSheetCommands::showRemoveLocalBranchSheet(repositoryController, host, {local});
+    if (auto remote = std::dynamic_pointer_cast<const RemoteBranch>(reference))
+        return RemoteSheetCommands::showRemoveRemoteBranchSheet(repositoryController, host, {remote},
+                                                                data->references()->localBranches());
+    if (auto tag = std::dynamic_pointer_cast<const Tag>(reference))
+        return BranchReferenceSheetCommands::showRemoveTagSheet(repositoryController, host, {tag});
+    return nullptr;
+}
+
+std::shared_ptr<const Reference>
+RemoveReference::removed(const std::vector<std::shared_ptr<const Reference>>& references) {
+    if (references.empty() || references.size() > 2)
         return nullptr;
     const auto local = std::dynamic_pointer_cast<const LocalBranch>(references.front());
     if (references.size() == 1) {
         if (local)
-            return local->isActive() ? nullptr
-                                     : BranchReferenceSheetCommands::showRemoveLocalBranchSheet(
-                                           repositoryController, host, {local});
-        if (auto remote = std::dynamic_pointer_cast<const RemoteBranch>(references.front()))
-            return RemoteSheetCommands::showRemoveRemoteBranchSheet(repositoryController, host, {remote},
-                                                                    data->references()->localBranches());
-        if (auto tag = std::dynamic_pointer_cast<const Tag>(references.front()))
-            return BranchReferenceSheetCommands::showRemoveTagSheet(repositoryController, host, {tag});
+            return local->isActive() ? nullptr : references.front();
+        if (std::dynamic_pointer_cast<const RemoteBranch>(references.front()) ||
+            std::dynamic_pointer_cast<const Tag>(references.front()))
+            return references.front();
         return nullptr;
     }
     if (!local || local->isActive())
@@ -353,9 +364,7 @@ RemoveReference::execute(RepositoryController& repositoryController, SheetHost* 
             return dynamic_cast<const RemoteBranch*>(item.get()) &&
                    item->fullReference() == *local->upstreamFullReference();
         });
-    return qualifies
-               ? BranchReferenceSheetCommands::showRemoveLocalBranchSheet(repositoryController, host, {local})
-               : nullptr;
+    return qualifies ? local : nullptr;
 }
 
 // Quick launch

@@ -77,6 +77,9 @@ public:
     std::shared_ptr<TarnSheetController>
     execute(RepositoryController& repositoryController, SheetHost* host,
             const std::vector<std::shared_ptr<const Reference>>& references) const;
+    // The one of references that execute removes; none when it removes nothing.
+    static std::shared_ptr<const Reference>
+    removed(const std::vector<std::shared_ptr<const Reference>>& references);
 };
 
 // The quick-launch entries of the repository commands.

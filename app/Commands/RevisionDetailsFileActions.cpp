@@ -1,5 +1,6 @@
 #include "Commands/RevisionDetailsFileActions.h"
 
+#include "Commands/ExternalEditorCommands.h"
 #include "Commands/FileHandoffCommands.h"
 #include "Commands/FileRevisionCommands.h"
 #include "Commands/LfsLock.h"
@@ -247,11 +248,22 @@ void install(RepositoryController& controller, RevisionDetailsController& detail
             DesktopOpen::openWith(*application, paths);
     };
     desktop.reveal = [](const QStringList& paths) { DesktopOpen::revealInFileManager(paths); };
-    // A submodule's change in the changes tab opens the submodule as a tab.
-    if (FileDiffView* diff = changes.fileDiffView())
+    // A submodule's change in the changes tab opens the submodule as a tab; the text menus of the diff and
+    // of the file tree's content open the file in an external editor at the line under the pointer.
+    if (FileDiffView* diff = changes.fileDiffView()) {
         diff->openSubmodule = [weak](const QString& path) {
             if (const auto owner = weak.lock())
                 OpenSubmodule::shared().openSubmodule(*owner, path);
+        };
+        diff->addEditorMenuItems = [weak](QMenu& menu, DiffTextView& textView, const ChangedFile& file) {
+            if (const auto owner = weak.lock(); owner && owner->gitModule())
+                OpenFileInExternalEditor::addMenuItems(menu, *owner->gitModule(), textView, file.path());
+        };
+    }
+    if (FileContentView* content = fileTree.fileContentView())
+        content->addExternalEditorItems = [weak](QMenu& menu, CodeTextView& textView, const QString& path) {
+            if (const auto owner = weak.lock(); owner && owner->gitModule())
+                OpenFileInExternalEditor::addMenuItems(menu, *owner->gitModule(), textView, path);
         };
     // A dragged file that could not be written is shown, not only logged.
     fileTree.onDragFailure = [weak](const QString& message) {

@@ -248,6 +248,7 @@ void NotificationBarController::viewDidLoad() {
         return textView;
     };
     notificationTextView = makeTextView("notificationTextView");
+    notificationTextView->setAccessibleName(QStringLiteral("Notification"));
     notificationLabel = new QLabel(bar);
     notificationLabel->setVisible(false);
 

@@ -67,6 +67,7 @@ void FilterTextField::setupSubviews(int leadingInset) {
     button->setToolButtonStyle(Qt::ToolButtonIconOnly);
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
+    button->setAccessibleName(QStringLiteral("Clear"));
     button->setIconSize(QSize(kButtonSize, kButtonSize));
     button->setFixedSize(kButtonSize, kButtonSize);
     button->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0px; }"));

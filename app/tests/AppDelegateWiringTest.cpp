@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Commands/ApplicationSheetCommands.h"
 #include "Commands/ContextMenus/ContextMenuItems.h"
 #include "Commands/RunCustomCommand.h"
 #include "ComposedApplication.h"
@@ -420,6 +421,28 @@ TEST_F(AppDelegateWiringTest, OpeningAFolderThatIsNoRepositoryOffersToInitialise
     alert->chooseButton(0);
     EXPECT_TRUE(waitUntil([&] { return tabOf("plain") != nullptr; }));
     EXPECT_TRUE(fs::exists(path("plain/.git")));
+
+    // In a main window the menu item asks through the window's own action, whose offer goes on that window.
+    fs::create_directories(path("other"));
+    TarnWindowController* asking = manager_->currentWindowController();
+    ASSERT_TRUE(asking);
+    QAction* openItem = findItem(*mainWindow(*asking).menuBar(), QStringLiteral("Open…"));
+    ASSERT_TRUE(openItem);
+    const FolderChooser saved = folderChooser();
+    std::vector<QString> asked;
+    folderChooser() = [&](const FolderChoice& choice) -> std::optional<QString> {
+        asked.push_back(choice.title);
+        return qpath("other");
+    };
+    openItem->trigger();
+    folderChooser() = saved;
+    EXPECT_EQ(asked, std::vector<QString>{QStringLiteral("Open a directory that contains a Git repository")});
+    AlertSheetController* offer = shownSheet<AlertSheetController>(*asking);
+    ASSERT_TRUE(offer);
+    EXPECT_TRUE(offer->messageText().contains(qpath("other"))) << offer->messageText().toStdString();
+    offer->chooseButton(1);
+    EXPECT_TRUE(waitUntil([&] { return !asking->sheetPresenter().hasSheets(); }));
+    EXPECT_FALSE(fs::exists(path("other/.git")));
 }
 
 // The repository browser of the composed application asks on its own tab before a repository leaves the
@@ -662,6 +685,40 @@ TEST_F(AppDelegateWiringTest, TheCommitListsDeleteKeyAndDropsOpenTheirSheets) {
     for (int round = 0; round < 3 && tab.sheetPresenter().hasSheets(); ++round)
         (void)cancelSheet();
     EXPECT_FALSE(tab.sheetPresenter().hasSheets());
+}
+
+// The View menu switches the tab between the local changes and the commit list; its lost-commits item
+// shows the reflog's commits in the list, and with only the local changes shown it shows the ignored files.
+TEST_F(AppDelegateWiringTest, TheViewMenuSwitchesTheTabAndShowsLostCommitsOrIgnoredFiles) {
+    makeChangedRepository();
+    Window& tab = open("repo");
+    TabbedMainWindow& window = mainWindow(tab);
+    ASSERT_TRUE(tarn::test::showWithFocus(&window, tab.view()));
+    const auto choose = [&](const char* title) {
+        QAction* item = findItem(*window.menuBar(), QString::fromUtf8(title));
+        ASSERT_TRUE(item) << title;
+        // As the menu opens, its items take their states.
+        for (QObject* owner : item->associatedObjects())
+            if (auto* menu = qobject_cast<QMenu*>(owner))
+                emit menu->aboutToShow();
+        ASSERT_TRUE(item->isEnabled()) << title;
+        item->trigger();
+        QCoreApplication::processEvents();
+    };
+
+    ASSERT_NO_FATAL_FAILURE(choose("Commit View"));
+    EXPECT_TRUE(waitUntil([&] { return controller(tab).isShowingLocalChanges(); }));
+    ASSERT_TRUE(waitUntil([&] { return controller(tab).commitController() != nullptr; }));
+    const bool ignoredShown = controller(tab).commitController()->showIgnoredFiles();
+    ASSERT_NO_FATAL_FAILURE(choose("Show Lost Commits (Reflog)"));
+    EXPECT_NE(controller(tab).commitController()->showIgnoredFiles(), ignoredShown);
+    EXPECT_FALSE(controller(tab).showReflogInRevisionList);
+
+    ASSERT_NO_FATAL_FAILURE(choose("All Commits"));
+    EXPECT_TRUE(waitUntil([&] { return !controller(tab).isShowingLocalChanges(); }));
+    ASSERT_NO_FATAL_FAILURE(choose("Show Lost Commits (Reflog)"));
+    EXPECT_TRUE(controller(tab).showReflogInRevisionList);
+    EXPECT_TRUE(waitUntil([&] { return !controller(tab).jobQueue()->hasRunningJobs(); }));
 }
 
 // From the first status on, the toolbar's Branch button and Repository > New Branch… follow one rule,

@@ -4,13 +4,17 @@
 // context menu of every row and text of each view is opened, and each enabled item is triggered against a
 // recording host: sheets, windows, dialogs (answered by cancelling), popups, jobs, the clipboard and what
 // would go to the desktop (stood in for at the platform's doors) are recorded, never shown to the outside.
-// A window or sheet that an item opens is walked in turn (once per kind). The walk fails on an enabled item
-// that reaches no handler, a menu that a view's right click should open but does not, a key shown on an
-// item that nothing binds, a hook slot left empty after composition, and a visible control of the main
-// window without an accessible name. It prints what it triggered per view.
+// A window or sheet that an item opens is walked in turn (once per kind). The views are a table of the
+// tab's panes, each with the rows of its fixture (every row kind of the sidebar, the commit list with
+// several commits selected, the local changes, the merger's panes); a view whose items move its rows puts
+// the fixture back after each item. The walk fails on an enabled item that reaches no handler, a key shown
+// on an item that neither a shortcut nor the view's own key handling acts on (the key is pressed there to
+// see), a hook slot left empty after composition, and a visible control of the main window without an
+// accessible name. It prints what it triggered per view.
 
 #include <cxxabi.h>
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -21,6 +25,7 @@
 #include <QAccessible>
 #include <QActionGroup>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -31,6 +36,7 @@
 #include <QMenuBar>
 #include <QMetaMethod>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QShortcut>
 #include <QTest>
 #include <QTextEdit>
@@ -53,7 +59,9 @@
 #include "Controllers/Repository/SidebarCommandHooks.h"
 #include "Controllers/RepositoryCommandHooks.h"
 #include "Controllers/RepositoryManager/RepositoryBrowserHooks.h"
+#include "Controllers/RevisionDetails/RevisionChangesTabController.h"
 #include "Controllers/RevisionDetails/RevisionDetailsController.h"
+#include "Controllers/RevisionDetails/RevisionFileTreeTabController.h"
 #include "Controllers/Sheets/ErrorSheetProvider.h"
 #include "Controllers/Sheets/Remotes/RemoteSheetHooks.h"
 #include "Controllers/Sheets/SheetPresenter.h"
@@ -61,6 +69,7 @@
 #include "Controllers/WindowManager/TabbedMainWindow.h"
 #include "Controllers/WindowManager/TabbedWindowHost.h"
 #include "Controllers/WindowManager/WindowManager.h"
+#include "Controls/FileListView/FileListView.h"
 #include "GitFixture.h"
 #include "IsolatedProfile.h"
 #include "Jobs/JobQueue.h"
@@ -69,6 +78,7 @@
 #include "PrivateSessionBus.h"
 #include "RecordedUrls.h"
 #include "Services/RepositoryManager.h"
+#include "UI/Blame/BlameGutterView.h"
 #include "UI/RevisionList/RevisionTableView.h"
 #include "UI/Sidebar/SidebarController.h"
 
@@ -173,7 +183,40 @@ struct Surface {
     std::function<void()> open;
     // The widget the menu's keys go to.
     QPointer<QWidget> keyTarget;
+    // Makes what the menu acts on the selection, as before pressing one of its keys; none for menus of the
+    // window.
+    std::function<void()> select = {};
 };
+
+// The titles of index and its parents, outermost first: names a row across rebuilds of its model.
+QString rowPath(const QModelIndex& index) {
+    QStringList titles;
+    for (QModelIndex at = index.siblingAtColumn(0); at.isValid(); at = at.parent())
+        titles.prepend(at.data(Qt::DisplayRole).toString());
+    return titles.join(QLatin1Char('/'));
+}
+
+// The row under parent named path (rowPath), going down only into the rows on its way; invalid when gone.
+QModelIndex rowOnPath(const QAbstractItemModel& model, const QModelIndex& parent, const QString& path) {
+    for (int row = 0; row < model.rowCount(parent); ++row) {
+        const QModelIndex index = model.index(row, 0, parent);
+        const QString at = rowPath(index);
+        if (at == path)
+            return index;
+        if (path.startsWith(at + QLatin1Char('/')))
+            if (const QModelIndex found = rowOnPath(model, index, path); found.isValid())
+                return found;
+    }
+    return {};
+}
+
+// The row of view named path, scrolled into view; invalid when it is gone.
+QModelIndex locateRow(QAbstractItemView& view, const QString& path) {
+    const QModelIndex index = view.model() ? rowOnPath(*view.model(), QModelIndex(), path) : QModelIndex();
+    if (index.isValid())
+        view.scrollTo(index);
+    return index;
+}
 
 // The recording host: takes everything the application opens while the walk runs.
 class RecordingHost : public QObject {
@@ -244,8 +287,8 @@ protected:
 };
 
 // A failure of the walk: the view, the item (or what failed there) and why. A finding is what the walk
-// could not reach (a right click that opened no menu, a control without an accessible name): reported,
-// not failed on, until the walk reaches every view.
+// reports without failing: a row or text whose right click opens no menu (a list of a sheet, a group
+// header), an item whose menu did not come back after an earlier item changed the rows.
 struct Failure {
     QString view;
     QString item;
@@ -381,6 +424,12 @@ protected:
                 }
                 sheet->cancel();
                 QCoreApplication::processEvents();
+                // A sheet that closes only through its submit (the workspaces sheet) ends as cancelled.
+                const std::vector<TarnSheetController*> still = presenter.shownSheets();
+                if (std::find(still.begin(), still.end(), sheet) != still.end()) {
+                    sheet->endSheet(TarnSheetResult::cancel());
+                    QCoreApplication::processEvents();
+                }
             }
         }
     }
@@ -389,7 +438,10 @@ protected:
         for (const QPointer<QWidget>& window : windows) {
             if (!window || !window->isVisible() || window == walking_)
                 continue;
-            const QString kind = typeName(*window);
+            // Windows of one class are told apart by their names (the blame and the history windows).
+            const QString kind =
+                typeName(*window) +
+                (window->objectName().isEmpty() ? QString() : QLatin1Char(' ') + window->objectName());
             if (depth == 0 && window->windowType() != Qt::Popup && walkedKinds_.insert(kind).second)
                 walkWithin(QStringLiteral("window ") + kind, window);
             if (window && window != walking_)
@@ -469,7 +521,8 @@ protected:
     }
 
     // Opens each surface's menu, then triggers each enabled item once per distinct menu.
-    void walk(const QString& view, const std::vector<Surface>& surfaces, int depth) {
+    void walk(const QString& view, const std::vector<Surface>& surfaces, int depth,
+              const std::function<void()>& restore = {}) {
         std::set<QString> menusSeen;
         std::set<QString> triggeredTitles;
         int& triggered = triggeredPerView_[view];
@@ -490,7 +543,8 @@ protected:
                 continue;
             // The keys are checked in the state the menu was opened in, before an item changes the view.
             for (const MenuItem& item : items) {
-                if (item.enabled && !item.shortcut.isEmpty() && !keyBound(item.shortcut, surface.keyTarget))
+                if (item.enabled && !item.shortcut.isEmpty() && !keyBound(item.shortcut, surface.keyTarget) &&
+                    !keyActs(surface, item.shortcut, depth, restore))
                     failures_.push_back({view, item.path.join(QStringLiteral(" > ")),
                                          QStringLiteral("shows ") + item.shortcut.toString() +
                                              QStringLiteral(" but nothing binds it")});
@@ -506,14 +560,58 @@ protected:
                 if (notTriggered.contains(item.path.last()) || !triggeredTitles.insert(title).second)
                     continue;
                 trigger(view, surface, item, depth);
+                if (restore)
+                    restore();
                 ++triggered;
             }
         }
     }
 
+    // Lets what an item or key started run out, records a job it queued, and takes down what it opened.
+    void takeDownEffects(uint64_t jobsBefore, int depth) {
+        settle();
+        if (jobCount() != jobsBefore)
+            recorder_->record(QStringLiteral("job"));
+        takeDownSheets(depth);
+        takeDownWindows(depth);
+        settle();
+    }
+
+    void takeDownLate(int depth) {
+        recorder_->effects.clear();
+        takeDownSheets(depth);
+        takeDownWindows(depth);
+        if (!recorder_->effects.isEmpty() && qEnvironmentVariableIsSet("TARN_WALK_TRACE"))
+            std::fprintf(stderr, "[ walk ] came late: %s\n", qPrintable(recorder_->effects.join(", ")));
+    }
+
+    // Whether key, pressed on what the menu acts on, does something there (the views that take their keys
+    // in their own key handling: the lists' Del and Ctrl+C).
+    bool keyActs(const Surface& surface, const QKeySequence& key, int depth,
+                 const std::function<void()>& restore) {
+        if (!surface.select || !surface.keyTarget)
+            return false;
+        takeDownLate(depth);
+        surface.select();
+        settle();
+        recorder_->effects.clear();
+        const uint64_t jobsBefore = jobCount();
+        const QKeyCombination combination = key[0];
+        if (QWidget* target = surface.keyTarget)
+            QTest::keyClick(target, combination.key(), combination.keyboardModifiers());
+        takeDownEffects(jobsBefore, depth);
+        const bool acted = !recorder_->effects.isEmpty();
+        keepRepositoryTab();
+        if (restore)
+            restore();
+        return acted;
+    }
+
     void trigger(const QString& view, const Surface& surface, const MenuItem& item, int depth) {
         if (qEnvironmentVariableIsSet("TARN_WALK_TRACE"))
             std::fprintf(stderr, "[ walk ] %s: %s\n", qPrintable(view), qPrintable(item.path.join(" > ")));
+        // What the last item left to come late (a sheet at the end of its job) goes first.
+        takeDownLate(depth);
         recorder_->effects.clear();
         const uint64_t jobsBefore = jobCount();
         const bool opened = withMenu(surface, [&](QMenu& menu) {
@@ -527,27 +625,36 @@ protected:
                 {view, item.path.join(" > "), QStringLiteral("its menu did not open again"), true});
             return;
         }
-        settle();
-        if (jobCount() != jobsBefore)
-            recorder_->record(QStringLiteral("job"));
-        takeDownSheets(depth);
-        takeDownWindows(depth);
-        settle();
+        takeDownEffects(jobsBefore, depth);
+        if (qEnvironmentVariableIsSet("TARN_WALK_TRACE"))
+            std::fprintf(stderr, "[ walk ]     -> %s\n", qPrintable(recorder_->effects.join(", ")));
         effectsPerView_[view] += recorder_->effects.size();
         keepRepositoryTab();
     }
 
     // An item that changed the window's tabs (a workspace chosen) took the repository's tab away: it opens
     // again, as the user would open it, so that the walk goes on over it.
+    // The tab under the walk (the repository browser's, when it is walked) comes back to the front.
     void keepRepositoryTab() {
         if (!repositoryTab()) {
             ASSERT_TRUE(manager_->openRepository(QString::fromStdString(path("repo"))));
             ASSERT_TRUE(tarn::test::waitUntil([&] { return repositoryTab() && loaded(); }));
         }
-        if (manager_->currentWindowController() != repositoryTab()) {
-            manager_->host().makeKeyAndOrderFront(*repositoryTab());
+        TarnWindowController* walked = walkedTab_ ? walkedTab_.data() : repositoryTab();
+        if (manager_->currentWindowController() != walked) {
+            manager_->host().makeKeyAndOrderFront(*walked);
             settle();
         }
+    }
+
+    // The context menu event of a right click at a point of target.
+    static std::function<void()> rightClickAt(QPointer<QWidget> target, QPoint at) {
+        return [target, at] {
+            if (!target)
+                return;
+            QContextMenuEvent event(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
+            QApplication::sendEvent(target, &event);
+        };
     }
 
     // The surfaces of every visible list, tree and text view inside container: one per row, one per text.
@@ -561,28 +668,42 @@ protected:
                 tree->expandAll();
             QCoreApplication::processEvents();
             QWidget* viewport = view->viewport();
-            std::set<QModelIndex> seen;
+            std::set<QString> seen;
             for (int y = 1; y < viewport->height(); y += 3) {
                 const QModelIndex index = view->indexAt(QPoint(8, y));
-                if (!index.isValid() || !seen.insert(index.siblingAtColumn(0)).second)
+                if (!index.isValid() || !seen.insert(rowPath(index)).second)
                     continue;
-                const QPoint at(std::min(view->visualRect(index).center().x(), viewport->width() / 2),
-                                view->visualRect(index).center().y());
+                const QString path = rowPath(index);
                 const QString label = typeName(*view) + QStringLiteral(" row \"") +
                                       index.data(Qt::DisplayRole).toString() + QLatin1Char('"');
-                QPointer<QWidget> target = viewport;
-                surfaces.push_back({label,
-                                    [target, at] {
-                                        if (!target)
-                                            return;
-                                        QTest::mousePress(target.data(), Qt::RightButton, {}, at);
-                                        QContextMenuEvent event(QContextMenuEvent::Mouse, at,
-                                                                target->mapToGlobal(at));
-                                        QApplication::sendEvent(target, &event);
-                                        if (target)
-                                            QTest::mouseRelease(target.data(), Qt::RightButton, {}, at);
-                                    },
-                                    QPointer<QWidget>(view)});
+                QPointer<QAbstractItemView> target = view;
+                surfaces.push_back(
+                    {label,
+                     [target, path] {
+                         const QModelIndex row = target ? locateRow(*target, path) : QModelIndex();
+                         if (!row.isValid())
+                             return;
+                         QWidget* viewport = target->viewport();
+                         const QRect rect = target->visualRect(row);
+                         const QPoint at(std::min(rect.center().x(), viewport->width() / 2),
+                                         rect.center().y());
+                         // As a right click arrives: the press, then the context menu event on the widget
+                         // under the pointer.
+                         QTest::mousePress(viewport, Qt::RightButton, {}, at);
+                         QContextMenuEvent event(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+                         QApplication::sendEvent(viewport, &event);
+                         if (target)
+                             QTest::mouseRelease(target->viewport(), Qt::RightButton, {}, at);
+                     },
+                     QPointer<QWidget>(view),
+                     [target, path] {
+                         const QModelIndex row = target ? locateRow(*target, path) : QModelIndex();
+                         if (!row.isValid())
+                             return;
+                         target->setFocus(Qt::MouseFocusReason);
+                         target->selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect |
+                                                                            QItemSelectionModel::Rows);
+                     }});
             }
         }
         const auto addText = [&](QAbstractScrollArea* text) {
@@ -590,16 +711,25 @@ protected:
                 return;
             QPointer<QWidget> target = text->viewport();
             const QPoint at(std::min(20, target->width() / 2), std::min(10, target->height() / 2));
-            surfaces.push_back({typeName(*text) + QStringLiteral(" text"),
-                                [target, at] {
-                                    if (!target)
+            QPointer<QAbstractScrollArea> area = text;
+            surfaces.push_back({typeName(*text) + QStringLiteral(" text"), rightClickAt(target, at),
+                                QPointer<QWidget>(text), [area] {
+                                    if (!area)
                                         return;
-                                    QContextMenuEvent event(QContextMenuEvent::Mouse, at,
-                                                            target->mapToGlobal(at));
-                                    QApplication::sendEvent(target, &event);
-                                },
-                                QPointer<QWidget>(text)});
+                                    area->setFocus(Qt::MouseFocusReason);
+                                    QMetaObject::invokeMethod(area, "selectAll");
+                                }});
         };
+        // The blame window's gutter: its menu, opened on the first line's commit.
+        for (BlameGutterView* gutter : container->findChildren<BlameGutterView*>()) {
+            if (!gutter->isVisible() || gutter->window() != container->window() ||
+                container->window()->objectName() != QLatin1String("BlameWindow"))
+                continue;
+            QPointer<QWidget> target = gutter;
+            const QPoint at(gutter->width() / 2, 5);
+            surfaces.push_back(
+                {QStringLiteral("BlameGutterView row"), rightClickAt(target, at), QPointer<QWidget>(gutter)});
+        }
         for (QPlainTextEdit* text : container->findChildren<QPlainTextEdit*>())
             addText(text);
         for (QTextEdit* text : container->findChildren<QTextEdit*>())
@@ -607,8 +737,36 @@ protected:
         return surfaces;
     }
 
-    void walkContainer(const QString& view, QWidget* container, int depth) {
-        walk(view, viewSurfaces(container), depth);
+    // Several commits selected, the menu opened on one of them.
+    Surface severalCommitsSurface() {
+        QPointer<RevisionTableView> table = controller().tableView();
+        const auto select = [table] {
+            if (!table)
+                return;
+            table->setFocus(Qt::MouseFocusReason);
+            table->selectRow(1);
+            table->selectionModel()->select(table->model()->index(2, 0),
+                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        };
+        return {QStringLiteral("RevisionTableView rows 2 and 3 selected"),
+                [table, select] {
+                    if (!table)
+                        return;
+                    select();
+                    QWidget* viewport = table->viewport();
+                    const QPoint at = table->visualRect(table->model()->index(1, 0)).center();
+                    QTest::mousePress(viewport, Qt::RightButton, {}, at);
+                    QContextMenuEvent event(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+                    QApplication::sendEvent(viewport, &event);
+                    if (table)
+                        QTest::mouseRelease(table->viewport(), Qt::RightButton, {}, at);
+                },
+                QPointer<QWidget>(table.data()), select};
+    }
+
+    void walkContainer(const QString& view, QWidget* container, int depth,
+                       const std::function<void()>& restore = {}) {
+        walk(view, viewSurfaces(container), depth, restore);
     }
 
     // A menu of the menu bar or the toolbar, opened as the user opens it.
@@ -703,7 +861,7 @@ protected:
                     {QStringLiteral("accessibility ") + where,
                      typeName(*widget) + QLatin1Char(' ') + widget->objectName() + QStringLiteral(" in ") +
                          (widget->parentWidget() ? typeName(*widget->parentWidget()) : QString()),
-                     QStringLiteral("has no accessible name"), true});
+                     QStringLiteral("has no accessible name")});
         }
     }
 
@@ -715,6 +873,9 @@ protected:
         const RepositoryBrowserHooks& browser = RepositoryBrowserHooks::shared();
         const RevisionWindowHooks& revision = RevisionWindowHooks::shared();
         const AppDelegate::Services& services = composition_->delegate().services();
+        RevisionDetailsController* details = controller().revisionDetailsController();
+        RevisionChangesTabController* changes = details ? &details->changesTab() : nullptr;
+        RevisionFileTreeTabController* fileTree = details ? &details->fileTreeTab() : nullptr;
         const std::pair<const char*, bool> hookSlots[] = {
             {"TabCommandHooks::toggleActiveBranchFilter", bool(tab.toggleActiveBranchFilter)},
             {"TabCommandHooks::showFeedbackSheet", bool(tab.showFeedbackSheet)},
@@ -732,6 +893,8 @@ protected:
             {"TabCommandHooks::showRevisionListMenu", bool(tab.showRevisionListMenu)},
             {"TabCommandHooks::showSidebarMenu", bool(tab.showSidebarMenu)},
             {"TabCommandHooks::sidebarAddMenuItem", bool(tab.sidebarAddMenuItem)},
+            {"SidebarCommandHooks::removeReferences", bool(sidebar.removeReferences)},
+            {"SidebarCommandHooks::rebaseInteractiveOntoCommit", bool(sidebar.rebaseInteractiveOntoCommit)},
             {"SidebarCommandHooks::mergeBranch", bool(sidebar.mergeBranch)},
             {"SidebarCommandHooks::rebaseBranch", bool(sidebar.rebaseBranch)},
             {"SidebarCommandHooks::rebaseInteractive", bool(sidebar.rebaseInteractive)},
@@ -755,6 +918,12 @@ protected:
             {"LocalChangesHooks::lfsLock", bool(local.lfsLock)},
             {"LocalChangesHooks::lfsLockingAvailable", bool(local.lfsLockingAvailable)},
             {"LocalChangesHooks::lfsUnlock", bool(local.lfsUnlock)},
+            {"LocalChangesHooks::addEditorMenuItems", bool(local.addEditorMenuItems)},
+            {"FileDiffView::addEditorMenuItems (changes tab)",
+             changes && changes->fileDiffView() && bool(changes->fileDiffView()->addEditorMenuItems)},
+            {"FileContentView::addExternalEditorItems (file tree)",
+             fileTree && fileTree->fileContentView() &&
+                 bool(fileTree->fileContentView()->addExternalEditorItems)},
             {"RepositoryCommandHooks::addGitignoreTemplate", bool(repository.addGitignoreTemplate)},
             {"RepositoryCommandHooks::bisect", bool(repository.bisect)},
             {"RepositoryCommandHooks::abortConflict", bool(repository.abortConflict)},
@@ -837,6 +1006,8 @@ protected:
     std::map<QString, int> triggeredPerView_;
     std::map<QString, size_t> effectsPerView_;
     std::set<QString> walkedKinds_;
+    // The tab whose views are walked when it is not the repository's.
+    QPointer<TarnWindowController> walkedTab_;
     // The sheet or window under a walk of its own, which the take-down leaves up.
     QPointer<QWidget> walking_;
 };
@@ -849,6 +1020,23 @@ TEST_F(ApplicationWalkTest, EveryMenuItemShortcutAndHookOfTheComposedApplication
     struct View {
         const char* name;
         std::function<QWidget*()> reach;
+        // Puts the fixture's rows back after each item (an item that stages a file moves its row).
+        std::function<void()> restore = {};
+    };
+    const auto restoreLocalChanges = [this] {
+        git_result("repo", {"reset", "-q", "--", "b.txt", "staged.txt", "untracked.txt"});
+        for (const char* added : {".gitignore", ".gitattributes"}) {
+            git_result("repo", {"rm", "-q", "--cached", "--ignore-unmatch", added});
+            std::filesystem::remove(path("repo/") + added);
+        }
+        write_file("repo/b.txt", "unstaged\n");
+        write_file("repo/staged.txt", "staged\n");
+        write_file("repo/untracked.txt", "new\n");
+        git("repo", {"add", "staged.txt"});
+        git_result("repo", {"checkout", "-m", "--", "a.txt"});
+        repositoryTab()->perform(Action::refresh);
+        tarn::test::waitUntil([&] { return loaded(); });
+        settle();
     };
     const View views[] = {
         {"sidebar",
@@ -868,12 +1056,48 @@ TEST_F(ApplicationWalkTest, EveryMenuItemShortcutAndHookOfTheComposedApplication
          [this]() -> QWidget* { return detailsTab(RevisionDetailsController::changesTabIndex); }},
         {"file tree",
          [this]() -> QWidget* { return detailsTab(RevisionDetailsController::fileTreeTabIndex); }},
+        // The conflicted file selected and both versions taken: the built-in merger's panes.
+        {"merger",
+         [this]() -> QWidget* {
+             showCommitView();
+             CommitController* commit = controller().commitController();
+             if (!commit)
+                 return nullptr;
+             FileListView* unstaged = commit->stageFileViewController().unstagedFileListView();
+             const QModelIndex row =
+                 unstaged ? locateRow(*unstaged->outlineView(), QStringLiteral("a.txt")) : QModelIndex();
+             if (!row.isValid())
+                 return nullptr;
+             unstaged->outlineView()->selectionModel()->setCurrentIndex(
+                 row, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+             settle();
+             // Both versions taken, the conflict view's resolve button opens the merger.
+             auto* conflict = commit->view()->findChild<QWidget*>(QStringLiteral("conflictView"));
+             if (!conflict || !conflict->isVisible())
+                 return nullptr;
+             for (QCheckBox* version : conflict->findChildren<QCheckBox*>())
+                 if (!version->isChecked())
+                     version->click();
+             settle();
+             for (QPushButton* button : conflict->findChildren<QPushButton*>())
+                 if (button->isVisible() && button->isEnabled() &&
+                     button->text().startsWith(QStringLiteral("Merge")))
+                     button->click();
+             settle();
+             for (TarnSheetController* sheet : repositoryTab()->sheetPresenter().shownSheets()) {
+                 walkedKinds_.insert(QStringLiteral("sheet ") + typeName(*sheet));
+                 walking_ = sheet->window();
+                 return sheet->window();
+             }
+             return nullptr;
+         }},
         {"local changes",
          [this]() -> QWidget* {
              showCommitView();
              tarn::test::waitUntil([&] { return controller().commitController() != nullptr; });
              return controller().commitController() ? controller().commitController()->view() : nullptr;
-         }},
+         },
+         restoreLocalChanges},
     };
 
     showAllCommits();
@@ -882,12 +1106,18 @@ TEST_F(ApplicationWalkTest, EveryMenuItemShortcutAndHookOfTheComposedApplication
     walkToolbar();
     for (const View& view : views) {
         QWidget* container = view.reach();
+        // A sheet left up disables the tab's views, whose right clicks then open nothing.
+        takeDownLate(0);
         if (!container) {
             failures_.push_back({QString::fromLatin1(view.name), QStringLiteral("(the view)"),
                                  QStringLiteral("could not be reached"), true});
             continue;
         }
-        walkContainer(QString::fromLatin1(view.name), container, 0);
+        std::vector<Surface> surfaces = viewSurfaces(container);
+        if (view.name == std::string_view("commit list"))
+            surfaces.push_back(severalCommitsSurface());
+        walk(QString::fromLatin1(view.name), surfaces, 0, view.restore);
+        walking_ = nullptr;
     }
     showCommitView();
     checkAccessibleNames(QStringLiteral("local changes"));
@@ -897,7 +1127,9 @@ TEST_F(ApplicationWalkTest, EveryMenuItemShortcutAndHookOfTheComposedApplication
     settle();
     TarnWindowController* browser = manager_->currentWindowController();
     ASSERT_TRUE(browser && browser->repositoryManagerController());
+    walkedTab_ = browser;
     walkContainer(QStringLiteral("repository browser"), browser->view(), 0);
+    walkedTab_ = nullptr;
 
     report();
 }

@@ -42,7 +42,7 @@ namespace ContextMenus {
 
 namespace {
 
-const QKeySequence deleteKey(Qt::Key_Delete);
+const QKeySequence deleteKeyOfRow(Qt::Key_Delete);
 
 MenuEntry copyShaEntry(const MenuContext& context, std::vector<Revision> revisions) {
     return entry(
@@ -109,8 +109,10 @@ void localBranchItems(const MenuContext& context, MenuModel& model,
     append(model, pullRequestItems(context, branch, upstream, inFront));
 }
 
+// deleteKeyShown: whether the row's Delete key removes this reference (the key is shown only there).
 MenuModel branchItems(const MenuContext& context, const std::shared_ptr<const Branch>& reference,
-                      bool isAheadOfActive) {
+                      bool isAheadOfActive, bool deleteKeyShown) {
+    const QKeySequence deleteKey = deleteKeyShown ? deleteKeyOfRow : QKeySequence();
     MenuModel model;
     const RepositoryReferences& references = *context.data->references();
     const std::shared_ptr<const LocalBranch>& active = references.activeBranch();
@@ -180,7 +182,8 @@ MenuModel branchItems(const MenuContext& context, const std::shared_ptr<const Br
     return model;
 }
 
-MenuModel tagItems(const MenuContext& context, const std::shared_ptr<const Tag>& tag) {
+MenuModel tagItems(const MenuContext& context, const std::shared_ptr<const Tag>& tag, bool deleteKeyShown) {
+    const QKeySequence deleteKey = deleteKeyShown ? deleteKeyOfRow : QKeySequence();
     MenuModel model;
     model.push_back(entry(context, QStringLiteral("Show Tag Details\u2026"),
                           [tag](RepositoryController& c) { ShowTagDetails::shared().run(c, tag); }));
@@ -228,9 +231,11 @@ MenuModel branchSubmenus(const MenuContext& context,
     MenuModel model;
     if (!context.data || !context.gitModule || !context.commitStore)
         return model;
+    const std::shared_ptr<const Reference> deleted = RemoveReference::removed(references);
     for (const auto& reference : references)
         if (auto branch = std::dynamic_pointer_cast<const Branch>(reference))
-            model.push_back(referenceSubmenu(context, branch, branchItems(context, branch, isAheadOfActive)));
+            model.push_back(referenceSubmenu(
+                context, branch, branchItems(context, branch, isAheadOfActive, reference == deleted)));
     return model;
 }
 
@@ -239,9 +244,10 @@ MenuModel tagSubmenus(const MenuContext& context,
     MenuModel model;
     if (!context.data)
         return model;
+    const std::shared_ptr<const Reference> deleted = RemoveReference::removed(references);
     for (const auto& reference : references)
         if (auto tag = std::dynamic_pointer_cast<const Tag>(reference))
-            model.push_back(referenceSubmenu(context, tag, tagItems(context, tag)));
+            model.push_back(referenceSubmenu(context, tag, tagItems(context, tag, reference == deleted)));
     return model;
 }
 

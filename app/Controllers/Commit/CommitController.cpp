@@ -181,6 +181,12 @@ void CommitController::loadView() {
             if (view)
                 discardSelectedLines(*view);
         };
+        fileDiff->addEditorMenuItems = [this](QMenu& menu, DiffTextView& textView, const ChangedFile& file) {
+            CommitControllerHost* host = lockHost();
+            RepositoryControllerInterface* tab = host ? host->tab() : nullptr;
+            if (tab && LocalChangesHooks::shared().addEditorMenuItems)
+                LocalChangesHooks::shared().addEditorMenuItems(*tab, menu, textView, file);
+        };
     }
 
     auto* commitArea = new QWidget(right);
@@ -191,10 +197,12 @@ void CommitController::loadView() {
     messageTextView_ = new CommitHeaderTextView(commitArea, &defaultsFor(host_));
     messageTextView_->setObjectName(QStringLiteral("messageTextView"));
     messageTextView_->setPlaceholder(QStringLiteral("Summary"));
+    messageTextView_->setAccessibleName(QStringLiteral("Summary"));
     messageTextView_->setFixedHeight(messageTextView_->sizeHint().height());
     messageDescriptionTextView_ = new CommitDescriptionTextView(commitArea);
     messageDescriptionTextView_->setObjectName(QStringLiteral("messageDescriptionTextView"));
     messageDescriptionTextView_->setPlaceholder(QStringLiteral("Description"));
+    messageDescriptionTextView_->setAccessibleName(QStringLiteral("Description"));
     messageDescriptionTextView_->setFont(commitDescriptionFont());
     areaLayout->addWidget(messageTextView_);
     areaLayout->addWidget(messageDescriptionTextView_);

@@ -19,6 +19,7 @@
 
 #include "Models/ChangedFile.h"
 
+class DiffTextView;
 class QMenu;
 class QWidget;
 class RepositoryControllerInterface;
@@ -119,6 +120,9 @@ struct LocalChangesHooks {
     // Whether the tab's remotes take LFS locks; no Lock and Unlock items without it.
     std::function<bool(Tab&)> lfsLockingAvailable;
     std::function<void(Tab&, const QString& path)> lfsUnlock;
+    // The diff text menu's items that open the file in an external editor at the line under the pointer.
+    std::function<void(Tab&, QMenu& menu, DiffTextView& textView, const ChangedFile& file)>
+        addEditorMenuItems;
 
     static LocalChangesHooks& shared() {
         static LocalChangesHooks hooks;

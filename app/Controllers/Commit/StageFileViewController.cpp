@@ -167,6 +167,7 @@ void StageFileViewController::loadView() {
         column->addWidget(title);
         auto* list = new FileListView(pane, defaults_);
         list->setObjectName(name);
+        list->outlineView()->setAccessibleName(heading);
         column->addWidget(list, 1);
         split->addWidget(pane);
         return list;

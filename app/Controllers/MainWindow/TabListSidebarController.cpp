@@ -164,6 +164,7 @@ QWidget* TabListSidebarController::view() {
     auto* layout = new QVBoxLayout(view_);
     layout->setContentsMargins(0, 0, 0, 0);
     outlineView_ = new TabListOutlineView(view_);
+    outlineView_->setAccessibleName(QStringLiteral("Tabs"));
     outlineView_->setHeaderHidden(true);
     outlineView_->setRootIsDecorated(false);
     outlineView_->setIndentation(6);

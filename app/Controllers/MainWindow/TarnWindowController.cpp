@@ -14,6 +14,7 @@
 #include <QWidget>
 #include <QWidgetAction>
 
+#include "Controllers/Commit/CommitController.h"
 #include "Controllers/MainWindow/RenameRepositorySheet.h"
 #include "Controllers/MainWindow/TabColorPaletteView.h"
 #include "Controllers/MainWindow/TabCommandHooks.h"
@@ -601,6 +602,16 @@ TarnWindowController::TabActionHandler TarnWindowController::ownHandler(Action a
         return [](TarnWindowController& tab, bool) {
             if (tab.tabRepositoryController_)
                 tab.tabRepositoryController_->toggleHideStashes();
+        };
+    case Action::showCommitView:
+        return [](TarnWindowController& tab, bool) {
+            if (tab.tabRepositoryController_)
+                tab.tabRepositoryController_->showLocalChanges(false);
+        };
+    case Action::showAllCommitsView:
+        return [](TarnWindowController& tab, bool) {
+            if (tab.tabRepositoryController_)
+                tab.tabRepositoryController_->showRevisionList(true);
         };
     case Action::toggleShowReflogInRevisionList:
         return [](TarnWindowController& tab, bool) {

@@ -194,6 +194,7 @@ QWidget* ToolbarManager::makeItem(const QString& identifier) {
     if (identifier == QLatin1String("toggleTabSidebar")) {
         tabSidebarButton_ = makeToolbarButton(toolbarImage("SidebarIcon", QStyle::SP_FileDialogListView),
                                               send(Action::toggleTabSidebar));
+        tabSidebarButton_->setAccessibleName(QStringLiteral("Tab List"));
         return makeLabelledItemView(QString(), tabSidebarButton_);
     }
     if (identifier == QLatin1String("quickLaunch")) {
@@ -275,6 +276,13 @@ QWidget* ToolbarManager::makeLabelledItemView(const QString& label, QWidget* con
     text->setForegroundRole(QPalette::PlaceholderText);
     layout->addWidget(text, 0, Qt::AlignBottom);
     fitLabelledItem(container, content, text);
+    // The label under the control is its name for assistive technology; a dropdown's arrow opens its menu.
+    text->setBuddy(content);
+    if (!label.trimmed().isEmpty()) {
+        content->setAccessibleName(label.simplified());
+        if (auto* dropdown = dynamic_cast<DropdownButton*>(content))
+            dropdown->dropdownButton()->setAccessibleName(label.simplified() + QStringLiteral(" Menu"));
+    }
     return container;
 }
 

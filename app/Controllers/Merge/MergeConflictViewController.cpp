@@ -53,6 +53,8 @@ void MergeConflictViewController::build() {
     // The remote side on the left, the local side on the right.
     remoteVersionCheckBox_ = new MergeConflictButton(conflictView_);
     localVersionCheckBox_ = new MergeConflictButton(conflictView_);
+    remoteVersionCheckBox_->setAccessibleName(QStringLiteral("Remote Version"));
+    localVersionCheckBox_->setAccessibleName(QStringLiteral("Local Version"));
     remoteCheckBox_ = new QCheckBox(QStringLiteral("Use this version"), conflictView_);
     localCheckBox_ = new QCheckBox(QStringLiteral("Use this version"), conflictView_);
     cards->addWidget(remoteVersionCheckBox_, 0, 0);

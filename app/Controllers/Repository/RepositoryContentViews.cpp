@@ -86,6 +86,7 @@ void RepositoryContentViews::makeViews(const RepositoryControllerHandles& tab) {
     state_.contextSearchBarView_ = new ContextSearchBarView();
     upperLayout->addWidget(state_.contextSearchBarView_);
     state_.tableView_ = new RevisionTableView();
+    state_.tableView_->setAccessibleName(QStringLiteral("Commits"));
     state_.tableView_->setFrameShape(QFrame::NoFrame);
     state_.tableView_->setSelectionBehavior(QAbstractItemView::SelectRows);
     state_.tableView_->setSelectionMode(QAbstractItemView::ExtendedSelection);

@@ -84,6 +84,7 @@ void RevisionFileTreeTabController::setupView() {
     layout->setContentsMargins(0, 0, 0, 0);
     auto* splitter = new ThemedSplitView(Qt::Horizontal, view_);
     outlineView_ = new InputEventHandlerOutlineView(splitter);
+    outlineView_->setAccessibleName(QStringLiteral("File Tree"));
     outlineView_->setHeaderHidden(true);
     outlineView_->setModel(model_.get());
     outlineView_->setSelectionMode(QAbstractItemView::SingleSelection);

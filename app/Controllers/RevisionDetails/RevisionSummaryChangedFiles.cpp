@@ -21,6 +21,7 @@ RevisionSummaryChangedFiles::RevisionSummaryChangedFiles(const RevisionDetailsHo
     if (auto* box = qobject_cast<QBoxLayout*>(layout))
         box->addLayout(bar);
     outline_ = new RevisionChangedFilesOutlineView(container);
+    outline_->setAccessibleName(QStringLiteral("Changed Files"));
     outline_->diffTableViewControllerDelegate = this;
     layout->addWidget(outline_);
     updateExpandAllFilesButton();

@@ -94,6 +94,7 @@ RevisionsHeaderController::Row RevisionsHeaderController::makeRow(QWidget* paren
     row.authorLabel->setFont(bold);
     row.authorDateLabel = new QLabel(parent);
     row.headerTextView = new QTextBrowser(parent);
+    row.headerTextView->setAccessibleName(QStringLiteral("Subject"));
     row.headerTextView->setFrameShape(QFrame::NoFrame);
     row.headerTextView->setLineWrapMode(QTextEdit::NoWrap);
     row.headerTextView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

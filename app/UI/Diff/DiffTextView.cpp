@@ -29,7 +29,9 @@ bool isLineBackground(Attribute attribute) {
 } // namespace
 
 DiffTextView::DiffTextView(QWidget* parent)
-    : CodeTextView(parent) {}
+    : CodeTextView(parent) {
+    setAccessibleName(QStringLiteral("Diff"));
+}
 
 DiffTextView::~DiffTextView() {
     syntaxObserver_.reset();

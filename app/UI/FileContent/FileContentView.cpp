@@ -127,7 +127,7 @@ std::unique_ptr<QMenu> FileContentView::textMenu(CodeTextView* textView,
                                                  const std::shared_ptr<const TextContent>& text) {
     auto menu = std::make_unique<QMenu>();
     if (addExternalEditorItems)
-        addExternalEditorItems(*menu, text->path());
+        addExternalEditorItems(*menu, *textView, text->path());
     menu->addSeparator();
     const QTextCursor cursor = textView->textCursor();
     QAction* history = menu->addAction(QStringLiteral("History for Selected Lines"));

@@ -64,7 +64,7 @@ public:
     // "History for Selected Lines" of the context menu: the path and the first and last line (from 1).
     std::function<void(const QString& path, int firstLine, int lastLine)> showHistory;
     // Adds the items that open the file in other programs to the context menu.
-    std::function<void(QMenu& menu, const QString& path)> addExternalEditorItems;
+    std::function<void(QMenu& menu, CodeTextView& textView, const QString& path)> addExternalEditorItems;
 
     // Shows content: a notice with only its picture without one.
     void updateContent();

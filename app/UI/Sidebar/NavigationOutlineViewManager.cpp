@@ -187,6 +187,7 @@ public:
         button->setPopupMode(QToolButton::InstantPopup);
         button->setIcon(NamedImage::image(Theme::shared().resourceTriangleDown));
         button->setFocusPolicy(Qt::NoFocus);
+        button->setAccessibleName(QStringLiteral("Repository Menu"));
         auto* menu = new QMenu(button);
         // The first item is the button's own entry, as a pop-up button has it.
         menu->addAction(QString())->setVisible(false);
@@ -220,6 +221,7 @@ NavigationOutlineView* NavigationOutlineViewManager::outlineView() {
     if (outlineView_)
         return outlineView_;
     auto* view = new NavigationOutlineView;
+    view->setAccessibleName(QStringLiteral("Navigation"));
     view->setModel(model_.get());
     outlineView_ = view;
     QObject::connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, view,

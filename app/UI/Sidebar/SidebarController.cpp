@@ -259,6 +259,7 @@ QWidget* SidebarController::view() {
     referencesLayout->addWidget(filterTextField_);
 
     outlineView_ = new InputEventHandlerOutlineView(references);
+    outlineView_->setAccessibleName(QStringLiteral("References"));
     outlineView_->setHeaderHidden(true);
     outlineView_->setUniformRowHeights(true);
     outlineView_->setFrameShape(QFrame::NoFrame);

@@ -661,8 +661,6 @@ TEST_F(MainWindowTest, EveryActionOfTheMenusAndTheToolbarIsEnabledOnlyWithAHandl
         Action::showQuickOpenWindow,
         Action::showQuickLaunchCheckout,
         Action::showCreateTagSheet,
-        Action::showCommitView,
-        Action::showAllCommitsView,
         Action::openRepositoryInTerminal,
         Action::showAddGitignoreSheet,
     };
@@ -682,12 +680,13 @@ TEST_F(MainWindowTest, EveryActionOfTheMenusAndTheToolbarIsEnabledOnlyWithAHandl
     checkEverything("with the handlers gone");
 
     // What the tab does itself stays enabled: refresh, the find bar, the tab list, the keys window, the
-    // commit details below the list, the lost commits (or ignored files) toggle, and the new-branch sheet,
-    // whose command the application installs.
-    for (Action action : {Action::refresh, Action::performFindPanelAction, Action::toggleTabSidebar,
-                          Action::showConfigureSshKeysSheet, Action::revealRepositoryInFinder,
-                          Action::toggleCommitDetailsPaneAction, Action::toggleShowReflogInRevisionList,
-                          Action::showCreateBranchSheet})
+    // commit details below the list, switching between the local changes and the commit list, the lost
+    // commits, and the new-branch sheet, whose command the application installs.
+    for (Action action :
+         {Action::refresh, Action::performFindPanelAction, Action::toggleTabSidebar, Action::showCommitView,
+          Action::showAllCommitsView, Action::toggleShowReflogInRevisionList,
+          Action::showConfigureSshKeysSheet, Action::revealRepositoryInFinder,
+          Action::toggleCommitDetailsPaneAction, Action::showCreateBranchSheet})
         EXPECT_TRUE(ahead_->isActionEnabled(action)) << int(action);
 
     // The end of a sheet enables the repository menu again, but not an item without a handler.
