@@ -8,6 +8,7 @@
 
 #include "Extensions/Foundation/DataExtensions.h"
 #include "Git/ChildProcess.h"
+#include "Git/GitConsts.h"
 #include "Platform/BundleResources.h"
 #include "Platform/Log.h"
 #include "Platform/UserDefaults.h"
@@ -65,7 +66,7 @@ QString GitInstanceType::gitPath() const {
     case Kind::system:
         return systemGitPath();
     case Kind::brew:
-        return brewGitPath();
+        return Consts::Git::brewGitPath();
     }
     return systemGitPath();
 }
@@ -118,7 +119,7 @@ GitInstanceType gitInstance(UserDefaults& defaults) {
         break;
     }
     case 3:
-        if (QFileInfo::exists(GitInstanceType::brewGitPath()))
+        if (QFileInfo::exists(Consts::Git::brewGitPath()))
             return GitInstanceType::brew();
         missing = GitInstanceType::brew();
         break;

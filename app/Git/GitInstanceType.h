@@ -39,8 +39,6 @@ public:
     // brings none (a distribution package relies on the distribution's git), the system's git.
     static QString internalGitPath();
     static QString systemGitPath() { return QStringLiteral("/usr/bin/git"); }
-    // Linuxbrew's git in its default prefix.
-    static QString brewGitPath() { return QStringLiteral("/home/linuxbrew/.linuxbrew/bin/git"); }
 
     friend bool operator==(const GitInstanceType&, const GitInstanceType&) = default;
 

@@ -8,6 +8,7 @@
 #include "Controllers/RepositoryManager/RepositoryDetailsController.h"
 #include "Controllers/RepositoryManager/RepositoryManagerSidebarController.h"
 #include "Controls/FileListView/ChangedFileOutlineView.h"
+#include "Extensions/Cocoa/DraggingInfoExtensions.h"
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
 
 RepositoryManagerController::RepositoryManagerController(RepositoryManagerSidebarController& sidebar,
@@ -47,15 +48,9 @@ std::optional<QStringList> RepositoryManagerController::droppedFolderPaths(const
         if (dynamic_cast<const ChangedFileOutlineView*>(from))
             return std::nullopt;
     }
-    if (!(possibleActions & Qt::CopyAction) || !data.hasUrls())
+    if (!(possibleActions & Qt::CopyAction))
         return std::nullopt;
-    QStringList paths;
-    for (const QUrl& url : data.urls()) {
-        if (!url.isLocalFile())
-            return std::nullopt;
-        paths.push_back(url.toLocalFile());
-    }
-    return paths;
+    return ::droppedFolderPaths(&data);
 }
 
 bool RepositoryManagerController::acceptsDrop(const QStringList& paths) {

@@ -29,9 +29,10 @@ public:
     RepositoryManagerSidebarController* sidebar() const { return sidebar_; }
     RepositoryDetailsController* repositoryDetailsController() const { return details_; }
 
-    // The folders of a file drag; none when it comes from the application's own changed-file lists (their
-    // paths are files of a repository, not repositories to add), when its source does not allow copying,
-    // or when it carries no file list. An empty list is a list. Paths are not checked on disk.
+    // The folders of a file drag, read as every file drop reads them
+    // (Extensions/Cocoa/DraggingInfoExtensions.h); none when it comes from the application's own changed-file
+    // lists (their paths are files of a repository, not repositories to add) or when its source does not
+    // allow copying. An empty list is a list. Paths are not checked on disk.
     static std::optional<QStringList> droppedFolderPaths(const QMimeData& data, const QObject* source,
                                                          Qt::DropActions possibleActions);
     // Whether a drop of paths is taken: its first path is an ordinary repository's working tree.

@@ -38,10 +38,7 @@ RemoteServiceNotificationManager::RemoteServiceNotificationManager(AccountManage
     , poster_(poster ? std::move(poster) : Poster([](const DesktopNotifications::Content& content) {
         return DesktopNotifications::post(content);
     }))
-    , context_(std::make_unique<QObject>()) {
-    repeatingTimer_.setInterval(pollIntervalSeconds * 1000);
-    QObject::connect(&repeatingTimer_, &QTimer::timeout, context_.get(), [this] { refresh(); });
-}
+    , context_(std::make_unique<QObject>()) {}
 
 RemoteServiceNotificationManager::~RemoteServiceNotificationManager() = default;
 
@@ -51,12 +48,6 @@ QString RemoteServiceNotificationManager::isUpdatingChangedNotification() {
 
 QString RemoteServiceNotificationManager::notificationsChangedNotification() {
     return QStringLiteral("notificationManager_NotificationsChanged");
-}
-
-void RemoteServiceNotificationManager::start() {
-    listenToActivations();
-    repeatingTimer_.start();
-    refresh();
 }
 
 void RemoteServiceNotificationManager::listenToActivations() {

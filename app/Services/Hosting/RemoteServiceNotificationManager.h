@@ -15,7 +15,6 @@
 #include <vector>
 
 #include <QObject>
-#include <QTimer>
 
 #include "Models/AccountManager.h"
 #include "Platform/DesktopNotifications.h"
@@ -26,7 +25,6 @@ class QSystemTrayIcon;
 
 class RemoteServiceNotificationManager {
 public:
-    static constexpr int pollIntervalSeconds = 1800;
     // The property (true) that marks a top-level window as an AI code review's, the only windows an
     // "ai-review" notification brings forward.
     static constexpr const char* reviewWindowProperty = "tarnAiCodeReviewWindow";
@@ -48,13 +46,10 @@ public:
     static QString isUpdatingChangedNotification();
     static QString notificationsChangedNotification();
 
-    // Starts the repeating timer (1800 s) and polls once; the desktop notifications' activation opens
-    // the item's page.
-    void start();
-    // From now on activating a desktop notification of this manager's reaches activate() (start does it
-    // too, for a manager that polls on its own timer).
+    // From now on activating a desktop notification of this manager's reaches activate().
     void listenToActivations();
-    // Starts a poll unless no account takes part (then the status item goes).
+    // Starts a poll unless no account takes part (then the status item goes). The application's
+    // 1800-second timer and its start call it (AppDelegate).
     void refresh();
 
     const std::vector<RemoteServiceNotification>& notifications() const { return notifications_; }
@@ -85,7 +80,6 @@ private:
     AccountManager& accounts_;
     Poster poster_;
     std::unique_ptr<QObject> context_;
-    QTimer repeatingTimer_;
     std::vector<RemoteServiceNotification> notifications_;
     bool active_ = false;
     bool updating_ = false;

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "Git/Commands/Repository/RepositoryCountersGitCommand.h"
 #include "Git/GitRequestFactory.h"
 #include "Platform/Log.h"
 
@@ -31,7 +32,8 @@ std::optional<int64_t> signedDecimal(const QString& text) {
 GitResult<GetCountObjectsGitCommand::RepositorySize>
 GetCountObjectsGitCommand::execute(const GitModule& gitModule) {
     const GitRequest request =
-        gitRequest(gitModule, {QStringLiteral("count-objects"), QStringLiteral("--verbose")});
+        gitRequest(gitModule, RepositoryCountersGitCommand::withoutFsMonitor(
+                                  {QStringLiteral("count-objects"), QStringLiteral("--verbose")}));
     const GitResponse response = request.execute(false);
     if (!response)
         return response.error().toResult<RepositorySize>();

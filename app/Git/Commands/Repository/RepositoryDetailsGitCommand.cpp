@@ -1,10 +1,9 @@
 #include "Git/Commands/Repository/RepositoryDetailsGitCommand.h"
 
-#include <algorithm>
-
+#include "Git/Commands/Log/GetLastCommitDateGitCommand.h"
+#include "Git/Commands/Repository/GetRootCommitDateGitCommand.h"
 #include "Git/Commands/Repository/RepositoryCountersGitCommand.h"
 #include "Git/GitRequestFactory.h"
-#include "Platform/Log.h"
 
 namespace RepositoryDetailsGitCommand {
 
@@ -20,25 +19,13 @@ std::optional<QString> run(const GitModule& gitModule, const QStringList& argume
 } // namespace
 
 std::optional<int64_t> firstCommitTime(const GitModule& gitModule) {
-    const std::optional<QString> output =
-        run(gitModule,
-            {QStringLiteral("log"), QStringLiteral("--no-show-signature"), QStringLiteral("--max-parents=0"),
-             QStringLiteral("--format=%at"), QStringLiteral("HEAD"), QStringLiteral("--")});
-    if (!output)
-        return std::nullopt;
-    std::optional<int64_t> newest;
-    for (const QString& line : output->split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        if (const std::optional<int64_t> time = RepositoryCountersGitCommand::parseCount(line))
-            newest = std::max(newest.value_or(*time), *time);
-    }
-    return newest;
+    const std::optional<QDateTime> date = GetRootCommitDateGitCommand::execute(gitModule);
+    return date ? std::optional<int64_t>(date->toSecsSinceEpoch()) : std::nullopt;
 }
 
 std::optional<int64_t> lastCommitTime(const GitModule& gitModule) {
-    const std::optional<QString> output =
-        run(gitModule, {QStringLiteral("log"), QStringLiteral("--no-show-signature"), QStringLiteral("-1"),
-                        QStringLiteral("--format=%at"), QStringLiteral("HEAD"), QStringLiteral("--")});
-    return output ? RepositoryCountersGitCommand::parseCount(*output) : std::nullopt;
+    const std::optional<QDateTime> date = GetLastCommitDateGitCommand::execute(gitModule);
+    return date ? std::optional<int64_t>(date->toSecsSinceEpoch()) : std::nullopt;
 }
 
 std::optional<std::vector<RemoteEntry>> remotes(const GitModule& gitModule) {
@@ -55,15 +42,10 @@ std::optional<std::vector<RemoteEntry>> remotes(const GitModule& gitModule) {
 }
 
 std::optional<GetCountObjectsGitCommand::RepositorySize> size(const GitModule& gitModule) {
-    const GitResponse response =
-        gitRequest(gitModule, withoutFsMonitor({QStringLiteral("count-objects"), QStringLiteral("-v")}))
-            .execute(true);
-    if (!response) {
-        TARN_LOG_ERROR("{}", response.error().toResultError().description());
-        return std::nullopt;
-    }
-    return GetCountObjectsGitCommand::parseRepositorySizeInfo(response->stdOut)
-        .value_or(GetCountObjectsGitCommand::RepositorySize());
+    // A failed run is logged by the run itself.
+    const GitResult<GetCountObjectsGitCommand::RepositorySize> size =
+        GetCountObjectsGitCommand::execute(gitModule);
+    return size ? std::optional(*size) : std::nullopt;
 }
 
 Details read(const GitModule& gitModule) {

@@ -41,6 +41,7 @@ struct Details {
 
 using RepositoryCountersGitCommand::withoutFsMonitor;
 
+// GetRootCommitDateGitCommand and GetLastCommitDateGitCommand, in seconds since 1970.
 std::optional<int64_t> firstCommitTime(const GitModule& gitModule);
 std::optional<int64_t> lastCommitTime(const GitModule& gitModule);
 std::optional<std::vector<RemoteEntry>> remotes(const GitModule& gitModule);

@@ -695,6 +695,8 @@ TEST(RepositoryBrowserDragTest, FolderDragsFromOutsideWithCopyOnly) {
     text.setText("/src/a");
     QMimeData web;
     web.setUrls({QUrl("https://example.com/a")});
+    QMimeData mixed;
+    mixed.setUrls({QUrl("https://example.com/a"), QUrl::fromLocalFile("/src/b")});
     const struct {
         const char* name;
         const QMimeData* data;
@@ -709,6 +711,7 @@ TEST(RepositoryBrowserDragTest, FolderDragsFromOutsideWithCopyOnly) {
         {"move only", &folders, nullptr, Qt::MoveAction | Qt::LinkAction, std::nullopt},
         {"no file list", &text, nullptr, Qt::CopyAction, std::nullopt},
         {"web addresses", &web, nullptr, Qt::CopyAction, std::nullopt},
+        {"a web address among folders", &mixed, nullptr, Qt::CopyAction, QStringList{"/src/b"}},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);

@@ -101,6 +101,8 @@ TEST_F(SmallRepositoryCommandsTest, RootCommitDateIsTheNewestRoot) {
     const std::string newer = git("repo", {"log", "-1", "--format=%at"});
     git("repo", {"checkout", "--quiet", "main"});
     git("repo", {"merge", "--quiet", "--allow-unrelated-histories", "-m", "Join", "other"});
+    // A file named like the revision must not turn it into a path.
+    write_file("repo/HEAD", "not a revision\n");
     const std::optional<QDateTime> date = GetRootCommitDateGitCommand::execute(*module("repo"));
     ASSERT_TRUE(date.has_value());
     EXPECT_EQ(date->toSecsSinceEpoch(), std::stoll(newer));
