@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include "Platform/Log.h"
+
 QString effectiveMessage(const TodoListItem& item) {
     if (item.customMessage)
         return *item.customMessage;
@@ -183,11 +185,16 @@ RebaseActionOutcome performRebaseAction(TodoList& list, const RebaseInteractiveA
                                         bool isInitial) {
     using Action = RebaseInteractiveAction;
     RebaseActionOutcome outcome;
-    const auto setCommands = [&](const std::vector<Sha>& shas, InteractiveRebaseCommand command) {
+    // A commit that the opening action names but git's list lacks is skipped; for a group of commits the
+    // log says which one, since the rest of the group is still changed.
+    const auto setCommands = [&](const std::vector<Sha>& shas, InteractiveRebaseCommand command,
+                                 const char* groupName) {
         for (auto sha = shas.rbegin(); sha != shas.rend(); ++sha) {
             const int row = rowOf(list, *sha);
             if (row >= 0)
                 list[row]->command = command;
+            else if (groupName)
+                TARN_LOG_WARNING("Cant find '{}' for {}", sha->hexString(), groupName);
         }
         outcome.reload = true;
     };
@@ -211,12 +218,12 @@ RebaseActionOutcome performRebaseAction(TodoList& list, const RebaseInteractiveA
                 if (!list.empty())
                     outcome.select = 0;
             } else if constexpr (std::is_same_v<T, Action::Squash>) {
-                setCommands(value.shas, InteractiveRebaseCommand::squash);
+                setCommands(value.shas, InteractiveRebaseCommand::squash, "squash");
             } else if constexpr (std::is_same_v<T, Action::Drop>) {
-                setCommands(value.shas, InteractiveRebaseCommand::drop);
+                setCommands(value.shas, InteractiveRebaseCommand::drop, "drop");
             } else if constexpr (std::is_same_v<T, Action::Edit>) {
                 if (rowOf(list, value.sha) >= 0)
-                    setCommands({value.sha}, InteractiveRebaseCommand::edit);
+                    setCommands({value.sha}, InteractiveRebaseCommand::edit, nullptr);
             } else if constexpr (std::is_same_v<T, Action::Reword>) {
                 if (const int row = rowOf(list, value.sha); row >= 0)
                     outcome.reword = row;

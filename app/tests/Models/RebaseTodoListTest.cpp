@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "AppTestSupport.h"
 #include "Models/RebaseTodoList.h"
 
 namespace {
@@ -157,8 +158,16 @@ TEST(RebaseTodoListTest, OpeningActions) {
     performRebaseAction(rows, RebaseInteractiveAction::Move{rows[1]->sha, rows[0]->sha}, false);
     EXPECT_EQ(order(rows), "BAC");
     EXPECT_EQ(rows[1]->command, Command::pick);
+    // A commit missing from git's list is skipped and named in the log; the rest of the group changes.
+    tarn::test::LogCapture log;
     performRebaseAction(rows, RebaseInteractiveAction::Drop{{rows[0]->sha, shaOf(9)}}, true);
     EXPECT_EQ(rows[0]->command, Command::drop);
+    EXPECT_EQ(log.linesContaining("Cant find '" + shaOf(9).hexString().toStdString() + "' for drop").size(),
+              1u);
+    performRebaseAction(rows, RebaseInteractiveAction::Squash{{shaOf(8), rows[2]->sha}}, true);
+    EXPECT_EQ(rows[2]->command, Command::squash);
+    EXPECT_EQ(log.linesContaining("Cant find '" + shaOf(8).hexString().toStdString() + "' for squash").size(),
+              1u);
 }
 
 } // namespace
