@@ -695,12 +695,12 @@ TEST_F(AppDelegateWiringTest, TheViewMenuSwitchesTheTabAndShowsLostCommitsOrIgno
     TabbedMainWindow& window = mainWindow(tab);
     ASSERT_TRUE(tarn::test::showWithFocus(&window, tab.view()));
     const auto choose = [&](const char* title) {
+        // As the View menu opens, its items take the tab's titles and states.
+        for (QAction* top : window.menuBar()->actions())
+            if (top->menu() && top->text().remove(QLatin1Char('&')) == QStringLiteral("View"))
+                emit top->menu()->aboutToShow();
         QAction* item = findItem(*window.menuBar(), QString::fromUtf8(title));
         ASSERT_TRUE(item) << title;
-        // As the menu opens, its items take their states.
-        for (QObject* owner : item->associatedObjects())
-            if (auto* menu = qobject_cast<QMenu*>(owner))
-                emit menu->aboutToShow();
         ASSERT_TRUE(item->isEnabled()) << title;
         item->trigger();
         QCoreApplication::processEvents();
@@ -710,7 +710,7 @@ TEST_F(AppDelegateWiringTest, TheViewMenuSwitchesTheTabAndShowsLostCommitsOrIgno
     EXPECT_TRUE(waitUntil([&] { return controller(tab).isShowingLocalChanges(); }));
     ASSERT_TRUE(waitUntil([&] { return controller(tab).commitController() != nullptr; }));
     const bool ignoredShown = controller(tab).commitController()->showIgnoredFiles();
-    ASSERT_NO_FATAL_FAILURE(choose("Show Lost Commits (Reflog)"));
+    ASSERT_NO_FATAL_FAILURE(choose("Show Ignored Files"));
     EXPECT_NE(controller(tab).commitController()->showIgnoredFiles(), ignoredShown);
     EXPECT_FALSE(controller(tab).showReflogInRevisionList);
 

@@ -121,8 +121,13 @@ std::vector<Item> build(const RevisionChangesMenuInput& input) {
     for (const auto& component : components)
         anyFolder = anyFolder || !component.isFile();
 
+    // The changes tab's list binds the keys of Open and Copy Full Path; the summary's rows bind neither, so
+    // their menu shows none.
+    const auto listKey = [summary](QKeyCombination key) {
+        return summary ? QKeySequence() : QKeySequence(key);
+    };
     Item open = item(QStringLiteral("Open"), Action::open, false,
-                     QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_O));
+                     listKey(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_O));
     Item openWith = item(QStringLiteral("Open With"), Action::none);
     Item externalDiff = item(QStringLiteral("External Diff"), Action::externalDiff, false,
                              QKeySequence(Qt::CTRL | Qt::Key_D));
@@ -220,7 +225,7 @@ std::vector<Item> build(const RevisionChangesMenuInput& input) {
     menu.push_back(
         item(QStringLiteral("Copy Path"), Action::copyPath, true, QKeySequence(Qt::CTRL | Qt::Key_C)));
     menu.push_back(item(QStringLiteral("Copy Full Path"), Action::copyFullPath, true,
-                        QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C)));
+                        listKey(Qt::CTRL | Qt::ALT | Qt::Key_C)));
     return menu;
 }
 

@@ -67,9 +67,10 @@ private:
     QPointer<QScrollArea> scroll_;
 };
 
-// A text with links, as high as its text at every width.
-TooltipTextView* makeLinkTextView(QWidget* parent) {
+// A text with links, as high as its text at every width; name is what assistive tools call it.
+TooltipTextView* makeLinkTextView(QWidget* parent, const QString& name) {
     auto* view = new TooltipTextView(parent);
+    view->setAccessibleName(name);
     view->setFrameShape(QFrame::NoFrame);
     view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -167,11 +168,11 @@ void RevisionSummaryTabController::setupView() {
     auto* parentsRow = new QHBoxLayout();
     parentsRow->addWidget(makeLabel(content, false));
     static_cast<QLabel*>(parentsRow->itemAt(0)->widget())->setText(QStringLiteral("Parents:"));
-    parentsTextView = makeLinkTextView(content);
+    parentsTextView = makeLinkTextView(content, QStringLiteral("Parents"));
     parentsRow->addWidget(parentsTextView, 1);
     layout->addLayout(parentsRow);
 
-    subjectTextView = makeLinkTextView(content);
+    subjectTextView = makeLinkTextView(content, QStringLiteral("Subject"));
     QFont subjectFont = subjectTextView->font();
     subjectFont.setPointSizeF(15);
     subjectFont.setWeight(QFont::Medium);
@@ -181,7 +182,7 @@ void RevisionSummaryTabController::setupView() {
     descriptionBox = new QFrame(content);
     static_cast<QFrame*>(descriptionBox)->setFrameShape(QFrame::StyledPanel);
     auto* boxLayout = new QVBoxLayout(descriptionBox);
-    descriptionTextView = makeLinkTextView(descriptionBox);
+    descriptionTextView = makeLinkTextView(descriptionBox, QStringLiteral("Description"));
     descriptionTextView->setFont(commitDescriptionFont());
     boxLayout->addWidget(descriptionTextView);
     layout->addWidget(descriptionBox);

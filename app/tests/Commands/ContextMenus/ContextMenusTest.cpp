@@ -252,7 +252,7 @@ main:
     Push and Create Pull Request on 'hub'
   ---
   Rename…
-  Delete… [Del]
+  Delete…
   ---
   Copy Branch Name [Ctrl+C]
 origin/main:
@@ -261,7 +261,7 @@ origin/main:
   ---
   Checkout…
   ---
-  Delete… [Del]
+  Delete…
   ---
   Copy Branch Name [Ctrl+C]
 origin/old:
@@ -270,7 +270,7 @@ origin/old:
   ---
   Checkout…
   ---
-  Delete… [Del]
+  Delete…
   ---
   Copy Branch Name [Ctrl+C]
 origin/topic:
@@ -279,7 +279,7 @@ origin/topic:
   ---
   Checkout…
   ---
-  Delete… [Del]
+  Delete…
   ---
   Copy Branch Name [Ctrl+C]
 ---
@@ -538,7 +538,7 @@ develop:
     Push and Create Pull Request on 'hub'
   ---
   Rename…
-  Delete… [Del]
+  Delete…
   ---
   Copy Branch Name [Ctrl+C]
 feature/login:
@@ -554,7 +554,7 @@ feature/login:
     Push and Create Pull Request on 'hub'
   ---
   Rename…
-  Delete… [Del]
+  Delete…
   ---
   Copy Branch Name [Ctrl+C]
 feature/logout:
@@ -570,7 +570,7 @@ feature/logout:
     Push and Create Pull Request on 'hub'
   ---
   Rename…
-  Delete… [Del]
+  Delete…
   ---
   Copy Branch Name [Ctrl+C]
 main:
@@ -594,7 +594,7 @@ origin/main:
   ---
   Checkout…
   ---
-  Delete… [Del]
+  Delete…
   ---
   Copy Branch Name [Ctrl+C]
 origin/old:
@@ -603,7 +603,7 @@ origin/old:
   ---
   Checkout…
   ---
-  Delete… [Del]
+  Delete…
   ---
   Copy Branch Name [Ctrl+C]
 origin/topic:
@@ -612,7 +612,7 @@ origin/topic:
   ---
   Checkout…
   ---
-  Delete… [Del]
+  Delete…
   ---
   Copy Branch Name [Ctrl+C]
 ---
