@@ -1,8 +1,9 @@
 // What the composed application connects, reached the way a user reaches it: the local changes lists'
 // context menus and their partial stash, the sidebar's add menu, the file tree's save, LFS, custom-command
 // and history items, the commit summary's file menu and commit links, File > Open… on a folder that is no
-// repository, the keys the context menus show, the toolbar's Branch button at the start, and the Alt labels
-// after another window was active.
+// repository, the keys the context menus show, Control-Return in the tag sheet, the View menu's toggles and
+// their states, the commit list's Delete and Return keys and commit drops, the toolbar's Branch button at
+// the start, and the Alt labels after another window was active.
 
 #include <filesystem>
 
