@@ -50,6 +50,8 @@ TEST_F(WorkingDirectoryPatchGitCommandTest, ThePatchAppliesToACleanClone) {
     write_file("repo/latin1.txt", "caf\xe9 au lait\n");
     std::string binary = read_file("repo/data.bin");
     binary[10] = '\x7f';
+    // A byte more too, so that git sees the change even when the file's time equals the index's.
+    binary.push_back('\x7f');
     write_file("repo/data.bin", binary);
     write_file("repo/new file.txt", "untracked\n");
     const std::string indexBefore = git(repository_, {"ls-files", "--stage"});
