@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "Commands/CheckoutSubmodules.h"
+#include "Commands/SheetPresentation.h"
 #include "Controllers/Repository/RepositoryController.h"
 #include "Controllers/Repository/RepositoryTabHost.h"
 #include "Controllers/Sheets/Branches/CheckoutBranchAsWorktreeController.h"
@@ -39,9 +40,7 @@ std::shared_ptr<Sheet> present(SheetHost& host, std::shared_ptr<Sheet> sheet,
 
 void finish(const TarnSheetController& sheet, RepositoryController& controller, Subdomain subdomain,
             std::optional<RevisionSelectionRequest> select) {
-    if (sheet.result.isError() && sheet.result.resultError())
-        controller.showErrorSheet(*sheet.result.resultError());
-    controller.refresh(subdomain, std::move(select), true);
+    showErrorThenRefresh(controller, sheet.result, subdomain, std::move(select));
 }
 
 std::optional<RevisionSelectionRequest> selecting(const Reference* reference) {

@@ -3,6 +3,7 @@
 #include "Commands/CheckoutSubmodules.h"
 #include "Commands/RemoteSheetCommands.h"
 #include "Commands/SharedCommand.h"
+#include "Commands/SheetPresentation.h"
 #include "Commands/TrackRemoteBranch.h"
 #include "Controllers/Repository/RepositoryController.h"
 #include "Controllers/Repository/RepositoryTabHost.h"
@@ -35,9 +36,7 @@ void finish(const std::weak_ptr<RepositoryController>& weakController, const Tar
     const auto controller = weakController.lock();
     if (!controller)
         return;
-    if (result.isError() && result.resultError())
-        controller->showErrorSheet(*result.resultError());
-    controller->refresh(refreshedParts(), RevisionSelectionRequest{{select}, false}, true);
+    showErrorThenRefresh(*controller, result, refreshedParts(), RevisionSelectionRequest{{select}, false});
 }
 
 // The worktree that has the branch checked out, when the repository knows one.

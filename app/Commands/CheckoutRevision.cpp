@@ -2,6 +2,7 @@
 
 #include "Commands/CheckoutSubmodules.h"
 #include "Commands/SharedCommand.h"
+#include "Commands/SheetPresentation.h"
 #include "Controllers/Repository/RepositoryController.h"
 #include "Controllers/Revision/CheckoutRevisionController.h"
 #include "Controllers/Sheets/SheetHost.h"
@@ -46,10 +47,7 @@ void CheckoutRevision::execute(RepositoryController& repositoryController, Sheet
 
 void CheckoutRevision::sheetDidEnd(const TarnSheetController& sheet,
                                    RepositoryController& repositoryController) {
-    if (sheet.result.isError() && sheet.result.resultError())
-        repositoryController.showErrorSheet(*sheet.result.resultError());
-    repositoryController.refresh(Subdomain::head | Subdomain::stashes | Subdomain::submodules |
-                                     Subdomain::worktrees | Subdomain::references |
-                                     Subdomain::repositoryStatus | Subdomain::changedFiles,
-                                 std::nullopt, true);
+    showErrorThenRefresh(repositoryController, sheet.result,
+                         Subdomain::head | Subdomain::stashes | Subdomain::submodules | Subdomain::worktrees |
+                             Subdomain::references | Subdomain::repositoryStatus | Subdomain::changedFiles);
 }

@@ -2,19 +2,12 @@
 
 #include "Commands/RepositoryCommandRules.h"
 #include "Commands/SharedCommand.h"
+#include "Commands/SheetPresentation.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/Repository/RepositoryController.h"
 #include "Controllers/Sheets/Remotes/EditRemoteController.h"
 #include "Controllers/Sheets/Remotes/RemoteSheetHooks.h"
 #include "Controllers/Sheets/SheetHost.h"
-
-namespace {
-
-void refreshRemotes(RepositoryController& controller) {
-    controller.refresh(Subdomain::remotes | Subdomain::references, std::nullopt, true);
-}
-
-} // namespace
 
 EditRemote& EditRemote::shared() {
     return sharedCommand<EditRemote>();
@@ -37,9 +30,7 @@ std::shared_ptr<EditRemoteController> EditRemote::execute(RepositoryController& 
 
 void EditRemote::finishEditRemote(const TarnSheetController& sheet,
                                   RepositoryController& repositoryController) {
-    if (sheet.result.isError() && sheet.result.resultError())
-        repositoryController.showErrorSheet(*sheet.result.resultError());
-    refreshRemotes(repositoryController);
+    showErrorThenRefresh(repositoryController, sheet.result, Subdomain::remotes | Subdomain::references);
 }
 
 void EditRemote::installHooks() {

@@ -2,6 +2,7 @@
 
 #include "Commands/CheckoutSubmodules.h"
 #include "Commands/SharedCommand.h"
+#include "Commands/SheetPresentation.h"
 #include "Controllers/Commit/CommitController.h"
 #include "Controllers/Repository/RepositoryController.h"
 #include "Controllers/Sheets/History/CherryPickController.h"
@@ -32,9 +33,7 @@ void finish(const std::weak_ptr<RepositoryController>& weakController, const Tar
     const auto controller = weakController.lock();
     if (!controller)
         return;
-    if (result.isError() && result.resultError())
-        controller->showErrorSheet(*result.resultError());
-    controller->refresh(Subdomain::all, std::nullopt, true);
+    showErrorThenRefresh(*controller, result, Subdomain::all);
 }
 
 // What a merge or a rebase can move: the branch and its commits, the working tree and the settings that
@@ -124,10 +123,8 @@ std::shared_ptr<RebaseController> Rebase::execute(RepositoryController& reposito
         const auto controller = weakController.lock();
         if (!controller)
             return;
-        if (ended.result.isError() && ended.result.resultError())
-            controller->showErrorSheet(*ended.result.resultError());
         // Whatever the ending (a stopped rebase has moved HEAD too), the selected commit stays selected.
-        controller->refresh(movedByMergeOrRebase(), std::nullopt, true);
+        showErrorThenRefresh(*controller, ended.result, movedByMergeOrRebase());
     });
     return shown ? sheet : nullptr;
 }

@@ -2,6 +2,7 @@
 
 #include <unordered_set>
 
+#include "Commands/SheetPresentation.h"
 #include "Commands/ShowRevisionInSeparateWindow.h"
 #include "Controllers/Repository/RepositoryController.h"
 #include "Controllers/Sheets/Branches/RebaseInteractiveController.h"
@@ -132,17 +133,7 @@ showInteractiveRebase(RepositoryController& repositoryController, SheetHost* hos
         source.name(), destinationName);
     if (const std::shared_ptr<RepositoryController> shared = repositoryController.weak_from_this().lock())
         sheet->revisionDetailsHost = detachedRevisionDetailsHost(shared);
-    std::weak_ptr<RepositoryController> weak = repositoryController.weak_from_this();
-    const bool shown = host->showSheet<RebaseInteractiveController>(
-        sheet, false, [weak](RebaseInteractiveController& ended) {
-            const auto controller = weak.lock();
-            if (!controller)
-                return;
-            if (ended.result.isError() && ended.result.resultError())
-                controller->showErrorSheet(*ended.result.resultError());
-            controller->refresh(Subdomain::all, std::nullopt, true);
-        });
-    return shown ? sheet : nullptr;
+    return presentRefreshingSheet(repositoryController, *host, std::move(sheet));
 }
 
 std::shared_ptr<RebaseInteractiveController> runQuickAction(RepositoryController& repositoryController,

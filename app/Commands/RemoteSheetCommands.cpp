@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+#include "Commands/SheetPresentation.h"
 #include "Controllers/Repository/RepositoryController.h"
 #include "Controllers/RepositoryCommandHooks.h"
 #include "Controllers/Sheets/Remotes/CheckoutAndSyncController.h"
@@ -42,9 +43,8 @@ bool canPresent(const RepositoryController& controller, const SheetHost* host) {
 // The end of the sheets whose operation is the whole model's business: the error, then every part.
 void finishSheetOperation(const TarnSheetController& sheet, RepositoryController& controller,
                           std::optional<RevisionSelectionRequest> select) {
-    if (sheet.result.isError() && sheet.result.resultError())
-        controller.showErrorSheet(*sheet.result.resultError());
-    controller.refresh(Subdomain::all, std::move(select), commitViewHidden(controller));
+    showErrorThenRefresh(controller, sheet.result, Subdomain::all, std::move(select),
+                         commitViewHidden(controller));
 }
 
 template <typename Sheet>

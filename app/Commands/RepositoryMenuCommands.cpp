@@ -28,10 +28,10 @@
 #include "Extensions/Bt/FsMonitor.h"
 #include "Git/Commands/Bisect/BisectGitCommand.h"
 #include "Git/Commands/Remotes/DisableAutomaticFetchGitCommand.h"
+#include "Git/Commands/Remotes/RemoteConfigGitCommand.h"
 #include "Git/Commands/Repository/FastForwardLocalBranchGitCommand.h"
 #include "Git/Commands/Submodules/UpdateSubmodulesGitCommand.h"
 #include "Git/GitConfigFile.h"
-#include "Git/GitRequestFactory.h"
 #include "Jobs/JobQueue.h"
 #include "Models/RepositoryData.h"
 #include "Models/RepositoryReferences.h"
@@ -300,14 +300,7 @@ std::shared_ptr<TarnSheetController> RemoveRemote::execute(RepositoryController&
         scheduleCommandJob(
             *controller, QStringLiteral("Remove remote '") + name + '\'',
             [module, name](JobMonitor& monitor) -> GitResult<> {
-                // The name goes after "--": a remote named like an option is still a name.
-                const GitResponse response =
-                    gitRequest(*module, {QStringLiteral("remote"), QStringLiteral("remove"),
-                                         QStringLiteral("--"), name})
-                        .execute(false, &monitor);
-                if (!response)
-                    return response.error().toResult();
-                return {};
+                return RemoteConfigGitCommand::remove(*module, name, monitor);
             },
             [](RepositoryController& ended, const GitResult<>& result, const JobMonitor&) {
                 if (!result)

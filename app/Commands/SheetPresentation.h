@@ -1,30 +1,42 @@
 #pragma once
 
-// Presenting a tab's sheet the way most commands do: on host, not critical; when it ends, an error
-// result goes to the tab's error window and the repository is read again (refresh), however it ended.
-// Nothing happens at the end once the tab is gone. Main thread.
+// The end of a tab's sheet the way most commands end it, and presenting a sheet with that end: an error
+// result goes to the tab's error window, then the chosen parts of the repository are read again, however
+// the sheet ended. Nothing happens at the end once the tab is gone. Main thread.
 
 #include <functional>
 #include <memory>
 #include <optional>
 
 #include "Controllers/Repository/RepositoryController.h"
+#include "Controllers/Repository/RevisionSelectionRequest.h"
 #include "Controllers/Sheets/SheetHost.h"
+#include "Models/Subdomain.h"
+#include "Models/TarnSheetResult.h"
 
-// The sheet when host showed it, else none.
+// Shows result's error, if any, then reloads the parts in refresh; select is what the commit list selects
+// afterwards (none keeps the selection), dataFirst reads the repository data before the status.
+inline void showErrorThenRefresh(RepositoryController& controller, const TarnSheetResult& result,
+                                 Subdomain refresh,
+                                 std::optional<RevisionSelectionRequest> select = std::nullopt,
+                                 bool dataFirst = true) {
+    if (result.isError() && result.resultError())
+        controller.showErrorSheet(*result.resultError());
+    controller.refresh(refresh, std::move(select), dataFirst);
+}
+
+// Presents sheet on host, not critical, ending it with showErrorThenRefresh. The sheet when host showed
+// it, else none.
 template <typename Sheet>
 std::shared_ptr<Sheet> presentRefreshingSheet(RepositoryController& controller, SheetHost& host,
                                               std::shared_ptr<Sheet> sheet,
-                                              Subdomain refresh = Subdomain::all) {
+                                              Subdomain refresh = Subdomain::all,
+                                              std::optional<RevisionSelectionRequest> select = std::nullopt) {
     std::weak_ptr<RepositoryController> weak = controller.weak_from_this();
     const bool shown =
-        host.showSheet(sheet, false, std::function<void(Sheet&)>([weak, refresh](Sheet& ended) {
-                           const auto owner = weak.lock();
-                           if (!owner)
-                               return;
-                           if (ended.result.isError() && ended.result.resultError())
-                               owner->showErrorSheet(*ended.result.resultError());
-                           owner->refresh(refresh, std::nullopt, true);
+        host.showSheet(sheet, false, std::function<void(Sheet&)>([weak, refresh, select](Sheet& ended) {
+                           if (const auto owner = weak.lock())
+                               showErrorThenRefresh(*owner, ended.result, refresh, select);
                        }));
     return shown ? sheet : nullptr;
 }

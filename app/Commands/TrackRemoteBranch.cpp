@@ -2,6 +2,7 @@
 
 #include "Commands/CheckoutSubmodules.h"
 #include "Commands/SharedCommand.h"
+#include "Commands/SheetPresentation.h"
 #include "Controllers/Repository/RepositoryController.h"
 #include "Controllers/Sheets/Remotes/TrackRemoteBranchController.h"
 #include "Controllers/Sheets/SheetHost.h"
@@ -27,14 +28,5 @@ TrackRemoteBranch::execute(RepositoryController& repositoryController, SheetHost
     sheet->repositoryReferences = data->references();
     sheet->commitStore = store;
     sheet->defaults = &repositoryController.settingsDefaults();
-    const std::weak_ptr<RepositoryController> weakController = repositoryController.weak_from_this();
-    const bool shown = host->showSheet(sheet, false, [weakController](TrackRemoteBranchController& ended) {
-        const auto controller = weakController.lock();
-        if (!controller)
-            return;
-        if (ended.result.isError() && ended.result.resultError())
-            controller->showErrorSheet(*ended.result.resultError());
-        controller->refresh(Subdomain::all, std::nullopt, true);
-    });
-    return shown ? sheet : nullptr;
+    return presentRefreshingSheet(repositoryController, *host, std::move(sheet));
 }

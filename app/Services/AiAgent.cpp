@@ -1,10 +1,7 @@
 #include "Services/AiAgent.h"
 
-#include <mutex>
-
+#include "Git/Commands/CustomCommands/RepositoryProgramRun.h"
 #include "Git/GitEnvironment.h"
-#include "Git/GitRequestFactory.h"
-#include "Git/ProcessOutputHandler.h"
 #include "Git/RepositoryConfigTrust.h"
 #include "Models/GitModule.h"
 #include "Platform/DesktopApplications.h"
@@ -26,30 +23,9 @@ GitResult<QString> run(AiAgent agent, const QString& request, const QString& ver
             ResultError::bug(QStringLiteral("No repository to run ") + displayName(agent) + " in"));
     monitor.update(100.0, verb + displayName(agent) + kEllipsis, JobMonitorState::inProgress);
 
-    GitRequestOptions options;
-    options.executable = *executable;
-    const GitRequest request_ = gitRequest(
-        *context.gitModule, arguments(agent, request, context.repositoryTrusted), std::move(options));
-    ProcessOutputHandler handler(monitor);
-    std::mutex answerLock;
-    QString answer;
-    const ExecuteWithCallbackResponse response = request_.executeWithCallbackBt(
-        context.envPathMode,
-        [&](const QString& line) {
-            {
-                const std::lock_guard lock(answerLock);
-                answer += line;
-            }
-            handler.stdoutLine(line);
-        },
-        [&](const QString& line) { handler.stderrLine(line); }, monitor);
-    if (!response) {
-        if (response.error().is(GitResponseError::Kind::errorExitCode))
-            return gitFailure(ResultError::gitCallbackUnknownError(handler.fullOutput()));
-        return response.error().toResult<QString>();
-    }
-    const std::lock_guard lock(answerLock);
-    return answer;
+    return runProgramInRepository(*context.gitModule, *executable,
+                                  arguments(agent, request, context.repositoryTrusted), context.envPathMode,
+                                  monitor);
 }
 
 } // namespace

@@ -5,8 +5,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "Git/Commands/Config/GetIdentityEntriesGitCommand.h"
 #include "Git/GitConfigFile.h"
-#include "Git/GitRequestFactory.h"
 #include "Platform/Log.h"
 
 namespace {
@@ -64,18 +64,15 @@ GitResult<RepositoryIdentity> GetRepositoryIdentityGitCommand::execute(const Git
 }
 
 RepositoryIdentity loadUserIdentityFromGit(const GitModule& gitModule) {
-    const GitRequest request =
-        gitRequest(gitModule, {QStringLiteral("config"), QStringLiteral("--show-scope"),
-                               QStringLiteral("--get-regexp"), QStringLiteral("user\\.name|user\\.email")});
     RepositoryIdentity identity;
-    const GitResponse response = request.execute(true);
-    if (!response) {
-        TARN_LOG_ERROR("read user identity:\n{}", response.error().toResultError().description());
+    const GitResult<QString> entries = GetIdentityEntriesGitCommand::execute(gitModule);
+    if (!entries) {
+        TARN_LOG_ERROR("read user identity:\n{}", entries.error().description());
         return identity;
     }
     const QLatin1String namePrefix("user.name ");
     const QLatin1String emailPrefix("user.email ");
-    for (const QString& line : response->stdOut.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+    for (const QString& line : entries->split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         const qsizetype tab = line.indexOf(QLatin1Char('\t'));
         if (tab < 0)
             continue;

@@ -1,7 +1,7 @@
 #include "Commands/RepositoryControllerCommands/UpdateTrackingReference.h"
 
 #include "Commands/SharedCommand.h"
-#include "Git/GitRequestFactory.h"
+#include "Git/Commands/Branches/BranchUpstreamGitCommand.h"
 
 UpdateTrackingReference& UpdateTrackingReference::shared() {
     return sharedCommand<UpdateTrackingReference>();
@@ -12,14 +12,12 @@ void UpdateTrackingReference::execute(Controller& controller, const LocalBranch&
     const std::shared_ptr<const GitModule> gitModule = controller.gitModule();
     if (!gitModule)
         return;
-    const QStringList arguments =
-        upstream ? QStringList{QStringLiteral("branch"), QStringLiteral("--set-upstream-to"),
-                               upstream->fullReference(), QStringLiteral("--"), branch.name()}
-                 : QStringList{QStringLiteral("branch"), QStringLiteral("--unset-upstream"),
-                               QStringLiteral("--"), branch.name()};
     const std::shared_ptr<JobMonitor> monitor = JobMonitor::standalone();
-    const GitResponse response = gitRequest(*gitModule, arguments).executeBt(false, monitor.get());
-    if (!response)
-        controller.showErrorSheet(response.error().toResultError());
+    const GitResult<> changed =
+        upstream ? BranchUpstreamGitCommand::set(*gitModule, upstream->fullReference(), branch.name(),
+                                                 monitor.get())
+                 : BranchUpstreamGitCommand::unset(*gitModule, branch.name(), monitor.get());
+    if (!changed)
+        controller.showErrorSheet(changed.error());
     controller.refreshAll();
 }

@@ -19,7 +19,7 @@
 #include "Extensions/Cocoa/OutlineViewExtensions.h"
 #include "Git/Commands/Blob/GetBlobContentGitCommand.h"
 #include "Git/Commands/Blob/SaveBlobForOpeningGitCommand.h"
-#include "Git/GitRequestFactory.h"
+#include "Git/Commands/Blob/SaveFileVersionGitCommand.h"
 #include "Models/LfsLockingSupport.h"
 #include "Models/RepositoryRemotes.h"
 #include "Models/Submodule.h"
@@ -404,18 +404,16 @@ GitResult<QString> RevisionFileTreeTabController::writeFileVersion(const GitModu
     };
     if (!gitModule || !sha)
         return failure(QStringLiteral("the repository or the commit is gone"));
-    const GitDataResponse response =
-        gitRequest(*gitModule, {QStringLiteral("cat-file"), QStringLiteral("blob"),
-                                sha->hexString() + QLatin1Char(':') + item.filePath})
-            .executeData();
-    if (!response)
-        return response.error().toResult<QString>();
+    const GitResult<SaveFileVersionGitCommand::StoredVersion> version =
+        SaveFileVersionGitCommand::read(*gitModule, sha->hexString(), item.filePath);
+    if (!version)
+        return gitFailure(version.error());
     if (!SaveBlobForOpeningGitCommand::isSafeFileName(name))
         return failure(QStringLiteral("the name cannot be a file name"));
     QFile file(destination);
     if (file.exists())
         return failure(QStringLiteral("a file of that name exists"));
-    if (!file.open(QIODevice::WriteOnly) || file.write(response->stdoutData) != response->stdoutData.size() ||
+    if (!file.open(QIODevice::WriteOnly) || file.write(version->bytes) != version->bytes.size() ||
         !file.flush()) {
         const QString why = file.errorString();
         file.close();

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QUrl>
 
+#include "Git/Commands/Repository/CommitFromInputGitCommand.h"
 #include "Models/GitResult.h"
 #include "Models/Remote.h"
 
@@ -19,16 +20,7 @@ class GitModule;
 class JobMonitor;
 
 struct ErrorWindowOperations {
-    struct Commit {
-        std::shared_ptr<const GitModule> gitModule;
-        QString message;
-        std::optional<QString> signingKey;
-        bool signOff = false;
-        bool amend = false;
-        bool commitAndPush = false;
-        // Skips the pre-commit and commit-msg hooks.
-        bool noVerify = false;
-    };
+    using Commit = CommitFromInputGitCommand::Commit;
 
     // Fetches one remote with "--tags" and "--force"; a local tag that the remote moved fails as
     // tagMismatch.

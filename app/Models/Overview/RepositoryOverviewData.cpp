@@ -28,11 +28,6 @@ void forEachCommitInRange(const RepositoryOverviewData& data, const DateRange& r
 
 } // namespace
 
-QStringList RepositoryOverviewData::logArguments() {
-    return {QStringLiteral("log"), QStringLiteral("--pretty=format:%H%at\t%aN~#~%aE"),
-            QStringLiteral("--name-status"), QStringLiteral("--no-show-signature")};
-}
-
 std::vector<RepositoryOverviewData::AuthorCount>
 RepositoryOverviewData::authorStatistics(const DateRange& range, const QString& pathPrefix) const {
     std::map<int, std::set<int>> perAuthor;

@@ -51,9 +51,6 @@ struct RepositoryOverviewData {
     std::vector<AuthorCount> authorStatistics(const DateRange& range, const QString& pathPrefix) const;
     // The distinct commits of the same filter, in log order (newest first).
     std::vector<Sha> commitShas(const DateRange& range, const QString& pathPrefix) const;
-
-    // The arguments of the log whose output the reader takes.
-    static QStringList logArguments();
 };
 
 // Reads the log's standard output line by line. Progress is reported through the callback every 100

@@ -1,6 +1,7 @@
 #include "Commands/RepositoryControllerCommands/LeanBranching/LeanBranchingCommands.h"
 
 #include "Commands/CheckoutSubmodules.h"
+#include "Commands/SheetPresentation.h"
 #include "Controllers/Repository/RepositoryController.h"
 #include "Controllers/Sheets/LeanBranching/LeanBranchingFinishController.h"
 #include "Controllers/Sheets/LeanBranching/LeanBranchingStartController.h"
@@ -145,19 +146,11 @@ LeanBranchingStart::execute(RepositoryController& controller, SheetHost* host,
         host = controller.windowSheetHost();
     if (!host)
         return nullptr;
-    const std::weak_ptr<RepositoryController> weak = controller.weak_from_this();
-    const bool shown = host->showSheet(sheet, false, [weak](LeanBranchingStartController& ended) {
-        const auto owner = weak.lock();
-        if (!owner)
-            return;
-        if (ended.result.isError() && ended.result.resultError())
-            owner->showErrorSheet(*ended.result.resultError());
-        owner->refresh({Subdomain::head, Subdomain::stashes, Subdomain::bugTrackerSettings,
-                        Subdomain::customCommands, Subdomain::references, Subdomain::repositoryStatus,
-                        Subdomain::changedFiles},
-                       std::nullopt, true);
-    });
-    return shown ? sheet : nullptr;
+    return presentRefreshingSheet(controller, *host, std::move(sheet),
+                                  Subdomain{Subdomain::head, Subdomain::stashes,
+                                            Subdomain::bugTrackerSettings, Subdomain::customCommands,
+                                            Subdomain::references, Subdomain::repositoryStatus,
+                                            Subdomain::changedFiles});
 }
 
 std::shared_ptr<LeanBranchingFinishController>
@@ -188,14 +181,5 @@ LeanBranchingFinish::execute(RepositoryController& controller, SheetHost* host,
     std::optional<RevisionSelectionRequest> select;
     if (mainBranch)
         select = RevisionSelectionRequest{{mainBranch->oidHandle()}, false};
-    const std::weak_ptr<RepositoryController> weak = controller.weak_from_this();
-    const bool shown = host->showSheet(sheet, false, [weak, select](LeanBranchingFinishController& ended) {
-        const auto owner = weak.lock();
-        if (!owner)
-            return;
-        if (ended.result.isError() && ended.result.resultError())
-            owner->showErrorSheet(*ended.result.resultError());
-        owner->refresh(Subdomain::all, select, true);
-    });
-    return shown ? sheet : nullptr;
+    return presentRefreshingSheet(controller, *host, std::move(sheet), Subdomain::all, std::move(select));
 }

@@ -6,14 +6,17 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "Git/Commands/Branches/BranchUpstreamGitCommand.h"
+#include "Git/Commands/Branches/DeleteBranchesGitCommand.h"
+#include "Git/Commands/Branches/RenameBranchGitCommand.h"
 #include "Git/Commands/Remotes/DeleteRemoteBranchesGitCommand.h"
 #include "Git/Commands/Remotes/DeleteTagsGitCommand.h"
 #include "Git/Commands/Remotes/PushBranchRenameGitCommand.h"
 #include "Git/Commands/Remotes/PushRefspecGitCommand.h"
+#include "Git/Commands/Repository/CreateTagGitCommand.h"
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
+#include "Git/Commands/Worktrees/AddWorktreeGitCommand.h"
 #include "Git/Commands/Worktrees/RemoveWorktreeGitCommand.h"
-#include "Git/GitEnvironment.h"
-#include "Git/GitRequestFactory.h"
 #include "Git/WorktreeConfig.h"
 #include "Models/GitArguments.h"
 #include "Platform/Log.h"
@@ -28,13 +31,6 @@ const QString kRemotes = QStringLiteral("refs/remotes/");
 void show(const StatusCallback& status, const QString& text) {
     if (status)
         status(text);
-}
-
-GitResult<> runGit(const GitModule& gitModule, QStringList arguments, JobMonitor& monitor) {
-    const GitResponse response = gitRequest(gitModule, std::move(arguments)).executeBt(false, &monitor);
-    if (!response)
-        return response.error().toResult();
-    return {};
 }
 
 } // namespace
@@ -60,9 +56,8 @@ GitResult<> renameBranch(JobMonitor& monitor, const GitModule& gitModule, const 
     if (GitResult<> refused = refuseOptionLike(request.newName, QStringLiteral("branch name")); !refused)
         return refused;
     show(status, QStringLiteral("Renaming branch\u2026"));
-    if (GitResult<> renamed = runGit(
-            gitModule, {QStringLiteral("branch"), QStringLiteral("-m"), request.oldName, request.newName},
-            monitor);
+    if (GitResult<> renamed =
+            RenameBranchGitCommand::execute(gitModule, request.oldName, request.newName, monitor);
         !renamed)
         return renamed;
     // Worked on a copy so that a later failure leaves the caller's lists as they were.
@@ -79,10 +74,8 @@ GitResult<> renameBranch(JobMonitor& monitor, const GitModule& gitModule, const 
             return pushed;
         show(status, QStringLiteral("Updating tracking reference\u2026"));
         const QString newRemote = kRemotes + remote + '/' + request.newName;
-        if (GitResult<> tracked = runGit(
-                gitModule,
-                {QStringLiteral("branch"), QStringLiteral("--set-upstream-to"), newRemote, request.newName},
-                monitor);
+        if (GitResult<> tracked =
+                BranchUpstreamGitCommand::set(gitModule, newRemote, request.newName, &monitor);
             !tracked)
             return tracked;
         moved.move(remoteBranch->fullReference(), newRemote);
@@ -117,36 +110,18 @@ std::vector<std::shared_ptr<const RemoteBranch>> deletedUpstreams(const DeleteBr
     return upstreams;
 }
 
-// git's refusal to delete a branch that is not merged into HEAD or its upstream.
-bool isNotFullyMerged(const GitResponse& response) {
-    return !response && response.error().stdErr().contains(QLatin1String("is not fully merged"));
-}
-
 } // namespace
 
 GitResult<int> lostCommitCount(const GitModule& gitModule, const DeleteBranchesRequest& request) {
     if (request.branches.empty())
         return 0;
-    QStringList arguments{QStringLiteral("rev-list"), QStringLiteral("--count")};
+    QStringList tips;
     for (const auto& branch : request.branches)
-        arguments << branch->fullReference();
-    // Every other reference of this worktree keeps its commits; the HEADs of other worktrees do not count,
-    // since the worktree of a deleted branch may go with it.
-    arguments << QStringLiteral("--not") << QStringLiteral("--single-worktree");
-    for (const auto& branch : request.branches)
-        arguments << QStringLiteral("--exclude=") + branch->fullReference();
+        tips << branch->fullReference();
+    QStringList excluded = tips;
     for (const auto& upstream : deletedUpstreams(request))
-        arguments << QStringLiteral("--exclude=") + upstream->fullReference();
-    arguments << QStringLiteral("--all");
-    const GitResponse response = gitRequest(gitModule, arguments).execute(true);
-    if (!response)
-        return response.error().toResult<int>();
-    bool ok = false;
-    const int count = response->stdOut.trimmed().toInt(&ok);
-    if (!ok)
-        return gitFailure(ResultError::generic(QStringLiteral("Cannot count the commits of the branches: ") +
-                                               response->stdOut.trimmed()));
-    return count;
+        excluded << upstream->fullReference();
+    return DeleteBranchesGitCommand::lostCommitCount(gitModule, tips, excluded);
 }
 
 GitResult<> deleteBranches(JobMonitor& monitor, const GitModule& gitModule,
@@ -173,30 +148,12 @@ GitResult<> deleteBranches(JobMonitor& monitor, const GitModule& gitModule,
             (*lost == 1 ? QStringLiteral("1 commit is")
                         : QString::number(*lost) + QStringLiteral(" commits are")) +
             QStringLiteral(" on no other branch and would be lost; nothing was deleted.")));
-    const auto deleteRun = [&](const std::vector<std::shared_ptr<const LocalBranch>>& branches, bool force) {
-        QStringList arguments{QStringLiteral("branch"), QStringLiteral("--delete")};
-        if (force)
-            arguments << QStringLiteral("--force");
-        arguments << QStringLiteral("--");
-        for (const auto& branch : branches)
-            arguments << branch->name();
-        return gitRequest(gitModule, arguments).executeBt(false, &monitor);
-    };
-    GitResponse deleted = deleteRun(request.branches, *lost > 0);
-    if (*lost == 0 && isNotFullyMerged(deleted)) {
-        // Every commit of these branches is on another one: git only asks them to be merged into HEAD.
-        std::vector<std::shared_ptr<const LocalBranch>> kept;
-        for (const auto& branch : request.branches) {
-            if (gitRequest(gitModule, {QStringLiteral("rev-parse"), QStringLiteral("--verify"),
-                                       QStringLiteral("--quiet"), branch->fullReference()})
-                    .execute(true))
-                kept.push_back(branch);
-        }
-        if (!kept.empty())
-            deleted = deleteRun(kept, true);
-    }
-    if (!deleted)
-        return deleted.error().toResult();
+    // Every commit of these branches is on another one when nothing is lost: a branch that git keeps only
+    // because it is not merged into HEAD goes by force.
+    if (GitResult<> deleted =
+            DeleteBranchesGitCommand::execute(gitModule, request.branches, *lost > 0, monitor);
+        !deleted)
+        return deleted;
     ReferenceLists changed = lists;
     for (const auto& branch : request.branches)
         changed.drop(branch->fullReference());
@@ -243,23 +200,13 @@ GitResult<> deleteBranches(JobMonitor& monitor, const GitModule& gitModule,
     return outcome;
 }
 
-QStringList createTagArguments(const CreateTagRequest& request, const QString& gpgProgram) {
-    QStringList arguments;
-    if (request.signingKey)
-        arguments << QStringLiteral("-c") << QStringLiteral("gpg.program=") + gpgProgram;
-    arguments << QStringLiteral("tag") << request.name << request.target;
-    if (request.signingKey)
-        arguments << QStringLiteral("--sign") << QStringLiteral("--local-user=") + *request.signingKey;
-    arguments << QStringLiteral("--annotate") << QStringLiteral("-m") << request.message.value_or(QString());
-    return arguments;
-}
-
 GitResult<> createTag(JobMonitor& monitor, const GitModule& gitModule, const CreateTagRequest& request,
                       const StatusCallback& status) {
     if (GitResult<> refused = refuseOptionLike(request.name, QStringLiteral("tag name")); !refused)
         return refused;
     show(status, QStringLiteral("Creating '") + request.name + QStringLiteral("' tag\u2026"));
-    if (GitResult<> created = runGit(gitModule, createTagArguments(request, bundledGpgScriptPath()), monitor);
+    if (GitResult<> created = CreateTagGitCommand::execute(
+            gitModule, {request.name, request.target, request.message, request.signingKey}, monitor);
         !created)
         return created;
     if (!request.push)
@@ -330,23 +277,22 @@ QString resolveWorktreePath(const QString& text, const QString& workingTree, con
 GitResult<std::shared_ptr<const GitModule>> addWorktree(JobMonitor& monitor, const GitModule& gitModule,
                                                         const AddWorktreeRequest& request,
                                                         const GitModule* settingsSource) {
-    QStringList arguments{QStringLiteral("worktree"), QStringLiteral("add")};
     QString checkedOut;
+    GitResult<> added;
     if (request.localBranchName) {
-        arguments << QStringLiteral("--") << request.path << *request.localBranchName;
+        added = AddWorktreeGitCommand::checkOut(gitModule, request.path, *request.localBranchName, monitor);
         checkedOut = *request.localBranchName;
     } else {
         if (GitResult<> refused = refuseOptionLike(request.newBranchName, QStringLiteral("branch name"));
             !refused)
             return std::unexpected(refused.error());
-        arguments << QStringLiteral("--track") << QStringLiteral("-b") << request.newBranchName
-                  << QStringLiteral("--") << request.path << request.remoteBranchName;
+        added = AddWorktreeGitCommand::trackRemote(gitModule, request.path, request.newBranchName,
+                                                   request.remoteBranchName, monitor);
         checkedOut = request.newBranchName;
     }
-    const GitResponse response = gitRequest(gitModule, arguments).executeBt(false, &monitor);
-    if (!response) {
+    if (!added) {
         monitor.setFailed(QStringLiteral("Checkout branch as worktree failed"));
-        return std::unexpected(response.error().toResult().error());
+        return std::unexpected(added.error());
     }
     monitor.update(100, QStringLiteral("Created '") + checkedOut + QStringLiteral("' worktree"),
                    monitor.state());

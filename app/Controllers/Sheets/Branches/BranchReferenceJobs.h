@@ -92,8 +92,6 @@ struct CreateTagRequest {
     std::vector<Remote> remotes;
 };
 
-// git's arguments for the tag itself (signing configuration first when a key is set).
-QStringList createTagArguments(const CreateTagRequest& request, const QString& gpgProgram);
 // Creates the annotated tag, then pushes it to every remote in order; the first failed push is the result,
 // a canceled one included.
 GitResult<> createTag(JobMonitor& monitor, const GitModule& gitModule, const CreateTagRequest& request,

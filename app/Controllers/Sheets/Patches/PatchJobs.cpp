@@ -7,7 +7,6 @@
 
 #include "Git/Commands/Patch/ApplyPatchGitCommand.h"
 #include "Git/Commands/Repository/CheckPatchGitCommand.h"
-#include "Git/GitRequestFactory.h"
 #include "Platform/Log.h"
 
 namespace PatchJobs {
@@ -74,12 +73,8 @@ GitResult<> applyPatch(const GitModule& gitModule, const PatchSource& source, bo
     }
     if (source.path)
         return ApplyPatchGitCommand::applyToWorkingTree(gitModule, *source.path, monitor);
-    const GitResponse response =
-        gitRequest(gitModule, {"apply", "--3way"}, {.stdIn = source.text.value_or(QByteArray())})
-            .executeBt(false, &monitor);
-    if (!response)
-        return response.error().toResult();
-    return {};
+    return ApplyPatchGitCommand::applyDataToWorkingTree(gitModule, source.text.value_or(QByteArray()),
+                                                        monitor);
 }
 
 } // namespace PatchJobs

@@ -7,9 +7,9 @@
 #include <QUrl>
 
 #include "Extensions/Bt/FsMonitor.h"
+#include "Git/Commands/Remotes/RemoteConfigGitCommand.h"
 #include "Git/Commands/Repository/CloneGitCommand.h"
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
-#include "Git/GitRequestFactory.h"
 #include "Models/GitArguments.h"
 #include "Models/RepositoryUrl.h"
 #include "Models/RepositoryUrlBuilder.h"
@@ -28,13 +28,6 @@ QString trimmed(const QString& text) {
 
 QString joined(const QString& folder, const QString& name) {
     return QDir(folder).filePath(name);
-}
-
-GitResult<> runGit(const GitModule& module, QStringList arguments, JobMonitor& monitor) {
-    const GitResponse response = gitRequest(module, std::move(arguments)).execute(false, &monitor);
-    if (!response)
-        return response.error().toResult();
-    return {};
 }
 
 int accountsOfService(const std::vector<std::shared_ptr<Account>>& accounts, RemoteType type) {
@@ -237,8 +230,7 @@ GitResult<> runAddRemote(const std::shared_ptr<const GitModule>& gitModule, cons
         return refused;
     std::unique_ptr<FsMonitor::PauseGuard> pause = FsMonitor::PauseGuard::pauseShared(gitModule);
     // "--" ends the options: the name and the URL are always taken as themselves.
-    return runGit(module, {QStringLiteral("remote"), QStringLiteral("add"), QStringLiteral("--"), name, url},
-                  monitor);
+    return RemoteConfigGitCommand::add(module, name, url, monitor);
 }
 
 QString editRemoteJobName(const Remote& remote) {
@@ -262,25 +254,16 @@ GitResult<> runEditRemote(const std::shared_ptr<const GitModule>& gitModule, con
             inside.remove(0, (*parent)->path().size());
             if (inside.startsWith(QLatin1Char('/')))
                 inside.remove(0, 1);
-            if (GitResult<> set = runGit(**parent,
-                                         {QStringLiteral("submodule"), QStringLiteral("set-url"),
-                                          QStringLiteral("--"), inside, url},
-                                         monitor);
+            if (GitResult<> set = RemoteConfigGitCommand::setSubmoduleUrl(**parent, inside, url, monitor);
                 !set)
                 return set;
-        } else if (GitResult<> set = runGit(module,
-                                            {QStringLiteral("remote"), QStringLiteral("set-url"),
-                                             QStringLiteral("--"), remote.name(), url},
-                                            monitor);
+        } else if (GitResult<> set = RemoteConfigGitCommand::setUrl(module, remote.name(), url, monitor);
                    !set) {
             return set;
         }
     }
     if (name != remote.name())
-        return runGit(
-            module,
-            {QStringLiteral("remote"), QStringLiteral("rename"), QStringLiteral("--"), remote.name(), name},
-            monitor);
+        return RemoteConfigGitCommand::rename(module, remote.name(), name, monitor);
     return {};
 }
 

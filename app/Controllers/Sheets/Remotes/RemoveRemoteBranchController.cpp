@@ -6,8 +6,8 @@
 #include "Controllers/Repository/RepositoryController.h"
 #include "Extensions/Bt/FsMonitor.h"
 #include "Extensions/Cocoa/ViewEnabling.h"
+#include "Git/Commands/Branches/BranchUpstreamGitCommand.h"
 #include "Git/Commands/Remotes/DeleteRemoteBranchGitCommand.h"
-#include "Git/GitRequestFactory.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
 #include "Platform/MainThread.h"
@@ -140,12 +140,9 @@ GitResult<> RemoveRemoteBranchController::runDeleteJob(
         for (const auto& local : localBranches) {
             if (local->upstreamFullReference() != branch->fullReference())
                 continue;
-            const GitResponse unset =
-                gitRequest(gitModule, {QStringLiteral("branch"), QStringLiteral("--unset-upstream"),
-                                       QStringLiteral("--"), local->name()})
-                    .executeBt(false, &monitor);
-            if (!unset)
-                return unset.error().toResult();
+            if (GitResult<> unset = BranchUpstreamGitCommand::unset(gitModule, local->name(), &monitor);
+                !unset)
+                return unset;
         }
     }
     return {};

@@ -4,8 +4,9 @@
 #include <QFileInfo>
 
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
+#include "Git/Commands/Submodules/AddSubmoduleGitCommand.h"
 #include "Git/Commands/Submodules/UpdateSubmodulesGitCommand.h"
-#include "Git/GitRequestFactory.h"
+#include "Git/Commands/Worktrees/AddWorktreeGitCommand.h"
 #include "Git/WorktreeConfig.h"
 #include "Models/ReferenceNameRules.h"
 #include "Platform/Log.h"
@@ -50,12 +51,11 @@ GitResult<std::shared_ptr<const GitModule>> createWorktree(JobMonitor& monitor, 
                                                            const CreateWorktreeRequest& request,
                                                            const StatusCallback& status) {
     status(QStringLiteral("Creating worktree\u2026"));
-    const GitResponse response = gitRequest(gitModule, {"worktree", "add", "-b", request.branchName, "--",
-                                                        request.path, request.startPoint.hexString()})
-                                     .executeBt(false, &monitor);
-    if (!response) {
+    if (GitResult<> added = AddWorktreeGitCommand::newBranch(gitModule, request.path, request.branchName,
+                                                             request.startPoint, monitor);
+        !added) {
         monitor.setFailed(QStringLiteral("Create worktree failed"));
-        return response.error().toResult<std::shared_ptr<const GitModule>>();
+        return std::unexpected(added.error());
     }
     monitor.setSucceeded(QStringLiteral("Created '") + request.branchName + QStringLiteral("' worktree"));
     GitResult<std::shared_ptr<const GitModule>> opened = OpenRepositoryGitCommand::execute(request.path);
@@ -92,13 +92,11 @@ FinalPathHint finalPathHint(const QString& folderText, const QString& repository
 
 GitResult<> addSubmodule(JobMonitor& monitor, const GitModule& gitModule, const QString& url,
                          const QString& folder, bool update, const StatusCallback& status) {
-    const GitResponse added =
-        gitRequest(gitModule, {"submodule", "add", "--force", "--progress", "--", url, folder})
-            .execute(false, &monitor);
+    const GitResult<> added = AddSubmoduleGitCommand::execute(gitModule, url, folder, monitor);
     if (monitor.state() == JobMonitorState::canceled)
         return gitFailure(ResultError::canceled());
     if (!added)
-        return added.error().toResult();
+        return added;
     if (update) {
         status(QStringLiteral("Updating submodules..."));
         if (GitResult<> updated = UpdateSubmodulesGitCommand::update(gitModule, std::nullopt, monitor);

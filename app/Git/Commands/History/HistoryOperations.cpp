@@ -5,6 +5,7 @@
 #include <QSet>
 
 #include "Extensions/Foundation/SharedDateFormatters.h"
+#include "Git/Commands/GitStep.h"
 #include "Git/Commands/Repository/CheckoutGitCommand.h"
 #include "Git/Commands/RepositoryStatus/GetChangedFilesGitCommand.h"
 #include "Git/Commands/Revision/CherryPickGitCommand.h"
@@ -30,13 +31,6 @@ void addCheckout(LocalChangesOperation& operation, const std::shared_ptr<const L
         {QStringLiteral("Checkout\u2026"), [gitModule = operation.gitModule, branch](JobMonitor& monitor) {
              return CheckoutGitCommand::execute(*gitModule, *branch, false, monitor);
          }});
-}
-
-GitResult<> run(const GitModule& gitModule, const QStringList& arguments, JobMonitor* monitor) {
-    const GitResponse response = gitRequest(gitModule, arguments).executeBt(false, monitor);
-    if (!response)
-        return response.error().toResult();
-    return {};
 }
 
 GitResult<QStringList> lines(const GitModule& gitModule, const QStringList& arguments) {
@@ -192,7 +186,7 @@ QStringList HistoryOperations::resetArguments(const Sha& sha, ResetMode mode) {
 GitResult<> HistoryOperations::executeMerge(const GitModule& gitModule, const GitPoint& source,
                                             MergeType type, const std::optional<QString>& signingKey,
                                             JobMonitor* monitor) {
-    return run(gitModule, mergeArguments(mergeSource(gitModule, source), type, signingKey), monitor);
+    return runGitStep(gitModule, mergeArguments(mergeSource(gitModule, source), type, signingKey), monitor);
 }
 
 LocalChangesOperation HistoryOperations::merge(std::shared_ptr<const GitModule> gitModule,
@@ -219,9 +213,11 @@ LocalChangesOperation HistoryOperations::rebase(std::shared_ptr<const GitModule>
                                                 SubmodulesToUpdate submodules, const QDateTime& now) {
     LocalChangesOperation result = operation(gitModule, rebaseAutostashMessage(now), std::move(submodules));
     addCheckout(result, branch);
-    result.steps.push_back({QStringLiteral("Rebasing\u2026"),
-                            [gitModule, arguments = rebaseArguments(onto, signingKey, updateRefs)](
-                                JobMonitor& monitor) { return run(*gitModule, arguments, &monitor); }});
+    result.steps.push_back(
+        {QStringLiteral("Rebasing\u2026"),
+         [gitModule, arguments = rebaseArguments(onto, signingKey, updateRefs)](JobMonitor& monitor) {
+             return runGitStep(*gitModule, arguments, &monitor);
+         }});
     return result;
 }
 
@@ -245,9 +241,10 @@ LocalChangesOperation HistoryOperations::revert(std::shared_ptr<const GitModule>
                                                 std::optional<QString> signingKey,
                                                 SubmodulesToUpdate submodules) {
     LocalChangesOperation result = operation(gitModule, QString(), std::move(submodules));
-    result.steps.push_back({QStringLiteral("Reverting commit\u2026"),
-                            [gitModule, arguments = revertArguments(sha, parentNumber, commit, signingKey)](
-                                JobMonitor& monitor) { return run(*gitModule, arguments, &monitor); }});
+    result.steps.push_back(
+        {QStringLiteral("Reverting commit\u2026"),
+         [gitModule, arguments = revertArguments(sha, parentNumber, commit, signingKey)](
+             JobMonitor& monitor) { return runGitStep(*gitModule, arguments, &monitor); }});
     return result;
 }
 
@@ -257,7 +254,7 @@ LocalChangesOperation HistoryOperations::reset(std::shared_ptr<const GitModule> 
         gitModule, QString(), mode == ResetMode::hard ? std::move(submodules) : SubmodulesToUpdate{});
     result.steps.push_back(
         {QStringLiteral("Resetting current branch\u2026"), [gitModule, sha, mode](JobMonitor& monitor) {
-             GitResult<> outcome = run(*gitModule, resetArguments(sha, mode), &monitor);
+             GitResult<> outcome = runGitStep(*gitModule, resetArguments(sha, mode), &monitor);
              if (outcome)
                  monitor.update(100, QStringLiteral("Reset to '") + sha.shortHexString() + '\'',
                                 JobMonitorState::succeeded);

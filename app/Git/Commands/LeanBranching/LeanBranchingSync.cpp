@@ -9,6 +9,7 @@
 #include "Extensions/Bt/LibraryReads.h"
 #include "Extensions/Foundation/SharedDateFormatters.h"
 #include "Git/Commands/GetRevisionStorageGitCommand.h"
+#include "Git/Commands/GitStep.h"
 #include "Git/Commands/History/HistoryOperations.h"
 #include "Git/Commands/LeanBranching/LeanBranchingMainBranch.h"
 #include "Git/Commands/Remotes/ForcePushGitCommand.h"
@@ -53,13 +54,6 @@ std::optional<QString> branchName(const std::optional<QString>& orig) {
 std::shared_ptr<const RemoteBranch> upstreamBranch(const GitModule& gitModule) {
     const std::optional<QString> text = SyncState::read(gitModule, SyncFile::upstream);
     return text ? RemoteBranch::make(*text, 0, QDateTime()) : nullptr;
-}
-
-GitResult<> runGit(const GitModule& gitModule, const QStringList& arguments, JobMonitor& monitor) {
-    const GitResponse response = gitRequest(gitModule, arguments).executeBt(false, &monitor);
-    if (!response)
-        return response.error().toResult();
-    return {};
 }
 
 GitResult<std::shared_ptr<const ReferenceStorage>> readStorage(const GitModule& gitModule,
@@ -314,7 +308,7 @@ GitResult<> syncWithUpstream(const GitModule& gitModule, const CommitStore& comm
         header(monitor, QStringLiteral("# Synchronize '") + *name + QStringLiteral("' with '") +
                             upstream->name() + QStringLiteral("':"));
         if (GitResult<> rebased =
-                runGit(gitModule, rebaseArguments(upstream->fullReference(), signingKey), monitor);
+                runGitStep(gitModule, rebaseArguments(upstream->fullReference(), signingKey), &monitor);
             !rebased)
             return rebased;
         const auto tips = currentTips(gitModule, commitStore, *orig, upstream->fullReference());
@@ -344,7 +338,7 @@ GitResult<> syncWithMain(const GitModule& gitModule, const std::optional<QString
         return gitFailure(invalidContent("main branch"));
     header(monitor, QStringLiteral("# Synchronize '") + *name + QStringLiteral("' with '") + *main +
                         QStringLiteral("':"));
-    if (GitResult<> rebased = runGit(gitModule, rebaseArguments(*main, signingKey), monitor); !rebased)
+    if (GitResult<> rebased = runGitStep(gitModule, rebaseArguments(*main, signingKey), &monitor); !rebased)
         return rebased;
     SyncState::setNextStep(gitModule, SyncStep::moveUpstream);
     return {};

@@ -1,5 +1,6 @@
 #include "Git/Commands/Merge/ConflictGitRun.h"
 
+#include "Git/Commands/GitStep.h"
 #include "Git/GitRequestFactory.h"
 
 GitResult<GitOutput> runConflictGit(const GitModule& gitModule, QStringList arguments) {
@@ -11,8 +12,5 @@ GitResult<GitOutput> runConflictGit(const GitModule& gitModule, QStringList argu
 }
 
 GitResult<> runConflictGitStep(const GitModule& gitModule, QStringList arguments) {
-    const GitResult<GitOutput> output = runConflictGit(gitModule, std::move(arguments));
-    if (!output)
-        return gitFailure(output.error());
-    return {};
+    return runGitStep(gitModule, std::move(arguments), nullptr);
 }

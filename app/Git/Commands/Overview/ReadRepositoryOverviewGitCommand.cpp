@@ -5,6 +5,16 @@
 
 namespace ReadRepositoryOverviewGitCommand {
 
+namespace {
+
+// The log whose output RepositoryOverviewDataReader takes.
+QStringList logArguments() {
+    return {QStringLiteral("log"), QStringLiteral("--pretty=format:%H%at\t%aN~#~%aE"),
+            QStringLiteral("--name-status"), QStringLiteral("--no-show-signature")};
+}
+
+} // namespace
+
 GitResult<RepositoryOverviewData> execute(const GitModule& gitModule, JobMonitor& monitor) {
     RepositoryOverviewDataReader reader;
     reader.onProgress = [&monitor](const QString& message) {
@@ -21,7 +31,7 @@ GitResult<RepositoryOverviewData> execute(const GitModule& gitModule, JobMonitor
     };
     QString errorText;
     const LineHandler stderrHandler = [&errorText](const QString& text) { errorText += text; };
-    const GitRequest request = gitRequest(gitModule, RepositoryOverviewData::logArguments());
+    const GitRequest request = gitRequest(gitModule, logArguments());
     const ExecuteWithCallbackResponse response = request.executeWithCallbackBt(
         envPathModeFromDefaults(gitPreferences()), stdoutHandler, stderrHandler, monitor);
     if (monitor.state() == JobMonitorState::canceled)

@@ -1,5 +1,6 @@
 #include "Git/Commands/Patch/ApplyPatchGitCommand.h"
 
+#include "Git/Commands/GitStep.h"
 #include "Git/GitEnvironment.h"
 #include "Git/GitRequestFactory.h"
 
@@ -49,4 +50,10 @@ GitResult<> ApplyPatchGitCommand::applyToWorkingTree(const GitModule& gitModule,
     return run(gitModule,
                {QStringLiteral("apply"), QStringLiteral("--3way"), QStringLiteral("--"), patchPath},
                std::nullopt, monitor);
+}
+
+GitResult<> ApplyPatchGitCommand::applyDataToWorkingTree(const GitModule& gitModule,
+                                                         const QByteArray& patchData, JobMonitor& monitor) {
+    return runGitStep(gitModule, {QStringLiteral("apply"), QStringLiteral("--3way")}, &monitor,
+                      {.stdIn = patchData});
 }

@@ -24,4 +24,8 @@ struct ApplyPatchGitCommand {
     // job ends succeeded with "Applied", or failed with "Cannot apply patch".
     static GitResult<> applyToWorkingTree(const GitModule& gitModule, const QString& patchPath,
                                           JobMonitor& monitor);
+    // The same with the patch's bytes on git's standard input; the job's message is left as git's run
+    // left it.
+    static GitResult<> applyDataToWorkingTree(const GitModule& gitModule, const QByteArray& patchData,
+                                              JobMonitor& monitor);
 };

@@ -167,28 +167,6 @@ TEST_F(BranchReferenceJobsTest, DeleteReportsARemoteThatCannotBeFound) {
     EXPECT_EQ(lists.filter, before.filter);
 }
 
-TEST(CreateTagArgumentsTest, SigningAndMessage) {
-    struct Case {
-        const char* name;
-        CreateTagRequest request;
-        QStringList arguments;
-    };
-    const QString id(40, QLatin1Char('a'));
-    const std::vector<Case> cases{
-        {"signed with a message",
-         {"stable", QStringLiteral("m"), id, QStringLiteral("KEY"), false, {}},
-         {"-c", "gpg.program=/gpg.sh", "tag", "stable", id, "--sign", "--local-user=KEY", "--annotate", "-m",
-          "m"}},
-        {"unsigned without a message",
-         {"v1", std::nullopt, "refs/tags/v0^{}", std::nullopt, false, {}},
-         {"tag", "v1", "refs/tags/v0^{}", "--annotate", "-m", ""}},
-    };
-    for (const Case& testCase : cases) {
-        SCOPED_TRACE(testCase.name);
-        EXPECT_EQ(createTagArguments(testCase.request, "/gpg.sh"), testCase.arguments);
-    }
-}
-
 // The tag is made and pushed to the remotes in order; a remote that cannot take it is reported, not passed
 // over as success.
 TEST_F(BranchReferenceJobsTest, CreateTagPushesAndReportsAFailedPush) {
