@@ -9,7 +9,7 @@ namespace {
 GitResult<> run(const GitModule& gitModule, const QStringList& arguments,
                 const std::optional<QByteArray>& stdIn, JobMonitor& monitor) {
     const GitRequest request = gitRequest(gitModule, arguments, {.stdIn = stdIn});
-    const GitResponse response = request.executeBt(false, &monitor);
+    const GitResponse response = request.execute(false, &monitor);
     if (response) {
         monitor.setSucceeded(QStringLiteral("Applied"));
         return {};

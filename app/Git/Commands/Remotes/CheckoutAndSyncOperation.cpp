@@ -97,7 +97,7 @@ GitResult<> sync(CheckoutAndSyncAction action, const GitModule& gitModule, const
     }
     const QStringList arguments = syncArguments(action, commitId, mergeSource, signingKey,
                                                 signingKey ? bundledGpgScriptPath() : QString());
-    const GitResponse response = gitRequest(gitModule, arguments).executeBt(false, &monitor);
+    const GitResponse response = gitRequest(gitModule, arguments).execute(false, &monitor);
     if (action == CheckoutAndSyncAction::reset) {
         if (!response) {
             monitor.setFailed(QStringLiteral("Reset failed"));

@@ -1,5 +1,6 @@
 #include "Git/Commands/Remotes/DeleteRemoteBranchGitCommand.h"
 
+#include "Git/Commands/GitStep.h"
 #include "Git/Commands/Remotes/PushCommandSupport.h"
 #include "Git/Commands/Remotes/RemoteCommandSupport.h"
 #include "Git/GitRequestFactory.h"
@@ -23,12 +24,13 @@ GitResult<> DeleteRemoteBranchGitCommand::execute(const GitModule& gitModule, co
         const QString stdErr = handler.stderrText();
         if (stdErr.contains(QStringLiteral("error: unable to delete")) &&
             stdErr.contains(QStringLiteral("remote ref does not exist"))) {
-            const GitResponse removed =
-                gitRequest(gitModule, {QStringLiteral("branch"), QStringLiteral("--delete"),
-                                       QStringLiteral("--remotes"), QStringLiteral("--"), branch.name()})
-                    .executeBt(false, &monitor);
-            if (!removed)
-                return removed.error().toResult();
+            if (GitResult<> removed =
+                    runGitStep(gitModule,
+                               {QStringLiteral("branch"), QStringLiteral("--delete"),
+                                QStringLiteral("--remotes"), QStringLiteral("--"), branch.name()},
+                               &monitor);
+                !removed)
+                return removed;
             monitor.setSucceeded(QStringLiteral("Deleted '") + branch.name() + QLatin1Char('\''));
             return {};
         }

@@ -1,5 +1,6 @@
 #include "Git/Commands/Remotes/DeleteTagsGitCommand.h"
 
+#include "Git/Commands/GitStep.h"
 #include "Git/Commands/Remotes/PushCommandSupport.h"
 #include "Git/Commands/Remotes/RemoteCommandSupport.h"
 #include "Git/GitRequestFactory.h"
@@ -28,8 +29,5 @@ GitResult<> DeleteTagsGitCommand::execute(const GitModule& gitModule,
     QStringList arguments{QStringLiteral("tag"), QStringLiteral("--delete"), QStringLiteral("--")};
     for (const auto& tag : tags)
         arguments << tag->name();
-    const GitResponse removed = gitRequest(gitModule, arguments).executeBt(false, &monitor);
-    if (!removed)
-        return removed.error().toResult();
-    return {};
+    return runGitStep(gitModule, arguments, &monitor);
 }
