@@ -30,6 +30,7 @@
 #include "Controllers/MainWindow/ToolbarManager.h"
 #include "Controllers/Repository/RepositoryController.h"
 #include "Controllers/RepositoryManager/RepositoryManagerController.h"
+#include "Controllers/RevisionDetails/RevisionChangesTabController.h"
 #include "Controllers/RevisionDetails/RevisionDetailsController.h"
 #include "Controllers/RevisionDetails/RevisionFileTreeModel.h"
 #include "Controllers/RevisionDetails/RevisionFileTreeTabController.h"
@@ -310,6 +311,61 @@ TEST_F(AppDelegateWiringTest, TheLocalChangesMenuOffersAndRunsTheFilesCustomComm
             EXPECT_EQ(ran[1], std::make_pair(QStringLiteral("Mine"), c.ranWith));
         }
         c.menu->hide();
+    }
+}
+
+// The commit changes tab's layout menu and the local changes' one are the same items: a layout chosen in
+// either lays out both the tab's list and the local changes' lists, and each menu then checks it.
+TEST_F(AppDelegateWiringTest, TheChangesTabAndTheLocalChangesShareOneLayoutMenu) {
+    makeChangedRepository();
+    Window& tab = open("repo");
+    CommitController& commit = localChanges(tab);
+    StageFileViewController& lists = commit.stageFileViewController();
+    RevisionDetailsController* pane = controller(tab).revisionDetailsController();
+    ASSERT_TRUE(pane);
+    pane->showTab(RevisionDetailsController::changesTabIndex);
+    controller(tab).selectHead(false);
+    RevisionChangesTabController& changes = pane->changesTab();
+    ASSERT_TRUE(waitUntil([&] { return changes.fileListView()->dataSource()->changedFiles().size() == 1; }));
+    QMenu* changesMenu = changes.layoutButton()->menu();
+    ASSERT_TRUE(changesMenu);
+    QMenu* localMenu = lists.fileListViewSettingsPopUpButton()->menu();
+    ASSERT_TRUE(localMenu);
+    // The menu as it opens: the titles of its visible items, "*" after the checked one.
+    const auto opened = [](QMenu& menu) {
+        emit menu.aboutToShow();
+        QStringList titles;
+        for (const QAction* item : menu.actions())
+            if (item->isVisible() && !item->isSeparator() && item->text().startsWith("View as"))
+                titles << item->text() + (item->isChecked() ? "*" : "");
+        return titles;
+    };
+    const auto layouts = [&] {
+        return std::vector<ChangedFileOutlineView::LayoutMode>{
+            changes.fileListView()->outlineView()->layoutMode(),
+            lists.unstagedFileListView()->outlineView()->layoutMode(),
+            lists.stagedFileListView()->outlineView()->layoutMode()};
+    };
+    using Mode = ChangedFileOutlineView::LayoutMode;
+    struct Case {
+        QMenu* menu;
+        const char* chosen;
+        Mode mode;
+        QStringList checked;
+    };
+    for (const Case& c :
+         {Case{changesMenu, "View as List", Mode::list, {"View as Tree", "View as List*", "View as Combined List"}},
+          Case{localMenu, "View as Combined List", Mode::combinedList,
+               {"View as Tree", "View as List", "View as Combined List*"}},
+          Case{changesMenu, "View as Tree", Mode::tree, {"View as Tree*", "View as List", "View as Combined List"}}}) {
+        SCOPED_TRACE(c.chosen);
+        opened(*c.menu);
+        QAction* item = findItem(*c.menu, QString::fromLatin1(c.chosen));
+        ASSERT_TRUE(item);
+        item->trigger();
+        EXPECT_EQ(layouts(), std::vector<Mode>(3, c.mode));
+        EXPECT_EQ(opened(*changesMenu), c.checked);
+        EXPECT_EQ(opened(*localMenu), c.checked);
     }
 }
 
