@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QMimeData>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -19,6 +20,8 @@
 #include "Git/Commands/RepositoryStatus/GetRepositoryStateGitCommand.h"
 #include "Models/ReferenceFilter.h"
 #include "OperationTestSupport.h"
+#include "Platform/NotificationCenter.h"
+#include "Platform/UserDefaults.h"
 #include "WidgetTestSupport.h"
 
 namespace {
@@ -37,7 +40,7 @@ class RewordPopoverSplitTest : public ::testing::TestWithParam<SplitCase> {};
 TEST_P(RewordPopoverSplitTest, FillsSubjectAndDescription) {
     RewordPopoverController popover;
     popover.setMessage(QString::fromUtf8(GetParam().message));
-    EXPECT_EQ(popover.messageTextView->text(), QString::fromUtf8(GetParam().subject));
+    EXPECT_EQ(popover.messageTextView->string(), QString::fromUtf8(GetParam().subject));
     EXPECT_EQ(popover.messageDescriptionTextView->toPlainText(), QString::fromUtf8(GetParam().description));
     EXPECT_EQ(popover.messageDescriptionTextView->font().family(), commitDescriptionFont().family());
     EXPECT_EQ(popover.messageDescriptionTextView->font().pointSize(), commitDescriptionFont().pointSize());
@@ -72,13 +75,43 @@ TEST(RewordPopoverTest, KeysMoveBetweenTheFieldsCancelAndSubmit) {
     // A copied message fills both empty fields; with text in either it is pasted as usual.
     QApplication::clipboard()->setText(QStringLiteral("Pasted subject\n\nPasted body"));
     QTest::keyClick(popover.messageTextView, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(popover.messageTextView->text(), "Pasted subject");
+    EXPECT_EQ(popover.messageTextView->string(), "Pasted subject");
     EXPECT_EQ(popover.messageDescriptionTextView->toPlainText(), "Pasted body");
     EXPECT_EQ(popover.message(), "Pasted subject\n\nPasted body");
     QApplication::clipboard()->setText(QStringLiteral("single line"));
     popover.setMessage(QString());
     QTest::keyClick(popover.messageTextView, Qt::Key_V, Qt::ControlModifier);
     EXPECT_TRUE(popover.messageDescriptionTextView->toPlainText().isEmpty());
+    EXPECT_EQ(popover.messageTextView->string(), "single line");
+}
+
+// The popover's editors are the commit message editors, set as the user chose and following the changes:
+// the description's page guide (drawn also while the subject has the focus) and the subject's spell checking.
+TEST(RewordPopoverTest, TheEditorsFollowTheCommitMessageSettings) {
+    QTemporaryDir folder;
+    UserDefaults defaults(folder.filePath("defaults.json"));
+    NotificationCenter center;
+    defaults.set(QStringLiteral("pageGuideLinePosition"), 72);
+    defaults.set(QStringLiteral("enableCommitSpellChecking"), false);
+    RewordPopoverController popover(nullptr, &defaults, &center);
+    ASSERT_TRUE(tarn::test::showWithFocus(&popover, popover.messageTextView));
+    EXPECT_EQ(popover.messageDescriptionTextView->pageGuideLinePosition, 72);
+    EXPECT_TRUE(popover.messageDescriptionTextView->drawsPageGuide());
+    EXPECT_FALSE(popover.messageTextView->isContinuousSpellCheckingEnabled());
+
+    defaults.set(QStringLiteral("pageGuideLinePosition"), 50);
+    defaults.set(QStringLiteral("enableCommitSpellChecking"), true);
+    center.post(QStringLiteral("pageGuideLinePositionChanged"));
+    center.post(QStringLiteral("enableCommitSpellCheckingChanged"));
+    EXPECT_EQ(popover.messageDescriptionTextView->pageGuideLinePosition, 50);
+    EXPECT_EQ(popover.messageDescriptionTextView->wrapColumn(), 50);
+    EXPECT_TRUE(popover.messageTextView->isContinuousSpellCheckingEnabled());
+    // The subject keeps to one line: a pasted single line with a break is joined.
+    popover.messageTextView->clear();
+    popover.messageDescriptionTextView->setString(QStringLiteral("kept"));
+    QApplication::clipboard()->setText(QStringLiteral("one\ntwo"));
+    QTest::keyClick(popover.messageTextView, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(popover.messageTextView->string(), "one two");
 }
 
 // The sheet over a real rebase with the built tarn_ri.
@@ -160,8 +193,8 @@ TEST_F(RebaseInteractiveControllerTest, KeysPopUpAndRewordEditTheListThatGitCarr
     // The reword popover on C.
     sheet_->showRewordPopover(0);
     ASSERT_TRUE(sheet_->rewordPopover);
-    EXPECT_EQ(sheet_->rewordPopover->messageTextView->text(), "C");
-    sheet_->rewordPopover->messageTextView->setText("C again");
+    EXPECT_EQ(sheet_->rewordPopover->messageTextView->string(), "C");
+    sheet_->rewordPopover->messageTextView->setString("C again");
     sheet_->rewordPopover->messageDescriptionTextView->setPlainText("^ with a body");
     QTest::keyClick(sheet_->rewordPopover->messageTextView, Qt::Key_Return, Qt::ControlModifier);
     EXPECT_EQ(popUpTag(0), static_cast<int>(InteractiveRebaseCommand::reword));
