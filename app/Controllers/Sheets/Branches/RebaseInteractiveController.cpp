@@ -21,8 +21,11 @@
 
 #include "Controllers/RevisionDetails/RevisionDetailsController.h"
 #include "Controllers/Sheets/Branches/BranchSheetLayout.h"
+#include "Controls/AttributedLabel.h"
 #include "Controls/GitAvatarImageView.h"
+#include "Controls/GitPointView.h"
 #include "Extensions/Cocoa/ViewEnabling.h"
+#include "Models/Reference.h"
 #include "Platform/UserDefaults.h"
 
 namespace {
@@ -147,10 +150,9 @@ private:
 } // namespace
 
 RebaseInteractiveController::RebaseInteractiveController(RebaseInteractiveRun::Setup setup,
-                                                         QString sourceName, QString destinationName)
+                                                         std::shared_ptr<const LocalBranch> sourceBranch)
     : run_(std::make_unique<RebaseInteractiveRun>(std::move(setup)))
-    , sourceName_(std::move(sourceName))
-    , destinationName_(std::move(destinationName)) {
+    , sourceBranch_(std::move(sourceBranch)) {
     confirmDiscard = [this] {
         return QMessageBox::question(window(), QStringLiteral("Interactive Rebase"),
                                      QStringLiteral("Do you really want to cancel Interactive Rebase?\n\n"
@@ -163,11 +165,16 @@ RebaseInteractiveController::~RebaseInteractiveController() = default;
 
 QWidget* RebaseInteractiveController::loadWindow() {
     const BranchSheetFrame frame = makeBranchSheetFrame(*this, QStringLiteral("RebaseInteractiveSheet"), 860);
-    auto* points = new QLabel(frame.window);
-    points->setObjectName(QStringLiteral("rebasePoints"));
-    points->setText(sourceName_ + QStringLiteral("  \u2192  ") +
-                    (destinationName_.isEmpty() ? QStringLiteral("root") : destinationName_));
-    frame.rows->addWidget(points);
+    auto* points = new QHBoxLayout;
+    sourceGitPointView = new GitPointView(frame.window);
+    sourceGitPointView->setObjectName(QStringLiteral("sourceGitPointView"));
+    destinationGitPointView = new GitPointView(frame.window);
+    destinationGitPointView->setObjectName(QStringLiteral("destinationGitPointView"));
+    points->addWidget(sourceGitPointView);
+    points->addWidget(new QLabel(QStringLiteral("\u2192"), frame.window));
+    points->addWidget(destinationGitPointView);
+    points->addStretch(1);
+    frame.rows->addLayout(points);
     todoTableView = new TodoTableWidget(*this, 7, frame.window);
     todoTableView->setHorizontalHeaderLabels({"Command", "", "Description", "", "Author", "SHA", "Date"});
     todoTableView->verticalHeader()->hide();
@@ -214,8 +221,18 @@ void RebaseInteractiveController::windowDidLoad() {
     TarnSheetController::windowDidLoad();
     setupStandardLayoutWithIcon();
     messageLabel->setText(QStringLiteral("Interactive Rebase"));
-    informativeLabel->setText(QStringLiteral("Edit the commits of '") + sourceName_ +
+    const QString sourceName = sourceBranch_ ? sourceBranch_->name() : QString();
+    informativeLabel->setText(QStringLiteral("Edit the commits of '") + sourceName +
                               QStringLiteral("' while git waits"));
+    sourceGitPointView->setGitPoint(sourceBranch_.get());
+    const std::shared_ptr<const GitPoint>& destination = run_->destination();
+    destinationGitPointView->setGitPoint(destination.get());
+    if (!destination) {
+        // A rebase of the whole history has no commit to name.
+        AttributedText root;
+        root.append(QStringLiteral("root"));
+        destinationGitPointView->textField()->setAttributedStringValue(root);
+    }
     submitButton().setText(QStringLiteral("Rebase"));
     UserDefaults& defaults = sheetDefaults(nullptr);
     updateRefsCheckbox->setChecked(defaults.boolForKey(kUpdateRefsKey));

@@ -20,6 +20,7 @@
 #include "Git/Commands/RepositoryStatus/GetRepositoryStateGitCommand.h"
 #include "Models/ReferenceFilter.h"
 #include "OperationTestSupport.h"
+#include "RecordingFsMonitor.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/UserDefaults.h"
 #include "WidgetTestSupport.h"
@@ -143,8 +144,9 @@ protected:
                                         references,
                                         std::nullopt,
                                         QString(),
-                                        {}},
-            "main", "A");
+                                        {},
+                                        &monitor_},
+            references->activeBranch());
         QWidget* window = sheet_->window();
         ASSERT_TRUE(tarn::test::showWithFocus(window, sheet_->todoTableView));
         ASSERT_TRUE(tarn::test::waitUntil([&] { return sheet_->todoTableView->rowCount() == 3; },
@@ -170,6 +172,7 @@ protected:
     QByteArray savedRuntime_;
     std::string repo_, a_;
     std::shared_ptr<const GitModule> module_;
+    tarn::test::RecordingFsMonitor monitor_;
     std::unique_ptr<RebaseInteractiveController> sheet_;
 };
 
@@ -216,6 +219,19 @@ TEST_F(RebaseInteractiveControllerTest, KeysPopUpAndRewordEditTheListThatGitCarr
     ASSERT_TRUE(waitForEnd());
     EXPECT_TRUE(sheet_->result.isSuccess());
     EXPECT_EQ(git(repo_, {"log", "--format=%s%n%b|"}), "C again\n^ with a body\n|\nB\nD\n|\nA\n|\n");
+}
+
+// While git waits for the list the repository's reports are paused, so that git's own changes raise no
+// refresh; they resume once git has ended, before the sheet ends.
+TEST_F(RebaseInteractiveControllerTest, TheMonitorIsPausedWhileGitRuns) {
+    const std::string pause = "pause " + module_->path().toStdString();
+    const std::string resume = "resume " + module_->path().toStdString();
+    EXPECT_EQ(monitor_.events(), std::vector<std::string>{pause});
+    std::vector<std::string> atEnd;
+    QObject::connect(&sheet_->run(), &RebaseInteractiveRun::finished, [&] { atEnd = monitor_.events(); });
+    sheet_->submit();
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_EQ(atEnd, (std::vector<std::string>{pause, resume}));
 }
 
 TEST_F(RebaseInteractiveControllerTest, DraggedRowsMoveAndAvatarsShow) {
