@@ -21,12 +21,15 @@
 
 #include "Controllers/RevisionDetails/RevisionDetailsController.h"
 #include "Controllers/Sheets/Branches/BranchSheetLayout.h"
+#include "Controllers/Sheets/Branches/RebaseRevisionListTableCellView.h"
 #include "Controls/AttributedLabel.h"
 #include "Controls/GitAvatarImageView.h"
 #include "Controls/GitPointView.h"
 #include "Extensions/Cocoa/ViewEnabling.h"
+#include "Extensions/Foundation/SharedDateFormatters.h"
 #include "Models/Reference.h"
 #include "Platform/UserDefaults.h"
+#include "Services/Theme.h"
 
 namespace {
 
@@ -58,7 +61,7 @@ public:
         const double y = bounds.top() + bounds.height() * 0.5;
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
-        const QColor color = option.palette.color(QPalette::Highlight);
+        const QColor color = Theme::shared().rebaseSquashGraphColor.resolve(option.palette);
         painter->setPen(QPen(color, 1.5));
         painter->setBrush(color);
         QPainterPath line;
@@ -183,6 +186,11 @@ QWidget* RebaseInteractiveController::loadWindow() {
     todoTableView->setSelectionMode(QAbstractItemView::ExtendedSelection);
     todoTableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     todoTableView->setItemDelegateForColumn(graphColumn, new SquashGraphDelegate(todoTableView));
+    // A selected row's items in the theme's selected colour; the description cells colour themselves.
+    QPalette palette = todoTableView->palette();
+    palette.setColor(QPalette::HighlightedText,
+                     Theme::shared().tableViewSelectedTextColor.resolve(todoTableView->palette()));
+    todoTableView->setPalette(palette);
     todoTableView->horizontalHeader()->setSectionResizeMode(descriptionColumn, QHeaderView::Stretch);
     todoTableView->setColumnWidth(commandColumn, 110);
     todoTableView->setColumnWidth(graphColumn, 40);
@@ -239,6 +247,9 @@ void RebaseInteractiveController::windowDidLoad() {
     createBackupCheckBox->setChecked(defaults.boolForKey(kBackupKey));
     connect(updateRefsCheckbox, &QCheckBox::toggled, this, [this] { reloadTodoList(true); });
     connect(todoTableView->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        for (int row = 0; row < todoTableView->rowCount(); ++row)
+            if (RebaseRevisionListTableCellView* cell = descriptionCell(row))
+                cell->setSelected(todoTableView->selectionModel()->isRowSelected(row, QModelIndex()));
         if (!reloading_)
             showDetailsOfSelectedRow();
     });
@@ -279,10 +290,8 @@ void RebaseInteractiveController::fillRow(int row) {
     popUp->setCurrentIndex(static_cast<int>(item.command));
     const auto setText = [&](int column, const QString& text) {
         auto* cell = new QTableWidgetItem(text);
-        const bool folded = item.command == InteractiveRebaseCommand::squash ||
-                            item.command == InteractiveRebaseCommand::fixup;
-        if (folded || item.command == InteractiveRebaseCommand::drop)
-            cell->setForeground(todoTableView->palette().color(QPalette::Disabled, QPalette::Text));
+        cell->setForeground(RebaseRevisionListTableCellView::textColor(item.command, false,
+                                                                       todoTableView->palette()));
         if (item.command == InteractiveRebaseCommand::drop) {
             QFont font = cell->font();
             font.setStrikeOut(true);
@@ -292,14 +301,21 @@ void RebaseInteractiveController::fillRow(int row) {
         return cell;
     };
     setText(graphColumn, QString())->setData(kSquashTypeRole, static_cast<int>(item.squashType));
-    QString description = firstLine(effectiveMessage(item));
-    if (updateRefsCheckbox->isChecked() && !item.refs.empty()) {
-        QStringList names;
-        for (const auto& branch : item.refs)
-            names << QStringLiteral("[") + branch->name() + QStringLiteral("]");
-        description = names.join(QLatin1Char(' ')) + QLatin1Char(' ') + description;
+    // The description is the cell view's; the item under it only holds the row's place.
+    setText(descriptionColumn, QString());
+    auto* description = descriptionCell(row);
+    if (!description) {
+        description = new RebaseRevisionListTableCellView;
+        todoTableView->setCellWidget(row, descriptionColumn, description);
+        description->editClicked = [this, description] {
+            if (!description->todoListItem())
+                return;
+            if (const int index = rowOf(todoList(), description->todoListItem()->sha); index >= 0)
+                showRewordPopover(index);
+        };
     }
-    setText(descriptionColumn, description);
+    description->configure(todoList()[row], updateRefsCheckbox->isChecked());
+    description->setSelected(todoTableView->selectionModel()->isRowSelected(row, QModelIndex()));
     auto* avatar = dynamic_cast<GitAvatarImageView*>(todoTableView->cellWidget(row, avatarColumn));
     if (!avatar) {
         avatar = new GitAvatarImageView;
@@ -309,7 +325,11 @@ void RebaseInteractiveController::fillRow(int row) {
     setText(avatarColumn, QString());
     setText(authorColumn, item.author ? item.author->name() : QString());
     setText(shaColumn, item.sha.shortHexString());
-    setText(dateColumn, QLocale().toString(item.authorDate, QLocale::ShortFormat));
+    setText(dateColumn, mediumDateShortTimeText(item.authorDate));
+}
+
+RebaseRevisionListTableCellView* RebaseInteractiveController::descriptionCell(int row) const {
+    return dynamic_cast<RebaseRevisionListTableCellView*>(todoTableView->cellWidget(row, descriptionColumn));
 }
 
 void RebaseInteractiveController::reloadTodoList(bool keepSelection) {

@@ -24,6 +24,7 @@
 class GitPointView;
 class LocalBranch;
 class QMimeData;
+class RebaseRevisionListTableCellView;
 class RevisionDetailsController;
 
 class RebaseInteractiveController : public TarnSheetController {
@@ -82,6 +83,8 @@ public:
     void showRewordPopover(int row);
     void submitReword();
     std::vector<int> selectedRows() const;
+    // The description cell of a row: its badges, subject and edit button.
+    RebaseRevisionListTableCellView* descriptionCell(int row) const;
 
     void submit() override;
     void cancel() override;

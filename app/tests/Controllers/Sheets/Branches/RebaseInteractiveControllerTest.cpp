@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QLabel>
+#include <QToolButton>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
@@ -13,16 +15,20 @@
 
 #include "AppTestSupport.h"
 #include "Controllers/Sheets/Branches/RebaseInteractiveController.h"
+#include "Controllers/Sheets/Branches/RebaseRevisionListTableCellView.h"
 #include "Controllers/Sheets/Branches/RewordPopoverController.h"
 #include "Controls/CommitDescriptionFont.h"
 #include "Controls/GitAvatarImageView.h"
 #include "Extensions/Bt/CommitStore.h"
+#include "Extensions/Foundation/SharedDateFormatters.h"
 #include "Git/Commands/RepositoryStatus/GetRepositoryStateGitCommand.h"
 #include "Models/ReferenceFilter.h"
 #include "OperationTestSupport.h"
-#include "RecordingFsMonitor.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/UserDefaults.h"
+#include "Services/Theme.h"
+#include "UI/RevisionDetails/ReferencePanelView.h"
+#include "RecordingFsMonitor.h"
 #include "WidgetTestSupport.h"
 
 namespace {
@@ -129,6 +135,8 @@ protected:
         commit_file(repo_, "b.txt", "b\n", "B");
         commit_file(repo_, "c.txt", "c\n", "C");
         commit_file(repo_, "d.txt", "d\n", "D");
+        // A branch inside the rebased commits, for the rows' badges.
+        git(repo_, {"branch", "feature", "HEAD~1"});
         module_ = open();
         CommitStore store(*module_);
         const auto storage = GetRepositoryStateGitCommand::readReferenceStorage(*module_, store);
@@ -158,7 +166,11 @@ protected:
         OperationTest::TearDown();
     }
 
-    QString cellText(int row, int column) { return sheet_->todoTableView->item(row, column)->text(); }
+    QString cellText(int row, int column) {
+        if (column == RebaseInteractiveController::descriptionColumn)
+            return sheet_->descriptionCell(row)->textField()->text();
+        return sheet_->todoTableView->item(row, column)->text();
+    }
     int popUpTag(int row) {
         return qobject_cast<QComboBox*>(
                    sheet_->todoTableView->cellWidget(row, RebaseInteractiveController::commandColumn))
@@ -183,7 +195,7 @@ TEST_F(RebaseInteractiveControllerTest, KeysPopUpAndRewordEditTheListThatGitCarr
     // "d" drops the selected row; it is struck through.
     QTest::keyClick(&table, Qt::Key_D);
     EXPECT_EQ(popUpTag(0), static_cast<int>(InteractiveRebaseCommand::drop));
-    EXPECT_TRUE(table.item(0, RebaseInteractiveController::descriptionColumn)->font().strikeOut());
+    EXPECT_TRUE(sheet_->descriptionCell(0)->textField()->font().strikeOut());
     // Ctrl+Down moves it below C, and the selection follows.
     QTest::keyClick(&table, Qt::Key_Down, Qt::ControlModifier);
     EXPECT_EQ(cellText(1, RebaseInteractiveController::descriptionColumn), "D");
@@ -232,6 +244,60 @@ TEST_F(RebaseInteractiveControllerTest, TheMonitorIsPausedWhileGitRuns) {
     sheet_->submit();
     ASSERT_TRUE(waitForEnd());
     EXPECT_EQ(atEnd, (std::vector<std::string>{pause, resume}));
+}
+
+// A row shows its subject with the edit button (none on a dropped or folded commit) and, while the branches
+// are to be updated, the badge of each branch at its commit; its texts take the theme's colours by command
+// and selection, and its date the medium form with the time.
+TEST_F(RebaseInteractiveControllerTest, RowsShowEditButtonsBadgesThemeColoursAndDates) {
+    QTableWidget& table = *sheet_->todoTableView;
+    using Column = RebaseInteractiveController::Column;
+    ASSERT_EQ(cellText(1, Column::descriptionColumn), "C");
+    RebaseRevisionListTableCellView* c = sheet_->descriptionCell(1);
+    EXPECT_FALSE(c->referencePanel()->references);
+    EXPECT_EQ(c->commitSubjectLeading(), 0);
+    sheet_->updateRefsCheckbox->setChecked(true);
+    c = sheet_->descriptionCell(1);
+    ASSERT_EQ(c->referencePanel()->badges().size(), 1u);
+    EXPECT_EQ(c->referencePanel()->badges()[0]->decoratedReference()->reference->name(), "feature");
+    EXPECT_EQ(c->commitSubjectLeading(), 6);
+    EXPECT_FALSE(sheet_->descriptionCell(0)->referencePanel()->references);
+    for (int row = 0; row < table.rowCount(); ++row)
+        EXPECT_EQ(cellText(row, Column::dateColumn), mediumDateShortTimeText(sheet_->todoList()[row]->authorDate));
+
+    // D (selected), C picked, B dropped, then C folded into B.
+    ASSERT_EQ(sheet_->selectedRows(), std::vector<int>{0});
+    sheet_->setCommand({2}, InteractiveRebaseCommand::drop);
+    const Theme& theme = Theme::shared();
+    const auto shownColour = [&](int row) {
+        return sheet_->descriptionCell(row)->textField()->palette().color(QPalette::WindowText);
+    };
+    EXPECT_EQ(shownColour(0), theme.tableViewSelectedTextColor.resolve(table.palette()));
+    EXPECT_EQ(table.palette().color(QPalette::HighlightedText),
+              theme.tableViewSelectedTextColor.resolve(table.palette()));
+    EXPECT_EQ(shownColour(1), theme.tableViewTextColor.resolve(table.palette()));
+    EXPECT_EQ(table.item(1, Column::authorColumn)->foreground().color(),
+              theme.tableViewTextColor.resolve(table.palette()));
+    EXPECT_EQ(shownColour(2), theme.tableViewUnreachableTextColor.resolve(table.palette()));
+    EXPECT_EQ(table.item(2, Column::shaColumn)->foreground().color(),
+              theme.tableViewUnreachableTextColor.resolve(table.palette()));
+    EXPECT_TRUE(sheet_->descriptionCell(2)->textField()->font().strikeOut());
+    EXPECT_FALSE(sheet_->descriptionCell(1)->textField()->font().strikeOut());
+    EXPECT_TRUE(sheet_->descriptionCell(2)->editButton()->isHidden());
+    EXPECT_FALSE(sheet_->descriptionCell(1)->editButton()->isHidden());
+    sheet_->setCommand({2}, InteractiveRebaseCommand::pick);
+    sheet_->setCommand({1}, InteractiveRebaseCommand::fixup);
+    EXPECT_TRUE(sheet_->descriptionCell(1)->editButton()->isHidden());
+    EXPECT_EQ(shownColour(1), theme.tableViewUnreachableTextColor.resolve(table.palette()));
+    sheet_->setCommand({1}, InteractiveRebaseCommand::pick);
+
+    // The edit button of a row that is not selected opens the reword popover on that row alone.
+    sheet_->descriptionCell(2)->editButton()->click();
+    ASSERT_TRUE(sheet_->rewordPopover);
+    EXPECT_EQ(sheet_->rewordPopover->messageTextView->string(), "B");
+    EXPECT_EQ(sheet_->selectedRows(), std::vector<int>{2});
+    EXPECT_EQ(shownColour(0), theme.tableViewTextColor.resolve(table.palette()));
+    sheet_->rewordPopover->onCancel();
 }
 
 TEST_F(RebaseInteractiveControllerTest, DraggedRowsMoveAndAvatarsShow) {
