@@ -301,8 +301,8 @@ void RebaseInteractiveController::fillRow(int row) {
         return cell;
     };
     setText(graphColumn, QString())->setData(kSquashTypeRole, static_cast<int>(item.squashType));
-    // The description is the cell view's; the item under it only holds the row's place.
-    setText(descriptionColumn, QString());
+    // The description is the cell view's; the item under it holds the row's place and the accessible text.
+    setText(descriptionColumn, QString())->setData(Qt::AccessibleTextRole, firstLine(effectiveMessage(item)));
     auto* description = descriptionCell(row);
     if (!description) {
         description = new RebaseRevisionListTableCellView;

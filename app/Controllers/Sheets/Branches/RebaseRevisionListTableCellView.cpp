@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QToolButton>
 
+#include "Controls/TruncatingLabel.h"
 #include "Models/RebaseTodoList.h"
 #include "Platform/NamedImage.h"
 #include "Services/Theme.h"
@@ -16,7 +17,8 @@ RebaseRevisionListTableCellView::RebaseRevisionListTableCellView(QWidget* parent
     row->setSpacing(0);
     referencePanel_ = new ReferencePanelView(this);
     referencePanel_->hide();
-    textField_ = new QLabel(this);
+    // A long subject is cut at the cell's end, whole in the tool tip.
+    textField_ = new TruncatingLabel(this);
     textField_->setTextFormat(Qt::PlainText);
     textField_->setAttribute(Qt::WA_TransparentForMouseEvents);
     editButton_ = new QToolButton(this);
