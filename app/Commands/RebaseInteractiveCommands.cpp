@@ -125,12 +125,11 @@ showInteractiveRebase(RepositoryController& repositoryController, SheetHost* hos
     std::optional<QString> signingKey;
     if (const auto& config = repositoryController.repositoryConfig())
         signingKey = config->signingKey();
-    const QString destinationName = destination ? destination->friendlyName() : QString();
     auto sheet = std::make_shared<RebaseInteractiveController>(
         RebaseInteractiveRun::Setup{module, source.name(), std::move(destination), std::move(action),
                                     data->references(), signingKey, QString(),
                                     PullJobs::submodulesToUpdate(repositoryController)},
-        source.name(), destinationName);
+        std::make_shared<const LocalBranch>(source));
     if (const std::shared_ptr<RepositoryController> shared = repositoryController.weak_from_this().lock())
         sheet->revisionDetailsHost = detachedRevisionDetailsHost(shared);
     return presentRefreshingSheet(repositoryController, *host, std::move(sheet));

@@ -72,6 +72,12 @@ void installTabCommandHooks() {
         if (auto* controller = dynamic_cast<RepositoryController*>(&tab))
             DiscardSubmoduleChanges().execute(*controller, controller->windowSheetHost(), paths);
     };
+    localChanges.customCommandItems = [](RepositoryControllerInterface& tab, const QString& path) {
+        auto* controller = dynamic_cast<RepositoryController*>(&tab);
+        return controller ? ContextMenus::workingTreeFileCustomCommandItems(ContextMenus::menuContext(*controller),
+                                                                            path)
+                          : MenuModel{};
+    };
     TabCommandHooks& hooks = TabCommandHooks::shared();
     ContextMenus::installHooks();
     installSidebarCommandHooks();

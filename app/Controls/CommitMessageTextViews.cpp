@@ -9,6 +9,7 @@
 #include <QTextBoundaryFinder>
 #include <QTextCursor>
 
+#include "Controls/CommitDescriptionFont.h"
 #include "Extensions/Foundation/TextWrapping.h"
 #include "Platform/UserDefaults.h"
 #include "Services/SpellChecker.h"
@@ -81,6 +82,11 @@ CommitHeaderTextView::CommitHeaderTextView(QWidget* parent, UserDefaults* defaul
     setFont(subjectFont);
     highlighter_ = new SpellCheckHighlighter(document(), checker_);
     connect(this, &QTextEdit::textChanged, this, [this] { updateCharacterCount(); });
+}
+
+void CommitHeaderTextView::applySpellCheckingSetting() {
+    const QString key = QStringLiteral("enableCommitSpellChecking");
+    setContinuousSpellCheckingEnabled(!defaults_->hasValueForKey(key) || defaults_->boolForKey(key));
 }
 
 void CommitHeaderTextView::setString(const QString& text) {
@@ -229,6 +235,12 @@ CommitDescriptionTextView::CommitDescriptionTextView(QWidget* parent)
     setAcceptRichText(false);
     setTabChangesFocus(true);
     setPlaceholderFontSize(12.5);
+    setFont(commitDescriptionFont());
+}
+
+void CommitDescriptionTextView::applyPageGuideLinePosition(const UserDefaults& defaults) {
+    pageGuideLinePosition = int(defaults.integerForKey(QStringLiteral("pageGuideLinePosition")));
+    viewport()->update();
 }
 
 void CommitDescriptionTextView::wrapParagraphAtRuler() {

@@ -72,6 +72,9 @@ public:
 
     void setContinuousSpellCheckingEnabled(bool enabled);
     bool isContinuousSpellCheckingEnabled() const;
+    // Checks the spelling as the user chose ("enableCommitSpellChecking" of the defaults, on when unset);
+    // every owner calls it at start and when "enableCommitSpellCheckingChanged" is posted.
+    void applySpellCheckingSetting();
     SpellCheckHighlighter* spellCheckHighlighter() const { return highlighter_; }
 
     QSize sizeHint() const override;
@@ -92,6 +95,7 @@ private:
     const SpellChecker* checker_;
 };
 
+// Written in the commit description font.
 class CommitDescriptionTextView : public PlaceHolderTextView {
 public:
     explicit CommitDescriptionTextView(QWidget* parent = nullptr);
@@ -104,6 +108,9 @@ public:
 
     QString string() const { return toPlainText(); }
     void setString(const QString& text) { setPlainText(text); }
+    // Puts the guide at the column the user chose ("pageGuideLinePosition" of defaults); every owner calls
+    // it at start and when "pageGuideLinePositionChanged" is posted.
+    void applyPageGuideLinePosition(const UserDefaults& defaults);
     // The column the description is wrapped at: the page guide's, or 80 without one.
     int wrapColumn() const { return pageGuideLinePosition >= 1 ? pageGuideLinePosition : 80; }
     // Re-flows the text to wrapColumn(), as one undoable edit.

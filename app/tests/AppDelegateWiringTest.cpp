@@ -30,6 +30,7 @@
 #include "Controllers/MainWindow/ToolbarManager.h"
 #include "Controllers/Repository/RepositoryController.h"
 #include "Controllers/RepositoryManager/RepositoryManagerController.h"
+#include "Controllers/RevisionDetails/RevisionChangesTabController.h"
 #include "Controllers/RevisionDetails/RevisionDetailsController.h"
 #include "Controllers/RevisionDetails/RevisionFileTreeModel.h"
 #include "Controllers/RevisionDetails/RevisionFileTreeTabController.h"
@@ -136,6 +137,31 @@ protected:
                 menu = shown;
         return menu;
     }
+    // The custom commands' runs while it lives, recorded instead of carried out: each command's name and
+    // the variables given expanded; the application's runner comes back however the test ends.
+    struct RecordedCommandRuns {
+        explicit RecordedCommandRuns(QString variables)
+            : saved(RunCustomCommand::shared().runner) {
+            RunCustomCommand::shared().runner = [this, variables](
+                                                    RepositoryControllerInterface&, const CustomCommand& command,
+                                                    const std::shared_ptr<const CustomCommandEnvironment>& environment) {
+                ran.emplace_back(command.name(), environment->expandVariables(variables, false));
+            };
+        }
+        ~RecordedCommandRuns() { RunCustomCommand::shared().runner = saved; }
+        RecordedCommandRuns(const RecordedCommandRuns&) = delete;
+        RecordedCommandRuns& operator=(const RecordedCommandRuns&) = delete;
+
+        RunCustomCommand::Runner saved;
+        std::vector<std::pair<QString, QString>> ran;
+    };
+    // Whether the tab has read its repository's count custom commands.
+    bool repositoryCommandsRead(Window& tab, size_t count) {
+        return waitUntil([&] {
+            const auto data = controller(tab).repositoryData();
+            return data && data->customCommands() && data->customCommands()->size() == count;
+        });
+    }
     static QPoint pointOfRow(const FileListView& list, int row) {
         return list.outlineView()->visualRect(itemAtRow(*list.outlineView(), row)).center();
     }
@@ -215,6 +241,132 @@ TEST_F(AppDelegateWiringTest, TheLocalChangesListsOpenTheirMenusAndStashTheClick
     ASSERT_EQ(ticked.size(), 1u);
     EXPECT_EQ(ticked.front()->path(), QStringLiteral("a.txt"));
     sheet->cancelAction();
+}
+
+// A right click on one changed file offers the file's custom commands, the user's own and the repository's,
+// each run on the working tree's file (no commit); a folder row over several files offers none.
+TEST_F(AppDelegateWiringTest, TheLocalChangesMenuOffersAndRunsTheFilesCustomCommands) {
+    makeChangedRepository();
+    write_file("repo/c.txt", "c\n");
+    write_file("repo/.git/tarn/custom-commands.json", R"([{"version": 2},
+        {"target": "file", "name": "Tools/On File", "action": {"type": "cancel"}},
+        {"target": "revision", "name": "Tools/On Commit", "action": {"type": "cancel"}}])");
+    CustomCommands& global = CustomCommandManager::shared().customCommands;
+    const std::shared_ptr<void> restoreGlobal(nullptr, [&global, saved = global](void*) { global = saved; });
+    global = CustomCommandManager::decodeList(
+        nlohmann::json::parse(R"([{"target": "file", "name": "Mine", "action": {"type": "cancel"}}])"), false);
+    RecordedCommandRuns runs(QStringLiteral("${file}|${sha}"));
+    std::vector<std::pair<QString, QString>>& ran = runs.ran;
+    Window& tab = open("repo");
+    ASSERT_TRUE(repositoryCommandsRead(tab, 2));
+    controller(tab).showLocalChanges(false);
+    ASSERT_TRUE(waitUntil([&] { return controller(tab).commitController() != nullptr; }));
+    StageFileViewController& lists = controller(tab).commitController()->stageFileViewController();
+    FileListView* unstaged = lists.unstagedFileListView();
+    ASSERT_TRUE(waitUntil([&] {
+        return unstaged->numberOfRows() == 2 && lists.stagedFileListView()->numberOfRows() == 1;
+    }));
+    mainWindow(tab).show();
+    tarn::test::WidgetEvents events;
+    const auto rowNamed = [](FileListView& list, const QString& path) {
+        for (int row = 0; row < list.numberOfRows(); ++row)
+            if (const auto files = list.files(list.items({row})); files.size() == 1 && files[0]->path() == path)
+                return row;
+        return -1;
+    };
+
+    struct Case {
+        FileListView* list;
+        QPointer<QMenu> menu;
+        QString row;
+        // The other rows selected too: the menu acts on every selected file.
+        bool withSelection;
+        bool offered;
+        QString ranWith;
+    };
+    for (const Case& c :
+         {Case{unstaged, lists.unstagedFileListViewContextMenu, "a.txt", false, true, "a.txt|${sha}"},
+          Case{lists.stagedFileListView(), lists.stagedFileListViewContextMenu, "b.txt", false, true,
+               "b.txt|${sha}"},
+          Case{unstaged, lists.unstagedFileListViewContextMenu, "a.txt", true, false, ""}}) {
+        SCOPED_TRACE(c.row.toStdString());
+        const int row = rowNamed(*c.list, c.row);
+        ASSERT_GE(row, 0);
+        c.list->selectRows(c.withSelection ? QList<int>{0, 1} : QList<int>{row});
+        events.pause();
+        events.rightClick(c.list->outlineView()->viewport(), pointOfRow(*c.list, row));
+        ASSERT_TRUE(waitUntil([&] { return c.menu->isVisible(); }));
+        EXPECT_FALSE(findItem(*c.menu, QStringLiteral("On Commit")));
+        QAction* onFile = findItem(*c.menu, QStringLiteral("On File"));
+        QAction* mine = findItem(*c.menu, QStringLiteral("Mine"));
+        EXPECT_EQ(onFile != nullptr, c.offered);
+        EXPECT_EQ(mine != nullptr, c.offered);
+        if (c.offered) {
+            ASSERT_TRUE(onFile && mine);
+            ran.clear();
+            onFile->trigger();
+            mine->trigger();
+            ASSERT_EQ(ran.size(), 2u);
+            EXPECT_EQ(ran[0], std::make_pair(QStringLiteral("Tools/On File"), c.ranWith));
+            EXPECT_EQ(ran[1], std::make_pair(QStringLiteral("Mine"), c.ranWith));
+        }
+        c.menu->hide();
+    }
+}
+
+// The commit changes tab's layout menu and the local changes' one are the same items: a layout chosen in
+// either lays out both the tab's list and the local changes' lists, and each menu then checks it.
+TEST_F(AppDelegateWiringTest, TheChangesTabAndTheLocalChangesShareOneLayoutMenu) {
+    makeChangedRepository();
+    Window& tab = open("repo");
+    CommitController& commit = localChanges(tab);
+    StageFileViewController& lists = commit.stageFileViewController();
+    RevisionDetailsController* pane = controller(tab).revisionDetailsController();
+    ASSERT_TRUE(pane);
+    pane->showTab(RevisionDetailsController::changesTabIndex);
+    controller(tab).selectHead(false);
+    RevisionChangesTabController& changes = pane->changesTab();
+    ASSERT_TRUE(waitUntil([&] { return changes.fileListView()->dataSource()->changedFiles().size() == 1; }));
+    QMenu* changesMenu = changes.layoutButton()->menu();
+    ASSERT_TRUE(changesMenu);
+    QMenu* localMenu = lists.fileListViewSettingsPopUpButton()->menu();
+    ASSERT_TRUE(localMenu);
+    // The menu as it opens: the titles of its visible items, "*" after the checked one.
+    const auto opened = [](QMenu& menu) {
+        emit menu.aboutToShow();
+        QStringList titles;
+        for (const QAction* item : menu.actions())
+            if (item->isVisible() && !item->isSeparator() && item->text().startsWith("View as"))
+                titles << item->text() + (item->isChecked() ? "*" : "");
+        return titles;
+    };
+    const auto layouts = [&] {
+        return std::vector<ChangedFileOutlineView::LayoutMode>{
+            changes.fileListView()->outlineView()->layoutMode(),
+            lists.unstagedFileListView()->outlineView()->layoutMode(),
+            lists.stagedFileListView()->outlineView()->layoutMode()};
+    };
+    using Mode = ChangedFileOutlineView::LayoutMode;
+    struct Case {
+        QMenu* menu;
+        const char* chosen;
+        Mode mode;
+        QStringList checked;
+    };
+    for (const Case& c :
+         {Case{changesMenu, "View as List", Mode::list, {"View as Tree", "View as List*", "View as Combined List"}},
+          Case{localMenu, "View as Combined List", Mode::combinedList,
+               {"View as Tree", "View as List", "View as Combined List*"}},
+          Case{changesMenu, "View as Tree", Mode::tree, {"View as Tree*", "View as List", "View as Combined List"}}}) {
+        SCOPED_TRACE(c.chosen);
+        opened(*c.menu);
+        QAction* item = findItem(*c.menu, QString::fromLatin1(c.chosen));
+        ASSERT_TRUE(item);
+        item->trigger();
+        EXPECT_EQ(layouts(), std::vector<Mode>(3, c.mode));
+        EXPECT_EQ(opened(*changesMenu), c.checked);
+        EXPECT_EQ(opened(*localMenu), c.checked);
+    }
 }
 
 // The sidebar's add menu opens the create-worktree sheet as the other ways in do.
@@ -308,21 +460,10 @@ TEST_F(AppDelegateWiringTest, TheFileTreeOffersEachRowItsCustomCommandsAndAFolde
             R"([{"target": "file", "name": "Mine/On File", "action": {"type": "cancel"}}])"),
         false);
     ASSERT_EQ(global.size(), 1u);
-    RunCustomCommand& commands = RunCustomCommand::shared();
-    // The commands' runs are recorded, not carried out; the application's runner comes back however the
-    // test ends.
-    const std::shared_ptr<void> restore(
-        nullptr, [&commands, saved = commands.runner](void*) { commands.runner = saved; });
-    std::vector<std::pair<QString, QString>> ran;
-    commands.runner = [&ran](RepositoryControllerInterface&, const CustomCommand& command,
-                             const std::shared_ptr<const CustomCommandEnvironment>& environment) {
-        ran.emplace_back(command.name(), environment->expandVariables("${file}|${sha}|${submodule}", false));
-    };
+    RecordedCommandRuns runs(QStringLiteral("${file}|${sha}|${submodule}"));
+    std::vector<std::pair<QString, QString>>& ran = runs.ran;
     Window& tab = open("repo");
-    ASSERT_TRUE(waitUntil([&] {
-        const auto data = controller(tab).repositoryData();
-        return data && data->customCommands() && data->customCommands()->size() == 5;
-    }));
+    ASSERT_TRUE(repositoryCommandsRead(tab, 5));
     RevisionDetailsController* pane = controller(tab).revisionDetailsController();
     ASSERT_TRUE(pane);
     const Sha sha = *Sha::fromHexString(QString::fromStdString(shown.substr(0, 40)));

@@ -621,6 +621,11 @@ MenuModel customCommandItems(const MenuContext& context, const Submodule& submod
                        std::nullopt);
 }
 
+MenuModel workingTreeFileCustomCommandItems(const MenuContext& context, const QString& path) {
+    return customItems(context, CustomCommand::Target::file,
+                       CustomCommandEnvironment::RepositoryFileParameter{path, std::nullopt}, std::nullopt);
+}
+
 // --- bridge and text form ---
 
 namespace {

@@ -170,6 +170,8 @@ std::shared_ptr<ReferenceActionsRow> referenceActionsRow(const MenuEntry& entry)
 // The custom commands of a reference or a submodule menu, after a separator (none without commands).
 MenuModel customCommandItems(const MenuContext& context, const std::shared_ptr<const Reference>& reference);
 MenuModel customCommandItems(const MenuContext& context, const Submodule& submodule);
+// The custom commands of a file of the working tree (no commit), after a separator.
+MenuModel workingTreeFileCustomCommandItems(const MenuContext& context, const QString& path);
 
 // The entries of a Qt menu that another command fills (its titles, keys, states and submenus); choosing
 // one triggers that menu's action, which stays alive with the entries.

@@ -1,5 +1,4 @@
 #include "Controllers/Commit/CommitController.h"
-#include "Controls/CommitDescriptionFont.h"
 
 #include <cmath>
 
@@ -203,7 +202,6 @@ void CommitController::loadView() {
     messageDescriptionTextView_->setObjectName(QStringLiteral("messageDescriptionTextView"));
     messageDescriptionTextView_->setPlaceholder(QStringLiteral("Description"));
     messageDescriptionTextView_->setAccessibleName(QStringLiteral("Description"));
-    messageDescriptionTextView_->setFont(commitDescriptionFont());
     areaLayout->addWidget(messageTextView_);
     areaLayout->addWidget(messageDescriptionTextView_);
     auto* bar = new QWidget(commitArea);
@@ -355,18 +353,13 @@ void CommitController::saveDraft(const QString& message) {
 void CommitController::applyPageGuideLinePosition() {
     if (!messageDescriptionTextView_)
         return;
-    messageDescriptionTextView_->pageGuideLinePosition =
-        int(defaultsFor(host_).integerForKey(QStringLiteral("pageGuideLinePosition")));
-    messageDescriptionTextView_->viewport()->update();
+    messageDescriptionTextView_->applyPageGuideLinePosition(defaultsFor(host_));
 }
 
 void CommitController::applySpellChecking() {
     if (!messageTextView_)
         return;
-    const UserDefaults& defaults = defaultsFor(host_);
-    const QString key = QStringLiteral("enableCommitSpellChecking");
-    messageTextView_->setContinuousSpellCheckingEnabled(!defaults.hasValueForKey(key) ||
-                                                        defaults.boolForKey(key));
+    messageTextView_->applySpellCheckingSetting();
 }
 
 // The rules' input

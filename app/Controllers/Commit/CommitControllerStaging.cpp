@@ -908,6 +908,10 @@ MenuModel CommitController::fileListMenu(FileListView& list) {
                                                     amendCheckBox_ && amendCheckBox_->isChecked());
         })
                                                                  : nullptr));
+    // Offered for one file only: a command takes one path.
+    if (files.size() == 1 && data && hooks.customCommandItems && controller->tab())
+        for (MenuEntry& entry : hooks.customCommandItems(*controller->tab(), files.front()->path()))
+            model.push_back(std::move(entry));
     model.push_back(MenuEntry::separator());
     model.push_back(MenuEntry::item(QStringLiteral("Copy Path"),
                                     mine([this, components] { copyPaths(components, false); }),

@@ -23,33 +23,7 @@ void FileListLayoutMenu::layoutMenuNeedsUpdate(QMenu& menu) {
     menu.clear();
     if (!hooks_.settings || !hooks_.settings() || !hooks_.hasWorkingTree())
         return;
-    auto* title = new MenuItemWithActionHandler(
-        QString(), true, QString(), [] {}, &menu);
-    title->setVisible(false);
-    menu.addAction(title);
-
-    using Mode = ChangedFileOutlineView::LayoutMode;
-    const Mode current = ChangedFileOutlineView::storedLayoutMode(*defaults_);
-    UserDefaults* defaults = defaults_;
-    NotificationCenter* center = center_;
-    const std::pair<const char*, Mode> layouts[] = {
-        {"View as Tree", Mode::tree},
-        {"View as List", Mode::list},
-        {"View as Combined List", Mode::combinedList},
-    };
-    for (const auto& [text, mode] : layouts) {
-        auto* item = new MenuItemWithActionHandler(
-            QString::fromLatin1(text), true, QString(),
-            [defaults, center, mode = mode] {
-                defaults->set(ChangedFileOutlineView::layoutDefaultsKey(),
-                              ChangedFileOutlineView::rawValue(mode));
-                center->post(StageFileViewController::layoutChangedNotification());
-            },
-            &menu);
-        item->setCheckable(true);
-        item->setChecked(mode == current);
-        menu.addAction(item);
-    }
+    addLayoutItems(menu, *defaults_, *center_);
     menu.addSeparator();
     // The menu lives only while it is open; the switches act on this object, which outlives it.
     auto* hide = new MenuItemWithActionHandler(
@@ -63,6 +37,34 @@ void FileListLayoutMenu::layoutMenuNeedsUpdate(QMenu& menu) {
     show->setCheckable(true);
     show->setChecked(showIgnoredFiles_);
     menu.addAction(show);
+}
+
+void FileListLayoutMenu::addLayoutItems(QMenu& menu, UserDefaults& defaults, NotificationCenter& center) {
+    auto* title = new MenuItemWithActionHandler(
+        QString(), true, QString(), [] {}, &menu);
+    title->setVisible(false);
+    menu.addAction(title);
+
+    using Mode = ChangedFileOutlineView::LayoutMode;
+    const Mode current = ChangedFileOutlineView::storedLayoutMode(defaults);
+    const std::pair<const char*, Mode> layouts[] = {
+        {"View as Tree", Mode::tree},
+        {"View as List", Mode::list},
+        {"View as Combined List", Mode::combinedList},
+    };
+    for (const auto& [text, mode] : layouts) {
+        auto* item = new MenuItemWithActionHandler(
+            QString::fromLatin1(text), true, QString(),
+            [defaults = &defaults, center = &center, mode = mode] {
+                defaults->set(ChangedFileOutlineView::layoutDefaultsKey(),
+                              ChangedFileOutlineView::rawValue(mode));
+                center->post(StageFileViewController::layoutChangedNotification());
+            },
+            &menu);
+        item->setCheckable(true);
+        item->setChecked(mode == current);
+        menu.addAction(item);
+    }
 }
 
 void FileListLayoutMenu::toggleHideUntrackedFiles() {

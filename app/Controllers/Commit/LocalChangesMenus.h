@@ -120,6 +120,8 @@ struct LocalChangesHooks {
     // Whether the tab's remotes take LFS locks; no Lock and Unlock items without it.
     std::function<bool(Tab&)> lfsLockingAvailable;
     std::function<void(Tab&, const QString& path)> lfsUnlock;
+    // The custom commands of one working-tree file, after a separator; none without commands.
+    std::function<std::vector<MenuEntry>(Tab&, const QString& path)> customCommandItems;
     // The diff text menu's items that open the file in an external editor at the line under the pointer.
     std::function<void(Tab&, QMenu& menu, DiffTextView& textView, const ChangedFile& file)>
         addEditorMenuItems;

@@ -8,6 +8,7 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+#include "Controllers/Commit/FileListLayoutMenu.h"
 #include "Controls/FileListView/ChangedFileOutlineView.h"
 #include "Controls/ThemedSplitView.h"
 #include "Git/Commands/Revision/GetRevisionFileChangesGitCommand.h"
@@ -191,23 +192,7 @@ void RevisionChangesTabController::filterTextDidChange(FilterTextField* field) {
 void RevisionChangesTabController::rebuildLayoutMenu() {
     QMenu* menu = layoutButton_->menu();
     menu->clear();
-    using Mode = ChangedFileOutlineView::LayoutMode;
-    const Mode current = ChangedFileOutlineView::storedLayoutMode(defaults_);
-    const std::pair<const char*, Mode> layouts[] = {
-        {"View as Tree", Mode::tree},
-        {"View as List", Mode::list},
-        {"View as Combined List", Mode::combinedList},
-    };
-    for (const auto& [title, mode] : layouts) {
-        QAction* action = menu->addAction(QString::fromLatin1(title));
-        action->setCheckable(true);
-        action->setChecked(mode == current);
-        QObject::connect(action, &QAction::triggered, menu, [this, mode = mode] {
-            defaults_.set(ChangedFileOutlineView::layoutDefaultsKey(),
-                          ChangedFileOutlineView::rawValue(mode));
-            center_.post(NotificationName::fileListModeChanged());
-        });
-    }
+    FileListLayoutMenu::addLayoutItems(*menu, defaults_, center_);
 }
 
 void RevisionChangesTabController::applyFileListLayout() {

@@ -166,10 +166,7 @@ void FileDiffView::showDescribedContent(const DiffContent& shown) {
         updateHeader(file, FileViewHeaderMode::none);
         if (inlineMode)
             hideHeader();
-        view->show(std::make_shared<const SubmoduleDiffContent>(*submodule),
-                   target == TextDiffView::Target::commit ? SubmoduleDiffView::Mode::localChanges
-                                                          : SubmoduleDiffView::Mode::revision,
-                   jobQueue);
+        view->show(std::make_shared<const SubmoduleDiffContent>(*submodule), submoduleMode(), jobQueue);
         reportHeight(file.path(), view->contentHeight());
         return;
     }
@@ -177,8 +174,13 @@ void FileDiffView::showDescribedContent(const DiffContent& shown) {
     updateHeader(file, isImageFile(file.path()) ? FileViewHeaderMode::image : FileViewHeaderMode::none);
     if (inlineMode)
         hideHeader();
-    binary->show(gitModule, shown, true);
+    binary->show(gitModule, shown, showsVersionTitles());
     reportHeight(file.path(), std::max<double>(noticeHeight, binary->sizeHint().height()));
+}
+
+SubmoduleDiffView::Mode FileDiffView::submoduleMode() const {
+    return target == TextDiffView::Target::commit ? SubmoduleDiffView::Mode::localChanges
+                                                  : SubmoduleDiffView::Mode::revision;
 }
 
 void FileDiffView::configureTextChild(TextDiffView& host, const ChangedFile& file,

@@ -26,6 +26,7 @@
 #include "UI/Diff/FileViewHeaderController.h"
 #include "UI/Diff/TextDiffView.h"
 #include "UI/FileContent/FallbackView.h"
+#include "UI/FileContent/SubmoduleDiffView.h"
 
 class ChangedFile;
 class QLabel;
@@ -114,6 +115,11 @@ protected:
     void showDescribedContent(const DiffContent& content);
     // What a background load read.
     virtual void showLoadedContent(const DiffContent& content) { showDescribedContent(content); }
+    // Where showDescribedContent shows a submodule's change: a commit's diff or the working tree's
+    // changes, after the target.
+    virtual SubmoduleDiffView::Mode submoduleMode() const;
+    // Whether a binary's two versions carry their titles.
+    virtual bool showsVersionTitles() const { return true; }
     void reportHeight(const QString& path, double height);
     // Builds the context menu of a text child; none gives the child no menu.
     using MenuBuilder = std::function<void(QMenu& menu, DiffTextView& textView)>;

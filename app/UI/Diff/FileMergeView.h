@@ -18,6 +18,11 @@ public:
 
 protected:
     void showLoadedContent(const DiffContent& content) override;
+    // A conflicted submodule: the commits between the two sides, without the title, the counts and the
+    // button that opens the submodule, none of which says anything about the conflict.
+    SubmoduleDiffView::Mode submoduleMode() const override { return SubmoduleDiffView::Mode::conflict; }
+    // The merger's own side titles already name the two versions.
+    bool showsVersionTitles() const override { return false; }
 
 private:
     void showUnmerged(const std::shared_ptr<const UnmergedDiffContent>& content);

@@ -9,6 +9,8 @@
 #include "Commands/RebaseInteractiveCommands.h"
 #include "Controllers/RevisionDetails/RevisionDetailsController.h"
 #include "Controllers/Sheets/Branches/RebaseInteractiveController.h"
+#include "Controls/AttributedLabel.h"
+#include "Controls/GitPointView.h"
 #include "Models/RepositoryData.h"
 #include "Models/RepositoryReferences.h"
 #include "RepositoryTabFixture.h"
@@ -140,6 +142,10 @@ TEST_F(RebaseInteractiveCheckoutTest, ABranchThatIsNotCheckedOutIsCheckedOutFirs
                                                          RebaseInteractiveAction::SelectFirst{});
     ASSERT_TRUE(sheet);
     EXPECT_EQ(git(repo, {"symbolic-ref", "--short", "HEAD"}), "topic\n");
+    // The badges of the rebased branch and of its destination.
+    ASSERT_TRUE(sheet->sourceGitPointView && sheet->destinationGitPointView);
+    EXPECT_EQ(sheet->sourceGitPointView->textField()->attributedStringValue().string, "topic");
+    EXPECT_EQ(sheet->destinationGitPointView->textField()->attributedStringValue().string, "A");
     ASSERT_TRUE(sheet->revisionDetailsController());
     ASSERT_TRUE(tarn::test::waitUntil([&] { return sheet->todoTableView->rowCount() == 1; },
                                       std::chrono::minutes(2)));

@@ -21,9 +21,15 @@
 
 #include "Controllers/RevisionDetails/RevisionDetailsController.h"
 #include "Controllers/Sheets/Branches/BranchSheetLayout.h"
+#include "Controllers/Sheets/Branches/RebaseRevisionListTableCellView.h"
+#include "Controls/AttributedLabel.h"
 #include "Controls/GitAvatarImageView.h"
+#include "Controls/GitPointView.h"
 #include "Extensions/Cocoa/ViewEnabling.h"
+#include "Extensions/Foundation/SharedDateFormatters.h"
+#include "Models/Reference.h"
 #include "Platform/UserDefaults.h"
+#include "Services/Theme.h"
 
 namespace {
 
@@ -55,7 +61,7 @@ public:
         const double y = bounds.top() + bounds.height() * 0.5;
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
-        const QColor color = option.palette.color(QPalette::Highlight);
+        const QColor color = Theme::shared().rebaseSquashGraphColor.resolve(option.palette);
         painter->setPen(QPen(color, 1.5));
         painter->setBrush(color);
         QPainterPath line;
@@ -147,10 +153,9 @@ private:
 } // namespace
 
 RebaseInteractiveController::RebaseInteractiveController(RebaseInteractiveRun::Setup setup,
-                                                         QString sourceName, QString destinationName)
+                                                         std::shared_ptr<const LocalBranch> sourceBranch)
     : run_(std::make_unique<RebaseInteractiveRun>(std::move(setup)))
-    , sourceName_(std::move(sourceName))
-    , destinationName_(std::move(destinationName)) {
+    , sourceBranch_(std::move(sourceBranch)) {
     confirmDiscard = [this] {
         return QMessageBox::question(window(), QStringLiteral("Interactive Rebase"),
                                      QStringLiteral("Do you really want to cancel Interactive Rebase?\n\n"
@@ -163,11 +168,16 @@ RebaseInteractiveController::~RebaseInteractiveController() = default;
 
 QWidget* RebaseInteractiveController::loadWindow() {
     const BranchSheetFrame frame = makeBranchSheetFrame(*this, QStringLiteral("RebaseInteractiveSheet"), 860);
-    auto* points = new QLabel(frame.window);
-    points->setObjectName(QStringLiteral("rebasePoints"));
-    points->setText(sourceName_ + QStringLiteral("  \u2192  ") +
-                    (destinationName_.isEmpty() ? QStringLiteral("root") : destinationName_));
-    frame.rows->addWidget(points);
+    auto* points = new QHBoxLayout;
+    sourceGitPointView = new GitPointView(frame.window);
+    sourceGitPointView->setObjectName(QStringLiteral("sourceGitPointView"));
+    destinationGitPointView = new GitPointView(frame.window);
+    destinationGitPointView->setObjectName(QStringLiteral("destinationGitPointView"));
+    points->addWidget(sourceGitPointView);
+    points->addWidget(new QLabel(QStringLiteral("\u2192"), frame.window));
+    points->addWidget(destinationGitPointView);
+    points->addStretch(1);
+    frame.rows->addLayout(points);
     todoTableView = new TodoTableWidget(*this, 7, frame.window);
     todoTableView->setHorizontalHeaderLabels({"Command", "", "Description", "", "Author", "SHA", "Date"});
     todoTableView->verticalHeader()->hide();
@@ -176,6 +186,11 @@ QWidget* RebaseInteractiveController::loadWindow() {
     todoTableView->setSelectionMode(QAbstractItemView::ExtendedSelection);
     todoTableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     todoTableView->setItemDelegateForColumn(graphColumn, new SquashGraphDelegate(todoTableView));
+    // A selected row's items in the theme's selected colour; the description cells colour themselves.
+    QPalette palette = todoTableView->palette();
+    palette.setColor(QPalette::HighlightedText,
+                     Theme::shared().tableViewSelectedTextColor.resolve(todoTableView->palette()));
+    todoTableView->setPalette(palette);
     todoTableView->horizontalHeader()->setSectionResizeMode(descriptionColumn, QHeaderView::Stretch);
     todoTableView->setColumnWidth(commandColumn, 110);
     todoTableView->setColumnWidth(graphColumn, 40);
@@ -214,14 +229,27 @@ void RebaseInteractiveController::windowDidLoad() {
     TarnSheetController::windowDidLoad();
     setupStandardLayoutWithIcon();
     messageLabel->setText(QStringLiteral("Interactive Rebase"));
-    informativeLabel->setText(QStringLiteral("Edit the commits of '") + sourceName_ +
+    const QString sourceName = sourceBranch_ ? sourceBranch_->name() : QString();
+    informativeLabel->setText(QStringLiteral("Edit the commits of '") + sourceName +
                               QStringLiteral("' while git waits"));
+    sourceGitPointView->setGitPoint(sourceBranch_.get());
+    const std::shared_ptr<const GitPoint>& destination = run_->destination();
+    destinationGitPointView->setGitPoint(destination.get());
+    if (!destination) {
+        // A rebase of the whole history has no commit to name.
+        AttributedText root;
+        root.append(QStringLiteral("root"));
+        destinationGitPointView->textField()->setAttributedStringValue(root);
+    }
     submitButton().setText(QStringLiteral("Rebase"));
     UserDefaults& defaults = sheetDefaults(nullptr);
     updateRefsCheckbox->setChecked(defaults.boolForKey(kUpdateRefsKey));
     createBackupCheckBox->setChecked(defaults.boolForKey(kBackupKey));
     connect(updateRefsCheckbox, &QCheckBox::toggled, this, [this] { reloadTodoList(true); });
     connect(todoTableView->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        for (int row = 0; row < todoTableView->rowCount(); ++row)
+            if (RebaseRevisionListTableCellView* cell = descriptionCell(row))
+                cell->setSelected(todoTableView->selectionModel()->isRowSelected(row, QModelIndex()));
         if (!reloading_)
             showDetailsOfSelectedRow();
     });
@@ -262,10 +290,8 @@ void RebaseInteractiveController::fillRow(int row) {
     popUp->setCurrentIndex(static_cast<int>(item.command));
     const auto setText = [&](int column, const QString& text) {
         auto* cell = new QTableWidgetItem(text);
-        const bool folded = item.command == InteractiveRebaseCommand::squash ||
-                            item.command == InteractiveRebaseCommand::fixup;
-        if (folded || item.command == InteractiveRebaseCommand::drop)
-            cell->setForeground(todoTableView->palette().color(QPalette::Disabled, QPalette::Text));
+        cell->setForeground(RebaseRevisionListTableCellView::textColor(item.command, false,
+                                                                       todoTableView->palette()));
         if (item.command == InteractiveRebaseCommand::drop) {
             QFont font = cell->font();
             font.setStrikeOut(true);
@@ -275,14 +301,21 @@ void RebaseInteractiveController::fillRow(int row) {
         return cell;
     };
     setText(graphColumn, QString())->setData(kSquashTypeRole, static_cast<int>(item.squashType));
-    QString description = firstLine(effectiveMessage(item));
-    if (updateRefsCheckbox->isChecked() && !item.refs.empty()) {
-        QStringList names;
-        for (const auto& branch : item.refs)
-            names << QStringLiteral("[") + branch->name() + QStringLiteral("]");
-        description = names.join(QLatin1Char(' ')) + QLatin1Char(' ') + description;
+    // The description is the cell view's; the item under it holds the row's place and the accessible text.
+    setText(descriptionColumn, QString())->setData(Qt::AccessibleTextRole, firstLine(effectiveMessage(item)));
+    auto* description = descriptionCell(row);
+    if (!description) {
+        description = new RebaseRevisionListTableCellView;
+        todoTableView->setCellWidget(row, descriptionColumn, description);
+        description->editClicked = [this, description] {
+            if (!description->todoListItem())
+                return;
+            if (const int index = rowOf(todoList(), description->todoListItem()->sha); index >= 0)
+                showRewordPopover(index);
+        };
     }
-    setText(descriptionColumn, description);
+    description->configure(todoList()[row], updateRefsCheckbox->isChecked());
+    description->setSelected(todoTableView->selectionModel()->isRowSelected(row, QModelIndex()));
     auto* avatar = dynamic_cast<GitAvatarImageView*>(todoTableView->cellWidget(row, avatarColumn));
     if (!avatar) {
         avatar = new GitAvatarImageView;
@@ -292,7 +325,11 @@ void RebaseInteractiveController::fillRow(int row) {
     setText(avatarColumn, QString());
     setText(authorColumn, item.author ? item.author->name() : QString());
     setText(shaColumn, item.sha.shortHexString());
-    setText(dateColumn, QLocale().toString(item.authorDate, QLocale::ShortFormat));
+    setText(dateColumn, mediumDateShortTimeText(item.authorDate));
+}
+
+RebaseRevisionListTableCellView* RebaseInteractiveController::descriptionCell(int row) const {
+    return dynamic_cast<RebaseRevisionListTableCellView*>(todoTableView->cellWidget(row, descriptionColumn));
 }
 
 void RebaseInteractiveController::reloadTodoList(bool keepSelection) {

@@ -21,7 +21,10 @@
 #include "Controllers/Sheets/Branches/RewordPopoverController.h"
 #include "Controllers/Sheets/TarnSheetController.h"
 
+class GitPointView;
+class LocalBranch;
 class QMimeData;
+class RebaseRevisionListTableCellView;
 class RevisionDetailsController;
 
 class RebaseInteractiveController : public TarnSheetController {
@@ -42,11 +45,15 @@ public:
     static constexpr int moveUpTag = 7;
     static constexpr int moveDownTag = 8;
 
-    RebaseInteractiveController(RebaseInteractiveRun::Setup setup, QString sourceName,
-                                QString destinationName);
+    // sourceBranch: the branch being rebased, onto the setup's destination.
+    RebaseInteractiveController(RebaseInteractiveRun::Setup setup,
+                                std::shared_ptr<const LocalBranch> sourceBranch);
     ~RebaseInteractiveController() override;
 
     QPointer<QTableWidget> todoTableView;
+    // The branch being rebased and what it is rebased onto (empty but for "root" at the root).
+    QPointer<GitPointView> sourceGitPointView;
+    QPointer<GitPointView> destinationGitPointView;
     QPointer<QCheckBox> updateRefsCheckbox;
     QPointer<QCheckBox> createBackupCheckBox;
     QPointer<RewordPopoverController> rewordPopover;
@@ -76,6 +83,8 @@ public:
     void showRewordPopover(int row);
     void submitReword();
     std::vector<int> selectedRows() const;
+    // The description cell of a row: its badges, subject and edit button.
+    RebaseRevisionListTableCellView* descriptionCell(int row) const;
 
     void submit() override;
     void cancel() override;
@@ -93,7 +102,6 @@ private:
     std::unique_ptr<RebaseInteractiveRun> run_;
     std::unique_ptr<RevisionDetailsController> revisionDetails_;
     QPointer<QSplitter> contentSplitView_;
-    QString sourceName_;
-    QString destinationName_;
+    std::shared_ptr<const LocalBranch> sourceBranch_;
     bool reloading_ = false;
 };

@@ -59,10 +59,18 @@ bool RebaseInteractiveRun::start() {
     const EnvPairs environment{{RebaseEditorChannel::socketEnvironmentName, channel_->socketPath()},
                                {RebaseEditorChannel::secretEnvironmentName, channel_->secret()}};
     gitThread_ = std::thread([this, setup = setup_, environment] {
+        // git's own changes to the repository raise no refresh: the tab refreshes everything when the
+        // sheet ends. The pause lasts until the result is on its way to the owner's thread.
+        FsMonitor* monitor = setup.fsMonitor ? setup.fsMonitor : FsMonitor::shared();
+        const std::unique_ptr<FsMonitor::PauseGuard> pause =
+            monitor ? std::make_unique<FsMonitor::PauseGuard>(*monitor, setup.gitModule) : nullptr;
         GitResult<> result =
             RebaseInteractiveGitCommand::execute(*setup.gitModule, setup.destination.get(), setup.signingKey,
                                                  kInstructionToken, setup.editorPath, environment);
         TARN_LOG_INFO("RI process finished");
+        if (result && !canceled_ && !setup.submodulesToUpdate.submodules.empty())
+            result = UpdateSubmodulesGitCommand::execute(*setup.gitModule, setup.submodulesToUpdate,
+                                                         std::nullopt, *JobMonitor::standalone());
         QMetaObject::invokeMethod(
             this, [this, result = std::move(result)] { gitEnded(result); }, Qt::QueuedConnection);
     });

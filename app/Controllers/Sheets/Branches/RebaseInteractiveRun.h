@@ -6,8 +6,9 @@
 // action, and on submit writes the instruction file and the message archive, creates the backup branch
 // when asked, and lets git go on; on cancel git stops with nothing to do. A rebase that stops at a conflict
 // ends as a success: the repository state shows the conflict, which the usual conflict handling and
-// "continue" take from there. The file-system monitor is paused while git runs. Every signal comes on the
-// thread that owns the run.
+// "continue" take from there. The file-system monitor is paused while git runs, and a rebase that was not
+// canceled updates the given submodules before it ends. Every signal comes on the thread that owns the
+// run.
 
 #include <atomic>
 #include <memory>
@@ -24,6 +25,7 @@
 #include "Models/RebaseTodoList.h"
 #include "Models/RepositoryReferences.h"
 
+class FsMonitor;
 class RebaseEditorChannel;
 
 class RebaseInteractiveRun : public QObject {
@@ -42,6 +44,8 @@ public:
         QString editorPath;
         // Updated after a rebase that was not canceled.
         SubmodulesToUpdate submodulesToUpdate = {};
+        // Paused for the repository while git runs; the application's shared monitor when null.
+        FsMonitor* fsMonitor = nullptr;
     };
 
     explicit RebaseInteractiveRun(Setup setup, QObject* parent = nullptr);
@@ -51,6 +55,7 @@ public:
     bool start();
 
     const std::shared_ptr<const GitModule>& gitModule() const { return setup_.gitModule; }
+    const std::shared_ptr<const GitPoint>& destination() const { return setup_.destination; }
     TodoList& todoList() { return todoList_; }
     const TodoList& initialTodoList() const { return initialTodoList_; }
     bool isLoaded() const { return todoListPath_.has_value(); }

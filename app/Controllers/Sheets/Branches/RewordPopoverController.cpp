@@ -1,5 +1,4 @@
 #include "Controllers/Sheets/Branches/RewordPopoverController.h"
-#include "Controls/CommitDescriptionFont.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -7,6 +6,8 @@
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
+#include "Platform/UserDefaults.h"
+#include "UI/NotificationNames.h"
 #include "Utils/StringHelper.h"
 
 namespace {
@@ -23,18 +24,25 @@ QString trimmingLineFeeds(const QString& text) {
 
 } // namespace
 
-RewordPopoverController::RewordPopoverController(QWidget* parent)
-    : QFrame(parent) {
+RewordPopoverController::RewordPopoverController(QWidget* parent, UserDefaults* defaults,
+                                                 NotificationCenter* center)
+    : QFrame(parent)
+    , defaults_(defaults ? defaults : &UserDefaults::standard()) {
     setObjectName(QStringLiteral("RewordPopoverController"));
     setFrameShape(QFrame::StyledPanel);
     setAutoFillBackground(true);
     auto* column = new QVBoxLayout(this);
-    messageTextView = new QLineEdit(this);
-    messageTextView->setPlaceholderText(QStringLiteral("Summary"));
-    messageDescriptionTextView = new QPlainTextEdit(this);
-    messageDescriptionTextView->setPlaceholderText(QStringLiteral("Description"));
-    messageDescriptionTextView->setTabChangesFocus(false);
-    messageDescriptionTextView->setFont(commitDescriptionFont());
+    messageTextView = new CommitHeaderTextView(this, defaults_);
+    messageTextView->setPlaceholder(QStringLiteral("Summary"));
+    messageTextView->setAccessibleName(QStringLiteral("Summary"));
+    messageTextView->setFixedHeight(messageTextView->sizeHint().height());
+    messageTextView->customDelegate = this;
+    messageDescriptionTextView = new CommitDescriptionTextView(this);
+    messageDescriptionTextView->setPlaceholder(QStringLiteral("Description"));
+    messageDescriptionTextView->setAccessibleName(QStringLiteral("Description"));
+    messageDescriptionTextView->customDelegate = this;
+    // The guide marks where the message wraps, which matters while the focus is on the subject too.
+    messageDescriptionTextView->showWhenFirstResponderOnly = false;
     column->addWidget(messageTextView);
     column->addWidget(messageDescriptionTextView, 1);
     auto* buttons = new QHBoxLayout;
@@ -48,6 +56,21 @@ RewordPopoverController::RewordPopoverController(QWidget* parent)
     connect(submitButton, &QPushButton::clicked, this, &RewordPopoverController::onSubmit);
     messageTextView->installEventFilter(this);
     messageDescriptionTextView->installEventFilter(this);
+
+    messageDescriptionTextView->applyPageGuideLinePosition(*defaults_);
+    messageTextView->applySpellCheckingSetting();
+    NotificationCenter& notifications = center ? *center : NotificationCenter::defaultCenter();
+    const QPointer<RewordPopoverController> self(this);
+    pageGuideObserver_ =
+        notifications.addObserver(NotificationName::pageGuideLinePositionChanged(), [self](const Notification&) {
+            if (self && self->messageDescriptionTextView)
+                self->messageDescriptionTextView->applyPageGuideLinePosition(*self->defaults_);
+        });
+    spellCheckingObserver_ = notifications.addObserver(
+        NotificationName::enableCommitSpellCheckingChanged(), [self](const Notification&) {
+            if (self && self->messageTextView)
+                self->messageTextView->applySpellCheckingSetting();
+        });
     resize(420, 220);
 }
 
@@ -60,12 +83,32 @@ std::pair<QString, QString> RewordPopoverController::splitMessage(const QString&
 
 void RewordPopoverController::setMessage(const QString& message) {
     const auto [subject, description] = splitMessage(message);
-    messageTextView->setText(subject);
-    messageDescriptionTextView->setPlainText(description);
+    messageTextView->setString(subject);
+    messageDescriptionTextView->setString(description);
 }
 
 QString RewordPopoverController::message() const {
-    return StringHelper::appendParagraph(messageDescriptionTextView->toPlainText(), messageTextView->text());
+    return StringHelper::appendParagraph(messageDescriptionTextView->string(), messageTextView->string());
+}
+
+void RewordPopoverController::insertNewline() {
+    messageDescriptionTextView->setFocus(Qt::OtherFocusReason);
+}
+
+bool RewordPopoverController::handlePaste() {
+    // A copied message fills both empty fields at once.
+    const auto [subject, description] = splitMessage(QApplication::clipboard()->text());
+    if (!messageTextView->string().isEmpty() || !messageDescriptionTextView->string().isEmpty() ||
+        subject.isEmpty() || description.isEmpty())
+        return false;
+    messageTextView->setString(subject);
+    messageDescriptionTextView->setString(description);
+    return true;
+}
+
+void RewordPopoverController::deleteBackward() {
+    if (messageDescriptionTextView->string().isEmpty())
+        messageTextView->setFocus(Qt::OtherFocusReason);
 }
 
 void RewordPopoverController::onCancel() {
@@ -95,10 +138,6 @@ bool RewordPopoverController::eventFilter(QObject* watched, QEvent* event) {
             onSubmit();
             return true;
         }
-        if (inSubject) {
-            messageDescriptionTextView->setFocus(Qt::OtherFocusReason);
-            return true;
-        }
         return false;
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
@@ -113,24 +152,6 @@ bool RewordPopoverController::eventFilter(QObject* watched, QEvent* event) {
             messageTextView->setFocus(Qt::TabFocusReason);
         }
         return true;
-    case Qt::Key_Backspace:
-        if (!inSubject && messageDescriptionTextView->toPlainText().isEmpty()) {
-            messageTextView->setFocus(Qt::OtherFocusReason);
-            return true;
-        }
-        return false;
-    case Qt::Key_V:
-        if (inSubject && (key->modifiers() & Qt::ControlModifier)) {
-            // A copied message fills both empty fields at once.
-            const auto [subject, description] = splitMessage(QApplication::clipboard()->text());
-            if (messageTextView->text().isEmpty() && messageDescriptionTextView->toPlainText().isEmpty() &&
-                !subject.isEmpty() && !description.isEmpty()) {
-                messageTextView->setText(subject);
-                messageDescriptionTextView->setPlainText(description);
-                return true;
-            }
-        }
-        return false;
     default:
         return false;
     }

@@ -1,35 +1,44 @@
 #pragma once
 
-// The popover in which the user edits one instruction row's commit message: a one-line subject and a
-// description, with Cancel and Submit. It writes nothing itself: the opener gives it the row and the
-// message and reads the fields in its submit closure. Escape cancels, Ctrl+Return and the keypad's Enter
-// submit, Return in the subject and Tab move to the description, Shift+Tab and deleting backwards in an
-// empty description move back to the subject. Main thread only.
+// The popover in which the user edits one instruction row's commit message, in the commit message editors
+// of the local changes view: the subject with its counter and spell checking, the description in its font
+// with its page guide (shown also without the focus), both following the user's settings as they change.
+// Cancel and Submit. It writes nothing itself: the opener gives it the row and the message and reads the
+// fields in its submit closure. Escape cancels, Ctrl+Return and the keypad's Enter submit, Return in the
+// subject and Tab move to the description, Shift+Tab and deleting backwards in an empty description move
+// back to the subject; a copied message pasted into both empty fields fills them both. Main thread only.
 
 #include <functional>
 #include <memory>
 #include <utility>
 
 #include <QFrame>
-#include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QString>
 
+#include "Controls/CommitMessageTextViews.h"
 #include "Models/TodoListItem.h"
+#include "Platform/NotificationCenter.h"
 
-class RewordPopoverController : public QFrame {
+class UserDefaults;
+
+class RewordPopoverController : public QFrame,
+                                private CommitHeaderTextViewDelegate,
+                                private CommitDescriptionTextViewDelegate {
     Q_OBJECT
 public:
-    explicit RewordPopoverController(QWidget* parent = nullptr);
+    // defaults and center: where the editors' settings are read and their changes announced; the
+    // application's when null.
+    explicit RewordPopoverController(QWidget* parent = nullptr, UserDefaults* defaults = nullptr,
+                                     NotificationCenter* center = nullptr);
 
     std::function<void()> cancel;
     std::function<void()> submit;
     std::shared_ptr<TodoListItem> todoListItem;
 
-    QPointer<QLineEdit> messageTextView;
-    QPointer<QPlainTextEdit> messageDescriptionTextView;
+    QPointer<CommitHeaderTextView> messageTextView;
+    QPointer<CommitDescriptionTextView> messageDescriptionTextView;
     QPointer<QPushButton> cancelButton;
     QPointer<QPushButton> submitButton;
 
@@ -47,4 +56,14 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void insertNewline() override;
+    bool handlePaste() override;
+    void moveUpOrDown() override {}
+    void deleteBackward() override;
+
+    UserDefaults* defaults_;
+    ObserverToken pageGuideObserver_;
+    ObserverToken spellCheckingObserver_;
 };

@@ -5,20 +5,30 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QLabel>
+#include <QToolButton>
 #include <QMimeData>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include "AppTestSupport.h"
 #include "Controllers/Sheets/Branches/RebaseInteractiveController.h"
+#include "Controllers/Sheets/Branches/RebaseRevisionListTableCellView.h"
 #include "Controllers/Sheets/Branches/RewordPopoverController.h"
 #include "Controls/CommitDescriptionFont.h"
 #include "Controls/GitAvatarImageView.h"
 #include "Extensions/Bt/CommitStore.h"
+#include "Extensions/Foundation/SharedDateFormatters.h"
 #include "Git/Commands/RepositoryStatus/GetRepositoryStateGitCommand.h"
 #include "Models/ReferenceFilter.h"
 #include "OperationTestSupport.h"
+#include "Platform/NotificationCenter.h"
+#include "Platform/UserDefaults.h"
+#include "Services/Theme.h"
+#include "UI/RevisionDetails/ReferencePanelView.h"
+#include "RecordingFsMonitor.h"
 #include "WidgetTestSupport.h"
 
 namespace {
@@ -37,7 +47,7 @@ class RewordPopoverSplitTest : public ::testing::TestWithParam<SplitCase> {};
 TEST_P(RewordPopoverSplitTest, FillsSubjectAndDescription) {
     RewordPopoverController popover;
     popover.setMessage(QString::fromUtf8(GetParam().message));
-    EXPECT_EQ(popover.messageTextView->text(), QString::fromUtf8(GetParam().subject));
+    EXPECT_EQ(popover.messageTextView->string(), QString::fromUtf8(GetParam().subject));
     EXPECT_EQ(popover.messageDescriptionTextView->toPlainText(), QString::fromUtf8(GetParam().description));
     EXPECT_EQ(popover.messageDescriptionTextView->font().family(), commitDescriptionFont().family());
     EXPECT_EQ(popover.messageDescriptionTextView->font().pointSize(), commitDescriptionFont().pointSize());
@@ -72,13 +82,43 @@ TEST(RewordPopoverTest, KeysMoveBetweenTheFieldsCancelAndSubmit) {
     // A copied message fills both empty fields; with text in either it is pasted as usual.
     QApplication::clipboard()->setText(QStringLiteral("Pasted subject\n\nPasted body"));
     QTest::keyClick(popover.messageTextView, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(popover.messageTextView->text(), "Pasted subject");
+    EXPECT_EQ(popover.messageTextView->string(), "Pasted subject");
     EXPECT_EQ(popover.messageDescriptionTextView->toPlainText(), "Pasted body");
     EXPECT_EQ(popover.message(), "Pasted subject\n\nPasted body");
     QApplication::clipboard()->setText(QStringLiteral("single line"));
     popover.setMessage(QString());
     QTest::keyClick(popover.messageTextView, Qt::Key_V, Qt::ControlModifier);
     EXPECT_TRUE(popover.messageDescriptionTextView->toPlainText().isEmpty());
+    EXPECT_EQ(popover.messageTextView->string(), "single line");
+}
+
+// The popover's editors are the commit message editors, set as the user chose and following the changes:
+// the description's page guide (drawn also while the subject has the focus) and the subject's spell checking.
+TEST(RewordPopoverTest, TheEditorsFollowTheCommitMessageSettings) {
+    QTemporaryDir folder;
+    UserDefaults defaults(folder.filePath("defaults.json"));
+    NotificationCenter center;
+    defaults.set(QStringLiteral("pageGuideLinePosition"), 72);
+    defaults.set(QStringLiteral("enableCommitSpellChecking"), false);
+    RewordPopoverController popover(nullptr, &defaults, &center);
+    ASSERT_TRUE(tarn::test::showWithFocus(&popover, popover.messageTextView));
+    EXPECT_EQ(popover.messageDescriptionTextView->pageGuideLinePosition, 72);
+    EXPECT_TRUE(popover.messageDescriptionTextView->drawsPageGuide());
+    EXPECT_FALSE(popover.messageTextView->isContinuousSpellCheckingEnabled());
+
+    defaults.set(QStringLiteral("pageGuideLinePosition"), 50);
+    defaults.set(QStringLiteral("enableCommitSpellChecking"), true);
+    center.post(QStringLiteral("pageGuideLinePositionChanged"));
+    center.post(QStringLiteral("enableCommitSpellCheckingChanged"));
+    EXPECT_EQ(popover.messageDescriptionTextView->pageGuideLinePosition, 50);
+    EXPECT_EQ(popover.messageDescriptionTextView->wrapColumn(), 50);
+    EXPECT_TRUE(popover.messageTextView->isContinuousSpellCheckingEnabled());
+    // The subject keeps to one line: a pasted single line with a break is joined.
+    popover.messageTextView->clear();
+    popover.messageDescriptionTextView->setString(QStringLiteral("kept"));
+    QApplication::clipboard()->setText(QStringLiteral("one\ntwo"));
+    QTest::keyClick(popover.messageTextView, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(popover.messageTextView->string(), "one two");
 }
 
 // The sheet over a real rebase with the built tarn_ri.
@@ -95,6 +135,8 @@ protected:
         commit_file(repo_, "b.txt", "b\n", "B");
         commit_file(repo_, "c.txt", "c\n", "C");
         commit_file(repo_, "d.txt", "d\n", "D");
+        // A branch inside the rebased commits, for the rows' badges.
+        git(repo_, {"branch", "feature", "HEAD~1"});
         module_ = open();
         CommitStore store(*module_);
         const auto storage = GetRepositoryStateGitCommand::readReferenceStorage(*module_, store);
@@ -110,8 +152,9 @@ protected:
                                         references,
                                         std::nullopt,
                                         QString(),
-                                        {}},
-            "main", "A");
+                                        {},
+                                        &monitor_},
+            references->activeBranch());
         QWidget* window = sheet_->window();
         ASSERT_TRUE(tarn::test::showWithFocus(window, sheet_->todoTableView));
         ASSERT_TRUE(tarn::test::waitUntil([&] { return sheet_->todoTableView->rowCount() == 3; },
@@ -123,7 +166,11 @@ protected:
         OperationTest::TearDown();
     }
 
-    QString cellText(int row, int column) { return sheet_->todoTableView->item(row, column)->text(); }
+    QString cellText(int row, int column) {
+        if (column == RebaseInteractiveController::descriptionColumn)
+            return sheet_->descriptionCell(row)->textField()->text();
+        return sheet_->todoTableView->item(row, column)->text();
+    }
     int popUpTag(int row) {
         return qobject_cast<QComboBox*>(
                    sheet_->todoTableView->cellWidget(row, RebaseInteractiveController::commandColumn))
@@ -137,6 +184,7 @@ protected:
     QByteArray savedRuntime_;
     std::string repo_, a_;
     std::shared_ptr<const GitModule> module_;
+    tarn::test::RecordingFsMonitor monitor_;
     std::unique_ptr<RebaseInteractiveController> sheet_;
 };
 
@@ -147,7 +195,7 @@ TEST_F(RebaseInteractiveControllerTest, KeysPopUpAndRewordEditTheListThatGitCarr
     // "d" drops the selected row; it is struck through.
     QTest::keyClick(&table, Qt::Key_D);
     EXPECT_EQ(popUpTag(0), static_cast<int>(InteractiveRebaseCommand::drop));
-    EXPECT_TRUE(table.item(0, RebaseInteractiveController::descriptionColumn)->font().strikeOut());
+    EXPECT_TRUE(sheet_->descriptionCell(0)->textField()->font().strikeOut());
     // Ctrl+Down moves it below C, and the selection follows.
     QTest::keyClick(&table, Qt::Key_Down, Qt::ControlModifier);
     EXPECT_EQ(cellText(1, RebaseInteractiveController::descriptionColumn), "D");
@@ -160,8 +208,8 @@ TEST_F(RebaseInteractiveControllerTest, KeysPopUpAndRewordEditTheListThatGitCarr
     // The reword popover on C.
     sheet_->showRewordPopover(0);
     ASSERT_TRUE(sheet_->rewordPopover);
-    EXPECT_EQ(sheet_->rewordPopover->messageTextView->text(), "C");
-    sheet_->rewordPopover->messageTextView->setText("C again");
+    EXPECT_EQ(sheet_->rewordPopover->messageTextView->string(), "C");
+    sheet_->rewordPopover->messageTextView->setString("C again");
     sheet_->rewordPopover->messageDescriptionTextView->setPlainText("^ with a body");
     QTest::keyClick(sheet_->rewordPopover->messageTextView, Qt::Key_Return, Qt::ControlModifier);
     EXPECT_EQ(popUpTag(0), static_cast<int>(InteractiveRebaseCommand::reword));
@@ -183,6 +231,73 @@ TEST_F(RebaseInteractiveControllerTest, KeysPopUpAndRewordEditTheListThatGitCarr
     ASSERT_TRUE(waitForEnd());
     EXPECT_TRUE(sheet_->result.isSuccess());
     EXPECT_EQ(git(repo_, {"log", "--format=%s%n%b|"}), "C again\n^ with a body\n|\nB\nD\n|\nA\n|\n");
+}
+
+// While git waits for the list the repository's reports are paused, so that git's own changes raise no
+// refresh; they resume once git has ended, before the sheet ends.
+TEST_F(RebaseInteractiveControllerTest, TheMonitorIsPausedWhileGitRuns) {
+    const std::string pause = "pause " + module_->path().toStdString();
+    const std::string resume = "resume " + module_->path().toStdString();
+    EXPECT_EQ(monitor_.events(), std::vector<std::string>{pause});
+    std::vector<std::string> atEnd;
+    QObject::connect(&sheet_->run(), &RebaseInteractiveRun::finished, [&] { atEnd = monitor_.events(); });
+    sheet_->submit();
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_EQ(atEnd, (std::vector<std::string>{pause, resume}));
+}
+
+// A row shows its subject with the edit button (none on a dropped or folded commit) and, while the branches
+// are to be updated, the badge of each branch at its commit; its texts take the theme's colours by command
+// and selection, and its date the medium form with the time.
+TEST_F(RebaseInteractiveControllerTest, RowsShowEditButtonsBadgesThemeColoursAndDates) {
+    QTableWidget& table = *sheet_->todoTableView;
+    using Column = RebaseInteractiveController::Column;
+    ASSERT_EQ(cellText(1, Column::descriptionColumn), "C");
+    RebaseRevisionListTableCellView* c = sheet_->descriptionCell(1);
+    EXPECT_FALSE(c->referencePanel()->references);
+    EXPECT_EQ(c->commitSubjectLeading(), 0);
+    sheet_->updateRefsCheckbox->setChecked(true);
+    c = sheet_->descriptionCell(1);
+    ASSERT_EQ(c->referencePanel()->badges().size(), 1u);
+    EXPECT_EQ(c->referencePanel()->badges()[0]->decoratedReference()->reference->name(), "feature");
+    EXPECT_EQ(c->commitSubjectLeading(), 6);
+    EXPECT_FALSE(sheet_->descriptionCell(0)->referencePanel()->references);
+    for (int row = 0; row < table.rowCount(); ++row)
+        EXPECT_EQ(cellText(row, Column::dateColumn), mediumDateShortTimeText(sheet_->todoList()[row]->authorDate));
+
+    // D (selected), C picked, B dropped, then C folded into B.
+    ASSERT_EQ(sheet_->selectedRows(), std::vector<int>{0});
+    sheet_->setCommand({2}, InteractiveRebaseCommand::drop);
+    const Theme& theme = Theme::shared();
+    const auto shownColour = [&](int row) {
+        return sheet_->descriptionCell(row)->textField()->palette().color(QPalette::WindowText);
+    };
+    EXPECT_EQ(shownColour(0), theme.tableViewSelectedTextColor.resolve(table.palette()));
+    EXPECT_EQ(table.palette().color(QPalette::HighlightedText),
+              theme.tableViewSelectedTextColor.resolve(table.palette()));
+    EXPECT_EQ(shownColour(1), theme.tableViewTextColor.resolve(table.palette()));
+    EXPECT_EQ(table.item(1, Column::authorColumn)->foreground().color(),
+              theme.tableViewTextColor.resolve(table.palette()));
+    EXPECT_EQ(shownColour(2), theme.tableViewUnreachableTextColor.resolve(table.palette()));
+    EXPECT_EQ(table.item(2, Column::shaColumn)->foreground().color(),
+              theme.tableViewUnreachableTextColor.resolve(table.palette()));
+    EXPECT_TRUE(sheet_->descriptionCell(2)->textField()->font().strikeOut());
+    EXPECT_FALSE(sheet_->descriptionCell(1)->textField()->font().strikeOut());
+    EXPECT_TRUE(sheet_->descriptionCell(2)->editButton()->isHidden());
+    EXPECT_FALSE(sheet_->descriptionCell(1)->editButton()->isHidden());
+    sheet_->setCommand({2}, InteractiveRebaseCommand::pick);
+    sheet_->setCommand({1}, InteractiveRebaseCommand::fixup);
+    EXPECT_TRUE(sheet_->descriptionCell(1)->editButton()->isHidden());
+    EXPECT_EQ(shownColour(1), theme.tableViewUnreachableTextColor.resolve(table.palette()));
+    sheet_->setCommand({1}, InteractiveRebaseCommand::pick);
+
+    // The edit button of a row that is not selected opens the reword popover on that row alone.
+    sheet_->descriptionCell(2)->editButton()->click();
+    ASSERT_TRUE(sheet_->rewordPopover);
+    EXPECT_EQ(sheet_->rewordPopover->messageTextView->string(), "B");
+    EXPECT_EQ(sheet_->selectedRows(), std::vector<int>{2});
+    EXPECT_EQ(shownColour(0), theme.tableViewTextColor.resolve(table.palette()));
+    sheet_->rewordPopover->onCancel();
 }
 
 TEST_F(RebaseInteractiveControllerTest, DraggedRowsMoveAndAvatarsShow) {

@@ -9,6 +9,8 @@
 #include "MergeConflictFixture.h"
 #include "Screenshot.h"
 #include "SheetTestSupport.h"
+#include "UI/Diff/FileMergeView.h"
+#include "UI/FileContent/SubmoduleDiffView.h"
 #include "UI/Merge/MergeLineNumberRulerView.h"
 
 namespace {
@@ -153,12 +155,29 @@ TEST_F(SideBySideMergeControllerTest, ALargeFilePointerConflictTakesOneWholePoin
     expectResolvedAs(repository, "big.psd", theirs);
 }
 
-// A submodule conflict is settled on the commit of the chosen side, checked out in the submodule.
+// A submodule conflict shows the commits between the two sides as a conflict (no title, counts or button
+// that opens the submodule) and is settled on the commit of the chosen side, checked out in the submodule.
 TEST_F(SideBySideMergeControllerTest, ASubmoduleConflictTakesTheChosenSidesCommit) {
     const auto conflict = makeSubmoduleConflict();
     auto sheet = open("repo", "s", true);
     MergerContentController* merger = sheet->mergerContentController();
     ASSERT_EQ(merger->mergeMode, MergeMode::binary);
+    FileMergeView* mergeView = merger->fileMergeView();
+    ASSERT_TRUE(tarn::test::waitUntil([&] {
+        QCoreApplication::processEvents();
+        return dynamic_cast<SubmoduleDiffView*>(mergeView->subView()) != nullptr;
+    }));
+    const auto* submoduleView = static_cast<SubmoduleDiffView*>(mergeView->subView());
+    EXPECT_TRUE(submoduleView->isVisibleTo(sheet->window()));
+    EXPECT_FALSE(submoduleView->titleLabel->isVisibleTo(sheet->window()));
+    EXPECT_FALSE(submoduleView->behindAheadLabel->isVisibleTo(sheet->window()));
+    EXPECT_FALSE(submoduleView->openSubmoduleButton->isVisibleTo(sheet->window()));
+    EXPECT_FALSE(submoduleView->updateSubmoduleButton->isVisibleTo(sheet->window()));
+    EXPECT_FALSE(submoduleView->uncommittedChangesLabel->isVisibleTo(sheet->window()));
+    const QStringList shown{submoduleView->oldCommitLabel->text().left(7),
+                            submoduleView->newCommitLabel->text().left(7)};
+    EXPECT_TRUE(shown.contains(qs(conflict.left.substr(0, 7))) && shown.contains(qs(conflict.right.substr(0, 7))))
+        << shown.join(' ').toStdString();
     merger->allRemoteCheckbox()->checkbox()->click();
     ASSERT_TRUE(sheet->submitButton().isEnabled());
     sheet->submitButton().click();
