@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QApplication>
+#include <QTimer>
 
 #include "Application/AutomaticBackgroundFetchManager.h"
 #include "Application/RepositoryStatusManager.h"
@@ -71,18 +72,22 @@ AppDelegate::Services AppDelegateComposition::services(WindowManager& windows, U
         ShowCloneSheetCommand::shared().execute(tab, address);
     };
     services.showWelcomeWindow = [this] {
-        if (!welcomeWindow_) {
-            welcomeWindow_ = new WelcomeWindowController(welcomeWindowRepositoryListHooks(
-                RepositoryManager::shared(), [] { QCoreApplication::exit(0); }));
-            welcomeWindow_->setAttribute(Qt::WA_DeleteOnClose);
-        }
-        // Over the main window when one is up, rather than at the same place.
-        QWidget* over = QApplication::activeWindow();
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            if (!over && window->isVisible() && qobject_cast<TabbedMainWindow*>(window))
-                over = window;
-        }
-        welcomeWindow_->showCentredOver(over);
+        // After what this start queued before it (the windows of the folders it was given), so that it
+        // opens over their window and above it, also where no window manager would raise it.
+        QTimer::singleShot(0, delegate_.get(), [this] {
+            if (!welcomeWindow_) {
+                welcomeWindow_ = new WelcomeWindowController(welcomeWindowRepositoryListHooks(
+                    RepositoryManager::shared(), [] { QCoreApplication::exit(0); }));
+                welcomeWindow_->setAttribute(Qt::WA_DeleteOnClose);
+            }
+            // Over the main window when one is up, rather than at the same place.
+            QWidget* over = QApplication::activeWindow();
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                if (!over && window->isVisible() && qobject_cast<TabbedMainWindow*>(window))
+                    over = window;
+            }
+            welcomeWindow_->showCentredOver(over);
+        });
     };
     services.hasSourceFolders = [] { return !RepositoryManager::shared().sourceDirs.isEmpty(); };
     services.saveRepositoryList = [] { RepositoryManager::shared().save(); };

@@ -404,6 +404,9 @@ void AppDelegateMenu::openDocument() {
     auto* panel = new QFileDialog(nullptr, QStringLiteral("Open a directory that contains a Git repository"));
     panel->setFileMode(QFileDialog::Directory);
     panel->setOption(QFileDialog::ShowDirsOnly);
+    // In the folder where the user keeps repositories (the one the welcome window asked for), not
+    // wherever Tarn was started from.
+    panel->setDirectory(repositoryStartFolder());
     panel->setAttribute(Qt::WA_DeleteOnClose);
     openPanel_ = panel;
     connect(panel, &QFileDialog::finished, this, [this, panel](int result) {

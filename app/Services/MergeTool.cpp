@@ -67,8 +67,9 @@ const KnownTool kKnownTools[] = {
 
 constexpr int kCustomCode = 8;
 
-// What runs when the chosen tool is not installed, in this order.
-constexpr Kind kDefaultTools[] = {Kind::fileMerge, Kind::meld, Kind::kdiff3};
+// What runs when the chosen tool is not installed, in this order. FileMerge, the stored default, is a
+// tool of another desktop and never installed here, so the default is what stands in for it.
+constexpr Kind kDefaultTools[] = {Kind::meld, Kind::kdiff3};
 
 const KnownTool* known(Kind kind) {
     for (const KnownTool& tool : kKnownTools) {
@@ -216,6 +217,8 @@ std::optional<ActiveMergeTool> MergeTool::activeTool(bool) const {
     }
     if (kind_ == Kind::custom)
         TARN_LOG_ERROR("{} does not exist", path_);
+    else if (kind_ == Kind::fileMerge)
+        TARN_LOG_INFO("The default tool stands in for '{}'", bundleIdentifier());
     else
         TARN_LOG_ERROR("Cannot find application with '{}' identifier", bundleIdentifier());
     for (const Kind fallback : kDefaultTools) {
@@ -229,6 +232,14 @@ std::optional<ActiveMergeTool> MergeTool::activeTool(bool) const {
     }
     TARN_LOG_ERROR("Cannot find any diff or merge tool");
     return std::nullopt;
+}
+
+MergeTool MergeTool::defaultTool(const std::function<bool(const MergeTool&)>& installed) {
+    for (const Kind kind : kDefaultTools) {
+        if (installed(MergeTool(kind)))
+            return MergeTool(kind);
+    }
+    return MergeTool(kDefaultTools[0]);
 }
 
 QString MergeTool::substituteVariables(const QString& argument, const QString& local, const QString& remote,

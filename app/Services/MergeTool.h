@@ -79,6 +79,11 @@ public:
     // tool's path when a file is there. No fallback.
     std::optional<QString> installedExecutable() const;
 
+    // The tool that stands for a choice that is not installed (FileMerge, the stored default, never is
+    // on Linux): the first installed of the default tools, Meld and KDiff3, else Meld. installed tells
+    // whether a tool is installed.
+    static MergeTool defaultTool(const std::function<bool(const MergeTool&)>& installed);
+
     // The tool to run for this choice: the tool itself when installed, else the first installed of the
     // default tools (logged); none when no tool is installed at all.
     std::optional<ActiveMergeTool> activeTool(bool merge) const;

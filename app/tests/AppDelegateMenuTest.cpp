@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -19,6 +20,7 @@
 
 #include "AppDelegateMenu.h"
 #include "AppTestSupport.h"
+#include "Commands/ApplicationSheetCommands.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/Repository/RepositoryController.h"
 #include "Controllers/WindowManager/WindowManager.h"
@@ -225,6 +227,8 @@ TEST_F(AppDelegateMenuTest, NewWindowAsksForAFolderAndReopenWithNothingClosedDoe
     EXPECT_TRUE(manager_->managedWindows().empty()) << "no empty window";
     QFileDialog* chooser = commands.openPanel();
     ASSERT_NE(chooser, nullptr);
+    // It starts where the user keeps repositories.
+    EXPECT_EQ(QDir::cleanPath(chooser->directory().absolutePath()), QDir::cleanPath(repositoryStartFolder()));
     chooser->setDirectory(QFileInfo(repository_).absolutePath());
     chooser->selectFile(repository_);
     static_cast<QDialog*>(chooser)->accept();

@@ -65,6 +65,7 @@
 #include "UI/Sidebar/SidebarController.h"
 #include "UI/Sidebar/SidebarItems.h"
 #include "UI/Sidebar/SidebarRows.h"
+#include "UI/SmallWindows/WelcomeWindowController.h"
 #include "WidgetEvents.h"
 #include "WidgetTestSupport.h"
 
@@ -1112,4 +1113,28 @@ TEST_F(AppDelegateWiringTest, TheSummarysChangedFilesOpenTheirMenuAndItsCommitLi
     EXPECT_FALSE(parents->toolTipPopover());
     EXPECT_TRUE(
         waitUntil([&] { return pane->target() && pane->target()->sha() == *Sha::fromHexString(parentId); }));
+}
+
+// A first start given a folder: the welcome window waits for the folder's window and opens as its dialog,
+// above it, so that it can be reached also where no window manager raises it.
+TEST_F(AppDelegateWiringTest, AFirstStartWithAFolderShowsTheWelcomeWindowAboveItsWindow) {
+    makeChangedRepository();
+    // A first start has no window up before the folder's.
+    for (TabbedMainWindow* window : host_->windows())
+        window->hide();
+    QApplication::setActiveWindow(nullptr);
+    delegate_->handleArguments({qpath("repo")});
+    delegate_->services().showWelcomeWindow();
+    WelcomeWindowController* welcome = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* found = dynamic_cast<WelcomeWindowController*>(window); found && found->isVisible())
+                welcome = found;
+        return welcome != nullptr;
+    }));
+    ASSERT_FALSE(manager_->managedWindows().empty());
+    EXPECT_EQ(welcome->parentWidget(), &mainWindow(*manager_->managedWindows().back()));
+    EXPECT_EQ(welcome->windowType(), Qt::Dialog);
+    delegate_->services().closeWelcomeWindow();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -96,7 +96,6 @@ BlameWindowController* BlameWindowController::create(Input input, Actions action
     barLayout->addWidget(controller->revisionsPopUp_);
     layout->addWidget(bar);
     controller->timeline_ = new RevisionTimelineView(window);
-    controller->timeline_->setFixedHeight(RevisionTimelineView::kHeight);
     layout->addWidget(controller->timeline_);
 
     auto* body = new QWidget(window);

@@ -119,7 +119,6 @@ FileHistoryWindowController* FileHistoryWindowController::create(Input input, Ac
     barLayout->addWidget(controller->targetReferenceLabel_);
     layout->addWidget(bar);
     controller->timeline_ = new RevisionTimelineView(window);
-    controller->timeline_->setFixedHeight(RevisionTimelineView::kHeight);
     layout->addWidget(controller->timeline_);
 
     auto* splitter = new QSplitter(Qt::Horizontal, window);

@@ -43,7 +43,7 @@ ToolMenu toolMenu(bool isMerge, const MergeTool& stored,
                               present ? std::optional<MergeTool>(tool) : std::nullopt});
         if (!present && current.kind() != MergeTool::Kind::custom &&
             current.preferenceIndex() == tool.preferenceIndex())
-            current = tools.front();
+            current = MergeTool::defaultTool(installed);
     }
     menu.items.push_back({ToolMenuItem::Kind::separator, QString(), false, std::nullopt});
     if (current.kind() == MergeTool::Kind::custom && customExists(current.path())) {

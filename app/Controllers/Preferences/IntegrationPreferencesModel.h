@@ -46,7 +46,8 @@ struct ToolMenu {
 };
 // The menu of the diff (isMerge false) or merge tools for the stored tool. installed tells whether a known
 // tool is installed; customExists whether a file is at a custom tool's path. A stored tool that is not
-// installed shows the first tool selected without being changed.
+// installed shows the default tool that stands for it (MergeTool::defaultTool) selected, without being
+// changed.
 ToolMenu toolMenu(bool isMerge, const MergeTool& stored,
                   const std::function<bool(const MergeTool&)>& installed,
                   const std::function<bool(const QString&)>& customExists);

@@ -57,6 +57,7 @@ QWidget* AlertSheetController::loadWindow() {
     texts->addWidget(message);
     texts->addWidget(informative);
     texts->addStretch(1);
+    texts_ = texts;
 
     auto* top = new QHBoxLayout;
     top->addWidget(icon, 0, Qt::AlignTop);
@@ -95,6 +96,11 @@ QWidget* AlertSheetController::loadWindow() {
     column->addLayout(buttonRow);
     window->setMinimumWidth(420);
     return window;
+}
+
+void AlertSheetController::addAccessoryView(QWidget* view) {
+    if (texts_)
+        texts_->insertWidget(texts_->count() - 1, view);
 }
 
 QPushButton* AlertSheetController::button(int index) const {

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QString>
 #include <QStringList>
+#include <QVBoxLayout>
 
 #include "Controllers/Sheets/TarnSheetController.h"
 
@@ -55,8 +56,11 @@ public:
 
 protected:
     QWidget* loadWindow() override;
+    // Places view (a field the alert asks for) under the texts, as wide as they are; after loadWindow().
+    void addAccessoryView(QWidget* view);
 
 private:
+    QPointer<QVBoxLayout> texts_;
     QString messageText_;
     QString informativeText_;
     QStringList buttonTitles_;

@@ -129,12 +129,27 @@ RevisionTimelineDrawing::make(const std::vector<std::shared_ptr<const RevisionWi
 
 RevisionTimelineView::RevisionTimelineView(QWidget* parent)
     : QWidget(parent) {
-    setMinimumHeight(kHeight);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     updateColors();
 }
 
+bool RevisionTimelineView::drawsRevisions() const {
+    return revisions_.size() >= kMinimumRevisions;
+}
+
+QSize RevisionTimelineView::sizeHint() const {
+    return {400, drawsRevisions() ? kHeight : 0};
+}
+
+QSize RevisionTimelineView::minimumSizeHint() const {
+    return {0, drawsRevisions() ? kHeight : 0};
+}
+
 void RevisionTimelineView::setRevisions(std::vector<std::shared_ptr<const RevisionWithFiles>> revisions) {
+    const bool drew = drawsRevisions();
     revisions_ = std::move(revisions);
+    if (drew != drawsRevisions())
+        updateGeometry();
     update();
 }
 

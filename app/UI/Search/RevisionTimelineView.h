@@ -7,7 +7,7 @@
 //
 // The axis runs from the start of the earliest revision's month to the start of the month after the
 // latest, so every revision lies inside it, whatever order the list has; a view without width draws
-// nothing.
+// nothing, and a view with fewer than three revisions is as tall as nothing.
 
 #include <optional>
 #include <vector>
@@ -85,7 +85,11 @@ public:
     QTimeZone timeZone = QTimeZone::systemTimeZone();
 
     RevisionTimelineDrawing drawing() const;
-    QSize sizeHint() const override { return {400, kHeight}; }
+    // Whether there are enough revisions to draw; with fewer the strip takes no height, so the window
+    // keeps no empty band for it.
+    bool drawsRevisions() const;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

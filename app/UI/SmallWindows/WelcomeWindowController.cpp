@@ -75,7 +75,8 @@ WelcomeWindowController::WelcomeWindowController(Hooks hooks, QWidget* parent)
     layout->addWidget(intro);
     layout->addLayout(form);
     layout->addLayout(buttons);
-    resize(520, 220);
+    // As tall as its content at its width, so that the buttons follow the form without a gap.
+    resize(520, heightForWidth(520) > 0 ? heightForWidth(520) : sizeHint().height());
 
     connect(finishButton, &QPushButton::clicked, this, [this] { finishButtonClicked(); });
     connect(cancelButton, &QPushButton::clicked, this, [this] { closeButtonClicked(); });

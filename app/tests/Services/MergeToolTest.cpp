@@ -129,6 +129,15 @@ TEST_F(MergeToolTest, FindingInstalledTools) {
     EXPECT_EQ(found->executable.toStdString(), meld);
     EXPECT_EQ(MergeTool(Kind::meld).iconName(), "org.gnome.Meld");
 
+    // FileMerge, the stored default, is never installed here: the default tool stands in for it, and that
+    // is no error.
+    found = MergeTool(Kind::fileMerge).activeTool(false);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->tool.kind(), Kind::meld);
+    const auto fileMergeLines = log.linesContaining("com.apple.FileMerge");
+    ASSERT_EQ(fileMergeLines.size(), 1u);
+    EXPECT_LT(fileMergeLines[0].level, spdlog::level::err);
+
     // A tool that is not installed falls back to the first installed default tool.
     found = MergeTool(Kind::bc).activeTool(true);
     ASSERT_TRUE(found);

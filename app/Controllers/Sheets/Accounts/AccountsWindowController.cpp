@@ -1,6 +1,7 @@
 #include "Controllers/Sheets/Accounts/AccountsWindowController.h"
 
 #include <QHBoxLayout>
+#include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -48,11 +49,14 @@ QWidget* AccountsWindowController::loadWindow() {
     addButton->setToolTip(QStringLiteral("Add an account"));
     removeButton = new QPushButton(QStringLiteral("\u2212"), window);
     removeButton->setToolTip(QStringLiteral("Log out the selected account"));
-    accountDetailsController = std::make_unique<AccountDetailsController>(window);
-    fallbackView = new QLabel(QStringLiteral("No account selected"), accountDetailsController->view());
+    // The details pane and the placeholder fill one place; the placeholder stands in for the pane while
+    // no account is selected, and the pane keeps its last account under it.
+    detailsBox = new QStackedWidget(window);
+    accountDetailsController = std::make_unique<AccountDetailsController>(detailsBox);
+    detailsBox->addWidget(accountDetailsController->view());
+    fallbackView = new QLabel(QStringLiteral("No account selected"), detailsBox);
     fallbackView->setAlignment(Qt::AlignCenter);
-    fallbackView->setAutoFillBackground(true);
-    fallbackView->setVisible(false);
+    detailsBox->addWidget(fallbackView);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(addButton);
@@ -63,7 +67,7 @@ QWidget* AccountsWindowController::loadWindow() {
     list->addLayout(buttons);
     auto* columns = new QHBoxLayout;
     columns->addLayout(list);
-    columns->addWidget(accountDetailsController->view(), 1);
+    columns->addWidget(detailsBox, 1);
     auto* column = new QVBoxLayout(window);
     column->setContentsMargins(20, 20, 20, 20);
     column->addLayout(columns, 1);
@@ -102,7 +106,7 @@ void AccountsWindowController::windowDidLoad() {
     connect(removeButton, &QPushButton::clicked, this, [this] { removeAccount(); });
     reloadList();
     if (accounts.empty()) {
-        fallbackView->setVisible(true);
+        showPlaceholder(true);
         QPointer<AccountsWindowController> self(this);
         QTimer::singleShot(0, this, [self] {
             if (self)
@@ -135,14 +139,16 @@ void AccountsWindowController::reloadList() {
 void AccountsWindowController::selectionDidChange() {
     const int row = tableView->currentRow();
     if (row < 0 || size_t(row) >= accounts.size()) {
-        fallbackView->resize(accountDetailsController->view()->size());
-        fallbackView->raise();
-        fallbackView->setVisible(true);
+        showPlaceholder(true);
         return;
     }
-    fallbackView->setVisible(false);
+    showPlaceholder(false);
     accountDetailsController->account = accounts[row];
     accountDetailsController->reload();
+}
+
+void AccountsWindowController::showPlaceholder(bool shown) {
+    detailsBox->setCurrentWidget(shown ? static_cast<QWidget*>(fallbackView) : accountDetailsController->view());
 }
 
 void AccountsWindowController::selectAccount(const Account& account) {

@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QStackedWidget>
 
 #include "Controllers/Sheets/Accounts/AccountDetailsController.h"
 #include "Controllers/Sheets/Accounts/LoginSheets.h"
@@ -31,6 +32,8 @@ public:
     std::vector<std::shared_ptr<Account>> accounts;
     std::unique_ptr<AccountDetailsController> accountDetailsController;
     QPointer<QLabel> fallbackView;
+    // Holds the details pane and the placeholder in one place.
+    QPointer<QStackedWidget> detailsBox;
     QPointer<QListWidget> tableView;
     QPointer<QPushButton> addButton;
     QPointer<QPushButton> removeButton;
@@ -60,4 +63,6 @@ private:
     SheetHost* host() const;
     AccountManager& manager() const;
     void selectAccount(const Account& account);
+    // The placeholder in the details pane's place (shown), or the pane.
+    void showPlaceholder(bool shown);
 };

@@ -31,6 +31,8 @@ QWidget* GitFlowFinishController::loadWindow() {
     const BranchSheetFrame frame = makeBranchSheetFrame(
         *this, QStringLiteral("Finish") + GitFlowSheets::title(kind) + "Controller", 480);
     messageLabel->setText(QStringLiteral("Finish ") + GitFlowSheets::title(kind));
+    // The title says it all: no description line under it.
+    informativeLabel->hide();
     auto* row = new QHBoxLayout;
     row->addWidget(new QLabel(GitFlowSheets::title(kind) + QLatin1Char(':'), frame.window));
     gitflowBranchesPopUpButton = new QComboBox(frame.window);

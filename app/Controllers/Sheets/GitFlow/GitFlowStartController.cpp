@@ -24,6 +24,8 @@ QWidget* GitFlowStartController::loadWindow() {
     const BranchSheetFrame frame =
         makeBranchSheetFrame(*this, QStringLiteral("Start") + GitFlowSheets::title(kind) + "Controller", 480);
     messageLabel->setText(QStringLiteral("Start ") + GitFlowSheets::title(kind));
+    // The title says it all: no description line under it.
+    informativeLabel->hide();
     auto* nameRow = new QHBoxLayout;
     branchPrefixTextField = new QLabel(frame.window);
     branchPrefixTextField->setObjectName(QStringLiteral("branchPrefix"));

@@ -147,9 +147,9 @@ QWidget* PushMultipleTagsController::loadWindow() {
 void PushMultipleTagsController::windowDidLoad() {
     TarnSheetController::windowDidLoad();
     setupStandardLayoutWithIcon();
-    const QString count = QString::number(tags_.size());
-    sheetDescription->setText(QStringLiteral("Push ") + count + QStringLiteral(" tags to remote repository"));
-    submitButton().setText(QStringLiteral("Push ") + count + QStringLiteral(" Tags"));
+    sheetDescription->setText(QStringLiteral("Push ") + RemoteJobs::countedTags(tags_.size()) +
+                              QStringLiteral(" to remote repository"));
+    submitButton().setText(QStringLiteral("Push ") + RemoteJobs::countedTags(tags_.size(), true));
     tableView->setRowCount(static_cast<int>(tags_.size()));
     for (size_t row = 0; row < tags_.size(); ++row)
         tableView->setItem(static_cast<int>(row), 0, new QTableWidgetItem(tags_[row]->name()));

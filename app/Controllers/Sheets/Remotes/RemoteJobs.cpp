@@ -131,11 +131,15 @@ std::shared_ptr<Job> pushTagJob(std::shared_ptr<const GitModule> gitModule, Remo
         });
 }
 
+QString countedTags(size_t count, bool titleCase) {
+    const QString noun = titleCase ? QStringLiteral(" Tag") : QStringLiteral(" tag");
+    return QString::number(count) + noun + (count == 1 ? QString() : QStringLiteral("s"));
+}
+
 std::shared_ptr<Job> pushTagsJob(std::shared_ptr<const GitModule> gitModule, Remote remote,
                                  std::vector<std::shared_ptr<const Tag>> tags,
                                  std::weak_ptr<RepositoryController> repositoryController) {
-    QString name =
-        QStringLiteral("Push ") + QString::number(tags.size()) + QStringLiteral(" tags to ") + remote.name();
+    QString name = QStringLiteral("Push ") + countedTags(tags.size()) + QStringLiteral(" to ") + remote.name();
     return remoteJob(std::move(name), std::move(repositoryController),
                      [gitModule = std::move(gitModule), remote = std::move(remote), tags = std::move(tags)](
                          JobMonitor& monitor) { return runPushTags(monitor, gitModule, remote, tags); });

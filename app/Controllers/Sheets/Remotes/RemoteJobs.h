@@ -63,6 +63,8 @@ std::shared_ptr<Job> pushBranchesJob(std::shared_ptr<const GitModule> gitModule,
 std::shared_ptr<Job> pushTagJob(std::shared_ptr<const GitModule> gitModule, Remote remote,
                                 std::shared_ptr<const Tag> tag,
                                 std::weak_ptr<RepositoryController> repositoryController);
+// "1 tag", "3 tags" (with title case "1 Tag", "3 Tags"): the number of tags a push names.
+QString countedTags(size_t count, bool titleCase = false);
 std::shared_ptr<Job> pushTagsJob(std::shared_ptr<const GitModule> gitModule, Remote remote,
                                  std::vector<std::shared_ptr<const Tag>> tags,
                                  std::weak_ptr<RepositoryController> repositoryController);

@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
@@ -33,9 +36,31 @@ TEST(IntegrationPreferencesModelTest, ToolMenusMarkMissingToolsAndOfferTheCustom
     EXPECT_EQ(enabled, 1);
     EXPECT_EQ(diff.items.size(), MergeTool::diffTools().size() + 2);
     EXPECT_EQ(diff.items.back().title, "Custom Tool...");
-    // A stored tool that is missing shows the first tool, without being changed.
-    EXPECT_EQ(diff.selectedTitle, MergeTool(MergeTool::Kind::fileMerge).displayName());
+    // A stored tool that is missing shows the default tool that stands for it, without being changed:
+    // the first installed of Meld and KDiff3, else Meld; FileMerge, the stored default, never.
+    EXPECT_EQ(diff.selectedTitle, "Meld");
     EXPECT_FALSE(diff.editButtonVisible);
+    using Kind = MergeTool::Kind;
+    const struct {
+        MergeTool stored;
+        std::vector<Kind> installed;
+        const char* selected;
+    } standIns[] = {
+        {MergeTool(Kind::fileMerge), {}, "Meld"},
+        {MergeTool(Kind::fileMerge), {Kind::kdiff3}, "KDiff3"},
+        {MergeTool(Kind::fileMerge), {Kind::kdiff3, Kind::meld}, "Meld"},
+        {MergeTool(Kind::p4Merge), {Kind::kdiff3, Kind::p4Merge}, "P4Merge"},
+    };
+    for (const auto& standIn : standIns) {
+        SCOPED_TRACE(standIn.stored.caseName().toStdString());
+        const auto installed = [&](const MergeTool& tool) {
+            return std::find(standIn.installed.begin(), standIn.installed.end(), tool.kind()) !=
+                   standIn.installed.end();
+        };
+        for (const bool isMerge : {false, true})
+            EXPECT_EQ(IPM::toolMenu(isMerge, standIn.stored, installed, noFile).selectedTitle,
+                      standIn.selected);
+    }
     // A tool of the other menu matches no item.
     const IPM::ToolMenu merge = IPM::toolMenu(true, MergeTool(MergeTool::Kind::bbEdit), onlyFirst, noFile);
     bool matched = false;

@@ -21,6 +21,7 @@
 #include <QScrollArea>
 #include <QSplitter>
 #include <QTextDocument>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -59,6 +60,7 @@
 #include "Controllers/Preferences/IntegrationPreferencesController.h"
 #include "Controllers/Preferences/PreferencesWindowController.h"
 #include "Controllers/Repository/RepositoryStatusView.h"
+#include "Controllers/RepositoryManager/RepositoryDetailsController.h"
 #include "Controllers/RepositoryManager/RepositoryManagerController.h"
 #include "Controllers/RepositoryManager/RepositoryManagerSidebarController.h"
 #include "Controllers/RepositoryManager/RescanRepositoriesSheetController.h"
@@ -126,6 +128,7 @@
 #include "Controllers/Statistics/RepositoryStatisticsController.h"
 #include "Controls/TruncatingLabel.h"
 #include "Git/Commands/RepositoryStatus/GetChangedFilesGitCommand.h"
+#include "Git/Commands/WorkingDirectory/GetWorkingDirectoryFileChangesGitCommand.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
 #include "LoadedRepositorySupport.h"
@@ -136,6 +139,7 @@
 #include "SheetTestSupport.h"
 #include "UI/ActivityManager/ActivityManagerController.h"
 #include "UI/Diff/DiffPopUpWindowController.h"
+#include "UI/RepositoryManager/ReadmeTextBrowser.h"
 #include "UI/RevisionDetails/RevisionChangedFilesOutlineView.h"
 #include "UI/Sidebar/SidebarController.h"
 #include "UI/Sidebar/SidebarItems.h"
@@ -366,6 +370,8 @@ protected:
         QList<QWidget*> mustShowWhole;
         // Checks of what the row shows beyond the layout of its widgets.
         std::function<void()> check;
+        // The sheet's title and description: shown only with a text, else they keep an empty line.
+        QList<QPointer<QLabel>> texts;
     };
     // statusWhole: the sheet's status is a message of its own (no name in it) and must not be cut.
     template <typename Sheet>
@@ -374,7 +380,10 @@ protected:
         QList<QWidget*> status;
         if (statusWhole && controller && controller->statusLabel)
             status.push_back(controller->statusLabel);
-        return {std::move(controller), window, status, {}};
+        QList<QPointer<QLabel>> texts;
+        if (controller)
+            texts = {controller->messageLabel, controller->informativeLabel};
+        return {std::move(controller), window, status, {}, texts};
     }
 
     // Presents a sheet made here (not by a command) on the tab.
@@ -629,7 +638,14 @@ TEST_F(SheetLayoutTest, EverySheetAndWindowFitsItsContent) {
              welcome->emailTextField->setText(QStringLiteral("ada.author@example.com"));
              welcome->setSourceDirectory(QString::fromStdString(path("")));
              welcome->show();
-             return Opened{welcome, welcome.get(), {}};
+             Opened opened{welcome, welcome.get(), {}};
+             // The buttons follow the form: the window opens as tall as its content.
+             opened.check = [welcome] {
+                 const QWidget* field = welcome->sourceDirsPathControl;
+                 const int fieldBottom = field->mapTo(welcome.get(), QPoint(0, field->height())).y();
+                 EXPECT_LE(welcome->finishButton->y() - fieldBottom, 20);
+             };
+             return opened;
          }},
         {"CheckoutBranchSheet",
          [&] {
@@ -915,8 +931,19 @@ TEST_F(SheetLayoutTest, EverySheetAndWindowFitsItsContent) {
          }},
         {"RenameRepositorySheet",
          [&] {
-             return present(std::make_shared<RenameRepositorySheet>(
-                 QStringLiteral("platform-services-with-a-long-repository-name")));
+             auto rename = std::make_shared<RenameRepositorySheet>(
+                 QStringLiteral("platform-services-with-a-long-repository-name"));
+             Opened opened = present(rename);
+             // The name field runs under the title, as wide as the title's column.
+             opened.check = [rename] {
+                 ASSERT_NE(rename->nameField(), nullptr);
+                 const QRect field = rename->nameField()->geometry();
+                 const QRect title = rename->messageLabel->geometry();
+                 EXPECT_EQ(field.left(), title.left());
+                 EXPECT_EQ(field.right(), title.right());
+                 EXPECT_GT(field.top(), title.bottom());
+             };
+             return opened;
          }},
         {"FeedbackSheet",
          [&] { return present(std::make_shared<FeedbackWindowController>(std::nullopt, &defaults())); }},
@@ -1047,6 +1074,11 @@ TEST_F(SheetLayoutTest, EverySheetAndWindowFitsItsContent) {
              QWidget* shown = history->window();
              shown->show();
              EXPECT_TRUE(waitUntil([&] { return history->isLoaded(); }));
+             // The selected commit's diff arrives from the window's own job.
+             EXPECT_TRUE(waitUntil([&] {
+                 QCoreApplication::processEvents();
+                 return history->fileDiffView()->textDiffView() != nullptr && !history->jobQueue()->activeJob();
+             }));
              return Opened{std::shared_ptr<QWidget>(shown), shown, {}, {}};
          }},
         {"RepositoryBrowser",
@@ -1069,6 +1101,19 @@ TEST_F(SheetLayoutTest, EverySheetAndWindowFitsItsContent) {
              sidebar->load();
              EXPECT_TRUE(sidebar->selectRepository(QString::fromStdString(repo_)));
              frame->show();
+             // The selected repository's details and README arrive from background reads.
+             RepositoryDetailsController& details = *browser->repositoryDetailsController();
+             EXPECT_TRUE(waitUntil([&] {
+                 QCoreApplication::processEvents();
+                 for (const QLabel* field : {details.commitNumberField(), details.sizeField(),
+                                             details.statusField(), details.firstCommitField(),
+                                             details.lastCommitField()}) {
+                     if (field->text() == QStringLiteral("--"))
+                         return false;
+                 }
+                 return details.remotesTable()->topLevelItemCount() > 0 &&
+                        !details.readme()->toPlainText().isEmpty();
+             }));
              return Opened{std::make_shared<std::pair<decltype(list), decltype(frame)>>(list, frame),
                            frame.get(),
                            {},
@@ -1123,6 +1168,17 @@ TEST_F(SheetLayoutTest, EverySheetAndWindowFitsItsContent) {
              auto popUp = std::make_shared<DiffPopUpWindowController>(controller_->gitModule(),
                                                                       controller_->jobQueue(), defaults());
              popUp->showWindow();
+             // Judged with a changed file's diff in it, as the local changes view opens it.
+             write_file("repo/README.md", "hello from the pop-up\n");
+             const auto changed = std::make_shared<const ChangedFile>(
+                 std::nullopt, "README.md", ChangedFile::Status::none, ChangedFile::Status::modified, false);
+             popUp->show(GetWorkingDirectoryFileChangesGitCommand::executeInternal(
+                             controller_->gitModule(), changed, nullptr, 3, false, false, false, false),
+                         4);
+             EXPECT_TRUE(waitUntil([&] {
+                 QCoreApplication::processEvents();
+                 return popUp->fileDiffView()->textDiffView() != nullptr;
+             }));
              return Opened{popUp, popUp->window(), {}, {}};
          }},
         {"SideBySideMergeSheet",
@@ -1156,6 +1212,10 @@ TEST_F(SheetLayoutTest, EverySheetAndWindowFitsItsContent) {
         const std::vector<std::string> problems = layoutProblems(*opened.widget, opened.mustShowWhole);
         for (const std::string& problem : problems)
             ADD_FAILURE() << row.name << ": " << problem;
+        for (const QPointer<QLabel>& text : opened.texts) {
+            if (text && text->isVisible() && text->text().isEmpty())
+                ADD_FAILURE() << row.name << ": " << describe(text).toStdString() << " is shown empty";
+        }
         if (opened.check)
             opened.check();
         EXPECT_FALSE(

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include <QDir>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -62,6 +63,26 @@ TEST(RevisionTimelineView, TooFewRevisionsOrNoWidthDrawNothing) {
         const Drawing drawing = Drawing::make(some, std::nullopt, std::nullopt, entry.width, kUtc);
         EXPECT_FALSE(drawing.strip.has_value());
         EXPECT_TRUE(drawing.revisionTicks.empty() && drawing.rulerTicks.empty() && drawing.labels.empty());
+    }
+}
+
+// A window lays the strip out between its bar and its lists: with nothing to draw it leaves no empty band.
+TEST(RevisionTimelineView, WithTooFewRevisionsTheStripTakesNoHeight) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* timeline = new RevisionTimelineView(&window);
+    layout->addWidget(timeline);
+    layout->addWidget(new QWidget(&window), 1);
+    window.resize(600, 300);
+    window.show();
+    const auto three = history({utc(2020, 1, 5), utc(2020, 1, 6), utc(2020, 1, 7)});
+    for (const size_t count : {size_t(0), size_t(2), size_t(3), size_t(1)}) {
+        SCOPED_TRACE(count);
+        timeline->setRevisions({three.begin(), three.begin() + static_cast<std::ptrdiff_t>(count)});
+        layout->activate();
+        EXPECT_EQ(timeline->height(), count >= 3 ? RevisionTimelineView::kHeight : 0);
     }
 }
 

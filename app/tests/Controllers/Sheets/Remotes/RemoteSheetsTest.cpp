@@ -304,6 +304,14 @@ TEST_F(RemoteSheetsTest, TagSheetsChooseTheRemoteAndPushAsJobs) {
     EXPECT_EQ(remoteRef("refs/tags/v1"), revParse("local", "v1"));
     ASSERT_TRUE(loggedJob(QStringLiteral("Push 'v1'")));
 
+    // One tag of the several-tags sheet is one tag, not "1 tags".
+    const auto single =
+        RemoteSheetCommands::pushMultipleTags(*controller_, tab_.get(), remote("origin"), {tag("v2")});
+    ASSERT_TRUE(single);
+    EXPECT_EQ(single->sheetDescription->text(), "Push 1 tag to remote repository");
+    EXPECT_EQ(single->submitButton().text(), "Push 1 Tag");
+    single->cancelAction();
+
     const auto several = RemoteSheetCommands::pushMultipleTags(*controller_, tab_.get(), remote("origin"),
                                                                {tag("v2"), tag("v3")});
     ASSERT_TRUE(several);
