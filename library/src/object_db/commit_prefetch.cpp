@@ -172,18 +172,21 @@ void read_packed_commits(const ObjectDb& db, CommitStore& store, utils::CancelFl
                 const auto last = std::lower_bound(first, offsets.end(), end);
                 const std::span<const uint64_t> stretch(first, last);
                 first = last;
-                mapping.populate_pages(begin, end - begin);
                 std::atomic<size_t> commits{0};
-                tbb::parallel_for(tbb::blocked_range<size_t>(0, stretch.size(), 1024),
-                                  [&](const tbb::blocked_range<size_t>& range) {
-                                      if (cancel.is_canceled())
-                                          return;
-                                      commits.fetch_add(
-                                          read_commit_entries(pack, **graph,
+                tbb::parallel_for(
+                    tbb::blocked_range<size_t>(0, stretch.size(), 1024),
+                    [&](const tbb::blocked_range<size_t>& range) {
+                        if (cancel.is_canceled())
+                            return;
+                        // Each part's pages in one call rather than a fault each.
+                        const uint64_t from = stretch[range.begin()];
+                        const uint64_t to = range.end() < stretch.size() ? stretch[range.end()] : end;
+                        mapping.populate_pages(from, to - from);
+                        commits.fetch_add(read_commit_entries(pack, **graph,
                                                               stretch.subspan(range.begin(), range.size()),
                                                               store, batches.local()),
                                           std::memory_order_relaxed);
-                                  });
+                    });
                 // A delta's base may lie in an earlier stretch: it is read again from the file when needed.
                 mapping.release_pages(begin, end - begin);
                 if (commits.load(std::memory_order_relaxed) == 0) {
