@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <malloc.h>
 
 #include <tbb/blocked_range.h>
 #include <tbb/concurrent_unordered_set.h>
@@ -204,6 +205,11 @@ void read_packed_commits(const ObjectDb& db, CommitStore& store, utils::CancelFl
     }
     for (Batch& batch : batches)
         flush(store, batch);
+    batches.clear();
+    // The threads' batches, delta bases and lists of offsets are gone: their memory goes back to the system
+    // now rather than when the application next falls idle, since what follows the read (the walk, the
+    // first rows) needs memory of its own.
+    malloc_trim(0);
 }
 
 void prefetch_commits(const ObjectDb& db, CommitStore& store, std::span<const OidHandle> starts,

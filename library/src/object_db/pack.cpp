@@ -497,8 +497,9 @@ void PackFile::note_entry_read() const {
     // the one asked for), and a lookup touches pages all over the index's table of ids: a few hundred
     // lookups in a pack of millions of objects map tens of megabytes. Pages read again soon after are mapped
     // again from the kernel's cache at the cost of a page fault each; files small enough to be resident
-    // whole are left alone.
-    constexpr uint32_t kReadsBetweenReleases = 128;
+    // whole are left alone. With 64 kB mapped around each fault, a read of a large pack maps some 400 kB:
+    // released every 128 reads, the reads of a first screen held 50 MB at the end of a first load.
+    constexpr uint32_t kReadsBetweenReleases = 32;
     constexpr size_t kSmallFile = size_t(64) << 20;
     if (reads_.fetch_add(1, std::memory_order_relaxed) % kReadsBetweenReleases != kReadsBetweenReleases - 1)
         return;
