@@ -47,6 +47,20 @@ void MappedFile::release_pages(size_t offset, size_t length) const {
         madvise(reinterpret_cast<void*>(first), end - first, MADV_DONTNEED);
 }
 
+void MappedFile::populate_pages(size_t offset, size_t length) const {
+#ifndef MADV_POPULATE_READ
+    constexpr int MADV_POPULATE_READ = 22;
+#endif
+    if (data_ == nullptr || offset >= size_)
+        return;
+    length = std::min(length, size_ - offset);
+    const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto start = reinterpret_cast<uintptr_t>(data_) + offset;
+    const uintptr_t first = start & ~(page - 1);
+    // Kernels older than 5.14 answer EINVAL: their pages come by faults as before.
+    madvise(reinterpret_cast<void*>(first), start + length - first, MADV_POPULATE_READ);
+}
+
 void MappedFile::release() {
     if (data_ != nullptr)
         munmap(const_cast<uint8_t*>(data_), size_);

@@ -28,6 +28,10 @@ public:
     // file again. Safe while other threads read the mapping.
     void release_pages(size_t offset = 0, size_t length = SIZE_MAX) const;
 
+    // Maps the pages of [offset, offset + length) in one call, for a reader about to go through all of
+    // them: it saves taking a fault for each page. Does nothing where the system cannot.
+    void populate_pages(size_t offset, size_t length) const;
+
     const uint8_t* data() const { return data_; }
     size_t size() const { return size_; }
     std::span<const uint8_t> bytes() const { return {data_, size_}; }

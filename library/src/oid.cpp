@@ -1,17 +1,27 @@
 #include "oid.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 
 namespace {
 
+// Each byte's value as a hexadecimal digit, -1 for a byte that is none: ids are read by the million when
+// commits are loaded, and a table reads them without a branch per digit.
+constexpr std::array<int8_t, 256> kHexValues = [] {
+    std::array<int8_t, 256> values{};
+    values.fill(-1);
+    for (int digit = 0; digit < 10; ++digit)
+        values['0' + digit] = static_cast<int8_t>(digit);
+    for (int digit = 0; digit < 6; ++digit) {
+        values['a' + digit] = static_cast<int8_t>(10 + digit);
+        values['A' + digit] = static_cast<int8_t>(10 + digit);
+    }
+    return values;
+}();
+
 int hex_value(char digit) {
-    if (digit >= '0' && digit <= '9')
-        return digit - '0';
-    if (digit >= 'a' && digit <= 'f')
-        return digit - 'a' + 10;
-    if (digit >= 'A' && digit <= 'F')
-        return digit - 'A' + 10;
-    return -1;
+    return kHexValues[static_cast<unsigned char>(digit)];
 }
 
 } // namespace
@@ -20,13 +30,15 @@ std::optional<ObjectId> ObjectId::from_hex(std::string_view text) {
     if (text.size() < kSize * 2)
         return std::nullopt;
     ObjectId id;
+    int invalid = 0;
     for (size_t i = 0; i < kSize; ++i) {
         const int high = hex_value(text[2 * i]);
         const int low = hex_value(text[2 * i + 1]);
-        if (high < 0 || low < 0)
-            return std::nullopt;
-        id.bytes[i] = static_cast<uint8_t>(high << 4 | low);
+        invalid |= high | low;
+        id.bytes[i] = static_cast<uint8_t>(unsigned(high) << 4 | unsigned(low));
     }
+    if (invalid < 0)
+        return std::nullopt;
     return id;
 }
 

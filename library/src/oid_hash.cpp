@@ -43,8 +43,9 @@ ObjectId hash_blob(std::string_view bytes) {
 }
 
 ObjectId hash_object(std::string_view type, std::string_view bytes) {
-    // One context per thread, started again for each object: callers hash many small objects in a row.
-    thread_local crypto::DigestContext digest{EVP_sha1()};
+    // One context per thread, started again for each object: callers hash many small objects in a row. The
+    // digest fetched once, so that starting again does not look it up under the provider store's lock.
+    thread_local crypto::DigestContext digest{crypto::sha1()};
     digest.restart();
     std::string header(type);
     header += ' ';

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <malloc.h>
 
 #include <tbb/blocked_range.h>
 #include <tbb/concurrent_unordered_set.h>
@@ -82,6 +83,9 @@ void add_looked_up(CommitStore& store, Batch& batch, const ObjectId& id) {
 // A pack is read a stretch of its bytes at a time, and each stretch's pages are given back once its commits
 // are stored, so that reading a large pack keeps little of it resident.
 constexpr uint64_t kPackStretch = uint64_t(16) << 20;
+// At most this much of a pack is listed from its index at once: the offsets of a window's entries are held
+// until its stretches are read.
+constexpr uint64_t kPackWindow = uint64_t(64) << 20;
 
 // The offsets of the pack's entries that lie in [begin, end), in order. The pages of the index's offsets
 // are given back as they are gone through.
@@ -154,28 +158,44 @@ void read_packed_commits(const ObjectDb& db, CommitStore& store, utils::CancelFl
         const MappedFile& mapping = (*data)->mapping;
         // A pack lists its commits before its trees and blobs (git writes them so): the first stretch
         // without a commit ends the read. Commits left in later stretches are followed one by one, as
-        // without this read.
-        for (uint64_t begin = 0; begin < mapping.size() && !cancel.is_canceled(); begin += kPackStretch) {
-            const uint64_t end = std::min<uint64_t>(begin + kPackStretch, mapping.size());
+        // without this read. The index is gone through once for a window of stretches, a window growing
+        // while it holds nothing but commits, since each time reads the whole table of offsets.
+        uint64_t window = kPackStretch;
+        bool commits_end = false;
+        for (uint64_t begin = 0; begin < mapping.size() && !commits_end && !cancel.is_canceled();) {
+            const uint64_t window_end = std::min<uint64_t>(begin + window, mapping.size());
             // Looking objects up by id maps most of the index's table of ids, which this read does not need.
             pack.index.release_pages();
-            const std::vector<uint64_t> offsets = entries_between(pack, begin, end, cancel);
-            std::atomic<size_t> commits{0};
-            tbb::parallel_for(tbb::blocked_range<size_t>(0, offsets.size(), 1024),
-                              [&](const tbb::blocked_range<size_t>& range) {
-                                  if (cancel.is_canceled())
-                                      return;
-                                  commits.fetch_add(
-                                      read_commit_entries(pack, **graph,
-                                                          std::span<const uint64_t>(offsets).subspan(
-                                                              range.begin(), range.size()),
-                                                          store, batches.local()),
-                                      std::memory_order_relaxed);
-                              });
-            // A delta's base may lie in an earlier stretch: it is read again from the file when needed.
-            mapping.release_pages(begin, end - begin);
-            if (commits.load(std::memory_order_relaxed) == 0)
-                break;
+            const std::vector<uint64_t> offsets = entries_between(pack, begin, window_end, cancel);
+            auto first = offsets.begin();
+            for (; begin < window_end && !cancel.is_canceled(); begin += kPackStretch) {
+                const uint64_t end = std::min<uint64_t>(begin + kPackStretch, window_end);
+                const auto last = std::lower_bound(first, offsets.end(), end);
+                const std::span<const uint64_t> stretch(first, last);
+                first = last;
+                std::atomic<size_t> commits{0};
+                tbb::parallel_for(
+                    tbb::blocked_range<size_t>(0, stretch.size(), 1024),
+                    [&](const tbb::blocked_range<size_t>& range) {
+                        if (cancel.is_canceled())
+                            return;
+                        // Each part's pages in one call rather than a fault each.
+                        const uint64_t from = stretch[range.begin()];
+                        const uint64_t to = range.end() < stretch.size() ? stretch[range.end()] : end;
+                        mapping.populate_pages(from, to - from);
+                        commits.fetch_add(read_commit_entries(pack, **graph,
+                                                              stretch.subspan(range.begin(), range.size()),
+                                                              store, batches.local()),
+                                          std::memory_order_relaxed);
+                    });
+                // A delta's base may lie in an earlier stretch: it is read again from the file when needed.
+                mapping.release_pages(begin, end - begin);
+                if (commits.load(std::memory_order_relaxed) == 0) {
+                    commits_end = true;
+                    break;
+                }
+            }
+            window = std::min(window * 2, kPackWindow);
         }
         mapping.release_pages();
         pack.index.release_pages();
@@ -185,6 +205,11 @@ void read_packed_commits(const ObjectDb& db, CommitStore& store, utils::CancelFl
     }
     for (Batch& batch : batches)
         flush(store, batch);
+    batches.clear();
+    // The threads' batches, delta bases and lists of offsets are gone: their memory goes back to the system
+    // now rather than when the application next falls idle, since what follows the read (the walk, the
+    // first rows) needs memory of its own.
+    malloc_trim(0);
 }
 
 void prefetch_commits(const ObjectDb& db, CommitStore& store, std::span<const OidHandle> starts,

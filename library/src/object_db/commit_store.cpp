@@ -1,6 +1,7 @@
 #include "object_db/commit_store.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include <fmt/format.h>
@@ -13,9 +14,12 @@ namespace object_db::commit_store {
 
 namespace {
 
-// A slot holds a handle in its low half and the upper half of the id's hash in its high half, so that most
-// probes that miss are told apart without reading the id.
+// A slot holds a handle in its low half and the upper half of the id's hash in its high half: most probes
+// that miss are told apart without reading the id, and the slot's place follows from the slot alone when a
+// shard grows. The shard is chosen by the hash's low bits, so the two do not depend on each other.
 constexpr uint64_t kEmptySlot = ~uint64_t(0);
+constexpr size_t kSegmentBase = 1024;
+constexpr size_t kFirstShardSlots = 64;
 
 uint64_t oid_hash(const ObjectId& id) {
     uint64_t value = 0;
@@ -28,65 +32,115 @@ uint64_t slot_value(uint64_t hash, OidHandle handle) {
     return (hash & 0xFFFFFFFF00000000) | handle;
 }
 
-void insert_slot(std::vector<uint64_t>& index, uint64_t hash, OidHandle handle) {
-    const size_t mask = index.size() - 1;
-    for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-        if (index[slot] == kEmptySlot) {
-            index[slot] = slot_value(hash, handle);
+void insert_slot(std::vector<uint64_t>& slots, uint64_t value) {
+    const size_t mask = slots.size() - 1;
+    for (size_t slot = (value >> 32) & mask;; slot = (slot + 1) & mask) {
+        if (slots[slot] == kEmptySlot) {
+            slots[slot] = value;
             return;
         }
     }
 }
 
-// Keeps the table at most three quarters full; it doubles and is rebuilt from oids when it would not be.
-void reserve_slot(OidTable& table) {
-    const size_t needed = table.count() + 1;
-    if (!table.index.empty() && needed * 4 <= table.index.size() * 3)
-        return;
-    size_t capacity = std::max<size_t>(table.index.size() * 2, 1024);
-    while (needed * 4 > capacity * 3)
-        capacity *= 2;
-    std::vector<uint64_t> index(capacity, kEmptySlot);
-    for (size_t handle = 0; handle < table.count(); ++handle)
-        insert_slot(index, oid_hash(table.oids[handle]), static_cast<OidHandle>(handle));
-    table.index = std::move(index);
+// The segment a handle lies in, and its place there.
+std::pair<size_t, size_t> segment_place(OidHandle handle) {
+    const size_t block = size_t(handle) / kSegmentBase + 1;
+    const size_t segment = static_cast<size_t>(std::bit_width(block)) - 1;
+    return {segment, size_t(handle) - kSegmentBase * ((size_t(1) << segment) - 1)};
 }
 
 } // namespace
 
-size_t OidTable::memory_usage() const {
-    return oids.memory_usage() + index.capacity() * sizeof(uint64_t);
+OidTable::OidTable() = default;
+
+OidTable::~OidTable() {
+    for (std::atomic<ObjectId*>& segment : segments_)
+        ::operator delete(segment.load(std::memory_order_relaxed));
 }
 
-std::optional<OidHandle> find_oid(const OidTable& table, const ObjectId& id) {
-    if (table.index.empty())
+ObjectId* OidTable::slot_of(OidHandle handle) const {
+    const auto [segment, place] = segment_place(handle);
+    ObjectId* ids = segments_[segment].load(std::memory_order_acquire);
+    return ids ? ids + place : nullptr;
+}
+
+ObjectId& OidTable::allocated_slot_of(OidHandle handle) {
+    const auto [segment, place] = segment_place(handle);
+    ObjectId* ids = segments_[segment].load(std::memory_order_acquire);
+    if (!ids) {
+        // Left uninitialised: the pages of a large segment are only made resident as ids are written.
+        auto* made = static_cast<ObjectId*>(::operator new(sizeof(ObjectId) * (kSegmentBase << segment)));
+        if (segments_[segment].compare_exchange_strong(ids, made, std::memory_order_acq_rel))
+            ids = made;
+        else
+            ::operator delete(made);
+    }
+    return ids[place];
+}
+
+std::optional<OidHandle> OidTable::find_in(const Shard& shard, uint64_t hash, const ObjectId& id) const {
+    if (shard.slots.empty())
         return std::nullopt;
-    const uint64_t hash = oid_hash(id);
-    const size_t mask = table.index.size() - 1;
-    for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-        const uint64_t value = table.index[slot];
+    const size_t mask = shard.slots.size() - 1;
+    for (size_t slot = (hash >> 32) & mask;; slot = (slot + 1) & mask) {
+        const uint64_t value = shard.slots[slot];
         if (value == kEmptySlot)
             return std::nullopt;
         const auto handle = static_cast<OidHandle>(value);
-        if ((value >> 32) == (hash >> 32) && table.oids[handle] == id)
+        if ((value >> 32) == (hash >> 32) && *slot_of(handle) == id)
             return handle;
     }
 }
 
-OidHandle intern_oid(OidTable& table, const ObjectId& id) {
-    if (const std::optional<OidHandle> known = find_oid(table, id))
+std::optional<OidHandle> OidTable::find(const ObjectId& id) const {
+    const uint64_t hash = oid_hash(id);
+    const Shard& shard = shard_of(hash);
+    const std::lock_guard lock(shard.mutex);
+    return find_in(shard, hash, id);
+}
+
+OidHandle OidTable::intern(const ObjectId& id) {
+    const uint64_t hash = oid_hash(id);
+    Shard& shard = shard_of(hash);
+    const std::lock_guard lock(shard.mutex);
+    if (const std::optional<OidHandle> known = find_in(shard, hash, id))
         return *known;
-    reserve_slot(table);
-    const auto handle = static_cast<OidHandle>(table.count());
-    table.oids.push_back(id);
-    insert_slot(table.index, oid_hash(id), handle);
+    // At most three quarters full; a shard doubles, each slot moving to the place its own hash bits give.
+    if ((shard.used + 1) * 4 > shard.slots.size() * 3) {
+        std::vector<uint64_t> slots(std::max(shard.slots.size() * 2, kFirstShardSlots), kEmptySlot);
+        for (const uint64_t value : shard.slots)
+            if (value != kEmptySlot)
+                insert_slot(slots, value);
+        shard.slots = std::move(slots);
+    }
+    // The handle is taken only for an id no shard holds, so handles stay dense; the id is written before
+    // the slot that leads to it.
+    const auto handle = static_cast<OidHandle>(count_.fetch_add(1, std::memory_order_acq_rel));
+    allocated_slot_of(handle) = id;
+    insert_slot(shard.slots, slot_value(hash, handle));
+    ++shard.used;
     return handle;
 }
 
-std::optional<ObjectId> oid_of(const OidTable& table, OidHandle handle) {
-    if (handle >= table.count())
+std::optional<ObjectId> OidTable::oid(OidHandle handle) const {
+    if (handle >= count())
         return std::nullopt;
-    return table.oids[handle];
+    const ObjectId* id = slot_of(handle);
+    if (!id)
+        return std::nullopt;
+    return *id;
+}
+
+size_t OidTable::memory_usage() const {
+    size_t total = sizeof(*this);
+    for (size_t segment = 0; segment < kSegments; ++segment)
+        if (segments_[segment].load(std::memory_order_acquire))
+            total += sizeof(ObjectId) * (kSegmentBase << segment);
+    for (const Shard& shard : shards_) {
+        const std::lock_guard lock(shard.mutex);
+        total += shard.slots.capacity() * sizeof(uint64_t);
+    }
+    return total;
 }
 
 size_t CommitData::memory_usage() const {
@@ -151,28 +205,23 @@ CommitStore::CommitStore(std::string path)
     : path_(std::move(path)) {}
 
 OidHandle CommitStore::intern(const ObjectId& id) {
-    std::lock_guard lock(oid_mutex_);
-    return object_db::commit_store::intern_oid(oids_, id);
+    return oids_.intern(id);
 }
 
 void CommitStore::intern_all(std::span<const ObjectId> ids, std::vector<OidHandle>& out) {
-    std::lock_guard lock(oid_mutex_);
     for (const ObjectId& id : ids)
-        out.push_back(object_db::commit_store::intern_oid(oids_, id));
+        out.push_back(oids_.intern(id));
 }
 
 std::optional<ObjectId> CommitStore::oid(OidHandle handle) const {
-    std::lock_guard lock(oid_mutex_);
-    return object_db::commit_store::oid_of(oids_, handle);
+    return oids_.oid(handle);
 }
 
 std::optional<OidHandle> CommitStore::find(const ObjectId& id) const {
-    std::lock_guard lock(oid_mutex_);
-    return object_db::commit_store::find_oid(oids_, id);
+    return oids_.find(id);
 }
 
 size_t CommitStore::oid_count() const {
-    std::lock_guard lock(oid_mutex_);
     return oids_.count();
 }
 
@@ -201,11 +250,7 @@ void CommitStore::forget_pack_read(const std::string& pack_path) {
 }
 
 size_t CommitStore::memory_usage() const {
-    size_t total = sizeof(*this) + path_.capacity();
-    {
-        std::lock_guard lock(oid_mutex_);
-        total += oids_.memory_usage();
-    }
+    const size_t total = sizeof(*this) + path_.capacity() + oids_.memory_usage();
     std::shared_lock lock(data_lock_);
     return total + data_.memory_usage();
 }

@@ -5,9 +5,11 @@
 //
 // It also keeps the repository's object database open (object_db/kept_object_db.h).
 //
-// Locks are never held together and never while reading from disk: a mutex over the id table, a
-// reader-writer lock over the commit data, and a mutex over the list of packs read whole.
+// Locks are never held together and never while reading from disk: a mutex over each shard of the id
+// table, a reader-writer lock over the commit data, and a mutex over the list of packs read whole.
 
+#include <array>
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -37,24 +39,50 @@ namespace object_db::commit_store {
 inline constexpr uint64_t kNoGeneration = 0x7FFFFFFFFFFFFFFF;
 inline constexpr size_t kMaxParents = 255;
 
-// The id table. Handles are positions in oids; index is an open-addressing table of handles (with linear
-// probing) whose hash is the id's first eight bytes read as a little-endian number.
-struct OidTable {
-    ChunkedVector<ObjectId, 12> oids;
-    std::vector<uint64_t> index;
+// The id table. Handles are dense numbers handed out in the order ids are first interned. The index is
+// split into shards by the id's low bits, each an open-addressing table of handles (linear probing) under
+// a lock of its own, so that threads storing commits at once seldom wait for one another; the ids
+// themselves lie in segments that never move, so that a handle's id is read without any lock.
+class OidTable {
+public:
+    OidTable();
+    ~OidTable();
+    OidTable(const OidTable&) = delete;
+    OidTable& operator=(const OidTable&) = delete;
 
-    size_t count() const { return oids.size(); }
+    // The id's handle, appending the id when it is new.
+    OidHandle intern(const ObjectId& id);
+    // The handle of an id already in the table, without adding it.
+    std::optional<OidHandle> find(const ObjectId& id) const;
+    // The id of a handle, nothing when the handle was never handed out.
+    std::optional<ObjectId> oid(OidHandle handle) const;
+
+    size_t count() const { return count_.load(std::memory_order_acquire); }
     size_t memory_usage() const;
+
+private:
+    static constexpr size_t kShardBits = 6;
+    static constexpr size_t kSegments = 23;
+    struct alignas(64) Shard {
+        mutable std::mutex mutex;
+        std::vector<uint64_t> slots;
+        size_t used = 0;
+    };
+
+    Shard& shard_of(uint64_t hash) { return shards_[hash & ((size_t(1) << kShardBits) - 1)]; }
+    const Shard& shard_of(uint64_t hash) const { return shards_[hash & ((size_t(1) << kShardBits) - 1)]; }
+    // The handle of id in shard, whose lock the caller holds.
+    std::optional<OidHandle> find_in(const Shard& shard, uint64_t hash, const ObjectId& id) const;
+    // Where a handle's id lives; null while its segment is not allocated.
+    ObjectId* slot_of(OidHandle handle) const;
+    // As slot_of, allocating the segment when it is not.
+    ObjectId& allocated_slot_of(OidHandle handle);
+
+    std::array<Shard, size_t(1) << kShardBits> shards_;
+    // Segment k holds kSegmentBase << k ids, so that a segment's size follows the table's.
+    std::array<std::atomic<ObjectId*>, kSegments> segments_{};
+    std::atomic<size_t> count_{0};
 };
-
-// The id's handle, appending the id when it is new. The caller holds the id table's lock.
-OidHandle intern_oid(OidTable& table, const ObjectId& id);
-
-// The handle of an id already in the table, without adding it. The caller holds the lock.
-std::optional<OidHandle> find_oid(const OidTable& table, const ObjectId& id);
-
-// The id of a handle, nothing when the handle is not below the count. The caller holds the lock.
-std::optional<ObjectId> oid_of(const OidTable& table, OidHandle handle);
 
 // Commit data by handle, column-wise, with one flat parent array. Each commit's run of parents lies
 // within one chunk of parents, so that a run can be handed out as one span.
@@ -105,9 +133,9 @@ public:
     // The repository path the store was made for.
     const std::string& path() const { return path_; }
 
-    // The id table, each call under its lock.
+    // The id table.
     OidHandle intern(const ObjectId& id);
-    // Interns a whole list under one lock, appending the handles to out.
+    // Interns a whole list, appending the handles to out.
     void intern_all(std::span<const ObjectId> ids, std::vector<OidHandle>& out);
     std::optional<ObjectId> oid(OidHandle handle) const;
     std::optional<OidHandle> find(const ObjectId& id) const;
@@ -149,7 +177,6 @@ public:
 
 private:
     const std::string path_;
-    mutable std::mutex oid_mutex_;
     object_db::commit_store::OidTable oids_;
     mutable std::shared_mutex data_lock_;
     object_db::commit_store::CommitData data_;

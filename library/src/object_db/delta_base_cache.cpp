@@ -96,6 +96,10 @@ void DeltaBaseCache::insert(std::string_view pack_path, uint64_t offset, RawObje
     ++packs_[key.pack].entries;
     if (const auto found = index_.find(key); found != index_.end())
         erase(found->second);
+    // What is kept holds no spare room (an inflated object has some): the cache counts sizes, and of many
+    // small objects the room would be most of what it holds.
+    if (object.data.capacity() > object.data.size() + object.data.size() / 8 + 64)
+        object.data.shrink_to_fit();
     bytes_ += object.data.size();
     entries_.push_front(Entry{key, std::move(object)});
     index_[key] = entries_.begin();

@@ -202,6 +202,10 @@ Result<uint64_t> decode_base_distance(std::span<const uint8_t> pack, uint64_t& p
     return static_cast<uint64_t>(distance);
 }
 
+// zlib's fast loop runs only while this much output room is left: inflated into a buffer of exactly the
+// object's size, a small object (a commit, a delta) would go wholly through its slow loop.
+constexpr size_t kInflateRoom = 258;
+
 // Inflates the zlib stream at position into exactly size bytes.
 Result<std::string> inflate_entry(std::span<const uint8_t> pack, uint64_t position, uint64_t size,
                                   Inflater& inflater) {
@@ -216,14 +220,21 @@ Result<std::string> inflate_entry(std::span<const uint8_t> pack, uint64_t positi
         return std::unexpected(
             Error::format("Object size {} is more than the {} bytes after it can hold", size, available)
                 .context(decompress_context()));
-    return make_filled_string(size, [&](char* output) -> Result<void> {
+    if (size > std::numeric_limits<size_t>::max() - kInflateRoom)
+        return std::unexpected(Error::format("cannot allocate {} bytes for an object", size));
+    // Inflated into room beyond the object, so that zlib's fast loop does the work; the object is only the
+    // first size bytes.
+    const size_t room = size + kInflateRoom;
+    const auto fill = [&](char* output) -> Result<void> {
         inflater.reset();
         Result<Inflater::Step> step =
-            inflater.inflate(input, available, reinterpret_cast<uint8_t*>(output), size, true);
+            inflater.inflate(input, available, reinterpret_cast<uint8_t*>(output), room, true);
         if (!step)
             return std::unexpected(std::move(step).error().context(decompress_context()));
+        if (step->produced > size)
+            return std::unexpected(Error("Decompressed required size, but buffer has more"));
         if (!step->stream_end && step->produced == size) {
-            // The buffer is full: the stream may still hold its end marker and checksum, or more content.
+            // The stream may still hold its end marker and checksum, or more content.
             uint8_t scratch = 0;
             Result<Inflater::Step> probe =
                 inflater.inflate(input + step->consumed, available - step->consumed, &scratch, 1, false);
@@ -238,7 +249,19 @@ Result<std::string> inflate_entry(std::span<const uint8_t> pack, uint64_t positi
                 Error::format("Decompressed unexpected number of bytes. Decompressed {} but expected {}",
                               step->produced, size));
         return {};
-    });
+    };
+    std::string buffer;
+    Result<void> filled;
+    try {
+        buffer.resize_and_overwrite(room, [&](char* bytes, size_t) {
+            filled = fill(bytes);
+            return size;
+        });
+    } catch (const std::exception&) {
+        return std::unexpected(Error::format("cannot allocate {} bytes for an object", size));
+    }
+    BT_TRY(filled);
+    return buffer;
 }
 
 // The little-endian base-128 sizes at the start of delta data; an unfinished number ends with the data. A
@@ -474,8 +497,9 @@ void PackFile::note_entry_read() const {
     // the one asked for), and a lookup touches pages all over the index's table of ids: a few hundred
     // lookups in a pack of millions of objects map tens of megabytes. Pages read again soon after are mapped
     // again from the kernel's cache at the cost of a page fault each; files small enough to be resident
-    // whole are left alone.
-    constexpr uint32_t kReadsBetweenReleases = 128;
+    // whole are left alone. With 64 kB mapped around each fault, a read of a large pack maps some 400 kB:
+    // released every 128 reads, the reads of a first screen held 50 MB at the end of a first load.
+    constexpr uint32_t kReadsBetweenReleases = 32;
     constexpr size_t kSmallFile = size_t(64) << 20;
     if (reads_.fetch_add(1, std::memory_order_relaxed) % kReadsBetweenReleases != kReadsBetweenReleases - 1)
         return;

@@ -270,7 +270,160 @@ Result<void> process_parents(TopoWalk& walk, OidHandle handle, std::span<const W
     return {};
 }
 
+namespace {
+
+// The parents of a loaded commit with their generations and times, read from the store's data under a read
+// lock the caller holds; false when the commit or one of its parents is not loaded yet.
+bool loaded_parents(const TopoWalk& walk, const commit_store::CommitData& data, OidHandle handle,
+                    std::vector<WalkParent>& out) {
+    out.clear();
+    if (walk.is_shallow(handle))
+        return true;
+    const auto parents = commit_store::is_commit_loaded(data, handle);
+    if (!parents)
+        return false;
+    for (const OidHandle parent : *parents) {
+        if (!data.is_loaded(parent))
+            return false;
+        out.push_back({parent, data.generation[parent], data.committer_time[parent]});
+    }
+    return true;
+}
+
+// Room in the walk's per-handle state for every handle the store has handed out.
+void cover_handles(TopoWalk& walk) {
+    const size_t count = walk.store->oid_count();
+    if (walk.flags.size() < count)
+        walk.flags.resize(count, 0);
+    if (walk.indegree.size() < count)
+        walk.indegree.resize(count, TopoWalk::kNoIndegree);
+}
+
+// Visits every commit reachable from frontier through the commits that visit hands on: visit(handle,
+// parents, next) is called once for each, with its parents, and calls next(parent) for each parent to
+// visit too. The visits need no order, so they run off a stack with one read lock for as long as the
+// commits are loaded; a commit that is not (or whose parents are not) is loaded between runs by load(handle,
+// parents), which reports its errors as the step-by-step count would.
+template <typename Visit, typename Load>
+Result<void> visit_reachable(TopoWalk& walk, std::vector<OidHandle> frontier, Visit visit, Load load) {
+    std::vector<WalkParent> parents;
+    std::vector<OidHandle> unloaded;
+    while (!frontier.empty()) {
+        bool canceled = false;
+        walk.store->read([&](const commit_store::CommitData& data) {
+            // Under the lock: every handle a stored commit names was handed out before it was stored.
+            cover_handles(walk);
+            const auto next = [&](OidHandle parent) { frontier.push_back(parent); };
+            for (size_t visited = 0; !frontier.empty(); ++visited) {
+                if ((visited & 4095) == 0 && walk.cancel.is_canceled()) {
+                    canceled = true;
+                    return;
+                }
+                const OidHandle handle = frontier.back();
+                frontier.pop_back();
+                if (loaded_parents(walk, data, handle, parents))
+                    visit(handle, std::span<const WalkParent>(parents), next);
+                else
+                    unloaded.push_back(handle);
+            }
+        });
+        if (canceled)
+            return std::unexpected(Error::canceled());
+        for (const OidHandle handle : unloaded) {
+            BT_TRY(walk.cancel.check());
+            BT_TRY(load(handle, parents));
+            cover_handles(walk);
+            visit(handle, std::span<const WalkParent>(parents),
+                  [&](OidHandle parent) { frontier.push_back(parent); });
+        }
+        unloaded.clear();
+    }
+    return {};
+}
+
+// Takes every entry of generation cutoff or above off a queue, newest first.
+std::vector<OidHandle> take_down_to(std::vector<QueueEntry>& queue, uint64_t cutoff) {
+    std::vector<OidHandle> taken;
+    while (!queue.empty() && queue.front().generation >= cutoff)
+        taken.push_back(pop_queue(queue).handle);
+    std::reverse(taken.begin(), taken.end());
+    return taken;
+}
+
+// The count down to kNoGeneration, which without a commit-graph is the whole history at once: the same
+// flags, in-degrees and queues as counting step by step, which with no generations to tell commits apart
+// would only spend its time keeping two heaps of every commit in order. First every commit of that depth is
+// explored, then every one is counted; commits of the commit-graph below it stay queued as they would.
+Result<void> count_whole_depth(TopoWalk& walk) {
+    constexpr uint64_t cutoff = commit_store::kNoGeneration;
+    std::vector<QueueEntry> explored_below;
+    BT_TRY(visit_reachable(
+        walk, take_down_to(walk.explore_queue, cutoff),
+        [&](OidHandle handle, std::span<const WalkParent> parents, const auto& next) {
+            walk.flags[handle] |= PARENTS_PROCESSED;
+            for (const WalkParent& parent : parents) {
+                uint8_t& flags = walk.flags[parent.handle];
+                const bool explored = (flags & EXPLORED) != 0;
+                flags |= SEEN | EXPLORED;
+                if (explored)
+                    continue;
+                if (parent.generation >= cutoff)
+                    next(parent.handle);
+                else
+                    explored_below.push_back({parent.generation, parent.committer_time, parent.handle});
+            }
+        },
+        [&](OidHandle handle, std::vector<WalkParent>& parents) -> Result<void> {
+            Result<void> loaded = with_context(get_commit_parents_into(walk, handle, parents), walk,
+                                               "get_commit_parents ", handle);
+            if (!loaded)
+                return std::unexpected(std::move(loaded)
+                                           .error()
+                                           .context("explore_walk_step")
+                                           .context(fmt::format("explore_to_depth {}", cutoff)));
+            return {};
+        }));
+    std::optional<OidHandle> stateless;
+    std::vector<QueueEntry> counted_below;
+    BT_TRY(visit_reachable(
+        walk, take_down_to(walk.indegree_queue, cutoff),
+        [&](OidHandle, std::span<const WalkParent> parents, const auto& next) {
+            for (const WalkParent& parent : parents) {
+                uint8_t& flags = walk.flags[parent.handle];
+                if (flags == 0) {
+                    stateless = stateless.value_or(parent.handle);
+                    continue;
+                }
+                uint32_t& count = walk.indegree[parent.handle];
+                count = count == TopoWalk::kNoIndegree ? 2 : count + 1;
+                if (flags & INDEGREE)
+                    continue;
+                flags |= INDEGREE;
+                if (parent.generation >= cutoff)
+                    next(parent.handle);
+                else
+                    counted_below.push_back({parent.generation, parent.committer_time, parent.handle});
+            }
+        },
+        [&](OidHandle handle, std::vector<WalkParent>& parents) {
+            return with_context(get_commit_parents_into(walk, handle, parents), walk, "get_commit_parents ",
+                                handle);
+        }));
+    if (stateless)
+        return std::unexpected(Error::format("find state for {}", name_of(walk, *stateless)));
+    for (const QueueEntry& entry : explored_below)
+        push_queue(walk.explore_queue, entry);
+    for (const QueueEntry& entry : counted_below)
+        push_queue(walk.indegree_queue, entry);
+    return {};
+}
+
+} // namespace
+
 Result<void> compute_indegrees_to_depth(TopoWalk& walk, uint64_t cutoff) {
+    if (cutoff == commit_store::kNoGeneration && !walk.indegree_queue.empty() &&
+        walk.indegree_queue.front().generation >= cutoff)
+        BT_TRY(add_context(count_whole_depth(walk), "indegree_walk_step"));
     while (!walk.indegree_queue.empty()) {
         if (walk.indegree_queue.front().generation < cutoff)
             return {};
