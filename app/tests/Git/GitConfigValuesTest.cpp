@@ -5,6 +5,7 @@
 #include "Git/Commands/Config/GlobalGitConfig.h"
 #include "Git/Commands/Config/UnsetGitConfigGitCommand.h"
 #include "Git/Commands/Revision/AbortRevertGitCommand.h"
+#include "AppTestSupport.h"
 #include "OperationTestSupport.h"
 
 namespace {
@@ -20,10 +21,14 @@ TEST_F(GitConfigValuesTest, GlobalIdentityIsWrittenAsOneArgumentAndReadTrimmed) 
     ASSERT_TRUE(writeGlobalUserName(QStringLiteral("  Jo Sample\n")).has_value());
     EXPECT_EQ(readGlobalUserName().value_or(QString()), QStringLiteral("Jo Sample"));
 
+    // A key that was never set (a first start) is a failure for the caller, not a warning in the log.
     git(root(), {"config", "--global", "--unset", "user.name"});
+    tarn::test::LogCapture log;
     const auto missing = readGlobalUserName();
     ASSERT_FALSE(missing.has_value());
     EXPECT_EQ(missing.error().kind(), ResultError::Kind::gitUnknownError);
+    EXPECT_FALSE(readGlobalGitConfigWithin(QStringLiteral("user.name"), std::chrono::seconds(5)).has_value());
+    EXPECT_TRUE(log.linesContaining("Git error").empty());
 }
 
 TEST_F(GitConfigValuesTest, UnsetRemovesTheVariableFromTheChosenFile) {

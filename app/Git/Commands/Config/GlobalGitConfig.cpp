@@ -6,9 +6,11 @@
 
 namespace {
 
+// A key that is not set makes git exit with 1 and no message, which is what a first start sees: the reads are
+// silent and their callers decide what a failure means.
 GitResult<QString> readGlobalGitConfig(const QStringList& arguments) {
     const GitRequest request = gitRequestOutsideRepository(arguments);
-    const GitResponse response = request.execute(false);
+    const GitResponse response = request.execute(true);
     if (!response)
         return response.error().toResult<QString>();
     return response->stdOut.trimmed();
@@ -42,16 +44,16 @@ GitResult<> writeGlobalUserEmail(const QString& email) {
 
 namespace {
 
-GitResponse executeWithin(const GitRequest& request, std::chrono::milliseconds limit) {
+GitResponse readWithin(const GitRequest& request, std::chrono::milliseconds limit) {
     const std::shared_ptr<JobMonitor> monitor = JobMonitor::standalone();
     const MonitorTimeLimit timeLimit(monitor, limit);
-    return request.execute(false, monitor.get());
+    return request.execute(true, monitor.get());
 }
 
 } // namespace
 
 GitResult<QString> readGlobalGitConfigWithin(const QString& key, std::chrono::milliseconds limit) {
-    const GitResponse response = executeWithin(
+    const GitResponse response = readWithin(
         gitRequestOutsideRepository({QStringLiteral("config"), QStringLiteral("--global"), key}), limit);
     if (!response)
         return response.error().toResult<QString>();
@@ -60,7 +62,7 @@ GitResult<QString> readGlobalGitConfigWithin(const QString& key, std::chrono::mi
 
 GitResult<> writeGlobalGitConfigWithin(const QString& value, const QString& key,
                                        std::chrono::milliseconds limit) {
-    const GitResponse response = executeWithin(
+    const GitResponse response = readWithin(
         gitRequestOutsideRepository({QStringLiteral("config"), QStringLiteral("--global"), key, value}),
         limit);
     if (!response)
