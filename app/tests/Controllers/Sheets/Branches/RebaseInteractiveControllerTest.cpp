@@ -101,17 +101,8 @@ protected:
         ASSERT_TRUE(storage.has_value());
         const auto filter = std::make_shared<const ReferenceFilter>(**storage, QStringList{}, QStringList{},
                                                                     false, std::nullopt);
-        auto references = std::make_shared<const RepositoryReferences>(*storage, filter, QStringList{});
-        sheet_ = std::make_unique<RebaseInteractiveController>(
-            RebaseInteractiveRun::Setup{module_,
-                                        "main",
-                                        std::make_shared<SymbolicReference>(qs(a_), "A"),
-                                        RebaseInteractiveAction::SelectFirst{},
-                                        references,
-                                        std::nullopt,
-                                        QString(),
-                                        {}},
-            "main", "A");
+        references_ = std::make_shared<const RepositoryReferences>(*storage, filter, QStringList{});
+        makeSheet();
         QWidget* window = sheet_->window();
         ASSERT_TRUE(tarn::test::showWithFocus(window, sheet_->todoTableView));
         ASSERT_TRUE(tarn::test::waitUntil([&] { return sheet_->todoTableView->rowCount() == 3; },
@@ -123,6 +114,19 @@ protected:
         OperationTest::TearDown();
     }
 
+    // The sheet of a rebase of main onto A; its rebase starts as its window is made.
+    void makeSheet() {
+        sheet_ = std::make_unique<RebaseInteractiveController>(
+            RebaseInteractiveRun::Setup{module_,
+                                        "main",
+                                        std::make_shared<SymbolicReference>(qs(a_), "A"),
+                                        RebaseInteractiveAction::SelectFirst{},
+                                        references_,
+                                        std::nullopt,
+                                        QString(),
+                                        {}},
+            "main", "A");
+    }
     QString cellText(int row, int column) { return sheet_->todoTableView->item(row, column)->text(); }
     int popUpTag(int row) {
         return qobject_cast<QComboBox*>(
@@ -137,6 +141,7 @@ protected:
     QByteArray savedRuntime_;
     std::string repo_, a_;
     std::shared_ptr<const GitModule> module_;
+    std::shared_ptr<const RepositoryReferences> references_;
     std::unique_ptr<RebaseInteractiveController> sheet_;
 };
 
@@ -241,6 +246,27 @@ TEST_F(RebaseInteractiveControllerTest, CancelAsksOnlyWhenTheListChanged) {
     EXPECT_TRUE(sheet_->result.isSuccess());
     EXPECT_EQ(git(repo_, {"rev-parse", "HEAD"}), head);
     EXPECT_FALSE(fs::exists(repo_ + "/.git/rebase-merge"));
+}
+
+// Cancelled before git has asked for its list, the sheet ends as soon as git asks (it is told there is
+// nothing to do), and the repository is as it was.
+TEST_F(RebaseInteractiveControllerTest, CancelBeforeTheListArrivesEndsTheRebaseWhenGitAsks) {
+    const std::string head = git(repo_, {"rev-parse", "HEAD"});
+    sheet_->cancel();
+    ASSERT_TRUE(waitForEnd());
+    makeSheet();
+    // Making the window starts the rebase; no event is handled before the cancel, so tarn_ri cannot have
+    // been served yet.
+    sheet_->window();
+    ASSERT_FALSE(sheet_->run().isLoaded());
+    sheet_->cancel();
+    EXPECT_TRUE(sheet_->run().isCanceled());
+    ASSERT_TRUE(tarn::test::waitUntil([&] { return sheet_->run().result().has_value(); }));
+    EXPECT_TRUE(sheet_->result.isSuccess());
+    EXPECT_FALSE(sheet_->run().isLoaded());
+    EXPECT_EQ(git(repo_, {"rev-parse", "HEAD"}), head);
+    EXPECT_FALSE(fs::exists(repo_ + "/.git/rebase-merge"));
+    EXPECT_EQ(git(repo_, {"status", "--porcelain"}), "");
 }
 
 } // namespace
