@@ -1,6 +1,6 @@
 #include "Controllers/Repository/RevisionHistoryPaging.h"
 
-#include "Extensions/Bt/LibraryReads.h"
+#include "Git/Commands/Log/RevisionContextSearchGitCommand.h"
 #include "Git/Commands/RepositoryStatus/CommitPage.h"
 
 using RevisionHistoryPaging::Fetched;
@@ -17,13 +17,6 @@ QString RevisionHistoryPaging::jobName(Kind kind) {
         return QStringLiteral("fetch until search match");
     }
     return {};
-}
-
-GitResult<std::vector<OidHandle>>
-RevisionHistoryPaging::searchCommits(const GitModule& gitModule, std::span<const OidHandle> handles,
-                                     const QString& text, std::span<const OidHandle> matched,
-                                     const CommitStore& commitStore, JobMonitor& monitor) {
-    return matchingCommits(gitModule, handles, text, matched, commitStore, monitor);
 }
 
 GitResult<Fetched> RevisionHistoryPaging::fetch(const Request& request, JobMonitor& monitor) {
@@ -58,8 +51,11 @@ GitResult<Fetched> RevisionHistoryPaging::fetch(const Request& request, JobMonit
             return gitFailure(ResultError::canceled());
         const size_t matchesBefore = search ? search->matches.size() : 0;
         if (searching) {
-            auto found = searchCommits(*request.gitModule, page->revisionStorage->handles(),
-                                       search->searchString, named, *request.commitStore, monitor);
+            // The context search's own command, over the new page only.
+            const std::span<const OidHandle> handles = page->revisionStorage->handles();
+            auto found = RevisionContextSearchGitCommand::execute(
+                *request.gitModule, search->searchString, std::vector<OidHandle>(handles.begin(), handles.end()),
+                named, *request.commitStore, monitor);
             if (!found)
                 return gitFailure(found.error());
             search->matches.insert(found->begin(), found->end());
