@@ -62,6 +62,7 @@
 #include "UI/NotificationNames.h"
 #include "UI/RevisionList/RevisionTableView.h"
 #include "UI/RevisionList/RevisionsDataSource.h"
+#include "UI/Search/ContextSearchBarView.h"
 #include "UI/Sidebar/SidebarController.h"
 #include "UI/Sidebar/SidebarItems.h"
 #include "UI/Sidebar/SidebarRows.h"
@@ -877,6 +878,22 @@ TEST_F(AppDelegateWiringTest, TheRebaseSheetsListKeepsThePaneKeysFromTheViewMenu
     sheet.cancelAction();
     ASSERT_TRUE(waitUntil([&] { return !tab.sheetPresenter().hasSheets(); }));
     EXPECT_FALSE(fs::exists(path("repo") + "/.git/rebase-merge"));
+}
+
+// Ctrl+F in the commit list opens the list's search bar with its field focused: the Edit menu's Find serves
+// only a focused text, so the key reaches the list.
+TEST_F(AppDelegateWiringTest, FindInTheCommitListOpensItsSearchBar) {
+    makeThreeCommits();
+    Window& tab = open("repo");
+    TabbedMainWindow& window = mainWindow(tab);
+    RepositoryController& repository = controller(tab);
+    ASSERT_TRUE(tarn::test::showWithFocus(&window, repository.tableView()));
+    ContextSearchBarView* bar = repository.contextSearchBarView();
+    ASSERT_TRUE(bar);
+    ASSERT_FALSE(bar->isBarVisible());
+    QTest::keyClick(repository.tableView(), Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(bar->isBarVisible());
+    EXPECT_TRUE(waitUntil([&] { return bar->searchTextField()->hasFocus(); }));
 }
 
 // From the first status on, the toolbar's Branch button and Repository > New Branch… follow one rule,
