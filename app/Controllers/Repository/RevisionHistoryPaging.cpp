@@ -27,13 +27,9 @@ GitResult<Fetched> RevisionHistoryPaging::fetch(const Request& request, JobMonit
     // An empty text matches every commit; the list never searches for it.
     const bool searching = search && !search->searchString.isEmpty();
     // A commit counts as a match when one of its references is named like the search.
-    std::vector<OidHandle> named;
-    if (searching) {
-        for (const auto& reference : request.repositoryData->references()->items()) {
-            if (reference->name().contains(search->searchString, Qt::CaseInsensitive))
-                named.push_back(reference->oidHandle());
-        }
-    }
+    const std::vector<OidHandle> named =
+        searching ? request.repositoryData->references()->oidHandlesOfReferencesNamedLike(search->searchString)
+                  : std::vector<OidHandle>{};
     while (true) {
         if (canceled())
             return gitFailure(ResultError::canceled());
