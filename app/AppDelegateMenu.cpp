@@ -190,6 +190,15 @@ void AppDelegateMenu::build(QMenuBar* menuBar) {
     QMenu* view = menuBar->addMenu(QStringLiteral("&View"));
     addTabItem(view, QStringLiteral("Commit View"), keysOf(Command::commitView), Action::showCommitView);
     addTabItem(view, QStringLiteral("All Commits"), keysOf(Command::allCommits), Action::showAllCommitsView);
+    // The commit list with the details pane open in one of its tabs, and the HEAD commit selected with the
+    // current branch in the sidebar.
+    addTabItem(view, QStringLiteral("Commit Details"), keysOf(Command::commitDetails),
+               Action::showAllCommitsCommitDetailsView);
+    addTabItem(view, QStringLiteral("Commit Changes"), keysOf(Command::commitChanges),
+               Action::showAllCommitsCommitChangesView);
+    addTabItem(view, QStringLiteral("Commit File Tree"), keysOf(Command::commitFileTree),
+               Action::showAllCommitsCommitFileTreeView);
+    addTabItem(view, QStringLiteral("Go to HEAD"), keysOf(Command::goToHead), Action::showHeadRevision);
     view->addSeparator();
     const struct {
         int tag;

@@ -85,6 +85,15 @@ const std::shared_ptr<const RepositoryReferences>& RepositoryReferences::empty()
     return references;
 }
 
+std::vector<OidHandle> RepositoryReferences::oidHandlesOfReferencesNamedLike(const QString& text) const {
+    std::vector<OidHandle> handles;
+    for (const auto& reference : items_) {
+        if (reference->name().contains(text, Qt::CaseInsensitive))
+            handles.push_back(reference->oidHandle());
+    }
+    return handles;
+}
+
 std::shared_ptr<const LocalBranch> RepositoryReferences::localBranch(const Reference& withUpstream) const {
     for (const auto& branch : localBranches_) {
         if (branch->upstreamFullReference() == withUpstream.fullReference())

@@ -57,6 +57,9 @@ public:
     // The pinned names that exist among items.
     const QSet<QString>& pinned() const { return pinned_; }
     std::optional<OidHandle> headOidHandle() const { return headOidHandle_; }
+    // The commits of the references whose names contain text, ignoring case, in items order: what the
+    // commit list's search counts as a match besides the commits' own texts.
+    std::vector<OidHandle> oidHandlesOfReferencesNamedLike(const QString& text) const;
     // For each commit, the indexes in items of the references that point at it, ascending.
     const std::unordered_map<OidHandle, std::vector<uint32_t>>& referencesByOidHandle() const {
         return referencesByOidHandle_;

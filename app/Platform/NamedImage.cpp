@@ -112,6 +112,10 @@ const std::map<QString, const char*>& svgImages() {
                   "<line x1='4.5' y1='4.8' x2='4.5' y2='11.2'/>"
                   "<path d='M12 1.5 V8.5 M12 11.5 V12' stroke='#d08a1e' stroke-width='2'/>")},
         {QStringLiteral("SmallFolderIcon"), TARN_SVG("<path d='M1.5 3.5 H6 L7.5 5 H14.5 V13.5 H1.5 Z'/>")},
+        // A terminal window with its prompt: the open-in menu's terminal item and the terminal preferences.
+        {QStringLiteral("TerminalIcon"),
+         TARN_SVG("<rect x='1.5' y='2.5' width='13' height='11' rx='1.5'/><path d='M4.5 6 L7 8 L4.5 10'/>"
+                  "<line x1='8.5' y1='10.5' x2='11.5' y2='10.5'/>")},
         {QStringLiteral("WorktreeIcon"),
          TARN_SVG("<rect x='1.5' y='2.5' width='13' height='11' rx='1'/><line x1='1.5' y1='5.5' x2='14.5' "
                   "y2='5.5'/>"

@@ -2,8 +2,9 @@
 // context menus and their partial stash, the sidebar's add menu, the file tree's save, LFS, custom-command
 // and history items, the commit summary's file menu and commit links, File > Open… on a folder that is no
 // repository, the keys the context menus show, Control-Return in the tag sheet, the View menu's toggles and
-// their states, the commit list's Delete and Return keys and commit drops, the toolbar's Branch button at
-// the start, and the Alt labels after another window was active.
+// their states, its commit details tabs and Go to HEAD, the pane keys over the interactive rebase sheet, the
+// commit list's Delete and Return keys and commit drops, the toolbar's Branch button at the start, and the
+// Alt labels after another window was active.
 
 #include <filesystem>
 
@@ -62,6 +63,7 @@
 #include "UI/NotificationNames.h"
 #include "UI/RevisionList/RevisionTableView.h"
 #include "UI/RevisionList/RevisionsDataSource.h"
+#include "UI/Search/ContextSearchBarView.h"
 #include "UI/Sidebar/SidebarController.h"
 #include "UI/Sidebar/SidebarItems.h"
 #include "UI/Sidebar/SidebarRows.h"
@@ -110,6 +112,15 @@ protected:
         write_file("repo/a.txt", "a, changed\n");
         write_file("repo/b.txt", "b, changed\n");
         git(path("repo"), {"add", "b.txt"});
+    }
+    // "repo" with an author and the commits "first", "second" and "third".
+    void makeThreeCommits() {
+        init_repository("repo");
+        git(path("repo"), {"config", "user.name", "Ada Author"});
+        git(path("repo"), {"config", "user.email", "ada@example.com"});
+        commit_file("repo", "a.txt", "a\n", "first");
+        commit_file("repo", "b.txt", "b\n", "second");
+        commit_file("repo", "c.txt", "c\n", "third");
     }
     // "repo" with the submodule "lib" committed after a first commit of its own.
     void makeRepositoryWithSubmodule() {
@@ -763,12 +774,7 @@ TEST_F(AppDelegateWiringTest, TheViewMenuTogglesAndShowsTheTabsState) {
 // stash, on a tagged commit to delete the tag, Return opens the commit in a window, and a commit dropped on
 // an older one opens the interactive rebase with the dragged commit as its fixup.
 TEST_F(AppDelegateWiringTest, TheCommitListsDeleteKeyAndDropsOpenTheirSheets) {
-    init_repository("repo");
-    git(path("repo"), {"config", "user.name", "Ada Author"});
-    git(path("repo"), {"config", "user.email", "ada@example.com"});
-    commit_file("repo", "a.txt", "a\n", "first");
-    commit_file("repo", "b.txt", "b\n", "second");
-    commit_file("repo", "c.txt", "c\n", "third");
+    makeThreeCommits();
     git(path("repo"), {"tag", "v1", "HEAD~1"});
     write_file("repo/a.txt", "a, changed\n");
     git(path("repo"), {"stash", "-q"});
@@ -862,6 +868,174 @@ TEST_F(AppDelegateWiringTest, TheViewMenuSwitchesTheTabAndShowsLostCommitsOrIgno
     ASSERT_NO_FATAL_FAILURE(choose("Show Lost Commits (Reflog)"));
     EXPECT_TRUE(controller(tab).showReflogInRevisionList);
     EXPECT_TRUE(waitUntil([&] { return !controller(tab).jobQueue()->hasRunningJobs(); }));
+}
+
+// The View menu's commit details items show the commit list with the details pane expanded in their tab,
+// from the local changes and a collapsed pane alike; Go to HEAD selects the HEAD commit and the current
+// branch in the sidebar. The keys the items show do the same.
+TEST_F(AppDelegateWiringTest, TheViewMenuOpensTheCommitDetailsTabsAndGoesToHead) {
+    init_repository("repo");
+    commit_file("repo", "a.txt", "a\n", "first");
+    git(path("repo"), {"branch", "topic"});
+    commit_file("repo", "b.txt", "b\n", "second");
+    Window& tab = open("repo");
+    TabbedMainWindow& window = mainWindow(tab);
+    ASSERT_TRUE(tarn::test::showWithFocus(&window, tab.view()));
+    RepositoryController& repository = controller(tab);
+    RevisionDetailsController* details = repository.revisionDetailsController();
+    ASSERT_TRUE(details);
+    const auto choose = [&](const QString& title) {
+        for (QAction* top : window.menuBar()->actions())
+            if (top->menu())
+                emit top->menu()->aboutToShow();
+        QAction* item = findItem(*window.menuBar(), title);
+        ASSERT_TRUE(item) << title.toStdString();
+        ASSERT_TRUE(item->isEnabled()) << title.toStdString();
+        item->trigger();
+        QCoreApplication::processEvents();
+    };
+    const auto idle = [&] { return waitUntil([&] { return !repository.jobQueue()->hasRunningJobs(); }); };
+
+    const struct {
+        const char* title;
+        int tabIndex;
+        QKeySequence key;
+    } cases[] = {
+        {"Commit Details", RevisionDetailsController::commitTabIndex, QKeySequence(QStringLiteral("Ctrl+Shift+1"))},
+        {"Commit Changes", RevisionDetailsController::changesTabIndex,
+         QKeySequence(QStringLiteral("Ctrl+Shift+2"))},
+        {"Commit File Tree", RevisionDetailsController::fileTreeTabIndex,
+         QKeySequence(QStringLiteral("Ctrl+Shift+3"))},
+    };
+    for (const bool byKey : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.title) + (byKey ? " by its key" : " from the menu"));
+            repository.showLocalChanges(false);
+            ASSERT_TRUE(waitUntil([&] { return repository.isShowingLocalChanges(); }));
+            repository.setRevisionDetailsCollapsed(true);
+            // Another tab than the one asked for, so that the item's own choice shows.
+            details->showTab((c.tabIndex + 1) % 3);
+            repository.setRevisionDetailsCollapsed(true);
+            ASSERT_TRUE(details->isContentCollapsed());
+            ASSERT_TRUE(idle());
+            if (byKey) {
+                ASSERT_EQ(findItem(*window.menuBar(), QString::fromUtf8(c.title))->shortcut(), c.key);
+                QTest::keySequence(&window, c.key);
+                QCoreApplication::processEvents();
+            } else {
+                ASSERT_NO_FATAL_FAILURE(choose(QString::fromUtf8(c.title)));
+            }
+            EXPECT_FALSE(repository.isShowingLocalChanges());
+            EXPECT_EQ(details->activeTabIndex(), c.tabIndex);
+            EXPECT_FALSE(details->isContentCollapsed());
+            EXPECT_FALSE(repository.isRevisionDetailsCollapsed());
+            ASSERT_TRUE(idle());
+        }
+    }
+
+    // Go to HEAD, with the older branch chosen in the sidebar and its commit selected in the list.
+    const auto bar = repository.sidebar.lock();
+    ASSERT_TRUE(bar);
+    SidebarRows rows(*bar);
+    InputEventHandlerOutlineView& outline = rows.outlineView();
+    const auto& branches = bar->groupItem(SidebarGroup::branches);
+    ASSERT_TRUE(branches);
+    rows.expandItem(*branches);
+    const auto rowOfBranch = [&](const QString& name) -> std::optional<int> {
+        for (const SidebarItemPtr& child : branches->children())
+            if (child->title() == name)
+                return rows.rowForItem(*child);
+        return std::nullopt;
+    };
+    // The one selected row's branch name, or nothing.
+    const auto selectedBranch = [&]() -> QString {
+        const QModelIndexList selected = outline.selectionModel()->selectedRows();
+        if (selected.size() != 1)
+            return {};
+        for (const SidebarItemPtr& child : branches->children())
+            if (const auto row = rows.rowForItem(*child); row && itemAtRow(outline, *row) == selected.front())
+                return child->title();
+        return {};
+    };
+    const auto selectedCommitRows = [&] {
+        std::vector<int> selected;
+        for (const QModelIndex& index : repository.tableView()->selectionModel()->selectedRows())
+            selected.push_back(index.row());
+        return selected;
+    };
+    const std::optional<int> topicRow = rowOfBranch(QStringLiteral("topic"));
+    ASSERT_TRUE(topicRow);
+    outline.selectionModel()->select(itemAtRow(outline, *topicRow),
+                                     QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    ASSERT_TRUE(waitUntil([&] { return selectedCommitRows() == std::vector<int>{1}; }));
+    ASSERT_EQ(selectedBranch(), QStringLiteral("topic"));
+    for (const bool byKey : {false, true}) {
+        SCOPED_TRACE(byKey ? "by its key" : "from the menu");
+        repository.selectRows({1}, false);
+        outline.selectionModel()->select(itemAtRow(outline, *topicRow),
+                                         QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        repository.showLocalChanges(false);
+        ASSERT_TRUE(idle());
+        if (byKey)
+            QTest::keySequence(&window, QKeySequence(QStringLiteral("Ctrl+0")));
+        else
+            ASSERT_NO_FATAL_FAILURE(choose(QStringLiteral("Go to HEAD")));
+        EXPECT_FALSE(repository.isShowingLocalChanges());
+        EXPECT_TRUE(waitUntil([&] { return selectedCommitRows() == std::vector<int>{0}; }));
+        EXPECT_EQ(selectedBranch(), QStringLiteral("main"));
+        EXPECT_TRUE(repository.tableView()->hasFocus());
+        ASSERT_TRUE(idle());
+    }
+}
+
+// Over the interactive rebase sheet the View menu's pane keys belong to the sheet's own pane: Ctrl+Shift+2
+// in its list shows the changes of the listed commit and leaves the tab's pane behind the sheet alone.
+TEST_F(AppDelegateWiringTest, TheRebaseSheetsListKeepsThePaneKeysFromTheViewMenu) {
+    makeThreeCommits();
+    Window& tab = open("repo");
+    TabbedMainWindow& window = mainWindow(tab);
+    ASSERT_TRUE(tarn::test::showWithFocus(&window, tab.view()));
+    RepositoryController& repository = controller(tab);
+    RevisionDetailsController* tabDetails = repository.revisionDetailsController();
+    ASSERT_TRUE(tabDetails);
+    tabDetails->showTab(RevisionDetailsController::commitTabIndex);
+    RevisionTableView* table = repository.tableView();
+    ASSERT_TRUE(table && table->acceptDrop);
+    ASSERT_TRUE(waitUntil([&] { return repository.revisionsDataSource()->visualGraph()->rowCount() == 3; }));
+    // The HEAD commit dropped on the one below it.
+    ASSERT_TRUE(table->acceptDrop(0, {1, RevisionTableView::DropOperation::on}));
+    ASSERT_TRUE(waitUntil([&] { return shownSheet<RebaseInteractiveController>(tab) != nullptr; }));
+    RebaseInteractiveController& sheet = *shownSheet<RebaseInteractiveController>(tab);
+    ASSERT_TRUE(waitUntil([&] { return sheet.run().isLoaded() && sheet.todoTableView->rowCount() > 0; }));
+    ASSERT_TRUE(sheet.revisionDetailsController());
+    sheet.todoTableView->selectionModel()->select(sheet.todoTableView->model()->index(0, 0),
+                                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    sheet.todoTableView->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return sheet.todoTableView->hasFocus(); }));
+    QTest::keyClick(sheet.todoTableView, Qt::Key_2, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(sheet.revisionDetailsController()->activeTabIndex(), RevisionDetailsController::changesTabIndex);
+    EXPECT_EQ(tabDetails->activeTabIndex(), RevisionDetailsController::commitTabIndex);
+
+    sheet.confirmDiscard = [] { return true; };
+    sheet.cancelAction();
+    ASSERT_TRUE(waitUntil([&] { return !tab.sheetPresenter().hasSheets(); }));
+    EXPECT_FALSE(fs::exists(path("repo") + "/.git/rebase-merge"));
+}
+
+// Ctrl+F in the commit list opens the list's search bar with its field focused: the Edit menu's Find serves
+// only a focused text, so the key reaches the list.
+TEST_F(AppDelegateWiringTest, FindInTheCommitListOpensItsSearchBar) {
+    makeThreeCommits();
+    Window& tab = open("repo");
+    TabbedMainWindow& window = mainWindow(tab);
+    RepositoryController& repository = controller(tab);
+    ASSERT_TRUE(tarn::test::showWithFocus(&window, repository.tableView()));
+    ContextSearchBarView* bar = repository.contextSearchBarView();
+    ASSERT_TRUE(bar);
+    ASSERT_FALSE(bar->isBarVisible());
+    QTest::keyClick(repository.tableView(), Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(bar->isBarVisible());
+    EXPECT_TRUE(waitUntil([&] { return bar->searchTextField()->hasFocus(); }));
 }
 
 // From the first status on, the toolbar's Branch button and Repository > New Branch… follow one rule,

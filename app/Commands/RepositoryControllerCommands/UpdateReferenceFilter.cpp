@@ -129,8 +129,11 @@ ClearReferenceFilter& ClearReferenceFilter::shared() {
 }
 
 void ClearReferenceFilter::execute(RepositoryController& controller) {
-    const auto& config = controller.worktreeConfig();
-    if (!config)
-        return;
-    storeLists(controller, UpdateReferenceFilter::Lists{{}, config->hiddenReferences()});
+    // Only the filter goes: the hidden list stays as the settings file has it, also when another tab or
+    // program changed it after this tab read the file.
+    controller.updateWorktreeConfig([](WorktreeConfig::Fields fields) {
+        fields.filterReferences.clear();
+        return fields;
+    });
+    controller.refresh(Subdomain::referenceSettings, std::nullopt, true);
 }

@@ -618,6 +618,33 @@ TarnWindowController::TabActionHandler TarnWindowController::ownHandler(Action a
             if (tab.tabRepositoryController_)
                 tab.tabRepositoryController_->toggleShowReflog();
         };
+    case Action::showAllCommitsCommitDetailsView:
+    case Action::showAllCommitsCommitChangesView:
+    case Action::showAllCommitsCommitFileTreeView:
+        return [action](TarnWindowController& tab, bool) {
+            if (!tab.tabRepositoryController_)
+                return;
+            const int index = action == Action::showAllCommitsCommitDetailsView
+                                  ? RevisionDetailsController::commitTabIndex
+                              : action == Action::showAllCommitsCommitChangesView
+                                  ? RevisionDetailsController::changesTabIndex
+                                  : RevisionDetailsController::fileTreeTabIndex;
+            // The commit list with its details pane expanded in that tab.
+            tab.tabRepositoryController_->showRevisionList(false);
+            if (RevisionDetailsController* details =
+                    tab.tabRepositoryController_->revisionDetailsController())
+                details->showTab(index);
+        };
+    case Action::showHeadRevision:
+        return [](TarnWindowController& tab, bool) {
+            const std::shared_ptr<RepositoryController> controller = tab.tabRepositoryController_;
+            if (!controller)
+                return;
+            controller->showRevisionList(false);
+            controller->selectHead(true);
+            if (const auto sidebar = controller->sidebar.lock(); sidebar && sidebar->selectCurrentBranch)
+                sidebar->selectCurrentBranch();
+        };
     case Action::toggleReferenceFilter:
         if (!TabCommandHooks::shared().toggleActiveBranchFilter)
             return {};

@@ -12,6 +12,7 @@
 #include "Controllers/WindowManager/WindowManagerInterface.h"
 #include "Controls/MenuItemWithActionHandler.h"
 #include "Extensions/Cocoa/MenuExtensions.h"
+#include "Platform/NamedImage.h"
 #include "UI/KeyShortcuts.h"
 
 void ToolbarManager::updateWorkspacesMenu(QMenu* menu) {
@@ -109,13 +110,15 @@ struct KeyedItem {
     const char* title;
     TarnWindowController::Action action;
     KeyShortcuts::Command command;
+    // The named image the item shows.
+    const char* image;
 };
 
 const KeyedItem openInItems[] = {
     {"Open in Terminal", TarnWindowController::Action::openRepositoryInTerminal,
-     KeyShortcuts::Command::openInTerminal},
+     KeyShortcuts::Command::openInTerminal, "TerminalIcon"},
     {"Open in File Manager", TarnWindowController::Action::revealRepositoryInFinder,
-     KeyShortcuts::Command::showInFileManager},
+     KeyShortcuts::Command::showInFileManager, "NSFolder"},
 };
 
 } // namespace
@@ -128,6 +131,7 @@ void ToolbarManager::updateOpenInMenu(QMenu* menu) {
     for (const KeyedItem& keyed : openInItems) {
         QAction* item = controller->actionMenuItem(QString::fromUtf8(keyed.title), keyed.action, menu);
         item->setShortcuts(KeyShortcuts::keys(keyed.command));
+        item->setIcon(NamedImage::image(QString::fromLatin1(keyed.image)));
         menu->addAction(item);
     }
     controller->fillOpenInMenu(*menu);

@@ -163,6 +163,7 @@ struct RepositoryController::Collaborators {
                         .applyStash = [&c](const StashRevision& stash) { c.applyStash(stash); },
                         .checkoutBranch = [&c](const Reference& branch) { c.checkoutBranch(branch); },
                         .checkoutRevision = [&c](const Revision& revision) { c.checkoutRevision(revision); },
+                        .showFindPanel = [&c] { c.showFindPanel(); },
                     })
         , settingsUpdates(c, {
                                  .refreshAll = [&c] { c.refresh(Subdomain::all); },

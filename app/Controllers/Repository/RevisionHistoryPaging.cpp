@@ -1,6 +1,6 @@
 #include "Controllers/Repository/RevisionHistoryPaging.h"
 
-#include "Extensions/Bt/LibraryReads.h"
+#include "Git/Commands/Log/RevisionContextSearchGitCommand.h"
 #include "Git/Commands/RepositoryStatus/CommitPage.h"
 
 using RevisionHistoryPaging::Fetched;
@@ -19,13 +19,6 @@ QString RevisionHistoryPaging::jobName(Kind kind) {
     return {};
 }
 
-GitResult<std::vector<OidHandle>>
-RevisionHistoryPaging::searchCommits(const GitModule& gitModule, std::span<const OidHandle> handles,
-                                     const QString& text, std::span<const OidHandle> matched,
-                                     const CommitStore& commitStore, JobMonitor& monitor) {
-    return matchingCommits(gitModule, handles, text, matched, commitStore, monitor);
-}
-
 GitResult<Fetched> RevisionHistoryPaging::fetch(const Request& request, JobMonitor& monitor) {
     const auto canceled = [&monitor] { return monitor.state() == JobMonitorState::canceled; };
     std::shared_ptr<const CommitIterator> iterator = request.repositoryData->commitIterator();
@@ -34,13 +27,9 @@ GitResult<Fetched> RevisionHistoryPaging::fetch(const Request& request, JobMonit
     // An empty text matches every commit; the list never searches for it.
     const bool searching = search && !search->searchString.isEmpty();
     // A commit counts as a match when one of its references is named like the search.
-    std::vector<OidHandle> named;
-    if (searching) {
-        for (const auto& reference : request.repositoryData->references()->items()) {
-            if (reference->name().contains(search->searchString, Qt::CaseInsensitive))
-                named.push_back(reference->oidHandle());
-        }
-    }
+    const std::vector<OidHandle> named =
+        searching ? request.repositoryData->references()->oidHandlesOfReferencesNamedLike(search->searchString)
+                  : std::vector<OidHandle>{};
     while (true) {
         if (canceled())
             return gitFailure(ResultError::canceled());
@@ -58,8 +47,11 @@ GitResult<Fetched> RevisionHistoryPaging::fetch(const Request& request, JobMonit
             return gitFailure(ResultError::canceled());
         const size_t matchesBefore = search ? search->matches.size() : 0;
         if (searching) {
-            auto found = searchCommits(*request.gitModule, page->revisionStorage->handles(),
-                                       search->searchString, named, *request.commitStore, monitor);
+            // The context search's own command, over the new page only.
+            const std::span<const OidHandle> handles = page->revisionStorage->handles();
+            auto found = RevisionContextSearchGitCommand::execute(
+                *request.gitModule, search->searchString, std::vector<OidHandle>(handles.begin(), handles.end()),
+                named, *request.commitStore, monitor);
             if (!found)
                 return gitFailure(found.error());
             search->matches.insert(found->begin(), found->end());

@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <span>
 #include <unordered_set>
 #include <vector>
 
@@ -54,12 +53,5 @@ struct Request {
 // finds a new match or the history ends). Fails canceled when the monitor is canceled, and with a bug
 // error when the snapshot's page and iterator disagree about more history.
 GitResult<Fetched> fetch(const Request& request, JobMonitor& monitor);
-
-// The commits among handles that mention text in their id, author or message, or that are among
-// matched; in the order of handles. Through the library, canceled with the monitor.
-GitResult<std::vector<OidHandle>> searchCommits(const GitModule& gitModule,
-                                                std::span<const OidHandle> handles, const QString& text,
-                                                std::span<const OidHandle> matched,
-                                                const CommitStore& commitStore, JobMonitor& monitor);
 
 } // namespace RevisionHistoryPaging

@@ -59,6 +59,12 @@ RevisionTableKeys::RevisionTableKeys(RepositoryControllerState& state, Hooks hoo
     , hooks_(std::move(hooks)) {}
 
 bool RevisionTableKeys::handleKeyDown(const QKeyEvent& event) {
+    // The Edit menu's Find serves a focused text; in the list the same key opens the list's search.
+    if (event.matches(QKeySequence::Find)) {
+        if (hooks_.showFindPanel)
+            hooks_.showFindPanel();
+        return true;
+    }
     const std::vector<int64_t> rows = hooks_.selectedRows();
     switch (event.key()) {
     case Qt::Key_C: {

@@ -1,7 +1,8 @@
 #pragma once
 
 // What keys and a double click do in a repository tab's commit list. Ctrl-C copies the selected commits'
-// ids (with Alt their short ids and messages); Delete, Left, Right, Space and Return run the row actions;
+// ids (with Alt their short ids and messages); Ctrl-F opens the list's search bar; Delete, Left, Right,
+// Space and Return run the row actions;
 // a double click on a stash row applies the stash, on a commit row checks out its first branch, else the
 // commit itself. Owned by the tab's controller; reads the commit list of its shared state and runs the
 // tab's row actions through hooks. Main thread.
@@ -32,6 +33,8 @@ public:
         std::function<void(const StashRevision&)> applyStash;
         std::function<void(const Reference&)> checkoutBranch;
         std::function<void(const Revision&)> checkoutRevision;
+        // The tab's Find: the commit list's context search bar.
+        std::function<void()> showFindPanel;
     };
 
     RevisionTableKeys(RepositoryControllerState& state, Hooks hooks);

@@ -162,13 +162,9 @@ void ContextSearchBarView::startContextSearch(const std::optional<QString>& text
         QStringLiteral("Context search '") + *text + QLatin1Char('\''), Job::Flags(),
         [self, number, text = *text, gitModule, repositoryData, commitStore,
          handles = std::move(handles)](JobMonitor& monitor) {
-            std::vector<OidHandle> referenceHandles;
-            if (const auto& references = repositoryData->references()) {
-                for (const auto& reference : references->items()) {
-                    if (reference->name().contains(text, Qt::CaseInsensitive))
-                        referenceHandles.push_back(reference->oidHandle());
-                }
-            }
+            const std::vector<OidHandle> referenceHandles =
+                repositoryData->references() ? repositoryData->references()->oidHandlesOfReferencesNamedLike(text)
+                                             : std::vector<OidHandle>{};
             auto result = RevisionContextSearchGitCommand::execute(*gitModule, text, handles, referenceHandles,
                                                                    *commitStore, monitor);
             runOnMain([self, number, text, result = std::move(result)] {

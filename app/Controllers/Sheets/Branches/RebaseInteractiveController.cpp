@@ -1,6 +1,7 @@
 #include "Controllers/Sheets/Branches/RebaseInteractiveController.h"
 
 #include <algorithm>
+#include <optional>
 #include <set>
 
 #include <QComboBox>
@@ -469,22 +470,31 @@ void RebaseInteractiveController::submitReword() {
 }
 
 bool RebaseInteractiveController::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != todoTableView || event->type() != QEvent::KeyPress)
+    const bool shortcutOverride = event->type() == QEvent::ShortcutOverride;
+    if (watched != todoTableView || (event->type() != QEvent::KeyPress && !shortcutOverride))
         return TarnSheetController::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
     const std::vector<int> rows = selectedRows();
     if (rows.empty())
         return false;
-    // Ctrl+Shift+1 and Ctrl+Shift+2 show the commit and the changes of the details pane (expanded).
+    // Ctrl+Shift+1 and Ctrl+Shift+2 show the commit and the changes of the details pane (expanded). The
+    // main window's View menu has the same keys for its own pane: here the sheet's pane takes them.
+    std::optional<int> detailsTab;
     if (revisionDetails_ && key->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier)) {
-        if (key->key() == Qt::Key_1 || key->key() == Qt::Key_Exclam) {
-            revisionDetails_->showTab(RevisionDetailsController::commitTabIndex);
-            return true;
-        }
-        if (key->key() == Qt::Key_2 || key->key() == Qt::Key_At) {
-            revisionDetails_->showTab(RevisionDetailsController::changesTabIndex);
-            return true;
-        }
+        if (key->key() == Qt::Key_1 || key->key() == Qt::Key_Exclam)
+            detailsTab = RevisionDetailsController::commitTabIndex;
+        else if (key->key() == Qt::Key_2 || key->key() == Qt::Key_At)
+            detailsTab = RevisionDetailsController::changesTabIndex;
+    }
+    if (shortcutOverride) {
+        if (!detailsTab)
+            return false;
+        event->accept();
+        return true;
+    }
+    if (detailsTab) {
+        revisionDetails_->showTab(*detailsTab);
+        return true;
     }
     if (key->modifiers() & Qt::ControlModifier) {
         if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) {

@@ -90,12 +90,17 @@ void RebaseInteractiveRun::handleMessage(const QString& message) {
 
 void RebaseInteractiveRun::loadTodoList(const QString& path) {
     TARN_LOG_DEBUG("prepareTodoListForRebase received");
-    if (submitted_ || canceled_ || ended_)
+    if (submitted_ || ended_)
         return;
     // Only this repository's own list: a path elsewhere would let any program have a file rewritten.
     if (canonical(path) != canonical(expectedTodoListPath())) {
         TARN_LOG_ERROR("Refused the instruction list '{}' of another repository", path);
         channel_->dropConnection();
+        return;
+    }
+    // Canceled before git asked: the answer git waits for is that there is nothing to do.
+    if (canceled_) {
+        channel_->send(QStringLiteral("CANCEL"));
         return;
     }
     if (!setup_.references) {
@@ -143,10 +148,12 @@ bool RebaseInteractiveRun::submit(bool includeUpdateRefs, bool createBackup) {
 }
 
 void RebaseInteractiveRun::cancel() {
-    if (submitted_ || ended_)
+    if (submitted_ || ended_ || canceled_)
         return;
     canceled_ = true;
-    channel_->send(QStringLiteral("CANCEL"));
+    // Without tarn_ri connected yet, the answer goes out when it asks for the list.
+    if (isLoaded())
+        channel_->send(QStringLiteral("CANCEL"));
 }
 
 void RebaseInteractiveRun::fail(const ResultError& error) {

@@ -571,6 +571,7 @@ TEST_F(MainWindowTest, TheToolbarMenusAreBuiltWhenTheyOpen) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
     for (const char* title : {"Open in Terminal", "Open in File Manager"}) {
         ASSERT_TRUE(item(openIn, title)) << title;
+        EXPECT_FALSE(item(openIn, title)->icon().isNull()) << title;
         QTest::keySequence(&window(), item(openIn, title)->shortcut());
     }
     EXPECT_EQ(performed,

@@ -145,6 +145,28 @@ TEST_F(RepositoryControllerSettingsTest, FilterCommandsStoreTheListsAndRefreshTh
     EXPECT_EQ(worktreeFile()->hiddenReferences(), QStringList({"refs/heads/dev"}));
 }
 
+// Clearing the filter empties only the filter list of the settings file: a hidden list that another program
+// wrote after this tab read the file stays, and the reference settings are read again.
+TEST_F(RepositoryControllerSettingsTest, ClearingTheFilterKeepsTheHiddenListOfTheFile) {
+    UpdateReferenceFilter::shared().execute(*controller_, State::filter, "refs/heads/dev", false);
+    waitForIdle();
+    ASSERT_FALSE(worktreeFile()->filterReferences().isEmpty());
+    WorktreeConfig::Fields elsewhere = worktreeFile()->fields();
+    elsewhere.hiddenReferences = {"refs/tags/v1"};
+    ASSERT_TRUE(WorktreeConfig(elsewhere).save(*controller_->gitModule()));
+    ASSERT_TRUE(controller_->worktreeConfig()->hiddenReferences().isEmpty());
+
+    const uint64_t jobs = controller_->repositoryRefresh().scheduledJobCount();
+    ClearReferenceFilter::shared().execute(*controller_);
+    EXPECT_TRUE(worktreeFile()->filterReferences().isEmpty());
+    EXPECT_EQ(worktreeFile()->hiddenReferences(), QStringList({"refs/tags/v1"}));
+    EXPECT_EQ(controller_->worktreeConfig()->hiddenReferences(), QStringList({"refs/tags/v1"}));
+    EXPECT_EQ(controller_->repositoryRefresh().scheduledJobCount(), jobs + 1);
+    waitForIdle();
+    EXPECT_FALSE(controller_->repositoryData()->references()->filter()->isFilterEnabled());
+    EXPECT_TRUE(controller_->repositoryData()->references()->filter()->isHidden("refs/tags/v1"));
+}
+
 TEST_F(RepositoryControllerSettingsTest, UpdatesStartFromTheFileAndWriteOnlyChanges) {
     const GitModule& module = *controller_->gitModule();
     // Another tab (or program) sets the tab width after this tab read the file.

@@ -143,18 +143,8 @@ protected:
         ASSERT_TRUE(storage.has_value());
         const auto filter = std::make_shared<const ReferenceFilter>(**storage, QStringList{}, QStringList{},
                                                                     false, std::nullopt);
-        auto references = std::make_shared<const RepositoryReferences>(*storage, filter, QStringList{});
-        sheet_ = std::make_unique<RebaseInteractiveController>(
-            RebaseInteractiveRun::Setup{module_,
-                                        "main",
-                                        std::make_shared<SymbolicReference>(qs(a_), "A"),
-                                        RebaseInteractiveAction::SelectFirst{},
-                                        references,
-                                        std::nullopt,
-                                        QString(),
-                                        {},
-                                        &monitor_},
-            references->activeBranch());
+        references_ = std::make_shared<const RepositoryReferences>(*storage, filter, QStringList{});
+        makeSheet();
         QWidget* window = sheet_->window();
         ASSERT_TRUE(tarn::test::showWithFocus(window, sheet_->todoTableView));
         ASSERT_TRUE(tarn::test::waitUntil([&] { return sheet_->todoTableView->rowCount() == 3; },
@@ -166,6 +156,20 @@ protected:
         OperationTest::TearDown();
     }
 
+    // The sheet of a rebase of main onto A; its rebase starts as its window is made.
+    void makeSheet() {
+        sheet_ = std::make_unique<RebaseInteractiveController>(
+            RebaseInteractiveRun::Setup{module_,
+                                        "main",
+                                        std::make_shared<SymbolicReference>(qs(a_), "A"),
+                                        RebaseInteractiveAction::SelectFirst{},
+                                        references_,
+                                        std::nullopt,
+                                        QString(),
+                                        {},
+                                        &monitor_},
+            references_->activeBranch());
+    }
     QString cellText(int row, int column) {
         if (column == RebaseInteractiveController::descriptionColumn)
             return sheet_->descriptionCell(row)->textField()->text();
@@ -185,6 +189,7 @@ protected:
     std::string repo_, a_;
     std::shared_ptr<const GitModule> module_;
     tarn::test::RecordingFsMonitor monitor_;
+    std::shared_ptr<const RepositoryReferences> references_;
     std::unique_ptr<RebaseInteractiveController> sheet_;
 };
 
@@ -356,6 +361,27 @@ TEST_F(RebaseInteractiveControllerTest, CancelAsksOnlyWhenTheListChanged) {
     EXPECT_TRUE(sheet_->result.isSuccess());
     EXPECT_EQ(git(repo_, {"rev-parse", "HEAD"}), head);
     EXPECT_FALSE(fs::exists(repo_ + "/.git/rebase-merge"));
+}
+
+// Cancelled before git has asked for its list, the sheet ends as soon as git asks (it is told there is
+// nothing to do), and the repository is as it was.
+TEST_F(RebaseInteractiveControllerTest, CancelBeforeTheListArrivesEndsTheRebaseWhenGitAsks) {
+    const std::string head = git(repo_, {"rev-parse", "HEAD"});
+    sheet_->cancel();
+    ASSERT_TRUE(waitForEnd());
+    makeSheet();
+    // Making the window starts the rebase; no event is handled before the cancel, so tarn_ri cannot have
+    // been served yet.
+    sheet_->window();
+    ASSERT_FALSE(sheet_->run().isLoaded());
+    sheet_->cancel();
+    EXPECT_TRUE(sheet_->run().isCanceled());
+    ASSERT_TRUE(tarn::test::waitUntil([&] { return sheet_->run().result().has_value(); }));
+    EXPECT_TRUE(sheet_->result.isSuccess());
+    EXPECT_FALSE(sheet_->run().isLoaded());
+    EXPECT_EQ(git(repo_, {"rev-parse", "HEAD"}), head);
+    EXPECT_FALSE(fs::exists(repo_ + "/.git/rebase-merge"));
+    EXPECT_EQ(git(repo_, {"status", "--porcelain"}), "");
 }
 
 } // namespace
