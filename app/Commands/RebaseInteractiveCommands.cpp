@@ -3,7 +3,7 @@
 #include <unordered_set>
 
 #include "Commands/ShowRevisionInSeparateWindow.h"
-#include "Controllers/Repository/RepositoryController.h"
+#include "Controllers/Repository/RepositoryControllerInterface.h"
 #include "Controllers/Sheets/Branches/RebaseInteractiveController.h"
 #include "Controllers/Sheets/Remotes/PullJobs.h"
 #include "Controllers/Sheets/SheetHost.h"
@@ -104,8 +104,9 @@ void addMenuItems(QMenu& menu, bool allReachable, bool linearChain, const Chosen
 }
 
 std::shared_ptr<RebaseInteractiveController>
-showInteractiveRebase(RepositoryController& repositoryController, SheetHost* host, const LocalBranch& source,
-                      std::shared_ptr<const GitPoint> destination, RebaseInteractiveAction::Value action) {
+showInteractiveRebase(RepositoryControllerInterface& repositoryController, SheetHost* host,
+                      const LocalBranch& source, std::shared_ptr<const GitPoint> destination,
+                      RebaseInteractiveAction::Value action) {
     const std::shared_ptr<const GitModule>& module = repositoryController.gitModule();
     const std::shared_ptr<const RepositoryData>& data = repositoryController.repositoryData();
     if (!module || !data || !host)
@@ -130,9 +131,10 @@ showInteractiveRebase(RepositoryController& repositoryController, SheetHost* hos
                                     data->references(), signingKey, QString(),
                                     PullJobs::submodulesToUpdate(repositoryController)},
         source.name(), destinationName);
-    if (const std::shared_ptr<RepositoryController> shared = repositoryController.weak_from_this().lock())
+    if (const std::shared_ptr<RepositoryControllerInterface> shared =
+            repositoryController.weakHandle().lock())
         sheet->revisionDetailsHost = detachedRevisionDetailsHost(shared);
-    std::weak_ptr<RepositoryController> weak = repositoryController.weak_from_this();
+    std::weak_ptr<RepositoryControllerInterface> weak = repositoryController.weakHandle();
     const bool shown = host->showSheet<RebaseInteractiveController>(
         sheet, false, [weak](RebaseInteractiveController& ended) {
             const auto controller = weak.lock();
@@ -145,10 +147,9 @@ showInteractiveRebase(RepositoryController& repositoryController, SheetHost* hos
     return shown ? sheet : nullptr;
 }
 
-std::shared_ptr<RebaseInteractiveController> runQuickAction(RepositoryController& repositoryController,
-                                                            SheetHost* host, const LocalBranch& source,
-                                                            RebaseQuickAction action,
-                                                            const std::vector<Sha>& commits) {
+std::shared_ptr<RebaseInteractiveController>
+runQuickAction(RepositoryControllerInterface& repositoryController, SheetHost* host,
+               const LocalBranch& source, RebaseQuickAction action, const std::vector<Sha>& commits) {
     const std::shared_ptr<const GitModule>& module = repositoryController.gitModule();
     if (!module)
         return nullptr;

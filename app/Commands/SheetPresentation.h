@@ -8,15 +8,15 @@
 #include <memory>
 #include <optional>
 
-#include "Controllers/Repository/RepositoryController.h"
+#include "Controllers/Repository/RepositoryControllerInterface.h"
 #include "Controllers/Sheets/SheetHost.h"
 
 // The sheet when host showed it, else none.
 template <typename Sheet>
-std::shared_ptr<Sheet> presentRefreshingSheet(RepositoryController& controller, SheetHost& host,
+std::shared_ptr<Sheet> presentRefreshingSheet(RepositoryControllerInterface& controller, SheetHost& host,
                                               std::shared_ptr<Sheet> sheet,
                                               Subdomain refresh = Subdomain::all) {
-    std::weak_ptr<RepositoryController> weak = controller.weak_from_this();
+    std::weak_ptr<RepositoryControllerInterface> weak = controller.weakHandle();
     const bool shown =
         host.showSheet(sheet, false, std::function<void(Sheet&)>([weak, refresh](Sheet& ended) {
                            const auto owner = weak.lock();

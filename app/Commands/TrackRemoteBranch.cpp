@@ -2,16 +2,18 @@
 
 #include "Commands/CheckoutSubmodules.h"
 #include "Commands/SharedCommand.h"
-#include "Controllers/Repository/RepositoryController.h"
+#include "Controllers/Repository/RepositoryControllerInterface.h"
 #include "Controllers/Sheets/Remotes/TrackRemoteBranchController.h"
 #include "Controllers/Sheets/SheetHost.h"
+#include "Models/RepositoryData.h"
+#include "Models/RepositoryStatus.h"
 
 TrackRemoteBranch& TrackRemoteBranch::shared() {
     return sharedCommand<TrackRemoteBranch>();
 }
 
 std::shared_ptr<TrackRemoteBranchController>
-TrackRemoteBranch::execute(RepositoryController& repositoryController, SheetHost* host,
+TrackRemoteBranch::execute(RepositoryControllerInterface& repositoryController, SheetHost* host,
                            std::shared_ptr<const RemoteBranch> remoteBranch) const {
     const auto& data = repositoryController.repositoryData();
     const auto& status = repositoryController.repositoryStatus();
@@ -27,7 +29,7 @@ TrackRemoteBranch::execute(RepositoryController& repositoryController, SheetHost
     sheet->repositoryReferences = data->references();
     sheet->commitStore = store;
     sheet->defaults = &repositoryController.settingsDefaults();
-    const std::weak_ptr<RepositoryController> weakController = repositoryController.weak_from_this();
+    const std::weak_ptr<RepositoryControllerInterface> weakController = repositoryController.weakHandle();
     const bool shown = host->showSheet(sheet, false, [weakController](TrackRemoteBranchController& ended) {
         const auto controller = weakController.lock();
         if (!controller)

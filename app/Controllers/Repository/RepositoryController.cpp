@@ -302,8 +302,8 @@ void RepositoryController::openRepository(std::shared_ptr<const GitModule> modul
     std::vector<std::shared_ptr<CommitStore>> storesInUse;
     if (WindowManagerInterface* manager = windowManager())
         for (const auto& other : manager->tabRepositoryControllers())
-            if (other->commitStore_)
-                storesInUse.push_back(other->commitStore_);
+            if (auto store = other->commitStore())
+                storesInUse.push_back(std::move(store));
     std::shared_ptr<CommitStore> store = CommitStore::forModule(*module, storesInUse);
     // The old snapshot's commit handles belong to the old store.
     if (commitStore_ && commitStore_ != store) {
