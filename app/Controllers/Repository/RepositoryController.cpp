@@ -257,6 +257,11 @@ RepositoryController::Collaborators::contentViewsHooks(RepositoryController& c) 
                         if (RevisionDetailsController* details = c.revisionDetailsController())
                             details->summaryTab().setSearchString(searchString);
                     },
+                .repositoryConfigChanged =
+                    [&c](std::shared_ptr<const RepositoryConfig> config, std::optional<FileTime> updateTime) {
+                        c.settings().repositoryConfig = std::move(config);
+                        c.settings().repositoryConfigUpdateTime = updateTime;
+                    },
             },
     };
 }

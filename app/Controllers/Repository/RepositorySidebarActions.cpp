@@ -109,7 +109,7 @@ void connectDrops(SidebarDragAndDrop& dragAndDrop, const Tab& whole) {
 
 } // namespace
 
-void RepositorySidebarActions::connect(SidebarController& bar, RepositoryControllerState& state,
+void RepositorySidebarActions::connect(SidebarController& bar, const RepositoryControllerState& state,
                                        const RepositoryControllerHandles& tab, TabActions tabActions,
                                        const std::shared_ptr<SearchHost>& searchHost) {
     bar.view();
