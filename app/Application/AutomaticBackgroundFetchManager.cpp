@@ -2,8 +2,9 @@
 
 #include <QFileInfo>
 
-#include "Controllers/Repository/RepositoryController.h"
+#include "Controllers/Repository/RepositoryControllerInterface.h"
 #include "Controllers/WindowManager/RepositoryTabs.h"
+#include "Extensions/Bt/FsMonitor.h"
 #include "Git/Commands/Remotes/FetchGitCommand.h"
 #include "Git/GitConfigFile.h"
 #include "Jobs/JobQueue.h"
@@ -48,7 +49,7 @@ void AutomaticBackgroundFetchManager::updateTimerTick() {
         if (!queue)
             continue;
         std::weak_ptr<JobQueue> weakQueue = queue;
-        std::weak_ptr<RepositoryController> weakController = controller;
+        std::weak_ptr<RepositoryControllerInterface> weakController = controller;
         const PauseMonitor pauseMonitor = pauseMonitor_;
         processingQueue_->schedule(Job::create(
             QStringLiteral("Read remotes"), Job::Flags{},

@@ -2,10 +2,11 @@
 
 #include <vector>
 
-#include "Controllers/Repository/RepositoryController.h"
+#include "Controllers/Repository/RepositoryControllerInterface.h"
 #include "Controllers/WindowManager/RepositoryTabs.h"
 #include "Git/Commands/RepositoryStatus/IsRepositoryDirtyGitCommand.h"
 #include "Jobs/JobQueue.h"
+#include "Models/RepositoryStatus.h"
 #include "Platform/MainThread.h"
 #include "Platform/UserDefaults.h"
 

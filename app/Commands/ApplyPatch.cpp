@@ -6,7 +6,7 @@
 
 #include "Commands/PatchCommands.h"
 #include "Commands/SharedCommand.h"
-#include "Controllers/Repository/RepositoryController.h"
+#include "Controllers/Repository/RepositoryControllerInterface.h"
 #include "Controllers/Sheets/Patches/PatchSheets.h"
 #include "Platform/Log.h"
 #include "Services/PreferencesStore.h"
@@ -16,8 +16,8 @@ namespace {
 const QString recentPatchDirectoryKey = QStringLiteral("recentPatchDirectory");
 
 // A patch file chosen or dropped: its folder is where the next file dialog starts.
-std::shared_ptr<ApplyPatchController> showSheet(RepositoryController& controller, const QString& patchPath,
-                                                UserDefaults& defaults) {
+std::shared_ptr<ApplyPatchController> showSheet(RepositoryControllerInterface& controller,
+                                                const QString& patchPath, UserDefaults& defaults) {
     setRecentPatchDirectory(QFileInfo(patchPath).absolutePath(), defaults);
     std::shared_ptr<ApplyPatchController> sheet =
         PatchCommands::showApplyPatchSheet(controller, controller.windowSheetHost(), patchPath, &defaults);
@@ -32,7 +32,7 @@ ApplyPatch& ApplyPatch::shared() {
     return sharedCommand<ApplyPatch>();
 }
 
-std::shared_ptr<ApplyPatchController> ApplyPatch::execute(RepositoryController& controller,
+std::shared_ptr<ApplyPatchController> ApplyPatch::execute(RepositoryControllerInterface& controller,
                                                           const std::optional<QUrl>& patchFile,
                                                           UserDefaults& defaults) {
     if (patchFile)
@@ -46,7 +46,7 @@ std::shared_ptr<ApplyPatchController> ApplyPatch::execute(RepositoryController& 
     panel->setLabelText(QFileDialog::Accept, QStringLiteral("Apply Patch"));
     const std::optional<QString> recent = defaults.stringForKey(recentPatchDirectoryKey);
     panel->setDirectory(recent ? *recent : QDir::homePath());
-    const std::weak_ptr<RepositoryController> weakController = controller.weak_from_this();
+    const std::weak_ptr<RepositoryControllerInterface> weakController = controller.weakHandle();
     QObject::connect(panel, &QFileDialog::fileSelected, panel,
                      [weakController, &defaults](const QString& path) {
                          const auto controller = weakController.lock();
@@ -58,7 +58,7 @@ std::shared_ptr<ApplyPatchController> ApplyPatch::execute(RepositoryController& 
     return nullptr;
 }
 
-std::shared_ptr<ApplyPatchController> ApplyPatch::execute(RepositoryController& controller,
+std::shared_ptr<ApplyPatchController> ApplyPatch::execute(RepositoryControllerInterface& controller,
                                                           const QString& patchText) {
     return PatchCommands::showApplyPatchSheet(controller, controller.windowSheetHost(), patchText.toUtf8());
 }

@@ -4,7 +4,7 @@
 
 #include "Commands/CheckoutSubmodules.h"
 #include "Commands/SheetPresentation.h"
-#include "Controllers/Repository/RepositoryController.h"
+#include "Controllers/Repository/RepositoryControllerInterface.h"
 #include "Controllers/Repository/RepositoryTabHost.h"
 #include "Controllers/Sheets/Branches/CheckoutBranchAsWorktreeController.h"
 #include "Controllers/Sheets/Branches/CreateTagController.h"
@@ -23,12 +23,12 @@ namespace BranchReferenceSheetCommands {
 
 namespace {
 
-WindowManagerInterface* windowManager(const RepositoryController& controller) {
+WindowManagerInterface* windowManager(const RepositoryControllerInterface& controller) {
     const RepositoryTabHost* host = controller.windowController();
     return host ? host->windowManager() : nullptr;
 }
 
-bool canPresent(const RepositoryController& controller, const SheetHost* host) {
+bool canPresent(const RepositoryControllerInterface& controller, const SheetHost* host) {
     return controller.gitModule() && controller.repositoryData() && host && host->sheetHostWidget();
 }
 
@@ -38,7 +38,7 @@ std::shared_ptr<Sheet> present(SheetHost& host, std::shared_ptr<Sheet> sheet,
     return host.showSheet(sheet, false, std::move(done)) ? sheet : nullptr;
 }
 
-void finish(const TarnSheetController& sheet, RepositoryController& controller, Subdomain subdomain,
+void finish(const TarnSheetController& sheet, RepositoryControllerInterface& controller, Subdomain subdomain,
             std::optional<RevisionSelectionRequest> select) {
     showErrorThenRefresh(controller, sheet.result, subdomain, std::move(select));
 }
@@ -56,14 +56,14 @@ std::vector<Remote> remoteItems(const RepositoryData& data) {
 } // namespace
 
 std::shared_ptr<RenameLocalBranchWindowController>
-showRenameLocalBranchSheet(RepositoryController& repositoryController, SheetHost* host,
+showRenameLocalBranchSheet(RepositoryControllerInterface& repositoryController, SheetHost* host,
                            std::shared_ptr<const LocalBranch> branch, std::optional<QString> newName) {
     if (!canPresent(repositoryController, host) || !branch)
         return nullptr;
     auto sheet = std::make_shared<RenameLocalBranchWindowController>(
-        repositoryController.weak_from_this(), repositoryController.repositoryData()->references(),
+        repositoryController.weakHandle(), repositoryController.repositoryData()->references(),
         repositoryController.gitModule(), branch, std::move(newName));
-    std::weak_ptr<RepositoryController> weak = repositoryController.weak_from_this();
+    std::weak_ptr<RepositoryControllerInterface> weak = repositoryController.weakHandle();
     return present<RenameLocalBranchWindowController>(
         *host, sheet, [weak, branch](RenameLocalBranchWindowController& ended) {
             if (const auto controller = weak.lock())
@@ -72,7 +72,7 @@ showRenameLocalBranchSheet(RepositoryController& repositoryController, SheetHost
 }
 
 std::shared_ptr<RemoveLocalBranchController>
-showRemoveLocalBranchSheet(RepositoryController& repositoryController, SheetHost* host,
+showRemoveLocalBranchSheet(RepositoryControllerInterface& repositoryController, SheetHost* host,
                            std::vector<std::shared_ptr<const LocalBranch>> branches) {
     if (!canPresent(repositoryController, host) || branches.empty())
         return nullptr;
@@ -84,10 +84,10 @@ showRemoveLocalBranchSheet(RepositoryController& repositoryController, SheetHost
             found != byReference.end())
             worktree = found.value();
     }
-    auto sheet = std::make_shared<RemoveLocalBranchController>(repositoryController.weak_from_this(),
+    auto sheet = std::make_shared<RemoveLocalBranchController>(repositoryController.weakHandle(),
                                                                repositoryController.gitModule(), branches,
                                                                data.references(), data.remotes(), worktree);
-    std::weak_ptr<RepositoryController> weak = repositoryController.weak_from_this();
+    std::weak_ptr<RepositoryControllerInterface> weak = repositoryController.weakHandle();
     return present<RemoveLocalBranchController>(
         *host, sheet, [weak, first = branches.front()](RemoveLocalBranchController& ended) {
             const auto controller = weak.lock();
@@ -105,7 +105,7 @@ showRemoveLocalBranchSheet(RepositoryController& repositoryController, SheetHost
         });
 }
 
-std::shared_ptr<CreateTagController> showCreateTagSheet(RepositoryController& repositoryController,
+std::shared_ptr<CreateTagController> showCreateTagSheet(RepositoryControllerInterface& repositoryController,
                                                         SheetHost* host,
                                                         std::shared_ptr<const GitPoint> gitPoint,
                                                         UserDefaults* defaults) {
@@ -128,7 +128,7 @@ std::shared_ptr<CreateTagController> showCreateTagSheet(RepositoryController& re
         references ? references->tags() : std::vector<std::shared_ptr<const Tag>>{}, remoteItems(data),
         config ? config->signingKey() : std::nullopt,
         defaults ? defaults : &repositoryController.settingsDefaults());
-    std::weak_ptr<RepositoryController> weak = repositoryController.weak_from_this();
+    std::weak_ptr<RepositoryControllerInterface> weak = repositoryController.weakHandle();
     std::optional<RevisionSelectionRequest> select;
     if (const auto* reference = dynamic_cast<const Reference*>(gitPoint.get()))
         select = selecting(reference);
@@ -140,16 +140,16 @@ std::shared_ptr<CreateTagController> showCreateTagSheet(RepositoryController& re
     });
 }
 
-std::shared_ptr<RemoveTagController> showRemoveTagSheet(RepositoryController& repositoryController,
+std::shared_ptr<RemoveTagController> showRemoveTagSheet(RepositoryControllerInterface& repositoryController,
                                                         SheetHost* host,
                                                         std::vector<std::shared_ptr<const Tag>> tags) {
     if (!canPresent(repositoryController, host) || tags.empty())
         return nullptr;
     const auto& data = *repositoryController.repositoryData();
-    auto sheet = std::make_shared<RemoveTagController>(repositoryController.weak_from_this(),
+    auto sheet = std::make_shared<RemoveTagController>(repositoryController.weakHandle(),
                                                        repositoryController.gitModule(), std::move(tags),
                                                        remoteItems(data), data.references());
-    std::weak_ptr<RepositoryController> weak = repositoryController.weak_from_this();
+    std::weak_ptr<RepositoryControllerInterface> weak = repositoryController.weakHandle();
     return present<RemoveTagController>(*host, sheet, [weak](RemoveTagController& ended) {
         if (const auto controller = weak.lock())
             finish(ended, *controller, Subdomain::references | Subdomain::revisions, std::nullopt);
@@ -159,9 +159,9 @@ std::shared_ptr<RemoveTagController> showRemoveTagSheet(RepositoryController& re
 namespace {
 
 template <typename Sheet>
-std::shared_ptr<Sheet> presentWorktreeSheet(RepositoryController& repositoryController, SheetHost& host,
-                                            std::shared_ptr<Sheet> sheet) {
-    std::weak_ptr<RepositoryController> weak = repositoryController.weak_from_this();
+std::shared_ptr<Sheet> presentWorktreeSheet(RepositoryControllerInterface& repositoryController,
+                                            SheetHost& host, std::shared_ptr<Sheet> sheet) {
+    std::weak_ptr<RepositoryControllerInterface> weak = repositoryController.weakHandle();
     sheet->openWorktree = [weak](const QString& path) {
         const auto controller = weak.lock();
         if (!controller || !windowManager(*controller))
@@ -178,7 +178,7 @@ std::shared_ptr<Sheet> presentWorktreeSheet(RepositoryController& repositoryCont
 } // namespace
 
 std::shared_ptr<CheckoutBranchAsWorktreeController>
-showCheckoutBranchAsWorktreeSheet(RepositoryController& repositoryController, SheetHost* host,
+showCheckoutBranchAsWorktreeSheet(RepositoryControllerInterface& repositoryController, SheetHost* host,
                                   std::shared_ptr<const LocalBranch> branch) {
     if (!canPresent(repositoryController, host) || !branch)
         return nullptr;
@@ -189,7 +189,7 @@ showCheckoutBranchAsWorktreeSheet(RepositoryController& repositoryController, Sh
 }
 
 std::shared_ptr<CheckoutRemoteBranchAsWorktreeController>
-showCheckoutRemoteBranchAsWorktreeSheet(RepositoryController& repositoryController, SheetHost* host,
+showCheckoutRemoteBranchAsWorktreeSheet(RepositoryControllerInterface& repositoryController, SheetHost* host,
                                         std::shared_ptr<const RemoteBranch> remoteBranch) {
     if (!canPresent(repositoryController, host) || !remoteBranch)
         return nullptr;

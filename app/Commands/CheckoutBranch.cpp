@@ -5,18 +5,20 @@
 #include "Commands/SharedCommand.h"
 #include "Commands/SheetPresentation.h"
 #include "Commands/TrackRemoteBranch.h"
-#include "Controllers/Repository/RepositoryController.h"
+#include "Controllers/Repository/RepositoryControllerInterface.h"
 #include "Controllers/Repository/RepositoryTabHost.h"
 #include "Controllers/Sheets/Branches/CheckoutBranchController.h"
 #include "Controllers/Sheets/Remotes/CheckoutAndSyncController.h"
 #include "Controllers/Sheets/Remotes/TrackRemoteBranchController.h"
 #include "Controllers/Sheets/SheetHost.h"
 #include "Controllers/WindowManager/WindowManagerInterface.h"
+#include "Extensions/Bt/FsMonitor.h"
 #include "Extensions/Bt/LibraryReads.h"
 #include "Git/Commands/Branches/BranchSwitchOperations.h"
 #include "Jobs/JobQueue.h"
 #include "Models/RepositoryData.h"
 #include "Models/RepositoryReferences.h"
+#include "Models/RepositoryStatus.h"
 #include "Models/RepositoryWorktrees.h"
 #include "Models/Worktree.h"
 #include "Platform/MainThread.h"
@@ -31,7 +33,7 @@ const Subdomain& refreshedParts() {
     return parts;
 }
 
-void finish(const std::weak_ptr<RepositoryController>& weakController, const TarnSheetResult& result,
+void finish(const std::weak_ptr<RepositoryControllerInterface>& weakController, const TarnSheetResult& result,
             const Sha& select) {
     const auto controller = weakController.lock();
     if (!controller)
@@ -40,7 +42,8 @@ void finish(const std::weak_ptr<RepositoryController>& weakController, const Tar
 }
 
 // The worktree that has the branch checked out, when the repository knows one.
-std::optional<Worktree> worktreeOf(const RepositoryController& controller, const LocalBranch& branch) {
+std::optional<Worktree> worktreeOf(const RepositoryControllerInterface& controller,
+                                   const LocalBranch& branch) {
     const auto& data = controller.repositoryData();
     if (!data || !data->worktrees())
         return std::nullopt;
@@ -49,7 +52,7 @@ std::optional<Worktree> worktreeOf(const RepositoryController& controller, const
     return found == map.constEnd() ? std::nullopt : std::optional(*found);
 }
 
-void openWorktree(RepositoryController& controller, const Worktree& worktree) {
+void openWorktree(RepositoryControllerInterface& controller, const Worktree& worktree) {
     const RepositoryTabHost* tab = controller.windowController();
     WindowManagerInterface* manager = tab ? tab->windowManager() : nullptr;
     if (!manager)
@@ -65,7 +68,7 @@ CheckoutBranch& CheckoutBranch::shared() {
 }
 
 std::shared_ptr<CheckoutBranchController>
-CheckoutBranch::execute(RepositoryController& repositoryController, SheetHost* host,
+CheckoutBranch::execute(RepositoryControllerInterface& repositoryController, SheetHost* host,
                         std::shared_ptr<const LocalBranch> branch,
                         std::shared_ptr<const RemoteBranch> fastForwardTo) const {
     const auto& data = repositoryController.repositoryData();
@@ -74,7 +77,7 @@ CheckoutBranch::execute(RepositoryController& repositoryController, SheetHost* h
     const auto module = repositoryController.gitModule();
     if (!module || !data || !store || !status || !branch || !host || !host->sheetHostWidget())
         return nullptr;
-    const std::weak_ptr<RepositoryController> weakController = repositoryController.weak_from_this();
+    const std::weak_ptr<RepositoryControllerInterface> weakController = repositoryController.weakHandle();
     const Sha select = store->sha(fastForwardTo ? fastForwardTo->oidHandle() : branch->oidHandle());
 
     if (!status->hasTrackedChanges() && !fastForwardTo) {
@@ -115,7 +118,7 @@ CheckoutBranch::execute(RepositoryController& repositoryController, SheetHost* h
 }
 
 std::shared_ptr<TarnSheetController>
-CheckoutBranch::checkout(RepositoryController& repositoryController, SheetHost* host,
+CheckoutBranch::checkout(RepositoryControllerInterface& repositoryController, SheetHost* host,
                          const std::shared_ptr<const Reference>& reference) const {
     const auto& data = repositoryController.repositoryData();
     const auto store = repositoryController.commitStore();

@@ -3,12 +3,14 @@
 #include "Commands/CheckoutSubmodules.h"
 #include "Commands/SharedCommand.h"
 #include "Commands/SheetPresentation.h"
-#include "Controllers/Repository/RepositoryController.h"
+#include "Controllers/Repository/RepositoryControllerInterface.h"
 #include "Controllers/Revision/CheckoutRevisionController.h"
 #include "Controllers/Sheets/SheetHost.h"
+#include "Models/RepositoryData.h"
+#include "Models/RepositoryStatus.h"
 
 std::shared_ptr<CheckoutRevisionController>
-showCheckoutRevisionSheet(RepositoryController& repositoryController, SheetHost* host,
+showCheckoutRevisionSheet(RepositoryControllerInterface& repositoryController, SheetHost* host,
                           std::shared_ptr<const GitPoint> gitPoint, const Sha& sha) {
     const auto& status = repositoryController.repositoryStatus();
     const auto& data = repositoryController.repositoryData();
@@ -27,7 +29,7 @@ showCheckoutRevisionSheet(RepositoryController& repositoryController, SheetHost*
     sheet->commitStore = repositoryController.commitStore();
     sheet->defaults = &repositoryController.settingsDefaults();
 
-    const std::weak_ptr<RepositoryController> weakController = repositoryController.weak_from_this();
+    const std::weak_ptr<RepositoryControllerInterface> weakController = repositoryController.weakHandle();
     const bool shown = host->showSheet(sheet, false, [weakController](CheckoutRevisionController& ended) {
         if (const auto controller = weakController.lock())
             CheckoutRevision::sheetDidEnd(ended, *controller);
@@ -39,14 +41,14 @@ CheckoutRevision& CheckoutRevision::shared() {
     return sharedCommand<CheckoutRevision>();
 }
 
-void CheckoutRevision::execute(RepositoryController& repositoryController, SheetHost* host,
+void CheckoutRevision::execute(RepositoryControllerInterface& repositoryController, SheetHost* host,
                                const std::shared_ptr<const Revision>& revision) const {
     if (revision)
         showCheckoutRevisionSheet(repositoryController, host, revision, revision->sha());
 }
 
 void CheckoutRevision::sheetDidEnd(const TarnSheetController& sheet,
-                                   RepositoryController& repositoryController) {
+                                   RepositoryControllerInterface& repositoryController) {
     showErrorThenRefresh(repositoryController, sheet.result,
                          Subdomain::head | Subdomain::stashes | Subdomain::submodules | Subdomain::worktrees |
                              Subdomain::references | Subdomain::repositoryStatus | Subdomain::changedFiles);

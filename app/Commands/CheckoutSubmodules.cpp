@@ -1,8 +1,8 @@
 #include "Commands/CheckoutSubmodules.h"
 
-#include "Controllers/Repository/RepositoryController.h"
+#include "Controllers/Repository/RepositoryControllerInterface.h"
 
-SubmodulesToUpdate checkoutSubmodules(const RepositoryController& repositoryController) {
+SubmodulesToUpdate checkoutSubmodules(const RepositoryControllerInterface& repositoryController) {
     SubmodulesToUpdate result;
     for (const SubmoduleUpdateEntry& entry : repositoryController.submodulesToUpdateOnCheckout())
         result.submodules.emplace_back(Submodule(entry.path, entry.isActive), entry.hasChanges);

@@ -1,10 +1,11 @@
 #pragma once
 
 // The submodules that the sheets which move the working tree update afterwards, as the tab offers them
-// (RepositoryController::submodulesToUpdateOnCheckout): a submodule with changes of its own is left out.
+// (RepositoryControllerInterface::submodulesToUpdateOnCheckout): a submodule with changes of its own is
+// left out.
 
 #include "Git/Commands/Submodules/SubmodulesToUpdate.h"
 
-class RepositoryController;
+class RepositoryControllerInterface;
 
-SubmodulesToUpdate checkoutSubmodules(const RepositoryController& repositoryController);
+SubmodulesToUpdate checkoutSubmodules(const RepositoryControllerInterface& repositoryController);

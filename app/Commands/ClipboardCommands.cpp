@@ -6,7 +6,7 @@
 #include <QStringList>
 
 #include "Commands/SharedCommand.h"
-#include "Controllers/Repository/RepositoryController.h"
+#include "Controllers/Repository/RepositoryControllerInterface.h"
 #include "Controllers/RevisionDetails/RevisionDetailsController.h"
 #include "Models/RevisionDiffTarget.h"
 #include "Platform/Pasteboard.h"
@@ -54,7 +54,8 @@ RepositoryConfig::Fields PinReference::withPins(RepositoryConfig::Fields fields,
     return fields;
 }
 
-bool PinReference::execute(RepositoryController& controller, const QString& fullReference, bool pin) const {
+bool PinReference::execute(RepositoryControllerInterface& controller, const QString& fullReference,
+                           bool pin) const {
     const auto& current = controller.repositoryConfig();
     if (!controller.gitModule() || !current)
         return false;
@@ -74,7 +75,8 @@ CompareRevisionToWorkingDirectory& CompareRevisionToWorkingDirectory::shared() {
     return sharedCommand<CompareRevisionToWorkingDirectory>();
 }
 
-bool CompareRevisionToWorkingDirectory::execute(RepositoryController& controller, const Sha& sha) const {
+bool CompareRevisionToWorkingDirectory::execute(RepositoryControllerInterface& controller,
+                                                const Sha& sha) const {
     RevisionDetailsController* details = controller.revisionDetailsController();
     if (!controller.gitModule() || !controller.commitStore() || !details)
         return false;

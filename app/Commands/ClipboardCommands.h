@@ -16,7 +16,7 @@
 #include "Models/Reference.h"
 #include "Models/RevisionClipboardText.h"
 
-class RepositoryController;
+class RepositoryControllerInterface;
 
 class CopyReferenceName {
 public:
@@ -48,7 +48,7 @@ public:
     static RepositoryConfig::Fields withPins(RepositoryConfig::Fields fields, const QSet<QString>& pinned);
     // Pins (or unpins) the reference with the full name: the settings file is written first, then the
     // reference settings are read again. False without settings.
-    bool execute(RepositoryController& controller, const QString& fullReference, bool pin) const;
+    bool execute(RepositoryControllerInterface& controller, const QString& fullReference, bool pin) const;
 };
 
 class CompareRevisionToWorkingDirectory {
@@ -56,5 +56,5 @@ public:
     static CompareRevisionToWorkingDirectory& shared();
     // The commit details show the working tree against the commit; nothing without a repository or a
     // details pane.
-    bool execute(RepositoryController& controller, const Sha& sha) const;
+    bool execute(RepositoryControllerInterface& controller, const Sha& sha) const;
 };

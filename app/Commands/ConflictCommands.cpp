@@ -6,12 +6,13 @@
 #include "Commands/CheckoutSubmodules.h"
 #include "Commands/SharedCommand.h"
 #include "Controllers/Commit/CommitController.h"
-#include "Controllers/Repository/RepositoryController.h"
+#include "Controllers/Repository/RepositoryControllerInterface.h"
 #include "Controllers/RepositoryCommandHooks.h"
 #include "Controllers/Sheets/AlertSheetController.h"
 #include "Controllers/Sheets/SheetHost.h"
 #include "Extensions/Bt/FsMonitor.h"
 #include "Git/Commands/Submodules/UpdateSubmodulesGitCommand.h"
+#include "Git/RepositorySettings.h"
 #include "Jobs/JobQueue.h"
 #include "Platform/MainThread.h"
 
@@ -19,13 +20,13 @@ namespace {
 
 using Operation = AbortOperationGitCommand::Operation;
 
-bool commitViewHidden(const RepositoryController& controller) {
+bool commitViewHidden(const RepositoryControllerInterface& controller) {
     const QWidget* container = controller.commitViewContainer();
     return !container || container->isHidden();
 }
 
 // The refresh after an abort, or the submodule update job that ends in it.
-void afterAbort(RepositoryController& controller) {
+void afterAbort(RepositoryControllerInterface& controller) {
     const auto module = controller.gitModule();
     if (!module)
         return;
@@ -37,7 +38,7 @@ void afterAbort(RepositoryController& controller) {
     const auto queue = controller.jobQueue();
     if (!queue)
         return;
-    const std::weak_ptr<RepositoryController> weak = controller.weak_from_this();
+    const std::weak_ptr<RepositoryControllerInterface> weak = controller.weakHandle();
     queue->schedule(Job::create(
         QStringLiteral("Update Submodules"), Job::Flags::logged,
         [weak, module, submodules = std::move(submodules)](JobMonitor& monitor) {
@@ -61,8 +62,8 @@ AbortConflict& AbortConflict::shared() {
     return sharedCommand<AbortConflict>();
 }
 
-std::function<void(RepositoryController&)>& AbortConflict::afterRebaseAbort() {
-    static std::function<void(RepositoryController&)> hook;
+std::function<void(RepositoryControllerInterface&)>& AbortConflict::afterRebaseAbort() {
+    static std::function<void(RepositoryControllerInterface&)> hook;
     return hook;
 }
 
@@ -109,8 +110,9 @@ std::optional<AbortConflict::Question> AbortConflict::question(RepositoryState::
     return std::nullopt;
 }
 
-std::shared_ptr<AlertSheetController>
-AbortConflict::execute(RepositoryController& controller, SheetHost* host, RepositoryState::Kind kind) const {
+std::shared_ptr<AlertSheetController> AbortConflict::execute(RepositoryControllerInterface& controller,
+                                                             SheetHost* host,
+                                                             RepositoryState::Kind kind) const {
     if (!host || !host->sheetHostWidget() || !controller.gitModule() || kind == RepositoryState::Kind::ok)
         return nullptr;
     if (kind == RepositoryState::Kind::bisectInProgress) {
@@ -124,7 +126,7 @@ AbortConflict::execute(RepositoryController& controller, SheetHost* host, Reposi
         return nullptr;
     auto alert =
         AlertSheetController::destructive(asked->messageText, asked->informativeText, asked->buttons);
-    const std::weak_ptr<RepositoryController> weak = controller.weak_from_this();
+    const std::weak_ptr<RepositoryControllerInterface> weak = controller.weakHandle();
     const bool shown =
         host->showSheet(alert, false, [weak, operation = asked->operation](AlertSheetController& ended) {
             const auto owner = weak.lock();
@@ -134,7 +136,7 @@ AbortConflict::execute(RepositoryController& controller, SheetHost* host, Reposi
     return shown ? alert : nullptr;
 }
 
-GitResult<> AbortConflict::abort(RepositoryController& controller, Operation operation) const {
+GitResult<> AbortConflict::abort(RepositoryControllerInterface& controller, Operation operation) const {
     const auto module = controller.gitModule();
     if (!module)
         return {};

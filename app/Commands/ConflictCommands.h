@@ -21,7 +21,7 @@
 #include "Models/RepositoryState.h"
 
 class AlertSheetController;
-class RepositoryController;
+class RepositoryControllerInterface;
 class SheetHost;
 
 class AbortConflict {
@@ -38,13 +38,14 @@ public:
     static std::optional<Question> question(RepositoryState::Kind kind);
 
     // Asks on host and aborts on the first button; a bisect is reset at once. None when nothing was asked.
-    std::shared_ptr<AlertSheetController> execute(RepositoryController& controller, SheetHost* host,
+    std::shared_ptr<AlertSheetController> execute(RepositoryControllerInterface& controller, SheetHost* host,
                                                   RepositoryState::Kind kind) const;
     // The abort after the answer: git's abort, the draft message, the submodules, the refresh. Its git
     // result (the failure has been shown).
-    GitResult<> abort(RepositoryController& controller, AbortOperationGitCommand::Operation operation) const;
+    GitResult<> abort(RepositoryControllerInterface& controller,
+                      AbortOperationGitCommand::Operation operation) const;
 
     // Run after an aborted rebase, where the lean-branching workflow stops its sync when one is under way;
     // installed by that workflow, nothing otherwise.
-    static std::function<void(RepositoryController&)>& afterRebaseAbort();
+    static std::function<void(RepositoryControllerInterface&)>& afterRebaseAbort();
 };

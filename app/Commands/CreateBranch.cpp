@@ -2,9 +2,11 @@
 
 #include "Commands/CheckoutSubmodules.h"
 #include "Commands/SharedCommand.h"
-#include "Controllers/Repository/RepositoryController.h"
+#include "Controllers/Repository/RepositoryControllerInterface.h"
 #include "Controllers/Sheets/Branches/CreateBranchWindowController.h"
 #include "Controllers/Sheets/SheetHost.h"
+#include "Models/RepositoryData.h"
+#include "Models/RepositoryStatus.h"
 #include "Models/Revision.h"
 
 namespace {
@@ -25,7 +27,7 @@ CreateBranch& CreateBranch::shared() {
 }
 
 std::shared_ptr<CreateBranchWindowController>
-CreateBranch::execute(RepositoryController& repositoryController, SheetHost* host,
+CreateBranch::execute(RepositoryControllerInterface& repositoryController, SheetHost* host,
                       std::shared_ptr<const GitPoint> gitPoint) const {
     const auto& data = repositoryController.repositoryData();
     const auto& status = repositoryController.repositoryStatus();
@@ -47,7 +49,7 @@ CreateBranch::execute(RepositoryController& repositoryController, SheetHost* hos
         return nullptr;
 
     auto sheet = std::make_shared<CreateBranchWindowController>();
-    sheet->repositoryController = repositoryController.weak_from_this();
+    sheet->repositoryController = repositoryController.weakHandle();
     sheet->gitPoint = gitPoint;
     sheet->gitPointSha = *sha;
     sheet->submodulesToUpdate = checkoutSubmodules(repositoryController);
@@ -56,7 +58,7 @@ CreateBranch::execute(RepositoryController& repositoryController, SheetHost* hos
     sheet->commitStore = store;
     sheet->defaults = &repositoryController.settingsDefaults();
 
-    const std::weak_ptr<RepositoryController> weakController = repositoryController.weak_from_this();
+    const std::weak_ptr<RepositoryControllerInterface> weakController = repositoryController.weakHandle();
     const Sha select = *sha;
     const bool shown =
         host->showSheet(sheet, false, [weakController, select](CreateBranchWindowController& ended) {
@@ -66,10 +68,9 @@ CreateBranch::execute(RepositoryController& repositoryController, SheetHost* hos
             if (ended.result.isError() && ended.result.resultError())
                 controller->showErrorSheet(*ended.result.resultError());
             if (ended.checkoutCheckbox && ended.checkoutCheckbox->isChecked())
-                controller->invalidatedSubdomains =
-                    controller->invalidatedSubdomains | Subdomain::bugTrackerSettings |
-                    Subdomain::customCommands | Subdomain::repositoryStatus | Subdomain::changedFiles |
-                    Subdomain::stashes | Subdomain::worktrees;
+                controller->invalidate(Subdomain::bugTrackerSettings | Subdomain::customCommands |
+                                       Subdomain::repositoryStatus | Subdomain::changedFiles |
+                                       Subdomain::stashes | Subdomain::worktrees);
             controller->refresh(Subdomain::head | Subdomain::references,
                                 RevisionSelectionRequest{{select}, false}, true);
         });

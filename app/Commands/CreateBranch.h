@@ -11,7 +11,7 @@
 #include "Models/GitPoint.h"
 
 class CreateBranchWindowController;
-class RepositoryController;
+class RepositoryControllerInterface;
 class SheetHost;
 
 class CreateBranch {
@@ -20,6 +20,6 @@ public:
 
     // Returns the sheet when one was presented on host.
     std::shared_ptr<CreateBranchWindowController>
-    execute(RepositoryController& repositoryController, SheetHost* host,
+    execute(RepositoryControllerInterface& repositoryController, SheetHost* host,
             std::shared_ptr<const GitPoint> gitPoint = nullptr) const;
 };

@@ -4,7 +4,7 @@
 #include "Commands/SharedCommand.h"
 #include "Commands/SheetPresentation.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
-#include "Controllers/Repository/RepositoryController.h"
+#include "Controllers/Repository/RepositoryControllerInterface.h"
 #include "Controllers/Sheets/Remotes/EditRemoteController.h"
 #include "Controllers/Sheets/Remotes/RemoteSheetHooks.h"
 #include "Controllers/Sheets/SheetHost.h"
@@ -13,14 +13,13 @@ EditRemote& EditRemote::shared() {
     return sharedCommand<EditRemote>();
 }
 
-std::shared_ptr<EditRemoteController> EditRemote::execute(RepositoryController& repositoryController,
+std::shared_ptr<EditRemoteController> EditRemote::execute(RepositoryControllerInterface& repositoryController,
                                                           SheetHost* host,
                                                           std::optional<Remote> remote) const {
     if (!repositoryController.gitModule() || !host || !host->sheetHostWidget())
         return nullptr;
-    auto sheet =
-        std::make_shared<EditRemoteController>(repositoryController.weak_from_this(), std::move(remote));
-    const std::weak_ptr<RepositoryController> weak = repositoryController.weak_from_this();
+    auto sheet = std::make_shared<EditRemoteController>(repositoryController.weakHandle(), std::move(remote));
+    const std::weak_ptr<RepositoryControllerInterface> weak = repositoryController.weakHandle();
     const bool shown = host->showSheet(sheet, false, [weak](EditRemoteController& ended) {
         if (const auto controller = weak.lock())
             finishEditRemote(ended, *controller);
@@ -29,16 +28,16 @@ std::shared_ptr<EditRemoteController> EditRemote::execute(RepositoryController& 
 }
 
 void EditRemote::finishEditRemote(const TarnSheetController& sheet,
-                                  RepositoryController& repositoryController) {
+                                  RepositoryControllerInterface& repositoryController) {
     showErrorThenRefresh(repositoryController, sheet.result, Subdomain::remotes | Subdomain::references);
 }
 
 void EditRemote::installHooks() {
     // Over the sheet that asks: a critical sheet of the same tab, so that it shows at once.
-    RemoteSheetHooks::shared().showAddRemoteSheet = [](RepositoryController& controller, SheetHost& host,
-                                                       std::function<void()> ended) {
-        auto sheet = std::make_shared<EditRemoteController>(controller.weak_from_this(), std::nullopt);
-        const std::weak_ptr<RepositoryController> weak = controller.weak_from_this();
+    RemoteSheetHooks::shared().showAddRemoteSheet = [](RepositoryControllerInterface& controller,
+                                                       SheetHost& host, std::function<void()> ended) {
+        auto sheet = std::make_shared<EditRemoteController>(controller.weakHandle(), std::nullopt);
+        const std::weak_ptr<RepositoryControllerInterface> weak = controller.weakHandle();
         host.showSheet(sheet, true, [weak, ended = std::move(ended)](EditRemoteController& done) {
             if (done.result.isError() && done.result.resultError())
                 if (const auto strong = weak.lock())
@@ -50,11 +49,12 @@ void EditRemote::installHooks() {
     TarnWindowController::setActionHandler(
         TarnWindowController::Action::showAddRemoteSheet,
         [](TarnWindowController& tab, bool) {
-            if (auto* controller = dynamic_cast<RepositoryController*>(tab.repositoryController()))
+            if (auto* controller = tab.repositoryController())
                 shared().execute(*controller, &tab);
         },
         [](const TarnWindowController& tab) {
-            const auto* controller = dynamic_cast<const RepositoryController*>(tab.repositoryController());
+            const auto* controller =
+                dynamic_cast<const RepositoryControllerInterface*>(tab.repositoryController());
             return controller &&
                    isEnabled(RepositoryCommand::addRemote, RepositoryCommandState::of(*controller));
         });

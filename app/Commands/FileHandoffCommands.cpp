@@ -7,7 +7,7 @@
 #include "Commands/ExternalEditorCommands.h"
 #include "Controllers/Commit/LocalChangesMenus.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
-#include "Controllers/Repository/RepositoryController.h"
+#include "Controllers/Repository/RepositoryControllerInterface.h"
 #include "Extensions/Bt/FsMonitor.h"
 #include "Git/Commands/Blob/SaveBlobForOpeningGitCommand.h"
 #include "Git/Commands/Blob/SaveFileVersionGitCommand.h"
@@ -28,14 +28,14 @@ namespace {
 const QString kRecentPatchDirectory = QStringLiteral("recentPatchDirectory");
 
 // Runs body on a job of the tab; a failure goes to the tab's error window while the tab is there.
-std::shared_ptr<Job> scheduleJob(RepositoryController& controller, const QString& name,
+std::shared_ptr<Job> scheduleJob(RepositoryControllerInterface& controller, const QString& name,
                                  std::function<GitResult<>(const GitModule&, JobMonitor&)> body,
                                  std::function<void()> succeeded = {}) {
     const auto queue = controller.jobQueue();
     const auto module = controller.gitModule();
     if (!queue || !module)
         return nullptr;
-    const std::weak_ptr<RepositoryController> weak = controller.weak_from_this();
+    const std::weak_ptr<RepositoryControllerInterface> weak = controller.weakHandle();
     auto job = Job::create(
         name, Job::Flags(7),
         [weak, module, body = std::move(body), succeeded = std::move(succeeded)](JobMonitor& monitor) {
@@ -104,7 +104,7 @@ QString patchDirectory(const UserDefaults& defaults) {
     return QDir::homePath();
 }
 
-std::shared_ptr<Job> saveFileVersion(RepositoryController& controller, const ChangedFile& file,
+std::shared_ptr<Job> saveFileVersion(RepositoryControllerInterface& controller, const ChangedFile& file,
                                      const QString& sha) {
     const auto module = controller.gitModule();
     if (!module)
@@ -115,7 +115,7 @@ std::shared_ptr<Job> saveFileVersion(RepositoryController& controller, const Cha
     if (!destination)
         return nullptr;
     const QString revision = SaveFileVersionGitCommand::revision(file, sha);
-    const std::weak_ptr<RepositoryController> weak = controller.weak_from_this();
+    const std::weak_ptr<RepositoryControllerInterface> weak = controller.weakHandle();
     // The stored bytes are read on the job's thread; an LFS object is then fetched in a job of its own.
     return scheduleJob(
         controller, QStringLiteral("Save ") + quoted(name),
@@ -143,7 +143,7 @@ std::shared_ptr<Job> saveFileVersion(RepositoryController& controller, const Cha
         });
 }
 
-std::shared_ptr<Job> saveAsPatch(RepositoryController& controller, const Files& files, bool amend,
+std::shared_ptr<Job> saveAsPatch(RepositoryControllerInterface& controller, const Files& files, bool amend,
                                  UserDefaults& defaults) {
     const auto module = controller.gitModule();
     if (!module || files.empty())
@@ -166,7 +166,7 @@ std::shared_ptr<Job> saveAsPatch(RepositoryController& controller, const Files& 
         [store, folder] { store->set(kRecentPatchDirectory, folder); });
 }
 
-std::shared_ptr<Job> openExternalDiff(RepositoryController& controller,
+std::shared_ptr<Job> openExternalDiff(RepositoryControllerInterface& controller,
                                       OpenExternalDiff::ExternalDiffTarget target) {
     const auto queue = controller.jobQueue();
     const auto module = controller.gitModule();
@@ -244,18 +244,16 @@ void installFileHandoffCommands() {
     auto& hooks = LocalChangesHooks::shared();
     hooks.openExternalDiff = [](LocalChangesHooks::Tab& tab, const std::shared_ptr<const ChangedFile>& file,
                                 bool amend) {
-        if (auto* controller = dynamic_cast<RepositoryController*>(&tab); controller && file)
-            openExternalDiff(*controller, OpenExternalDiff::WorkingDirectoryAndHead{*file, amend});
+        if (file)
+            openExternalDiff(tab, OpenExternalDiff::WorkingDirectoryAndHead{*file, amend});
     };
     hooks.addEditorMenuItems = [](LocalChangesHooks::Tab& tab, QMenu& menu, DiffTextView& textView,
                                   const ChangedFile& file) {
-        if (auto* controller = dynamic_cast<RepositoryController*>(&tab);
-            controller && controller->gitModule())
-            OpenFileInExternalEditor::addMenuItems(menu, *controller->gitModule(), textView, file.path());
+        if (tab.gitModule())
+            OpenFileInExternalEditor::addMenuItems(menu, *tab.gitModule(), textView, file.path());
     };
     hooks.saveAsPatch = [](LocalChangesHooks::Tab& tab, const LocalChangesHooks::Files& files, bool amend) {
-        if (auto* controller = dynamic_cast<RepositoryController*>(&tab))
-            saveAsPatch(*controller, files, amend, UserDefaults::standard());
+        saveAsPatch(tab, files, amend, UserDefaults::standard());
     };
 }
 

@@ -5,7 +5,7 @@
 
 #include "Commands/SharedCommand.h"
 #include "Controllers/Commit/LocalChangesMenus.h"
-#include "Controllers/Repository/RepositoryController.h"
+#include "Controllers/Repository/RepositoryControllerInterface.h"
 #include "Controllers/Sheets/AlertSheetController.h"
 #include "Controllers/Sheets/SheetHost.h"
 #include "Controls/MenuItemWithActionHandler.h"
@@ -43,23 +43,22 @@ void Blame::setWindowOpener(WindowOpener opener) {
     }
     // The working tree's version of the file: no commit, so no reference to follow.
     hook = [](RepositoryControllerInterface& tab, const QString& path) {
-        if (auto* controller = dynamic_cast<RepositoryController*>(&tab))
-            Blame::shared().execute(*controller,
-                                    std::make_shared<const ChangedFile>(std::nullopt, path,
-                                                                        ChangedFile::Status::none,
-                                                                        ChangedFile::Status::modified, false),
-                                    std::nullopt);
+        Blame::shared().execute(tab,
+                                std::make_shared<const ChangedFile>(std::nullopt, path,
+                                                                    ChangedFile::Status::none,
+                                                                    ChangedFile::Status::modified, false),
+                                std::nullopt);
     };
 }
 
-bool Blame::canExecute(const RepositoryController& controller) const {
+bool Blame::canExecute(const RepositoryControllerInterface& controller) const {
     const auto& data = controller.repositoryData();
     return windowOpener() && controller.gitModule() && controller.commitStore() && data &&
            data->references() && data->references()->headOidHandle();
 }
 
-GitResult<std::shared_ptr<const Reference>> Blame::targetReference(const RepositoryController& controller,
-                                                                   const Sha& sha) {
+GitResult<std::shared_ptr<const Reference>>
+Blame::targetReference(const RepositoryControllerInterface& controller, const Sha& sha) {
     const auto& data = controller.repositoryData();
     const auto store = controller.commitStore();
     if (!controller.gitModule() || !store || !data || !data->references() ||
@@ -88,7 +87,7 @@ GitResult<std::shared_ptr<const Reference>> Blame::targetReference(const Reposit
     return first;
 }
 
-std::optional<Blame::Request> Blame::execute(RepositoryController& controller,
+std::optional<Blame::Request> Blame::execute(RepositoryControllerInterface& controller,
                                              std::shared_ptr<const ChangedFile> file,
                                              const std::optional<Sha>& sha) const {
     if (!file || !canExecute(controller))
@@ -136,7 +135,7 @@ QStringList ResetFileToStateAtRevision::buttons(size_t count) {
 }
 
 std::shared_ptr<AlertSheetController>
-ResetFileToStateAtRevision::execute(RepositoryController& controller,
+ResetFileToStateAtRevision::execute(RepositoryControllerInterface& controller,
                                     const std::vector<std::shared_ptr<const ChangedFile>>& files,
                                     const QString& target, SheetHost* window) const {
     SheetHost* host = window ? window : controller.windowSheetHost();
@@ -144,7 +143,7 @@ ResetFileToStateAtRevision::execute(RepositoryController& controller,
         return nullptr;
     auto alert = AlertSheetController::destructive(messageText(target, files.size()), informativeText(),
                                                    buttons(files.size()));
-    const std::weak_ptr<RepositoryController> weak = controller.weak_from_this();
+    const std::weak_ptr<RepositoryControllerInterface> weak = controller.weakHandle();
     const bool shown = host->showSheet(alert, false, [weak, files, target](AlertSheetController& ended) {
         const auto owner = weak.lock();
         if (owner && ended.response() == AlertSheetController::firstButtonReturn)
@@ -153,7 +152,7 @@ ResetFileToStateAtRevision::execute(RepositoryController& controller,
     return shown ? alert : nullptr;
 }
 
-GitResult<> ResetFileToStateAtRevision::reset(RepositoryController& controller,
+GitResult<> ResetFileToStateAtRevision::reset(RepositoryControllerInterface& controller,
                                               const std::vector<std::shared_ptr<const ChangedFile>>& files,
                                               const QString& target) const {
     const auto module = controller.gitModule();
@@ -167,11 +166,11 @@ GitResult<> ResetFileToStateAtRevision::reset(RepositoryController& controller,
     return result;
 }
 
-QAction* ResetFileToStateAtRevision::addMenuItem(QMenu& menu, RepositoryController& controller,
+QAction* ResetFileToStateAtRevision::addMenuItem(QMenu& menu, RepositoryControllerInterface& controller,
                                                  const Sha& sha,
                                                  std::shared_ptr<const ChangedFile> file) const {
     auto* submenu = new QMenu(QStringLiteral("Reset File To"), &menu);
-    const std::weak_ptr<RepositoryController> weak = controller.weak_from_this();
+    const std::weak_ptr<RepositoryControllerInterface> weak = controller.weakHandle();
     for (const bool before : {false, true}) {
         const QString target = targetText(sha, before);
         submenu->addAction(new MenuItemWithActionHandler(

@@ -4,7 +4,7 @@
 #include "Commands/SharedCommand.h"
 #include "Commands/SheetPresentation.h"
 #include "Controllers/Commit/CommitController.h"
-#include "Controllers/Repository/RepositoryController.h"
+#include "Controllers/Repository/RepositoryControllerInterface.h"
 #include "Controllers/Sheets/History/CherryPickController.h"
 #include "Controllers/Sheets/History/MergeWindowController.h"
 #include "Controllers/Sheets/History/RebaseController.h"
@@ -14,22 +14,26 @@
 #include "Git/Commands/History/HistoryOperations.h"
 #include "Git/Commands/Revision/LoadRevisions.h"
 #include "Git/RepositoryConfig.h"
+#include "Git/RepositorySettings.h"
+#include "Models/RepositoryData.h"
+#include "Models/RepositoryStatus.h"
 #include "Platform/MainThread.h"
 
 namespace {
 
-bool usable(RepositoryController& controller, SheetHost* host) {
+bool usable(RepositoryControllerInterface& controller, SheetHost* host) {
     return controller.gitModule() && controller.repositoryData() && controller.commitStore() && host &&
            host->sheetHostWidget();
 }
 
-std::optional<QString> signingKey(const RepositoryController& controller) {
+std::optional<QString> signingKey(const RepositoryControllerInterface& controller) {
     const auto& config = controller.repositoryConfig();
     return config ? config->signingKey() : std::nullopt;
 }
 
 // Shows an error, then reads everything again.
-void finish(const std::weak_ptr<RepositoryController>& weakController, const TarnSheetResult& result) {
+void finish(const std::weak_ptr<RepositoryControllerInterface>& weakController,
+            const TarnSheetResult& result) {
     const auto controller = weakController.lock();
     if (!controller)
         return;
@@ -43,7 +47,7 @@ Subdomain movedByMergeOrRebase() {
            Subdomain::customCommands | Subdomain::repositoryStatus | Subdomain::changedFiles;
 }
 
-std::shared_ptr<const Revision> revision(RepositoryController& controller, const Sha& sha) {
+std::shared_ptr<const Revision> revision(RepositoryControllerInterface& controller, const Sha& sha) {
     const auto store = controller.commitStore();
     const OidHandle handle = store->oidHandle(sha);
     const auto loaded = loadRevisions(*controller.gitModule(), {sha}, {handle}, *store);
@@ -61,7 +65,7 @@ Merge& Merge::shared() {
     return sharedCommand<Merge>();
 }
 
-std::shared_ptr<MergeWindowController> Merge::execute(RepositoryController& repositoryController,
+std::shared_ptr<MergeWindowController> Merge::execute(RepositoryControllerInterface& repositoryController,
                                                       SheetHost* host, std::shared_ptr<const GitPoint> source,
                                                       std::shared_ptr<const LocalBranch> destination) const {
     if (!usable(repositoryController, host) || !source || !destination)
@@ -73,13 +77,13 @@ std::shared_ptr<MergeWindowController> Merge::execute(RepositoryController& repo
     sheet->submodulesToUpdate = checkoutSubmodules(repositoryController);
     sheet->signingKey = signingKey(repositoryController);
     sheet->defaults = &repositoryController.settingsDefaults();
-    const std::weak_ptr<RepositoryController> weakController = repositoryController.weak_from_this();
+    const std::weak_ptr<RepositoryControllerInterface> weakController = repositoryController.weakHandle();
     const bool shown = host->showSheet(sheet, false, [weakController](MergeWindowController& ended) {
         const auto controller = weakController.lock();
         if (!controller)
             return;
         // Whatever the ending, the next refresh reads what a merge can have moved.
-        controller->invalidatedSubdomains.insert(movedByMergeOrRebase());
+        controller->invalidate(movedByMergeOrRebase());
         // A merge that stopped waits in the local changes, to be resolved.
         if (ended.result.isError()) {
             controller->showLocalChanges(false);
@@ -103,8 +107,8 @@ Rebase& Rebase::shared() {
     return sharedCommand<Rebase>();
 }
 
-std::shared_ptr<RebaseController> Rebase::execute(RepositoryController& repositoryController, SheetHost* host,
-                                                  std::shared_ptr<const LocalBranch> branch,
+std::shared_ptr<RebaseController> Rebase::execute(RepositoryControllerInterface& repositoryController,
+                                                  SheetHost* host, std::shared_ptr<const LocalBranch> branch,
                                                   std::shared_ptr<const GitPoint> onto) const {
     const auto& status = repositoryController.repositoryStatus();
     if (!usable(repositoryController, host) || !branch || !onto || !status)
@@ -118,7 +122,7 @@ std::shared_ptr<RebaseController> Rebase::execute(RepositoryController& reposito
     sheet->workingDirectoryIsDirty = status->hasTrackedChanges();
     sheet->signingKey = signingKey(repositoryController);
     sheet->defaults = &repositoryController.settingsDefaults();
-    const std::weak_ptr<RepositoryController> weakController = repositoryController.weak_from_this();
+    const std::weak_ptr<RepositoryControllerInterface> weakController = repositoryController.weakHandle();
     const bool shown = host->showSheet(sheet, false, [weakController](RebaseController& ended) {
         const auto controller = weakController.lock();
         if (!controller)
@@ -133,7 +137,7 @@ CherryPick& CherryPick::shared() {
     return sharedCommand<CherryPick>();
 }
 
-std::shared_ptr<CherryPickController> CherryPick::execute(RepositoryController& repositoryController,
+std::shared_ptr<CherryPickController> CherryPick::execute(RepositoryControllerInterface& repositoryController,
                                                           SheetHost* host,
                                                           const std::vector<Sha>& commits) const {
     if (!usable(repositoryController, host) || commits.empty())
@@ -164,7 +168,7 @@ std::shared_ptr<CherryPickController> CherryPick::execute(RepositoryController& 
     sheet->submodulesToUpdate = checkoutSubmodules(repositoryController);
     sheet->signingKey = signingKey(repositoryController);
     sheet->defaults = &repositoryController.settingsDefaults();
-    const std::weak_ptr<RepositoryController> weakController = repositoryController.weak_from_this();
+    const std::weak_ptr<RepositoryControllerInterface> weakController = repositoryController.weakHandle();
     const bool shown = host->showSheet(sheet, false, [weakController](CherryPickController& ended) {
         finish(weakController, ended.result);
     });
@@ -175,8 +179,8 @@ Revert& Revert::shared() {
     return sharedCommand<Revert>();
 }
 
-std::shared_ptr<RevertController> Revert::execute(RepositoryController& repositoryController, SheetHost* host,
-                                                  const Sha& commit) const {
+std::shared_ptr<RevertController> Revert::execute(RepositoryControllerInterface& repositoryController,
+                                                  SheetHost* host, const Sha& commit) const {
     if (!usable(repositoryController, host))
         return nullptr;
     const auto module = repositoryController.gitModule();
@@ -195,7 +199,7 @@ std::shared_ptr<RevertController> Revert::execute(RepositoryController& reposito
     sheet->revisionParents = *parents;
     sheet->submodulesToUpdate = checkoutSubmodules(repositoryController);
     sheet->signingKey = signingKey(repositoryController);
-    const std::weak_ptr<RepositoryController> weakController = repositoryController.weak_from_this();
+    const std::weak_ptr<RepositoryControllerInterface> weakController = repositoryController.weakHandle();
     const bool shown = host->showSheet(
         sheet, false, [weakController](RevertController& ended) { finish(weakController, ended.result); });
     return shown ? sheet : nullptr;
@@ -205,8 +209,9 @@ ResetBranch& ResetBranch::shared() {
     return sharedCommand<ResetBranch>();
 }
 
-std::shared_ptr<ResetBranchWindowController> ResetBranch::execute(RepositoryController& repositoryController,
-                                                                  SheetHost* host, const Sha& commit) const {
+std::shared_ptr<ResetBranchWindowController>
+ResetBranch::execute(RepositoryControllerInterface& repositoryController, SheetHost* host,
+                     const Sha& commit) const {
     if (!usable(repositoryController, host))
         return nullptr;
     auto loaded = revision(repositoryController, commit);
@@ -217,7 +222,7 @@ std::shared_ptr<ResetBranchWindowController> ResetBranch::execute(RepositoryCont
     sheet->activeLocalBranch = repositoryController.repositoryData()->references()->activeBranch();
     sheet->revision = std::move(loaded);
     sheet->submodulesToUpdate = checkoutSubmodules(repositoryController);
-    const std::weak_ptr<RepositoryController> weakController = repositoryController.weak_from_this();
+    const std::weak_ptr<RepositoryControllerInterface> weakController = repositoryController.weakHandle();
     const bool shown = host->showSheet(sheet, false, [weakController](ResetBranchWindowController& ended) {
         finish(weakController, ended.result);
         // The commits the message was written for may be gone: the commit view starts afresh, without
@@ -231,7 +236,7 @@ std::shared_ptr<ResetBranchWindowController> ResetBranch::execute(RepositoryCont
                     amend->click();
                 commit->setMessage(QString());
             }
-            controller->settings().saveDraftMessage(QString());
+            controller->repositorySettings().saveDraftMessage(QString());
         });
     });
     return shown ? sheet : nullptr;

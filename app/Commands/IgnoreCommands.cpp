@@ -3,7 +3,7 @@
 #include "Commands/SheetPresentation.h"
 #include "Controllers/Commit/LocalChangesMenus.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
-#include "Controllers/Repository/RepositoryController.h"
+#include "Controllers/Repository/RepositoryControllerInterface.h"
 #include "Controllers/RepositoryCommandHooks.h"
 #include "Controllers/Sheets/Ignore/AddGitIgnorePatternController.h"
 #include "Controllers/Sheets/Ignore/AddGitignoreTemplateController.h"
@@ -13,9 +13,9 @@
 
 namespace IgnoreCommands {
 
-std::shared_ptr<AddGitIgnorePatternController> showAddGitIgnorePatternSheet(RepositoryController& controller,
-                                                                            SheetHost* host,
-                                                                            const QString& initialPattern) {
+std::shared_ptr<AddGitIgnorePatternController>
+showAddGitIgnorePatternSheet(RepositoryControllerInterface& controller, SheetHost* host,
+                             const QString& initialPattern) {
     if (!controller.gitModule() || !host || !host->sheetHostWidget())
         return nullptr;
     return presentRefreshingSheet(
@@ -24,7 +24,7 @@ std::shared_ptr<AddGitIgnorePatternController> showAddGitIgnorePatternSheet(Repo
 }
 
 std::shared_ptr<AddGitignoreTemplateController>
-showAddGitignoreTemplateSheet(RepositoryController& controller, SheetHost* host) {
+showAddGitignoreTemplateSheet(RepositoryControllerInterface& controller, SheetHost* host) {
     if (!controller.gitModule() || !host || !host->sheetHostWidget())
         return nullptr;
     QStringList untrackedFiles;
@@ -42,19 +42,17 @@ showAddGitignoreTemplateSheet(RepositoryController& controller, SheetHost* host)
 
 void installHooks() {
     RepositoryCommandHooks::shared().addGitignoreTemplate = [](RepositoryControllerInterface& tab) {
-        if (auto* controller = dynamic_cast<RepositoryController*>(&tab))
-            showAddGitignoreTemplateSheet(*controller, controller->windowSheetHost());
+        showAddGitignoreTemplateSheet(tab, tab.windowSheetHost());
     };
     LocalChangesHooks::shared().showIgnorePatternSheet = [](RepositoryControllerInterface& tab,
                                                             const QString& initialPattern) {
-        if (auto* controller = dynamic_cast<RepositoryController*>(&tab))
-            showAddGitIgnorePatternSheet(*controller, controller->windowSheetHost(), initialPattern);
+        showAddGitIgnorePatternSheet(tab, tab.windowSheetHost(), initialPattern);
     };
-    TarnWindowController::setActionHandler(
-        TarnWindowController::Action::showAddGitignoreSheet, [](TarnWindowController& tab, bool) {
-            if (auto* controller = dynamic_cast<RepositoryController*>(tab.repositoryController()))
-                showAddGitignoreTemplateSheet(*controller, &tab);
-        });
+    TarnWindowController::setActionHandler(TarnWindowController::Action::showAddGitignoreSheet,
+                                           [](TarnWindowController& tab, bool) {
+                                               if (auto* controller = tab.repositoryController())
+                                                   showAddGitignoreTemplateSheet(*controller, &tab);
+                                           });
 }
 
 } // namespace IgnoreCommands

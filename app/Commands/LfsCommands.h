@@ -17,16 +17,17 @@ class GitLfsPullController;
 class GitLfsStatusController;
 class GitLfsTrackController;
 class Job;
-class RepositoryController;
+class RepositoryControllerInterface;
 class SheetHost;
 class TarnSheetController;
 
 namespace LfsSheets {
 
 // Each returns the sheet it presented, or none without a repository, a job queue or a host.
-std::shared_ptr<GitLfsStatusController> showStatus(RepositoryController& controller, SheetHost* host);
-std::shared_ptr<GitLfsPullController> showFetch(RepositoryController& controller, SheetHost* host);
-std::shared_ptr<GitLfsTrackController> showTrack(RepositoryController& controller, SheetHost* host,
+std::shared_ptr<GitLfsStatusController> showStatus(RepositoryControllerInterface& controller,
+                                                   SheetHost* host);
+std::shared_ptr<GitLfsPullController> showFetch(RepositoryControllerInterface& controller, SheetHost* host);
+std::shared_ptr<GitLfsTrackController> showTrack(RepositoryControllerInterface& controller, SheetHost* host,
                                                  const QString& initialPattern = {});
 
 } // namespace LfsSheets
@@ -34,26 +35,26 @@ std::shared_ptr<GitLfsTrackController> showTrack(RepositoryController& controlle
 class LfsPull {
 public:
     static LfsPull& shared();
-    bool canExecute(const RepositoryController& controller) const;
-    std::shared_ptr<GitLfsPullController> execute(RepositoryController& controller,
+    bool canExecute(const RepositoryControllerInterface& controller) const;
+    std::shared_ptr<GitLfsPullController> execute(RepositoryControllerInterface& controller,
                                                   SheetHost* host = nullptr) const;
     // The end of the pull and fetch sheets: an error goes to the tab's error window.
-    static void handleSheetResult(TarnSheetController& sheet, RepositoryController& controller);
+    static void handleSheetResult(TarnSheetController& sheet, RepositoryControllerInterface& controller);
 };
 
 class LfsPrune {
 public:
     static LfsPrune& shared();
-    bool canExecute(const RepositoryController& controller) const;
+    bool canExecute(const RepositoryControllerInterface& controller) const;
     // The prune job; none when it cannot run.
-    std::shared_ptr<Job> execute(RepositoryController& controller) const;
+    std::shared_ptr<Job> execute(RepositoryControllerInterface& controller) const;
 };
 
 class LfsTrack {
 public:
     static LfsTrack& shared();
-    bool canExecute(const RepositoryController& controller) const;
-    std::shared_ptr<GitLfsTrackController> execute(RepositoryController& controller,
+    bool canExecute(const RepositoryControllerInterface& controller) const;
+    std::shared_ptr<GitLfsTrackController> execute(RepositoryControllerInterface& controller,
                                                    SheetHost* host = nullptr) const;
 };
 

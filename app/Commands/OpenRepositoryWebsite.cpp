@@ -4,7 +4,7 @@
 #include <QMenu>
 
 #include "Commands/SharedCommand.h"
-#include "Controllers/Repository/RepositoryController.h"
+#include "Controllers/Repository/RepositoryControllerInterface.h"
 #include "Controls/MenuItemWithActionHandler.h"
 #include "Models/Account.h"
 #include "Models/RepositoryData.h"
@@ -54,17 +54,12 @@ QString OpenRepositoryWebsite::serviceName(const Remote& remote) {
     return remote.account() ? remoteTypeTitle(remote.account()->serviceType()) : QString();
 }
 
-void OpenRepositoryWebsite::addMenuItems(QMenu& menu, RepositoryController& controller) const {
+void OpenRepositoryWebsite::addMenuItems(QMenu& menu, RepositoryControllerInterface& controller) const {
     const auto& data = controller.repositoryData();
     if (!data || !data->remotes() || data->remotes()->items().empty())
         return;
     const std::vector<Remote>& remotes = data->remotes()->items();
-    QString repositoryName;
-    if (!controller.repositoryName.isEmpty())
-        repositoryName =
-            controller.parentRepositoryName
-                ? *controller.parentRepositoryName + QStringLiteral(": ") + controller.repositoryName
-                : controller.repositoryName;
+    const QString repositoryName = controller.tabName();
     bool separated = false;
     for (const Remote& remote : remotes) {
         if (!webAddress(remote))
@@ -77,7 +72,7 @@ void OpenRepositoryWebsite::addMenuItems(QMenu& menu, RepositoryController& cont
             remotes.size() == 1
                 ? QStringLiteral("View ") + repositoryName + QStringLiteral(" on ") + serviceName(remote)
                 : QStringLiteral("View '") + remote.name() + QStringLiteral("' on ") + serviceName(remote);
-        const std::weak_ptr<RepositoryController> weak = controller.weak_from_this();
+        const std::weak_ptr<RepositoryControllerInterface> weak = controller.weakHandle();
         auto* item = new MenuItemWithActionHandler(
             title, true, QString(),
             [weak, remote] {

@@ -14,7 +14,8 @@
 #include "Commands/SimpleCommands/RescanUserRepositoriesCommand.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/QuickLaunch/QuickLaunchWindowController.h"
-#include "Controllers/Repository/RepositoryController.h"
+#include "Controllers/Repository/RepositoryControllerInterface.h"
+#include "Controllers/Repository/RepositoryTabHost.h"
 #include "Controllers/RepositoryManager/RepositoryBrowserHooks.h"
 #include "Controllers/WindowManager/WindowManagerInterface.h"
 #include "Extensions/Bt/CommitStore.h"
@@ -43,7 +44,7 @@ QPointer<QuickLaunchWindowController>& palette() {
     return current;
 }
 
-TarnWindowController* tabOf(RepositoryController* controller) {
+TarnWindowController* tabOf(RepositoryControllerInterface* controller) {
     return controller ? dynamic_cast<TarnWindowController*>(controller->windowController()) : nullptr;
 }
 
@@ -73,7 +74,7 @@ const QList<CommandDescriptor>& actionDescriptors() {
             const Action action = command.action;
             list.append({QString::fromUtf8(command.name),
                          {},
-                         [action](const QVariantList&, RepositoryController* c, bool) {
+                         [action](const QVariantList&, RepositoryControllerInterface* c, bool) {
                              if (TarnWindowController* tab = tabOf(c); tab && tab->isActionEnabled(action))
                                  tab->perform(action, TarnWindowController::Sender{});
                          }});
@@ -87,7 +88,7 @@ const QList<CommandDescriptor>& blameDescriptors() {
     static const QList<CommandDescriptor> descriptors{
         {QStringLiteral("Blame\u2026"),
          {{QStringLiteral("file"), Type::repositoryFile, std::nullopt}},
-         [](const QVariantList& arguments, RepositoryController* controller, bool) {
+         [](const QVariantList& arguments, RepositoryControllerInterface* controller, bool) {
              if (!controller || arguments.isEmpty() ||
                  arguments.first().metaType() != QMetaType::fromType<RepositoryFile>() ||
                  !Blame::shared().canExecute(*controller))
@@ -106,7 +107,7 @@ const QList<CommandDescriptor>& rescanDescriptors() {
     static const QList<CommandDescriptor> descriptors{
         {QStringLiteral("Rescan repositories\u2026"),
          {},
-         [](const QVariantList&, RepositoryController* c, bool) {
+         [](const QVariantList&, RepositoryControllerInterface* c, bool) {
              const auto& show = RepositoryBrowserHooks::shared().showRescanSheet;
              if (TarnWindowController* tab = tabOf(c); tab && show)
                  show(*tab);
@@ -118,7 +119,7 @@ const QList<CommandDescriptor>& switchWorkspaceDescriptors() {
     static const QList<CommandDescriptor> descriptors{
         {QStringLiteral("Switch Workspace"),
          {{QStringLiteral("workspace"), Type::workspace, std::nullopt}},
-         [](const QVariantList& arguments, RepositoryController* controller, bool commandKeyHeld) {
+         [](const QVariantList& arguments, RepositoryControllerInterface* controller, bool commandKeyHeld) {
              TarnWindowController* tab = tabOf(controller);
              if (!tab || !tab->windowManager() || arguments.isEmpty() ||
                  arguments.first().metaType() != QMetaType::fromType<Workspace>())
@@ -178,7 +179,7 @@ QList<CommandDescriptor> pullRequestCommands(const RepositoryRemotes& remotes) {
         const auto tag = std::make_shared<const Remote>(remote);
         list.append({QStringLiteral("Create Pull Request on '") + remote.name() + QStringLiteral("'"),
                      {{QStringLiteral("branch"), Type::branch, QVariant::fromValue(tag)}},
-                     [tag](const QVariantList& arguments, RepositoryController* controller, bool) {
+                     [tag](const QVariantList& arguments, RepositoryControllerInterface* controller, bool) {
                          createPullRequest(arguments, controller, *tag);
                      }});
     }
@@ -191,7 +192,7 @@ bool isUpstream(const RemoteBranch& remoteBranch, const LocalBranch& localBranch
            remoteBranch.remote() == remote.name();
 }
 
-void createPullRequest(const QVariantList& arguments, RepositoryController* controller,
+void createPullRequest(const QVariantList& arguments, RepositoryControllerInterface* controller,
                        const Remote& remote) {
     if (!controller || !controller->gitModule() || !controller->repositoryData() ||
         !controller->commitStore())
@@ -268,7 +269,7 @@ QList<CommandDescriptor> customCommandDescriptors(const std::vector<CustomComman
         }
         list.append(
             {command.name(), arguments,
-             [command](const QVariantList& values, RepositoryController* controller, bool) {
+             [command](const QVariantList& values, RepositoryControllerInterface* controller, bool) {
                  if (!controller || !controller->gitModule())
                      return;
                  CustomCommandEnvironment::Parameter parameter = CustomCommandEnvironment::DummyParameter{};

@@ -4,7 +4,7 @@
 
 #include "Commands/SheetPresentation.h"
 #include "Commands/ShowRevisionInSeparateWindow.h"
-#include "Controllers/Repository/RepositoryController.h"
+#include "Controllers/Repository/RepositoryControllerInterface.h"
 #include "Controllers/Sheets/Branches/RebaseInteractiveController.h"
 #include "Controllers/Sheets/Remotes/PullJobs.h"
 #include "Controllers/Sheets/SheetHost.h"
@@ -105,8 +105,9 @@ void addMenuItems(QMenu& menu, bool allReachable, bool linearChain, const Chosen
 }
 
 std::shared_ptr<RebaseInteractiveController>
-showInteractiveRebase(RepositoryController& repositoryController, SheetHost* host, const LocalBranch& source,
-                      std::shared_ptr<const GitPoint> destination, RebaseInteractiveAction::Value action) {
+showInteractiveRebase(RepositoryControllerInterface& repositoryController, SheetHost* host,
+                      const LocalBranch& source, std::shared_ptr<const GitPoint> destination,
+                      RebaseInteractiveAction::Value action) {
     const std::shared_ptr<const GitModule>& module = repositoryController.gitModule();
     const std::shared_ptr<const RepositoryData>& data = repositoryController.repositoryData();
     if (!module || !data || !host)
@@ -130,15 +131,14 @@ showInteractiveRebase(RepositoryController& repositoryController, SheetHost* hos
                                     data->references(), signingKey, QString(),
                                     PullJobs::submodulesToUpdate(repositoryController)},
         std::make_shared<const LocalBranch>(source));
-    if (const std::shared_ptr<RepositoryController> shared = repositoryController.weak_from_this().lock())
+    if (const std::shared_ptr<RepositoryControllerInterface> shared = repositoryController.weakHandle().lock())
         sheet->revisionDetailsHost = detachedRevisionDetailsHost(shared);
     return presentRefreshingSheet(repositoryController, *host, std::move(sheet));
 }
 
-std::shared_ptr<RebaseInteractiveController> runQuickAction(RepositoryController& repositoryController,
-                                                            SheetHost* host, const LocalBranch& source,
-                                                            RebaseQuickAction action,
-                                                            const std::vector<Sha>& commits) {
+std::shared_ptr<RebaseInteractiveController>
+runQuickAction(RepositoryControllerInterface& repositoryController, SheetHost* host,
+               const LocalBranch& source, RebaseQuickAction action, const std::vector<Sha>& commits) {
     const std::shared_ptr<const GitModule>& module = repositoryController.gitModule();
     if (!module)
         return nullptr;

@@ -5,7 +5,7 @@
 #include <QWidget>
 
 #include "Commands/SheetPresentation.h"
-#include "Controllers/Repository/RepositoryController.h"
+#include "Controllers/Repository/RepositoryControllerInterface.h"
 #include "Controllers/RepositoryCommandHooks.h"
 #include "Controllers/Sheets/Remotes/CheckoutAndSyncController.h"
 #include "Controllers/Sheets/Remotes/FetchWindowController.h"
@@ -31,17 +31,17 @@ namespace RemoteSheetCommands {
 
 namespace {
 
-bool commitViewHidden(const RepositoryController& controller) {
+bool commitViewHidden(const RepositoryControllerInterface& controller) {
     const QWidget* container = controller.commitViewContainer();
     return !container || container->isHidden();
 }
 
-bool canPresent(const RepositoryController& controller, const SheetHost* host) {
+bool canPresent(const RepositoryControllerInterface& controller, const SheetHost* host) {
     return controller.gitModule() && host && host->sheetHostWidget();
 }
 
 // The end of the sheets whose operation is the whole model's business: the error, then every part.
-void finishSheetOperation(const TarnSheetController& sheet, RepositoryController& controller,
+void finishSheetOperation(const TarnSheetController& sheet, RepositoryControllerInterface& controller,
                           std::optional<RevisionSelectionRequest> select) {
     showErrorThenRefresh(controller, sheet.result, Subdomain::all, std::move(select),
                          commitViewHidden(controller));
@@ -59,18 +59,18 @@ std::shared_ptr<Sheet> present(SheetHost& host, std::shared_ptr<Sheet> sheet,
 
 } // namespace
 
-std::shared_ptr<PushWindowController> showPushSheet(RepositoryController& repositoryController,
+std::shared_ptr<PushWindowController> showPushSheet(RepositoryControllerInterface& repositoryController,
                                                     SheetHost* host, std::optional<Remote> remote,
                                                     std::shared_ptr<const LocalBranch> localBranch,
                                                     UserDefaults* defaults) {
     if (!canPresent(repositoryController, host))
         return nullptr;
-    return present(*host, std::make_shared<PushWindowController>(repositoryController.weak_from_this(),
+    return present(*host, std::make_shared<PushWindowController>(repositoryController.weakHandle(),
                                                                  std::move(remote), std::move(localBranch),
                                                                  defaults));
 }
 
-bool pushWithoutSheet(RepositoryController& repositoryController) {
+bool pushWithoutSheet(RepositoryControllerInterface& repositoryController) {
     const auto& data = repositoryController.repositoryData();
     const auto queue = repositoryController.jobQueue();
     if (!repositoryController.gitModule() || !data || !data->references() || !data->remotes() || !queue)
@@ -87,11 +87,11 @@ bool pushWithoutSheet(RepositoryController& repositoryController) {
     PushRequest request = PushSheetModel::request(
         repositoryController.gitModule(), *remote, branch, PushDestination::toUpstream(), false, false, false,
         data->references()->remoteBranches(), repositoryController.commitStore().get());
-    queue->schedule(RemoteJobs::pushJob(std::move(request), repositoryController.weak_from_this()));
+    queue->schedule(RemoteJobs::pushJob(std::move(request), repositoryController.weakHandle()));
     return true;
 }
 
-bool fetchWithoutSheet(RepositoryController& repositoryController, std::optional<Remote> remote) {
+bool fetchWithoutSheet(RepositoryControllerInterface& repositoryController, std::optional<Remote> remote) {
     const auto& module = repositoryController.gitModule();
     if (!module)
         return false;
@@ -116,21 +116,21 @@ bool fetchWithoutSheet(RepositoryController& repositoryController, std::optional
                              : FetchTarget::ofRemote(std::move(*remote));
     queue->schedule(RemoteJobs::fetchJob(module, std::move(target),
                                          defaults.boolForKey(QStringLiteral("fetchAllTags")), name,
-                                         repositoryController.weak_from_this()));
+                                         repositoryController.weakHandle()));
     return true;
 }
 
-std::shared_ptr<PullWindowController> showPullSheet(RepositoryController& repositoryController,
+std::shared_ptr<PullWindowController> showPullSheet(RepositoryControllerInterface& repositoryController,
                                                     SheetHost* host,
                                                     std::shared_ptr<const RemoteBranch> remoteBranch,
                                                     UserDefaults* defaults) {
     if (!canPresent(repositoryController, host))
         return nullptr;
-    return present(*host, std::make_shared<PullWindowController>(repositoryController.weak_from_this(),
+    return present(*host, std::make_shared<PullWindowController>(repositoryController.weakHandle(),
                                                                  std::move(remoteBranch), defaults));
 }
 
-bool pullWithoutSheet(RepositoryController& repositoryController,
+bool pullWithoutSheet(RepositoryControllerInterface& repositoryController,
                       std::shared_ptr<const RemoteBranch> remoteBranch, UserDefaults* defaults) {
     const auto& module = repositoryController.gitModule();
     const auto status = repositoryController.repositoryStatus();
@@ -159,11 +159,11 @@ bool pullWithoutSheet(RepositoryController& repositoryController,
     request.hasLocalChanges = status->hasTrackedChanges();
     request.submodules = PullJobs::submodulesToUpdate(repositoryController);
     if (const auto queue = repositoryController.jobQueue())
-        queue->schedule(PullJobs::pullJob(std::move(request), repositoryController.weak_from_this()));
+        queue->schedule(PullJobs::pullJob(std::move(request), repositoryController.weakHandle()));
     return true;
 }
 
-void fastForwardPull(RepositoryController& repositoryController,
+void fastForwardPull(RepositoryControllerInterface& repositoryController,
                      const std::shared_ptr<const LocalBranch>& localBranch) {
     const auto& data = repositoryController.repositoryData();
     if (!localBranch || !repositoryController.gitModule() || !data || !data->references() ||
@@ -184,11 +184,11 @@ void fastForwardPull(RepositoryController& repositoryController,
         return;
     PullJobs::FastForwardRequest request{repositoryController.gitModule(), *remote, *upstream, localBranch,
                                          PullJobs::submodulesToUpdate(repositoryController)};
-    queue->schedule(PullJobs::fastForwardPullJob(std::move(request), repositoryController.weak_from_this()));
+    queue->schedule(PullJobs::fastForwardPullJob(std::move(request), repositoryController.weakHandle()));
 }
 
 std::shared_ptr<CheckoutAndSyncController>
-showCheckoutAndSyncSheet(RepositoryController& repositoryController, SheetHost* host,
+showCheckoutAndSyncSheet(RepositoryControllerInterface& repositoryController, SheetHost* host,
                          std::shared_ptr<const LocalBranch> localBranch,
                          std::shared_ptr<const RemoteBranch> remoteBranch) {
     if (!canPresent(repositoryController, host) || !localBranch || !remoteBranch ||
@@ -205,44 +205,44 @@ showCheckoutAndSyncSheet(RepositoryController& repositoryController, SheetHost* 
         sheet->signingKey = config->signingKey();
     sheet->commitStore = repositoryController.commitStore();
     sheet->defaults = &repositoryController.settingsDefaults();
-    std::weak_ptr<RepositoryController> weak = repositoryController.weak_from_this();
+    std::weak_ptr<RepositoryControllerInterface> weak = repositoryController.weakHandle();
     return present<CheckoutAndSyncController>(*host, sheet, [weak](CheckoutAndSyncController& ended) {
         if (const auto controller = weak.lock())
             finishSheetOperation(ended, *controller, std::nullopt);
     });
 }
 
-std::shared_ptr<FetchWindowController> showFetchSheet(RepositoryController& repositoryController,
+std::shared_ptr<FetchWindowController> showFetchSheet(RepositoryControllerInterface& repositoryController,
                                                       SheetHost* host, std::optional<Remote> remote,
                                                       UserDefaults* defaults) {
     if (!canPresent(repositoryController, host))
         return nullptr;
-    return present(*host, std::make_shared<FetchWindowController>(repositoryController.weak_from_this(),
+    return present(*host, std::make_shared<FetchWindowController>(repositoryController.weakHandle(),
                                                                   std::move(remote), defaults));
 }
 
 std::shared_ptr<PushMultipleBranchesWindowController>
-pushMultipleBranches(RepositoryController& repositoryController, SheetHost* host, const Remote& remote,
-                     std::vector<std::shared_ptr<const LocalBranch>> branches) {
+pushMultipleBranches(RepositoryControllerInterface& repositoryController, SheetHost* host,
+                     const Remote& remote, std::vector<std::shared_ptr<const LocalBranch>> branches) {
     const auto& data = repositoryController.repositoryData();
     if (!canPresent(repositoryController, host) || !data || !data->references())
         return nullptr;
     return present(*host, std::make_shared<PushMultipleBranchesWindowController>(
-                              repositoryController.weak_from_this(), repositoryController.gitModule(), remote,
+                              repositoryController.weakHandle(), repositoryController.gitModule(), remote,
                               std::move(branches), data->references()->remoteBranches()));
 }
 
 std::shared_ptr<RemoveRemoteBranchController>
-showRemoveRemoteBranchSheet(RepositoryController& repositoryController, SheetHost* host,
+showRemoveRemoteBranchSheet(RepositoryControllerInterface& repositoryController, SheetHost* host,
                             std::vector<std::shared_ptr<const RemoteBranch>> branches,
                             std::vector<std::shared_ptr<const LocalBranch>> localBranches) {
     const auto& data = repositoryController.repositoryData();
     if (!canPresent(repositoryController, host) || !data)
         return nullptr;
     auto sheet = std::make_shared<RemoveRemoteBranchController>(
-        repositoryController.weak_from_this(), repositoryController.gitModule(), branches, data->remotes(),
+        repositoryController.weakHandle(), repositoryController.gitModule(), branches, data->remotes(),
         std::move(localBranches), data->references());
-    std::weak_ptr<RepositoryController> weak = repositoryController.weak_from_this();
+    std::weak_ptr<RepositoryControllerInterface> weak = repositoryController.weakHandle();
     return present<RemoveRemoteBranchController>(
         *host, sheet, [weak, branches](RemoveRemoteBranchController& ended) {
             if (const auto controller = weak.lock())
@@ -251,7 +251,7 @@ showRemoveRemoteBranchSheet(RepositoryController& repositoryController, SheetHos
 }
 
 void removeRemoteBranchSheetDidEnd(const TarnSheetController& sheet,
-                                   RepositoryController& repositoryController,
+                                   RepositoryControllerInterface& repositoryController,
                                    const std::vector<std::shared_ptr<const RemoteBranch>>& branches) {
     std::optional<RevisionSelectionRequest> select;
     if (!branches.empty())
@@ -259,37 +259,37 @@ void removeRemoteBranchSheetDidEnd(const TarnSheetController& sheet,
     finishSheetOperation(sheet, repositoryController, std::move(select));
 }
 
-std::shared_ptr<PushTagController> showPushTagSheet(RepositoryController& repositoryController,
+std::shared_ptr<PushTagController> showPushTagSheet(RepositoryControllerInterface& repositoryController,
                                                     SheetHost* host, std::shared_ptr<const Tag> tag,
                                                     std::optional<Remote> defaultRemote) {
     if (!canPresent(repositoryController, host) || !tag)
         return nullptr;
-    auto sheet = std::make_shared<PushTagController>(repositoryController.weak_from_this(),
+    auto sheet = std::make_shared<PushTagController>(repositoryController.weakHandle(),
                                                      repositoryController.gitModule(), std::move(tag),
                                                      std::move(defaultRemote));
-    std::weak_ptr<RepositoryController> weak = repositoryController.weak_from_this();
+    std::weak_ptr<RepositoryControllerInterface> weak = repositoryController.weakHandle();
     return present<PushTagController>(*host, sheet, [weak](PushTagController& ended) {
         if (const auto controller = weak.lock())
             finishSheetOperation(ended, *controller, std::nullopt);
     });
 }
 
-std::shared_ptr<PushMultipleTagsController> pushMultipleTags(RepositoryController& repositoryController,
-                                                             SheetHost* host, const Remote& remote,
-                                                             std::vector<std::shared_ptr<const Tag>> tags) {
+std::shared_ptr<PushMultipleTagsController>
+pushMultipleTags(RepositoryControllerInterface& repositoryController, SheetHost* host, const Remote& remote,
+                 std::vector<std::shared_ptr<const Tag>> tags) {
     if (!canPresent(repositoryController, host))
         return nullptr;
     auto sheet = std::make_shared<PushMultipleTagsController>(
-        repositoryController.weak_from_this(), repositoryController.gitModule(), std::move(tags), remote);
+        repositoryController.weakHandle(), repositoryController.gitModule(), std::move(tags), remote);
     // Held strongly until the sheet has ended, so that its end always reaches the tab.
-    std::shared_ptr<RepositoryController> strong = repositoryController.shared_from_this();
+    std::shared_ptr<RepositoryControllerInterface> strong = repositoryController.weakHandle().lock();
     return present<PushMultipleTagsController>(*host, sheet, [strong](PushMultipleTagsController& ended) {
         pushMultipleTagsSheetDidEnd(ended, *strong);
     });
 }
 
 void pushMultipleTagsSheetDidEnd(const TarnSheetController& sheet,
-                                 RepositoryController& repositoryController) {
+                                 RepositoryControllerInterface& repositoryController) {
     finishSheetOperation(sheet, repositoryController, std::nullopt);
 }
 
@@ -298,7 +298,7 @@ bool performTabAction(TarnWindowController& tab, TarnWindowController::Action ac
     if (action != Action::showFetchSheet && action != Action::showPushSheet &&
         action != Action::showPullSheet)
         return false;
-    auto* controller = dynamic_cast<RepositoryController*>(tab.repositoryController());
+    auto* controller = tab.repositoryController();
     if (!controller)
         return true;
     if (action == Action::showFetchSheet) {
@@ -318,13 +318,9 @@ bool performTabAction(TarnWindowController& tab, TarnWindowController::Action ac
 
 void installHooks() {
     RepositoryCommandHooks& hooks = RepositoryCommandHooks::shared();
-    hooks.push = [](RepositoryControllerInterface& tab) {
-        auto* controller = dynamic_cast<RepositoryController*>(&tab);
-        return controller && pushWithoutSheet(*controller);
-    };
+    hooks.push = [](RepositoryControllerInterface& tab) { return pushWithoutSheet(tab); };
     hooks.showPushSheet = [](RepositoryControllerInterface& tab) {
-        if (auto* controller = dynamic_cast<RepositoryController*>(&tab))
-            showPushSheet(*controller, controller->windowSheetHost());
+        showPushSheet(tab, tab.windowSheetHost());
     };
     // The window's fetch, pull and push (menu items and toolbar segments) are enabled by these handlers.
     using Action = TarnWindowController::Action;

@@ -18,7 +18,7 @@
 #include "Commands/WorkflowCommands.h"
 #include "Commands/WorktreeCommands.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
-#include "Controllers/Repository/RepositoryController.h"
+#include "Controllers/Repository/RepositoryControllerInterface.h"
 #include "Controllers/Sheets/AlertSheetController.h"
 #include "Controllers/Sheets/Branches/RemoveLocalBranchController.h"
 #include "Controllers/Sheets/Branches/RemoveTagController.h"
@@ -45,26 +45,26 @@ using Action = TarnWindowController::Action;
 
 const Job::Flags commandJobFlags{Job::Flags::logged, Job::Flags::showInStatus, Job::Flags::prominent};
 
-bool allowed(const RepositoryController& controller, RepositoryCommand command) {
+bool allowed(const RepositoryControllerInterface& controller, RepositoryCommand command) {
     return isEnabled(command, RepositoryCommandState::of(controller));
 }
 
-bool commitViewHidden(const RepositoryController& controller) {
+bool commitViewHidden(const RepositoryControllerInterface& controller) {
     const QWidget* container = controller.commitViewContainer();
     return !container || container->isHidden();
 }
 
 // What a command job does on the main thread when git has ended, with the tab it ran for.
-using JobEnd = std::function<void(RepositoryController&, const GitResult<>&, const JobMonitor&)>;
+using JobEnd = std::function<void(RepositoryControllerInterface&, const GitResult<>&, const JobMonitor&)>;
 
 // Runs body as a job of the tab with the file-system monitor paused for the repository; end runs on the
 // main thread while the tab still exists. False when the tab has no job queue.
-bool scheduleCommandJob(RepositoryController& controller, const QString& name,
+bool scheduleCommandJob(RepositoryControllerInterface& controller, const QString& name,
                         std::function<GitResult<>(JobMonitor&)> body, JobEnd end) {
     const std::shared_ptr<JobQueue> queue = controller.jobQueue();
     if (!queue)
         return false;
-    const std::weak_ptr<RepositoryController> weak = controller.weak_from_this();
+    const std::weak_ptr<RepositoryControllerInterface> weak = controller.weakHandle();
     const std::shared_ptr<const GitModule> module = controller.gitModule();
     queue->schedule(Job::create(
         name, commandJobFlags,
@@ -95,13 +95,13 @@ GitResult<> updateSubmodulesAfter(GitResult<> result, const GitModule& module,
     return result ? updated : result;
 }
 
-RepositoryController* repositoryControllerOf(const TarnWindowController& tab) {
-    return dynamic_cast<RepositoryController*>(tab.repositoryController());
+RepositoryControllerInterface* repositoryControllerOf(const TarnWindowController& tab) {
+    return tab.repositoryController();
 }
 
 TarnWindowController::TabActionRule ruleOf(RepositoryCommand command) {
     return [command](const TarnWindowController& tab) {
-        const RepositoryController* controller = repositoryControllerOf(tab);
+        const RepositoryControllerInterface* controller = repositoryControllerOf(tab);
         return controller && allowed(*controller, command);
     };
 }
@@ -109,14 +109,14 @@ TarnWindowController::TabActionRule ruleOf(RepositoryCommand command) {
 struct ActionCommand {
     Action action;
     RepositoryCommand command;
-    std::function<void(TarnWindowController&, RepositoryController&)> run;
+    std::function<void(TarnWindowController&, RepositoryControllerInterface&)> run;
 };
 
 const std::vector<ActionCommand>& actionCommands() {
     static const std::vector<ActionCommand> table = [] {
         std::vector<ActionCommand> items;
         const auto bisect = [](Bisect::Action step) {
-            return [step](TarnWindowController&, RepositoryController& controller) {
+            return [step](TarnWindowController&, RepositoryControllerInterface& controller) {
                 Bisect::shared().execute(controller, step);
             };
         };
@@ -126,20 +126,20 @@ const std::vector<ActionCommand>& actionCommands() {
         items.push_back({Action::bisectSkip, RepositoryCommand::bisectSkip, bisect(Bisect::Action::skip)});
         items.push_back({Action::bisectReset, RepositoryCommand::bisectReset, bisect(Bisect::Action::reset)});
         items.push_back({Action::fastForwardCurrentBranch, RepositoryCommand::fastForward,
-                         [](TarnWindowController&, RepositoryController& controller) {
+                         [](TarnWindowController&, RepositoryControllerInterface& controller) {
                              FastForward::shared().execute(
                                  controller, controller.repositoryData()->references()->activeBranch());
                          }});
         items.push_back({Action::createNewBranch, RepositoryCommand::createBranch,
-                         [](TarnWindowController& tab, RepositoryController& controller) {
+                         [](TarnWindowController& tab, RepositoryControllerInterface& controller) {
                              CreateBranch::shared().execute(controller, &tab);
                          }});
         items.push_back({Action::showCreateTagSheet, RepositoryCommand::createTag,
-                         [](TarnWindowController& tab, RepositoryController& controller) {
+                         [](TarnWindowController& tab, RepositoryControllerInterface& controller) {
                              BranchReferenceSheetCommands::showCreateTagSheet(controller, &tab);
                          }});
         items.push_back({Action::showCreateWorktreeSheet, RepositoryCommand::createWorktree,
-                         [](TarnWindowController& tab, RepositoryController& controller) {
+                         [](TarnWindowController& tab, RepositoryControllerInterface& controller) {
                              WorktreeCommands::showCreateWorktreeSheet(controller, &tab);
                          }});
         return items;
@@ -155,7 +155,7 @@ FastForward& FastForward::shared() {
     return sharedCommand<FastForward>();
 }
 
-bool FastForward::execute(RepositoryController& repositoryController,
+bool FastForward::execute(RepositoryControllerInterface& repositoryController,
                           std::shared_ptr<const LocalBranch> branch) const {
     const auto& data = repositoryController.repositoryData();
     const auto& module = repositoryController.gitModule();
@@ -176,7 +176,8 @@ bool FastForward::execute(RepositoryController& repositoryController,
             GitResult<> result = FastForwardLocalBranchGitCommand::execute(*module, *branch, monitor);
             return updateSubmodulesAfter(std::move(result), *module, submodules, monitor, true);
         },
-        [current, target](RepositoryController& controller, const GitResult<>& result, const JobMonitor&) {
+        [current, target](RepositoryControllerInterface& controller, const GitResult<>& result,
+                          const JobMonitor&) {
             if (!result)
                 controller.showErrorSheet(result.error());
             Subdomain parts = Subdomain::revisions | Subdomain::references;
@@ -193,7 +194,7 @@ Fetch& Fetch::shared() {
     return sharedCommand<Fetch>();
 }
 
-bool Fetch::execute(RepositoryController& repositoryController, std::optional<Remote> remote) const {
+bool Fetch::execute(RepositoryControllerInterface& repositoryController, std::optional<Remote> remote) const {
     return RemoteSheetCommands::fetchWithoutSheet(repositoryController, std::move(remote));
 }
 
@@ -219,7 +220,7 @@ QString Bisect::jobName(Action action) {
     return QString();
 }
 
-bool Bisect::execute(RepositoryController& repositoryController, Action action) const {
+bool Bisect::execute(RepositoryControllerInterface& repositoryController, Action action) const {
     if (!repositoryController.gitModule())
         return false;
     const RepositoryCommand command = action == Action::start  ? RepositoryCommand::bisectStart
@@ -238,7 +239,7 @@ bool Bisect::execute(RepositoryController& repositoryController, Action action) 
                 *module, static_cast<BisectGitCommand::BisectCommand>(action), &monitor);
             return updateSubmodulesAfter(std::move(result), *module, submodules, monitor, false);
         },
-        [action](RepositoryController& controller, const GitResult<>& result, const JobMonitor&) {
+        [action](RepositoryControllerInterface& controller, const GitResult<>& result, const JobMonitor&) {
             if (!result)
                 controller.showErrorSheet(result.error());
             controller.refresh(Subdomain::head | Subdomain::references | Subdomain::repositoryStatus |
@@ -255,7 +256,8 @@ DisableAutomaticFetch& DisableAutomaticFetch::shared() {
     return sharedCommand<DisableAutomaticFetch>();
 }
 
-bool DisableAutomaticFetch::execute(RepositoryController& repositoryController, const Remote& remote) const {
+bool DisableAutomaticFetch::execute(RepositoryControllerInterface& repositoryController,
+                                    const Remote& remote) const {
     const auto module = repositoryController.gitModule();
     if (!module)
         return false;
@@ -268,7 +270,7 @@ bool DisableAutomaticFetch::execute(RepositoryController& repositoryController, 
         [module, remote, disable](JobMonitor&) {
             return DisableAutomaticFetchGitCommand::execute(*module, remote, disable);
         },
-        [](RepositoryController& controller, const GitResult<>& result, const JobMonitor&) {
+        [](RepositoryControllerInterface& controller, const GitResult<>& result, const JobMonitor&) {
             if (!result)
                 controller.showErrorSheet(result.error());
             controller.refresh(Subdomain::all, std::nullopt, commitViewHidden(controller));
@@ -281,8 +283,9 @@ RemoveRemote& RemoveRemote::shared() {
     return sharedCommand<RemoveRemote>();
 }
 
-std::shared_ptr<TarnSheetController> RemoveRemote::execute(RepositoryController& repositoryController,
-                                                           SheetHost* host, const Remote& remote) const {
+std::shared_ptr<TarnSheetController>
+RemoveRemote::execute(RepositoryControllerInterface& repositoryController, SheetHost* host,
+                      const Remote& remote) const {
     if (!repositoryController.gitModule() || !host || !host->sheetHostWidget())
         return nullptr;
     const QString& name = remote.name();
@@ -290,7 +293,7 @@ std::shared_ptr<TarnSheetController> RemoveRemote::execute(RepositoryController&
         QStringLiteral("Are you sure you want to delete reference to remote '") + name + QStringLiteral("'?"),
         QStringLiteral("Do you want to delete '") + name + QStringLiteral("'?"),
         QStringList{QStringLiteral("Delete"), QStringLiteral("Cancel")});
-    const std::weak_ptr<RepositoryController> weak = repositoryController.weak_from_this();
+    const std::weak_ptr<RepositoryControllerInterface> weak = repositoryController.weakHandle();
     const bool shown = host->showSheet(alert, false, [weak, name](AlertSheetController& ended) {
         const auto controller = weak.lock();
         if (!controller || ended.response() != AlertSheetController::firstButtonReturn ||
@@ -302,7 +305,7 @@ std::shared_ptr<TarnSheetController> RemoveRemote::execute(RepositoryController&
             [module, name](JobMonitor& monitor) -> GitResult<> {
                 return RemoteConfigGitCommand::remove(*module, name, monitor);
             },
-            [](RepositoryController& ended, const GitResult<>& result, const JobMonitor&) {
+            [](RepositoryControllerInterface& ended, const GitResult<>& result, const JobMonitor&) {
                 if (!result)
                     ended.showErrorSheet(result.error());
                 ended.refresh(Subdomain::remotes | Subdomain::revisions | Subdomain::references, std::nullopt,
@@ -319,7 +322,7 @@ RemoveReference& RemoveReference::shared() {
 }
 
 std::shared_ptr<TarnSheetController>
-RemoveReference::execute(RepositoryController& repositoryController, SheetHost* host,
+RemoveReference::execute(RepositoryControllerInterface& repositoryController, SheetHost* host,
                          const std::vector<std::shared_ptr<const Reference>>& references) const {
     const auto& data = repositoryController.repositoryData();
     const std::shared_ptr<const Reference> reference = removed(references);
@@ -368,20 +371,20 @@ const QList<CommandDescriptor>& repositoryCommandDescriptors() {
     static const QList<CommandDescriptor> descriptors{
         {QStringLiteral("Checkout Branch"),
          {{QStringLiteral("branch to checkout"), Type::branch, std::nullopt}},
-         [reference](const QVariantList& arguments, RepositoryController* controller, bool) {
+         [reference](const QVariantList& arguments, RepositoryControllerInterface* controller, bool) {
              if (const auto branch = std::dynamic_pointer_cast<const Branch>(reference(arguments));
                  branch && controller)
                  CheckoutBranch::shared().checkout(*controller, controller->windowSheetHost(), branch);
          }},
         {QStringLiteral("Create Branch\u2026"),
          {},
-         [](const QVariantList&, RepositoryController* controller, bool) {
+         [](const QVariantList&, RepositoryControllerInterface* controller, bool) {
              if (controller)
                  CreateBranch::shared().execute(*controller, controller->windowSheetHost());
          }},
         {QStringLiteral("Merge\u2026"),
          {{QStringLiteral("branch or tag"), Type::reference, std::nullopt}},
-         [reference](const QVariantList& arguments, RepositoryController* controller, bool) {
+         [reference](const QVariantList& arguments, RepositoryControllerInterface* controller, bool) {
              const auto source = reference(arguments);
              if (!controller || !source || !allowed(*controller, RepositoryCommand::merge))
                  return;
@@ -390,7 +393,7 @@ const QList<CommandDescriptor>& repositoryCommandDescriptors() {
          }},
         {QStringLiteral("Rebase\u2026"),
          {{QStringLiteral("branch to rebase on"), Type::branch, std::nullopt}},
-         [reference](const QVariantList& arguments, RepositoryController* controller, bool) {
+         [reference](const QVariantList& arguments, RepositoryControllerInterface* controller, bool) {
              const auto onto = std::dynamic_pointer_cast<const Branch>(reference(arguments));
              if (!controller || !onto || !allowed(*controller, RepositoryCommand::rebase))
                  return;
@@ -399,7 +402,7 @@ const QList<CommandDescriptor>& repositoryCommandDescriptors() {
          }},
         {QStringLiteral("Rename Branch\u2026"),
          {{QStringLiteral("branch to rename"), Type::branch, std::nullopt}},
-         [reference](const QVariantList& arguments, RepositoryController* controller, bool) {
+         [reference](const QVariantList& arguments, RepositoryControllerInterface* controller, bool) {
              if (const auto branch = std::dynamic_pointer_cast<const LocalBranch>(reference(arguments));
                  branch && controller)
                  BranchReferenceSheetCommands::showRenameLocalBranchSheet(
@@ -407,7 +410,7 @@ const QList<CommandDescriptor>& repositoryCommandDescriptors() {
          }},
         {QStringLiteral("Delete Branch\u2026"),
          {{QStringLiteral("branch to delete"), Type::branch, std::nullopt}},
-         [reference](const QVariantList& arguments, RepositoryController* controller, bool) {
+         [reference](const QVariantList& arguments, RepositoryControllerInterface* controller, bool) {
              const auto branch = reference(arguments);
              if (controller && branch &&
                  (dynamic_cast<const LocalBranch*>(branch.get()) ||
@@ -416,26 +419,26 @@ const QList<CommandDescriptor>& repositoryCommandDescriptors() {
          }},
         {QStringLiteral("Push\u2026"),
          {},
-         [](const QVariantList&, RepositoryController* controller, bool) {
+         [](const QVariantList&, RepositoryControllerInterface* controller, bool) {
              if (controller)
                  RemoteSheetCommands::showPushSheet(*controller, controller->windowSheetHost());
          }},
         {QStringLiteral("Fast-forward"),
          {{QStringLiteral("local branch to fast-forward"), Type::localBranch, std::nullopt}},
-         [reference](const QVariantList& arguments, RepositoryController* controller, bool) {
+         [reference](const QVariantList& arguments, RepositoryControllerInterface* controller, bool) {
              if (const auto branch = std::dynamic_pointer_cast<const LocalBranch>(reference(arguments));
                  branch && controller)
                  FastForward::shared().execute(*controller, branch);
          }},
         {QStringLiteral("Create Tag\u2026"),
          {},
-         [](const QVariantList&, RepositoryController* controller, bool) {
+         [](const QVariantList&, RepositoryControllerInterface* controller, bool) {
              if (controller)
                  BranchReferenceSheetCommands::showCreateTagSheet(*controller, controller->windowSheetHost());
          }},
         {QStringLiteral("Delete Tag\u2026"),
          {{QStringLiteral("tag to delete"), Type::tag, std::nullopt}},
-         [reference](const QVariantList& arguments, RepositoryController* controller, bool) {
+         [reference](const QVariantList& arguments, RepositoryControllerInterface* controller, bool) {
              if (const auto tag = std::dynamic_pointer_cast<const Tag>(reference(arguments));
                  tag && controller)
                  BranchReferenceSheetCommands::showRemoveTagSheet(*controller, controller->windowSheetHost(),
@@ -443,25 +446,25 @@ const QList<CommandDescriptor>& repositoryCommandDescriptors() {
          }},
         {QStringLiteral("Bisect"),
          {},
-         [](const QVariantList&, RepositoryController* controller, bool) {
+         [](const QVariantList&, RepositoryControllerInterface* controller, bool) {
              if (controller)
                  Bisect::shared().execute(*controller, Bisect::Action::start);
          }},
         {QStringLiteral("Apply Patch\u2026"),
          {},
-         [](const QVariantList&, RepositoryController* controller, bool) {
+         [](const QVariantList&, RepositoryControllerInterface* controller, bool) {
              if (controller)
                  ApplyPatch::shared().execute(*controller, std::nullopt);
          }},
         {QStringLiteral("Create Worktree\u2026"),
          {},
-         [](const QVariantList&, RepositoryController* controller, bool) {
+         [](const QVariantList&, RepositoryControllerInterface* controller, bool) {
              if (controller)
                  WorktreeCommands::showCreateWorktreeSheet(*controller, controller->windowSheetHost());
          }},
         {QStringLiteral("Git Flow: Start Release\u2026"),
          {},
-         [](const QVariantList&, RepositoryController* controller, bool) {
+         [](const QVariantList&, RepositoryControllerInterface* controller, bool) {
              if (controller)
                  GitflowStartRelease::shared().execute(*controller, controller->windowSheetHost());
          }},
@@ -476,7 +479,7 @@ void installRepositoryMenuCommands() {
         TarnWindowController::setActionHandler(
             item.action,
             [run = item.run, command = item.command](TarnWindowController& tab, bool) {
-                RepositoryController* controller = repositoryControllerOf(tab);
+                RepositoryControllerInterface* controller = repositoryControllerOf(tab);
                 if (controller && allowed(*controller, command))
                     run(tab, *controller);
             },
@@ -486,7 +489,7 @@ void installRepositoryMenuCommands() {
     TarnWindowController::setActionHandler(
         Action::applyPatch,
         [](TarnWindowController& tab, bool) {
-            RepositoryController* controller = repositoryControllerOf(tab);
+            RepositoryControllerInterface* controller = repositoryControllerOf(tab);
             if (!controller || !controller->gitModule())
                 return;
             if (const std::optional<QString>& text = tab.pastedPatch())
@@ -495,17 +498,15 @@ void installRepositoryMenuCommands() {
                 ApplyPatch::shared().execute(*controller, std::nullopt);
         },
         [](const TarnWindowController& tab) {
-            const RepositoryController* controller = repositoryControllerOf(tab);
+            const RepositoryControllerInterface* controller = repositoryControllerOf(tab);
             return controller && controller->gitModule() && controller->repositoryConfig();
         });
     RepositoryCommandHooks::shared().bisect = [](RepositoryControllerInterface& tab, Bisect::Action action) {
-        if (auto* controller = dynamic_cast<RepositoryController*>(&tab))
-            Bisect::shared().execute(*controller, action);
+        Bisect::shared().execute(tab, action);
     };
     RepositoryCommandHooks::shared().abortConflict = [](RepositoryControllerInterface& tab,
                                                         const RepositoryState& state) {
-        if (auto* controller = dynamic_cast<RepositoryController*>(&tab))
-            AbortConflict::shared().execute(*controller, controller->windowSheetHost(), state.kind());
+        AbortConflict::shared().execute(tab, tab.windowSheetHost(), state.kind());
     };
     installWorkflowCommands();
     installGitFlowCommands();

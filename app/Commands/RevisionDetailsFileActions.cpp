@@ -8,11 +8,12 @@
 #include "Commands/RepositoryControllerCommands/FileHistory.h"
 #include "Commands/RunCustomCommand.h"
 #include "Commands/SubmoduleCommands.h"
-#include "Controllers/Repository/RepositoryController.h"
+#include "Controllers/Repository/RepositoryControllerInterface.h"
 #include "Controllers/RevisionDetails/RevisionChangesTabController.h"
 #include "Controllers/RevisionDetails/RevisionDetailsController.h"
 #include "Controllers/RevisionDetails/RevisionFileTreeTabController.h"
 #include "Models/CustomCommand.h"
+#include "Models/RepositoryData.h"
 #include "Platform/DesktopOpen.h"
 
 namespace RevisionDetailsFileActions {
@@ -49,8 +50,8 @@ std::optional<OpenExternalDiff::ExternalDiffTarget> externalDiffTarget(const Rev
     return OpenExternalDiff::Revisions{target.sha().hexString(), std::nullopt, file};
 }
 
-void runChangesAction(RepositoryController& controller, const RevisionDiffTarget& target, Action action,
-                      const Components& components, const QString& argument) {
+void runChangesAction(RepositoryControllerInterface& controller, const RevisionDiffTarget& target,
+                      Action action, const Components& components, const QString& argument) {
     const auto module = controller.gitModule();
     if (!module)
         return;
@@ -124,7 +125,7 @@ std::shared_ptr<const ChangedFile> treeFile(const FileTreeItem& item) {
                                                ChangedFile::Status::none, false);
 }
 
-void runFileTreeAction(RepositoryController& controller, Action action, const FileTreeItem& item,
+void runFileTreeAction(RepositoryControllerInterface& controller, Action action, const FileTreeItem& item,
                        const Sha& sha, const QString& argument) {
     const bool directory = item.itemType == FileTreeItemType::directory;
     switch (action) {
@@ -179,8 +180,8 @@ std::optional<DesktopApplication> applicationWithId(const QStringList& paths, co
 
 } // namespace
 
-void install(RepositoryController& controller, RevisionDetailsController& details) {
-    const std::weak_ptr<RepositoryController> weak = controller.weak_from_this();
+void install(RepositoryControllerInterface& controller, RevisionDetailsController& details) {
+    const std::weak_ptr<RepositoryControllerInterface> weak = controller.weakHandle();
     RevisionDetailsController* pane = &details;
     RevisionChangesTabController& changes = details.changesTab();
     changes.fileAction = [weak, pane](Action action, const Components& components, const QString& argument) {

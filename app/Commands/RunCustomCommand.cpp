@@ -4,7 +4,6 @@
 #include <QFileInfo>
 
 #include "Commands/CustomCommandActionRunner.h"
-#include "Controllers/Repository/RepositoryController.h"
 
 #include "Controllers/CustomCommands/CustomCommandMenuModel.h"
 #include "Controllers/CustomCommands/CustomCommandUIWindowController.h"
@@ -15,6 +14,7 @@
 #include "Git/GitEnvironment.h"
 #include "Git/RepositoryConfigTrust.h"
 #include "Git/RepositorySettings.h"
+#include "Jobs/JobQueue.h"
 #include "Models/CustomCommandManager.h"
 #include "Models/GitModule.h"
 #include "Models/RepositoryData.h"
@@ -27,8 +27,7 @@ void openUrl(const QUrl& url) {
 }
 
 std::shared_ptr<JobQueue> jobQueueOf(RepositoryControllerInterface& controller) {
-    auto* tab = dynamic_cast<RepositoryController*>(&controller);
-    return tab ? tab->jobQueue() : nullptr;
+    return controller.jobQueue();
 }
 
 void showDialog(RepositoryControllerInterface& controller, const CustomCommand& command,
@@ -37,9 +36,8 @@ void showDialog(RepositoryControllerInterface& controller, const CustomCommand& 
     if (!host)
         return;
     std::optional<CustomCommandUIWindowController::Repository> repository;
-    auto* tab = dynamic_cast<RepositoryController*>(&controller);
-    if (tab && tab->repositoryData()) {
-        const std::shared_ptr<const RepositoryData>& data = tab->repositoryData();
+    if (controller.repositoryData()) {
+        const std::shared_ptr<const RepositoryData>& data = controller.repositoryData();
         repository.emplace();
         if (data->references())
             repository->references = data->references()->items();
@@ -142,9 +140,8 @@ bool RunCustomCommand::addCommands(QMenu& menu, RepositoryControllerInterface& c
     const std::shared_ptr<const GitModule> module = controller.repositorySettings().gitModule;
     if (!module)
         return false;
-    auto* tab = dynamic_cast<RepositoryController*>(&controller);
     const CustomCommands* repository =
-        tab && tab->repositoryData() ? tab->repositoryData()->customCommands().get() : nullptr;
+        controller.repositoryData() ? controller.repositoryData()->customCommands().get() : nullptr;
     const CustomCommandMenu::Menu built =
         CustomCommandMenu::build(CustomCommandManager::shared().customCommands, repository, target, module,
                                  std::move(targetParameter), currentGitInstance().gitPath(), referenceKind);
@@ -157,7 +154,7 @@ bool RunCustomCommand::addCommands(QMenu& menu, RepositoryControllerInterface& c
     return !built.items.empty();
 }
 
-void RunCustomCommand::executeNamed(RepositoryController& controller, const QString& name,
+void RunCustomCommand::executeNamed(RepositoryControllerInterface& controller, const QString& name,
                                     CustomCommand::Target target,
                                     CustomCommandEnvironment::Parameter targetParameter) {
     const auto data = controller.repositoryData();

@@ -17,7 +17,6 @@
 #include "Models/CustomCommandEnvironment.h"
 
 class QMenu;
-class RepositoryController;
 class RepositoryControllerInterface;
 
 class RunCustomCommand {
@@ -39,8 +38,8 @@ public:
     // Runs the first command of target named name (its whole name, "/" included), of the user's global ones
     // and then the repository's, with an environment
     // of the tab's repository and targetParameter, checked as execute does; nothing when there is none.
-    void executeNamed(RepositoryController& controller, const QString& name, CustomCommand::Target target,
-                      CustomCommandEnvironment::Parameter targetParameter);
+    void executeNamed(RepositoryControllerInterface& controller, const QString& name,
+                      CustomCommand::Target target, CustomCommandEnvironment::Parameter targetParameter);
 
     // Runs the command without any check: through runner when the command has a dialog or an action
     // (the application installs it); a command with neither only writes "Cannot execute '<name>'. Either

@@ -8,7 +8,7 @@
 #include <memory>
 #include <optional>
 
-#include "Controllers/Repository/RepositoryController.h"
+#include "Controllers/Repository/RepositoryControllerInterface.h"
 #include "Controllers/Repository/RevisionSelectionRequest.h"
 #include "Controllers/Sheets/SheetHost.h"
 #include "Models/Subdomain.h"
@@ -16,7 +16,7 @@
 
 // Shows result's error, if any, then reloads the parts in refresh; select is what the commit list selects
 // afterwards (none keeps the selection), dataFirst reads the repository data before the status.
-inline void showErrorThenRefresh(RepositoryController& controller, const TarnSheetResult& result,
+inline void showErrorThenRefresh(RepositoryControllerInterface& controller, const TarnSheetResult& result,
                                  Subdomain refresh,
                                  std::optional<RevisionSelectionRequest> select = std::nullopt,
                                  bool dataFirst = true) {
@@ -28,11 +28,11 @@ inline void showErrorThenRefresh(RepositoryController& controller, const TarnShe
 // Presents sheet on host, not critical, ending it with showErrorThenRefresh. The sheet when host showed
 // it, else none.
 template <typename Sheet>
-std::shared_ptr<Sheet> presentRefreshingSheet(RepositoryController& controller, SheetHost& host,
+std::shared_ptr<Sheet> presentRefreshingSheet(RepositoryControllerInterface& controller, SheetHost& host,
                                               std::shared_ptr<Sheet> sheet,
                                               Subdomain refresh = Subdomain::all,
                                               std::optional<RevisionSelectionRequest> select = std::nullopt) {
-    std::weak_ptr<RepositoryController> weak = controller.weak_from_this();
+    std::weak_ptr<RepositoryControllerInterface> weak = controller.weakHandle();
     const bool shown =
         host.showSheet(sheet, false, std::function<void(Sheet&)>([weak, refresh, select](Sheet& ended) {
                            if (const auto owner = weak.lock())

@@ -10,12 +10,14 @@
 #include "Controllers/AiReview/AiCodeReviewController.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/Preferences/IntegrationPreferencesModel.h"
-#include "Controllers/Repository/RepositoryController.h"
+#include "Controllers/Repository/RepositoryControllerInterface.h"
+#include "Controllers/Repository/RepositoryTabHost.h"
 #include "Controllers/Sheets/RepositoryTrustConfirmation.h"
 #include "Controllers/Sheets/SheetHost.h"
 #include "Git/Commands/LeanBranching/LeanBranchingMainBranch.h"
 #include "Git/Commands/Merge/MergeBaseGitCommand.h"
 #include "Git/RepositoryConfig.h"
+#include "Jobs/JobQueue.h"
 #include "Models/RepositoryData.h"
 #include "Models/RepositoryReferences.h"
 #include "Platform/MainThread.h"
@@ -25,7 +27,7 @@
 namespace {
 
 // The main branch's upstream of the tab's snapshot; none without settings, main branch or upstream.
-std::optional<QString> mainUpstreamName(const RepositoryController& controller) {
+std::optional<QString> mainUpstreamName(const RepositoryControllerInterface& controller) {
     const auto& data = controller.repositoryData();
     const auto& config = controller.repositoryConfig();
     if (!data || !data->references() || !config)
@@ -46,7 +48,7 @@ ShowAiCodeReview& ShowAiCodeReview::shared() {
     return sharedCommand<ShowAiCodeReview>();
 }
 
-AiCodeReviewController* ShowAiCodeReview::execute(RepositoryController& controller,
+AiCodeReviewController* ShowAiCodeReview::execute(RepositoryControllerInterface& controller,
                                                   const AiCodeReviewTarget& target, AiAgent agent) {
     auto* tab = dynamic_cast<TarnWindowController*>(controller.windowController());
     if (!tab)
@@ -54,7 +56,7 @@ AiCodeReviewController* ShowAiCodeReview::execute(RepositoryController& controll
     const auto gitModule = controller.gitModule();
     // An agent works on the folder's content: a repository the user has not trusted is asked about first.
     if (gitModule && !RepositoryTrustConfirmation::trusted(*gitModule)) {
-        const std::weak_ptr<RepositoryController> weak = controller.shared_from_this();
+        const std::weak_ptr<RepositoryControllerInterface> weak = controller.weakHandle().lock();
         RepositoryTrustConfirmation::runWhenTrusted(
             controller.windowSheetHost(), gitModule, AiAgents::displayName(agent), [weak, target, agent] {
                 if (const auto asked = weak.lock())
@@ -63,7 +65,7 @@ AiCodeReviewController* ShowAiCodeReview::execute(RepositoryController& controll
         return nullptr;
     }
     AiCodeReviewController::Input input;
-    input.host = detachedRevisionDetailsHost(controller.shared_from_this());
+    input.host = detachedRevisionDetailsHost(controller.weakHandle().lock());
     input.gitModule = gitModule;
     input.jobQueue = controller.jobQueue();
     input.target = target;
@@ -85,7 +87,7 @@ AiCodeReviewController* ShowAiCodeReview::execute(RepositoryController& controll
     return review;
 }
 
-std::vector<MenuEntry> ShowAiCodeReview::commitItems(const std::weak_ptr<RepositoryController>& tab,
+std::vector<MenuEntry> ShowAiCodeReview::commitItems(const std::weak_ptr<RepositoryControllerInterface>& tab,
                                                      const std::vector<Sha>& shas) const {
     std::vector<MenuEntry> items;
     for (const AiAgent agent : AiAgents::installedAgents()) {
@@ -105,7 +107,7 @@ std::vector<MenuEntry> ShowAiCodeReview::commitItems(const std::weak_ptr<Reposit
     return items;
 }
 
-void ShowAiCodeReview::reviewBranch(RepositoryController& controller,
+void ShowAiCodeReview::reviewBranch(RepositoryControllerInterface& controller,
                                     const std::shared_ptr<const Reference>& reference,
                                     const std::shared_ptr<const Reference>& mainUpstream, AiAgent agent) {
     const auto gitModule = controller.gitModule();
@@ -115,7 +117,7 @@ void ShowAiCodeReview::reviewBranch(RepositoryController& controller,
         return;
     const Sha tip = store->sha(reference->oidHandle());
     const Sha main = store->sha(mainUpstream->oidHandle());
-    const std::weak_ptr<RepositoryController> weak = controller.shared_from_this();
+    const std::weak_ptr<RepositoryControllerInterface> weak = controller.weakHandle().lock();
     const QString name = reference->name();
     const QString fullReference = reference->fullReference();
     queue->schedule(Job::create(

@@ -1,7 +1,7 @@
 #include "Commands/ShowRepositoryBenchmark.h"
 
 #include "Controllers/MainWindow/TarnWindowController.h"
-#include "Controllers/Repository/RepositoryController.h"
+#include "Controllers/Repository/RepositoryControllerInterface.h"
 #include "Controllers/Sheets/Benchmark/BenchmarkController.h"
 #include "Controllers/Sheets/SheetHost.h"
 
@@ -11,21 +11,21 @@ QString commandName() {
     return QStringLiteral("Benchmark\u2026");
 }
 
-std::shared_ptr<BenchmarkController> show(RepositoryController& controller, SheetHost* host) {
+std::shared_ptr<BenchmarkController> show(RepositoryControllerInterface& controller, SheetHost* host) {
     if (!controller.gitModule() || !host || !host->sheetHostWidget())
         return nullptr;
-    auto sheet = std::make_shared<BenchmarkController>(controller.weak_from_this());
+    auto sheet = std::make_shared<BenchmarkController>(controller.weakHandle());
     if (!host->showSheet(sheet, false))
         return nullptr;
     return sheet;
 }
 
 void installHooks() {
-    TarnWindowController::setActionHandler(
-        TarnWindowController::Action::showBenchmarkSheet, [](TarnWindowController& tab, bool) {
-            if (auto* controller = dynamic_cast<RepositoryController*>(tab.repositoryController()))
-                show(*controller, &tab);
-        });
+    TarnWindowController::setActionHandler(TarnWindowController::Action::showBenchmarkSheet,
+                                           [](TarnWindowController& tab, bool) {
+                                               if (auto* controller = tab.repositoryController())
+                                                   show(*controller, &tab);
+                                           });
 }
 
 } // namespace ShowRepositoryBenchmark

@@ -9,7 +9,7 @@
 #include "Controllers/MainWindow/RevisionWindowHooks.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/Overview/RepositoryOverviewController.h"
-#include "Controllers/Repository/RepositoryController.h"
+#include "Controllers/Repository/RepositoryControllerInterface.h"
 #include "Controllers/Sheets/SheetHost.h"
 #include "Controllers/Statistics/RepositoryStatisticsController.h"
 #include "Models/RepositoryData.h"
@@ -20,8 +20,8 @@ namespace ShowRepositoryOverview {
 
 namespace {
 
-RepositoryOverviewCommitsTabController::Actions commitActions(RepositoryController& controller) {
-    const std::weak_ptr<RepositoryController> weak = controller.weak_from_this();
+RepositoryOverviewCommitsTabController::Actions commitActions(RepositoryControllerInterface& controller) {
+    const std::weak_ptr<RepositoryControllerInterface> weak = controller.weakHandle();
     RepositoryOverviewCommitsTabController::Actions actions;
     actions.openInSeparateWindow = [weak](const Revision& revision, const QString& path) {
         const auto owner = weak.lock();
@@ -47,7 +47,7 @@ RepositoryOverviewCommitsTabController::Actions commitActions(RepositoryControll
 } // namespace
 
 RepositoryOverviewController* showRepositoryOverview(TarnWindowController& tab,
-                                                     RepositoryController& controller) {
+                                                     RepositoryControllerInterface& controller) {
     if (!controller.gitModule())
         return nullptr;
     RepositoryOverviewController::Input input;
@@ -64,8 +64,8 @@ RepositoryOverviewController* showRepositoryOverview(TarnWindowController& tab,
     return window;
 }
 
-std::shared_ptr<RepositoryStatisticsController> showRepositoryStatistics(RepositoryController& controller,
-                                                                         SheetHost* host, bool withWebView) {
+std::shared_ptr<RepositoryStatisticsController>
+showRepositoryStatistics(RepositoryControllerInterface& controller, SheetHost* host, bool withWebView) {
     if (!controller.gitModule() || !host)
         return nullptr;
     auto sheet = std::make_shared<RepositoryStatisticsController>(controller.gitModule(), withWebView);
@@ -77,16 +77,16 @@ std::shared_ptr<RepositoryStatisticsController> showRepositoryStatistics(Reposit
 
 void installHooks() {
     using Action = TarnWindowController::Action;
-    TarnWindowController::setActionHandler(
-        Action::showRepositoryOverviewSheet, [](TarnWindowController& tab, bool) {
-            if (auto* controller = dynamic_cast<RepositoryController*>(tab.repositoryController()))
-                showRepositoryOverview(tab, *controller);
-        });
-    TarnWindowController::setActionHandler(
-        Action::showRepositoryStatisticsSheet, [](TarnWindowController& tab, bool) {
-            if (auto* controller = dynamic_cast<RepositoryController*>(tab.repositoryController()))
-                showRepositoryStatistics(*controller, &tab);
-        });
+    TarnWindowController::setActionHandler(Action::showRepositoryOverviewSheet,
+                                           [](TarnWindowController& tab, bool) {
+                                               if (auto* controller = tab.repositoryController())
+                                                   showRepositoryOverview(tab, *controller);
+                                           });
+    TarnWindowController::setActionHandler(Action::showRepositoryStatisticsSheet,
+                                           [](TarnWindowController& tab, bool) {
+                                               if (auto* controller = tab.repositoryController())
+                                                   showRepositoryStatistics(*controller, &tab);
+                                           });
 }
 
 } // namespace ShowRepositoryOverview

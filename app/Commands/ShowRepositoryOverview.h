@@ -5,7 +5,7 @@
 
 #include <memory>
 
-class RepositoryController;
+class RepositoryControllerInterface;
 class RepositoryOverviewController;
 class RepositoryStatisticsController;
 class SheetHost;
@@ -15,10 +15,10 @@ namespace ShowRepositoryOverview {
 
 // The window, shown; null when the tab shows no repository.
 RepositoryOverviewController* showRepositoryOverview(TarnWindowController& tab,
-                                                     RepositoryController& controller);
+                                                     RepositoryControllerInterface& controller);
 // The sheet when host showed it; withWebView as for the statistics page.
 std::shared_ptr<RepositoryStatisticsController>
-showRepositoryStatistics(RepositoryController& controller, SheetHost* host, bool withWebView = true);
+showRepositoryStatistics(RepositoryControllerInterface& controller, SheetHost* host, bool withWebView = true);
 void installHooks();
 
 } // namespace ShowRepositoryOverview

@@ -7,14 +7,14 @@
 
 #include <memory>
 
-class RepositoryController;
+class RepositoryControllerInterface;
 class RepositorySettingsController;
 class SheetHost;
 
 namespace ShowRepositorySettings {
 
-std::shared_ptr<RepositorySettingsController> showRepositorySettings(RepositoryController& controller,
-                                                                     SheetHost* host);
+std::shared_ptr<RepositorySettingsController>
+showRepositorySettings(RepositoryControllerInterface& controller, SheetHost* host);
 
 // Fills the hook and the menu action. Once at start-up.
 void installHooks();

@@ -6,14 +6,17 @@
 #include "Commands/SharedCommand.h"
 #include "Commands/SubWindows.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
-#include "Controllers/Repository/RepositoryController.h"
+#include "Controllers/Repository/RepositoryControllerInterface.h"
+#include "Controllers/Repository/RepositoryTabHost.h"
 #include "Controllers/RevisionDetails/RevisionDetailsWindowController.h"
 #include "Controllers/RevisionDetails/RevisionPopUpWindowController.h"
 #include "Git/RepositoryConfig.h"
+#include "Jobs/JobQueue.h"
+#include "Models/RepositoryData.h"
 
 namespace {
 
-TarnWindowController* windowControllerOf(RepositoryController& controller) {
+TarnWindowController* windowControllerOf(RepositoryControllerInterface& controller) {
     return dynamic_cast<TarnWindowController*>(controller.windowController());
 }
 
@@ -26,8 +29,9 @@ const QString popUpName = QStringLiteral("RevisionPopUpWindow");
 
 } // namespace
 
-RevisionDetailsHost detachedRevisionDetailsHost(const std::shared_ptr<RepositoryController>& controller) {
-    const std::weak_ptr<RepositoryController> weak = controller;
+RevisionDetailsHost
+detachedRevisionDetailsHost(const std::shared_ptr<RepositoryControllerInterface>& controller) {
+    const std::weak_ptr<RepositoryControllerInterface> weak = controller;
     RevisionDetailsHost host;
     host.repositoryData = [weak]() -> std::shared_ptr<const RepositoryData> {
         const auto tab = weak.lock();
@@ -57,7 +61,7 @@ ShowRevisionInSeparateWindow& ShowRevisionInSeparateWindow::shared() {
 }
 
 RevisionDetailsWindowController*
-ShowRevisionInSeparateWindow::execute(RepositoryController& controller,
+ShowRevisionInSeparateWindow::execute(RepositoryControllerInterface& controller,
                                       std::shared_ptr<const RevisionDiffTarget> target,
                                       std::optional<QString> fileToSelect) {
     if (!opensWindow(target.get()))
@@ -66,8 +70,8 @@ ShowRevisionInSeparateWindow::execute(RepositoryController& controller,
     if (!tab)
         return nullptr;
     auto* window = RevisionDetailsWindowController::create(
-        detachedRevisionDetailsHost(controller.shared_from_this()), controller.gitModule(), std::move(target),
-        std::move(fileToSelect));
+        detachedRevisionDetailsHost(controller.weakHandle().lock()), controller.gitModule(),
+        std::move(target), std::move(fileToSelect));
     RevisionDetailsFileActions::install(controller, window->revisionDetailsController());
     window->onClose = keepSubWindowUntilClosed(*tab, window->window());
     window->showWindow();
@@ -78,7 +82,7 @@ ToggleRevisionPopUp& ToggleRevisionPopUp::shared() {
     return sharedCommand<ToggleRevisionPopUp>();
 }
 
-RevisionPopUpWindowController* ToggleRevisionPopUp::execute(RepositoryController& controller,
+RevisionPopUpWindowController* ToggleRevisionPopUp::execute(RepositoryControllerInterface& controller,
                                                             std::shared_ptr<const RevisionDiffTarget> target,
                                                             std::optional<QString> fileToSelect) {
     TarnWindowController* tab = windowControllerOf(controller);
@@ -92,9 +96,9 @@ RevisionPopUpWindowController* ToggleRevisionPopUp::execute(RepositoryController
     }
     QWidget* parent = controller.view() ? controller.view()->window() : nullptr;
     auto* popUp = RevisionPopUpWindowController::create(
-        detachedRevisionDetailsHost(controller.shared_from_this()), controller.gitModule(), std::move(target),
-        std::move(fileToSelect), parent);
-    const std::weak_ptr<RepositoryController> weak = controller.shared_from_this();
+        detachedRevisionDetailsHost(controller.weakHandle().lock()), controller.gitModule(),
+        std::move(target), std::move(fileToSelect), parent);
+    const std::weak_ptr<RepositoryControllerInterface> weak = controller.weakHandle().lock();
     popUp->revisionDetailsController().onShowInSeparateWindow =
         [weak](std::shared_ptr<const RevisionDiffTarget> shown, std::optional<QString> path) {
             if (const auto owner = weak.lock())

@@ -12,12 +12,13 @@
 #include "Controllers/RevisionDetails/RevisionDetailsHost.h"
 #include "Models/RevisionDiffTarget.h"
 
-class RepositoryController;
+class RepositoryControllerInterface;
 class RevisionDetailsWindowController;
 class RevisionPopUpWindowController;
 
 // What a detached commit details pane needs of the tab; every entry holds the tab weakly.
-RevisionDetailsHost detachedRevisionDetailsHost(const std::shared_ptr<RepositoryController>& controller);
+RevisionDetailsHost
+detachedRevisionDetailsHost(const std::shared_ptr<RepositoryControllerInterface>& controller);
 
 class ShowRevisionInSeparateWindow {
 public:
@@ -26,7 +27,7 @@ public:
     // Opens target in a new window (also when another already shows it), with fileToSelect selected in
     // its changes; nothing for the working directory, several commits, or a tab in no window. The
     // window, or none.
-    RevisionDetailsWindowController* execute(RepositoryController& controller,
+    RevisionDetailsWindowController* execute(RepositoryControllerInterface& controller,
                                              std::shared_ptr<const RevisionDiffTarget> target,
                                              std::optional<QString> fileToSelect);
 };
@@ -37,7 +38,7 @@ public:
 
     // Closes the tab's visible pop-up window, or opens one on target with fileToSelect; nothing for a tab
     // in no window. The opened window, or none.
-    RevisionPopUpWindowController* execute(RepositoryController& controller,
+    RevisionPopUpWindowController* execute(RepositoryControllerInterface& controller,
                                            std::shared_ptr<const RevisionDiffTarget> target,
                                            std::optional<QString> fileToSelect);
 };

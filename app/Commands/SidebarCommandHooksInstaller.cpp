@@ -8,57 +8,60 @@
 #include "Commands/StashCommands.h"
 #include "Commands/SubmoduleCommands.h"
 #include "Commands/WorktreeCommands.h"
-#include "Controllers/Repository/RepositoryController.h"
+#include "Controllers/Repository/RepositoryControllerInterface.h"
 #include "Controllers/Repository/SidebarCommandHooks.h"
 #include "Git/Commands/Rebase/RebaseQuickActionPlan.h"
 #include "Models/Reference.h"
+#include "Models/RepositoryData.h"
 #include "Models/RepositoryReferences.h"
+#include "Models/RepositoryStatus.h"
 #include "Models/Revision.h"
 #include "Models/Submodule.h"
 #include "Models/Worktree.h"
 
 void installSidebarCommandHooks() {
     SidebarCommandHooks& hooks = SidebarCommandHooks::shared();
-    hooks.mergeBranch = [](RepositoryController& controller, SheetHost* host,
+    hooks.mergeBranch = [](RepositoryControllerInterface& controller, SheetHost* host,
                            std::shared_ptr<const Branch> source,
                            std::shared_ptr<const LocalBranch> destination) {
         Merge::shared().execute(controller, host, std::move(source), std::move(destination));
     };
-    hooks.rebaseBranch = [](RepositoryController& controller, SheetHost* host,
+    hooks.rebaseBranch = [](RepositoryControllerInterface& controller, SheetHost* host,
                             std::shared_ptr<const LocalBranch> branch, std::shared_ptr<const Branch> onto) {
         // The sheet reads the working tree's state from the status.
         if (controller.repositoryStatus())
             Rebase::shared().execute(controller, host, std::move(branch), std::move(onto));
     };
-    hooks.rebaseInteractive = [](RepositoryController& controller, SheetHost* host,
+    hooks.rebaseInteractive = [](RepositoryControllerInterface& controller, SheetHost* host,
                                  std::shared_ptr<const LocalBranch> source,
                                  std::shared_ptr<const Branch> destination) {
         if (source)
             RebaseInteractiveCommands::showInteractiveRebase(
                 controller, host, *source, std::move(destination), RebaseInteractiveAction::SelectFirst{});
     };
-    hooks.rebaseInteractiveOntoCommit =
-        [](RepositoryController& controller, SheetHost* host, std::shared_ptr<const LocalBranch> source,
-           std::optional<Sha> destination, RebaseInteractiveAction::Value action) {
-            if (source)
-                RebaseInteractiveCommands::showInteractiveRebase(controller, host, *source,
-                                                                 commitPoint(destination), std::move(action));
-        };
-    hooks.renameLocalBranch = [](RepositoryController& controller, SheetHost* host,
+    hooks.rebaseInteractiveOntoCommit = [](RepositoryControllerInterface& controller, SheetHost* host,
+                                           std::shared_ptr<const LocalBranch> source,
+                                           std::optional<Sha> destination,
+                                           RebaseInteractiveAction::Value action) {
+        if (source)
+            RebaseInteractiveCommands::showInteractiveRebase(controller, host, *source,
+                                                             commitPoint(destination), std::move(action));
+    };
+    hooks.renameLocalBranch = [](RepositoryControllerInterface& controller, SheetHost* host,
                                  std::shared_ptr<const LocalBranch> branch, const QString& newName) {
         BranchReferenceSheetCommands::showRenameLocalBranchSheet(controller, host, std::move(branch),
                                                                  newName);
     };
-    hooks.removeStashes = [](RepositoryController& controller, SheetHost* host,
+    hooks.removeStashes = [](RepositoryControllerInterface& controller, SheetHost* host,
                              std::vector<std::shared_ptr<const StashRevision>> stashes) {
         StashCommands::showRemoveStashSheet(controller, host, std::move(stashes));
     };
-    hooks.removeLocalBranches = [](RepositoryController& controller, SheetHost* host,
+    hooks.removeLocalBranches = [](RepositoryControllerInterface& controller, SheetHost* host,
                                    std::vector<std::shared_ptr<const LocalBranch>> branches) {
         BranchReferenceSheetCommands::showRemoveLocalBranchSheet(controller, host, std::move(branches));
     };
     // The local branches go with them, so that the sheet can offer to delete those that track them.
-    hooks.removeRemoteBranches = [](RepositoryController& controller, SheetHost* host,
+    hooks.removeRemoteBranches = [](RepositoryControllerInterface& controller, SheetHost* host,
                                     std::vector<std::shared_ptr<const RemoteBranch>> branches) {
         const auto& data = controller.repositoryData();
         std::vector<std::shared_ptr<const LocalBranch>> locals;
@@ -67,18 +70,18 @@ void installSidebarCommandHooks() {
         RemoteSheetCommands::showRemoveRemoteBranchSheet(controller, host, std::move(branches),
                                                          std::move(locals));
     };
-    hooks.removeTags = [](RepositoryController& controller, SheetHost* host,
+    hooks.removeTags = [](RepositoryControllerInterface& controller, SheetHost* host,
                           std::vector<std::shared_ptr<const Tag>> tags) {
         BranchReferenceSheetCommands::showRemoveTagSheet(controller, host, std::move(tags));
     };
-    hooks.removeReferences = [](RepositoryController& controller, SheetHost* host,
+    hooks.removeReferences = [](RepositoryControllerInterface& controller, SheetHost* host,
                                 std::vector<std::shared_ptr<const Reference>> references) {
         RemoveReference::shared().execute(controller, host, references);
     };
-    hooks.openSubmodule = [](RepositoryController& controller, const Submodule& submodule) {
+    hooks.openSubmodule = [](RepositoryControllerInterface& controller, const Submodule& submodule) {
         OpenSubmodule::shared().openSubmodules(controller, {submodule});
     };
-    hooks.openWorktree = [](RepositoryController& controller, const Worktree& worktree) {
+    hooks.openWorktree = [](RepositoryControllerInterface& controller, const Worktree& worktree) {
         WorktreeCommands::openWorktrees(controller, {worktree});
     };
 }

@@ -5,7 +5,7 @@
 #include "Controllers/Commit/LocalChangesMenus.h"
 #include "Controllers/MainWindow/TabCommandHooks.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
-#include "Controllers/Repository/RepositoryController.h"
+#include "Controllers/Repository/RepositoryControllerInterface.h"
 #include "Controllers/Sheets/Branches/BranchSheetLayout.h"
 #include "Controllers/Sheets/SheetHost.h"
 #include "Controllers/Sheets/Stashes/StashSheets.h"
@@ -25,11 +25,11 @@ namespace {
 const Subdomain kStashRefresh =
     Subdomain::revisions | Subdomain::stashes | Subdomain::repositoryStatus | Subdomain::changedFiles;
 
-bool canPresent(const RepositoryController& controller, const SheetHost* host) {
+bool canPresent(const RepositoryControllerInterface& controller, const SheetHost* host) {
     return controller.gitModule() && host && host->sheetHostWidget();
 }
 
-QString headName(const RepositoryController& controller) {
+QString headName(const RepositoryControllerInterface& controller) {
     const auto& data = controller.repositoryData();
     const auto store = controller.commitStore();
     if (!data || !data->references() || !store)
@@ -45,13 +45,13 @@ bool stageNewFiles(UserDefaults* defaults) {
 
 // A quick job of the tab: body on the job's thread with the file-system monitor paused; on the main thread
 // an error goes to the error window and the stash parts are read again.
-std::shared_ptr<Job> scheduleQuickJob(RepositoryController& controller, const QString& name,
+std::shared_ptr<Job> scheduleQuickJob(RepositoryControllerInterface& controller, const QString& name,
                                       std::function<GitResult<>(const GitModule&, JobMonitor&)> body) {
     const auto queue = controller.jobQueue();
     const auto module = controller.gitModule();
     if (!queue || !module)
         return nullptr;
-    std::weak_ptr<RepositoryController> weak = controller.weak_from_this();
+    std::weak_ptr<RepositoryControllerInterface> weak = controller.weakHandle();
     auto job = Job::create(name, Job::Flags(7), [weak, module, body = std::move(body)](JobMonitor& monitor) {
         GitResult<> result;
         {
@@ -73,8 +73,8 @@ std::shared_ptr<Job> scheduleQuickJob(RepositoryController& controller, const QS
 
 } // namespace
 
-std::shared_ptr<CreateStashController> showCreateStashSheet(RepositoryController& controller, SheetHost* host,
-                                                            UserDefaults* defaults) {
+std::shared_ptr<CreateStashController> showCreateStashSheet(RepositoryControllerInterface& controller,
+                                                            SheetHost* host, UserDefaults* defaults) {
     if (!canPresent(controller, host))
         return nullptr;
     return presentRefreshingSheet(controller, *host,
@@ -82,7 +82,7 @@ std::shared_ptr<CreateStashController> showCreateStashSheet(RepositoryController
                                   kStashRefresh);
 }
 
-std::shared_ptr<Job> quickStash(RepositoryController& controller, UserDefaults* defaults) {
+std::shared_ptr<Job> quickStash(RepositoryControllerInterface& controller, UserDefaults* defaults) {
     const bool stage = stageNewFiles(defaults);
     return scheduleQuickJob(controller, QStringLiteral("Stash local changes"),
                             [stage](const GitModule& module, JobMonitor& monitor) -> GitResult<> {
@@ -95,7 +95,7 @@ std::shared_ptr<Job> quickStash(RepositoryController& controller, UserDefaults* 
 }
 
 std::shared_ptr<CreatePartialStashController>
-showPartialStashSheet(RepositoryController& controller, SheetHost* host,
+showPartialStashSheet(RepositoryControllerInterface& controller, SheetHost* host,
                       const std::vector<std::shared_ptr<const ChangedFile>>& selectedFiles) {
     const auto status = controller.repositoryStatus();
     if (!canPresent(controller, host) || !status)
@@ -108,7 +108,8 @@ showPartialStashSheet(RepositoryController& controller, SheetHost* host,
         kStashRefresh);
 }
 
-std::shared_ptr<ApplyStashController> showApplyStashSheet(RepositoryController& controller, SheetHost* host,
+std::shared_ptr<ApplyStashController> showApplyStashSheet(RepositoryControllerInterface& controller,
+                                                          SheetHost* host,
                                                           std::shared_ptr<const StashRevision> stash,
                                                           UserDefaults* defaults) {
     if (!canPresent(controller, host) || !stash)
@@ -119,7 +120,7 @@ std::shared_ptr<ApplyStashController> showApplyStashSheet(RepositoryController& 
         kStashRefresh);
 }
 
-std::shared_ptr<Job> quickApplyStash(RepositoryController& controller,
+std::shared_ptr<Job> quickApplyStash(RepositoryControllerInterface& controller,
                                      std::shared_ptr<const StashRevision> stash) {
     if (!stash)
         return nullptr;
@@ -130,12 +131,12 @@ std::shared_ptr<Job> quickApplyStash(RepositoryController& controller,
 }
 
 std::shared_ptr<RemoveStashController>
-showRemoveStashSheet(RepositoryController& controller, SheetHost* host,
+showRemoveStashSheet(RepositoryControllerInterface& controller, SheetHost* host,
                      std::vector<std::shared_ptr<const StashRevision>> stashes) {
     if (!canPresent(controller, host) || stashes.empty())
         return nullptr;
     auto sheet = std::make_shared<RemoveStashController>(controller.gitModule(), std::move(stashes));
-    std::weak_ptr<RepositoryController> weak = controller.weak_from_this();
+    std::weak_ptr<RepositoryControllerInterface> weak = controller.weakHandle();
     const bool shown = host->showSheet(
         sheet, false, std::function<void(RemoveStashController&)>([weak](RemoveStashController& ended) {
             if (const auto owner = weak.lock())
@@ -144,7 +145,8 @@ showRemoveStashSheet(RepositoryController& controller, SheetHost* host,
     return shown ? sheet : nullptr;
 }
 
-std::shared_ptr<RenameStashController> showRenameStashSheet(RepositoryController& controller, SheetHost* host,
+std::shared_ptr<RenameStashController> showRenameStashSheet(RepositoryControllerInterface& controller,
+                                                            SheetHost* host,
                                                             std::shared_ptr<const StashRevision> stash) {
     if (!canPresent(controller, host) || !stash)
         return nullptr;
@@ -153,11 +155,11 @@ std::shared_ptr<RenameStashController> showRenameStashSheet(RepositoryController
         Subdomain::revisions | Subdomain::stashes);
 }
 
-std::shared_ptr<SaveSnapshotController> showSaveSnapshotSheet(RepositoryController& controller,
+std::shared_ptr<SaveSnapshotController> showSaveSnapshotSheet(RepositoryControllerInterface& controller,
                                                               SheetHost* host, UserDefaults* defaults) {
     if (!canPresent(controller, host) || !controller.commitStore() || !controller.repositoryData())
         return nullptr;
-    std::weak_ptr<RepositoryController> weak = controller.weak_from_this();
+    std::weak_ptr<RepositoryControllerInterface> weak = controller.weakHandle();
     auto sheet = std::make_shared<SaveSnapshotController>(
         controller.gitModule(),
         [weak] {
@@ -168,7 +170,7 @@ std::shared_ptr<SaveSnapshotController> showSaveSnapshotSheet(RepositoryControll
     return presentRefreshingSheet(controller, *host, sheet, kStashRefresh);
 }
 
-std::shared_ptr<Job> quickSnapshot(RepositoryController& controller, UserDefaults* defaults) {
+std::shared_ptr<Job> quickSnapshot(RepositoryControllerInterface& controller, UserDefaults* defaults) {
     if (!controller.commitStore() || !controller.repositoryData())
         return nullptr;
     const QString branch = headName(controller);
@@ -184,18 +186,18 @@ std::shared_ptr<Job> quickSnapshot(RepositoryController& controller, UserDefault
 }
 
 void installHooks() {
-    TarnWindowController::setActionHandler(
-        TarnWindowController::Action::saveStash, [](TarnWindowController& tab, bool quick) {
-            auto* controller = dynamic_cast<RepositoryController*>(tab.repositoryController());
-            if (!controller)
-                return;
-            if (quick)
-                quickStash(*controller);
-            else
-                showCreateStashSheet(*controller, &tab);
-        });
+    TarnWindowController::setActionHandler(TarnWindowController::Action::saveStash,
+                                           [](TarnWindowController& tab, bool quick) {
+                                               auto* controller = tab.repositoryController();
+                                               if (!controller)
+                                                   return;
+                                               if (quick)
+                                                   quickStash(*controller);
+                                               else
+                                                   showCreateStashSheet(*controller, &tab);
+                                           });
     TabCommandHooks& hooks = TabCommandHooks::shared();
-    hooks.applyStash = [](RepositoryController& controller, SheetHost* host, qsizetype index,
+    hooks.applyStash = [](RepositoryControllerInterface& controller, SheetHost* host, qsizetype index,
                           bool immediately) {
         const auto& data = controller.repositoryData();
         if (!data || !data->stashes() || index < 0 ||
@@ -210,10 +212,9 @@ void installHooks() {
     // "Stash N Files…" of the local changes lists: the sheet with the clicked files ticked.
     LocalChangesHooks::shared().createPartialStash = [](RepositoryControllerInterface& tab,
                                                         const LocalChangesHooks::Files& files) {
-        if (auto* controller = dynamic_cast<RepositoryController*>(&tab))
-            showPartialStashSheet(*controller, controller->windowSheetHost(), files);
+        showPartialStashSheet(tab, tab.windowSheetHost(), files);
     };
-    hooks.saveSnapshot = [](RepositoryController& controller, SheetHost* host, bool immediately) {
+    hooks.saveSnapshot = [](RepositoryControllerInterface& controller, SheetHost* host, bool immediately) {
         if (immediately)
             quickSnapshot(controller);
         else

@@ -19,7 +19,7 @@ class CreateStashController;
 class Job;
 class RemoveStashController;
 class RenameStashController;
-class RepositoryController;
+class RepositoryControllerInterface;
 class SaveSnapshotController;
 class SheetHost;
 class UserDefaults;
@@ -27,31 +27,36 @@ class UserDefaults;
 namespace StashCommands {
 
 // Quick: the job "Stash local changes" without a message, staging new files as the sheet last chose.
-std::shared_ptr<CreateStashController> showCreateStashSheet(RepositoryController& controller, SheetHost* host,
+std::shared_ptr<CreateStashController> showCreateStashSheet(RepositoryControllerInterface& controller,
+                                                            SheetHost* host,
                                                             UserDefaults* defaults = nullptr);
-std::shared_ptr<Job> quickStash(RepositoryController& controller, UserDefaults* defaults = nullptr);
+std::shared_ptr<Job> quickStash(RepositoryControllerInterface& controller, UserDefaults* defaults = nullptr);
 
 // selectedFiles start ticked; the rows are the status's unstaged files, then its staged ones.
 std::shared_ptr<CreatePartialStashController>
-showPartialStashSheet(RepositoryController& controller, SheetHost* host,
+showPartialStashSheet(RepositoryControllerInterface& controller, SheetHost* host,
                       const std::vector<std::shared_ptr<const ChangedFile>>& selectedFiles);
 
-std::shared_ptr<ApplyStashController> showApplyStashSheet(RepositoryController& controller, SheetHost* host,
+std::shared_ptr<ApplyStashController> showApplyStashSheet(RepositoryControllerInterface& controller,
+                                                          SheetHost* host,
                                                           std::shared_ptr<const StashRevision> stash,
                                                           UserDefaults* defaults = nullptr);
 // The stash applied at once (kept in the list), as the job "Apply stash '<message>'".
-std::shared_ptr<Job> quickApplyStash(RepositoryController& controller,
+std::shared_ptr<Job> quickApplyStash(RepositoryControllerInterface& controller,
                                      std::shared_ptr<const StashRevision> stash);
 std::shared_ptr<RemoveStashController>
-showRemoveStashSheet(RepositoryController& controller, SheetHost* host,
+showRemoveStashSheet(RepositoryControllerInterface& controller, SheetHost* host,
                      std::vector<std::shared_ptr<const StashRevision>> stashes);
-std::shared_ptr<RenameStashController> showRenameStashSheet(RepositoryController& controller, SheetHost* host,
+std::shared_ptr<RenameStashController> showRenameStashSheet(RepositoryControllerInterface& controller,
+                                                            SheetHost* host,
                                                             std::shared_ptr<const StashRevision> stash);
 
 // The snapshot is named after the active branch (or the detached HEAD's short id) when it has no message.
-std::shared_ptr<SaveSnapshotController>
-showSaveSnapshotSheet(RepositoryController& controller, SheetHost* host, UserDefaults* defaults = nullptr);
-std::shared_ptr<Job> quickSnapshot(RepositoryController& controller, UserDefaults* defaults = nullptr);
+std::shared_ptr<SaveSnapshotController> showSaveSnapshotSheet(RepositoryControllerInterface& controller,
+                                                              SheetHost* host,
+                                                              UserDefaults* defaults = nullptr);
+std::shared_ptr<Job> quickSnapshot(RepositoryControllerInterface& controller,
+                                   UserDefaults* defaults = nullptr);
 
 // The window's stash action (the sheet, or the quick stash), the toolbar's apply-stash and snapshot
 // items and the local changes lists' partial stash. Main thread, once at start-up; again installs the same.

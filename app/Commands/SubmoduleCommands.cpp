@@ -7,7 +7,7 @@
 #include "Commands/SharedCommand.h"
 #include "Commands/WorktreeCommands.h"
 #include "Controllers/Commit/CommitController.h"
-#include "Controllers/Repository/RepositoryController.h"
+#include "Controllers/Repository/RepositoryControllerInterface.h"
 #include "Controllers/Repository/RepositoryTabHost.h"
 #include "Controllers/Sheets/AlertSheetController.h"
 #include "Controllers/Sheets/SheetHost.h"
@@ -27,7 +27,7 @@ OpenSubmodule& OpenSubmodule::shared() {
     return sharedCommand<OpenSubmodule>();
 }
 
-void OpenSubmodule::openFolder(RepositoryController& controller, const QString& folder) const {
+void OpenSubmodule::openFolder(RepositoryControllerInterface& controller, const QString& folder) const {
     if (opener_) {
         opener_(controller, folder);
         return;
@@ -37,7 +37,7 @@ void OpenSubmodule::openFolder(RepositoryController& controller, const QString& 
         (void)manager->openRepository(folder, controller.gitModule().get());
 }
 
-void OpenSubmodule::openSubmodules(RepositoryController& controller,
+void OpenSubmodule::openSubmodules(RepositoryControllerInterface& controller,
                                    const std::vector<Submodule>& submodules) const {
     const auto module = controller.gitModule();
     if (!module)
@@ -47,7 +47,7 @@ void OpenSubmodule::openSubmodules(RepositoryController& controller,
     for (const Submodule& submodule : submodules)
         (UpdateSubmodulesGitCommand::execute(*module, submodule) ? ready : uninitialised)
             .push_back(submodule);
-    const std::weak_ptr<RepositoryController> weak = controller.weak_from_this();
+    const std::weak_ptr<RepositoryControllerInterface> weak = controller.weakHandle();
     const auto openLater = [weak, root = module->path()](const std::vector<Submodule>& list) {
         for (const Submodule& submodule : list) {
             runOnMain([weak, folder = QDir(root).filePath(submodule.path())] {
@@ -72,7 +72,7 @@ void OpenSubmodule::openSubmodules(RepositoryController& controller,
                                        });
 }
 
-void OpenSubmodule::openSubmodule(RepositoryController& controller, const QString& path) const {
+void OpenSubmodule::openSubmodule(RepositoryControllerInterface& controller, const QString& path) const {
     const auto& data = controller.repositoryData();
     if (!data || !data->submodules())
         return;
@@ -83,7 +83,7 @@ void OpenSubmodule::openSubmodule(RepositoryController& controller, const QStrin
     openSubmodules(controller, matching);
 }
 
-void OpenSubmodule::openSubmodule(RepositoryController& controller, const ChangedFile& file) const {
+void OpenSubmodule::openSubmodule(RepositoryControllerInterface& controller, const ChangedFile& file) const {
     openSubmodule(controller, file.path());
 }
 
@@ -93,9 +93,9 @@ QString OpenSubmodule::menuTitle(const std::vector<Submodule>& submodules) {
     return QStringLiteral("Open %1 submodules").arg(submodules.size());
 }
 
-QAction* OpenSubmodule::addMenuItem(QMenu& menu, RepositoryController& controller,
+QAction* OpenSubmodule::addMenuItem(QMenu& menu, RepositoryControllerInterface& controller,
                                     const std::vector<Submodule>& submodules) const {
-    const std::weak_ptr<RepositoryController> weak = controller.weak_from_this();
+    const std::weak_ptr<RepositoryControllerInterface> weak = controller.weakHandle();
     auto* item = new MenuItemWithActionHandler(
         menuTitle(submodules), true, QString(),
         [weak, submodules] {
@@ -125,13 +125,13 @@ QStringList DiscardSubmoduleChanges::buttons(const QStringList& paths) {
             QStringLiteral("Cancel")};
 }
 
-std::shared_ptr<AlertSheetController> DiscardSubmoduleChanges::execute(RepositoryController& controller,
-                                                                       SheetHost* host,
-                                                                       const QStringList& paths) const {
+std::shared_ptr<AlertSheetController>
+DiscardSubmoduleChanges::execute(RepositoryControllerInterface& controller, SheetHost* host,
+                                 const QStringList& paths) const {
     if (!host || !host->sheetHostWidget() || paths.isEmpty())
         return nullptr;
     auto alert = AlertSheetController::destructive(messageText(paths), informativeText(), buttons(paths));
-    const std::weak_ptr<RepositoryController> weak = controller.weak_from_this();
+    const std::weak_ptr<RepositoryControllerInterface> weak = controller.weakHandle();
     const bool shown = host->showSheet(alert, false, [weak, paths](AlertSheetController& ended) {
         const auto owner = weak.lock();
         if (owner && ended.response() == AlertSheetController::firstButtonReturn)
@@ -140,14 +140,14 @@ std::shared_ptr<AlertSheetController> DiscardSubmoduleChanges::execute(Repositor
     return shown ? alert : nullptr;
 }
 
-std::shared_ptr<Job> DiscardSubmoduleChanges::discard(RepositoryController& controller,
+std::shared_ptr<Job> DiscardSubmoduleChanges::discard(RepositoryControllerInterface& controller,
                                                       const QStringList& paths) const {
     const auto module = controller.gitModule();
     const auto queue = controller.jobQueue();
     CommitController* view = controller.commitController();
     if (!module || !queue || paths.isEmpty() || (view && view->stageJob()))
         return nullptr;
-    const std::weak_ptr<RepositoryController> weak = controller.weak_from_this();
+    const std::weak_ptr<RepositoryControllerInterface> weak = controller.weakHandle();
     auto job = Job::create(QStringLiteral("Discard Submodules"),
                            Job::Flags{Job::Flags::logged, Job::Flags::showInStatus},
                            [weak, module, paths](JobMonitor& monitor) {
@@ -174,7 +174,7 @@ std::shared_ptr<Job> DiscardSubmoduleChanges::discard(RepositoryController& cont
     return job;
 }
 
-void DiscardSubmoduleChanges::finish(RepositoryController& controller, const GitResult<>& result,
+void DiscardSubmoduleChanges::finish(RepositoryControllerInterface& controller, const GitResult<>& result,
                                      bool canceled) {
     if (!result && !canceled)
         controller.showErrorSheet(result.error());

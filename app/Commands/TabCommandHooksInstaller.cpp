@@ -19,7 +19,7 @@
 #include "Controllers/Commit/LocalChangesMenus.h"
 #include "Controllers/MainWindow/RevisionWindowHooks.h"
 #include "Controllers/MainWindow/TabCommandHooks.h"
-#include "Controllers/Repository/RepositoryController.h"
+#include "Controllers/Repository/RepositoryControllerInterface.h"
 #include "Git/Commands/LeanBranching/LeanBranchingSync.h"
 #include "Git/Commands/LeanBranching/SyncState.h"
 #include "Jobs/JobMonitor.h"
@@ -29,7 +29,7 @@
 
 void installTabCommandHooks() {
     // An aborted rebase of a sync ends the sync too: its stash comes back, or the error says where it is.
-    AbortConflict::afterRebaseAbort() = [](RepositoryController& controller) {
+    AbortConflict::afterRebaseAbort() = [](RepositoryControllerInterface& controller) {
         const auto module = controller.gitModule();
         const auto store = controller.commitStore();
         if (!module || !store || !SyncState::exists(*module))
@@ -40,37 +40,30 @@ void installTabCommandHooks() {
     };
     LocalChangesHooks& localChanges = LocalChangesHooks::shared();
     localChanges.lfsLock = [](RepositoryControllerInterface& tab, const QString& path) {
-        if (auto* controller = dynamic_cast<RepositoryController*>(&tab))
-            LfsLock::lock(*controller, path);
+        LfsLock::lock(tab, path);
     };
     localChanges.lfsUnlock = [](RepositoryControllerInterface& tab, const QString& path) {
-        if (auto* controller = dynamic_cast<RepositoryController*>(&tab))
-            LfsUnlock::unlock(*controller, {path});
+        LfsUnlock::unlock(tab, {path});
     };
     localChanges.lfsLockingAvailable = [](RepositoryControllerInterface& tab) {
-        auto* controller = dynamic_cast<RepositoryController*>(&tab);
-        return controller && controller->repositoryData() &&
-               LfsLock::isOffered(*controller->repositoryData());
+        return tab.repositoryData() && LfsLock::isOffered(*tab.repositoryData());
     };
     localChanges.openSubmodule = [](RepositoryControllerInterface& tab, const QString& path) {
-        if (auto* controller = dynamic_cast<RepositoryController*>(&tab))
-            OpenSubmodule::shared().openSubmodule(*controller, path);
+        OpenSubmodule::shared().openSubmodule(tab, path);
     };
     localChanges.updateSubmodule = [](RepositoryControllerInterface& tab, const QString& path) {
-        auto* controller = dynamic_cast<RepositoryController*>(&tab);
-        if (!controller || !controller->repositoryData() || !controller->repositoryData()->submodules())
+        if (!tab.repositoryData() || !tab.repositoryData()->submodules())
             return;
         std::vector<Submodule> matching;
-        for (const Submodule& submodule : controller->repositoryData()->submodules()->items()) {
+        for (const Submodule& submodule : tab.repositoryData()->submodules()->items()) {
             if (submodule.path() == path)
                 matching.push_back(submodule);
         }
         if (!matching.empty())
-            WorktreeCommands::updateSubmodules(*controller, matching);
+            WorktreeCommands::updateSubmodules(tab, matching);
     };
     localChanges.discardSubmoduleChanges = [](RepositoryControllerInterface& tab, const QStringList& paths) {
-        if (auto* controller = dynamic_cast<RepositoryController*>(&tab))
-            DiscardSubmoduleChanges().execute(*controller, controller->windowSheetHost(), paths);
+        DiscardSubmoduleChanges().execute(tab, tab.windowSheetHost(), paths);
     };
     localChanges.customCommandItems = [](RepositoryControllerInterface& tab, const QString& path) {
         auto* controller = dynamic_cast<RepositoryController*>(&tab);
@@ -81,45 +74,46 @@ void installTabCommandHooks() {
     TabCommandHooks& hooks = TabCommandHooks::shared();
     ContextMenus::installHooks();
     installSidebarCommandHooks();
-    hooks.toggleActiveBranchFilter = [](RepositoryController& controller) {
+    hooks.toggleActiveBranchFilter = [](RepositoryControllerInterface& controller) {
         ToggleActiveBranchFilter::shared().execute(controller);
     };
     hooks.showFeedbackSheet = [](SheetHost& tab) { ShowFeedbackSheetCommand::shared().execute(tab); };
     hooks.fillBranchMenu = ToolbarMenuItems::fillBranchMenu;
     hooks.fillOpenInMenu = ToolbarMenuItems::fillOpenInMenu;
-    hooks.applyPatch = [](RepositoryController& controller, const QUrl& patchFile) {
+    hooks.applyPatch = [](RepositoryControllerInterface& controller, const QUrl& patchFile) {
         ApplyPatch::shared().execute(controller, patchFile);
     };
-    hooks.updateReferenceFilter = [](RepositoryController& controller, ReferenceFilterState state,
+    hooks.updateReferenceFilter = [](RepositoryControllerInterface& controller, ReferenceFilterState state,
                                      const QString& name, bool exclusive) {
         UpdateReferenceFilter::shared().execute(controller, state, name, exclusive);
     };
-    hooks.clearReferenceFilter = [](RepositoryController& controller) {
+    hooks.clearReferenceFilter = [](RepositoryControllerInterface& controller) {
         ClearReferenceFilter::shared().execute(controller);
     };
-    hooks.showCheckoutRevisionSheet = [](RepositoryController& controller, SheetHost* host,
+    hooks.showCheckoutRevisionSheet = [](RepositoryControllerInterface& controller, SheetHost* host,
                                          std::shared_ptr<const GitPoint> gitPoint, const Sha& sha) {
         showCheckoutRevisionSheet(controller, host, std::move(gitPoint), sha);
     };
-    hooks.showCreateBranchSheet = [](RepositoryController& controller, SheetHost* host) {
+    hooks.showCreateBranchSheet = [](RepositoryControllerInterface& controller, SheetHost* host) {
         CreateBranch::shared().execute(controller, host);
     };
-    hooks.checkoutBranch = [](RepositoryController& controller, SheetHost* host, const LocalBranch& branch) {
+    hooks.checkoutBranch = [](RepositoryControllerInterface& controller, SheetHost* host,
+                              const LocalBranch& branch) {
         CheckoutBranch::shared().checkout(controller, host, std::make_shared<const LocalBranch>(branch));
     };
     // A remote branch is checked out through the local branch that tracks it; the track sheet opens when
     // there is none.
-    hooks.trackRemoteBranch = [](RepositoryController& controller, SheetHost* host,
+    hooks.trackRemoteBranch = [](RepositoryControllerInterface& controller, SheetHost* host,
                                  const RemoteBranch& branch) {
         CheckoutBranch::shared().checkout(controller, host, std::make_shared<const RemoteBranch>(branch));
     };
     RevisionWindowHooks& windows = RevisionWindowHooks::shared();
-    windows.showRevisionInSeparateWindow = [](RepositoryController& controller,
+    windows.showRevisionInSeparateWindow = [](RepositoryControllerInterface& controller,
                                               std::shared_ptr<const RevisionDiffTarget> target,
                                               std::optional<QString> path) {
         ShowRevisionInSeparateWindow::shared().execute(controller, std::move(target), std::move(path));
     };
-    windows.toggleRevisionPopUp = [](RepositoryController& controller,
+    windows.toggleRevisionPopUp = [](RepositoryControllerInterface& controller,
                                      std::shared_ptr<const RevisionDiffTarget> target,
                                      std::optional<QString> path) {
         ToggleRevisionPopUp::shared().execute(controller, std::move(target), std::move(path));

@@ -13,22 +13,23 @@
 #include "Commands/RunCustomCommand.h"
 #include "Commands/WorkflowCommands.h"
 #include "Commands/WorktreeCommands.h"
-#include "Controllers/Repository/RepositoryController.h"
+#include "Controllers/Repository/RepositoryControllerInterface.h"
 #include "Controls/MenuItemWithActionHandler.h"
 #include "Extensions/Cocoa/MenuExtensions.h"
 #include "Git/Commands/LeanBranching/LeanBranchingMainBranch.h"
+#include "Models/RepositoryData.h"
 #include "UI/Consts.h"
 
 namespace ToolbarMenuItems {
 
 namespace {
 
-using Action = std::function<void(RepositoryController&)>;
+using Action = std::function<void(RepositoryControllerInterface&)>;
 
 // An entry whose closure reaches the tab only while it is open; a disabled entry gets no closure at all.
-void addEntry(QMenu& menu, const QString& title, bool enabled, RepositoryController& controller,
+void addEntry(QMenu& menu, const QString& title, bool enabled, RepositoryControllerInterface& controller,
               Action action) {
-    std::weak_ptr<RepositoryController> weak = controller.weak_from_this();
+    std::weak_ptr<RepositoryControllerInterface> weak = controller.weakHandle();
     menu.addAction(new MenuItemWithActionHandler(
         title, enabled, QString(),
         enabled ? MenuItemWithActionHandler::ActionHandler([weak, action = std::move(action)] {
@@ -45,34 +46,36 @@ QString quoted(const QString& name) {
 
 // Start entries for the three kinds, and the finish entry of the current branch when its name begins with
 // one of the prefixes (feature, then release, then hotfix).
-void addGitFlowSection(QMenu& menu, RepositoryController& controller, SheetHost* host) {
+void addGitFlowSection(QMenu& menu, RepositoryControllerInterface& controller, SheetHost* host) {
     const auto& data = controller.repositoryData();
     if (!data->gitFlowSettings())
         return;
     const GitFlowSettings& settings = *data->gitFlowSettings();
     menu.addSeparator();
     addHeaderItem(&menu, QStringLiteral("   Git Flow"));
-    addEntry(menu, QStringLiteral("Start Feature\u2026"), true, controller,
-             [host](RepositoryController& tab) { GitflowStartFeature::shared().execute(tab, host); });
-    addEntry(menu, QStringLiteral("Start Release\u2026"), true, controller,
-             [host](RepositoryController& tab) { GitflowStartRelease::shared().execute(tab, host); });
+    addEntry(
+        menu, QStringLiteral("Start Feature\u2026"), true, controller,
+        [host](RepositoryControllerInterface& tab) { GitflowStartFeature::shared().execute(tab, host); });
+    addEntry(
+        menu, QStringLiteral("Start Release\u2026"), true, controller,
+        [host](RepositoryControllerInterface& tab) { GitflowStartRelease::shared().execute(tab, host); });
     addEntry(menu, QStringLiteral("Start Hotfix\u2026"), true, controller,
-             [host](RepositoryController& tab) { GitflowStartHotfix::shared().execute(tab, host); });
+             [host](RepositoryControllerInterface& tab) { GitflowStartHotfix::shared().execute(tab, host); });
     const std::shared_ptr<const LocalBranch> active = data->references()->activeBranch();
     if (!active)
         return;
-    using Finish = std::function<void(RepositoryController&, const LocalBranch&, SheetHost*)>;
+    using Finish = std::function<void(RepositoryControllerInterface&, const LocalBranch&, SheetHost*)>;
     const std::array<std::pair<QString, Finish>, 3> kinds{{
         {settings.featurePrefix,
-         [](RepositoryController& tab, const LocalBranch& branch, SheetHost* on) {
+         [](RepositoryControllerInterface& tab, const LocalBranch& branch, SheetHost* on) {
              GitflowFinishFeature::shared().execute(tab, branch, on);
          }},
         {settings.releasePrefix,
-         [](RepositoryController& tab, const LocalBranch& branch, SheetHost* on) {
+         [](RepositoryControllerInterface& tab, const LocalBranch& branch, SheetHost* on) {
              GitflowFinishRelease::shared().execute(tab, branch, on);
          }},
         {settings.hotfixPrefix,
-         [](RepositoryController& tab, const LocalBranch& branch, SheetHost* on) {
+         [](RepositoryControllerInterface& tab, const LocalBranch& branch, SheetHost* on) {
              GitflowFinishHotfix::shared().execute(tab, branch, on);
          }},
     }};
@@ -80,13 +83,14 @@ void addGitFlowSection(QMenu& menu, RepositoryController& controller, SheetHost*
         if (prefix.isEmpty() || !active->name().startsWith(prefix))
             continue;
         addEntry(menu, QStringLiteral("Finish ") + quoted(active->name()) + QStringLiteral("\u2026"), true,
-                 controller,
-                 [finish = finish, active, host](RepositoryController& tab) { finish(tab, *active, host); });
+                 controller, [finish = finish, active, host](RepositoryControllerInterface& tab) {
+                     finish(tab, *active, host);
+                 });
         return;
     }
 }
 
-void addLeanBranchingSection(QMenu& menu, RepositoryController& controller, SheetHost* host) {
+void addLeanBranchingSection(QMenu& menu, RepositoryControllerInterface& controller, SheetHost* host) {
     const auto& data = controller.repositoryData();
     const auto& config = controller.repositoryConfig();
     const RepositoryReferences& references = *data->references();
@@ -109,8 +113,9 @@ void addLeanBranchingSection(QMenu& menu, RepositoryController& controller, Shee
                                 [] { QDesktopServices::openUrl(Consts::leanBranchingHelpUrl()); });
 
     addEntry(menu, QStringLiteral("Start Branch on ") + quoted(base->name()) + QStringLiteral("\u2026"), true,
-             controller,
-             [base, host](RepositoryController& tab) { LeanBranchingStart::execute(tab, host, base); });
+             controller, [base, host](RepositoryControllerInterface& tab) {
+                 LeanBranchingStart::execute(tab, host, base);
+             });
 
     if (active) {
         const bool onMainWithUpstream = *active == *main && upstream;
@@ -118,7 +123,7 @@ void addLeanBranchingSection(QMenu& menu, RepositoryController& controller, Shee
         addEntry(menu,
                  QStringLiteral("Sync ") + quoted(active->name()) + QStringLiteral(" (Rebase on ") +
                      quoted(onto) + QLatin1Char(')'),
-                 true, controller, [](RepositoryController& tab) { leanBranchingSync(tab); });
+                 true, controller, [](RepositoryControllerInterface& tab) { leanBranchingSync(tab); });
     } else {
         addEntry(menu, QStringLiteral("Sync\t(Rebase on ") + quoted(main->name()) + QLatin1Char(')'), false,
                  controller, nullptr);
@@ -130,25 +135,27 @@ void addLeanBranchingSection(QMenu& menu, RepositoryController& controller, Shee
             ? QStringLiteral("Finish ") + quoted(active->name()) + QStringLiteral(" (Merge into ") +
                   quoted(main->name()) + QStringLiteral(")\u2026")
             : QStringLiteral("Finish (Merge into ") + quoted(main->name()) + QStringLiteral(")\u2026");
-    addEntry(menu, finishTitle, finishable, controller,
-             [main, host](RepositoryController& tab) { LeanBranchingFinish::execute(tab, host, main); });
+    addEntry(menu, finishTitle, finishable, controller, [main, host](RepositoryControllerInterface& tab) {
+        LeanBranchingFinish::execute(tab, host, main);
+    });
 }
 
 } // namespace
 
-void fillBranchMenu(RepositoryController& controller, SheetHost* host, QMenu& menu) {
+void fillBranchMenu(RepositoryControllerInterface& controller, SheetHost* host, QMenu& menu) {
     if (!controller.repositoryData() || !controller.repositoryData()->references() ||
         !controller.repositoryConfig() || !controller.gitModule() || !controller.commitStore())
         return;
     addEntry(menu, QStringLiteral("New Branch\u2026"), true, controller,
-             [host](RepositoryController& tab) { CreateBranch::shared().execute(tab, host); });
-    addEntry(menu, QStringLiteral("New Worktree\u2026"), true, controller,
-             [host](RepositoryController& tab) { WorktreeCommands::showCreateWorktreeSheet(tab, host); });
+             [host](RepositoryControllerInterface& tab) { CreateBranch::shared().execute(tab, host); });
+    addEntry(
+        menu, QStringLiteral("New Worktree\u2026"), true, controller,
+        [host](RepositoryControllerInterface& tab) { WorktreeCommands::showCreateWorktreeSheet(tab, host); });
     addGitFlowSection(menu, controller, host);
     addLeanBranchingSection(menu, controller, host);
 }
 
-void fillOpenInMenu(RepositoryController& controller, QMenu& menu) {
+void fillOpenInMenu(RepositoryControllerInterface& controller, QMenu& menu) {
     if (!controller.gitModule())
         return;
     menu.addSeparator();

@@ -9,13 +9,13 @@
 // commands. Entries hold the tab weakly. Main thread.
 
 class QMenu;
-class RepositoryController;
+class RepositoryControllerInterface;
 class SheetHost;
 
 namespace ToolbarMenuItems {
 
 // Appends the entries to menu; sheets go to host, which outlives the menu (the window that shows it).
-void fillBranchMenu(RepositoryController& controller, SheetHost* host, QMenu& menu);
-void fillOpenInMenu(RepositoryController& controller, QMenu& menu);
+void fillBranchMenu(RepositoryControllerInterface& controller, SheetHost* host, QMenu& menu);
+void fillOpenInMenu(RepositoryControllerInterface& controller, QMenu& menu);
 
 } // namespace ToolbarMenuItems

@@ -3,16 +3,18 @@
 #include "Commands/CheckoutSubmodules.h"
 #include "Commands/SharedCommand.h"
 #include "Commands/SheetPresentation.h"
-#include "Controllers/Repository/RepositoryController.h"
+#include "Controllers/Repository/RepositoryControllerInterface.h"
 #include "Controllers/Sheets/Remotes/TrackRemoteBranchController.h"
 #include "Controllers/Sheets/SheetHost.h"
+#include "Models/RepositoryData.h"
+#include "Models/RepositoryStatus.h"
 
 TrackRemoteBranch& TrackRemoteBranch::shared() {
     return sharedCommand<TrackRemoteBranch>();
 }
 
 std::shared_ptr<TrackRemoteBranchController>
-TrackRemoteBranch::execute(RepositoryController& repositoryController, SheetHost* host,
+TrackRemoteBranch::execute(RepositoryControllerInterface& repositoryController, SheetHost* host,
                            std::shared_ptr<const RemoteBranch> remoteBranch) const {
     const auto& data = repositoryController.repositoryData();
     const auto& status = repositoryController.repositoryStatus();

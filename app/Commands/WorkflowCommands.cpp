@@ -4,7 +4,7 @@
 
 #include "Commands/SharedCommand.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
-#include "Controllers/Repository/RepositoryController.h"
+#include "Controllers/Repository/RepositoryControllerInterface.h"
 #include "Extensions/Bt/FsMonitor.h"
 #include "Git/Commands/GitFlow/GitFlowDeinitGitCommand.h"
 #include "Jobs/JobQueue.h"
@@ -23,11 +23,11 @@ LfsFetch& LfsFetch::shared() {
     return sharedCommand<LfsFetch>();
 }
 
-bool LfsFetch::canExecute(const RepositoryController& controller) const {
+bool LfsFetch::canExecute(const RepositoryControllerInterface& controller) const {
     return controller.gitModule() && controller.jobQueue() && WorkflowSheets::shared().lfsFetch;
 }
 
-bool LfsFetch::execute(RepositoryController& controller, SheetHost* host) const {
+bool LfsFetch::execute(RepositoryControllerInterface& controller, SheetHost* host) const {
     if (!canExecute(controller) || !canPresent(WorkflowSheets::shared().lfsFetch, host))
         return false;
     WorkflowSheets::shared().lfsFetch(controller, host);
@@ -38,11 +38,11 @@ LfsStatus& LfsStatus::shared() {
     return sharedCommand<LfsStatus>();
 }
 
-bool LfsStatus::canExecute(const RepositoryController& controller) const {
+bool LfsStatus::canExecute(const RepositoryControllerInterface& controller) const {
     return controller.gitModule() && controller.jobQueue() && WorkflowSheets::shared().lfsStatus;
 }
 
-bool LfsStatus::execute(RepositoryController& controller, SheetHost* host) const {
+bool LfsStatus::execute(RepositoryControllerInterface& controller, SheetHost* host) const {
     if (!canExecute(controller) || !canPresent(WorkflowSheets::shared().lfsStatus, host))
         return false;
     WorkflowSheets::shared().lfsStatus(controller, host);
@@ -53,13 +53,13 @@ GitflowStartRelease& GitflowStartRelease::shared() {
     return sharedCommand<GitflowStartRelease>();
 }
 
-bool GitflowStartRelease::canExecute(const RepositoryController& controller) const {
+bool GitflowStartRelease::canExecute(const RepositoryControllerInterface& controller) const {
     const auto& data = controller.repositoryData();
     return controller.gitModule() && data && data->gitFlowSettings() &&
            WorkflowSheets::shared().gitflowStartRelease;
 }
 
-bool GitflowStartRelease::execute(RepositoryController& controller, SheetHost* host) const {
+bool GitflowStartRelease::execute(RepositoryControllerInterface& controller, SheetHost* host) const {
     if (!canExecute(controller) || !canPresent(WorkflowSheets::shared().gitflowStartRelease, host))
         return false;
     WorkflowSheets::shared().gitflowStartRelease(controller, host);
@@ -70,15 +70,15 @@ GitflowDeinit& GitflowDeinit::shared() {
     return sharedCommand<GitflowDeinit>();
 }
 
-bool GitflowDeinit::canExecute(const RepositoryController& controller) const {
+bool GitflowDeinit::canExecute(const RepositoryControllerInterface& controller) const {
     return controller.gitModule() && controller.jobQueue();
 }
 
-std::shared_ptr<Job> GitflowDeinit::execute(RepositoryController& controller) const {
+std::shared_ptr<Job> GitflowDeinit::execute(RepositoryControllerInterface& controller) const {
     if (!canExecute(controller))
         return nullptr;
     const auto module = controller.gitModule();
-    const std::weak_ptr<RepositoryController> weak = controller.weak_from_this();
+    const std::weak_ptr<RepositoryControllerInterface> weak = controller.weakHandle();
     auto job = Job::create(
         QStringLiteral("Deinitialize Git Flow"), Job::Flags::logged, [weak, module](JobMonitor& monitor) {
             GitResult<> result;
@@ -104,40 +104,44 @@ namespace {
 
 using Action = TarnWindowController::Action;
 
-RepositoryController* repositoryOf(const TarnWindowController& tab) {
-    return dynamic_cast<RepositoryController*>(tab.repositoryController());
+RepositoryControllerInterface* repositoryOf(const TarnWindowController& tab) {
+    return tab.repositoryController();
 }
 
 struct WorkflowAction {
     Action action;
-    std::function<bool(const RepositoryController&)> rule;
-    std::function<void(TarnWindowController&, RepositoryController&)> run;
+    std::function<bool(const RepositoryControllerInterface&)> rule;
+    std::function<void(TarnWindowController&, RepositoryControllerInterface&)> run;
 };
 
 const std::vector<WorkflowAction>& workflowActions() {
     static const std::vector<WorkflowAction> table{
         {Action::showLfsFetchSheet,
-         [](const RepositoryController& controller) { return LfsFetch::shared().canExecute(controller); },
-         [](TarnWindowController& tab, RepositoryController& controller) {
+         [](const RepositoryControllerInterface& controller) {
+             return LfsFetch::shared().canExecute(controller);
+         },
+         [](TarnWindowController& tab, RepositoryControllerInterface& controller) {
              LfsFetch::shared().execute(controller, &tab);
          }},
         {Action::showLfsStatusSheet,
-         [](const RepositoryController& controller) { return LfsStatus::shared().canExecute(controller); },
-         [](TarnWindowController& tab, RepositoryController& controller) {
+         [](const RepositoryControllerInterface& controller) {
+             return LfsStatus::shared().canExecute(controller);
+         },
+         [](TarnWindowController& tab, RepositoryControllerInterface& controller) {
              LfsStatus::shared().execute(controller, &tab);
          }},
         {Action::showGitflowStartReleaseSheet,
-         [](const RepositoryController& controller) {
+         [](const RepositoryControllerInterface& controller) {
              return GitflowStartRelease::shared().canExecute(controller);
          },
-         [](TarnWindowController& tab, RepositoryController& controller) {
+         [](TarnWindowController& tab, RepositoryControllerInterface& controller) {
              GitflowStartRelease::shared().execute(controller, &tab);
          }},
         {Action::gitflowDeinit,
-         [](const RepositoryController& controller) {
+         [](const RepositoryControllerInterface& controller) {
              return GitflowDeinit::shared().canExecute(controller);
          },
-         [](TarnWindowController&, RepositoryController& controller) {
+         [](TarnWindowController&, RepositoryControllerInterface& controller) {
              GitflowDeinit::shared().execute(controller);
          }},
     };
@@ -151,12 +155,12 @@ void installWorkflowCommands() {
         TarnWindowController::setActionHandler(
             item.action,
             [item](TarnWindowController& tab, bool) {
-                RepositoryController* controller = repositoryOf(tab);
+                RepositoryControllerInterface* controller = repositoryOf(tab);
                 if (controller && item.rule(*controller))
                     item.run(tab, *controller);
             },
             [rule = item.rule](const TarnWindowController& tab) {
-                const RepositoryController* controller = repositoryOf(tab);
+                const RepositoryControllerInterface* controller = repositoryOf(tab);
                 return controller && rule(*controller);
             });
     }

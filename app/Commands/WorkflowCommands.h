@@ -13,12 +13,12 @@
 #include <memory>
 
 class Job;
-class RepositoryController;
+class RepositoryControllerInterface;
 class SheetHost;
 
 // The presenters of the workflow sheets on a tab; each opens its sheet on host.
 struct WorkflowSheets {
-    using Presenter = std::function<void(RepositoryController&, SheetHost* host)>;
+    using Presenter = std::function<void(RepositoryControllerInterface&, SheetHost* host)>;
     Presenter lfsFetch;
     Presenter lfsStatus;
     // Ends through the tab's sheet end: the error shown, everything read again.
@@ -34,32 +34,32 @@ class LfsFetch {
 public:
     static LfsFetch& shared();
     // Needs the repository and the tab's job queue (the sheet's fetch is a job of the tab).
-    bool canExecute(const RepositoryController& controller) const;
-    bool execute(RepositoryController& controller, SheetHost* host) const;
+    bool canExecute(const RepositoryControllerInterface& controller) const;
+    bool execute(RepositoryControllerInterface& controller, SheetHost* host) const;
 };
 
 class LfsStatus {
 public:
     static LfsStatus& shared();
-    bool canExecute(const RepositoryController& controller) const;
-    bool execute(RepositoryController& controller, SheetHost* host) const;
+    bool canExecute(const RepositoryControllerInterface& controller) const;
+    bool execute(RepositoryControllerInterface& controller, SheetHost* host) const;
 };
 
 class GitflowStartRelease {
 public:
     static GitflowStartRelease& shared();
     // Needs the repository, its snapshot and git-flow set up in it.
-    bool canExecute(const RepositoryController& controller) const;
-    bool execute(RepositoryController& controller, SheetHost* host) const;
+    bool canExecute(const RepositoryControllerInterface& controller) const;
+    bool execute(RepositoryControllerInterface& controller, SheetHost* host) const;
 };
 
 class GitflowDeinit {
 public:
     static GitflowDeinit& shared();
     // Needs the repository and the tab's job queue.
-    bool canExecute(const RepositoryController& controller) const;
+    bool canExecute(const RepositoryControllerInterface& controller) const;
     // The removal job; none when it cannot run.
-    std::shared_ptr<Job> execute(RepositoryController& controller) const;
+    std::shared_ptr<Job> execute(RepositoryControllerInterface& controller) const;
 };
 
 // Installs the main menu's Git LFS and git-flow actions, each enabled exactly while its command can run on

@@ -7,7 +7,7 @@
 #include <QPointer>
 
 #include "Commands/CheckoutSubmodules.h"
-#include "Controllers/Repository/RepositoryController.h"
+#include "Controllers/Repository/RepositoryControllerInterface.h"
 #include "Controllers/Repository/RepositoryTabHost.h"
 #include "Controllers/Sheets/AlertSheetController.h"
 #include "Controllers/Sheets/Branches/BranchReferenceJobs.h"
@@ -27,16 +27,16 @@ namespace WorktreeCommands {
 
 namespace {
 
-WindowManagerInterface* windowManager(const RepositoryController& controller) {
+WindowManagerInterface* windowManager(const RepositoryControllerInterface& controller) {
     const RepositoryTabHost* host = controller.windowController();
     return host ? host->windowManager() : nullptr;
 }
 
-bool canPresent(const RepositoryController& controller, const SheetHost* host) {
+bool canPresent(const RepositoryControllerInterface& controller, const SheetHost* host) {
     return controller.gitModule() && controller.repositoryData() && host && host->sheetHostWidget();
 }
 
-void showErrorOf(const TarnSheetController& sheet, RepositoryController& controller) {
+void showErrorOf(const TarnSheetController& sheet, RepositoryControllerInterface& controller) {
     if (sheet.result.isError() && sheet.result.resultError())
         controller.showErrorSheet(*sheet.result.resultError());
 }
@@ -45,7 +45,7 @@ const Job::Flags kQuickFlags{Job::Flags::logged, Job::Flags::showInStatus, Job::
 
 } // namespace
 
-std::shared_ptr<CreateWorktreeController> showCreateWorktreeSheet(RepositoryController& controller,
+std::shared_ptr<CreateWorktreeController> showCreateWorktreeSheet(RepositoryControllerInterface& controller,
                                                                   SheetHost* host) {
     if (!canPresent(controller, host) || !controller.repositoryConfig())
         return nullptr;
@@ -59,7 +59,7 @@ std::shared_ptr<CreateWorktreeController> showCreateWorktreeSheet(RepositoryCont
         controller.gitModule(), start, data.worktrees(), references->localBranches(),
         controller.commitStore(), references->headOidHandle(), checkoutSubmodules(controller),
         BranchReferenceJobs::worktreesContainer(*controller.gitModule()));
-    std::weak_ptr<RepositoryController> weak = controller.weak_from_this();
+    std::weak_ptr<RepositoryControllerInterface> weak = controller.weakHandle();
     sheet->openWorktree = [weak](const QString& path) {
         const auto owner = weak.lock();
         if (owner && windowManager(*owner))
@@ -76,12 +76,12 @@ std::shared_ptr<CreateWorktreeController> showCreateWorktreeSheet(RepositoryCont
     return shown ? sheet : nullptr;
 }
 
-std::shared_ptr<RemoveWorktreeController> showRemoveWorktreeSheet(RepositoryController& controller,
+std::shared_ptr<RemoveWorktreeController> showRemoveWorktreeSheet(RepositoryControllerInterface& controller,
                                                                   SheetHost* host, const Worktree& worktree) {
     if (!canPresent(controller, host) || worktree.isPrimary())
         return nullptr;
     auto sheet = std::make_shared<RemoveWorktreeController>(controller.gitModule(), worktree);
-    std::weak_ptr<RepositoryController> weak = controller.weak_from_this();
+    std::weak_ptr<RepositoryControllerInterface> weak = controller.weakHandle();
     const bool shown = host->showSheet(
         sheet, false, std::function<void(RemoveWorktreeController&)>([weak](RemoveWorktreeController& ended) {
             const auto owner = weak.lock();
@@ -105,10 +105,10 @@ std::shared_ptr<RemoveWorktreeController> showRemoveWorktreeSheet(RepositoryCont
     return shown ? sheet : nullptr;
 }
 
-void openWorktrees(RepositoryController& controller, const std::vector<Worktree>& worktrees) {
+void openWorktrees(RepositoryControllerInterface& controller, const std::vector<Worktree>& worktrees) {
     if (!controller.gitModule() || worktrees.empty())
         return;
-    std::weak_ptr<RepositoryController> weak = controller.weak_from_this();
+    std::weak_ptr<RepositoryControllerInterface> weak = controller.weakHandle();
     for (const Worktree& worktree : worktrees) {
         runOnMain([weak, path = worktree.path()] {
             const auto owner = weak.lock();
@@ -118,14 +118,14 @@ void openWorktrees(RepositoryController& controller, const std::vector<Worktree>
     }
 }
 
-std::shared_ptr<AddSubmoduleController> showAddSubmoduleSheet(RepositoryController& controller,
+std::shared_ptr<AddSubmoduleController> showAddSubmoduleSheet(RepositoryControllerInterface& controller,
                                                               SheetHost* host,
                                                               const std::optional<QString>& clipboardText) {
     if (!controller.gitModule() || !host || !host->sheetHostWidget())
         return nullptr;
     const QString text = clipboardText ? *clipboardText : QGuiApplication::clipboard()->text();
     auto sheet = std::make_shared<AddSubmoduleController>(controller.gitModule(), text);
-    std::weak_ptr<RepositoryController> weak = controller.weak_from_this();
+    std::weak_ptr<RepositoryControllerInterface> weak = controller.weakHandle();
     const bool shown = host->showSheet(
         sheet, false, std::function<void(AddSubmoduleController&)>([weak](AddSubmoduleController& ended) {
             const auto owner = weak.lock();
@@ -137,14 +137,14 @@ std::shared_ptr<AddSubmoduleController> showAddSubmoduleSheet(RepositoryControll
     return shown ? sheet : nullptr;
 }
 
-std::shared_ptr<Job> updateSubmodules(RepositoryController& controller,
+std::shared_ptr<Job> updateSubmodules(RepositoryControllerInterface& controller,
                                       const std::vector<Submodule>& submodules,
                                       std::function<void(const GitResult<>&)> completion) {
     const auto module = controller.gitModule();
     const auto queue = controller.jobQueue();
     if (!module || !queue)
         return nullptr;
-    std::weak_ptr<RepositoryController> weak = controller.weak_from_this();
+    std::weak_ptr<RepositoryControllerInterface> weak = controller.weakHandle();
     auto job = Job::create(WorktreeJobs::updateJobName(submodules), kQuickFlags,
                            [weak, module, submodules, message = WorktreeJobs::updateJobMessage(submodules),
                             completion = std::move(completion)](JobMonitor& monitor) {
@@ -172,9 +172,9 @@ std::shared_ptr<Job> updateSubmodules(RepositoryController& controller,
     return job;
 }
 
-QAction* addUpdateSubmodulesMenuItem(QMenu& menu, RepositoryController& controller,
+QAction* addUpdateSubmodulesMenuItem(QMenu& menu, RepositoryControllerInterface& controller,
                                      const std::vector<Submodule>& submodules) {
-    std::weak_ptr<RepositoryController> weak = controller.weak_from_this();
+    std::weak_ptr<RepositoryControllerInterface> weak = controller.weakHandle();
     auto* item = new MenuItemWithActionHandler(
         WorktreeJobs::updateMenuTitle(submodules), true, QString(),
         [weak, submodules] {
@@ -186,9 +186,9 @@ QAction* addUpdateSubmodulesMenuItem(QMenu& menu, RepositoryController& controll
     return item;
 }
 
-QAction* addRemoveSubmoduleMenuItem(QMenu& menu, RepositoryController& controller, SheetHost* host,
+QAction* addRemoveSubmoduleMenuItem(QMenu& menu, RepositoryControllerInterface& controller, SheetHost* host,
                                     const Submodule& submodule) {
-    std::weak_ptr<RepositoryController> weak = controller.weak_from_this();
+    std::weak_ptr<RepositoryControllerInterface> weak = controller.weakHandle();
     // The host's page stands for the host: a host whose page is gone is not used.
     QPointer<QWidget> hostObject = host ? host->sheetHostWidget() : nullptr;
     menu.addSeparator();
@@ -204,8 +204,8 @@ QAction* addRemoveSubmoduleMenuItem(QMenu& menu, RepositoryController& controlle
     return item;
 }
 
-std::shared_ptr<AlertSheetController> removeSubmodule(RepositoryController& controller, SheetHost* host,
-                                                      const Submodule& submodule) {
+std::shared_ptr<AlertSheetController> removeSubmodule(RepositoryControllerInterface& controller,
+                                                      SheetHost* host, const Submodule& submodule) {
     if (!controller.gitModule() || !host || !host->sheetHostWidget())
         return nullptr;
     auto alert = AlertSheetController::destructive(
@@ -213,7 +213,7 @@ std::shared_ptr<AlertSheetController> removeSubmodule(RepositoryController& cont
             QFileInfo(submodule.path()).fileName() + QStringLiteral("'?"),
         QStringLiteral("Do you want to delete submodule '") + submodule.path() + QStringLiteral("'?"),
         QStringList{QStringLiteral("Delete"), QStringLiteral("Cancel")});
-    std::weak_ptr<RepositoryController> weak = controller.weak_from_this();
+    std::weak_ptr<RepositoryControllerInterface> weak = controller.weakHandle();
     const bool shown = host->showSheet(
         alert, false,
         std::function<void(AlertSheetController&)>([weak,

@@ -170,6 +170,24 @@ TEST(LayersTest, NoIncludeLoop) {
     EXPECT_TRUE(loops.empty()) << ::testing::PrintToString(loops);
 }
 
+TEST(LayersTest, FeaturesReachTheTabThroughItsInterface) {
+    // Sheets, commands and the application's managers see a repository tab as RepositoryControllerInterface.
+    // The controller's own header is for its collaborators in its folder, the tab that makes and holds it,
+    // and the composition in the app root.
+    const std::string controller = "Controllers/Repository/RepositoryController.h";
+    const std::set<std::string> holders{"Controllers/MainWindow/TarnWindowController.cpp"};
+    std::vector<std::string> including;
+    for (const auto& [path, included] : sources().includes) {
+        if (path.starts_with("Controllers/Repository/") || layerOf(path).empty() || holders.contains(path))
+            continue;
+        if (std::find(included.begin(), included.end(), controller) != included.end())
+            including.push_back(path);
+    }
+    EXPECT_TRUE(including.empty())
+        << "include Controllers/Repository/RepositoryControllerInterface.h instead: "
+        << ::testing::PrintToString(including);
+}
+
 TEST(LayersTest, LayerNamesOfPaths) {
     const std::vector<std::pair<std::string, std::string>> cases{
         {"Models/Sha.h", "Models"},

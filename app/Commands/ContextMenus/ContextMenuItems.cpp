@@ -22,7 +22,7 @@
 #include "Commands/ShowAiCodeReview.h"
 #include "Commands/WorkflowCommands.h"
 #include "Controllers/CustomCommands/CustomCommandMenuModel.h"
-#include "Controllers/Repository/RepositoryController.h"
+#include "Controllers/Repository/RepositoryControllerInterface.h"
 #include "Controls/ControlImages.h"
 #include "Git/Commands/LeanBranching/LeanBranchingMainBranch.h"
 #include "Git/GitEnvironment.h"
@@ -30,6 +30,7 @@
 #include "Jobs/JobQueue.h"
 #include "Models/CustomCommandManager.h"
 #include "Models/ReferenceFilter.h"
+#include "Models/RepositoryData.h"
 #include "Models/RepositoryReferences.h"
 #include "Models/RepositoryRemotes.h"
 #include "Models/RepositoryUrlBuilder.h"
@@ -38,9 +39,9 @@
 
 namespace ContextMenus {
 
-MenuContext menuContext(RepositoryController& controller) {
+MenuContext menuContext(RepositoryControllerInterface& controller) {
     MenuContext context;
-    context.tab = controller.weak_from_this();
+    context.tab = controller.weakHandle();
     context.data = controller.repositoryData();
     context.gitModule = controller.gitModule();
     context.commitStore = controller.commitStore();
@@ -70,13 +71,13 @@ QKeySequence menuKey(const char* original) {
 void newBranchAndTag(const MenuContext& context, MenuModel& model, std::shared_ptr<const GitPoint> gitPoint) {
     model.push_back(entry(
         context, QStringLiteral("New Branch\u2026"),
-        [gitPoint](RepositoryController& c) {
+        [gitPoint](RepositoryControllerInterface& c) {
             CreateBranch::shared().execute(c, c.windowSheetHost(), gitPoint);
         },
         KeyShortcuts::shownKey(KeyShortcuts::Command::newBranch)));
     model.push_back(entry(
         context, QStringLiteral("New Tag\u2026"),
-        [gitPoint](RepositoryController& c) {
+        [gitPoint](RepositoryControllerInterface& c) {
             BranchReferenceSheetCommands::showCreateTagSheet(c, c.windowSheetHost(), gitPoint);
         },
         KeyShortcuts::shownKey(KeyShortcuts::Command::newTag)));
@@ -148,13 +149,13 @@ template <typename Open> MenuModel pushShape(const MenuContext& context, const O
     if (remotes.empty())
         return {MenuEntry::off(QStringLiteral("Push to origin\u2026"))};
     if (remotes.size() == 1)
-        return {entry(context,
-                      QStringLiteral("Push to '") + remotes.front().name() + QStringLiteral("'\u2026"),
-                      [open, remote = remotes.front()](RepositoryController& c) { open(c, remote); })};
+        return {
+            entry(context, QStringLiteral("Push to '") + remotes.front().name() + QStringLiteral("'\u2026"),
+                  [open, remote = remotes.front()](RepositoryControllerInterface& c) { open(c, remote); })};
     MenuModel submenu;
     for (const Remote& remote : remotes)
         submenu.push_back(entry(context, remote.name() + QStringLiteral("\u2026"),
-                                [open, remote](RepositoryController& c) { open(c, remote); }));
+                                [open, remote](RepositoryControllerInterface& c) { open(c, remote); }));
     return {MenuEntry::menu(QStringLiteral("Push to"), std::move(submenu))};
 }
 
@@ -165,13 +166,13 @@ std::optional<QUrl> pullRequestAddress(const Remote& remote, const QString& sour
 } // namespace
 
 MenuModel pushItems(const MenuContext& context, const std::shared_ptr<const LocalBranch>& branch) {
-    return pushShape(context, [branch](RepositoryController& c, const Remote& remote) {
+    return pushShape(context, [branch](RepositoryControllerInterface& c, const Remote& remote) {
         RemoteSheetCommands::showPushSheet(c, c.windowSheetHost(), remote, branch);
     });
 }
 
 MenuModel pushItems(const MenuContext& context, const std::shared_ptr<const Tag>& tag) {
-    return pushShape(context, [tag](RepositoryController& c, const Remote& remote) {
+    return pushShape(context, [tag](RepositoryControllerInterface& c, const Remote& remote) {
         RemoteSheetCommands::showPushTagSheet(c, c.windowSheetHost(), tag, remote);
     });
 }
@@ -182,7 +183,7 @@ MenuModel pushBranchesItems(const MenuContext& context,
         return {};
     const QString n = QString::number(branches.size());
     auto push = [&](const Remote& remote, QString title) {
-        return entry(context, std::move(title), [remote, branches](RepositoryController& c) {
+        return entry(context, std::move(title), [remote, branches](RepositoryControllerInterface& c) {
             RemoteSheetCommands::pushMultipleBranches(c, c.windowSheetHost(), remote, branches);
         });
     };
@@ -209,7 +210,7 @@ MenuModel pullRequestItems(const MenuContext& context, const std::shared_ptr<con
         const QString title = (pushFirst ? QStringLiteral("Push and Create Pull Request on '")
                                          : QStringLiteral("Create Pull Request on '")) +
                               remote.name() + QStringLiteral("'");
-        return entry(context, title, [pushFirst, branch, remote, url](RepositoryController& c) {
+        return entry(context, title, [pushFirst, branch, remote, url](RepositoryControllerInterface& c) {
             pushAndCreatePullRequest(c, pushFirst, branch, remote, url, !branch->upstreamFullReference());
         });
     };
@@ -257,7 +258,7 @@ PullRequestPush pullRequestPush(bool setUpstream, const UserDefaults& defaults) 
     return push;
 }
 
-void pushAndCreatePullRequest(RepositoryController& controller, bool pushFirst,
+void pushAndCreatePullRequest(RepositoryControllerInterface& controller, bool pushFirst,
                               const std::shared_ptr<const LocalBranch>& branch, const Remote& remote,
                               const std::optional<QUrl>& url, bool setUpstream) {
     if (!pushFirst) {
@@ -271,7 +272,7 @@ void pushAndCreatePullRequest(RepositoryController& controller, bool pushFirst,
         (url->scheme() != QLatin1String("https") && url->scheme() != QLatin1String("http")))
         return;
     const PullRequestPush push = pullRequestPush(setUpstream, UserDefaults::standard());
-    const std::weak_ptr<RepositoryController> weak = controller.weak_from_this();
+    const std::weak_ptr<RepositoryControllerInterface> weak = controller.weakHandle();
     CreatePullRequest::Tab tab;
     tab.alive = [weak] { return !weak.expired(); };
     tab.showErrorSheet = [weak](const ResultError& error) {
@@ -298,14 +299,14 @@ namespace {
 // The tracking command's view of the tab.
 class TrackingTab : public UpdateTrackingReference::Controller {
 public:
-    explicit TrackingTab(RepositoryController& controller)
+    explicit TrackingTab(RepositoryControllerInterface& controller)
         : controller_(controller) {}
     std::shared_ptr<const GitModule> gitModule() const override { return controller_.gitModule(); }
     void showErrorSheet(const ResultError& error) override { controller_.showErrorSheet(error); }
     void refreshAll() override { controller_.refresh(Subdomain::all, std::nullopt, true); }
 
 private:
-    RepositoryController& controller_;
+    RepositoryControllerInterface& controller_;
 };
 
 } // namespace
@@ -321,16 +322,16 @@ MenuEntry trackingMenu(const MenuContext& context, const std::shared_ptr<const L
     if (remoteBranches.empty())
         return MenuEntry::menu(QStringLiteral("Tracking"), {});
     if (upstream && !upstream->trimmed().isEmpty()) {
-        submenu.push_back(
-            entry(context, QStringLiteral("Remove tracking reference"), [branch](RepositoryController& c) {
-                TrackingTab tab(c);
-                UpdateTrackingReference::shared().execute(tab, *branch, nullptr);
-            }));
+        submenu.push_back(entry(context, QStringLiteral("Remove tracking reference"),
+                                [branch](RepositoryControllerInterface& c) {
+                                    TrackingTab tab(c);
+                                    UpdateTrackingReference::shared().execute(tab, *branch, nullptr);
+                                }));
         submenu.push_back(MenuEntry::separator());
     }
     for (const auto& remoteBranch : remoteBranches) {
         MenuEntry item =
-            entry(context, remoteBranch->name(), [branch, remoteBranch](RepositoryController& c) {
+            entry(context, remoteBranch->name(), [branch, remoteBranch](RepositoryControllerInterface& c) {
                 TrackingTab tab(c);
                 UpdateTrackingReference::shared().execute(tab, *branch, remoteBranch.get());
             });
@@ -347,22 +348,23 @@ MenuModel gitFlowMenu(const MenuContext& context,
     if (!context.data || !context.data->gitFlowSettings())
         return {};
     const GitFlowSettings& settings = *context.data->gitFlowSettings();
-    using Finish = std::function<void(RepositoryController&, const LocalBranch&)>;
+    using Finish = std::function<void(RepositoryControllerInterface&, const LocalBranch&)>;
     auto finish = [&](const std::shared_ptr<const LocalBranch>& branch, Finish sheet) {
         const QString title = QStringLiteral("Finish ") + branch->name() + QStringLiteral("\u2026");
-        return entry(context, title,
-                     [sheet = std::move(sheet), branch](RepositoryController& c) { sheet(c, *branch); });
+        return entry(context, title, [sheet = std::move(sheet), branch](RepositoryControllerInterface& c) {
+            sheet(c, *branch);
+        });
     };
-    const Finish finishFeature = [](RepositoryController& c, const LocalBranch& branch) {
+    const Finish finishFeature = [](RepositoryControllerInterface& c, const LocalBranch& branch) {
         GitflowFinishFeature::shared().execute(c, branch);
     };
-    const Finish finishRelease = [](RepositoryController& c, const LocalBranch& branch) {
+    const Finish finishRelease = [](RepositoryControllerInterface& c, const LocalBranch& branch) {
         GitflowFinishRelease::shared().execute(c, branch);
     };
-    const Finish finishHotfix = [](RepositoryController& c, const LocalBranch& branch) {
+    const Finish finishHotfix = [](RepositoryControllerInterface& c, const LocalBranch& branch) {
         GitflowFinishHotfix::shared().execute(c, branch);
     };
-    auto start = [&](const QString& title, std::function<void(RepositoryController&)> sheet) {
+    auto start = [&](const QString& title, std::function<void(RepositoryControllerInterface&)> sheet) {
         return entry(context, title, std::move(sheet));
     };
     std::vector<std::shared_ptr<const LocalBranch>> features, releases, hotfixes;
@@ -391,13 +393,15 @@ MenuModel gitFlowMenu(const MenuContext& context,
     if (!hotfixes.empty())
         submenu.push_back(finish(hotfixes.front(), finishHotfix));
     submenu.push_back(MenuEntry::separator());
-    submenu.push_back(start(QStringLiteral("Start Feature\u2026"),
-                            [](RepositoryController& c) { GitflowStartFeature::shared().execute(c); }));
-    submenu.push_back(start(QStringLiteral("Start Release\u2026"), [](RepositoryController& c) {
+    submenu.push_back(start(QStringLiteral("Start Feature\u2026"), [](RepositoryControllerInterface& c) {
+        GitflowStartFeature::shared().execute(c);
+    }));
+    submenu.push_back(start(QStringLiteral("Start Release\u2026"), [](RepositoryControllerInterface& c) {
         GitflowStartRelease::shared().execute(c, c.windowSheetHost());
     }));
-    submenu.push_back(start(QStringLiteral("Start Hotfix\u2026"),
-                            [](RepositoryController& c) { GitflowStartHotfix::shared().execute(c); }));
+    submenu.push_back(start(QStringLiteral("Start Hotfix\u2026"), [](RepositoryControllerInterface& c) {
+        GitflowStartHotfix::shared().execute(c);
+    }));
     MenuEntry menu = MenuEntry::menu(QStringLiteral("Git Flow"), std::move(submenu));
     return {MenuEntry::separator(), std::move(menu)};
 }
@@ -415,7 +419,7 @@ MenuModel leanBranchingItems(const MenuContext& context, const std::shared_ptr<c
     if (main->fullReference() == branch->fullReference()) {
         model.push_back(entry(
             context, QStringLiteral("Start New Branch from '") + main->name() + QStringLiteral("'\u2026"),
-            [main](RepositoryController& c) { LeanBranchingStart::execute(c, nullptr, main); }));
+            [main](RepositoryControllerInterface& c) { LeanBranchingStart::execute(c, nullptr, main); }));
         return model;
     }
     if (!branch->isActive())
@@ -423,16 +427,16 @@ MenuModel leanBranchingItems(const MenuContext& context, const std::shared_ptr<c
     model.push_back(entry(context,
                           QStringLiteral("Sync '") + branch->name() + QStringLiteral("' with '") +
                               main->name() + QStringLiteral("'"),
-                          [](RepositoryController& c) { leanBranchingSync(c); }));
+                          [](RepositoryControllerInterface& c) { leanBranchingSync(c); }));
     model.push_back(
         entry(context, QStringLiteral("Finish '") + branch->name() + QStringLiteral("'\u2026"),
-              [main](RepositoryController& c) { LeanBranchingFinish::execute(c, nullptr, main); }));
+              [main](RepositoryControllerInterface& c) { LeanBranchingFinish::execute(c, nullptr, main); }));
     return model;
 }
 
 // --- the pin, filter and hide row ---
 
-ReferenceActionsRow::ReferenceActionsRow(std::weak_ptr<RepositoryController> tab,
+ReferenceActionsRow::ReferenceActionsRow(std::weak_ptr<RepositoryControllerInterface> tab,
                                          std::shared_ptr<const Reference> reference, bool pinned,
                                          bool filtered, bool hidden)
     : tab_(std::move(tab))
@@ -568,10 +572,10 @@ MenuModel customEntries(const MenuContext& context, const std::vector<CustomComm
             model.push_back(MenuEntry::off(item.title));
             continue;
         }
-        model.push_back(
-            entry(context, item.title, [command = *item.command, environment](RepositoryController& c) {
-                RunCustomCommand::shared().execute(c, command, environment);
-            }));
+        model.push_back(entry(context, item.title,
+                              [command = *item.command, environment](RepositoryControllerInterface& c) {
+                                  RunCustomCommand::shared().execute(c, command, environment);
+                              }));
     }
     return model;
 }
@@ -762,7 +766,7 @@ MenuModel aiItems(const MenuContext& context, const std::shared_ptr<const Branch
         }
         const std::shared_ptr<const Reference> reviewed = branch;
         items.push_back(
-            entry(context, reviewTitle(agent), [reviewed, upstream, agent](RepositoryController& c) {
+            entry(context, reviewTitle(agent), [reviewed, upstream, agent](RepositoryControllerInterface& c) {
                 ShowAiCodeReview::shared().reviewBranch(c, reviewed, upstream, agent);
             }));
     }

@@ -17,7 +17,7 @@
 
 namespace ContextMenus {
 
-using Action = std::function<void(RepositoryController&)>;
+using Action = std::function<void(RepositoryControllerInterface&)>;
 // Runs action with the tab while it exists; nothing after it is gone.
 std::function<void()> act(const MenuContext& context, Action action);
 MenuEntry entry(const MenuContext& context, QString title, Action action, QKeySequence shortcut = {});

@@ -29,14 +29,14 @@
 #include "UI/Sidebar/SidebarItems.h"
 
 class QMenu;
-class RepositoryController;
+class RepositoryControllerInterface;
 class UserDefaults;
 
 namespace ContextMenus {
 
 // What a menu is built from: the tab (held weakly by the actions) and the parts of it read once.
 struct MenuContext {
-    std::weak_ptr<RepositoryController> tab;
+    std::weak_ptr<RepositoryControllerInterface> tab;
     std::shared_ptr<const RepositoryData> data;
     std::shared_ptr<const GitModule> gitModule;
     std::shared_ptr<CommitStore> commitStore;
@@ -48,7 +48,7 @@ struct MenuContext {
     // The repository's settings (the lean-branching main branch); none before they are read.
     std::shared_ptr<const RepositoryConfig> repositoryConfig;
 };
-MenuContext menuContext(RepositoryController& controller);
+MenuContext menuContext(RepositoryControllerInterface& controller);
 
 // The sidebar's menu for the items (the clicked-or-selected ones, in row order); empty when the kinds
 // are mixed or the tab has no snapshot, module or commit store.
@@ -75,7 +75,7 @@ void storeSortOrder(UserDefaults& defaults, SortedGroup group, int value);
 
 // The commit list's menu for the rows (ascending); graphPointRow is the row whose graph point the right
 // click hit, which gets the collapse menu instead.
-MenuModel revisionListMenu(RepositoryController& controller, const MenuContext& context,
+MenuModel revisionListMenu(RepositoryControllerInterface& controller, const MenuContext& context,
                            const std::vector<int64_t>& rows, std::optional<int64_t> graphPointRow);
 
 // The submenus of the references on a commit; isAheadOfActive tells, for each branch, whether it has
@@ -117,7 +117,7 @@ struct PullRequestPush {
 PullRequestPush pullRequestPush(bool setUpstream, const UserDefaults& defaults);
 // Pushes (when pushFirst, setting the branch's upstream when setUpstream) and opens url; an address that is
 // not http or https is never opened.
-void pushAndCreatePullRequest(RepositoryController& controller, bool pushFirst,
+void pushAndCreatePullRequest(RepositoryControllerInterface& controller, bool pushFirst,
                               const std::shared_ptr<const LocalBranch>& branch, const Remote& remote,
                               const std::optional<QUrl>& url, bool setUpstream);
 
@@ -144,8 +144,8 @@ MenuModel aiCommitItems(const MenuContext& context, const std::vector<Sha>& shas
 // whatever the snapshot still says until the refresh arrives. Filter and hide are never both on.
 class ReferenceActionsRow {
 public:
-    ReferenceActionsRow(std::weak_ptr<RepositoryController> tab, std::shared_ptr<const Reference> reference,
-                        bool pinned, bool filtered, bool hidden);
+    ReferenceActionsRow(std::weak_ptr<RepositoryControllerInterface> tab,
+                        std::shared_ptr<const Reference> reference, bool pinned, bool filtered, bool hidden);
     bool pinned() const { return pinned_; }
     bool filtered() const { return filtered_; }
     bool hidden() const { return hidden_; }
@@ -155,7 +155,7 @@ public:
     void toggleHide();
 
 private:
-    std::weak_ptr<RepositoryController> tab_;
+    std::weak_ptr<RepositoryControllerInterface> tab_;
     std::shared_ptr<const Reference> reference_;
     bool pinned_;
     bool filtered_;
@@ -185,11 +185,12 @@ QString dump(const MenuModel& model);
 // Opens the menus of the tab's commit list and sidebar on right click, and runs the sidebar's add menu
 // (the hooks of TabCommandHooks).
 void installHooks();
-void showRevisionListMenu(RepositoryController& controller, const QList<int>& rows,
+void showRevisionListMenu(RepositoryControllerInterface& controller, const QList<int>& rows,
                           const QPoint& globalPosition);
-void showSidebarMenu(RepositoryController& controller, const QList<int>& rows, const QPoint& globalPosition);
+void showSidebarMenu(RepositoryControllerInterface& controller, const QList<int>& rows,
+                     const QPoint& globalPosition);
 // Runs the chosen item of the sidebar's add menu (SidebarController::AddMenuItem as a number); its sheets
 // open on the tab's window.
-void sidebarAddMenuItem(RepositoryController& controller, int item);
+void sidebarAddMenuItem(RepositoryControllerInterface& controller, int item);
 
 } // namespace ContextMenus

@@ -26,11 +26,14 @@
 #include "Commands/WorktreeCommands.h"
 #include "Controllers/MainWindow/TabCommandHooks.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
-#include "Controllers/Repository/RepositoryController.h"
+#include "Controllers/Repository/RepositoryControllerInterface.h"
+#include "Controllers/Repository/RepositoryTabHost.h"
 #include "Git/Commands/Rebase/RebaseQuickActionPlan.h"
 #include "Models/CollapseState.h"
+#include "Models/RepositoryData.h"
 #include "Models/RepositoryReferences.h"
 #include "Models/RepositoryStashes.h"
+#include "Models/RepositoryStatus.h"
 #include "Models/RepositoryWorktrees.h"
 #include "Models/RevisionDiffTarget.h"
 #include "UI/RevisionList/RevisionTableView.h"
@@ -47,14 +50,14 @@ const QKeySequence deleteKeyOfRow(Qt::Key_Delete);
 MenuEntry copyShaEntry(const MenuContext& context, std::vector<Revision> revisions) {
     return entry(
         context, QStringLiteral("Copy Commit SHA"),
-        [revisions](RepositoryController&) { CopyRevisionSha::shared().execute(revisions); },
+        [revisions](RepositoryControllerInterface&) { CopyRevisionSha::shared().execute(revisions); },
         menuKey("Ctrl+C"));
 }
 
 MenuEntry copyInfoEntry(const MenuContext& context, std::vector<Revision> revisions) {
     MenuEntry item = entry(
         context, QStringLiteral("Copy Commit Info"),
-        [revisions](RepositoryController&) { CopyRevisionInfo::shared().execute(revisions); },
+        [revisions](RepositoryControllerInterface&) { CopyRevisionInfo::shared().execute(revisions); },
         menuKey("Ctrl+Alt+C"));
     item.alternate = true;
     return item;
@@ -68,21 +71,22 @@ void localBranchItems(const MenuContext& context, MenuModel& model,
     if (!branch->isActive()) {
         if (worktree) {
             if (!worktree->isPrimary()) {
-                model.push_back(entry(
-                    context,
-                    QStringLiteral("Open '") + lastPathComponent(worktree->path()) +
-                        QStringLiteral("' Worktree"),
-                    [w = *worktree](RepositoryController& c) { WorktreeCommands::openWorktrees(c, {w}); }));
+                model.push_back(entry(context,
+                                      QStringLiteral("Open '") + lastPathComponent(worktree->path()) +
+                                          QStringLiteral("' Worktree"),
+                                      [w = *worktree](RepositoryControllerInterface& c) {
+                                          WorktreeCommands::openWorktrees(c, {w});
+                                      }));
                 model.push_back(MenuEntry::separator());
             }
         } else {
             model.push_back(
-                entry(context, QStringLiteral("Checkout\u2026"), [branch](RepositoryController& c) {
+                entry(context, QStringLiteral("Checkout\u2026"), [branch](RepositoryControllerInterface& c) {
                     CheckoutBranch::shared().checkout(c, c.windowSheetHost(), branch);
                 }));
             if (context.worktreesVisible)
                 model.push_back(entry(context, QStringLiteral("Checkout as Worktree\u2026"),
-                                      [branch](RepositoryController& c) {
+                                      [branch](RepositoryControllerInterface& c) {
                                           BranchReferenceSheetCommands::showCheckoutBranchAsWorktreeSheet(
                                               c, c.windowSheetHost(), branch);
                                       }));
@@ -96,12 +100,12 @@ void localBranchItems(const MenuContext& context, MenuModel& model,
         if ((worktree && !worktree->isActive()) || !canFastForwardToUpstream(data, *branch))
             model.push_back(MenuEntry::off(title));
         else
-            model.push_back(entry(context, title, [branch](RepositoryController& c) {
+            model.push_back(entry(context, title, [branch](RepositoryControllerInterface& c) {
                 FastForward::shared().execute(c, branch);
             }));
         if (branch->isActive())
             model.push_back(entry(context, QStringLiteral("Pull '") + upstream->name() + QStringLiteral("'"),
-                                  [upstream](RepositoryController& c) {
+                                  [upstream](RepositoryControllerInterface& c) {
                                       RemoteSheetCommands::showPullSheet(c, c.windowSheetHost(), upstream);
                                   }));
     }
@@ -121,21 +125,24 @@ MenuModel branchItems(const MenuContext& context, const std::shared_ptr<const Br
         const auto tracking = references.localBranch(*remote);
         const std::optional<Worktree> worktree = tracking ? worktreeOf(context, *tracking) : std::nullopt;
         if (worktree && !worktree->isPrimary()) {
-            model.push_back(entry(
-                context,
-                QStringLiteral("Open '") + lastPathComponent(worktree->path()) + QStringLiteral("' Worktree"),
-                [w = *worktree](RepositoryController& c) { WorktreeCommands::openWorktrees(c, {w}); }));
+            model.push_back(entry(context,
+                                  QStringLiteral("Open '") + lastPathComponent(worktree->path()) +
+                                      QStringLiteral("' Worktree"),
+                                  [w = *worktree](RepositoryControllerInterface& c) {
+                                      WorktreeCommands::openWorktrees(c, {w});
+                                  }));
         } else {
             model.push_back(
-                entry(context, QStringLiteral("Checkout\u2026"), [remote](RepositoryController& c) {
+                entry(context, QStringLiteral("Checkout\u2026"), [remote](RepositoryControllerInterface& c) {
                     CheckoutBranch::shared().checkout(c, c.windowSheetHost(), remote);
                 }));
             if (context.worktreesVisible && !worktree)
-                model.push_back(entry(
-                    context, QStringLiteral("Checkout as Worktree\u2026"), [remote](RepositoryController& c) {
-                        BranchReferenceSheetCommands::showCheckoutRemoteBranchAsWorktreeSheet(
-                            c, c.windowSheetHost(), remote);
-                    }));
+                model.push_back(
+                    entry(context, QStringLiteral("Checkout as Worktree\u2026"),
+                          [remote](RepositoryControllerInterface& c) {
+                              BranchReferenceSheetCommands::showCheckoutRemoteBranchAsWorktreeSheet(
+                                  c, c.windowSheetHost(), remote);
+                          }));
         }
         append(model, pullRequestItem(context, remote));
     } else if (local) {
@@ -145,26 +152,27 @@ MenuModel branchItems(const MenuContext& context, const std::shared_ptr<const Br
         model.push_back(MenuEntry::separator());
         model.push_back(entry(context,
                               QStringLiteral("Merge into '") + active->name() + QStringLiteral("'\u2026"),
-                              [reference, active](RepositoryController& c) {
+                              [reference, active](RepositoryControllerInterface& c) {
                                   Merge::shared().execute(c, c.windowSheetHost(), reference, active);
                               }));
     }
     model.push_back(MenuEntry::separator());
     if (local) {
-        model.push_back(entry(context, QStringLiteral("Rename\u2026"), [local](RepositoryController& c) {
-            BranchReferenceSheetCommands::showRenameLocalBranchSheet(c, c.windowSheetHost(), local);
-        }));
+        model.push_back(
+            entry(context, QStringLiteral("Rename\u2026"), [local](RepositoryControllerInterface& c) {
+                BranchReferenceSheetCommands::showRenameLocalBranchSheet(c, c.windowSheetHost(), local);
+            }));
         if (!local->isActive())
             model.push_back(entry(
                 context, QStringLiteral("Delete\u2026"),
-                [local](RepositoryController& c) {
+                [local](RepositoryControllerInterface& c) {
                     BranchReferenceSheetCommands::showRemoveLocalBranchSheet(c, c.windowSheetHost(), {local});
                 },
                 deleteKey));
     } else if (auto remote = std::dynamic_pointer_cast<const RemoteBranch>(reference)) {
         model.push_back(entry(
             context, QStringLiteral("Delete\u2026"),
-            [remote](RepositoryController& c) {
+            [remote](RepositoryControllerInterface& c) {
                 const auto data = c.repositoryData();
                 if (data)
                     RemoteSheetCommands::showRemoveRemoteBranchSheet(c, c.windowSheetHost(), {remote},
@@ -186,14 +194,14 @@ MenuModel tagItems(const MenuContext& context, const std::shared_ptr<const Tag>&
     const QKeySequence deleteKey = deleteKeyShown ? deleteKeyOfRow : QKeySequence();
     MenuModel model;
     model.push_back(entry(context, QStringLiteral("Show Tag Details\u2026"),
-                          [tag](RepositoryController& c) { ShowTagDetails::shared().run(c, tag); }));
+                          [tag](RepositoryControllerInterface& c) { ShowTagDetails::shared().run(c, tag); }));
     model.push_back(MenuEntry::separator());
     append(model, pushItems(context, tag));
     model.push_back(MenuEntry::separator());
     if (const auto& active = context.data->references()->activeBranch()) {
         const QString title = QStringLiteral("Merge into '") + active->name() + QStringLiteral("'\u2026");
         if (tag->oidHandle() != active->oidHandle())
-            model.push_back(entry(context, title, [tag, active](RepositoryController& c) {
+            model.push_back(entry(context, title, [tag, active](RepositoryControllerInterface& c) {
                 Merge::shared().execute(c, c.windowSheetHost(), tag, active);
             }));
         else
@@ -202,7 +210,7 @@ MenuModel tagItems(const MenuContext& context, const std::shared_ptr<const Tag>&
     }
     model.push_back(entry(
         context, QStringLiteral("Delete\u2026"),
-        [tag](RepositoryController& c) {
+        [tag](RepositoryControllerInterface& c) {
             BranchReferenceSheetCommands::showRemoveTagSheet(c, c.windowSheetHost(), {tag});
         },
         deleteKey));
@@ -316,7 +324,7 @@ MenuModel interactiveRebaseItems(const MenuContext& context, const RevisionVisua
 MenuModel graphPointMenu(const MenuContext& context, const RevisionVisualGraph& graph, int64_t row) {
     const OidHandle handle = graph.oidHandle(row);
     const bool collapsed = graph.isCollapsed(row);
-    auto toggle = [handle](RepositoryController& c) {
+    auto toggle = [handle](RepositoryControllerInterface& c) {
         const auto data = c.repositoryData();
         if (!data || !data->collapseState())
             return;
@@ -327,7 +335,7 @@ MenuModel graphPointMenu(const MenuContext& context, const RevisionVisualGraph& 
             std::make_shared<const CollapseState>(data->collapseState()->collapseAllMode(), toggled));
     };
     auto all = [](bool mode) {
-        return [mode](RepositoryController& c) {
+        return [mode](RepositoryControllerInterface& c) {
             if (c.repositoryData())
                 c.updateCollapseState(
                     std::make_shared<const CollapseState>(mode, std::unordered_set<OidHandle>{}));
@@ -361,7 +369,7 @@ MenuModel stashRowMenu(const MenuContext& context, const RevisionVisualGraph& gr
         append(model, stashMenu(context, stashes));
         model.push_back(MenuEntry::separator());
         model.push_back(entry(context, QStringLiteral("Compare to Local Changes"),
-                              [sha = stashes.front()->sha()](RepositoryController& c) {
+                              [sha = stashes.front()->sha()](RepositoryControllerInterface& c) {
                                   CompareRevisionToWorkingDirectory::shared().execute(c, sha);
                               }));
     } else {
@@ -380,7 +388,7 @@ MenuEntry openInNewWindow(const MenuContext& context, const std::vector<Revision
     else
         target = std::make_shared<const RevisionDiffTarget::Range>(revisions.front().sha(),
                                                                    revisions.back().sha());
-    return entry(context, QStringLiteral("Open in New Window"), [target](RepositoryController& c) {
+    return entry(context, QStringLiteral("Open in New Window"), [target](RepositoryControllerInterface& c) {
         ShowRevisionInSeparateWindow::shared().execute(c, target, std::nullopt);
     });
 }
@@ -392,7 +400,7 @@ MenuEntry saveAsPatch(const MenuContext& context, const std::vector<Revision>& r
     return entry(context,
                  revisions.size() == 1 ? QStringLiteral("Save as Patch\u2026")
                                        : QStringLiteral("Save Commit Range as Patch\u2026"),
-                 [shared](RepositoryController& c) {
+                 [shared](RepositoryControllerInterface& c) {
                      PatchCommands::showSaveAsPatchSheet(c, c.windowSheetHost(), shared);
                  });
 }
@@ -439,7 +447,7 @@ MenuModel commitMenu(const MenuContext& context, const RevisionVisualGraph& grap
         const QString cherryPick = QStringLiteral("Cherry-pick\u2026");
         model.push_back(allHaveOneParent
                             ? entry(context, cherryPick,
-                                    [shas](RepositoryController& c) {
+                                    [shas](RepositoryControllerInterface& c) {
                                         CherryPick::shared().execute(c, c.windowSheetHost(), shas);
                                     })
                             : MenuEntry::off(cherryPick));
@@ -483,7 +491,7 @@ MenuModel commitMenu(const MenuContext& context, const RevisionVisualGraph& grap
         if (branch)
             model.push_back(entry(context,
                                   QStringLiteral("Merge into '") + active->name() + QStringLiteral("'\u2026"),
-                                  [active, branch](RepositoryController& c) {
+                                  [active, branch](RepositoryControllerInterface& c) {
                                       Merge::shared().execute(c, c.windowSheetHost(), branch, active);
                                   }));
         std::shared_ptr<const GitPoint> target = gitPoint;
@@ -491,7 +499,7 @@ MenuModel commitMenu(const MenuContext& context, const RevisionVisualGraph& grap
             target = references.front();
         model.push_back(entry(context,
                               QStringLiteral("Rebase '") + active->name() + QStringLiteral("' to Here\u2026"),
-                              [active, target](RepositoryController& c) {
+                              [active, target](RepositoryControllerInterface& c) {
                                   if (c.repositoryStatus())
                                       Rebase::shared().execute(c, c.windowSheetHost(), active, target);
                               }));
@@ -501,27 +509,27 @@ MenuModel commitMenu(const MenuContext& context, const RevisionVisualGraph& grap
         const QString name =
             active ? QStringLiteral("'") + active->name() + QStringLiteral("'") : QStringLiteral("HEAD");
         model.push_back(entry(context, QStringLiteral("Reset ") + name + QStringLiteral(" to Here\u2026"),
-                              [sha = revision.sha()](RepositoryController& c) {
+                              [sha = revision.sha()](RepositoryControllerInterface& c) {
                                   ResetBranch::shared().execute(c, c.windowSheetHost(), sha);
                               }));
         model.push_back(MenuEntry::separator());
     }
     model.push_back(
-        entry(context, QStringLiteral("Checkout Commit\u2026"), [gitPoint](RepositoryController& c) {
+        entry(context, QStringLiteral("Checkout Commit\u2026"), [gitPoint](RepositoryControllerInterface& c) {
             CheckoutRevision::shared().execute(c, c.windowSheetHost(), gitPoint);
         }));
     model.push_back(
-        entry(context, QStringLiteral("Cherry-pick Commit\u2026"), [shas](RepositoryController& c) {
+        entry(context, QStringLiteral("Cherry-pick Commit\u2026"), [shas](RepositoryControllerInterface& c) {
             CherryPick::shared().execute(c, c.windowSheetHost(), shas);
         }));
     model.push_back(entry(context, QStringLiteral("Revert Commit\u2026"),
-                          [sha = revision.sha()](RepositoryController& c) {
+                          [sha = revision.sha()](RepositoryControllerInterface& c) {
                               Revert::shared().execute(c, c.windowSheetHost(), sha);
                           }));
     model.push_back(saveAsPatch(context, revisions));
     model.push_back(MenuEntry::separator());
     model.push_back(entry(context, QStringLiteral("Compare to Local Changes"),
-                          [sha = revision.sha()](RepositoryController& c) {
+                          [sha = revision.sha()](RepositoryControllerInterface& c) {
                               CompareRevisionToWorkingDirectory::shared().execute(c, sha);
                           }));
     model.push_back(MenuEntry::separator());
@@ -537,7 +545,7 @@ MenuModel commitMenu(const MenuContext& context, const RevisionVisualGraph& grap
 
 } // namespace
 
-MenuModel revisionListMenu(RepositoryController& controller, const MenuContext& context,
+MenuModel revisionListMenu(RepositoryControllerInterface& controller, const MenuContext& context,
                            const std::vector<int64_t>& rows, std::optional<int64_t> graphPointRow) {
     const std::shared_ptr<RevisionsDataSource>& source = controller.revisionsDataSource();
     if (!source || !context.data)
@@ -617,7 +625,7 @@ void popUp(MenuModel model, const QPoint& globalPosition, QWidget* parent) {
 
 } // namespace
 
-void showRevisionListMenu(RepositoryController& controller, const QList<int>& rows,
+void showRevisionListMenu(RepositoryControllerInterface& controller, const QList<int>& rows,
                           const QPoint& globalPosition) {
     RevisionTableView* table = controller.tableView();
     if (!table)
@@ -630,8 +638,9 @@ void showRevisionListMenu(RepositoryController& controller, const QList<int>& ro
     popUp(revisionListMenu(controller, menuContext(controller), list, graphPointRow), globalPosition, table);
 }
 
-void showSidebarMenu(RepositoryController& controller, const QList<int>& rows, const QPoint& globalPosition) {
-    const auto bar = controller.sidebar.lock();
+void showSidebarMenu(RepositoryControllerInterface& controller, const QList<int>& rows,
+                     const QPoint& globalPosition) {
+    const auto bar = controller.sidebarController();
     if (!bar || !bar->outlineView())
         return;
     SidebarRows lookup(*bar);
@@ -642,7 +651,7 @@ void showSidebarMenu(RepositoryController& controller, const QList<int>& rows, c
     popUp(sidebarMenu(menuContext(controller), items), globalPosition, bar->outlineView());
 }
 
-void sidebarAddMenuItem(RepositoryController& controller, int number) {
+void sidebarAddMenuItem(RepositoryControllerInterface& controller, int number) {
     using Item = SidebarController::AddMenuItem;
     const auto item = static_cast<Item>(number);
     using Action = TarnWindowController::Action;

@@ -24,10 +24,12 @@
 #include "Commands/SubmoduleCommands.h"
 #include "Commands/WorktreeCommands.h"
 #include "Controllers/Commit/LocalChangesMenus.h"
-#include "Controllers/Repository/RepositoryController.h"
+#include "Controllers/Repository/RepositoryControllerInterface.h"
+#include "Models/RepositoryData.h"
 #include "Models/RepositoryReferences.h"
 #include "Models/RepositoryRemotes.h"
 #include "Models/RepositoryStashes.h"
+#include "Models/RepositoryStatus.h"
 #include "Models/RepositoryWorktrees.h"
 #include "Models/SubmoduleStorage.h"
 #include "Platform/DesktopOpen.h"
@@ -51,13 +53,14 @@ const std::vector<Remote>& remotes(const MenuContext& context) {
 
 void checkoutItems(const MenuContext& context, MenuModel& model,
                    const std::shared_ptr<const Reference>& branch) {
-    model.push_back(entry(context, QStringLiteral("Checkout\u2026"), [branch](RepositoryController& c) {
-        CheckoutBranch::shared().checkout(c, c.windowSheetHost(), branch);
-    }));
+    model.push_back(
+        entry(context, QStringLiteral("Checkout\u2026"), [branch](RepositoryControllerInterface& c) {
+            CheckoutBranch::shared().checkout(c, c.windowSheetHost(), branch);
+        }));
     if (!context.worktreesVisible)
         return;
-    model.push_back(
-        entry(context, QStringLiteral("Checkout as Worktree\u2026"), [branch](RepositoryController& c) {
+    model.push_back(entry(
+        context, QStringLiteral("Checkout as Worktree\u2026"), [branch](RepositoryControllerInterface& c) {
             if (auto local = std::dynamic_pointer_cast<const LocalBranch>(branch))
                 BranchReferenceSheetCommands::showCheckoutBranchAsWorktreeSheet(c, c.windowSheetHost(),
                                                                                 local);
@@ -68,9 +71,9 @@ void checkoutItems(const MenuContext& context, MenuModel& model,
 }
 
 MenuEntry openWorktreeItem(const MenuContext& context, const Worktree& worktree) {
-    return entry(context,
-                 QStringLiteral("Open '") + lastPathComponent(worktree.path()) + QStringLiteral("' Worktree"),
-                 [worktree](RepositoryController& c) { WorktreeCommands::openWorktrees(c, {worktree}); });
+    return entry(
+        context, QStringLiteral("Open '") + lastPathComponent(worktree.path()) + QStringLiteral("' Worktree"),
+        [worktree](RepositoryControllerInterface& c) { WorktreeCommands::openWorktrees(c, {worktree}); });
 }
 
 // Merge into the active branch, rebase onto the reference and the interactive rebase onto it.
@@ -89,17 +92,17 @@ void mergeGroup(const MenuContext& context, MenuModel& model,
         return enabled ? entry(context, title, std::move(action)) : MenuEntry::off(title);
     };
     model.push_back(item(QStringLiteral("Merge into '") + active->name() + QStringLiteral("'\u2026"),
-                         [reference, active](RepositoryController& c) {
+                         [reference, active](RepositoryControllerInterface& c) {
                              Merge::shared().execute(c, c.windowSheetHost(), reference, active);
                          }));
     model.push_back(item(QStringLiteral("Rebase on '") + reference->name() + QStringLiteral("'\u2026"),
-                         [reference, active](RepositoryController& c) {
+                         [reference, active](RepositoryControllerInterface& c) {
                              if (c.repositoryStatus())
                                  Rebase::shared().execute(c, c.windowSheetHost(), active, reference);
                          }));
     model.push_back(
         item(QStringLiteral("Interactively Rebase on '") + reference->name() + QStringLiteral("'\u2026"),
-             [reference, active](RepositoryController& c) {
+             [reference, active](RepositoryControllerInterface& c) {
                  RebaseInteractiveCommands::showInteractiveRebase(c, c.windowSheetHost(), *active, reference,
                                                                   RebaseInteractiveAction::SelectFirst{});
              }));
@@ -137,14 +140,14 @@ MenuModel localBranchMenu(const MenuContext& context,
         if (behind.empty())
             model.push_back(MenuEntry::off(title));
         else
-            model.push_back(entry(context, title, [behind](RepositoryController& c) {
+            model.push_back(entry(context, title, [behind](RepositoryControllerInterface& c) {
                 for (const auto& branch : behind)
                     FastForward::shared().execute(c, branch);
             }));
         append(model, pushBranchesItems(context, branches));
         model.push_back(MenuEntry::separator());
         model.push_back(entry(context, QStringLiteral("Delete ") + n + QStringLiteral(" Branches\u2026"),
-                              [branches](RepositoryController& c) {
+                              [branches](RepositoryControllerInterface& c) {
                                   BranchReferenceSheetCommands::showRemoveLocalBranchSheet(
                                       c, c.windowSheetHost(), branches);
                               }));
@@ -169,14 +172,14 @@ MenuModel localBranchMenu(const MenuContext& context,
     if (upstream) {
         const QString title = QStringLiteral("Fast-Forward to '") + upstream->name() + QStringLiteral("'");
         if ((!worktree || worktree->isActive()) && canFastForwardToUpstream(data, *branch))
-            model.push_back(entry(context, title, [branch](RepositoryController& c) {
+            model.push_back(entry(context, title, [branch](RepositoryControllerInterface& c) {
                 FastForward::shared().execute(c, branch);
             }));
         else
             model.push_back(MenuEntry::off(title));
         if (branch->isActive())
             model.push_back(entry(context, QStringLiteral("Pull '") + upstream->name() + QStringLiteral("'"),
-                                  [upstream](RepositoryController& c) {
+                                  [upstream](RepositoryControllerInterface& c) {
                                       RemoteSheetCommands::showPullSheet(c, c.windowSheetHost(), upstream);
                                   }));
     }
@@ -190,14 +193,15 @@ MenuModel localBranchMenu(const MenuContext& context,
     append(model, leanBranchingItems(context, branch));
     model.push_back(MenuEntry::separator());
     model.push_back(trackingMenu(context, branch));
-    model.push_back(entry(context, QStringLiteral("Rename\u2026"), [branch](RepositoryController& c) {
-        BranchReferenceSheetCommands::showRenameLocalBranchSheet(c, c.windowSheetHost(), branch);
-    }));
+    model.push_back(
+        entry(context, QStringLiteral("Rename\u2026"), [branch](RepositoryControllerInterface& c) {
+            BranchReferenceSheetCommands::showRenameLocalBranchSheet(c, c.windowSheetHost(), branch);
+        }));
     const QKeySequence deleteKey(Qt::Key_Delete);
     if (!active || !(*branch == *active))
         model.push_back(entry(
             context, QStringLiteral("Delete\u2026"),
-            [branch](RepositoryController& c) {
+            [branch](RepositoryControllerInterface& c) {
                 BranchReferenceSheetCommands::showRemoveLocalBranchSheet(c, c.windowSheetHost(), {branch});
             },
             deleteKey));
@@ -221,7 +225,7 @@ MenuModel remoteBranchMenu(const MenuContext& context,
         model.push_back(entry(context,
                               QStringLiteral("Delete ") + QString::number(branches.size()) +
                                   QStringLiteral(" Remote Branches\u2026"),
-                              [branches, locals](RepositoryController& c) {
+                              [branches, locals](RepositoryControllerInterface& c) {
                                   RemoteSheetCommands::showRemoveRemoteBranchSheet(c, c.windowSheetHost(),
                                                                                    branches, locals);
                               }));
@@ -244,7 +248,7 @@ MenuModel remoteBranchMenu(const MenuContext& context,
     if (active)
         model.push_back(entry(context,
                               QStringLiteral("Pull into '") + active->name() + QStringLiteral("'\u2026"),
-                              [branch](RepositoryController& c) {
+                              [branch](RepositoryControllerInterface& c) {
                                   RemoteSheetCommands::showPullSheet(c, c.windowSheetHost(), branch);
                               }));
     else
@@ -258,7 +262,7 @@ MenuModel remoteBranchMenu(const MenuContext& context,
     model.push_back(MenuEntry::separator());
     model.push_back(entry(
         context, QStringLiteral("Delete '") + branch->name() + QStringLiteral("'\u2026"),
-        [branch, locals](RepositoryController& c) {
+        [branch, locals](RepositoryControllerInterface& c) {
             RemoteSheetCommands::showRemoveRemoteBranchSheet(c, c.windowSheetHost(), {branch}, locals);
         },
         QKeySequence(Qt::Key_Delete)));
@@ -277,7 +281,7 @@ MenuModel tagMenu(const MenuContext& context, const std::vector<std::shared_ptr<
         const QString n = QString::number(tags.size());
         const std::vector<Remote>& all = remotes(context);
         auto push = [&](const Remote& remote, QString title) {
-            return entry(context, std::move(title), [remote, tags](RepositoryController& c) {
+            return entry(context, std::move(title), [remote, tags](RepositoryControllerInterface& c) {
                 RemoteSheetCommands::pushMultipleTags(c, c.windowSheetHost(), remote, tags);
             });
         };
@@ -293,7 +297,7 @@ MenuModel tagMenu(const MenuContext& context, const std::vector<std::shared_ptr<
         }
         model.push_back(MenuEntry::separator());
         model.push_back(entry(context, QStringLiteral("Delete ") + n + QStringLiteral(" Tags\u2026"),
-                              [tags](RepositoryController& c) {
+                              [tags](RepositoryControllerInterface& c) {
                                   BranchReferenceSheetCommands::showRemoveTagSheet(c, c.windowSheetHost(),
                                                                                    tags);
                               }));
@@ -302,12 +306,13 @@ MenuModel tagMenu(const MenuContext& context, const std::vector<std::shared_ptr<
         return model;
     }
     const std::shared_ptr<const Tag>& tag = tags.front();
-    model.push_back(entry(context, QStringLiteral("Checkout Commit\u2026"), [tag](RepositoryController& c) {
-        if (const auto store = c.commitStore())
-            showCheckoutRevisionSheet(c, c.windowSheetHost(), tag, store->sha(tag->oidHandle()));
-    }));
+    model.push_back(
+        entry(context, QStringLiteral("Checkout Commit\u2026"), [tag](RepositoryControllerInterface& c) {
+            if (const auto store = c.commitStore())
+                showCheckoutRevisionSheet(c, c.windowSheetHost(), tag, store->sha(tag->oidHandle()));
+        }));
     model.push_back(entry(context, QStringLiteral("Show Tag Details\u2026"),
-                          [tag](RepositoryController& c) { ShowTagDetails::shared().run(c, tag); }));
+                          [tag](RepositoryControllerInterface& c) { ShowTagDetails::shared().run(c, tag); }));
     model.push_back(MenuEntry::separator());
     append(model, pushItems(context, tag));
     model.push_back(MenuEntry::separator());
@@ -318,7 +323,7 @@ MenuModel tagMenu(const MenuContext& context, const std::vector<std::shared_ptr<
     model.push_back(MenuEntry::separator());
     model.push_back(entry(
         context, QStringLiteral("Delete\u2026"),
-        [tag](RepositoryController& c) {
+        [tag](RepositoryControllerInterface& c) {
             BranchReferenceSheetCommands::showRemoveTagSheet(c, c.windowSheetHost(), {tag});
         },
         QKeySequence(Qt::Key_Delete)));
@@ -331,27 +336,28 @@ MenuModel tagMenu(const MenuContext& context, const std::vector<std::shared_ptr<
 MenuModel remoteMenu(const MenuContext& context, const Remote& remote) {
     MenuModel model;
     const QString fetchTitle = QStringLiteral("Fetch ") + remote.name() + QStringLiteral("\u2026");
-    model.push_back(entry(context, fetchTitle, [remote](RepositoryController& c) {
+    model.push_back(entry(context, fetchTitle, [remote](RepositoryControllerInterface& c) {
         RemoteSheetCommands::showFetchSheet(c, c.windowSheetHost(), remote);
     }));
-    MenuEntry now = entry(context, fetchTitle, [remote](RepositoryController& c) {
+    MenuEntry now = entry(context, fetchTitle, [remote](RepositoryControllerInterface& c) {
         if (!Fetch::shared().execute(c, remote))
             RemoteSheetCommands::showFetchSheet(c, c.windowSheetHost(), remote);
     });
     now.alternate = true;
     model.push_back(std::move(now));
     model.push_back(MenuEntry::separator());
-    model.push_back(entry(
-        context, QStringLiteral("Edit ") + remote.name() + QStringLiteral("\u2026"),
-        [remote](RepositoryController& c) { EditRemote::shared().execute(c, c.windowSheetHost(), remote); }));
+    model.push_back(entry(context, QStringLiteral("Edit ") + remote.name() + QStringLiteral("\u2026"),
+                          [remote](RepositoryControllerInterface& c) {
+                              EditRemote::shared().execute(c, c.windowSheetHost(), remote);
+                          }));
     model.push_back(entry(context, QStringLiteral("Delete ") + remote.name() + QStringLiteral("\u2026"),
-                          [remote](RepositoryController& c) {
+                          [remote](RepositoryControllerInterface& c) {
                               RemoveRemote::shared().execute(c, c.windowSheetHost(), remote);
                           }));
     model.push_back(MenuEntry::separator());
-    MenuEntry automatic =
-        entry(context, QStringLiteral("Fetch ") + remote.name() + QStringLiteral(" automatically"),
-              [remote](RepositoryController& c) { DisableAutomaticFetch::shared().execute(c, remote); });
+    MenuEntry automatic = entry(
+        context, QStringLiteral("Fetch ") + remote.name() + QStringLiteral(" automatically"),
+        [remote](RepositoryControllerInterface& c) { DisableAutomaticFetch::shared().execute(c, remote); });
     automatic.checked = !remote.disableImplicitFetch();
     model.push_back(std::move(automatic));
     const QString service = OpenRepositoryWebsite::serviceName(remote);
@@ -361,9 +367,10 @@ MenuModel remoteMenu(const MenuContext& context, const Remote& remote) {
                                         [remote] { OpenRepositoryWebsite::shared().open(remote); }));
     }
     model.push_back(MenuEntry::separator());
-    model.push_back(entry(context, QStringLiteral("Add New Remote\u2026"), [](RepositoryController& c) {
-        EditRemote::shared().execute(c, c.windowSheetHost());
-    }));
+    model.push_back(
+        entry(context, QStringLiteral("Add New Remote\u2026"), [](RepositoryControllerInterface& c) {
+            EditRemote::shared().execute(c, c.windowSheetHost());
+        }));
     return model;
 }
 
@@ -377,26 +384,27 @@ MenuModel stashMenu(const MenuContext& context,
         model.push_back(entry(
             context,
             QStringLiteral("Delete ") + QString::number(stashes.size()) + QStringLiteral(" stashes\u2026"),
-            [stashes](RepositoryController& c) {
+            [stashes](RepositoryControllerInterface& c) {
                 StashCommands::showRemoveStashSheet(c, c.windowSheetHost(), stashes);
             },
             deleteKey));
         return model;
     }
     const std::shared_ptr<const StashRevision>& stash = stashes.front();
-    model.push_back(entry(context, QStringLiteral("Apply\u2026"), [stash](RepositoryController& c) {
+    model.push_back(entry(context, QStringLiteral("Apply\u2026"), [stash](RepositoryControllerInterface& c) {
         StashCommands::showApplyStashSheet(c, c.windowSheetHost(), stash);
     }));
-    model.push_back(entry(context, QStringLiteral("Rename\u2026"), [stash](RepositoryController& c) {
+    model.push_back(entry(context, QStringLiteral("Rename\u2026"), [stash](RepositoryControllerInterface& c) {
         StashCommands::showRenameStashSheet(c, c.windowSheetHost(), stash);
     }));
-    model.push_back(entry(context, QStringLiteral("Save as Patch\u2026"), [stash](RepositoryController& c) {
-        PatchCommands::showSaveAsPatchSheet(c, c.windowSheetHost(), {stash});
-    }));
+    model.push_back(
+        entry(context, QStringLiteral("Save as Patch\u2026"), [stash](RepositoryControllerInterface& c) {
+            PatchCommands::showSaveAsPatchSheet(c, c.windowSheetHost(), {stash});
+        }));
     model.push_back(MenuEntry::separator());
     model.push_back(entry(
         context, QStringLiteral("Delete\u2026"),
-        [stash](RepositoryController& c) {
+        [stash](RepositoryControllerInterface& c) {
             StashCommands::showRemoveStashSheet(c, c.windowSheetHost(), {stash});
         },
         deleteKey));
@@ -408,17 +416,18 @@ MenuModel submoduleMenu(const MenuContext& context, const std::vector<Submodule>
     if (!context.data || submodules.empty())
         return model;
     const QString title = OpenSubmodule::menuTitle(submodules);
-    auto open = entry(context, title, [submodules](RepositoryController& c) {
+    auto open = entry(context, title, [submodules](RepositoryControllerInterface& c) {
         OpenSubmodule::shared().openSubmodules(c, submodules);
     });
     auto update = [&](QString updateTitle) {
-        return entry(context, std::move(updateTitle), [submodules](RepositoryController& c) {
+        return entry(context, std::move(updateTitle), [submodules](RepositoryControllerInterface& c) {
             WorktreeCommands::updateSubmodules(c, submodules);
         });
     };
-    auto add = entry(context, QStringLiteral("Add New Submodule\u2026"), [](RepositoryController& c) {
-        WorktreeCommands::showAddSubmoduleSheet(c, c.windowSheetHost());
-    });
+    auto add =
+        entry(context, QStringLiteral("Add New Submodule\u2026"), [](RepositoryControllerInterface& c) {
+            WorktreeCommands::showAddSubmoduleSheet(c, c.windowSheetHost());
+        });
     if (submodules.size() >= 2) {
         model.push_back(std::move(open));
         model.push_back(update(QStringLiteral("Update ") + QString::number(submodules.size()) +
@@ -446,16 +455,16 @@ MenuModel submoduleMenu(const MenuContext& context, const std::vector<Submodule>
             OpenRepositoryInExternalEditor::execute(folder, editor.editor);
         }));
     model.push_back(MenuEntry::separator());
-    model.push_back(
-        entry(context, QStringLiteral("History\u2026"), [path = submodule.path()](RepositoryController& c) {
-            if (const auto& history = LocalChangesHooks::shared().fileHistory)
-                history(c, path, false);
-        }));
+    model.push_back(entry(context, QStringLiteral("History\u2026"),
+                          [path = submodule.path()](RepositoryControllerInterface& c) {
+                              if (const auto& history = LocalChangesHooks::shared().fileHistory)
+                                  history(c, path, false);
+                          }));
     model.push_back(MenuEntry::separator());
     model.push_back(update(QStringLiteral("Update '") + submodule.path() + QStringLiteral("'")));
     model.push_back(MenuEntry::separator());
     model.push_back(entry(context, QStringLiteral("Delete '") + submodule.path() + QStringLiteral("'\u2026"),
-                          [submodule](RepositoryController& c) {
+                          [submodule](RepositoryControllerInterface& c) {
                               WorktreeCommands::removeSubmodule(c, c.windowSheetHost(), submodule);
                           }));
     model.push_back(MenuEntry::separator());
@@ -480,9 +489,9 @@ MenuModel worktreeMenu(const MenuContext& context, const std::vector<Worktree>& 
         return model;
     const Worktree& worktree = worktrees.front();
     const QString folder = lastPathComponent(worktree.path());
-    model.push_back(
-        entry(context, QStringLiteral("Open '") + folder + QStringLiteral("'"),
-              [worktree](RepositoryController& c) { WorktreeCommands::openWorktrees(c, {worktree}); }));
+    model.push_back(entry(
+        context, QStringLiteral("Open '") + folder + QStringLiteral("'"),
+        [worktree](RepositoryControllerInterface& c) { WorktreeCommands::openWorktrees(c, {worktree}); }));
     model.push_back(MenuEntry::item(QStringLiteral("Show in File Manager"),
                                     [path = worktree.path()] { DesktopOpen::revealInFileManager({path}); }));
     if (!worktree.isPrimary()) {
@@ -491,7 +500,7 @@ MenuModel worktreeMenu(const MenuContext& context, const std::vector<Worktree>& 
         if (worktree.isActive())
             model.push_back(MenuEntry::off(title));
         else
-            model.push_back(entry(context, title, [worktree](RepositoryController& c) {
+            model.push_back(entry(context, title, [worktree](RepositoryControllerInterface& c) {
                 WorktreeCommands::showRemoveWorktreeSheet(c, c.windowSheetHost(), worktree);
             }));
     }
@@ -560,24 +569,26 @@ std::optional<MenuModel> groupMenu(const MenuContext& context, SidebarGroup grou
     case SidebarGroup::pinned:
         return std::nullopt;
     case SidebarGroup::branches:
-        model.push_back(entry(context, QStringLiteral("New Branch\u2026"), [](RepositoryController& c) {
-            CreateBranch::shared().execute(c, c.windowSheetHost());
-        }));
         model.push_back(
-            entry(context, QStringLiteral("Select Stale Local Branches"), [](RepositoryController& c) {
-                if (const auto bar = c.sidebar.lock(); bar && bar->selection())
-                    bar->selection()->selectStaleLocalBranches();
+            entry(context, QStringLiteral("New Branch\u2026"), [](RepositoryControllerInterface& c) {
+                CreateBranch::shared().execute(c, c.windowSheetHost());
             }));
+        model.push_back(entry(context, QStringLiteral("Select Stale Local Branches"),
+                              [](RepositoryControllerInterface& c) {
+                                  if (const auto bar = c.sidebarController(); bar && bar->selection())
+                                      bar->selection()->selectStaleLocalBranches();
+                              }));
         append(model, sortItems(context, SortedGroup::localBranches, QStringLiteral("   Sort Branches:")));
         break;
     case SidebarGroup::remotes:
-        model.push_back(entry(context, QStringLiteral("Add New Remote\u2026"), [](RepositoryController& c) {
-            EditRemote::shared().execute(c, c.windowSheetHost());
-        }));
+        model.push_back(
+            entry(context, QStringLiteral("Add New Remote\u2026"), [](RepositoryControllerInterface& c) {
+                EditRemote::shared().execute(c, c.windowSheetHost());
+            }));
         append(model, sortItems(context, SortedGroup::remoteBranches, QStringLiteral("   Sort Branches:")));
         break;
     case SidebarGroup::tags:
-        model.push_back(entry(context, QStringLiteral("New Tag\u2026"), [](RepositoryController& c) {
+        model.push_back(entry(context, QStringLiteral("New Tag\u2026"), [](RepositoryControllerInterface& c) {
             BranchReferenceSheetCommands::showCreateTagSheet(c, c.windowSheetHost());
         }));
         append(model, sortItems(context, SortedGroup::tags, QStringLiteral("   Sort Tags:")));
@@ -585,12 +596,14 @@ std::optional<MenuModel> groupMenu(const MenuContext& context, SidebarGroup grou
     case SidebarGroup::stashes:
         model.push_back(entry(
             context, QStringLiteral("Save Stash\u2026"),
-            [](RepositoryController& c) { StashCommands::showCreateStashSheet(c, c.windowSheetHost()); },
+            [](RepositoryControllerInterface& c) {
+                StashCommands::showCreateStashSheet(c, c.windowSheetHost());
+            },
             KeyShortcuts::shownKey(KeyShortcuts::Command::saveStash)));
         break;
     case SidebarGroup::submodules: {
         model.push_back(
-            entry(context, QStringLiteral("Add New Submodule\u2026"), [](RepositoryController& c) {
+            entry(context, QStringLiteral("Add New Submodule\u2026"), [](RepositoryControllerInterface& c) {
                 WorktreeCommands::showAddSubmoduleSheet(c, c.windowSheetHost());
             }));
         std::vector<Submodule> active;
@@ -599,16 +612,17 @@ std::optional<MenuModel> groupMenu(const MenuContext& context, SidebarGroup grou
                 if (submodule.isActive())
                     active.push_back(submodule);
         model.push_back(
-            entry(context, QStringLiteral("Update Submodules"), [active](RepositoryController& c) {
+            entry(context, QStringLiteral("Update Submodules"), [active](RepositoryControllerInterface& c) {
                 if (!active.empty())
                     WorktreeCommands::updateSubmodules(c, active);
             }));
         break;
     }
     case SidebarGroup::worktrees:
-        model.push_back(entry(context, QStringLiteral("New Worktree\u2026"), [](RepositoryController& c) {
-            WorktreeCommands::showCreateWorktreeSheet(c, c.windowSheetHost());
-        }));
+        model.push_back(
+            entry(context, QStringLiteral("New Worktree\u2026"), [](RepositoryControllerInterface& c) {
+                WorktreeCommands::showCreateWorktreeSheet(c, c.windowSheetHost());
+            }));
         break;
     }
     return model;

@@ -20,7 +20,8 @@
 #include "Controllers/Commit/LocalChangesMenus.h"
 #include "Controllers/MainWindow/RevisionWindowHooks.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
-#include "Controllers/Repository/RepositoryController.h"
+#include "Controllers/Repository/RepositoryControllerInterface.h"
+#include "Controllers/Repository/RepositoryTabHost.h"
 #include "Controllers/RevisionDetails/RevisionChangesMenuModel.h"
 #include "Extensions/Bt/CommitStore.h"
 #include "Models/CustomCommand.h"
@@ -46,25 +47,25 @@ public:
     bool done = false;
 };
 
-TarnWindowController* windowControllerOf(RepositoryController& controller) {
+TarnWindowController* windowControllerOf(RepositoryControllerInterface& controller) {
     return dynamic_cast<TarnWindowController*>(controller.windowController());
 }
 
-std::vector<Submodule> submodulesOf(const RepositoryController& controller) {
+std::vector<Submodule> submodulesOf(const RepositoryControllerInterface& controller) {
     const auto& data = controller.repositoryData();
     if (!data || !data->submodules())
         return {};
     return data->submodules()->items();
 }
 
-int tabWidthOf(const std::weak_ptr<RepositoryController>& weak) {
+int tabWidthOf(const std::weak_ptr<RepositoryControllerInterface>& weak) {
     const auto controller = weak.lock();
     const auto config = controller ? controller->repositoryConfig() : nullptr;
     return config ? static_cast<int>(config->tabWidth()) : 4;
 }
 
 // Brings the tab forward with the commit selected in its list and the file in its details.
-void revealInMainWindow(RepositoryController& controller, const Sha& sha, const QString& path) {
+void revealInMainWindow(RepositoryControllerInterface& controller, const Sha& sha, const QString& path) {
     QWidget* view = controller.view();
     if (!view || !view->window())
         return;
@@ -76,13 +77,13 @@ void revealInMainWindow(RepositoryController& controller, const Sha& sha, const 
 
 // Through the installed hook: the separate window's command reaches the commit details' file actions,
 // which reach this file.
-void openInSeparateWindow(RepositoryController& controller, const Sha& sha,
+void openInSeparateWindow(RepositoryControllerInterface& controller, const Sha& sha,
                           const std::optional<QString>& path) {
     if (const auto& open = RevisionWindowHooks::shared().showRevisionInSeparateWindow)
         open(controller, std::make_shared<const RevisionDiffTarget::Revision>(sha), path);
 }
 
-void runMenuItem(RepositoryController& controller, FileHistoryWindowController& window,
+void runMenuItem(RepositoryControllerInterface& controller, FileHistoryWindowController& window,
                  const FileHistoryModel::MenuItem& item,
                  const std::vector<std::shared_ptr<RevisionItem>>& rows) {
     using Action = FileHistoryModel::MenuItem::Action;
@@ -161,7 +162,8 @@ FileHistory& FileHistory::shared() {
     return sharedCommand<FileHistory>();
 }
 
-FileHistoryWindowController* FileHistory::show(RepositoryController& controller, const FileHistoryMode& mode,
+FileHistoryWindowController* FileHistory::show(RepositoryControllerInterface& controller,
+                                               const FileHistoryMode& mode,
                                                const std::optional<Sha>& revisionToSelect) const {
     TarnWindowController* tab = windowControllerOf(controller);
     const auto& data = controller.repositoryData();
@@ -190,7 +192,7 @@ FileHistoryWindowController* FileHistory::show(RepositoryController& controller,
         input.startName = reference->name();
         input.startIsTag = dynamic_cast<const Tag*>(reference.get()) != nullptr;
     }
-    const std::weak_ptr<RepositoryController> weak = controller.weak_from_this();
+    const std::weak_ptr<RepositoryControllerInterface> weak = controller.weakHandle();
     FileHistoryWindowController::Actions actions;
     actions.revealInMainWindow = [weak](const Sha& sha, const QString& path) {
         if (const auto owner = weak.lock())
@@ -230,7 +232,7 @@ FileHistoryWindowController* FileHistory::show(RepositoryController& controller,
     return window;
 }
 
-FileHistoryWindowController* FileHistory::showPath(RepositoryController& controller,
+FileHistoryWindowController* FileHistory::showPath(RepositoryControllerInterface& controller,
                                                    const QString& absolutePath) const {
     const auto module = controller.gitModule();
     if (!module)
@@ -246,7 +248,8 @@ FileHistoryWindowController* FileHistory::showPath(RepositoryController& control
                 std::nullopt);
 }
 
-void FileHistory::showPathOnceLoaded(RepositoryController& controller, const QString& absolutePath) const {
+void FileHistory::showPathOnceLoaded(RepositoryControllerInterface& controller,
+                                     const QString& absolutePath) const {
     TarnWindowController* tab = windowControllerOf(controller);
     if (!tab || controller.repositoryData()) {
         showPath(controller, absolutePath);
@@ -256,7 +259,7 @@ void FileHistory::showPathOnceLoaded(RepositoryController& controller, const QSt
     // The wait ends with the tab.
     auto* waiting = new PendingHistory(tab);
     const QPointer<PendingHistory> pending(waiting);
-    const std::weak_ptr<RepositoryController> weak = controller.weak_from_this();
+    const std::weak_ptr<RepositoryControllerInterface> weak = controller.weakHandle();
     waiting->observer = controller.notificationCenter()->addObserver(
         NotificationName::repositoryDataUpdated(), controller.notificationSender(),
         [pending, weak, absolutePath](const Notification&) {
@@ -274,13 +277,13 @@ const QList<CommandDescriptor>& FileHistory::commandDescriptors() {
         QStringLiteral("File History\u2026"),
         {CommandDescriptor::Argument{QStringLiteral("file"), CommandDescriptor::ArgumentType::repositoryFile,
                                      std::nullopt}},
-        [](const QVariantList& arguments, RepositoryController* controller, bool) {
+        [](const QVariantList& arguments, RepositoryControllerInterface* controller, bool) {
             FileHistory::shared().execute(arguments, controller);
         }}};
     return descriptors;
 }
 
-void FileHistory::execute(const QVariantList& arguments, RepositoryController* controller) const {
+void FileHistory::execute(const QVariantList& arguments, RepositoryControllerInterface* controller) const {
     if (arguments.isEmpty() || arguments.first().metaType() != QMetaType::fromType<RepositoryFile>() ||
         !controller)
         return;
@@ -288,7 +291,7 @@ void FileHistory::execute(const QVariantList& arguments, RepositoryController* c
          std::nullopt);
 }
 
-void FileHistory::chooseFileAndShow(RepositoryController& controller) const {
+void FileHistory::chooseFileAndShow(RepositoryControllerInterface& controller) const {
     const auto module = controller.gitModule();
     if (!module)
         return;
@@ -342,7 +345,7 @@ std::optional<FileHistoryMode> mode(const Selection& selection, const QString& p
     return FileHistoryMode::hunk(path, range->first, range->second, lineRevision);
 }
 
-void show(RepositoryController& controller, const DiffTextView& textView, const QString& path,
+void show(RepositoryControllerInterface& controller, const DiffTextView& textView, const QString& path,
           const std::optional<Sha>& lineRevision) {
     const auto selected = selection(textView);
     if (!selected)
@@ -353,7 +356,8 @@ void show(RepositoryController& controller, const DiffTextView& textView, const 
 
 } // namespace HunkHistory
 
-BlameWindowController* openBlameWindow(RepositoryController& controller, const Blame::Request& request) {
+BlameWindowController* openBlameWindow(RepositoryControllerInterface& controller,
+                                       const Blame::Request& request) {
     TarnWindowController* tab = windowControllerOf(controller);
     const auto store = controller.commitStore();
     if (!tab || !controller.gitModule() || !store || !request.file)
@@ -366,7 +370,7 @@ BlameWindowController* openBlameWindow(RepositoryController& controller, const B
     input.sha = request.sha;
     if (request.targetReference)
         input.start = store->sha(request.targetReference->oidHandle());
-    const std::weak_ptr<RepositoryController> weak = controller.weak_from_this();
+    const std::weak_ptr<RepositoryControllerInterface> weak = controller.weakHandle();
     BlameWindowController::Actions actions;
     actions.openInSeparateWindow = [weak](const Sha& sha, const QString& path) {
         if (const auto owner = weak.lock())
@@ -390,14 +394,12 @@ BlameWindowController* openBlameWindow(RepositoryController& controller, const B
 }
 
 void installBlameAndHistoryWindows() {
-    Blame::setWindowOpener([](RepositoryController& controller, const Blame::Request& request) {
+    Blame::setWindowOpener([](RepositoryControllerInterface& controller, const Blame::Request& request) {
         openBlameWindow(controller, request);
     });
     LocalChangesHooks::shared().fileHistory = [](RepositoryControllerInterface& tab, const QString& path,
                                                  bool folder) {
-        if (auto* controller = dynamic_cast<RepositoryController*>(&tab))
-            FileHistory::shared().show(
-                *controller, folder ? FileHistoryMode::directory(path) : FileHistoryMode::file(path),
-                std::nullopt);
+        FileHistory::shared().show(
+            tab, folder ? FileHistoryMode::directory(path) : FileHistoryMode::file(path), std::nullopt);
     };
 }

@@ -3,7 +3,8 @@
 #include <algorithm>
 
 #include "Commands/SharedCommand.h"
-#include "Controllers/Repository/RepositoryController.h"
+#include "Controllers/Repository/RepositoryControllerInterface.h"
+#include "Models/RepositoryData.h"
 #include "Models/RepositoryRemotes.h"
 
 namespace {
@@ -11,7 +12,7 @@ namespace {
 const QString headEntry = QStringLiteral("HEAD");
 const QString localPrefix = QStringLiteral("refs/heads/");
 
-void storeLists(RepositoryController& controller, const UpdateReferenceFilter::Lists& lists) {
+void storeLists(RepositoryControllerInterface& controller, const UpdateReferenceFilter::Lists& lists) {
     controller.updateWorktreeConfig([&](WorktreeConfig::Fields fields) {
         fields.filterReferences = lists.filter;
         fields.hiddenReferences = lists.hidden;
@@ -45,13 +46,15 @@ QStringList UpdateReferenceFilter::changeList(const RepositoryData& data, const 
     return changed;
 }
 
-QStringList UpdateReferenceFilter::mergeEntries(const QStringList& list, const RepositoryReferences& references,
+QStringList UpdateReferenceFilter::mergeEntries(const QStringList& list,
+                                                const RepositoryReferences& references,
                                                 const QStringList& changed, bool add) {
     auto exists = [&](const QString& entry) {
         const auto& items = references.items();
         if (entry.endsWith(QLatin1Char('/')))
-            return std::any_of(items.begin(), items.end(),
-                               [&](const auto& reference) { return reference->fullReference().startsWith(entry); });
+            return std::any_of(items.begin(), items.end(), [&](const auto& reference) {
+                return reference->fullReference().startsWith(entry);
+            });
         return std::any_of(items.begin(), items.end(),
                            [&](const auto& reference) { return reference->fullReference() == entry; });
     };
@@ -67,9 +70,11 @@ QStringList UpdateReferenceFilter::mergeEntries(const QStringList& list, const R
     return merged;
 }
 
-UpdateReferenceFilter::Lists UpdateReferenceFilter::updatedLists(Lists current, const RepositoryReferences& references,
-                                                                 ReferenceFilterState state, const QStringList& changed,
-                                                                 bool exclusive, bool followsActiveBranch) {
+UpdateReferenceFilter::Lists UpdateReferenceFilter::updatedLists(Lists current,
+                                                                 const RepositoryReferences& references,
+                                                                 ReferenceFilterState state,
+                                                                 const QStringList& changed, bool exclusive,
+                                                                 bool followsActiveBranch) {
     Lists lists = exclusive ? Lists{} : std::move(current);
     // A change that concerns the followed branch first turns "HEAD" into the branch's own names.
     if (const auto& active = references.activeBranch(); active && lists.filter.contains(headEntry)) {
@@ -86,14 +91,15 @@ UpdateReferenceFilter::Lists UpdateReferenceFilter::updatedLists(Lists current, 
     lists.filter = mergeEntries(lists.filter, references, changed, state == ReferenceFilterState::filter);
     lists.hidden = mergeEntries(lists.hidden, references, changed, state == ReferenceFilterState::hide);
     if (followsActiveBranch) {
-        lists.filter.removeIf([&](const QString& entry) { return entry == headEntry || changed.contains(entry); });
+        lists.filter.removeIf(
+            [&](const QString& entry) { return entry == headEntry || changed.contains(entry); });
         lists.filter.push_back(headEntry);
     }
     return lists;
 }
 
-void UpdateReferenceFilter::execute(RepositoryController& controller, ReferenceFilterState state, const QString& name,
-                                    bool exclusive) {
+void UpdateReferenceFilter::execute(RepositoryControllerInterface& controller, ReferenceFilterState state,
+                                    const QString& name, bool exclusive) {
     const auto& data = controller.repositoryData();
     const auto& config = controller.worktreeConfig();
     if (!data || !config)
@@ -110,7 +116,7 @@ ToggleActiveBranchFilter& ToggleActiveBranchFilter::shared() {
     return sharedCommand<ToggleActiveBranchFilter>();
 }
 
-void ToggleActiveBranchFilter::execute(RepositoryController& controller) {
+void ToggleActiveBranchFilter::execute(RepositoryControllerInterface& controller) {
     const auto& data = controller.repositoryData();
     const auto& config = controller.worktreeConfig();
     if (!data || !config)
@@ -120,15 +126,15 @@ void ToggleActiveBranchFilter::execute(RepositoryController& controller) {
         return;
     }
     if (const auto& active = data->references()->activeBranch())
-        UpdateReferenceFilter::shared().execute(controller, ReferenceFilterState::filter, active->fullReference(),
-                                                false);
+        UpdateReferenceFilter::shared().execute(controller, ReferenceFilterState::filter,
+                                                active->fullReference(), false);
 }
 
 ClearReferenceFilter& ClearReferenceFilter::shared() {
     return sharedCommand<ClearReferenceFilter>();
 }
 
-void ClearReferenceFilter::execute(RepositoryController& controller) {
+void ClearReferenceFilter::execute(RepositoryControllerInterface& controller) {
     // Only the filter goes: the hidden list stays as the settings file has it, also when another tab or
     // program changed it after this tab read the file.
     controller.updateWorktreeConfig([](WorktreeConfig::Fields fields) {

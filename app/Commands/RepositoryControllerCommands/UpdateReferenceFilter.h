@@ -13,7 +13,7 @@
 #include "Models/RepositoryData.h"
 #include "Models/RepositoryReferences.h"
 
-class RepositoryController;
+class RepositoryControllerInterface;
 
 class UpdateReferenceFilter {
 public:
@@ -21,7 +21,7 @@ public:
 
     // Applies state (none, filter or hide) to name (a full reference name or a folder prefix); exclusive
     // starts from empty lists. Nothing without repository data or worktree settings.
-    void execute(RepositoryController& controller, ReferenceFilterState state, const QString& name,
+    void execute(RepositoryControllerInterface& controller, ReferenceFilterState state, const QString& name,
                  bool exclusive);
 
     // The entries one update concerns: the name, and its companions (upstream, remote folders).
@@ -36,8 +36,9 @@ public:
         friend bool operator==(const Lists&, const Lists&) = default;
     };
     // The two lists after applying state to the change list, starting from current.
-    static Lists updatedLists(Lists current, const RepositoryReferences& references, ReferenceFilterState state,
-                              const QStringList& changed, bool exclusive, bool followsActiveBranch);
+    static Lists updatedLists(Lists current, const RepositoryReferences& references,
+                              ReferenceFilterState state, const QStringList& changed, bool exclusive,
+                              bool followsActiveBranch);
 };
 
 // The toolbar's toggle of the active-branch filter: with an empty filter list, filters the active branch
@@ -45,12 +46,12 @@ public:
 class ToggleActiveBranchFilter {
 public:
     static ToggleActiveBranchFilter& shared();
-    void execute(RepositoryController& controller);
+    void execute(RepositoryControllerInterface& controller);
 };
 
 // Empties the worktree's filter list, keeps the hidden list, stores the settings and refreshes.
 class ClearReferenceFilter {
 public:
     static ClearReferenceFilter& shared();
-    void execute(RepositoryController& controller);
+    void execute(RepositoryControllerInterface& controller);
 };

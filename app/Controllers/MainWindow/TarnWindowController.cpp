@@ -222,6 +222,14 @@ TarnWindowController::~TarnWindowController() {
     delete repositoryManagerController_.data();
 }
 
+std::shared_ptr<RepositoryControllerInterface> TarnWindowController::repositoryContext() const {
+    return tabRepositoryController_;
+}
+
+FsMonitorObserver* TarnWindowController::fsMonitorObserver() const {
+    return tabRepositoryController_.get();
+}
+
 void TarnWindowController::showRepository(std::shared_ptr<const GitModule> module, bool focus) {
     gitModule_ = std::move(module);
     showsRepositoryManager_ = false;

@@ -33,6 +33,7 @@
 #include "Controls/ThemedSplitView.h"
 #include "Platform/NotificationCenter.h"
 
+class FsMonitorObserver;
 class GitModule;
 class JobQueue;
 class QAction;
@@ -142,6 +143,9 @@ public:
     const std::shared_ptr<RepositoryController>& tabRepositoryController() const {
         return tabRepositoryController_;
     }
+    // The same controller as the tab's features see it, and as the file-system monitor's observer.
+    std::shared_ptr<RepositoryControllerInterface> repositoryContext() const;
+    FsMonitorObserver* fsMonitorObserver() const;
     const std::shared_ptr<SidebarController>& sidebarController() const { return sidebarController_; }
     // The repository's names changed: the tab is retitled.
     void repositoryNamesDidChange() override { contentDidChange(); }

@@ -228,7 +228,7 @@ QWidget* ToolbarManager::makeItem(const QString& identifier) {
     }
     if (identifier == QLatin1String("statusView")) {
         statusView_ = new RepositoryStatusView();
-        statusView_->toggleActiveBranchFilter = [](RepositoryController& controller) {
+        statusView_->toggleActiveBranchFilter = [](RepositoryControllerInterface& controller) {
             if (TabCommandHooks::shared().toggleActiveBranchFilter)
                 TabCommandHooks::shared().toggleActiveBranchFilter(controller);
         };

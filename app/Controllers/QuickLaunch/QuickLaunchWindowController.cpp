@@ -18,7 +18,7 @@
 #include "Controllers/QuickLaunch/CommandProviders/ReferenceCommandProvider.h"
 #include "Controllers/QuickLaunch/CommandProviders/RepositoryFileCommandProvider.h"
 #include "Controllers/QuickLaunch/CommandProviders/WorkspaceCommandProvider.h"
-#include "Controllers/Repository/RepositoryController.h"
+#include "Controllers/Repository/RepositoryControllerInterface.h"
 #include "Controllers/Sheets/AlertSheetController.h"
 #include "Controllers/WindowManager/WindowHost.h"
 #include "Controllers/WindowManager/WindowManagerInterface.h"
@@ -135,7 +135,7 @@ QuickLaunchWindowController::QuickLaunchWindowController(TarnWindowController* t
     , showCheckout_(showCheckout)
     , commandProvider_(std::make_unique<DummyCommandProvider>()) {
     if (tab)
-        repositoryController_ = tab->tabRepositoryController();
+        repositoryController_ = tab->repositoryContext();
 }
 
 QuickLaunchWindowController::~QuickLaunchWindowController() {
@@ -285,7 +285,7 @@ bool QuickLaunchWindowController::needsNewProvider(
 std::unique_ptr<CommandProvider>
 QuickLaunchWindowController::makeCommandProvider(const std::optional<CommandDescriptor::Argument>& argument) {
     using Type = CommandDescriptor::ArgumentType;
-    const std::shared_ptr<RepositoryController> controller = repositoryController_.lock();
+    const std::shared_ptr<RepositoryControllerInterface> controller = repositoryController_.lock();
     if (!argument || argument->type == Type::default_) {
         const RepositoryData* data = controller ? controller->repositoryData().get() : nullptr;
         if (argument && !data)
@@ -432,15 +432,15 @@ void QuickLaunchWindowController::chooseItem(int index, bool cmdPressed) {
 }
 
 void QuickLaunchWindowController::runCommand(const QVariantList& arguments) {
-    const std::shared_ptr<RepositoryController> controller = repositoryController_.lock();
+    const std::shared_ptr<RepositoryControllerInterface> controller = repositoryController_.lock();
     if (!controller || !commandTextField_ || !commandTextField_->commandDescriptor())
         return;
     const CommandDescriptor::Converter converter = commandTextField_->commandDescriptor()->converter;
-    const std::weak_ptr<RepositoryController> weak = controller;
+    const std::weak_ptr<RepositoryControllerInterface> weak = controller;
     const bool cmdPressed = cmdPressed_;
     // The converter runs once the panel has gone, so that the sheet it opens takes the focus.
     QTimer::singleShot(0, qApp, [converter, arguments, weak, cmdPressed] {
-        if (const std::shared_ptr<RepositoryController> target = weak.lock(); target && converter)
+        if (const std::shared_ptr<RepositoryControllerInterface> target = weak.lock(); target && converter)
             converter(arguments, target.get(), cmdPressed);
     });
     close();

@@ -25,7 +25,7 @@
 #include "Controls/CommandTextField.h"
 #include "Utils/DelayedAction.h"
 
-class RepositoryController;
+class RepositoryControllerInterface;
 class RepositoryData;
 class TarnWindowController;
 
@@ -95,7 +95,7 @@ private:
     bool openRepositoryInCurrentWindow(const RepositoryManager::Repository& repository);
 
     QPointer<TarnWindowController> tab_;
-    std::weak_ptr<RepositoryController> repositoryController_;
+    std::weak_ptr<RepositoryControllerInterface> repositoryController_;
     QuickLaunchHooks hooks_;
     bool showCheckout_ = false;
     bool cmdPressed_ = false;

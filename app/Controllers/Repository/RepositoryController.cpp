@@ -258,6 +258,11 @@ RepositoryController::Collaborators::contentViewsHooks(RepositoryController& c) 
                         if (RevisionDetailsController* details = c.revisionDetailsController())
                             details->summaryTab().setSearchString(searchString);
                     },
+                .repositoryConfigChanged =
+                    [&c](std::shared_ptr<const RepositoryConfig> config, std::optional<FileTime> updateTime) {
+                        c.settings().repositoryConfig = std::move(config);
+                        c.settings().repositoryConfigUpdateTime = updateTime;
+                    },
             },
     };
 }
@@ -303,8 +308,8 @@ void RepositoryController::openRepository(std::shared_ptr<const GitModule> modul
     std::vector<std::shared_ptr<CommitStore>> storesInUse;
     if (WindowManagerInterface* manager = windowManager())
         for (const auto& other : manager->tabRepositoryControllers())
-            if (other->commitStore_)
-                storesInUse.push_back(other->commitStore_);
+            if (auto store = other->commitStore())
+                storesInUse.push_back(std::move(store));
     std::shared_ptr<CommitStore> store = CommitStore::forModule(*module, storesInUse);
     // The old snapshot's commit handles belong to the old store.
     if (commitStore_ && commitStore_ != store) {

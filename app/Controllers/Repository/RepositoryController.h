@@ -5,8 +5,9 @@
 // RepositoryData snapshot and RepositoryStatus, and the parts still to be read again) and swaps in new
 // snapshots on the main thread, the views hearing of them through the notification centre. The window
 // side (job queue, error sheets, whether the tab is selected or visible) comes from the tab that shows it
-// (RepositoryTabHost). The controller is the tab's one interface; each concern of the
-// tab is owned by a collaborator that the controller makes and delegates to:
+// (RepositoryTabHost). The tab's features see the controller only as RepositoryControllerInterface, which
+// it implements; this header is for the tab that makes it, its collaborators and the tests. Each concern of
+// the tab is owned by a collaborator that the controller makes and delegates to:
 //   RepositoryContentViews       the view tree and its wiring, the views' controllers, the observers
 //   RevisionListSelection        the commit list's selection, across rebuilt lists too
 //   RepositoryContentNavigation  commit list or local changes, the details pane's collapse, Find
@@ -69,15 +70,6 @@ class StashRevision;
 class UserDefaults;
 class WindowManagerInterface;
 
-// One submodule for the checkout sheets: whether to update it after a checkout.
-struct SubmoduleUpdateEntry {
-    QString path;
-    bool isActive = false;
-    bool hasChanges = false;
-
-    friend bool operator==(const SubmoduleUpdateEntry&, const SubmoduleUpdateEntry&) = default;
-};
-
 class RepositoryController : public RepositoryControllerInterface,
                              public SidebarHost,
                              public std::enable_shared_from_this<RepositoryController>,
@@ -107,7 +99,8 @@ public:
     void refresh(Subdomain subdomain, std::optional<RevisionSelectionRequest> select,
                  bool dataFirst) override;
     // refresh() with the order the visible content wants: data first while the commit list shows.
-    void refresh(Subdomain subdomain);
+    void refresh(Subdomain subdomain) override;
+    void invalidate(Subdomain subdomains) override { invalidatedSubdomains.insert(subdomains); }
     // SidebarHost: refresh() without a selection to make.
     void refresh(Subdomain subdomain, bool dataFirst) override {
         refresh(subdomain, std::nullopt, dataFirst);
@@ -123,7 +116,7 @@ public:
                             const std::optional<RevisionSelectionRequest>& select) {
         reloadRevisionList(std::move(data), std::nullopt, select);
     }
-    virtual void setWorkingDirectoryDirty(bool dirty);
+    void setWorkingDirectoryDirty(bool dirty) override;
     // The tab's dirty mark, shown unless "disableAutomaticStatusUpdate" is on.
     void updateTabDirtyIndicator();
     // The toolbar's pull and push badges from the snapshot's upstream counts of the active branch.
@@ -131,12 +124,11 @@ public:
 
     // Settings (RepositorySettingsUpdates)
     virtual void reloadSettingsIfChanged();
-    using RepositoryConfigChange = std::function<RepositoryConfig::Fields(RepositoryConfig::Fields)>;
-    using WorktreeConfigChange = std::function<WorktreeConfig::Fields(WorktreeConfig::Fields)>;
     std::shared_ptr<const RepositoryConfig>
-    updateRepositoryConfig(const RepositoryConfigChange& modification);
-    std::shared_ptr<const WorktreeConfig> updateWorktreeConfig(const WorktreeConfigChange& modification);
-    void updateCollapseState(std::shared_ptr<const CollapseState> state);
+    updateRepositoryConfig(const RepositoryConfigChange& modification) override;
+    std::shared_ptr<const WorktreeConfig>
+    updateWorktreeConfig(const WorktreeConfigChange& modification) override;
+    void updateCollapseState(std::shared_ptr<const CollapseState> state) override;
     void toggleHideTags();
     void toggleHideStashes();
     void toggleShowFirstParent();
@@ -147,24 +139,23 @@ public:
     // The window side: the tab that shows the repository (set by it), its job queue, its error sheets, and
     // whether the tab is its window's selected tab.
     void setWindowController(RepositoryTabHost* windowController);
-    RepositoryTabHost* windowController() const;
-    // The job queue of the tab's window; null while the tab is in none.
-    virtual std::shared_ptr<JobQueue> jobQueue() const;
-    // Shows error as a sheet of the tab's window, when it has one.
-    virtual void showErrorSheet(const ResultError& error);
+    RepositoryTabHost* windowController() const override;
+    std::shared_ptr<JobQueue> jobQueue() const override;
+    void showErrorSheet(const ResultError& error) override;
     // When the repository's folder no longer exists: closes the tabs that show it and answers true.
     virtual bool closeTabsIfRepositoryMissing();
     bool isSelectedTab() const override;
     // Whether the local-changes view lists ignored files.
     virtual bool showIgnoredFiles() const;
     // Where the tab posts its notifications.
-    NotificationCenter* notificationCenter() const { return center_; }
+    NotificationCenter* notificationCenter() const override { return center_; }
     // The settings store the tab and its refreshes read (the application's by default).
     void setUserDefaults(UserDefaults* defaults);
     // That store, for the sheets the tab opens.
-    UserDefaults& settingsDefaults() const { return defaults(); }
+    UserDefaults& settingsDefaults() const override { return defaults(); }
 
     // RepositoryControllerInterface
+    std::weak_ptr<RepositoryControllerInterface> weakHandle() override { return weak_from_this(); }
     RepositorySettings& repositorySettings() override { return settings_; }
     std::shared_ptr<const RepositoryStatus> repositoryStatus() const override { return repositoryStatus_; }
     std::shared_ptr<CommitStore> commitStore() const override { return commitStore_; }
@@ -175,15 +166,17 @@ public:
     void resetCommitView() override;
 
     // The model
-    const std::shared_ptr<const GitModule>& gitModule() const { return settings_.gitModule; }
+    const std::shared_ptr<const GitModule>& gitModule() const override { return settings_.gitModule; }
     RepositorySettings& settings() { return settings_; }
-    const std::shared_ptr<const RepositoryConfig>& repositoryConfig() const {
+    const std::shared_ptr<const RepositoryConfig>& repositoryConfig() const override {
         return settings_.repositoryConfig;
     }
     const std::optional<FileTime>& repositoryConfigUpdateTime() const {
         return settings_.repositoryConfigUpdateTime;
     }
-    const std::shared_ptr<const WorktreeConfig>& worktreeConfig() const { return settings_.worktreeConfig; }
+    const std::shared_ptr<const WorktreeConfig>& worktreeConfig() const override {
+        return settings_.worktreeConfig;
+    }
     const std::shared_ptr<const RepositoryData>& repositoryData() const override { return repositoryData_; }
     bool isWorkingDirectoryDirty() const { return isWorkingDirectoryDirty_; }
     // The tab's refresh jobs (RepositoryRefresh).
@@ -192,7 +185,7 @@ public:
     bool showReflogInRevisionList = false;
     // The submodules the checkout sheets offer to update: none unless "updateSubmodulesOnCheckout" is on
     // and both a snapshot and a status are loaded.
-    std::vector<SubmoduleUpdateEntry> submodulesToUpdateOnCheckout() const;
+    std::vector<SubmoduleUpdateEntry> submodulesToUpdateOnCheckout() const override;
     // The handles of storage between the two indices packed in range (start in the low, end in the high
     // 32 bits, 23 bits of index each), after the first count positions.
     static std::vector<OidHandle> addedRevisionHandles(uint64_t range, uint64_t count,
@@ -207,7 +200,7 @@ public:
     QString repositoryName;
     std::optional<QString> parentRepositoryName;
     // The name the log lines use: "parent: name" for a submodule.
-    QString tabName() const;
+    QString tabName() const override;
     // The title of the tab's window: tabName(), or "Repository Manager" while no name is known.
     QString windowTitle() const;
     // Sets both names from repositoryList.
@@ -237,16 +230,21 @@ public:
     //
     // The tab's sidebar; the tab owns it.
     std::weak_ptr<SidebarController> sidebar;
-    const std::shared_ptr<RevisionsDataSource>& revisionsDataSource() const { return revisionsDataSource_; }
-    RevisionTableView* tableView() const { return tableView_; }
+    std::shared_ptr<SidebarController> sidebarController() const override { return sidebar.lock(); }
+    const std::shared_ptr<RevisionsDataSource>& revisionsDataSource() const override {
+        return revisionsDataSource_;
+    }
+    RevisionTableView* tableView() const override { return tableView_; }
     ThemedSplitView* contentSplitView() const { return contentSplitView_; }
     QWidget* commitDetailsContainer() const { return commitDetailsContainer_; }
-    QWidget* commitViewContainer() const { return commitViewContainer_; }
+    QWidget* commitViewContainer() const override { return commitViewContainer_; }
     ThemedView* notificationBarContainer() const { return notificationBarContainer_; }
     RevisionListStatusBar* revisionListStatusBar() const { return revisionListStatusBar_; }
     ContextSearchBarView* contextSearchBarView() const { return contextSearchBarView_; }
-    RevisionDetailsController* revisionDetailsController() const { return revisionDetailsController_.get(); }
-    CommitController* commitController() const { return commitController_.get(); }
+    RevisionDetailsController* revisionDetailsController() const override {
+        return revisionDetailsController_.get();
+    }
+    CommitController* commitController() const override { return commitController_.get(); }
     NotificationBarController* notificationBarController() const;
 
     // Selection in the commit list (RevisionListSelection)
@@ -255,10 +253,11 @@ public:
                          bool makeFirstResponder);
     void selectRevisionHandles(const std::vector<OidHandle>& handles, bool fetchMissing,
                                bool makeFirstResponder);
-    void selectRevision(const Sha& sha, const std::optional<QString>& filePath, bool makeFirstResponder);
+    void selectRevision(const Sha& sha, const std::optional<QString>& filePath,
+                        bool makeFirstResponder) override;
     // Selects the commit, loading more history until it is listed.
     void selectRevision(const Sha& sha) override;
-    void selectHead(bool makeFirstResponder);
+    void selectHead(bool makeFirstResponder) override;
     void selectRow(std::optional<int64_t> row, const Sha& sha, const std::optional<QString>& filePath,
                    bool makeFirstResponder);
     void selectNextSearchMatch(bool wrapAround);
@@ -270,8 +269,8 @@ public:
     void showRevisionList(bool selectHead) override;
     void showRevisionDetails();
     void setRevisionDetailsCollapsed(bool collapsed);
-    bool isRevisionDetailsCollapsed() const;
-    bool isShowingLocalChanges() const;
+    bool isRevisionDetailsCollapsed() const override;
+    bool isShowingLocalChanges() const override;
     static constexpr int revisionDetailsMinimumHeight =
         RepositoryContentNavigation::revisionDetailsMinimumHeight;
     static constexpr int revisionDetailsCollapsedHeight =

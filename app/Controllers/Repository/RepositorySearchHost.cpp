@@ -1,6 +1,6 @@
 #include "Controllers/Repository/RepositorySearchHost.h"
 
-RepositorySearchHost::RepositorySearchHost(RepositoryControllerState& state, Hooks hooks)
+RepositorySearchHost::RepositorySearchHost(const RepositoryControllerState& state, Hooks hooks)
     : state_(state)
     , lifetime_(state.lifetime_())
     , hooks_(std::move(hooks)) {}
@@ -71,10 +71,8 @@ std::shared_ptr<const RepositoryConfig> RepositorySearchHost::repositoryConfig()
 
 void RepositorySearchHost::repositoryConfigChanged(std::shared_ptr<const RepositoryConfig> config,
                                                    std::optional<FileTime> updateTime) {
-    if (const auto alive = lifetime_.lock()) {
-        state_.settings_.repositoryConfig = std::move(config);
-        state_.settings_.repositoryConfigUpdateTime = updateTime;
-    }
+    if (const auto alive = lifetime_.lock())
+        hooks_.repositoryConfigChanged(std::move(config), updateTime);
 }
 
 void RepositorySearchHost::selectNextSearchMatch(bool wrapAround) {

@@ -31,10 +31,14 @@ public:
         std::function<void()> cancelRevisionFetchJobs;
         // The commit details highlight the matches of a commit message search.
         std::function<void(const std::optional<QString>& searchString)> setCommitSummarySearchString;
+        // The search tab stored the repository's settings file: the tab's settings take the new snapshot.
+        std::function<void(std::shared_ptr<const RepositoryConfig> config,
+                           std::optional<FileTime> updateTime)>
+            repositoryConfigChanged;
     };
 
     // Made while the tab's controller lives, which the state's lifetime then follows.
-    RepositorySearchHost(RepositoryControllerState& state, Hooks hooks);
+    RepositorySearchHost(const RepositoryControllerState& state, Hooks hooks);
 
     std::shared_ptr<const GitModule> gitModule() const override;
     std::shared_ptr<const CommitStore> commitStore() const override;
@@ -56,7 +60,7 @@ public:
     void cancelRevisionFetchJobs() override;
 
 private:
-    RepositoryControllerState& state_;
+    const RepositoryControllerState& state_;
     std::weak_ptr<const void> lifetime_;
     Hooks hooks_;
 };

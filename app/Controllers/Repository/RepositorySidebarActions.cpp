@@ -12,7 +12,7 @@ namespace {
 
 // The tab's controller, as the commands take it, and as what the sidebar reads of it.
 struct Tab {
-    std::weak_ptr<RepositoryController> whole;
+    std::weak_ptr<RepositoryControllerInterface> whole;
     RepositoryControllerInterface* interface = nullptr;
 };
 
@@ -36,39 +36,39 @@ void connectSidebarCommands(SidebarSelection::Actions& actions, const Tab& whole
     const SidebarCommandHooks& hooks = SidebarCommandHooks::shared();
     actions.removeStashes = [whole,
                              &hooks](const std::vector<std::shared_ptr<const StashRevision>>& stashes) {
-        onTab(whole, [&](RepositoryController& c, SheetHost* host) {
+        onTab(whole, [&](RepositoryControllerInterface& c, SheetHost* host) {
             if (hooks.removeStashes)
                 hooks.removeStashes(c, host, stashes);
         });
     };
     actions.removeLocalBranches = [whole,
                                    &hooks](const std::vector<std::shared_ptr<const LocalBranch>>& branches) {
-        onTab(whole, [&](RepositoryController& c, SheetHost* host) {
+        onTab(whole, [&](RepositoryControllerInterface& c, SheetHost* host) {
             if (hooks.removeLocalBranches)
                 hooks.removeLocalBranches(c, host, branches);
         });
     };
     actions.removeRemoteBranches =
         [whole, &hooks](const std::vector<std::shared_ptr<const RemoteBranch>>& branches) {
-            onTab(whole, [&](RepositoryController& c, SheetHost* host) {
+            onTab(whole, [&](RepositoryControllerInterface& c, SheetHost* host) {
                 if (hooks.removeRemoteBranches)
                     hooks.removeRemoteBranches(c, host, branches);
             });
         };
     actions.removeTags = [whole, &hooks](const std::vector<std::shared_ptr<const Tag>>& tags) {
-        onTab(whole, [&](RepositoryController& c, SheetHost* host) {
+        onTab(whole, [&](RepositoryControllerInterface& c, SheetHost* host) {
             if (hooks.removeTags)
                 hooks.removeTags(c, host, tags);
         });
     };
     actions.openSubmodule = [whole, &hooks](const Submodule& submodule) {
-        onTab(whole, [&](RepositoryController& c, SheetHost*) {
+        onTab(whole, [&](RepositoryControllerInterface& c, SheetHost*) {
             if (hooks.openSubmodule)
                 hooks.openSubmodule(c, submodule);
         });
     };
     actions.openWorktree = [whole, &hooks](const Worktree& worktree) {
-        onTab(whole, [&](RepositoryController& c, SheetHost*) {
+        onTab(whole, [&](RepositoryControllerInterface& c, SheetHost*) {
             if (hooks.openWorktree)
                 hooks.openWorktree(c, worktree);
         });
@@ -81,26 +81,26 @@ void connectDrops(SidebarDragAndDrop& dragAndDrop, const Tab& whole) {
     const SidebarCommandHooks& hooks = SidebarCommandHooks::shared();
     SidebarDragAndDrop::Actions& actions = dragAndDrop.actions;
     actions.mergeBranch = [whole, &hooks](const Branch& source, const LocalBranch& destination) {
-        onTab(whole, [&](RepositoryController& c, SheetHost* host) {
+        onTab(whole, [&](RepositoryControllerInterface& c, SheetHost* host) {
             if (hooks.mergeBranch)
                 hooks.mergeBranch(c, host, copyOf(source), std::make_shared<const LocalBranch>(destination));
         });
     };
     actions.rebase = [whole, &hooks](const LocalBranch& source, const Branch& onto) {
-        onTab(whole, [&](RepositoryController& c, SheetHost* host) {
+        onTab(whole, [&](RepositoryControllerInterface& c, SheetHost* host) {
             if (hooks.rebaseBranch)
                 hooks.rebaseBranch(c, host, std::make_shared<const LocalBranch>(source), copyOf(onto));
         });
     };
     actions.rebaseInteractive = [whole, &hooks](const LocalBranch& source, const Branch& destination) {
-        onTab(whole, [&](RepositoryController& c, SheetHost* host) {
+        onTab(whole, [&](RepositoryControllerInterface& c, SheetHost* host) {
             if (hooks.rebaseInteractive)
                 hooks.rebaseInteractive(c, host, std::make_shared<const LocalBranch>(source),
                                         copyOf(destination));
         });
     };
     actions.renameLocalBranch = [whole, &hooks](const LocalBranch& branch, const QString& newName) {
-        onTab(whole, [&](RepositoryController& c, SheetHost* host) {
+        onTab(whole, [&](RepositoryControllerInterface& c, SheetHost* host) {
             if (hooks.renameLocalBranch)
                 hooks.renameLocalBranch(c, host, std::make_shared<const LocalBranch>(branch), newName);
         });
@@ -109,14 +109,14 @@ void connectDrops(SidebarDragAndDrop& dragAndDrop, const Tab& whole) {
 
 } // namespace
 
-void RepositorySidebarActions::connect(SidebarController& bar, RepositoryControllerState& state,
+void RepositorySidebarActions::connect(SidebarController& bar, const RepositoryControllerState& state,
                                        const RepositoryControllerHandles& tab, TabActions tabActions,
                                        const std::shared_ptr<SearchHost>& searchHost) {
     bar.view();
     // Each action holds the tab's controller while it runs; once the controller is gone, none does anything.
     const std::weak_ptr<const void> lifetime = state.lifetime_();
     RepositoryControllerInterface* controller = &tab.interface;
-    const std::weak_ptr<RepositoryController> whole = tab.controller;
+    const std::weak_ptr<RepositoryControllerInterface> whole = tab.controller;
 
     bar.repositoryController = tab.sidebarHost;
     bar.updateReferenceFilter = [whole](ReferenceFilterState filterState, const QString& name,

@@ -40,7 +40,8 @@ struct TabActions {
 // Connects bar to the tab whose shared state is state and whose controller tab names: bar's selection,
 // navigation and buttons act on the tab, its search page searches through searchHost. Makes bar's view
 // first.
-void connect(SidebarController& bar, RepositoryControllerState& state, const RepositoryControllerHandles& tab,
-             TabActions actions, const std::shared_ptr<SearchHost>& searchHost);
+void connect(SidebarController& bar, const RepositoryControllerState& state,
+             const RepositoryControllerHandles& tab, TabActions actions,
+             const std::shared_ptr<SearchHost>& searchHost);
 
 } // namespace RepositorySidebarActions

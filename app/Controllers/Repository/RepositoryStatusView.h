@@ -23,6 +23,7 @@ class Job;
 class JobQueue;
 class QToolButton;
 class RepositoryController;
+class RepositoryControllerInterface;
 class SpinningProgressIndicator;
 class ThinProgressIndicator;
 
@@ -52,7 +53,7 @@ public:
     std::function<void()> showQuickLaunchCheckout;
     // What the filter button asks for: clearing the reference filter when one is set, else filtering the
     // commit list by the checked-out branch.
-    std::function<void(RepositoryController&)> toggleActiveBranchFilter;
+    std::function<void(RepositoryControllerInterface&)> toggleActiveBranchFilter;
 
     QToolButton* showActivityManagerButton() const { return showActivityManagerButton_; }
     QLabel* titleLabel() const { return titleLabel_; }

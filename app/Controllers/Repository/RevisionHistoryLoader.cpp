@@ -21,7 +21,7 @@ bool sameSearchText(const std::optional<RevisionContextSearch>& a,
 
 } // namespace
 
-RevisionHistoryLoader::RevisionHistoryLoader(RepositoryControllerState& state, Hooks hooks)
+RevisionHistoryLoader::RevisionHistoryLoader(const RepositoryControllerState& state, Hooks hooks)
     : state_(state)
     , hooks_(std::move(hooks)) {}
 

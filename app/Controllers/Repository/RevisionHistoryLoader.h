@@ -42,7 +42,7 @@ public:
         std::function<void(const std::vector<int64_t>& rows, bool makeFirstResponder)> selectRows;
     };
 
-    RevisionHistoryLoader(RepositoryControllerState& state, Hooks hooks);
+    RevisionHistoryLoader(const RepositoryControllerState& state, Hooks hooks);
 
     // "fetch next page".
     void fetchNextPage();
@@ -70,7 +70,7 @@ private:
     void install(const RevisionHistoryPaging::Request& request,
                  const RevisionHistoryPaging::Fetched& fetched);
 
-    RepositoryControllerState& state_;
+    const RepositoryControllerState& state_;
     Hooks hooks_;
     // Until given commits are loaded; the next page or until the next search match.
     std::shared_ptr<Job> untilShaJob_;

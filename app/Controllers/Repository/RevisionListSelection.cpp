@@ -36,7 +36,7 @@ std::optional<int64_t> firstRow(const RevisionVisualGraph& graph, OidHandle hand
 
 } // namespace
 
-RevisionListSelection::RevisionListSelection(RepositoryControllerState& state, Hooks hooks)
+RevisionListSelection::RevisionListSelection(const RepositoryControllerState& state, Hooks hooks)
     : state_(state)
     , hooks_(std::move(hooks)) {}
 

@@ -42,7 +42,7 @@ public:
         std::function<void(int64_t fromRow)> loadUntilSearchMatch;
     };
 
-    RevisionListSelection(RepositoryControllerState& state, Hooks hooks);
+    RevisionListSelection(const RepositoryControllerState& state, Hooks hooks);
 
     // The selected rows (any cell selected), ascending.
     std::vector<int64_t> selectedRevisionRows() const;
@@ -94,7 +94,7 @@ private:
     // Shows the details of every selection change of the table's current selection model.
     void followTableSelection();
 
-    RepositoryControllerState& state_;
+    const RepositoryControllerState& state_;
     Hooks hooks_;
     QPointer<QItemSelectionModel> followedSelectionModel_;
 };

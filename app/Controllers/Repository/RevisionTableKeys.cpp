@@ -54,7 +54,7 @@ std::optional<std::vector<Revision>> selectedRevisions(RevisionsDataSource& data
 
 } // namespace
 
-RevisionTableKeys::RevisionTableKeys(RepositoryControllerState& state, Hooks hooks)
+RevisionTableKeys::RevisionTableKeys(const RepositoryControllerState& state, Hooks hooks)
     : state_(state)
     , hooks_(std::move(hooks)) {}
 

@@ -37,13 +37,13 @@ public:
         std::function<void()> showFindPanel;
     };
 
-    RevisionTableKeys(RepositoryControllerState& state, Hooks hooks);
+    RevisionTableKeys(const RepositoryControllerState& state, Hooks hooks);
 
     // False for every key that is not one of the above, which the table handles.
     bool handleKeyDown(const QKeyEvent& event);
     void handleDoubleClick(int row);
 
 private:
-    RepositoryControllerState& state_;
+    const RepositoryControllerState& state_;
     Hooks hooks_;
 };

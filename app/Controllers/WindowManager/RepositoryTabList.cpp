@@ -1,32 +1,37 @@
 #include "Controllers/WindowManager/RepositoryTabList.h"
 
 #include "Controllers/MainWindow/TarnWindowController.h"
-#include "Controllers/Repository/RepositoryController.h"
+#include "Controllers/Repository/RepositoryControllerInterface.h"
 #include "Controllers/WindowManager/WindowManagerInterface.h"
 
 FsMonitorObserver* RepositoryTabList::mainWindowObserver() const {
-    return mainWindowRepositoryController().get();
+    TarnWindowController* current = manager_.currentWindowController();
+    if (!current || !manager_.host().isMainWindow(*current))
+        return nullptr;
+    return current->fsMonitorObserver();
 }
 
 std::vector<FsMonitorObserver*> RepositoryTabList::observers() const {
     std::vector<FsMonitorObserver*> list;
-    for (const auto& controller : repositoryControllers())
-        list.push_back(controller.get());
+    for (const std::vector<TarnWindowController*>& group : manager_.allTabGroups())
+        for (TarnWindowController* tab : group)
+            if (FsMonitorObserver* observer = tab->fsMonitorObserver())
+                list.push_back(observer);
     return list;
 }
 
-std::shared_ptr<RepositoryController> RepositoryTabList::mainWindowRepositoryController() const {
+std::shared_ptr<RepositoryControllerInterface> RepositoryTabList::mainWindowRepositoryController() const {
     TarnWindowController* current = manager_.currentWindowController();
     if (!current || !manager_.host().isMainWindow(*current))
         return nullptr;
-    return current->tabRepositoryController();
+    return current->repositoryContext();
 }
 
-std::vector<std::shared_ptr<RepositoryController>> RepositoryTabList::repositoryControllers() const {
-    std::vector<std::shared_ptr<RepositoryController>> list;
+std::vector<std::shared_ptr<RepositoryControllerInterface>> RepositoryTabList::repositoryControllers() const {
+    std::vector<std::shared_ptr<RepositoryControllerInterface>> list;
     for (const std::vector<TarnWindowController*>& group : manager_.allTabGroups())
         for (TarnWindowController* tab : group)
-            if (tab->tabRepositoryController())
-                list.push_back(tab->tabRepositoryController());
+            if (auto controller = tab->repositoryContext())
+                list.push_back(std::move(controller));
     return list;
 }

@@ -63,10 +63,10 @@ std::vector<std::shared_ptr<const GitModule>> WindowManager::tabRepositories() c
     return repositories;
 }
 
-std::vector<std::shared_ptr<RepositoryController>> WindowManager::tabRepositoryControllers() const {
-    std::vector<std::shared_ptr<RepositoryController>> controllers;
+std::vector<std::shared_ptr<RepositoryControllerInterface>> WindowManager::tabRepositoryControllers() const {
+    std::vector<std::shared_ptr<RepositoryControllerInterface>> controllers;
     for (const auto& window : managedWindows_) {
-        if (const auto& controller = window->tabRepositoryController())
+        if (auto controller = window->repositoryContext())
             controllers.push_back(controller);
     }
     return controllers;

@@ -23,7 +23,7 @@
 #include "Utils/DelayedAction.h"
 
 class Job;
-class RepositoryController;
+class RepositoryControllerInterface;
 
 class ContextSearchBarView : public QWidget {
 public:
@@ -32,7 +32,7 @@ public:
     explicit ContextSearchBarView(QWidget* parent = nullptr);
     ~ContextSearchBarView() override;
 
-    std::weak_ptr<RepositoryController> repositoryController;
+    std::weak_ptr<RepositoryControllerInterface> repositoryController;
     // What the bar searches and selects in; set before setup().
     std::weak_ptr<SearchHost> host;
 

@@ -15,8 +15,12 @@ namespace {
 
 class FakeTabs : public RepositoryTabs {
 public:
-    std::shared_ptr<RepositoryController> mainWindowRepositoryController() const override { return main; }
-    std::vector<std::shared_ptr<RepositoryController>> repositoryControllers() const override { return all; }
+    std::shared_ptr<RepositoryControllerInterface> mainWindowRepositoryController() const override {
+        return main;
+    }
+    std::vector<std::shared_ptr<RepositoryControllerInterface>> repositoryControllers() const override {
+        return {all.begin(), all.end()};
+    }
 
     std::shared_ptr<RepositoryController> main;
     std::vector<std::shared_ptr<RepositoryController>> all;

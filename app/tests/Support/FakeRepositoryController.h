@@ -21,6 +21,7 @@
 #include "Git/RepositorySettings.h"
 #include "Models/RepositoryStatus.h"
 #include "Platform/NotificationCenter.h"
+#include "Platform/UserDefaults.h"
 #include "UI/NotificationNames.h"
 
 namespace tarn::test {
@@ -72,7 +73,43 @@ public:
         return true;
     }
 
+    std::weak_ptr<RepositoryControllerInterface> weakHandle() override { return {}; }
     RepositorySettings& repositorySettings() override { return settings; }
+    const std::shared_ptr<const GitModule>& gitModule() const override { return settings.gitModule; }
+    const std::shared_ptr<const RepositoryConfig>& repositoryConfig() const override {
+        return settings.repositoryConfig;
+    }
+    const std::shared_ptr<const WorktreeConfig>& worktreeConfig() const override {
+        return settings.worktreeConfig;
+    }
+    const std::shared_ptr<const RepositoryData>& repositoryData() const override { return data; }
+    std::vector<SubmoduleUpdateEntry> submodulesToUpdateOnCheckout() const override { return {}; }
+    QString tabName() const override { return {}; }
+    std::shared_ptr<const RepositoryConfig> updateRepositoryConfig(const RepositoryConfigChange&) override {
+        return nullptr;
+    }
+    std::shared_ptr<const WorktreeConfig> updateWorktreeConfig(const WorktreeConfigChange&) override {
+        return nullptr;
+    }
+    void updateCollapseState(std::shared_ptr<const CollapseState>) override {}
+    UserDefaults& settingsDefaults() const override { return UserDefaults::standard(); }
+    NotificationCenter* notificationCenter() const override { return &NotificationCenter::defaultCenter(); }
+    void refresh(Subdomain subdomains) override { refresh(subdomains, std::nullopt, true); }
+    void invalidate(Subdomain) override {}
+    void setWorkingDirectoryDirty(bool) override {}
+    RepositoryTabHost* windowController() const override { return nullptr; }
+    std::shared_ptr<JobQueue> jobQueue() const override { return nullptr; }
+    void showErrorSheet(const ResultError&) override {}
+    bool isSelectedTab() const override { return false; }
+    bool isShowingLocalChanges() const override { return false; }
+    bool isRevisionDetailsCollapsed() const override { return false; }
+    void selectHead(bool) override {}
+    CommitController* commitController() const override { return nullptr; }
+    QWidget* commitViewContainer() const override { return nullptr; }
+    RevisionDetailsController* revisionDetailsController() const override { return nullptr; }
+    const std::shared_ptr<RevisionsDataSource>& revisionsDataSource() const override { return dataSource; }
+    RevisionTableView* tableView() const override { return nullptr; }
+    std::shared_ptr<SidebarController> sidebarController() const override { return nullptr; }
     std::shared_ptr<const RepositoryStatus> repositoryStatus() const override { return status; }
     std::shared_ptr<CommitStore> commitStore() const override { return withStore ? store : nullptr; }
     std::vector<SkippedReference> skippedReferences() const override { return skipped; }
@@ -87,11 +124,16 @@ public:
     }
     void showRevisionList(bool selectHead) override { revisionListShown.push_back(selectHead); }
     void selectRevision(const Sha& sha) override { selected.push_back(sha); }
+    void selectRevision(const Sha& sha, const std::optional<QString>&, bool) override {
+        selected.push_back(sha);
+    }
     void resetCommitView() override { ++commitViewResets; }
 
     RepositorySettings settings;
     std::shared_ptr<const RepositoryStatus> status;
     std::shared_ptr<CommitStore> store;
+    std::shared_ptr<const RepositoryData> data;
+    std::shared_ptr<RevisionsDataSource> dataSource;
     // What the fake's last loadStatus read of the references (through the library) left out.
     std::vector<SkippedReference> skipped;
     bool withStore = true;

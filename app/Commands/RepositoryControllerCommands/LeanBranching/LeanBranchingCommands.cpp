@@ -2,7 +2,7 @@
 
 #include "Commands/CheckoutSubmodules.h"
 #include "Commands/SheetPresentation.h"
-#include "Controllers/Repository/RepositoryController.h"
+#include "Controllers/Repository/RepositoryControllerInterface.h"
 #include "Controllers/Sheets/LeanBranching/LeanBranchingFinishController.h"
 #include "Controllers/Sheets/LeanBranching/LeanBranchingStartController.h"
 #include "Controllers/Sheets/SheetHost.h"
@@ -19,7 +19,7 @@ namespace {
 
 const Job::Flags kSyncFlags{Job::Flags::logged, Job::Flags::showInStatus, Job::Flags::prominent};
 
-void report(const std::weak_ptr<RepositoryController>& weak, const GitResult<>& result,
+void report(const std::weak_ptr<RepositoryControllerInterface>& weak, const GitResult<>& result,
             std::optional<RevisionSelectionRequest> select) {
     runOnMain([weak, result, select] {
         const auto controller = weak.lock();
@@ -41,7 +41,7 @@ void report(const std::weak_ptr<RepositoryController>& weak, const GitResult<>& 
 
 } // namespace
 
-void LeanBranchingStartSync::execute(RepositoryController& controller) {
+void LeanBranchingStartSync::execute(RepositoryControllerInterface& controller) {
     const auto module = controller.gitModule();
     const auto store = controller.commitStore();
     const auto data = controller.repositoryData();
@@ -75,7 +75,7 @@ void LeanBranchingStartSync::execute(RepositoryController& controller) {
     if (!queue)
         return;
     const SubmodulesToUpdate submodules = checkoutSubmodules(controller);
-    const std::weak_ptr<RepositoryController> weak = controller.weak_from_this();
+    const std::weak_ptr<RepositoryControllerInterface> weak = controller.weakHandle();
     const std::optional<QString> configuredMain = config->leanBranchingMainBranch();
     const std::optional<QString> signingKey = config->signingKey();
     queue->schedule(Job::create(
@@ -98,7 +98,7 @@ void LeanBranchingStartSync::execute(RepositoryController& controller) {
         }));
 }
 
-void LeanBranchingContinueSync::execute(RepositoryController& controller) {
+void LeanBranchingContinueSync::execute(RepositoryControllerInterface& controller) {
     const auto module = controller.gitModule();
     const auto store = controller.commitStore();
     const auto config = controller.repositoryConfig();
@@ -108,7 +108,7 @@ void LeanBranchingContinueSync::execute(RepositoryController& controller) {
     if (!queue)
         return;
     const SubmodulesToUpdate submodules = checkoutSubmodules(controller);
-    const std::weak_ptr<RepositoryController> weak = controller.weak_from_this();
+    const std::weak_ptr<RepositoryControllerInterface> weak = controller.weakHandle();
     const std::optional<QString> signingKey = config->signingKey();
     queue->schedule(Job::create(
         QStringLiteral("Continue sync"), kSyncFlags,
@@ -119,7 +119,7 @@ void LeanBranchingContinueSync::execute(RepositoryController& controller) {
         }));
 }
 
-void leanBranchingSync(RepositoryController& controller) {
+void leanBranchingSync(RepositoryControllerInterface& controller) {
     if (controller.gitModule() && SyncState::exists(*controller.gitModule()))
         LeanBranchingContinueSync::execute(controller);
     else
@@ -127,14 +127,14 @@ void leanBranchingSync(RepositoryController& controller) {
 }
 
 std::shared_ptr<LeanBranchingStartController>
-LeanBranchingStart::execute(RepositoryController& controller, SheetHost* host,
+LeanBranchingStart::execute(RepositoryControllerInterface& controller, SheetHost* host,
                             std::shared_ptr<const Branch> from) {
     const auto data = controller.repositoryData();
     if (!controller.gitModule() || !controller.commitStore() || !controller.repositoryStatus() || !data ||
         !controller.repositoryConfig() || !from)
         return nullptr;
     auto sheet = std::make_shared<LeanBranchingStartController>();
-    sheet->repositoryController = controller.weak_from_this();
+    sheet->repositoryController = controller.weakHandle();
     sheet->gitModule = controller.gitModule();
     sheet->mainBranch = std::move(from);
     sheet->submodulesToUpdate = checkoutSubmodules(controller);
@@ -154,7 +154,7 @@ LeanBranchingStart::execute(RepositoryController& controller, SheetHost* host,
 }
 
 std::shared_ptr<LeanBranchingFinishController>
-LeanBranchingFinish::execute(RepositoryController& controller, SheetHost* host,
+LeanBranchingFinish::execute(RepositoryControllerInterface& controller, SheetHost* host,
                              std::shared_ptr<const Reference> mainBranch) {
     const auto data = controller.repositoryData();
     const auto status = controller.repositoryStatus();

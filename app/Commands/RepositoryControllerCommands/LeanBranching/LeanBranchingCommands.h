@@ -11,30 +11,31 @@
 
 class LeanBranchingFinishController;
 class LeanBranchingStartController;
-class RepositoryController;
+class RepositoryControllerInterface;
 class SheetHost;
 
 struct LeanBranchingStartSync {
-    static void execute(RepositoryController& controller);
+    static void execute(RepositoryControllerInterface& controller);
 };
 
 struct LeanBranchingContinueSync {
-    static void execute(RepositoryController& controller);
+    static void execute(RepositoryControllerInterface& controller);
 };
 
 // Toolbar entry: continues a pending sync, else starts one.
-void leanBranchingSync(RepositoryController& controller);
+void leanBranchingSync(RepositoryControllerInterface& controller);
 
 struct LeanBranchingStart {
     // from: the main branch to start the new branch on. The sheet shown on host (the tab's window when
     // null), or null when none was shown.
     static std::shared_ptr<LeanBranchingStartController>
-    execute(RepositoryController& controller, SheetHost* host, std::shared_ptr<const Branch> from);
+    execute(RepositoryControllerInterface& controller, SheetHost* host, std::shared_ptr<const Branch> from);
 };
 
 struct LeanBranchingFinish {
     // mainBranch: the local main, whose commit is selected after the refresh. The sheet shown on host (the
     // tab's window when null), or null when none was shown.
     static std::shared_ptr<LeanBranchingFinishController>
-    execute(RepositoryController& controller, SheetHost* host, std::shared_ptr<const Reference> mainBranch);
+    execute(RepositoryControllerInterface& controller, SheetHost* host,
+            std::shared_ptr<const Reference> mainBranch);
 };

@@ -7,7 +7,8 @@
 #include <QVBoxLayout>
 
 #include "Controllers/MainWindow/TarnWindowController.h"
-#include "Controllers/Repository/RepositoryController.h"
+#include "Controllers/Repository/RepositoryControllerInterface.h"
+#include "Controllers/Repository/RepositoryTabHost.h"
 #include "Controllers/Sheets/SheetHost.h"
 #include "Git/WorktreeConfig.h"
 #include "Jobs/JobQueue.h"
@@ -46,7 +47,7 @@ void BenchmarkProgressIndicator::paintEvent(QPaintEvent*) {
     painter.fillPath(path, color);
 }
 
-BenchmarkController::BenchmarkController(std::weak_ptr<RepositoryController> repositoryController)
+BenchmarkController::BenchmarkController(std::weak_ptr<RepositoryControllerInterface> repositoryController)
     : repositoryController_(std::move(repositoryController)) {}
 
 BenchmarkController::~BenchmarkController() {

@@ -3,7 +3,7 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 
-#include "Controllers/Repository/RepositoryController.h"
+#include "Controllers/Repository/RepositoryControllerInterface.h"
 #include "Controllers/Sheets/TarnSheetController.h"
 #include "Controls/PlaceHolderTextView.h"
 #include "Models/Reference.h"
@@ -93,7 +93,7 @@ bool isNewBranchNameValid(TarnSheetController& sheet, const QString& typed,
     return true;
 }
 
-void saveRecentNewBranchPrefix(RepositoryController& controller, const QString& name) {
+void saveRecentNewBranchPrefix(RepositoryControllerInterface& controller, const QString& name) {
     if (!controller.gitModule())
         return;
     const qsizetype slash = name.lastIndexOf(QLatin1Char('/'));

@@ -15,7 +15,7 @@
 
 class LocalBranch;
 class PlaceHolderTextView;
-class RepositoryController;
+class RepositoryControllerInterface;
 class TarnSheetController;
 class UserDefaults;
 
@@ -52,4 +52,4 @@ bool isNewBranchNameValid(TarnSheetController& sheet, const QString& typed,
 
 // Keeps the part of name up to its last slash as the repository's prefix for the next new branch (none
 // for a name without a slash).
-void saveRecentNewBranchPrefix(RepositoryController& controller, const QString& name);
+void saveRecentNewBranchPrefix(RepositoryControllerInterface& controller, const QString& name);

@@ -1,6 +1,6 @@
 #include "Controllers/Sheets/Branches/CreateBranchWindowController.h"
 
-#include "Controllers/Repository/RepositoryController.h"
+#include "Controllers/Repository/RepositoryControllerInterface.h"
 #include "Controllers/Sheets/Branches/BranchSheetLayout.h"
 #include "Controls/GitReferenceFormatter.h"
 #include "Controls/ReferenceNameAutoCompleteProvider.h"
@@ -38,7 +38,7 @@ QWidget* CreateBranchWindowController::loadWindow() {
 
 void CreateBranchWindowController::windowDidLoad() {
     TarnSheetController::windowDidLoad();
-    const std::shared_ptr<RepositoryController> controller = repositoryController.lock();
+    const std::shared_ptr<RepositoryControllerInterface> controller = repositoryController.lock();
     setupStandardLayoutWithIcon();
     if (!controller || !controller->repositoryConfig()) {
         endSheet(TarnSheetResult::cancel());
@@ -100,7 +100,7 @@ void CreateBranchWindowController::controlTextDidChange() {
 }
 
 void CreateBranchWindowController::submit() {
-    const std::shared_ptr<RepositoryController> controller = repositoryController.lock();
+    const std::shared_ptr<RepositoryControllerInterface> controller = repositoryController.lock();
     if (!controller || !controller->gitModule()) {
         endSheet(TarnSheetResult::cancel());
         return;

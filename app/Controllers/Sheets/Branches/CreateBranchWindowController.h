@@ -27,7 +27,7 @@
 #include "Models/RepositoryReferences.h"
 #include "Models/Sha.h"
 
-class RepositoryController;
+class RepositoryControllerInterface;
 class UserDefaults;
 
 class CreateBranchWindowController : public TarnSheetController {
@@ -37,7 +37,7 @@ public:
     static constexpr int heightWithLocalChanges = 259;
     static constexpr int heightWithoutLocalChanges = 191;
 
-    std::weak_ptr<RepositoryController> repositoryController;
+    std::weak_ptr<RepositoryControllerInterface> repositoryController;
     std::shared_ptr<const GitPoint> gitPoint;
     Sha gitPointSha;
     SubmodulesToUpdate submodulesToUpdate;

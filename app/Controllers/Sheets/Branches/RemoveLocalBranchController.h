@@ -25,12 +25,12 @@
 #include "Models/RepositoryRemotes.h"
 #include "Models/Worktree.h"
 
-class RepositoryController;
+class RepositoryControllerInterface;
 
 class RemoveLocalBranchController : public TarnSheetController {
     Q_OBJECT
 public:
-    RemoveLocalBranchController(std::weak_ptr<RepositoryController> repositoryController,
+    RemoveLocalBranchController(std::weak_ptr<RepositoryControllerInterface> repositoryController,
                                 std::shared_ptr<const GitModule> gitModule,
                                 std::vector<std::shared_ptr<const LocalBranch>> branchesToDelete,
                                 std::shared_ptr<const RepositoryReferences> references,
@@ -76,7 +76,7 @@ private:
     void updateLostCommits();
     BranchReferenceJobs::DeleteBranchesRequest request() const;
 
-    std::weak_ptr<RepositoryController> repositoryController_;
+    std::weak_ptr<RepositoryControllerInterface> repositoryController_;
     std::shared_ptr<const GitModule> gitModule_;
     std::vector<std::shared_ptr<const LocalBranch>> branchesToDelete_;
     std::shared_ptr<const RepositoryReferences> references_;

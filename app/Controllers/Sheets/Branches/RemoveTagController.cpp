@@ -8,7 +8,7 @@
 
 using namespace BranchReferenceJobs;
 
-RemoveTagController::RemoveTagController(std::weak_ptr<RepositoryController> repositoryController,
+RemoveTagController::RemoveTagController(std::weak_ptr<RepositoryControllerInterface> repositoryController,
                                          std::shared_ptr<const GitModule> gitModule,
                                          std::vector<std::shared_ptr<const Tag>> tags,
                                          std::vector<Remote> remotes,

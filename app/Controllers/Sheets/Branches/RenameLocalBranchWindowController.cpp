@@ -1,6 +1,6 @@
 #include "Controllers/Sheets/Branches/RenameLocalBranchWindowController.h"
 
-#include "Controllers/Repository/RepositoryController.h"
+#include "Controllers/Repository/RepositoryControllerInterface.h"
 #include "Controllers/Sheets/Branches/BranchReferenceSheetSupport.h"
 #include "Controllers/Sheets/Branches/BranchSheetLayout.h"
 #include "Controls/ReferenceNameAutoCompleteProvider.h"
@@ -11,7 +11,7 @@
 using namespace BranchReferenceJobs;
 
 RenameLocalBranchWindowController::RenameLocalBranchWindowController(
-    std::weak_ptr<RepositoryController> repositoryController,
+    std::weak_ptr<RepositoryControllerInterface> repositoryController,
     std::shared_ptr<const RepositoryReferences> repositoryReferences,
     std::shared_ptr<const GitModule> gitModule, std::shared_ptr<const LocalBranch> branch,
     std::optional<QString> newName)

@@ -18,12 +18,12 @@
 #include "Models/Reference.h"
 #include "Models/RepositoryReferences.h"
 
-class RepositoryController;
+class RepositoryControllerInterface;
 
 class RenameLocalBranchWindowController : public TarnSheetController {
     Q_OBJECT
 public:
-    RenameLocalBranchWindowController(std::weak_ptr<RepositoryController> repositoryController,
+    RenameLocalBranchWindowController(std::weak_ptr<RepositoryControllerInterface> repositoryController,
                                       std::shared_ptr<const RepositoryReferences> repositoryReferences,
                                       std::shared_ptr<const GitModule> gitModule,
                                       std::shared_ptr<const LocalBranch> branch,
@@ -44,7 +44,7 @@ protected:
     void windowDidLoad() override;
 
 private:
-    std::weak_ptr<RepositoryController> repositoryController_;
+    std::weak_ptr<RepositoryControllerInterface> repositoryController_;
     std::shared_ptr<const RepositoryReferences> repositoryReferences_;
     std::shared_ptr<const GitModule> gitModule_;
     std::shared_ptr<const LocalBranch> branch_;

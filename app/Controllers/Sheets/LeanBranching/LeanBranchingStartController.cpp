@@ -1,6 +1,6 @@
 #include "Controllers/Sheets/LeanBranching/LeanBranchingStartController.h"
 
-#include "Controllers/Repository/RepositoryController.h"
+#include "Controllers/Repository/RepositoryControllerInterface.h"
 #include "Controllers/Sheets/Branches/BranchSheetLayout.h"
 #include "Controls/GitReferenceFormatter.h"
 #include "Controls/ReferenceNameAutoCompleteProvider.h"

@@ -24,13 +24,13 @@
 #include "Models/Reference.h"
 #include "Models/RepositoryReferences.h"
 
-class RepositoryController;
+class RepositoryControllerInterface;
 class UserDefaults;
 
 class LeanBranchingStartController : public TarnSheetController {
     Q_OBJECT
 public:
-    std::weak_ptr<RepositoryController> repositoryController;
+    std::weak_ptr<RepositoryControllerInterface> repositoryController;
     std::shared_ptr<const GitModule> gitModule;
     std::shared_ptr<const Branch> mainBranch;
     SubmodulesToUpdate submodulesToUpdate;

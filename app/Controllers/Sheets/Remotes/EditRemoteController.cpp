@@ -9,7 +9,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "Controllers/Repository/RepositoryController.h"
+#include "Controllers/Repository/RepositoryControllerInterface.h"
 #include "Controllers/Sheets/Remotes/ConnectionTestRow.h"
 #include "Controllers/Sheets/Remotes/RemoteSheetSupport.h"
 #include "Controllers/Sheets/Remotes/RemoteUrlForms.h"
@@ -23,7 +23,7 @@
 #include "Platform/MainThread.h"
 #include "Services/Theme.h"
 
-EditRemoteController::EditRemoteController(std::weak_ptr<RepositoryController> repositoryController,
+EditRemoteController::EditRemoteController(std::weak_ptr<RepositoryControllerInterface> repositoryController,
                                            std::optional<Remote> remote)
     : repositoryController_(std::move(repositoryController))
     , remote_(std::move(remote)) {}

@@ -24,13 +24,13 @@
 #include "Models/Remote.h"
 
 class ConnectionTestRow;
-class RepositoryController;
+class RepositoryControllerInterface;
 
 class EditRemoteController : public TarnSheetController {
     Q_OBJECT
 public:
     // remote none: a remote is added.
-    EditRemoteController(std::weak_ptr<RepositoryController> repositoryController,
+    EditRemoteController(std::weak_ptr<RepositoryControllerInterface> repositoryController,
                          std::optional<Remote> remote);
     ~EditRemoteController() override;
 
@@ -72,7 +72,7 @@ private:
     void updateSyncCheckBox();
     std::vector<std::shared_ptr<Account>> knownAccounts() const;
 
-    std::weak_ptr<RepositoryController> repositoryController_;
+    std::weak_ptr<RepositoryControllerInterface> repositoryController_;
     std::optional<Remote> remote_;
     std::vector<std::optional<QString>> accountUsers_;
     bool submitted_ = false;

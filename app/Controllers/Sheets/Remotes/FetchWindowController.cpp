@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "Controllers/Repository/RepositoryController.h"
+#include "Controllers/Repository/RepositoryControllerInterface.h"
 #include "Controllers/Sheets/Remotes/RemoteJobs.h"
 #include "Controllers/Sheets/Remotes/RemoteSheetHooks.h"
 #include "Controllers/Sheets/Remotes/RemoteSheetSupport.h"
@@ -20,8 +20,9 @@ const QString kFetchAllTagsKey = QStringLiteral("fetchAllTags");
 
 } // namespace
 
-FetchWindowController::FetchWindowController(std::weak_ptr<RepositoryController> repositoryController,
-                                             std::optional<Remote> remote, UserDefaults* defaults)
+FetchWindowController::FetchWindowController(
+    std::weak_ptr<RepositoryControllerInterface> repositoryController, std::optional<Remote> remote,
+    UserDefaults* defaults)
     : repositoryController_(std::move(repositoryController))
     , remote_(std::move(remote))
     , defaults_(defaults ? *defaults : UserDefaults::standard()) {}
@@ -134,7 +135,7 @@ void FetchWindowController::showAddRemoteSheet() {
     if (!controller || !host || !show)
         return;
     QPointer<FetchWindowController> self(this);
-    std::weak_ptr<RepositoryController> weakController = controller;
+    std::weak_ptr<RepositoryControllerInterface> weakController = controller;
     show(*controller, *host, [self, weakController] {
         if (const auto strong = weakController.lock())
             strong->refresh(Subdomain::remotes | Subdomain::references, std::nullopt, true);

@@ -16,13 +16,13 @@
 #include "Controllers/Sheets/TarnSheetController.h"
 #include "Models/Remote.h"
 
-class RepositoryController;
+class RepositoryControllerInterface;
 class UserDefaults;
 
 class FetchWindowController : public TarnSheetController {
     Q_OBJECT
 public:
-    FetchWindowController(std::weak_ptr<RepositoryController> repositoryController,
+    FetchWindowController(std::weak_ptr<RepositoryControllerInterface> repositoryController,
                           std::optional<Remote> remote = std::nullopt, UserDefaults* defaults = nullptr);
 
     QPointer<QComboBox> remotesPopUpButton;
@@ -45,7 +45,7 @@ protected:
 private:
     void updateSubmitButton();
 
-    std::weak_ptr<RepositoryController> repositoryController_;
+    std::weak_ptr<RepositoryControllerInterface> repositoryController_;
     const std::optional<Remote> remote_;
     UserDefaults& defaults_;
 };

@@ -1,6 +1,6 @@
 #include "Controllers/Sheets/Remotes/PullJobs.h"
 
-#include "Controllers/Repository/RepositoryController.h"
+#include "Controllers/Repository/RepositoryControllerInterface.h"
 #include "Controllers/Sheets/Remotes/RemoteJobs.h"
 #include "Extensions/Bt/FsMonitor.h"
 #include "Extensions/Foundation/SharedDateFormatters.h"
@@ -29,7 +29,7 @@ struct PullSummary {
 
 } // namespace
 
-SubmodulesToUpdate submodulesToUpdate(const RepositoryController& repositoryController) {
+SubmodulesToUpdate submodulesToUpdate(const RepositoryControllerInterface& repositoryController) {
     SubmodulesToUpdate result;
     for (const SubmoduleUpdateEntry& entry : repositoryController.submodulesToUpdateOnCheckout())
         result.submodules.emplace_back(Submodule(entry.path, entry.isActive), entry.hasChanges);
@@ -82,9 +82,9 @@ Subdomain pullRefreshSubdomain() {
             Subdomain::references, Subdomain::repositoryStatus,   Subdomain::changedFiles};
 }
 
-void finishPull(const std::weak_ptr<RepositoryController>& repositoryController, const GitResult<>& result,
-                const JobMonitor& monitor) {
-    const std::shared_ptr<RepositoryController> controller = repositoryController.lock();
+void finishPull(const std::weak_ptr<RepositoryControllerInterface>& repositoryController,
+                const GitResult<>& result, const JobMonitor& monitor) {
+    const std::shared_ptr<RepositoryControllerInterface> controller = repositoryController.lock();
     if (!controller)
         return;
     if (!result &&
@@ -93,7 +93,8 @@ void finishPull(const std::weak_ptr<RepositoryController>& repositoryController,
     controller->refresh(pullRefreshSubdomain(), std::nullopt, true);
 }
 
-std::shared_ptr<Job> pullJob(PullRequest request, std::weak_ptr<RepositoryController> repositoryController) {
+std::shared_ptr<Job> pullJob(PullRequest request,
+                             std::weak_ptr<RepositoryControllerInterface> repositoryController) {
     QString name = request.jobName();
     return Job::create(
         std::move(name), RemoteJobs::afterSheetFlags(),
@@ -122,20 +123,20 @@ GitResult<> runFastForwardPull(JobMonitor& monitor, const FastForwardRequest& re
     return result;
 }
 
-void finishFastForwardPull(const std::weak_ptr<RepositoryController>& repositoryController,
+void finishFastForwardPull(const std::weak_ptr<RepositoryControllerInterface>& repositoryController,
                            const GitResult<>& result, const LocalBranch& localBranch) {
-    const std::shared_ptr<RepositoryController> controller = repositoryController.lock();
+    const std::shared_ptr<RepositoryControllerInterface> controller = repositoryController.lock();
     if (!controller)
         return;
     if (!result)
         controller->showErrorSheet(result.error());
     if (localBranch.isActive())
-        controller->invalidatedSubdomains = controller->invalidatedSubdomains | Subdomain::head;
+        controller->invalidate(Subdomain::head);
     controller->refresh({Subdomain::revisions, Subdomain::references}, std::nullopt, true);
 }
 
 std::shared_ptr<Job> fastForwardPullJob(FastForwardRequest request,
-                                        std::weak_ptr<RepositoryController> repositoryController) {
+                                        std::weak_ptr<RepositoryControllerInterface> repositoryController) {
     QString name = request.jobName();
     return Job::create(
         std::move(name), RemoteJobs::afterSheetFlags(),

@@ -20,13 +20,13 @@
 #include "Models/Remote.h"
 
 class GitPointView;
-class RepositoryController;
+class RepositoryControllerInterface;
 class UserDefaults;
 
 class PullWindowController : public TarnSheetController {
     Q_OBJECT
 public:
-    PullWindowController(std::weak_ptr<RepositoryController> repositoryController,
+    PullWindowController(std::weak_ptr<RepositoryControllerInterface> repositoryController,
                          std::shared_ptr<const RemoteBranch> remoteBranchToSelect = nullptr,
                          UserDefaults* defaults = nullptr);
 
@@ -61,7 +61,7 @@ protected:
 private:
     void updateSubmitButton();
 
-    std::weak_ptr<RepositoryController> repositoryController_;
+    std::weak_ptr<RepositoryControllerInterface> repositoryController_;
     const std::shared_ptr<const RemoteBranch> remoteBranchToSelect_;
     UserDefaults& defaults_;
 };

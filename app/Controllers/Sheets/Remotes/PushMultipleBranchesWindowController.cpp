@@ -4,15 +4,16 @@
 #include <QHeaderView>
 #include <QVBoxLayout>
 
-#include "Controllers/Repository/RepositoryController.h"
+#include "Controllers/Repository/RepositoryControllerInterface.h"
 #include "Controllers/Sheets/Remotes/PushSheetModel.h"
 #include "Controllers/Sheets/Remotes/RemoteJobs.h"
 #include "Controllers/Sheets/Remotes/RemoteSheetSupport.h"
 #include "Jobs/JobQueue.h"
 
 PushMultipleBranchesWindowController::PushMultipleBranchesWindowController(
-    std::weak_ptr<RepositoryController> repositoryController, std::shared_ptr<const GitModule> gitModule,
-    Remote remote, std::vector<std::shared_ptr<const LocalBranch>> localBranches,
+    std::weak_ptr<RepositoryControllerInterface> repositoryController,
+    std::shared_ptr<const GitModule> gitModule, Remote remote,
+    std::vector<std::shared_ptr<const LocalBranch>> localBranches,
     std::vector<std::shared_ptr<const RemoteBranch>> allRemoteBranches)
     : repositoryController_(std::move(repositoryController))
     , gitModule_(std::move(gitModule))

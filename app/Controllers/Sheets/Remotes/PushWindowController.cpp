@@ -7,7 +7,7 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
-#include "Controllers/Repository/RepositoryController.h"
+#include "Controllers/Repository/RepositoryControllerInterface.h"
 #include "Controllers/Sheets/Remotes/AddCustomRefspecController.h"
 #include "Controllers/Sheets/Remotes/RemoteJobs.h"
 #include "Controllers/Sheets/Remotes/RemoteSheetHooks.h"
@@ -34,7 +34,7 @@ bool isOn(const QCheckBox* box) {
 
 } // namespace
 
-PushWindowController::PushWindowController(std::weak_ptr<RepositoryController> repositoryController,
+PushWindowController::PushWindowController(std::weak_ptr<RepositoryControllerInterface> repositoryController,
                                            std::optional<Remote> remoteToSelect,
                                            std::shared_ptr<const LocalBranch> localBranchToSelect,
                                            UserDefaults* defaults)
@@ -358,7 +358,7 @@ void PushWindowController::showAddRemoteSheet() {
     if (!controller || !host || !show)
         return;
     QPointer<PushWindowController> self(this);
-    std::weak_ptr<RepositoryController> weakController = controller;
+    std::weak_ptr<RepositoryControllerInterface> weakController = controller;
     show(*controller, *host, [self, weakController] {
         if (const auto strong = weakController.lock())
             strong->refresh(Subdomain::remotes | Subdomain::references, std::nullopt, true);

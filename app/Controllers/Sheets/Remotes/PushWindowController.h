@@ -26,13 +26,13 @@
 #include "Models/Reference.h"
 #include "Models/Remote.h"
 
-class RepositoryController;
+class RepositoryControllerInterface;
 class UserDefaults;
 
 class PushWindowController : public TarnSheetController {
     Q_OBJECT
 public:
-    PushWindowController(std::weak_ptr<RepositoryController> repositoryController,
+    PushWindowController(std::weak_ptr<RepositoryControllerInterface> repositoryController,
                          std::optional<Remote> remoteToSelect = std::nullopt,
                          std::shared_ptr<const LocalBranch> localBranchToSelect = nullptr,
                          UserDefaults* defaults = nullptr);
@@ -90,7 +90,7 @@ private:
     std::optional<QString> recentRemote() const;
     void customRefspecSheetEnded(const std::optional<QString>& refspec);
 
-    std::weak_ptr<RepositoryController> repositoryController_;
+    std::weak_ptr<RepositoryControllerInterface> repositoryController_;
     std::optional<Remote> remoteToSelect_;
     std::shared_ptr<const LocalBranch> localBranchToSelect_;
     UserDefaults& defaults_;

@@ -1,6 +1,6 @@
 #include "Controllers/Sheets/Remotes/RemoteJobs.h"
 
-#include "Controllers/Repository/RepositoryController.h"
+#include "Controllers/Repository/RepositoryControllerInterface.h"
 #include "Extensions/Bt/FsMonitor.h"
 #include "Git/Commands/Remotes/FetchGitCommand.h"
 #include "Git/Commands/Remotes/PushBranchesGitCommand.h"
@@ -18,7 +18,8 @@ namespace {
 constexpr Subdomain kRemoteRefresh = Subdomain::references | Subdomain::revisions;
 
 // A job whose end goes to finishRemoteJob on the main thread.
-std::shared_ptr<Job> remoteJob(QString name, std::weak_ptr<RepositoryController> repositoryController,
+std::shared_ptr<Job> remoteJob(QString name,
+                               std::weak_ptr<RepositoryControllerInterface> repositoryController,
                                std::function<GitResult<>(JobMonitor&)> body) {
     return Job::create(
         std::move(name), afterSheetFlags(),
@@ -37,9 +38,9 @@ Job::Flags afterSheetFlags() {
     return {Job::Flags::logged, Job::Flags::showInStatus, Job::Flags::prominent};
 }
 
-void finishRemoteJob(const std::weak_ptr<RepositoryController>& repositoryController,
+void finishRemoteJob(const std::weak_ptr<RepositoryControllerInterface>& repositoryController,
                      const GitResult<>& result, const JobMonitor& monitor) {
-    const std::shared_ptr<RepositoryController> controller = repositoryController.lock();
+    const std::shared_ptr<RepositoryControllerInterface> controller = repositoryController.lock();
     if (!controller)
         return;
     if (!result && monitor.state() != JobMonitorState::canceled)
@@ -47,9 +48,9 @@ void finishRemoteJob(const std::weak_ptr<RepositoryController>& repositoryContro
     controller->refresh(kRemoteRefresh, std::nullopt, true);
 }
 
-void finishTagPushJob(const std::weak_ptr<RepositoryController>& repositoryController,
+void finishTagPushJob(const std::weak_ptr<RepositoryControllerInterface>& repositoryController,
                       const GitResult<>& result) {
-    const std::shared_ptr<RepositoryController> controller = repositoryController.lock();
+    const std::shared_ptr<RepositoryControllerInterface> controller = repositoryController.lock();
     if (!controller)
         return;
     if (!result)
@@ -91,7 +92,8 @@ GitResult<> runPushTags(JobMonitor& monitor, const std::shared_ptr<const GitModu
     return PushTagsGitCommand::execute(*gitModule, remote, tags, monitor);
 }
 
-std::shared_ptr<Job> pushJob(PushRequest request, std::weak_ptr<RepositoryController> repositoryController) {
+std::shared_ptr<Job> pushJob(PushRequest request,
+                             std::weak_ptr<RepositoryControllerInterface> repositoryController) {
     QString name = request.jobName();
     return remoteJob(
         std::move(name), std::move(repositoryController),
@@ -100,7 +102,7 @@ std::shared_ptr<Job> pushJob(PushRequest request, std::weak_ptr<RepositoryContro
 
 std::shared_ptr<Job> fetchJob(std::shared_ptr<const GitModule> gitModule, FetchTarget target, bool tags,
                               const QString& selectedRemoteName,
-                              std::weak_ptr<RepositoryController> repositoryController) {
+                              std::weak_ptr<RepositoryControllerInterface> repositoryController) {
     return remoteJob(QStringLiteral("Fetch '") + selectedRemoteName + '\'', std::move(repositoryController),
                      [gitModule = std::move(gitModule), target = std::move(target),
                       tags](JobMonitor& monitor) { return runFetch(monitor, gitModule, target, tags); });
@@ -108,7 +110,7 @@ std::shared_ptr<Job> fetchJob(std::shared_ptr<const GitModule> gitModule, FetchT
 
 std::shared_ptr<Job> pushBranchesJob(std::shared_ptr<const GitModule> gitModule, Remote remote,
                                      std::vector<std::shared_ptr<const LocalBranch>> branches,
-                                     std::weak_ptr<RepositoryController> repositoryController) {
+                                     std::weak_ptr<RepositoryControllerInterface> repositoryController) {
     QString name = QStringLiteral("Push ") + QString::number(branches.size()) +
                    QStringLiteral(" branches to ") + remote.name();
     return remoteJob(std::move(name), std::move(repositoryController),
@@ -120,7 +122,7 @@ std::shared_ptr<Job> pushBranchesJob(std::shared_ptr<const GitModule> gitModule,
 
 std::shared_ptr<Job> pushTagJob(std::shared_ptr<const GitModule> gitModule, Remote remote,
                                 std::shared_ptr<const Tag> tag,
-                                std::weak_ptr<RepositoryController> repositoryController) {
+                                std::weak_ptr<RepositoryControllerInterface> repositoryController) {
     QString name = QStringLiteral("Push '") + tag->name() + '\'';
     return Job::create(
         std::move(name), afterSheetFlags(),
@@ -138,7 +140,7 @@ QString countedTags(size_t count, bool titleCase) {
 
 std::shared_ptr<Job> pushTagsJob(std::shared_ptr<const GitModule> gitModule, Remote remote,
                                  std::vector<std::shared_ptr<const Tag>> tags,
-                                 std::weak_ptr<RepositoryController> repositoryController) {
+                                 std::weak_ptr<RepositoryControllerInterface> repositoryController) {
     QString name = QStringLiteral("Push ") + countedTags(tags.size()) + QStringLiteral(" to ") + remote.name();
     return remoteJob(std::move(name), std::move(repositoryController),
                      [gitModule = std::move(gitModule), remote = std::move(remote), tags = std::move(tags)](

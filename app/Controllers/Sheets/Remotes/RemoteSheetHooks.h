@@ -6,13 +6,14 @@
 
 #include <functional>
 
-class RepositoryController;
+class RepositoryControllerInterface;
 class SheetHost;
 
 struct RemoteSheetHooks {
     // Presents the add-remote sheet for the repository on host, on top of the sheet that asks; ended runs
     // once that sheet has ended, whatever its result.
-    std::function<void(RepositoryController&, SheetHost&, std::function<void()> ended)> showAddRemoteSheet;
+    std::function<void(RepositoryControllerInterface&, SheetHost&, std::function<void()> ended)>
+        showAddRemoteSheet;
 
     static RemoteSheetHooks& shared() {
         static RemoteSheetHooks hooks;

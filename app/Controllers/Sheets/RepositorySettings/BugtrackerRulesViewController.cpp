@@ -1,6 +1,7 @@
 #include "Controllers/Sheets/RepositorySettings/BugtrackerRulesViewController.h"
 
 #include <QButtonGroup>
+#include <QEvent>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -11,10 +12,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "Controllers/Repository/RepositoryController.h"
+#include "Controllers/Repository/RepositoryControllerInterface.h"
 #include "Controllers/RevisionDetails/LinkedText.h"
 #include "Controls/DestructiveQuestion.h"
 #include "Git/IssueTrackerFiles.h"
+#include "Git/RepositorySettings.h"
 #include "Models/BugtrackerLinks.h"
 #include "Models/HostingServiceConsts.h"
 #include "Platform/UserDefaults.h"
@@ -67,7 +69,7 @@ private:
 
 BugtrackerRulesViewController::BugtrackerRulesViewController(
     std::shared_ptr<const GitModule> gitModule, std::shared_ptr<const RepositoryConfig> repositoryConfig,
-    std::weak_ptr<RepositoryController> repositoryController)
+    std::weak_ptr<RepositoryControllerInterface> repositoryController)
     : gitModule_(std::move(gitModule))
     , repositoryConfig_(repositoryConfig ? std::move(repositoryConfig) : RepositoryConfig::defaultConfig())
     , repositoryController_(std::move(repositoryController)) {}

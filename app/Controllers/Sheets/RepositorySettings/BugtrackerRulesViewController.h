@@ -28,7 +28,7 @@
 #include "Models/GitResult.h"
 
 class FallbackView;
-class RepositoryController;
+class RepositoryControllerInterface;
 
 class BugtrackerRulesViewController {
 public:
@@ -46,7 +46,7 @@ public:
 
     BugtrackerRulesViewController(std::shared_ptr<const GitModule> gitModule,
                                   std::shared_ptr<const RepositoryConfig> repositoryConfig,
-                                  std::weak_ptr<RepositoryController> repositoryController);
+                                  std::weak_ptr<RepositoryControllerInterface> repositoryController);
     BugtrackerRulesViewController(const BugtrackerRulesViewController&) = delete;
     BugtrackerRulesViewController& operator=(const BugtrackerRulesViewController&) = delete;
 
@@ -111,7 +111,7 @@ private:
 
     std::shared_ptr<const GitModule> gitModule_;
     std::shared_ptr<const RepositoryConfig> repositoryConfig_;
-    std::weak_ptr<RepositoryController> repositoryController_;
+    std::weak_ptr<RepositoryControllerInterface> repositoryController_;
     QPointer<QWidget> view_;
     QPointer<QWidget> contentView_;
     QPointer<QWidget> fieldsView_;

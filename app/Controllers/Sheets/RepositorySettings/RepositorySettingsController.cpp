@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 
 #include "Controllers/CustomCommands/CustomCommandsPreferencesController.h"
-#include "Controllers/Repository/RepositoryController.h"
+#include "Controllers/Repository/RepositoryControllerInterface.h"
 #include "Controllers/Sheets/RepositorySettings/BugtrackerRulesViewController.h"
 #include "Git/Commands/Config/GetCommitTemplate.h"
 #include "Git/Commands/Config/SetRepositoryIdentityGitCommand.h"
@@ -13,8 +13,10 @@
 #include "Git/Commands/Gpg/GetGpgKeysCommand.h"
 #include "Git/GitEnvironment.h"
 #include "Git/RepositoryConfigTrust.h"
+#include "Git/RepositorySettings.h"
 #include "Models/HostingServiceConsts.h"
 #include "Models/Reference.h"
+#include "Models/RepositoryData.h"
 #include "Models/RepositoryReferences.h"
 #include "Platform/Log.h"
 #include "Platform/NamedImage.h"
@@ -71,7 +73,7 @@ QIcon branchImage() {
 RepositorySettingsController::RepositorySettingsController(
     std::shared_ptr<const GitModule> gitModule, std::shared_ptr<const RepositoryData> repositoryData,
     std::shared_ptr<const RepositoryConfig> repositoryConfig,
-    std::weak_ptr<RepositoryController> repositoryController)
+    std::weak_ptr<RepositoryControllerInterface> repositoryController)
     : gitModule_(std::move(gitModule))
     , repositoryData_(std::move(repositoryData))
     , repositoryConfig_(repositoryConfig ? std::move(repositoryConfig) : RepositoryConfig::defaultConfig())

@@ -34,7 +34,7 @@
 class CustomCommandsPreferencesController;
 class BugtrackerRulesViewController;
 class LocalBranch;
-class RepositoryController;
+class RepositoryControllerInterface;
 
 namespace RepositorySettingsRules {
 
@@ -58,7 +58,7 @@ public:
     RepositorySettingsController(std::shared_ptr<const GitModule> gitModule,
                                  std::shared_ptr<const RepositoryData> repositoryData,
                                  std::shared_ptr<const RepositoryConfig> repositoryConfig,
-                                 std::weak_ptr<RepositoryController> repositoryController);
+                                 std::weak_ptr<RepositoryControllerInterface> repositoryController);
     ~RepositorySettingsController() override;
 
     QPointer<QTabWidget> tabView;
@@ -118,7 +118,7 @@ private:
     std::shared_ptr<const GitModule> gitModule_;
     std::shared_ptr<const RepositoryData> repositoryData_;
     std::shared_ptr<const RepositoryConfig> repositoryConfig_;
-    std::weak_ptr<RepositoryController> repositoryController_;
+    std::weak_ptr<RepositoryControllerInterface> repositoryController_;
     std::vector<std::shared_ptr<const LocalBranch>> localBranches_;
     std::unique_ptr<BugtrackerRulesViewController> bugtrackerRules_;
     std::shared_ptr<DelayedAction<UserIdentity>> updateAvatarAction_;

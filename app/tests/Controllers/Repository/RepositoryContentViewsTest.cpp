@@ -11,8 +11,11 @@
 #include "Commands/TabCommandHooksInstaller.h"
 #include "Controllers/MainWindow/TabCommandHooks.h"
 #include "Controllers/Revision/CheckoutRevisionController.h"
+#include "Git/RepositoryConfig.h"
 #include "RepositoryTabFixture.h"
 #include "UI/RevisionList/RevisionListStatusBar.h"
+#include "UI/Search/ContextSearchBarView.h"
+#include "UI/Search/SearchHost.h"
 #include "UI/Sidebar/SidebarController.h"
 #include "UI/Sidebar/SidebarRows.h"
 
@@ -120,6 +123,23 @@ TEST_F(RepositoryContentViewsTest, ADoubleClickOnATagOpensTheCheckoutSheetOnTheT
     sheet->cancelAction();
     settle();
     EXPECT_EQ(tab_->visibleSheetController(), nullptr);
+}
+
+// The searches hand the tab the repository settings they stored; the tab's settings take the snapshot and
+// the file's time, as the next reload of the settings compares them.
+TEST_F(RepositoryContentViewsTest, TheSearchesHandTheStoredSettingsToTheTab) {
+    const std::shared_ptr<SearchHost> host = content().contextSearchBarView()->host.lock();
+    ASSERT_TRUE(host);
+    RepositoryConfig::Fields fields = content().repositoryConfig()->fields();
+    fields.tabWidth = 7;
+    const auto stored = std::make_shared<const RepositoryConfig>(fields);
+    const FileTime time{1234, 5};
+
+    host->repositoryConfigChanged(stored, time);
+    EXPECT_EQ(content().repositoryConfig(), stored);
+    EXPECT_EQ(host->repositoryConfig(), stored);
+    ASSERT_TRUE(content().repositoryConfigUpdateTime());
+    EXPECT_EQ(*content().repositoryConfigUpdateTime(), time);
 }
 
 } // namespace

@@ -190,7 +190,7 @@ TEST_F(WindowManagerTest, WhatTheTabsReadOfTheManager) {
         shown.push_back(module ? QFileInfo(module->path()).fileName() : QStringLiteral("*"));
     EXPECT_EQ(shown, (QStringList{"a", "*", "b"}));
     EXPECT_EQ(manager_->tabRepositoryControllers(),
-              (std::vector{a.tabRepositoryController(), b.tabRepositoryController()}));
+              (std::vector{a.repositoryContext(), b.repositoryContext()}));
 
     // A workspace's tabs are counted in the window that shows it; a workspace that no window shows has
     // none to count.

@@ -94,7 +94,7 @@ TEST_F(RemoteSheetsTest, FetchSheetWithoutRemotesOffersToAddOne) {
     git("local", {"remote", "remove", "origin"});
     openLocal();
     int added = 0;
-    RemoteSheetHooks::shared().showAddRemoteSheet = [&](RepositoryController&, SheetHost&,
+    RemoteSheetHooks::shared().showAddRemoteSheet = [&](RepositoryControllerInterface&, SheetHost&,
                                                         std::function<void()> ended) {
         ++added;
         git("local", {"remote", "add", "backup", path("served/remote.git")});
