@@ -55,12 +55,7 @@ QWidget* CloneController::loadWindow() {
     accountsPopUpButton = new QComboBox(window);
     repositoryUrlTextField = new QLineEdit(window);
     repositoryUrlTextField->setPlaceholderText(QStringLiteral("https://host/owner/repository.git"));
-    networkProtocolPopUpButton = new QToolButton(window);
-    networkProtocolPopUpButton->setPopupMode(QToolButton::InstantPopup);
-    auto* protocols = new QMenu(networkProtocolPopUpButton);
-    httpsMenuItem = protocols->addAction(QString());
-    sshMenuItem = protocols->addAction(QString());
-    networkProtocolPopUpButton->setMenu(protocols);
+    networkProtocolPopUpButton = new NetworkProtocolPopUp(window);
     repositoryPathTextField = new QLineEdit(window);
     selectParentDirectoryButton = new QPushButton(QStringLiteral("Choose\u2026"), window);
 
@@ -101,7 +96,8 @@ QWidget* CloneController::loadWindow() {
 
     connect(repositoryUrlTextField, &QLineEdit::textEdited, this, [this] { urlDidChange(); });
     connect(repositoryPathTextField, &QLineEdit::textEdited, this, [this] { updateSubmitButton(); });
-    connect(protocols, &QMenu::triggered, this, [this](QAction* item) { chooseProtocol(item); });
+    connect(networkProtocolPopUpButton->menu(), &QMenu::triggered, this,
+            [this](QAction* item) { chooseProtocol(item); });
     connect(connectionTestRow->testConnectionLink, &QPushButton::clicked, this,
             [this] { startConnectionTest(); });
     connect(selectParentDirectoryButton, &QPushButton::clicked, this, [this] { selectParentDirectory(); });
@@ -170,18 +166,11 @@ bool CloneController::isValid() {
 }
 
 void CloneController::updateProtocolPopUp() {
-    const RemoteUrlForms::ProtocolChoice choice =
-        RemoteUrlForms::protocolChoice(repositoryUrlTextField->text());
-    networkProtocolPopUpButton->setVisible(choice.visible);
-    networkProtocolPopUpButton->setText(choice.title);
-    httpsMenuItem->setText(choice.httpsUrl.value_or(QString()));
-    httpsMenuItem->setVisible(choice.httpsUrl.has_value());
-    sshMenuItem->setText(choice.sshUrl.value_or(QString()));
-    sshMenuItem->setVisible(choice.sshUrl.has_value());
+    networkProtocolPopUpButton->showForms(repositoryUrlTextField->text());
 }
 
 void CloneController::chooseProtocol(QAction* item) {
-    if (item == httpsMenuItem || item == sshMenuItem)
+    if (networkProtocolPopUpButton->offers(item))
         repositoryUrlTextField->setText(item->text());
     updateProtocolPopUp();
     connectionTestRow->reset();
@@ -231,8 +220,7 @@ void CloneController::updateRepositoryArea() {
 }
 
 void CloneController::chooseRepository(const GitServiceRepository& repository) {
-    const bool ssh = networkProtocolPopUpButton->isVisible() &&
-                     networkProtocolPopUpButton->text() == QStringLiteral("SSH");
+    const bool ssh = networkProtocolPopUpButton->showsSsh();
     QString url = ssh ? repository.gitSshUrl.toString() : repository.gitHttpsUrl.toString();
     if (!ssh && selectedAccount)
         url = AccountRepositories::cloneUrl(repository, *selectedAccount, knownAccounts());
