@@ -308,7 +308,7 @@ WelcomeValues currentValues(const QString& gitInstance, const UserDefaults& defa
 
 void logWelcome(const QString& gitInstance, const UserDefaults& defaults) {
     const int index = static_cast<int>(QRandomGenerator::system()->bounded(kCount));
-    TARN_LOG_AS(spdlog::level::info, "welcome()", "{}", text(index, currentValues(gitInstance, defaults)));
+    TARN_LOG_INFO("{}", text(index, currentValues(gitInstance, defaults)));
 }
 
 } // namespace WelcomeBanner

@@ -196,7 +196,7 @@ std::optional<pid_t> runningGitProcess(const GitModule& gitModule) {
 
 ErrorWindowController::ErrorWindowController(ResultError error)
     : error_(std::move(error)) {
-    TARN_LOG_AS(spdlog::level::err, "init(_:)", "{}", logDescription(error_));
+    TARN_LOG_ERROR("{}", logDescription(error_));
 }
 
 ErrorWindowController::~ErrorWindowController() = default;
@@ -607,7 +607,7 @@ void ErrorWindowController::firstButtonClicked() {
             return;
         const GitResult<> removed = removeIndexLock(*module);
         if (!removed) {
-            TARN_LOG_AS(spdlog::level::err, "firstButtonClicked(_:)", "{}", removed.error().description());
+            TARN_LOG_ERROR("{}", removed.error().description());
             fixStatusLabel_->setText(removed.error().description());
             fixStatusLabel_->setVisible(true);
             return;
@@ -666,7 +666,7 @@ GitResult<> ErrorWindowController::removeIndexLock(const GitModule& gitModule) {
                                                               "index.lock was not removed.")));
     QFile file(lock);
     if (!QFileInfo::exists(lock) && !QFileInfo(lock).isSymLink()) {
-        TARN_LOG_AS(spdlog::level::err, "firstButtonClicked(_:)", "'{}' does not exist", lock);
+        TARN_LOG_ERROR("'{}' does not exist", lock);
         return {};
     }
     if (!GitLockFiles::isLeftBehindByTarn(lock))

@@ -91,7 +91,7 @@ void GitFlowFinishController::refreshContent(bool) {
     if (!gitModule_)
         return;
     const std::optional<GitFlowSettings> settings =
-        GitFlowSheets::readSettings(*gitModule_, "refresh(_:)", false);
+        GitFlowSheets::readSettings(*gitModule_, __FUNCTION__, false);
     if (!settings)
         return;
     const QString prefix = GitFlowSheets::prefix(*settings, kind);
