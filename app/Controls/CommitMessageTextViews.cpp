@@ -10,6 +10,7 @@
 #include <QTextCursor>
 
 #include "Extensions/Foundation/TextWrapping.h"
+#include "Platform/PreferenceKey.h"
 #include "Platform/UserDefaults.h"
 #include "Services/SpellChecker.h"
 #include "Services/Theme.h"
@@ -90,8 +91,8 @@ void CommitHeaderTextView::setString(const QString& text) {
 }
 
 CommitHeaderTextView::SubjectLimits CommitHeaderTextView::subjectLimits(const UserDefaults& defaults) {
-    return {integerOr(defaults, QStringLiteral("commitSubjectLimitLow"), 50),
-            integerOr(defaults, QStringLiteral("commitSubjectLimitHigh"), 70)};
+    return {integerOr(defaults, rawValue(PreferenceKey::commitSubjectLimitLow), 50),
+            integerOr(defaults, rawValue(PreferenceKey::commitSubjectLimitHigh), 70)};
 }
 
 void CommitHeaderTextView::updateCharacterCount() {

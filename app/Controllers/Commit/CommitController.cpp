@@ -39,6 +39,7 @@
 #include "Models/RepositoryStatus.h"
 #include "Models/SubmoduleStorage.h"
 #include "Platform/MainThread.h"
+#include "Platform/PreferenceKey.h"
 #include "Platform/UserDefaults.h"
 #include "UI/NotificationNames.h"
 
@@ -356,7 +357,7 @@ void CommitController::applyPageGuideLinePosition() {
     if (!messageDescriptionTextView_)
         return;
     messageDescriptionTextView_->pageGuideLinePosition =
-        int(defaultsFor(host_).integerForKey(QStringLiteral("pageGuideLinePosition")));
+        int(defaultsFor(host_).integerForKey(rawValue(PreferenceKey::pageGuideLinePosition)));
     messageDescriptionTextView_->viewport()->update();
 }
 
@@ -364,7 +365,7 @@ void CommitController::applySpellChecking() {
     if (!messageTextView_)
         return;
     const UserDefaults& defaults = defaultsFor(host_);
-    const QString key = QStringLiteral("enableCommitSpellChecking");
+    const QString key = rawValue(PreferenceKey::enableCommitSpellChecking);
     messageTextView_->setContinuousSpellCheckingEnabled(!defaults.hasValueForKey(key) ||
                                                         defaults.boolForKey(key));
 }
@@ -394,7 +395,7 @@ CommitAreaRules::Input CommitController::commitAreaInput() const {
     input.optionKeyPressed = optionKeyPressed_;
     if (controller)
         input.pushAutomatically =
-            controller->settingsDefaults().boolForKey(QStringLiteral("pushAutomacicallyOnCommit"));
+            controller->settingsDefaults().boolForKey(rawValue(PreferenceKey::pushAutomacicallyOnCommit));
     if (controller && controller->repositoryData()) {
         const auto& references = controller->repositoryData()->references();
         input.detachedHeadWithCommit =
@@ -745,7 +746,7 @@ void CommitController::continueOperation(CommitAreaRules::Press press) {
     // The submodules follow the commits the continuation records, unless the user switched that off.
     SubmodulesToUpdate submodules;
     const UserDefaults& defaults = controller->settingsDefaults();
-    const QString updateKey = QStringLiteral("updateSubmodulesOnCheckout");
+    const QString updateKey = rawValue(PreferenceKey::updateSubmodulesOnCheckout);
     const auto data = controller->repositoryData();
     if ((!defaults.hasValueForKey(updateKey) || defaults.boolForKey(updateKey)) && data &&
         data->submodules()) {

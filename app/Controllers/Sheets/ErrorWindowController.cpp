@@ -34,6 +34,7 @@
 #include "Models/HostingServiceConsts.h"
 #include "Platform/Log.h"
 #include "Platform/MainThread.h"
+#include "Platform/PreferenceKey.h"
 #include "Platform/UserDefaults.h"
 #include "Services/OutputColoring.h"
 #include "Services/Theme.h"
@@ -48,7 +49,7 @@ const QString kContactSupport = QStringLiteral("Please contact Tarn support");
 // own.
 QString supportEmailAddress() {
     return UserDefaults::standard()
-        .stringForKey(QStringLiteral("supportEmailAddress"))
+        .stringForKey(rawValue(PreferenceKey::supportEmailAddress))
         .value_or(QStringLiteral("support@tarn.oskelo.com"));
 }
 // The fix jobs are logged, shown in the status bar and prominent.
@@ -619,7 +620,7 @@ void ErrorWindowController::firstButtonClicked() {
     case Fix::switchToTarnGit: {
         UserDefaults& defaults = gitPreferences();
         setGitInstance(defaults, GitInstanceType::local());
-        defaults.removeObjectForKey(QStringLiteral("customGitInstancePath"));
+        defaults.removeObjectForKey(rawValue(PreferenceKey::customGitInstancePath));
         TARN_LOG_INFO("Git instance changed to internal '{}'", GitInstanceType::internalGitPath());
         GitSystemConfig::refresh();
         endSheet(TarnSheetResult::success());

@@ -23,14 +23,15 @@
 #include "Controllers/Sheets/Branches/BranchSheetLayout.h"
 #include "Controls/GitAvatarImageView.h"
 #include "Extensions/Cocoa/ViewEnabling.h"
+#include "Platform/PreferenceKey.h"
 #include "Platform/UserDefaults.h"
 
 namespace {
 
 constexpr int minimumDetailsHeight = 160;
 
-const QString kUpdateRefsKey = QStringLiteral("interactiveRebaseUpdateRefs");
-const QString kBackupKey = QStringLiteral("createInteractiveRabaseBackup");
+const QString kUpdateRefsKey = rawValue(PreferenceKey::interactiveRebaseUpdateRefs);
+const QString kBackupKey = rawValue(PreferenceKey::createInteractiveRabaseBackup);
 constexpr int kSquashTypeRole = Qt::UserRole + 1;
 
 const QStringList& commandTitles() {

@@ -8,13 +8,14 @@
 #include "Controllers/Sheets/GitFlow/GitFlowSheetSupport.h"
 #include "Extensions/Cocoa/ViewEnabling.h"
 #include "Git/Commands/GitFlow/FinishGitFlowHotfixGitCommand.h"
+#include "Platform/PreferenceKey.h"
 #include "Platform/UserDefaults.h"
 
 namespace {
 
-const QString deleteKey = QStringLiteral("gitFlowFinishFeatureDeleteBranches");
-const QString rebaseKey = QStringLiteral("gitFlowFinishFeatureRebase");
-const QString noFastForwardKey = QStringLiteral("gitFlowFinishFeatureNoFastForward");
+const QString deleteKey = rawValue(PreferenceKey::gitFlowFinishFeatureDeleteBranches);
+const QString rebaseKey = rawValue(PreferenceKey::gitFlowFinishFeatureRebase);
+const QString noFastForwardKey = rawValue(PreferenceKey::gitFlowFinishFeatureNoFastForward);
 
 } // namespace
 

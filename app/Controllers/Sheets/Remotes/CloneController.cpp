@@ -26,6 +26,7 @@
 #include "Models/RepositoryUrl.h"
 #include "Platform/MainThread.h"
 #include "Platform/NamedImage.h"
+#include "Platform/PreferenceKey.h"
 #include "Platform/UserDefaults.h"
 #include "Services/Theme.h"
 #include "Services/ThemeImages.h"
@@ -300,7 +301,7 @@ void CloneController::submit() {
         return;
     const QString url = repositoryUrlTextField->text().trimmed();
     const QString destination = repositoryPathTextField->text();
-    const bool submodules = defaults_.boolForKey(QStringLiteral("updateSubmodulesOnCheckout"));
+    const bool submodules = defaults_.boolForKey(rawValue(PreferenceKey::updateSubmodulesOnCheckout));
     RemoteUrlForms::addRecentCloneDirectory(defaults_, destination);
     // The clone outlives the sheet: its end goes to whoever opened it.
     queue->schedule(

@@ -15,6 +15,7 @@
 #include "Git/Commands/Worktrees/GetWorktreesGitCommand.h"
 #include "Git/GitConfigFile.h"
 #include "Platform/Log.h"
+#include "Platform/PreferenceKey.h"
 
 namespace {
 
@@ -200,7 +201,7 @@ GitResult<std::shared_ptr<const RepositoryData>> RefreshRepositoryDataGitCommand
         } else {
             worktrees = *read;
             if (!worktrees->items().empty())
-                defaults.set(QStringLiteral("showWorktrees"), true);
+                defaults.set(rawValue(PreferenceKey::showWorktrees), true);
         }
     }
 
@@ -226,7 +227,7 @@ GitResult<std::shared_ptr<const RepositoryData>> RefreshRepositoryDataGitCommand
                                        ? previous->gitLfsInitialized()
                                        : isGitLfsPrePushHook(prePushHook);
 
-    const QString topoKey = QStringLiteral("useTopologicalCommitOrder");
+    const QString topoKey = rawValue(PreferenceKey::useTopologicalCommitOrder);
     const bool topoOrder = defaults.hasValueForKey(topoKey) ? defaults.boolForKey(topoKey) : true;
     const QDateTime now = QDateTime::currentDateTime();
 
