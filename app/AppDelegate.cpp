@@ -51,20 +51,20 @@ AppDelegate*& sharedDelegate() {
     return delegate;
 }
 
-const QString migratedToTarn2_15 = QStringLiteral("migratedToTarn2_15");
-const QString migratedToTarn2_41 = QStringLiteral("migratedToTarn2_41");
-const QString migratedToTarn2_64 = QStringLiteral("migratedToTarn2_64");
+const QString migratedToTarn2_15 = rawValue(PreferenceKey::migratedToTarn2_15);
+const QString migratedToTarn2_41 = rawValue(PreferenceKey::migratedToTarn2_41);
+const QString migratedToTarn2_64 = rawValue(PreferenceKey::migratedToTarn2_64);
 
 // Where the AI service's token was kept before it moved to the accounts.
 const QString openAiApiBaseAddress = QStringLiteral("https://api.openai.com/v1");
 
 // The stored choice of git by name, as the start-up banner shows it.
 QString storedGitInstanceName(const UserDefaults& defaults) {
-    switch (defaults.integerForKey(QStringLiteral("gitInstanceType"))) {
+    switch (defaults.integerForKey(rawValue(PreferenceKey::gitInstanceType))) {
     case 0:
         return QStringLiteral("system");
     case 2:
-        return defaults.stringForKey(QStringLiteral("customGitInstancePath"))
+        return defaults.stringForKey(rawValue(PreferenceKey::customGitInstancePath))
             .value_or(QStringLiteral("internal"));
     case 3:
         return QStringLiteral("brew");
@@ -168,7 +168,7 @@ bool AppDelegate::forwardToRunningInstance(QDBusConnection bus, const QStringLis
 }
 
 void AppDelegate::applicationWillFinishLaunching() {
-    defaults_.set(QStringLiteral("NSQuitAlwaysKeepsWindows"), true);
+    defaults_.set(rawValue(PreferenceKey::NSQuitAlwaysKeepsWindows), true);
     registerAppDefaults(defaults_);
     // git and ssh ask this instance for credentials, tarn_cli and second starts reach it from here on;
     // what arrives before the launch has finished waits for it in the event loop.
@@ -187,19 +187,20 @@ void AppDelegate::applicationWillFinishLaunching() {
 
 void AppDelegate::runMigrations(UserDefaults& defaults) {
     if (!defaults.boolForKey(migratedToTarn2_15)) {
-        const bool dark = defaults.integerForKey(QStringLiteral("appearance")) == 1;
-        defaults.set(QStringLiteral("theme"), dark ? QStringLiteral("dark") : QStringLiteral("system"));
-        defaults.set(QStringLiteral("fetchAllTags"),
-                     defaults.boolForKey(QStringLiteral("fetchSheetFetchAllTags")));
+        const bool dark = defaults.integerForKey(rawValue(PreferenceKey::appearance)) == 1;
+        defaults.set(rawValue(PreferenceKey::theme),
+                     dark ? QStringLiteral("dark") : QStringLiteral("system"));
+        defaults.set(rawValue(PreferenceKey::fetchAllTags),
+                     defaults.boolForKey(rawValue(PreferenceKey::fetchSheetFetchAllTags)));
         defaults.set(migratedToTarn2_15, true);
     }
     if (!defaults.boolForKey(migratedToTarn2_41)) {
-        const qint64 count = defaults.integerForKey(QStringLiteral("maxCommitCount"));
-        defaults.set(QStringLiteral("maxCommitCount"), std::max<qint64>(count, 100000));
+        const qint64 count = defaults.integerForKey(rawValue(PreferenceKey::maxCommitCount));
+        defaults.set(rawValue(PreferenceKey::maxCommitCount), std::max<qint64>(count, 100000));
         defaults.set(migratedToTarn2_41, true);
     }
     if (!defaults.boolForKey(migratedToTarn2_64)) {
-        defaults.removeObjectForKey(QStringLiteral("openAiLoggedIn"));
+        defaults.removeObjectForKey(rawValue(PreferenceKey::openAiLoggedIn));
         const QString service =
             QStringLiteral("tarn:") + openAiApiBaseAddress + QStringLiteral(".generic.accesstoken");
         if (const auto removed = Keychain::remove(service, QStringLiteral("generic")); !removed)
@@ -230,7 +231,7 @@ void AppDelegate::applicationDidFinishLaunching(const QStringList& arguments) {
     static const QString themes[] = {QStringLiteral("light"), QStringLiteral("dark"),
                                      QStringLiteral("system")};
     DesktopAppearance::shared().apply(
-        themes[appearanceCode(defaults_.stringForKey(QStringLiteral("theme")))]);
+        themes[appearanceCode(defaults_.stringForKey(rawValue(PreferenceKey::theme)))]);
 
     welcomeCompletedObserver_ = NotificationCenter::defaultCenter().addObserver(
         NotificationName::welcomeCompleted(), [this](const Notification&) { welcomeCompleted(); });
@@ -337,13 +338,13 @@ bool AppDelegate::applicationShouldOpenUntitledFile() {
 }
 
 void AppDelegate::applicationDidBecomeActive() {
-    if (!defaults_.boolForKey(QStringLiteral("disableAutomaticStatusUpdate")) &&
+    if (!defaults_.boolForKey(rawValue(PreferenceKey::disableAutomaticStatusUpdate)) &&
         services_.scheduleStatusUpdateIfDue)
         services_.scheduleStatusUpdateIfDue();
     TarnWindowController* tab = windows_.currentWindowController();
     if (!tab || !tab->gitModule())
         return;
-    const QString done = QStringLiteral("congratulationsDone2026");
+    const QString done = rawValue(PreferenceKey::congratulationsDone2026);
     if (!defaults_.boolForKey(done) && isNewYearPeriod(2026, QDate::currentDate())) {
         defaults_.set(done, true);
         if (services_.showNewYearNote)

@@ -24,6 +24,7 @@
 #include "Models/CollapseState.h"
 #include "Models/GitModule.h"
 #include "Models/RepositoryData.h"
+#include "Platform/PreferenceKey.h"
 #include "Platform/UserDefaults.h"
 #include "UI/Consts.h"
 #include "UI/Diff/CodeTextView.h"
@@ -551,6 +552,6 @@ void AppDelegateMenu::updateViewMenu(QMenu* menu) {
 }
 
 QString AppDelegateMenu::feedUrlString(const UserDefaults& defaults, const QString& server) {
-    const bool stable = defaults.integerForKey(QStringLiteral("applicationUpdateChannel")) == 1;
+    const bool stable = defaults.integerForKey(rawValue(PreferenceKey::applicationUpdateChannel)) == 1;
     return server + (stable ? QStringLiteral("/update/feed-stable.xml") : QStringLiteral("/update/feed.xml"));
 }

@@ -11,6 +11,7 @@
 #include "Models/RepositoryRemotes.h"
 #include "Platform/Log.h"
 #include "Platform/MainThread.h"
+#include "Platform/PreferenceKey.h"
 #include "Platform/UserDefaults.h"
 
 namespace {
@@ -37,9 +38,9 @@ void AutomaticBackgroundFetchManager::start() {
 }
 
 void AutomaticBackgroundFetchManager::updateTimerTick() {
-    if (!defaults_.boolForKey(QStringLiteral("fetchRemotesAutomatically")))
+    if (!defaults_.boolForKey(rawValue(PreferenceKey::fetchRemotesAutomatically)))
         return;
-    const bool fetchTags = defaults_.boolForKey(QStringLiteral("fetchAllTags"));
+    const bool fetchTags = defaults_.boolForKey(rawValue(PreferenceKey::fetchAllTags));
     for (const auto& controller : tabs_.repositoryControllers()) {
         const auto gitModule = controller->gitModule();
         if (!gitModule)

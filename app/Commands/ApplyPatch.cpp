@@ -13,7 +13,7 @@
 
 namespace {
 
-const QString recentPatchDirectoryKey = QStringLiteral("recentPatchDirectory");
+const QString recentPatchDirectoryKey = rawValue(PreferenceKey::recentPatchDirectory);
 
 // A patch file chosen or dropped: its folder is where the next file dialog starts.
 std::shared_ptr<ApplyPatchController> showSheet(RepositoryControllerInterface& controller,

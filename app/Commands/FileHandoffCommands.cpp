@@ -17,6 +17,7 @@
 #include "Platform/Log.h"
 #include "Platform/MainThread.h"
 #include "Platform/Pasteboard.h"
+#include "Platform/PreferenceKey.h"
 #include "Platform/UserDefaults.h"
 #include "Services/RepositoryManager.h"
 #include "UI/FileContent/BinaryContentActions.h"
@@ -25,7 +26,7 @@ namespace FileHandoffCommands {
 
 namespace {
 
-const QString kRecentPatchDirectory = QStringLiteral("recentPatchDirectory");
+const QString kRecentPatchDirectory = rawValue(PreferenceKey::recentPatchDirectory);
 
 // Runs body on a job of the tab; a failure goes to the tab's error window while the tab is there.
 std::shared_ptr<Job> scheduleJob(RepositoryControllerInterface& controller, const QString& name,

@@ -25,6 +25,7 @@
 #include "Models/RepositoryReferences.h"
 #include "Models/RepositoryRemotes.h"
 #include "Models/RepositoryStatus.h"
+#include "Platform/PreferenceKey.h"
 #include "Platform/UserDefaults.h"
 
 namespace RemoteSheetCommands {
@@ -111,11 +112,11 @@ bool fetchWithoutSheet(RepositoryControllerInterface& repositoryController, std:
         return true;
     const UserDefaults& defaults = repositoryController.settingsDefaults();
     const QString name = remote->name();
-    FetchTarget target = defaults.boolForKey(QStringLiteral("fetchSheetFetchAllRemotes"))
+    FetchTarget target = defaults.boolForKey(rawValue(PreferenceKey::fetchSheetFetchAllRemotes))
                              ? FetchTarget::all()
                              : FetchTarget::ofRemote(std::move(*remote));
     queue->schedule(RemoteJobs::fetchJob(module, std::move(target),
-                                         defaults.boolForKey(QStringLiteral("fetchAllTags")), name,
+                                         defaults.boolForKey(rawValue(PreferenceKey::fetchAllTags)), name,
                                          repositoryController.weakHandle()));
     return true;
 }
@@ -153,9 +154,9 @@ bool pullWithoutSheet(RepositoryControllerInterface& repositoryController,
     request.remote = std::move(target->remote);
     request.targetBranch = std::move(target->targetBranch);
     request.branchArgument = std::move(target->branchArgument);
-    request.rebase = settings.boolForKey(QStringLiteral("pullSheetRebase"));
-    request.stashAndReapply = settings.boolForKey(QStringLiteral("pullSheetStashAndReapply"));
-    request.fetchTags = settings.boolForKey(QStringLiteral("fetchAllTags"));
+    request.rebase = settings.boolForKey(rawValue(PreferenceKey::pullSheetRebase));
+    request.stashAndReapply = settings.boolForKey(rawValue(PreferenceKey::pullSheetStashAndReapply));
+    request.fetchTags = settings.boolForKey(rawValue(PreferenceKey::fetchAllTags));
     request.hasLocalChanges = status->hasTrackedChanges();
     request.submodules = PullJobs::submodulesToUpdate(repositoryController);
     if (const auto queue = repositoryController.jobQueue())

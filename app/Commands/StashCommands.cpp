@@ -16,6 +16,7 @@
 #include "Models/RepositoryReferences.h"
 #include "Models/RepositoryStatus.h"
 #include "Platform/MainThread.h"
+#include "Platform/PreferenceKey.h"
 #include "Platform/UserDefaults.h"
 
 namespace StashCommands {
@@ -39,7 +40,7 @@ QString headName(const RepositoryControllerInterface& controller) {
 
 bool stageNewFiles(UserDefaults* defaults) {
     const UserDefaults& store = sheetDefaults(defaults);
-    const QString key = QStringLiteral("saveStashSheetStageNewFiles");
+    const QString key = rawValue(PreferenceKey::saveStashSheetStageNewFiles);
     return store.hasValueForKey(key) ? store.boolForKey(key) : true;
 }
 

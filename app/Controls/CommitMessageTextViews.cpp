@@ -11,6 +11,7 @@
 
 #include "Controls/CommitDescriptionFont.h"
 #include "Extensions/Foundation/TextWrapping.h"
+#include "Platform/PreferenceKey.h"
 #include "Platform/UserDefaults.h"
 #include "Services/SpellChecker.h"
 #include "Services/Theme.h"
@@ -85,7 +86,7 @@ CommitHeaderTextView::CommitHeaderTextView(QWidget* parent, UserDefaults* defaul
 }
 
 void CommitHeaderTextView::applySpellCheckingSetting() {
-    const QString key = QStringLiteral("enableCommitSpellChecking");
+    const QString key = rawValue(PreferenceKey::enableCommitSpellChecking);
     setContinuousSpellCheckingEnabled(!defaults_->hasValueForKey(key) || defaults_->boolForKey(key));
 }
 
@@ -96,8 +97,8 @@ void CommitHeaderTextView::setString(const QString& text) {
 }
 
 CommitHeaderTextView::SubjectLimits CommitHeaderTextView::subjectLimits(const UserDefaults& defaults) {
-    return {integerOr(defaults, QStringLiteral("commitSubjectLimitLow"), 50),
-            integerOr(defaults, QStringLiteral("commitSubjectLimitHigh"), 70)};
+    return {integerOr(defaults, rawValue(PreferenceKey::commitSubjectLimitLow), 50),
+            integerOr(defaults, rawValue(PreferenceKey::commitSubjectLimitHigh), 70)};
 }
 
 void CommitHeaderTextView::updateCharacterCount() {
@@ -239,7 +240,7 @@ CommitDescriptionTextView::CommitDescriptionTextView(QWidget* parent)
 }
 
 void CommitDescriptionTextView::applyPageGuideLinePosition(const UserDefaults& defaults) {
-    pageGuideLinePosition = int(defaults.integerForKey(QStringLiteral("pageGuideLinePosition")));
+    pageGuideLinePosition = int(defaults.integerForKey(rawValue(PreferenceKey::pageGuideLinePosition)));
     viewport()->update();
 }
 

@@ -26,10 +26,10 @@ void Stopwatch::traceElapsedTime() const {
     const int64_t milliseconds = elapsedMilliseconds();
     const bool onMain = isMainThread();
     if (isSlow(milliseconds, onMain))
-        TARN_LOG_AS(spdlog::level::debug, "traceElapsedTime()", "{}", format(milliseconds, target_, onMain));
+        TARN_LOG_DEBUG("{}", format(milliseconds, target_, onMain));
 }
 
 void Stopwatch::logElapsed() const {
     const int64_t milliseconds = elapsedMilliseconds();
-    TARN_LOG_AS(spdlog::level::info, "logElapsed()", "{}", format(milliseconds, target_, isMainThread()));
+    TARN_LOG_INFO("{}", format(milliseconds, target_, isMainThread()));
 }

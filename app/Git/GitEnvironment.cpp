@@ -19,6 +19,7 @@
 #include "Git/GitSystemConfigFile.h"
 #include "Platform/BundleResources.h"
 #include "Platform/Log.h"
+#include "Platform/PreferenceKey.h"
 #include "Platform/UserDefaults.h"
 #include "Utils/StringUtilities.h"
 
@@ -34,7 +35,7 @@ const QStringList kTraceVariables = {QStringLiteral("GIT_TRACE"), QStringLiteral
 const QString kBrewPathPrefix = QStringLiteral("/home/linuxbrew/.linuxbrew/bin:/usr/local/bin:");
 
 bool verboseGitOutput() {
-    return gitPreferences().boolForKey(QStringLiteral("verboseGitOutput"));
+    return gitPreferences().boolForKey(rawValue(PreferenceKey::verboseGitOutput));
 }
 
 QString pathText(EnvPathMode mode) {
@@ -129,7 +130,7 @@ EnvPathMode envPathModeFrom(qint64 stored) {
 }
 
 EnvPathMode envPathModeFromDefaults(UserDefaults& defaults) {
-    const QString key = QStringLiteral("envPathMode");
+    const QString key = rawValue(PreferenceKey::envPathMode);
     if (!defaults.hasValueForKey(key))
         return EnvPathMode::brewAndParent;
     return envPathModeFrom(defaults.integerForKey(key));
@@ -250,7 +251,7 @@ std::optional<QString> gitSshCommand() {
     if (verboseGitOutput())
         options += QStringLiteral(" -vvv");
     const QStringList keys =
-        gitPreferences().stringArrayForKey(QStringLiteral("sshKeys")).value_or(QStringList());
+        gitPreferences().stringArrayForKey(rawValue(PreferenceKey::sshKeys)).value_or(QStringList());
     if (!keys.isEmpty()) {
         QString keyText;
         for (const QString& key : keys)

@@ -11,12 +11,13 @@
 #include "Git/GitConsts.h"
 #include "Platform/BundleResources.h"
 #include "Platform/Log.h"
+#include "Platform/PreferenceKey.h"
 #include "Platform/UserDefaults.h"
 
 namespace {
 
-const QString kInstanceTypeKey = QStringLiteral("gitInstanceType");
-const QString kCustomPathKey = QStringLiteral("customGitInstancePath");
+const QString kInstanceTypeKey = rawValue(PreferenceKey::gitInstanceType);
+const QString kCustomPathKey = rawValue(PreferenceKey::customGitInstancePath);
 
 // The executable with symbolic links resolved, two levels up: the installation prefix.
 QString installationPrefix(const QString& executable) {

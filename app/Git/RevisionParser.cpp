@@ -5,6 +5,7 @@
 #include "Extensions/Foundation/DataExtensions.h"
 #include "Git/ChangeListSupport.h"
 #include "Platform/Log.h"
+#include "Utils/LineBreaks.h"
 
 namespace {
 
@@ -20,21 +21,6 @@ std::optional<int64_t> signedDecimal(const QString& text) {
     bool ok = false;
     const qlonglong value = text.toLongLong(&ok);
     return ok ? std::optional<int64_t>(value) : std::nullopt;
-}
-
-bool isLineBreak(QChar c) {
-    const char16_t u = c.unicode();
-    return (u >= 0x0A && u <= 0x0D) || u == 0x85 || u == 0x2028 || u == 0x2029;
-}
-
-QString trimmedOfLineBreaks(const QString& text) {
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && isLineBreak(text[start]))
-        ++start;
-    while (end > start && isLineBreak(text[end - 1]))
-        --end;
-    return text.mid(start, end - start);
 }
 
 const QString kEntries = QStringLiteral("%H%n%aN%n%aE%n%at%n%s");
@@ -140,9 +126,9 @@ std::shared_ptr<const ChangedFile> RevisionParser::readChangedFile(const QString
     QString path;
     if (fields.size() == 3) {
         oldPath = fields[1];
-        path = trimmedOfLineBreaks(fields[2]);
+        path = Strings::trimmingLineBreaks(fields[2]);
     } else {
-        path = trimmedOfLineBreaks(fields[1]);
+        path = Strings::trimmingLineBreaks(fields[1]);
     }
     const ChangedFile::Status index = ChangedFile::parseStatus(fields[0]);
     const bool submodule = ChangeListSupport::isSubmodulePath(path, submodules);

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include "Platform/Log.h"
+#include "Utils/LineBreaks.h"
 
 QString effectiveMessage(const TodoListItem& item) {
     if (item.customMessage)
@@ -15,13 +16,8 @@ QString effectiveMessage(const TodoListItem& item) {
 }
 
 QString firstLine(const QString& message) {
-    for (qsizetype index = 0; index < message.size(); ++index) {
-        const QChar c = message[index];
-        if (c == u'\n' || c == u'\r' || c == QChar(0x0B) || c == QChar(0x0C) || c == QChar(0x85) ||
-            c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
-            return message.left(index);
-    }
-    return message;
+    const qsizetype lineBreak = Strings::indexOfLineBreak(message);
+    return lineBreak < 0 ? message : message.left(lineBreak);
 }
 
 void updateSquashGraph(TodoList& list) {

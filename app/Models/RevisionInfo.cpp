@@ -42,17 +42,20 @@ std::optional<int64_t> parseSeconds(QStringView text) {
 std::optional<RevisionInfo> RevisionInfo::parse(const QString& line) {
     const QStringList fields = line.split(separator);
     if (fields.size() < 5) {
-        TARN_LOG_AS(spdlog::level::err, "parse(_:)", "Cannot parse revision info in '{}'", line);
+        // This text is what support tools grep for.
+        TARN_LOG_ERROR("Cannot parse revision info in '{}'", line);
         return std::nullopt;
     }
     const std::optional<Sha> sha = Sha::fromHexString(fields[0]);
     if (!sha) {
-        TARN_LOG_AS(spdlog::level::err, "parse(_:)", "Cannot parse sha in line '{}'", line);
+        // This text is what support tools grep for.
+        TARN_LOG_ERROR("Cannot parse sha in line '{}'", line);
         return std::nullopt;
     }
     const std::optional<int64_t> seconds = parseSeconds(fields[3]);
     if (!seconds) {
-        TARN_LOG_AS(spdlog::level::err, "parse(_:)", "Cannot parse date in line '{}'", line);
+        // This text is what support tools grep for.
+        TARN_LOG_ERROR("Cannot parse date in line '{}'", line);
         return std::nullopt;
     }
     return RevisionInfo{*sha, std::make_shared<const UserIdentity>(fields[1], fields[2]),

@@ -32,8 +32,7 @@ public:
 
     const QHash<QString, UpstreamStatus>& upstreamStatusCache() const { return upstreamStatusCache_; }
 
-    // Equal maps. When they differ, every key of the left map whose right value is missing or different is
-    // logged at error level with both values; keys only on the right are not logged.
+    // Equal maps; nothing is logged (logUpstreamStatusDifferences tells what differs).
     friend bool operator==(const UpstreamStatusCache& left, const UpstreamStatusCache& right);
 
 private:

@@ -4,9 +4,12 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
+#include <random>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -88,6 +91,49 @@ void removeStaleTemporaryFiles(const QString& path) {
     }
 }
 
+bool writeFileAtomicallyIn(int folderDescriptor, const QString& shownFolder, const QString& fileName,
+                           const QByteArray& contents, unsigned mode, QString* errorText) {
+    const QString shownPath = shownFolder + QLatin1Char('/') + fileName;
+    static constexpr char kAlphabet[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    std::random_device random;
+    QByteArray temporary;
+    int descriptor = -1;
+    for (int attempt = 0; attempt < 16 && descriptor < 0; ++attempt) {
+        QString unique;
+        for (int index = 0; index < 6; ++index)
+            unique += QLatin1Char(kAlphabet[random() % (sizeof(kAlphabet) - 1)]);
+        // The process id in the name tells a later save whether the file's writer still runs.
+        temporary = QFile::encodeName(atomicTemporaryFileName(fileName, ::getpid(), unique));
+        descriptor = ::openat(folderDescriptor, temporary.constData(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (descriptor < 0 && errno != EEXIST)
+            break;
+    }
+    if (descriptor < 0)
+        return fail(errorText, QStringLiteral("cannot create a temporary file beside '%1'").arg(shownPath));
+
+    const QString shownTemporary = shownFolder + QLatin1Char('/') + QFile::decodeName(temporary);
+    const auto discard = [&](const QString& what, bool close) {
+        const bool result = fail(errorText, what);
+        if (close)
+            ::close(descriptor);
+        ::unlinkat(folderDescriptor, temporary.constData(), 0);
+        return result;
+    };
+    if (!writeAll(descriptor, contents.constData(), static_cast<size_t>(contents.size())))
+        return discard(QStringLiteral("cannot write '%1'").arg(shownTemporary), true);
+    if (::fchmod(descriptor, static_cast<mode_t>(mode)) != 0)
+        return discard(QStringLiteral("cannot set the mode of '%1'").arg(shownTemporary), true);
+    if (::fsync(descriptor) != 0)
+        return discard(QStringLiteral("cannot flush '%1'").arg(shownTemporary), true);
+    if (::close(descriptor) != 0)
+        return discard(QStringLiteral("cannot close '%1'").arg(shownTemporary), false);
+    if (::renameat(folderDescriptor, temporary.constData(), folderDescriptor,
+                   QFile::encodeName(fileName).constData()) != 0)
+        return discard(QStringLiteral("cannot rename onto '%1'").arg(shownPath), false);
+    return true;
+}
+
 bool writeFileAtomically(const QString& path, const QByteArray& contents, QString* errorText) {
     const QFileInfo target(path);
     const QString folder = target.absolutePath();
@@ -95,34 +141,13 @@ bool writeFileAtomically(const QString& path, const QByteArray& contents, QStrin
         return fail(errorText, QStringLiteral("cannot create folder '%1'").arg(folder));
 
     removeStaleTemporaryFiles(path);
-    // The process id in the name tells a later save whether the file's writer still runs.
-    QByteArray pattern =
-        QFile::encodeName(folder + QLatin1Char('/') +
-                          atomicTemporaryFileName(target.fileName(), ::getpid(), QStringLiteral("XXXXXX")));
-    const int descriptor = ::mkostemps(pattern.data(), 4, O_CLOEXEC);
-    if (descriptor < 0)
-        return fail(errorText, QStringLiteral("cannot create a temporary file beside '%1'").arg(path));
-
-    const auto discard = [&](const QString& what) {
-        const bool result = fail(errorText, what);
-        ::close(descriptor);
-        ::unlink(pattern.constData());
-        return result;
-    };
-    if (!writeAll(descriptor, contents.constData(), static_cast<size_t>(contents.size())))
-        return discard(QStringLiteral("cannot write '%1'").arg(QFile::decodeName(pattern)));
-    if (::fsync(descriptor) != 0)
-        return discard(QStringLiteral("cannot flush '%1'").arg(QFile::decodeName(pattern)));
-    if (::close(descriptor) != 0) {
-        const bool result =
-            fail(errorText, QStringLiteral("cannot close '%1'").arg(QFile::decodeName(pattern)));
-        ::unlink(pattern.constData());
-        return result;
-    }
-    if (::rename(pattern.constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
-        const bool result = fail(errorText, QStringLiteral("cannot rename onto '%1'").arg(path));
-        ::unlink(pattern.constData());
-        return result;
-    }
-    return true;
+    const int folderDescriptor =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderDescriptor < 0)
+        return fail(errorText, QStringLiteral("cannot open folder '%1'").arg(folder));
+    // A file written by its path is readable by its owner only.
+    const bool written =
+        writeFileAtomicallyIn(folderDescriptor, folder, target.fileName(), contents, 0600, errorText);
+    ::close(folderDescriptor);
+    return written;
 }

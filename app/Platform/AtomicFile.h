@@ -1,7 +1,8 @@
 #pragma once
 
-// Whole-file replacement of the application's own files (defaults, session): readers see the old file or
-// the new one, never a part of either.
+// Whole-file replacement: readers see the old file or the new one, never a part of either. The one
+// writer of the application; SafeFileWriter adds the walk that follows no link below a repository's
+// folder and hands the folder it reached to writeFileAtomicallyIn.
 
 #include <QByteArray>
 #include <QString>
@@ -13,6 +14,12 @@
 // are removed first. On failure the temporary file is removed, the old file is left as it was, and
 // errorText (when given) says why.
 bool writeFileAtomically(const QString& path, const QByteArray& contents, QString* errorText = nullptr);
+
+// The same inside a folder already open as folderDescriptor (shownFolder names it in errorText): the
+// temporary file is made there without following a link, gets mode (umask not applied), is flushed to
+// disk and renamed onto fileName, which may be a symbolic link that is then replaced, never followed.
+bool writeFileAtomicallyIn(int folderDescriptor, const QString& shownFolder, const QString& fileName,
+                           const QByteArray& contents, unsigned mode, QString* errorText = nullptr);
 
 // The name of a temporary file of the file called fileName, written by process pid; unique is six letters
 // or digits (mkostemps fills "XXXXXX" in).

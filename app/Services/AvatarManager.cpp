@@ -17,6 +17,7 @@
 
 #include "Platform/NamedImage.h"
 #include "Platform/NotificationCenter.h"
+#include "Platform/PreferenceKey.h"
 #include "Platform/UrlSession.h"
 #include "Platform/UserDefaults.h"
 #include "Services/DesignConsts.h"
@@ -28,7 +29,7 @@ namespace {
 
 constexpr double kCornerRadius = 10;
 constexpr int kFontPixelSize = 44;
-const QString kDisableExternalAvatarService = QStringLiteral("disableExternalAvatarService");
+const QString kDisableExternalAvatarService = rawValue(PreferenceKey::disableExternalAvatarService);
 
 // Empty or only white space and line breaks (asked on every painted row, so without a copy).
 bool isBlank(const QString& text) {

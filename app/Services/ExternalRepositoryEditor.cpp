@@ -4,6 +4,7 @@
 
 #include "Platform/DesktopApplications.h"
 #include "Platform/Log.h"
+#include "Platform/PreferenceKey.h"
 #include "Platform/UserDefaults.h"
 
 namespace {
@@ -363,7 +364,7 @@ TerminalLaunch launch(qint64 terminalClient, const QString& folder) {
 }
 
 QString terminalApplication(const UserDefaults& defaults) {
-    const auto found = findTerminal(defaults.integerForKey(QStringLiteral("terminalClient")));
+    const auto found = findTerminal(defaults.integerForKey(rawValue(PreferenceKey::terminalClient)));
     return found ? found->second : QStringLiteral("x-terminal-emulator");
 }
 

@@ -9,6 +9,7 @@
 
 #include "Services/PreferencesStore.h"
 #include "Services/Theme.h"
+#include "Utils/LineBreaks.h"
 
 namespace {
 
@@ -40,12 +41,6 @@ const std::vector<KeywordRule>& keywordRules() {
           QStringLiteral("is the first bad commit")}},
     };
     return rules;
-}
-
-// Line feed, vertical tab, form feed, carriage return, next line, line and paragraph separators.
-bool isNewline(QChar character) {
-    const char16_t unit = character.unicode();
-    return (unit >= 0x0A && unit <= 0x0D) || unit == 0x85 || unit == 0x2028 || unit == 0x2029;
 }
 
 const QRegularExpression& linkPattern() {
@@ -182,7 +177,7 @@ void colorizeLines(const QString& keyword, AttributedOutput& target, OutputStyle
         if (match < 0)
             return;
         qsizetype end = match;
-        while (end < text.size() && !isNewline(text[end]))
+        while (end < text.size() && !Strings::isLineBreak(text[end]))
             ++end;
         if (end > match)
             target.addStyle(match, end - match, attributes);

@@ -11,71 +11,6 @@ namespace {
 constexpr double kDefaultDiffFontSize = 11.0;
 constexpr double kSystemFontSize = 12.0;
 
-const char* const kPreferenceKeyNames[] = {
-    "activityManagerViewMode",
-    "aiCommitMessageRequest",
-    "aiCodeReviewRequest",
-    "applicationUpdateChannel",
-    "cherryPickSheetAppendOriginSha",
-    "checkoutAndSyncSheetStashAndReapply",
-    "checkoutStashAndReapply",
-    "diffFontName",
-    "diffFontSize",
-    "compactBranchLabels",
-    "congratulationsDone2026",
-    "createTagSheetPush",
-    "diffShowChangeMarks",
-    "contextSize",
-    "diffIgnoreWhitespaces",
-    "diffShowEntireFile",
-    "diffShowHiddenSymbols",
-    "diffWordWrapKey",
-    "disableExternalAvatarService",
-    "envPathMode",
-    "externalDiffTool",
-    "externalDiffToolCustomPath",
-    "externalDiffToolCustomArguments",
-    "mergeTool",
-    "externalMergeToolCustomPath",
-    "externalMergeToolCustomArguments",
-    "fetchAllTags",
-    "fileListLayout",
-    "gitFlowFinishFeatureRebase",
-    "gitFlowFinishFeatureDeleteBranches",
-    "gitFlowFinishFeatureNoFastForward",
-    "imageDiffHighlightPixels",
-    "interactiveRebaseUpdateRefs",
-    "maxCommitCount",
-    "mergerLayoutOrientation",
-    "migratedToTarn2_15",
-    "migratedToTarn2_41",
-    "migratedToTarn2_64",
-    "migratedToMacOs111",
-    "recentPatchDirectory",
-    "repositoryManagerScanDepth",
-    "revisionDetailsActiveTab",
-    "revisionDetailsPaneCollapsed",
-    "rebaseSheetAutostash",
-    "rebaseSheetUpdateRefs",
-    "separateRevisionDiffShowEntireFile",
-    "sshKeys",
-    "spaceCharacter",
-    "showWorktrees",
-    "tabListSidebarCollapsed",
-    "theme",
-    "updateSubmodulesOnCheckout",
-    "verboseGitOutput",
-};
-static_assert(std::size(kPreferenceKeyNames) == static_cast<size_t>(PreferenceKey::verboseGitOutput) + 1);
-
-std::pair<QString, QVariant> flag(const char* key, bool value) {
-    return {QString::fromLatin1(key), QVariant(value)};
-}
-
-std::pair<QString, QVariant> number(const char* key, qint64 value) {
-    return {QString::fromLatin1(key), QVariant(value)};
-}
-
 // The process-wide diff font, kept from its first read.
 std::optional<QFont>& diffFontCache() {
     static std::optional<QFont> cache;
@@ -88,11 +23,11 @@ QFont fixedWidthFont(double pointSize) {
     return font;
 }
 
-MergeTool readTool(const UserDefaults& defaults, const char* codeKey, const char* pathKey,
-                   const char* argumentsKey) {
-    return MergeTool::fromPreferenceIndex(defaults.integerForKey(QString::fromLatin1(codeKey)),
-                                          defaults.stringForKey(QString::fromLatin1(pathKey)),
-                                          defaults.stringArrayForKey(QString::fromLatin1(argumentsKey)));
+MergeTool readTool(const UserDefaults& defaults, PreferenceKey codeKey, PreferenceKey pathKey,
+                   PreferenceKey argumentsKey) {
+    return MergeTool::fromPreferenceIndex(defaults.integerForKey(rawValue(codeKey)),
+                                          defaults.stringForKey(rawValue(pathKey)),
+                                          defaults.stringArrayForKey(rawValue(argumentsKey)));
 }
 
 void storeTool(UserDefaults& defaults, const MergeTool& tool, PreferenceKey codeKey, PreferenceKey pathKey,
@@ -109,95 +44,13 @@ void storeTool(UserDefaults& defaults, const MergeTool& tool, PreferenceKey code
 
 } // namespace
 
-QString rawValue(PreferenceKey key) {
-    return QString::fromLatin1(kPreferenceKeyNames[static_cast<size_t>(key)]);
-}
-
-const std::vector<PreferenceKey>& allPreferenceKeys() {
-    static const std::vector<PreferenceKey> keys = [] {
-        std::vector<PreferenceKey> all;
-        for (size_t index = 0; index < std::size(kPreferenceKeyNames); ++index)
-            all.push_back(static_cast<PreferenceKey>(index));
-        return all;
-    }();
-    return keys;
-}
-
 const std::vector<std::pair<QString, QVariant>>& registeredAppDefaults() {
-    static const std::vector<std::pair<QString, QVariant>> defaults{
-        flag("enabledTabsOnFirstRun", false),
-        flag("useTopologicalCommitOrder", true),
-        flag("fetchRemotesAutomatically", true),
-        number("revisionDiffLayoutMode", 0),
-        number("separateRevisionDiffLayoutMode", 1),
-        number("popupDiffLayoutMode", 1),
-        number("commitDiffLayoutMode", 0),
-        number("historyDiffLayoutMode", 0),
-        flag("enableCommitSpellChecking", true),
-        flag("pushSheetPushAllTags", false),
-        flag("pullSheetRebase", false),
-        flag("pullSheetStashAndReapply", false),
-        flag("fetchSheetFetchAllTags", false),
-        flag("fetchSheetFetchAllRemotes", false),
-        flag("createBranchSheetCheckout", true),
-        flag("createBranchSheetCheckoutDontRemember", false),
-        flag("saveStashSheetStageNewFiles", true),
-        flag("disableSyntaxHighlighting", false),
-        flag("pushAutomacicallyOnCommit", false),
-        number("commitSubjectLimitLow", 50),
-        number("commitSubjectLimitHigh", 70),
-        flag("createInteractiveRabaseBackup", false),
-        number("mergeType", 0),
-        flag("deleteStashAfterApply", false),
-        number("fileListMode", 0),
-        number("localBranchSortOrder", 2),
-        number("remoteBranchSortOrder", 2),
-        number("tagSortOrder", 1),
-        number("appearance", 0),
-        number("terminalClient", 0),
-        flag("showBugtrackerHyperlinks", true),
-        number("automaticStatusUpdateInterval", 60),
-        flag("disableAutomaticStatusUpdate", false),
-        number("activityManagerViewMode", 2),
-        number("applicationUpdateChannel", 2),
-        flag("cherryPickSheetAppendOriginSha", false),
-        flag("checkoutAndSyncSheetStashAndReapply", false),
-        flag("checkoutStashAndReapply", false),
-        flag("compactBranchLabels", true),
-        flag("createTagSheetPush", false),
-        flag("diffShowChangeMarks", false),
-        number("contextSize", 3),
-        flag("diffIgnoreWhitespaces", false),
-        flag("diffShowEntireFile", false),
-        flag("diffShowHiddenSymbols", false),
-        flag("diffWordWrapKey", false),
-        flag("disableExternalAvatarService", false),
-        number("envPathMode", 1),
-        number("externalDiffTool", 0),
-        number("mergeTool", 0),
-        flag("fetchAllTags", false),
-        flag("gitFlowFinishFeatureDeleteBranches", true),
-        flag("gitFlowFinishFeatureRebase", false),
-        flag("gitFlowFinishFeatureNoFastForward", false),
-        flag("imageDiffHighlightPixels", false),
-        flag("interactiveRebaseUpdateRefs", false),
-        number("maxCommitCount", 100000),
-        number("mergerLayoutOrientation", 0),
-        flag("migratedToTarn2_15", false),
-        flag("migratedToTarn2_41", false),
-        flag("migratedToTarn2_64", false),
-        flag("migratedToMacOs111", false),
-        number("revisionDetailsActiveTab", 0),
-        flag("revisionDetailsPaneCollapsed", false),
-        number("repositoryManagerScanDepth", 6),
-        flag("rebaseSheetAutostash", false),
-        flag("rebaseSheetUpdateRefs", false),
-        flag("separateRevisionDiffShowEntireFile", false),
-        flag("showWorktrees", false),
-        flag("tabListSidebarCollapsed", true),
-        flag("updateSubmodulesOnCheckout", true),
-        flag("verboseGitOutput", false),
-    };
+    static const std::vector<std::pair<QString, QVariant>> defaults = [] {
+        std::vector<std::pair<QString, QVariant>> list;
+        for (const auto& [key, value] : registeredPreferenceDefaults())
+            list.emplace_back(rawValue(key), value);
+        return list;
+    }();
     return defaults;
 }
 
@@ -250,7 +103,8 @@ void setDiffFont(const QFont& font, UserDefaults& defaults) {
 }
 
 MergeTool mergeTool(const UserDefaults& defaults) {
-    return readTool(defaults, "mergeTool", "externalMergeToolCustomPath", "externalMergeToolCustomArguments");
+    return readTool(defaults, PreferenceKey::mergeTool, PreferenceKey::externalMergeToolCustomPath,
+                    PreferenceKey::externalMergeToolCustomArguments);
 }
 
 void setMergeTool(const MergeTool& tool, UserDefaults& defaults) {
@@ -259,8 +113,8 @@ void setMergeTool(const MergeTool& tool, UserDefaults& defaults) {
 }
 
 MergeTool diffTool(const UserDefaults& defaults) {
-    return readTool(defaults, "externalDiffTool", "externalDiffToolCustomPath",
-                    "externalDiffToolCustomArguments");
+    return readTool(defaults, PreferenceKey::externalDiffTool, PreferenceKey::externalDiffToolCustomPath,
+                    PreferenceKey::externalDiffToolCustomArguments);
 }
 
 void setDiffTool(const MergeTool& tool, UserDefaults& defaults) {
@@ -270,7 +124,7 @@ void setDiffTool(const MergeTool& tool, UserDefaults& defaults) {
 
 std::optional<QList<ExpandedOutlineViewItem>> expandedRepositoryManagerItems(const UserDefaults& defaults) {
     return ExpandedOutlineViewItem::items(
-        defaults.objectForKey(QStringLiteral("expandedRepositoryManagerItems")));
+        defaults.objectForKey(rawValue(PreferenceKey::expandedRepositoryManagerItems)));
 }
 
 void setRecentPatchDirectory(const std::optional<QString>& path, UserDefaults& defaults) {
@@ -278,7 +132,7 @@ void setRecentPatchDirectory(const std::optional<QString>& path, UserDefaults& d
 }
 
 std::optional<bool> enableRemoteServiceNotifications(const UserDefaults& defaults) {
-    const QVariant value = defaults.objectForKey(QStringLiteral("enableRemoteServiceNotifications"));
+    const QVariant value = defaults.objectForKey(rawValue(PreferenceKey::enableRemoteServiceNotifications));
     if (value.typeId() != QMetaType::Bool)
         return std::nullopt;
     return value.toBool();

@@ -1,10 +1,10 @@
 #pragma once
 
-// The application's settings on top of UserDefaults: the built-in defaults registered at start-up, the
-// keys used for typed writes, and the typed accessors of the settings that are more than one plain value
-// (the diff font, the external diff and merge tools, the repository browser's expanded items, the last
-// patch folder, the legacy notification switch). Plain Boolean and integer settings are read directly
-// with UserDefaults::boolForKey and integerForKey under the keys of registeredAppDefaults().
+// The application's settings on top of UserDefaults: the registration of the built-in defaults that
+// PreferenceKey declares, typed writes, and the typed accessors of the settings that are more than one
+// plain value (the diff font, the external diff and merge tools, the repository browser's expanded items,
+// the last patch folder, the legacy notification switch). Plain settings are read directly with
+// UserDefaults' reads by PreferenceKey.
 
 #include <optional>
 #include <utility>
@@ -16,71 +16,10 @@
 #include <QVariant>
 
 #include "Models/ExpandedOutlineViewItem.h"
+#include "Platform/PreferenceKey.h"
 #include "Platform/UserDefaults.h"
 #include "Services/AppearanceType.h"
 #include "Services/MergeTool.h"
-
-// The keys of typed writes through store(); the names are the stored keys.
-enum class PreferenceKey {
-    activityManagerViewMode,
-    aiCommitMessageRequest,
-    aiCodeReviewRequest,
-    applicationUpdateChannel,
-    cherryPickSheetAppendOriginSha,
-    checkoutAndSyncSheetStashAndReapply,
-    checkoutStashAndReapply,
-    diffFontName,
-    diffFontSize,
-    compactBranchLabels,
-    congratulationsDone2026,
-    createTagSheetPush,
-    diffShowChangeMarks,
-    contextSize,
-    diffIgnoreWhitespaces,
-    diffShowEntireFile,
-    diffShowHiddenSymbols,
-    diffWordWrapKey,
-    disableExternalAvatarService,
-    envPathMode,
-    externalDiffTool,
-    externalDiffToolCustomPath,
-    externalDiffToolCustomArguments,
-    mergeTool,
-    externalMergeToolCustomPath,
-    externalMergeToolCustomArguments,
-    fetchAllTags,
-    fileListLayout,
-    gitFlowFinishFeatureRebase,
-    gitFlowFinishFeatureDeleteBranches,
-    gitFlowFinishFeatureNoFastForward,
-    imageDiffHighlightPixels,
-    interactiveRebaseUpdateRefs,
-    maxCommitCount,
-    mergerLayoutOrientation,
-    migratedToTarn2_15,
-    migratedToTarn2_41,
-    migratedToTarn2_64,
-    migratedToMacOs111,
-    recentPatchDirectory,
-    repositoryManagerScanDepth,
-    revisionDetailsActiveTab,
-    revisionDetailsPaneCollapsed,
-    rebaseSheetAutostash,
-    rebaseSheetUpdateRefs,
-    separateRevisionDiffShowEntireFile,
-    sshKeys,
-    spaceCharacter,
-    showWorktrees,
-    tabListSidebarCollapsed,
-    theme,
-    updateSubmodulesOnCheckout,
-    verboseGitOutput,
-};
-
-// The stored key of a PreferenceKey.
-QString rawValue(PreferenceKey key);
-// Every PreferenceKey, in declaration order.
-const std::vector<PreferenceKey>& allPreferenceKeys();
 
 // The built-in defaults, in registration order: Booleans as bool, integers as qint64.
 const std::vector<std::pair<QString, QVariant>>& registeredAppDefaults();

@@ -19,6 +19,7 @@
 #include "Extensions/Bt/CStringArray.h"
 #include "Extensions/Foundation/FileManagerExtensions.h"
 #include "Platform/Log.h"
+#include "Platform/PreferenceKey.h"
 #include "Platform/PrivateTemporaryDirectory.h"
 #include "Platform/UserDefaults.h"
 #include "bt.h"
@@ -269,8 +270,8 @@ QStringList RepositoryManager::normalizeSourceDirs(const QStringList& paths) {
 GitResult<RepositoryManager::Legacy> RepositoryManager::loadLegacy(const QString& legacyFilePath) {
     Legacy legacy;
     const UserDefaults& defaults = UserDefaults::standard();
-    if (defaults.hasValueForKey(QStringLiteral("repositoryManagerScanDepth"))) {
-        const qint64 depth = defaults.integerForKey(QStringLiteral("repositoryManagerScanDepth"));
+    if (defaults.hasValueForKey(rawValue(PreferenceKey::repositoryManagerScanDepth))) {
+        const qint64 depth = defaults.integerForKey(rawValue(PreferenceKey::repositoryManagerScanDepth));
         // A depth the new file cannot hold keeps the default.
         if (depth >= 0 && depth <= 255)
             legacy.scanDepth = static_cast<uint8_t>(depth);
@@ -325,7 +326,8 @@ GitResult<RepositoryManager::Legacy> RepositoryManager::loadLegacy(const QString
         }
         legacy.repositories.push_back(std::move(repository));
     }
-    if (const std::optional<QString> source = defaults.stringForKey(QStringLiteral("defaultSourceFolder")))
+    if (const std::optional<QString> source =
+            defaults.stringForKey(rawValue(PreferenceKey::defaultSourceFolder)))
         legacy.sourceDirs = {*source};
     return legacy;
 }

@@ -1,11 +1,12 @@
 #include "Services/Updater.h"
 
 #include "Platform/Log.h"
+#include "Platform/PreferenceKey.h"
 #include "Platform/UserDefaults.h"
 
 namespace {
 
-const QString kChannelKey = QStringLiteral("applicationUpdateChannel");
+const QString kChannelKey = rawValue(PreferenceKey::applicationUpdateChannel);
 const QString kAutomaticChecksKey = QStringLiteral("updateAutomaticallyChecks");
 const QString kAutomaticDownloadsKey = QStringLiteral("updateAutomaticallyDownloads");
 const QString kIntervalKey = QStringLiteral("updateCheckInterval");

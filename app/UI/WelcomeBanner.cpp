@@ -8,6 +8,7 @@
 #include <QRandomGenerator>
 
 #include "Platform/Log.h"
+#include "Platform/PreferenceKey.h"
 #include "UI/Consts.h"
 
 namespace {
@@ -296,7 +297,7 @@ QString text(int index, const WelcomeValues& values) {
 }
 
 QString updateChannelName(const UserDefaults& defaults) {
-    return defaults.integerForKey(QStringLiteral("applicationUpdateChannel")) == 1
+    return defaults.integerForKey(rawValue(PreferenceKey::applicationUpdateChannel)) == 1
                ? QStringLiteral("stable")
                : QStringLiteral("develop");
 }
@@ -308,7 +309,7 @@ WelcomeValues currentValues(const QString& gitInstance, const UserDefaults& defa
 
 void logWelcome(const QString& gitInstance, const UserDefaults& defaults) {
     const int index = static_cast<int>(QRandomGenerator::system()->bounded(kCount));
-    TARN_LOG_AS(spdlog::level::info, "welcome()", "{}", text(index, currentValues(gitInstance, defaults)));
+    TARN_LOG_INFO("{}", text(index, currentValues(gitInstance, defaults)));
 }
 
 } // namespace WelcomeBanner

@@ -35,6 +35,7 @@
 #include "Models/RepositoryRemotes.h"
 #include "Models/RepositoryUrlBuilder.h"
 #include "Models/RepositoryWorktrees.h"
+#include "Platform/PreferenceKey.h"
 #include "Platform/UserDefaults.h"
 
 namespace ContextMenus {
@@ -253,7 +254,7 @@ MenuModel pullRequestItem(const MenuContext& context, const std::shared_ptr<cons
 
 PullRequestPush pullRequestPush(bool setUpstream, const UserDefaults& defaults) {
     PullRequestPush push;
-    push.pushAllTags = defaults.boolForKey(QStringLiteral("pushSheetPushAllTags"));
+    push.pushAllTags = defaults.boolForKey(rawValue(PreferenceKey::pushSheetPushAllTags));
     push.setUpstream = setUpstream;
     return push;
 }

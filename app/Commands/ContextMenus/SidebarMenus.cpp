@@ -35,6 +35,7 @@
 #include "Platform/DesktopOpen.h"
 #include "Platform/Log.h"
 #include "Platform/NotificationCenter.h"
+#include "Platform/PreferenceKey.h"
 #include "Platform/UserDefaults.h"
 #include "UI/NotificationNames.h"
 #include "UI/Sidebar/SidebarController.h"
@@ -517,11 +518,11 @@ namespace {
 QString sortKey(SortedGroup group) {
     switch (group) {
     case SortedGroup::localBranches:
-        return QStringLiteral("localBranchSortOrder");
+        return rawValue(PreferenceKey::localBranchSortOrder);
     case SortedGroup::remoteBranches:
-        return QStringLiteral("remoteBranchSortOrder");
+        return rawValue(PreferenceKey::remoteBranchSortOrder);
     case SortedGroup::tags:
-        return QStringLiteral("tagSortOrder");
+        return rawValue(PreferenceKey::tagSortOrder);
     }
     return {};
 }

@@ -12,7 +12,6 @@
 #include "Controllers/RevisionDetails/RevisionDetailsController.h"
 #include "Controls/ClosingReportWindow.h"
 #include "Extensions/Bt/MarkdownHtml.h"
-#include "Extensions/Cocoa/WindowFrameAutosave.h"
 #include "Models/RevisionDiffTarget.h"
 #include "Platform/Log.h"
 #include "Platform/MainThread.h"
@@ -35,7 +34,7 @@ const QString kAnswerStyleSheet =
 AiCodeReviewController* AiCodeReviewController::create(Input input, UserDefaults* defaults,
                                                        NotificationCenter* center) {
     UserDefaults& store = defaults ? *defaults : UserDefaults::standard();
-    auto* controller = new AiCodeReviewController(std::move(input), store);
+    auto* controller = new AiCodeReviewController(std::move(input));
     auto* window = new ClosingReportWindow;
     controller->window_ = window;
     controller->setParent(window);
@@ -78,7 +77,7 @@ AiCodeReviewController* AiCodeReviewController::create(Input input, UserDefaults
 
     auto* closeShortcut = new QShortcut(QKeySequence::Close, window);
     QObject::connect(closeShortcut, &QShortcut::activated, window, [controller] { controller->close(); });
-    if (!restoreWindowFrame(*window, store, frameAutosaveName()))
+    if (!window->keepFrame(store, frameAutosaveName()))
         window->resize(1000, 800);
 
     // Without what the review needs the window stays empty and no agent starts.
@@ -94,9 +93,8 @@ AiCodeReviewController* AiCodeReviewController::create(Input input, UserDefaults
     return controller;
 }
 
-AiCodeReviewController::AiCodeReviewController(Input input, UserDefaults& defaults)
-    : input_(std::move(input))
-    , defaults_(defaults) {}
+AiCodeReviewController::AiCodeReviewController(Input input)
+    : input_(std::move(input)) {}
 
 AiCodeReviewController::~AiCodeReviewController() {
     // The pane's view is inside the window, which is going too.
@@ -200,8 +198,6 @@ void AiCodeReviewController::windowWillClose() {
     if (closed_)
         return;
     closed_ = true;
-    if (window_)
-        saveWindowFrame(*window_, defaults_, frameAutosaveName());
     if (onClose)
         onClose();
 }

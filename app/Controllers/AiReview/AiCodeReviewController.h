@@ -98,13 +98,12 @@ public:
     std::function<void()> onClose;
 
 private:
-    AiCodeReviewController(Input input, UserDefaults& defaults);
+    explicit AiCodeReviewController(Input input);
     void start();
     void finish(const GitResult<QString>& result);
     void windowWillClose();
 
     Input input_;
-    UserDefaults& defaults_;
     QPointer<QWidget> window_;
     QPointer<QLabel> titleTextField_;
     QPointer<QProgressBar> busyIndicator_;

@@ -12,7 +12,6 @@
 
 #include "Controls/ClosingReportWindow.h"
 #include "Controls/FileTypeIconService.h"
-#include "Extensions/Cocoa/WindowFrameAutosave.h"
 #include "Extensions/Foundation/SharedDateFormatters.h"
 #include "Platform/MainThread.h"
 #include "Platform/UserDefaults.h"
@@ -54,7 +53,7 @@ QString popUpTitle(const Revision& revision) {
 
 BlameWindowController* BlameWindowController::create(Input input, Actions actions, UserDefaults* defaults) {
     UserDefaults& store = defaults ? *defaults : UserDefaults::standard();
-    auto* controller = new BlameWindowController(std::move(input), std::move(actions), store);
+    auto* controller = new BlameWindowController(std::move(input), std::move(actions));
     auto* window = new ClosingReportWindow;
     controller->window_ = window;
     controller->setParent(window);
@@ -158,7 +157,7 @@ BlameWindowController* BlameWindowController::create(Input input, Actions action
     };
     auto* closeShortcut = new QShortcut(QKeySequence::Close, window);
     QObject::connect(closeShortcut, &QShortcut::activated, window, [controller] { controller->cancel(); });
-    if (!restoreWindowFrame(*window, store, frameAutosaveName()))
+    if (!window->keepFrame(store, frameAutosaveName()))
         window->resize(1100, 750);
     controller->updateUndoButtons();
     runOnMain([self] {
@@ -168,10 +167,9 @@ BlameWindowController* BlameWindowController::create(Input input, Actions action
     return controller;
 }
 
-BlameWindowController::BlameWindowController(Input input, Actions actions, UserDefaults& defaults)
+BlameWindowController::BlameWindowController(Input input, Actions actions)
     : input_(std::move(input))
-    , actions_(std::move(actions))
-    , defaults_(defaults) {}
+    , actions_(std::move(actions)) {}
 
 BlameWindowController::~BlameWindowController() {
     if (activeRefreshJob_)
@@ -432,8 +430,6 @@ void BlameWindowController::windowWillClose() {
     closed_ = true;
     if (activeRefreshJob_)
         activeRefreshJob_->monitor().cancel();
-    if (window_)
-        saveWindowFrame(*window_, defaults_, frameAutosaveName());
     if (onClose)
         onClose();
 }

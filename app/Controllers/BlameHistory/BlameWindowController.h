@@ -105,7 +105,7 @@ public:
     std::function<void()> onUpdate;
 
 private:
-    BlameWindowController(Input input, Actions actions, UserDefaults& defaults);
+    BlameWindowController(Input input, Actions actions);
     void loadHistory();
     void historyLoaded(const BlameModel::HistoryLoad& load);
     void blameLoaded(const BlameArgs& args, const BlameModel::BlameLoad& load);
@@ -118,7 +118,6 @@ private:
 
     Input input_;
     Actions actions_;
-    UserDefaults& defaults_;
     QPointer<QWidget> window_;
     QLabel* iconLabel_ = nullptr;
     QLabel* pathLabel_ = nullptr;

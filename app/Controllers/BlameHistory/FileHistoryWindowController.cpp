@@ -16,11 +16,11 @@
 
 #include "Controls/ClosingReportWindow.h"
 #include "Controls/FileTypeIconService.h"
-#include "Extensions/Cocoa/WindowFrameAutosave.h"
 #include "Extensions/Foundation/SharedDateFormatters.h"
 #include "Git/Commands/Revision/GetRevisionFileChangesGitCommand.h"
 #include "Platform/MainThread.h"
 #include "Platform/NamedImage.h"
+#include "Platform/PreferenceKey.h"
 #include "Platform/UserDefaults.h"
 #include "Services/AvatarManager.h"
 #include "Services/Theme.h"
@@ -192,7 +192,7 @@ FileHistoryWindowController* FileHistoryWindowController::create(Input input, Ac
     }
     auto* closeShortcut = new QShortcut(QKeySequence::Close, window);
     QObject::connect(closeShortcut, &QShortcut::activated, window, [controller] { controller->cancel(); });
-    if (!restoreWindowFrame(*window, store, frameAutosaveName()))
+    if (!window->keepFrame(store, frameAutosaveName()))
         window->resize(1100, 750);
     controller->loadHistory();
     return controller;
@@ -354,10 +354,10 @@ void FileHistoryWindowController::showDiff(int tabWidth) {
         return;
     }
     const auto target = FileHistoryModel::diffTarget(selectedRevisions_);
-    const qint64 storedContext = defaults_.integerForKey(QStringLiteral("contextSize"));
+    const qint64 storedContext = defaults_.integerForKey(rawValue(PreferenceKey::contextSize));
     const int contextSize = storedContext < 1 ? 1 : static_cast<int>(std::min<qint64>(storedContext, 100000));
-    const bool ignoreWhitespaces = defaults_.boolForKey(QStringLiteral("diffIgnoreWhitespaces"));
-    const bool entireFile = defaults_.boolForKey(QStringLiteral("diffShowEntireFile"));
+    const bool ignoreWhitespaces = defaults_.boolForKey(rawValue(PreferenceKey::diffIgnoreWhitespaces));
+    const bool entireFile = defaults_.boolForKey(rawValue(PreferenceKey::diffShowEntireFile));
     const QPointer<FileHistoryWindowController> self(this);
     auto job =
         Job::create(QStringLiteral("Load diff for history"), Job::Flags(),
@@ -501,8 +501,6 @@ void FileHistoryWindowController::windowWillClose() {
     closed_ = true;
     if (showDiffJob_)
         showDiffJob_->monitor().cancel();
-    if (window_)
-        saveWindowFrame(*window_, defaults_, frameAutosaveName());
     if (onClose)
         onClose();
 }

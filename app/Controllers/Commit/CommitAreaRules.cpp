@@ -3,26 +3,11 @@
 #include <QTextBoundaryFinder>
 
 #include "Models/RepositoryStatus.h"
+#include "Utils/LineBreaks.h"
 
 namespace CommitAreaRules {
 
 namespace {
-
-bool isLineBreak(QChar c) {
-    // The newline set: line feed, carriage return, the vertical controls and the Unicode separators.
-    return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar(0x0B) || c == QChar(0x0C) ||
-           c == QChar(0x85) || c == QChar(0x2028) || c == QChar(0x2029);
-}
-
-QString trimLineBreaks(const QString& text) {
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && isLineBreak(text[start]))
-        ++start;
-    while (end > start && isLineBreak(text[end - 1]))
-        --end;
-    return text.mid(start, end - start);
-}
 
 bool isContinuationState(RepositoryState::Kind state) {
     using Kind = RepositoryState::Kind;
@@ -60,8 +45,9 @@ QString joinMessage(const QString& subject, const QString& description) {
 SplitMessage splitMessage(const QString& message) {
     const qsizetype lineFeed = message.indexOf(QLatin1Char('\n'));
     if (lineFeed < 0)
-        return {trimLineBreaks(message), QString()};
-    return {trimLineBreaks(message.left(lineFeed)), trimLineBreaks(message.mid(lineFeed + 1))};
+        return {Strings::trimmingLineBreaks(message), QString()};
+    return {Strings::trimmingLineBreaks(message.left(lineFeed)),
+            Strings::trimmingLineBreaks(message.mid(lineFeed + 1))};
 }
 
 bool messageEditingEnabled(const Input& input) {
@@ -155,7 +141,7 @@ bool allConflictsResolved(const RepositoryStatus* status) {
 
 QString recentMessageTitle(const QString& message) {
     const qsizetype lineFeed = message.indexOf(QLatin1Char('\n'));
-    const QString title = trimLineBreaks(lineFeed < 0 ? message : message.left(lineFeed));
+    const QString title = Strings::trimmingLineBreaks(lineFeed < 0 ? message : message.left(lineFeed));
     if (graphemeCount(title) <= kRecentTitleLength)
         return title;
     return graphemePrefix(title, kRecentTitleLength) + QChar(0x2026);

@@ -38,6 +38,7 @@
 #include "Models/RepositoryStatus.h"
 #include "Models/SubmoduleStorage.h"
 #include "Platform/MainThread.h"
+#include "Platform/PreferenceKey.h"
 #include "Platform/UserDefaults.h"
 #include "UI/NotificationNames.h"
 
@@ -387,7 +388,7 @@ CommitAreaRules::Input CommitController::commitAreaInput() const {
     input.optionKeyPressed = optionKeyPressed_;
     if (controller)
         input.pushAutomatically =
-            controller->settingsDefaults().boolForKey(QStringLiteral("pushAutomacicallyOnCommit"));
+            controller->settingsDefaults().boolForKey(rawValue(PreferenceKey::pushAutomacicallyOnCommit));
     if (controller && controller->repositoryData()) {
         const auto& references = controller->repositoryData()->references();
         input.detachedHeadWithCommit =
@@ -738,7 +739,7 @@ void CommitController::continueOperation(CommitAreaRules::Press press) {
     // The submodules follow the commits the continuation records, unless the user switched that off.
     SubmodulesToUpdate submodules;
     const UserDefaults& defaults = controller->settingsDefaults();
-    const QString updateKey = QStringLiteral("updateSubmodulesOnCheckout");
+    const QString updateKey = rawValue(PreferenceKey::updateSubmodulesOnCheckout);
     const auto data = controller->repositoryData();
     if ((!defaults.hasValueForKey(updateKey) || defaults.boolForKey(updateKey)) && data &&
         data->submodules()) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Git/Commands/WorkingDirectory/GetWorkingDirectoryFileChangesGitCommand.h"
+#include "Platform/PreferenceKey.h"
 #include "Platform/UserDefaults.h"
 
 namespace WorkingDirectoryFileDiff {
@@ -10,9 +11,9 @@ namespace WorkingDirectoryFileDiff {
 Settings Settings::read(const UserDefaults& defaults) {
     Settings settings;
     settings.contextSize = static_cast<int>(
-        std::clamp<qint64>(defaults.integerForKey(QStringLiteral("contextSize")), 1, 1 << 20));
-    settings.ignoreWhitespaces = defaults.boolForKey(QStringLiteral("diffIgnoreWhitespaces"));
-    settings.showEntireFile = defaults.boolForKey(QStringLiteral("diffShowEntireFile"));
+        std::clamp<qint64>(defaults.integerForKey(rawValue(PreferenceKey::contextSize)), 1, 1 << 20));
+    settings.ignoreWhitespaces = defaults.boolForKey(rawValue(PreferenceKey::diffIgnoreWhitespaces));
+    settings.showEntireFile = defaults.boolForKey(rawValue(PreferenceKey::diffShowEntireFile));
     return settings;
 }
 

@@ -19,6 +19,7 @@
 #include "Controllers/WindowManager/WindowManagerInterface.h"
 #include "Controls/ColorLabelView.h"
 #include "Models/GitModule.h"
+#include "Platform/PreferenceKey.h"
 #include "Platform/UserDefaults.h"
 
 namespace {
@@ -354,8 +355,9 @@ TabListSidebarController::TabColorState
 TabListSidebarController::tabColor(const TarnWindowController& controller) {
     if (!controller.gitModule())
         return {};
-    const bool dirty = controller.isWorkingDirectoryDirty() &&
-                       !UserDefaults::standard().boolForKey(QStringLiteral("disableAutomaticStatusUpdate"));
+    const bool dirty =
+        controller.isWorkingDirectoryDirty() &&
+        !UserDefaults::standard().boolForKey(rawValue(PreferenceKey::disableAutomaticStatusUpdate));
     return TabColorState{tabColorDrawingColor(tabColorOfFolder(controller.gitModule()->path())), dirty};
 }
 

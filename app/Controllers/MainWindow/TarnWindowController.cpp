@@ -39,6 +39,7 @@
 #include "Models/RepositoryAliases.h"
 #include "Platform/DesktopOpen.h"
 #include "Platform/Log.h"
+#include "Platform/PreferenceKey.h"
 #include "Platform/UserDefaults.h"
 #include "Services/RepositoryManager.h"
 #include "UI/MainMenuItems.h"
@@ -49,7 +50,7 @@ namespace {
 
 using Action = TarnWindowController::Action;
 
-const QString tabListCollapsedKey = QStringLiteral("tabListSidebarCollapsed");
+const QString tabListCollapsedKey = rawValue(PreferenceKey::tabListSidebarCollapsed);
 
 TarnWindowController::ActionHandler& actionHandler() {
     static TarnWindowController::ActionHandler handler;

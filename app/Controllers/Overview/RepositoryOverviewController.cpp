@@ -17,7 +17,6 @@
 #include "Controls/FileTypeIconService.h"
 #include "Extensions/Bt/CommitStore.h"
 #include "Extensions/Bt/LibraryReads.h"
-#include "Extensions/Cocoa/WindowFrameAutosave.h"
 #include "Git/Commands/Overview/ReadRepositoryOverviewGitCommand.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
@@ -128,15 +127,15 @@ QWidget* makeTooltipView(const QString& name, const QString& folder, int count) 
 
 RepositoryOverviewController::RepositoryOverviewController(
     Input input, RepositoryOverviewCommitsTabController::Actions actions)
-    : QWidget(nullptr, Qt::Window)
-    , input_(std::move(input))
+    : input_(std::move(input))
     , jobQueue_(JobQueue::create()) {
+    setWindowFlag(Qt::Window);
     setObjectName(QStringLiteral("RepositoryOverviewController"));
     setAttribute(Qt::WA_DeleteOnClose);
     const QString folder = input_.gitModule ? QFileInfo(input_.gitModule->path()).fileName() : QString();
     setWindowTitle(folder + QStringLiteral(" - Repository Treemap"));
     resize(1000, 760);
-    restoreWindowFrame(*this, UserDefaults::standard(), frameAutosaveName);
+    keepFrame(UserDefaults::standard(), frameAutosaveName);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 14, 20, 14);
@@ -434,12 +433,11 @@ QWidget* RepositoryOverviewController::tooltipView(const IndexPath& path) {
 }
 
 void RepositoryOverviewController::closeEvent(QCloseEvent* event) {
-    saveWindowFrame(*this, UserDefaults::standard(), frameAutosaveName);
     if (const auto job = jobQueue_->runningJob(QString::fromLatin1(jobName)))
         job->monitor().cancel();
     if (onClose)
         onClose();
-    QWidget::closeEvent(event);
+    ClosingReportWindow::closeEvent(event);
 }
 
 void RepositoryOverviewController::keyPressEvent(QKeyEvent* event) {

@@ -16,6 +16,7 @@
 #include <QWidget>
 
 #include "Controllers/Overview/RepositoryOverviewTabs.h"
+#include "Controls/ClosingReportWindow.h"
 #include "Models/GitModule.h"
 #include "Models/Overview/CommitsCountDataSource.h"
 #include "Models/Overview/RepositoryOverviewData.h"
@@ -28,7 +29,7 @@ class JobQueue;
 class QLabel;
 class QTabWidget;
 
-class RepositoryOverviewController : public QWidget, public Treemap::Delegate {
+class RepositoryOverviewController : public ClosingReportWindow, public Treemap::Delegate {
 public:
     static constexpr const char* jobName = "Read repository treemap";
 

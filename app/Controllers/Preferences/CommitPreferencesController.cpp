@@ -6,15 +6,16 @@
 
 #include "Platform/NamedImage.h"
 #include "Platform/NotificationCenter.h"
+#include "Platform/PreferenceKey.h"
 #include "Platform/UserDefaults.h"
 #include "Services/Theme.h"
 
 namespace {
 
-const QString kSpellCheckingKey = QStringLiteral("enableCommitSpellChecking");
-const QString kPageGuideKey = QStringLiteral("pageGuideLinePosition");
-const QString kLowKey = QStringLiteral("commitSubjectLimitLow");
-const QString kHighKey = QStringLiteral("commitSubjectLimitHigh");
+const QString kSpellCheckingKey = rawValue(PreferenceKey::enableCommitSpellChecking);
+const QString kPageGuideKey = rawValue(PreferenceKey::pageGuideLinePosition);
+const QString kLowKey = rawValue(PreferenceKey::commitSubjectLimitLow);
+const QString kHighKey = rawValue(PreferenceKey::commitSubjectLimitHigh);
 
 } // namespace
 

@@ -36,9 +36,9 @@ const char* const kDiffExample = "diff --git tarnSrcPrefix/hello.c tarnDstPrefix
                                  "+int main() { printf(\"Hello, world\\n\"); }\n"
                                  " \n";
 
-const QString kThemeKey = QStringLiteral("theme");
-const QString kSpaceCharacterKey = QStringLiteral("spaceCharacter");
-const QString kTopologicalKey = QStringLiteral("useTopologicalCommitOrder");
+const QString kThemeKey = rawValue(PreferenceKey::theme);
+const QString kSpaceCharacterKey = rawValue(PreferenceKey::spaceCharacter);
+const QString kTopologicalKey = rawValue(PreferenceKey::useTopologicalCommitOrder);
 
 } // namespace
 
@@ -140,33 +140,34 @@ GeneralPreferencesController::GeneralPreferencesController(UserDefaults& default
     auto* boxes = new QGroupBox(QStringLiteral("Behaviour"), this);
     auto* boxesColumn = new QVBoxLayout(boxes);
     column->addWidget(boxes);
-    const auto add = [&](const QString& title, const char* key, bool inverted, const char* notification) {
-        QCheckBox* box = addCheckBox(title, QString::fromLatin1(key), inverted,
+    const auto add = [&](const QString& title, PreferenceKey key, bool inverted, const char* notification) {
+        QCheckBox* box = addCheckBox(title, rawValue(key), inverted,
                                      notification ? QString::fromLatin1(notification) : QString());
         boxesColumn->addWidget(box);
         return box;
     };
     pushAutomaticallyOnCommitCheckbox =
-        add(QStringLiteral("Push automatically after commit"), "pushAutomacicallyOnCommit", false,
-            "pushAutomaticallyOnCommitChanged");
-    fetchRemotesAutomaticallyCheckbox =
-        add(QStringLiteral("Fetch remotes automatically"), "fetchRemotesAutomatically", false, nullptr);
-    fetchAllTagsCheckbox = add(QStringLiteral("Fetch all tags"), "fetchAllTags", false, nullptr);
+        add(QStringLiteral("Push automatically after commit"), PreferenceKey::pushAutomacicallyOnCommit,
+            false, "pushAutomaticallyOnCommitChanged");
+    fetchRemotesAutomaticallyCheckbox = add(QStringLiteral("Fetch remotes automatically"),
+                                            PreferenceKey::fetchRemotesAutomatically, false, nullptr);
+    fetchAllTagsCheckbox = add(QStringLiteral("Fetch all tags"), PreferenceKey::fetchAllTags, false, nullptr);
     updateRepoStatusAutomaticallyCheckbox =
-        add(QStringLiteral("Update repository status automatically"), "disableAutomaticStatusUpdate", true,
-            "updateRepoStatusAutomaticallyChanged");
-    updateSubmodulesAutomaticallyCheckbox =
-        add(QStringLiteral("Update submodules on checkout"), "updateSubmodulesOnCheckout", false, nullptr);
+        add(QStringLiteral("Update repository status automatically"),
+            PreferenceKey::disableAutomaticStatusUpdate, true, "updateRepoStatusAutomaticallyChanged");
+    updateSubmodulesAutomaticallyCheckbox = add(QStringLiteral("Update submodules on checkout"),
+                                                PreferenceKey::updateSubmodulesOnCheckout, false, nullptr);
     rememberCreateBranchDialogStateCheckBox =
         add(QStringLiteral("Remember the checkout choice of new branches"),
-            "createBranchSheetCheckoutDontRemember", true, nullptr);
-    compactBranchLabelsCheckbox = add(QStringLiteral("Compact branch labels"), "compactBranchLabels", false,
-                                      "compactBranchLabelsChanged");
+            PreferenceKey::createBranchSheetCheckoutDontRemember, true, nullptr);
+    compactBranchLabelsCheckbox =
+        add(QStringLiteral("Compact branch labels"), PreferenceKey::compactBranchLabels, false,
+            "compactBranchLabelsChanged");
     disableSyntaxHighlightingCheckBox =
-        add(QStringLiteral("Disable syntax highlighting"), "disableSyntaxHighlighting", false,
+        add(QStringLiteral("Disable syntax highlighting"), PreferenceKey::disableSyntaxHighlighting, false,
             "diffDisableSyntaxHighlightingChanged");
-    showChangeMarksCheckBox = add(QStringLiteral("Show change marks in diffs"), "diffShowChangeMarks", false,
-                                  "diffShowChangeMarksChanged");
+    showChangeMarksCheckBox = add(QStringLiteral("Show change marks in diffs"),
+                                  PreferenceKey::diffShowChangeMarks, false, "diffShowChangeMarksChanged");
 
     auto* fontRow = new QHBoxLayout;
     fontTextField = new QLineEdit(this);

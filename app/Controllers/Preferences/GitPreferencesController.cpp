@@ -8,12 +8,13 @@
 #include "Git/GitSystemConfig.h"
 #include "Platform/BackgroundWork.h"
 #include "Platform/NamedImage.h"
+#include "Platform/PreferenceKey.h"
 #include "Platform/UserDefaults.h"
 #include "Services/Theme.h"
 
 namespace {
 
-const QString kVerboseKey = QStringLiteral("verboseGitOutput");
+const QString kVerboseKey = rawValue(PreferenceKey::verboseGitOutput);
 constexpr int kCustomItemRole = Qt::UserRole + 1;
 
 } // namespace

@@ -5,13 +5,14 @@
 #include "Git/Commands/Config/GetGitVersionGitCommand.h"
 #include "Git/Commands/Config/GlobalGitConfig.h"
 #include "Platform/Log.h"
+#include "Platform/PreferenceKey.h"
 #include "Platform/UserDefaults.h"
 
 namespace GitPreferencesModel {
 
 namespace {
 
-const QString kEnvPathModeKey = QStringLiteral("envPathMode");
+const QString kEnvPathModeKey = rawValue(PreferenceKey::envPathMode);
 
 std::optional<QString> versionOf(const GitInstanceType& instance, std::chrono::milliseconds limit) {
     if (!QFileInfo(instance.gitPath()).isFile())

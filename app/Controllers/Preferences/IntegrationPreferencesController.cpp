@@ -22,9 +22,9 @@
 
 namespace {
 
-const QString kTerminalKey = QStringLiteral("terminalClient");
-const QString kBugtrackerKey = QStringLiteral("showBugtrackerHyperlinks");
-const QString kAvatarKey = QStringLiteral("disableExternalAvatarService");
+const QString kTerminalKey = rawValue(PreferenceKey::terminalClient);
+const QString kBugtrackerKey = rawValue(PreferenceKey::showBugtrackerHyperlinks);
+const QString kAvatarKey = rawValue(PreferenceKey::disableExternalAvatarService);
 constexpr int kToolRole = Qt::UserRole + 1;
 
 QIcon iconOf(const std::optional<QString>& name) {

@@ -1,5 +1,6 @@
 #include "Controllers/Preferences/IntegrationPreferencesModel.h"
 
+#include "Platform/PreferenceKey.h"
 #include "Platform/UserDefaults.h"
 
 namespace IntegrationPreferencesModel {
@@ -58,8 +59,8 @@ ToolMenu toolMenu(bool isMerge, const MergeTool& stored,
 }
 
 QString aiRequestKey(AiRequest request) {
-    return request == AiRequest::codeReview ? QStringLiteral("aiCodeReviewRequest")
-                                            : QStringLiteral("aiCommitMessageRequest");
+    return rawValue(request == AiRequest::codeReview ? PreferenceKey::aiCodeReviewRequest
+                                                     : PreferenceKey::aiCommitMessageRequest);
 }
 
 QString defaultAiRequest(AiRequest request) {

@@ -27,6 +27,7 @@
 #include "Models/RepositoryReferences.h"
 #include "Platform/Log.h"
 #include "Platform/NotificationCenter.h"
+#include "Platform/PreferenceKey.h"
 #include "Platform/UserDefaults.h"
 #include "UI/NotificationNames.h"
 #include "Utils/DelayedAction.h"
@@ -456,7 +457,7 @@ bool QuickLaunchWindowController::handleSettingsCommand(const QString& text) {
         TARN_LOG_ERROR("unsupported command '{}'", parts[0]);
         return false;
     }
-    if (parts[1] != QStringLiteral("maxCommitCount")) {
+    if (parts[1] != rawValue(PreferenceKey::maxCommitCount)) {
         TARN_LOG_ERROR("unsupported subcommand '{}'", parts[1]);
         return false;
     }
@@ -472,7 +473,7 @@ bool QuickLaunchWindowController::handleSettingsCommand(const QString& text) {
         TARN_LOG_ERROR("Cannot parse integer value in '{}'", number);
         return false;
     }
-    UserDefaults::standard().set(QStringLiteral("maxCommitCount"), qint64(value));
+    UserDefaults::standard().set(rawValue(PreferenceKey::maxCommitCount), qint64(value));
     TARN_LOG_INFO("Changed settings maxCommitCount={}", value);
     return true;
 }

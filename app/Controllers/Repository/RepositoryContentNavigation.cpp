@@ -3,13 +3,14 @@
 #include <QVBoxLayout>
 
 #include "Controllers/RevisionDetails/RevisionDetailsController.h"
+#include "Platform/PreferenceKey.h"
 #include "Platform/UserDefaults.h"
 #include "UI/Sidebar/SidebarController.h"
 
 namespace {
 
 const QString contentSplitViewAutosaveName = QStringLiteral("RepositoryController_ContentSplitView");
-const QString revisionDetailsPaneCollapsedKey = QStringLiteral("revisionDetailsPaneCollapsed");
+const QString revisionDetailsPaneCollapsedKey = rawValue(PreferenceKey::revisionDetailsPaneCollapsed);
 
 void selectEntry(const std::weak_ptr<SidebarController>& sidebar, NavigationOutlineViewManager::Entry entry) {
     if (const auto strong = sidebar.lock())

@@ -36,6 +36,7 @@
 #include "Models/RevisionDiffTarget.h"
 #include "Platform/NotificationCenter.h"
 #include "Platform/Pasteboard.h"
+#include "Platform/PreferenceKey.h"
 #include "Platform/UserDefaults.h"
 #include "UI/NotificationNames.h"
 #include "UI/RevisionList/GraphTooltipContent.h"
@@ -417,7 +418,7 @@ void RepositoryController::reloadRevisionList(std::shared_ptr<const RepositoryDa
 void RepositoryController::setWorkingDirectoryDirty(bool dirty) {
     const bool changed = dirty != isWorkingDirectoryDirty_;
     isWorkingDirectoryDirty_ = dirty;
-    if (!defaults().boolForKey(QStringLiteral("disableAutomaticStatusUpdate")))
+    if (!defaults().boolForKey(rawValue(PreferenceKey::disableAutomaticStatusUpdate)))
         updateTabDirtyIndicator();
     if (changed && windowController_)
         windowController_->setWorkingDirectoryDirty(dirty);
@@ -428,7 +429,7 @@ void RepositoryController::updateTabDirtyIndicator() {
     if (windowController_)
         windowController_->updateTabColorLabel(
             isWorkingDirectoryDirty_ &&
-            !defaults().boolForKey(QStringLiteral("disableAutomaticStatusUpdate")));
+            !defaults().boolForKey(rawValue(PreferenceKey::disableAutomaticStatusUpdate)));
 }
 
 void RepositoryController::updatePullPushBadges() {
@@ -668,7 +669,7 @@ std::vector<SubmoduleUpdateEntry> RepositoryController::submodulesToUpdateOnChec
     if (!repositoryData_ || !repositoryStatus_)
         return emptySubmoduleUpdateList();
     const std::vector<Submodule>& submodules = repositoryData_->submodules()->items();
-    if (submodules.empty() || !defaults().boolForKey(QStringLiteral("updateSubmodulesOnCheckout")))
+    if (submodules.empty() || !defaults().boolForKey(rawValue(PreferenceKey::updateSubmodulesOnCheckout)))
         return emptySubmoduleUpdateList();
     auto changed = [&](const QString& path) {
         auto inList = [&](const RepositoryStatus::ChangedFiles& files) {

@@ -34,7 +34,7 @@ namespace {
 using Item = RepositoryManagerItem;
 
 constexpr int itemRole = Qt::UserRole + 1;
-const QString expandedKey = QStringLiteral("expandedRepositoryManagerItems");
+const QString expandedKey = rawValue(PreferenceKey::expandedRepositoryManagerItems);
 
 QString homeFolder() {
     return QDir::homePath();

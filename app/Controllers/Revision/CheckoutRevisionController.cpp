@@ -4,6 +4,7 @@
 #include "Extensions/Cocoa/ViewEnabling.h"
 #include "Git/Commands/Branches/BranchSwitchOperations.h"
 #include "Models/Reference.h"
+#include "Platform/PreferenceKey.h"
 #include "Platform/UserDefaults.h"
 
 QString CheckoutRevisionController::gitPointShortName() const {
@@ -30,7 +31,7 @@ void CheckoutRevisionController::windowDidLoad() {
     informativeLabel->setText(QStringLiteral("HEAD will be detached at ") + gitPointSha.shortHexString() +
                               QStringLiteral("."));
     localChangesOptionsView->preselect(
-        sheetDefaults(defaults).boolForKey(QStringLiteral("checkoutStashAndReapply")));
+        sheetDefaults(defaults).boolForKey(rawValue(PreferenceKey::checkoutStashAndReapply)));
     localChangesOptionsView->setVisible(workingDirectoryIsDirty);
 }
 

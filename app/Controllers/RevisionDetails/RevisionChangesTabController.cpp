@@ -19,6 +19,7 @@
 #include "Platform/DesktopOpen.h"
 #include "Platform/MainThread.h"
 #include "Platform/NamedImage.h"
+#include "Platform/PreferenceKey.h"
 #include "Platform/UserDefaults.h"
 #include "UI/Diff/DiffChangeNavigation.h"
 #include "UI/Diff/DiffTextView.h"
@@ -263,11 +264,12 @@ void RevisionChangesTabController::updateDiff() {
     if (!queue)
         return;
     const int contextSize =
-        static_cast<int>(std::max<qint64>(1, defaults_.integerForKey(QStringLiteral("contextSize"))));
-    const bool ignoreWhitespaces = defaults_.boolForKey(QStringLiteral("diffIgnoreWhitespaces"));
-    const bool entireFile = defaults_.boolForKey(mode_ == RevisionDetailsControllerMode::detachedWindow
-                                                     ? QStringLiteral("separateRevisionDiffShowEntireFile")
-                                                     : QStringLiteral("diffShowEntireFile"));
+        static_cast<int>(std::max<qint64>(1, defaults_.integerForKey(rawValue(PreferenceKey::contextSize))));
+    const bool ignoreWhitespaces = defaults_.boolForKey(rawValue(PreferenceKey::diffIgnoreWhitespaces));
+    const bool entireFile =
+        defaults_.boolForKey(rawValue(mode_ == RevisionDetailsControllerMode::detachedWindow
+                                          ? PreferenceKey::separateRevisionDiffShowEntireFile
+                                          : PreferenceKey::diffShowEntireFile));
     const int tabWidth = host_.tabWidth ? host_.tabWidth() : 4;
     const std::weak_ptr<int> alive = lifetime_;
     auto job =

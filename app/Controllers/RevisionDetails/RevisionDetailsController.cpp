@@ -20,14 +20,15 @@
 #include "Models/SubmoduleStorage.h"
 #include "Platform/MainThread.h"
 #include "Platform/NamedImage.h"
+#include "Platform/PreferenceKey.h"
 #include "Platform/UserDefaults.h"
 #include "UI/Diff/FileDiffView.h"
 #include "UI/NotificationNames.h"
 
 namespace {
 
-const QString activeTabKey = QStringLiteral("revisionDetailsActiveTab");
-const QString collapsedKey = QStringLiteral("revisionDetailsPaneCollapsed");
+const QString activeTabKey = rawValue(PreferenceKey::revisionDetailsActiveTab);
+const QString collapsedKey = rawValue(PreferenceKey::revisionDetailsPaneCollapsed);
 
 // The error as the notice names it: its case, then the values it carries, texts in double quotes.
 QString noticeText(const ResultError& error) {

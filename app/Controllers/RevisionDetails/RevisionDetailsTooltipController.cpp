@@ -12,6 +12,7 @@
 #include "Git/Commands/Revision/LoadRevisions.h"
 #include "Models/BugtrackerLinks.h"
 #include "Platform/Log.h"
+#include "Platform/PreferenceKey.h"
 #include "Platform/UserDefaults.h"
 #include "Services/Theme.h"
 #include "UI/RevisionDetails/ReferencePanelView.h"
@@ -128,8 +129,8 @@ void RevisionDetailsTooltipController::update() {
     };
     showSubject({});
     issueLinks_.load(data->bugtrackers(),
-                     UserDefaults::standard().boolForKey(QStringLiteral("showBugtrackerHyperlinks")), {shown},
-                     [showSubject](const IssueLinksLoader::Links& links) { showSubject(links[0]); });
+                     UserDefaults::standard().boolForKey(rawValue(PreferenceKey::showBugtrackerHyperlinks)),
+                     {shown}, [showSubject](const IssueLinksLoader::Links& links) { showSubject(links[0]); });
     subjectTextViewWidth = std::max(minimumSubjectWidth, measureWidth(shown, font));
     layoutViews();
 }

@@ -5,7 +5,6 @@
 #include <QVBoxLayout>
 
 #include "Controls/ClosingReportWindow.h"
-#include "Extensions/Cocoa/WindowFrameAutosave.h"
 #include "Platform/UserDefaults.h"
 
 RevisionDetailsWindowController*
@@ -14,7 +13,7 @@ RevisionDetailsWindowController::create(RevisionDetailsHost host, std::shared_pt
                                         std::optional<QString> fileToSelect, UserDefaults* defaults,
                                         NotificationCenter* center) {
     UserDefaults& store = defaults ? *defaults : UserDefaults::standard();
-    auto* controller = new RevisionDetailsWindowController(std::move(target), std::move(fileToSelect), store);
+    auto* controller = new RevisionDetailsWindowController(std::move(target), std::move(fileToSelect));
     auto* window = new ClosingReportWindow;
     controller->window_ = window;
     controller->setParent(window);
@@ -34,7 +33,7 @@ RevisionDetailsWindowController::create(RevisionDetailsHost host, std::shared_pt
     layout->addWidget(details.view());
     auto* closeShortcut = new QShortcut(QKeySequence::Close, window);
     QObject::connect(closeShortcut, &QShortcut::activated, window, [controller] { controller->cancel(); });
-    if (!restoreWindowFrame(*window, store, frameAutosaveName()))
+    if (!window->keepFrame(store, frameAutosaveName()))
         window->resize(1000, 700);
     // Without a module the window stays empty.
     if (gitModule)
@@ -43,10 +42,8 @@ RevisionDetailsWindowController::create(RevisionDetailsHost host, std::shared_pt
 }
 
 RevisionDetailsWindowController::RevisionDetailsWindowController(
-    std::shared_ptr<const RevisionDiffTarget> target, std::optional<QString> fileToSelect,
-    UserDefaults& defaults)
-    : defaults_(defaults)
-    , target_(std::move(target))
+    std::shared_ptr<const RevisionDiffTarget> target, std::optional<QString> fileToSelect)
+    : target_(std::move(target))
     , fileToSelect_(std::move(fileToSelect)) {}
 
 RevisionDetailsWindowController::~RevisionDetailsWindowController() {
@@ -71,8 +68,6 @@ void RevisionDetailsWindowController::windowWillClose() {
     if (closed_)
         return;
     closed_ = true;
-    if (window_)
-        saveWindowFrame(*window_, defaults_, frameAutosaveName());
     if (onClose)
         onClose();
 }

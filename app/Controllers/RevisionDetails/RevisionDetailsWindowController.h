@@ -44,10 +44,9 @@ public:
 
 private:
     RevisionDetailsWindowController(std::shared_ptr<const RevisionDiffTarget> target,
-                                    std::optional<QString> fileToSelect, UserDefaults& defaults);
+                                    std::optional<QString> fileToSelect);
     void windowWillClose();
 
-    UserDefaults& defaults_;
     std::shared_ptr<const RevisionDiffTarget> target_;
     std::optional<QString> fileToSelect_;
     QPointer<QWidget> window_;

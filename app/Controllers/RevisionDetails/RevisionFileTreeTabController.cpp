@@ -135,8 +135,7 @@ std::vector<FileTreeItem> RevisionFileTreeTabController::loadTreeItems(const Sha
     GitResult<std::vector<FileTreeItem>> items =
         GetRevisionFileTreeGitCommand::execute(*gitModule_, sha, parentFolder);
     if (!items) {
-        TARN_LOG_ERROR("loadTreeItems(sha:parentFolder:) failed: {}",
-                       items.error().description().toStdString());
+        TARN_LOG_ERROR("{}", items.error().description().toStdString());
         return {};
     }
     return std::move(*items);

@@ -9,7 +9,6 @@
 #include <QVBoxLayout>
 
 #include "Controls/BackgroundDragWindow.h"
-#include "Extensions/Cocoa/WindowFrameAutosave.h"
 #include "Platform/UserDefaults.h"
 
 namespace {
@@ -32,7 +31,7 @@ RevisionPopUpWindowController::create(RevisionDetailsHost host, std::shared_ptr<
                                       std::optional<QString> fileToSelect, QWidget* parent,
                                       UserDefaults* defaults, NotificationCenter* center) {
     UserDefaults& store = defaults ? *defaults : UserDefaults::standard();
-    auto* controller = new RevisionPopUpWindowController(store);
+    auto* controller = new RevisionPopUpWindowController;
     auto* window = new BackgroundDragWindow;
     controller->window_ = window;
     controller->setParent(window);
@@ -74,7 +73,7 @@ RevisionPopUpWindowController::create(RevisionDetailsHost host, std::shared_ptr<
     layout->addLayout(bar);
     layout->addWidget(controller->revisionDetailsController_->view(), 1);
 
-    if (!restoreWindowFrame(*window, store, frameAutosaveName())) {
+    if (!window->keepFrame(store, frameAutosaveName())) {
         window->resize(contentWidth, contentHeight);
         if (parent) {
             const QRect over = parent->window()->frameGeometry();
@@ -89,9 +88,6 @@ RevisionPopUpWindowController::create(RevisionDetailsHost host, std::shared_ptr<
                                                      std::move(fileToSelect));
     return controller;
 }
-
-RevisionPopUpWindowController::RevisionPopUpWindowController(UserDefaults& defaults)
-    : defaults_(defaults) {}
 
 RevisionPopUpWindowController::~RevisionPopUpWindowController() {
     stopTakingKeys();
@@ -126,8 +122,6 @@ void RevisionPopUpWindowController::windowWillClose() {
     if (closed_)
         return;
     closed_ = true;
-    if (window_)
-        saveWindowFrame(*window_, defaults_, frameAutosaveName());
     stopTakingKeys();
     if (onClose)
         onClose();

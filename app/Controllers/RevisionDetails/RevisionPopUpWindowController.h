@@ -58,13 +58,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    explicit RevisionPopUpWindowController(UserDefaults& defaults);
+    RevisionPopUpWindowController() = default;
     void windowWillClose();
     void stopTakingKeys();
     // Whether the key closes the window when the focus is in widget.
     bool closesWindow(const QKeyEvent& key, const QWidget* widget) const;
 
-    UserDefaults& defaults_;
     QPointer<QWidget> window_;
     QPointer<QToolButton> closeButton_;
     QPointer<QPushButton> openInSeparateWindowButton_;

@@ -5,6 +5,7 @@
 
 #include "Controllers/RevisionDetails/RevisionChangesTabController.h"
 #include "Git/Commands/Revision/GetRevisionFileChangesGitCommand.h"
+#include "Platform/PreferenceKey.h"
 #include "Platform/UserDefaults.h"
 
 RevisionSummaryChangedFiles::RevisionSummaryChangedFiles(const RevisionDetailsHost& host,
@@ -70,8 +71,8 @@ RevisionSummaryChangedFiles::diffContent(const std::shared_ptr<const ChangedFile
     if (!gitModule_ || !sha_ || !file)
         return std::nullopt;
     const int contextSize =
-        static_cast<int>(std::max<qint64>(1, defaults_.integerForKey(QStringLiteral("contextSize"))));
-    const bool ignoreWhitespaces = defaults_.boolForKey(QStringLiteral("diffIgnoreWhitespaces"));
+        static_cast<int>(std::max<qint64>(1, defaults_.integerForKey(rawValue(PreferenceKey::contextSize))));
+    const bool ignoreWhitespaces = defaults_.boolForKey(rawValue(PreferenceKey::diffIgnoreWhitespaces));
     return GetRevisionFileChangesGitCommand::execute(gitModule_, RevisionDiffTarget::Revision(*sha_), file,
                                                      contextSize, ignoreWhitespaces, false, *monitor_);
 }

@@ -1,24 +1,11 @@
 #include "Controllers/RevisionDetails/RevisionSummaryText.h"
+#include "Utils/LineBreaks.h"
 
 #include <algorithm>
 
 namespace RevisionSummaryText {
 
 namespace {
-
-bool isLineBreak(QChar character) {
-    return character == QLatin1Char('\n') || character == QLatin1Char('\r');
-}
-
-QString trimmedLineBreaks(const QString& text) {
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && isLineBreak(text[start]))
-        ++start;
-    while (end > start && isLineBreak(text[end - 1]))
-        --end;
-    return text.mid(start, end - start);
-}
 
 QString escapedText(QStringView text) {
     QString escaped = text.toString().toHtmlEscaped();
@@ -37,7 +24,7 @@ SplitMessage splitMessage(const QString& message) {
     const qsizetype lineFeed = message.indexOf(QLatin1Char('\n'));
     if (lineFeed < 0)
         return {message.trimmed(), QString()};
-    return {message.first(lineFeed).trimmed(), trimmedLineBreaks(message.sliced(lineFeed + 1))};
+    return {message.first(lineFeed).trimmed(), Strings::trimmingLineBreaks(message.sliced(lineFeed + 1))};
 }
 
 bool hasDescription(const QString& description) {

@@ -34,6 +34,7 @@
 #include "Models/HostingServiceConsts.h"
 #include "Platform/Log.h"
 #include "Platform/MainThread.h"
+#include "Platform/PreferenceKey.h"
 #include "Platform/UserDefaults.h"
 #include "Services/OutputColoring.h"
 #include "Services/Theme.h"
@@ -48,7 +49,7 @@ const QString kContactSupport = QStringLiteral("Please contact Tarn support");
 // own.
 QString supportEmailAddress() {
     return UserDefaults::standard()
-        .stringForKey(QStringLiteral("supportEmailAddress"))
+        .stringForKey(rawValue(PreferenceKey::supportEmailAddress))
         .value_or(QStringLiteral("support@tarn.oskelo.com"));
 }
 // The fix jobs are logged, shown in the status bar and prominent.
@@ -196,7 +197,7 @@ std::optional<pid_t> runningGitProcess(const GitModule& gitModule) {
 
 ErrorWindowController::ErrorWindowController(ResultError error)
     : error_(std::move(error)) {
-    TARN_LOG_AS(spdlog::level::err, "init(_:)", "{}", logDescription(error_));
+    TARN_LOG_ERROR("{}", logDescription(error_));
 }
 
 ErrorWindowController::~ErrorWindowController() = default;
@@ -607,7 +608,7 @@ void ErrorWindowController::firstButtonClicked() {
             return;
         const GitResult<> removed = removeIndexLock(*module);
         if (!removed) {
-            TARN_LOG_AS(spdlog::level::err, "firstButtonClicked(_:)", "{}", removed.error().description());
+            TARN_LOG_ERROR("{}", removed.error().description());
             fixStatusLabel_->setText(removed.error().description());
             fixStatusLabel_->setVisible(true);
             return;
@@ -619,7 +620,7 @@ void ErrorWindowController::firstButtonClicked() {
     case Fix::switchToTarnGit: {
         UserDefaults& defaults = gitPreferences();
         setGitInstance(defaults, GitInstanceType::local());
-        defaults.removeObjectForKey(QStringLiteral("customGitInstancePath"));
+        defaults.removeObjectForKey(rawValue(PreferenceKey::customGitInstancePath));
         TARN_LOG_INFO("Git instance changed to internal '{}'", GitInstanceType::internalGitPath());
         GitSystemConfig::refresh();
         endSheet(TarnSheetResult::success());
@@ -666,7 +667,7 @@ GitResult<> ErrorWindowController::removeIndexLock(const GitModule& gitModule) {
                                                               "index.lock was not removed.")));
     QFile file(lock);
     if (!QFileInfo::exists(lock) && !QFileInfo(lock).isSymLink()) {
-        TARN_LOG_AS(spdlog::level::err, "firstButtonClicked(_:)", "'{}' does not exist", lock);
+        TARN_LOG_ERROR("'{}' does not exist", lock);
         return {};
     }
     if (!GitLockFiles::isLeftBehindByTarn(lock))

@@ -6,6 +6,7 @@
 #include "Extensions/Cocoa/ViewEnabling.h"
 #include "Jobs/JobQueue.h"
 #include "Platform/MainThread.h"
+#include "Platform/PreferenceKey.h"
 #include "Platform/UserDefaults.h"
 
 TarnSheetResult localChangesSheetResult(const GitResult<>& result) {
@@ -72,6 +73,6 @@ std::optional<LocalChangesChoice> takeLocalChangesChoice(const LocalChangesOptio
     std::optional<LocalChangesChoice> choice =
         localChangesChoice(view.selectedOption(), isAltKeyAlone(modifiers));
     if (choice)
-        defaults.set(QStringLiteral("checkoutStashAndReapply"), choice->rememberStashAndReapply);
+        defaults.set(rawValue(PreferenceKey::checkoutStashAndReapply), choice->rememberStashAndReapply);
     return choice;
 }

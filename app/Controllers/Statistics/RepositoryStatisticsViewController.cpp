@@ -154,7 +154,7 @@ void RepositoryStatisticsViewController::apply(const std::shared_ptr<const GitMo
     spinner_->stopAnimation();
     spinner_->hide();
     if (!stats) {
-        TARN_LOG_ERROR("refresh(): {}", stats.error().description());
+        TARN_LOG_ERROR("{}", stats.error().description());
         if (fallbackView_)
             fallbackView_->setTitle(stats.error().description());
         emit statisticsFailed(stats.error().description());
@@ -180,7 +180,7 @@ void RepositoryStatisticsViewController::evaluateWhenPageLoaded(const QString& s
     QPointer<RepositoryStatisticsViewController> self(this);
     webView_->runJavaScript(script, [self](const QString& error) {
         if (!error.isEmpty())
-            TARN_LOG_WARNING("evaluateWhenPageLoaded(_:): {}", error);
+            TARN_LOG_AS(::spdlog::level::warn, "evaluateWhenPageLoaded", "{}", error);
         if (self)
             emit self->scriptFinished(error);
     });

@@ -153,7 +153,7 @@ void TooltipTextView::showPopover(const QRect& rect, const QString& link) {
         return;
     const std::optional<Sha> sha = Sha::fromHexString(link);
     if (!sha) {
-        Log::logger().warn("showPopover(forRect:link:): Cannot parse sha in '{}'", link.toStdString());
+        TARN_LOG_WARNING("Cannot parse sha in '{}'", link);
         return;
     }
     std::optional<TooltipContent> content = tooltipContent(*sha);

@@ -75,6 +75,7 @@ ResultError toResult(BtResult code, const BtLastErrorReader& reader) {
     const std::optional<QString> text = lastBtErrorMessage(reader);
     if (!text)
         return ResultError::btError(QStringLiteral("Cannot read last bt error message"));
-    TARN_LOG_AS(spdlog::level::err, "toResult()", "Bt error: {}", *text);
+    // This text is what support tools grep for.
+    TARN_LOG_ERROR("Bt error: {}", *text);
     return ResultError::btError(btFailureMessage(*text));
 }

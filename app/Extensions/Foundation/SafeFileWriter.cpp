@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <random>
 #include <utility>
 
 #include <fcntl.h>
@@ -11,6 +10,8 @@
 
 #include <QFile>
 #include <QStringList>
+
+#include "Platform/AtomicFile.h"
 
 namespace {
 
@@ -93,49 +94,9 @@ bool SafeFileWriter::write(const QString& base, const QString& relativePath, con
             *errorText = parts.isEmpty() ? QStringLiteral("No file name") : error;
         return false;
     }
-    const QByteArray name = QFile::encodeName(parts.back());
-    std::random_device random;
-    QByteArray temporary;
-    Descriptor file;
-    for (int attempt = 0; attempt < 16 && !file.valid(); ++attempt) {
-        temporary = "." + name + "." + QByteArray::number(random(), 16) + ".tmp";
-        file.reset(::openat(folder.get(), temporary.constData(),
-                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
-        if (!file.valid() && errno != EEXIST)
-            break;
-    }
-    if (!file.valid()) {
-        if (errorText)
-            *errorText = ::errorText(parts.back(), errno);
-        return false;
-    }
-    const char* data = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(file.get(), data, static_cast<size_t>(left));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0) {
-            const int code = errno;
-            ::unlinkat(folder.get(), temporary.constData(), 0);
-            if (errorText)
-                *errorText = ::errorText(parts.back(), code);
-            return false;
-        }
-        data += written;
-        left -= written;
-    }
-    // The file's umask-reduced mode is replaced by the usual one for a file people commit.
-    ::fchmod(file.get(), 0644);
-    if (::fsync(file.get()) != 0 ||
-        ::renameat(folder.get(), temporary.constData(), folder.get(), name.constData()) != 0) {
-        const int code = errno;
-        ::unlinkat(folder.get(), temporary.constData(), 0);
-        if (errorText)
-            *errorText = ::errorText(parts.back(), code);
-        return false;
-    }
-    return true;
+    // A file people commit gets the usual mode.
+    const QString shownFolder = (QStringList{base} + parts.mid(0, parts.size() - 1)).join(QLatin1Char('/'));
+    return writeFileAtomicallyIn(folder.get(), shownFolder, parts.back(), bytes, 0644, errorText);
 }
 
 bool SafeFileWriter::remove(const QString& base, const QString& relativePath, QString* errorText) {

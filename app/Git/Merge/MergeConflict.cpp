@@ -4,13 +4,9 @@
 
 #include "Git/Merge/CharacterBoundaries.h"
 #include "Platform/Log.h"
+#include "Utils/LineBreaks.h"
 
 namespace {
-
-bool isNewlineCharacter(QChar character) {
-    const char16_t unit = character.unicode();
-    return (unit >= 0x000A && unit <= 0x000D) || unit == 0x0085 || unit == 0x2028 || unit == 0x2029;
-}
 
 template <typename LineList>
 void attachAll(const LineList& lines, const std::shared_ptr<MergeConflict::Chunk>& chunk) {
@@ -64,7 +60,7 @@ std::shared_ptr<MergeConflict::Line> MergeConflict::Line::insert(int64_t offset,
     if (offset >= 0 && offset + 1 <= current.size() && CharacterBoundaries::isBoundary(current, offset) &&
         CharacterBoundaries::isBoundary(current, offset + 1))
         current.insert(offset, str);
-    const auto newline = std::find_if(current.cbegin(), current.cend(), isNewlineCharacter);
+    const auto newline = std::find_if(current.cbegin(), current.cend(), Strings::isLineBreak);
     if (newline != current.cend() && newline + 1 != current.cend()) {
         const qsizetype split = (newline - current.cbegin()) + 1;
         customString = current.left(split);

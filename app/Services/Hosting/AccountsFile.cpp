@@ -6,6 +6,7 @@
 #include "Platform/AtomicFile.h"
 #include "Platform/FolderConsts.h"
 #include "Platform/Log.h"
+#include "Platform/PreferenceKey.h"
 #include "Platform/UserDefaults.h"
 #include "Services/Hosting/BitbucketServerService.h"
 #include "Services/Hosting/BitbucketService.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-const QString kLegacyNotificationsKey = QStringLiteral("enableRemoteServiceNotifications");
+const QString kLegacyNotificationsKey = rawValue(PreferenceKey::enableRemoteServiceNotifications);
 
 bool reportsNotifications(RemoteType type) {
     return type == RemoteType::gitea || type == RemoteType::gitHub || type == RemoteType::gitHubEnterprise;

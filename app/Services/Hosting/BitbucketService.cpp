@@ -8,7 +8,7 @@
 namespace {
 
 void logDecode(const char* message) {
-    TARN_LOG_AS(spdlog::level::err, "decode(_:)", "{}", message);
+    TARN_LOG_ERROR("{}", message);
 }
 
 std::optional<QString> workspaceSlug(const nlohmann::json& element) {

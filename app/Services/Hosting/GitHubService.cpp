@@ -72,7 +72,8 @@ QString GitHubService::webAddress(QString apiAddress) {
 
 std::optional<RemoteServiceNotification> GitHubService::decodeNotification(const nlohmann::json& value) {
     const auto unreadable = [] {
-        TARN_LOG_AS(spdlog::level::warn, "decode(_:)", "Cannot parse RemoteServiceNotification");
+        // This text is what support tools grep for.
+        TARN_LOG_AS(::spdlog::level::warn, "decodeNotification", "Cannot parse RemoteServiceNotification");
         return std::optional<RemoteServiceNotification>();
     };
     const std::optional<QString> id = JsonRead::text(value, "id");
@@ -102,12 +103,14 @@ std::optional<RemoteServiceNotification> GitHubService::decodeNotification(const
     const QString web = webAddress(*url);
     const std::optional<QString> targetId = GiteaService::lastPathSegment(web);
     if (!targetId) {
-        TARN_LOG_AS(spdlog::level::warn, "decode(_:)", "Cannot parse targetId in '{}'", web);
+        // This text is what support tools grep for.
+        TARN_LOG_WARNING("Cannot parse targetId in '{}'", web);
         return std::nullopt;
     }
     const std::optional<QUrl> targetUrl = JsonRead::parseUrl(web);
     if (!targetUrl) {
-        TARN_LOG_AS(spdlog::level::warn, "decode(_:)", "Cannot parse url in RemoteServiceNotification");
+        // This text is what support tools grep for.
+        TARN_LOG_WARNING("Cannot parse url in RemoteServiceNotification");
         return std::nullopt;
     }
     return RemoteServiceNotification{*id,     *title,      *date,     *unread,   *fullName,

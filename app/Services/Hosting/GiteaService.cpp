@@ -59,7 +59,8 @@ std::optional<QString> GiteaService::lastPathSegment(const QString& text) {
 
 std::optional<RemoteServiceNotification> GiteaService::decodeNotification(const nlohmann::json& value) {
     const auto unreadable = [] {
-        TARN_LOG_AS(spdlog::level::warn, "decode(_:)", "Cannot parse RemoteServiceNotification");
+        // This text is what support tools grep for.
+        TARN_LOG_AS(::spdlog::level::warn, "decodeNotification", "Cannot parse RemoteServiceNotification");
         return std::optional<RemoteServiceNotification>();
     };
     const nlohmann::json* id = JsonRead::member(value, "id");
@@ -87,14 +88,16 @@ std::optional<RemoteServiceNotification> GiteaService::decodeNotification(const 
         return unreadable();
     const std::optional<QString> targetId = lastPathSegment(*url);
     if (!targetId) {
-        TARN_LOG_AS(spdlog::level::warn, "decode(_:)", "Cannot parse targetId in '{}'", *url);
+        // This text is what support tools grep for.
+        TARN_LOG_WARNING("Cannot parse targetId in '{}'", *url);
         return std::nullopt;
     }
     QString web = *url;
     web.remove(QStringLiteral("/api/v1/repos"));
     const std::optional<QUrl> targetUrl = JsonRead::parseUrl(web);
     if (!targetUrl) {
-        TARN_LOG_AS(spdlog::level::warn, "decode(_:)", "Cannot parse url in RemoteServiceNotification");
+        // This text is what support tools grep for.
+        TARN_LOG_WARNING("Cannot parse url in RemoteServiceNotification");
         return std::nullopt;
     }
     return RemoteServiceNotification{QString::number(id->get<int64_t>()),

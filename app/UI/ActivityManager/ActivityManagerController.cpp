@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include "Jobs/JobQueue.h"
+#include "Platform/PreferenceKey.h"
 #include "Platform/UserDefaults.h"
 #include "Services/DesignConsts.h"
 #include "Services/OutputColoring.h"
@@ -31,7 +32,7 @@
 namespace {
 
 const QString& viewModeKey() {
-    static const QString key = QStringLiteral("activityManagerViewMode");
+    static const QString key = rawValue(PreferenceKey::activityManagerViewMode);
     return key;
 }
 

@@ -282,7 +282,7 @@ double CodeTextView::lineHeight() const {
 }
 
 void CodeTextView::highlight(const QString& path, const std::optional<std::vector<CharRange>>& ranges) {
-    if (UserDefaults::standard().boolForKey(QStringLiteral("disableSyntaxHighlighting")))
+    if (UserDefaults::standard().boolForKey(rawValue(PreferenceKey::disableSyntaxHighlighting)))
         return;
     const uint64_t generation = ++syntaxGeneration_;
     syntaxPending_ = true;

@@ -5,6 +5,7 @@
 
 #include <QPainter>
 
+#include "Platform/PreferenceKey.h"
 #include "Platform/UserDefaults.h"
 #include "Services/Theme.h"
 #include "UI/NotificationNames.h"
@@ -12,7 +13,7 @@
 namespace {
 
 bool changeMarksDefault() {
-    return UserDefaults::standard().boolForKey(QStringLiteral("diffShowChangeMarks"));
+    return UserDefaults::standard().boolForKey(rawValue(PreferenceKey::diffShowChangeMarks));
 }
 
 } // namespace

@@ -7,7 +7,6 @@
 #include <QVBoxLayout>
 
 #include "Controls/BackgroundDragWindow.h"
-#include "Extensions/Cocoa/WindowFrameAutosave.h"
 #include "Platform/UserDefaults.h"
 
 DiffPopUpWindowController::DiffPopUpWindowController(std::shared_ptr<const GitModule> gitModule,
@@ -46,7 +45,6 @@ void DiffPopUpWindowController::loadWindow() {
     window->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     window->closing = [this] {
-        saveFrame();
         if (monitoringKeys_) {
             qApp->removeEventFilter(this);
             monitoringKeys_ = false;
@@ -67,9 +65,7 @@ void DiffPopUpWindowController::loadWindow() {
     bar->addStretch(1);
     layout->addLayout(bar);
     layout->addWidget(fileDiffView_, 1);
-    if (const std::optional<QRect> frame = savedFrame())
-        window->setGeometry(*frame);
-    else
+    if (!window->keepFrame(defaults_, frameAutosaveName()))
         window->resize(720, 560);
 }
 
@@ -98,15 +94,6 @@ void DiffPopUpWindowController::close() {
     }
     if (window_ && window_->isVisible())
         window_->close();
-}
-
-void DiffPopUpWindowController::saveFrame() {
-    if (window_)
-        saveWindowFrame(*window_, defaults_, frameAutosaveName());
-}
-
-std::optional<QRect> DiffPopUpWindowController::savedFrame() const {
-    return savedWindowFrame(defaults_, frameAutosaveName());
 }
 
 bool DiffPopUpWindowController::eventFilter(QObject* watched, QEvent* event) {

@@ -54,8 +54,6 @@ protected:
 
 private:
     void loadWindow();
-    void saveFrame();
-    std::optional<QRect> savedFrame() const;
 
     UserDefaults& defaults_;
     QPointer<QWidget> window_;

@@ -10,15 +10,16 @@
 
 #include "Controls/FileTypeIconService.h"
 #include "Controls/FilepathLabel.h"
+#include "Platform/PreferenceKey.h"
 #include "UI/NotificationNames.h"
 
 namespace {
 
-const QString kIgnoreWhitespaces = QStringLiteral("diffIgnoreWhitespaces");
-const QString kShowHiddenSymbols = QStringLiteral("diffShowHiddenSymbols");
-const QString kWordWrap = QStringLiteral("diffWordWrapKey");
-const QString kContextSize = QStringLiteral("contextSize");
-const QString kHighlightPixels = QStringLiteral("imageDiffHighlightPixels");
+const QString kIgnoreWhitespaces = rawValue(PreferenceKey::diffIgnoreWhitespaces);
+const QString kShowHiddenSymbols = rawValue(PreferenceKey::diffShowHiddenSymbols);
+const QString kWordWrap = rawValue(PreferenceKey::diffWordWrapKey);
+const QString kContextSize = rawValue(PreferenceKey::contextSize);
+const QString kHighlightPixels = rawValue(PreferenceKey::imageDiffHighlightPixels);
 
 } // namespace
 
@@ -129,9 +130,9 @@ std::optional<QString> FileViewHeaderController::entireFileKey() const {
     case TextDiffView::Target::hunkHistory:
         return std::nullopt;
     case TextDiffView::Target::separateRevision:
-        return QStringLiteral("separateRevisionDiffShowEntireFile");
+        return rawValue(PreferenceKey::separateRevisionDiffShowEntireFile);
     default:
-        return QStringLiteral("diffShowEntireFile");
+        return rawValue(PreferenceKey::diffShowEntireFile);
     }
 }
 

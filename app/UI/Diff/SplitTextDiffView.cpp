@@ -65,7 +65,7 @@ void SplitTextDiffView::goToPreviousChange() {
 }
 
 void SplitTextDiffView::applyWordWrap() {
-    const bool wraps = UserDefaults::standard().boolForKey(QStringLiteral("diffWordWrapKey"));
+    const bool wraps = UserDefaults::standard().boolForKey(rawValue(PreferenceKey::diffWordWrapKey));
     textView_->setLineWrapMode(wraps ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
     if (heightChanged)
         heightChanged();

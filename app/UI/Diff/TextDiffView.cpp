@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
+#include "Platform/PreferenceKey.h"
 #include "Platform/UserDefaults.h"
 #include "UI/Diff/DiffTextView.h"
 #include "UI/Diff/SideBySideTextDiffView.h"
@@ -12,18 +13,18 @@
 QString TextDiffView::layoutModeKey(Target target) {
     switch (target) {
     case Target::revision:
-        return QStringLiteral("revisionDiffLayoutMode");
+        return rawValue(PreferenceKey::revisionDiffLayoutMode);
     case Target::separateRevision:
-        return QStringLiteral("separateRevisionDiffLayoutMode");
+        return rawValue(PreferenceKey::separateRevisionDiffLayoutMode);
     case Target::commit:
-        return QStringLiteral("commitDiffLayoutMode");
+        return rawValue(PreferenceKey::commitDiffLayoutMode);
     case Target::popup:
-        return QStringLiteral("popupDiffLayoutMode");
+        return rawValue(PreferenceKey::popupDiffLayoutMode);
     case Target::history:
     case Target::hunkHistory:
-        return QStringLiteral("historyDiffLayoutMode");
+        return rawValue(PreferenceKey::historyDiffLayoutMode);
     }
-    return QStringLiteral("revisionDiffLayoutMode");
+    return rawValue(PreferenceKey::revisionDiffLayoutMode);
 }
 
 TextDiffView::LayoutMode TextDiffView::layoutMode(Target target, qint64 storedValue) {

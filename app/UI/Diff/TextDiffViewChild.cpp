@@ -52,7 +52,7 @@ void TextDiffViewChild::observeSettings() {
 }
 
 void TextDiffViewChild::applyShowHiddenSymbols() {
-    const bool shows = UserDefaults::standard().boolForKey(QStringLiteral("diffShowHiddenSymbols"));
+    const bool shows = UserDefaults::standard().boolForKey(rawValue(PreferenceKey::diffShowHiddenSymbols));
     for (DiffTextView* textView : textViews())
         textView->setShowsInvisibles(shows);
 }

@@ -14,6 +14,7 @@
 
 #include "Controls/FileTypeIconService.h"
 #include "Platform/Log.h"
+#include "Platform/PreferenceKey.h"
 #include "Platform/UserDefaults.h"
 #include "UI/FileContent/ImageDiff.h"
 #include "UI/FileContent/ImageViews.h"
@@ -22,7 +23,7 @@
 
 namespace {
 
-const QString kHighlightPixels = QStringLiteral("imageDiffHighlightPixels");
+const QString kHighlightPixels = rawValue(PreferenceKey::imageDiffHighlightPixels);
 
 QString sizeText(int64_t size) {
     const uint32_t units = size <= 1023 ? ByteCountFormatter::useBytes : ByteCountFormatter::useAll;

@@ -21,7 +21,7 @@ TextContentView::TextContentView(QWidget* parent)
     layout->addWidget(codeTextView);
     codeTextView->setup();
     codeTextView->contextMenuDelegate = this;
-    const bool wraps = UserDefaults::standard().boolForKey(QStringLiteral("diffWordWrapKey"));
+    const bool wraps = UserDefaults::standard().boolForKey(rawValue(PreferenceKey::diffWordWrapKey));
     codeTextView->setLineWrapMode(wraps ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
     NotificationCenter& center = NotificationCenter::defaultCenter();
     observers_.push_back(center.addObserver(NotificationName::diffFontChanged(), [this](const Notification&) {
@@ -47,7 +47,7 @@ void TextContentView::show(std::shared_ptr<const TextContent> content, int tabWi
 void TextContentView::diffDisableSyntaxHighlightingChanged() {
     if (!content_)
         return;
-    if (UserDefaults::standard().boolForKey(QStringLiteral("disableSyntaxHighlighting")))
+    if (UserDefaults::standard().boolForKey(rawValue(PreferenceKey::disableSyntaxHighlighting)))
         codeTextView->clearSyntaxHighlighting();
     else
         codeTextView->highlight(content_->path());

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "Platform/PreferenceKey.h"
 #include "Platform/UserDefaults.h"
 #include "UI/FileContent/ImageViews.h"
 #include "UI/NotificationNames.h"
@@ -78,7 +79,8 @@ ImageComparisonView::ImageComparisonView(QWidget* parent)
 }
 
 void ImageComparisonView::reloadHighlightSetting() {
-    highlightImageDiff = UserDefaults::standard().boolForKey(QStringLiteral("imageDiffHighlightPixels"));
+    highlightImageDiff =
+        UserDefaults::standard().boolForKey(rawValue(PreferenceKey::imageDiffHighlightPixels));
     overlayImageView->highlightDiff = highlightImageDiff;
     overlayImageView->update();
 }

@@ -12,6 +12,7 @@
 #include <QTextBlockFormat>
 #include <QTextCursor>
 
+#include "Platform/PreferenceKey.h"
 #include "Platform/UserDefaults.h"
 #include "Services/Theme.h"
 #include "UI/Merge/MergeDocumentSchemeView.h"
@@ -153,7 +154,7 @@ void MergeTextView::updateSyntaxHighlighting() {
     if (!mergeConflictView_)
         return;
     if (mode_ != MergeConflictPart::merged && mergeConflictView_->mergeConflict &&
-        !UserDefaults::standard().boolForKey(QStringLiteral("disableSyntaxHighlighting")))
+        !UserDefaults::standard().boolForKey(rawValue(PreferenceKey::disableSyntaxHighlighting)))
         highlight(mergeConflictView_->mergeConflict->filepath);
     else
         clearSyntaxHighlighting();

@@ -282,8 +282,7 @@ void RevisionsDataSource::headersArrived(int64_t page,
         ~ScheduleDeferredPage() { source.scheduleDeferredHeaderPage(); }
     } scheduleDeferredPage{*this};
     if (!headers) {
-        TARN_LOG_AS(spdlog::level::err, "ensureRevisionLoaded(_:)", "Cannot load the headers of page {}: {}",
-                    page, headers.error().description());
+        TARN_LOG_ERROR("Cannot load the headers of page {}: {}", page, headers.error().description());
         if (onHeaderLoadFailed)
             onHeaderLoadFailed(headers.error());
         return;

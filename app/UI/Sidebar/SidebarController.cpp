@@ -16,6 +16,7 @@
 #include "Git/RepositorySettings.h"
 #include "Models/RepositoryStatus.h"
 #include "Platform/NamedImage.h"
+#include "Platform/PreferenceKey.h"
 #include "Platform/UserDefaults.h"
 #include "Services/Theme.h"
 #include "UI/NotificationNames.h"
@@ -373,11 +374,11 @@ void SidebarController::rebuildItems(const std::shared_ptr<const RepositoryData>
             groupItem(group)->children().clear();
 
         const SidebarSortOrder localOrder =
-            SidebarSortOrder::fromDefaults(*defaults_, QStringLiteral("localBranchSortOrder"));
+            SidebarSortOrder::fromDefaults(*defaults_, rawValue(PreferenceKey::localBranchSortOrder));
         const SidebarSortOrder remoteOrder =
-            SidebarSortOrder::fromDefaults(*defaults_, QStringLiteral("remoteBranchSortOrder"));
+            SidebarSortOrder::fromDefaults(*defaults_, rawValue(PreferenceKey::remoteBranchSortOrder));
         const SidebarSortOrder tagOrder =
-            SidebarSortOrder::fromDefaults(*defaults_, QStringLiteral("tagSortOrder"));
+            SidebarSortOrder::fromDefaults(*defaults_, rawValue(PreferenceKey::tagSortOrder));
         buildReferences(localOrder, remoteOrder, tagOrder);
 
         buildWorktrees();

@@ -36,7 +36,7 @@ TEST(StopwatchTest, TracesASlowStepAtDebugLevelUnderItsFunctionName) {
     const auto lines = log.linesContaining("RefreshRepositoryDataGitCommand");
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].level, spdlog::level::debug);
-    EXPECT_EQ(lines[0].function, "traceElapsedTime()");
+    EXPECT_EQ(lines[0].function, "traceElapsedTime");
     EXPECT_EQ(lines[0].text.substr(0, 2), " 3");
     EXPECT_NE(lines[0].file.find("Stopwatch.cpp"), std::string::npos);
 }
@@ -48,7 +48,7 @@ TEST(StopwatchTest, LogElapsedAlwaysWritesAnInfoLine) {
     const auto lines = log.linesContaining("bt CreateCommitIteratorGitCommand");
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].level, spdlog::level::info);
-    EXPECT_EQ(lines[0].function, "logElapsed()");
+    EXPECT_EQ(lines[0].function, "logElapsed");
     // Measured on the main thread.
     EXPECT_EQ(lines[0].text.front(), '*');
 }

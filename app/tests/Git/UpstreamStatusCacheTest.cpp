@@ -1,6 +1,10 @@
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "AppTestSupport.h"
+#include "Git/Commands/RepositoryStatus/UpstreamStatusComputation.h"
 #include "LoadedRepositorySupport.h"
 #include "Models/RepositoryData.h"
 #include "Models/UpstreamStatusCache.h"
@@ -27,39 +31,42 @@ TEST(UpstreamStatus, BadgeTextTable) {
             << row.behind << " " << row.ahead;
 }
 
-TEST(UpstreamStatusCache, EqualityLogsTheBranchesOfTheLeftCacheThatDiffer) {
+// Comparing logs nothing; the differences are logged only when asked for, as the refresh does when
+// counts for unmoved branches came out otherwise.
+TEST(UpstreamStatusCache, ComparingIsSilentAndTheDifferencesOfThisCacheAreLoggedOnRequest) {
     const UpstreamStatusCache cache({{"refs/heads/main", {1, 2}}, {"refs/heads/topic", {0, 0}}});
-    {
+    const struct {
+        UpstreamStatusCache other;
+        bool equal;
+        std::vector<std::string> logged;
+    } cases[] = {
+        {UpstreamStatusCache({{"refs/heads/main", {1, 2}}, {"refs/heads/topic", {0, 0}}}), true, {}},
+        {UpstreamStatusCache({{"refs/heads/main", {1, 3}}, {"refs/heads/topic", {0, 0}}}),
+         false,
+         {"behind ahead for refs/heads/main doesn't match: UpstreamStatus(behind: 1, ahead: 2) "
+          "UpstreamStatus(behind: 1, ahead: 3)"}},
+        {UpstreamStatusCache({{"refs/heads/main", {1, 2}}}),
+         false,
+         {"behind ahead for refs/heads/topic doesn't match: UpstreamStatus(behind: 0, ahead: 0) nil"}},
+        // An entry only in the other cache makes them unequal without a log line.
+        {UpstreamStatusCache(
+             {{"refs/heads/main", {1, 2}}, {"refs/heads/topic", {0, 0}}, {"refs/heads/new", {0, 1}}}),
+         false,
+         {}},
+    };
+    for (const auto& c : cases) {
         tarn::test::LogCapture log;
-        EXPECT_EQ(cache, UpstreamStatusCache({{"refs/heads/main", {1, 2}}, {"refs/heads/topic", {0, 0}}}));
-        EXPECT_TRUE(log.lines().empty());
-    }
-    {
-        tarn::test::LogCapture log;
-        EXPECT_NE(cache, UpstreamStatusCache({{"refs/heads/main", {1, 3}}, {"refs/heads/topic", {0, 0}}}));
+        EXPECT_EQ(cache == c.other, c.equal);
+        EXPECT_EQ(c.other == cache, c.equal);
+        EXPECT_TRUE(log.lines().empty()) << "comparing logs nothing";
+        logUpstreamStatusDifferences(cache, c.other);
         const auto lines = log.lines();
-        ASSERT_EQ(lines.size(), 1u);
-        EXPECT_EQ(lines[0].level, spdlog::level::err);
-        EXPECT_EQ(lines[0].function, "==(_:_:)");
-        EXPECT_EQ(lines[0].text,
-                  "behind ahead for refs/heads/main doesn't match: UpstreamStatus(behind: 1, ahead: 2) "
-                  "UpstreamStatus(behind: 1, ahead: 3)");
-    }
-    {
-        tarn::test::LogCapture log;
-        EXPECT_NE(cache, UpstreamStatusCache({{"refs/heads/main", {1, 2}}}));
-        const auto lines = log.lines();
-        ASSERT_EQ(lines.size(), 1u);
-        EXPECT_EQ(lines[0].text,
-                  "behind ahead for refs/heads/topic doesn't match: UpstreamStatus(behind: 0, ahead: 0) nil");
-    }
-    {
-        // An entry only on the right makes them unequal without a log line.
-        tarn::test::LogCapture log;
-        EXPECT_NE(cache, UpstreamStatusCache({{"refs/heads/main", {1, 2}},
-                                              {"refs/heads/topic", {0, 0}},
-                                              {"refs/heads/new", {0, 1}}}));
-        EXPECT_TRUE(log.lines().empty());
+        ASSERT_EQ(lines.size(), c.logged.size());
+        for (size_t index = 0; index < lines.size(); ++index) {
+            EXPECT_EQ(lines[index].level, spdlog::level::err);
+            EXPECT_EQ(lines[index].function, "logUpstreamStatusDifferences");
+            EXPECT_EQ(lines[index].text, c.logged[index]);
+        }
     }
 }
 

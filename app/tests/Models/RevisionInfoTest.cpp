@@ -69,7 +69,7 @@ TEST(RevisionInfo, RejectedLinesLogWhy) {
         const auto lines = log.lines();
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_EQ(lines[0].level, spdlog::level::err);
-        EXPECT_EQ(lines[0].function, "parse(_:)");
+        EXPECT_EQ(lines[0].function, "parse");
         EXPECT_EQ(lines[0].text, row.logged + row.line.toStdString() + "'");
     }
 }

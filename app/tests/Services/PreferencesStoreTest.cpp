@@ -140,8 +140,9 @@ TEST_F(PreferencesStoreTest, StoredValuesWinOverDefaultsAndWrongTypesReadAsTheir
     EXPECT_EQ(defaults.integerForKey("maxCommitCount"), 100000);
 }
 
-TEST_F(PreferencesStoreTest, PreferenceKeysAreTheStoredKeysAndSixAreNotRegistered) {
-    ASSERT_EQ(allPreferenceKeys().size(), 53u);
+TEST_F(PreferencesStoreTest, PreferenceKeysAreTheStoredKeysAndTheOnesWithoutDefaultsAreNotRegistered) {
+    // Every setting the application reads or writes: the 72 with a default and 23 without.
+    ASSERT_EQ(allPreferenceKeys().size(), 95u);
     EXPECT_EQ(rawValue(PreferenceKey::activityManagerViewMode), "activityManagerViewMode");
     EXPECT_EQ(rawValue(PreferenceKey::migratedToTarn2_15), "migratedToTarn2_15");
     EXPECT_EQ(rawValue(PreferenceKey::verboseGitOutput), "verboseGitOutput");
@@ -168,8 +169,31 @@ TEST_F(PreferencesStoreTest, PreferenceKeysAreTheStoredKeysAndSixAreNotRegistere
                                      "externalMergeToolCustomPath",
                                      "externalMergeToolCustomArguments",
                                      "recentPatchDirectory",
-                                     "theme"};
+                                     "theme",
+                                     "customGitInstancePath",
+                                     "defaultSourceFolder",
+                                     "enableRemoteServiceNotifications",
+                                     "expandedRepositoryManagerItems",
+                                     "gitInstanceType",
+                                     "openAiLoggedIn",
+                                     "pageGuideLinePosition",
+                                     "supportEmailAddress",
+                                     "NSQuitAlwaysKeepsWindows"};
     EXPECT_EQ(unregistered, expected);
+}
+
+// A fresh profile answers every typed key with the default declared beside it, under its stored key.
+TEST_F(PreferencesStoreTest, EveryTypedKeyReadsItsDeclaredDefaultAndItsStoredKey) {
+    for (PreferenceKey key : allPreferenceKeys()) {
+        SCOPED_TRACE(rawValue(key).toStdString());
+        EXPECT_EQ(defaults.objectForKey(rawValue(key)), defaultValue(key));
+        EXPECT_EQ(defaults.hasValueForKey(rawValue(key)), defaultValue(key).isValid());
+    }
+    EXPECT_EQ(rawValue(PreferenceKey::showWorktrees), QStringLiteral("showWorktrees"));
+    store(qint64(9), PreferenceKey::contextSize, defaults);
+    EXPECT_EQ(defaults.integerForKey(QStringLiteral("contextSize")), 9);
+    store(QVariant(), PreferenceKey::contextSize, defaults);
+    EXPECT_EQ(defaults.integerForKey(rawValue(PreferenceKey::contextSize)), 3);
 }
 
 TEST_F(PreferencesStoreTest, StoreWritesUnderTheKeyAndNoneRemoves) {

@@ -148,7 +148,7 @@ TEST(LogDestinationsTest, LaunchingTwiceKeepsThePreviousRunsLog) {
 
     // The banner comes first, then the lines of this run with file, line, level and function.
     EXPECT_TRUE(log.startsWith("WelcomeBanner.cpp:")) << log.toStdString();
-    EXPECT_TRUE(log.contains(" info welcome(): \n"));
+    EXPECT_TRUE(log.contains(" info logWelcome: \n"));
     EXPECT_TRUE(log.contains("Git: system"));
     EXPECT_TRUE(log.contains("Update Channel: develop"));
     EXPECT_TRUE(log.contains(Consts::websiteUrl().toString()));

@@ -100,23 +100,23 @@ void CloudLoginController::runOAuth(RemoteType type, std::optional<QString> prop
         showError(QStringLiteral("Cannot receive the answer of the sign-in page"));
         return;
     }
-    flow_->onFinished = [this, onToken = std::move(onToken)](
-                            const OAuthWebApplicationFlowController::Result& result) {
-        // The flow goes once its outcome has been delivered.
-        std::unique_ptr<OAuthWebApplicationFlowController> done = std::move(flow_);
-        done->deleteLater();
-        (void)done.release();
-        if (result.kind == OAuthWebApplicationFlowController::Result::Kind::success && result.token) {
-            TARN_LOG_INFO("Received OAuth session");
-            onToken(*result.token);
-            return;
-        }
-        endSigningIn();
-        if (result.error) {
-            TARN_LOG_AS(::spdlog::level::err, "authenticateWithOAuth()", "{}", result.error->description());
-            showError(result.error->description());
-        }
-    };
+    flow_->onFinished =
+        [this, onToken = std::move(onToken)](const OAuthWebApplicationFlowController::Result& result) {
+            // The flow goes once its outcome has been delivered.
+            std::unique_ptr<OAuthWebApplicationFlowController> done = std::move(flow_);
+            done->deleteLater();
+            (void)done.release();
+            if (result.kind == OAuthWebApplicationFlowController::Result::Kind::success && result.token) {
+                TARN_LOG_INFO("Received OAuth session");
+                onToken(*result.token);
+                return;
+            }
+            endSigningIn();
+            if (result.error) {
+                TARN_LOG_AS(::spdlog::level::err, "runOAuth", "{}", result.error->description());
+                showError(result.error->description());
+            }
+        };
     // Cancel stays usable while the browser is out.
     if (cancelButton)
         cancelButton->setEnabled(true);
@@ -188,7 +188,7 @@ void GitHubLoginController::authenticateWithAccessToken() {
     auto credential = std::make_shared<GitHubAccessTokenAuthentication>(std::nullopt, std::nullopt, token);
     auto service =
         std::make_shared<GitHubService>(connectionTo(HostingEndpoints::gitHubApi(), credential), false);
-    proveUser(service, "authenticateWithAccessToken()", [this, token](const User& user) {
+    proveUser(service, __FUNCTION__, [this, token](const User& user) {
         auto stored = std::make_shared<GitHubAccessTokenAuthentication>(HostingEndpoints::cloudGitHub(),
                                                                         user.username, token);
         Account::Fields fields;
@@ -209,7 +209,7 @@ void GitHubLoginController::authenticateWithOAuth() {
             std::make_shared<GitHubOAuthAuthentication>(std::nullopt, std::nullopt, token.token);
         auto service =
             std::make_shared<GitHubService>(connectionTo(HostingEndpoints::gitHubApi(), credential), false);
-        proveUser(service, "authenticateWithOAuth()", [this, token](const User& user) {
+        proveUser(service, "authenticateWithOAuth", [this, token](const User& user) {
             auto stored = std::make_shared<GitHubOAuthAuthentication>(HostingEndpoints::cloudGitHub(),
                                                                       user.username, token.token);
             Account::Fields fields;
@@ -293,7 +293,7 @@ void BitbucketLoginController::authenticateWithAccessToken() {
     auto credential = std::make_shared<BasicAuthentication>(std::nullopt, email, token);
     auto service =
         std::make_shared<BitbucketService>(connectionTo(HostingEndpoints::bitbucketApi(), credential));
-    proveUser(service, "authenticateWithAccessToken()", [this, email, token](const User& user) {
+    proveUser(service, __FUNCTION__, [this, email, token](const User& user) {
         auto stored = std::make_shared<BitbucketBasicAuthentication>(HostingEndpoints::cloudBitbucket(),
                                                                      user.username, email, token);
         Account::Fields fields;
@@ -314,7 +314,7 @@ void BitbucketLoginController::authenticateWithOAuth() {
         auto credential = std::make_shared<BitbucketOAuthAuthentication>(std::nullopt, std::nullopt, token);
         auto service =
             std::make_shared<BitbucketService>(connectionTo(HostingEndpoints::bitbucketApi(), credential));
-        proveUser(service, "authenticateWithOAuth()", [this, token](const User& user) {
+        proveUser(service, "authenticateWithOAuth", [this, token](const User& user) {
             auto stored = std::make_shared<BitbucketOAuthAuthentication>(HostingEndpoints::cloudBitbucket(),
                                                                          user.username, token);
             Account::Fields fields;

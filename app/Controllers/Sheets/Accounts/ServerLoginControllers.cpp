@@ -91,7 +91,7 @@ void ServerLoginController::submit() {
     const QString token = accessTokenTextField->text();
     const RemoteType type = serviceType(*url);
     beginSigningIn();
-    proveUser(provingService(*url, token), "submit(_:)", [this, url = *url, token, type](const User& user) {
+    proveUser(provingService(*url, token), __FUNCTION__, [this, url = *url, token, type](const User& user) {
         const auto credential = storedCredential(url, user.username, token);
         Account::Fields fields;
         fields.serviceType = type;

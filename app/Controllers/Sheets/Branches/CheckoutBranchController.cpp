@@ -5,6 +5,7 @@
 #include "Controllers/Sheets/Branches/BranchSheetLayout.h"
 #include "Extensions/Cocoa/ViewEnabling.h"
 #include "Git/Commands/Branches/BranchSwitchOperations.h"
+#include "Platform/PreferenceKey.h"
 #include "Platform/UserDefaults.h"
 
 QWidget* CheckoutBranchController::loadWindow() {
@@ -28,7 +29,7 @@ void CheckoutBranchController::windowDidLoad() {
     setupStandardLayoutWithIcon();
     gitPointView->setGitPoint(localBranch.get());
     localChangesOptionsView->preselect(
-        sheetDefaults(defaults).boolForKey(QStringLiteral("checkoutStashAndReapply")));
+        sheetDefaults(defaults).boolForKey(rawValue(PreferenceKey::checkoutStashAndReapply)));
     localChangesOptionsView->setVisible(workingDirectoryIsDirty);
     if (fastForwardTo) {
         messageLabel->setText(QStringLiteral("Checkout and Fast-Forward"));

@@ -8,6 +8,7 @@
 #include "Git/Commands/Branches/BranchSwitchOperations.h"
 #include "Models/ReferenceNameRules.h"
 #include "Platform/MainThread.h"
+#include "Platform/PreferenceKey.h"
 #include "Platform/UserDefaults.h"
 
 std::optional<QString>& CreateBranchWindowController::unsubmittedBranchName() {
@@ -46,8 +47,8 @@ void CreateBranchWindowController::windowDidLoad() {
     }
     UserDefaults& store = sheetDefaults(defaults);
     gitPointView->setGitPoint(gitPoint.get());
-    checkoutCheckbox->setChecked(store.boolForKey(QStringLiteral("createBranchSheetCheckout")));
-    localChangesOptionsView->preselect(store.boolForKey(QStringLiteral("checkoutStashAndReapply")));
+    checkoutCheckbox->setChecked(store.boolForKey(rawValue(PreferenceKey::createBranchSheetCheckout)));
+    localChangesOptionsView->preselect(store.boolForKey(rawValue(PreferenceKey::checkoutStashAndReapply)));
     updateLocalChangesOptions();
     localBranches = repositoryReferences ? repositoryReferences->localBranches()
                                          : std::vector<std::shared_ptr<const LocalBranch>>{};
@@ -108,8 +109,8 @@ void CreateBranchWindowController::submit() {
     if (isOperationInProgress || !isValid())
         return;
     UserDefaults& store = sheetDefaults(defaults);
-    if (!store.boolForKey(QStringLiteral("createBranchSheetCheckoutDontRemember")))
-        store.set(QStringLiteral("createBranchSheetCheckout"), checkoutCheckbox->isChecked());
+    if (!store.boolForKey(rawValue(PreferenceKey::createBranchSheetCheckoutDontRemember)))
+        store.set(rawValue(PreferenceKey::createBranchSheetCheckout), checkoutCheckbox->isChecked());
     const QString name = branchNameTextField->text();
     if (name.trimmed().isEmpty())
         return;

@@ -6,12 +6,13 @@
 #include "Controls/ReferenceNameAutoCompleteProvider.h"
 #include "Extensions/Cocoa/ViewEnabling.h"
 #include "Models/ReferenceNameRules.h"
+#include "Platform/PreferenceKey.h"
 #include "Platform/UserDefaults.h"
 
 using namespace BranchReferenceJobs;
 
 namespace {
-const QString kPushKey = QStringLiteral("createTagSheetPush");
+const QString kPushKey = rawValue(PreferenceKey::createTagSheetPush);
 }
 
 CreateTagController::CreateTagController(std::shared_ptr<const GitModule> gitModule,

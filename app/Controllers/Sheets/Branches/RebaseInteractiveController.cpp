@@ -29,6 +29,7 @@
 #include "Extensions/Cocoa/ViewEnabling.h"
 #include "Extensions/Foundation/SharedDateFormatters.h"
 #include "Models/Reference.h"
+#include "Platform/PreferenceKey.h"
 #include "Platform/UserDefaults.h"
 #include "Services/Theme.h"
 
@@ -36,8 +37,8 @@ namespace {
 
 constexpr int minimumDetailsHeight = 160;
 
-const QString kUpdateRefsKey = QStringLiteral("interactiveRebaseUpdateRefs");
-const QString kBackupKey = QStringLiteral("createInteractiveRabaseBackup");
+const QString kUpdateRefsKey = rawValue(PreferenceKey::interactiveRebaseUpdateRefs);
+const QString kBackupKey = rawValue(PreferenceKey::createInteractiveRabaseBackup);
 constexpr int kSquashTypeRole = Qt::UserRole + 1;
 
 const QStringList& commandTitles() {

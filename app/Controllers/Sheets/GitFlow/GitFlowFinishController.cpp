@@ -8,13 +8,14 @@
 #include "Controllers/Sheets/GitFlow/GitFlowSheetSupport.h"
 #include "Extensions/Cocoa/ViewEnabling.h"
 #include "Git/Commands/GitFlow/FinishGitFlowHotfixGitCommand.h"
+#include "Platform/PreferenceKey.h"
 #include "Platform/UserDefaults.h"
 
 namespace {
 
-const QString deleteKey = QStringLiteral("gitFlowFinishFeatureDeleteBranches");
-const QString rebaseKey = QStringLiteral("gitFlowFinishFeatureRebase");
-const QString noFastForwardKey = QStringLiteral("gitFlowFinishFeatureNoFastForward");
+const QString deleteKey = rawValue(PreferenceKey::gitFlowFinishFeatureDeleteBranches);
+const QString rebaseKey = rawValue(PreferenceKey::gitFlowFinishFeatureRebase);
+const QString noFastForwardKey = rawValue(PreferenceKey::gitFlowFinishFeatureNoFastForward);
 
 } // namespace
 
@@ -93,7 +94,7 @@ void GitFlowFinishController::refreshContent(bool) {
     if (!gitModule_)
         return;
     const std::optional<GitFlowSettings> settings =
-        GitFlowSheets::readSettings(*gitModule_, "refresh(_:)", false);
+        GitFlowSheets::readSettings(*gitModule_, __FUNCTION__, false);
     if (!settings)
         return;
     const QString prefix = GitFlowSheets::prefix(*settings, kind);

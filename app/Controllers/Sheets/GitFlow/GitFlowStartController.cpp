@@ -63,7 +63,7 @@ void GitFlowStartController::windowDidLoad() {
     if (!feature)
         selectedIndex = -1;
     if (gitModule_)
-        gitflow = GitFlowSheets::readSettings(*gitModule_, "windowDidLoad()", !feature);
+        gitflow = GitFlowSheets::readSettings(*gitModule_, __FUNCTION__, !feature);
     if (gitflow) {
         branchPrefixTextField->setText(GitFlowSheets::prefix(*gitflow, kind));
         const QString preselected =

@@ -5,6 +5,7 @@
 #include "Controllers/Sheets/History/HistorySheetSupport.h"
 #include "Extensions/Cocoa/ViewEnabling.h"
 #include "Git/Commands/Merge/MergeTestGitCommand.h"
+#include "Platform/PreferenceKey.h"
 #include "Platform/UserDefaults.h"
 
 QWidget* MergeWindowController::loadWindow() {
@@ -42,7 +43,7 @@ void MergeWindowController::windowDidLoad() {
     else if (trial && *trial == MergeTestGitCommand::TestResult::success)
         setStatus(SheetStatus::success, QStringLiteral("Merge can be done without conflicts"));
     const std::optional<MergeType> stored = HistoryOperations::mergeTypeFromRawValue(
-        sheetDefaults(defaults).integerForKey(QStringLiteral("mergeType")));
+        sheetDefaults(defaults).integerForKey(rawValue(PreferenceKey::mergeType)));
     optionsPopUpButton->setCurrentIndex(HistoryOperations::rawValue(stored.value_or(MergeType::fastForward)));
 }
 
@@ -53,7 +54,7 @@ void MergeWindowController::submit() {
         HistoryOperations::mergeTypeFromRawValue(optionsPopUpButton->currentIndex());
     if (!type)
         return;
-    sheetDefaults(defaults).set(QStringLiteral("mergeType"),
+    sheetDefaults(defaults).set(rawValue(PreferenceKey::mergeType),
                                 static_cast<qint64>(HistoryOperations::rawValue(*type)));
     // One sheet merges once: a second click while the job runs must not start a second merge.
     submitted_ = type;

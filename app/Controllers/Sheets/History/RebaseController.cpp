@@ -11,6 +11,7 @@
 #include "Git/Commands/Rebase/RebaseTestGitCommand.h"
 #include "Models/Revision.h"
 #include "Platform/NamedImage.h"
+#include "Platform/PreferenceKey.h"
 #include "Platform/UserDefaults.h"
 #include "Services/Theme.h"
 
@@ -72,9 +73,9 @@ void RebaseController::windowDidLoad() {
     currentGitPointView->setGitPoint(srcBranch.get());
     anotherGitPointView->setGitPoint(rebaseOn.get());
     updateRefsCheckbox->setChecked(
-        sheetDefaults(defaults).boolForKey(QStringLiteral("rebaseSheetUpdateRefs")));
+        sheetDefaults(defaults).boolForKey(rawValue(PreferenceKey::rebaseSheetUpdateRefs)));
     stashAndReapplyCheckbox->setChecked(
-        sheetDefaults(defaults).boolForKey(QStringLiteral("rebaseSheetAutostash")));
+        sheetDefaults(defaults).boolForKey(rawValue(PreferenceKey::rebaseSheetAutostash)));
     const QString onto = ontoArgument(*rebaseOn);
     if (commitStore) {
         const auto trial = RebaseTestGitCommand::execute(*gitModule, *srcBranch, onto, *commitStore);
@@ -114,8 +115,9 @@ void RebaseController::submit() {
         return;
     const bool updateRefs = !localBranches_.empty() && updateRefsCheckbox->isChecked();
     const bool autostash = stashAndReapplyCheckbox->isChecked();
-    sheetDefaults(defaults).set(QStringLiteral("rebaseSheetUpdateRefs"), updateRefsCheckbox->isChecked());
-    sheetDefaults(defaults).set(QStringLiteral("rebaseSheetAutostash"), autostash);
+    sheetDefaults(defaults).set(rawValue(PreferenceKey::rebaseSheetUpdateRefs),
+                                updateRefsCheckbox->isChecked());
+    sheetDefaults(defaults).set(rawValue(PreferenceKey::rebaseSheetAutostash), autostash);
     submitted_ = true;
     const CheckoutStashMode mode =
         autostash && workingDirectoryIsDirty ? CheckoutStashMode::stashFirst : CheckoutStashMode::noStash;

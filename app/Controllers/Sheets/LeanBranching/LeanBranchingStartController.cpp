@@ -7,6 +7,7 @@
 #include "Git/Commands/Branches/BranchSwitchOperations.h"
 #include "Models/ReferenceNameRules.h"
 #include "Platform/MainThread.h"
+#include "Platform/PreferenceKey.h"
 #include "Platform/UserDefaults.h"
 
 std::optional<QString>& LeanBranchingStartController::rememberedBranchName() {
@@ -38,7 +39,7 @@ void LeanBranchingStartController::windowDidLoad() {
     submitButton().setText(QStringLiteral("Create"));
     gitPointView->setGitPoint(mainBranch.get());
     UserDefaults& store = sheetDefaults(defaults);
-    localChangesOptionsView->preselect(store.boolForKey(QStringLiteral("checkoutStashAndReapply")));
+    localChangesOptionsView->preselect(store.boolForKey(rawValue(PreferenceKey::checkoutStashAndReapply)));
     localChangesOptionsView->setVisible(workingDirectoryIsDirty);
     if (const std::optional<QString>& remembered = rememberedBranchName())
         branchNameTextField->setText(*remembered);

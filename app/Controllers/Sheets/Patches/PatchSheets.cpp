@@ -15,7 +15,7 @@
 
 namespace {
 
-const QString kRecentPatchDirectoryKey = QStringLiteral("recentPatchDirectory");
+const QString kRecentPatchDirectoryKey = rawValue(PreferenceKey::recentPatchDirectory);
 const Job::Flags kAfterSheetFlags{Job::Flags::logged, Job::Flags::showInStatus, Job::Flags::prominent};
 
 } // namespace

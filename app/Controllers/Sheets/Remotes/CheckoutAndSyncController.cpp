@@ -3,11 +3,12 @@
 #include "Controllers/Sheets/Branches/BranchSheetLayout.h"
 #include "Controllers/Sheets/Remotes/RemoteJobs.h"
 #include "Extensions/Cocoa/ViewEnabling.h"
+#include "Platform/PreferenceKey.h"
 #include "Platform/UserDefaults.h"
 
 namespace {
 
-const QString kStashKey = QStringLiteral("checkoutAndSyncSheetStashAndReapply");
+const QString kStashKey = rawValue(PreferenceKey::checkoutAndSyncSheetStashAndReapply);
 
 } // namespace
 

@@ -26,6 +26,7 @@
 #include "Models/RepositoryUrl.h"
 #include "Platform/MainThread.h"
 #include "Platform/NamedImage.h"
+#include "Platform/PreferenceKey.h"
 #include "Platform/UserDefaults.h"
 #include "Services/Theme.h"
 #include "Services/ThemeImages.h"
@@ -55,12 +56,7 @@ QWidget* CloneController::loadWindow() {
     accountsPopUpButton = new QComboBox(window);
     repositoryUrlTextField = new QLineEdit(window);
     repositoryUrlTextField->setPlaceholderText(QStringLiteral("https://host/owner/repository.git"));
-    networkProtocolPopUpButton = new QToolButton(window);
-    networkProtocolPopUpButton->setPopupMode(QToolButton::InstantPopup);
-    auto* protocols = new QMenu(networkProtocolPopUpButton);
-    httpsMenuItem = protocols->addAction(QString());
-    sshMenuItem = protocols->addAction(QString());
-    networkProtocolPopUpButton->setMenu(protocols);
+    networkProtocolPopUpButton = new NetworkProtocolPopUp(window);
     repositoryPathTextField = new QLineEdit(window);
     selectParentDirectoryButton = new QPushButton(QStringLiteral("Choose\u2026"), window);
 
@@ -101,7 +97,8 @@ QWidget* CloneController::loadWindow() {
 
     connect(repositoryUrlTextField, &QLineEdit::textEdited, this, [this] { urlDidChange(); });
     connect(repositoryPathTextField, &QLineEdit::textEdited, this, [this] { updateSubmitButton(); });
-    connect(protocols, &QMenu::triggered, this, [this](QAction* item) { chooseProtocol(item); });
+    connect(networkProtocolPopUpButton->menu(), &QMenu::triggered, this,
+            [this](QAction* item) { chooseProtocol(item); });
     connect(connectionTestRow->testConnectionLink, &QPushButton::clicked, this,
             [this] { startConnectionTest(); });
     connect(selectParentDirectoryButton, &QPushButton::clicked, this, [this] { selectParentDirectory(); });
@@ -170,18 +167,11 @@ bool CloneController::isValid() {
 }
 
 void CloneController::updateProtocolPopUp() {
-    const RemoteUrlForms::ProtocolChoice choice =
-        RemoteUrlForms::protocolChoice(repositoryUrlTextField->text());
-    networkProtocolPopUpButton->setVisible(choice.visible);
-    networkProtocolPopUpButton->setText(choice.title);
-    httpsMenuItem->setText(choice.httpsUrl.value_or(QString()));
-    httpsMenuItem->setVisible(choice.httpsUrl.has_value());
-    sshMenuItem->setText(choice.sshUrl.value_or(QString()));
-    sshMenuItem->setVisible(choice.sshUrl.has_value());
+    networkProtocolPopUpButton->showForms(repositoryUrlTextField->text());
 }
 
 void CloneController::chooseProtocol(QAction* item) {
-    if (item == httpsMenuItem || item == sshMenuItem)
+    if (networkProtocolPopUpButton->offers(item))
         repositoryUrlTextField->setText(item->text());
     updateProtocolPopUp();
     connectionTestRow->reset();
@@ -231,8 +221,7 @@ void CloneController::updateRepositoryArea() {
 }
 
 void CloneController::chooseRepository(const GitServiceRepository& repository) {
-    const bool ssh = networkProtocolPopUpButton->isVisible() &&
-                     networkProtocolPopUpButton->text() == QStringLiteral("SSH");
+    const bool ssh = networkProtocolPopUpButton->showsSsh();
     QString url = ssh ? repository.gitSshUrl.toString() : repository.gitHttpsUrl.toString();
     if (!ssh && selectedAccount)
         url = AccountRepositories::cloneUrl(repository, *selectedAccount, knownAccounts());
@@ -312,7 +301,7 @@ void CloneController::submit() {
         return;
     const QString url = repositoryUrlTextField->text().trimmed();
     const QString destination = repositoryPathTextField->text();
-    const bool submodules = defaults_.boolForKey(QStringLiteral("updateSubmodulesOnCheckout"));
+    const bool submodules = defaults_.boolForKey(rawValue(PreferenceKey::updateSubmodulesOnCheckout));
     RemoteUrlForms::addRecentCloneDirectory(defaults_, destination);
     // The clone outlives the sheet: its end goes to whoever opened it.
     queue->schedule(

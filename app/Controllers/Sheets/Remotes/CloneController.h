@@ -18,8 +18,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QToolButton>
 
+#include "Controllers/Sheets/Remotes/NetworkProtocolPopUp.h"
 #include "Controllers/Sheets/TarnSheetController.h"
 #include "Git/Commands/Repository/CloneGitCommand.h"
 #include "Models/Account.h"
@@ -44,9 +44,7 @@ public:
     QPointer<QLineEdit> repositoryPathTextField;
     QPointer<QPushButton> selectParentDirectoryButton;
     QPointer<ConnectionTestRow> connectionTestRow;
-    QPointer<QToolButton> networkProtocolPopUpButton;
-    QPointer<QAction> httpsMenuItem;
-    QPointer<QAction> sshMenuItem;
+    QPointer<NetworkProtocolPopUp> networkProtocolPopUpButton;
     // The list of the selected account's repositories; hidden without an account that has one.
     QPointer<QWidget> accountRepositoriesContainer;
     QPointer<AccountRepositoriesController> accountRepositoriesController;

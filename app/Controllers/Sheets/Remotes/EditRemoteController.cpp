@@ -45,12 +45,7 @@ QWidget* EditRemoteController::loadWindow() {
     informativeLabel = new QLabel(window);
     remoteNameTextField = new QLineEdit(window);
     remoteUrlTextField = new QLineEdit(window);
-    networkProtocolPopUpButton = new QToolButton(window);
-    networkProtocolPopUpButton->setPopupMode(QToolButton::InstantPopup);
-    auto* protocols = new QMenu(networkProtocolPopUpButton);
-    httpsMenuItem = protocols->addAction(QString());
-    sshMenuItem = protocols->addAction(QString());
-    networkProtocolPopUpButton->setMenu(protocols);
+    networkProtocolPopUpButton = new NetworkProtocolPopUp(window);
     connectionTestRow = new ConnectionTestRow(window);
     accountsContainer = new QWidget(window);
     accountsPopUpButton = new QComboBox(accountsContainer);
@@ -86,7 +81,8 @@ QWidget* EditRemoteController::loadWindow() {
 
     connect(remoteNameTextField, &QLineEdit::textEdited, this, [this] { urlDidChange(); });
     connect(remoteUrlTextField, &QLineEdit::textEdited, this, [this] { urlDidChange(); });
-    connect(protocols, &QMenu::triggered, this, [this](QAction* item) { chooseProtocol(item); });
+    connect(networkProtocolPopUpButton->menu(), &QMenu::triggered, this,
+            [this](QAction* item) { chooseProtocol(item); });
     connect(connectionTestRow->testConnectionLink, &QPushButton::clicked, this,
             [this] { startConnectionTest(); });
     connect(accountsPopUpButton, &QComboBox::activated, this, [this](int index) { chooseAccount(index); });
@@ -154,17 +150,11 @@ void EditRemoteController::urlDidChange() {
 }
 
 void EditRemoteController::updateProtocolPopUp() {
-    const RemoteUrlForms::ProtocolChoice choice = RemoteUrlForms::protocolChoice(remoteUrlTextField->text());
-    networkProtocolPopUpButton->setVisible(choice.visible);
-    networkProtocolPopUpButton->setText(choice.title);
-    httpsMenuItem->setText(choice.httpsUrl.value_or(QString()));
-    httpsMenuItem->setVisible(choice.httpsUrl.has_value());
-    sshMenuItem->setText(choice.sshUrl.value_or(QString()));
-    sshMenuItem->setVisible(choice.sshUrl.has_value());
+    networkProtocolPopUpButton->showForms(remoteUrlTextField->text());
 }
 
 void EditRemoteController::chooseProtocol(QAction* item) {
-    if (item == httpsMenuItem || item == sshMenuItem)
+    if (networkProtocolPopUpButton->offers(item))
         remoteUrlTextField->setText(item->text());
     updateProtocolPopUp();
     updateAccountPopUp();

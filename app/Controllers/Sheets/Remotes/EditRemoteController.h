@@ -17,8 +17,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QToolButton>
 
+#include "Controllers/Sheets/Remotes/NetworkProtocolPopUp.h"
 #include "Controllers/Sheets/TarnSheetController.h"
 #include "Models/Account.h"
 #include "Models/Remote.h"
@@ -37,9 +37,7 @@ public:
     QPointer<QLineEdit> remoteNameTextField;
     QPointer<QLineEdit> remoteUrlTextField;
     QPointer<ConnectionTestRow> connectionTestRow;
-    QPointer<QToolButton> networkProtocolPopUpButton;
-    QPointer<QAction> httpsMenuItem;
-    QPointer<QAction> sshMenuItem;
+    QPointer<NetworkProtocolPopUp> networkProtocolPopUpButton;
     QPointer<QComboBox> accountsPopUpButton;
     QPointer<QWidget> accountsContainer;
     QPointer<QCheckBox> syncCheckBox;

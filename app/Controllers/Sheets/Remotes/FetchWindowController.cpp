@@ -11,12 +11,13 @@
 #include "Controllers/Sheets/Remotes/RemoteSheetSupport.h"
 #include "Git/GitConfigFile.h"
 #include "Jobs/JobQueue.h"
+#include "Platform/PreferenceKey.h"
 #include "Platform/UserDefaults.h"
 
 namespace {
 
-const QString kFetchAllRemotesKey = QStringLiteral("fetchSheetFetchAllRemotes");
-const QString kFetchAllTagsKey = QStringLiteral("fetchAllTags");
+const QString kFetchAllRemotesKey = rawValue(PreferenceKey::fetchSheetFetchAllRemotes);
+const QString kFetchAllTagsKey = rawValue(PreferenceKey::fetchAllTags);
 
 } // namespace
 

@@ -14,13 +14,14 @@
 #include "Models/RepositoryData.h"
 #include "Models/RepositoryReferences.h"
 #include "Models/RepositoryStatus.h"
+#include "Platform/PreferenceKey.h"
 #include "Platform/UserDefaults.h"
 
 namespace {
 
-const QString kRebaseKey = QStringLiteral("pullSheetRebase");
-const QString kStashKey = QStringLiteral("pullSheetStashAndReapply");
-const QString kFetchAllTagsKey = QStringLiteral("fetchAllTags");
+const QString kRebaseKey = rawValue(PreferenceKey::pullSheetRebase);
+const QString kStashKey = rawValue(PreferenceKey::pullSheetStashAndReapply);
+const QString kFetchAllTagsKey = rawValue(PreferenceKey::fetchAllTags);
 
 std::optional<size_t> indexIn(const QComboBox* box, size_t count) {
     const int index = box ? box->currentIndex() : -1;

@@ -16,11 +16,12 @@
 #include "Jobs/JobQueue.h"
 #include "Models/RepositoryData.h"
 #include "Models/SubmoduleStorage.h"
+#include "Platform/PreferenceKey.h"
 #include "Platform/UserDefaults.h"
 
 namespace {
 
-const QString kPushAllTagsKey = QStringLiteral("pushSheetPushAllTags");
+const QString kPushAllTagsKey = rawValue(PreferenceKey::pushSheetPushAllTags);
 
 const QString kForcePushTooltip =
     QStringLiteral("Overwrite the remote branch even if it's not an ancestor of the local branch.\n"

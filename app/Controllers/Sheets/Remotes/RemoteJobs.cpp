@@ -157,7 +157,8 @@ std::shared_ptr<Job> unpushedSubmodulesJob(std::shared_ptr<const GitModule> gitM
                                GetUnpushedSubmodulesGitCommand::execute(*gitModule, sha, paths);
                            runOnMain([done, result = std::move(result)] {
                                if (!result)
-                                   TARN_LOG_WARNING("checkSubmodules(): {}", result.error().description());
+                                   TARN_LOG_AS(::spdlog::level::warn, "unpushedSubmodulesJob", "{}",
+                                               result.error().description());
                                done(result);
                            });
                        });

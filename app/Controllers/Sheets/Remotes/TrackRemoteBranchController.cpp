@@ -5,6 +5,7 @@
 #include "Extensions/Cocoa/ViewEnabling.h"
 #include "Git/Commands/Branches/BranchSwitchOperations.h"
 #include "Models/ReferenceNameRules.h"
+#include "Platform/PreferenceKey.h"
 #include "Platform/UserDefaults.h"
 
 QWidget* TrackRemoteBranchController::loadWindow() {
@@ -30,7 +31,7 @@ void TrackRemoteBranchController::windowDidLoad() {
     submitButton().setText(QStringLiteral("Track"));
     gitPointView->setGitPoint(remoteBranch.get());
     localChangesOptionsView->preselect(
-        sheetDefaults(defaults).boolForKey(QStringLiteral("checkoutStashAndReapply")));
+        sheetDefaults(defaults).boolForKey(rawValue(PreferenceKey::checkoutStashAndReapply)));
     localChangesOptionsView->setVisible(workingDirectoryIsDirty);
     localBranches = repositoryReferences ? repositoryReferences->localBranches()
                                          : std::vector<std::shared_ptr<const LocalBranch>>{};

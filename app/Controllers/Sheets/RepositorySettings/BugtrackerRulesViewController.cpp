@@ -19,6 +19,7 @@
 #include "Git/RepositorySettings.h"
 #include "Models/BugtrackerLinks.h"
 #include "Models/HostingServiceConsts.h"
+#include "Platform/PreferenceKey.h"
 #include "Platform/UserDefaults.h"
 #include "Services/Theme.h"
 #include "UI/FileContent/FallbackView.h"
@@ -31,7 +32,7 @@ const QString BugtrackerRulesViewController::defaultSampleMessage =
 namespace {
 
 bool linksShown() {
-    return UserDefaults::standard().boolForKey(QStringLiteral("showBugtrackerHyperlinks"));
+    return UserDefaults::standard().boolForKey(rawValue(PreferenceKey::showBugtrackerHyperlinks));
 }
 
 // A notice laid over its parent, following its size.

@@ -347,7 +347,7 @@ void RepositorySettingsController::refreshGpgTab() {
     }
     const auto keys = GetGpgKeysCommand::execute();
     if (!keys) {
-        TARN_LOG_ERROR("refreshGpgTab(): {}", keys.error().description());
+        TARN_LOG_ERROR("{}", keys.error().description());
         // While the sheet is being opened there is nothing to end yet: it opens without keys.
         if (presentation() == Presentation::shown)
             endSheet(TarnSheetResult::error(keys.error()));

@@ -9,9 +9,10 @@
 #include "Git/Commands/SshKeys/GetLocalSshKeysGitCommand.h"
 #include "Git/Commands/SshKeys/ValidateSshKeyShellCommand.h"
 #include "Platform/Log.h"
+#include "Platform/PreferenceKey.h"
 #include "Platform/UserDefaults.h"
 
-const QString ConfigureSshKeysModel::sshKeysKey = QStringLiteral("sshKeys");
+const QString ConfigureSshKeysModel::sshKeysKey = rawValue(PreferenceKey::sshKeys);
 
 SshKeyDetails SshKeyDetails::from(const SshKey& key, bool isActive) {
     const QString fingerprint = SshKey::fingerprint(key.rawPublicKey);

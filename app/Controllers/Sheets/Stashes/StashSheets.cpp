@@ -10,13 +10,14 @@
 #include "Git/Commands/Stashes/SaveSnapshotGitCommand.h"
 #include "Jobs/JobQueue.h"
 #include "Platform/MainThread.h"
+#include "Platform/PreferenceKey.h"
 #include "Platform/UserDefaults.h"
 #include "Services/Theme.h"
 
 namespace {
 
-const QString kStageNewFilesKey = QStringLiteral("saveStashSheetStageNewFiles");
-const QString kDeleteAfterApplyKey = QStringLiteral("deleteStashAfterApply");
+const QString kStageNewFilesKey = rawValue(PreferenceKey::saveStashSheetStageNewFiles);
+const QString kDeleteAfterApplyKey = rawValue(PreferenceKey::deleteStashAfterApply);
 
 // A job's outcome for its sheet: a notice keeps the sheet open with the notice shown and its controls
 // given back; otherwise the sheet ends with success.

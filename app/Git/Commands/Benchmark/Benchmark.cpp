@@ -11,6 +11,7 @@
 #include "Git/GitConfigFile.h"
 #include "Git/GitEnvironment.h"
 #include "Git/GitRequestFactory.h"
+#include "Platform/PreferenceKey.h"
 #include "Platform/UserDefaults.h"
 #include "Utils/StringUtilities.h"
 
@@ -23,7 +24,7 @@ QString seconds(double value) {
 }
 
 bool topologicalOrder(const UserDefaults& defaults) {
-    const QString key = QStringLiteral("useTopologicalCommitOrder");
+    const QString key = rawValue(PreferenceKey::useTopologicalCommitOrder);
     return defaults.hasValueForKey(key) ? defaults.boolForKey(key) : true;
 }
 

@@ -20,16 +20,14 @@ bool SaveBlobForOpeningGitCommand::isSafeFileName(const QString& name) {
 bool SaveBlobForOpeningGitCommand::writeExclusive(const QString& folder, const QString& name,
                                                   const QByteArray& data) {
     if (!isSafeFileName(name)) {
-        TARN_LOG_AS(::spdlog::level::err, "SaveBlobForOpeningGitCommand.writeExclusive",
-                    "Refused file name '{}'", name);
+        TARN_LOG_ERROR("Refused file name '{}'", name);
         return false;
     }
     const QByteArray path = QFile::encodeName(QDir(folder).filePath(name));
     const int descriptor =
         ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (descriptor < 0) {
-        TARN_LOG_AS(::spdlog::level::err, "SaveBlobForOpeningGitCommand.writeExclusive",
-                    "Cannot create '{}': {}", QString::fromLocal8Bit(path), std::strerror(errno));
+        TARN_LOG_ERROR("Cannot create '{}': {}", QString::fromLocal8Bit(path), std::strerror(errno));
         return false;
     }
     qsizetype written = 0;
@@ -39,8 +37,7 @@ bool SaveBlobForOpeningGitCommand::writeExclusive(const QString& folder, const Q
         if (count < 0 && errno == EINTR)
             continue;
         if (count <= 0) {
-            TARN_LOG_AS(::spdlog::level::err, "SaveBlobForOpeningGitCommand.writeExclusive",
-                        "Cannot write '{}': {}", QString::fromLocal8Bit(path), std::strerror(errno));
+            TARN_LOG_ERROR("Cannot write '{}': {}", QString::fromLocal8Bit(path), std::strerror(errno));
             ::close(descriptor);
             ::unlink(path.constData());
             return false;

@@ -32,8 +32,7 @@ std::optional<QString> SaveBlobGitCommand::execute(const GitModule& gitModule, c
     QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly) || file.write(response->stdoutData) != response->stdoutData.size() ||
         !file.commit()) {
-        TARN_LOG_AS(::spdlog::level::err, "SaveBlobGitCommand.execute", "Cannot write '{}': {}", target,
-                    file.errorString());
+        TARN_LOG_ERROR("Cannot write '{}': {}", target, file.errorString());
         return std::nullopt;
     }
     return target;

@@ -22,8 +22,7 @@ GitResult<StoredVersion> read(const GitModule& gitModule, const QString& revisio
         gitRequest(gitModule, {QStringLiteral("cat-file"), QStringLiteral("blob"), revision + ':' + path})
             .executeData();
     if (!response) {
-        TARN_LOG_AS(::spdlog::level::warn, "execute(_:changedFile:sha:)", "Cannot read '{}' at {}", path,
-                    revision);
+        TARN_LOG_WARNING("Cannot read '{}' at {}", path, revision);
         return response.error().toResult<StoredVersion>();
     }
     StoredVersion version{response->stdoutData, std::nullopt};
@@ -35,8 +34,7 @@ GitResult<StoredVersion> read(const GitModule& gitModule, const QString& revisio
 GitResult<> write(const QString& destination, const QByteArray& bytes) {
     QSaveFile file(destination);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        TARN_LOG_AS(::spdlog::level::err, "saveTo(url:)", "Cannot write '{}': {}", destination,
-                    file.errorString());
+        TARN_LOG_ERROR("Cannot write '{}': {}", destination, file.errorString());
         return gitFailure(ResultError::generic(
             QStringLiteral("Cannot write \u201C%1\u201D: %2").arg(destination, file.errorString())));
     }

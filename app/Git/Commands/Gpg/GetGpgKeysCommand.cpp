@@ -20,7 +20,7 @@ GitResult<QList<GpgKey>> execute() {
         {QStringLiteral("--list-secret-keys"), QStringLiteral("--with-colons")}, std::move(options));
     const GitResponse response = request.executeBt(false);
     if (!response) {
-        TARN_LOG_ERROR("execute(): {}", response.error().message());
+        TARN_LOG_ERROR("{}", response.error().message());
         return gitFailure(ResultError::unknown());
     }
     return parse(response->stdOut);

@@ -4,23 +4,14 @@
 #include "Git/Commands/Ignore/UntrackFilesGitCommand.h"
 #include "Git/Commands/WorkingDirectory/ListFilesGitCommand.h"
 #include "Platform/Log.h"
-
-namespace {
-
-bool isLineBreak(QChar c) {
-    return c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f' || c == QChar(0x85) || c == QChar(0x2028) ||
-           c == QChar(0x2029);
-}
-
-} // namespace
+#include "Utils/LineBreaks.h"
 
 GitResult<QString> IgnorePathsGitCommand::pattern(const QString& path) {
     if (path.isEmpty())
         return gitFailure(ResultError::generic(QStringLiteral("An empty path cannot be ignored.")));
-    for (const QChar c : path)
-        if (isLineBreak(c))
-            return gitFailure(ResultError::generic(
-                QStringLiteral("The path '%1' cannot be ignored: it holds a line break.").arg(path)));
+    if (Strings::indexOfLineBreak(path) >= 0)
+        return gitFailure(ResultError::generic(
+            QStringLiteral("The path '%1' cannot be ignored: it holds a line break.").arg(path)));
     QString line;
     line.reserve(path.size() + 8);
     // Without a "/" before its end a pattern matches in every folder; a leading one ties it to the top.

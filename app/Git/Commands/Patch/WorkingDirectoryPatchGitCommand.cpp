@@ -148,8 +148,7 @@ GitResult<QByteArray> execute(const GitModule& gitModule, const Files& files, bo
 GitResult<> write(const QString& path, const QByteArray& patch) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(patch) != patch.size() || !file.commit()) {
-        TARN_LOG_AS(::spdlog::level::err, "execute(_:changedFiles:amend:)", "Cannot write '{}': {}", path,
-                    file.errorString());
+        TARN_LOG_ERROR("Cannot write '{}': {}", path, file.errorString());
         return gitFailure(ResultError::generic(
             QStringLiteral("Cannot write \u201C%1\u201D: %2").arg(path, file.errorString())));
     }

@@ -4,22 +4,7 @@
 
 #include "Git/GitRequestFactory.h"
 #include "Platform/Log.h"
-
-namespace {
-
-// Line ends, and only line ends, removed at both ends.
-QString trimmingLineEnds(QString text) {
-    const auto isLineEnd = [](QChar c) { return c == QLatin1Char('\n') || c == QLatin1Char('\r'); };
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && isLineEnd(text[start]))
-        ++start;
-    while (end > start && isLineEnd(text[end - 1]))
-        --end;
-    return text.mid(start, end - start);
-}
-
-} // namespace
+#include "Utils/LineBreaks.h"
 
 GitResult<GetRebaseTodoListCommand::Items>
 GetRebaseTodoListCommand::execute(const GitModule& gitModule, const QString& todoListPath,
@@ -87,7 +72,7 @@ std::map<Sha, RevisionInfo> GetRebaseTodoListCommand::loadRevisionInfos(const Gi
     for (const QString& piece : response->stdOut.split(lineSeparator)) {
         if (piece.isEmpty())
             continue;
-        if (std::optional<RevisionInfo> info = RevisionInfo::parse(trimmingLineEnds(piece)))
+        if (std::optional<RevisionInfo> info = RevisionInfo::parse(Strings::trimmingLineBreaks(piece)))
             infos.insert_or_assign(info->sha, std::move(*info));
     }
     return infos;

@@ -183,12 +183,14 @@ GetReferencesGitCommand::parseForEachRefOutput(const QString& output, const Comm
             continue;
         const QStringList fields = line.split(QLatin1Char('\t'));
         if (fields.size() != 8) {
-            TARN_LOG_AS(::spdlog::level::err, "executeOld", "Cannot parse reference line '{}'", line);
+            // This text is what support tools grep for.
+            TARN_LOG_ERROR("Cannot parse reference line '{}'", line);
             continue;
         }
         const auto sha = Sha::fromHexString(fields[0]);
         if (!sha) {
-            TARN_LOG_AS(::spdlog::level::err, "executeOld", "Cannot parse SHA in reference line '{}'", line);
+            // This text is what support tools grep for.
+            TARN_LOG_ERROR("Cannot parse SHA in reference line '{}'", line);
             continue;
         }
         const QString& name = fields[1];

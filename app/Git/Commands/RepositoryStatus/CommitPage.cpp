@@ -5,6 +5,7 @@
 #include "Extensions/Stopwatch.h"
 #include "Git/Commands/GetRevisionStorageGitCommand.h"
 #include "Git/Commands/Revision/CreateCommitIteratorGitCommand.h"
+#include "Platform/PreferenceKey.h"
 #include "Platform/UserDefaults.h"
 
 #include <mutex>
@@ -38,7 +39,7 @@ int64_t CommitPageLoading::batchCount(int64_t maxCommitCount) {
 }
 
 int64_t CommitPageLoading::maxCommitCount(const UserDefaults& defaults) {
-    const QString key = QStringLiteral("maxCommitCount");
+    const QString key = rawValue(PreferenceKey::maxCommitCount);
     return defaults.hasValueForKey(key) ? defaults.integerForKey(key) : defaultMaxCommitCount;
 }
 

@@ -15,6 +15,7 @@
 #include "Git/Commands/Worktrees/GetWorktreesGitCommand.h"
 #include "Git/GitConfigFile.h"
 #include "Platform/Log.h"
+#include "Platform/PreferenceKey.h"
 
 namespace {
 
@@ -200,7 +201,7 @@ GitResult<std::shared_ptr<const RepositoryData>> RefreshRepositoryDataGitCommand
         } else {
             worktrees = *read;
             if (!worktrees->items().empty())
-                defaults.set(QStringLiteral("showWorktrees"), true);
+                defaults.set(rawValue(PreferenceKey::showWorktrees), true);
         }
     }
 
@@ -213,9 +214,10 @@ GitResult<std::shared_ptr<const RepositoryData>> RefreshRepositoryDataGitCommand
         if (read)
             gitFlowSettings = std::move(*read);
         // A repository without git-flow is the usual case; only a half-written set-up is worth a warning.
-        else if (hasGitFlowSection(*gitConfig))
-            TARN_LOG_AS(::spdlog::level::warn, "execute(_:_:_:_:_:_:_:_:_:)",
-                        "Failed to read gitflow settings: {}", read.error().description());
+        else if (hasGitFlowSection(*gitConfig)) {
+            // This text is what support tools grep for.
+            TARN_LOG_WARNING("Failed to read gitflow settings: {}", read.error().description());
+        }
     }
 
     // Git LFS.
@@ -225,7 +227,7 @@ GitResult<std::shared_ptr<const RepositoryData>> RefreshRepositoryDataGitCommand
                                        ? previous->gitLfsInitialized()
                                        : isGitLfsPrePushHook(prePushHook);
 
-    const QString topoKey = QStringLiteral("useTopologicalCommitOrder");
+    const QString topoKey = rawValue(PreferenceKey::useTopologicalCommitOrder);
     const bool topoOrder = defaults.hasValueForKey(topoKey) ? defaults.boolForKey(topoKey) : true;
     const QDateTime now = QDateTime::currentDateTime();
 
@@ -251,9 +253,12 @@ GitResult<std::shared_ptr<const RepositoryData>> RefreshRepositoryDataGitCommand
     // The previous cache is kept when nothing changed. Counts made for other commits (a branch or its
     // upstream moved, a branch is new) differ as a matter of course, so the two caches are compared, and
     // a difference logged as an error, only when every branch and upstream is where it was.
-    if (previous && sameUpstreamTips(**references, *previous->references()) &&
-        **upstreamStatus == *previous->upstreamStatus())
-        *upstreamStatus = previous->upstreamStatus();
+    if (previous && sameUpstreamTips(**references, *previous->references())) {
+        if (**upstreamStatus == *previous->upstreamStatus())
+            *upstreamStatus = previous->upstreamStatus();
+        else
+            logUpstreamStatusDifferences(**upstreamStatus, *previous->upstreamStatus());
+    }
 
     if (canceled())
         return gitFailure(ResultError::canceled());

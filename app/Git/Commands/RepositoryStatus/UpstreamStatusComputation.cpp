@@ -5,6 +5,7 @@
 #include "Extensions/Bt/LibraryReads.h"
 #include "Extensions/Foundation/TextOrdering.h"
 #include "Extensions/Stopwatch.h"
+#include "Platform/Log.h"
 
 UpstreamBranchMatches matchUpstreamBranches(const RepositoryReferences& references) {
     // One comparison for both sorts and the join: the join is only right when the three agree.
@@ -69,4 +70,18 @@ getUpstreamStatus(const GitModule& gitModule, const RepositoryReferences& refere
     }
     stopwatch.traceElapsedTime();
     return std::make_shared<const UpstreamStatusCache>(std::move(statuses));
+}
+
+void logUpstreamStatusDifferences(const UpstreamStatusCache& computed, const UpstreamStatusCache& previous) {
+    const QHash<QString, UpstreamStatus>& left = computed.upstreamStatusCache();
+    const QHash<QString, UpstreamStatus>& right = previous.upstreamStatusCache();
+    for (auto entry = left.cbegin(); entry != left.cend(); ++entry) {
+        const auto found = right.constFind(entry.key());
+        if (found != right.cend() && *found == entry.value())
+            continue;
+        const QString rightText = found == right.cend() ? QStringLiteral("nil") : found->debugDescription();
+        // This text is what support tools grep for.
+        TARN_LOG_ERROR("behind ahead for {} doesn't match: {} {}", entry.key(),
+                       entry.value().debugDescription(), rightText);
+    }
 }

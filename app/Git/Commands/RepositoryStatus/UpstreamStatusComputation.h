@@ -33,3 +33,8 @@ UpstreamBranchMatches matchUpstreamBranches(const RepositoryReferences& referenc
 GitResult<std::shared_ptr<const UpstreamStatusCache>>
 getUpstreamStatus(const GitModule& gitModule, const RepositoryReferences& references,
                   const CommitStore& commitStore);
+
+// Logs at error level, with both values, every branch of computed whose counts in previous are missing or
+// different; branches only in previous are not logged. For counts that should have come out the same
+// (every branch and upstream where it was).
+void logUpstreamStatusDifferences(const UpstreamStatusCache& computed, const UpstreamStatusCache& previous);

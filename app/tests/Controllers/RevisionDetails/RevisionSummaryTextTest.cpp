@@ -47,6 +47,18 @@ TEST(BugtrackerLinksTest, OnlyWebAddressesOpen) {
     EXPECT_TRUE(std::holds_alternative<std::monostate>(linkTarget("file:///tmp/x")));
 }
 
+// A description loses every kind of line break at its ends, as the commit area's does, and keeps
+// its indentation.
+TEST(RevisionSummaryTextTest, DescriptionsLoseEveryLineBreakAtTheirEnds) {
+    for (const char16_t unit :
+         {u'\n', u'\r', u'\v', u'\f', char16_t(0x0085), char16_t(0x2028), char16_t(0x2029)}) {
+        const QString lineBreak(QChar{unit});
+        const auto split = RevisionSummaryText::splitMessage("Subject\n" + lineBreak + "  Body" + lineBreak);
+        EXPECT_EQ(split.subject, "Subject") << int(unit);
+        EXPECT_EQ(split.description, "  Body") << int(unit);
+    }
+}
+
 TEST(RevisionSummaryTextTest, MessagesSplitAndTextsAreEscaped) {
     using RevisionSummaryText::splitMessage;
     EXPECT_EQ(splitMessage("  Only a subject  ").subject, "Only a subject");

@@ -527,7 +527,7 @@ TEST_F(ErrorWindowTest, CreationLogsTheWholeErrorRedactedIntoAPrivateFile) {
     const auto lines = log.linesContaining("tagMismatch(");
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].level, spdlog::level::err);
-    EXPECT_EQ(lines[0].function, "init(_:)");
+    EXPECT_EQ(lines[0].function, "ErrorWindowController");
     EXPECT_NE(lines[0].text.find("GitModule(path: "), std::string::npos);
     EXPECT_NE(lines[0].text.find("remote: Remote(name: \"origin\""), std::string::npos);
     EXPECT_EQ(lines[0].text.find("s3cret"), std::string::npos);

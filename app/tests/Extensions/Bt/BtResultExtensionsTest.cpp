@@ -168,7 +168,7 @@ TEST_F(BtResultLibraryTest, ALibraryFailureBecomesBtErrorWithTheLibrarysTextAndI
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].text, "Bt error: " + libraryText);
     EXPECT_EQ(lines[0].level, spdlog::level::err);
-    EXPECT_EQ(lines[0].function, "toResult()");
+    EXPECT_EQ(lines[0].function, "toResult");
     EXPECT_NE(lines[0].file.find("BtResultExtensions.cpp"), std::string::npos);
     EXPECT_GT(lines[0].line, 0);
 }

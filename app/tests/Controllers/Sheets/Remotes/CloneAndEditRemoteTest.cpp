@@ -308,8 +308,8 @@ TEST_F(CloneAndEditRemoteTest, TheCloneSheetOffersTheAccountsRepositoriesAndAdds
     QStringList titles;
     for (int index = 0; index < popUp.count(); ++index)
         titles.push_back(popUp.itemText(index));
-    EXPECT_EQ(titles, (QStringList{"-", "", "GitHub (octo)", "GitHub (cat)", "Azure (az)", "",
-                                   "Add Account\u2026"}));
+    EXPECT_EQ(titles,
+              (QStringList{"-", "", "GitHub (octo)", "GitHub (cat)", "Azure (az)", "", "Add Account\u2026"}));
     EXPECT_FALSE(sheet->accountRepositoriesContainer->isVisibleTo(sheet->window()));
 
     // A GitHub account shows its repositories; picking one fills the URL, with the user name as two
@@ -428,6 +428,46 @@ TEST_F(CloneAndEditRemoteTest, TheConnectionTestOfBothSheetsAsksTheRemote) {
         ASSERT_TRUE(waitUntil([&] { return !row.testConnectionLink->isHidden(); }));
         EXPECT_TRUE(row.statusMessageLabel->isHidden());
         EXPECT_TRUE(sheet->remoteUrlTextField->isEnabled());
+        sheet->cancel();
+    }
+}
+
+// Both sheets' protocol pop-ups: the URL's forms in the menu, the chosen one put into the URL field.
+TEST_F(CloneAndEditRemoteTest, TheProtocolPopUpOfBothSheetsPutsTheChosenFormIntoTheField) {
+    const QString ssh = QStringLiteral("git@github.com:owner/repo.git");
+    const QString https = QStringLiteral("https://github.com/owner/repo.git");
+    const ProtocolChoice choice = protocolChoice(ssh);
+    ASSERT_TRUE(choice.visible);
+    ASSERT_EQ(choice.httpsUrl, std::optional<QString>(https));
+    const auto check = [&](NetworkProtocolPopUp& popUp, QLineEdit& field,
+                           const std::function<void()>& changed) {
+        field.setText(ssh);
+        changed();
+        EXPECT_FALSE(popUp.isHidden());
+        EXPECT_EQ(popUp.text(), choice.title);
+        EXPECT_TRUE(popUp.showsSsh());
+        EXPECT_EQ(popUp.httpsMenuItem->text(), https);
+        EXPECT_EQ(popUp.sshMenuItem->text(), choice.sshUrl.value_or(QString()));
+        popUp.httpsMenuItem->trigger();
+        EXPECT_EQ(field.text(), https);
+        EXPECT_FALSE(popUp.showsSsh());
+        EXPECT_EQ(popUp.text(), protocolChoice(https).title);
+        // A URL without other forms hides the pop-up.
+        field.setText(QStringLiteral("ftp://host/repo"));
+        changed();
+        EXPECT_TRUE(popUp.isHidden());
+    };
+    {
+        const auto sheet = presentClone();
+        check(*sheet->networkProtocolPopUpButton, *sheet->repositoryUrlTextField,
+              [&] { sheet->urlDidChange(); });
+        sheet->cancel();
+    }
+    makeRemote();
+    openController("work");
+    {
+        const auto sheet = presentEditRemote(std::nullopt);
+        check(*sheet->networkProtocolPopUpButton, *sheet->remoteUrlTextField, [&] { sheet->urlDidChange(); });
         sheet->cancel();
     }
 }

@@ -1,0 +1,32 @@
+#include "Controllers/Sheets/Remotes/NetworkProtocolPopUp.h"
+
+#include <QMenu>
+
+#include "Controllers/Sheets/Remotes/RemoteUrlForms.h"
+
+NetworkProtocolPopUp::NetworkProtocolPopUp(QWidget* parent)
+    : QToolButton(parent) {
+    setPopupMode(QToolButton::InstantPopup);
+    auto* protocols = new QMenu(this);
+    httpsMenuItem = protocols->addAction(QString());
+    sshMenuItem = protocols->addAction(QString());
+    setMenu(protocols);
+}
+
+void NetworkProtocolPopUp::showForms(const QString& urlText) {
+    const RemoteUrlForms::ProtocolChoice choice = RemoteUrlForms::protocolChoice(urlText);
+    setVisible(choice.visible);
+    setText(choice.title);
+    httpsMenuItem->setText(choice.httpsUrl.value_or(QString()));
+    httpsMenuItem->setVisible(choice.httpsUrl.has_value());
+    sshMenuItem->setText(choice.sshUrl.value_or(QString()));
+    sshMenuItem->setVisible(choice.sshUrl.has_value());
+}
+
+bool NetworkProtocolPopUp::offers(const QAction* item) const {
+    return item && (item == httpsMenuItem || item == sshMenuItem);
+}
+
+bool NetworkProtocolPopUp::showsSsh() const {
+    return isVisible() && text() == QStringLiteral("SSH");
+}
