@@ -66,10 +66,7 @@ void installTabCommandHooks() {
         DiscardSubmoduleChanges().execute(tab, tab.windowSheetHost(), paths);
     };
     localChanges.customCommandItems = [](RepositoryControllerInterface& tab, const QString& path) {
-        auto* controller = dynamic_cast<RepositoryController*>(&tab);
-        return controller ? ContextMenus::workingTreeFileCustomCommandItems(ContextMenus::menuContext(*controller),
-                                                                            path)
-                          : MenuModel{};
+        return ContextMenus::workingTreeFileCustomCommandItems(ContextMenus::menuContext(tab), path);
     };
     TabCommandHooks& hooks = TabCommandHooks::shared();
     ContextMenus::installHooks();

@@ -145,9 +145,17 @@ bool writeFileAtomically(const QString& path, const QByteArray& contents, QStrin
         ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folderDescriptor < 0)
         return fail(errorText, QStringLiteral("cannot open folder '%1'").arg(folder));
-    // A file written by its path is readable by its owner only.
+    // A new file is readable by its owner only; a file that is replaced keeps its permissions, so that a
+    // script in a working tree stays executable (git would see a mode change otherwise) and a shared file
+    // stays readable by the others it was readable by.
+    mode_t mode = 0600;
+    struct stat existing {};
+    if (::fstatat(folderDescriptor, QFile::encodeName(target.fileName()).constData(), &existing,
+                  AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(existing.st_mode))
+        mode = existing.st_mode & 0777;
     const bool written =
-        writeFileAtomicallyIn(folderDescriptor, folder, target.fileName(), contents, 0600, errorText);
+        writeFileAtomicallyIn(folderDescriptor, folder, target.fileName(), contents, mode, errorText);
     ::close(folderDescriptor);
     return written;
 }

@@ -8,7 +8,7 @@
 #include <QString>
 
 // Replaces the file at path with contents so that readers see either the old or the new file, never a
-// part: a unique temporary file beside it (mode 0600), named "." + the file's name + "." + the process
+// part: a unique temporary file beside it (mode 0600, or the permissions of the regular file it replaces), named "." + the file's name + "." + the process
 // id + a unique part + ".tmp", is written, flushed to disk and renamed onto it. Creates the missing
 // folders. The temporary files of path that ended processes left behind (a save killed before its rename)
 // are removed first. On failure the temporary file is removed, the old file is left as it was, and

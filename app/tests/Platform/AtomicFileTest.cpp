@@ -48,6 +48,23 @@ TEST(AtomicFileTest, ReplacesTheFileWholeAndLeavesNothingBeside) {
     EXPECT_EQ(entries(folder.filePath(QStringLiteral("sub"))), QStringList({"defaults.json"}));
 }
 
+// A replaced file keeps its permissions: an executable script in a working tree stays executable.
+TEST(AtomicFileTest, AReplacedFileKeepsItsPermissions) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("build.sh"));
+    touch(path);
+    const QFile::Permissions scriptPermissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                 QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                                                 QFile::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(path, scriptPermissions));
+    QString error;
+    ASSERT_TRUE(writeFileAtomically(path, "#!/bin/sh\n", &error)) << error.toStdString();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("#!/bin/sh\n"));
+    EXPECT_EQ(file.permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser), scriptPermissions);
+}
+
 TEST(AtomicFileTest, ASaveRemovesTheTemporaryFilesThatEndedProcessesLeft) {
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("session.json"));
