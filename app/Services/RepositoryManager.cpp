@@ -21,7 +21,6 @@
 #include "Platform/Log.h"
 #include "Platform/PrivateTemporaryDirectory.h"
 #include "Platform/UserDefaults.h"
-#include "bt.h"
 
 namespace {
 

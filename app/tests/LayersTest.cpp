@@ -1,6 +1,7 @@
 // The application's folders are layers (docs/application-map.md): a file includes only its own layer and
-// the layers below it, and no chain of includes comes back to where it started. These tests read the
-// sources as they are, so an include that breaks either rule fails here rather than in a later review.
+// the layers below it, no chain of includes comes back to where it started, and only Extensions/Bt
+// includes the repository library's headers. These tests read the sources as they are, so an include that
+// breaks a rule fails here rather than in a later review.
 
 #include <algorithm>
 #include <filesystem>
@@ -62,14 +63,28 @@ int rankOf(const std::string& layer) {
     return found == order.end() ? -1 : static_cast<int>(found - order.begin());
 }
 
+// The repository library's public headers, by the names an include gives them ("bt.h").
+std::set<std::string> libraryHeaders() {
+    const fs::path folder = appRoot() / ".." / "library" / "include";
+    std::set<std::string> headers;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file())
+            headers.insert(fs::relative(entry.path(), folder).generic_string());
+    }
+    return headers;
+}
+
 struct Sources {
     // Every application source (tests left out), by path relative to app/, with the application files it
     // includes.
     std::map<std::string, std::vector<std::string>> includes;
+    // The same sources with the library headers each includes, in quotes or angle brackets.
+    std::map<std::string, std::vector<std::string>> libraryIncludes;
 };
 
 Sources readSources() {
     Sources sources;
+    const std::set<std::string> library = libraryHeaders();
     std::set<std::string> known;
     std::vector<fs::path> files;
     for (const auto& entry : fs::recursive_directory_iterator(appRoot())) {
@@ -82,15 +97,21 @@ Sources readSources() {
         files.push_back(relative);
         known.insert(relative.generic_string());
     }
-    static const std::regex includeLine{R"re(^\s*#\s*include\s*"([^"]+)")re"};
+    static const std::regex includeLine{R"re(^\s*#\s*include\s*["<]([^">]+)[">])re"};
     for (const fs::path& relative : files) {
         std::ifstream in(appRoot() / relative);
         std::vector<std::string>& included = sources.includes[relative.generic_string()];
+        std::vector<std::string>& fromLibrary = sources.libraryIncludes[relative.generic_string()];
         std::string line;
         while (std::getline(in, line)) {
             std::smatch match;
-            if (std::regex_search(line, match, includeLine) && known.contains(match[1].str()))
-                included.push_back(match[1].str());
+            if (!std::regex_search(line, match, includeLine))
+                continue;
+            const std::string header = match[1].str();
+            if (known.contains(header))
+                included.push_back(header);
+            else if (library.contains(header))
+                fromLibrary.push_back(header);
         }
     }
     return sources;
@@ -131,6 +152,24 @@ TEST(LayersTest, NoFileIncludesAHigherLayer) {
         }
     }
     EXPECT_TRUE(upward.empty()) << ::testing::PrintToString(upward);
+}
+
+TEST(LayersTest, OnlyTheLibrarysDoorIncludesTheLibrary) {
+    // Without bt.h among the library's headers this test would pass on nothing.
+    ASSERT_TRUE(libraryHeaders().contains("bt.h"));
+    std::vector<std::string> outside;
+    bool doorIncludesIt = false;
+    for (const auto& [path, headers] : sources().libraryIncludes) {
+        for (const std::string& header : headers) {
+            if (layerOf(path) == "Extensions/Bt")
+                doorIncludesIt = true;
+            else
+                outside.push_back(edgeName(path, header));
+        }
+    }
+    EXPECT_TRUE(doorIncludesIt);
+    EXPECT_TRUE(outside.empty()) << "the library is reached through Extensions/Bt only: "
+                                 << ::testing::PrintToString(outside);
 }
 
 TEST(LayersTest, NoIncludeLoop) {

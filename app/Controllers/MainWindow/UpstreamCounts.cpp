@@ -6,9 +6,9 @@
 #include "Extensions/Bt/BtCall.h"
 #include "Extensions/Bt/CommitStore.h"
 #include "Extensions/Bt/LibraryReads.h"
+#include "Extensions/Bt/LibraryRepository.h"
 #include "Git/GitConfigFile.h"
 #include "Models/GitModule.h"
-#include "bt.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ std::optional<QString> upstreamReference(const GitModule& gitModule, const QStri
 } // namespace
 
 std::optional<UpstreamCounts> readUpstreamCounts(const GitModule& gitModule) {
-    if (!gitModule.btRepoPath())
+    if (!btRepoPath(gitModule))
         return std::nullopt;
     const std::optional<QString> branch = headBranch(gitModule);
     if (!branch)
@@ -65,7 +65,7 @@ std::optional<UpstreamCounts> readUpstreamCounts(const GitModule& gitModule) {
 
     CommitStore store(gitModule);
     const std::optional<OwnedBtReferences> record =
-        tryFillBt<OwnedBtReferences>(bt_references_read, gitModule.btRepoPath(), uint8_t{1}, store.handle());
+        tryFillBt<OwnedBtReferences>(bt_references_read, btRepoPath(gitModule), uint8_t{1}, store.handle());
     if (!record)
         return std::nullopt;
     const BtReferences& references = **record;
