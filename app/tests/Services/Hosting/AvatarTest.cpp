@@ -14,7 +14,7 @@
 #include "Controls/GitAvatarImageView.h"
 #include "Platform/NamedImage.h"
 #include "Platform/UserDefaults.h"
-#include "Services/AvatarManager.h"
+#include "Services/Hosting/AvatarManager.h"
 #include "Services/Hosting/HostingEndpoints.h"
 #include "Services/Theme.h"
 

@@ -1,4 +1,4 @@
-#include "Services/AvatarManager.h"
+#include "Services/Hosting/AvatarManager.h"
 
 #include <algorithm>
 #include <cmath>

@@ -10,7 +10,7 @@
 #include "FakeHttpServer.h"
 #include "Platform/UserDefaults.h"
 #include "PngBytes.h"
-#include "Services/AvatarManager.h"
+#include "Services/Hosting/AvatarManager.h"
 #include "Services/Hosting/HostingEndpoints.h"
 #include "Utils/MD5Digest.h"
 
