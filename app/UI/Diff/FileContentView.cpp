@@ -1,4 +1,4 @@
-#include "UI/FileContent/FileContentView.h"
+#include "UI/Diff/FileContentView.h"
 
 #include <QMenu>
 #include <QPointer>

@@ -24,11 +24,11 @@
 #include "Git/Commands/GitLfs/GitLfsGetCachedFilesGitCommand.h"
 #include "Git/LfsPointerRules.h"
 #include "OperationTestSupport.h"
+#include "UI/Diff/FileContentView.h"
 #include "UI/FileContent/BinaryContentActions.h"
 #include "UI/FileContent/BinaryContentView.h"
 #include "UI/FileContent/BinaryFileContentView.h"
 #include "UI/FileContent/FallbackView.h"
-#include "UI/FileContent/FileContentView.h"
 
 namespace {
 
