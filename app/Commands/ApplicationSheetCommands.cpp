@@ -4,7 +4,7 @@
 #include <QFileDialog>
 #include <QPointer>
 
-#include "Commands/SharedCommand.h"
+#include "Commands/Shared/SharedCommand.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/Repository/RepositoryControllerInterface.h"
 #include "Controllers/Sheets/Accounts/AccountsWindowController.h"

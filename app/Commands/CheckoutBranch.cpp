@@ -2,7 +2,7 @@
 
 #include "Commands/CheckoutSubmodules.h"
 #include "Commands/RemoteSheetCommands.h"
-#include "Commands/SharedCommand.h"
+#include "Commands/Shared/SharedCommand.h"
 #include "Commands/TrackRemoteBranch.h"
 #include "Controllers/Repository/RepositoryController.h"
 #include "Controllers/Repository/RepositoryTabHost.h"

@@ -1,7 +1,7 @@
 #include "Commands/CheckoutRevision.h"
 
 #include "Commands/CheckoutSubmodules.h"
-#include "Commands/SharedCommand.h"
+#include "Commands/Shared/SharedCommand.h"
 #include "Controllers/Repository/RepositoryController.h"
 #include "Controllers/Revision/CheckoutRevisionController.h"
 #include "Controllers/Sheets/SheetHost.h"

@@ -5,7 +5,7 @@
 
 #include <QStringList>
 
-#include "Commands/SharedCommand.h"
+#include "Commands/Shared/SharedCommand.h"
 #include "Controllers/Repository/RepositoryController.h"
 #include "Controllers/RevisionDetails/RevisionDetailsController.h"
 #include "Models/RevisionDiffTarget.h"

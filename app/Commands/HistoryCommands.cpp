@@ -1,7 +1,7 @@
 #include "Commands/HistoryCommands.h"
 
 #include "Commands/CheckoutSubmodules.h"
-#include "Commands/SharedCommand.h"
+#include "Commands/Shared/SharedCommand.h"
 #include "Controllers/Commit/CommitController.h"
 #include "Controllers/Repository/RepositoryController.h"
 #include "Controllers/Sheets/History/CherryPickController.h"

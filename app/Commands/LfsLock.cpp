@@ -3,7 +3,7 @@
 #include <functional>
 #include <optional>
 
-#include "Commands/SharedCommand.h"
+#include "Commands/Shared/SharedCommand.h"
 #include "Controllers/Repository/RepositoryController.h"
 #include "Git/Commands/GitLfs/LfsLockGitCommand.h"
 #include "Git/Commands/GitLfs/LfsUnlockGitCommand.h"

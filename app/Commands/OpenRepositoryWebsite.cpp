@@ -3,7 +3,7 @@
 #include <QDesktopServices>
 #include <QMenu>
 
-#include "Commands/SharedCommand.h"
+#include "Commands/Shared/SharedCommand.h"
 #include "Controllers/Repository/RepositoryController.h"
 #include "Controls/MenuItemWithActionHandler.h"
 #include "Models/Account.h"

@@ -4,7 +4,7 @@
 #include <QFileInfo>
 #include <QMenu>
 
-#include "Commands/SharedCommand.h"
+#include "Commands/Shared/SharedCommand.h"
 #include "Commands/WorktreeCommands.h"
 #include "Controllers/Commit/CommitController.h"
 #include "Controllers/Repository/RepositoryController.h"

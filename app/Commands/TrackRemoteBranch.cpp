@@ -1,7 +1,7 @@
 #include "Commands/TrackRemoteBranch.h"
 
 #include "Commands/CheckoutSubmodules.h"
-#include "Commands/SharedCommand.h"
+#include "Commands/Shared/SharedCommand.h"
 #include "Controllers/Repository/RepositoryController.h"
 #include "Controllers/Sheets/Remotes/TrackRemoteBranchController.h"
 #include "Controllers/Sheets/SheetHost.h"

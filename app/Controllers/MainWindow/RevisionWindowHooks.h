@@ -3,7 +3,7 @@
 // The commands that open a commit in a window of its own and that open or close the commit pop-up window,
 // which live in the commands layer above the repository tab that starts them (from the commit details,
 // the commit list's keys). The application installs them once at start-up
-// (Commands/TabCommandHooksInstaller.h); an entry that is not installed does nothing. Main thread.
+// (Commands/Wiring/TabCommandHooksInstaller.h); an entry that is not installed does nothing. Main thread.
 
 #include <functional>
 #include <memory>

@@ -22,8 +22,8 @@
 
 #include "AppDelegateMenu.h"
 #include "AppTestSupport.h"
-#include "Commands/TabCommandHooksInstaller.h"
 #include "Commands/TabControllerCommands/ShowFeedbackSheetCommand.h"
+#include "Commands/Wiring/TabCommandHooksInstaller.h"
 #include "Controllers/MainWindow/AlternateMenuItems.h"
 #include "Controllers/MainWindow/TabColorPaletteView.h"
 #include "Controllers/MainWindow/TabCommandHooks.h"

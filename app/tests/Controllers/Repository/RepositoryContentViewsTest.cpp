@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Commands/TabCommandHooksInstaller.h"
+#include "Commands/Wiring/TabCommandHooksInstaller.h"
 #include "Controllers/MainWindow/TabCommandHooks.h"
 #include "Controllers/Revision/CheckoutRevisionController.h"
 #include "RepositoryTabFixture.h"

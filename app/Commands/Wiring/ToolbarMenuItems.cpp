@@ -1,4 +1,4 @@
-#include "Commands/ToolbarMenuItems.h"
+#include "Commands/Wiring/ToolbarMenuItems.h"
 
 #include <array>
 

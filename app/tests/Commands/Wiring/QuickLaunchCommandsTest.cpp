@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Commands/QuickLaunchCommands.h"
+#include "Commands/Wiring/QuickLaunchCommands.h"
 #include "Controllers/QuickLaunch/CommandProviders/ReferenceCommandProvider.h"
 #include "Controllers/Repository/RepositoryController.h"
 #include "Jobs/JobQueue.h"

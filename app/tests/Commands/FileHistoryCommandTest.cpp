@@ -12,8 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Commands/FileHistory.h"
 #include "Commands/FileRevisionCommands.h"
-#include "Commands/RepositoryControllerCommands/FileHistory.h"
 #include "Controllers/BlameHistory/BlameWindowController.h"
 #include "Controllers/BlameHistory/FileHistoryWindowController.h"
 #include "Controllers/Commit/LocalChangesMenus.h"

@@ -1,4 +1,4 @@
-#include "Commands/RepositoryControllerCommands/FileHistory.h"
+#include "Commands/FileHistory.h"
 
 #include <algorithm>
 
@@ -12,7 +12,7 @@
 #include "Commands/FileHandoffCommands.h"
 #include "Commands/OpenExternalDiff.h"
 #include "Commands/RunCustomCommand.h"
-#include "Commands/SharedCommand.h"
+#include "Commands/Shared/SharedCommand.h"
 #include "Commands/SubWindows.h"
 #include "Commands/TabControllerCommands/TarnCliRequest/TarnCliRequest.h"
 #include "Controllers/BlameHistory/BlameWindowController.h"

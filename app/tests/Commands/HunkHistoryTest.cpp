@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "BlameHistoryFixture.h"
-#include "Commands/RepositoryControllerCommands/FileHistory.h"
+#include "Commands/FileHistory.h"
 #include "Git/Commands/Revision/GetRevisionFileChangesGitCommand.h"
 #include "Models/Diff/VisualPatch.h"
 

@@ -1,14 +1,14 @@
-#include "Commands/QuickLaunchCommands.h"
+#include "Commands/Wiring/QuickLaunchCommands.h"
 
 #include <algorithm>
 
 #include <QPointer>
 
 #include "Commands/ContextMenus/ContextMenus.h"
+#include "Commands/FileHistory.h"
 #include "Commands/FileRevisionCommands.h"
 #include "Commands/GitFlowCommands.h"
 #include "Commands/LfsLock.h"
-#include "Commands/RepositoryControllerCommands/FileHistory.h"
 #include "Commands/RepositoryMenuCommands.h"
 #include "Commands/RunCustomCommand.h"
 #include "Commands/SimpleCommands/RescanUserRepositoriesCommand.h"

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Commands/ToolbarMenuItems.h"
+#include "Commands/Wiring/ToolbarMenuItems.h"
 #include "Controls/MenuItemWithActionHandler.h"
 #include "Extensions/Cocoa/MenuExtensions.h"
 #include "LoadedRepositorySupport.h"
