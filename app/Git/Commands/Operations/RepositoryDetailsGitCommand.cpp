@@ -1,4 +1,4 @@
-#include "Git/Commands/Repository/RepositoryDetailsGitCommand.h"
+#include "Git/Commands/Operations/RepositoryDetailsGitCommand.h"
 
 #include "Git/Commands/Log/GetLastCommitDateGitCommand.h"
 #include "Git/Commands/Repository/GetRootCommitDateGitCommand.h"

@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include "Git/Commands/Repository/RepositoryDetailsGitCommand.h"
+#include "Git/Commands/Operations/RepositoryDetailsGitCommand.h"
 #include "OperationTestSupport.h"
 
 namespace {

@@ -18,8 +18,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "Git/Commands/Operations/LocalChangesOperation.h"
 #include "Git/Commands/Submodules/SubmodulesToUpdate.h"
-#include "Git/Commands/WorkingDirectory/LocalChangesOperation.h"
 #include "Jobs/JobMonitor.h"
 #include "Models/GitModule.h"
 #include "Models/GitResult.h"

@@ -1,4 +1,4 @@
-#include "Git/Commands/WorkingDirectory/LocalChangesOperation.h"
+#include "Git/Commands/Operations/LocalChangesOperation.h"
 
 #include "Extensions/Foundation/SharedDateFormatters.h"
 #include "Git/Commands/Stashes/ApplyStashGitCommand.h"

@@ -1,4 +1,4 @@
-#include "Git/Commands/RepositoryStatus/RefreshRepositoryDataGitCommand.h"
+#include "Git/Commands/Operations/RefreshRepositoryDataGitCommand.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "AppTestSupport.h"
-#include "Git/Commands/RepositoryStatus/RefreshRepositoryDataGitCommand.h"
+#include "Git/Commands/Operations/RefreshRepositoryDataGitCommand.h"
 #include "GitRunSupport.h"
 #include "RefreshTestSupport.h"
 

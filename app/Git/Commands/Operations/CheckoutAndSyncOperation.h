@@ -16,8 +16,8 @@
 #include <QString>
 #include <QStringList>
 
-#include "Git/Commands/History/HistoryOperations.h"
-#include "Git/Commands/WorkingDirectory/LocalChangesOperation.h"
+#include "Git/Commands/Operations/HistoryOperations.h"
+#include "Git/Commands/Operations/LocalChangesOperation.h"
 #include "Models/Reference.h"
 
 // The tags of the sheet's action items; any other tag means checkoutOnly.

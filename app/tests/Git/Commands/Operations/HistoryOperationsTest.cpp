@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "Git/Commands/History/HistoryOperations.h"
+#include "Git/Commands/Operations/HistoryOperations.h"
 #include "Git/GitEnvironment.h"
 #include "OperationTestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "Git/Commands/History/HistoryOperations.h"
+#include "Git/Commands/Operations/HistoryOperations.h"
 
 #include <QFileInfo>
 #include <QHash>

@@ -1,7 +1,7 @@
-#include "Git/Commands/Remotes/CheckoutAndSyncOperation.h"
+#include "Git/Commands/Operations/CheckoutAndSyncOperation.h"
 
 #include "Extensions/Foundation/SharedDateFormatters.h"
-#include "Git/Commands/History/HistoryOperations.h"
+#include "Git/Commands/Operations/HistoryOperations.h"
 #include "Git/Commands/Repository/CheckoutGitCommand.h"
 #include "Git/GitEnvironment.h"
 #include "Git/GitRequestFactory.h"
