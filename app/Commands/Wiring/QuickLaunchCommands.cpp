@@ -16,7 +16,7 @@
 #include "Controllers/QuickLaunch/QuickLaunchWindowController.h"
 #include "Controllers/Repository/RepositoryController.h"
 #include "Controllers/RepositoryManager/RepositoryBrowserHooks.h"
-#include "Controllers/WindowManager/WindowManagerInterface.h"
+#include "Controllers/Shared/WindowManagerInterface.h"
 #include "Extensions/Bt/CommitStore.h"
 #include "Git/Commands/GetRevisionStorageGitCommand.h"
 #include "Git/GitEnvironment.h"

@@ -20,7 +20,7 @@
 #include <QVBoxLayout>
 
 #include "Controllers/RevisionDetails/RevisionDetailsController.h"
-#include "Controllers/Sheets/Branches/BranchSheetLayout.h"
+#include "Controllers/Sheets/BranchSheetLayout.h"
 #include "Controls/GitAvatarImageView.h"
 #include "Extensions/Cocoa/ViewEnabling.h"
 #include "Platform/UserDefaults.h"

@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "Commands/Wiring/TabCommandHooksInstaller.h"
-#include "Controllers/MainWindow/TabCommandHooks.h"
 #include "Controllers/Revision/CheckoutRevisionController.h"
+#include "Controllers/Shared/TabCommandHooks.h"
 #include "RepositoryTabFixture.h"
 #include "UI/RevisionList/RevisionListStatusBar.h"
 #include "UI/Sidebar/SidebarController.h"

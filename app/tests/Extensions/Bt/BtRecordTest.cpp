@@ -138,7 +138,7 @@ TEST_F(BtCallTest, AFilledLibraryRecordComesBackOwnedAndSurvivesMovesAndSharing)
     EXPECT_EQ((*opened)->work_dir, nullptr);
 
     const auto module = std::make_shared<const GitModule>(
-        qs(repository), qs(repository + "/.git"), std::nullopt, std::nullopt, std::move(moved).share());
+        qs(repository), qs(repository + "/.git"), std::nullopt, std::nullopt, shareLibraryRepository(std::move(moved)));
     ASSERT_NE(btRepoPath(*module), nullptr);
     EXPECT_STREQ(btRepoPath(*module)->work_dir, repository.c_str());
 

@@ -14,7 +14,7 @@
 #include <QString>
 #include <QtGlobal>
 
-#include "Controllers/WindowManager/WindowHost.h"
+#include "Controllers/Shared/WindowHost.h"
 #include "Models/GitResult.h"
 #include "UI/WindowManager/Workspace.h"
 

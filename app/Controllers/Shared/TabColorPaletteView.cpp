@@ -1,4 +1,4 @@
-#include "Controllers/MainWindow/TabColorPaletteView.h"
+#include "Controllers/Shared/TabColorPaletteView.h"
 
 #include <QMouseEvent>
 #include <QPainter>

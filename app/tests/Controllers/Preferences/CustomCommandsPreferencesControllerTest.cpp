@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "AppTestSupport.h"
-#include "Controllers/CustomCommands/CustomCommandsPreferencesController.h"
 #include "Controllers/CustomCommands/EditCustomCommandActionWindowController.h"
+#include "Controllers/Preferences/CustomCommandsPreferencesController.h"
 #include "Controllers/Preferences/PreferencesWindowController.h"
 #include "GitRunSupport.h"
 #include "Models/CustomCommandManager.h"

@@ -1,4 +1,4 @@
-#include "Controllers/CustomCommands/CustomCommandsPreferencesController.h"
+#include "Controllers/Preferences/CustomCommandsPreferencesController.h"
 
 #include <QButtonGroup>
 #include <QFormLayout>
@@ -10,7 +10,7 @@
 #include "Controllers/CustomCommands/EditCustomCommandActionWindowController.h"
 #include "Controllers/CustomCommands/EditCustomCommandUIControlsWindowController.h"
 #include "Controllers/Sheets/SheetHost.h"
-#include "Controllers/Sheets/SshKeys/SheetsOnTop.h"
+#include "Controllers/Sheets/SheetsOnTop.h"
 #include "Controls/DestructiveQuestion.h"
 #include "Models/CustomCommandManager.h"
 #include "Platform/NamedImage.h"

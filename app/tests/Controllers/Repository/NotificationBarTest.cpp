@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "AppTestSupport.h"
-#include "Controllers/NotificationBarController.h"
+#include "Controllers/Repository/NotificationBarController.h"
 #include "Controllers/RepositoryCommandHooks.h"
 #include "Controls/Tooltips/MouseTrackingView.h"
 #include "FakeRepositoryController.h"

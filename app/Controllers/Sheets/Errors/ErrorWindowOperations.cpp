@@ -1,4 +1,4 @@
-#include "Controllers/Sheets/ErrorWindowOperations.h"
+#include "Controllers/Sheets/Errors/ErrorWindowOperations.h"
 
 #include <QDesktopServices>
 

@@ -1,13 +1,10 @@
-#include "Controllers/Sheets/Branches/BranchSheetLayout.h"
+#include "Controllers/Sheets/BranchSheetLayout.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>
 
-#include "Controllers/Repository/RepositoryController.h"
 #include "Controllers/Sheets/TarnSheetController.h"
 #include "Controls/PlaceHolderTextView.h"
-#include "Models/Reference.h"
-#include "Models/ReferenceNameRules.h"
 #include "Platform/UserDefaults.h"
 
 BranchSheetFrame makeBranchSheetFrame(TarnSheetController& sheet, const QString& objectName, int width) {
@@ -72,34 +69,4 @@ UserDefaults& sheetDefaults(UserDefaults* defaults) {
 
 Qt::KeyboardModifiers currentKeyboardModifiers() {
     return QGuiApplication::queryKeyboardModifiers();
-}
-
-bool isNewBranchNameValid(TarnSheetController& sheet, const QString& typed,
-                          const std::vector<std::shared_ptr<const LocalBranch>>& localBranches,
-                          const QString& existsStart) {
-    if (typed.isEmpty())
-        return false;
-    if (const std::optional<QString> message = validateReferenceName(typed)) {
-        sheet.setStatus(SheetStatus::error, *message);
-        return false;
-    }
-    const QString lowered = typed.toLower();
-    for (const auto& branch : localBranches) {
-        if (branch->name().toLower() == lowered) {
-            sheet.setStatus(SheetStatus::warning, existsStart + typed + QStringLiteral(" already exists"));
-            return false;
-        }
-    }
-    return true;
-}
-
-void saveRecentNewBranchPrefix(RepositoryController& controller, const QString& name) {
-    if (!controller.gitModule())
-        return;
-    const qsizetype slash = name.lastIndexOf(QLatin1Char('/'));
-    const std::optional<QString> prefix = slash < 0 ? std::nullopt : std::optional(name.left(slash + 1));
-    controller.updateRepositoryConfig([prefix](RepositoryConfig::Fields fields) {
-        fields.recentNewBranchPrefix = prefix;
-        return fields;
-    });
 }

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "Controllers/Commit/CommitController.h"
-#include "Controllers/Diff/LocalChangesDiffController.h"
+#include "Controllers/Commit/LocalChangesDiffController.h"
 #include "Controllers/Merge/MergeConflictViewController.h"
 #include "LoadedRepositorySupport.h"
 #include "UI/Diff/CommitDiffTextView.h"

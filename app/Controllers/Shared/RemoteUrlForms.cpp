@@ -1,4 +1,4 @@
-#include "Controllers/Sheets/Remotes/RemoteUrlForms.h"
+#include "Controllers/Shared/RemoteUrlForms.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "Controllers/NotificationBarController.h"
+#include "Controllers/Repository/NotificationBarController.h"
 
 #include <algorithm>
 

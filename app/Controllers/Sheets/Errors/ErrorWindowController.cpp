@@ -1,4 +1,4 @@
-#include "Controllers/Sheets/ErrorWindowController.h"
+#include "Controllers/Sheets/Errors/ErrorWindowController.h"
 
 #include <dirent.h>
 #include <unistd.h>
@@ -16,7 +16,7 @@
 #include "Controllers/Repository/RepositoryControllerInterface.h"
 #include "Controllers/RepositoryCommandHooks.h"
 #include "Controllers/Sheets/ErrorSheetProvider.h"
-#include "Controllers/Sheets/ErrorWindowOperations.h"
+#include "Controllers/Sheets/Errors/ErrorWindowOperations.h"
 #include "Controllers/Sheets/SheetPresenter.h"
 #include "Extensions/Bt/FsMonitor.h"
 #include "Extensions/Cocoa/TextViewExtensions.h"

@@ -1,4 +1,4 @@
-#include "Controllers/Sheets/SshKeys/SheetsOnTop.h"
+#include "Controllers/Sheets/SheetsOnTop.h"
 
 #include <utility>
 

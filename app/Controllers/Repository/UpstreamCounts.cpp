@@ -1,4 +1,4 @@
-#include "Controllers/MainWindow/UpstreamCounts.h"
+#include "Controllers/Repository/UpstreamCounts.h"
 
 #include <QFile>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "Controllers/Diff/LocalChangesDiffController.h"
+#include "Controllers/Commit/LocalChangesDiffController.h"
 
 #include <QVBoxLayout>
 
