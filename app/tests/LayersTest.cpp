@@ -1,7 +1,7 @@
 // The application's folders are layers (docs/application-map.md): a file includes only its own layer and
 // the layers below it, no chain of includes comes back to where it started, no chain of folders of one
-// layer does either, and only Extensions/Bt includes the repository library's headers. These tests read the sources as they are, so an include that
-// breaks a rule fails here rather than in a later review.
+// layer does either, and only Extensions/Bt includes the repository library's headers. These tests read
+// the sources as they are, so an include that breaks a rule fails here rather than in a later review.
 
 #include <algorithm>
 #include <filesystem>

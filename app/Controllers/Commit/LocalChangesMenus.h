@@ -4,7 +4,8 @@
 // unstaged and staged lists (and their ignore and LFS submenus) as models of entries (MenuEntry); the
 // questions asked before work is thrown away; the names of the staging jobs; and the hooks through which
 // the view starts what other features own (external diff, blame, history, submodules, stashes, patches,
-// the ignore and LFS sheets, LFS locks, the diff pop-up window). A hook that is not installed leaves its item off. Main thread.
+// the ignore and LFS sheets, LFS locks, the diff pop-up window). A hook that is not installed leaves its
+// item off. Main thread.
 
 #include <cstdint>
 #include <functional>

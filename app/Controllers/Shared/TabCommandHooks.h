@@ -6,8 +6,8 @@
 // commit list's status bar change, the checkout sheet of a tag double-clicked in the sidebar, and the
 // sheets that create, check out and track branches, the stash and the toolbar's branch and open-in menus, and
 // the context menus of the commit list and the sidebar. The
-// application installs the entries once at start-up (Commands/Wiring/TabCommandHooksInstaller.h); an entry that
-// is not installed does nothing. Main thread.
+// application installs the entries once at start-up (Commands/Wiring/TabCommandHooksInstaller.h); an
+// entry that is not installed does nothing. Main thread.
 
 #include <functional>
 #include <memory>

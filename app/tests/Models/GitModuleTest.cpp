@@ -110,7 +110,8 @@ TEST_F(GitModuleTest, EqualityComparesTheFourPathsAndNotTheLibraryRecord) {
     const QString gitDir = work + "/.git";
 
     // The module owns the record and releases it once; the sanitizers see a leak or a double release.
-    const GitModule opened(work, gitDir, std::nullopt, std::nullopt, shareLibraryRepository(OwnedBtRepoPath(record)));
+    const GitModule opened(work, gitDir, std::nullopt, std::nullopt,
+                           shareLibraryRepository(OwnedBtRepoPath(record)));
     const GitModule discovered(work, gitDir);
     ASSERT_NE(btRepoPath(opened), nullptr);
     EXPECT_STREQ(btRepoPath(opened)->work_dir, repository.c_str());

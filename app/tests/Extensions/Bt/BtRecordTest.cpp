@@ -137,8 +137,9 @@ TEST_F(BtCallTest, AFilledLibraryRecordComesBackOwnedAndSurvivesMovesAndSharing)
     EXPECT_STREQ(moved->work_dir, repository.c_str());
     EXPECT_EQ((*opened)->work_dir, nullptr);
 
-    const auto module = std::make_shared<const GitModule>(
-        qs(repository), qs(repository + "/.git"), std::nullopt, std::nullopt, shareLibraryRepository(std::move(moved)));
+    const auto module =
+        std::make_shared<const GitModule>(qs(repository), qs(repository + "/.git"), std::nullopt,
+                                          std::nullopt, shareLibraryRepository(std::move(moved)));
     ASSERT_NE(btRepoPath(*module), nullptr);
     EXPECT_STREQ(btRepoPath(*module)->work_dir, repository.c_str());
 
