@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Controllers/Commit/LocalChangesMenus.h"
+#include "Controllers/Shared/MenuEntry.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ QStringList titlesOf(const QMenu& menu) {
     return titles;
 }
 
-TEST(LocalChangesMenusTest, ChecksWidgetRowsAndAlternatesAreDrawn) {
+TEST(MenuEntryTest, ChecksWidgetRowsAndAlternatesAreDrawn) {
     int chosen = 0;
     MenuEntry checked = MenuEntry::item(QStringLiteral("Sorted"), [&] { ++chosen; });
     checked.checked = true;
