@@ -9,10 +9,10 @@
 #include <QMenuBar>
 
 #include "Commands/ApplicationSheetCommands.h"
+#include "Commands/FileHistory.h"
 #include "Commands/GitFlowCommands.h"
 #include "Commands/LfsCommands.h"
 #include "Commands/LfsInit.h"
-#include "Commands/RepositoryControllerCommands/FileHistory.h"
 #include "Commands/RunCustomCommand.h"
 #include "Controllers/Commit/CommitController.h"
 #include "Controllers/MainWindow/TarnWindowController.h"

@@ -14,10 +14,10 @@
 #include <fmt/format.h>
 
 #include "Extensions/Bt/CommitStore.h"
+#include "Git/Commands/Operations/RefreshRepositoryDataGitCommand.h"
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
 #include "Git/Commands/RepositoryStatus/GetChangedFilesGitCommand.h"
 #include "Git/Commands/RepositoryStatus/GetRepositoryStateGitCommand.h"
-#include "Git/Commands/RepositoryStatus/RefreshRepositoryDataGitCommand.h"
 #include "Git/GitSystemConfig.h"
 #include "Git/RepositoryConfig.h"
 #include "Git/WorktreeConfig.h"

@@ -49,7 +49,7 @@
 #include <benchmark/benchmark.h>
 
 #include "AppDelegateComposition.h"
-#include "Commands/TabCommandHooksInstaller.h"
+#include "Commands/Wiring/TabCommandHooksInstaller.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/Repository/RepositoryController.h"
 #include "Controllers/WindowManager/RepositoryTabList.h"

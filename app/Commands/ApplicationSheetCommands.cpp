@@ -4,14 +4,14 @@
 #include <QFileDialog>
 #include <QPointer>
 
-#include "Commands/SharedCommand.h"
+#include "Commands/Shared/SharedCommand.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/Repository/RepositoryControllerInterface.h"
+#include "Controllers/Shared/RemoteUrlForms.h"
+#include "Controllers/Shared/WindowManagerInterface.h"
 #include "Controllers/Sheets/Accounts/AccountsWindowController.h"
 #include "Controllers/Sheets/AlertSheetController.h"
 #include "Controllers/Sheets/Remotes/CloneController.h"
-#include "Controllers/Sheets/Remotes/RemoteUrlForms.h"
-#include "Controllers/WindowManager/WindowManagerInterface.h"
 #include "Extensions/Bt/FsMonitor.h"
 #include "Git/Commands/Repository/CloneGitCommand.h"
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"

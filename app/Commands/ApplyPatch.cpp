@@ -5,7 +5,7 @@
 #include <QFileInfo>
 
 #include "Commands/PatchCommands.h"
-#include "Commands/SharedCommand.h"
+#include "Commands/Shared/SharedCommand.h"
 #include "Controllers/Repository/RepositoryControllerInterface.h"
 #include "Controllers/Sheets/Patches/PatchSheets.h"
 #include "Platform/Log.h"

@@ -1,7 +1,7 @@
 #include "Commands/CheckoutRevision.h"
 
 #include "Commands/CheckoutSubmodules.h"
-#include "Commands/SharedCommand.h"
+#include "Commands/Shared/SharedCommand.h"
 #include "Commands/SheetPresentation.h"
 #include "Controllers/Repository/RepositoryControllerInterface.h"
 #include "Controllers/Revision/CheckoutRevisionController.h"

@@ -1,7 +1,7 @@
 #include "Commands/EditRemote.h"
 
 #include "Commands/RepositoryCommandRules.h"
-#include "Commands/SharedCommand.h"
+#include "Commands/Shared/SharedCommand.h"
 #include "Commands/SheetPresentation.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/Repository/RepositoryControllerInterface.h"

@@ -1,6 +1,6 @@
 #include "Commands/GitFlowCommands.h"
 
-#include "Commands/SharedCommand.h"
+#include "Commands/Shared/SharedCommand.h"
 #include "Commands/WorkflowCommands.h"
 #include "Controllers/Repository/RepositoryControllerInterface.h"
 #include "Controllers/Sheets/GitFlow/GitFlowFinishController.h"

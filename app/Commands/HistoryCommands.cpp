@@ -1,7 +1,7 @@
 #include "Commands/HistoryCommands.h"
 
 #include "Commands/CheckoutSubmodules.h"
-#include "Commands/SharedCommand.h"
+#include "Commands/Shared/SharedCommand.h"
 #include "Commands/SheetPresentation.h"
 #include "Controllers/Commit/CommitController.h"
 #include "Controllers/Repository/RepositoryControllerInterface.h"
@@ -11,7 +11,7 @@
 #include "Controllers/Sheets/History/ResetBranchWindowController.h"
 #include "Controllers/Sheets/History/RevertController.h"
 #include "Controllers/Sheets/SheetHost.h"
-#include "Git/Commands/History/HistoryOperations.h"
+#include "Git/Commands/Operations/HistoryOperations.h"
 #include "Git/Commands/Revision/LoadRevisions.h"
 #include "Git/RepositoryConfig.h"
 #include "Git/RepositorySettings.h"

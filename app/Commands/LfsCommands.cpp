@@ -1,6 +1,6 @@
 #include "Commands/LfsCommands.h"
 
-#include "Commands/SharedCommand.h"
+#include "Commands/Shared/SharedCommand.h"
 #include "Commands/SheetPresentation.h"
 #include "Commands/WorkflowCommands.h"
 #include "Controllers/Commit/LocalChangesMenus.h"

@@ -3,7 +3,7 @@
 #include <QDesktopServices>
 #include <QMenu>
 
-#include "Commands/SharedCommand.h"
+#include "Commands/Shared/SharedCommand.h"
 #include "Controllers/Repository/RepositoryControllerInterface.h"
 #include "Controls/MenuItemWithActionHandler.h"
 #include "Models/Account.h"

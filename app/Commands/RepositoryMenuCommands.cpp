@@ -14,7 +14,7 @@
 #include "Commands/HistoryCommands.h"
 #include "Commands/RemoteSheetCommands.h"
 #include "Commands/RepositoryCommandRules.h"
-#include "Commands/SharedCommand.h"
+#include "Commands/Shared/SharedCommand.h"
 #include "Commands/WorkflowCommands.h"
 #include "Commands/WorktreeCommands.h"
 #include "Controllers/MainWindow/TarnWindowController.h"

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "Commands/SharedCommand.h"
+#include "Commands/Shared/SharedCommand.h"
 #include "Git/Commands/WorkingDirectory/UnmergedFileVersionType.h"
 #include "Models/ChangedFile.h"
 #include "Models/GitResult.h"

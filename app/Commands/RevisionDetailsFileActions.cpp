@@ -2,10 +2,10 @@
 
 #include "Commands/ExternalEditorCommands.h"
 #include "Commands/FileHandoffCommands.h"
+#include "Commands/FileHistory.h"
 #include "Commands/FileRevisionCommands.h"
 #include "Commands/LfsLock.h"
 #include "Commands/OpenExternalDiff.h"
-#include "Commands/RepositoryControllerCommands/FileHistory.h"
 #include "Commands/RunCustomCommand.h"
 #include "Commands/SubmoduleCommands.h"
 #include "Controllers/Repository/RepositoryControllerInterface.h"

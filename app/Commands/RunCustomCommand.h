@@ -12,7 +12,7 @@
 #include <memory>
 #include <optional>
 
-#include "Commands/SharedCommand.h"
+#include "Commands/Shared/SharedCommand.h"
 #include "Models/CustomCommand.h"
 #include "Models/CustomCommandEnvironment.h"
 

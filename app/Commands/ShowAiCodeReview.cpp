@@ -4,7 +4,7 @@
 
 #include <QPointer>
 
-#include "Commands/SharedCommand.h"
+#include "Commands/Shared/SharedCommand.h"
 #include "Commands/ShowRevisionInSeparateWindow.h"
 #include "Commands/SubWindows.h"
 #include "Controllers/AiReview/AiCodeReviewController.h"

@@ -10,7 +10,7 @@
 
 #include <QString>
 
-#include "Controllers/Commit/LocalChangesMenus.h"
+#include "Controllers/Shared/MenuEntry.h"
 #include "Models/AiCodeReviewTarget.h"
 #include "Models/Reference.h"
 #include "Platform/DesktopNotifications.h"

@@ -6,10 +6,10 @@
 
 #include "Commands/ClipboardCommands.h"
 #include "Commands/SubWindows.h"
-#include "Controllers/MainWindow/RevisionWindowHooks.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/Overview/RepositoryOverviewController.h"
 #include "Controllers/Repository/RepositoryControllerInterface.h"
+#include "Controllers/Shared/RevisionWindowHooks.h"
 #include "Controllers/Sheets/SheetHost.h"
 #include "Controllers/Statistics/RepositoryStatisticsController.h"
 #include "Models/RepositoryData.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "Commands/RevisionDetailsFileActions.h"
-#include "Commands/SharedCommand.h"
+#include "Commands/Shared/SharedCommand.h"
 #include "Commands/SubWindows.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/Repository/RepositoryControllerInterface.h"

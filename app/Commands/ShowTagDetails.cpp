@@ -1,6 +1,6 @@
 #include "Commands/ShowTagDetails.h"
 
-#include "Commands/SharedCommand.h"
+#include "Commands/Shared/SharedCommand.h"
 #include "Controllers/Repository/RepositoryControllerInterface.h"
 #include "Controllers/RevisionDetails/TagDetailsController.h"
 #include "Controllers/Sheets/SheetHost.h"

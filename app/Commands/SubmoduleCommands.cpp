@@ -4,14 +4,14 @@
 #include <QFileInfo>
 #include <QMenu>
 
-#include "Commands/SharedCommand.h"
+#include "Commands/Shared/SharedCommand.h"
 #include "Commands/WorktreeCommands.h"
 #include "Controllers/Commit/CommitController.h"
 #include "Controllers/Repository/RepositoryControllerInterface.h"
 #include "Controllers/Repository/RepositoryTabHost.h"
+#include "Controllers/Shared/WindowManagerInterface.h"
 #include "Controllers/Sheets/AlertSheetController.h"
 #include "Controllers/Sheets/SheetHost.h"
-#include "Controllers/WindowManager/WindowManagerInterface.h"
 #include "Controls/MenuItemWithActionHandler.h"
 #include "Extensions/Bt/FsMonitor.h"
 #include "Git/Commands/Submodules/DiscardSubmoduleChangesGitCommand.h"

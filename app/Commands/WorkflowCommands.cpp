@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "Commands/SharedCommand.h"
+#include "Commands/Shared/SharedCommand.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/Repository/RepositoryControllerInterface.h"
 #include "Extensions/Bt/FsMonitor.h"

@@ -4,7 +4,7 @@
 #include <QImage>
 #include <QPixmap>
 
-#include "Services/AvatarManager.h"
+#include "Services/Hosting/AvatarManager.h"
 
 void GitAvatarImageView::setUser(const std::optional<UserIdentity>& user) {
     if (user == user_)

@@ -28,7 +28,6 @@
 #include "Extensions/Bt/BtRecord.h"
 #include "Jobs/JobMonitor.h"
 #include "Models/GitResponseError.h"
-#include "bt.h"
 
 // What a child is started with. env holds alternating names and values added to the application's own
 // environment, later ones replacing earlier ones of the same name. A child that is still running when

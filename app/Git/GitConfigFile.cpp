@@ -6,7 +6,6 @@
 #include "Extensions/Bt/BtCall.h"
 #include "Git/GitRequestFactory.h"
 #include "Platform/Log.h"
-#include "bt.h"
 
 namespace {
 

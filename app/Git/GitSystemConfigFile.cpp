@@ -4,7 +4,6 @@
 
 #include "Extensions/Bt/BtCall.h"
 #include "Platform/Log.h"
-#include "bt.h"
 
 namespace {
 

@@ -11,7 +11,6 @@
 
 #include "Extensions/Bt/BtCall.h"
 #include "Platform/Log.h"
-#include "bt.h"
 
 const QString PatchParser::srcPrefix = QStringLiteral("tarnSrcPrefix/");
 const QString PatchParser::dstPrefix = QStringLiteral("tarnDstPrefix/");

@@ -14,10 +14,10 @@
 #include <QString>
 #include <QStringList>
 
+#include "Extensions/Bt/BtRecord.h"
 #include "Models/GitModule.h"
 #include "Models/GitResult.h"
 #include "Models/RevisionSearchQuery.h"
-#include "bt.h"
 
 class RepositoryConfig {
 public:

@@ -16,10 +16,10 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "Extensions/Bt/BtRecord.h"
 #include "Models/ExpandedOutlineViewItem.h"
 #include "Models/GitModule.h"
 #include "Models/GitResult.h"
-#include "bt.h"
 
 class WorktreeConfig {
 public:

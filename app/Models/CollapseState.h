@@ -7,7 +7,7 @@
 #include <unordered_set>
 #include <utility>
 
-#include "bt.h"
+#include "Models/OidHandle.h"
 
 class CollapseState {
 public:

@@ -12,12 +12,13 @@ const QString kApplicationFolder = QStringLiteral("/tarn/");
 } // namespace
 
 GitModule::GitModule(QString path, QString commonGitDir, std::optional<QString> worktreeGitDir,
-                     std::optional<QString> parentRepoPath, std::shared_ptr<const BtRepoPath> btRepoPath)
+                     std::optional<QString> parentRepoPath,
+                     std::shared_ptr<const LibraryRepository> libraryRepository)
     : path_(std::move(path))
     , commonGitDir_(std::move(commonGitDir))
     , worktreeGitDir_(std::move(worktreeGitDir))
     , parentRepoPath_(std::move(parentRepoPath))
-    , btRepoPath_(std::move(btRepoPath)) {}
+    , libraryRepository_(std::move(libraryRepository)) {}
 
 QString GitModule::repositoryConfigUrl() const {
     return commonGitDir_ + kApplicationFolder + QStringLiteral("config.toml");

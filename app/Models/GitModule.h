@@ -10,7 +10,6 @@
 #include <QString>
 
 #include "Models/GitResult.h"
-#include "bt.h"
 
 // What a folder holds, by the repository test (OpenRepositoryGitCommand::repositoryKind).
 enum class RepositoryKind : uint8_t {
@@ -20,13 +19,17 @@ enum class RepositoryKind : uint8_t {
     worktree = 3,
 };
 
+// The library's record of the same paths; only the library's door (Extensions/Bt/LibraryRepository.h)
+// defines and reads it.
+class LibraryRepository;
+
 class GitModule {
 public:
-    // btRepoPath, when given, is the library's record of the same paths, shared through a pointer that
-    // releases it once (made by the library's owner of the record).
+    // libraryRepository, when given, is the library's record of the same paths, shared by every module
+    // made from it and released once.
     GitModule(QString path, QString commonGitDir, std::optional<QString> worktreeGitDir = std::nullopt,
               std::optional<QString> parentRepoPath = std::nullopt,
-              std::shared_ptr<const BtRepoPath> btRepoPath = nullptr);
+              std::shared_ptr<const LibraryRepository> libraryRepository = nullptr);
     GitModule(const GitModule&) = delete;
     GitModule& operator=(const GitModule&) = delete;
 
@@ -38,8 +41,8 @@ public:
     const std::optional<QString>& worktreeGitDir() const { return worktreeGitDir_; }
     // Only for a submodule: the working directory of the repository that contains it.
     const std::optional<QString>& parentRepoPath() const { return parentRepoPath_; }
-    // The record to pass to the library; null when the repository was not opened through it.
-    const BtRepoPath* btRepoPath() const { return btRepoPath_.get(); }
+    // Null when the repository was not opened through the library.
+    const std::shared_ptr<const LibraryRepository>& libraryRepository() const { return libraryRepository_; }
 
     // The git directory of the open working tree: worktreeGitDir for a linked worktree, else commonGitDir.
     const QString& worktreeOrCommonGitDir() const {
@@ -67,5 +70,5 @@ private:
     QString commonGitDir_;
     std::optional<QString> worktreeGitDir_;
     std::optional<QString> parentRepoPath_;
-    std::shared_ptr<const BtRepoPath> btRepoPath_;
+    std::shared_ptr<const LibraryRepository> libraryRepository_;
 };

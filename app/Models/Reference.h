@@ -12,7 +12,7 @@
 #include <QString>
 
 #include "Models/GitPoint.h"
-#include "bt.h"
+#include "Models/OidHandle.h"
 
 class Reference : public GitPoint {
 public:

@@ -16,8 +16,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "Models/OidHandle.h"
 #include "Models/UpstreamTrackingReference.h"
-#include "bt.h"
 
 // A reference that the reading left out because it is broken (an empty or garbled file, a missing
 // object), with why, as the library words it.

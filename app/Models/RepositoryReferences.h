@@ -15,10 +15,10 @@
 #include <QString>
 #include <QStringList>
 
+#include "Models/OidHandle.h"
 #include "Models/Reference.h"
 #include "Models/ReferenceFilter.h"
 #include "Models/ReferenceStorage.h"
-#include "bt.h"
 
 class RepositoryReferences {
 public:

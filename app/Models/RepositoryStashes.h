@@ -10,9 +10,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Models/OidHandle.h"
 #include "Models/Revision.h"
 #include "Models/RevisionStorage.h"
-#include "bt.h"
 
 class RepositoryStashes {
 public:

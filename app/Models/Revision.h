@@ -10,9 +10,9 @@
 #include <QString>
 
 #include "Models/GitPoint.h"
+#include "Models/OidHandle.h"
 #include "Models/Sha.h"
 #include "Models/UserIdentity.h"
-#include "bt.h"
 
 struct RevisionHeader {
     // Shared by every header that names the same person; never null in a header that a reader made.

@@ -8,9 +8,9 @@
 
 #include <QString>
 
+#include "Models/OidHandle.h"
 #include "Models/RevisionSearchQuery.h"
 #include "Models/Sha.h"
-#include "bt.h"
 
 struct RevisionSearch {
     RevisionSearchQuery query;

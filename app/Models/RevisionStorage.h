@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "Models/GitResult.h"
-#include "bt.h"
+#include "Models/OidHandle.h"
 
 class RevisionStorage {
 public:

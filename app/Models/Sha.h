@@ -1,7 +1,8 @@
 #pragma once
 
 // A 20-byte git object id as five 32-bit words, each the big-endian value of four bytes of the id, so that
-// the words cross the library boundary (BtOid) unchanged and compare in the order of the hex texts.
+// the words cross the library boundary unchanged (Extensions/Bt/BtOid.h) and compare in the order of the
+// hex texts.
 
 #include <cstddef>
 #include <cstdint>
@@ -11,8 +12,6 @@
 
 #include <QString>
 #include <QStringView>
-
-#include "bt.h"
 
 struct Sha {
     uint32_t s0 = 0;
@@ -30,9 +29,6 @@ struct Sha {
     // all-zero id (no caller passes such text; nothing is read past its end).
     static Sha parsing(QStringView text);
     static Sha parsing(std::string_view text);
-
-    static Sha fromBtOid(const BtOid& oid) { return Sha{oid.s0, oid.s1, oid.s2, oid.s3, oid.s4}; }
-    BtOid toBtOid() const { return BtOid{s0, s1, s2, s3, s4}; }
 
     // The id of git's empty tree, 4b825dc642cb6eb9a060e54bf8d69288fbee4904.
     static const Sha& emptyTree();

@@ -22,7 +22,6 @@
 #include "Platform/PreferenceKey.h"
 #include "Platform/PrivateTemporaryDirectory.h"
 #include "Platform/UserDefaults.h"
-#include "bt.h"
 
 namespace {
 

@@ -1,15 +1,13 @@
 #pragma once
 
-// A set of commit handles kept as one bit per handle. A commit store numbers its commits densely from zero,
-// so the walks over a page of the commit list cost one word per 64 commits of the store and never allocate
-// per commit. Emptying keeps the storage for the next walk.
+// A set of commit handles (OidHandle, a 32-bit number) kept as one bit per handle. A commit store numbers
+// its commits densely from zero, so the walks over a page of the commit list cost one word per 64 commits
+// of the store and never allocate per commit. Emptying keeps the storage for the next walk.
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
-
-#include "bt.h"
 
 class OidHandleSet {
 public:
@@ -22,13 +20,13 @@ public:
             words_.resize(words, 0);
     }
 
-    bool contains(OidHandle handle) const {
+    bool contains(uint32_t handle) const {
         const size_t word = handle / 64;
         return word < words_.size() && (words_[word] >> (handle % 64) & 1u) != 0;
     }
 
     // Whether the handle was new.
-    bool insert(OidHandle handle) {
+    bool insert(uint32_t handle) {
         const size_t word = handle / 64;
         if (word >= words_.size())
             words_.resize(word + 1 > words_.size() * 2 ? word + 1 : words_.size() * 2, 0);
@@ -41,7 +39,7 @@ public:
     }
 
     // Whether the handle was there.
-    bool remove(OidHandle handle) {
+    bool remove(uint32_t handle) {
         const size_t word = handle / 64;
         if (word >= words_.size())
             return false;

@@ -1,6 +1,7 @@
 // The application's folders are layers (docs/application-map.md): a file includes only its own layer and
-// the layers below it, and no chain of includes comes back to where it started. These tests read the
-// sources as they are, so an include that breaks either rule fails here rather than in a later review.
+// the layers below it, no chain of includes comes back to where it started, no chain of folders of one
+// layer does either, and only Extensions/Bt includes the repository library's headers. These tests read
+// the sources as they are, so an include that breaks a rule fails here rather than in a later review.
 
 #include <algorithm>
 #include <filesystem>
@@ -62,14 +63,28 @@ int rankOf(const std::string& layer) {
     return found == order.end() ? -1 : static_cast<int>(found - order.begin());
 }
 
+// The repository library's public headers, by the names an include gives them ("bt.h").
+std::set<std::string> libraryHeaders() {
+    const fs::path folder = appRoot() / ".." / "library" / "include";
+    std::set<std::string> headers;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file())
+            headers.insert(fs::relative(entry.path(), folder).generic_string());
+    }
+    return headers;
+}
+
 struct Sources {
     // Every application source (tests left out), by path relative to app/, with the application files it
     // includes.
     std::map<std::string, std::vector<std::string>> includes;
+    // The same sources with the library headers each includes, in quotes or angle brackets.
+    std::map<std::string, std::vector<std::string>> libraryIncludes;
 };
 
 Sources readSources() {
     Sources sources;
+    const std::set<std::string> library = libraryHeaders();
     std::set<std::string> known;
     std::vector<fs::path> files;
     for (const auto& entry : fs::recursive_directory_iterator(appRoot())) {
@@ -82,15 +97,21 @@ Sources readSources() {
         files.push_back(relative);
         known.insert(relative.generic_string());
     }
-    static const std::regex includeLine{R"re(^\s*#\s*include\s*"([^"]+)")re"};
+    static const std::regex includeLine{R"re(^\s*#\s*include\s*["<]([^">]+)[">])re"};
     for (const fs::path& relative : files) {
         std::ifstream in(appRoot() / relative);
         std::vector<std::string>& included = sources.includes[relative.generic_string()];
+        std::vector<std::string>& fromLibrary = sources.libraryIncludes[relative.generic_string()];
         std::string line;
         while (std::getline(in, line)) {
             std::smatch match;
-            if (std::regex_search(line, match, includeLine) && known.contains(match[1].str()))
-                included.push_back(match[1].str());
+            if (!std::regex_search(line, match, includeLine))
+                continue;
+            const std::string header = match[1].str();
+            if (known.contains(header))
+                included.push_back(header);
+            else if (library.contains(header))
+                fromLibrary.push_back(header);
         }
     }
     return sources;
@@ -131,6 +152,24 @@ TEST(LayersTest, NoFileIncludesAHigherLayer) {
         }
     }
     EXPECT_TRUE(upward.empty()) << ::testing::PrintToString(upward);
+}
+
+TEST(LayersTest, OnlyTheLibrarysDoorIncludesTheLibrary) {
+    // Without bt.h among the library's headers this test would pass on nothing.
+    ASSERT_TRUE(libraryHeaders().contains("bt.h"));
+    std::vector<std::string> outside;
+    bool doorIncludesIt = false;
+    for (const auto& [path, headers] : sources().libraryIncludes) {
+        for (const std::string& header : headers) {
+            if (layerOf(path) == "Extensions/Bt")
+                doorIncludesIt = true;
+            else
+                outside.push_back(edgeName(path, header));
+        }
+    }
+    EXPECT_TRUE(doorIncludesIt);
+    EXPECT_TRUE(outside.empty()) << "the library is reached through Extensions/Bt only: "
+                                 << ::testing::PrintToString(outside);
 }
 
 TEST(LayersTest, NoIncludeLoop) {
@@ -186,6 +225,140 @@ TEST(LayersTest, FeaturesReachTheTabThroughItsInterface) {
     EXPECT_TRUE(including.empty())
         << "include Controllers/Repository/RepositoryControllerInterface.h instead: "
         << ::testing::PrintToString(including);
+}
+
+// "Controllers/Sheets/Branches/X.h" -> "Controllers/Sheets/Branches"; "AppDelegate.h" -> "".
+std::string folderOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+using FolderEdges = std::map<std::string, std::map<std::string, std::vector<std::string>>>;
+
+// Between different folders of one layer: folder -> folder, with the includes that make each edge.
+FolderEdges folderEdges(const std::set<std::string>& leftOut) {
+    FolderEdges edges;
+    for (const auto& [path, included] : sources().includes) {
+        for (const std::string& header : included) {
+            const std::string from = folderOf(path);
+            const std::string to = folderOf(header);
+            if (from != to && layerOf(path) == layerOf(header) && !leftOut.contains(edgeName(path, header)))
+                edges[from][to].push_back(edgeName(path, header));
+        }
+    }
+    return edges;
+}
+
+// The groups of folders that reach each other (strongly connected, more than one folder), each sorted.
+std::vector<std::vector<std::string>> folderCycles(const FolderEdges& edges) {
+    std::map<std::string, int> index;
+    std::map<std::string, int> low;
+    std::vector<std::string> stack;
+    std::set<std::string> onStack;
+    std::vector<std::vector<std::string>> groups;
+    int next = 0;
+    auto connect = [&](auto&& self, const std::string& folder) -> void {
+        index[folder] = low[folder] = next++;
+        stack.push_back(folder);
+        onStack.insert(folder);
+        if (const auto found = edges.find(folder); found != edges.end()) {
+            for (const auto& [to, includes] : found->second) {
+                if (!index.contains(to)) {
+                    self(self, to);
+                    low[folder] = std::min(low[folder], low[to]);
+                } else if (onStack.contains(to)) {
+                    low[folder] = std::min(low[folder], index[to]);
+                }
+            }
+        }
+        if (low[folder] != index[folder])
+            return;
+        std::vector<std::string> group;
+        std::string member;
+        do {
+            member = stack.back();
+            stack.pop_back();
+            onStack.erase(member);
+            group.push_back(member);
+        } while (member != folder);
+        if (group.size() > 1) {
+            std::sort(group.begin(), group.end());
+            groups.push_back(group);
+        }
+    };
+    for (const auto& [folder, targets] : edges) {
+        if (!index.contains(folder))
+            connect(connect, folder);
+    }
+    return groups;
+}
+
+std::string describe(const std::vector<std::string>& group, const FolderEdges& edges) {
+    std::ostringstream text;
+    text << ::testing::PrintToString(group) << " through";
+    const std::set<std::string> members(group.begin(), group.end());
+    for (const std::string& from : group) {
+        if (const auto found = edges.find(from); found != edges.end()) {
+            for (const auto& [to, includes] : found->second) {
+                if (members.contains(to))
+                    text << "\n  " << includes.front() << (includes.size() > 1 ? " (and more)" : "");
+            }
+        }
+    }
+    return text.str();
+}
+
+// Includes that still close a cycle between the folders of Controllers and wait for the tab's narrow
+// context, which takes the local changes view off the tab controller's interface and its file refresh.
+// The list only shrinks: an entry that no longer closes a cycle fails below.
+const std::set<std::string>& includesAwaitingTheTabsContext() {
+    static const std::set<std::string> includes{
+        "Controllers/Commit/CommitController.cpp -> Controllers/Repository/RepositoryControllerInterface.h",
+        "Controllers/Commit/CommitControllerStaging.cpp -> Controllers/Repository/FileStatusRefresh.h",
+        "Controllers/Commit/CommitControllerStaging.cpp -> "
+        "Controllers/Repository/RepositoryControllerInterface.h",
+        "Controllers/Commit/LocalChangesDiffController.cpp -> "
+        "Controllers/Repository/RepositoryControllerInterface.h",
+    };
+    return includes;
+}
+
+TEST(LayersTest, NoCycleBetweenFoldersOfALayer) {
+    // Inside a layer the folders have an order too: shared pieces sit in a folder that the feature
+    // folders include, never in a feature folder that another feature folder also needs.
+    const FolderEdges edges = folderEdges(includesAwaitingTheTabsContext());
+    std::vector<std::string> cycles;
+    for (const auto& group : folderCycles(edges))
+        cycles.push_back(describe(group, edges));
+    EXPECT_TRUE(cycles.empty()) << ::testing::PrintToString(cycles);
+
+    const FolderEdges all = folderEdges({});
+    std::set<std::string> inCycles;
+    for (const auto& group : folderCycles(all)) {
+        const std::set<std::string> members(group.begin(), group.end());
+        for (const std::string& from : group) {
+            for (const auto& [to, includes] : all.at(from)) {
+                if (members.contains(to))
+                    inCycles.insert(includes.begin(), includes.end());
+            }
+        }
+    }
+    for (const std::string& waiting : includesAwaitingTheTabsContext())
+        EXPECT_TRUE(inCycles.contains(waiting)) << waiting << " closes no cycle now: take it off the list";
+}
+
+TEST(LayersTest, FolderCyclesAreFound) {
+    // a -> b -> c -> a is one group; d only leads into it.
+    FolderEdges edges;
+    edges["A/a"]["A/b"] = {"A/a/x.h -> A/b/y.h"};
+    edges["A/b"]["A/c"] = {"A/b/y.h -> A/c/z.h"};
+    edges["A/c"]["A/a"] = {"A/c/z.h -> A/a/x.h"};
+    edges["A/d"]["A/a"] = {"A/d/w.h -> A/a/x.h"};
+    const auto groups = folderCycles(edges);
+    ASSERT_EQ(groups.size(), 1u);
+    EXPECT_EQ(groups.front(), (std::vector<std::string>{"A/a", "A/b", "A/c"}));
+    edges["A/c"].erase("A/a");
+    EXPECT_TRUE(folderCycles(edges).empty());
 }
 
 TEST(LayersTest, LayerNamesOfPaths) {

@@ -20,7 +20,7 @@
 #include <QSet>
 #include <QString>
 
-#include "Controllers/Commit/LocalChangesMenus.h"
+#include "Controllers/Shared/MenuEntry.h"
 #include "Extensions/Bt/CommitStore.h"
 #include "Git/RepositoryConfig.h"
 #include "Models/GitModule.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Commands/SharedCommand.h"
+#include "Commands/Shared/SharedCommand.h"
 #include "Controllers/Repository/RepositoryControllerInterface.h"
 #include "Models/RepositoryData.h"
 #include "Models/RepositoryRemotes.h"

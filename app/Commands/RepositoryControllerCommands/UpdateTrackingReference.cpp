@@ -1,6 +1,6 @@
 #include "Commands/RepositoryControllerCommands/UpdateTrackingReference.h"
 
-#include "Commands/SharedCommand.h"
+#include "Commands/Shared/SharedCommand.h"
 #include "Git/Commands/Branches/BranchUpstreamGitCommand.h"
 
 UpdateTrackingReference& UpdateTrackingReference::shared() {

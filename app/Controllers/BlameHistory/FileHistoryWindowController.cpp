@@ -22,7 +22,7 @@
 #include "Platform/NamedImage.h"
 #include "Platform/PreferenceKey.h"
 #include "Platform/UserDefaults.h"
-#include "Services/AvatarManager.h"
+#include "Services/Hosting/AvatarManager.h"
 #include "Services/Theme.h"
 #include "UI/Blame/FileHistoryRowDelegate.h"
 #include "UI/Diff/FileDiffView.h"

@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
-#include "Controllers/Diff/LocalChangesDiffController.h"
+#include "Controllers/Commit/LocalChangesDiffController.h"
 #include "Controllers/Preferences/IntegrationPreferencesModel.h"
 #include "Controllers/Repository/RepositoryControllerInterface.h"
 #include "Controllers/RepositoryCommandHooks.h"

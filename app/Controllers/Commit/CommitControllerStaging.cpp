@@ -11,7 +11,7 @@
 #include <QSet>
 
 #include "Controllers/Commit/CommitController.h"
-#include "Controllers/Diff/LocalChangesDiffController.h"
+#include "Controllers/Commit/LocalChangesDiffController.h"
 #include "Controllers/Repository/FileStatusRefresh.h"
 #include "Controllers/Repository/RepositoryControllerInterface.h"
 #include "Controllers/Sheets/AlertSheetController.h"

@@ -14,9 +14,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "Controllers/MainWindow/TabColorPaletteView.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
-#include "Controllers/WindowManager/WindowManagerInterface.h"
+#include "Controllers/Shared/TabColorPaletteView.h"
+#include "Controllers/Shared/WindowManagerInterface.h"
 #include "Controls/ColorLabelView.h"
 #include "Models/GitModule.h"
 #include "Platform/PreferenceKey.h"

@@ -26,8 +26,8 @@
 #include <QStringList>
 #include <QWidget>
 
-#include "Controllers/MainWindow/UpstreamCounts.h"
 #include "Controllers/Repository/RepositoryTabHost.h"
+#include "Controllers/Repository/UpstreamCounts.h"
 #include "Controllers/RepositoryManager/RepositoryManagerController.h"
 #include "Controllers/Sheets/SheetHost.h"
 #include "Controls/ThemedSplitView.h"

@@ -9,11 +9,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "Controllers/MainWindow/TabCommandHooks.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/Repository/RepositoryControllerInterface.h"
 #include "Controllers/Repository/RepositoryStatusView.h"
-#include "Controllers/WindowManager/WindowManagerInterface.h"
+#include "Controllers/Shared/TabCommandHooks.h"
+#include "Controllers/Shared/WindowManagerInterface.h"
 #include "Controls/BadgedSegmentedControl.h"
 #include "Controls/DropdownButton.h"
 #include "Platform/NamedImage.h"

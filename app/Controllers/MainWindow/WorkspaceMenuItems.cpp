@@ -6,7 +6,7 @@
 #include <QCollator>
 #include <QMenu>
 
-#include "Controllers/WindowManager/WindowManagerInterface.h"
+#include "Controllers/Shared/WindowManagerInterface.h"
 #include "Controls/MenuItemWithActionHandler.h"
 
 QStringList workspaceMenuPath(const Workspace& workspace, const WindowManagerInterface& manager,

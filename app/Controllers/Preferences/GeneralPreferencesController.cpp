@@ -12,7 +12,7 @@
 #include <QMenu>
 #include <QVBoxLayout>
 
-#include "Controllers/Sheets/Remotes/RemoteUrlForms.h"
+#include "Controllers/Shared/RemoteUrlForms.h"
 #include "Controls/DestructiveQuestion.h"
 #include "Extensions/Foundation/TextOrdering.h"
 #include "Platform/DesktopAppearance.h"

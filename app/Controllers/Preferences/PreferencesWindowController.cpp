@@ -1,7 +1,7 @@
 #include "Controllers/Preferences/PreferencesWindowController.h"
 
-#include "Controllers/CustomCommands/CustomCommandsPreferencesController.h"
 #include "Controllers/Preferences/CommitPreferencesController.h"
+#include "Controllers/Preferences/CustomCommandsPreferencesController.h"
 #include "Controllers/Preferences/GeneralPreferencesController.h"
 #include "Controllers/Preferences/GitPreferencesController.h"
 #include "Controllers/Preferences/IntegrationPreferencesController.h"

@@ -5,12 +5,12 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-#include "Controllers/MainWindow/RevisionWindowHooks.h"
-#include "Controllers/MainWindow/TabCommandHooks.h"
-#include "Controllers/NotificationBarController.h"
+#include "Controllers/Repository/NotificationBarController.h"
 #include "Controllers/Repository/RepositoryControllerInterface.h"
 #include "Controllers/RevisionDetails/RevisionDetailsController.h"
 #include "Controllers/RevisionDetails/RevisionDetailsTooltipController.h"
+#include "Controllers/Shared/RevisionWindowHooks.h"
+#include "Controllers/Shared/TabCommandHooks.h"
 #include "Controls/ThemedLine.h"
 #include "Controls/Tooltips/MouseTrackingView.h"
 #include "Platform/UserDefaults.h"

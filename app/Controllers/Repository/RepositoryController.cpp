@@ -6,10 +6,8 @@
 #include <QStringList>
 
 #include "Controllers/Commit/CommitController.h"
-#include "Controllers/MainWindow/RevisionWindowHooks.h"
-#include "Controllers/MainWindow/TabCommandHooks.h"
-#include "Controllers/NotificationBarController.h"
 #include "Controllers/Repository/FileStatusRefresh.h"
+#include "Controllers/Repository/NotificationBarController.h"
 #include "Controllers/Repository/RepositoryChangeWatcher.h"
 #include "Controllers/Repository/RepositoryContentViews.h"
 #include "Controllers/Repository/RepositoryFileDrop.h"
@@ -24,7 +22,9 @@
 #include "Controllers/RevisionDetails/RevisionDetailsController.h"
 #include "Controllers/RevisionDetails/RevisionGraphTooltipController.h"
 #include "Controllers/RevisionDetails/RevisionSummaryTabController.h"
-#include "Controllers/WindowManager/WindowManagerInterface.h"
+#include "Controllers/Shared/RevisionWindowHooks.h"
+#include "Controllers/Shared/TabCommandHooks.h"
+#include "Controllers/Shared/WindowManagerInterface.h"
 #include "Extensions/Foundation/FileManagerExtensions.h"
 #include "Git/WorktreeConfig.h"
 #include "Jobs/Job.h"

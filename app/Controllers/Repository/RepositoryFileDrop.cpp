@@ -2,7 +2,7 @@
 
 #include <QFileInfo>
 
-#include "Controllers/WindowManager/WindowManagerInterface.h"
+#include "Controllers/Shared/WindowManagerInterface.h"
 #include "Extensions/Cocoa/DraggingInfoExtensions.h"
 
 RepositoryFileDrop::RepositoryFileDrop(Hooks hooks)

@@ -9,9 +9,9 @@
 #include <QTimer>
 
 #include "Extensions/Stopwatch.h"
+#include "Git/Commands/Operations/RefreshRepositoryDataGitCommand.h"
 #include "Git/Commands/RepositoryStatus/GetChangedFilesGitCommand.h"
 #include "Git/Commands/RepositoryStatus/GetRepositoryStateGitCommand.h"
-#include "Git/Commands/RepositoryStatus/RefreshRepositoryDataGitCommand.h"
 #include "Jobs/JobQueue.h"
 #include "Platform/Log.h"
 #include "Platform/MainThread.h"

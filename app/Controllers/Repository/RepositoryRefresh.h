@@ -20,9 +20,9 @@
 #include "Controllers/Repository/RepositoryControllerState.h"
 #include "Controllers/Repository/RevisionSelectionRequest.h"
 #include "Jobs/Job.h"
+#include "Models/OidHandle.h"
 #include "Models/ResultError.h"
 #include "Models/Subdomain.h"
-#include "bt.h"
 
 class JobQueue;
 class UserDefaults;

@@ -1,9 +1,9 @@
 #include "Controllers/Repository/RepositorySidebarActions.h"
 
-#include "Controllers/MainWindow/TabCommandHooks.h"
 #include "Controllers/Repository/RepositoryControllerInterface.h"
 #include "Controllers/Repository/SidebarCommandHooks.h"
 #include "Controllers/RepositoryCommandHooks.h"
+#include "Controllers/Shared/TabCommandHooks.h"
 #include "Models/Reference.h"
 #include "UI/RevisionList/RevisionsDataSource.h"
 #include "UI/Sidebar/SidebarController.h"

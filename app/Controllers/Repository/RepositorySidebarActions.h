@@ -14,8 +14,8 @@
 
 #include "Controllers/Repository/RepositoryControllerHandles.h"
 #include "Controllers/Repository/RepositoryControllerState.h"
+#include "Models/OidHandle.h"
 #include "Models/Sha.h"
-#include "bt.h"
 
 class LocalBranch;
 class SearchHost;

@@ -9,7 +9,7 @@
 #include <memory>
 #include <optional>
 
-#include "Controllers/MainWindow/UpstreamCounts.h"
+#include "Controllers/Repository/UpstreamCounts.h"
 #include "Controllers/Sheets/SheetHost.h"
 
 class JobQueue;

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "Controllers/Repository/RepositoryControllerState.h"
+#include "Models/OidHandle.h"
 #include "Models/ResultError.h"
 #include "Models/RevisionSearch.h"
-#include "bt.h"
 
 class Job;
 class JobQueue;

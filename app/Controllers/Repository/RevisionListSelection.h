@@ -19,8 +19,8 @@
 
 #include "Controllers/Repository/RepositoryControllerState.h"
 #include "Controllers/Repository/RevisionSelectionRequest.h"
+#include "Models/OidHandle.h"
 #include "Models/Sha.h"
-#include "bt.h"
 
 class CommitStore;
 class Revision;

@@ -6,8 +6,8 @@
 #include <variant>
 #include <vector>
 
+#include "Models/OidHandle.h"
 #include "Models/Sha.h"
-#include "bt.h"
 
 struct RevisionSelectionRequest {
     std::vector<std::variant<OidHandle, Sha>> commits;

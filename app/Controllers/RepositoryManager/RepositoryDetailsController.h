@@ -19,7 +19,7 @@
 #include <QWidget>
 
 #include "Controllers/RepositoryManager/RepositoryBrowserHooks.h"
-#include "Git/Commands/Repository/RepositoryDetailsGitCommand.h"
+#include "Git/Commands/Operations/RepositoryDetailsGitCommand.h"
 #include "Services/RepositoryManager.h"
 
 class FallbackView;

@@ -17,7 +17,7 @@
 #include <QVBoxLayout>
 #include <QWidgetAction>
 
-#include "Controllers/MainWindow/TabColorPaletteView.h"
+#include "Controllers/Shared/TabColorPaletteView.h"
 #include "Controllers/Sheets/AlertSheetController.h"
 #include "Controllers/Sheets/SheetHost.h"
 #include "Extensions/Foundation/FinderColorLabel.h"

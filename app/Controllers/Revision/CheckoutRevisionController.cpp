@@ -1,6 +1,6 @@
 #include "Controllers/Revision/CheckoutRevisionController.h"
 
-#include "Controllers/Sheets/Branches/BranchSheetLayout.h"
+#include "Controllers/Sheets/BranchSheetLayout.h"
 #include "Extensions/Cocoa/ViewEnabling.h"
 #include "Git/Commands/Branches/BranchSwitchOperations.h"
 #include "Models/Reference.h"

@@ -25,7 +25,7 @@
 #include "Models/Submodule.h"
 #include "Models/SubmoduleStorage.h"
 #include "Platform/Log.h"
-#include "UI/FileContent/FileContentView.h"
+#include "UI/Diff/FileContentView.h"
 #include "Utils/PathUtilities.h"
 
 namespace {

@@ -30,7 +30,7 @@
 #include "Git/Commands/Revision/GetRevisionFileTreeGitCommand.h"
 #include "Models/CustomCommandEnvironment.h"
 #include "Models/GitResult.h"
-#include "UI/FileContent/FileContentView.h"
+#include "UI/Diff/FileContentView.h"
 
 class QKeyEvent;
 class QMimeData;

@@ -23,9 +23,9 @@
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
 #include "Models/GitModule.h"
+#include "Models/OidHandle.h"
 #include "Models/RepositoryData.h"
 #include "UI/RevisionList/RevisionTableView.h"
-#include "bt.h"
 
 class RevisionTableController;
 class RevisionsDataSource;

@@ -13,7 +13,7 @@
 #include <QWidget>
 
 #include "Controls/ImageView.h"
-#include "Git/Commands/WorkingDirectory/LocalChangesOperation.h"
+#include "Git/Commands/Operations/LocalChangesOperation.h"
 
 enum class LocalChangesOption : uint8_t { doNotChange, stashAndReapply, discard };
 

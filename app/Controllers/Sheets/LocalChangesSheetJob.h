@@ -17,7 +17,7 @@
 
 #include "Controllers/Sheets/LocalChangesOptionsView.h"
 #include "Controllers/Sheets/TarnSheetController.h"
-#include "Git/Commands/WorkingDirectory/LocalChangesOperation.h"
+#include "Git/Commands/Operations/LocalChangesOperation.h"
 #include "Jobs/Job.h"
 #include "Models/TarnSheetResult.h"
 

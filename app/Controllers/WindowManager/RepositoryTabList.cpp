@@ -2,7 +2,7 @@
 
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/Repository/RepositoryControllerInterface.h"
-#include "Controllers/WindowManager/WindowManagerInterface.h"
+#include "Controllers/Shared/WindowManagerInterface.h"
 
 FsMonitorObserver* RepositoryTabList::mainWindowObserver() const {
     TarnWindowController* current = manager_.currentWindowController();

@@ -16,7 +16,7 @@
 #include <QPointer>
 #include <QRectF>
 
-#include "Controllers/WindowManager/WindowHost.h"
+#include "Controllers/Shared/WindowHost.h"
 
 class TabbedMainWindow;
 

@@ -28,8 +28,8 @@
 #include <QString>
 #include <QStringList>
 
-#include "Controllers/WindowManager/WindowHost.h"
-#include "Controllers/WindowManager/WindowManagerInterface.h"
+#include "Controllers/Shared/WindowHost.h"
+#include "Controllers/Shared/WindowManagerInterface.h"
 #include "Models/GitResult.h"
 #include "UI/WindowManager/ClosedTabHistory.h"
 #include "UI/WindowManager/Session.h"

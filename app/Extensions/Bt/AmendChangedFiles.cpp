@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "Extensions/Bt/BtCall.h"
+#include "Extensions/Bt/BtOid.h"
 #include "Extensions/Bt/LibraryReads.h"
 #include "Models/Sha.h"
 
@@ -49,7 +50,7 @@ GitResult<std::shared_ptr<const ChangedFile>> amendChangedFile(const BtChangedFi
                                  : QStringLiteral("%1").arg(entry.new_mode, 6, 8, QLatin1Char('0'));
     return std::make_shared<const ChangedFile>(oldPath, path, *indexStatus, ChangedFile::Status::none,
                                                isSubmodulePath(path, submodules),
-                                               Sha::fromBtOid(entry.oid).hexString(), fileMode);
+                                               shaFromBtOid(entry.oid).hexString(), fileMode);
 }
 
 GitResult<std::vector<std::shared_ptr<const ChangedFile>>>

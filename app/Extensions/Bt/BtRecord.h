@@ -7,6 +7,7 @@
 #include <memory>
 #include <utility>
 
+#include "Models/OidHandle.h"
 #include "bt.h"
 
 template <typename Record, void (*Free)(Record*)> class BtRecord {

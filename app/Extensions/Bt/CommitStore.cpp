@@ -1,5 +1,6 @@
 #include "Extensions/Bt/CommitStore.h"
 
+#include "Extensions/Bt/BtOid.h"
 #include "Models/Reference.h"
 #include "Models/Revision.h"
 
@@ -26,10 +27,10 @@ std::optional<Sha> CommitStore::handle(const GitPoint& point) const {
 }
 
 Sha CommitStore::sha(OidHandle oidHandle) const {
-    return Sha::fromBtOid(bt_commit_store_get_oid(handle_.get(), oidHandle));
+    return shaFromBtOid(bt_commit_store_get_oid(handle_.get(), oidHandle));
 }
 
 OidHandle CommitStore::oidHandle(const Sha& sha) const {
-    const BtOid oid = sha.toBtOid();
+    const BtOid oid = toBtOid(sha);
     return bt_commit_store_get_handle(handle_.get(), &oid);
 }

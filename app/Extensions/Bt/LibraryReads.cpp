@@ -10,6 +10,8 @@
 #include <QStringList>
 
 #include "Extensions/Bt/BtCall.h"
+#include "Extensions/Bt/BtOid.h"
+#include "Extensions/Bt/LibraryRepository.h"
 #include "Extensions/Bt/MonitorCancellationToken.h"
 #include "Platform/Log.h"
 
@@ -57,7 +59,7 @@ std::vector<SkippedReference> skippedReferences(const BtReferences& references) 
 }
 
 GitResult<const BtRepoPath*> libraryRepoPath(const GitModule& gitModule) {
-    if (const BtRepoPath* record = gitModule.btRepoPath())
+    if (const BtRepoPath* record = btRepoPath(gitModule))
         return record;
     return gitFailure(
         ResultError::bug(QStringLiteral("'%1' was not opened through the library").arg(gitModule.path())));
@@ -69,7 +71,7 @@ GitResult<Head> readHead(const QString& gitDirectory) {
     if (!record)
         return gitFailure(record.error());
     return (*record)->symref_target ? Head::reference(QString::fromUtf8((*record)->symref_target))
-                                    : Head::detachedHead(Sha::fromBtOid((*record)->oid));
+                                    : Head::detachedHead(shaFromBtOid((*record)->oid));
 }
 
 GitResult<QByteArray> readBlob(const GitModule& gitModule, const Sha& sha) {
@@ -78,7 +80,7 @@ GitResult<QByteArray> readBlob(const GitModule& gitModule, const Sha& sha) {
     const GitResult<const BtRepoPath*> repository = libraryRepoPath(gitModule);
     if (!repository)
         return gitFailure(repository.error());
-    const BtOid oid = sha.toBtOid();
+    const BtOid oid = toBtOid(sha);
     const GitResult<OwnedBtBlob> blob = fillBt<OwnedBtBlob>(
         bt_blob_read, *repository, &oid, static_cast<uint64_t>(std::numeric_limits<int64_t>::max()));
     if (!blob)
@@ -96,7 +98,7 @@ GitResult<std::optional<int64_t>> readBlobSize(const GitModule& gitModule, const
     const GitResult<const BtRepoPath*> repository = libraryRepoPath(gitModule);
     if (!repository)
         return gitFailure(repository.error());
-    const BtOid oid = sha.toBtOid();
+    const BtOid oid = toBtOid(sha);
     const GitResult<OwnedBtBlob> blob = fillBt<OwnedBtBlob>(bt_blob_read, *repository, &oid, uint64_t{0});
     if (!blob)
         return gitFailure(blob.error());
@@ -147,15 +149,15 @@ GitResult<Sha> walkSubset(const GitModule& gitModule, const Sha& preferred, std:
     std::vector<BtOid> starts;
     starts.reserve(tips.size());
     for (const Sha& tip : tips)
-        starts.push_back(tip.toBtOid());
-    const BtOid preferredOid = preferred.toBtOid();
-    const BtOid targetOid = target.toBtOid();
+        starts.push_back(toBtOid(tip));
+    const BtOid preferredOid = toBtOid(preferred);
+    const BtOid targetOid = toBtOid(target);
     BtOid result{};
     const GitResult<> walked = callBt(bt_commits_walk_subset, *repository, &preferredOid, starts.data(),
                                       uint64_t(starts.size()), &targetOid, commitStore.handle(), &result);
     if (!walked)
         return gitFailure(walked.error());
-    return Sha::fromBtOid(result);
+    return shaFromBtOid(result);
 }
 
 GitResult<std::vector<RevisionHeader>> getRevisionHeaders(const GitModule& gitModule,

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "Extensions/Bt/BtCall.h"
+#include "Extensions/Bt/BtOid.h"
 #include "Extensions/Bt/BtRecord.h"
 #include "Extensions/Bt/LibraryReads.h"
 
@@ -49,7 +50,7 @@ loadRevisionDetails(const GitModule& gitModule, const std::vector<OidHandle>& ha
         std::vector<Sha> parents;
         parents.reserve(record.parents_len);
         for (uint64_t parent = 0; parent < record.parents_len; ++parent)
-            parents.push_back(Sha::fromBtOid(record.parents[parent]));
+            parents.push_back(shaFromBtOid(record.parents[parent]));
         const QString message = text(record.message);
         RevisionHeader header{std::make_shared<const UserIdentity>(*author),
                               QDateTime::fromSecsSinceEpoch(record.author_time, Qt::UTC), message,

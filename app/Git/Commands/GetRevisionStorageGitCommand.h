@@ -12,7 +12,6 @@
 #include "Models/GitResult.h"
 #include "Models/Reference.h"
 #include "Models/RevisionStorage.h"
-#include "bt.h"
 
 namespace GetRevisionStorageGitCommand {
 

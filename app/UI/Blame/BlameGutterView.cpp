@@ -13,7 +13,7 @@
 #include <QWheelEvent>
 
 #include "Platform/NamedImage.h"
-#include "Services/AvatarManager.h"
+#include "Services/Hosting/AvatarManager.h"
 #include "UI/Diff/CodeTextView.h"
 
 namespace {

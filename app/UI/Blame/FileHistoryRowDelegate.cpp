@@ -5,7 +5,7 @@
 
 #include "Controls/FileTypeIconService.h"
 #include "Platform/NamedImage.h"
-#include "Services/AvatarManager.h"
+#include "Services/Hosting/AvatarManager.h"
 #include "Services/Theme.h"
 #include "Services/ThemeImages.h"
 #include "UI/RevisionList/SubjectHighlighting.h"

@@ -14,11 +14,11 @@
 #include <QString>
 
 #include "Extensions/Bt/CommitStore.h"
+#include "Models/OidHandle.h"
 #include "Models/Reference.h"
 #include "Models/Revision.h"
 #include "UI/RevisionList/GraphLanes.h"
 #include "UI/RevisionList/RevisionVisualGraph.h"
-#include "bt.h"
 
 class RevisionsDataSource;
 

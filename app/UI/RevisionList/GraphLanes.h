@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-#include "bt.h"
+#include "Models/OidHandle.h"
 
 inline constexpr uint8_t graphNone = 255;
 

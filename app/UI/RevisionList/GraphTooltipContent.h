@@ -10,7 +10,7 @@
 
 #include <QObject>
 
-#include "bt.h"
+#include "Models/OidHandle.h"
 
 class QWidget;
 

@@ -9,7 +9,7 @@
 #include <QFrame>
 #include <QString>
 
-#include "bt.h"
+#include "Models/OidHandle.h"
 
 class QLabel;
 

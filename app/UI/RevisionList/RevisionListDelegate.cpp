@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QPainter>
 
-#include "Services/AvatarManager.h"
+#include "Services/Hosting/AvatarManager.h"
 #include "Services/Theme.h"
 #include "UI/RevisionList/GraphColumnPointer.h"
 #include "UI/RevisionList/GraphColumnView.h"

@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "Models/CollapseState.h"
+#include "Models/OidHandle.h"
 #include "Models/ReferenceFilter.h"
 #include "Models/ReferenceStorage.h"
 #include "Models/RepositoryStashes.h"
 #include "Models/RevisionStorage.h"
-#include "bt.h"
 
 class RevisionVisualGraph {
 public:

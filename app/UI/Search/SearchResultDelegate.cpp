@@ -6,7 +6,7 @@
 
 #include "Controls/FileTypeIconService.h"
 #include "Platform/NamedImage.h"
-#include "Services/AvatarManager.h"
+#include "Services/Hosting/AvatarManager.h"
 #include "Services/Theme.h"
 #include "Services/ThemeImages.h"
 #include "UI/Search/SearchResultModel.h"

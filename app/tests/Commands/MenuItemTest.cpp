@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Commands/SharedCommand.h"
+#include "Commands/Shared/SharedCommand.h"
 #include "Commands/TabControllerCommands/TarnCliRequest/TarnCliRequest.h"
 #include "Controls/MenuItem.h"
 #include "Controls/MenuItemWithActionHandler.h"

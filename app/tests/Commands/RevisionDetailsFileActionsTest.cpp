@@ -16,8 +16,8 @@
 #include "LoadedRepositorySupport.h"
 #include "Models/CustomCommandEnvironment.h"
 #include "RevisionDetailsFixture.h"
+#include "UI/Diff/FileContentView.h"
 #include "UI/Diff/FileDiffView.h"
-#include "UI/FileContent/FileContentView.h"
 
 namespace {
 

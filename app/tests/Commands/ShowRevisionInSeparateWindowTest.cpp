@@ -9,11 +9,11 @@
 #include <gtest/gtest.h>
 
 #include "Commands/ShowRevisionInSeparateWindow.h"
-#include "Controllers/MainWindow/RevisionWindowHooks.h"
-#include "Controllers/MainWindow/TabCommandHooks.h"
 #include "Controllers/RevisionDetails/RevisionChangesTabController.h"
 #include "Controllers/RevisionDetails/RevisionDetailsWindowController.h"
 #include "Controllers/RevisionDetails/RevisionPopUpWindowController.h"
+#include "Controllers/Shared/RevisionWindowHooks.h"
+#include "Controllers/Shared/TabCommandHooks.h"
 #include "Extensions/Cocoa/WindowFrameAutosave.h"
 #include "Platform/UserDefaults.h"
 #include "RepositoryTabFixture.h"

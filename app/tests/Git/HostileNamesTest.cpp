@@ -17,8 +17,8 @@
 #include <QProcess>
 
 #include "Commands/RepositoryControllerCommands/UpdateTrackingReference.h"
-#include "Controllers/Sheets/ErrorWindowOperations.h"
-#include "Controllers/Sheets/Remotes/RemoteUrlForms.h"
+#include "Controllers/Shared/RemoteUrlForms.h"
+#include "Controllers/Sheets/Errors/ErrorWindowOperations.h"
 #include "Controllers/Sheets/Remotes/RemoveRemoteBranchController.h"
 #include "Controllers/Sheets/Worktrees/WorktreeJobs.h"
 #include "Extensions/Bt/CommitStore.h"

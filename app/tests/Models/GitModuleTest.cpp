@@ -1,6 +1,7 @@
 #include <sys/stat.h>
 
 #include "Extensions/Bt/BtRecord.h"
+#include "Extensions/Bt/LibraryRepository.h"
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
 #include "GitFixture.h"
 #include "Models/GitModule.h"
@@ -61,8 +62,8 @@ TEST_F(Locations, AgreeWithGitForEveryKindOfWorkingTree) {
             EXPECT_EQ((*module)->parentRepoPath(), std::optional<QString>(qs(path(entry.parent))));
         else
             EXPECT_EQ((*module)->parentRepoPath(), std::nullopt);
-        ASSERT_NE((*module)->btRepoPath(), nullptr);
-        EXPECT_EQ(qs((*module)->btRepoPath()->work_dir), git[0]);
+        ASSERT_NE(btRepoPath(**module), nullptr);
+        EXPECT_EQ(qs(btRepoPath(**module)->work_dir), git[0]);
     }
 }
 
@@ -109,11 +110,12 @@ TEST_F(GitModuleTest, EqualityComparesTheFourPathsAndNotTheLibraryRecord) {
     const QString gitDir = work + "/.git";
 
     // The module owns the record and releases it once; the sanitizers see a leak or a double release.
-    const GitModule opened(work, gitDir, std::nullopt, std::nullopt, OwnedBtRepoPath(record).share());
+    const GitModule opened(work, gitDir, std::nullopt, std::nullopt,
+                           shareLibraryRepository(OwnedBtRepoPath(record)));
     const GitModule discovered(work, gitDir);
-    ASSERT_NE(opened.btRepoPath(), nullptr);
-    EXPECT_STREQ(opened.btRepoPath()->work_dir, repository.c_str());
-    EXPECT_EQ(discovered.btRepoPath(), nullptr);
+    ASSERT_NE(btRepoPath(opened), nullptr);
+    EXPECT_STREQ(btRepoPath(opened)->work_dir, repository.c_str());
+    EXPECT_EQ(btRepoPath(discovered), nullptr);
     EXPECT_TRUE(opened == discovered);
 
     EXPECT_FALSE(discovered == GitModule(work, "/other/.git"));

@@ -6,6 +6,7 @@
 
 #include "Extensions/Bt/CommitStore.h"
 #include "Extensions/Bt/LibraryReads.h"
+#include "Extensions/Bt/LibraryRepository.h"
 #include "Extensions/Foundation/TextOrdering.h"
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
 #include "Git/GitConfigFile.h"
@@ -33,7 +34,7 @@ public:
     // The references as the refresh builds them: the library's lists and the configuration's upstreams.
     std::shared_ptr<const ReferenceStorage> readStorage(bool hideTags = false) const {
         BtReferences record{};
-        EXPECT_EQ(bt_references_read(module_->btRepoPath(), hideTags ? 1 : 0, store_->handle(), &record),
+        EXPECT_EQ(bt_references_read(btRepoPath(*module_), hideTags ? 1 : 0, store_->handle(), &record),
                   BT_RESULT_SUCCESS);
         QStringList names;
         for (uint64_t index = 0; index < record.name_ends_len; ++index) {

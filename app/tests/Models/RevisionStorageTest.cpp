@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "Extensions/Bt/BtOid.h"
 #include "Extensions/Bt/CommitIterator.h"
 #include "Extensions/Bt/CommitStore.h"
+#include "Extensions/Bt/LibraryRepository.h"
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
 #include "GitFixture.h"
 #include "Models/ListGeneration.h"
@@ -178,9 +180,9 @@ TEST_F(RevisionStorageFixture, PagesJoinedFromTheLibraryAgreeWithGit) {
 
     const auto module = OpenRepositoryGitCommand::execute(QString::fromStdString(repository)).value();
     CommitStore store(*module);
-    const BtOid tipOid = Sha::parsing(std::string_view(tip)).toBtOid();
+    const BtOid tipOid = toBtOid(Sha::parsing(std::string_view(tip)));
     BtCommitIterator first{};
-    ASSERT_EQ(bt_commit_iterator_new(module->btRepoPath(), &tipOid, 1, 0, 1, store.handle(), nullptr, &first),
+    ASSERT_EQ(bt_commit_iterator_new(btRepoPath(*module), &tipOid, 1, 0, 1, store.handle(), nullptr, &first),
               BT_RESULT_SUCCESS);
     auto iterator = std::make_shared<CommitIterator>(first);
     const int64_t timestamp = iterator->timestamp();

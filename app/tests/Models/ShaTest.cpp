@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Extensions/Bt/BtOid.h"
 #include "Models/Head.h"
 #include "Models/Sha.h"
 
@@ -59,10 +60,10 @@ TEST(Sha, WordsTextsAndTheLibraryForm) {
     EXPECT_EQ(leading.hexString(), "00000fff00000000000000000000000000000001");
     EXPECT_EQ(leading.shortHexString(), "00000ff");
 
-    const BtOid oid = tree.toBtOid();
+    const BtOid oid = toBtOid(tree);
     EXPECT_EQ(oid.s0, tree.s0);
     EXPECT_EQ(oid.s3, tree.s3);
-    EXPECT_EQ(Sha::fromBtOid(oid), tree);
+    EXPECT_EQ(shaFromBtOid(oid), tree);
 }
 
 TEST(Sha, OrderFollowsTheHexTextsAndTheHashOnlyTheFirstWord) {

@@ -12,8 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "Models/UserIdentity.h"
-#include "Services/AvatarManager.h"
 #include "Services/DesignConsts.h"
+#include "Services/Hosting/AvatarManager.h"
 
 namespace tarn::test {
 

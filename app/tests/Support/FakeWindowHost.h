@@ -13,7 +13,7 @@
 #include <QRectF>
 
 #include "Controllers/MainWindow/TarnWindowController.h"
-#include "Controllers/WindowManager/WindowHost.h"
+#include "Controllers/Shared/WindowHost.h"
 
 namespace tarn::test {
 

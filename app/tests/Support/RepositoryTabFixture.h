@@ -12,7 +12,7 @@
 #include <QStringList>
 
 #include "AppTestSupport.h"
-#include "Commands/TabCommandHooksInstaller.h"
+#include "Commands/Wiring/TabCommandHooksInstaller.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/Repository/RepositoryController.h"
 #include "Controllers/WindowManager/RepositoryTabList.h"

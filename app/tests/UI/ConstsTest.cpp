@@ -11,8 +11,8 @@
 #include "IsolatedProfile.h"
 #include "Models/HostingServiceConsts.h"
 #include "Platform/FolderConsts.h"
-#include "Services/AvatarManager.h"
 #include "Services/DesignConsts.h"
+#include "Services/Hosting/AvatarManager.h"
 #include "UI/Consts.h"
 
 namespace {

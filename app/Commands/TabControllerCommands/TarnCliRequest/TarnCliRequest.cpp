@@ -4,7 +4,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 
-#include "Commands/SharedCommand.h"
+#include "Commands/Shared/SharedCommand.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/WindowManager/WindowManager.h"
 #include "Platform/Log.h"

@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "Controllers/Sheets/Remotes/RemoteUrlForms.h"
+#include "Controllers/Shared/RemoteUrlForms.h"
 
 namespace AccountRepositories {
 

@@ -4,8 +4,8 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 
+#include "Controllers/Sheets/BranchSheetLayout.h"
 #include "Controllers/Sheets/Branches/BranchReferenceJobs.h"
-#include "Controllers/Sheets/Branches/BranchSheetLayout.h"
 #include "Extensions/Bt/FsMonitor.h"
 #include "Extensions/Cocoa/ViewEnabling.h"
 #include "Git/Commands/Submodules/UpdateSubmodulesGitCommand.h"

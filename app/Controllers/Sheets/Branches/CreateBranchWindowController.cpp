@@ -1,7 +1,8 @@
 #include "Controllers/Sheets/Branches/CreateBranchWindowController.h"
 
 #include "Controllers/Repository/RepositoryControllerInterface.h"
-#include "Controllers/Sheets/Branches/BranchSheetLayout.h"
+#include "Controllers/Sheets/BranchSheetLayout.h"
+#include "Controllers/Sheets/Branches/NewBranchName.h"
 #include "Controls/GitReferenceFormatter.h"
 #include "Controls/ReferenceNameAutoCompleteProvider.h"
 #include "Extensions/Cocoa/ViewEnabling.h"

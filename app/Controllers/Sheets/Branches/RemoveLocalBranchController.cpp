@@ -4,8 +4,8 @@
 #include <QKeyEvent>
 #include <QSignalBlocker>
 
+#include "Controllers/Sheets/BranchSheetLayout.h"
 #include "Controllers/Sheets/Branches/BranchReferenceSheetSupport.h"
-#include "Controllers/Sheets/Branches/BranchSheetLayout.h"
 #include "Extensions/Cocoa/ViewEnabling.h"
 
 using namespace BranchReferenceJobs;

@@ -2,8 +2,8 @@
 
 #include <QHBoxLayout>
 
+#include "Controllers/Sheets/BranchSheetLayout.h"
 #include "Controllers/Sheets/Branches/BranchReferenceSheetSupport.h"
-#include "Controllers/Sheets/Branches/BranchSheetLayout.h"
 #include "Extensions/Cocoa/ViewEnabling.h"
 
 using namespace BranchReferenceJobs;

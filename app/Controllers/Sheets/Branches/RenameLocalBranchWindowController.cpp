@@ -1,8 +1,8 @@
 #include "Controllers/Sheets/Branches/RenameLocalBranchWindowController.h"
 
 #include "Controllers/Repository/RepositoryControllerInterface.h"
+#include "Controllers/Sheets/BranchSheetLayout.h"
 #include "Controllers/Sheets/Branches/BranchReferenceSheetSupport.h"
-#include "Controllers/Sheets/Branches/BranchSheetLayout.h"
 #include "Controls/ReferenceNameAutoCompleteProvider.h"
 #include "Extensions/Bt/CommitStore.h"
 #include "Extensions/Cocoa/ViewEnabling.h"

@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QSignalBlocker>
 
-#include "Controllers/Sheets/Branches/BranchSheetLayout.h"
+#include "Controllers/Sheets/BranchSheetLayout.h"
 #include "Controllers/Sheets/GitFlow/GitFlowSheetSupport.h"
 #include "Extensions/Cocoa/ViewEnabling.h"
 #include "Git/Commands/GitFlow/FinishGitFlowHotfixGitCommand.h"

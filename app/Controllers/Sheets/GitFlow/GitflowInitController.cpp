@@ -2,7 +2,7 @@
 
 #include <QFormLayout>
 
-#include "Controllers/Sheets/Branches/BranchSheetLayout.h"
+#include "Controllers/Sheets/BranchSheetLayout.h"
 #include "Controllers/Sheets/GitFlow/GitFlowSheetSupport.h"
 #include "Extensions/Cocoa/ViewEnabling.h"
 #include "Git/Commands/GitFlow/InitGitFlowGitCommand.h"

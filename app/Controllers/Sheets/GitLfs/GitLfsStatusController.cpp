@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "Controllers/Sheets/ErrorSheetProvider.h"
-#include "Controllers/Sheets/SshKeys/SheetsOnTop.h"
+#include "Controllers/Sheets/SheetsOnTop.h"
 #include "Controls/FileTypeIconService.h"
 #include "Extensions/Cocoa/TableSelection.h"
 #include "Git/Commands/GitLfs/GetLfsLocksGitCommand.h"

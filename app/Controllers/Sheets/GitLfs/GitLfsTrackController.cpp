@@ -2,7 +2,7 @@
 
 #include <QVBoxLayout>
 
-#include "Controllers/Sheets/Branches/BranchSheetLayout.h"
+#include "Controllers/Sheets/BranchSheetLayout.h"
 #include "Controllers/Sheets/Ignore/AddGitIgnorePatternController.h"
 #include "Extensions/Cocoa/ViewEnabling.h"
 #include "Git/Commands/GitLfs/GetFilesMatchingPatternsGitCommand.h"

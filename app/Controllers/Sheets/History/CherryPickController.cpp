@@ -6,7 +6,7 @@
 
 #include "Controllers/Sheets/History/HistorySheetSupport.h"
 #include "Extensions/Cocoa/ViewEnabling.h"
-#include "Git/Commands/History/HistoryOperations.h"
+#include "Git/Commands/Operations/HistoryOperations.h"
 #include "Git/Commands/Revision/CherryPickTestGitCommand.h"
 #include "Platform/PreferenceKey.h"
 #include "Platform/UserDefaults.h"

@@ -10,7 +10,7 @@
 
 #include <QComboBox>
 
-#include "Controllers/Sheets/Branches/BranchSheetLayout.h"
+#include "Controllers/Sheets/BranchSheetLayout.h"
 #include "Extensions/Bt/CommitStore.h"
 #include "Jobs/Job.h"
 #include "Models/GitModule.h"

@@ -16,7 +16,7 @@
 #include "Controllers/Sheets/LocalChangesSheetJob.h"
 #include "Controllers/Sheets/TarnSheetController.h"
 #include "Controls/GitPointView.h"
-#include "Git/Commands/History/HistoryOperations.h"
+#include "Git/Commands/Operations/HistoryOperations.h"
 #include "Git/Commands/Submodules/SubmodulesToUpdate.h"
 #include "Models/GitModule.h"
 #include "Models/Reference.h"

@@ -7,7 +7,7 @@
 
 #include "Controllers/Sheets/History/HistorySheetSupport.h"
 #include "Extensions/Cocoa/ViewEnabling.h"
-#include "Git/Commands/History/HistoryOperations.h"
+#include "Git/Commands/Operations/HistoryOperations.h"
 #include "Git/Commands/Rebase/RebaseTestGitCommand.h"
 #include "Models/Revision.h"
 #include "Platform/NamedImage.h"

@@ -7,7 +7,7 @@
 
 #include "Controllers/Sheets/History/HistorySheetSupport.h"
 #include "Extensions/Cocoa/ViewEnabling.h"
-#include "Git/Commands/History/HistoryOperations.h"
+#include "Git/Commands/Operations/HistoryOperations.h"
 
 QWidget* ResetBranchWindowController::loadWindow() {
     const BranchSheetFrame frame = makeBranchSheetFrame(*this, QStringLiteral("ResetBranchSheet"), 520);

@@ -4,7 +4,7 @@
 
 #include "Controllers/Sheets/History/HistorySheetSupport.h"
 #include "Extensions/Cocoa/ViewEnabling.h"
-#include "Git/Commands/History/HistoryOperations.h"
+#include "Git/Commands/Operations/HistoryOperations.h"
 #include "Git/Commands/Revision/RevertTestGitCommand.h"
 
 QWidget* RevertController::loadWindow() {

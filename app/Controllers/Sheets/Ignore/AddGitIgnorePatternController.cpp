@@ -2,7 +2,7 @@
 
 #include <QVBoxLayout>
 
-#include "Controllers/Sheets/Branches/BranchSheetLayout.h"
+#include "Controllers/Sheets/BranchSheetLayout.h"
 #include "Extensions/Cocoa/ViewEnabling.h"
 #include "Git/Commands/Ignore/IgnoreFilesGitCommand.h"
 #include "Git/Commands/WorkingDirectory/ListFilesGitCommand.h"

@@ -3,7 +3,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "Controllers/Sheets/Branches/BranchSheetLayout.h"
+#include "Controllers/Sheets/BranchSheetLayout.h"
 #include "Controllers/Sheets/SheetRoutines.h"
 #include "Extensions/Bt/FsMonitor.h"
 #include "Jobs/JobQueue.h"

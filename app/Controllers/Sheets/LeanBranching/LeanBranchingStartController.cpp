@@ -1,7 +1,8 @@
 #include "Controllers/Sheets/LeanBranching/LeanBranchingStartController.h"
 
 #include "Controllers/Repository/RepositoryControllerInterface.h"
-#include "Controllers/Sheets/Branches/BranchSheetLayout.h"
+#include "Controllers/Sheets/BranchSheetLayout.h"
+#include "Controllers/Sheets/Branches/NewBranchName.h"
 #include "Controls/GitReferenceFormatter.h"
 #include "Controls/ReferenceNameAutoCompleteProvider.h"
 #include "Git/Commands/Branches/BranchSwitchOperations.h"

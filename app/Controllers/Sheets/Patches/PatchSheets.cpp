@@ -5,8 +5,8 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 
+#include "Controllers/Sheets/BranchSheetLayout.h"
 #include "Controllers/Sheets/Branches/BranchReferenceSheetSupport.h"
-#include "Controllers/Sheets/Branches/BranchSheetLayout.h"
 #include "Extensions/Cocoa/ViewEnabling.h"
 #include "Git/Commands/Log/GetRevisionsForPatchGitCommand.h"
 #include "Git/Commands/Patch/ExportPatchGitCommand.h"

@@ -1,6 +1,6 @@
 #include "Controllers/Sheets/Remotes/CheckoutAndSyncController.h"
 
-#include "Controllers/Sheets/Branches/BranchSheetLayout.h"
+#include "Controllers/Sheets/BranchSheetLayout.h"
 #include "Controllers/Sheets/Remotes/RemoteJobs.h"
 #include "Extensions/Cocoa/ViewEnabling.h"
 #include "Platform/PreferenceKey.h"

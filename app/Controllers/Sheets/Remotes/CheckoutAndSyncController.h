@@ -18,7 +18,7 @@
 #include "Controllers/Sheets/TarnSheetController.h"
 #include "Controls/GitPointView.h"
 #include "Extensions/Bt/CommitStore.h"
-#include "Git/Commands/Remotes/CheckoutAndSyncOperation.h"
+#include "Git/Commands/Operations/CheckoutAndSyncOperation.h"
 #include "Git/Commands/Submodules/SubmodulesToUpdate.h"
 #include "Models/GitModule.h"
 #include "Models/Reference.h"

@@ -13,12 +13,12 @@
 #include <QMenu>
 #include <QVBoxLayout>
 
+#include "Controllers/Shared/RemoteUrlForms.h"
 #include "Controllers/Sheets/Accounts/AccountRepositories.h"
 #include "Controllers/Sheets/Accounts/AccountRepositoriesController.h"
 #include "Controllers/Sheets/Accounts/AddServiceWindowController.h"
 #include "Controllers/Sheets/Remotes/ConnectionTestRow.h"
-#include "Controllers/Sheets/Remotes/RemoteUrlForms.h"
-#include "Controllers/Sheets/SshKeys/SheetsOnTop.h"
+#include "Controllers/Sheets/SheetsOnTop.h"
 #include "Extensions/Cocoa/ViewEnabling.h"
 #include "Git/Commands/Remotes/GetRemoteHeadGitCommand.h"
 #include "Jobs/JobQueue.h"

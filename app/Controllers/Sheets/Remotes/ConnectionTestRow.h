@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <QWidget>
 
-#include "Controllers/Sheets/Remotes/RemoteUrlForms.h"
+#include "Controllers/Shared/RemoteUrlForms.h"
 #include "Models/GitResult.h"
 
 class ImageView;

@@ -10,10 +10,10 @@
 #include <QVBoxLayout>
 
 #include "Controllers/Repository/RepositoryControllerInterface.h"
+#include "Controllers/Shared/RemoteUrlForms.h"
 #include "Controllers/Sheets/Remotes/ConnectionTestRow.h"
 #include "Controllers/Sheets/Remotes/RemoteSheetSupport.h"
-#include "Controllers/Sheets/Remotes/RemoteUrlForms.h"
-#include "Controllers/Sheets/SshKeys/SheetsOnTop.h"
+#include "Controllers/Sheets/SheetsOnTop.h"
 #include "Extensions/Cocoa/ViewEnabling.h"
 #include "Git/Commands/Remotes/GetRemoteHeadGitCommand.h"
 #include "Git/GitConfigFile.h"

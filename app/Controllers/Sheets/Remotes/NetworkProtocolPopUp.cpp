@@ -2,7 +2,7 @@
 
 #include <QMenu>
 
-#include "Controllers/Sheets/Remotes/RemoteUrlForms.h"
+#include "Controllers/Shared/RemoteUrlForms.h"
 
 NetworkProtocolPopUp::NetworkProtocolPopUp(QWidget* parent)
     : QToolButton(parent) {

@@ -13,8 +13,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include "Git/Commands/Operations/LocalChangesOperation.h"
 #include "Git/Commands/Submodules/SubmodulesToUpdate.h"
-#include "Git/Commands/WorkingDirectory/LocalChangesOperation.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobMonitor.h"
 #include "Models/GitModule.h"

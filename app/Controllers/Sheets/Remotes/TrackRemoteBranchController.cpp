@@ -1,6 +1,7 @@
 #include "Controllers/Sheets/Remotes/TrackRemoteBranchController.h"
 
-#include "Controllers/Sheets/Branches/BranchSheetLayout.h"
+#include "Controllers/Sheets/BranchSheetLayout.h"
+#include "Controllers/Sheets/Branches/NewBranchName.h"
 #include "Controls/GitReferenceFormatter.h"
 #include "Extensions/Cocoa/ViewEnabling.h"
 #include "Git/Commands/Branches/BranchSwitchOperations.h"

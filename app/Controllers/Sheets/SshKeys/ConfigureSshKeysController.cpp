@@ -11,8 +11,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "Controllers/Sheets/SheetsOnTop.h"
 #include "Controllers/Sheets/SshKeys/GenerateSshKeyController.h"
-#include "Controllers/Sheets/SshKeys/SheetsOnTop.h"
 #include "Controllers/Sheets/SshKeys/SshPassphraseController.h"
 #include "Git/Commands/SshKeys/GetLocalSshKeysGitCommand.h"
 #include "Git/GitEnvironment.h"

@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "Controllers/Sheets/SshKeys/SheetsOnTop.h"
+#include "Controllers/Sheets/SheetsOnTop.h"
 #include "Controls/ThemedTextField.h"
 
 SshPassphraseController::SshPassphraseController(QString sshKeyName, QString sshKeyPath,

@@ -3,7 +3,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 
-#include "Controllers/Sheets/Branches/BranchSheetLayout.h"
+#include "Controllers/Sheets/BranchSheetLayout.h"
 #include "Controls/FileTypeIconService.h"
 #include "Extensions/Bt/FsMonitor.h"
 #include "Extensions/Cocoa/ViewEnabling.h"

@@ -8,8 +8,8 @@
 #include <QTimer>
 
 #include "Controllers/Sheets/AlertSheetController.h"
-#include "Controllers/Sheets/Branches/BranchSheetLayout.h"
-#include "Controllers/Sheets/SshKeys/SheetsOnTop.h"
+#include "Controllers/Sheets/BranchSheetLayout.h"
+#include "Controllers/Sheets/SheetsOnTop.h"
 #include "Extensions/Foundation/TextOrdering.h"
 
 WorkspaceListEdit::WorkspaceListEdit(std::vector<Workspace> original)

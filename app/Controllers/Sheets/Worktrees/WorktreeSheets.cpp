@@ -5,9 +5,9 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 
+#include "Controllers/Sheets/BranchSheetLayout.h"
 #include "Controllers/Sheets/Branches/BranchReferenceJobs.h"
 #include "Controllers/Sheets/Branches/BranchReferenceSheetSupport.h"
-#include "Controllers/Sheets/Branches/BranchSheetLayout.h"
 #include "Controls/ReferenceNameAutoCompleteProvider.h"
 #include "Extensions/Cocoa/ViewEnabling.h"
 #include "Git/Commands/Worktrees/RemoveWorktreeGitCommand.h"

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "Extensions/Bt/CommitStore.h"
+#include "Extensions/Bt/LibraryRepository.h"
 #include "Git/Commands/Repository/GetHeadShaGitCommand.h"
 #include "Git/Commands/Repository/GetReferencesGitCommand.h"
 #include "Git/Commands/RepositoryStatus/CommitPage.h"
@@ -161,7 +162,7 @@ GitResult<double> measure(const QString& title, Context& context, const Operatio
 GitResult<BenchmarkResult> performBenchmark(const GitModule& gitModule, bool hideUntrackedFiles,
                                             JobMonitor& monitor, const Callback& callback,
                                             UserDefaults& defaults) {
-    if (!gitModule.btRepoPath())
+    if (!btRepoPath(gitModule))
         return gitFailure(ResultError::unsupported());
     Context context;
     context.callback = callback;

@@ -10,8 +10,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include "Git/Commands/Operations/LocalChangesOperation.h"
 #include "Git/Commands/Submodules/SubmodulesToUpdate.h"
-#include "Git/Commands/WorkingDirectory/LocalChangesOperation.h"
 #include "Models/GitModule.h"
 #include "Models/Reference.h"
 #include "Models/Sha.h"

@@ -13,7 +13,7 @@
 #include <QString>
 
 #include "Extensions/Bt/CommitStore.h"
-#include "Git/Commands/History/HistoryOperations.h"
+#include "Git/Commands/Operations/HistoryOperations.h"
 #include "Git/Commands/Submodules/SubmodulesToUpdate.h"
 #include "Jobs/JobMonitor.h"
 #include "Models/GitModule.h"

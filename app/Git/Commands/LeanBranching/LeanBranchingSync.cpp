@@ -6,12 +6,13 @@
 #include <QFileInfo>
 
 #include "Extensions/Bt/BtCall.h"
+#include "Extensions/Bt/BtOid.h"
 #include "Extensions/Bt/LibraryReads.h"
 #include "Extensions/Foundation/SharedDateFormatters.h"
 #include "Git/Commands/GetRevisionStorageGitCommand.h"
 #include "Git/Commands/GitStep.h"
-#include "Git/Commands/History/HistoryOperations.h"
 #include "Git/Commands/LeanBranching/LeanBranchingMainBranch.h"
+#include "Git/Commands/Operations/HistoryOperations.h"
 #include "Git/Commands/Remotes/ForcePushGitCommand.h"
 #include "Git/Commands/Repository/GetReferencesGitCommand.h"
 #include "Git/Commands/Stashes/ApplyStashGitCommand.h"
@@ -96,8 +97,8 @@ GitResult<std::shared_ptr<const RevisionStorage>> walk(const GitModule& gitModul
     const GitResult<const BtRepoPath*> repoPath = libraryRepoPath(gitModule);
     if (!repoPath)
         return gitFailure(repoPath.error());
-    const BtOid left = commitStore.sha(tips.branch).toBtOid();
-    const BtOid right = commitStore.sha(tips.upstream).toBtOid();
+    const BtOid left = toBtOid(commitStore.sha(tips.branch));
+    const BtOid right = toBtOid(commitStore.sha(tips.upstream));
     const GitResult<OwnedBtCommitBatch> batch =
         fillBt<OwnedBtCommitBatch>(bt_commits_walk_range, *repoPath, &left, &right, commitStore.handle());
     if (!batch)

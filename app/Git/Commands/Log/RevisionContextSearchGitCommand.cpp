@@ -1,6 +1,7 @@
 #include "Git/Commands/Log/RevisionContextSearchGitCommand.h"
 
 #include "Extensions/Bt/LibraryReads.h"
+#include "Extensions/Bt/LibraryRepository.h"
 #include "Extensions/Stopwatch.h"
 
 namespace Search = RevisionContextSearchGitCommand;
@@ -14,7 +15,7 @@ GitResult<std::vector<OidHandle>> Search::execute(const GitModule& gitModule, co
                                                   const std::vector<OidHandle>& matchingReferenceHandles,
                                                   const CommitStore& commitStore, JobMonitor& monitor) {
     // Without the library's record the search is not offered (the library's read would call it a bug).
-    if (!gitModule.btRepoPath())
+    if (!btRepoPath(gitModule))
         return gitFailure(ResultError::unsupported());
     const Stopwatch stopwatch(stopwatchTarget(searchString));
     GitResult<std::vector<OidHandle>> result =

@@ -12,7 +12,6 @@
 #include "Jobs/JobMonitor.h"
 #include "Models/GitModule.h"
 #include "Models/GitResult.h"
-#include "bt.h"
 
 namespace RevisionContextSearchGitCommand {
 

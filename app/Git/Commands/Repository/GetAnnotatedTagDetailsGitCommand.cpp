@@ -1,6 +1,8 @@
 #include "Git/Commands/Repository/GetAnnotatedTagDetailsGitCommand.h"
 
 #include "Extensions/Bt/BtCall.h"
+#include "Extensions/Bt/BtOid.h"
+#include "Extensions/Bt/LibraryRepository.h"
 #include "Git/GitRequest.h"
 #include "Git/GitRequestFactory.h"
 #include "Models/Sha.h"
@@ -17,10 +19,10 @@ GitResult<AnnotatedTagDetails> GetAnnotatedTagDetailsGitCommand::resolveSha(cons
     if (!sha)
         return gitFailure(ResultError::parseError(QStringLiteral("Failed to parse SHA of '") + fullReference +
                                                   QLatin1Char('\'')));
-    if (!gitModule.btRepoPath())
+    if (!btRepoPath(gitModule))
         return gitFailure(ResultError::unsupported());
-    const BtOid oid = sha->toBtOid();
-    const GitResult<OwnedBtTag> record = fillBt<OwnedBtTag>(bt_tag_read, gitModule.btRepoPath(), &oid);
+    const BtOid oid = toBtOid(*sha);
+    const GitResult<OwnedBtTag> record = fillBt<OwnedBtTag>(bt_tag_read, btRepoPath(gitModule), &oid);
     if (!record)
         return gitFailure(record.error());
     const BtTag& tag = **record;

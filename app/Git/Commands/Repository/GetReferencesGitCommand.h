@@ -16,7 +16,6 @@
 #include "Models/GitResult.h"
 #include "Models/Reference.h"
 #include "Models/ReferenceStorage.h"
-#include "bt.h"
 
 namespace GetReferencesGitCommand {
 

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include "Extensions/Bt/BtCall.h"
+#include "Extensions/Bt/LibraryRepository.h"
 #include "Extensions/Foundation/FileManagerExtensions.h"
 #include "Extensions/Stopwatch.h"
 #include "Git/Commands/Repository/RepositoryFilesCheck.h"
@@ -77,7 +78,7 @@ GitResult<std::shared_ptr<const GitModule>> OpenRepositoryGitCommand::execute(co
         TARN_LOG_ERROR("Bt error: {}", record.error().text);
         return gitFailure(openingFailure(path, record.error().text));
     }
-    auto module = gitModule(std::move(*record).share());
+    auto module = gitModule(shareLibraryRepository(std::move(*record)));
     // A repository whose HEAD, configuration or included file is no regular file would hold every git
     // there for ever: it is refused with the file named.
     if (const std::optional<QString> irregular =
@@ -91,7 +92,8 @@ GitResult<std::shared_ptr<const GitModule>> OpenRepositoryGitCommand::execute(co
 }
 
 std::shared_ptr<const GitModule>
-OpenRepositoryGitCommand::gitModule(std::shared_ptr<const BtRepoPath> record) {
+OpenRepositoryGitCommand::gitModule(std::shared_ptr<const LibraryRepository> library) {
+    const BtRepoPath* record = &library->paths();
     const QString path = QString::fromUtf8(record->work_dir);
     const QString commonGitDir = QString::fromUtf8(record->git_dir);
     std::optional<QString> worktreeGitDir;
@@ -101,7 +103,7 @@ OpenRepositoryGitCommand::gitModule(std::shared_ptr<const BtRepoPath> record) {
     if (isSubmoduleGitDir(commonGitDir))
         parentRepoPath = findParentRepository(path);
     return std::make_shared<const GitModule>(path, commonGitDir, std::move(worktreeGitDir),
-                                             std::move(parentRepoPath), std::move(record));
+                                             std::move(parentRepoPath), std::move(library));
 }
 
 bool OpenRepositoryGitCommand::isSubmoduleGitDir(const QString& gitDirPath) {

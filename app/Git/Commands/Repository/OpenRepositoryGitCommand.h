@@ -11,7 +11,6 @@
 
 #include "Models/GitModule.h"
 #include "Models/GitResult.h"
-#include "bt.h"
 
 struct GitDirectories {
     QString commonGitDir;
@@ -27,9 +26,9 @@ public:
     // is final. Timed as "bt OpenRepositoryGitCommand". Any thread.
     static GitResult<std::shared_ptr<const GitModule>> execute(const QString& path);
 
-    // The module for a record that the library filled (shared by its owner, OwnedBtRepoPath::share); the
-    // module keeps the record. Never fails.
-    static std::shared_ptr<const GitModule> gitModule(std::shared_ptr<const BtRepoPath> record);
+    // The module for a record that the library filled (shareLibraryRepository); the module keeps the
+    // record. Never fails.
+    static std::shared_ptr<const GitModule> gitModule(std::shared_ptr<const LibraryRepository> library);
 
     // The git directories of the folder itself from its ".git" entry (a folder, or a file with a
     // "gitdir:" line), never searching parents: exception for an unreadable ".git" file, notFound when

@@ -7,6 +7,7 @@
 
 #include "Extensions/Bt/BtCall.h"
 #include "Extensions/Bt/CStringArray.h"
+#include "Extensions/Bt/LibraryRepository.h"
 #include "Extensions/Bt/MonitorCancellationToken.h"
 #include "Extensions/Stopwatch.h"
 #include "Git/GitRequestFactory.h"
@@ -232,7 +233,7 @@ GetChangedFilesGitCommand::readWithGit(const GitModule& gitModule, const QString
 GitResult<GetChangedFilesGitCommand::Collection>
 GetChangedFilesGitCommand::readWithLibrary(const GitModule& gitModule, bool hideUntrackedFiles,
                                            bool showIgnoredFiles, JobMonitor* monitor) const {
-    const BtRepoPath* repoPath = gitModule.btRepoPath();
+    const BtRepoPath* repoPath = btRepoPath(gitModule);
     if (!repoPath)
         return gitFailure(ResultError::unsupported());
     const MonitorCancellationToken cancel(monitor);
@@ -253,7 +254,7 @@ GetChangedFilesGitCommand::readWithLibrary(const GitModule& gitModule, const QSt
                                            bool showIgnoredFiles) const {
     if (paths.isEmpty())
         return gitFailure(ResultError::bug(QStringLiteral("empty file path")));
-    const BtRepoPath* repoPath = gitModule.btRepoPath();
+    const BtRepoPath* repoPath = btRepoPath(gitModule);
     if (!repoPath)
         return gitFailure(ResultError::unsupported());
     return libraryStatus(paths, *repoPath, showIgnoredFiles ? 2 : 1);

@@ -16,12 +16,12 @@
 #include <QString>
 #include <QStringList>
 
+#include "Extensions/Bt/BtRecord.h"
 #include "Jobs/JobMonitor.h"
 #include "Models/ChangedFile.h"
 #include "Models/GitModule.h"
 #include "Models/GitResult.h"
 #include "Models/Submodule.h"
-#include "bt.h"
 
 class GetChangedFilesGitCommand {
 public:

@@ -1,12 +1,13 @@
 #include "Git/Commands/RepositoryStatus/IsRepositoryDirtyGitCommand.h"
 
 #include "Extensions/Bt/BtCall.h"
+#include "Extensions/Bt/LibraryRepository.h"
 #include "Git/GitRequest.h"
 #include "Git/GitRequestFactory.h"
 #include "Platform/Log.h"
 
 bool IsRepositoryDirtyGitCommand::executeBt(const GitModule& gitModule) {
-    const BtRepoPath* repoPath = gitModule.btRepoPath();
+    const BtRepoPath* repoPath = btRepoPath(gitModule);
     if (!repoPath)
         return execute(gitModule);
     uint8_t dirty = 0;

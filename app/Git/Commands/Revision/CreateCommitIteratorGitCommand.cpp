@@ -1,6 +1,7 @@
 #include "Git/Commands/Revision/CreateCommitIteratorGitCommand.h"
 
 #include "Extensions/Bt/BtCall.h"
+#include "Extensions/Bt/BtOid.h"
 #include "Extensions/Bt/LibraryReads.h"
 #include "Extensions/Bt/MonitorCancellationToken.h"
 #include "Extensions/Stopwatch.h"
@@ -8,7 +9,7 @@
 std::vector<BtOid> CreateCommitIteratorGitCommand::startingCommits(const ReferenceStorage& references,
                                                                    const CommitStore& commitStore) {
     std::vector<BtOid> tips;
-    const auto add = [&](OidHandle handle) { tips.push_back(commitStore.sha(handle).toBtOid()); };
+    const auto add = [&](OidHandle handle) { tips.push_back(toBtOid(commitStore.sha(handle))); };
     const auto& handles = references.oidHandles();
     for (int64_t k = references.localBranches().lowerBound; k < references.localBranches().upperBound; ++k)
         add(handles[static_cast<size_t>(k)]);

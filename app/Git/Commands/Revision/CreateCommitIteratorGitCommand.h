@@ -11,7 +11,6 @@
 #include "Models/GitModule.h"
 #include "Models/GitResult.h"
 #include "Models/ReferenceStorage.h"
-#include "bt.h"
 
 namespace CreateCommitIteratorGitCommand {
 

@@ -5,6 +5,7 @@
 #include <QDateTime>
 
 #include "Extensions/Bt/BtCall.h"
+#include "Extensions/Bt/BtOid.h"
 #include "Extensions/Bt/CommitIterator.h"
 #include "Extensions/Bt/LibraryReads.h"
 #include "Extensions/Bt/MonitorCancellationToken.h"
@@ -88,7 +89,7 @@ GitResult<MergedRevisions> execute(const GitModule& gitModule, const Sha& merge,
     const GitResult<const BtRepoPath*> repoPath = libraryRepoPath(gitModule);
     if (!repoPath)
         return gitFailure(repoPath.error());
-    const BtOid tip = merge.toBtOid();
+    const BtOid tip = toBtOid(merge);
     GitResult<OwnedBtCommitIterator> first = [&] {
         const MonitorCancellationToken cancel(monitor);
         return fillBt<OwnedBtCommitIterator>(bt_commit_iterator_new, *repoPath, &tip, uint64_t{1}, uint8_t{0},

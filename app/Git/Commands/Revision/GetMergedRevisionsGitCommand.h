@@ -17,9 +17,9 @@
 #include "Jobs/JobMonitor.h"
 #include "Models/GitModule.h"
 #include "Models/GitResult.h"
+#include "Models/OidHandle.h"
 #include "Models/RevisionStorage.h"
 #include "Models/Sha.h"
-#include "bt.h"
 
 namespace GetMergedRevisionsGitCommand {
 

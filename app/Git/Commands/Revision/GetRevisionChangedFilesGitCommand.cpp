@@ -5,6 +5,8 @@
 #include <QStringList>
 
 #include "Extensions/Bt/BtCall.h"
+#include "Extensions/Bt/BtOid.h"
+#include "Extensions/Bt/LibraryRepository.h"
 #include "Git/ChangeListSupport.h"
 #include "Git/Commands/WorkingDirectory/GetWorkingDirectoryChangedFilesGitCommand.h"
 #include "Git/GitRequestFactory.h"
@@ -104,12 +106,12 @@ GitResult<ChangedFiles> Reader::executeInternal(const GitModule& gitModule, cons
                                                 const Sha& dst, const std::vector<Submodule>& submodules,
                                                 int draw) {
     // Without the library's record of the repository git is the only source.
-    if (!gitModule.btRepoPath())
+    if (!btRepoPath(gitModule))
         return executeInternalOld(gitModule, src, dst, submodules);
-    const std::optional<BtOid> from = src ? std::optional<BtOid>(src->toBtOid()) : std::nullopt;
-    const BtOid to = dst.toBtOid();
+    const std::optional<BtOid> from = src ? std::optional<BtOid>(toBtOid(*src)) : std::nullopt;
+    const BtOid to = toBtOid(dst);
     const GitResult<OwnedBtChangedFiles> changes = fillBt<OwnedBtChangedFiles>(
-        bt_revision_changes_read, gitModule.btRepoPath(), from ? &*from : nullptr, &to);
+        bt_revision_changes_read, btRepoPath(gitModule), from ? &*from : nullptr, &to);
     if (!changes)
         return gitFailure(changes.error());
     const BtChangedFiles& records = **changes;

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "Extensions/Bt/BtCall.h"
+#include "Extensions/Bt/BtOid.h"
+#include "Extensions/Bt/LibraryRepository.h"
 #include "Platform/Log.h"
 
 bool FileTreeItem::isOrderedBefore(const FileTreeItem& left, const FileTreeItem& right) {
@@ -13,11 +15,11 @@ bool FileTreeItem::isOrderedBefore(const FileTreeItem& left, const FileTreeItem&
 
 GitResult<std::vector<FileTreeItem>>
 GetRevisionFileTreeGitCommand::execute(const GitModule& gitModule, const Sha& treeSha, const QString& path) {
-    if (!gitModule.btRepoPath())
+    if (!btRepoPath(gitModule))
         return gitFailure(ResultError::unsupported());
-    const BtOid oid = treeSha.toBtOid();
+    const BtOid oid = toBtOid(treeSha);
     const GitResult<OwnedBtTreeEntries> entries =
-        fillBt<OwnedBtTreeEntries>(bt_tree_list, gitModule.btRepoPath(), &oid);
+        fillBt<OwnedBtTreeEntries>(bt_tree_list, btRepoPath(gitModule), &oid);
     if (!entries)
         return gitFailure(entries.error());
     return makeItems(path, (*entries)->entries, (*entries)->entries_len);
@@ -37,7 +39,7 @@ FileTreeItem GetRevisionFileTreeGitCommand::toFileTreeItem(const QString& path, 
     FileTreeItem item;
     item.fileName = QString::fromUtf8(entry.name);
     item.filePath = path.isEmpty() ? item.fileName : path + QLatin1Char('/') + item.fileName;
-    item.treeSha = Sha::fromBtOid(entry.oid);
+    item.treeSha = shaFromBtOid(entry.oid);
     switch (entry.mode) {
     case 040000:
         item.itemType = FileTreeItemType::directory;

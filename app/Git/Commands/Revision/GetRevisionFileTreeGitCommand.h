@@ -9,10 +9,10 @@
 
 #include <QString>
 
+#include "Extensions/Bt/BtRecord.h"
 #include "Models/GitModule.h"
 #include "Models/GitResult.h"
 #include "Models/Sha.h"
-#include "bt.h"
 
 // Declared in sort order.
 enum class FileTreeItemType : uint8_t {

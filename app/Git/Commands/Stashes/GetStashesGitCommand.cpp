@@ -3,14 +3,15 @@
 #include <QDateTime>
 
 #include "Extensions/Bt/BtCall.h"
+#include "Extensions/Bt/LibraryRepository.h"
 
 GitResult<std::vector<std::shared_ptr<const StashRevision>>>
 GetStashesGitCommand::execute(const GitModule& gitModule, const CommitStore& commitStore) {
     using Stashes = std::vector<std::shared_ptr<const StashRevision>>;
-    if (!gitModule.btRepoPath())
+    if (!btRepoPath(gitModule))
         return gitFailure(ResultError::unsupported());
     const GitResult<OwnedBtStashes> record =
-        fillBt<OwnedBtStashes>(bt_stashes_read, gitModule.btRepoPath(), commitStore.handle());
+        fillBt<OwnedBtStashes>(bt_stashes_read, btRepoPath(gitModule), commitStore.handle());
     if (!record)
         return gitFailure(record.error());
     const BtStashes& result = **record;

@@ -4,6 +4,7 @@
 #include <QSet>
 
 #include "Extensions/Bt/BtCall.h"
+#include "Extensions/Bt/BtOid.h"
 #include "Extensions/Bt/LibraryReads.h"
 #include "Git/Commands/Repository/GetReferencesGitCommand.h"
 #include "Git/Commands/RepositoryStatus/GetChangedFilesGitCommand.h"
@@ -111,8 +112,8 @@ GetSubmoduleDiffContentGitCommand::execute(const std::shared_ptr<const GitModule
     if (!fields.srcSha || !fields.dstSha) {
         fields.revisionStorage = RevisionStorage::empty();
     } else {
-        const BtOid left = fields.srcSha->toBtOid();
-        const BtOid right = fields.dstSha->toBtOid();
+        const BtOid left = toBtOid(*fields.srcSha);
+        const BtOid right = toBtOid(*fields.dstSha);
         const GitResult<OwnedBtCommitBatch> batch =
             fillBt<OwnedBtCommitBatch>(bt_commits_walk_range, *repoPath, &left, &right, store.handle());
         if (!batch)

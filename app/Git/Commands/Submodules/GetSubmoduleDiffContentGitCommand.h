@@ -20,7 +20,6 @@
 #include "Models/Revision.h"
 #include "Models/RevisionStorage.h"
 #include "Models/Sha.h"
-#include "bt.h"
 
 namespace GetSubmoduleDiffContentGitCommand {
 

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include "Extensions/Bt/AmendChangedFiles.h"
+#include "Extensions/Bt/LibraryRepository.h"
 #include "Git/ChangeListSupport.h"
 #include "Git/Commands/WorkingDirectory/WorkingDirectoryRevisionDiffTarget.h"
 #include "Git/GitRequestFactory.h"
@@ -73,7 +74,7 @@ GitResult<ChangedFiles> Reader::execute(const GitModule& gitModule, const std::v
     if (renamesOrCopies || ChangeListSupport::hasAddedAndDeleted(*git) || draw != 0)
         return git;
     // Without the library's record of the repository there is nothing to compare with.
-    if (!gitModule.btRepoPath())
+    if (!btRepoPath(gitModule))
         return git;
     GitResult<ChangedFiles> library = executeBt(gitModule, submodules);
     if (!library)

@@ -12,7 +12,6 @@
 #include "Models/GitModule.h"
 #include "Models/GitResult.h"
 #include "Models/RepositoryWorktrees.h"
-#include "bt.h"
 
 namespace GetWorktreesGitCommand {
 

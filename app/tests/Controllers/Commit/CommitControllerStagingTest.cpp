@@ -16,7 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "Controllers/Commit/CommitController.h"
-#include "Controllers/Diff/LocalChangesDiffController.h"
+#include "Controllers/Commit/LocalChangesDiffController.h"
 #include "DiffModelSupport.h"
 #include "Git/Commands/Ignore/IgnorePathsGitCommand.h"
 #include "Jobs/Job.h"

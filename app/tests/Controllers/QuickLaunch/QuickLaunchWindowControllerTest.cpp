@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Commands/QuickLaunchCommands.h"
+#include "Commands/Wiring/QuickLaunchCommands.h"
 #include "Controllers/QuickLaunch/QuickLaunchWindowController.h"
 #include "Models/RepositoryData.h"
 #include "Models/RepositoryReferences.h"

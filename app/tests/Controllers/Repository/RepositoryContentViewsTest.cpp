@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include "Commands/TabCommandHooksInstaller.h"
-#include "Controllers/MainWindow/TabCommandHooks.h"
+#include "Commands/Wiring/TabCommandHooksInstaller.h"
 #include "Controllers/Revision/CheckoutRevisionController.h"
+#include "Controllers/Shared/TabCommandHooks.h"
 #include "Git/RepositoryConfig.h"
 #include "RepositoryTabFixture.h"
 #include "UI/RevisionList/RevisionListStatusBar.h"

@@ -17,9 +17,9 @@
 
 #include "Commands/ContextMenus/ContextMenus.h"
 #include "Commands/StashCommands.h"
-#include "Controllers/MainWindow/TabCommandHooks.h"
 #include "Controllers/Repository/SidebarCommandHooks.h"
 #include "Controllers/Revision/CheckoutRevisionController.h"
+#include "Controllers/Shared/TabCommandHooks.h"
 #include "Controllers/Sheets/Branches/RebaseInteractiveController.h"
 #include "Controllers/Sheets/Branches/RemoveLocalBranchController.h"
 #include "Controllers/Sheets/Branches/RemoveTagController.h"

@@ -24,7 +24,7 @@
 #include "Extensions/Cocoa/OutlineViewExtensions.h"
 #include "LoadedRepositorySupport.h"
 #include "RevisionDetailsFixture.h"
-#include "UI/FileContent/FileContentView.h"
+#include "UI/Diff/FileContentView.h"
 
 namespace {
 

@@ -87,7 +87,7 @@
 #include "Controllers/Sheets/Branches/RenameLocalBranchWindowController.h"
 #include "Controllers/Sheets/EditAiRequestController.h"
 #include "Controllers/Sheets/EditCustomMergeToolController.h"
-#include "Controllers/Sheets/ErrorWindowController.h"
+#include "Controllers/Sheets/Errors/ErrorWindowController.h"
 #include "Controllers/Sheets/FeedbackWindowController.h"
 #include "Controllers/Sheets/GitFlow/GitFlowFinishController.h"
 #include "Controllers/Sheets/GitFlow/GitFlowStartController.h"

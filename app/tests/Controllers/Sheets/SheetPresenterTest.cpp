@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "AppTestSupport.h"
-#include "Commands/SharedCommand.h"
+#include "Commands/Shared/SharedCommand.h"
 #include "Controllers/Sheets/SheetPresenter.h"
 #include "SheetTestSupport.h"
 

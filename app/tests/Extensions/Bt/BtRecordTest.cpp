@@ -9,9 +9,11 @@
 
 #include "AppTestSupport.h"
 #include "Extensions/Bt/BtCall.h"
+#include "Extensions/Bt/BtOid.h"
 #include "Extensions/Bt/BtRecord.h"
 #include "Extensions/Bt/CommitStore.h"
 #include "Extensions/Bt/LibraryReads.h"
+#include "Extensions/Bt/LibraryRepository.h"
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
 #include "GitFixture.h"
 #include "Jobs/JobMonitor.h"
@@ -135,10 +137,11 @@ TEST_F(BtCallTest, AFilledLibraryRecordComesBackOwnedAndSurvivesMovesAndSharing)
     EXPECT_STREQ(moved->work_dir, repository.c_str());
     EXPECT_EQ((*opened)->work_dir, nullptr);
 
-    const auto module = std::make_shared<const GitModule>(
-        qs(repository), qs(repository + "/.git"), std::nullopt, std::nullopt, std::move(moved).share());
-    ASSERT_NE(module->btRepoPath(), nullptr);
-    EXPECT_STREQ(module->btRepoPath()->work_dir, repository.c_str());
+    const auto module =
+        std::make_shared<const GitModule>(qs(repository), qs(repository + "/.git"), std::nullopt,
+                                          std::nullopt, shareLibraryRepository(std::move(moved)));
+    ASSERT_NE(btRepoPath(*module), nullptr);
+    EXPECT_STREQ(btRepoPath(*module)->work_dir, repository.c_str());
 
     const CommitStore store(*module);
     GitResult<OwnedBtReferences> references = readReferences(*module, false, store);
@@ -169,14 +172,14 @@ TEST_F(BtCallTest, EachFailureCodeBecomesItsErrorKindAndAFailureCarriesTheLibrar
         ResultError::Kind kind;
     };
     const Sha missing = *Sha::fromHexString(QString(40, QLatin1Char('1')));
-    const BtOid missingOid = missing.toBtOid();
+    const BtOid missingOid = toBtOid(missing);
     const std::vector<Case> cases{
         {"failure", [&] { return outcome(fillBt<OwnedBtRepoPath>(bt_repository_open, outside.c_str())); },
          ResultError::Kind::btError},
         {"notFound",
          [&] {
              return outcome(
-                 fillBt<OwnedBtBlob>(bt_blob_read, module->btRepoPath(), &missingOid, uint64_t{0}));
+                 fillBt<OwnedBtBlob>(bt_blob_read, btRepoPath(*module), &missingOid, uint64_t{0}));
          },
          ResultError::Kind::notFound},
         {"canceled",
@@ -232,10 +235,10 @@ TEST_F(BtCallTest, ACallWithoutARecordGivesSuccessAndItsOutputs) {
     commit_file(repository, "a.txt", "a\n", "first");
     const auto module = OpenRepositoryGitCommand::execute(qs(repository)).value();
     uint8_t dirty = 2;
-    ASSERT_TRUE(callBt(bt_repository_is_dirty, module->btRepoPath(), nullptr, &dirty).has_value());
+    ASSERT_TRUE(callBt(bt_repository_is_dirty, btRepoPath(*module), nullptr, &dirty).has_value());
     EXPECT_EQ(dirty, 0);
     write_file("repo/a.txt", "changed\n");
-    ASSERT_TRUE(callBt(bt_repository_is_dirty, module->btRepoPath(), nullptr, &dirty).has_value());
+    ASSERT_TRUE(callBt(bt_repository_is_dirty, btRepoPath(*module), nullptr, &dirty).has_value());
     EXPECT_EQ(dirty, 1);
     EXPECT_TRUE(btOutcome(BT_RESULT_SUCCESS).has_value());
 }

@@ -3,6 +3,7 @@
 
 #include "Extensions/Bt/CommitIterator.h"
 #include "Extensions/Bt/CommitStore.h"
+#include "Extensions/Bt/LibraryRepository.h"
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
 #include "GitFixture.h"
 #include "Models/Reference.h"
@@ -117,7 +118,7 @@ TEST_F(CommitStoreTest, IteratorsOfAChainAreReleasedIndependently) {
     const BtOid tip{history.back().s0, history.back().s1, history.back().s2, history.back().s3,
                     history.back().s4};
     BtCommitIterator created{};
-    ASSERT_EQ(bt_commit_iterator_new(module->btRepoPath(), &tip, 1, 0, 0, store->handle(), nullptr, &created),
+    ASSERT_EQ(bt_commit_iterator_new(btRepoPath(*module), &tip, 1, 0, 0, store->handle(), nullptr, &created),
               BT_RESULT_SUCCESS);
     auto first = std::make_shared<CommitIterator>(created);
     EXPECT_EQ(first->iteratedCount(), 0u);

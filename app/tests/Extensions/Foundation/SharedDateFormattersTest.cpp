@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Extensions/Foundation/SharedDateFormatters.h"
-#include "Git/Commands/WorkingDirectory/LocalChangesOperation.h"
+#include "Git/Commands/Operations/LocalChangesOperation.h"
 
 TEST(SharedDateFormattersTest, DateAndTimeTextsCarryTheirParts) {
     const QDateTime date(QDate(2026, 3, 4), QTime(17, 6));

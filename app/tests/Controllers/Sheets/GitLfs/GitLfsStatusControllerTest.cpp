@@ -12,7 +12,7 @@
 #include <QTest>
 
 #include "AppTestSupport.h"
-#include "Controllers/Sheets/ErrorWindowController.h"
+#include "Controllers/Sheets/Errors/ErrorWindowController.h"
 #include "Controllers/Sheets/GitLfs/GitLfsStatusController.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"

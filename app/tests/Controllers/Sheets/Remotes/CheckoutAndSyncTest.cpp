@@ -5,7 +5,7 @@
 
 #include "Commands/RemoteSheetCommands.h"
 #include "Controllers/Sheets/Remotes/CheckoutAndSyncController.h"
-#include "Git/Commands/Remotes/CheckoutAndSyncOperation.h"
+#include "Git/Commands/Operations/CheckoutAndSyncOperation.h"
 #include "Jobs/JobQueue.h"
 #include "Platform/UserDefaults.h"
 #include "RemoteSheetTestSupport.h"

@@ -7,12 +7,12 @@
 
 #include "AppTestSupport.h"
 #include "Commands/EditRemote.h"
+#include "Controllers/Shared/RemoteUrlForms.h"
 #include "Controllers/Sheets/Accounts/AccountRepositoriesController.h"
 #include "Controllers/Sheets/Accounts/AddServiceWindowController.h"
 #include "Controllers/Sheets/Remotes/CloneController.h"
 #include "Controllers/Sheets/Remotes/ConnectionTestRow.h"
 #include "Controllers/Sheets/Remotes/EditRemoteController.h"
-#include "Controllers/Sheets/Remotes/RemoteUrlForms.h"
 #include "Controllers/Sheets/SheetPresenter.h"
 #include "Jobs/JobQueue.h"
 #include "Models/GitArguments.h"

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "Commands/ShowRepositorySettings.h"
-#include "Controllers/CustomCommands/CustomCommandsPreferencesController.h"
+#include "Controllers/Preferences/CustomCommandsPreferencesController.h"
 #include "Controllers/Sheets/RepositorySettings/BugtrackerRulesViewController.h"
 #include "Controllers/Sheets/RepositorySettings/RepositorySettingsController.h"
 #include "Git/GitEnvironment.h"

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Extensions/Bt/LibraryRepository.h"
 #include "Git/Commands/Log/RevisionContextSearchGitCommand.h"
 #include "Jobs/Job.h"
 #include "SearchFixture.h"
@@ -42,7 +43,7 @@ protected:
     std::unordered_set<OidHandle> libraryMatches(const std::string& text, const std::vector<OidHandle>& references) {
         const std::vector<OidHandle> handles = rowHandles();
         BtBuffer out{};
-        const BtResult code = bt_search_commits(opened.module->btRepoPath(), handles.data(), handles.size(),
+        const BtResult code = bt_search_commits(btRepoPath(*opened.module), handles.data(), handles.size(),
                                                 text.c_str(), references.data(), references.size(),
                                                 opened.store->handle(), nullptr, &out);
         EXPECT_EQ(code, BT_RESULT_SUCCESS);

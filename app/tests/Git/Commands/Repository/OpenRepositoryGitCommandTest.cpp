@@ -5,6 +5,7 @@
 #include <sstream>
 #include <vector>
 
+#include "Extensions/Bt/LibraryRepository.h"
 #include "FifoTestSupport.h"
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
 #include "GitFixture.h"
@@ -229,7 +230,7 @@ TEST_F(OpenRepositoryGitCommandTest, AgreesWithGitForSubfoldersWorktreesAndSubmo
         EXPECT_EQ((*module)->commonGitDir(), qs(expected.commonGitDir)) << entry.folder;
         EXPECT_EQ((*module)->worktreeOrCommonGitDir(), qs(expected.absoluteGitDir)) << entry.folder;
         EXPECT_EQ((*module)->worktreeGitDir().has_value(), entry.linkedWorktree) << entry.folder;
-        ASSERT_NE((*module)->btRepoPath(), nullptr);
+        ASSERT_NE(btRepoPath(**module), nullptr);
         const std::optional<QString> parent =
             entry.parent ? std::optional<QString>(qs(*entry.parent)) : std::nullopt;
         EXPECT_EQ((*module)->parentRepoPath(), parent) << entry.folder;

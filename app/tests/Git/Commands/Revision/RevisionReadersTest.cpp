@@ -1,6 +1,7 @@
 #include <memory>
 #include <vector>
 
+#include "Extensions/Bt/BtOid.h"
 #include "Extensions/Bt/CommitStore.h"
 #include "Git/Commands/Log/GetLastCommitDateGitCommand.h"
 #include "Git/Commands/Log/GetRevisionsForPatchGitCommand.h"
@@ -47,7 +48,7 @@ TEST_F(RevisionReadersTest, StartingCommitsAndTheWalk) {
     // Local, remote (origin/HEAD left out), tag, HEAD.
     std::vector<Sha> tips;
     for (const BtOid& oid : CreateCommitIteratorGitCommand::startingCommits(*references, store))
-        tips.push_back(Sha::fromBtOid(oid));
+        tips.push_back(shaFromBtOid(oid));
     EXPECT_EQ(tips, (std::vector<Sha>{sha(local), sha(first), sha(first), sha(detached)}));
 
     for (const bool topological : {true, false}) {

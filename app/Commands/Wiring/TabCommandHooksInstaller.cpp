@@ -1,0 +1,120 @@
+#include "Commands/Wiring/TabCommandHooksInstaller.h"
+
+#include "Commands/ApplyPatch.h"
+#include "Commands/CheckoutBranch.h"
+#include "Commands/CheckoutRevision.h"
+#include "Commands/ConflictCommands.h"
+#include "Commands/ContextMenus/ContextMenus.h"
+#include "Commands/CreateBranch.h"
+#include "Commands/FileHistory.h"
+#include "Commands/LfsLock.h"
+#include "Commands/RepositoryControllerCommands/UpdateReferenceFilter.h"
+#include "Commands/RevisionDetailsFileActions.h"
+#include "Commands/ShowRevisionInSeparateWindow.h"
+#include "Commands/SidebarCommandHooksInstaller.h"
+#include "Commands/SubmoduleCommands.h"
+#include "Commands/TabControllerCommands/ShowFeedbackSheetCommand.h"
+#include "Commands/Wiring/ToolbarMenuItems.h"
+#include "Commands/WorktreeCommands.h"
+#include "Controllers/Commit/LocalChangesMenus.h"
+#include "Controllers/Repository/RepositoryControllerInterface.h"
+#include "Controllers/Shared/RevisionWindowHooks.h"
+#include "Controllers/Shared/TabCommandHooks.h"
+#include "Git/Commands/LeanBranching/LeanBranchingSync.h"
+#include "Git/Commands/LeanBranching/SyncState.h"
+#include "Jobs/JobMonitor.h"
+#include "Models/Reference.h"
+#include "Models/RepositoryData.h"
+#include "Models/SubmoduleStorage.h"
+
+void installTabCommandHooks() {
+    // An aborted rebase of a sync ends the sync too: its stash comes back, or the error says where it is.
+    AbortConflict::afterRebaseAbort() = [](RepositoryControllerInterface& controller) {
+        const auto module = controller.gitModule();
+        const auto store = controller.commitStore();
+        if (!module || !store || !SyncState::exists(*module))
+            return;
+        const auto monitor = JobMonitor::create();
+        if (const GitResult<> aborted = LeanBranching::abortSync(*module, *store, *monitor); !aborted)
+            controller.showErrorSheet(aborted.error());
+    };
+    LocalChangesHooks& localChanges = LocalChangesHooks::shared();
+    localChanges.lfsLock = [](RepositoryControllerInterface& tab, const QString& path) {
+        LfsLock::lock(tab, path);
+    };
+    localChanges.lfsUnlock = [](RepositoryControllerInterface& tab, const QString& path) {
+        LfsUnlock::unlock(tab, {path});
+    };
+    localChanges.lfsLockingAvailable = [](RepositoryControllerInterface& tab) {
+        return tab.repositoryData() && LfsLock::isOffered(*tab.repositoryData());
+    };
+    localChanges.openSubmodule = [](RepositoryControllerInterface& tab, const QString& path) {
+        OpenSubmodule::shared().openSubmodule(tab, path);
+    };
+    localChanges.updateSubmodule = [](RepositoryControllerInterface& tab, const QString& path) {
+        if (!tab.repositoryData() || !tab.repositoryData()->submodules())
+            return;
+        std::vector<Submodule> matching;
+        for (const Submodule& submodule : tab.repositoryData()->submodules()->items()) {
+            if (submodule.path() == path)
+                matching.push_back(submodule);
+        }
+        if (!matching.empty())
+            WorktreeCommands::updateSubmodules(tab, matching);
+    };
+    localChanges.discardSubmoduleChanges = [](RepositoryControllerInterface& tab, const QStringList& paths) {
+        DiscardSubmoduleChanges().execute(tab, tab.windowSheetHost(), paths);
+    };
+    localChanges.customCommandItems = [](RepositoryControllerInterface& tab, const QString& path) {
+        return ContextMenus::workingTreeFileCustomCommandItems(ContextMenus::menuContext(tab), path);
+    };
+    TabCommandHooks& hooks = TabCommandHooks::shared();
+    ContextMenus::installHooks();
+    installSidebarCommandHooks();
+    hooks.toggleActiveBranchFilter = [](RepositoryControllerInterface& controller) {
+        ToggleActiveBranchFilter::shared().execute(controller);
+    };
+    hooks.showFeedbackSheet = [](SheetHost& tab) { ShowFeedbackSheetCommand::shared().execute(tab); };
+    hooks.fillBranchMenu = ToolbarMenuItems::fillBranchMenu;
+    hooks.fillOpenInMenu = ToolbarMenuItems::fillOpenInMenu;
+    hooks.applyPatch = [](RepositoryControllerInterface& controller, const QUrl& patchFile) {
+        ApplyPatch::shared().execute(controller, patchFile);
+    };
+    hooks.updateReferenceFilter = [](RepositoryControllerInterface& controller, ReferenceFilterState state,
+                                     const QString& name, bool exclusive) {
+        UpdateReferenceFilter::shared().execute(controller, state, name, exclusive);
+    };
+    hooks.clearReferenceFilter = [](RepositoryControllerInterface& controller) {
+        ClearReferenceFilter::shared().execute(controller);
+    };
+    hooks.showCheckoutRevisionSheet = [](RepositoryControllerInterface& controller, SheetHost* host,
+                                         std::shared_ptr<const GitPoint> gitPoint, const Sha& sha) {
+        showCheckoutRevisionSheet(controller, host, std::move(gitPoint), sha);
+    };
+    hooks.showCreateBranchSheet = [](RepositoryControllerInterface& controller, SheetHost* host) {
+        CreateBranch::shared().execute(controller, host);
+    };
+    hooks.checkoutBranch = [](RepositoryControllerInterface& controller, SheetHost* host,
+                              const LocalBranch& branch) {
+        CheckoutBranch::shared().checkout(controller, host, std::make_shared<const LocalBranch>(branch));
+    };
+    // A remote branch is checked out through the local branch that tracks it; the track sheet opens when
+    // there is none.
+    hooks.trackRemoteBranch = [](RepositoryControllerInterface& controller, SheetHost* host,
+                                 const RemoteBranch& branch) {
+        CheckoutBranch::shared().checkout(controller, host, std::make_shared<const RemoteBranch>(branch));
+    };
+    RevisionWindowHooks& windows = RevisionWindowHooks::shared();
+    windows.showRevisionInSeparateWindow = [](RepositoryControllerInterface& controller,
+                                              std::shared_ptr<const RevisionDiffTarget> target,
+                                              std::optional<QString> path) {
+        ShowRevisionInSeparateWindow::shared().execute(controller, std::move(target), std::move(path));
+    };
+    windows.toggleRevisionPopUp = [](RepositoryControllerInterface& controller,
+                                     std::shared_ptr<const RevisionDiffTarget> target,
+                                     std::optional<QString> path) {
+        ToggleRevisionPopUp::shared().execute(controller, std::move(target), std::move(path));
+    };
+    windows.installFileActions = RevisionDetailsFileActions::install;
+    installBlameAndHistoryWindows();
+}

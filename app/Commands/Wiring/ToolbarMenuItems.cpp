@@ -1,0 +1,170 @@
+#include "Commands/Wiring/ToolbarMenuItems.h"
+
+#include <array>
+
+#include <QDesktopServices>
+#include <QMenu>
+
+#include "Commands/CreateBranch.h"
+#include "Commands/ExternalEditorCommands.h"
+#include "Commands/GitFlowCommands.h"
+#include "Commands/OpenRepositoryWebsite.h"
+#include "Commands/RepositoryControllerCommands/LeanBranching/LeanBranchingCommands.h"
+#include "Commands/RunCustomCommand.h"
+#include "Commands/WorkflowCommands.h"
+#include "Commands/WorktreeCommands.h"
+#include "Controllers/Repository/RepositoryControllerInterface.h"
+#include "Controls/MenuItemWithActionHandler.h"
+#include "Extensions/Cocoa/MenuExtensions.h"
+#include "Git/Commands/LeanBranching/LeanBranchingMainBranch.h"
+#include "Models/RepositoryData.h"
+#include "UI/Consts.h"
+
+namespace ToolbarMenuItems {
+
+namespace {
+
+using Action = std::function<void(RepositoryControllerInterface&)>;
+
+// An entry whose closure reaches the tab only while it is open; a disabled entry gets no closure at all.
+void addEntry(QMenu& menu, const QString& title, bool enabled, RepositoryControllerInterface& controller,
+              Action action) {
+    std::weak_ptr<RepositoryControllerInterface> weak = controller.weakHandle();
+    menu.addAction(new MenuItemWithActionHandler(
+        title, enabled, QString(),
+        enabled ? MenuItemWithActionHandler::ActionHandler([weak, action = std::move(action)] {
+            if (const auto alive = weak.lock())
+                action(*alive);
+        })
+                : MenuItemWithActionHandler::ActionHandler(),
+        &menu));
+}
+
+QString quoted(const QString& name) {
+    return QLatin1Char('\'') + name + QLatin1Char('\'');
+}
+
+// Start entries for the three kinds, and the finish entry of the current branch when its name begins with
+// one of the prefixes (feature, then release, then hotfix).
+void addGitFlowSection(QMenu& menu, RepositoryControllerInterface& controller, SheetHost* host) {
+    const auto& data = controller.repositoryData();
+    if (!data->gitFlowSettings())
+        return;
+    const GitFlowSettings& settings = *data->gitFlowSettings();
+    menu.addSeparator();
+    addHeaderItem(&menu, QStringLiteral("   Git Flow"));
+    addEntry(
+        menu, QStringLiteral("Start Feature\u2026"), true, controller,
+        [host](RepositoryControllerInterface& tab) { GitflowStartFeature::shared().execute(tab, host); });
+    addEntry(
+        menu, QStringLiteral("Start Release\u2026"), true, controller,
+        [host](RepositoryControllerInterface& tab) { GitflowStartRelease::shared().execute(tab, host); });
+    addEntry(menu, QStringLiteral("Start Hotfix\u2026"), true, controller,
+             [host](RepositoryControllerInterface& tab) { GitflowStartHotfix::shared().execute(tab, host); });
+    const std::shared_ptr<const LocalBranch> active = data->references()->activeBranch();
+    if (!active)
+        return;
+    using Finish = std::function<void(RepositoryControllerInterface&, const LocalBranch&, SheetHost*)>;
+    const std::array<std::pair<QString, Finish>, 3> kinds{{
+        {settings.featurePrefix,
+         [](RepositoryControllerInterface& tab, const LocalBranch& branch, SheetHost* on) {
+             GitflowFinishFeature::shared().execute(tab, branch, on);
+         }},
+        {settings.releasePrefix,
+         [](RepositoryControllerInterface& tab, const LocalBranch& branch, SheetHost* on) {
+             GitflowFinishRelease::shared().execute(tab, branch, on);
+         }},
+        {settings.hotfixPrefix,
+         [](RepositoryControllerInterface& tab, const LocalBranch& branch, SheetHost* on) {
+             GitflowFinishHotfix::shared().execute(tab, branch, on);
+         }},
+    }};
+    for (const auto& [prefix, finish] : kinds) {
+        if (prefix.isEmpty() || !active->name().startsWith(prefix))
+            continue;
+        addEntry(menu, QStringLiteral("Finish ") + quoted(active->name()) + QStringLiteral("\u2026"), true,
+                 controller, [finish = finish, active, host](RepositoryControllerInterface& tab) {
+                     finish(tab, *active, host);
+                 });
+        return;
+    }
+}
+
+void addLeanBranchingSection(QMenu& menu, RepositoryControllerInterface& controller, SheetHost* host) {
+    const auto& data = controller.repositoryData();
+    const auto& config = controller.repositoryConfig();
+    const RepositoryReferences& references = *data->references();
+    const std::shared_ptr<const LocalBranch> main =
+        LeanBranchingMainBranch::localMain(references, config->leanBranchingMainBranch());
+    if (!main)
+        return;
+    // The snapshot's upstream counts decide it: a menu never walks the history.
+    if (!data->upstreamStatus())
+        return;
+    const std::shared_ptr<const Branch> base = LeanBranchingMainBranch::mainBranch(
+        references, config->leanBranchingMainBranch(), *data->upstreamStatus());
+    if (!base)
+        return;
+    const std::shared_ptr<const RemoteBranch> upstream = LeanBranchingMainBranch::upstream(references, *main);
+    const std::shared_ptr<const LocalBranch>& active = references.activeBranch();
+
+    menu.addSeparator();
+    addHeaderItemWithHelpButton(&menu, QStringLiteral("Lean Branching"),
+                                [] { QDesktopServices::openUrl(Consts::leanBranchingHelpUrl()); });
+
+    addEntry(menu, QStringLiteral("Start Branch on ") + quoted(base->name()) + QStringLiteral("\u2026"), true,
+             controller, [base, host](RepositoryControllerInterface& tab) {
+                 LeanBranchingStart::execute(tab, host, base);
+             });
+
+    if (active) {
+        const bool onMainWithUpstream = *active == *main && upstream;
+        const QString onto = onMainWithUpstream ? upstream->name() : base->name();
+        addEntry(menu,
+                 QStringLiteral("Sync ") + quoted(active->name()) + QStringLiteral(" (Rebase on ") +
+                     quoted(onto) + QLatin1Char(')'),
+                 true, controller, [](RepositoryControllerInterface& tab) { leanBranchingSync(tab); });
+    } else {
+        addEntry(menu, QStringLiteral("Sync\t(Rebase on ") + quoted(main->name()) + QLatin1Char(')'), false,
+                 controller, nullptr);
+    }
+
+    const bool finishable = active && !(*active == *main);
+    const QString finishTitle =
+        active && !(*active == *base)
+            ? QStringLiteral("Finish ") + quoted(active->name()) + QStringLiteral(" (Merge into ") +
+                  quoted(main->name()) + QStringLiteral(")\u2026")
+            : QStringLiteral("Finish (Merge into ") + quoted(main->name()) + QStringLiteral(")\u2026");
+    addEntry(menu, finishTitle, finishable, controller, [main, host](RepositoryControllerInterface& tab) {
+        LeanBranchingFinish::execute(tab, host, main);
+    });
+}
+
+} // namespace
+
+void fillBranchMenu(RepositoryControllerInterface& controller, SheetHost* host, QMenu& menu) {
+    if (!controller.repositoryData() || !controller.repositoryData()->references() ||
+        !controller.repositoryConfig() || !controller.gitModule() || !controller.commitStore())
+        return;
+    addEntry(menu, QStringLiteral("New Branch\u2026"), true, controller,
+             [host](RepositoryControllerInterface& tab) { CreateBranch::shared().execute(tab, host); });
+    addEntry(
+        menu, QStringLiteral("New Worktree\u2026"), true, controller,
+        [host](RepositoryControllerInterface& tab) { WorktreeCommands::showCreateWorktreeSheet(tab, host); });
+    addGitFlowSection(menu, controller, host);
+    addLeanBranchingSection(menu, controller, host);
+}
+
+void fillOpenInMenu(RepositoryControllerInterface& controller, QMenu& menu) {
+    if (!controller.gitModule())
+        return;
+    menu.addSeparator();
+    OpenProjectFile::addMenuItems(menu, OpenProjectFile::menuItems(controller.gitModule()->path()));
+    OpenRepositoryInExternalEditor::addMenuItems(
+        menu, OpenRepositoryInExternalEditor::menuItems(controller.gitModule()->path()));
+    OpenRepositoryWebsite::shared().addMenuItems(menu, controller);
+    menu.addSeparator();
+    RunCustomCommand::shared().addRepositoryCommands(menu, controller);
+}
+
+} // namespace ToolbarMenuItems

@@ -1,0 +1,183 @@
+#include "Controllers/Commit/LocalChangesDiffController.h"
+
+#include <QVBoxLayout>
+
+#include "Controllers/Commit/CommitControllerHost.h"
+#include "Controllers/Commit/LocalChangesMenus.h"
+#include "Controllers/Diff/WorkingDirectoryFileDiff.h"
+#include "Controllers/Merge/MergeConflictViewController.h"
+#include "Controllers/Repository/RepositoryControllerInterface.h"
+#include "Git/RepositoryConfig.h"
+#include "Jobs/JobQueue.h"
+#include "Models/RepositoryStatus.h"
+#include "Models/ResultError.h"
+#include "Platform/MainThread.h"
+#include "UI/NotificationNames.h"
+
+LocalChangesDiffController::LocalChangesDiffController(std::shared_ptr<CommitControllerHost> host,
+                                                       QWidget* place)
+    : host_(std::move(host))
+    , fileDiffView_(new LocalChangesFileDiffView(place)) {
+    auto* layout = new QVBoxLayout(place);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(fileDiffView_);
+    fileDiffView_->onShowLargeUntrackedChanges = [this, alive = std::weak_ptr<int>(lifetime_)] {
+        if (!alive.expired() && file_)
+            showFile(file_, true);
+    };
+    fileDiffView_->makeConflictView = [this, alive = std::weak_ptr<int>(lifetime_)]() -> QWidget* {
+        return alive.expired() ? nullptr : makeConflictView();
+    };
+    // The buttons of a submodule's change open it as a tab and update it.
+    const auto submoduleAction = [this, alive = std::weak_ptr<int>(lifetime_)](auto hook) {
+        return [this, alive, hook](const QString& path) {
+            RepositoryControllerInterface* tab = !alive.expired() && host_->alive() ? host_->tab() : nullptr;
+            if (const auto& run = LocalChangesHooks::shared().*hook; tab && run)
+                run(*tab, path);
+        };
+    };
+    fileDiffView_->openSubmodule = submoduleAction(&LocalChangesHooks::openSubmodule);
+    fileDiffView_->updateSubmodule = submoduleAction(&LocalChangesHooks::updateSubmodule);
+    fileDiffView_->reloadDiff();
+    if (NotificationCenter* center = host_->alive() ? host_->notificationCenter() : nullptr)
+        statusObserver_ =
+            center->addObserver(NotificationName::repositoryStatusUpdated(), host_->notificationSender(),
+                                [this, alive = std::weak_ptr<int>(lifetime_)](const Notification&) {
+                                    if (!alive.expired())
+                                        repositoryStatusUpdated();
+                                });
+}
+
+LocalChangesDiffController::~LocalChangesDiffController() {
+    if (popUp_)
+        popUp_->close();
+}
+
+int LocalChangesDiffController::tabWidth() const {
+    const auto config = host_->alive() ? host_->repositoryConfig() : nullptr;
+    return config ? static_cast<int>(config->tabWidth()) : 4;
+}
+
+void LocalChangesDiffController::prepareView() {
+    if (!fileDiffView_ || !host_->alive())
+        return;
+    fileDiffView_->gitModule = host_->gitModule();
+    fileDiffView_->jobQueue = host_->jobQueue();
+    fileDiffView_->tabWidth = tabWidth();
+}
+
+QWidget* LocalChangesDiffController::makeConflictView() {
+    const std::shared_ptr<CommitControllerHost> host = host_;
+    auto* panel = new MergeConflictViewController([host]() -> SheetHost* {
+        RepositoryControllerInterface* tab = host->alive() ? host->tab() : nullptr;
+        return tab ? tab->windowSheetHost() : nullptr;
+    });
+    panel->refreshRepository = [host] {
+        if (host->alive())
+            host->refresh(Subdomain::repositoryStatusAndChangedFiles);
+    };
+    panel->currentJobQueue = [host] { return host->alive() ? host->jobQueue() : nullptr; };
+    panel->presentError = [host](const ResultError& error) {
+        if (host->alive())
+            host->showErrorSheet(error);
+    };
+    panel->currentGitModule = [host] { return host->alive() ? host->gitModule() : nullptr; };
+    panel->currentRepositoryState = [host]() -> std::optional<RepositoryState> {
+        const auto status = host->alive() ? host->repositoryStatus() : nullptr;
+        return status ? std::optional<RepositoryState>(status->repositoryState()) : std::nullopt;
+    };
+    panel->tabWidth = [this, alive = std::weak_ptr<int>(lifetime_)] {
+        return alive.expired() ? 4 : tabWidth();
+    };
+    return panel;
+}
+
+void LocalChangesDiffController::showFile(std::shared_ptr<const ChangedFile> file,
+                                          bool loadLargeUntrackedFiles) {
+    const uint64_t generation = ++generation_;
+    file_ = std::move(file);
+    prepareView();
+    const auto module = host_->alive() ? host_->gitModule() : nullptr;
+    const auto queue = host_->alive() ? host_->jobQueue() : nullptr;
+    if (!file_ || !module || !queue) {
+        show(std::nullopt);
+        return;
+    }
+    const auto shown = file_;
+    const WorkingDirectoryFileDiff::Settings settings =
+        WorkingDirectoryFileDiff::Settings::read(host_->settingsDefaults());
+    const std::weak_ptr<int> alive = lifetime_;
+    queue->schedule(Job::create(
+        QStringLiteral("Loading diff for ") + shown->path(), Job::Flags(), [=, this](JobMonitor& monitor) {
+            FileDiffView::Content content =
+                WorkingDirectoryFileDiff::load(module, shown, settings, loadLargeUntrackedFiles);
+            if (monitor.state() == JobMonitorState::canceled)
+                return;
+            runOnMain([=, this] {
+                // The last selection wins, not the last read to finish.
+                if (alive.expired() || generation_ != generation)
+                    return;
+                show(content);
+            });
+        }));
+}
+
+void LocalChangesDiffController::show(const std::optional<FileDiffView::Content>& content) {
+    content_ = content;
+    if (fileDiffView_) {
+        fileDiffView_->content = content;
+        fileDiffView_->reloadDiff();
+    }
+    if (popUp_ && popUp_->isVisible())
+        popUp_->show(content, tabWidth());
+}
+
+void LocalChangesDiffController::repositoryStatusUpdated() {
+    if (!file_)
+        return;
+    const auto status = host_->alive() ? host_->repositoryStatus() : nullptr;
+    if (!status)
+        return;
+    // The same path on the same side of the index, as the new status has it.
+    for (const auto* list : {&status->unstaged(), &status->staged()}) {
+        for (const auto& candidate : *list) {
+            if (candidate && candidate->path() == file_->path() && candidate->staged() == file_->staged()) {
+                showFile(candidate);
+                return;
+            }
+        }
+    }
+}
+
+void LocalChangesDiffController::openPopUp() {
+    if (popUp_ && popUp_->isVisible()) {
+        popUp_->window()->raise();
+        popUp_->window()->activateWindow();
+        return;
+    }
+    if (!host_->alive())
+        return;
+    popUp_ = std::make_unique<DiffPopUpWindowController>(host_->gitModule(), host_->jobQueue(),
+                                                         host_->settingsDefaults());
+    const std::weak_ptr<int> alive = lifetime_;
+    popUp_->onSelectPrevious = [this, alive] {
+        if (!alive.expired() && selectPrevious)
+            selectPrevious();
+    };
+    popUp_->onSelectNext = [this, alive] {
+        if (!alive.expired() && selectNext)
+            selectNext();
+    };
+    popUp_->onShowLargeUntrackedChanges = [this, alive] {
+        if (!alive.expired() && file_)
+            showFile(file_, true);
+    };
+    popUp_->showWindow();
+    popUp_->show(content_, tabWidth());
+}
+
+void LocalChangesDiffController::closePopUp() {
+    if (popUp_)
+        popUp_->close();
+    popUp_.reset();
+}

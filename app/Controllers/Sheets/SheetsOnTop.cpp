@@ -1,0 +1,28 @@
+#include "Controllers/Sheets/SheetsOnTop.h"
+
+#include <utility>
+
+#include "Controllers/Sheets/ErrorSheetProvider.h"
+#include "Controllers/Sheets/SheetPresenter.h"
+#include "Controllers/Sheets/TarnSheetController.h"
+#include "Platform/Log.h"
+
+bool presentOnTop(TarnSheetController& below, std::shared_ptr<TarnSheetController> sheet,
+                  std::function<void(TarnSheetController&)> completion) {
+    auto* presenter = dynamic_cast<SheetPresenter*>(below.sheetParent());
+    if (!presenter) {
+        TARN_LOG_ERROR("A sheet that is on no tab cannot show another one on top");
+        return false;
+    }
+    return presenter->present(std::move(sheet), true, std::move(completion));
+}
+
+void showErrorOnTop(TarnSheetController& below, const ResultError& error) {
+    const std::shared_ptr<ErrorSheetProvider> provider = ErrorSheetProvider::shared();
+    if (!provider) {
+        TARN_LOG_ERROR("No error window to show the error: {}", error.description());
+        return;
+    }
+    if (std::shared_ptr<TarnSheetController> sheet = provider->makeErrorSheet(error))
+        presentOnTop(below, std::move(sheet));
+}
