@@ -9,6 +9,7 @@
 #include "Controllers/Sheets/AlertSheetController.h"
 #include "Controllers/Sheets/SheetHost.h"
 #include "Controllers/Sheets/SheetParent.h"
+#include "Controls/TruncatingLabel.h"
 #include "Git/GitEnvironment.h"
 #include "Models/AccountManager.h"
 #include "Platform/NamedImage.h"
@@ -117,11 +118,20 @@ void AccountsWindowController::windowDidLoad() {
     }
     const bool bundled =
         usesBundledGit ? usesBundledGit() : currentGitInstance().kind() == GitInstanceType::Kind::local;
-    if (!bundled)
+    if (!bundled) {
         setStatus(
             SheetStatus::warning,
             QStringLiteral(
                 "Accounts will not be used for HTTPS authentication because you use custom git instance"));
+        // The warning is one fixed sentence: the sheet grows to show it whole rather than cut it.
+        if (QWidget* frame = window(); frame && frame->layout()) {
+            frame->layout()->activate();
+            const int missing =
+                statusLabel->fontMetrics().horizontalAdvance(statusLabel->text()) - statusLabel->width();
+            if (missing > 0)
+                frame->resize(frame->width() + missing + 2, frame->height());
+        }
+    }
 }
 
 void AccountsWindowController::reloadList() {

@@ -17,6 +17,7 @@
 #include "Controllers/Sheets/AlertSheetController.h"
 #include "Controllers/Sheets/Remotes/CloneController.h"
 #include "Controllers/Sheets/SheetPresenter.h"
+#include "Controls/TruncatingLabel.h"
 #include "FakeHttpServer.h"
 #include "PngBytes.h"
 #include "Screenshot.h"
@@ -232,6 +233,8 @@ TEST(AccountsWindowTest, ShowsTheAccountsAndLogsOneOutAfterTheAlert) {
     ASSERT_TRUE(tab->showSheet(sheet, false, [](AccountsWindowController&) {}));
     EXPECT_EQ(sheet->statusLabel->text(),
               "Accounts will not be used for HTTPS authentication because you use custom git instance");
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet->window()));
+    EXPECT_FALSE(sheet->statusLabel->isTruncated()) << sheet->statusLabel->shownText().toStdString();
     EXPECT_EQ(sheet->submitButton().text(), "Close");
     EXPECT_FALSE(sheet->cancelButton->isVisibleTo(sheet->window()));
     ASSERT_EQ(sheet->tableView->count(), 2);
