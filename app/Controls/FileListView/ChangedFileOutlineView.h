@@ -12,6 +12,7 @@
 #include <QString>
 
 #include "Controls/InputEventHandlerOutlineView.h"
+#include "Platform/PreferenceKey.h"
 
 class UserDefaults;
 
@@ -25,7 +26,7 @@ public:
     static std::optional<LayoutMode> layoutModeFromRawValue(const QString& rawValue);
     // The layout the user chose ("fileListLayout" in defaults); the tree when it is missing or unknown.
     static LayoutMode storedLayoutMode(const UserDefaults& defaults);
-    static QString layoutDefaultsKey() { return QStringLiteral("fileListLayout"); }
+    static QString layoutDefaultsKey() { return ::rawValue(PreferenceKey::fileListLayout); }
     static QString combinedModeAutosaveName() { return QStringLiteral("FileListOutlineView_CombinedMode"); }
     // The key the column widths of name are kept under.
     static QString columnsDefaultsKey(const QString& autosaveName);
