@@ -9,5 +9,9 @@ void limitAllocatorArenas() {
 }
 
 void releaseFreeMemory() {
+    // Under the address sanitizer the C library's allocator serves nothing, and its first use from two
+    // threads at once (its set-up is not guarded) reads heaps that are not made yet.
+#if !defined(__SANITIZE_ADDRESS__)
     malloc_trim(0);
+#endif
 }

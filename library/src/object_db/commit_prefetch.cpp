@@ -208,8 +208,11 @@ void read_packed_commits(const ObjectDb& db, CommitStore& store, utils::CancelFl
     batches.clear();
     // The threads' batches, delta bases and lists of offsets are gone: their memory goes back to the system
     // now rather than when the application next falls idle, since what follows the read (the walk, the
-    // first rows) needs memory of its own.
+    // first rows) needs memory of its own. Under the address sanitizer the C library's allocator serves
+    // nothing, and its first use from two threads at once reads heaps that are not made yet.
+#if !defined(__SANITIZE_ADDRESS__)
     malloc_trim(0);
+#endif
 }
 
 void prefetch_commits(const ObjectDb& db, CommitStore& store, std::span<const OidHandle> starts,
