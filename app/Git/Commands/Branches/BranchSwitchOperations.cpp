@@ -8,15 +8,6 @@
 
 namespace {
 
-LocalChangesOperation operation(std::shared_ptr<const GitModule> gitModule, QString stashMessage,
-                                SubmodulesToUpdate submodules) {
-    LocalChangesOperation result;
-    result.gitModule = std::move(gitModule);
-    result.stashMessage = std::move(stashMessage);
-    result.submodules = std::move(submodules);
-    return result;
-}
-
 const QString& checkoutStatus() {
     static const QString text = QStringLiteral("Checkout\u2026");
     return text;
@@ -28,7 +19,7 @@ LocalChangesOperation BranchSwitchOperations::checkoutBranch(
     std::shared_ptr<const GitModule> gitModule, std::shared_ptr<const LocalBranch> branch,
     std::shared_ptr<const RemoteBranch> fastForwardTo, bool force, const QString& headName,
     SubmodulesToUpdate submodules, const QDateTime& now) {
-    LocalChangesOperation result = operation(
+    LocalChangesOperation result = LocalChangesOperation::forModule(
         gitModule, LocalChangesOperation::switchAutostashMessage(headName, branch->name(), false, now),
         std::move(submodules));
     result.steps.push_back({checkoutStatus(),
@@ -53,9 +44,9 @@ LocalChangesOperation BranchSwitchOperations::checkoutRevision(std::shared_ptr<c
                                                                bool force, const QString& headName,
                                                                SubmodulesToUpdate submodules,
                                                                const QDateTime& now) {
-    LocalChangesOperation result =
-        operation(gitModule, LocalChangesOperation::switchAutostashMessage(headName, shortName, true, now),
-                  std::move(submodules));
+    LocalChangesOperation result = LocalChangesOperation::forModule(
+        gitModule, LocalChangesOperation::switchAutostashMessage(headName, shortName, true, now),
+        std::move(submodules));
     result.steps.push_back({checkoutStatus(),
                             [gitModule, sha, force](JobMonitor& monitor) {
                                 return CheckoutRevisionGitCommand::execute(*gitModule, sha, force, monitor);
@@ -70,9 +61,9 @@ LocalChangesOperation BranchSwitchOperations::createBranch(std::shared_ptr<const
                                                            bool checkout, bool force, const QString& headName,
                                                            SubmodulesToUpdate submodules,
                                                            const QDateTime& now) {
-    LocalChangesOperation result =
-        operation(gitModule, LocalChangesOperation::switchAutostashMessage(headName, name, false, now),
-                  checkout ? std::move(submodules) : SubmodulesToUpdate{});
+    LocalChangesOperation result = LocalChangesOperation::forModule(
+        gitModule, LocalChangesOperation::switchAutostashMessage(headName, name, false, now),
+        checkout ? std::move(submodules) : SubmodulesToUpdate{});
     result.steps.push_back({QStringLiteral("Creating branch\u2026"),
                             [gitModule, name, start, checkout, force](JobMonitor& monitor) {
                                 return CreateBranchGitCommand::execute(*gitModule, name, start, checkout,
@@ -88,9 +79,9 @@ BranchSwitchOperations::trackRemoteBranch(std::shared_ptr<const GitModule> gitMo
                                           std::shared_ptr<const RemoteBranch> remoteBranch,
                                           const QString& localName, bool force, const QString& headName,
                                           SubmodulesToUpdate submodules, const QDateTime& now) {
-    LocalChangesOperation result =
-        operation(gitModule, LocalChangesOperation::switchAutostashMessage(headName, localName, false, now),
-                  std::move(submodules));
+    LocalChangesOperation result = LocalChangesOperation::forModule(
+        gitModule, LocalChangesOperation::switchAutostashMessage(headName, localName, false, now),
+        std::move(submodules));
     result.steps.push_back({QStringLiteral("Tracking '") + remoteBranch->name() + QStringLiteral("'\u2026"),
                             [gitModule, remoteBranch, localName, force](JobMonitor& monitor) {
                                 return TrackRemoteBranchGitCommand::execute(*gitModule, *remoteBranch,

@@ -14,15 +14,6 @@
 
 namespace {
 
-LocalChangesOperation operation(std::shared_ptr<const GitModule> gitModule, QString stashMessage,
-                                SubmodulesToUpdate submodules) {
-    LocalChangesOperation result;
-    result.gitModule = std::move(gitModule);
-    result.stashMessage = std::move(stashMessage);
-    result.submodules = std::move(submodules);
-    return result;
-}
-
 // Checks the branch out first unless it is the current one already.
 void addCheckout(LocalChangesOperation& operation, const std::shared_ptr<const LocalBranch>& branch) {
     if (branch->isActive())
@@ -194,7 +185,8 @@ LocalChangesOperation HistoryOperations::merge(std::shared_ptr<const GitModule> 
                                                std::shared_ptr<const GitPoint> source, MergeType type,
                                                std::optional<QString> signingKey,
                                                SubmodulesToUpdate submodules) {
-    LocalChangesOperation result = operation(gitModule, QString(), std::move(submodules));
+    LocalChangesOperation result =
+        LocalChangesOperation::forModule(gitModule, QString(), std::move(submodules));
     addCheckout(result, destination);
     result.steps.push_back(
         {QStringLiteral("Merging\u2026"), [gitModule, source, type, signingKey](JobMonitor& monitor) {
@@ -211,7 +203,8 @@ LocalChangesOperation HistoryOperations::rebase(std::shared_ptr<const GitModule>
                                                 std::shared_ptr<const LocalBranch> branch, QString onto,
                                                 std::optional<QString> signingKey, bool updateRefs,
                                                 SubmodulesToUpdate submodules, const QDateTime& now) {
-    LocalChangesOperation result = operation(gitModule, rebaseAutostashMessage(now), std::move(submodules));
+    LocalChangesOperation result =
+        LocalChangesOperation::forModule(gitModule, rebaseAutostashMessage(now), std::move(submodules));
     addCheckout(result, branch);
     result.steps.push_back(
         {QStringLiteral("Rebasing\u2026"),
@@ -226,7 +219,8 @@ LocalChangesOperation HistoryOperations::cherryPick(std::shared_ptr<const GitMod
                                                     std::optional<int> parentNumber,
                                                     std::optional<QString> signingKey,
                                                     SubmodulesToUpdate submodules) {
-    LocalChangesOperation result = operation(gitModule, QString(), std::move(submodules));
+    LocalChangesOperation result =
+        LocalChangesOperation::forModule(gitModule, QString(), std::move(submodules));
     result.steps.push_back(
         {QStringLiteral("Cherry picking\u2026"),
          [gitModule, shas, commit, appendOrigin, parentNumber, signingKey](JobMonitor& monitor) {
@@ -240,7 +234,8 @@ LocalChangesOperation HistoryOperations::revert(std::shared_ptr<const GitModule>
                                                 std::optional<int> parentNumber, bool commit,
                                                 std::optional<QString> signingKey,
                                                 SubmodulesToUpdate submodules) {
-    LocalChangesOperation result = operation(gitModule, QString(), std::move(submodules));
+    LocalChangesOperation result =
+        LocalChangesOperation::forModule(gitModule, QString(), std::move(submodules));
     result.steps.push_back(
         {QStringLiteral("Reverting commit\u2026"),
          [gitModule, arguments = revertArguments(sha, parentNumber, commit, signingKey)](
@@ -250,7 +245,7 @@ LocalChangesOperation HistoryOperations::revert(std::shared_ptr<const GitModule>
 
 LocalChangesOperation HistoryOperations::reset(std::shared_ptr<const GitModule> gitModule, Sha sha,
                                                ResetMode mode, SubmodulesToUpdate submodules) {
-    LocalChangesOperation result = operation(
+    LocalChangesOperation result = LocalChangesOperation::forModule(
         gitModule, QString(), mode == ResetMode::hard ? std::move(submodules) : SubmodulesToUpdate{});
     result.steps.push_back(
         {QStringLiteral("Resetting current branch\u2026"), [gitModule, sha, mode](JobMonitor& monitor) {

@@ -46,6 +46,15 @@ GitResult<QString> stashSelector(const GitModule& gitModule, const QString& id, 
 
 } // namespace
 
+LocalChangesOperation LocalChangesOperation::forModule(std::shared_ptr<const GitModule> gitModule,
+                                                       QString stashMessage, SubmodulesToUpdate submodules) {
+    LocalChangesOperation result;
+    result.gitModule = std::move(gitModule);
+    result.stashMessage = std::move(stashMessage);
+    result.submodules = std::move(submodules);
+    return result;
+}
+
 const QString& LocalChangesOperation::stashingStatus() {
     static const QString text = QStringLiteral("Stashing\u2026");
     return text;

@@ -60,6 +60,10 @@ public:
     static QString switchAutostashMessage(const QString& headName, const QString& target, bool detached,
                                           const QDateTime& now = QDateTime::currentDateTime());
 
+    // An operation on gitModule with no steps yet.
+    static LocalChangesOperation forModule(std::shared_ptr<const GitModule> gitModule, QString stashMessage,
+                                           SubmodulesToUpdate submodules);
+
     std::shared_ptr<const GitModule> gitModule;
     // The message of every stash the operation makes.
     QString stashMessage;
