@@ -40,3 +40,16 @@ std::shared_ptr<Sheet> presentRefreshingSheet(RepositoryControllerInterface& con
                        }));
     return shown ? sheet : nullptr;
 }
+
+// The same on the tab's own window, for a menu item that opens a sheet: none while the tab has no
+// repository open or is in no window.
+template <typename Sheet>
+std::shared_ptr<Sheet> presentRefreshingSheet(RepositoryControllerInterface& controller,
+                                              std::shared_ptr<Sheet> sheet,
+                                              Subdomain refresh = Subdomain::all,
+                                              std::optional<RevisionSelectionRequest> select = std::nullopt) {
+    SheetHost* host = controller.windowSheetHost();
+    if (!controller.gitModule() || !host || !host->sheetHostWidget())
+        return nullptr;
+    return presentRefreshingSheet(controller, *host, std::move(sheet), refresh, std::move(select));
+}

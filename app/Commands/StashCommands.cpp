@@ -146,16 +146,6 @@ showRemoveStashSheet(RepositoryControllerInterface& controller, SheetHost* host,
     return shown ? sheet : nullptr;
 }
 
-std::shared_ptr<RenameStashController> showRenameStashSheet(RepositoryControllerInterface& controller,
-                                                            SheetHost* host,
-                                                            std::shared_ptr<const StashRevision> stash) {
-    if (!canPresent(controller, host) || !stash)
-        return nullptr;
-    return presentRefreshingSheet(
-        controller, *host, std::make_shared<RenameStashController>(controller.gitModule(), std::move(stash)),
-        Subdomain::revisions | Subdomain::stashes);
-}
-
 std::shared_ptr<SaveSnapshotController> showSaveSnapshotSheet(RepositoryControllerInterface& controller,
                                                               SheetHost* host, UserDefaults* defaults) {
     if (!canPresent(controller, host) || !controller.commitStore() || !controller.repositoryData())

@@ -1,7 +1,7 @@
 #pragma once
 
 // The commands of stashes and snapshots: save a stash (with its sheet, or at once without one), stash some
-// files, apply, delete and rename stashes, and save a snapshot (with its sheet, or at once). A sheet is
+// files, apply and delete stashes, and save a snapshot (with its sheet, or at once). A sheet is
 // presented on host; when it has ended an error goes to the tab's error window and the parts of the model
 // that the operation changed are read again, also after Cancel. The quick variants run as jobs of the tab
 // and do the same when they end. Nothing happens while the repository is not open or without a host.
@@ -18,7 +18,6 @@ class CreatePartialStashController;
 class CreateStashController;
 class Job;
 class RemoveStashController;
-class RenameStashController;
 class RepositoryControllerInterface;
 class SaveSnapshotController;
 class SheetHost;
@@ -47,9 +46,6 @@ std::shared_ptr<Job> quickApplyStash(RepositoryControllerInterface& controller,
 std::shared_ptr<RemoveStashController>
 showRemoveStashSheet(RepositoryControllerInterface& controller, SheetHost* host,
                      std::vector<std::shared_ptr<const StashRevision>> stashes);
-std::shared_ptr<RenameStashController> showRenameStashSheet(RepositoryControllerInterface& controller,
-                                                            SheetHost* host,
-                                                            std::shared_ptr<const StashRevision> stash);
 
 // The snapshot is named after the active branch (or the detached HEAD's short id) when it has no message.
 std::shared_ptr<SaveSnapshotController> showSaveSnapshotSheet(RepositoryControllerInterface& controller,

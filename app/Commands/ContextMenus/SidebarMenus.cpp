@@ -19,12 +19,14 @@
 #include "Commands/RebaseInteractiveCommands.h"
 #include "Commands/RemoteSheetCommands.h"
 #include "Commands/RepositoryMenuCommands.h"
+#include "Commands/SheetPresentation.h"
 #include "Commands/ShowTagDetails.h"
 #include "Commands/StashCommands.h"
 #include "Commands/SubmoduleCommands.h"
 #include "Commands/WorktreeCommands.h"
 #include "Controllers/Commit/LocalChangesMenus.h"
 #include "Controllers/Repository/RepositoryControllerInterface.h"
+#include "Controllers/Sheets/Stashes/RenameStashController.h"
 #include "Models/RepositoryData.h"
 #include "Models/RepositoryReferences.h"
 #include "Models/RepositoryRemotes.h"
@@ -396,7 +398,8 @@ MenuModel stashMenu(const MenuContext& context,
         StashCommands::showApplyStashSheet(c, c.windowSheetHost(), stash);
     }));
     model.push_back(entry(context, QStringLiteral("Rename\u2026"), [stash](RepositoryControllerInterface& c) {
-        StashCommands::showRenameStashSheet(c, c.windowSheetHost(), stash);
+        presentRefreshingSheet(c, std::make_shared<RenameStashController>(c.gitModule(), stash),
+                               RenameStashController::changedParts);
     }));
     model.push_back(
         entry(context, QStringLiteral("Save as Patch\u2026"), [stash](RepositoryControllerInterface& c) {

@@ -5,7 +5,6 @@
 #include "Extensions/Foundation/TextOrdering.h"
 #include "Git/Commands/Stashes/ApplyStashGitCommand.h"
 #include "Git/Commands/Stashes/DropStashesGitCommand.h"
-#include "Git/Commands/Stashes/RenameStashGitCommand.h"
 #include "Git/Commands/Stashes/StashChangesGitCommand.h"
 #include "Git/Commands/Stashes/StashEntryCheck.h"
 #include "Git/Commands/Stashes/StashFilesGitCommand.h"
@@ -29,10 +28,6 @@ QString removeJobName(const Stashes& stashes) {
         return QStringLiteral("Delete '") + stashes.front()->reflogName() + ' ' +
                stashes.front()->header().message + '\'';
     return QStringLiteral("Delete ") + QString::number(stashes.size()) + QStringLiteral(" stashes");
-}
-
-QString renameJobName(const StashRevision& stash) {
-    return QStringLiteral("Rename stash '") + stash.reflogName() + '\'';
 }
 
 std::optional<QString> optionalMessage(const QString& text) {
@@ -85,16 +80,6 @@ GitResult<> applyStash(const GitModule& gitModule, const StashRevision& stash, b
 
 GitResult<> dropStashes(const GitModule& gitModule, const Stashes& stashes, JobMonitor& monitor) {
     return DropStashesGitCommand::execute(gitModule, stashes, &monitor);
-}
-
-GitResult<> renameStash(const GitModule& gitModule, const StashRevision& stash, const QString& message,
-                        JobMonitor& monitor) {
-    const GitResult<QString> name =
-        StashEntryCheck::currentReflogName(gitModule, stash.sha(), stash.reflogName());
-    if (!name)
-        return gitFailure(name.error());
-    // The commit id, not the selector, names the stash to copy: it cannot move meanwhile.
-    return RenameStashGitCommand::execute(gitModule, stash.sha().hexString(), message, &monitor);
 }
 
 } // namespace StashJobs

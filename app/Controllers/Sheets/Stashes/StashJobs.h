@@ -2,7 +2,7 @@
 
 // The headless part of the stash and snapshot sheets: how a stash is named to the user, the names of the
 // jobs, the rows of the partial-stash sheet, and each sheet's git steps, run on a job's thread. The
-// operations on a chosen stash (apply, pop, drop, rename) find it by its commit id first, so that a stash
+// operations on a chosen stash (apply, pop, drop) find it by its commit id first, so that a stash
 // made or dropped since the list was read cannot shift them onto another entry. No widget is touched here.
 
 #include <memory>
@@ -30,7 +30,6 @@ QString displayMessage(const StashRevision& stash);
 QString applyJobName(const StashRevision& stash);
 // "Delete 'stash@{1} <message>'" for one stash, "Delete <n> stashes" for several.
 QString removeJobName(const Stashes& stashes);
-QString renameJobName(const StashRevision& stash);
 
 // The message field's text: none when empty, else unchanged.
 std::optional<QString> optionalMessage(const QString& text);
@@ -50,8 +49,5 @@ GitResult<> partialStash(const GitModule& gitModule, const std::optional<QString
 // Applies the stash, or pops it when pop is set.
 GitResult<> applyStash(const GitModule& gitModule, const StashRevision& stash, bool pop, JobMonitor& monitor);
 GitResult<> dropStashes(const GitModule& gitModule, const Stashes& stashes, JobMonitor& monitor);
-// The stash becomes the newest entry, with the same tree and parents and the new message.
-GitResult<> renameStash(const GitModule& gitModule, const StashRevision& stash, const QString& message,
-                        JobMonitor& monitor);
 
 } // namespace StashJobs

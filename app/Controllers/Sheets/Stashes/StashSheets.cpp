@@ -309,57 +309,6 @@ void RemoveStashController::submit() {
         });
 }
 
-// MARK: - Rename stash
-
-RenameStashController::RenameStashController(std::shared_ptr<const GitModule> gitModule,
-                                             std::shared_ptr<const StashRevision> stash)
-    : gitModule_(std::move(gitModule))
-    , stash_(std::move(stash)) {}
-
-QWidget* RenameStashController::loadWindow() {
-    const BranchSheetFrame frame = makeBranchSheetFrame(*this, QStringLiteral("RenameStashSheet"), 480);
-    messageLabel->setText(QStringLiteral("Rename Stash"));
-    informativeLabel->setText(QStringLiteral("Give the stash a new message"));
-    newStashNameTextField = addField(frame.rows, frame.window, QStringLiteral("Message:"));
-    return frame.window;
-}
-
-void RenameStashController::windowDidLoad() {
-    TarnSheetController::windowDidLoad();
-    setupStandardLayout();
-    submitButton().setText(QStringLiteral("Rename"));
-    if (stash_)
-        newStashNameTextField->setText(StashJobs::displayMessage(*stash_));
-    connect(newStashNameTextField, &QLineEdit::textChanged, this, [this] { updateSubmitButton(); });
-    updateSubmitButton();
-}
-
-bool RenameStashController::isValid() {
-    setStatus(SheetStatus::idle);
-    const QString text = newStashNameTextField ? newStashNameTextField->text() : QString();
-    return stash_ && !text.isEmpty() && text != StashJobs::displayMessage(*stash_);
-}
-
-void RenameStashController::updateSubmitButton() {
-    submitButton().setEnabled(!longOperationInProgress && isValid());
-}
-
-void RenameStashController::submit() {
-    if (isOperationInProgress || !gitModule_ || !stash_ || !isValid())
-        return;
-    const QString message = newStashNameTextField->text();
-    setSubviewsEnabled(contentView(), false);
-    scheduleSheetJob(*this, gitModule_, StashJobs::renameJobName(*stash_), Job::Flags(2),
-                     QStringLiteral("Updating message..."),
-                     [module = gitModule_, stash = stash_,
-                      message](JobMonitor& monitor) -> GitResult<std::optional<QString>> {
-                         if (GitResult<> renamed = StashJobs::renameStash(*module, *stash, message, monitor);
-                             !renamed)
-                             return gitFailure(renamed.error());
-                         return std::optional<QString>();
-                     });
-}
-
 // MARK: - Save snapshot
 
 SaveSnapshotController::SaveSnapshotController(std::shared_ptr<const GitModule> gitModule,

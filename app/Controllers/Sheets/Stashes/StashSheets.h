@@ -1,10 +1,11 @@
 #pragma once
 
 // The stash and snapshot sheets: create a stash (message, stage new files), stash some files, apply a
-// stash (optionally deleting it), delete stashes, rename a stash, and save a snapshot. Each reads its
-// input, disables its controls, runs its git steps (StashJobs) as a job of the tab with the file-system
-// monitor paused, shows its in-progress text meanwhile, and ends with the job's outcome. Their choices are
-// remembered in the user defaults they are given. Main thread, except the jobs.
+// stash (optionally deleting it), delete stashes, and save a snapshot (renaming a stash has a sheet file of
+// its own beside these). Each reads its input, disables its controls, runs its git steps (StashJobs) as a
+// job of the tab with the file-system monitor paused, shows its in-progress text meanwhile, and ends with
+// the job's outcome. Their choices are remembered in the user defaults they are given. Main thread, except
+// the jobs.
 
 #include <functional>
 #include <memory>
@@ -121,29 +122,6 @@ private:
     std::shared_ptr<const GitModule> gitModule_;
     StashJobs::Stashes stashes_;
     int listHeight_ = 27;
-};
-
-// The rename-stash sheet: Submit is enabled for a non-empty text other than the current message.
-class RenameStashController : public TarnSheetController {
-    Q_OBJECT
-public:
-    RenameStashController(std::shared_ptr<const GitModule> gitModule,
-                          std::shared_ptr<const StashRevision> stash);
-
-    QPointer<QLineEdit> newStashNameTextField;
-
-    bool isValid() override;
-    void submit() override;
-
-protected:
-    QWidget* loadWindow() override;
-    void windowDidLoad() override;
-
-private:
-    void updateSubmitButton();
-
-    std::shared_ptr<const GitModule> gitModule_;
-    std::shared_ptr<const StashRevision> stash_;
 };
 
 // The save-snapshot sheet. branchName gives, at Submit, the name a snapshot without a message is named

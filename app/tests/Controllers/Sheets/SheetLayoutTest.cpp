@@ -121,6 +121,7 @@
 #include "Controllers/Sheets/SshKeys/ConfigureSshKeysController.h"
 #include "Controllers/Sheets/SshKeys/GenerateSshKeyController.h"
 #include "Controllers/Sheets/SshKeys/SshPassphraseController.h"
+#include "Controllers/Sheets/Stashes/RenameStashController.h"
 #include "Controllers/Sheets/Stashes/StashSheets.h"
 #include "Controllers/Sheets/TarnSheetController.h"
 #include "Controllers/Sheets/Workspaces/ConfigureWorkspacesController.h"
@@ -762,7 +763,7 @@ TEST_F(SheetLayoutTest, EverySheetAndWindowFitsItsContent) {
         {"RemoveStashSheet",
          [&] { return sheet(StashCommands::showRemoveStashSheet(*controller_, tab_.get(), {stash()})); }},
         {"RenameStashSheet",
-         [&] { return sheet(StashCommands::showRenameStashSheet(*controller_, tab_.get(), stash())); }},
+         [&] { return present(std::make_shared<RenameStashController>(controller_->gitModule(), stash())); }},
         {"SaveSnapshotSheet",
          [&] { return sheet(StashCommands::showSaveSnapshotSheet(*controller_, tab_.get(), &defaults())); }},
         {"CreateWorktreeSheet",

@@ -248,33 +248,6 @@ TEST_F(StashSheetsTest, DeletingStashesRemovesExactlyThoseIds) {
         EXPECT_EQ(remaining.find(dropped.substr(start, 40)), std::string::npos);
 }
 
-TEST_F(StashSheetsTest, RenameKeepsTheTreeAndTheOthersOrder) {
-    makeStashes(3);
-    openLocal();
-    const std::string tree = revParse("local", "stash@{1}^{tree}");
-    const auto sheet = showRenameStashSheet(*controller_, tab_.get(), stash(1));
-    ASSERT_TRUE(sheet);
-    EXPECT_EQ(sheet->newStashNameTextField->text(), "s1");
-    EXPECT_FALSE(sheet->submitButton().isEnabled());
-    sheet->newStashNameTextField->setText("");
-    EXPECT_FALSE(sheet->submitButton().isEnabled());
-    sheet->newStashNameTextField->setText("renamed");
-    submitAndWait(*sheet);
-    EXPECT_TRUE(sheet->result.isSuccess());
-    EXPECT_EQ(stashMessages(), (std::vector<std::string>{"renamed", "s2", "s0"}));
-    EXPECT_EQ(revParse("local", "stash@{0}^{tree}"), tree);
-}
-
-TEST_F(StashSheetsTest, RenameOfADroppedStashChangesNothing) {
-    makeStashes(2);
-    openLocal();
-    const auto gone = stash(0);
-    git("local", {"stash", "drop", "--quiet"});
-    JobMonitor monitor;
-    EXPECT_FALSE(StashJobs::renameStash(*controller_->gitModule(), *gone, "new", monitor));
-    EXPECT_EQ(stashMessages(), std::vector<std::string>{"s0"});
-}
-
 TEST_F(StashSheetsTest, SnapshotLeavesTheWorkingTreeAsItWas) {
     write_file("local/a.txt", "changed a\n");
     write_file("local/new.txt", "new\n");

@@ -1,0 +1,91 @@
+#include "Controllers/Sheets/Stashes/RenameStashController.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+
+#include "Controllers/Sheets/BranchSheetLayout.h"
+#include "Controllers/Sheets/SheetRoutines.h"
+#include "Controllers/Sheets/Stashes/StashJobs.h"
+#include "Extensions/Bt/FsMonitor.h"
+#include "Extensions/Cocoa/ViewEnabling.h"
+#include "Git/Commands/Stashes/RenameStashGitCommand.h"
+#include "Git/Commands/Stashes/StashEntryCheck.h"
+#include "Jobs/JobQueue.h"
+
+namespace {
+
+// On the job's thread. The commit id, not the selector, names the stash to copy: it cannot move meanwhile.
+GitResult<> renameStash(const GitModule& gitModule, const StashRevision& stash, const QString& message,
+                        JobMonitor& monitor) {
+    if (const GitResult<QString> found =
+            StashEntryCheck::currentReflogName(gitModule, stash.sha(), stash.reflogName());
+        !found)
+        return gitFailure(found.error());
+    return RenameStashGitCommand::execute(gitModule, stash.sha().hexString(), message, &monitor);
+}
+
+} // namespace
+
+RenameStashController::RenameStashController(std::shared_ptr<const GitModule> gitModule,
+                                             std::shared_ptr<const StashRevision> stash)
+    : gitModule_(std::move(gitModule))
+    , stash_(std::move(stash)) {}
+
+QWidget* RenameStashController::loadWindow() {
+    const BranchSheetFrame frame = makeBranchSheetFrame(*this, QStringLiteral("RenameStashSheet"), 480);
+    messageLabel->setText(QStringLiteral("Rename Stash"));
+    informativeLabel->setText(QStringLiteral("Give the stash a new message"));
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(QStringLiteral("Message:"), frame.window));
+    newStashNameTextField = new QLineEdit(frame.window);
+    row->addWidget(newStashNameTextField, 1);
+    frame.rows->addLayout(row);
+    return frame.window;
+}
+
+void RenameStashController::windowDidLoad() {
+    TarnSheetController::windowDidLoad();
+    setupStandardLayout();
+    submitButton().setText(QStringLiteral("Rename"));
+    if (stash_)
+        newStashNameTextField->setText(StashJobs::displayMessage(*stash_));
+    connect(newStashNameTextField, &QLineEdit::textChanged, this, [this] { updateSubmitButton(); });
+    updateSubmitButton();
+}
+
+QString RenameStashController::jobName() const {
+    return stash_ ? QStringLiteral("Rename stash '") + stash_->reflogName() + '\'' : QString();
+}
+
+bool RenameStashController::isValid() {
+    setStatus(SheetStatus::idle);
+    const QString text = newStashNameTextField ? newStashNameTextField->text() : QString();
+    return stash_ && !text.isEmpty() && text != StashJobs::displayMessage(*stash_);
+}
+
+void RenameStashController::updateSubmitButton() {
+    submitButton().setEnabled(!longOperationInProgress && isValid());
+}
+
+void RenameStashController::submit() {
+    if (isOperationInProgress || !gitModule_ || !stash_ || !isValid())
+        return;
+    setSubviewsEnabled(contentView(), false);
+    const std::shared_ptr<JobQueue> queue = jobQueue();
+    if (!queue) {
+        // Nothing runs; the controls are given back.
+        setSubviewsEnabled(contentView(), true);
+        return;
+    }
+    QPointer<TarnSheetController> self(this);
+    auto rename = [self, module = gitModule_, stash = stash_,
+                   message = newStashNameTextField->text()](JobMonitor& monitor) {
+        const auto pause = FsMonitor::PauseGuard::pauseShared(module);
+        SheetRoutines::showStatus(self, QStringLiteral("Updating message..."));
+        if (GitResult<> renamed = renameStash(*module, *stash, message, monitor); !renamed)
+            SheetRoutines::finishWithError(self, renamed.error());
+        else
+            SheetRoutines::finishWithSuccess(self);
+    };
+    queue->schedule(Job::create(jobName(), Job::Flags::showInStatus, std::move(rename)));
+}
