@@ -51,8 +51,6 @@ AppDelegateComposition::~AppDelegateComposition() {
     preferencesWindow_.reset();
     if (welcomeWindow_)
         delete welcomeWindow_.data();
-    if (aboutWindow_)
-        delete aboutWindow_.data();
 }
 
 AppDelegate::Services AppDelegateComposition::services(WindowManager& windows, UserDefaults& defaults) {
@@ -97,13 +95,11 @@ AppDelegate::Services AppDelegateComposition::services(WindowManager& windows, U
             welcomeWindow_->deleteLater();
     };
     services.menuActions.showAboutWindow = [this] {
-        if (!aboutWindow_) {
-            aboutWindow_ = new AboutController;
-            aboutWindow_->setAttribute(Qt::WA_DeleteOnClose);
-        }
-        aboutWindow_->show();
-        aboutWindow_->raise();
-        aboutWindow_->activateWindow();
+        aboutWindow_.show([] {
+            auto* about = new AboutController;
+            about->setAttribute(Qt::WA_DeleteOnClose);
+            return about;
+        });
     };
     services.menuActions.preferences = [this, &defaults] {
         if (!preferencesWindow_)

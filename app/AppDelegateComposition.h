@@ -12,8 +12,8 @@
 #include <QPointer>
 
 #include "AppDelegate.h"
+#include "Controls/WindowFront.h"
 
-class AboutController;
 class AutomaticBackgroundFetchManager;
 class RepositoryStatusManager;
 class RepositoryTabList;
@@ -41,7 +41,7 @@ private:
     std::shared_ptr<AutomaticBackgroundFetchManager> automaticFetch_;
     std::shared_ptr<RepositoryStatusManager> statusUpdates_;
     QPointer<WelcomeWindowController> welcomeWindow_;
-    QPointer<AboutController> aboutWindow_;
+    SingleWindow aboutWindow_;
     // One preferences window for the whole run, made on first use.
     std::unique_ptr<PreferencesWindowController> preferencesWindow_;
     std::unique_ptr<AppDelegate> delegate_;

@@ -103,10 +103,7 @@ AppDelegateMenu::AppDelegateMenu(WindowManager& windows, Actions actions)
     : windows_(windows)
     , actions_(std::move(actions)) {}
 
-AppDelegateMenu::~AppDelegateMenu() {
-    if (openPanel_)
-        delete openPanel_.data();
-}
+AppDelegateMenu::~AppDelegateMenu() = default;
 
 void AppDelegateMenu::installOnMainWindows() {
     qApp->installEventFilter(this);
@@ -406,11 +403,10 @@ void AppDelegateMenu::restoreClosedTab() {
 }
 
 void AppDelegateMenu::openDocument() {
-    if (openPanel_) {
-        openPanel_->raise();
-        openPanel_->activateWindow();
-        return;
-    }
+    openPanel_.show([this] { return makeOpenPanel(); });
+}
+
+QFileDialog* AppDelegateMenu::makeOpenPanel() {
     auto* panel = new QFileDialog(nullptr, QStringLiteral("Open a directory that contains a Git repository"));
     panel->setFileMode(QFileDialog::Directory);
     panel->setOption(QFileDialog::ShowDirsOnly);
@@ -418,16 +414,15 @@ void AppDelegateMenu::openDocument() {
     // wherever Tarn was started from.
     panel->setDirectory(repositoryStartFolder());
     panel->setAttribute(Qt::WA_DeleteOnClose);
-    openPanel_ = panel;
+    // The panel is forgotten as it hides, before it reports what was chosen.
     connect(panel, &QFileDialog::finished, this, [this, panel](int result) {
         const QStringList chosen = panel->selectedFiles();
-        openPanel_ = nullptr;
         if (result != QDialog::Accepted)
             return;
         for (const QString& path : chosen)
             openChosenFolder(path);
     });
-    panel->show();
+    return panel;
 }
 
 void AppDelegateMenu::openChosenFolder(const QString& path) {

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 
 #include <QFileDialog>
 
+#include "Controls/WindowFront.h"
 #include "Models/ResultError.h"
 class QMenu;
 class QMenuBar;
@@ -65,7 +65,7 @@ public:
     // repository tab; one that is no repository gets the offer to initialise it.
     void openDocument();
     void openChosenFolder(const QString& path);
-    QFileDialog* openPanel() const { return openPanel_; }
+    QFileDialog* openPanel() const { return qobject_cast<QFileDialog*>(openPanel_.window()); }
 
     // The submenus filled before they open.
     void fillOpenRecentMenu(QMenu* menu);
@@ -84,8 +84,9 @@ protected:
 private:
     // Opens the folder as a repository tab, or shows why it cannot be opened.
     void open(const QString& path);
+    QFileDialog* makeOpenPanel();
 
     WindowManager& windows_;
     Actions actions_;
-    QPointer<QFileDialog> openPanel_;
+    SingleWindow openPanel_;
 };

@@ -23,6 +23,7 @@
 #include "Controllers/Repository/RepositoryTabHost.h"
 #include "Controllers/RevisionDetails/RevisionChangesMenuModel.h"
 #include "Controllers/Shared/RevisionWindowHooks.h"
+#include "Controls/WindowFront.h"
 #include "Extensions/Bt/CommitStore.h"
 #include "Models/CustomCommand.h"
 #include "Models/Diff/VisualDiffLookups.h"
@@ -69,8 +70,7 @@ void revealInMainWindow(RepositoryControllerInterface& controller, const Sha& sh
     QWidget* view = controller.view();
     if (!view || !view->window())
         return;
-    view->window()->raise();
-    view->window()->activateWindow();
+    bringToFront(*view->window());
     controller.showRevisionList(false);
     controller.selectRevision(sha, path, true);
 }

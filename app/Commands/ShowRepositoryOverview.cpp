@@ -12,6 +12,7 @@
 #include "Controllers/Shared/RevisionWindowHooks.h"
 #include "Controllers/Sheets/SheetHost.h"
 #include "Controllers/Statistics/RepositoryStatisticsController.h"
+#include "Controls/WindowFront.h"
 #include "Models/RepositoryData.h"
 #include "Models/RepositoryReferences.h"
 #include "Models/RevisionDiffTarget.h"
@@ -34,8 +35,7 @@ RepositoryOverviewCommitsTabController::Actions commitActions(RepositoryControll
         QWidget* view = owner ? owner->view() : nullptr;
         if (!view || !view->window())
             return;
-        view->window()->raise();
-        view->window()->activateWindow();
+        bringToFront(*view->window());
         owner->showRevisionList(false);
         owner->selectRevision(revision.sha(), path, true);
     };

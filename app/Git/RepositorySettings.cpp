@@ -1,7 +1,9 @@
 #include "Git/RepositorySettings.h"
 
 #include <QFile>
-#include <QSaveFile>
+
+#include "Platform/AtomicFile.h"
+#include "Platform/Log.h"
 
 namespace {
 
@@ -48,9 +50,10 @@ void RepositorySettings::saveDraftMessage(const QString& draftMessage) {
         if (!held.isEmpty()) {
             const QByteArray edited = draftMessage.toUtf8();
             if (!draftMessage.trimmed().isEmpty() && edited != held) {
-                QSaveFile file(gitModule->mergeMessageUrl());
-                if (file.open(QIODevice::WriteOnly) && file.write(edited) == edited.size())
-                    file.commit();
+                QString errorText;
+                if (!writeFileAtomically(gitModule->mergeMessageUrl(), edited, &errorText,
+                                         AtomicFileKind::userDocument))
+                    TARN_LOG_ERROR("Cannot keep the merge message: {}", errorText);
             }
             return;
         }

@@ -70,6 +70,38 @@ std::optional<pid_t> temporaryOwner(const QString& entry, const QString& name) {
     return pid > 0 ? std::optional<pid_t>(pid) : std::nullopt;
 }
 
+// The file a chain of links at path ends on (path itself when it is no link); a chain too long to be
+// anything but a loop leaves path as it is, and the rename then replaces the link.
+QString linkedPath(const QString& path) {
+    QFileInfo file(path);
+    for (int depth = 0; depth < 40 && file.isSymLink(); ++depth) {
+        file.setFile(file.symLinkTarget());
+        if (!file.isSymLink())
+            return file.absoluteFilePath();
+    }
+    return path;
+}
+
+// The process's file mode creation mask, read without changing it: setting it to read it back would let
+// a file that another thread creates meanwhile get the wrong mode.
+mode_t currentUmask() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        while (!status.atEnd()) {
+            const QByteArray line = status.readLine();
+            if (line.startsWith("Umask:")) {
+                bool valid = false;
+                const uint mask = line.mid(6).trimmed().toUInt(&valid, 8);
+                if (valid)
+                    return static_cast<mode_t>(mask & 0777);
+            }
+        }
+    }
+    const mode_t mask = ::umask(0022);
+    ::umask(mask);
+    return mask;
+}
+
 } // namespace
 
 QString atomicTemporaryFileName(const QString& fileName, qint64 pid, const QString& unique) {
@@ -134,21 +166,24 @@ bool writeFileAtomicallyIn(int folderDescriptor, const QString& shownFolder, con
     return true;
 }
 
-bool writeFileAtomically(const QString& path, const QByteArray& contents, QString* errorText) {
-    const QFileInfo target(path);
+bool writeFileAtomically(const QString& path, const QByteArray& contents, QString* errorText,
+                         AtomicFileKind kind) {
+    const QFileInfo target(kind == AtomicFileKind::userDocument ? linkedPath(path) : path);
     const QString folder = target.absolutePath();
-    if (!QDir().mkpath(folder))
+    // A user's document goes into the folder the user named or no folder: one that is gone is not made
+    // again somewhere the user may not look.
+    if (kind == AtomicFileKind::privateFile && !QDir().mkpath(folder))
         return fail(errorText, QStringLiteral("cannot create folder '%1'").arg(folder));
 
-    removeStaleTemporaryFiles(path);
+    removeStaleTemporaryFiles(target.absoluteFilePath());
     const int folderDescriptor =
         ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folderDescriptor < 0)
         return fail(errorText, QStringLiteral("cannot open folder '%1'").arg(folder));
-    // A new file is readable by its owner only; a file that is replaced keeps its permissions, so that a
-    // script in a working tree stays executable (git would see a mode change otherwise) and a shared file
-    // stays readable by the others it was readable by.
-    mode_t mode = 0600;
+    // A file that is replaced keeps its permissions, so that a script in a working tree stays executable
+    // (git would see a mode change otherwise) and a shared file stays readable by the others it was
+    // readable by.
+    mode_t mode = kind == AtomicFileKind::userDocument ? 0666 & ~currentUmask() : 0600;
     struct stat existing {};
     if (::fstatat(folderDescriptor, QFile::encodeName(target.fileName()).constData(), &existing,
                   AT_SYMLINK_NOFOLLOW) == 0 &&

@@ -7,13 +7,28 @@
 #include <QByteArray>
 #include <QString>
 
+// What a file is to those who read it, which decides who may read a new one and what a link at its path
+// means. A replaced regular file keeps its permissions either way.
+enum class AtomicFileKind {
+    // The application's own record (settings, accounts, the session, a file inside a working tree whose
+    // path a link must not redirect): a new one is readable by its owner only (0600), a link at the path
+    // is replaced by the file, and missing folders are made.
+    privateFile,
+    // A file the user saves by choice or keeps for other programs (a saved version, an exported patch, a
+    // commit template, git's own state files): a new one gets the mode any program's new file gets, 0666
+    // less the umask, a link at the path is followed, so that the file it names is the one replaced, and
+    // a missing folder fails the write, as the user chose where it goes.
+    userDocument,
+};
+
 // Replaces the file at path with contents so that readers see either the old or the new file, never a
-// part: a unique temporary file beside it (mode 0600, or the permissions of the regular file it replaces), named "." + the file's name + "." + the process
-// id + a unique part + ".tmp", is written, flushed to disk and renamed onto it. Creates the missing
-// folders. The temporary files of path that ended processes left behind (a save killed before its rename)
-// are removed first. On failure the temporary file is removed, the old file is left as it was, and
-// errorText (when given) says why.
-bool writeFileAtomically(const QString& path, const QByteArray& contents, QString* errorText = nullptr);
+// part: a unique temporary file beside it (with the mode kind gives a new file, or the permissions of the
+// regular file it replaces), named "." + the file's name + "." + the process id + a unique part + ".tmp",
+// is written, flushed to disk and renamed onto it. The temporary files of path that ended processes left
+// behind (a save killed before its rename) are removed first. On failure the temporary file is removed,
+// the old file is left as it was, and errorText (when given) says why.
+bool writeFileAtomically(const QString& path, const QByteArray& contents, QString* errorText = nullptr,
+                         AtomicFileKind kind = AtomicFileKind::privateFile);
 
 // The same inside a folder already open as folderDescriptor (shownFolder names it in errorText): the
 // temporary file is made there without following a link, gets mode (umask not applied), is flushed to

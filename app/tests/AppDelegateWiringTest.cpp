@@ -534,7 +534,7 @@ TEST_F(AppDelegateWiringTest, TheFileTreeOffersEachRowItsCustomCommandsAndAFolde
     ASSERT_EQ(window->revisions().size(), 2u);
     ASSERT_EQ(window->selectedRevisions().size(), 1u);
     EXPECT_EQ(window->selectedRevisions().front()->sha(), sha);
-    window->cancel();
+    window->closeWindow();
 }
 
 // File > Open… on a folder that is no repository offers to initialise it; accepted, the new repository
@@ -1188,7 +1188,7 @@ TEST_F(AppDelegateWiringTest, TheSidebarOpensTheHistoryOfASubmodule) {
     // Read from HEAD: the one commit that touched the submodule, and no reference named.
     EXPECT_EQ(window->revisions().size(), 1u);
     EXPECT_TRUE(window->targetReferenceLabel()->text().isEmpty());
-    window->cancel();
+    window->closeWindow();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
@@ -1253,7 +1253,7 @@ TEST_F(AppDelegateWiringTest, TheSummarysChangedFilesOpenTheirMenuAndItsCommitLi
     ASSERT_TRUE(waitUntil([&] { return window->isLoaded(); }));
     ASSERT_EQ(window->selectedRevisions().size(), 1u);
     EXPECT_EQ(window->selectedRevisions().front()->sha(), sha);
-    window->cancel();
+    window->closeWindow();
 
     // Over a diff row there is no file menu: the diff's own text has its menu.
     outline->expandHeader(0);

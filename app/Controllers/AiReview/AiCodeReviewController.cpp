@@ -1,9 +1,7 @@
 #include "Controllers/AiReview/AiCodeReviewController.h"
 
-#include <QKeySequence>
 #include <QLabel>
 #include <QProgressBar>
-#include <QShortcut>
 #include <QStackedWidget>
 #include <QTextDocument>
 #include <QUuid>
@@ -35,15 +33,9 @@ AiCodeReviewController* AiCodeReviewController::create(Input input, UserDefaults
                                                        NotificationCenter* center) {
     UserDefaults& store = defaults ? *defaults : UserDefaults::standard();
     auto* controller = new AiCodeReviewController(std::move(input));
-    auto* window = new ClosingReportWindow;
-    controller->window_ = window;
-    controller->setParent(window);
-    window->setObjectName(QStringLiteral("AiCodeReviewWindow"));
+    auto* window = &controller->makeWindow(QStringLiteral("AiCodeReviewWindow"));
     window->setProperty(RemoteServiceNotificationManager::reviewWindowProperty, true);
-    window->setWindowFlag(Qt::Window);
-    window->setAttribute(Qt::WA_DeleteOnClose);
     window->setWindowTitle(windowTitle(controller->input_.target, controller->input_.agent));
-    window->closing = [controller] { controller->windowWillClose(); };
 
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(8, 8, 8, 8);
@@ -75,8 +67,7 @@ AiCodeReviewController* AiCodeReviewController::create(Input input, UserDefaults
     controller->revisionDetailsController_ = std::make_unique<RevisionDetailsController>(
         controller->input_.host, RevisionDetailsControllerMode::aiReview, nullptr, &store, center);
 
-    auto* closeShortcut = new QShortcut(QKeySequence::Close, window);
-    QObject::connect(closeShortcut, &QShortcut::activated, window, [controller] { controller->close(); });
+    controller->closeWithCloseKey();
     if (!window->keepFrame(store, frameAutosaveName()))
         window->resize(1000, 800);
 
@@ -126,19 +117,6 @@ DesktopNotifications::Content AiCodeReviewController::notification(bool succeede
     return content;
 }
 
-void AiCodeReviewController::showWindow() {
-    if (!window_)
-        return;
-    window_->show();
-    window_->raise();
-    window_->activateWindow();
-}
-
-void AiCodeReviewController::close() {
-    if (window_)
-        window_->close();
-}
-
 void AiCodeReviewController::start() {
     busyIndicator_->show();
     const AiAgent agent = input_.agent;
@@ -161,7 +139,7 @@ void AiCodeReviewController::start() {
 }
 
 void AiCodeReviewController::finish(const GitResult<QString>& result) {
-    if (closed_)
+    if (isClosed())
         return;
     busyIndicator_->hide();
     if (result)
@@ -169,7 +147,7 @@ void AiCodeReviewController::finish(const GitResult<QString>& result) {
     else
         showError(result.error().description());
     finished_ = true;
-    const QString title = window_ ? window_->windowTitle() : windowTitle(input_.target, input_.agent);
+    const QString title = window() ? window()->windowTitle() : windowTitle(input_.target, input_.agent);
     notificationOutcome_ = DesktopNotifications::post(
         notification(result.has_value(), input_.repositoryName, input_.target, title),
         input_.notificationService);
@@ -192,12 +170,4 @@ void AiCodeReviewController::showError(const QString& text) {
     errorView_->setTitle(QStringLiteral("Error"));
     errorView_->setSubtitle(text);
     outputContainer_->setCurrentWidget(errorView_);
-}
-
-void AiCodeReviewController::windowWillClose() {
-    if (closed_)
-        return;
-    closed_ = true;
-    if (onClose)
-        onClose();
 }

@@ -24,6 +24,7 @@
 #include <QString>
 
 #include "Controllers/RevisionDetails/RevisionDetailsHost.h"
+#include "Controls/OwnedWindowController.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
 #include "Models/AiCodeReviewTarget.h"
@@ -37,7 +38,7 @@ class NotificationCenter;
 class RevisionDetailsController;
 class UserDefaults;
 
-class AiCodeReviewController : public QObject {
+class AiCodeReviewController : public OwnedWindowController {
 public:
     static QString frameAutosaveName() { return QStringLiteral("AiResultWindow"); }
 
@@ -72,10 +73,6 @@ public:
                                                       const AiCodeReviewTarget& target,
                                                       const QString& windowTitle);
 
-    QWidget* window() const { return window_; }
-    void showWindow();
-    void close();
-
     // Renders answer into the view, or shows the conversion's error.
     void showOutput(const QString& answer);
     void showError(const QString& text);
@@ -95,16 +92,12 @@ public:
         return notificationOutcome_;
     }
 
-    std::function<void()> onClose;
-
 private:
     explicit AiCodeReviewController(Input input);
     void start();
     void finish(const GitResult<QString>& result);
-    void windowWillClose();
 
     Input input_;
-    QPointer<QWidget> window_;
     QPointer<QLabel> titleTextField_;
     QPointer<QProgressBar> busyIndicator_;
     QPointer<QStackedWidget> outputContainer_;
@@ -114,5 +107,4 @@ private:
     std::shared_ptr<Job> job_;
     std::optional<std::expected<uint32_t, QString>> notificationOutcome_;
     bool finished_ = false;
-    bool closed_ = false;
 };

@@ -2,11 +2,9 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
-#include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -54,13 +52,7 @@ QString popUpTitle(const Revision& revision) {
 BlameWindowController* BlameWindowController::create(Input input, Actions actions, UserDefaults* defaults) {
     UserDefaults& store = defaults ? *defaults : UserDefaults::standard();
     auto* controller = new BlameWindowController(std::move(input), std::move(actions));
-    auto* window = new ClosingReportWindow;
-    controller->window_ = window;
-    controller->setParent(window);
-    window->setObjectName(QStringLiteral("BlameWindow"));
-    window->setWindowFlag(Qt::Window);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->closing = [controller] { controller->windowWillClose(); };
+    auto* window = &controller->makeWindow(QStringLiteral("BlameWindow"));
     const QString path = controller->input_.changedFile->path();
     window->setWindowTitle(BlameModel::windowTitle(path));
 
@@ -155,8 +147,7 @@ BlameWindowController* BlameWindowController::create(Input input, Actions action
         if (std::unique_ptr<QMenu> menu = self->menuForRow(row); menu && !menu->isEmpty())
             menu->exec(position);
     };
-    auto* closeShortcut = new QShortcut(QKeySequence::Close, window);
-    QObject::connect(closeShortcut, &QShortcut::activated, window, [controller] { controller->cancel(); });
+    controller->closeWithCloseKey();
     if (!window->keepFrame(store, frameAutosaveName()))
         window->resize(1100, 750);
     controller->updateUndoButtons();
@@ -176,19 +167,6 @@ BlameWindowController::~BlameWindowController() {
         activeRefreshJob_->monitor().cancel();
     if (refreshBlameAction_)
         refreshBlameAction_->cancel();
-}
-
-void BlameWindowController::showWindow() {
-    if (!window_)
-        return;
-    window_->show();
-    window_->raise();
-    window_->activateWindow();
-}
-
-void BlameWindowController::cancel() {
-    if (window_)
-        window_->close();
 }
 
 DiffTextView* BlameWindowController::textView() const {
@@ -425,11 +403,6 @@ void BlameWindowController::showNotice(const QString& message) {
 }
 
 void BlameWindowController::windowWillClose() {
-    if (closed_)
-        return;
-    closed_ = true;
     if (activeRefreshJob_)
         activeRefreshJob_->monitor().cancel();
-    if (onClose)
-        onClose();
 }

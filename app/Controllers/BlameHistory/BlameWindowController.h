@@ -20,6 +20,7 @@
 #include <QString>
 
 #include "Controllers/BlameHistory/BlameModel.h"
+#include "Controls/OwnedWindowController.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
 #include "Models/Submodule.h"
@@ -38,7 +39,7 @@ class RevisionTimelineView;
 class SplitTextDiffView;
 class UserDefaults;
 
-class BlameWindowController : public QObject {
+class BlameWindowController : public OwnedWindowController {
 public:
     static QString frameAutosaveName() { return QStringLiteral("BlameWindow"); }
 
@@ -68,10 +69,6 @@ public:
     static BlameWindowController* create(Input input, Actions actions, UserDefaults* defaults = nullptr);
     ~BlameWindowController() override;
 
-    QWidget* window() const { return window_; }
-    void showWindow();
-    void cancel();
-
     // Selects the history entry of sha (the newest when none has it) and blames it at once.
     void selectRevision(const Sha& sha, const QString& path);
     // Starts the blame job of args.
@@ -99,8 +96,6 @@ public:
         return refreshBlameAction_;
     }
 
-    // Runs once, as the window closes.
-    std::function<void()> onClose;
     // After each history or blame delivery and each notice.
     std::function<void()> onUpdate;
 
@@ -113,12 +108,11 @@ private:
     void showNotice(const QString& message);
     void setBusy(bool busy);
     void updateUndoButtons();
-    void windowWillClose();
+    void windowWillClose() override;
     const std::shared_ptr<const Revision>* rowRevision(size_t row) const;
 
     Input input_;
     Actions actions_;
-    QPointer<QWidget> window_;
     QLabel* iconLabel_ = nullptr;
     QLabel* pathLabel_ = nullptr;
     QProgressBar* busyIndicator_ = nullptr;
@@ -138,5 +132,4 @@ private:
     GetFileHistoryGitCommand::History revisions_;
     std::vector<BlameItem> blameItems_;
     BlameUndoManager undoManager_;
-    bool closed_ = false;
 };

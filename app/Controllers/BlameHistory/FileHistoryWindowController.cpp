@@ -4,11 +4,9 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QShortcut>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTreeWidget>
@@ -76,13 +74,7 @@ FileHistoryWindowController* FileHistoryWindowController::create(Input input, Ac
                                                                  NotificationCenter* center) {
     UserDefaults& store = defaults ? *defaults : UserDefaults::standard();
     auto* controller = new FileHistoryWindowController(std::move(input), std::move(actions), store);
-    auto* window = new ClosingReportWindow;
-    controller->window_ = window;
-    controller->setParent(window);
-    window->setObjectName(QStringLiteral("HistoryWindow"));
-    window->setWindowFlag(Qt::Window);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->closing = [controller] { controller->windowWillClose(); };
+    auto* window = &controller->makeWindow(QStringLiteral("HistoryWindow"));
     const FileHistoryMode& mode = controller->input_.mode;
     window->setWindowTitle(FileHistoryModel::windowTitle(mode.path));
 
@@ -190,8 +182,7 @@ FileHistoryWindowController* FileHistoryWindowController::create(Input input, Ac
                 self->reloadDiff();
         }));
     }
-    auto* closeShortcut = new QShortcut(QKeySequence::Close, window);
-    QObject::connect(closeShortcut, &QShortcut::activated, window, [controller] { controller->cancel(); });
+    controller->closeWithCloseKey();
     if (!window->keepFrame(store, frameAutosaveName()))
         window->resize(1100, 750);
     controller->loadHistory();
@@ -206,19 +197,6 @@ FileHistoryWindowController::FileHistoryWindowController(Input input, Actions ac
 FileHistoryWindowController::~FileHistoryWindowController() {
     if (showDiffJob_)
         showDiffJob_->monitor().cancel();
-}
-
-void FileHistoryWindowController::showWindow() {
-    if (!window_)
-        return;
-    window_->show();
-    window_->raise();
-    window_->activateWindow();
-}
-
-void FileHistoryWindowController::cancel() {
-    if (window_)
-        window_->close();
 }
 
 void FileHistoryWindowController::loadHistory() {
@@ -408,7 +386,7 @@ void FileHistoryWindowController::openInSeparateWindow(const std::shared_ptr<Rev
 }
 
 QWidget* FileHistoryWindowController::sheetHostWidget() const {
-    return window_;
+    return window();
 }
 
 std::shared_ptr<JobQueue> FileHistoryWindowController::sheetJobQueue() const {
@@ -496,11 +474,6 @@ void FileHistoryWindowController::showError(const ResultError& error) {
 }
 
 void FileHistoryWindowController::windowWillClose() {
-    if (closed_)
-        return;
-    closed_ = true;
     if (showDiffJob_)
         showDiffJob_->monitor().cancel();
-    if (onClose)
-        onClose();
 }

@@ -21,6 +21,7 @@
 
 #include "Controllers/BlameHistory/FileHistoryModel.h"
 #include "Controllers/Sheets/SheetHost.h"
+#include "Controls/OwnedWindowController.h"
 #include "Jobs/Job.h"
 #include "Jobs/JobQueue.h"
 #include "Platform/NotificationCenter.h"
@@ -36,7 +37,7 @@ class QTreeWidgetItem;
 class RevisionTimelineView;
 class UserDefaults;
 
-class FileHistoryWindowController : public QObject, public SheetHost {
+class FileHistoryWindowController : public OwnedWindowController, public SheetHost {
 public:
     static QString frameAutosaveName() { return QStringLiteral("HistoryWindow"); }
 
@@ -70,11 +71,8 @@ public:
                                                NotificationCenter* center = nullptr);
     ~FileHistoryWindowController() override;
 
-    QWidget* window() const { return window_; }
     // Replaces what the window asks of the tab (the menu's actions need the window itself).
     void setActions(Actions actions) { actions_ = std::move(actions); }
-    void showWindow();
-    void cancel();
 
     const FileHistoryMode& mode() const { return input_.mode; }
     const std::vector<std::shared_ptr<RevisionItem>>& revisions() const { return revisions_; }
@@ -107,7 +105,6 @@ public:
     std::shared_ptr<JobQueue> sheetJobQueue() const override;
     std::shared_ptr<SheetMenuLock> sheetMenuLock() const override;
 
-    std::function<void()> onClose;
     // After the history and after each diff delivery.
     std::function<void()> onUpdate;
 
@@ -119,7 +116,7 @@ private:
     void showDiff(int tabWidth);
     void showError(const ResultError& error);
     void updateTimeline();
-    void windowWillClose();
+    void windowWillClose() override;
     std::shared_ptr<RevisionItem> itemOf(QTreeWidgetItem* row) const;
     bool eventFilter(QObject* watched, QEvent* event) override;
     QTreeWidgetItem* rowOf(const std::shared_ptr<RevisionItem>& item) const;
@@ -127,7 +124,6 @@ private:
     Input input_;
     Actions actions_;
     UserDefaults& defaults_;
-    QPointer<QWidget> window_;
     QTreeWidget* outlineView_ = nullptr;
     QStackedWidget* diffStack_ = nullptr;
     FileDiffView* fileDiffView_ = nullptr;
@@ -148,5 +144,4 @@ private:
     std::vector<std::pair<QTreeWidgetItem*, std::shared_ptr<RevisionItem>>> rows_;
     std::vector<ObserverToken> observers_;
     bool loaded_ = false;
-    bool closed_ = false;
 };

@@ -7,6 +7,7 @@
 #include "Controllers/Diff/WorkingDirectoryFileDiff.h"
 #include "Controllers/Merge/MergeConflictViewController.h"
 #include "Controllers/Repository/RepositoryControllerInterface.h"
+#include "Controls/WindowFront.h"
 #include "Git/RepositoryConfig.h"
 #include "Jobs/JobQueue.h"
 #include "Models/RepositoryStatus.h"
@@ -151,8 +152,7 @@ void LocalChangesDiffController::repositoryStatusUpdated() {
 
 void LocalChangesDiffController::openPopUp() {
     if (popUp_ && popUp_->isVisible()) {
-        popUp_->window()->raise();
-        popUp_->window()->activateWindow();
+        bringToFront(*popUp_->window());
         return;
     }
     if (!host_->alive())

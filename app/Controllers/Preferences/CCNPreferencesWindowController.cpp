@@ -7,6 +7,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "Controls/WindowFront.h"
+
 CCNPreferencesWindow::CCNPreferencesWindow(QWidget* parent)
     : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("PreferencesWindowFrameAutoSaveName"));
@@ -111,8 +113,7 @@ void CCNPreferencesWindowController::selectToolbarItem(const QString& identifier
 
 void CCNPreferencesWindowController::showPreferencesWindow() {
     if (window_->isVisible()) {
-        window_->raise();
-        window_->activateWindow();
+        bringToFront(*window_);
         return;
     }
     if (viewControllers.empty()) {
@@ -127,8 +128,7 @@ void CCNPreferencesWindowController::showPreferencesWindow() {
         frame.moveCenter(screen->availableGeometry().center());
         window_->move(frame.topLeft());
     }
-    window_->raise();
-    window_->activateWindow();
+    bringToFront(*window_);
 }
 
 void CCNPreferencesWindowController::activateViewController(CCNPreferencesWindowControllerProtocol* pane) {

@@ -1,7 +1,5 @@
 #include "Controllers/RevisionDetails/RevisionDetailsWindowController.h"
 
-#include <QKeySequence>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 #include "Controls/ClosingReportWindow.h"
@@ -14,13 +12,7 @@ RevisionDetailsWindowController::create(RevisionDetailsHost host, std::shared_pt
                                         NotificationCenter* center) {
     UserDefaults& store = defaults ? *defaults : UserDefaults::standard();
     auto* controller = new RevisionDetailsWindowController(std::move(target), std::move(fileToSelect));
-    auto* window = new ClosingReportWindow;
-    controller->window_ = window;
-    controller->setParent(window);
-    window->setObjectName(QStringLiteral("RevisionDetailsWindow"));
-    window->setWindowFlag(Qt::Window);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->closing = [controller] { controller->windowWillClose(); };
+    auto* window = &controller->makeWindow(QStringLiteral("RevisionDetailsWindow"));
     controller->revisionDetailsController_ = std::make_unique<RevisionDetailsController>(
         std::move(host), RevisionDetailsControllerMode::detachedWindow, nullptr, &store, center);
     RevisionDetailsController& details = *controller->revisionDetailsController_;
@@ -31,8 +23,7 @@ RevisionDetailsWindowController::create(RevisionDetailsHost host, std::shared_pt
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(details.view());
-    auto* closeShortcut = new QShortcut(QKeySequence::Close, window);
-    QObject::connect(closeShortcut, &QShortcut::activated, window, [controller] { controller->cancel(); });
+    controller->closeWithCloseKey();
     if (!window->keepFrame(store, frameAutosaveName()))
         window->resize(1000, 700);
     // Without a module the window stays empty.
@@ -49,25 +40,4 @@ RevisionDetailsWindowController::RevisionDetailsWindowController(
 RevisionDetailsWindowController::~RevisionDetailsWindowController() {
     // The pane's view is inside the window, which is going too.
     revisionDetailsController_.reset();
-}
-
-void RevisionDetailsWindowController::showWindow() {
-    if (!window_)
-        return;
-    window_->show();
-    window_->raise();
-    window_->activateWindow();
-}
-
-void RevisionDetailsWindowController::cancel() {
-    if (window_)
-        window_->close();
-}
-
-void RevisionDetailsWindowController::windowWillClose() {
-    if (closed_)
-        return;
-    closed_ = true;
-    if (onClose)
-        onClose();
 }

@@ -16,10 +16,11 @@
 #include <QWidget>
 
 #include "Controllers/RevisionDetails/RevisionDetailsController.h"
+#include "Controls/OwnedWindowController.h"
 
 class UserDefaults;
 
-class RevisionDetailsWindowController : public QObject {
+class RevisionDetailsWindowController : public OwnedWindowController {
 public:
     static QString frameAutosaveName() { return QStringLiteral("RevisionDetailsWindow"); }
 
@@ -30,26 +31,15 @@ public:
            UserDefaults* defaults = nullptr, NotificationCenter* center = nullptr);
     ~RevisionDetailsWindowController() override;
 
-    QWidget* window() const { return window_; }
     RevisionDetailsController& revisionDetailsController() const { return *revisionDetailsController_; }
     const std::shared_ptr<const RevisionDiffTarget>& target() const { return target_; }
     const std::optional<QString>& fileToSelect() const { return fileToSelect_; }
 
-    void showWindow();
-    // Closes the window (Ctrl+W does the same).
-    void cancel();
-
-    // Runs once, as the window closes.
-    std::function<void()> onClose;
-
 private:
     RevisionDetailsWindowController(std::shared_ptr<const RevisionDiffTarget> target,
                                     std::optional<QString> fileToSelect);
-    void windowWillClose();
 
     std::shared_ptr<const RevisionDiffTarget> target_;
     std::optional<QString> fileToSelect_;
-    QPointer<QWidget> window_;
     std::unique_ptr<RevisionDetailsController> revisionDetailsController_;
-    bool closed_ = false;
 };

@@ -32,16 +32,10 @@ RevisionPopUpWindowController::create(RevisionDetailsHost host, std::shared_ptr<
                                       UserDefaults* defaults, NotificationCenter* center) {
     UserDefaults& store = defaults ? *defaults : UserDefaults::standard();
     auto* controller = new RevisionPopUpWindowController;
-    auto* window = new BackgroundDragWindow;
-    controller->window_ = window;
-    controller->setParent(window);
-    window->setObjectName(QStringLiteral("RevisionPopUpWindow"));
-    if (parent)
-        window->setParent(parent);
+    auto* window =
+        &controller->makeWindow<BackgroundDragWindow>(QStringLiteral("RevisionPopUpWindow"), parent);
     // A tool window over the main window, without the title bar's buttons of its own.
     window->setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->closing = [controller] { controller->windowWillClose(); };
     controller->revisionDetailsController_ = std::make_unique<RevisionDetailsController>(
         std::move(host), RevisionDetailsControllerMode::detachedWindow, nullptr, &store, center);
 
@@ -57,7 +51,7 @@ RevisionPopUpWindowController::create(RevisionDetailsHost host, std::shared_ptr<
     controller->closeButton_->setFocusPolicy(Qt::NoFocus);
     controller->closeButton_->setToolTip(QStringLiteral("Close"));
     QObject::connect(controller->closeButton_, &QToolButton::clicked, controller,
-                     [controller] { controller->close(); });
+                     [controller] { controller->closeWindow(); });
     bar->addWidget(controller->closeButton_);
     bar->addStretch(1);
     controller->openInSeparateWindowButton_ =
@@ -94,16 +88,11 @@ RevisionPopUpWindowController::~RevisionPopUpWindowController() {
     revisionDetailsController_.reset();
 }
 
-void RevisionPopUpWindowController::showWindow() {
-    if (!window_)
-        return;
+void RevisionPopUpWindowController::windowWillShow() {
     if (!takingKeys_) {
         qApp->installEventFilter(this);
         takingKeys_ = true;
     }
-    window_->show();
-    window_->raise();
-    window_->activateWindow();
 }
 
 void RevisionPopUpWindowController::stopTakingKeys() {
@@ -113,34 +102,25 @@ void RevisionPopUpWindowController::stopTakingKeys() {
     }
 }
 
-void RevisionPopUpWindowController::close() {
-    if (window_)
-        window_->close();
-}
-
 void RevisionPopUpWindowController::windowWillClose() {
-    if (closed_)
-        return;
-    closed_ = true;
     stopTakingKeys();
-    if (onClose)
-        onClose();
 }
 
 void RevisionPopUpWindowController::openInSeparateWindowClicked() {
     revisionDetailsController_->showRevisionInSeparateWindow();
-    close();
+    closeWindow();
 }
 
 void RevisionPopUpWindowController::applicationStateChanged(Qt::ApplicationState state) {
-    if (!window_ || closed_)
+    QWidget* window = this->window();
+    if (!window || isClosed())
         return;
-    if (state != Qt::ApplicationActive && window_->isVisible()) {
+    if (state != Qt::ApplicationActive && window->isVisible()) {
         hiddenWithApplication_ = true;
-        window_->hide();
+        window->hide();
     } else if (state == Qt::ApplicationActive && hiddenWithApplication_) {
         hiddenWithApplication_ = false;
-        window_->show();
+        window->show();
     }
 }
 
@@ -156,11 +136,11 @@ bool RevisionPopUpWindowController::closesWindow(const QKeyEvent& key, const QWi
 
 bool RevisionPopUpWindowController::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
-    if ((type != QEvent::KeyPress && type != QEvent::ShortcutOverride) || !window_ ||
-        QApplication::activeWindow() != window_)
+    if ((type != QEvent::KeyPress && type != QEvent::ShortcutOverride) || !window() ||
+        QApplication::activeWindow() != window())
         return QObject::eventFilter(watched, event);
     auto* widget = qobject_cast<QWidget*>(watched);
-    if (!widget || widget->window() != window_)
+    if (!widget || widget->window() != window())
         return QObject::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
     if (!closesWindow(*key, widget))
@@ -168,6 +148,6 @@ bool RevisionPopUpWindowController::eventFilter(QObject* watched, QEvent* event)
     // Taken before any shortcut of the windows (Ctrl+W would close the tab) and before the widget.
     key->accept();
     if (type == QEvent::KeyPress)
-        close();
+        closeWindow();
     return true;
 }

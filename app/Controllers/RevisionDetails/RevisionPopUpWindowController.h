@@ -20,10 +20,11 @@
 #include <QWidget>
 
 #include "Controllers/RevisionDetails/RevisionDetailsController.h"
+#include "Controls/OwnedWindowController.h"
 
 class UserDefaults;
 
-class RevisionPopUpWindowController : public QObject {
+class RevisionPopUpWindowController : public OwnedWindowController {
 public:
     static QString frameAutosaveName() { return QStringLiteral("RevisionPopUpWindowFrame"); }
     static constexpr int contentWidth = 1000;
@@ -36,39 +37,31 @@ public:
            QWidget* parent, UserDefaults* defaults = nullptr, NotificationCenter* center = nullptr);
     ~RevisionPopUpWindowController() override;
 
-    QWidget* window() const { return window_; }
-    bool isVisible() const { return window_ && window_->isVisible(); }
     RevisionDetailsController& revisionDetailsController() const { return *revisionDetailsController_; }
     QToolButton* closeButton() const { return closeButton_; }
     QPushButton* openInSeparateWindowButton() const { return openInSeparateWindowButton_; }
 
-    // Shows the window and starts taking its keys.
-    void showWindow();
-    // Saves the frame, stops taking keys, runs onClose and closes the window.
-    void close();
     void openInSeparateWindowClicked();
     // The application became active or inactive: the window hides with it and comes back.
     void applicationStateChanged(Qt::ApplicationState state);
     bool isHiddenWithApplication() const { return hiddenWithApplication_; }
-
-    // Runs once, as the window closes; the opener drops its reference.
-    std::function<void()> onClose;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     RevisionPopUpWindowController() = default;
-    void windowWillClose();
+    // Starts taking the window's keys.
+    void windowWillShow() override;
+    // Stops taking keys (the frame is saved and onClose runs after).
+    void windowWillClose() override;
     void stopTakingKeys();
     // Whether the key closes the window when the focus is in widget.
     bool closesWindow(const QKeyEvent& key, const QWidget* widget) const;
 
-    QPointer<QWidget> window_;
     QPointer<QToolButton> closeButton_;
     QPointer<QPushButton> openInSeparateWindowButton_;
     std::unique_ptr<RevisionDetailsController> revisionDetailsController_;
     bool takingKeys_ = false;
-    bool closed_ = false;
     bool hiddenWithApplication_ = false;
 };

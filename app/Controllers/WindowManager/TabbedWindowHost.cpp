@@ -9,6 +9,7 @@
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/MainWindow/ToolbarManager.h"
 #include "Controllers/WindowManager/TabbedMainWindow.h"
+#include "Controls/WindowFront.h"
 #include "UI/WindowManager/DetachableTabBar.h"
 
 namespace {
@@ -240,9 +241,7 @@ void TabbedWindowHost::makeKeyAndOrderFront(TarnWindowController& tab) {
     window->setCurrentTab(tab);
     if (window->isMinimized())
         window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
-    window->show();
-    window->raise();
-    window->activateWindow();
+    ::bringToFront(*window);
     keyWindow_ = window;
     bringToFront(*window);
     announceKeyTab();

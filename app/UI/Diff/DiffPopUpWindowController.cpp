@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "Controls/BackgroundDragWindow.h"
+#include "Controls/WindowFront.h"
 #include "Platform/UserDefaults.h"
 
 DiffPopUpWindowController::DiffPopUpWindowController(std::shared_ptr<const GitModule> gitModule,
@@ -75,9 +76,7 @@ void DiffPopUpWindowController::showWindow() {
         qApp->installEventFilter(this);
         monitoringKeys_ = true;
     }
-    shown->show();
-    shown->raise();
-    shown->activateWindow();
+    bringToFront(*shown);
 }
 
 void DiffPopUpWindowController::show(const std::optional<FileDiffView::Content>& content, int tabWidth) {

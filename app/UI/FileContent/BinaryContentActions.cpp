@@ -4,9 +4,9 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPointer>
-#include <QSaveFile>
 
 #include "Git/Commands/GitLfs/GetLfsFileContentGitCommand.h"
+#include "Platform/AtomicFile.h"
 #include "Platform/Log.h"
 #include "Platform/MainThread.h"
 
@@ -45,9 +45,8 @@ std::shared_ptr<Job> BinaryContentActions::scheduleSmudge(JobQueue& queue,
 }
 
 GitResult<> BinaryContentActions::writeFile(const QString& path, const QByteArray& data) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
-        const QString reason = file.errorString();
+    QString reason;
+    if (!writeFileAtomically(path, data, &reason, AtomicFileKind::userDocument)) {
         TARN_LOG_ERROR("Can't save '{}': {}", path, reason);
         return gitFailure(ResultError::bug(QStringLiteral("Can't save the file '") + path +
                                            QStringLiteral("': ") + reason));

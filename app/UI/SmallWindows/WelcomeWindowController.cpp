@@ -12,6 +12,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "Controls/WindowFront.h"
 #include "Git/Commands/Config/GlobalGitConfig.h"
 #include "Git/GitSystemConfig.h"
 #include "Platform/NotificationCenter.h"
@@ -175,9 +176,7 @@ void WelcomeWindowController::showCentredOver(QWidget* window) {
         const QRect frame = window->frameGeometry();
         move(frame.center() - QPoint(width() / 2, height() / 2));
     }
-    show();
-    raise();
-    activateWindow();
+    bringToFront(*this);
 }
 
 void WelcomeWindowController::finishButtonClicked() {

@@ -94,7 +94,7 @@ TEST_F(FileHistoryCommandTest, TheHistoryFollowsTheBranchThatHoldsTheCommitToSel
     EXPECT_EQ(head->revisions()[0]->sha(), sha(second_));
     EXPECT_EQ(windows(), 2);
     // A closed window leaves the tab's list.
-    head->cancel();
+    head->closeWindow();
     EXPECT_EQ(windows(), 1);
 
     // The local changes' folder history and a path given in full.

@@ -103,7 +103,7 @@ TEST_F(ShowRevisionInSeparateWindowTest, OneCommitOrARangeOpensAWindowOfItsOwnEa
 
     // Closing takes the window out of the tab's list, and keeps its frame.
     one->window()->setGeometry(50, 60, 900, 500);
-    one->cancel();
+    one->closeWindow();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(tab_->subWindowControllers().size(), 2u);
     EXPECT_EQ(
@@ -153,7 +153,7 @@ TEST_F(ShowRevisionInSeparateWindowTest, ThePopUpClosesOnItsKeysButLeavesTypingT
                 EXPECT_EQ(field->text(), QStringLiteral(" "));
             }
             if (popUp)
-                popUp->close();
+                popUp->closeWindow();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
     }
@@ -167,7 +167,7 @@ TEST_F(ShowRevisionInSeparateWindowTest, ThePopUpKeepsItsFrameHidesWithTheApplic
     EXPECT_FALSE(popUp->window()->isVisible());
     popUp->applicationStateChanged(Qt::ApplicationActive);
     EXPECT_TRUE(popUp->window()->isVisible());
-    popUp->close();
+    popUp->closeWindow();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(popUp);
     EXPECT_EQ(windows(), 0);

@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <optional>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -6,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "Platform/AtomicFile.h"
@@ -89,6 +92,101 @@ TEST(AtomicFileTest, ASaveRemovesTheTemporaryFilesThatEndedProcessesLeft) {
     expected.push_back(QStringLiteral("session.json"));
     expected.sort();
     EXPECT_EQ(entries(folder.path()), expected);
+}
+
+mode_t modeOf(const QString& path) {
+    struct stat status {};
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+        return 0;
+    return status.st_mode & 07777;
+}
+
+// Sets the process's umask for the life of the value.
+struct ScopedUmask {
+    explicit ScopedUmask(mode_t mask)
+        : previous(::umask(mask)) {}
+    ~ScopedUmask() { ::umask(previous); }
+    mode_t previous;
+};
+
+// A new file's mode follows its kind: the application's own files are its owner's alone, a user's document
+// gets what the umask leaves of 0666, as a file any program makes; a replaced file keeps its mode either way.
+TEST(AtomicFileTest, ANewFilesModeFollowsItsKindAndAReplacedOneKeepsItsOwn) {
+    struct Case {
+        AtomicFileKind kind;
+        mode_t umask;
+        std::optional<mode_t> existing;
+        mode_t expected;
+    };
+    const Case cases[] = {
+        {AtomicFileKind::privateFile, 022, std::nullopt, 0600},
+        {AtomicFileKind::privateFile, 077, std::nullopt, 0600},
+        {AtomicFileKind::userDocument, 022, std::nullopt, 0644},
+        {AtomicFileKind::userDocument, 027, std::nullopt, 0640},
+        {AtomicFileKind::userDocument, 077, std::nullopt, 0600},
+        {AtomicFileKind::userDocument, 022, 0600, 0600},
+        {AtomicFileKind::userDocument, 077, 0755, 0755},
+        {AtomicFileKind::privateFile, 022, 0664, 0664},
+    };
+    for (const Case& test : cases) {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("notes.txt"));
+        if (test.existing) {
+            touch(path);
+            ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), *test.existing), 0);
+        }
+        QString error;
+        {
+            const ScopedUmask mask(test.umask);
+            ASSERT_TRUE(writeFileAtomically(path, "text", &error, test.kind)) << error.toStdString();
+        }
+        EXPECT_EQ(modeOf(path), test.expected)
+            << "kind " << int(test.kind) << ", umask 0" << std::oct << test.umask << ", mode 0" << modeOf(path);
+    }
+}
+
+// A user's document saved through a link changes the file the link names and leaves the link; the
+// application's own file replaces a link at its path.
+TEST(AtomicFileTest, AUsersDocumentIsWrittenWhereItsLinkLeads) {
+    for (const AtomicFileKind kind : {AtomicFileKind::userDocument, AtomicFileKind::privateFile}) {
+        QTemporaryDir folder;
+        ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("dotfiles")));
+        const QString target = folder.filePath(QStringLiteral("dotfiles/gitmessage"));
+        touch(target);
+        ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0640), 0);
+        const QString link = folder.filePath(QStringLiteral("gitmessage"));
+        ASSERT_EQ(::symlink("dotfiles/gitmessage", QFile::encodeName(link).constData()), 0);
+        QString error;
+        ASSERT_TRUE(writeFileAtomically(link, "template", &error, kind)) << error.toStdString();
+        QFile written(target);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        QFile atLink(link);
+        ASSERT_TRUE(atLink.open(QIODevice::ReadOnly));
+        EXPECT_EQ(atLink.readAll(), QByteArray("template"));
+        if (kind == AtomicFileKind::userDocument) {
+            EXPECT_TRUE(QFileInfo(link).isSymLink());
+            EXPECT_EQ(written.readAll(), QByteArray("template"));
+            EXPECT_EQ(modeOf(target), mode_t(0640));
+            EXPECT_EQ(entries(folder.filePath(QStringLiteral("dotfiles"))), QStringList({"gitmessage"}));
+        } else {
+            EXPECT_FALSE(QFileInfo(link).isSymLink());
+            EXPECT_EQ(written.readAll(), QByteArray("half"));
+        }
+    }
+}
+
+// The application's own file gets the folders it needs; a user's document goes only where the user
+// pointed, and a folder that is gone fails the save.
+TEST(AtomicFileTest, OnlyTheApplicationsOwnFileMakesItsMissingFolders) {
+    QTemporaryDir folder;
+    const QString own = folder.filePath(QStringLiteral("settings/defaults.json"));
+    const QString document = folder.filePath(QStringLiteral("gone/saved.txt"));
+    QString error;
+    EXPECT_TRUE(writeFileAtomically(own, "{}", &error, AtomicFileKind::privateFile)) << error.toStdString();
+    EXPECT_TRUE(QFileInfo(own).isFile());
+    EXPECT_FALSE(writeFileAtomically(document, "text", &error, AtomicFileKind::userDocument));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(QFileInfo(folder.filePath(QStringLiteral("gone"))).exists());
 }
 
 } // namespace

@@ -2,9 +2,9 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "Git/GitRequestFactory.h"
+#include "Platform/AtomicFile.h"
 #include "Platform/Log.h"
 #include "Platform/PrivateTemporaryDirectory.h"
 
@@ -29,10 +29,9 @@ std::optional<QString> SaveBlobGitCommand::execute(const GitModule& gitModule, c
     if (!response)
         return std::nullopt;
 
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly) || file.write(response->stdoutData) != response->stdoutData.size() ||
-        !file.commit()) {
-        TARN_LOG_ERROR("Cannot write '{}': {}", target, file.errorString());
+    QString errorText;
+    if (!writeFileAtomically(target, response->stdoutData, &errorText, AtomicFileKind::userDocument)) {
+        TARN_LOG_ERROR("Cannot write '{}': {}", target, errorText);
         return std::nullopt;
     }
     return target;

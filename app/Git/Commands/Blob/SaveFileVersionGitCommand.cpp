@@ -1,11 +1,11 @@
 #include "Git/Commands/Blob/SaveFileVersionGitCommand.h"
 
-#include <QSaveFile>
 
 #include "Git/Commands/Blob/GetBlobContentGitCommand.h"
 #include "Git/Commands/GitLfs/GetLfsFileContentGitCommand.h"
 #include "Git/GitRequestFactory.h"
 #include "Git/LfsPointerRules.h"
+#include "Platform/AtomicFile.h"
 #include "Platform/Log.h"
 
 namespace SaveFileVersionGitCommand {
@@ -32,11 +32,11 @@ GitResult<StoredVersion> read(const GitModule& gitModule, const QString& revisio
 }
 
 GitResult<> write(const QString& destination, const QByteArray& bytes) {
-    QSaveFile file(destination);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        TARN_LOG_ERROR("Cannot write '{}': {}", destination, file.errorString());
-        return gitFailure(ResultError::generic(
-            QStringLiteral("Cannot write \u201C%1\u201D: %2").arg(destination, file.errorString())));
+    QString errorText;
+    if (!writeFileAtomically(destination, bytes, &errorText, AtomicFileKind::userDocument)) {
+        TARN_LOG_ERROR("Cannot write '{}': {}", destination, errorText);
+        return gitFailure(
+            ResultError::generic(QStringLiteral("Cannot write \u201C%1\u201D: %2").arg(destination, errorText)));
     }
     return {};
 }

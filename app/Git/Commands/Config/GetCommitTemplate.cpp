@@ -6,9 +6,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "Git/GitRequestFactory.h"
+#include "Platform/AtomicFile.h"
 #include "Platform/Log.h"
 #include "Utils/PathUtilities.h"
 
@@ -39,9 +39,9 @@ std::optional<QString> expandedPath(const GitModule& gitModule, const QString& p
 }
 
 GitResult<> writeText(const QString& path, const QString& content) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content.toUtf8()) < 0 || !file.commit()) {
-        TARN_LOG_ERROR("Can't write commit template '{}': {}", path, file.errorString());
+    QString errorText;
+    if (!writeFileAtomically(path, content.toUtf8(), &errorText, AtomicFileKind::userDocument)) {
+        TARN_LOG_ERROR("Can't write commit template '{}': {}", path, errorText);
         return gitFailure(ResultError::unknown());
     }
     return {};

@@ -3,10 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QUrl>
 
+#include "Platform/AtomicFile.h"
 #include "Platform/Log.h"
 
 namespace SyncState {
@@ -57,9 +57,9 @@ bool create(const GitModule& gitModule) {
 
 void write(const GitModule& gitModule, SyncFile file, const QString& text) {
     const QString path = filePath(gitModule, file);
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(text.toUtf8()) < 0 || !out.commit())
-        TARN_LOG_ERROR("Cannot write to {}", QUrl::fromLocalFile(path).toString().toStdString());
+    QString errorText;
+    if (!writeFileAtomically(path, text.toUtf8(), &errorText, AtomicFileKind::userDocument))
+        TARN_LOG_ERROR("Cannot write to {}: {}", QUrl::fromLocalFile(path).toString().toStdString(), errorText);
 }
 
 std::optional<QString> read(const GitModule& gitModule, SyncFile file) {

@@ -19,7 +19,7 @@ GitResult<> ExportPatchGitCommand::execute(const GitModule& gitModule, const Sha
     if (!response)
         return response.error().toResult();
     QString errorText;
-    if (!writeFileAtomically(url, response->stdoutData, &errorText)) {
+    if (!writeFileAtomically(url, response->stdoutData, &errorText, AtomicFileKind::userDocument)) {
         TARN_LOG_ERROR("Cannot create patch. Error: '{}'", errorText);
         return gitFailure(ResultError::exception(errorText));
     }

@@ -4,10 +4,10 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 #include "Git/GitRequestFactory.h"
 #include "Models/GitArguments.h"
+#include "Platform/AtomicFile.h"
 #include "Platform/Log.h"
 #include "Platform/PrivateTemporaryDirectory.h"
 
@@ -146,11 +146,11 @@ GitResult<QByteArray> execute(const GitModule& gitModule, const Files& files, bo
 }
 
 GitResult<> write(const QString& path, const QByteArray& patch) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(patch) != patch.size() || !file.commit()) {
-        TARN_LOG_ERROR("Cannot write '{}': {}", path, file.errorString());
-        return gitFailure(ResultError::generic(
-            QStringLiteral("Cannot write \u201C%1\u201D: %2").arg(path, file.errorString())));
+    QString errorText;
+    if (!writeFileAtomically(path, patch, &errorText, AtomicFileKind::userDocument)) {
+        TARN_LOG_ERROR("Cannot write '{}': {}", path, errorText);
+        return gitFailure(
+            ResultError::generic(QStringLiteral("Cannot write \u201C%1\u201D: %2").arg(path, errorText)));
     }
     return {};
 }

@@ -185,7 +185,7 @@ TEST_F(AiCodeReviewControllerTest, AReviewThatEndsAfterItsWindowClosedIsDroppedQ
     ASSERT_TRUE(window);
     const std::shared_ptr<Job> job = window->job();
     ASSERT_TRUE(job);
-    window->close();
+    window->closeWindow();
     write_file("go", "");
     ASSERT_TRUE(waitUntil([&] { return job->status() == Job::Status::finished; }));
     QCoreApplication::processEvents();

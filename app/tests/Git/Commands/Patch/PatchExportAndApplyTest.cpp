@@ -1,4 +1,5 @@
 #include <string>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -52,6 +53,19 @@ TEST_F(PatchRepositoryTest, ExportOfOneCommitAndOfAStash) {
     const std::string patch = read_file("stash.patch");
     EXPECT_NE(patch.find("+changed"), std::string::npos);
     EXPECT_NE(patch.find("untracked.txt"), std::string::npos);
+}
+
+// An exported patch is the user's file: a new one gets the mode the umask leaves of 0666, as one that
+// git itself writes would, not the owner-only mode of the application's own files.
+TEST_F(PatchRepositoryTest, AnExportedPatchGetsTheModeOfAUsersFile) {
+    const mode_t previous = ::umask(022);
+    const auto result = ExportPatchGitCommand::execute(*gitModule_, Sha::parsing(first_), std::nullopt,
+                                                       qpath("shared.patch"), false);
+    ::umask(previous);
+    ASSERT_TRUE(result.has_value()) << result.error().description().toStdString();
+    struct stat status {};
+    ASSERT_EQ(::stat(path("shared.patch").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, mode_t(0644));
 }
 
 TEST_F(PatchRepositoryTest, AFailedExportWritesNothing) {

@@ -1,0 +1,32 @@
+#pragma once
+
+// Bringing a window forward, the one way: shown, raised above the application's other windows and made
+// the active one, so that the keyboard's focus goes to it. SingleWindow keeps the one window of a kind that
+// a command shows again and again (the about window, the open panel): a show while it is open brings that
+// same window forward; once it closed it is forgotten and the next show makes a new one. A window still
+// there when the SingleWindow goes is deleted with it.
+
+#include <functional>
+
+#include <QPointer>
+#include <QWidget>
+
+void bringToFront(QWidget& window);
+
+class SingleWindow {
+public:
+    SingleWindow() = default;
+    ~SingleWindow();
+    SingleWindow(const SingleWindow&) = delete;
+    SingleWindow& operator=(const SingleWindow&) = delete;
+
+    // Brings the open window forward or, when there is none, the one make returns; returns the window
+    // shown. A closed window that is not yet deleted goes then, never shown again.
+    QWidget& show(const std::function<QWidget*()>& make);
+    // The window while it is open (shown, minimized or not); none once it closed, even before a window
+    // deleted on close is gone.
+    QWidget* window() const;
+
+private:
+    QPointer<QWidget> window_;
+};
