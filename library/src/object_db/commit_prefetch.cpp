@@ -220,11 +220,10 @@ bool read_window(const pack::PackFile& pack, const MappedFile& mapping,
             settle();
         }
     };
+    // One task for each of the pool's threads; the calling thread runs tasks while it waits.
     tbb::task_group group;
-    const int threads = tbb::this_task_arena::max_concurrency();
-    for (int thread = 1; thread < threads; ++thread)
+    for (int thread = 0; thread < tbb::this_task_arena::max_concurrency(); ++thread)
         group.run(read_parts);
-    read_parts();
     group.wait();
     return stop_at.load(std::memory_order_relaxed) < end;
 }
