@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -171,6 +172,32 @@ TEST_F(CommitPrefetch, ALongLineIsReadThroughThePacks) {
     object_db::CommitStore short_store;
     EXPECT_EQ(prefetched(short_store, {ids[100]}).size(), 101u);
     EXPECT_TRUE(loaded_of(short_store, {ids.back()}).empty());
+}
+
+// A pack of many thousand commits is read in many parts by all threads at once: every commit comes out
+// with the parents git gives it, none twice.
+TEST_F(CommitPrefetch, ReadingAPackInManyPartsLoadsEveryCommitOnce) {
+    import_history(repo, tarn::test::random_history(24000, 71, 6));
+    git(repo, {"-c", "repack.writeBitmaps=false", "repack", "-a", "-d", "-f", "-q"});
+    auto db = object_db::open_object_db(RepoPath{repo, repo + "/.git", std::nullopt});
+    ASSERT_TRUE(db) << db.error().to_string();
+    object_db::CommitStore store;
+    object_db::read_packed_commits(*db, store);
+
+    std::istringstream lines(git(repo, {"rev-list", "--all", "--parents"}));
+    std::vector<std::string> commits;
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::vector<std::string> words = tarn::test::split_words(line);
+        const std::string commit = words.front();
+        words.erase(words.begin());
+        ASSERT_EQ(stored_parents(store, commit), words) << commit;
+        commits.push_back(commit);
+    }
+    EXPECT_GT(commits.size(), 16000u);
+    EXPECT_EQ(loaded_of(store, commits).size(), commits.size());
+    // Nothing but these commits and their parents was handed a place.
+    EXPECT_EQ(store.oid_count(), commits.size());
 }
 
 TEST_F(CommitPrefetch, StopsAtShallowCommitsAndLoadedOnes) {

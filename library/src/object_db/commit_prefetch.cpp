@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <malloc.h>
+#include <mutex>
+#include <thread>
 
 #include <tbb/blocked_range.h>
 #include <tbb/concurrent_unordered_set.h>
@@ -11,6 +13,8 @@
 #include <tbb/parallel_for.h>
 #include <tbb/parallel_for_each.h>
 #include <tbb/parallel_sort.h>
+#include <tbb/task_arena.h>
+#include <tbb/task_group.h>
 
 #include "object_db/commit_graph/commit_graph.h"
 #include "object_db/commit_store.h"
@@ -80,32 +84,36 @@ void add_looked_up(CommitStore& store, Batch& batch, const ObjectId& id) {
         flush(store, batch);
 }
 
-// A pack is read a stretch of its bytes at a time, and each stretch's pages are given back once its commits
-// are stored, so that reading a large pack keeps little of it resident.
+// The read ends at the first stretch of a pack's bytes that holds no commit.
 constexpr uint64_t kPackStretch = uint64_t(16) << 20;
-// At most this much of a pack is listed from its index at once: the offsets of a window's entries are held
-// until its stretches are read.
-constexpr uint64_t kPackWindow = uint64_t(64) << 20;
+// At most this much of a pack is listed from its index at once: the offsets of a window's entries are held,
+// 4 bytes each from the window's start, until its stretches are read. Each listing reads the whole table of
+// offsets, which for a pack of millions of objects takes longer than reading a stretch; a commit's entry
+// takes about 150 bytes, so a window of commits holds about 1.8 million offsets (7 MB).
+constexpr uint64_t kPackWindow = uint64_t(256) << 20;
+static_assert(kPackWindow <= (uint64_t(1) << 32));
+// A window's entries are read in parts of this many, each part's pages mapped in one call.
+constexpr size_t kPartEntries = 1024;
 
-// The offsets of the pack's entries that lie in [begin, end), in order. The pages of the index's offsets
-// are given back as they are gone through.
-std::vector<uint64_t> entries_between(const pack::PackFile& pack, uint64_t begin, uint64_t end,
+// The offsets of the pack's entries that lie in [begin, end), in order, counted from begin. The pages of
+// the index's offsets are given back as they are gone through.
+std::vector<uint32_t> entries_between(const pack::PackFile& pack, uint64_t begin, uint64_t end,
                                       const utils::CancelFlag& cancel) {
-    tbb::enumerable_thread_specific<std::vector<uint64_t>> found;
+    tbb::enumerable_thread_specific<std::vector<uint32_t>> found;
     tbb::parallel_for(tbb::blocked_range<uint64_t>(0, pack.object_count, 16384),
                       [&](const tbb::blocked_range<uint64_t>& range) {
                           if (cancel.is_canceled())
                               return;
-                          std::vector<uint64_t>& local = found.local();
+                          std::vector<uint32_t>& local = found.local();
                           for (uint64_t position = range.begin(); position < range.end(); ++position) {
                               const Result<uint64_t> offset = pack::entry_offset(pack, position);
                               if (offset && *offset >= begin && *offset < end)
-                                  local.push_back(*offset);
+                                  local.push_back(static_cast<uint32_t>(*offset - begin));
                           }
                           pack::release_offset_pages(pack, range.begin(), range.end());
                       });
-    std::vector<uint64_t> offsets;
-    for (const std::vector<uint64_t>& part : found)
+    std::vector<uint32_t> offsets;
+    for (const std::vector<uint32_t>& part : found)
         offsets.insert(offsets.end(), part.begin(), part.end());
     tbb::parallel_sort(offsets.begin(), offsets.end());
     return offsets;
@@ -115,11 +123,12 @@ std::vector<uint64_t> entries_between(const pack::PackFile& pack, uint64_t begin
 // many commit entries there were. An entry's id is the hash of its contents, so that the index's table of
 // ids, which lists the pack's every object, is not read for it. In pack order, a delta's base was usually
 // read just before it and is still among the batch's delta bases.
-size_t read_commit_entries(const pack::PackFile& pack, const commit_graph::CommitGraph& graph,
-                           std::span<const uint64_t> offsets, CommitStore& store, Batch& batch) {
+size_t read_commit_entries(const pack::PackFile& pack, const commit_graph::CommitGraph& graph, uint64_t base,
+                           std::span<const uint32_t> offsets, CommitStore& store, Batch& batch) {
     thread_local commit_graph::GraphCommit in_graph;
     size_t commits = 0;
-    for (const uint64_t offset : offsets) {
+    for (const uint32_t from_base : offsets) {
+        const uint64_t offset = base + from_base;
         const Result<std::optional<ObjectKind>> kind = pack::entry_kind(pack, offset);
         if (!kind || *kind != ObjectKind::Commit)
             continue;
@@ -137,6 +146,86 @@ size_t read_commit_entries(const pack::PackFile& pack, const commit_graph::Commi
             add_looked_up(store, batch, id);
     }
     return commits;
+}
+
+// Reads the commit entries of one window of a pack (its entries' offsets, in order, between begin and end);
+// answers whether a stretch of it held no commit, which ends the pack's read. The parts go to the pool's
+// threads in pack order, each thread taking the next part as soon as it is done, so no thread waits for
+// the others between stretches: a stretch without commits is known once all its parts are read, and parts
+// that start after it are not started then.
+bool read_window(const pack::PackFile& pack, const MappedFile& mapping,
+                 const commit_graph::CommitGraph& graph, std::span<const uint32_t> offsets, uint64_t begin,
+                 uint64_t end, CommitStore& store, tbb::enumerable_thread_specific<Batch>& batches,
+                 const utils::CancelFlag& cancel) {
+    const size_t parts = (offsets.size() + kPartEntries - 1) / kPartEntries;
+    const size_t stretches = size_t((end - begin + kPackStretch - 1) / kPackStretch);
+    const auto stretch_of = [&](size_t part) { return size_t(offsets[part * kPartEntries] / kPackStretch); };
+    // Per stretch: its parts not read yet, and the commits its read parts held.
+    std::vector<std::atomic<size_t>> unread(stretches);
+    std::vector<std::atomic<size_t>> commits(stretches);
+    for (size_t part = 0; part < parts; ++part)
+        unread[stretch_of(part)].fetch_add(1, std::memory_order_relaxed);
+    // Parts that start at or after this offset are not read: an earlier stretch held no commit. A stretch
+    // without entries (inside one large object) holds none either.
+    std::atomic<uint64_t> stop_at{end};
+    for (size_t stretch = 0; stretch < stretches; ++stretch)
+        if (unread[stretch].load(std::memory_order_relaxed) == 0) {
+            stop_at.store(begin + stretch * kPackStretch, std::memory_order_relaxed);
+            break;
+        }
+    // The stretches before this one are read whole. A part is read only in the first stretch not read whole
+    // or the one after it, so that past a pack's commits no more than a stretch is read to no purpose.
+    std::atomic<size_t> settled{0};
+    std::mutex settling;
+    const auto settle = [&] {
+        const std::lock_guard lock(settling);
+        size_t stretch = settled.load(std::memory_order_relaxed);
+        while (stretch < stretches && unread[stretch].load(std::memory_order_acquire) == 0)
+            ++stretch;
+        settled.store(stretch, std::memory_order_release);
+    };
+    settle();
+    std::atomic<size_t> next{0};
+    const auto read_parts = [&] {
+        for (;;) {
+            const size_t part = next.fetch_add(1, std::memory_order_relaxed);
+            if (part >= parts || cancel.is_canceled())
+                return;
+            const size_t first = part * kPartEntries;
+            const size_t last = std::min(first + kPartEntries, offsets.size());
+            const uint64_t from = begin + offsets[first];
+            const uint64_t to = last < offsets.size() ? begin + offsets[last] : end;
+            const size_t stretch = stretch_of(part);
+            // Another thread still reads the last part of an earlier stretch: a short wait.
+            while (stretch > settled.load(std::memory_order_acquire) + 1 && !cancel.is_canceled() &&
+                   from < stop_at.load(std::memory_order_acquire))
+                std::this_thread::yield();
+            if (from >= stop_at.load(std::memory_order_acquire) || cancel.is_canceled())
+                return;
+            mapping.populate_pages(from, to - from);
+            const size_t read = read_commit_entries(pack, graph, begin, offsets.subspan(first, last - first),
+                                                    store, batches.local());
+            commits[stretch].fetch_add(read, std::memory_order_acq_rel);
+            if (unread[stretch].fetch_sub(1, std::memory_order_acq_rel) != 1)
+                continue;
+            // The stretch's last part gives back its pages, in one call: a call per part would have the
+            // threads queue on the mapping's page tables.
+            const uint64_t stretch_begin = begin + stretch * kPackStretch;
+            mapping.release_pages(stretch_begin, std::min(stretch_begin + kPackStretch, end) - stretch_begin);
+            if (commits[stretch].load(std::memory_order_acquire) == 0) {
+                uint64_t stop = stop_at.load(std::memory_order_relaxed);
+                while (stretch_begin < stop && !stop_at.compare_exchange_weak(stop, stretch_begin)) {
+                }
+            }
+            settle();
+        }
+    };
+    // One task for each of the pool's threads; the calling thread runs tasks while it waits.
+    tbb::task_group group;
+    for (int thread = 0; thread < tbb::this_task_arena::max_concurrency(); ++thread)
+        group.run(read_parts);
+    group.wait();
+    return stop_at.load(std::memory_order_relaxed) < end;
 }
 
 } // namespace
@@ -158,44 +247,18 @@ void read_packed_commits(const ObjectDb& db, CommitStore& store, utils::CancelFl
         const MappedFile& mapping = (*data)->mapping;
         // A pack lists its commits before its trees and blobs (git writes them so): the first stretch
         // without a commit ends the read. Commits left in later stretches are followed one by one, as
-        // without this read. The index is gone through once for a window of stretches, a window growing
-        // while it holds nothing but commits, since each time reads the whole table of offsets.
-        uint64_t window = kPackStretch;
+        // without this read. The index is gone through once for a window of stretches.
         bool commits_end = false;
         for (uint64_t begin = 0; begin < mapping.size() && !commits_end && !cancel.is_canceled();) {
-            const uint64_t window_end = std::min<uint64_t>(begin + window, mapping.size());
+            const uint64_t window_end = std::min<uint64_t>(begin + kPackWindow, mapping.size());
             // Looking objects up by id maps most of the index's table of ids, which this read does not need.
             pack.index.release_pages();
-            const std::vector<uint64_t> offsets = entries_between(pack, begin, window_end, cancel);
-            auto first = offsets.begin();
-            for (; begin < window_end && !cancel.is_canceled(); begin += kPackStretch) {
-                const uint64_t end = std::min<uint64_t>(begin + kPackStretch, window_end);
-                const auto last = std::lower_bound(first, offsets.end(), end);
-                const std::span<const uint64_t> stretch(first, last);
-                first = last;
-                std::atomic<size_t> commits{0};
-                tbb::parallel_for(
-                    tbb::blocked_range<size_t>(0, stretch.size(), 1024),
-                    [&](const tbb::blocked_range<size_t>& range) {
-                        if (cancel.is_canceled())
-                            return;
-                        // Each part's pages in one call rather than a fault each.
-                        const uint64_t from = stretch[range.begin()];
-                        const uint64_t to = range.end() < stretch.size() ? stretch[range.end()] : end;
-                        mapping.populate_pages(from, to - from);
-                        commits.fetch_add(read_commit_entries(pack, **graph,
-                                                              stretch.subspan(range.begin(), range.size()),
-                                                              store, batches.local()),
-                                          std::memory_order_relaxed);
-                    });
-                // A delta's base may lie in an earlier stretch: it is read again from the file when needed.
-                mapping.release_pages(begin, end - begin);
-                if (commits.load(std::memory_order_relaxed) == 0) {
-                    commits_end = true;
-                    break;
-                }
-            }
-            window = std::min(window * 2, kPackWindow);
+            const std::vector<uint32_t> offsets = entries_between(pack, begin, window_end, cancel);
+            commits_end =
+                read_window(pack, mapping, **graph, offsets, begin, window_end, store, batches, cancel);
+            // A delta's base may lie in an earlier window: it is read again from the file when needed.
+            mapping.release_pages(begin, window_end - begin);
+            begin = window_end;
         }
         mapping.release_pages();
         pack.index.release_pages();
