@@ -57,6 +57,7 @@
 #include "Controllers/WindowManager/TabbedWindowHost.h"
 #include "Controllers/WindowManager/WindowManager.h"
 #include "Extensions/Bt/FsMonitor.h"
+#include "Git/GitSystemConfig.h"
 #include "Jobs/JobQueue.h"
 #include "Platform/ProcessMemory.h"
 #include "Platform/UserDefaults.h"
@@ -103,6 +104,9 @@ void ensureApplication() {
         defaults.insert(QStringLiteral("disableExternalAvatarService"), true);
         UserDefaults::standard().registerDefaults(defaults);
         installTabCommandHooks();
+        // As the application's start does: until git has said where its system configuration is, every
+        // status is read by running git instead of the library.
+        GitSystemConfig::refresh();
         return made;
     }();
     (void)application;
