@@ -26,6 +26,12 @@ void CheckoutSheetController::addNewBranchNameRow(const BranchSheetFrame& frame,
     existsStart_ = existsStart;
 }
 
+void CheckoutSheetController::proposeNewBranchName(const std::optional<QString>& remembered,
+                                                   const std::optional<QString>& recentPrefix) {
+    if (const std::optional<QString>& proposal = remembered ? remembered : recentPrefix; proposal && nameField_)
+        nameField_->setText(*proposal);
+}
+
 void CheckoutSheetController::addLocalChangesRow(const BranchSheetFrame& frame) {
     localChangesOptionsView = new LocalChangesOptionsView(frame.window);
     frame.rows->addWidget(localChangesOptionsView);

@@ -64,6 +64,10 @@ protected:
     // a taken name is refused with existsStart + name + " already exists".
     void addNewBranchNameRow(const BranchSheetFrame& frame, QLineEdit& field, const QString& objectName,
                              const QString& placeholder, const QString& existsStart);
+    // Fills the name field with the name a failed creation left, else with the folder of the last new
+    // branch; with neither it stays empty.
+    void proposeNewBranchName(const std::optional<QString>& remembered,
+                              const std::optional<QString>& recentPrefix);
     // The local-changes row (localChangesOptionsView).
     void addLocalChangesRow(const BranchSheetFrame& frame);
 

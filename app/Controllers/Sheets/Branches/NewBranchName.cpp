@@ -2,8 +2,10 @@
 
 #include "Controllers/Repository/RepositoryControllerInterface.h"
 #include "Controllers/Sheets/TarnSheetController.h"
+#include "Git/Commands/Operations/LocalChangesOperation.h"
 #include "Models/Reference.h"
 #include "Models/ReferenceNameRules.h"
+#include "Platform/MainThread.h"
 
 bool isNewBranchNameValid(TarnSheetController& sheet, const QString& typed,
                           const std::vector<std::shared_ptr<const LocalBranch>>& localBranches,
@@ -33,4 +35,19 @@ void saveRecentNewBranchPrefix(RepositoryControllerInterface& controller, const 
         fields.recentNewBranchPrefix = prefix;
         return fields;
     });
+}
+
+void keepNewBranchNameOutcome(LocalChangesOperation& operation, std::optional<QString>& remembered,
+                              const QString& name, std::weak_ptr<RepositoryControllerInterface> controller) {
+    operation.stepsDidEnd = [kept = &remembered, name, controller](const GitResult<>& result) {
+        runOnMain([kept, name, controller, succeeded = result.has_value()] {
+            if (!succeeded) {
+                *kept = name;
+                return;
+            }
+            kept->reset();
+            if (const auto tab = controller.lock())
+                saveRecentNewBranchPrefix(*tab, name);
+        });
+    };
 }
