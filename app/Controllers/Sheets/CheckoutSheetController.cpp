@@ -28,7 +28,8 @@ void CheckoutSheetController::addNewBranchNameRow(const BranchSheetFrame& frame,
 
 void CheckoutSheetController::proposeNewBranchName(const std::optional<QString>& remembered,
                                                    const std::optional<QString>& recentPrefix) {
-    if (const std::optional<QString>& proposal = remembered ? remembered : recentPrefix; proposal && nameField_)
+    if (const std::optional<QString>& proposal = remembered ? remembered : recentPrefix;
+        proposal && nameField_)
         nameField_->setText(*proposal);
 }
 
@@ -92,8 +93,9 @@ void CheckoutSheetController::controlTextDidChange() {
 }
 
 QString CheckoutSheetController::headName() const {
-    return repositoryReferences && commitStore ? repositoryReferences->headName(*commitStore).value_or(QString())
-                                               : QString();
+    return repositoryReferences && commitStore
+               ? repositoryReferences->headName(*commitStore).value_or(QString())
+               : QString();
 }
 
 std::optional<LocalChangesChoice> CheckoutSheetController::takeLocalChangesChoice() {

@@ -31,9 +31,9 @@ void TrackRemoteBranchController::submit() {
     const std::optional<LocalChangesChoice> choice = takeLocalChangesChoice();
     if (!choice)
         return;
-    submitLocalChanges({QStringLiteral("Track '") + remoteBranch->name() + '\'', Job::Flags::logged,
-                        BranchSwitchOperations::trackRemoteBranch(gitModule, remoteBranch, localName,
-                                                                  choice->force, headName(),
-                                                                  submodulesToUpdate),
-                        choice->leaveAsStash, choice->mode});
+    submitLocalChanges(
+        {QStringLiteral("Track '") + remoteBranch->name() + '\'', Job::Flags::logged,
+         BranchSwitchOperations::trackRemoteBranch(gitModule, remoteBranch, localName, choice->force,
+                                                   headName(), submodulesToUpdate),
+         choice->leaveAsStash, choice->mode});
 }
