@@ -7,6 +7,15 @@
 #include "Platform/PreferenceKey.h"
 #include "Platform/UserDefaults.h"
 
+void completeWithBranchFolders(AutoCompleteTextField& field, const RepositoryReferences& references) {
+    std::vector<std::shared_ptr<const Reference>> branches;
+    for (const auto& reference : references.items()) {
+        if (std::dynamic_pointer_cast<const Branch>(reference))
+            branches.push_back(reference);
+    }
+    field.setAutoCompleteProvider(ReferenceNameAutoCompleteProvider::makeAutoCompleteSource(branches));
+}
+
 BranchSheetFrame CheckoutSheetController::makeCheckoutFrame(const QString& objectName, int width) {
     const BranchSheetFrame frame = makeBranchSheetFrame(*this, objectName, width);
     gitPointView = new GitPointView(frame.window);
@@ -46,16 +55,9 @@ void CheckoutSheetController::windowDidLoad() {
 void CheckoutSheetController::loadLocalBranches(AutoCompleteTextField* completion) {
     localBranches = repositoryReferences ? repositoryReferences->localBranches()
                                          : std::vector<std::shared_ptr<const LocalBranch>>{};
-    if (!completion)
-        return;
-    std::vector<std::shared_ptr<const Reference>> branches;
-    if (repositoryReferences) {
-        for (const auto& reference : repositoryReferences->items()) {
-            if (std::dynamic_pointer_cast<const Branch>(reference))
-                branches.push_back(reference);
-        }
-    }
-    completion->setAutoCompleteProvider(ReferenceNameAutoCompleteProvider::makeAutoCompleteSource(branches));
+    if (completion)
+        completeWithBranchFolders(*completion, repositoryReferences ? *repositoryReferences
+                                                                    : *RepositoryReferences::empty());
 }
 
 void CheckoutSheetController::fillLocalChangesRow() {

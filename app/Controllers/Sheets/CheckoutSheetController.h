@@ -31,6 +31,10 @@
 class AutoCompleteTextField;
 class UserDefaults;
 
+// Completes a new branch's name in field with the folders of the existing branch names (local and
+// remote) of references.
+void completeWithBranchFolders(AutoCompleteTextField& field, const RepositoryReferences& references);
+
 class CheckoutSheetController : public TarnSheetController {
     Q_OBJECT
 public:
@@ -74,7 +78,7 @@ protected:
     // Builds the standard bottom row with the icon; overrides call it first.
     void windowDidLoad() override;
     // Reads localBranches from repositoryReferences; completion, when given, completes with the folders
-    // of the existing branch names (local and remote).
+    // of the existing branch names (completeWithBranchFolders).
     void loadLocalBranches(AutoCompleteTextField* completion = nullptr);
     // Preselects the remembered local-changes choice and shows the choices while tracked files have
     // changes.
