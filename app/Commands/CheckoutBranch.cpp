@@ -1,5 +1,6 @@
 #include "Commands/CheckoutBranch.h"
 
+#include "Commands/CheckoutSheetInputs.h"
 #include "Commands/CheckoutSubmodules.h"
 #include "Commands/RemoteSheetCommands.h"
 #include "Commands/Shared/SharedCommand.h"
@@ -105,11 +106,7 @@ CheckoutBranch::execute(RepositoryControllerInterface& repositoryController, She
     sheet->gitModule = module;
     sheet->localBranch = std::move(branch);
     sheet->fastForwardTo = std::move(fastForwardTo);
-    sheet->submodulesToUpdate = checkoutSubmodules(repositoryController);
-    sheet->workingDirectoryIsDirty = status->hasTrackedChanges();
-    sheet->repositoryReferences = data->references();
-    sheet->commitStore = store;
-    sheet->defaults = &repositoryController.settingsDefaults();
+    fillCheckoutSheetInputs(*sheet, repositoryController);
     const bool shown =
         host->showSheet(sheet, false, [weakController, select](CheckoutBranchController& ended) {
             finish(weakController, ended.result, select);

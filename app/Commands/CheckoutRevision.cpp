@@ -1,6 +1,6 @@
 #include "Commands/CheckoutRevision.h"
 
-#include "Commands/CheckoutSubmodules.h"
+#include "Commands/CheckoutSheetInputs.h"
 #include "Commands/Shared/SharedCommand.h"
 #include "Commands/SheetPresentation.h"
 #include "Controllers/Repository/RepositoryControllerInterface.h"
@@ -23,11 +23,7 @@ showCheckoutRevisionSheet(RepositoryControllerInterface& repositoryController, S
     sheet->gitModule = repositoryController.gitModule();
     sheet->gitPoint = std::move(gitPoint);
     sheet->gitPointSha = sha;
-    sheet->submodulesToUpdate = checkoutSubmodules(repositoryController);
-    sheet->workingDirectoryIsDirty = status->hasTrackedChanges();
-    sheet->repositoryReferences = data->references();
-    sheet->commitStore = repositoryController.commitStore();
-    sheet->defaults = &repositoryController.settingsDefaults();
+    fillCheckoutSheetInputs(*sheet, repositoryController);
 
     const std::weak_ptr<RepositoryControllerInterface> weakController = repositoryController.weakHandle();
     const bool shown = host->showSheet(sheet, false, [weakController](CheckoutRevisionController& ended) {

@@ -1,6 +1,6 @@
 #include "Commands/CreateBranch.h"
 
-#include "Commands/CheckoutSubmodules.h"
+#include "Commands/CheckoutSheetInputs.h"
 #include "Commands/Shared/SharedCommand.h"
 #include "Controllers/Repository/RepositoryControllerInterface.h"
 #include "Controllers/Sheets/Branches/CreateBranchWindowController.h"
@@ -52,11 +52,7 @@ CreateBranch::execute(RepositoryControllerInterface& repositoryController, Sheet
     sheet->repositoryController = repositoryController.weakHandle();
     sheet->gitPoint = gitPoint;
     sheet->gitPointSha = *sha;
-    sheet->submodulesToUpdate = checkoutSubmodules(repositoryController);
-    sheet->workingDirectoryIsDirty = status->hasTrackedChanges();
-    sheet->repositoryReferences = references;
-    sheet->commitStore = store;
-    sheet->defaults = &repositoryController.settingsDefaults();
+    fillCheckoutSheetInputs(*sheet, repositoryController);
 
     const std::weak_ptr<RepositoryControllerInterface> weakController = repositoryController.weakHandle();
     const Sha select = *sha;

@@ -1,6 +1,6 @@
 #include "Commands/TrackRemoteBranch.h"
 
-#include "Commands/CheckoutSubmodules.h"
+#include "Commands/CheckoutSheetInputs.h"
 #include "Commands/Shared/SharedCommand.h"
 #include "Commands/SheetPresentation.h"
 #include "Controllers/Repository/RepositoryControllerInterface.h"
@@ -25,10 +25,6 @@ TrackRemoteBranch::execute(RepositoryControllerInterface& repositoryController, 
     auto sheet = std::make_shared<TrackRemoteBranchController>();
     sheet->gitModule = repositoryController.gitModule();
     sheet->remoteBranch = std::move(remoteBranch);
-    sheet->submodulesToUpdate = checkoutSubmodules(repositoryController);
-    sheet->workingDirectoryIsDirty = status->hasTrackedChanges();
-    sheet->repositoryReferences = data->references();
-    sheet->commitStore = store;
-    sheet->defaults = &repositoryController.settingsDefaults();
+    fillCheckoutSheetInputs(*sheet, repositoryController);
     return presentRefreshingSheet(repositoryController, *host, std::move(sheet));
 }

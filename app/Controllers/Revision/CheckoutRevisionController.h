@@ -8,39 +8,18 @@
 
 #include <memory>
 
-#include <QPointer>
-
-#include "Controllers/Sheets/LocalChangesOptionsView.h"
-#include "Controllers/Sheets/LocalChangesSheetJob.h"
-#include "Controllers/Sheets/TarnSheetController.h"
-#include "Controls/GitPointView.h"
-#include "Extensions/Bt/CommitStore.h"
-#include "Git/Commands/Submodules/SubmodulesToUpdate.h"
+#include "Controllers/Sheets/CheckoutSheetController.h"
 #include "Models/GitModule.h"
 #include "Models/GitPoint.h"
-#include "Models/RepositoryReferences.h"
 #include "Models/Sha.h"
 
-class UserDefaults;
-
-class CheckoutRevisionController : public TarnSheetController {
+class CheckoutRevisionController : public CheckoutSheetController {
     Q_OBJECT
 public:
-    // Set before the sheet is shown.
+    // Set before the sheet is shown, with the fields of the base.
     std::shared_ptr<const GitModule> gitModule;
     std::shared_ptr<const GitPoint> gitPoint;
     Sha gitPointSha;
-    // Submodules to bring to the state the commit records once the checkout is done.
-    SubmodulesToUpdate submodulesToUpdate;
-    bool workingDirectoryIsDirty = false;
-    std::shared_ptr<const RepositoryReferences> repositoryReferences;
-    std::shared_ptr<CommitStore> commitStore;
-    // Where "checkoutStashAndReapply" is kept; the application's store when none.
-    UserDefaults* defaults = nullptr;
-
-    // Outlets, none before the window has loaded.
-    QPointer<GitPointView> gitPointView;
-    QPointer<LocalChangesOptionsView> localChangesOptionsView;
 
     // A tag's name, or the first seven digits of the commit's id: the job's and the stash's name for it.
     QString gitPointShortName() const;
@@ -50,7 +29,4 @@ public:
 protected:
     QWidget* loadWindow() override;
     void windowDidLoad() override;
-
-private:
-    SheetLifetime lifetime_ = makeSheetLifetime();
 };

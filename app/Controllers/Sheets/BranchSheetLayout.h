@@ -4,7 +4,8 @@
 // line and the informative line beside the application icon, then the sheet's own rows, then (from
 // setupStandardLayoutWithIcon) the status area and the buttons. Also the reading of the remembered
 // local-changes choice and of the keys held now, and the rows of the sheets that preview which files their
-// patterns match. The rules of a new branch's name are in Branches/NewBranchName.h.
+// patterns match. The rows of the sheets that switch the working tree (a new branch's name among them) are
+// CheckoutSheetController's.
 
 #include <memory>
 #include <vector>

@@ -1,5 +1,6 @@
 #include "Commands/RepositoryControllerCommands/LeanBranching/LeanBranchingCommands.h"
 
+#include "Commands/CheckoutSheetInputs.h"
 #include "Commands/CheckoutSubmodules.h"
 #include "Commands/SheetPresentation.h"
 #include "Controllers/Repository/RepositoryControllerInterface.h"
@@ -137,10 +138,7 @@ LeanBranchingStart::execute(RepositoryControllerInterface& controller, SheetHost
     sheet->repositoryController = controller.weakHandle();
     sheet->gitModule = controller.gitModule();
     sheet->mainBranch = std::move(from);
-    sheet->submodulesToUpdate = checkoutSubmodules(controller);
-    sheet->workingDirectoryIsDirty = controller.repositoryStatus()->hasTrackedChanges();
-    sheet->repositoryReferences = data->references();
-    sheet->commitStore = controller.commitStore();
+    fillCheckoutSheetInputs(*sheet, controller);
     sheet->recentNewBranchPrefix = controller.repositoryConfig()->recentNewBranchPrefix();
     if (!host)
         host = controller.windowSheetHost();

@@ -2,16 +2,10 @@
 
 #include <QHBoxLayout>
 
-#include "Controllers/Sheets/BranchSheetLayout.h"
-#include "Extensions/Cocoa/ViewEnabling.h"
 #include "Git/Commands/Branches/BranchSwitchOperations.h"
-#include "Platform/PreferenceKey.h"
-#include "Platform/UserDefaults.h"
 
 QWidget* CheckoutBranchController::loadWindow() {
-    const BranchSheetFrame frame = makeBranchSheetFrame(*this, QStringLiteral("CheckoutBranchSheet"), 520);
-    gitPointView = new GitPointView(frame.window);
-    frame.rows->addWidget(gitPointView);
+    const BranchSheetFrame frame = makeCheckoutFrame(QStringLiteral("CheckoutBranchSheet"), 520);
     fastForwardView = new QWidget(frame.window);
     auto* fastForwardRow = new QHBoxLayout(fastForwardView);
     fastForwardRow->setContentsMargins(0, 0, 0, 0);
@@ -19,18 +13,14 @@ QWidget* CheckoutBranchController::loadWindow() {
     fastForwardToGitPointView = new GitPointView(fastForwardView);
     fastForwardRow->addWidget(fastForwardToGitPointView, 1);
     frame.rows->addWidget(fastForwardView);
-    localChangesOptionsView = new LocalChangesOptionsView(frame.window);
-    frame.rows->addWidget(localChangesOptionsView);
+    addLocalChangesRow(frame);
     return frame.window;
 }
 
 void CheckoutBranchController::windowDidLoad() {
-    TarnSheetController::windowDidLoad();
-    setupStandardLayoutWithIcon();
+    CheckoutSheetController::windowDidLoad();
     gitPointView->setGitPoint(localBranch.get());
-    localChangesOptionsView->preselect(
-        sheetDefaults(defaults).boolForKey(rawValue(PreferenceKey::checkoutStashAndReapply)));
-    localChangesOptionsView->setVisible(workingDirectoryIsDirty);
+    fillLocalChangesRow();
     if (fastForwardTo) {
         messageLabel->setText(QStringLiteral("Checkout and Fast-Forward"));
         informativeLabel->setText(
@@ -49,18 +39,12 @@ void CheckoutBranchController::windowDidLoad() {
 void CheckoutBranchController::submit() {
     if (!gitModule || !localBranch || isOperationInProgress)
         return;
-    const QString headName = repositoryReferences && commitStore
-                                 ? repositoryReferences->headName(*commitStore).value_or(QString())
-                                 : QString();
-    const std::optional<LocalChangesChoice> choice =
-        takeLocalChangesChoice(*localChangesOptionsView, currentKeyboardModifiers(), sheetDefaults(defaults));
+    const std::optional<LocalChangesChoice> choice = takeLocalChangesChoice();
     if (!choice)
         return;
-    submitLocalChangesJob(
-        *this, lifetime_,
-        {QStringLiteral("Checkout '") + localBranch->name() + '\'',
-         Job::Flags{Job::Flags::logged, Job::Flags::showInStatus, Job::Flags::prominent},
-         BranchSwitchOperations::checkoutBranch(gitModule, localBranch, fastForwardTo, choice->force,
-                                                headName, submodulesToUpdate),
-         choice->leaveAsStash, choice->mode});
+    submitLocalChanges({QStringLiteral("Checkout '") + localBranch->name() + '\'',
+                        Job::Flags{Job::Flags::logged, Job::Flags::showInStatus, Job::Flags::prominent},
+                        BranchSwitchOperations::checkoutBranch(gitModule, localBranch, fastForwardTo,
+                                                               choice->force, headName(), submodulesToUpdate),
+                        choice->leaveAsStash, choice->mode});
 }

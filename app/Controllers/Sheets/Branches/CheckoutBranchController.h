@@ -10,44 +10,25 @@
 
 #include <QPointer>
 
-#include "Controllers/Sheets/LocalChangesOptionsView.h"
-#include "Controllers/Sheets/LocalChangesSheetJob.h"
-#include "Controllers/Sheets/TarnSheetController.h"
-#include "Controls/GitPointView.h"
-#include "Extensions/Bt/CommitStore.h"
-#include "Git/Commands/Submodules/SubmodulesToUpdate.h"
+#include "Controllers/Sheets/CheckoutSheetController.h"
 #include "Models/GitModule.h"
-#include "Models/Reference.h"
-#include "Models/RepositoryReferences.h"
 
-class UserDefaults;
-
-class CheckoutBranchController : public TarnSheetController {
+class CheckoutBranchController : public CheckoutSheetController {
     Q_OBJECT
 public:
+    // Set before the sheet is shown, with the fields of the base.
     std::shared_ptr<const GitModule> gitModule;
     std::shared_ptr<const LocalBranch> localBranch;
     // The remote branch to fast-forward the branch to; none for a plain checkout.
     std::shared_ptr<const RemoteBranch> fastForwardTo;
-    SubmodulesToUpdate submodulesToUpdate;
-    bool workingDirectoryIsDirty = false;
-    std::shared_ptr<const RepositoryReferences> repositoryReferences;
-    std::shared_ptr<CommitStore> commitStore;
-    // Where "checkoutStashAndReapply" is kept; the application's store when none.
-    UserDefaults* defaults = nullptr;
 
     // Outlets, none before the window has loaded.
-    QPointer<GitPointView> gitPointView;
     QPointer<QWidget> fastForwardView;
     QPointer<GitPointView> fastForwardToGitPointView;
-    QPointer<LocalChangesOptionsView> localChangesOptionsView;
 
     void submit() override;
 
 protected:
     QWidget* loadWindow() override;
     void windowDidLoad() override;
-
-private:
-    SheetLifetime lifetime_ = makeSheetLifetime();
 };

@@ -10,45 +10,28 @@
 
 #include <memory>
 #include <optional>
-#include <vector>
 
 #include <QCheckBox>
 #include <QPointer>
 
-#include "Controllers/Sheets/LocalChangesOptionsView.h"
-#include "Controllers/Sheets/LocalChangesSheetJob.h"
-#include "Controllers/Sheets/TarnSheetController.h"
+#include "Controllers/Sheets/CheckoutSheetController.h"
 #include "Controls/AutoCompleteTextField.h"
-#include "Controls/GitPointView.h"
-#include "Extensions/Bt/CommitStore.h"
-#include "Git/Commands/Submodules/SubmodulesToUpdate.h"
 #include "Models/GitPoint.h"
-#include "Models/Reference.h"
-#include "Models/RepositoryReferences.h"
 #include "Models/Sha.h"
 
 class RepositoryControllerInterface;
-class UserDefaults;
 
-class CreateBranchWindowController : public TarnSheetController {
+class CreateBranchWindowController : public CheckoutSheetController {
     Q_OBJECT
 public:
     static constexpr int sheetWidth = 586;
     static constexpr int heightWithLocalChanges = 259;
     static constexpr int heightWithoutLocalChanges = 191;
 
+    // Set before the sheet is shown, with the fields of the base.
     std::weak_ptr<RepositoryControllerInterface> repositoryController;
     std::shared_ptr<const GitPoint> gitPoint;
     Sha gitPointSha;
-    SubmodulesToUpdate submodulesToUpdate;
-    bool workingDirectoryIsDirty = false;
-    std::shared_ptr<const RepositoryReferences> repositoryReferences;
-    std::shared_ptr<CommitStore> commitStore;
-    // Where the sheet's choices are kept; the application's store when none.
-    UserDefaults* defaults = nullptr;
-
-    // None before the window has loaded.
-    std::optional<std::vector<std::shared_ptr<const LocalBranch>>> localBranches;
 
     // The name a failed creation left for the next sheet of the process; cleared by a success.
     static std::optional<QString>& unsubmittedBranchName();
@@ -56,13 +39,8 @@ public:
     // Outlets, none before the window has loaded.
     QPointer<AutoCompleteTextField> branchNameTextField;
     QPointer<QCheckBox> checkoutCheckbox;
-    QPointer<GitPointView> gitPointView;
-    QPointer<LocalChangesOptionsView> localChangesOptionsView;
 
-    bool isValid() override;
     void submit() override;
-    // The name field's change: validates and sets Submit.
-    void controlTextDidChange();
     void checkoutCheckboxChanged();
     void updateLocalChangesOptions();
     void updateSubmitButtonTitle();
@@ -70,7 +48,4 @@ public:
 protected:
     QWidget* loadWindow() override;
     void windowDidLoad() override;
-
-private:
-    SheetLifetime lifetime_ = makeSheetLifetime();
 };

@@ -3,7 +3,7 @@
 #include "Controllers/Repository/RepositoryControllerInterface.h"
 #include "Controllers/Sheets/BranchSheetLayout.h"
 #include "Controllers/Sheets/Branches/BranchReferenceSheetSupport.h"
-#include "Controls/ReferenceNameAutoCompleteProvider.h"
+#include "Controllers/Sheets/CheckoutSheetController.h"
 #include "Extensions/Bt/CommitStore.h"
 #include "Extensions/Cocoa/ViewEnabling.h"
 #include "Models/ReferenceNameRules.h"
@@ -42,13 +42,7 @@ void RenameLocalBranchWindowController::windowDidLoad() {
     if (repositoryReferences_) {
         localBranches_ = repositoryReferences_->localBranches();
         remoteBranches_ = repositoryReferences_->remoteBranches();
-        std::vector<std::shared_ptr<const Reference>> branches;
-        for (const auto& reference : repositoryReferences_->items()) {
-            if (std::dynamic_pointer_cast<const Branch>(reference))
-                branches.push_back(reference);
-        }
-        newBranchNameTextField->setAutoCompleteProvider(
-            ReferenceNameAutoCompleteProvider::makeAutoCompleteSource(branches));
+        completeWithBranchFolders(*newBranchNameTextField, *repositoryReferences_);
     }
     if (branch_) {
         const auto upstream = upstreamBranch(*branch_, remoteBranches_);

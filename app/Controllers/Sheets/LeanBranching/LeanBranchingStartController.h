@@ -9,56 +9,32 @@
 
 #include <memory>
 #include <optional>
-#include <vector>
 
 #include <QPointer>
 
-#include "Controllers/Sheets/LocalChangesOptionsView.h"
-#include "Controllers/Sheets/LocalChangesSheetJob.h"
-#include "Controllers/Sheets/TarnSheetController.h"
+#include "Controllers/Sheets/CheckoutSheetController.h"
 #include "Controls/AutoCompleteTextField.h"
-#include "Controls/GitPointView.h"
-#include "Extensions/Bt/CommitStore.h"
-#include "Git/Commands/Submodules/SubmodulesToUpdate.h"
 #include "Models/GitModule.h"
-#include "Models/Reference.h"
-#include "Models/RepositoryReferences.h"
 
 class RepositoryControllerInterface;
-class UserDefaults;
 
-class LeanBranchingStartController : public TarnSheetController {
+class LeanBranchingStartController : public CheckoutSheetController {
     Q_OBJECT
 public:
+    // Set before the sheet is shown, with the fields of the base.
     std::weak_ptr<RepositoryControllerInterface> repositoryController;
     std::shared_ptr<const GitModule> gitModule;
     std::shared_ptr<const Branch> mainBranch;
-    SubmodulesToUpdate submodulesToUpdate;
-    bool workingDirectoryIsDirty = false;
-    std::shared_ptr<const RepositoryReferences> repositoryReferences;
-    std::shared_ptr<CommitStore> commitStore;
     std::optional<QString> recentNewBranchPrefix;
-    // Where the sheet's choices are kept; the application's store when none.
-    UserDefaults* defaults = nullptr;
-
-    // None before the window has loaded.
-    std::optional<std::vector<std::shared_ptr<const LocalBranch>>> localBranches;
 
     // The name a failed creation left for the next start sheet of the process; cleared by a success.
     static std::optional<QString>& rememberedBranchName();
 
     QPointer<AutoCompleteTextField> branchNameTextField;
-    QPointer<GitPointView> gitPointView;
-    QPointer<LocalChangesOptionsView> localChangesOptionsView;
 
-    bool isValid() override;
     void submit() override;
-    void controlTextDidChange();
 
 protected:
     QWidget* loadWindow() override;
     void windowDidLoad() override;
-
-private:
-    SheetLifetime lifetime_ = makeSheetLifetime();
 };

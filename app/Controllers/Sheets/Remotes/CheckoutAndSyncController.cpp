@@ -1,8 +1,6 @@
 #include "Controllers/Sheets/Remotes/CheckoutAndSyncController.h"
 
-#include "Controllers/Sheets/BranchSheetLayout.h"
 #include "Controllers/Sheets/Remotes/RemoteJobs.h"
-#include "Extensions/Cocoa/ViewEnabling.h"
 #include "Platform/PreferenceKey.h"
 #include "Platform/UserDefaults.h"
 
@@ -13,11 +11,9 @@ const QString kStashKey = rawValue(PreferenceKey::checkoutAndSyncSheetStashAndRe
 } // namespace
 
 QWidget* CheckoutAndSyncController::loadWindow() {
-    const BranchSheetFrame frame = makeBranchSheetFrame(*this, QStringLiteral("CheckoutAndSyncSheet"), 560);
+    const BranchSheetFrame frame = makeCheckoutFrame(QStringLiteral("CheckoutAndSyncSheet"), 560);
     titleTextField = messageLabel;
     descriptionTextField = informativeLabel;
-    branchGitPointView = new GitPointView(frame.window);
-    frame.rows->addWidget(branchGitPointView);
     actionTypePopUpButton = new QComboBox(frame.window);
     for (int tag = 0; tag <= 3; ++tag)
         actionTypePopUpButton->addItem(QString(), tag);
@@ -29,7 +25,7 @@ QWidget* CheckoutAndSyncController::loadWindow() {
 }
 
 void CheckoutAndSyncController::windowDidLoad() {
-    TarnSheetController::windowDidLoad();
+    CheckoutSheetController::windowDidLoad();
     const QString local = localBranch ? localBranch->name() : QString();
     const QString remote = remoteBranch ? remoteBranch->name() : QString();
     for (int index = 0; index < actionTypePopUpButton->count(); ++index) {
@@ -37,10 +33,9 @@ void CheckoutAndSyncController::windowDidLoad() {
             CheckoutAndSync::actionForTag(actionTypePopUpButton->itemData(index).toInt());
         actionTypePopUpButton->setItemText(index, CheckoutAndSync::itemTitle(action, local, remote));
     }
-    setupStandardLayoutWithIcon();
     titleTextField->setText(QStringLiteral("Checkout Branch"));
     descriptionTextField->setText(QStringLiteral("Switch to '") + local + QStringLiteral("' branch"));
-    branchGitPointView->setGitPoint(localBranch.get());
+    gitPointView->setGitPoint(localBranch.get());
     stashAndReapplyCheckbox->setChecked(sheetDefaults(defaults).boolForKey(kStashKey));
     actionTypePopUpButton->setCurrentIndex(0);
     submitButton().setText(QStringLiteral("Checkout"));
@@ -70,11 +65,10 @@ void CheckoutAndSyncController::submit() {
     request.action = selectedAction();
     request.signingKey = signingKey;
     request.submodules = submodulesToUpdate;
-    request.syncWanted = [alive = std::weak_ptr<const int>(lifetime_)] { return !alive.expired(); };
+    request.syncWanted = [alive = std::weak_ptr<const int>(lifetime())] { return !alive.expired(); };
     const CheckoutStashMode mode =
         stash && workingDirectoryIsDirty ? CheckoutStashMode::stashFirst : CheckoutStashMode::noStash;
-    submitLocalChangesJob(*this, lifetime_,
-                          {QStringLiteral("Checkout '") + localBranch->name() + '\'',
-                           RemoteJobs::afterSheetFlags(), CheckoutAndSync::operation(std::move(request)),
-                           false, mode});
+    submitLocalChanges({QStringLiteral("Checkout '") + localBranch->name() + '\'',
+                        RemoteJobs::afterSheetFlags(), CheckoutAndSync::operation(std::move(request)), false,
+                        mode});
 }

@@ -14,36 +14,26 @@
 #include <QLabel>
 #include <QPointer>
 
-#include "Controllers/Sheets/LocalChangesSheetJob.h"
-#include "Controllers/Sheets/TarnSheetController.h"
-#include "Controls/GitPointView.h"
-#include "Extensions/Bt/CommitStore.h"
+#include "Controllers/Sheets/CheckoutSheetController.h"
 #include "Git/Commands/Operations/CheckoutAndSyncOperation.h"
-#include "Git/Commands/Submodules/SubmodulesToUpdate.h"
 #include "Models/GitModule.h"
-#include "Models/Reference.h"
 
-class UserDefaults;
-
-class CheckoutAndSyncController : public TarnSheetController {
+// Of the base's rows it has the branch's; its stash choice is a check box of its own.
+class CheckoutAndSyncController : public CheckoutSheetController {
     Q_OBJECT
 public:
+    // Set before the sheet is shown, with the fields of the base.
     std::shared_ptr<const GitModule> gitModule;
     std::shared_ptr<const LocalBranch> localBranch;
     std::shared_ptr<const RemoteBranch> remoteBranch;
-    SubmodulesToUpdate submodulesToUpdate;
-    bool workingDirectoryIsDirty = false;
     // Signs the rebased and merge commits when set.
     std::optional<QString> signingKey;
-    std::shared_ptr<CommitStore> commitStore;
-    // Where "checkoutAndSyncSheetStashAndReapply" is kept; the application's store when none.
-    UserDefaults* defaults = nullptr;
 
     QPointer<QLabel> titleTextField;
     QPointer<QLabel> descriptionTextField;
-    QPointer<GitPointView> branchGitPointView;
     // Each item carries its action's tag as its data.
     QPointer<QComboBox> actionTypePopUpButton;
+    // Its state is kept as "checkoutAndSyncSheetStashAndReapply".
     QPointer<QCheckBox> stashAndReapplyCheckbox;
 
     // The action of the selected item.
@@ -55,7 +45,4 @@ public:
 protected:
     QWidget* loadWindow() override;
     void windowDidLoad() override;
-
-private:
-    SheetLifetime lifetime_ = makeSheetLifetime();
 };

@@ -7,52 +7,26 @@
 // changes. The job ends the sheet. Set the fields, then present it. Main thread.
 
 #include <memory>
-#include <optional>
-#include <vector>
 
 #include <QLineEdit>
 #include <QPointer>
 
-#include "Controllers/Sheets/LocalChangesOptionsView.h"
-#include "Controllers/Sheets/LocalChangesSheetJob.h"
-#include "Controllers/Sheets/TarnSheetController.h"
-#include "Controls/GitPointView.h"
-#include "Extensions/Bt/CommitStore.h"
-#include "Git/Commands/Submodules/SubmodulesToUpdate.h"
+#include "Controllers/Sheets/CheckoutSheetController.h"
 #include "Models/GitModule.h"
-#include "Models/Reference.h"
-#include "Models/RepositoryReferences.h"
 
-class UserDefaults;
-
-class TrackRemoteBranchController : public TarnSheetController {
+class TrackRemoteBranchController : public CheckoutSheetController {
     Q_OBJECT
 public:
-    // None before the window has loaded.
-    std::optional<std::vector<std::shared_ptr<const LocalBranch>>> localBranches;
+    // Set before the sheet is shown, with the fields of the base.
     std::shared_ptr<const GitModule> gitModule;
     std::shared_ptr<const RemoteBranch> remoteBranch;
-    SubmodulesToUpdate submodulesToUpdate;
-    bool workingDirectoryIsDirty = false;
-    std::shared_ptr<const RepositoryReferences> repositoryReferences;
-    std::shared_ptr<CommitStore> commitStore;
-    // Where "checkoutStashAndReapply" and "spaceCharacter" are read; the application's store when none.
-    UserDefaults* defaults = nullptr;
 
     // Outlets, none before the window has loaded.
-    QPointer<GitPointView> gitPointView;
     QPointer<QLineEdit> localBranchNameTextField;
-    QPointer<LocalChangesOptionsView> localChangesOptionsView;
 
-    bool isValid() override;
     void submit() override;
-    // The name field's change: validates and sets Submit.
-    void controlTextDidChange();
 
 protected:
     QWidget* loadWindow() override;
     void windowDidLoad() override;
-
-private:
-    SheetLifetime lifetime_ = makeSheetLifetime();
 };
