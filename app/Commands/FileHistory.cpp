@@ -12,6 +12,7 @@
 #include "Commands/FileHandoffCommands.h"
 #include "Commands/OpenExternalDiff.h"
 #include "Commands/RunCustomCommand.h"
+#include "Commands/Shared/RevealInTab.h"
 #include "Commands/Shared/SharedCommand.h"
 #include "Commands/SubWindows.h"
 #include "Commands/TabControllerCommands/TarnCliRequest/TarnCliRequest.h"
@@ -23,7 +24,6 @@
 #include "Controllers/Repository/RepositoryTabHost.h"
 #include "Controllers/RevisionDetails/RevisionChangesMenuModel.h"
 #include "Controllers/Shared/RevisionWindowHooks.h"
-#include "Controls/WindowFront.h"
 #include "Extensions/Bt/CommitStore.h"
 #include "Models/CustomCommand.h"
 #include "Models/Diff/VisualDiffLookups.h"
@@ -65,16 +65,6 @@ int tabWidthOf(const std::weak_ptr<RepositoryControllerInterface>& weak) {
     return config ? static_cast<int>(config->tabWidth()) : 4;
 }
 
-// Brings the tab forward with the commit selected in its list and the file in its details.
-void revealInMainWindow(RepositoryControllerInterface& controller, const Sha& sha, const QString& path) {
-    QWidget* view = controller.view();
-    if (!view || !view->window())
-        return;
-    bringToFront(*view->window());
-    controller.showRevisionList(false);
-    controller.selectRevision(sha, path, true);
-}
-
 // Through the installed hook: the separate window's command reaches the commit details' file actions,
 // which reach this file.
 void openInSeparateWindow(RepositoryControllerInterface& controller, const Sha& sha,
@@ -106,8 +96,8 @@ void runMenuItem(RepositoryControllerInterface& controller, FileHistoryWindowCon
                              FileHistoryModel::separateWindowFile(row, window.selectedRevisions()));
         return;
     case Action::revealInMainWindow:
-        revealInMainWindow(controller, revision.sha(),
-                           row.kind == RevisionItem::Kind::folder ? window.mode().path : path);
+        revealInTab(controller, revision.sha(),
+                    row.kind == RevisionItem::Kind::folder ? window.mode().path : path);
         return;
     case Action::open:
         FileHandoffCommands::openVersion(*module, revision.sha(), path);
@@ -196,7 +186,7 @@ FileHistoryWindowController* FileHistory::show(RepositoryControllerInterface& co
     FileHistoryWindowController::Actions actions;
     actions.revealInMainWindow = [weak](const Sha& sha, const QString& path) {
         if (const auto owner = weak.lock())
-            revealInMainWindow(*owner, sha, path);
+            revealInTab(*owner, sha, path);
     };
     actions.openInSeparateWindow = [weak](const Sha& sha, const std::optional<QString>& path) {
         if (const auto owner = weak.lock())
@@ -378,7 +368,7 @@ BlameWindowController* openBlameWindow(RepositoryControllerInterface& controller
     };
     actions.revealInMainWindow = [weak](const Sha& sha, const QString& path) {
         if (const auto owner = weak.lock())
-            revealInMainWindow(*owner, sha, path);
+            revealInTab(*owner, sha, path);
     };
     actions.saveAs = [weak, file = request.file](const Sha& sha) {
         if (const auto owner = weak.lock())

@@ -5,6 +5,7 @@
 #include <QPointer>
 
 #include "Commands/ClipboardCommands.h"
+#include "Commands/Shared/RevealInTab.h"
 #include "Commands/SubWindows.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/Overview/RepositoryOverviewController.h"
@@ -12,7 +13,6 @@
 #include "Controllers/Shared/RevisionWindowHooks.h"
 #include "Controllers/Sheets/SheetHost.h"
 #include "Controllers/Statistics/RepositoryStatisticsController.h"
-#include "Controls/WindowFront.h"
 #include "Models/RepositoryData.h"
 #include "Models/RepositoryReferences.h"
 #include "Models/RevisionDiffTarget.h"
@@ -31,13 +31,8 @@ RepositoryOverviewCommitsTabController::Actions commitActions(RepositoryControll
                 *owner, std::make_shared<const RevisionDiffTarget::Revision>(revision.sha()), path);
     };
     actions.revealInMainWindow = [weak](const Revision& revision, const QString& path) {
-        const auto owner = weak.lock();
-        QWidget* view = owner ? owner->view() : nullptr;
-        if (!view || !view->window())
-            return;
-        bringToFront(*view->window());
-        owner->showRevisionList(false);
-        owner->selectRevision(revision.sha(), path, true);
+        if (const auto owner = weak.lock())
+            revealInTab(*owner, revision.sha(), path);
     };
     actions.copySha = [](const Revision& revision) { CopyRevisionSha::shared().execute({revision}); };
     actions.copyInfo = [](const Revision& revision) { CopyRevisionInfo::shared().execute({revision}); };

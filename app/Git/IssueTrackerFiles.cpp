@@ -157,7 +157,7 @@ bool writeIssueTrackerFile(const std::optional<QString>& text, const QString& fi
         return false;
     }
     QString errorText;
-    if (writeFileAtomically(filePath, text->toUtf8(), &errorText))
+    if (writeFileAtomically(filePath, text->toUtf8(), &errorText, AtomicFileKind::repositoryFile))
         return true;
     TARN_LOG_ERROR("Cannot write '{}': {}", filePath, errorText);
     return false;

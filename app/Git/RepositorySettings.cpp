@@ -52,7 +52,7 @@ void RepositorySettings::saveDraftMessage(const QString& draftMessage) {
             if (!draftMessage.trimmed().isEmpty() && edited != held) {
                 QString errorText;
                 if (!writeFileAtomically(gitModule->mergeMessageUrl(), edited, &errorText,
-                                         AtomicFileKind::userDocument))
+                                         AtomicFileKind::repositoryFile))
                     TARN_LOG_ERROR("Cannot keep the merge message: {}", errorText);
             }
             return;

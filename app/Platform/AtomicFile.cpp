@@ -102,6 +102,17 @@ mode_t currentUmask() {
     return mask;
 }
 
+// The mode of the file that replaces fileName in the folder: that of the regular file already there, so
+// that a script in a working tree stays executable (git would see a mode change otherwise) and a shared
+// file stays readable by the others it was readable by; else the one kind gives a new file.
+mode_t replacementMode(int folderDescriptor, const QByteArray& fileName, AtomicFileKind kind) {
+    struct stat existing {};
+    if (::fstatat(folderDescriptor, fileName.constData(), &existing, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(existing.st_mode))
+        return existing.st_mode & 0777;
+    return kind == AtomicFileKind::privateFile ? 0600 : 0666 & ~currentUmask();
+}
+
 } // namespace
 
 QString atomicTemporaryFileName(const QString& fileName, qint64 pid, const QString& unique) {
@@ -124,7 +135,7 @@ void removeStaleTemporaryFiles(const QString& path) {
 }
 
 bool writeFileAtomicallyIn(int folderDescriptor, const QString& shownFolder, const QString& fileName,
-                           const QByteArray& contents, unsigned mode, QString* errorText) {
+                           const QByteArray& contents, AtomicFileKind kind, QString* errorText) {
     const QString shownPath = shownFolder + QLatin1Char('/') + fileName;
     static constexpr char kAlphabet[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
     std::random_device random;
@@ -154,7 +165,7 @@ bool writeFileAtomicallyIn(int folderDescriptor, const QString& shownFolder, con
     };
     if (!writeAll(descriptor, contents.constData(), static_cast<size_t>(contents.size())))
         return discard(QStringLiteral("cannot write '%1'").arg(shownTemporary), true);
-    if (::fchmod(descriptor, static_cast<mode_t>(mode)) != 0)
+    if (::fchmod(descriptor, replacementMode(folderDescriptor, QFile::encodeName(fileName), kind)) != 0)
         return discard(QStringLiteral("cannot set the mode of '%1'").arg(shownTemporary), true);
     if (::fsync(descriptor) != 0)
         return discard(QStringLiteral("cannot flush '%1'").arg(shownTemporary), true);
@@ -180,17 +191,8 @@ bool writeFileAtomically(const QString& path, const QByteArray& contents, QStrin
         ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folderDescriptor < 0)
         return fail(errorText, QStringLiteral("cannot open folder '%1'").arg(folder));
-    // A file that is replaced keeps its permissions, so that a script in a working tree stays executable
-    // (git would see a mode change otherwise) and a shared file stays readable by the others it was
-    // readable by.
-    mode_t mode = kind == AtomicFileKind::userDocument ? 0666 & ~currentUmask() : 0600;
-    struct stat existing {};
-    if (::fstatat(folderDescriptor, QFile::encodeName(target.fileName()).constData(), &existing,
-                  AT_SYMLINK_NOFOLLOW) == 0 &&
-        S_ISREG(existing.st_mode))
-        mode = existing.st_mode & 0777;
     const bool written =
-        writeFileAtomicallyIn(folderDescriptor, folder, target.fileName(), contents, mode, errorText);
+        writeFileAtomicallyIn(folderDescriptor, folder, target.fileName(), contents, kind, errorText);
     ::close(folderDescriptor);
     return written;
 }

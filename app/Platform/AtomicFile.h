@@ -10,15 +10,21 @@
 // What a file is to those who read it, which decides who may read a new one and what a link at its path
 // means. A replaced regular file keeps its permissions either way.
 enum class AtomicFileKind {
-    // The application's own record (settings, accounts, the session, a file inside a working tree whose
-    // path a link must not redirect): a new one is readable by its owner only (0600), a link at the path
-    // is replaced by the file, and missing folders are made.
+    // The application's own record (settings, accounts, the session, a temporary message): a new one is
+    // readable by its owner only (0600), a link at the path is replaced by the file, and missing folders
+    // are made.
     privateFile,
     // A file the user saves by choice or keeps for other programs (a saved version, an exported patch, a
-    // commit template, git's own state files): a new one gets the mode any program's new file gets, 0666
+    // commit template): a new one gets the mode any program's new file gets, 0666
     // less the umask, a link at the path is followed, so that the file it names is the one replaced, and
     // a missing folder fails the write, as the user chose where it goes.
     userDocument,
+    // A file inside a repository, in its working tree or its git directory (a .gitignore, a resolved
+    // conflict, the issue-tracker rules, a rebase's instructions): a new one gets 0666 less the umask, as
+    // git gives the files it makes there, and a link at the path is replaced, never followed, since a link
+    // inside a repository someone else made must not make the application write outside it. A missing
+    // folder fails the write.
+    repositoryFile,
 };
 
 // Replaces the file at path with contents so that readers see either the old or the new file, never a
@@ -31,10 +37,11 @@ bool writeFileAtomically(const QString& path, const QByteArray& contents, QStrin
                          AtomicFileKind kind = AtomicFileKind::privateFile);
 
 // The same inside a folder already open as folderDescriptor (shownFolder names it in errorText): the
-// temporary file is made there without following a link, gets mode (umask not applied), is flushed to
-// disk and renamed onto fileName, which may be a symbolic link that is then replaced, never followed.
+// temporary file is made there without following a link, gets the mode kind gives a new file or the
+// permissions of the regular file it replaces, is flushed to disk and renamed onto fileName, which may be
+// a symbolic link that is then replaced, never followed.
 bool writeFileAtomicallyIn(int folderDescriptor, const QString& shownFolder, const QString& fileName,
-                           const QByteArray& contents, unsigned mode, QString* errorText = nullptr);
+                           const QByteArray& contents, AtomicFileKind kind, QString* errorText = nullptr);
 
 // The name of a temporary file of the file called fileName, written by process pid; unique is six letters
 // or digits (mkostemps fills "XXXXXX" in).

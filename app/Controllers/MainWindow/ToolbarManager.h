@@ -29,10 +29,6 @@ class QWidget;
 class RepositoryStatusView;
 class TarnWindowController;
 
-// The title of a stash in the stash menu: a message beginning with "WIP" whole, else the text after its
-// first ": ", else the whole message.
-QString stashMenuTitle(const QString& message);
-
 class ToolbarManager : public QObject {
     Q_OBJECT
 public:

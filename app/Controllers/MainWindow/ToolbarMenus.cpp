@@ -12,6 +12,7 @@
 #include "Controllers/Shared/WindowManagerInterface.h"
 #include "Controls/MenuItemWithActionHandler.h"
 #include "Extensions/Cocoa/MenuExtensions.h"
+#include "Models/StashMessage.h"
 #include "Platform/NamedImage.h"
 #include "UI/KeyShortcuts.h"
 
@@ -71,7 +72,7 @@ void ToolbarManager::updateStashMenu(QMenu* menu) {
     title->setVisible(false);
     addHeaderItem(menu, QStringLiteral("   Recent Stashes:"));
     for (qsizetype index = 0; index < stashes.size() && index < 15; ++index) {
-        const QString itemTitle = stashMenuTitle(stashes[index]);
+        const QString itemTitle = stashDisplayMessage(stashes[index]);
         menu->addAction(new MenuItemWithActionHandler(
             itemTitle, true, QString(), controller,
             [controller, index] { controller->applyStash(index, false); }, menu));
@@ -151,11 +152,4 @@ void ToolbarManager::bindMenuKeys() {
                 controller->perform(action);
         });
     }
-}
-
-QString stashMenuTitle(const QString& message) {
-    if (message.startsWith(QLatin1String("WIP")))
-        return message;
-    const qsizetype colon = message.indexOf(QLatin1String(": "));
-    return colon < 0 ? message : message.mid(colon + 2);
 }

@@ -94,9 +94,9 @@ bool SafeFileWriter::write(const QString& base, const QString& relativePath, con
             *errorText = parts.isEmpty() ? QStringLiteral("No file name") : error;
         return false;
     }
-    // A file people commit gets the usual mode.
     const QString shownFolder = (QStringList{base} + parts.mid(0, parts.size() - 1)).join(QLatin1Char('/'));
-    return writeFileAtomicallyIn(folder.get(), shownFolder, parts.back(), bytes, 0644, errorText);
+    return writeFileAtomicallyIn(folder.get(), shownFolder, parts.back(), bytes,
+                                 AtomicFileKind::repositoryFile, errorText);
 }
 
 bool SafeFileWriter::remove(const QString& base, const QString& relativePath, QString* errorText) {

@@ -12,7 +12,8 @@
 namespace SafeFileWriter {
 
 // Writes bytes to base/relativePath ("a/b/file"), creating missing folders below base (mode 0755) and
-// replacing the file, or a symbolic link in its place, by a new regular file (mode 0644). The base itself
+// replacing the file, or a symbolic link in its place, by a new regular file (with the mode a repository's
+// file gets: that of the regular file it replaces, else 0666 less the umask). The base itself
 // is opened as given. Fails (false, errorText says why) when a folder on the way is a symbolic link or not
 // a folder, or on any write error; nothing is left half-written.
 bool write(const QString& base, const QString& relativePath, const QByteArray& bytes, QString* errorText);

@@ -5,6 +5,7 @@
 
 #include <QLocale>
 
+#include "Models/StashMessage.h"
 #include "UI/RevisionList/SubjectHighlighting.h"
 
 namespace {
@@ -50,13 +51,6 @@ QString RevisionTableModel::identifier(int column) {
 
 QString RevisionTableModel::title(int column) {
     return column >= 0 && column < columnCount_ ? QString::fromLatin1(columnNames[column].title) : QString();
-}
-
-QString RevisionTableModel::stashSubject(const QString& message) {
-    if (message.startsWith(QLatin1String("WIP")))
-        return message;
-    const qsizetype separator = message.indexOf(QLatin1String(": "));
-    return separator < 0 ? message : message.mid(separator + 2);
 }
 
 namespace {
@@ -119,7 +113,7 @@ RevisionTableModel::Cell RevisionTableModel::cell(int64_t row, int column) const
     case subject: {
         cell.text = header ? firstLine(header->message) : QString();
         if (isStash)
-            cell.text = stashSubject(cell.text);
+            cell.text = stashDisplayMessage(cell.text);
         std::optional<QString> query = contextQuery;
         if (!contextSearch && !isStash && source.sidebarSearch && store &&
             source.sidebarSearch->query.type == RevisionSearchType::message &&

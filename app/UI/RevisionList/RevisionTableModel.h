@@ -46,8 +46,6 @@ public:
 
     // Prepares the row (its decorated row and its header) and fills the cell of column.
     Cell cell(int64_t row, int column) const;
-    // The text after "stash@{n}: " for a stash's message, unless the message begins with "WIP".
-    static QString stashSubject(const QString& message);
     // The date column's text: medium date and short time, "Today" and "Yesterday" for the last two days.
     static QString formatRevisionDate(const QDateTime& date,
                                       const QDateTime& now = QDateTime::currentDateTime());

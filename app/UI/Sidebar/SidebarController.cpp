@@ -15,6 +15,7 @@
 #include "Extensions/Foundation/TextOrdering.h"
 #include "Git/RepositorySettings.h"
 #include "Models/RepositoryStatus.h"
+#include "Models/StashMessage.h"
 #include "Platform/NamedImage.h"
 #include "Platform/PreferenceKey.h"
 #include "Platform/UserDefaults.h"
@@ -123,13 +124,6 @@ QString lastPathComponent(const QString& path) {
     while (trimmed.size() > 1 && trimmed.endsWith(QLatin1Char('/')))
         trimmed.chop(1);
     return trimmed.mid(trimmed.lastIndexOf(QLatin1Char('/')) + 1);
-}
-
-QString stashTitle(const QString& message) {
-    if (message.startsWith(QLatin1String("WIP")))
-        return message;
-    const qsizetype separator = message.indexOf(QLatin1String(": "));
-    return separator < 0 ? message : message.mid(separator + 2);
 }
 
 void collectDirtySubmodulePaths(const RepositoryStatus::ChangedFiles& files, QStringList& paths) {
@@ -533,7 +527,7 @@ void SidebarController::buildStashes() {
         const QString& message = stash->header().message;
         if (!filterString_.isEmpty() && !message.contains(filterString_, Qt::CaseSensitive))
             continue;
-        children.push_back(std::make_shared<StashSidebarItem>(stashTitle(message), group,
+        children.push_back(std::make_shared<StashSidebarItem>(stashDisplayMessage(message), group,
                                                               SidebarImages::stash(), message, stash));
     }
     setChildren(std::move(children), group);

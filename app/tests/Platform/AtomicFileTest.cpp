@@ -110,7 +110,8 @@ struct ScopedUmask {
 };
 
 // A new file's mode follows its kind: the application's own files are its owner's alone, a user's document
-// gets what the umask leaves of 0666, as a file any program makes; a replaced file keeps its mode either way.
+// and a repository's file get what the umask leaves of 0666, as a file any program (git too) makes; a
+// replaced file keeps its mode whatever the kind.
 TEST(AtomicFileTest, ANewFilesModeFollowsItsKindAndAReplacedOneKeepsItsOwn) {
     struct Case {
         AtomicFileKind kind;
@@ -127,6 +128,11 @@ TEST(AtomicFileTest, ANewFilesModeFollowsItsKindAndAReplacedOneKeepsItsOwn) {
         {AtomicFileKind::userDocument, 022, 0600, 0600},
         {AtomicFileKind::userDocument, 077, 0755, 0755},
         {AtomicFileKind::privateFile, 022, 0664, 0664},
+        {AtomicFileKind::repositoryFile, 022, std::nullopt, 0644},
+        {AtomicFileKind::repositoryFile, 002, std::nullopt, 0664},
+        {AtomicFileKind::repositoryFile, 077, std::nullopt, 0600},
+        {AtomicFileKind::repositoryFile, 022, 0755, 0755},
+        {AtomicFileKind::repositoryFile, 077, 0664, 0664},
     };
     for (const Case& test : cases) {
         QTemporaryDir folder;
@@ -146,9 +152,11 @@ TEST(AtomicFileTest, ANewFilesModeFollowsItsKindAndAReplacedOneKeepsItsOwn) {
 }
 
 // A user's document saved through a link changes the file the link names and leaves the link; the
-// application's own file replaces a link at its path.
+// application's own file and a repository's file replace a link at their path, so that a link committed
+// into a repository cannot make a write land outside it.
 TEST(AtomicFileTest, AUsersDocumentIsWrittenWhereItsLinkLeads) {
-    for (const AtomicFileKind kind : {AtomicFileKind::userDocument, AtomicFileKind::privateFile}) {
+    for (const AtomicFileKind kind :
+         {AtomicFileKind::userDocument, AtomicFileKind::privateFile, AtomicFileKind::repositoryFile}) {
         QTemporaryDir folder;
         ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("dotfiles")));
         const QString target = folder.filePath(QStringLiteral("dotfiles/gitmessage"));
@@ -157,7 +165,10 @@ TEST(AtomicFileTest, AUsersDocumentIsWrittenWhereItsLinkLeads) {
         const QString link = folder.filePath(QStringLiteral("gitmessage"));
         ASSERT_EQ(::symlink("dotfiles/gitmessage", QFile::encodeName(link).constData()), 0);
         QString error;
-        ASSERT_TRUE(writeFileAtomically(link, "template", &error, kind)) << error.toStdString();
+        {
+            const ScopedUmask mask(022);
+            ASSERT_TRUE(writeFileAtomically(link, "template", &error, kind)) << error.toStdString();
+        }
         QFile written(target);
         ASSERT_TRUE(written.open(QIODevice::ReadOnly));
         QFile atLink(link);
@@ -169,8 +180,12 @@ TEST(AtomicFileTest, AUsersDocumentIsWrittenWhereItsLinkLeads) {
             EXPECT_EQ(modeOf(target), mode_t(0640));
             EXPECT_EQ(entries(folder.filePath(QStringLiteral("dotfiles"))), QStringList({"gitmessage"}));
         } else {
-            EXPECT_FALSE(QFileInfo(link).isSymLink());
-            EXPECT_EQ(written.readAll(), QByteArray("half"));
+            EXPECT_FALSE(QFileInfo(link).isSymLink()) << int(kind);
+            EXPECT_EQ(written.readAll(), QByteArray("half")) << int(kind);
+            // The file in the link's place is a new one: the link's target lends it no mode.
+            EXPECT_EQ(modeOf(link), kind == AtomicFileKind::privateFile ? mode_t(0600) : mode_t(0644))
+                << int(kind);
+            EXPECT_EQ(modeOf(target), mode_t(0640));
         }
     }
 }
@@ -184,9 +199,12 @@ TEST(AtomicFileTest, OnlyTheApplicationsOwnFileMakesItsMissingFolders) {
     QString error;
     EXPECT_TRUE(writeFileAtomically(own, "{}", &error, AtomicFileKind::privateFile)) << error.toStdString();
     EXPECT_TRUE(QFileInfo(own).isFile());
-    EXPECT_FALSE(writeFileAtomically(document, "text", &error, AtomicFileKind::userDocument));
-    EXPECT_FALSE(error.isEmpty());
-    EXPECT_FALSE(QFileInfo(folder.filePath(QStringLiteral("gone"))).exists());
+    for (const AtomicFileKind kind : {AtomicFileKind::userDocument, AtomicFileKind::repositoryFile}) {
+        error.clear();
+        EXPECT_FALSE(writeFileAtomically(document, "text", &error, kind)) << int(kind);
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_FALSE(QFileInfo(folder.filePath(QStringLiteral("gone"))).exists());
+    }
 }
 
 } // namespace

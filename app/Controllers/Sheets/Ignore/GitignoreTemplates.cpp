@@ -158,7 +158,7 @@ GitResult<> write(const QString& worktreePath, const QString& text, bool replace
     }
     contents += text.toUtf8();
     QString errorText;
-    if (!writeFileAtomically(path, contents, &errorText))
+    if (!writeFileAtomically(path, contents, &errorText, AtomicFileKind::repositoryFile))
         return gitFailure(ResultError::generic(errorText));
     return {};
 }

@@ -5,12 +5,12 @@
 
 #include "Controllers/Sheets/BranchSheetLayout.h"
 #include "Controllers/Sheets/SheetRoutines.h"
-#include "Controllers/Sheets/Stashes/StashJobs.h"
 #include "Extensions/Bt/FsMonitor.h"
 #include "Extensions/Cocoa/ViewEnabling.h"
 #include "Git/Commands/Stashes/RenameStashGitCommand.h"
 #include "Git/Commands/Stashes/StashEntryCheck.h"
 #include "Jobs/JobQueue.h"
+#include "Models/StashMessage.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ void RenameStashController::windowDidLoad() {
     setupStandardLayout();
     submitButton().setText(QStringLiteral("Rename"));
     if (stash_)
-        newStashNameTextField->setText(StashJobs::displayMessage(*stash_));
+        newStashNameTextField->setText(stashDisplayMessage(stash_->header().message));
     connect(newStashNameTextField, &QLineEdit::textChanged, this, [this] { updateSubmitButton(); });
     updateSubmitButton();
 }
@@ -60,7 +60,7 @@ QString RenameStashController::jobName() const {
 bool RenameStashController::isValid() {
     setStatus(SheetStatus::idle);
     const QString text = newStashNameTextField ? newStashNameTextField->text() : QString();
-    return stash_ && !text.isEmpty() && text != StashJobs::displayMessage(*stash_);
+    return stash_ && !text.isEmpty() && text != stashDisplayMessage(stash_->header().message);
 }
 
 void RenameStashController::updateSubmitButton() {

@@ -1,7 +1,7 @@
 #pragma once
 
 // The rename-stash sheet: gives a stash a new message. The field starts with the stash's message as the
-// user wrote it (StashJobs::displayMessage); "Rename" is enabled for a non-empty text other than that
+// user wrote it (stashDisplayMessage); "Rename" is enabled for a non-empty text other than that
 // message, which is used as typed. Submit disables the controls and runs the rename as a job of the tab,
 // with the file-system monitor paused and "Updating message..." shown; the job's outcome ends the sheet.
 // Git has no rename for stashes: a copy under the new message becomes the newest stash and the old entry

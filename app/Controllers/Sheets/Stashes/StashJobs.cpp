@@ -8,19 +8,12 @@
 #include "Git/Commands/Stashes/StashChangesGitCommand.h"
 #include "Git/Commands/Stashes/StashEntryCheck.h"
 #include "Git/Commands/Stashes/StashFilesGitCommand.h"
+#include "Models/StashMessage.h"
 
 namespace StashJobs {
 
-QString displayMessage(const StashRevision& stash) {
-    const QString& message = stash.header().message;
-    if (message.startsWith(QStringLiteral("WIP")))
-        return message;
-    const qsizetype separator = message.indexOf(QStringLiteral(": "));
-    return separator < 0 ? message : message.mid(separator + 2);
-}
-
 QString applyJobName(const StashRevision& stash) {
-    return QStringLiteral("Apply stash '") + displayMessage(stash) + '\'';
+    return QStringLiteral("Apply stash '") + stashDisplayMessage(stash.header().message) + '\'';
 }
 
 QString removeJobName(const Stashes& stashes) {

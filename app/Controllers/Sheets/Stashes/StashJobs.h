@@ -23,10 +23,6 @@ namespace StashJobs {
 using Files = std::vector<std::shared_ptr<const ChangedFile>>;
 using Stashes = std::vector<std::shared_ptr<const StashRevision>>;
 
-// The stash's message as the user wrote it: a message that begins with "WIP" whole, else the text after
-// git's "On <branch>: " prefix (the first ": "), else the whole message.
-QString displayMessage(const StashRevision& stash);
-
 QString applyJobName(const StashRevision& stash);
 // "Delete 'stash@{1} <message>'" for one stash, "Delete <n> stashes" for several.
 QString removeJobName(const Stashes& stashes);

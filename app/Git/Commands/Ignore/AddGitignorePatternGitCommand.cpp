@@ -24,7 +24,7 @@ GitResult<> AddGitignorePatternGitCommand::execute(const GitModule& gitModule, c
     }
     content += pattern + QLatin1Char('\n');
     QString errorText;
-    if (!writeFileAtomically(path, content.toUtf8(), &errorText)) {
+    if (!writeFileAtomically(path, content.toUtf8(), &errorText, AtomicFileKind::repositoryFile)) {
         TARN_LOG_ERROR("Cannot write '{}': {}", path, errorText);
         return gitFailure(ResultError::exception(errorText));
     }

@@ -58,7 +58,7 @@ bool create(const GitModule& gitModule) {
 void write(const GitModule& gitModule, SyncFile file, const QString& text) {
     const QString path = filePath(gitModule, file);
     QString errorText;
-    if (!writeFileAtomically(path, text.toUtf8(), &errorText, AtomicFileKind::userDocument))
+    if (!writeFileAtomically(path, text.toUtf8(), &errorText, AtomicFileKind::repositoryFile))
         TARN_LOG_ERROR("Cannot write to {}: {}", QUrl::fromLocalFile(path).toString().toStdString(), errorText);
 }
 

@@ -8,12 +8,13 @@
 
 GitResult<> writeRebaseTodoFiles(const QString& todoListPath, const TodoList& list, bool includeUpdateRefs) {
     QString errorText;
-    if (!writeFileAtomically(todoListPath, todoFileContent(list, includeUpdateRefs).toUtf8(), &errorText))
+    if (!writeFileAtomically(todoListPath, todoFileContent(list, includeUpdateRefs).toUtf8(), &errorText,
+                             AtomicFileKind::repositoryFile))
         return gitFailure(
             ResultError::generic(QStringLiteral("Cannot write the rebase instructions: ") + errorText));
     const QString archivePath =
         QFileInfo(todoListPath).absolutePath() + QStringLiteral("/tarn-message-archive");
-    if (!writeFileAtomically(archivePath, messageArchive(list), &errorText))
+    if (!writeFileAtomically(archivePath, messageArchive(list), &errorText, AtomicFileKind::repositoryFile))
         return gitFailure(
             ResultError::generic(QStringLiteral("Cannot write the rebase messages: ") + errorText));
     return {};

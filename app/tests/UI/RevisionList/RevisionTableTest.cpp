@@ -299,10 +299,20 @@ TEST(SubjectHighlighting, PrefixesMatchesAndBodyMark) {
               SubjectHighlighting::searchHighlightAttributes().background());
 }
 
-TEST_F(RevisionTableFixture, StashSubjectsAndSearchHighlights) {
-    EXPECT_EQ(RevisionTableModel::stashSubject("On main: try layout"), "try layout");
-    EXPECT_EQ(RevisionTableModel::stashSubject("WIP on main: 1234 x"), "WIP on main: 1234 x");
+// A stash's row shows the message its user wrote, without git's "On <branch>: " before it.
+TEST_F(RevisionTableFixture, AStashRowShowsTheMessageItsUserWrote) {
+    const std::string repo = makeHistory("linear");
+    write_file("linear/a.txt", "dirty\n");
+    git(repo, {"stash", "push", "--quiet", "-m", "try layout"});
+    show(repo);
+    QStringList subjects;
+    for (int row = 0; row < static_cast<int>(source->rowCount()); ++row)
+        subjects.append(text(row, RevisionTableModel::subject));
+    EXPECT_TRUE(subjects.contains(QStringLiteral("try layout"))) << subjects.join(u'|').toStdString();
+    EXPECT_FALSE(subjects.contains(QStringLiteral("On main: try layout")));
+}
 
+TEST_F(RevisionTableFixture, ShortIdSearchAndSearchTabHighlights) {
     const std::string repo = makeHistory("linear");
     show(repo);
     // Row 2 is "[ABC-12] Fix crash on start".

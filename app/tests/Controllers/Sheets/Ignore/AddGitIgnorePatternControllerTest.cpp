@@ -5,6 +5,10 @@
 #include <fstream>
 #include <sstream>
 
+#include <sys/stat.h>
+
+#include <QScopeGuard>
+
 #include <gtest/gtest.h>
 
 #include "Commands/IgnoreCommands.h"
@@ -106,7 +110,11 @@ TEST_F(AddGitIgnorePatternControllerTest, PreviewEqualsGitAndSubmitUntracksAndAp
     EXPECT_EQ(git("local", {"diff", "--cached", "--name-status"}), "D\ttracked.log\n");
 }
 
+// The new file is one of the working tree's, made with the mode git gives the files it makes there (0666
+// less the umask), not the application's owner-only mode.
 TEST_F(AddGitIgnorePatternControllerTest, AMissingIgnoreFileIsCreated) {
+    const mode_t previousUmask = ::umask(022);
+    const auto restoreUmask = qScopeGuard([&] { ::umask(previousUmask); });
     write_file("local/build/out.o", "o\n");
     openLocal();
     const auto sheet = IgnoreCommands::showAddGitIgnorePatternSheet(*controller_, tab_.get(), "build/");
@@ -120,6 +128,7 @@ TEST_F(AddGitIgnorePatternControllerTest, AMissingIgnoreFileIsCreated) {
     waitForJobs();
     EXPECT_TRUE(sheet->result.isSuccess());
     EXPECT_EQ(fileText("local/.gitignore"), "build/\n");
+    EXPECT_EQ(fs::status(path("local/.gitignore")).permissions(), fs::perms(0644));
     EXPECT_TRUE(fs::exists(path("local/build/out.o")));
 }
 

@@ -90,10 +90,6 @@ TEST(StashJobsTest, NamesAndRows) {
         header.message = message;
         return StashRevision(Sha(), OidHandle(), header, OidHandle(), Sha(), QStringLiteral("stash@{1}"));
     };
-    EXPECT_EQ(StashJobs::displayMessage(named("On main: fix login")), "fix login");
-    EXPECT_EQ(StashJobs::displayMessage(named("WIP on main: 1234567 Subject: x")),
-              "WIP on main: 1234567 Subject: x");
-    EXPECT_EQ(StashJobs::displayMessage(named("plain")), "plain");
     EXPECT_EQ(StashJobs::applyJobName(named("On main: fix login")), "Apply stash 'fix login'");
     EXPECT_EQ(StashJobs::removeJobName({std::make_shared<StashRevision>(named("On main: fix login"))}),
               "Delete 'stash@{1} On main: fix login'");

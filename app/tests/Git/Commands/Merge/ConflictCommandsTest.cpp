@@ -1,7 +1,10 @@
 #include <filesystem>
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 
 #include "AppTestSupport.h"
 #include "Git/Commands/Merge/CheckoutUnmergedFileGitCommand.h"
@@ -53,6 +56,26 @@ protected:
         return file(path, Status::unmerged, Status::unmerged);
     }
 };
+
+// The merged text is a file of the working tree: an executable stays executable, and a link someone put in
+// the conflicted file's place is replaced by the file, never followed out of the repository.
+TEST_F(ConflictCommandsTest, AMergedResultKeepsTheFilesModeAndReplacesALinkInItsPlace) {
+    namespace fs = std::filesystem;
+    const mode_t previousUmask = ::umask(022);
+    const auto restoreUmask = qScopeGuard([&] { ::umask(previousUmask); });
+    fs::permissions(path(inRepository("mod3.txt")), fs::perms(0755));
+    write_file("outside.txt", "mine\n");
+    fs::remove(path(inRepository("mod1.txt")));
+    fs::create_symlink(path("outside.txt"), path(inRepository("mod1.txt")));
+    const auto gitModule = module();
+    ASSERT_TRUE(ResolveMergeConflictGitCommand::execute(*gitModule, *conflicted("mod3.txt"), "merged\n"));
+    ASSERT_TRUE(ResolveMergeConflictGitCommand::execute(*gitModule, *conflicted("mod1.txt"), "merged\n"));
+    EXPECT_EQ(fs::status(path(inRepository("mod3.txt"))).permissions(), fs::perms(0755));
+    EXPECT_FALSE(fs::is_symlink(path(inRepository("mod1.txt"))));
+    EXPECT_EQ(read_file(inRepository("mod1.txt")), "merged\n");
+    EXPECT_EQ(fs::status(path(inRepository("mod1.txt"))).permissions(), fs::perms(0644));
+    EXPECT_EQ(read_file("outside.txt"), "mine\n");
+}
 
 TEST_F(ConflictCommandsTest, EverySideOfEveryKindOfConflict) {
     EXPECT_EQ(status(), (Codes{{"mod1.txt", "UU"},
