@@ -484,8 +484,8 @@ Result<Chunks> walk_dir_chunks(const WalkContext& context, UniqueFd fd, std::str
             return whole;
         }
     }
-    // With every name typed, the subdirectories are walked while this directory's files are looked at, so
-    // that a wide directory does not hold back the levels below it.
+    // In a wide directory whose every name is typed, the subdirectories are walked while its files are
+    // looked at, so that it does not hold back the levels below it.
     std::vector<SubdirJob> jobs;
     bool has_gitignore = false;
     if (!raw.untyped) {
@@ -501,7 +501,7 @@ Result<Chunks> walk_dir_chunks(const WalkContext& context, UniqueFd fd, std::str
         listing = finish_listing(context, raw);
     };
     std::optional<Result<std::vector<Chunks>>> below;
-    if (jobs.empty() || raw.to_stat == 0) {
+    if (jobs.empty() || raw.to_stat < kParallelStatNames) {
         look_at_files();
         if (!*listing)
             return std::unexpected(std::move(*listing).error());
