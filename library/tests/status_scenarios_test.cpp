@@ -476,6 +476,11 @@ const Scenario kScenarios[] = {
      "open(my $f, \">\", \"leaf.txt\") or die; print $f \"l\\n\";'; "
      "git commit -q -m deep; perl -e 'chdir \"d\" or die for 1 .. 950; open(my $f, \">>\", \"mid.txt\") "
      "or die; print $f \"more\\n\";'"},
+    // A ".gitignore" of the working tree that is a symbolic link is not read (git warns and leaves it out),
+    // neither for skipping folders nor for the untracked files.
+    {"SymlinkedIgnoreFile",
+     "mkdir build dir/build; echo x > build/x; echo y > dir/build/y; echo l > a.log; echo m > dir/m.log; "
+     "mv .gitignore rules; ln -s rules .gitignore; printf '*.log\\n' > dir/kept; ln -s kept dir/.gitignore"},
     // Folders of hundreds of names, whose files are looked at on several workers while their subfolders are
     // walked: every kind of entry among them, changed in every way, at the top and in a folder below it.
     {"WideFolders",
