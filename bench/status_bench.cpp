@@ -461,7 +461,8 @@ BENCHMARK(BM_DeepFolderStatusBesideGit)
     ->UseRealTime();
 
 // Status and the dirty check on outside trees (TARN_BENCH_STATUS_TREES, folders separated by ':', e.g. a
-// clone of a large project and a tree of many files), each on a shared clone of its own kept under the
+// clone of a large project or bench/make-project-tree's stand-in for one, and bench/make-repo's tree of
+// 100,000 files in 5,000 folders), each on a shared clone of its own kept under the
 // build folder, in two states: settled (every entry's stat data recorded before the index was written) and
 // right after a checkout (every tracked file and the index share one modification time, so both sides
 // compare each entry's content). git runs as `git --no-optional-locks status --porcelain=v2 -uall`, which

@@ -183,13 +183,14 @@ Result<std::string> read_to_end(int fd, int* errno_out) {
     return content;
 }
 
-Result<UniqueFd> open_for_reading(int dir_fd, const char* name, int* errno_out) {
+Result<UniqueFd> open_for_reading(int dir_fd, const char* name, int* errno_out, bool follow_last_link) {
     auto fail = [&](int error) -> Result<UniqueFd> {
         if (errno_out)
             *errno_out = error;
         return std::unexpected(Error::from_errno(error));
     };
-    UniqueFd fd(::openat(dir_fd, name, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    UniqueFd fd(::openat(dir_fd, name,
+                         O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | (follow_last_link ? 0 : O_NOFOLLOW)));
     if (!fd)
         return fail(errno);
     struct stat info {};
@@ -212,8 +213,9 @@ Result<std::string> read_file_at(int dir_fd, const char* name, int* errno_out) {
     return read_to_end(fd.get(), errno_out);
 }
 
-Result<std::string> read_file(const std::string& path, int* errno_out) {
-    return read_file_at(AT_FDCWD, path.c_str(), errno_out);
+Result<std::string> read_file(const std::string& path, int* errno_out, bool follow_last_link) {
+    BT_ASSIGN_OR_RETURN(const UniqueFd fd, open_for_reading(AT_FDCWD, path.c_str(), errno_out, follow_last_link));
+    return read_to_end(fd.get(), errno_out);
 }
 
 } // namespace utils

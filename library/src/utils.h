@@ -100,15 +100,17 @@ std::string join_path(std::string_view directory, std::string_view name);
 // Opens a file of a repository (or a setting) for reading without ever blocking: the open does not wait
 // for a writer (a FIFO planted in place of a file), and anything but a regular file or the null device is
 // refused, so that no reader can hang on it: a directory with EISDIR, anything else with "not a regular
-// file" (errno_out EINVAL). Missing files fail with ENOENT as usual.
-Result<UniqueFd> open_for_reading(int dir_fd, const char* name, int* errno_out = nullptr);
+// file" (errno_out EINVAL). Missing files fail with ENOENT as usual. With follow_last_link false a final
+// symbolic link is refused (ELOOP), as git refuses the ignore files of a working tree that are links.
+Result<UniqueFd> open_for_reading(int dir_fd, const char* name, int* errno_out = nullptr,
+                                  bool follow_last_link = true);
 inline Result<UniqueFd> open_for_reading(const std::string& path, int* errno_out = nullptr) {
     return open_for_reading(AT_FDCWD, path.c_str(), errno_out);
 }
 
 // Whole-file reads, through open_for_reading. On failure the error is the operating system's description, and
 // errno_out (when given) receives its errno so that callers can tell a missing file from an unreadable one.
-Result<std::string> read_file(const std::string& path, int* errno_out = nullptr);
+Result<std::string> read_file(const std::string& path, int* errno_out = nullptr, bool follow_last_link = true);
 // The file name in the open directory dir_fd (AT_FDCWD: the working directory; ignored for an absolute
 // name).
 Result<std::string> read_file_at(int dir_fd, const char* name, int* errno_out = nullptr);

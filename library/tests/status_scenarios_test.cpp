@@ -476,6 +476,23 @@ const Scenario kScenarios[] = {
      "open(my $f, \">\", \"leaf.txt\") or die; print $f \"l\\n\";'; "
      "git commit -q -m deep; perl -e 'chdir \"d\" or die for 1 .. 950; open(my $f, \">>\", \"mid.txt\") "
      "or die; print $f \"more\\n\";'"},
+    // A ".gitignore" of the working tree that is a symbolic link is not read (git warns and leaves it out),
+    // neither for skipping folders nor for the untracked files.
+    {"SymlinkedIgnoreFile",
+     "mkdir build dir/build; echo x > build/x; echo y > dir/build/y; echo l > a.log; echo m > dir/m.log; "
+     "mv .gitignore rules; ln -s rules .gitignore; printf '*.log\\n' > dir/kept; ln -s kept dir/.gitignore"},
+    // Folders of hundreds of names, whose files are looked at on several workers while their subfolders are
+    // walked: every kind of entry among them, changed in every way, at the top and in a folder below it.
+    {"WideFolders",
+     "mkdir -p wide/sub wide/gone; for i in $(seq 1 300); do echo $i > wide/f$i.txt; echo $i > r$i.txt; done; "
+     "for i in $(seq 1 40); do mkdir wide/d$i; echo $i > wide/d$i/x.txt; done; echo s > wide/sub/s.txt; "
+     "echo g > wide/gone/g.txt; ln -s f1.txt wide/link1; ln -s sub wide/dirlink; echo '*.tmp' > wide/.gitignore; "
+     "git add -A; git commit -q -m wide; sleep 1; echo more >> wide/f7.txt; echo more >> r250.txt; "
+     "echo bravX > b.txt; rm wide/f9.txt r13.txt; for i in $(seq 1 150); do echo u > wide/u$i.txt; "
+     "echo t > wide/t$i.tmp; echo l > l$i.log; done; rm -r wide/gone; echo file > wide/gone; rm wide/f11.txt; "
+     "mkdir wide/f11.txt; echo n > wide/f11.txt/n; rm wide/link1; ln -s f2.txt wide/link1; ln -s d3 wide/newlink; "
+     "rm -r wide/d5; ln -s d6 wide/d5; git init -q wide/nested; echo n > wide/nested/n.txt; mkdir wide/new; "
+     "echo u > wide/new/u; mkfifo wide/fifo"},
     {"WorkingTreeEncoding",
      "echo 'b.txt working-tree-encoding=UTF-16' > .gitattributes; git add .gitattributes; "
      "git commit -q -m e; sleep 1; echo bravX > b.txt",

@@ -118,7 +118,8 @@ std::shared_ptr<const IgnoreFile> read_dir_gitignore(std::string_view work_dir, 
         path += dir;
     }
     path += "/.gitignore";
-    auto bytes = utils::read_file(path);
+    // A working tree's ignore file that is a symbolic link is left out, as git leaves it out.
+    auto bytes = utils::read_file(path, nullptr, false);
     if (!bytes)
         return nullptr;
     auto patterns = parser::parse_ignore_file(*bytes);

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
+
+#include <tbb/parallel_invoke.h>
 
 #include "config/config.h"
 #include "object_db/diff_index.h"
@@ -153,28 +156,41 @@ StatusOptions read_status_options(const RepoPath& repo_paths,
 Result<StatusResult> compute_status(const diff_worktree::Repository& repo, const index::Index& index,
                                     const StatusOptions& options, const pathspec::Pathspec* path_filter,
                                     UntrackedMode mode, const utils::CancelFlag& cancel) {
-    Inflater inflater;
-    // An unreadable reference store is an error, not an unborn HEAD: everything would show as added.
-    BT_ASSIGN_OR_RETURN(const std::optional<ObjectId> head,
-                        add_context(refs_db::resolve_head(repo.paths), "resolve HEAD"));
-
-    StatusResult result;
-    BT_ASSIGN_OR_RETURN(
-        std::vector<FileChange> staged,
-        add_context(diff_index::diff_tree_to_index(repo.paths, repo.db, inflater, index, head, false, cancel),
-                    "diff index to tree"));
-    if (path_filter)
-        std::erase_if(staged, [&](const FileChange& change) {
-            return !pathspec::matches(*path_filter, change.path());
+    // The staged half (HEAD's tree against the index) and the working-tree half run side by side; the
+    // staged half's error comes first, as when they run one after the other.
+    std::optional<Result<std::vector<FileChange>>> staged;
+    std::optional<Result<diff_worktree::WorktreeStatus>> worktree;
+    tbb::parallel_invoke(
+        [&] {
+            staged = [&]() -> Result<std::vector<FileChange>> {
+                Inflater inflater;
+                // An unreadable reference store is an error, not an unborn HEAD: everything would show as
+                // added.
+                BT_ASSIGN_OR_RETURN(const std::optional<ObjectId> head,
+                                    add_context(refs_db::resolve_head(repo.paths), "resolve HEAD"));
+                BT_ASSIGN_OR_RETURN(std::vector<FileChange> changes,
+                                    add_context(diff_index::diff_tree_to_index(repo.paths, repo.db, inflater,
+                                                                               index, head, false, cancel),
+                                                "diff index to tree"));
+                if (path_filter)
+                    std::erase_if(changes, [&](const FileChange& change) {
+                        return !pathspec::matches(*path_filter, change.path());
+                    });
+                return add_context(tree::detect_renames(repo.db, inflater, std::move(changes), cancel),
+                                   "detect renames");
+            }();
+        },
+        [&] {
+            worktree = add_context(diff_worktree::worktree_status(repo, index, options, path_filter, mode, cancel),
+                                   path_filter ? "worktree status for paths" : "worktree status");
         });
-    BT_ASSIGN_OR_RETURN(
-        result.staged,
-        add_context(tree::detect_renames(repo.db, inflater, std::move(staged), cancel), "detect renames"));
-
-    BT_ASSIGN_OR_RETURN(
-        result.worktree,
-        add_context(diff_worktree::worktree_status(repo, index, options, path_filter, mode, cancel),
-                    path_filter ? "worktree status for paths" : "worktree status"));
+    if (!*staged)
+        return std::unexpected(std::move(*staged).error());
+    if (!*worktree)
+        return std::unexpected(std::move(*worktree).error());
+    StatusResult result;
+    result.staged = std::move(**staged);
+    result.worktree = std::move(**worktree);
     if (result.worktree.unsupported)
         return std::unexpected(Error::unsupported());
 

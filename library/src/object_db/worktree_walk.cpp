@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <tbb/parallel_for.h>
+#include <tbb/parallel_invoke.h>
 #include <unicode/bytestream.h>
 #include <unicode/normalizer2.h>
 #include <unicode/stringpiece.h>
@@ -162,8 +163,60 @@ struct Listing {
     }
 };
 
-Result<Listing> list_directory(const WalkContext& context, int dir_fd) {
-    Listing listing;
+// A listed name that is not "." or "..": its bytes (NUL-terminated) in the listing's copy of the names,
+// the type the listing gave and, for files and entries of unknown type, what fstatat then found.
+struct ListedName {
+    size_t start = 0;
+    size_t length = 0;
+    unsigned char type = DT_UNKNOWN;
+    int error = 0;
+    mode_t mode = 0;
+    DirStat fields;
+};
+
+// From this many names to look at, a directory's fstatat calls are spread over the pool: a flat directory
+// of a thousand files is otherwise one worker's serial run of system calls that everything else waits for.
+constexpr size_t kParallelStatNames = 128;
+constexpr size_t kStatGrain = 64;
+
+void stat_listed_names(int dir_fd, const std::string& text, std::vector<ListedName>& names, size_t to_stat) {
+    auto stat_one = [&](ListedName& listed) {
+        if (listed.type != DT_REG && listed.type != DT_LNK && listed.type != DT_UNKNOWN)
+            return;
+        struct stat info {};
+        if (::fstatat(dir_fd, text.c_str() + listed.start, &info, AT_SYMLINK_NOFOLLOW) != 0) {
+            listed.error = errno;
+            return;
+        }
+        listed.mode = info.st_mode;
+        if (!S_ISDIR(info.st_mode))
+            listed.fields = stat_fields(info);
+    };
+    if (to_stat < kParallelStatNames) {
+        for (ListedName& listed : names)
+            stat_one(listed);
+        return;
+    }
+    tbb::parallel_for(tbb::blocked_range<size_t>(0, names.size(), kStatGrain),
+                      [&](const tbb::blocked_range<size_t>& range) {
+                          for (size_t i = range.begin(); i != range.end(); ++i)
+                              stat_one(names[i]);
+                      });
+}
+
+// A directory's names as listed, copied out of the listing buffer: a worker waiting in a parallel fstatat
+// may take up another directory's listing into this thread's buffer.
+struct RawListing {
+    std::string text;
+    std::vector<ListedName> names;
+    size_t to_stat = 0;
+    bool has_git = false;
+    // Some name came without a type, so which names are directories is known only after fstatat.
+    bool untyped = false;
+};
+
+Result<RawListing> read_listing(int dir_fd) {
+    RawListing raw;
     char* buffer = listing_buffer();
     for (;;) {
         const ssize_t filled = ::getdents64(dir_fd, buffer, kListingBufferSize);
@@ -192,47 +245,82 @@ Result<Listing> list_directory(const WalkContext& context, int dir_fd) {
             if (raw_name == "." || raw_name == "..")
                 continue;
             if (raw_name == ".git") {
-                listing.has_git = true;
+                raw.has_git = true;
                 continue;
             }
-
-            unsigned char type = header.d_type;
-            DirStat fields;
-            if (type == DT_REG || type == DT_LNK || type == DT_UNKNOWN) {
-                struct stat info {};
-                if (::fstatat(dir_fd, name_start, &info, AT_SYMLINK_NOFOLLOW) != 0) {
-                    const int error = errno;
-                    if (error == ENOENT)
-                        continue;
-                    return std::unexpected(Error::from_errno(error).context(
-                        fmt::format("stat '{}'", utils::to_utf8_lossy(raw_name))));
-                }
-                if (S_ISREG(info.st_mode))
-                    type = DT_REG;
-                else if (S_ISLNK(info.st_mode))
-                    type = DT_LNK;
-                else if (S_ISDIR(info.st_mode))
-                    type = DT_DIR;
-                else
-                    continue;
-                if (type != DT_DIR)
-                    fields = stat_fields(info);
-            }
-            if (type == DT_REG || type == DT_LNK) {
-                if (raw_name == ".gitignore")
-                    listing.has_gitignore = true;
-                listing.names.add(normalise_name(raw_name, context.precompose_unicode));
-                listing.files.push_back(
-                    make_entry({}, fields, type == DT_LNK ? WalkEntryKind::Symlink : WalkEntryKind::File));
-            } else if (type == DT_DIR) {
-                // A directory's own stat data are never compared, so its listing type is enough.
-                listing.jobs.push_back(SubdirJob{
-                    std::string(raw_name), normalise_name(raw_name, context.precompose_unicode), DirStat{}});
-            }
-            // Pipes, sockets and devices are not part of a working tree.
+            ListedName listed;
+            listed.start = raw.text.size();
+            listed.length = name_length;
+            listed.type = header.d_type;
+            raw.text.append(raw_name);
+            raw.text.push_back('\0');
+            if (listed.type == DT_REG || listed.type == DT_LNK || listed.type == DT_UNKNOWN)
+                ++raw.to_stat;
+            raw.untyped = raw.untyped || listed.type == DT_UNKNOWN;
+            raw.names.push_back(listed);
         }
     }
+    return raw;
+}
+
+// The subdirectories of a listing whose every name came with its type, in listing order: the jobs
+// finish_listing gives, known before any fstatat.
+std::vector<SubdirJob> typed_subdirectories(const WalkContext& context, const RawListing& raw) {
+    std::vector<SubdirJob> jobs;
+    for (const ListedName& listed : raw.names)
+        if (listed.type == DT_DIR) {
+            const std::string_view raw_name(raw.text.data() + listed.start, listed.length);
+            jobs.push_back(SubdirJob{std::string(raw_name),
+                                     normalise_name(raw_name, context.precompose_unicode), DirStat{}});
+        }
+    return jobs;
+}
+
+// The records of a listing whose names were looked at, in the order of the listing.
+Result<Listing> finish_listing(const WalkContext& context, const RawListing& raw) {
+    Listing listing;
+    listing.has_git = raw.has_git;
+    const std::string& text = raw.text;
+    const std::vector<ListedName>& names = raw.names;
+    for (const ListedName& listed : names) {
+        const std::string_view raw_name(text.data() + listed.start, listed.length);
+        unsigned char type = listed.type;
+        if (type == DT_REG || type == DT_LNK || type == DT_UNKNOWN) {
+            if (listed.error != 0) {
+                if (listed.error == ENOENT)
+                    continue;
+                return std::unexpected(Error::from_errno(listed.error)
+                                           .context(fmt::format("stat '{}'", utils::to_utf8_lossy(raw_name))));
+            }
+            if (S_ISREG(listed.mode))
+                type = DT_REG;
+            else if (S_ISLNK(listed.mode))
+                type = DT_LNK;
+            else if (S_ISDIR(listed.mode))
+                type = DT_DIR;
+            else
+                continue;
+        }
+        if (type == DT_REG || type == DT_LNK) {
+            if (raw_name == ".gitignore")
+                listing.has_gitignore = true;
+            listing.names.add(normalise_name(raw_name, context.precompose_unicode));
+            listing.files.push_back(
+                make_entry({}, listed.fields, type == DT_LNK ? WalkEntryKind::Symlink : WalkEntryKind::File));
+        } else if (type == DT_DIR) {
+            // A directory's own stat data are never compared, so its listing type is enough.
+            listing.jobs.push_back(SubdirJob{std::string(raw_name),
+                                             normalise_name(raw_name, context.precompose_unicode), DirStat{}});
+        }
+        // Pipes, sockets and devices are not part of a working tree.
+    }
     return listing;
+}
+
+Result<Listing> list_directory(const WalkContext& context, int dir_fd) {
+    BT_ASSIGN_OR_RETURN(RawListing raw, read_listing(dir_fd));
+    stat_listed_names(dir_fd, raw.text, raw.names, raw.to_stat);
+    return finish_listing(context, raw);
 }
 
 bool is_nested_repository(const std::string& abs_path) {
@@ -384,33 +472,66 @@ Result<Chunks> walk_dir_chunks(const WalkContext& context, UniqueFd fd, std::str
                                std::optional<DirStat> dir_stat,
                                std::optional<gitignore::IgnoreStack> ignore_stack, size_t depth) {
     BT_TRY(context.cancel_flag.check());
-    BT_ASSIGN_OR_RETURN(Listing listing, list_directory(context, fd.get()));
+    BT_ASSIGN_OR_RETURN(RawListing raw, read_listing(fd.get()));
+
+    std::optional<WalkEntry> own;
+    if (dir_stat) {
+        const bool nested = raw.has_git && is_nested_repository(abs_path);
+        own = make_entry({}, *dir_stat, nested ? WalkEntryKind::NestedRepository : WalkEntryKind::Directory);
+        if (nested && context.index_queries && !index::has_entries_under(*context.index_queries, rel_path)) {
+            Chunks whole;
+            whole.push_back(single_record(own_name, *dir_stat, own->entry_kind));
+            return whole;
+        }
+    }
+    // In a wide directory whose every name is typed, the subdirectories are walked while its files are
+    // looked at, so that it does not hold back the levels below it.
+    std::vector<SubdirJob> jobs;
+    bool has_gitignore = false;
+    if (!raw.untyped) {
+        jobs = typed_subdirectories(context, raw);
+        for (const ListedName& listed : raw.names)
+            has_gitignore = has_gitignore ||
+                            ((listed.type == DT_REG || listed.type == DT_LNK) &&
+                             std::string_view(raw.text.data() + listed.start, listed.length) == ".gitignore");
+    }
+    std::optional<Result<Listing>> listing;
+    auto look_at_files = [&] {
+        stat_listed_names(fd.get(), raw.text, raw.names, raw.to_stat);
+        listing = finish_listing(context, raw);
+    };
+    std::optional<Result<std::vector<Chunks>>> below;
+    if (jobs.empty() || raw.to_stat < kParallelStatNames) {
+        look_at_files();
+        if (!*listing)
+            return std::unexpected(std::move(*listing).error());
+        if (raw.untyped) {
+            jobs = std::move((*listing)->jobs);
+            has_gitignore = (*listing)->has_gitignore;
+        }
+        if (ignore_stack && has_gitignore)
+            gitignore::push_dir_gitignore(*ignore_stack, context.work_dir, rel_path);
+        if (!jobs.empty())
+            below = run_jobs(context, jobs, fd.get(), abs_path, rel_path, ignore_stack, depth + 1);
+    } else {
+        if (ignore_stack && has_gitignore)
+            gitignore::push_dir_gitignore(*ignore_stack, context.work_dir, rel_path);
+        tbb::parallel_invoke(look_at_files, [&] {
+            below = run_jobs(context, jobs, fd.get(), abs_path, rel_path, ignore_stack, depth + 1);
+        });
+        // The listing's error comes first, as when the subdirectories are walked after it.
+        if (!*listing)
+            return std::unexpected(std::move(*listing).error());
+    }
+    if (below && !*below)
+        return std::unexpected(std::move(*below).error());
 
     Chunks chunks;
-    std::vector<SubdirJob> jobs = std::move(listing.jobs);
-    const bool has_gitignore = listing.has_gitignore;
-    if (dir_stat) {
-        const bool nested = listing.has_git && is_nested_repository(abs_path);
-        const WalkEntry own =
-            make_entry({}, *dir_stat, nested ? WalkEntryKind::NestedRepository : WalkEntryKind::Directory);
-        if (nested && context.index_queries && !index::has_entries_under(*context.index_queries, rel_path)) {
-            chunks.push_back(single_record(own_name, *dir_stat, own.entry_kind));
-            return chunks;
-        }
-        // The directory's own record follows its files.
-        chunks.push_back(listing.into_chunk(own, own_name));
-    } else {
-        chunks.push_back(listing.into_chunk(std::nullopt, {}));
-    }
-    if (ignore_stack && has_gitignore)
-        gitignore::push_dir_gitignore(*ignore_stack, context.work_dir, rel_path);
-
-    if (!jobs.empty()) {
-        BT_ASSIGN_OR_RETURN(std::vector<Chunks> below,
-                            run_jobs(context, jobs, fd.get(), abs_path, rel_path, ignore_stack, depth + 1));
-        for (Chunks& subtree : below)
+    // The directory's own record follows its files.
+    chunks.push_back((*listing)->into_chunk(own, own_name));
+    if (below)
+        for (Chunks& subtree : **below)
             append_subtree(chunks, std::move(subtree));
-    }
     return chunks;
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <tbb/parallel_for.h>
+#include <tbb/parallel_invoke.h>
 
 #include "config/config.h"
 #include "object_db/diff_index.h"
@@ -33,7 +34,8 @@ bool has_conflict(const index::Index& index) {
 }
 
 Result<bool> worktree_dirty(const RepoPath& repo, const ObjectDb& db, const index::Index& index,
-                            const status::StatusOptions& options, const utils::CancelFlag& cancel) {
+                            const status::StatusOptions& options, const utils::CancelFlag& cancel,
+                            const std::atomic<bool>& answered) {
     const Repository repository{repo, db};
     const std::unique_ptr<CompareSetup> setup = make_compare_setup(repository, index, options);
     std::atomic<bool> unsupported{false};
@@ -43,9 +45,10 @@ Result<bool> worktree_dirty(const RepoPath& repo, const ObjectDb& db, const inde
     job.work_dir_prefix = dir_with_slash(repo.work_dir);
     job.context = &setup->context;
     job.unsupported = &unsupported;
+    job.answered = &answered;
     BT_ASSIGN_OR_RETURN(const bool dirty, find_dirty_entry(index, job));
-    if (dirty)
-        return true;
+    if (dirty || answered.load())
+        return dirty;
 
     std::vector<const index::IndexEntry*> submodules;
     for (const index::IndexEntry& entry : index.entries)
@@ -85,7 +88,8 @@ Result<bool> find_dirty_entry(const index::Index& index, const DirtySearchJob& j
                       [&](const tbb::blocked_range<size_t>& range) {
                           PathBuffer buffer = new_path_buffer(job.work_dir_prefix);
                           for (size_t i = range.begin(); i != range.end(); ++i) {
-                              if (stop.load(std::memory_order_relaxed))
+                              if (stop.load(std::memory_order_relaxed) ||
+                                  (job.answered && job.answered->load(std::memory_order_relaxed)))
                                   return;
                               if (auto canceled = job.cancel.check(); !canceled) {
                                   fail(std::move(canceled).error());
@@ -137,19 +141,29 @@ Result<bool> is_repository_dirty(const RepoPath& repo, const utils::CancelFlag& 
     if (has_conflict(index))
         return true;
 
-    auto staged = [&]() -> Result<bool> {
-        BT_ASSIGN_OR_RETURN(const std::optional<ObjectId> head, refs_db::resolve_head(repo));
-        return has_staged_changes(Repository{repo, db}, index, head, cancel);
-    }();
-    if (!staged)
-        return std::unexpected(std::move(staged).error().context("staged changes").context("is dirty"));
-    if (*staged)
+    // The staged half and the working-tree half run side by side; staged changes stop the working-tree
+    // search, whose answer then goes unused, so that the answer and the error reported are those of the
+    // halves one after the other.
+    std::atomic<bool> staged_dirty{false};
+    std::optional<Result<bool>> staged;
+    std::optional<Result<bool>> worktree;
+    tbb::parallel_invoke(
+        [&] {
+            staged = [&]() -> Result<bool> {
+                BT_ASSIGN_OR_RETURN(const std::optional<ObjectId> head, refs_db::resolve_head(repo));
+                return has_staged_changes(Repository{repo, db}, index, head, cancel);
+            }();
+            if (*staged && **staged)
+                staged_dirty.store(true);
+        },
+        [&] { worktree = worktree_dirty(repo, db, index, options, cancel, staged_dirty); });
+    if (!*staged)
+        return std::unexpected(std::move(*staged).error().context("staged changes").context("is dirty"));
+    if (**staged)
         return true;
-
-    auto worktree = worktree_dirty(repo, db, index, options, cancel);
-    if (!worktree)
-        return std::unexpected(std::move(worktree).error().context("worktree changes").context("is dirty"));
-    return *worktree;
+    if (!*worktree)
+        return std::unexpected(std::move(*worktree).error().context("worktree changes").context("is dirty"));
+    return **worktree;
 }
 
 } // namespace object_db::diff_worktree

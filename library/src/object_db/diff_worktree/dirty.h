@@ -1,8 +1,8 @@
 #pragma once
 
 // The dirty check: does a repository have uncommitted changes to tracked content? It answers from the
-// cheapest evidence and stops at the first difference: conflicts, staged changes, changed tracked files and
-// changed submodules. The working tree is never walked; untracked and ignored files never count.
+// cheapest evidence and stops at the first difference: conflicts, then staged changes and changed tracked
+// files side by side, then changed submodules. The working tree is never walked; untracked and ignored files never count.
 
 #include <atomic>
 #include <cstdint>
@@ -23,6 +23,8 @@ struct DirtySearchJob {
     const CompareContext* context = nullptr;
     // Set by an entry the library cannot compare; the search goes on.
     std::atomic<bool>* unsupported = nullptr;
+    // Set once the answer is known from elsewhere (staged changes): the search stops, its answer unused.
+    const std::atomic<bool>* answered = nullptr;
 };
 
 // Whether any entry's file differs from the index; submodules, conflict stages, skip-worktree and
