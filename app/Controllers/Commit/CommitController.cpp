@@ -97,6 +97,8 @@ private:
 CommitController::CommitController(std::shared_ptr<CommitControllerHost> host)
     : host_(std::move(host))
     , stageFileViewController_(defaultsOf(host_), centerOf(host_))
+    , staging_(stageFileViewController_, stagingHooks())
+    , fileListMenu_(stageFileViewController_, staging_)
     , layoutMenu_(FileListLayoutMenu::Hooks{
                       .settings = [this]() -> RepositorySettings* {
                           const auto controller = lockHost();
@@ -380,7 +382,7 @@ CommitAreaRules::Input CommitController::commitAreaInput() const {
         input.hasChangesToCommit = CommitAreaRules::hasChangesToCommit(status.get());
     }
     input.committingInProgress = committingInProgress_;
-    input.stageJobRunning = stageJob_ != nullptr;
+    input.stageJobRunning = staging_.stageJob() != nullptr;
     input.amend = amendCheckBox_ && amendCheckBox_->isChecked();
     if (input.amend && amendStagedFiles_)
         input.stagedCount = int64_t(amendStagedFiles_->size());
@@ -582,6 +584,11 @@ std::optional<QString> CommitController::workingTreePath() const {
     if (!controller || !controller->gitModule())
         return std::nullopt;
     return controller->gitModule()->path();
+}
+
+void CommitController::showQuickLook() {
+    if (diffController_)
+        diffController_->openPopUp();
 }
 
 void CommitController::presentError(const ResultError& error) {

@@ -26,7 +26,9 @@
 #include "Controllers/Commit/CommitAreaRules.h"
 #include "Controllers/Commit/CommitControllerHost.h"
 #include "Controllers/Commit/FileListLayoutMenu.h"
+#include "Controllers/Commit/LocalChangesFileListMenu.h"
 #include "Controllers/Commit/LocalChangesMenus.h"
+#include "Controllers/Commit/LocalChangesStaging.h"
 #include "Controllers/Commit/StageFileViewController.h"
 #include "Controls/CommitMessageTextViews.h"
 #include "Jobs/JobMonitor.h"
@@ -39,7 +41,6 @@
 class CommitDiffTextView;
 class Job;
 class LocalChangesDiffController;
-class Patch;
 
 class UserDefaults;
 
@@ -150,63 +151,59 @@ public:
     // Whether the menu opens when its messages arrive (tests read the filled menu without opening it).
     bool popsUpRecentMessagesMenu = true;
 
-    // Staging whole files (also the StageFileViewDelegate's requests). Each request is one job of the tab
-    // ("Stage 2 Files", "Unstage 1 File"); while it runs the lists are off and no commit or second stage
-    // job starts. Afterwards only the touched paths are read again, unless the request is large or
-    // touches added, deleted or conflicted files, which asks the tab for a full status.
-    void stageFiles(const Files& files) override;
-    void unstageFiles(const Files& files) override;
-    // No file of files is unmerged with conflict markers left in its working copy (or is binary).
-    bool testMergeConflictsResolved(const Files& files) const;
-    // The stage, unstage or discard job while it runs.
-    const std::shared_ptr<Job>& stageJob() const { return stageJob_; }
-    // Makes job the view's file job (the lists off while there is one, on again with the focus after);
-    // commands that run file jobs for the view (discarding submodule changes) set and clear it too.
-    void setStageJob(std::shared_ptr<Job> job);
-
-    // Stages what the unstaged list shows (its files as the filter leaves them); with everything, every
-    // change of the working tree ("git add -A"), hidden untracked files included.
-    void stageAll() override { stageAll(false); }
-    void stageAll(bool everything);
-    void toggleStageOfSelection() override;
-    void toggleStageAll() override;
-    // Asks, then discards the files (the unstaged list's clicked or selected rows).
-    void discardSelectedFiles() override;
-    void discardChangedFiles(const Files& files);
+    // What the view does to the files of its lists, done by LocalChangesStaging: the StageFileViewDelegate's
+    // requests, the diff view's chosen lines and the context menu's items. While its file job runs no
+    // commit starts.
+    void stageFiles(const Files& files) override { staging_.stageFiles(files); }
+    void unstageFiles(const Files& files) override { staging_.unstageFiles(files); }
+    bool testMergeConflictsResolved(const Files& files) const {
+        return staging_.testMergeConflictsResolved(files);
+    }
+    // The stage, unstage or discard job while it runs; commands that run file jobs for the view
+    // (discarding submodule changes) set and clear it too.
+    const std::shared_ptr<Job>& stageJob() const { return staging_.stageJob(); }
+    void setStageJob(std::shared_ptr<Job> job) { staging_.setStageJob(std::move(job)); }
+    void stageAll() override { staging_.stageAll(false); }
+    void stageAll(bool everything) { staging_.stageAll(everything); }
+    void toggleStageOfSelection() override { staging_.toggleStageOfSelection(); }
+    void toggleStageAll() override { staging_.toggleStageAll(); }
+    void discardSelectedFiles() override { staging_.discardSelectedFiles(); }
+    void discardChangedFiles(const Files& files) { staging_.discardChangedFiles(files); }
     void showQuickLook() override;
-    void openWithDefaultApplications(const Components& components) override;
-    void openExternalDiff(const FileListView::Component& component) override;
-    void copyPaths(const Components& components, bool fullPaths) override;
-    // The lines chosen in a diff of the file lists' file: staged into the index, taken out of it, or
-    // thrown away in the working tree (after a question). Each is a job; afterwards the file's status is
-    // read again (the whole changed-file list for a new or untracked file). Every failure is shown, a
-    // locked repository too.
-    void stageSelectedLines(CommitDiffTextView& view);
-    void unstageSelectedLines(CommitDiffTextView& view);
-    void discardSelectedLines(CommitDiffTextView& view);
-    // The diff view's toggle: stage for an unstaged file, unstage for a staged one.
-    void toggleStageOfSelectedLines(CommitDiffTextView& view);
+    void openWithDefaultApplications(const Components& components) override {
+        staging_.openWithDefaultApplications(components);
+    }
+    void openExternalDiff(const FileListView::Component& component) override {
+        staging_.openExternalDiff(component);
+    }
+    void copyPaths(const Components& components, bool fullPaths) override {
+        staging_.copyPaths(components, fullPaths);
+    }
+    void stageSelectedLines(CommitDiffTextView& view) {
+        staging_.applySelectedLines(view, PartialDiffKind::stage);
+    }
+    void unstageSelectedLines(CommitDiffTextView& view) {
+        staging_.applySelectedLines(view, PartialDiffKind::unstage);
+    }
+    void discardSelectedLines(CommitDiffTextView& view) { staging_.discardSelectedLines(view); }
+    void toggleStageOfSelectedLines(CommitDiffTextView& view) { staging_.toggleStageOfSelectedLines(view); }
+    void ignorePaths(const QStringList& paths) { staging_.ignorePaths(paths); }
+    void trackWithLfs(const QString& path) { staging_.trackWithLfs(path); }
+    void resolveWithVersion(const Files& files, int version) { staging_.resolveWithVersion(files, version); }
 
     // The questions asked before throwing work away; answer(true) for the first button. By default an
     // alert sheet on the tab; tests answer themselves.
-    std::function<void(const LocalChangesConfirmation&, std::function<void(bool)> answer)> confirm;
+    LocalChangesStaging::Confirm confirm;
 
-    // The context menus of the lists, as values: rebuilt for the clicked rows each time one opens.
-    MenuModel fileListMenu(FileListView& list);
-    // The ignore and LFS submenus of one row.
-    MenuModel ignoreMenu(const FileListView::Component& component);
-    MenuModel lfsMenu(const FileListView::Component& component, bool lockingAvailable);
-    // Ignores the paths at once: escaped lines appended to the top-level ".gitignore", tracked files
-    // among them untracked; a job.
-    void ignorePaths(const QStringList& paths);
-    // Tracks the path with Git LFS; a job whose failure is shown.
-    void trackWithLfs(const QString& path);
-    // Resolves the unmerged files among files with one side (1 mine, 2 theirs); a job.
-    void resolveWithVersion(const Files& files, int version);
+    // The context menu of a list, as a value (LocalChangesFileListMenu): rebuilt for the clicked rows
+    // each time one opens.
+    MenuModel fileListMenu(FileListView& list) { return fileListMenu_.fileListMenu(list); }
 
     void fileSelectionDidChange() override;
     void layoutMenuNeedsUpdate(QMenu& menu) override { layoutMenu_.layoutMenuNeedsUpdate(menu); }
-    void contextMenuNeedsUpdate(QMenu& menu, FileListView& list) override;
+    void contextMenuNeedsUpdate(QMenu& menu, FileListView& list) override {
+        renderMenu(menu, fileListMenu(list), optionKeyPressed_);
+    }
     std::optional<QString> workingTreePath() const override;
     void presentError(const ResultError& error) override;
 
@@ -237,27 +234,15 @@ private:
     void takeProducedMessage(const QString& message);
     void loadLastCommitMessage();
     void showError(const ResultError& error);
+    // What the file operations reach of the view and the tab.
+    LocalChangesStaging::Hooks stagingHooks();
     void askWithAlert(const LocalChangesConfirmation& question, std::function<void(bool)> answer);
-    // The stage and discard jobs: the lists off while one runs, on again (with the focus) after.
-    enum class StageKind : uint8_t { stage, unstage };
-    void scheduleStageJob(StageKind kind, const Files& files);
-    void finishStageJob();
-    // Runs work as a job named name with the lines' or small operations' flags; done runs on the main
-    // thread with the result while the view lives. The file-system monitor is paused for the git run.
-    void runJob(const QString& name, std::function<GitResult<>(JobMonitor&)> work,
-                std::function<void(const GitResult<>&)> done);
-    void applySelectedLines(CommitDiffTextView& view, PartialDiffKind kind);
-    // Applies the lines of patch (one file's partial patch) as kind; newOrUntracked reads the whole
-    // changed-file list again afterwards.
-    void applyLines(const std::shared_ptr<const Patch>& patch, PartialDiffKind kind, bool newOrUntracked);
-    Files shownUnstagedFiles();
-    Files clickedFiles(FileListView& list);
-    std::vector<FileListView::Component> clickedComponents(FileListView& list);
-    bool isUnstagedList(const FileListView& list);
 
     std::shared_ptr<CommitControllerHost> host_;
     std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);
     StageFileViewController stageFileViewController_;
+    LocalChangesStaging staging_;
+    LocalChangesFileListMenu fileListMenu_;
     FileListLayoutMenu layoutMenu_;
     QPointer<QWidget> view_;
     QPointer<QWidget> sidebarBox_;
@@ -279,7 +264,6 @@ private:
     QString pendingDescription_;
     std::vector<ObserverToken> observers_;
     std::shared_ptr<Job> commitJob_;
-    std::shared_ptr<Job> stageJob_;
     std::shared_ptr<Job> generateJob_;
     // The commit template as read when an editor last gained the focus; none without one.
     std::optional<QString> commitTemplate_;
