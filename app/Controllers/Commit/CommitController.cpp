@@ -14,20 +14,9 @@
 #include <QVariantAnimation>
 
 #include "Controllers/Commit/LocalChangesDiffController.h"
-#include "Controllers/Preferences/IntegrationPreferencesModel.h"
 #include "Controllers/Repository/RepositoryControllerInterface.h"
-#include "Controllers/RepositoryCommandHooks.h"
-#include "Controllers/Sheets/RepositoryTrustConfirmation.h"
-#include "Extensions/Bt/FsMonitor.h"
 #include "Git/Commands/Config/GetCommitTemplate.h"
-#include "Git/Commands/LeanBranching/LeanBranchingSync.h"
 #include "Git/Commands/Log/CommitMessages.h"
-#include "Git/Commands/Rebase/ContinueRebaseGitCommand.h"
-#include "Git/Commands/Repository/CommitGitCommand.h"
-#include "Git/Commands/Repository/ContinueAmGitCommand.h"
-#include "Git/Commands/Repository/PrepareCommitMsgHookGitCommand.h"
-#include "Git/Commands/Revision/ContinueCherryPickGitCommand.h"
-#include "Git/Commands/Submodules/UpdateSubmodulesGitCommand.h"
 #include "Git/Commands/WorkingDirectory/GetWorkingDirectoryChangedFilesGitCommand.h"
 #include "Git/RepositoryConfig.h"
 #include "Git/RepositorySettings.h"
@@ -43,9 +32,6 @@
 #include "UI/NotificationNames.h"
 
 namespace {
-
-// Logged, shown in the status bar and prominent.
-constexpr Job::Flags kCommitJobFlags{7};
 
 UserDefaults* defaultsOf(const std::shared_ptr<CommitControllerHost>& host) {
     return host && host->alive() ? &host->settingsDefaults() : nullptr;
@@ -99,6 +85,8 @@ CommitController::CommitController(std::shared_ptr<CommitControllerHost> host)
     , stageFileViewController_(defaultsOf(host_), centerOf(host_))
     , staging_(stageFileViewController_, stagingHooks())
     , fileListMenu_(stageFileViewController_, staging_)
+    , run_(runHooks())
+    , messageSources_(messageSourceHooks())
     , layoutMenu_(FileListLayoutMenu::Hooks{
                       .settings = [this]() -> RepositorySettings* {
                           const auto controller = lockHost();
@@ -254,7 +242,8 @@ void CommitController::setupCommitBar(QWidget* bar) {
     recentMessagesButton_->setToolTip(QStringLiteral("Recent Commit Messages"));
     recentMessagesMenu_ = new QMenu(recentMessagesButton_);
     QObject::connect(recentMessagesButton_.data(), &QToolButton::clicked, bar,
-                     [this] { showRecentMessagesMenu(); });
+                     [this] { messageSources_.showRecentMessagesMenu(); });
+    messageSources_.setMenu(recentMessagesButton_, recentMessagesMenu_);
     warningLabel_ = new QLabel(bar);
     warningLabel_->setObjectName(QStringLiteral("warningLabel"));
     warningLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -270,7 +259,8 @@ void CommitController::setupCommitBar(QWidget* bar) {
     warningIcon_->hide();
     commitButton_ = new QPushButton(QStringLiteral("Commit"), bar);
     commitButton_->setObjectName(QStringLiteral("commitButton"));
-    QObject::connect(commitButton_.data(), &QPushButton::clicked, bar, [this] { commitButtonPressed(); });
+    QObject::connect(commitButton_.data(), &QPushButton::clicked, bar,
+                     [this] { run_.commitButtonPressed(); });
     layout->addWidget(amendCheckBox_);
     layout->addWidget(recentMessagesButton_);
     layout->addSpacing(8);
@@ -285,14 +275,14 @@ void CommitController::setupCommitBar(QWidget* bar) {
     commitShortcut->setContext(Qt::WidgetWithChildrenShortcut);
     QObject::connect(commitShortcut, &QShortcut::activated, bar, [this] {
         if (commitButton_ && commitButton_->isEnabled())
-            commitButtonPressed();
+            run_.commitButtonPressed();
     });
     auto* pushShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Return), view_);
     pushShortcut->setContext(Qt::WidgetWithChildrenShortcut);
     QObject::connect(pushShortcut, &QShortcut::activated, bar, [this] {
         setOptionKeyPressed(true);
         if (commitButton_ && commitButton_->isEnabled())
-            commitButtonPressed();
+            run_.commitButtonPressed();
     });
 }
 
@@ -381,7 +371,7 @@ CommitAreaRules::Input CommitController::commitAreaInput() const {
         input.allConflictsResolved = CommitAreaRules::allConflictsResolved(status.get());
         input.hasChangesToCommit = CommitAreaRules::hasChangesToCommit(status.get());
     }
-    input.committingInProgress = committingInProgress_;
+    input.committingInProgress = run_.committingInProgress();
     input.stageJobRunning = staging_.stageJob() != nullptr;
     input.amend = amendCheckBox_ && amendCheckBox_->isChecked();
     if (input.amend && amendStagedFiles_)
@@ -645,240 +635,50 @@ void CommitController::loadLastCommitMessage() {
 
 // Committing
 
-void CommitController::scheduleJob(const QString& name, std::function<GitResult<>(JobMonitor&)> work,
-                                   std::function<void(const GitResult<>&, JobMonitorState)> done,
-                                   std::shared_ptr<Job>* remember) {
-    const auto controller = lockHost();
-    const auto module = controller->gitModule();
-    const std::weak_ptr<int> alive = lifetime_;
-    auto job = Job::create(name, kCommitJobFlags, [=](JobMonitor& monitor) {
-        std::unique_ptr<FsMonitor::PauseGuard> pause = FsMonitor::PauseGuard::pauseShared(module);
-        const GitResult<> result = work(monitor);
-        pause.reset();
-        const JobMonitorState state = monitor.state();
-        runOnMain([=] {
-            if (!alive.expired())
-                done(result, state);
-        });
-    });
-    if (remember)
-        *remember = job;
-    controller->jobQueue()->schedule(job);
+CommitRun::Hooks CommitController::runHooks() {
+    return {
+        .host = [this] { return lockHost(); },
+        .input = [this] { return commitAreaInput(); },
+        .message = [this] { return commitMessage(); },
+        .committed = [this] { clearCommittedMessage(); },
+        .keepDraft = [this] { saveDraft(commitMessage()); },
+        .runningChanged = [this] { updateCommitButtons(); },
+        .showError = [this](const ResultError& error) { showError(error); },
+    };
 }
 
-void CommitController::commitButtonPressed() {
-    const auto controller = lockHost();
-    if (!controller || !controller->gitModule() || !controller->repositoryStatus() ||
-        !controller->repositoryConfig() || !controller->commitStore() || !controller->jobQueue() ||
-        !canCommit())
-        return;
-    const CommitAreaRules::Press press = CommitAreaRules::press(commitAreaInput());
-    committingInProgress_ = true;
-    updateCommitButtons();
-    if (press == CommitAreaRules::Press::commit)
-        commit();
-    else
-        continueOperation(press);
+void CommitController::clearCommittedMessage() {
+    saveDraft(QString());
+    setMessage(QString());
+    if (amendCheckBox_)
+        amendCheckBox_->setChecked(false);
+    amendStagedFiles_.reset();
 }
+// Messages from elsewhere
 
-void CommitController::commit() {
-    const auto controller = lockHost();
-    const auto module = controller->gitModule();
-    const auto config = controller->repositoryConfig();
-    const QString message = commitMessage();
-    const bool amend = amendCheckBox_ && amendCheckBox_->isChecked();
-    const bool push = commitAndPush();
-    const auto staged = controller->repositoryStatus()->staged().size();
-    const QString progress = staged == 1 ? QStringLiteral("1 file") : QStringLiteral("%1 files").arg(staged);
-    const std::optional<QString> signingKey = config->signingKey();
-    const bool signOff = config->signOff();
-    scheduleJob(
-        amend ? QStringLiteral("Amend") : QStringLiteral("Commit"),
-        [=](JobMonitor& monitor) {
-            monitor.update(0, progress + QStringLiteral("..."), JobMonitorState::inProgress);
-            return CommitGitCommand::execute(module, message, signingKey, signOff, amend, push, false,
-                                             monitor);
-        },
-        [this, push](const GitResult<>& result, JobMonitorState state) { finishCommit(result, state, push); },
-        &commitJob_);
-}
-
-void CommitController::finishCommit(const GitResult<>& result, JobMonitorState state, bool push) {
-    const auto controller = lockHost();
-    if (!controller)
-        return;
-    if (result) {
-        saveDraft(QString());
-        setMessage(QString());
-        if (amendCheckBox_)
-            amendCheckBox_->setChecked(false);
-        amendStagedFiles_.reset();
-    } else {
-        saveDraft(commitMessage());
-    }
-    committingInProgress_ = false;
-    updateCommitButtons();
-    controller->refresh(Subdomain::all);
-    if (!result) {
-        if (state != JobMonitorState::canceled) {
-            if (commitJob_)
-                commitJob_->monitor().update(100, QStringLiteral("failed"), JobMonitorState::failed);
-            showError(result.error());
-        }
-        return;
-    }
-    if (push && controller->gitModule() && controller->tab()) {
-        auto& hooks = RepositoryCommandHooks::shared();
-        const bool pushed = hooks.push && hooks.push(*controller->tab());
-        if (!pushed && hooks.showPushSheet)
-            hooks.showPushSheet(*controller->tab());
-    }
-}
-
-void CommitController::continueOperation(CommitAreaRules::Press press) {
-    const auto controller = lockHost();
-    const auto module = controller->gitModule();
-    const bool rebase = press == CommitAreaRules::Press::continueRebase;
-    const QString name = rebase ? QStringLiteral("Continue Rebase")
-                         : press == CommitAreaRules::Press::continueAm
-                             ? QStringLiteral("Continue Am")
-                             : QStringLiteral("Continue Cherry-Pick");
-    // The submodules follow the commits the continuation records, unless the user switched that off.
-    SubmodulesToUpdate submodules;
-    const UserDefaults& defaults = controller->settingsDefaults();
-    const QString updateKey = rawValue(PreferenceKey::updateSubmodulesOnCheckout);
-    const auto data = controller->repositoryData();
-    if ((!defaults.hasValueForKey(updateKey) || defaults.boolForKey(updateKey)) && data &&
-        data->submodules()) {
-        const auto status = controller->repositoryStatus();
-        for (const Submodule& submodule : data->submodules()->items()) {
-            bool changed = false;
-            for (const auto* list : {&status->staged(), &status->unstaged()})
-                for (const auto& file : *list)
-                    changed = changed || file->path() == submodule.path();
-            submodules.submodules.emplace_back(submodule, changed);
-        }
-    }
-    const auto store = controller->commitStore();
-    const auto config = controller->repositoryConfig();
-    const std::optional<QString> signingKey = config ? config->signingKey() : std::nullopt;
-    scheduleJob(
-        name,
-        [=](JobMonitor& monitor) -> GitResult<> {
-            GitResult<> continued;
-            switch (press) {
-            case CommitAreaRules::Press::continueRebase:
-                continued = ContinueRebaseGitCommand::execute(*module);
-                // A rebase of a lean-branching sync that stopped on conflicts: the sync goes on with the
-                // step that stopped (its steps update the submodules themselves).
-                if (continued && store && SyncState::exists(*module))
-                    return LeanBranching::runSteps(*module, *store, submodules, signingKey, monitor);
-                break;
-            case CommitAreaRules::Press::continueAm:
-                continued = ContinueAmGitCommand::execute(*module);
-                break;
-            default:
-                continued = ContinueCherryPickGitCommand::execute(*module);
-                break;
-            }
-            if (submodules.submodules.empty())
-                return continued;
-            const GitResult<> updated =
-                UpdateSubmodulesGitCommand::execute(*module, submodules, std::nullopt, monitor);
-            return continued ? updated : continued;
-        },
-        [this, rebase](const GitResult<>& result, JobMonitorState) {
-            const auto current = lockHost();
-            if (!current)
-                return;
-            if (result && rebase) {
-                saveDraft(QString());
-                setMessage(QString());
-                if (amendCheckBox_)
-                    amendCheckBox_->setChecked(false);
-                amendStagedFiles_.reset();
-            }
-            committingInProgress_ = false;
-            updateCommitButtons();
-            current->refresh(Subdomain::all);
-            if (!result)
-                showError(result.error());
-        });
-}
-
-// The recent messages
-
-void CommitController::showRecentMessagesMenu() {
-    const auto controller = lockHost();
-    if (!controller || !controller->gitModule() || !controller->jobQueue() || !recentMessagesMenu_)
-        return;
-    const auto module = controller->gitModule();
-    const auto& data = controller->repositoryData();
-    const auto& references = data ? data->references() : nullptr;
-    const std::shared_ptr<const LocalBranch> branch = references ? references->activeBranch() : nullptr;
-    const bool hook = module->hasPrepareCommitMsgHook();
-    const std::weak_ptr<int> alive = lifetime_;
-    controller->jobQueue()->schedule(
-        Job::create(QStringLiteral("Recent Commit Messages"), Job::Flags{}, [=, this](JobMonitor&) {
-            const QStringList messages = recentCommitMessages(*module, branch.get());
-            // Looked up at every opening: an agent may have been installed or removed meanwhile.
-            const std::vector<AiAgent> agents = AiAgents::installedAgents();
-            runOnMain([=, this] {
-                if (alive.expired() || !recentMessagesMenu_ || !recentMessagesButton_)
-                    return;
-                fillRecentMessagesMenu(*recentMessagesMenu_, messages, hook, agents);
-                if (popsUpRecentMessagesMenu)
-                    recentMessagesMenu_->popup(
-                        recentMessagesButton_->mapToGlobal(QPoint(0, recentMessagesButton_->height())));
-            });
-        }));
-}
-
-void CommitController::fillRecentMessagesMenu(QMenu& menu, const QStringList& messages, bool hasHook,
-                                              const std::vector<AiAgent>& agents) {
-    menu.clear();
-    const std::weak_ptr<int> alive = lifetime_;
-    // The amend switch as the menu opens: it decides what the agent is asked to describe.
-    const bool amend = amendCheckBox_ && amendCheckBox_->isChecked();
-    const FileListView* staged = stageFileViewController_.stagedFileListView();
-    const bool hasStagedFiles = staged && !staged->dataSource()->changedFiles().empty();
-    for (const AiAgent agent : agents) {
-        QAction* generate =
-            menu.addAction(QStringLiteral("Generate commit message with ") + AiAgents::displayName(agent));
-        generate->setEnabled(hasStagedFiles);
-        QObject::connect(generate, &QAction::triggered, &menu, [this, alive, agent, amend] {
-            if (alive.expired())
-                return;
-            // An agent works on the folder's content: a repository the user has not trusted is asked about
-            // first.
+CommitMessageSources::Hooks CommitController::messageSourceHooks() {
+    return {
+        .host = [this] { return lockHost(); },
+        .sheetHost = [this]() -> SheetHost* {
             const auto controller = lockHost();
             RepositoryControllerInterface* tab = controller ? controller->tab() : nullptr;
-            RepositoryTrustConfirmation::runWhenTrusted(
-                tab ? tab->windowSheetHost() : nullptr, controller ? controller->gitModule() : nullptr,
-                AiAgents::displayName(agent), [this, alive, agent, amend] {
-                    if (!alive.expired())
-                        generateCommitMessage(agent, amend);
-                });
-        });
-    }
-    if (hasHook) {
-        QAction* hook = menu.addAction(QStringLiteral("Run prepare-commit-msg hook"));
-        QObject::connect(hook, &QAction::triggered, &menu, [this, alive] {
-            if (!alive.expired())
-                runPrepareCommitMsgHook();
-        });
-        menu.addSeparator();
-    }
-    QAction* header = menu.addAction(QStringLiteral("  Recent Commit Messages"));
-    header->setEnabled(false);
-    menu.addSeparator();
-    for (const QString& message : messages) {
-        QAction* item = menu.addAction(CommitAreaRules::recentMessageTitle(message));
-        QObject::connect(item, &QAction::triggered, &menu, [this, alive, message] {
-            if (!alive.expired())
-                takeProducedMessage(message);
-        });
-    }
+            return tab ? tab->windowSheetHost() : nullptr;
+        },
+        .amending = [this] { return amendCheckBox_ && amendCheckBox_->isChecked(); },
+        .hasStagedFiles =
+            [this] {
+                const FileListView* staged = stageFileViewController_.stagedFileListView();
+                return staged && !staged->dataSource()->changedFiles().empty();
+            },
+        .wrapColumn = [this]() -> std::optional<int> {
+            if (!messageDescriptionTextView_)
+                return std::nullopt;
+            return messageDescriptionTextView_->wrapColumn();
+        },
+        .popsUpMenu = [this] { return popsUpRecentMessagesMenu; },
+        .produced = [this](const QString& message) { takeProducedMessage(message); },
+        .showError = [this](const ResultError& error) { showError(error); },
+    };
 }
 
 void CommitController::takeProducedMessage(const QString& message) {
@@ -886,74 +686,6 @@ void CommitController::takeProducedMessage(const QString& message) {
     if (commitButton_)
         commitButton_->setEnabled(canCommit());
     updateDescriptionHeight();
-}
-
-void CommitController::runPrepareCommitMsgHook() {
-    const auto controller = lockHost();
-    if (!controller || !controller->gitModule() || !controller->jobQueue())
-        return;
-    const auto module = controller->gitModule();
-    const std::weak_ptr<int> alive = lifetime_;
-    controller->jobQueue()->schedule(Job::create(
-        QStringLiteral("Run prepare-commit-msg hook"), kCommitJobFlags, [=, this](JobMonitor& monitor) {
-            const GitResult<QString> message = PrepareCommitMsgHookGitCommand::execute(*module, monitor);
-            runOnMain([=, this] {
-                if (alive.expired())
-                    return;
-                if (!message) {
-                    showError(message.error());
-                    return;
-                }
-                takeProducedMessage(*message);
-            });
-        }));
-}
-
-void CommitController::generateCommitMessage(AiAgent agent, bool amend) {
-    const auto controller = lockHost();
-    if (!controller || !controller->gitModule() || !controller->jobQueue())
-        return;
-    const auto module = controller->gitModule();
-    const UserDefaults& defaults = controller->settingsDefaults();
-    const QString request = IntegrationPreferencesModel::currentAiRequest(
-        defaults, IntegrationPreferencesModel::AiRequest::commitMessage);
-    const CommitHeaderTextView::SubjectLimits subject = CommitHeaderTextView::subjectLimits(defaults);
-    AiAgents::CommitMessageLimits limits;
-    limits.lowLimit = subject.low;
-    limits.highLimit = subject.high;
-    if (messageDescriptionTextView_)
-        limits.guideLine = messageDescriptionTextView_->wrapColumn();
-    const AiAgents::RunContext context = AiAgents::runContext(module);
-    // Only the answer last asked for reaches the editors.
-    if (generateJob_)
-        generateJob_->monitor().cancel();
-    const std::weak_ptr<int> alive = lifetime_;
-    // The job itself, filled in once made, so that its end can tell whether it is still the latest.
-    const auto self = std::make_shared<std::weak_ptr<Job>>();
-    auto job = Job::create(
-        QStringLiteral("Generate commit message"), kCommitJobFlags, [=, this](JobMonitor& monitor) {
-            const GitResult<QString> message =
-                AiAgents::generateCommitMessage(agent, amend, request, limits, context, monitor);
-            const bool canceled = monitor.state() == JobMonitorState::canceled;
-            runOnMain([=, this] {
-                if (alive.expired())
-                    return;
-                const bool latest = generateJob_ && generateJob_ == self->lock();
-                if (latest)
-                    generateJob_.reset();
-                // A canceled request (by the user, or by a newer one) changes nothing.
-                if (!latest || canceled || (!message && message.error().is(ResultError::Kind::canceled)))
-                    return;
-                if (!message) {
-                    showError(message.error());
-                    return;
-                }
-                takeProducedMessage(*message);
-            });
-        });
-    *self = job;
-    generateJob_ = job;
-    controller->jobQueue()->schedule(job);
 }
 
 // The editors

@@ -25,6 +25,8 @@
 
 #include "Controllers/Commit/CommitAreaRules.h"
 #include "Controllers/Commit/CommitControllerHost.h"
+#include "Controllers/Commit/CommitMessageSources.h"
+#include "Controllers/Commit/CommitRun.h"
 #include "Controllers/Commit/FileListLayoutMenu.h"
 #include "Controllers/Commit/LocalChangesFileListMenu.h"
 #include "Controllers/Commit/LocalChangesMenus.h"
@@ -36,7 +38,6 @@
 #include "Models/GitResult.h"
 #include "Models/Sha.h"
 #include "Platform/NotificationCenter.h"
-#include "Services/AiAgent.h"
 
 class CommitDiffTextView;
 class Job;
@@ -74,8 +75,9 @@ public:
     // Ignored files are listed with the unstaged ones (the layout menu's switch).
     bool showIgnoredFiles() const { return layoutMenu_.showIgnoredFiles(); }
     void toggleShowIgnoredFiles() { layoutMenu_.toggleShowIgnoredFiles(); }
-    bool committingInProgress() const { return committingInProgress_; }
-    const std::shared_ptr<Job>& commitJob() const { return commitJob_; }
+    // The commit button's run (CommitRun).
+    bool committingInProgress() const { return run_.committingInProgress(); }
+    const std::shared_ptr<Job>& commitJob() const { return run_.commitJob(); }
     // The file whose diff belongs in the diff area; none unless exactly one file is selected.
     const std::shared_ptr<const ChangedFile>& selectedFile() const { return selectedFile_; }
     const std::optional<Sha>& rebaseAmendSha() const { return rebaseAmendSha_; }
@@ -116,8 +118,6 @@ public:
     int descriptionHeightConstant() const { return descriptionHeightConstant_; }
     QVariantAnimation* descriptionHeightAnimation() const { return descriptionHeightAnimation_; }
 
-    // The commit button's action (also Ctrl+Return; Ctrl+Alt+Return with the Alt key's inversion).
-    void commitButtonPressed();
     void amendCheckBoxPressed();
     void amendCheckBoxToggled();
 
@@ -128,22 +128,11 @@ public:
     void applyPageGuideLinePosition();
     void applySpellChecking();
 
-    // Reads the recent messages and looks for the AI agents in a job, then opens the menu under its button.
-    void showRecentMessagesMenu();
-    // Fills the menu: one "Generate commit message with …" item per agent (on only while the staged list
-    // has files), the hook item with a separator when there is a hook, the header with a separator, then
-    // one item per message.
-    void fillRecentMessagesMenu(QMenu& menu, const QStringList& messages, bool hasPrepareCommitMsgHook,
-                                const std::vector<AiAgent>& agents);
-    // Runs the repository's prepare-commit-msg hook in a job; its output becomes the message.
-    void runPrepareCommitMsgHook();
-    // Asks agent for a message for the staged changes (with amend, for them together with the last
-    // commit) in a job; its answer becomes the message, a failure is shown and leaves the editors alone.
-    // The editors stay usable meanwhile. A second request cancels the first, so that the answer shown
-    // is the one last asked for.
-    void generateCommitMessage(AiAgent agent, bool amend);
+    // The recent-messages menu, the prepare-commit-msg hook and the AI agents (CommitMessageSources).
+    void showRecentMessagesMenu() { messageSources_.showRecentMessagesMenu(); }
+    void runPrepareCommitMsgHook() { messageSources_.runPrepareCommitMsgHook(); }
     // The generation job while it runs.
-    const std::shared_ptr<Job>& generateJob() const { return generateJob_; }
+    const std::shared_ptr<Job>& generateJob() const { return messageSources_.generateJob(); }
     // Escape in the view: closes the diff pop-up window when one is visible; false when there is none.
     bool handleEscape();
     // The message is empty or is the commit template as last read.
@@ -222,14 +211,10 @@ private:
     void setupCommitBar(QWidget* bar);
     void observe();
     void saveDraft(const QString& message);
-    // Runs work in a job of the tab named name; done gets its result on the main thread while this view
-    // lives.
-    void scheduleJob(const QString& name, std::function<GitResult<>(JobMonitor&)> work,
-                     std::function<void(const GitResult<>&, JobMonitorState)> done,
-                     std::shared_ptr<Job>* remember = nullptr);
-    void commit();
-    void continueOperation(CommitAreaRules::Press press);
-    void finishCommit(const GitResult<>& result, JobMonitorState state, bool commitAndPush);
+    CommitRun::Hooks runHooks();
+    CommitMessageSources::Hooks messageSourceHooks();
+    // After a commit: an empty message and draft, the amend switch off.
+    void clearCommittedMessage();
     // A message from the hook or an agent: into the editors, with the commit button and the height.
     void takeProducedMessage(const QString& message);
     void loadLastCommitMessage();
@@ -243,6 +228,8 @@ private:
     StageFileViewController stageFileViewController_;
     LocalChangesStaging staging_;
     LocalChangesFileListMenu fileListMenu_;
+    CommitRun run_;
+    CommitMessageSources messageSources_;
     FileListLayoutMenu layoutMenu_;
     QPointer<QWidget> view_;
     QPointer<QWidget> sidebarBox_;
@@ -263,15 +250,12 @@ private:
     QString pendingSubject_;
     QString pendingDescription_;
     std::vector<ObserverToken> observers_;
-    std::shared_ptr<Job> commitJob_;
-    std::shared_ptr<Job> generateJob_;
     // The commit template as read when an editor last gained the focus; none without one.
     std::optional<QString> commitTemplate_;
     std::shared_ptr<const ChangedFile> selectedFile_;
     std::optional<Sha> rebaseAmendSha_;
     // With amend on: what the amended commit would hold, as last read.
     std::optional<FileListView::Files> amendStagedFiles_;
-    bool committingInProgress_ = false;
     bool optionKeyPressed_ = false;
     bool refreshing_ = false;
 };
