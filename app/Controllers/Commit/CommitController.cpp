@@ -1,9 +1,7 @@
 #include "Controllers/Commit/CommitController.h"
 
-#include <cmath>
 
 #include <QApplication>
-#include <QClipboard>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -11,11 +9,9 @@
 #include <QSplitter>
 #include <QStyle>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 
 #include "Controllers/Commit/LocalChangesDiffController.h"
 #include "Controllers/Repository/RepositoryControllerInterface.h"
-#include "Git/Commands/Config/GetCommitTemplate.h"
 #include "Git/Commands/Log/CommitMessages.h"
 #include "Git/Commands/WorkingDirectory/GetWorkingDirectoryChangedFilesGitCommand.h"
 #include "Git/RepositoryConfig.h"
@@ -87,6 +83,7 @@ CommitController::CommitController(std::shared_ptr<CommitControllerHost> host)
     , fileListMenu_(stageFileViewController_, staging_)
     , run_(runHooks())
     , messageSources_(messageSourceHooks())
+    , editors_(editorHooks())
     , layoutMenu_(FileListLayoutMenu::Hooks{
                       .settings = [this]() -> RepositorySettings* {
                           const auto controller = lockHost();
@@ -184,17 +181,9 @@ void CommitController::loadView() {
     auto* areaLayout = new QVBoxLayout(commitArea);
     areaLayout->setContentsMargins(8, 6, 8, 6);
     areaLayout->setSpacing(2);
-    messageTextView_ = new CommitHeaderTextView(commitArea, &defaultsFor(host_));
-    messageTextView_->setObjectName(QStringLiteral("messageTextView"));
-    messageTextView_->setPlaceholder(QStringLiteral("Summary"));
-    messageTextView_->setAccessibleName(QStringLiteral("Summary"));
-    messageTextView_->setFixedHeight(messageTextView_->sizeHint().height());
-    messageDescriptionTextView_ = new CommitDescriptionTextView(commitArea);
-    messageDescriptionTextView_->setObjectName(QStringLiteral("messageDescriptionTextView"));
-    messageDescriptionTextView_->setPlaceholder(QStringLiteral("Description"));
-    messageDescriptionTextView_->setAccessibleName(QStringLiteral("Description"));
-    areaLayout->addWidget(messageTextView_);
-    areaLayout->addWidget(messageDescriptionTextView_);
+    editors_.load(commitArea);
+    areaLayout->addWidget(editors_.subjectView());
+    areaLayout->addWidget(editors_.descriptionView());
     auto* bar = new QWidget(commitArea);
     areaLayout->addWidget(bar);
     setupCommitBar(bar);
@@ -203,30 +192,15 @@ void CommitController::loadView() {
     splitter->setStretchFactor(0, 0);
     splitter->setStretchFactor(1, 1);
 
-    for (PlaceHolderTextView* editor :
-         std::initializer_list<PlaceHolderTextView*>{messageTextView_, messageDescriptionTextView_})
-        editor->setFirstResponderDelegate(this);
-    messageTextView_->customDelegate = this;
-    messageDescriptionTextView_->customDelegate = this;
-    QObject::connect(messageTextView_.data(), &QTextEdit::textChanged, view_.data(), [this] {
-        if (commitButton_)
-            commitButton_->setEnabled(canCommit());
-    });
-    QObject::connect(messageDescriptionTextView_.data(), &QTextEdit::textChanged, view_.data(),
-                     [this] { updateDescriptionHeight(); });
-
     altWatcher_ = new AltKeyWatcher(view_, [this](bool held) { setOptionKeyPressed(held); });
-    setMessage(CommitAreaRules::joinMessage(pendingSubject_, pendingDescription_));
-    applyPageGuideLinePosition();
-    applySpellChecking();
     observe();
     reloadFileLists();
     const auto controller = lockHost();
     const auto& config = controller ? controller->worktreeConfig() : nullptr;
     stageFileViewController_.updateStatusLabel(config && config->hideUntrackedFiles(), showIgnoredFiles());
     // The order Tab walks: the lists, the subject, the description, the button.
-    QWidget::setTabOrder(messageTextView_, messageDescriptionTextView_);
-    QWidget::setTabOrder(messageDescriptionTextView_, commitButton_);
+    QWidget::setTabOrder(editors_.subjectView(), editors_.descriptionView());
+    QWidget::setTabOrder(editors_.descriptionView(), commitButton_);
     updateCommitButtons();
 }
 
@@ -302,58 +276,25 @@ void CommitController::observe() {
                                              controller->notificationSender(),
                                              guarded(&CommitController::repositoryStatusUpdated)));
     observers_.push_back(center->addObserver(NotificationName::pageGuideLinePositionChanged(),
-                                             guarded(&CommitController::applyPageGuideLinePosition)));
+                                             [this, alive](const Notification&) {
+                                                 if (!alive.expired())
+                                                     editors_.applyPageGuideLinePosition();
+                                             }));
     observers_.push_back(center->addObserver(NotificationName::enableCommitSpellCheckingChanged(),
-                                             guarded(&CommitController::applySpellChecking)));
+                                             [this, alive](const Notification&) {
+                                                 if (!alive.expired())
+                                                     editors_.applySpellChecking();
+                                             }));
     observers_.push_back(center->addObserver(NotificationName::pushAutomaticallyOnCommitChanged(),
                                              guarded(&CommitController::updateCommitButtonTitle)));
     observers_.push_back(center->addObserver(NotificationName::commitSubjectLimitChanged(),
                                              [this, alive](const Notification&) {
-                                                 if (!alive.expired() && messageTextView_)
-                                                     messageTextView_->updateCharacterCount();
+                                                 if (!alive.expired() && editors_.subjectView())
+                                                     editors_.subjectView()->updateCharacterCount();
                                              }));
 }
 
 // The message
-
-QString CommitController::subject() const {
-    return messageTextView_ ? messageTextView_->string() : pendingSubject_;
-}
-
-QString CommitController::description() const {
-    return messageDescriptionTextView_ ? messageDescriptionTextView_->string() : pendingDescription_;
-}
-
-QString CommitController::commitMessage() const {
-    return CommitAreaRules::joinMessage(subject(), description());
-}
-
-void CommitController::setMessage(const QString& text) {
-    const CommitAreaRules::SplitMessage split = CommitAreaRules::splitMessage(text);
-    pendingSubject_ = split.subject;
-    pendingDescription_ = split.description;
-    if (messageTextView_ && messageTextView_->string() != split.subject)
-        messageTextView_->setString(split.subject);
-    if (messageDescriptionTextView_ && messageDescriptionTextView_->string() != split.description)
-        messageDescriptionTextView_->setString(split.description);
-}
-
-void CommitController::saveDraft(const QString& message) {
-    if (const auto controller = lockHost(); controller && controller->gitModule())
-        controller->settings().saveDraftMessage(message);
-}
-
-void CommitController::applyPageGuideLinePosition() {
-    if (!messageDescriptionTextView_)
-        return;
-    messageDescriptionTextView_->applyPageGuideLinePosition(defaultsFor(host_));
-}
-
-void CommitController::applySpellChecking() {
-    if (!messageTextView_)
-        return;
-    messageTextView_->applySpellCheckingSetting();
-}
 
 // The rules' input
 
@@ -430,7 +371,7 @@ void CommitController::updateCommitButtons() {
         return;
     const bool editing = messageEditingEnabled();
     for (QTextEdit* editor :
-         std::initializer_list<QTextEdit*>{messageTextView_, messageDescriptionTextView_}) {
+         std::initializer_list<QTextEdit*>{editors_.subjectView(), editors_.descriptionView()}) {
         editor->setReadOnly(!editing);
         editor->setTextInteractionFlags(editing ? Qt::TextEditorInteraction : Qt::NoTextInteraction);
         editor->setEnabled(editing);
@@ -461,39 +402,6 @@ void CommitController::updateWarning() {
     warningIcon_->setVisible(show);
 }
 
-int CommitController::descriptionHeight() const {
-    return messageDescriptionTextView_ ? messageDescriptionTextView_->height() : 0;
-}
-
-void CommitController::updateDescriptionHeight() {
-    if (!messageDescriptionTextView_)
-        return;
-    QTextDocument* document = messageDescriptionTextView_->document();
-    document->setTextWidth(messageDescriptionTextView_->viewport()->width());
-    const int wanted = int(std::ceil(document->size().height())) + kDescriptionMargin;
-    const int height = std::min(wanted, descriptionMaxLines() * kDescriptionLineHeight + kDescriptionMargin);
-    if (height == descriptionHeightConstant_)
-        return;
-    const int from = messageDescriptionTextView_->height();
-    const bool smallGrowth = height > descriptionHeightConstant_ && height - descriptionHeightConstant_ < 30;
-    descriptionHeightConstant_ = height;
-    if (!descriptionHeightAnimation_) {
-        descriptionHeightAnimation_ = new QVariantAnimation(messageDescriptionTextView_);
-        QObject::connect(descriptionHeightAnimation_, &QVariantAnimation::valueChanged,
-                         messageDescriptionTextView_,
-                         [editor = messageDescriptionTextView_](const QVariant& value) {
-                             if (editor)
-                                 editor->setFixedHeight(value.toInt());
-                         });
-    }
-    descriptionHeightAnimation_->stop();
-    // A line or two grows at once; larger changes and every shrinking take a little longer.
-    descriptionHeightAnimation_->setDuration(smallGrowth ? 50 : 150);
-    descriptionHeightAnimation_->setStartValue(from);
-    descriptionHeightAnimation_->setEndValue(height);
-    descriptionHeightAnimation_->start();
-}
-
 // The lists
 
 void CommitController::repositoryStatusUpdated() {
@@ -503,7 +411,7 @@ void CommitController::repositoryStatusUpdated() {
         status ? status->repositoryState().get<RepositoryState::RebaseInProgress>() : nullptr;
     if (rebase) {
         if (!rebase->amendSha) {
-            setMessage(controller->preparedCommitMessage());
+            editors_.setMessage(controller->preparedCommitMessage());
         } else if (rebase->amendSha != rebaseAmendSha_ && amendCheckBox_) {
             // Stopped to edit a commit: amend once per stop, so that unchecking by hand stays.
             amendCheckBox_->setChecked(true);
@@ -547,18 +455,14 @@ void CommitController::reloadFileLists() {
                         }
                         const auto current = lockHost();
                         const auto now = current ? current->repositoryStatus() : nullptr;
-                        refreshing_ = true;
                         stageFileViewController_.updateFileLists(
                             now ? now->unstaged() : FileListView::Files{}, *amendStagedFiles_);
-                        refreshing_ = false;
                         updateCommitButtons();
                     });
                 }));
         }
     }
-    refreshing_ = true;
     stageFileViewController_.updateFileLists(unstaged, staged);
-    refreshing_ = false;
 }
 
 void CommitController::fileSelectionDidChange() {
@@ -601,12 +505,12 @@ void CommitController::amendCheckBoxPressed() {
 void CommitController::amendCheckBoxToggled() {
     const auto controller = lockHost();
     if (amendCheckBox_ && amendCheckBox_->isChecked()) {
-        saveDraft(commitMessage());
+        editors_.saveDraft(commitMessage());
         loadLastCommitMessage();
     } else {
         amendStagedFiles_.reset();
         if (controller)
-            setMessage(controller->preparedCommitMessage());
+            editors_.setMessage(controller->preparedCommitMessage());
     }
     updateCommitButtonTitle();
     if (commitButton_)
@@ -627,7 +531,7 @@ void CommitController::loadLastCommitMessage() {
             runOnMain([=, this] {
                 if (alive.expired() || !amendCheckBox_ || !amendCheckBox_->isChecked())
                     return;
-                setMessage(message);
+                editors_.setMessage(message);
                 updateCommitButtons();
             });
         }));
@@ -641,20 +545,36 @@ CommitRun::Hooks CommitController::runHooks() {
         .input = [this] { return commitAreaInput(); },
         .message = [this] { return commitMessage(); },
         .committed = [this] { clearCommittedMessage(); },
-        .keepDraft = [this] { saveDraft(commitMessage()); },
+        .keepDraft = [this] { editors_.saveDraft(commitMessage()); },
         .runningChanged = [this] { updateCommitButtons(); },
         .showError = [this](const ResultError& error) { showError(error); },
     };
 }
 
 void CommitController::clearCommittedMessage() {
-    saveDraft(QString());
-    setMessage(QString());
+    editors_.saveDraft(QString());
+    editors_.setMessage(QString());
     if (amendCheckBox_)
         amendCheckBox_->setChecked(false);
     amendStagedFiles_.reset();
 }
 // Messages from elsewhere
+
+CommitMessageEditors::Hooks CommitController::editorHooks() {
+    return {
+        .host = [this] { return lockHost(); },
+        .defaults = [this]() -> UserDefaults& { return defaultsFor(host_); },
+        .amending = [this] { return amendCheckBox_ && amendCheckBox_->isChecked(); },
+        .descriptionMaxLines = [this] { return descriptionMaxLines(); },
+        .messageChanged =
+            [this] {
+                if (commitButton_)
+                    commitButton_->setEnabled(canCommit());
+            },
+        .focusChanged = [this] { updateCommitButtons(); },
+        .moveUpOrDown = [this] { showRecentMessagesMenu(); },
+    };
+}
 
 CommitMessageSources::Hooks CommitController::messageSourceHooks() {
     return {
@@ -671,21 +591,14 @@ CommitMessageSources::Hooks CommitController::messageSourceHooks() {
                 return staged && !staged->dataSource()->changedFiles().empty();
             },
         .wrapColumn = [this]() -> std::optional<int> {
-            if (!messageDescriptionTextView_)
+            if (!editors_.descriptionView())
                 return std::nullopt;
-            return messageDescriptionTextView_->wrapColumn();
+            return editors_.descriptionView()->wrapColumn();
         },
         .popsUpMenu = [this] { return popsUpRecentMessagesMenu; },
-        .produced = [this](const QString& message) { takeProducedMessage(message); },
+        .produced = [this](const QString& message) { editors_.takeMessage(message); },
         .showError = [this](const ResultError& error) { showError(error); },
     };
-}
-
-void CommitController::takeProducedMessage(const QString& message) {
-    setMessage(message);
-    if (commitButton_)
-        commitButton_->setEnabled(canCommit());
-    updateDescriptionHeight();
 }
 
 // The editors
@@ -695,91 +608,4 @@ bool CommitController::handleEscape() {
         return false;
     diffController_->closePopUp();
     return true;
-}
-
-bool CommitController::isMessageEmptyOrTemplate() const {
-    const QString message = commitMessage();
-    return message.isEmpty() || (commitTemplate_ && message == *commitTemplate_);
-}
-
-void CommitController::insertNewline() {
-    if (messageDescriptionTextView_)
-        messageDescriptionTextView_->setFocus(Qt::OtherFocusReason);
-}
-
-bool CommitController::handlePaste() {
-    const QString text = QApplication::clipboard()->text();
-    if (text.isEmpty())
-        return false;
-    const CommitAreaRules::SplitMessage split = CommitAreaRules::splitMessage(text);
-    if (!isMessageEmptyOrTemplate() || split.subject.isEmpty() || split.description.isEmpty())
-        return false;
-    messageTextView_->setString(split.subject);
-    messageDescriptionTextView_->setString(split.description);
-    if (commitButton_)
-        commitButton_->setEnabled(canCommit());
-    updateDescriptionHeight();
-    return true;
-}
-
-void CommitController::deleteBackward() {
-    if (messageDescriptionTextView_ && messageDescriptionTextView_->string().isEmpty() && messageTextView_)
-        messageTextView_->setFocus(Qt::OtherFocusReason);
-}
-
-void CommitController::textFieldDidBecomeFirstResponder(QWidget* sender) {
-    if (sender != messageTextView_ && sender != messageDescriptionTextView_)
-        return;
-    updateCommitButtons();
-    // An empty message gets the commit template. git is asked in a job; the answer fills the editors only
-    // while the message is still empty and an editor still has the focus.
-    const auto controller = lockHost();
-    if (!controller || !controller->gitModule() || !controller->jobQueue() || !commitMessage().isEmpty())
-        return;
-    const auto module = controller->gitModule();
-    const std::weak_ptr<int> alive = lifetime_;
-    controller->jobQueue()->schedule(
-        Job::create(QStringLiteral("Commit Template"), Job::Flags{}, [=, this](JobMonitor&) {
-            const auto read = GetCommitTemplate::execute(*module, std::nullopt);
-            runOnMain([=, this] {
-                if (alive.expired())
-                    return;
-                // As the editors hold it, so that an untouched template compares equal.
-                commitTemplate_.reset();
-                if (read) {
-                    const CommitAreaRules::SplitMessage split = CommitAreaRules::splitMessage(read->second);
-                    commitTemplate_ = CommitAreaRules::joinMessage(split.subject, split.description);
-                }
-                const bool focused = (messageTextView_ && messageTextView_->hasFocus()) ||
-                                     (messageDescriptionTextView_ && messageDescriptionTextView_->hasFocus());
-                if (commitTemplate_ && focused && commitMessage().isEmpty()) {
-                    setMessage(*commitTemplate_);
-                    updateCommitButtons();
-                }
-            });
-        }));
-}
-
-void CommitController::textFieldDidResignFirstResponder(QWidget* sender) {
-    if (sender != messageTextView_ && sender != messageDescriptionTextView_)
-        return;
-    // Kept at once: the draft survives leaving the view, switching tabs and quitting. While amending the
-    // editors hold the last commit's message, which must not replace the draft typed before.
-    if (!amendCheckBox_ || !amendCheckBox_->isChecked())
-        saveDraft(commitMessage());
-    // An untouched template goes when the focus leaves both editors (it comes back on entering one).
-    const std::weak_ptr<int> alive = lifetime_;
-    QMetaObject::invokeMethod(
-        view_.data(),
-        [this, alive] {
-            if (alive.expired())
-                return;
-            const bool focused = (messageTextView_ && messageTextView_->hasFocus()) ||
-                                 (messageDescriptionTextView_ && messageDescriptionTextView_->hasFocus());
-            if (!focused && commitTemplate_ && commitMessage() == *commitTemplate_)
-                setMessage(QString());
-            updateCommitButtons();
-        },
-        Qt::QueuedConnection);
-    updateCommitButtons();
 }

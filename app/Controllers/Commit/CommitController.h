@@ -3,10 +3,12 @@
 // The local-changes view of a repository tab, shown in place of the commit list: the unstaged and staged
 // lists on the left, the place of the selected file's diff on the right, and under it the commit area
 // (subject and description editors, the amend switch, the recent-messages menu, the detached-HEAD
-// warning and the commit button). It reloads the lists from every status the tab publishes, keeps the
-// message (joined from and split into the two editors, saved as the worktree's draft when an editor loses
-// the focus), and runs commits, amends, commit and push, and the continuations of a rebase, a mailbox
-// series and a sequence of picks as jobs of the tab, never running git on the main thread. Main thread.
+// warning and the commit button). It lays these out, reloads the lists from every status the tab
+// publishes and follows the amend switch; the rest is done by the pieces it owns and wires to the tab:
+// the file operations and their context menu (LocalChangesStaging, LocalChangesFileListMenu), the
+// editors and their message (CommitMessageEditors), where else a message comes from
+// (CommitMessageSources) and what the commit button runs (CommitRun). Git never runs on the main thread.
+// Main thread.
 
 #include <functional>
 #include <memory>
@@ -25,6 +27,7 @@
 
 #include "Controllers/Commit/CommitAreaRules.h"
 #include "Controllers/Commit/CommitControllerHost.h"
+#include "Controllers/Commit/CommitMessageEditors.h"
 #include "Controllers/Commit/CommitMessageSources.h"
 #include "Controllers/Commit/CommitRun.h"
 #include "Controllers/Commit/FileListLayoutMenu.h"
@@ -45,14 +48,10 @@ class LocalChangesDiffController;
 
 class UserDefaults;
 
-class CommitController : public StageFileViewDelegate,
-                         public CommitHeaderTextViewDelegate,
-                         public CommitDescriptionTextViewDelegate,
-                         public TextFieldFirstResponderDelegate {
+class CommitController : public StageFileViewDelegate {
 public:
-    // How the description editor's height is bounded: lines of 12 points and 7 points of margin.
-    static constexpr int kDescriptionLineHeight = 12;
-    static constexpr int kDescriptionMargin = 7;
+    static constexpr int kDescriptionLineHeight = CommitMessageEditors::kDescriptionLineHeight;
+    static constexpr int kDescriptionMargin = CommitMessageEditors::kDescriptionMargin;
 
     explicit CommitController(std::shared_ptr<CommitControllerHost> host);
     ~CommitController() override;
@@ -62,12 +61,12 @@ public:
     // The root view, made on first use.
     QWidget* view();
 
-    // The subject and the description as one message.
-    QString commitMessage() const;
-    // Fills subject and description from a message (split at its first line feed).
-    void setMessage(const QString& text);
-    QString subject() const;
-    QString description() const;
+    // The message in the commit area's editors (CommitMessageEditors): subject and description as one
+    // message, filled from one split at its first line feed.
+    QString commitMessage() const { return editors_.commitMessage(); }
+    void setMessage(const QString& text) { editors_.setMessage(text); }
+    QString subject() const { return editors_.subject(); }
+    QString description() const { return editors_.description(); }
 
     // The tab; null once it is gone.
     CommitControllerHost* lockHost() const { return host_ && host_->alive() ? host_.get() : nullptr; }
@@ -85,10 +84,8 @@ public:
     void setOptionKeyPressed(bool pressed);
 
     StageFileViewController& stageFileViewController() { return stageFileViewController_; }
-    CommitHeaderTextView* messageTextView() { return view(), messageTextView_.data(); }
-    CommitDescriptionTextView* messageDescriptionTextView() {
-        return view(), messageDescriptionTextView_.data();
-    }
+    CommitHeaderTextView* messageTextView() { return view(), editors_.subjectView(); }
+    CommitDescriptionTextView* messageDescriptionTextView() { return view(), editors_.descriptionView(); }
     QCheckBox* amendCheckBox() { return view(), amendCheckBox_.data(); }
     QToolButton* recentMessagesButton() { return view(), recentMessagesButton_.data(); }
     QMenu* recentMessagesMenu() { return view(), recentMessagesMenu_.data(); }
@@ -110,13 +107,11 @@ public:
     void updateCommitButtons();
     void updateCommitButtonTitle();
     void updateWarning();
-    // Animates the description editor to the height of its text plus 7 points, at most descriptionMaxLines
-    // lines of 12 points: over 0.05 s when it grows by less than 30 points, else over 0.15 s.
-    void updateDescriptionHeight();
+    void updateDescriptionHeight() { editors_.updateDescriptionHeight(); }
     // The description editor's height now, and the height it is animated to.
-    int descriptionHeight() const;
-    int descriptionHeightConstant() const { return descriptionHeightConstant_; }
-    QVariantAnimation* descriptionHeightAnimation() const { return descriptionHeightAnimation_; }
+    int descriptionHeight() const { return editors_.descriptionHeight(); }
+    int descriptionHeightConstant() const { return editors_.descriptionHeightConstant(); }
+    QVariantAnimation* descriptionHeightAnimation() const { return editors_.descriptionHeightAnimation(); }
 
     void amendCheckBoxPressed();
     void amendCheckBoxToggled();
@@ -125,8 +120,6 @@ public:
     // commit would hold, read in a job).
     void reloadFileLists();
     void repositoryStatusUpdated();
-    void applyPageGuideLinePosition();
-    void applySpellChecking();
 
     // The recent-messages menu, the prepare-commit-msg hook and the AI agents (CommitMessageSources).
     void showRecentMessagesMenu() { messageSources_.showRecentMessagesMenu(); }
@@ -135,8 +128,7 @@ public:
     const std::shared_ptr<Job>& generateJob() const { return messageSources_.generateJob(); }
     // Escape in the view: closes the diff pop-up window when one is visible; false when there is none.
     bool handleEscape();
-    // The message is empty or is the commit template as last read.
-    bool isMessageEmptyOrTemplate() const;
+    bool isMessageEmptyOrTemplate() const { return editors_.isMessageEmptyOrTemplate(); }
     // Whether the menu opens when its messages arrive (tests read the filled menu without opening it).
     bool popsUpRecentMessagesMenu = true;
 
@@ -196,27 +188,15 @@ public:
     std::optional<QString> workingTreePath() const override;
     void presentError(const ResultError& error) override;
 
-    // CommitHeaderTextViewDelegate
-    void insertNewline() override;
-    bool handlePaste() override;
-    void moveUpOrDown() override { showRecentMessagesMenu(); }
-    // CommitDescriptionTextViewDelegate
-    void deleteBackward() override;
-    // TextFieldFirstResponderDelegate
-    void textFieldDidBecomeFirstResponder(QWidget* sender) override;
-    void textFieldDidResignFirstResponder(QWidget* sender) override;
-
 private:
     void loadView();
     void setupCommitBar(QWidget* bar);
     void observe();
-    void saveDraft(const QString& message);
     CommitRun::Hooks runHooks();
     CommitMessageSources::Hooks messageSourceHooks();
+    CommitMessageEditors::Hooks editorHooks();
     // After a commit: an empty message and draft, the amend switch off.
     void clearCommittedMessage();
-    // A message from the hook or an agent: into the editors, with the commit button and the height.
-    void takeProducedMessage(const QString& message);
     void loadLastCommitMessage();
     void showError(const ResultError& error);
     // What the file operations reach of the view and the tab.
@@ -230,15 +210,12 @@ private:
     LocalChangesFileListMenu fileListMenu_;
     CommitRun run_;
     CommitMessageSources messageSources_;
+    CommitMessageEditors editors_;
     FileListLayoutMenu layoutMenu_;
     QPointer<QWidget> view_;
     QPointer<QWidget> sidebarBox_;
     QPointer<QWidget> commitDiffView_;
     std::unique_ptr<LocalChangesDiffController> diffController_;
-    QPointer<CommitHeaderTextView> messageTextView_;
-    QPointer<CommitDescriptionTextView> messageDescriptionTextView_;
-    int descriptionHeightConstant_ = -1;
-    QPointer<QVariantAnimation> descriptionHeightAnimation_;
     QPointer<QCheckBox> amendCheckBox_;
     QPointer<QToolButton> recentMessagesButton_;
     QPointer<QMenu> recentMessagesMenu_;
@@ -246,16 +223,10 @@ private:
     QPointer<QLabel> warningLabel_;
     QPointer<QLabel> warningIcon_;
     QPointer<QObject> altWatcher_;
-    // The message before the view is made.
-    QString pendingSubject_;
-    QString pendingDescription_;
     std::vector<ObserverToken> observers_;
-    // The commit template as read when an editor last gained the focus; none without one.
-    std::optional<QString> commitTemplate_;
     std::shared_ptr<const ChangedFile> selectedFile_;
     std::optional<Sha> rebaseAmendSha_;
     // With amend on: what the amended commit would hold, as last read.
     std::optional<FileListView::Files> amendStagedFiles_;
     bool optionKeyPressed_ = false;
-    bool refreshing_ = false;
 };
