@@ -1,6 +1,5 @@
 #include "Controllers/Commit/CommitController.h"
 
-
 #include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -130,9 +129,32 @@ void CommitController::loadView() {
     auto* splitter = new QSplitter(Qt::Horizontal, view_);
     splitter->setChildrenCollapsible(false);
     rootLayout->addWidget(splitter);
+    splitter->addWidget(loadLists(splitter));
+    // The diff area above the commit area.
+    auto* right = new QWidget(splitter);
+    auto* rightLayout = new QVBoxLayout(right);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    rightLayout->setSpacing(0);
+    rightLayout->addWidget(loadDiffArea(right), 1);
+    rightLayout->addWidget(loadCommitArea(right));
+    splitter->addWidget(right);
+    splitter->setStretchFactor(0, 0);
+    splitter->setStretchFactor(1, 1);
 
-    // The lists, in their box.
-    sidebarBox_ = new QWidget(splitter);
+    altWatcher_ = new AltKeyWatcher(view_, [this](bool held) { setOptionKeyPressed(held); });
+    observe();
+    reloadFileLists();
+    const auto controller = lockHost();
+    const auto& config = controller ? controller->worktreeConfig() : nullptr;
+    stageFileViewController_.updateStatusLabel(config && config->hideUntrackedFiles(), showIgnoredFiles());
+    // The order Tab walks: the lists, the subject, the description, the button.
+    QWidget::setTabOrder(editors_.subjectView(), editors_.descriptionView());
+    QWidget::setTabOrder(editors_.descriptionView(), commitButton_);
+    updateCommitButtons();
+}
+
+QWidget* CommitController::loadLists(QWidget* parent) {
+    sidebarBox_ = new QWidget(parent);
     sidebarBox_->setObjectName(QStringLiteral("sidebarBox"));
     auto* sidebarLayout = new QVBoxLayout(sidebarBox_);
     sidebarLayout->setContentsMargins(0, 0, 0, 0);
@@ -145,17 +167,13 @@ void CommitController::loadView() {
         std::function<bool()> own = lists->onEscape;
         lists->onEscape = [this, own] { return (own && own()) || handleEscape(); };
     }
-    splitter->addWidget(sidebarBox_);
+    return sidebarBox_;
+}
 
-    // The diff area above the commit area.
-    auto* right = new QWidget(splitter);
-    auto* rightLayout = new QVBoxLayout(right);
-    rightLayout->setContentsMargins(0, 0, 0, 0);
-    rightLayout->setSpacing(0);
-    commitDiffView_ = new QWidget(right);
+QWidget* CommitController::loadDiffArea(QWidget* parent) {
+    commitDiffView_ = new QWidget(parent);
     commitDiffView_->setObjectName(QStringLiteral("commitDiffView"));
     commitDiffView_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    rightLayout->addWidget(commitDiffView_, 1);
     diffController_ = std::make_unique<LocalChangesDiffController>(host_, commitDiffView_);
     diffController_->selectPrevious = [this] { stageFileViewController_.selectPreviousFile(); };
     diffController_->selectNext = [this] { stageFileViewController_.selectNextFile(); };
@@ -175,8 +193,11 @@ void CommitController::loadView() {
                 LocalChangesHooks::shared().addEditorMenuItems(*tab, menu, textView, file);
         };
     }
+    return commitDiffView_;
+}
 
-    auto* commitArea = new QWidget(right);
+QWidget* CommitController::loadCommitArea(QWidget* parent) {
+    auto* commitArea = new QWidget(parent);
     commitArea->setObjectName(QStringLiteral("commitArea"));
     auto* areaLayout = new QVBoxLayout(commitArea);
     areaLayout->setContentsMargins(8, 6, 8, 6);
@@ -187,21 +208,7 @@ void CommitController::loadView() {
     auto* bar = new QWidget(commitArea);
     areaLayout->addWidget(bar);
     setupCommitBar(bar);
-    rightLayout->addWidget(commitArea);
-    splitter->addWidget(right);
-    splitter->setStretchFactor(0, 0);
-    splitter->setStretchFactor(1, 1);
-
-    altWatcher_ = new AltKeyWatcher(view_, [this](bool held) { setOptionKeyPressed(held); });
-    observe();
-    reloadFileLists();
-    const auto controller = lockHost();
-    const auto& config = controller ? controller->worktreeConfig() : nullptr;
-    stageFileViewController_.updateStatusLabel(config && config->hideUntrackedFiles(), showIgnoredFiles());
-    // The order Tab walks: the lists, the subject, the description, the button.
-    QWidget::setTabOrder(editors_.subjectView(), editors_.descriptionView());
-    QWidget::setTabOrder(editors_.descriptionView(), commitButton_);
-    updateCommitButtons();
+    return commitArea;
 }
 
 void CommitController::setupCommitBar(QWidget* bar) {

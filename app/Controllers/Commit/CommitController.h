@@ -190,6 +190,10 @@ public:
 
 private:
     void loadView();
+    // The parts of the view, each made in parent: the lists in their box, the diff area, the commit area.
+    QWidget* loadLists(QWidget* parent);
+    QWidget* loadDiffArea(QWidget* parent);
+    QWidget* loadCommitArea(QWidget* parent);
     void setupCommitBar(QWidget* bar);
     void observe();
     CommitRun::Hooks runHooks();

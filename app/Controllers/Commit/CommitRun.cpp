@@ -23,6 +23,27 @@ namespace {
 // Logged, shown in the status bar and prominent.
 constexpr Job::Flags kCommitJobFlags{7};
 
+// The submodules follow the commits a continuation records, unless the user switched that off; each
+// with whether it has changes of its own.
+SubmodulesToUpdate submodulesToUpdate(const CommitControllerHost& controller) {
+    SubmodulesToUpdate submodules;
+    const UserDefaults& defaults = controller.settingsDefaults();
+    const QString updateKey = rawValue(PreferenceKey::updateSubmodulesOnCheckout);
+    const auto data = controller.repositoryData();
+    if ((defaults.hasValueForKey(updateKey) && !defaults.boolForKey(updateKey)) || !data ||
+        !data->submodules())
+        return submodules;
+    const auto status = controller.repositoryStatus();
+    for (const Submodule& submodule : data->submodules()->items()) {
+        bool changed = false;
+        for (const auto* list : {&status->staged(), &status->unstaged()})
+            for (const auto& file : *list)
+                changed = changed || file->path() == submodule.path();
+        submodules.submodules.emplace_back(submodule, changed);
+    }
+    return submodules;
+}
+
 } // namespace
 
 CommitRun::CommitRun(Hooks hooks)
@@ -124,22 +145,7 @@ void CommitRun::continueOperation(CommitAreaRules::Press press) {
                          : press == CommitAreaRules::Press::continueAm
                              ? QStringLiteral("Continue Am")
                              : QStringLiteral("Continue Cherry-Pick");
-    // The submodules follow the commits the continuation records, unless the user switched that off.
-    SubmodulesToUpdate submodules;
-    const UserDefaults& defaults = controller->settingsDefaults();
-    const QString updateKey = rawValue(PreferenceKey::updateSubmodulesOnCheckout);
-    const auto data = controller->repositoryData();
-    if ((!defaults.hasValueForKey(updateKey) || defaults.boolForKey(updateKey)) && data &&
-        data->submodules()) {
-        const auto status = controller->repositoryStatus();
-        for (const Submodule& submodule : data->submodules()->items()) {
-            bool changed = false;
-            for (const auto* list : {&status->staged(), &status->unstaged()})
-                for (const auto& file : *list)
-                    changed = changed || file->path() == submodule.path();
-            submodules.submodules.emplace_back(submodule, changed);
-        }
-    }
+    const SubmodulesToUpdate submodules = submodulesToUpdate(*controller);
     const auto store = controller->commitStore();
     const auto config = controller->repositoryConfig();
     const std::optional<QString> signingKey = config ? config->signingKey() : std::nullopt;
