@@ -388,7 +388,7 @@ void CommitController::updateCommitButtons() {
     updateCommitButtonTitle();
     commitButton_->setEnabled(canCommit());
     updateWarning();
-    updateDescriptionHeight();
+    editors_.updateDescriptionHeight();
 }
 
 void CommitController::updateCommitButtonTitle() {
@@ -523,7 +523,7 @@ void CommitController::amendCheckBoxToggled() {
     if (commitButton_)
         commitButton_->setEnabled(canCommit());
     updateWarning();
-    updateDescriptionHeight();
+    editors_.updateDescriptionHeight();
 }
 
 void CommitController::loadLastCommitMessage() {

@@ -107,7 +107,6 @@ public:
     void updateCommitButtons();
     void updateCommitButtonTitle();
     void updateWarning();
-    void updateDescriptionHeight() { editors_.updateDescriptionHeight(); }
     // The description editor's height now, and the height it is animated to.
     int descriptionHeight() const { return editors_.descriptionHeight(); }
     int descriptionHeightConstant() const { return editors_.descriptionHeightConstant(); }
@@ -162,9 +161,6 @@ public:
     }
     void stageSelectedLines(CommitDiffTextView& view) {
         staging_.applySelectedLines(view, PartialDiffKind::stage);
-    }
-    void unstageSelectedLines(CommitDiffTextView& view) {
-        staging_.applySelectedLines(view, PartialDiffKind::unstage);
     }
     void discardSelectedLines(CommitDiffTextView& view) { staging_.discardSelectedLines(view); }
     void toggleStageOfSelectedLines(CommitDiffTextView& view) { staging_.toggleStageOfSelectedLines(view); }
