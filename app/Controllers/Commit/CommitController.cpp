@@ -1,9 +1,6 @@
 #include "Controllers/Commit/CommitController.h"
 
-#include <cmath>
-
 #include <QApplication>
-#include <QClipboard>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -11,23 +8,10 @@
 #include <QSplitter>
 #include <QStyle>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 
 #include "Controllers/Commit/LocalChangesDiffController.h"
-#include "Controllers/Preferences/IntegrationPreferencesModel.h"
 #include "Controllers/Repository/RepositoryControllerInterface.h"
-#include "Controllers/RepositoryCommandHooks.h"
-#include "Controllers/Sheets/RepositoryTrustConfirmation.h"
-#include "Extensions/Bt/FsMonitor.h"
-#include "Git/Commands/Config/GetCommitTemplate.h"
-#include "Git/Commands/LeanBranching/LeanBranchingSync.h"
 #include "Git/Commands/Log/CommitMessages.h"
-#include "Git/Commands/Rebase/ContinueRebaseGitCommand.h"
-#include "Git/Commands/Repository/CommitGitCommand.h"
-#include "Git/Commands/Repository/ContinueAmGitCommand.h"
-#include "Git/Commands/Repository/PrepareCommitMsgHookGitCommand.h"
-#include "Git/Commands/Revision/ContinueCherryPickGitCommand.h"
-#include "Git/Commands/Submodules/UpdateSubmodulesGitCommand.h"
 #include "Git/Commands/WorkingDirectory/GetWorkingDirectoryChangedFilesGitCommand.h"
 #include "Git/RepositoryConfig.h"
 #include "Git/RepositorySettings.h"
@@ -43,9 +27,6 @@
 #include "UI/NotificationNames.h"
 
 namespace {
-
-// Logged, shown in the status bar and prominent.
-constexpr Job::Flags kCommitJobFlags{7};
 
 UserDefaults* defaultsOf(const std::shared_ptr<CommitControllerHost>& host) {
     return host && host->alive() ? &host->settingsDefaults() : nullptr;
@@ -97,6 +78,11 @@ private:
 CommitController::CommitController(std::shared_ptr<CommitControllerHost> host)
     : host_(std::move(host))
     , stageFileViewController_(defaultsOf(host_), centerOf(host_))
+    , staging_(stageFileViewController_, stagingHooks())
+    , fileListMenu_(stageFileViewController_, staging_)
+    , run_(runHooks())
+    , messageSources_(messageSourceHooks())
+    , editors_(editorHooks())
     , layoutMenu_(FileListLayoutMenu::Hooks{
                       .settings = [this]() -> RepositorySettings* {
                           const auto controller = lockHost();
@@ -143,9 +129,32 @@ void CommitController::loadView() {
     auto* splitter = new QSplitter(Qt::Horizontal, view_);
     splitter->setChildrenCollapsible(false);
     rootLayout->addWidget(splitter);
+    splitter->addWidget(loadLists(splitter));
+    // The diff area above the commit area.
+    auto* right = new QWidget(splitter);
+    auto* rightLayout = new QVBoxLayout(right);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    rightLayout->setSpacing(0);
+    rightLayout->addWidget(loadDiffArea(right), 1);
+    rightLayout->addWidget(loadCommitArea(right));
+    splitter->addWidget(right);
+    splitter->setStretchFactor(0, 0);
+    splitter->setStretchFactor(1, 1);
 
-    // The lists, in their box.
-    sidebarBox_ = new QWidget(splitter);
+    altWatcher_ = new AltKeyWatcher(view_, [this](bool held) { setOptionKeyPressed(held); });
+    observe();
+    reloadFileLists();
+    const auto controller = lockHost();
+    const auto& config = controller ? controller->worktreeConfig() : nullptr;
+    stageFileViewController_.updateStatusLabel(config && config->hideUntrackedFiles(), showIgnoredFiles());
+    // The order Tab walks: the lists, the subject, the description, the button.
+    QWidget::setTabOrder(editors_.subjectView(), editors_.descriptionView());
+    QWidget::setTabOrder(editors_.descriptionView(), commitButton_);
+    updateCommitButtons();
+}
+
+QWidget* CommitController::loadLists(QWidget* parent) {
+    sidebarBox_ = new QWidget(parent);
     sidebarBox_->setObjectName(QStringLiteral("sidebarBox"));
     auto* sidebarLayout = new QVBoxLayout(sidebarBox_);
     sidebarLayout->setContentsMargins(0, 0, 0, 0);
@@ -158,17 +167,13 @@ void CommitController::loadView() {
         std::function<bool()> own = lists->onEscape;
         lists->onEscape = [this, own] { return (own && own()) || handleEscape(); };
     }
-    splitter->addWidget(sidebarBox_);
+    return sidebarBox_;
+}
 
-    // The diff area above the commit area.
-    auto* right = new QWidget(splitter);
-    auto* rightLayout = new QVBoxLayout(right);
-    rightLayout->setContentsMargins(0, 0, 0, 0);
-    rightLayout->setSpacing(0);
-    commitDiffView_ = new QWidget(right);
+QWidget* CommitController::loadDiffArea(QWidget* parent) {
+    commitDiffView_ = new QWidget(parent);
     commitDiffView_->setObjectName(QStringLiteral("commitDiffView"));
     commitDiffView_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    rightLayout->addWidget(commitDiffView_, 1);
     diffController_ = std::make_unique<LocalChangesDiffController>(host_, commitDiffView_);
     diffController_->selectPrevious = [this] { stageFileViewController_.selectPreviousFile(); };
     diffController_->selectNext = [this] { stageFileViewController_.selectNextFile(); };
@@ -188,56 +193,22 @@ void CommitController::loadView() {
                 LocalChangesHooks::shared().addEditorMenuItems(*tab, menu, textView, file);
         };
     }
+    return commitDiffView_;
+}
 
-    auto* commitArea = new QWidget(right);
+QWidget* CommitController::loadCommitArea(QWidget* parent) {
+    auto* commitArea = new QWidget(parent);
     commitArea->setObjectName(QStringLiteral("commitArea"));
     auto* areaLayout = new QVBoxLayout(commitArea);
     areaLayout->setContentsMargins(8, 6, 8, 6);
     areaLayout->setSpacing(2);
-    messageTextView_ = new CommitHeaderTextView(commitArea, &defaultsFor(host_));
-    messageTextView_->setObjectName(QStringLiteral("messageTextView"));
-    messageTextView_->setPlaceholder(QStringLiteral("Summary"));
-    messageTextView_->setAccessibleName(QStringLiteral("Summary"));
-    messageTextView_->setFixedHeight(messageTextView_->sizeHint().height());
-    messageDescriptionTextView_ = new CommitDescriptionTextView(commitArea);
-    messageDescriptionTextView_->setObjectName(QStringLiteral("messageDescriptionTextView"));
-    messageDescriptionTextView_->setPlaceholder(QStringLiteral("Description"));
-    messageDescriptionTextView_->setAccessibleName(QStringLiteral("Description"));
-    areaLayout->addWidget(messageTextView_);
-    areaLayout->addWidget(messageDescriptionTextView_);
+    editors_.load(commitArea);
+    areaLayout->addWidget(editors_.subjectView());
+    areaLayout->addWidget(editors_.descriptionView());
     auto* bar = new QWidget(commitArea);
     areaLayout->addWidget(bar);
     setupCommitBar(bar);
-    rightLayout->addWidget(commitArea);
-    splitter->addWidget(right);
-    splitter->setStretchFactor(0, 0);
-    splitter->setStretchFactor(1, 1);
-
-    for (PlaceHolderTextView* editor :
-         std::initializer_list<PlaceHolderTextView*>{messageTextView_, messageDescriptionTextView_})
-        editor->setFirstResponderDelegate(this);
-    messageTextView_->customDelegate = this;
-    messageDescriptionTextView_->customDelegate = this;
-    QObject::connect(messageTextView_.data(), &QTextEdit::textChanged, view_.data(), [this] {
-        if (commitButton_)
-            commitButton_->setEnabled(canCommit());
-    });
-    QObject::connect(messageDescriptionTextView_.data(), &QTextEdit::textChanged, view_.data(),
-                     [this] { updateDescriptionHeight(); });
-
-    altWatcher_ = new AltKeyWatcher(view_, [this](bool held) { setOptionKeyPressed(held); });
-    setMessage(CommitAreaRules::joinMessage(pendingSubject_, pendingDescription_));
-    applyPageGuideLinePosition();
-    applySpellChecking();
-    observe();
-    reloadFileLists();
-    const auto controller = lockHost();
-    const auto& config = controller ? controller->worktreeConfig() : nullptr;
-    stageFileViewController_.updateStatusLabel(config && config->hideUntrackedFiles(), showIgnoredFiles());
-    // The order Tab walks: the lists, the subject, the description, the button.
-    QWidget::setTabOrder(messageTextView_, messageDescriptionTextView_);
-    QWidget::setTabOrder(messageDescriptionTextView_, commitButton_);
-    updateCommitButtons();
+    return commitArea;
 }
 
 void CommitController::setupCommitBar(QWidget* bar) {
@@ -252,7 +223,8 @@ void CommitController::setupCommitBar(QWidget* bar) {
     recentMessagesButton_->setToolTip(QStringLiteral("Recent Commit Messages"));
     recentMessagesMenu_ = new QMenu(recentMessagesButton_);
     QObject::connect(recentMessagesButton_.data(), &QToolButton::clicked, bar,
-                     [this] { showRecentMessagesMenu(); });
+                     [this] { messageSources_.showRecentMessagesMenu(); });
+    messageSources_.setMenu(recentMessagesButton_, recentMessagesMenu_);
     warningLabel_ = new QLabel(bar);
     warningLabel_->setObjectName(QStringLiteral("warningLabel"));
     warningLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -268,7 +240,8 @@ void CommitController::setupCommitBar(QWidget* bar) {
     warningIcon_->hide();
     commitButton_ = new QPushButton(QStringLiteral("Commit"), bar);
     commitButton_->setObjectName(QStringLiteral("commitButton"));
-    QObject::connect(commitButton_.data(), &QPushButton::clicked, bar, [this] { commitButtonPressed(); });
+    QObject::connect(commitButton_.data(), &QPushButton::clicked, bar,
+                     [this] { run_.commitButtonPressed(); });
     layout->addWidget(amendCheckBox_);
     layout->addWidget(recentMessagesButton_);
     layout->addSpacing(8);
@@ -283,14 +256,14 @@ void CommitController::setupCommitBar(QWidget* bar) {
     commitShortcut->setContext(Qt::WidgetWithChildrenShortcut);
     QObject::connect(commitShortcut, &QShortcut::activated, bar, [this] {
         if (commitButton_ && commitButton_->isEnabled())
-            commitButtonPressed();
+            run_.commitButtonPressed();
     });
     auto* pushShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Return), view_);
     pushShortcut->setContext(Qt::WidgetWithChildrenShortcut);
     QObject::connect(pushShortcut, &QShortcut::activated, bar, [this] {
         setOptionKeyPressed(true);
         if (commitButton_ && commitButton_->isEnabled())
-            commitButtonPressed();
+            run_.commitButtonPressed();
     });
 }
 
@@ -310,58 +283,25 @@ void CommitController::observe() {
                                              controller->notificationSender(),
                                              guarded(&CommitController::repositoryStatusUpdated)));
     observers_.push_back(center->addObserver(NotificationName::pageGuideLinePositionChanged(),
-                                             guarded(&CommitController::applyPageGuideLinePosition)));
+                                             [this, alive](const Notification&) {
+                                                 if (!alive.expired())
+                                                     editors_.applyPageGuideLinePosition();
+                                             }));
     observers_.push_back(center->addObserver(NotificationName::enableCommitSpellCheckingChanged(),
-                                             guarded(&CommitController::applySpellChecking)));
+                                             [this, alive](const Notification&) {
+                                                 if (!alive.expired())
+                                                     editors_.applySpellChecking();
+                                             }));
     observers_.push_back(center->addObserver(NotificationName::pushAutomaticallyOnCommitChanged(),
                                              guarded(&CommitController::updateCommitButtonTitle)));
     observers_.push_back(center->addObserver(NotificationName::commitSubjectLimitChanged(),
                                              [this, alive](const Notification&) {
-                                                 if (!alive.expired() && messageTextView_)
-                                                     messageTextView_->updateCharacterCount();
+                                                 if (!alive.expired() && editors_.subjectView())
+                                                     editors_.subjectView()->updateCharacterCount();
                                              }));
 }
 
 // The message
-
-QString CommitController::subject() const {
-    return messageTextView_ ? messageTextView_->string() : pendingSubject_;
-}
-
-QString CommitController::description() const {
-    return messageDescriptionTextView_ ? messageDescriptionTextView_->string() : pendingDescription_;
-}
-
-QString CommitController::commitMessage() const {
-    return CommitAreaRules::joinMessage(subject(), description());
-}
-
-void CommitController::setMessage(const QString& text) {
-    const CommitAreaRules::SplitMessage split = CommitAreaRules::splitMessage(text);
-    pendingSubject_ = split.subject;
-    pendingDescription_ = split.description;
-    if (messageTextView_ && messageTextView_->string() != split.subject)
-        messageTextView_->setString(split.subject);
-    if (messageDescriptionTextView_ && messageDescriptionTextView_->string() != split.description)
-        messageDescriptionTextView_->setString(split.description);
-}
-
-void CommitController::saveDraft(const QString& message) {
-    if (const auto controller = lockHost(); controller && controller->gitModule())
-        controller->settings().saveDraftMessage(message);
-}
-
-void CommitController::applyPageGuideLinePosition() {
-    if (!messageDescriptionTextView_)
-        return;
-    messageDescriptionTextView_->applyPageGuideLinePosition(defaultsFor(host_));
-}
-
-void CommitController::applySpellChecking() {
-    if (!messageTextView_)
-        return;
-    messageTextView_->applySpellCheckingSetting();
-}
 
 // The rules' input
 
@@ -379,8 +319,8 @@ CommitAreaRules::Input CommitController::commitAreaInput() const {
         input.allConflictsResolved = CommitAreaRules::allConflictsResolved(status.get());
         input.hasChangesToCommit = CommitAreaRules::hasChangesToCommit(status.get());
     }
-    input.committingInProgress = committingInProgress_;
-    input.stageJobRunning = stageJob_ != nullptr;
+    input.committingInProgress = run_.committingInProgress();
+    input.stageJobRunning = staging_.stageJob() != nullptr;
     input.amend = amendCheckBox_ && amendCheckBox_->isChecked();
     if (input.amend && amendStagedFiles_)
         input.stagedCount = int64_t(amendStagedFiles_->size());
@@ -438,7 +378,7 @@ void CommitController::updateCommitButtons() {
         return;
     const bool editing = messageEditingEnabled();
     for (QTextEdit* editor :
-         std::initializer_list<QTextEdit*>{messageTextView_, messageDescriptionTextView_}) {
+         std::initializer_list<QTextEdit*>{editors_.subjectView(), editors_.descriptionView()}) {
         editor->setReadOnly(!editing);
         editor->setTextInteractionFlags(editing ? Qt::TextEditorInteraction : Qt::NoTextInteraction);
         editor->setEnabled(editing);
@@ -448,7 +388,7 @@ void CommitController::updateCommitButtons() {
     updateCommitButtonTitle();
     commitButton_->setEnabled(canCommit());
     updateWarning();
-    updateDescriptionHeight();
+    editors_.updateDescriptionHeight();
 }
 
 void CommitController::updateCommitButtonTitle() {
@@ -469,39 +409,6 @@ void CommitController::updateWarning() {
     warningIcon_->setVisible(show);
 }
 
-int CommitController::descriptionHeight() const {
-    return messageDescriptionTextView_ ? messageDescriptionTextView_->height() : 0;
-}
-
-void CommitController::updateDescriptionHeight() {
-    if (!messageDescriptionTextView_)
-        return;
-    QTextDocument* document = messageDescriptionTextView_->document();
-    document->setTextWidth(messageDescriptionTextView_->viewport()->width());
-    const int wanted = int(std::ceil(document->size().height())) + kDescriptionMargin;
-    const int height = std::min(wanted, descriptionMaxLines() * kDescriptionLineHeight + kDescriptionMargin);
-    if (height == descriptionHeightConstant_)
-        return;
-    const int from = messageDescriptionTextView_->height();
-    const bool smallGrowth = height > descriptionHeightConstant_ && height - descriptionHeightConstant_ < 30;
-    descriptionHeightConstant_ = height;
-    if (!descriptionHeightAnimation_) {
-        descriptionHeightAnimation_ = new QVariantAnimation(messageDescriptionTextView_);
-        QObject::connect(descriptionHeightAnimation_, &QVariantAnimation::valueChanged,
-                         messageDescriptionTextView_,
-                         [editor = messageDescriptionTextView_](const QVariant& value) {
-                             if (editor)
-                                 editor->setFixedHeight(value.toInt());
-                         });
-    }
-    descriptionHeightAnimation_->stop();
-    // A line or two grows at once; larger changes and every shrinking take a little longer.
-    descriptionHeightAnimation_->setDuration(smallGrowth ? 50 : 150);
-    descriptionHeightAnimation_->setStartValue(from);
-    descriptionHeightAnimation_->setEndValue(height);
-    descriptionHeightAnimation_->start();
-}
-
 // The lists
 
 void CommitController::repositoryStatusUpdated() {
@@ -511,7 +418,7 @@ void CommitController::repositoryStatusUpdated() {
         status ? status->repositoryState().get<RepositoryState::RebaseInProgress>() : nullptr;
     if (rebase) {
         if (!rebase->amendSha) {
-            setMessage(controller->preparedCommitMessage());
+            editors_.setMessage(controller->preparedCommitMessage());
         } else if (rebase->amendSha != rebaseAmendSha_ && amendCheckBox_) {
             // Stopped to edit a commit: amend once per stop, so that unchecking by hand stays.
             amendCheckBox_->setChecked(true);
@@ -555,18 +462,14 @@ void CommitController::reloadFileLists() {
                         }
                         const auto current = lockHost();
                         const auto now = current ? current->repositoryStatus() : nullptr;
-                        refreshing_ = true;
                         stageFileViewController_.updateFileLists(
                             now ? now->unstaged() : FileListView::Files{}, *amendStagedFiles_);
-                        refreshing_ = false;
                         updateCommitButtons();
                     });
                 }));
         }
     }
-    refreshing_ = true;
     stageFileViewController_.updateFileLists(unstaged, staged);
-    refreshing_ = false;
 }
 
 void CommitController::fileSelectionDidChange() {
@@ -582,6 +485,11 @@ std::optional<QString> CommitController::workingTreePath() const {
     if (!controller || !controller->gitModule())
         return std::nullopt;
     return controller->gitModule()->path();
+}
+
+void CommitController::showQuickLook() {
+    if (diffController_)
+        diffController_->openPopUp();
 }
 
 void CommitController::presentError(const ResultError& error) {
@@ -604,18 +512,18 @@ void CommitController::amendCheckBoxPressed() {
 void CommitController::amendCheckBoxToggled() {
     const auto controller = lockHost();
     if (amendCheckBox_ && amendCheckBox_->isChecked()) {
-        saveDraft(commitMessage());
+        editors_.saveDraft(commitMessage());
         loadLastCommitMessage();
     } else {
         amendStagedFiles_.reset();
         if (controller)
-            setMessage(controller->preparedCommitMessage());
+            editors_.setMessage(controller->preparedCommitMessage());
     }
     updateCommitButtonTitle();
     if (commitButton_)
         commitButton_->setEnabled(canCommit());
     updateWarning();
-    updateDescriptionHeight();
+    editors_.updateDescriptionHeight();
 }
 
 void CommitController::loadLastCommitMessage() {
@@ -630,7 +538,7 @@ void CommitController::loadLastCommitMessage() {
             runOnMain([=, this] {
                 if (alive.expired() || !amendCheckBox_ || !amendCheckBox_->isChecked())
                     return;
-                setMessage(message);
+                editors_.setMessage(message);
                 updateCommitButtons();
             });
         }));
@@ -638,315 +546,66 @@ void CommitController::loadLastCommitMessage() {
 
 // Committing
 
-void CommitController::scheduleJob(const QString& name, std::function<GitResult<>(JobMonitor&)> work,
-                                   std::function<void(const GitResult<>&, JobMonitorState)> done,
-                                   std::shared_ptr<Job>* remember) {
-    const auto controller = lockHost();
-    const auto module = controller->gitModule();
-    const std::weak_ptr<int> alive = lifetime_;
-    auto job = Job::create(name, kCommitJobFlags, [=](JobMonitor& monitor) {
-        std::unique_ptr<FsMonitor::PauseGuard> pause = FsMonitor::PauseGuard::pauseShared(module);
-        const GitResult<> result = work(monitor);
-        pause.reset();
-        const JobMonitorState state = monitor.state();
-        runOnMain([=] {
-            if (!alive.expired())
-                done(result, state);
-        });
-    });
-    if (remember)
-        *remember = job;
-    controller->jobQueue()->schedule(job);
+CommitRun::Hooks CommitController::runHooks() {
+    return {
+        .host = [this] { return lockHost(); },
+        .input = [this] { return commitAreaInput(); },
+        .message = [this] { return commitMessage(); },
+        .committed = [this] { clearCommittedMessage(); },
+        .keepDraft = [this] { editors_.saveDraft(commitMessage()); },
+        .runningChanged = [this] { updateCommitButtons(); },
+        .showError = [this](const ResultError& error) { showError(error); },
+    };
 }
 
-void CommitController::commitButtonPressed() {
-    const auto controller = lockHost();
-    if (!controller || !controller->gitModule() || !controller->repositoryStatus() ||
-        !controller->repositoryConfig() || !controller->commitStore() || !controller->jobQueue() ||
-        !canCommit())
-        return;
-    const CommitAreaRules::Press press = CommitAreaRules::press(commitAreaInput());
-    committingInProgress_ = true;
-    updateCommitButtons();
-    if (press == CommitAreaRules::Press::commit)
-        commit();
-    else
-        continueOperation(press);
+void CommitController::clearCommittedMessage() {
+    editors_.saveDraft(QString());
+    editors_.setMessage(QString());
+    if (amendCheckBox_)
+        amendCheckBox_->setChecked(false);
+    amendStagedFiles_.reset();
+}
+// Messages from elsewhere
+
+CommitMessageEditors::Hooks CommitController::editorHooks() {
+    return {
+        .host = [this] { return lockHost(); },
+        .defaults = [this]() -> UserDefaults& { return defaultsFor(host_); },
+        .amending = [this] { return amendCheckBox_ && amendCheckBox_->isChecked(); },
+        .descriptionMaxLines = [this] { return descriptionMaxLines(); },
+        .messageChanged =
+            [this] {
+                if (commitButton_)
+                    commitButton_->setEnabled(canCommit());
+            },
+        .focusChanged = [this] { updateCommitButtons(); },
+        .moveUpOrDown = [this] { showRecentMessagesMenu(); },
+    };
 }
 
-void CommitController::commit() {
-    const auto controller = lockHost();
-    const auto module = controller->gitModule();
-    const auto config = controller->repositoryConfig();
-    const QString message = commitMessage();
-    const bool amend = amendCheckBox_ && amendCheckBox_->isChecked();
-    const bool push = commitAndPush();
-    const auto staged = controller->repositoryStatus()->staged().size();
-    const QString progress = staged == 1 ? QStringLiteral("1 file") : QStringLiteral("%1 files").arg(staged);
-    const std::optional<QString> signingKey = config->signingKey();
-    const bool signOff = config->signOff();
-    scheduleJob(
-        amend ? QStringLiteral("Amend") : QStringLiteral("Commit"),
-        [=](JobMonitor& monitor) {
-            monitor.update(0, progress + QStringLiteral("..."), JobMonitorState::inProgress);
-            return CommitGitCommand::execute(module, message, signingKey, signOff, amend, push, false,
-                                             monitor);
-        },
-        [this, push](const GitResult<>& result, JobMonitorState state) { finishCommit(result, state, push); },
-        &commitJob_);
-}
-
-void CommitController::finishCommit(const GitResult<>& result, JobMonitorState state, bool push) {
-    const auto controller = lockHost();
-    if (!controller)
-        return;
-    if (result) {
-        saveDraft(QString());
-        setMessage(QString());
-        if (amendCheckBox_)
-            amendCheckBox_->setChecked(false);
-        amendStagedFiles_.reset();
-    } else {
-        saveDraft(commitMessage());
-    }
-    committingInProgress_ = false;
-    updateCommitButtons();
-    controller->refresh(Subdomain::all);
-    if (!result) {
-        if (state != JobMonitorState::canceled) {
-            if (commitJob_)
-                commitJob_->monitor().update(100, QStringLiteral("failed"), JobMonitorState::failed);
-            showError(result.error());
-        }
-        return;
-    }
-    if (push && controller->gitModule() && controller->tab()) {
-        auto& hooks = RepositoryCommandHooks::shared();
-        const bool pushed = hooks.push && hooks.push(*controller->tab());
-        if (!pushed && hooks.showPushSheet)
-            hooks.showPushSheet(*controller->tab());
-    }
-}
-
-void CommitController::continueOperation(CommitAreaRules::Press press) {
-    const auto controller = lockHost();
-    const auto module = controller->gitModule();
-    const bool rebase = press == CommitAreaRules::Press::continueRebase;
-    const QString name = rebase ? QStringLiteral("Continue Rebase")
-                         : press == CommitAreaRules::Press::continueAm
-                             ? QStringLiteral("Continue Am")
-                             : QStringLiteral("Continue Cherry-Pick");
-    // The submodules follow the commits the continuation records, unless the user switched that off.
-    SubmodulesToUpdate submodules;
-    const UserDefaults& defaults = controller->settingsDefaults();
-    const QString updateKey = rawValue(PreferenceKey::updateSubmodulesOnCheckout);
-    const auto data = controller->repositoryData();
-    if ((!defaults.hasValueForKey(updateKey) || defaults.boolForKey(updateKey)) && data &&
-        data->submodules()) {
-        const auto status = controller->repositoryStatus();
-        for (const Submodule& submodule : data->submodules()->items()) {
-            bool changed = false;
-            for (const auto* list : {&status->staged(), &status->unstaged()})
-                for (const auto& file : *list)
-                    changed = changed || file->path() == submodule.path();
-            submodules.submodules.emplace_back(submodule, changed);
-        }
-    }
-    const auto store = controller->commitStore();
-    const auto config = controller->repositoryConfig();
-    const std::optional<QString> signingKey = config ? config->signingKey() : std::nullopt;
-    scheduleJob(
-        name,
-        [=](JobMonitor& monitor) -> GitResult<> {
-            GitResult<> continued;
-            switch (press) {
-            case CommitAreaRules::Press::continueRebase:
-                continued = ContinueRebaseGitCommand::execute(*module);
-                // A rebase of a lean-branching sync that stopped on conflicts: the sync goes on with the
-                // step that stopped (its steps update the submodules themselves).
-                if (continued && store && SyncState::exists(*module))
-                    return LeanBranching::runSteps(*module, *store, submodules, signingKey, monitor);
-                break;
-            case CommitAreaRules::Press::continueAm:
-                continued = ContinueAmGitCommand::execute(*module);
-                break;
-            default:
-                continued = ContinueCherryPickGitCommand::execute(*module);
-                break;
-            }
-            if (submodules.submodules.empty())
-                return continued;
-            const GitResult<> updated =
-                UpdateSubmodulesGitCommand::execute(*module, submodules, std::nullopt, monitor);
-            return continued ? updated : continued;
-        },
-        [this, rebase](const GitResult<>& result, JobMonitorState) {
-            const auto current = lockHost();
-            if (!current)
-                return;
-            if (result && rebase) {
-                saveDraft(QString());
-                setMessage(QString());
-                if (amendCheckBox_)
-                    amendCheckBox_->setChecked(false);
-                amendStagedFiles_.reset();
-            }
-            committingInProgress_ = false;
-            updateCommitButtons();
-            current->refresh(Subdomain::all);
-            if (!result)
-                showError(result.error());
-        });
-}
-
-// The recent messages
-
-void CommitController::showRecentMessagesMenu() {
-    const auto controller = lockHost();
-    if (!controller || !controller->gitModule() || !controller->jobQueue() || !recentMessagesMenu_)
-        return;
-    const auto module = controller->gitModule();
-    const auto& data = controller->repositoryData();
-    const auto& references = data ? data->references() : nullptr;
-    const std::shared_ptr<const LocalBranch> branch = references ? references->activeBranch() : nullptr;
-    const bool hook = module->hasPrepareCommitMsgHook();
-    const std::weak_ptr<int> alive = lifetime_;
-    controller->jobQueue()->schedule(
-        Job::create(QStringLiteral("Recent Commit Messages"), Job::Flags{}, [=, this](JobMonitor&) {
-            const QStringList messages = recentCommitMessages(*module, branch.get());
-            // Looked up at every opening: an agent may have been installed or removed meanwhile.
-            const std::vector<AiAgent> agents = AiAgents::installedAgents();
-            runOnMain([=, this] {
-                if (alive.expired() || !recentMessagesMenu_ || !recentMessagesButton_)
-                    return;
-                fillRecentMessagesMenu(*recentMessagesMenu_, messages, hook, agents);
-                if (popsUpRecentMessagesMenu)
-                    recentMessagesMenu_->popup(
-                        recentMessagesButton_->mapToGlobal(QPoint(0, recentMessagesButton_->height())));
-            });
-        }));
-}
-
-void CommitController::fillRecentMessagesMenu(QMenu& menu, const QStringList& messages, bool hasHook,
-                                              const std::vector<AiAgent>& agents) {
-    menu.clear();
-    const std::weak_ptr<int> alive = lifetime_;
-    // The amend switch as the menu opens: it decides what the agent is asked to describe.
-    const bool amend = amendCheckBox_ && amendCheckBox_->isChecked();
-    const FileListView* staged = stageFileViewController_.stagedFileListView();
-    const bool hasStagedFiles = staged && !staged->dataSource()->changedFiles().empty();
-    for (const AiAgent agent : agents) {
-        QAction* generate =
-            menu.addAction(QStringLiteral("Generate commit message with ") + AiAgents::displayName(agent));
-        generate->setEnabled(hasStagedFiles);
-        QObject::connect(generate, &QAction::triggered, &menu, [this, alive, agent, amend] {
-            if (alive.expired())
-                return;
-            // An agent works on the folder's content: a repository the user has not trusted is asked about
-            // first.
+CommitMessageSources::Hooks CommitController::messageSourceHooks() {
+    return {
+        .host = [this] { return lockHost(); },
+        .sheetHost = [this]() -> SheetHost* {
             const auto controller = lockHost();
             RepositoryControllerInterface* tab = controller ? controller->tab() : nullptr;
-            RepositoryTrustConfirmation::runWhenTrusted(
-                tab ? tab->windowSheetHost() : nullptr, controller ? controller->gitModule() : nullptr,
-                AiAgents::displayName(agent), [this, alive, agent, amend] {
-                    if (!alive.expired())
-                        generateCommitMessage(agent, amend);
-                });
-        });
-    }
-    if (hasHook) {
-        QAction* hook = menu.addAction(QStringLiteral("Run prepare-commit-msg hook"));
-        QObject::connect(hook, &QAction::triggered, &menu, [this, alive] {
-            if (!alive.expired())
-                runPrepareCommitMsgHook();
-        });
-        menu.addSeparator();
-    }
-    QAction* header = menu.addAction(QStringLiteral("  Recent Commit Messages"));
-    header->setEnabled(false);
-    menu.addSeparator();
-    for (const QString& message : messages) {
-        QAction* item = menu.addAction(CommitAreaRules::recentMessageTitle(message));
-        QObject::connect(item, &QAction::triggered, &menu, [this, alive, message] {
-            if (!alive.expired())
-                takeProducedMessage(message);
-        });
-    }
-}
-
-void CommitController::takeProducedMessage(const QString& message) {
-    setMessage(message);
-    if (commitButton_)
-        commitButton_->setEnabled(canCommit());
-    updateDescriptionHeight();
-}
-
-void CommitController::runPrepareCommitMsgHook() {
-    const auto controller = lockHost();
-    if (!controller || !controller->gitModule() || !controller->jobQueue())
-        return;
-    const auto module = controller->gitModule();
-    const std::weak_ptr<int> alive = lifetime_;
-    controller->jobQueue()->schedule(Job::create(
-        QStringLiteral("Run prepare-commit-msg hook"), kCommitJobFlags, [=, this](JobMonitor& monitor) {
-            const GitResult<QString> message = PrepareCommitMsgHookGitCommand::execute(*module, monitor);
-            runOnMain([=, this] {
-                if (alive.expired())
-                    return;
-                if (!message) {
-                    showError(message.error());
-                    return;
-                }
-                takeProducedMessage(*message);
-            });
-        }));
-}
-
-void CommitController::generateCommitMessage(AiAgent agent, bool amend) {
-    const auto controller = lockHost();
-    if (!controller || !controller->gitModule() || !controller->jobQueue())
-        return;
-    const auto module = controller->gitModule();
-    const UserDefaults& defaults = controller->settingsDefaults();
-    const QString request = IntegrationPreferencesModel::currentAiRequest(
-        defaults, IntegrationPreferencesModel::AiRequest::commitMessage);
-    const CommitHeaderTextView::SubjectLimits subject = CommitHeaderTextView::subjectLimits(defaults);
-    AiAgents::CommitMessageLimits limits;
-    limits.lowLimit = subject.low;
-    limits.highLimit = subject.high;
-    if (messageDescriptionTextView_)
-        limits.guideLine = messageDescriptionTextView_->wrapColumn();
-    const AiAgents::RunContext context = AiAgents::runContext(module);
-    // Only the answer last asked for reaches the editors.
-    if (generateJob_)
-        generateJob_->monitor().cancel();
-    const std::weak_ptr<int> alive = lifetime_;
-    // The job itself, filled in once made, so that its end can tell whether it is still the latest.
-    const auto self = std::make_shared<std::weak_ptr<Job>>();
-    auto job = Job::create(
-        QStringLiteral("Generate commit message"), kCommitJobFlags, [=, this](JobMonitor& monitor) {
-            const GitResult<QString> message =
-                AiAgents::generateCommitMessage(agent, amend, request, limits, context, monitor);
-            const bool canceled = monitor.state() == JobMonitorState::canceled;
-            runOnMain([=, this] {
-                if (alive.expired())
-                    return;
-                const bool latest = generateJob_ && generateJob_ == self->lock();
-                if (latest)
-                    generateJob_.reset();
-                // A canceled request (by the user, or by a newer one) changes nothing.
-                if (!latest || canceled || (!message && message.error().is(ResultError::Kind::canceled)))
-                    return;
-                if (!message) {
-                    showError(message.error());
-                    return;
-                }
-                takeProducedMessage(*message);
-            });
-        });
-    *self = job;
-    generateJob_ = job;
-    controller->jobQueue()->schedule(job);
+            return tab ? tab->windowSheetHost() : nullptr;
+        },
+        .amending = [this] { return amendCheckBox_ && amendCheckBox_->isChecked(); },
+        .hasStagedFiles =
+            [this] {
+                const FileListView* staged = stageFileViewController_.stagedFileListView();
+                return staged && !staged->dataSource()->changedFiles().empty();
+            },
+        .wrapColumn = [this]() -> std::optional<int> {
+            if (!editors_.descriptionView())
+                return std::nullopt;
+            return editors_.descriptionView()->wrapColumn();
+        },
+        .popsUpMenu = [this] { return popsUpRecentMessagesMenu; },
+        .produced = [this](const QString& message) { editors_.takeMessage(message); },
+        .showError = [this](const ResultError& error) { showError(error); },
+    };
 }
 
 // The editors
@@ -956,91 +615,4 @@ bool CommitController::handleEscape() {
         return false;
     diffController_->closePopUp();
     return true;
-}
-
-bool CommitController::isMessageEmptyOrTemplate() const {
-    const QString message = commitMessage();
-    return message.isEmpty() || (commitTemplate_ && message == *commitTemplate_);
-}
-
-void CommitController::insertNewline() {
-    if (messageDescriptionTextView_)
-        messageDescriptionTextView_->setFocus(Qt::OtherFocusReason);
-}
-
-bool CommitController::handlePaste() {
-    const QString text = QApplication::clipboard()->text();
-    if (text.isEmpty())
-        return false;
-    const CommitAreaRules::SplitMessage split = CommitAreaRules::splitMessage(text);
-    if (!isMessageEmptyOrTemplate() || split.subject.isEmpty() || split.description.isEmpty())
-        return false;
-    messageTextView_->setString(split.subject);
-    messageDescriptionTextView_->setString(split.description);
-    if (commitButton_)
-        commitButton_->setEnabled(canCommit());
-    updateDescriptionHeight();
-    return true;
-}
-
-void CommitController::deleteBackward() {
-    if (messageDescriptionTextView_ && messageDescriptionTextView_->string().isEmpty() && messageTextView_)
-        messageTextView_->setFocus(Qt::OtherFocusReason);
-}
-
-void CommitController::textFieldDidBecomeFirstResponder(QWidget* sender) {
-    if (sender != messageTextView_ && sender != messageDescriptionTextView_)
-        return;
-    updateCommitButtons();
-    // An empty message gets the commit template. git is asked in a job; the answer fills the editors only
-    // while the message is still empty and an editor still has the focus.
-    const auto controller = lockHost();
-    if (!controller || !controller->gitModule() || !controller->jobQueue() || !commitMessage().isEmpty())
-        return;
-    const auto module = controller->gitModule();
-    const std::weak_ptr<int> alive = lifetime_;
-    controller->jobQueue()->schedule(
-        Job::create(QStringLiteral("Commit Template"), Job::Flags{}, [=, this](JobMonitor&) {
-            const auto read = GetCommitTemplate::execute(*module, std::nullopt);
-            runOnMain([=, this] {
-                if (alive.expired())
-                    return;
-                // As the editors hold it, so that an untouched template compares equal.
-                commitTemplate_.reset();
-                if (read) {
-                    const CommitAreaRules::SplitMessage split = CommitAreaRules::splitMessage(read->second);
-                    commitTemplate_ = CommitAreaRules::joinMessage(split.subject, split.description);
-                }
-                const bool focused = (messageTextView_ && messageTextView_->hasFocus()) ||
-                                     (messageDescriptionTextView_ && messageDescriptionTextView_->hasFocus());
-                if (commitTemplate_ && focused && commitMessage().isEmpty()) {
-                    setMessage(*commitTemplate_);
-                    updateCommitButtons();
-                }
-            });
-        }));
-}
-
-void CommitController::textFieldDidResignFirstResponder(QWidget* sender) {
-    if (sender != messageTextView_ && sender != messageDescriptionTextView_)
-        return;
-    // Kept at once: the draft survives leaving the view, switching tabs and quitting. While amending the
-    // editors hold the last commit's message, which must not replace the draft typed before.
-    if (!amendCheckBox_ || !amendCheckBox_->isChecked())
-        saveDraft(commitMessage());
-    // An untouched template goes when the focus leaves both editors (it comes back on entering one).
-    const std::weak_ptr<int> alive = lifetime_;
-    QMetaObject::invokeMethod(
-        view_.data(),
-        [this, alive] {
-            if (alive.expired())
-                return;
-            const bool focused = (messageTextView_ && messageTextView_->hasFocus()) ||
-                                 (messageDescriptionTextView_ && messageDescriptionTextView_->hasFocus());
-            if (!focused && commitTemplate_ && commitMessage() == *commitTemplate_)
-                setMessage(QString());
-            updateCommitButtons();
-        },
-        Qt::QueuedConnection);
-    updateCommitButtons();
 }

@@ -3,10 +3,12 @@
 // The local-changes view of a repository tab, shown in place of the commit list: the unstaged and staged
 // lists on the left, the place of the selected file's diff on the right, and under it the commit area
 // (subject and description editors, the amend switch, the recent-messages menu, the detached-HEAD
-// warning and the commit button). It reloads the lists from every status the tab publishes, keeps the
-// message (joined from and split into the two editors, saved as the worktree's draft when an editor loses
-// the focus), and runs commits, amends, commit and push, and the continuations of a rebase, a mailbox
-// series and a sequence of picks as jobs of the tab, never running git on the main thread. Main thread.
+// warning and the commit button). It lays these out, reloads the lists from every status the tab
+// publishes and follows the amend switch; the rest is done by the pieces it owns and wires to the tab:
+// the file operations and their context menu (LocalChangesStaging, LocalChangesFileListMenu), the
+// editors and their message (CommitMessageEditors), where else a message comes from
+// (CommitMessageSources) and what the commit button runs (CommitRun). Git never runs on the main thread.
+// Main thread.
 
 #include <functional>
 #include <memory>
@@ -25,8 +27,13 @@
 
 #include "Controllers/Commit/CommitAreaRules.h"
 #include "Controllers/Commit/CommitControllerHost.h"
+#include "Controllers/Commit/CommitMessageEditors.h"
+#include "Controllers/Commit/CommitMessageSources.h"
+#include "Controllers/Commit/CommitRun.h"
 #include "Controllers/Commit/FileListLayoutMenu.h"
+#include "Controllers/Commit/LocalChangesFileListMenu.h"
 #include "Controllers/Commit/LocalChangesMenus.h"
+#include "Controllers/Commit/LocalChangesStaging.h"
 #include "Controllers/Commit/StageFileViewController.h"
 #include "Controls/CommitMessageTextViews.h"
 #include "Jobs/JobMonitor.h"
@@ -34,23 +41,17 @@
 #include "Models/GitResult.h"
 #include "Models/Sha.h"
 #include "Platform/NotificationCenter.h"
-#include "Services/AiAgent.h"
 
 class CommitDiffTextView;
 class Job;
 class LocalChangesDiffController;
-class Patch;
 
 class UserDefaults;
 
-class CommitController : public StageFileViewDelegate,
-                         public CommitHeaderTextViewDelegate,
-                         public CommitDescriptionTextViewDelegate,
-                         public TextFieldFirstResponderDelegate {
+class CommitController : public StageFileViewDelegate {
 public:
-    // How the description editor's height is bounded: lines of 12 points and 7 points of margin.
-    static constexpr int kDescriptionLineHeight = 12;
-    static constexpr int kDescriptionMargin = 7;
+    static constexpr int kDescriptionLineHeight = CommitMessageEditors::kDescriptionLineHeight;
+    static constexpr int kDescriptionMargin = CommitMessageEditors::kDescriptionMargin;
 
     explicit CommitController(std::shared_ptr<CommitControllerHost> host);
     ~CommitController() override;
@@ -60,12 +61,12 @@ public:
     // The root view, made on first use.
     QWidget* view();
 
-    // The subject and the description as one message.
-    QString commitMessage() const;
-    // Fills subject and description from a message (split at its first line feed).
-    void setMessage(const QString& text);
-    QString subject() const;
-    QString description() const;
+    // The message in the commit area's editors (CommitMessageEditors): subject and description as one
+    // message, filled from one split at its first line feed.
+    QString commitMessage() const { return editors_.commitMessage(); }
+    void setMessage(const QString& text) { editors_.setMessage(text); }
+    QString subject() const { return editors_.subject(); }
+    QString description() const { return editors_.description(); }
 
     // The tab; null once it is gone.
     CommitControllerHost* lockHost() const { return host_ && host_->alive() ? host_.get() : nullptr; }
@@ -73,8 +74,9 @@ public:
     // Ignored files are listed with the unstaged ones (the layout menu's switch).
     bool showIgnoredFiles() const { return layoutMenu_.showIgnoredFiles(); }
     void toggleShowIgnoredFiles() { layoutMenu_.toggleShowIgnoredFiles(); }
-    bool committingInProgress() const { return committingInProgress_; }
-    const std::shared_ptr<Job>& commitJob() const { return commitJob_; }
+    // The commit button's run (CommitRun).
+    bool committingInProgress() const { return run_.committingInProgress(); }
+    const std::shared_ptr<Job>& commitJob() const { return run_.commitJob(); }
     // The file whose diff belongs in the diff area; none unless exactly one file is selected.
     const std::shared_ptr<const ChangedFile>& selectedFile() const { return selectedFile_; }
     const std::optional<Sha>& rebaseAmendSha() const { return rebaseAmendSha_; }
@@ -82,10 +84,8 @@ public:
     void setOptionKeyPressed(bool pressed);
 
     StageFileViewController& stageFileViewController() { return stageFileViewController_; }
-    CommitHeaderTextView* messageTextView() { return view(), messageTextView_.data(); }
-    CommitDescriptionTextView* messageDescriptionTextView() {
-        return view(), messageDescriptionTextView_.data();
-    }
+    CommitHeaderTextView* messageTextView() { return view(), editors_.subjectView(); }
+    CommitDescriptionTextView* messageDescriptionTextView() { return view(), editors_.descriptionView(); }
     QCheckBox* amendCheckBox() { return view(), amendCheckBox_.data(); }
     QToolButton* recentMessagesButton() { return view(), recentMessagesButton_.data(); }
     QMenu* recentMessagesMenu() { return view(), recentMessagesMenu_.data(); }
@@ -107,16 +107,11 @@ public:
     void updateCommitButtons();
     void updateCommitButtonTitle();
     void updateWarning();
-    // Animates the description editor to the height of its text plus 7 points, at most descriptionMaxLines
-    // lines of 12 points: over 0.05 s when it grows by less than 30 points, else over 0.15 s.
-    void updateDescriptionHeight();
     // The description editor's height now, and the height it is animated to.
-    int descriptionHeight() const;
-    int descriptionHeightConstant() const { return descriptionHeightConstant_; }
-    QVariantAnimation* descriptionHeightAnimation() const { return descriptionHeightAnimation_; }
+    int descriptionHeight() const { return editors_.descriptionHeight(); }
+    int descriptionHeightConstant() const { return editors_.descriptionHeightConstant(); }
+    QVariantAnimation* descriptionHeightAnimation() const { return editors_.descriptionHeightAnimation(); }
 
-    // The commit button's action (also Ctrl+Return; Ctrl+Alt+Return with the Alt key's inversion).
-    void commitButtonPressed();
     void amendCheckBoxPressed();
     void amendCheckBoxToggled();
 
@@ -124,149 +119,103 @@ public:
     // commit would hold, read in a job).
     void reloadFileLists();
     void repositoryStatusUpdated();
-    void applyPageGuideLinePosition();
-    void applySpellChecking();
 
-    // Reads the recent messages and looks for the AI agents in a job, then opens the menu under its button.
-    void showRecentMessagesMenu();
-    // Fills the menu: one "Generate commit message with …" item per agent (on only while the staged list
-    // has files), the hook item with a separator when there is a hook, the header with a separator, then
-    // one item per message.
-    void fillRecentMessagesMenu(QMenu& menu, const QStringList& messages, bool hasPrepareCommitMsgHook,
-                                const std::vector<AiAgent>& agents);
-    // Runs the repository's prepare-commit-msg hook in a job; its output becomes the message.
-    void runPrepareCommitMsgHook();
-    // Asks agent for a message for the staged changes (with amend, for them together with the last
-    // commit) in a job; its answer becomes the message, a failure is shown and leaves the editors alone.
-    // The editors stay usable meanwhile. A second request cancels the first, so that the answer shown
-    // is the one last asked for.
-    void generateCommitMessage(AiAgent agent, bool amend);
+    // The recent-messages menu, the prepare-commit-msg hook and the AI agents (CommitMessageSources).
+    void showRecentMessagesMenu() { messageSources_.showRecentMessagesMenu(); }
+    void runPrepareCommitMsgHook() { messageSources_.runPrepareCommitMsgHook(); }
     // The generation job while it runs.
-    const std::shared_ptr<Job>& generateJob() const { return generateJob_; }
+    const std::shared_ptr<Job>& generateJob() const { return messageSources_.generateJob(); }
     // Escape in the view: closes the diff pop-up window when one is visible; false when there is none.
     bool handleEscape();
-    // The message is empty or is the commit template as last read.
-    bool isMessageEmptyOrTemplate() const;
+    bool isMessageEmptyOrTemplate() const { return editors_.isMessageEmptyOrTemplate(); }
     // Whether the menu opens when its messages arrive (tests read the filled menu without opening it).
     bool popsUpRecentMessagesMenu = true;
 
-    // Staging whole files (also the StageFileViewDelegate's requests). Each request is one job of the tab
-    // ("Stage 2 Files", "Unstage 1 File"); while it runs the lists are off and no commit or second stage
-    // job starts. Afterwards only the touched paths are read again, unless the request is large or
-    // touches added, deleted or conflicted files, which asks the tab for a full status.
-    void stageFiles(const Files& files) override;
-    void unstageFiles(const Files& files) override;
-    // No file of files is unmerged with conflict markers left in its working copy (or is binary).
-    bool testMergeConflictsResolved(const Files& files) const;
-    // The stage, unstage or discard job while it runs.
-    const std::shared_ptr<Job>& stageJob() const { return stageJob_; }
-    // Makes job the view's file job (the lists off while there is one, on again with the focus after);
-    // commands that run file jobs for the view (discarding submodule changes) set and clear it too.
-    void setStageJob(std::shared_ptr<Job> job);
-
-    // Stages what the unstaged list shows (its files as the filter leaves them); with everything, every
-    // change of the working tree ("git add -A"), hidden untracked files included.
-    void stageAll() override { stageAll(false); }
-    void stageAll(bool everything);
-    void toggleStageOfSelection() override;
-    void toggleStageAll() override;
-    // Asks, then discards the files (the unstaged list's clicked or selected rows).
-    void discardSelectedFiles() override;
-    void discardChangedFiles(const Files& files);
+    // What the view does to the files of its lists, done by LocalChangesStaging: the StageFileViewDelegate's
+    // requests, the diff view's chosen lines and the context menu's items. While its file job runs no
+    // commit starts.
+    void stageFiles(const Files& files) override { staging_.stageFiles(files); }
+    void unstageFiles(const Files& files) override { staging_.unstageFiles(files); }
+    bool testMergeConflictsResolved(const Files& files) const {
+        return staging_.testMergeConflictsResolved(files);
+    }
+    // The stage, unstage or discard job while it runs; commands that run file jobs for the view
+    // (discarding submodule changes) set and clear it too.
+    const std::shared_ptr<Job>& stageJob() const { return staging_.stageJob(); }
+    void setStageJob(std::shared_ptr<Job> job) { staging_.setStageJob(std::move(job)); }
+    void stageAll() override { staging_.stageAll(false); }
+    void stageAll(bool everything) { staging_.stageAll(everything); }
+    void toggleStageOfSelection() override { staging_.toggleStageOfSelection(); }
+    void toggleStageAll() override { staging_.toggleStageAll(); }
+    void discardSelectedFiles() override { staging_.discardSelectedFiles(); }
+    void discardChangedFiles(const Files& files) { staging_.discardChangedFiles(files); }
     void showQuickLook() override;
-    void openWithDefaultApplications(const Components& components) override;
-    void openExternalDiff(const FileListView::Component& component) override;
-    void copyPaths(const Components& components, bool fullPaths) override;
-    // The lines chosen in a diff of the file lists' file: staged into the index, taken out of it, or
-    // thrown away in the working tree (after a question). Each is a job; afterwards the file's status is
-    // read again (the whole changed-file list for a new or untracked file). Every failure is shown, a
-    // locked repository too.
-    void stageSelectedLines(CommitDiffTextView& view);
-    void unstageSelectedLines(CommitDiffTextView& view);
-    void discardSelectedLines(CommitDiffTextView& view);
-    // The diff view's toggle: stage for an unstaged file, unstage for a staged one.
-    void toggleStageOfSelectedLines(CommitDiffTextView& view);
+    void openWithDefaultApplications(const Components& components) override {
+        staging_.openWithDefaultApplications(components);
+    }
+    void openExternalDiff(const FileListView::Component& component) override {
+        staging_.openExternalDiff(component);
+    }
+    void copyPaths(const Components& components, bool fullPaths) override {
+        staging_.copyPaths(components, fullPaths);
+    }
+    void stageSelectedLines(CommitDiffTextView& view) {
+        staging_.applySelectedLines(view, PartialDiffKind::stage);
+    }
+    void discardSelectedLines(CommitDiffTextView& view) { staging_.discardSelectedLines(view); }
+    void toggleStageOfSelectedLines(CommitDiffTextView& view) { staging_.toggleStageOfSelectedLines(view); }
+    void ignorePaths(const QStringList& paths) { staging_.ignorePaths(paths); }
+    void trackWithLfs(const QString& path) { staging_.trackWithLfs(path); }
+    void resolveWithVersion(const Files& files, int version) { staging_.resolveWithVersion(files, version); }
 
     // The questions asked before throwing work away; answer(true) for the first button. By default an
     // alert sheet on the tab; tests answer themselves.
-    std::function<void(const LocalChangesConfirmation&, std::function<void(bool)> answer)> confirm;
+    LocalChangesStaging::Confirm confirm;
 
-    // The context menus of the lists, as values: rebuilt for the clicked rows each time one opens.
-    MenuModel fileListMenu(FileListView& list);
-    // The ignore and LFS submenus of one row.
-    MenuModel ignoreMenu(const FileListView::Component& component);
-    MenuModel lfsMenu(const FileListView::Component& component, bool lockingAvailable);
-    // Ignores the paths at once: escaped lines appended to the top-level ".gitignore", tracked files
-    // among them untracked; a job.
-    void ignorePaths(const QStringList& paths);
-    // Tracks the path with Git LFS; a job whose failure is shown.
-    void trackWithLfs(const QString& path);
-    // Resolves the unmerged files among files with one side (1 mine, 2 theirs); a job.
-    void resolveWithVersion(const Files& files, int version);
+    // The context menu of a list, as a value (LocalChangesFileListMenu): rebuilt for the clicked rows
+    // each time one opens.
+    MenuModel fileListMenu(FileListView& list) { return fileListMenu_.fileListMenu(list); }
 
     void fileSelectionDidChange() override;
     void layoutMenuNeedsUpdate(QMenu& menu) override { layoutMenu_.layoutMenuNeedsUpdate(menu); }
-    void contextMenuNeedsUpdate(QMenu& menu, FileListView& list) override;
+    void contextMenuNeedsUpdate(QMenu& menu, FileListView& list) override {
+        renderMenu(menu, fileListMenu(list), optionKeyPressed_);
+    }
     std::optional<QString> workingTreePath() const override;
     void presentError(const ResultError& error) override;
 
-    // CommitHeaderTextViewDelegate
-    void insertNewline() override;
-    bool handlePaste() override;
-    void moveUpOrDown() override { showRecentMessagesMenu(); }
-    // CommitDescriptionTextViewDelegate
-    void deleteBackward() override;
-    // TextFieldFirstResponderDelegate
-    void textFieldDidBecomeFirstResponder(QWidget* sender) override;
-    void textFieldDidResignFirstResponder(QWidget* sender) override;
-
 private:
     void loadView();
+    // The parts of the view, each made in parent: the lists in their box, the diff area, the commit area.
+    QWidget* loadLists(QWidget* parent);
+    QWidget* loadDiffArea(QWidget* parent);
+    QWidget* loadCommitArea(QWidget* parent);
     void setupCommitBar(QWidget* bar);
     void observe();
-    void saveDraft(const QString& message);
-    // Runs work in a job of the tab named name; done gets its result on the main thread while this view
-    // lives.
-    void scheduleJob(const QString& name, std::function<GitResult<>(JobMonitor&)> work,
-                     std::function<void(const GitResult<>&, JobMonitorState)> done,
-                     std::shared_ptr<Job>* remember = nullptr);
-    void commit();
-    void continueOperation(CommitAreaRules::Press press);
-    void finishCommit(const GitResult<>& result, JobMonitorState state, bool commitAndPush);
-    // A message from the hook or an agent: into the editors, with the commit button and the height.
-    void takeProducedMessage(const QString& message);
+    CommitRun::Hooks runHooks();
+    CommitMessageSources::Hooks messageSourceHooks();
+    CommitMessageEditors::Hooks editorHooks();
+    // After a commit: an empty message and draft, the amend switch off.
+    void clearCommittedMessage();
     void loadLastCommitMessage();
     void showError(const ResultError& error);
+    // What the file operations reach of the view and the tab.
+    LocalChangesStaging::Hooks stagingHooks();
     void askWithAlert(const LocalChangesConfirmation& question, std::function<void(bool)> answer);
-    // The stage and discard jobs: the lists off while one runs, on again (with the focus) after.
-    enum class StageKind : uint8_t { stage, unstage };
-    void scheduleStageJob(StageKind kind, const Files& files);
-    void finishStageJob();
-    // Runs work as a job named name with the lines' or small operations' flags; done runs on the main
-    // thread with the result while the view lives. The file-system monitor is paused for the git run.
-    void runJob(const QString& name, std::function<GitResult<>(JobMonitor&)> work,
-                std::function<void(const GitResult<>&)> done);
-    void applySelectedLines(CommitDiffTextView& view, PartialDiffKind kind);
-    // Applies the lines of patch (one file's partial patch) as kind; newOrUntracked reads the whole
-    // changed-file list again afterwards.
-    void applyLines(const std::shared_ptr<const Patch>& patch, PartialDiffKind kind, bool newOrUntracked);
-    Files shownUnstagedFiles();
-    Files clickedFiles(FileListView& list);
-    std::vector<FileListView::Component> clickedComponents(FileListView& list);
-    bool isUnstagedList(const FileListView& list);
 
     std::shared_ptr<CommitControllerHost> host_;
     std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);
     StageFileViewController stageFileViewController_;
+    LocalChangesStaging staging_;
+    LocalChangesFileListMenu fileListMenu_;
+    CommitRun run_;
+    CommitMessageSources messageSources_;
+    CommitMessageEditors editors_;
     FileListLayoutMenu layoutMenu_;
     QPointer<QWidget> view_;
     QPointer<QWidget> sidebarBox_;
     QPointer<QWidget> commitDiffView_;
     std::unique_ptr<LocalChangesDiffController> diffController_;
-    QPointer<CommitHeaderTextView> messageTextView_;
-    QPointer<CommitDescriptionTextView> messageDescriptionTextView_;
-    int descriptionHeightConstant_ = -1;
-    QPointer<QVariantAnimation> descriptionHeightAnimation_;
     QPointer<QCheckBox> amendCheckBox_;
     QPointer<QToolButton> recentMessagesButton_;
     QPointer<QMenu> recentMessagesMenu_;
@@ -274,20 +223,10 @@ private:
     QPointer<QLabel> warningLabel_;
     QPointer<QLabel> warningIcon_;
     QPointer<QObject> altWatcher_;
-    // The message before the view is made.
-    QString pendingSubject_;
-    QString pendingDescription_;
     std::vector<ObserverToken> observers_;
-    std::shared_ptr<Job> commitJob_;
-    std::shared_ptr<Job> stageJob_;
-    std::shared_ptr<Job> generateJob_;
-    // The commit template as read when an editor last gained the focus; none without one.
-    std::optional<QString> commitTemplate_;
     std::shared_ptr<const ChangedFile> selectedFile_;
     std::optional<Sha> rebaseAmendSha_;
     // With amend on: what the amended commit would hold, as last read.
     std::optional<FileListView::Files> amendStagedFiles_;
-    bool committingInProgress_ = false;
     bool optionKeyPressed_ = false;
-    bool refreshing_ = false;
 };

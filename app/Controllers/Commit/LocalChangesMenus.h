@@ -1,11 +1,10 @@
 #pragma once
 
-// What the local changes view offers around its lists, as plain values: the context menus of the
-// unstaged and staged lists (and their ignore and LFS submenus) as models of entries (MenuEntry); the
-// questions asked before work is thrown away; the names of the staging jobs; and the hooks through which
-// the view starts what other features own (external diff, blame, history, submodules, stashes, patches,
-// the ignore and LFS sheets, LFS locks, the diff pop-up window). A hook that is not installed leaves its
-// item off. Main thread.
+// What the local changes view offers around its lists, as plain values: the texts of its context menu
+// (which LocalChangesFileListMenu builds) and of the questions asked before work is thrown away; the names
+// of the staging jobs; and the hooks through which the view starts what other features own (external
+// diff, blame, history, submodules, stashes, patches, the ignore and LFS sheets, LFS locks, the diff
+// pop-up window). A hook that is not installed leaves its item off. Main thread.
 
 #include <cstdint>
 #include <functional>

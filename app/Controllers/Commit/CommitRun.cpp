@@ -1,0 +1,189 @@
+#include "Controllers/Commit/CommitRun.h"
+
+#include "Controllers/RepositoryCommandHooks.h"
+#include "Extensions/Bt/FsMonitor.h"
+#include "Git/Commands/LeanBranching/LeanBranchingSync.h"
+#include "Git/Commands/Rebase/ContinueRebaseGitCommand.h"
+#include "Git/Commands/Repository/CommitGitCommand.h"
+#include "Git/Commands/Repository/ContinueAmGitCommand.h"
+#include "Git/Commands/Revision/ContinueCherryPickGitCommand.h"
+#include "Git/Commands/Submodules/UpdateSubmodulesGitCommand.h"
+#include "Git/RepositoryConfig.h"
+#include "Jobs/Job.h"
+#include "Jobs/JobQueue.h"
+#include "Models/RepositoryData.h"
+#include "Models/RepositoryStatus.h"
+#include "Models/SubmoduleStorage.h"
+#include "Platform/MainThread.h"
+#include "Platform/PreferenceKey.h"
+#include "Platform/UserDefaults.h"
+
+namespace {
+
+// Logged, shown in the status bar and prominent.
+constexpr Job::Flags kCommitJobFlags{7};
+
+// The submodules follow the commits a continuation records, unless the user switched that off; each
+// with whether it has changes of its own.
+SubmodulesToUpdate submodulesToUpdate(const CommitControllerHost& controller) {
+    SubmodulesToUpdate submodules;
+    const UserDefaults& defaults = controller.settingsDefaults();
+    const QString updateKey = rawValue(PreferenceKey::updateSubmodulesOnCheckout);
+    const auto data = controller.repositoryData();
+    if ((defaults.hasValueForKey(updateKey) && !defaults.boolForKey(updateKey)) || !data ||
+        !data->submodules())
+        return submodules;
+    const auto status = controller.repositoryStatus();
+    for (const Submodule& submodule : data->submodules()->items()) {
+        bool changed = false;
+        for (const auto* list : {&status->staged(), &status->unstaged()})
+            for (const auto& file : *list)
+                changed = changed || file->path() == submodule.path();
+        submodules.submodules.emplace_back(submodule, changed);
+    }
+    return submodules;
+}
+
+} // namespace
+
+CommitRun::CommitRun(Hooks hooks)
+    : hooks_(std::move(hooks)) {}
+
+void CommitRun::scheduleJob(const QString& name, std::function<GitResult<>(JobMonitor&)> work,
+                            std::function<void(const GitResult<>&, JobMonitorState)> done,
+                            std::shared_ptr<Job>* remember) {
+    const auto controller = lockHost();
+    const auto module = controller->gitModule();
+    const std::weak_ptr<int> alive = lifetime_;
+    auto job = Job::create(name, kCommitJobFlags, [=](JobMonitor& monitor) {
+        std::unique_ptr<FsMonitor::PauseGuard> pause = FsMonitor::PauseGuard::pauseShared(module);
+        const GitResult<> result = work(monitor);
+        pause.reset();
+        const JobMonitorState state = monitor.state();
+        runOnMain([=] {
+            if (!alive.expired())
+                done(result, state);
+        });
+    });
+    if (remember)
+        *remember = job;
+    controller->jobQueue()->schedule(job);
+}
+
+void CommitRun::commitButtonPressed() {
+    const auto controller = lockHost();
+    if (!controller || !controller->gitModule() || !controller->repositoryStatus() ||
+        !controller->repositoryConfig() || !controller->commitStore() || !controller->jobQueue())
+        return;
+    const CommitAreaRules::Input input = hooks_.input();
+    if (!CommitAreaRules::canCommit(input))
+        return;
+    const CommitAreaRules::Press press = CommitAreaRules::press(input);
+    committingInProgress_ = true;
+    hooks_.runningChanged();
+    if (press == CommitAreaRules::Press::commit)
+        commit();
+    else
+        continueOperation(press);
+}
+
+void CommitRun::commit() {
+    const auto controller = lockHost();
+    const auto module = controller->gitModule();
+    const auto config = controller->repositoryConfig();
+    const QString message = hooks_.message();
+    const CommitAreaRules::Input input = hooks_.input();
+    const bool amend = input.amend;
+    const bool push = CommitAreaRules::commitAndPush(input);
+    const auto staged = controller->repositoryStatus()->staged().size();
+    const QString progress = staged == 1 ? QStringLiteral("1 file") : QStringLiteral("%1 files").arg(staged);
+    const std::optional<QString> signingKey = config->signingKey();
+    const bool signOff = config->signOff();
+    scheduleJob(
+        amend ? QStringLiteral("Amend") : QStringLiteral("Commit"),
+        [=](JobMonitor& monitor) {
+            monitor.update(0, progress + QStringLiteral("..."), JobMonitorState::inProgress);
+            return CommitGitCommand::execute(module, message, signingKey, signOff, amend, push, false,
+                                             monitor);
+        },
+        [this, push](const GitResult<>& result, JobMonitorState state) { finishCommit(result, state, push); },
+        &commitJob_);
+}
+
+void CommitRun::finishCommit(const GitResult<>& result, JobMonitorState state, bool push) {
+    const auto controller = lockHost();
+    if (!controller)
+        return;
+    if (result)
+        hooks_.committed();
+    else
+        hooks_.keepDraft();
+    committingInProgress_ = false;
+    hooks_.runningChanged();
+    controller->refresh(Subdomain::all);
+    if (!result) {
+        if (state != JobMonitorState::canceled) {
+            if (commitJob_)
+                commitJob_->monitor().update(100, QStringLiteral("failed"), JobMonitorState::failed);
+            hooks_.showError(result.error());
+        }
+        return;
+    }
+    if (push && controller->gitModule() && controller->tab()) {
+        auto& hooks = RepositoryCommandHooks::shared();
+        const bool pushed = hooks.push && hooks.push(*controller->tab());
+        if (!pushed && hooks.showPushSheet)
+            hooks.showPushSheet(*controller->tab());
+    }
+}
+
+void CommitRun::continueOperation(CommitAreaRules::Press press) {
+    const auto controller = lockHost();
+    const auto module = controller->gitModule();
+    const bool rebase = press == CommitAreaRules::Press::continueRebase;
+    const QString name = rebase ? QStringLiteral("Continue Rebase")
+                         : press == CommitAreaRules::Press::continueAm
+                             ? QStringLiteral("Continue Am")
+                             : QStringLiteral("Continue Cherry-Pick");
+    const SubmodulesToUpdate submodules = submodulesToUpdate(*controller);
+    const auto store = controller->commitStore();
+    const auto config = controller->repositoryConfig();
+    const std::optional<QString> signingKey = config ? config->signingKey() : std::nullopt;
+    scheduleJob(
+        name,
+        [=](JobMonitor& monitor) -> GitResult<> {
+            GitResult<> continued;
+            switch (press) {
+            case CommitAreaRules::Press::continueRebase:
+                continued = ContinueRebaseGitCommand::execute(*module);
+                // A rebase of a lean-branching sync that stopped on conflicts: the sync goes on with the
+                // step that stopped (its steps update the submodules themselves).
+                if (continued && store && SyncState::exists(*module))
+                    return LeanBranching::runSteps(*module, *store, submodules, signingKey, monitor);
+                break;
+            case CommitAreaRules::Press::continueAm:
+                continued = ContinueAmGitCommand::execute(*module);
+                break;
+            default:
+                continued = ContinueCherryPickGitCommand::execute(*module);
+                break;
+            }
+            if (submodules.submodules.empty())
+                return continued;
+            const GitResult<> updated =
+                UpdateSubmodulesGitCommand::execute(*module, submodules, std::nullopt, monitor);
+            return continued ? updated : continued;
+        },
+        [this, rebase](const GitResult<>& result, JobMonitorState) {
+            const auto current = lockHost();
+            if (!current)
+                return;
+            if (result && rebase)
+                hooks_.committed();
+            committingInProgress_ = false;
+            hooks_.runningChanged();
+            current->refresh(Subdomain::all);
+            if (!result)
+                hooks_.showError(result.error());
+        });
+}

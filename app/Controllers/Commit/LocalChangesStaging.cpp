@@ -1,0 +1,550 @@
+#include "Controllers/Commit/LocalChangesStaging.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+#include "Controllers/Commit/StageFileViewController.h"
+#include "Extensions/Bt/FsMonitor.h"
+#include "Git/Commands/GitLfs/LfsTrackGitCommand.h"
+#include "Git/Commands/Ignore/IgnorePathsGitCommand.h"
+#include "Git/Commands/Merge/ResolveConflictGitCommand.h"
+#include "Git/Commands/WorkingDirectory/ApplyPartialPatchGitCommand.h"
+#include "Git/Commands/WorkingDirectory/DiscardFilesGitCommand.h"
+#include "Git/Commands/WorkingDirectory/StageAllGitCommand.h"
+#include "Git/Commands/WorkingDirectory/StageFilesGitCommand.h"
+#include "Git/Commands/WorkingDirectory/UnstageFilesForAmendGitCommand.h"
+#include "Git/Commands/WorkingDirectory/UnstageFilesGitCommand.h"
+#include "Git/WorktreeConfig.h"
+#include "Jobs/Job.h"
+#include "Jobs/JobQueue.h"
+#include "Models/Diff/UnifiedDiffExport.h"
+#include "Models/RepositoryData.h"
+#include "Models/RepositoryStatus.h"
+#include "Models/SubmoduleStorage.h"
+#include "Platform/DesktopOpen.h"
+#include "Platform/Log.h"
+#include "Platform/MainThread.h"
+#include "UI/Diff/CommitDiffTextView.h"
+
+namespace {
+
+using Files = LocalChangesStaging::Files;
+using Status = ChangedFile::Status;
+using ChangeType = ChangedFile::ChangeType;
+
+// Logged and shown in the status bar.
+constexpr Job::Flags kStageJobFlags{3};
+// Logged, shown in the status bar and prominent.
+constexpr Job::Flags kCommandJobFlags{7};
+// Above this many files a request reads the whole status again.
+constexpr size_t kFastPathLimit = 1000;
+
+bool isUnmergedPair(const ChangedFile& file) {
+    const Status i = file.indexStatus();
+    const Status w = file.worktreeStatus();
+    return (i == Status::added && w == Status::added) || (i == Status::added && w == Status::unmerged) ||
+           (i == Status::deleted && w == Status::deleted) ||
+           (i == Status::deleted && w == Status::unmerged) || (i == Status::unmerged && w == Status::added) ||
+           (i == Status::unmerged && w == Status::deleted) ||
+           (i == Status::unmerged && w == Status::unmerged);
+}
+
+// Staging these changes the set of paths in a way the merge of a few paths cannot follow.
+bool forcesFullRefresh(const ChangedFile& file) {
+    return file.changeType() == ChangeType::added || file.changeType() == ChangeType::deleted ||
+           isUnmergedPair(file);
+}
+
+std::vector<Submodule> submodulesOf(const std::shared_ptr<const RepositoryData>& data) {
+    const auto& storage = data ? data->submodules() : nullptr;
+    return storage ? storage->items() : std::vector<Submodule>{};
+}
+
+QStringList patchPaths(const Patch& patch) {
+    QStringList paths;
+    for (const auto& diff : patch.diffs()) {
+        if (diff->oldFilepath())
+            paths.append(*diff->oldFilepath());
+        else if (diff->newFilepath())
+            paths.append(*diff->newFilepath());
+    }
+    return paths;
+}
+
+// The absolute paths of the components in the working tree at top.
+QStringList absolutePaths(const QString& top, const std::vector<FileListView::Component>& components) {
+    QStringList paths;
+    for (const auto& component : components)
+        paths.push_back(QDir::cleanPath(
+            QDir(top).filePath(component.isFile() ? component.changedFile->path() : component.folderPath)));
+    return paths;
+}
+
+} // namespace
+
+LocalChangesStaging::LocalChangesStaging(StageFileViewController& lists, Hooks hooks)
+    : lists_(lists)
+    , hooks_(std::move(hooks)) {}
+
+// Jobs
+
+void LocalChangesStaging::setStageJob(std::shared_ptr<Job> job) {
+    stageJob_ = std::move(job);
+    lists_.setEnabled(stageJob_ == nullptr);
+    if (!stageJob_)
+        lists_.focusFileList();
+    hooks_.stageJobChanged();
+}
+
+void LocalChangesStaging::runJob(const QString& name, std::function<GitResult<>(JobMonitor&)> work,
+                                 std::function<void(const GitResult<>&)> done) {
+    const auto controller = lockHost();
+    if (!controller || !controller->gitModule() || !controller->jobQueue())
+        return;
+    const auto module = controller->gitModule();
+    const std::weak_ptr<int> alive = lifetime_;
+    controller->jobQueue()->schedule(Job::create(name, kCommandJobFlags, [=](JobMonitor& monitor) {
+        std::unique_ptr<FsMonitor::PauseGuard> pause = FsMonitor::PauseGuard::pauseShared(module);
+        GitResult<> result = work(monitor);
+        pause.reset();
+        runOnMain([=] {
+            if (!alive.expired())
+                done(result);
+        });
+    }));
+}
+
+// Staging files
+
+bool LocalChangesStaging::testMergeConflictsResolved(const Files& files) const {
+    const auto controller = lockHost();
+    const auto module = controller ? controller->gitModule() : nullptr;
+    if (!module)
+        return true;
+    const QDir top(module->path());
+    for (const auto& file : files) {
+        if (file->changeType() != ChangeType::unmerged)
+            continue;
+        QFile content(top.filePath(file->path()));
+        // No working copy (a side deleted it): nothing to look at, as for a diff that cannot be read.
+        if (!QFileInfo(content).isFile() || !content.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray bytes = content.readAll();
+        const bool text = !bytes.left(8000).contains('\0');
+        if (!text || bytes.contains("<<<<<")) {
+            TARN_LOG_WARNING("{} contains unresolved conflicts and will not be staged", file->path());
+            return false;
+        }
+    }
+    return true;
+}
+
+void LocalChangesStaging::stageFiles(const Files& files) {
+    const auto controller = lockHost();
+    if (!controller || !controller->gitModule() || !controller->repositoryData() ||
+        !controller->repositoryStatus() || stageJob_)
+        return;
+    if (!testMergeConflictsResolved(files)) {
+        QApplication::beep();
+        return;
+    }
+    scheduleStageJob(StageKind::stage, files);
+}
+
+void LocalChangesStaging::unstageFiles(const Files& files) {
+    const auto controller = lockHost();
+    if (!controller || !controller->gitModule() || !controller->repositoryData() ||
+        !controller->repositoryStatus() || stageJob_)
+        return;
+    scheduleStageJob(StageKind::unstage, files);
+}
+
+void LocalChangesStaging::scheduleStageJob(StageKind kind, const Files& files) {
+    const auto controller = lockHost();
+    if (!controller->jobQueue())
+        return;
+    const auto module = controller->gitModule();
+    const auto status = controller->repositoryStatus();
+    const std::vector<Submodule> submodules = submodulesOf(controller->repositoryData());
+    const bool showIgnored = hooks_.showIgnoredFiles();
+    const auto statusWithPaths = hooks_.statusWithPaths;
+    const bool amend = amending();
+    const std::weak_ptr<int> alive = lifetime_;
+    auto job = Job::create(
+        LocalChangesTexts::stageJobName(kind == StageKind::unstage, qsizetype(files.size())), kStageJobFlags,
+        [=, this](JobMonitor& monitor) {
+            std::unique_ptr<FsMonitor::PauseGuard> pause = FsMonitor::PauseGuard::pauseShared(module);
+            GitResult<> ran = kind == StageKind::stage
+                                  ? StageFilesGitCommand::execute(*module, files, monitor)
+                              : amend ? UnstageFilesForAmendGitCommand::execute(*module, files, monitor)
+                                      : UnstageFilesGitCommand::execute(*module, files, monitor);
+            bool full = files.size() > kFastPathLimit;
+            if (kind == StageKind::stage)
+                for (const auto& file : files)
+                    full = full || forcesFullRefresh(*file);
+            GitResult<std::shared_ptr<const RepositoryStatus>> fresh = status;
+            if (ran && !full) {
+                QStringList paths;
+                for (const auto& file : files) {
+                    paths.append(file->path());
+                    if (kind == StageKind::unstage && file->oldPath() &&
+                        file->changeType() == ChangeType::renamed)
+                        paths.append(*file->oldPath());
+                }
+                fresh = statusWithPaths(*module, status, paths, submodules, showIgnored, monitor);
+            }
+            pause.reset();
+            const JobMonitorState state = monitor.state();
+            runOnMain([=, this] {
+                if (alive.expired())
+                    return;
+                setStageJob(nullptr);
+                const auto current = lockHost();
+                if (!current)
+                    return;
+                if (!ran) {
+                    if (state != JobMonitorState::canceled)
+                        hooks_.showError(ran.error());
+                    current->refresh(Subdomain::repositoryStatus);
+                } else if (full) {
+                    current->refresh(Subdomain::repositoryStatus);
+                } else {
+                    takeStatus(*current, fresh);
+                }
+            });
+        });
+    setStageJob(job);
+    controller->jobQueue()->schedule(job);
+}
+
+void LocalChangesStaging::takeStatus(CommitControllerHost& host,
+                                     const GitResult<std::shared_ptr<const RepositoryStatus>>& fresh) {
+    if (fresh) {
+        host.updateRepositoryStatus(*fresh);
+        return;
+    }
+    hooks_.showError(fresh.error());
+    host.refresh(Subdomain::repositoryStatus);
+}
+
+// File-list actions
+
+LocalChangesStaging::Files LocalChangesStaging::shownUnstagedFiles() {
+    FileListView* list = lists_.unstagedFileListView();
+    Files shown;
+    for (const auto& file : list->dataSource()->changedFiles())
+        if (ChangedFilesDataSource::matchesFilter(*file, list->filterString()))
+            shown.push_back(file);
+    return shown;
+}
+
+void LocalChangesStaging::stageAll(bool everything) {
+    const auto controller = lockHost();
+    if (!controller || !controller->gitModule() || stageJob_)
+        return;
+    if (!testMergeConflictsResolved(lists_.unstagedFileListView()->dataSource()->changedFiles())) {
+        QApplication::beep();
+        return;
+    }
+    if (!everything) {
+        // What the list shows, not what git would find: files the list hides (untracked files while they
+        // are hidden, rows the filter leaves out) stay unstaged.
+        stageFiles(shownUnstagedFiles());
+        return;
+    }
+    if (!controller->jobQueue())
+        return;
+    const auto module = controller->gitModule();
+    const std::weak_ptr<int> alive = lifetime_;
+    auto job = Job::create(QStringLiteral("Stage All"), kStageJobFlags, [=, this](JobMonitor&) {
+        std::unique_ptr<FsMonitor::PauseGuard> pause = FsMonitor::PauseGuard::pauseShared(module);
+        const GitResult<> ran = StageAllGitCommand::execute(*module);
+        pause.reset();
+        runOnMain([=, this] {
+            if (alive.expired())
+                return;
+            setStageJob(nullptr);
+            if (!ran)
+                hooks_.showError(ran.error());
+            if (const auto current = lockHost())
+                current->refresh(Subdomain::repositoryStatus);
+        });
+    });
+    setStageJob(job);
+    controller->jobQueue()->schedule(job);
+}
+
+void LocalChangesStaging::toggleStageOfSelection() {
+    if (lists_.selectedComponents().empty())
+        return;
+    FileListView* staged = lists_.stagedFileListView();
+    if (!staged->components(staged->selectedRows()).empty())
+        unstageFiles(staged->selectedFiles());
+    else
+        stageFiles(lists_.unstagedFileListView()->selectedFiles());
+}
+
+void LocalChangesStaging::toggleStageAll() {
+    const Files& unstaged = lists_.unstagedFileListView()->dataSource()->changedFiles();
+    const Files& staged = lists_.stagedFileListView()->dataSource()->changedFiles();
+    if (unstaged.empty() && !staged.empty())
+        unstageFiles(staged);
+    else
+        stageAll(false);
+}
+
+void LocalChangesStaging::discardSelectedFiles() {
+    FileListView* list = lists_.unstagedFileListView();
+    const Files files = clickedFiles(*list);
+    if (!files.empty())
+        discardChangedFiles(files);
+}
+
+void LocalChangesStaging::discardChangedFiles(const Files& files) {
+    QSet<QString> filePaths;
+    QStringList submodulePaths;
+    for (const auto& file : files) {
+        if (file->isSubmodule()) {
+            if (!submodulePaths.contains(file->path()))
+                submodulePaths.append(file->path());
+        } else {
+            filePaths.insert(file->path());
+        }
+    }
+    const auto discardSubmodules = [this](const QStringList& paths) {
+        const auto controller = lockHost();
+        const auto& hook = LocalChangesHooks::shared().discardSubmoduleChanges;
+        if (!paths.isEmpty() && controller && controller->tab() && hook)
+            hook(*controller->tab(), paths);
+    };
+    if (filePaths.isEmpty()) {
+        discardSubmodules(submodulePaths);
+        return;
+    }
+    const std::weak_ptr<int> alive = lifetime_;
+    hooks_.confirm(LocalChangesTexts::discardFiles(int(filePaths.size())), [=, this](bool accepted) {
+        if (!accepted || alive.expired() || stageJob_)
+            return;
+        const auto controller = lockHost();
+        if (!controller || !controller->gitModule() || !controller->jobQueue())
+            return;
+        const auto module = controller->gitModule();
+        auto job =
+            Job::create(QStringLiteral("Discard Changes"), kStageJobFlags, [=, this](JobMonitor& monitor) {
+                std::unique_ptr<FsMonitor::PauseGuard> pause = FsMonitor::PauseGuard::pauseShared(module);
+                const GitResult<> discarded = DiscardFilesGitCommand::execute(*module, files, monitor);
+                pause.reset();
+                const JobMonitorState state = monitor.state();
+                runOnMain([=, this] {
+                    if (alive.expired())
+                        return;
+                    // Also after a cancel: the lists come back, and what was done before it shows.
+                    setStageJob(nullptr);
+                    const auto current = lockHost();
+                    if (!current)
+                        return;
+                    if (state == JobMonitorState::canceled) {
+                        current->refresh(Subdomain::repositoryStatus | Subdomain::changedFiles);
+                        return;
+                    }
+                    if (!discarded)
+                        hooks_.showError(discarded.error());
+                    current->refresh(Subdomain::repositoryStatus | Subdomain::changedFiles |
+                                     Subdomain::submodules);
+                    discardSubmodules(submodulePaths);
+                });
+            });
+        setStageJob(job);
+        controller->jobQueue()->schedule(job);
+    });
+}
+
+QStringList LocalChangesStaging::absolutePaths(const Components& components) const {
+    const auto controller = lockHost();
+    if (!controller || !controller->gitModule())
+        return {};
+    return ::absolutePaths(controller->gitModule()->path(), components);
+}
+
+void LocalChangesStaging::openWithDefaultApplications(const Components& components) {
+    const auto controller = lockHost();
+    if (!controller || !controller->gitModule())
+        return;
+    DesktopOpen::openWithDefaultApplication(absolutePaths(components));
+}
+
+void LocalChangesStaging::revealInFileManager(const Components& components) {
+    const auto controller = lockHost();
+    if (!controller || !controller->gitModule())
+        return;
+    DesktopOpen::revealInFileManager(absolutePaths(components));
+}
+
+void LocalChangesStaging::openExternalDiff(const FileListView::Component& component) {
+    const auto controller = lockHost();
+    const auto& hook = LocalChangesHooks::shared().openExternalDiff;
+    if (!component.isFile() || !controller || !controller->gitModule() || !controller->tab() || !hook)
+        return;
+    hook(*controller->tab(), component.changedFile, amending());
+}
+
+void LocalChangesStaging::copyPaths(const Components& components, bool fullPaths) {
+    const auto controller = lockHost();
+    if (!controller || !controller->gitModule())
+        return;
+    const QDir top(controller->gitModule()->path());
+    QStringList lines;
+    for (const auto& component : components) {
+        const QString path = component.isFile() ? component.changedFile->path() : component.folderPath;
+        lines.append(fullPaths ? top.filePath(path) : path);
+    }
+    QApplication::clipboard()->setText(lines.join(u'\n'));
+}
+
+// Lines
+
+void LocalChangesStaging::applySelectedLines(CommitDiffTextView& view, PartialDiffKind kind) {
+    applyLines(view.selectedPatch(kind), kind, view.isNewOrUntracked);
+}
+
+void LocalChangesStaging::applyLines(const std::shared_ptr<const Patch>& patch, PartialDiffKind kind,
+                                     bool newOrUntracked) {
+    const auto controller = lockHost();
+    if (!controller || !controller->gitModule() || !controller->repositoryStatus() ||
+        !controller->jobQueue() || stageJob_)
+        return;
+    if (!patch || patch->diffs().empty())
+        return;
+    const std::optional<QByteArray> bytes = unifiedDiffData(*patch->diffs().front());
+    if (!bytes)
+        return;
+    const QStringList paths = patchPaths(*patch);
+    const auto module = controller->gitModule();
+    const auto status = controller->repositoryStatus();
+    const std::vector<Submodule> submodules = submodulesOf(controller->repositoryData());
+    const bool showIgnored = hooks_.showIgnoredFiles();
+    const auto statusWithPaths = hooks_.statusWithPaths;
+    const std::weak_ptr<int> alive = lifetime_;
+    const QString name = kind == PartialDiffKind::stage     ? QStringLiteral("Stage Lines")
+                         : kind == PartialDiffKind::unstage ? QStringLiteral("Unstage Lines")
+                                                            : QStringLiteral("Discard Lines");
+    auto job = Job::create(name, kStageJobFlags, [=, this](JobMonitor& monitor) {
+        std::unique_ptr<FsMonitor::PauseGuard> pause = FsMonitor::PauseGuard::pauseShared(module);
+        const GitResult<> applied = kind == PartialDiffKind::stage
+                                        ? ApplyPartialPatchGitCommand::stage(*module, *bytes)
+                                    : kind == PartialDiffKind::unstage
+                                        ? ApplyPartialPatchGitCommand::unstage(*module, *bytes)
+                                        : ApplyPartialPatchGitCommand::applyToWorkingTree(*module, *bytes);
+        GitResult<std::shared_ptr<const RepositoryStatus>> fresh = status;
+        if (!newOrUntracked)
+            fresh = statusWithPaths(*module, status, paths, submodules, showIgnored, monitor);
+        pause.reset();
+        runOnMain([=, this] {
+            if (alive.expired())
+                return;
+            setStageJob(nullptr);
+            const auto current = lockHost();
+            if (!current)
+                return;
+            // A locked repository is said too: the lines were not applied, and nothing else would tell.
+            if (!applied)
+                hooks_.showError(applied.error());
+            if (newOrUntracked)
+                current->refresh(Subdomain::repositoryStatusAndChangedFiles);
+            else
+                takeStatus(*current, fresh);
+        });
+    });
+    setStageJob(job);
+    controller->jobQueue()->schedule(job);
+}
+
+void LocalChangesStaging::toggleStageOfSelectedLines(CommitDiffTextView& view) {
+    applySelectedLines(view, view.isStaged() ? PartialDiffKind::unstage : PartialDiffKind::stage);
+}
+
+void LocalChangesStaging::discardSelectedLines(CommitDiffTextView& view) {
+    const std::shared_ptr<const Patch> patch = view.selectedPatch(PartialDiffKind::discard);
+    if (!patch)
+        return;
+    const int64_t count = patch->changedLineCount();
+    if (count == 0)
+        return;
+    // The lines are taken now: the question takes the pointer off the diff, and with it goes the hovered
+    // hunk that the stage bar stood for.
+    const bool newOrUntracked = view.isNewOrUntracked;
+    const std::weak_ptr<int> alive = lifetime_;
+    hooks_.confirm(LocalChangesTexts::discardLines(int(count)), [=, this](bool accepted) {
+        if (accepted && !alive.expired())
+            applyLines(patch, PartialDiffKind::discard, newOrUntracked);
+    });
+}
+
+// Ignore, LFS, resolving
+
+void LocalChangesStaging::ignorePaths(const QStringList& paths) {
+    if (paths.isEmpty())
+        return;
+    runJob(
+        QStringLiteral("Ignore Files"),
+        [paths, module = lockHost() ? lockHost()->gitModule() : nullptr](JobMonitor& monitor) -> GitResult<> {
+            return IgnorePathsGitCommand::execute(*module, paths, &monitor);
+        },
+        [this](const GitResult<>& result) {
+            if (!result)
+                hooks_.showError(result.error());
+            if (const auto controller = lockHost())
+                controller->refresh(Subdomain::repositoryStatus);
+        });
+}
+
+void LocalChangesStaging::trackWithLfs(const QString& path) {
+    runJob(
+        QStringLiteral("LFS Track"),
+        [path, module = lockHost() ? lockHost()->gitModule() : nullptr](JobMonitor&) {
+            return LfsTrackGitCommand::trackFile(*module, path);
+        },
+        [this](const GitResult<>& result) {
+            // Shown: otherwise a path that did not get tracked looks as if it had.
+            if (!result)
+                hooks_.showError(result.error());
+            if (const auto controller = lockHost())
+                controller->refresh(Subdomain::repositoryStatus);
+        });
+}
+
+void LocalChangesStaging::resolveWithVersion(const Files& files, int version) {
+    // Only files that are in conflict: taking a side of any other file would overwrite its changes.
+    Files unmerged;
+    for (const auto& file : files)
+        if (file->changeType() == ChangeType::unmerged)
+            unmerged.push_back(file);
+    if (unmerged.empty())
+        return;
+    const auto side = version == 1 ? UnmergedFileVersionType::local : UnmergedFileVersionType::remote;
+    runJob(
+        QStringLiteral("Resolve Conflicts"),
+        [unmerged, side, module = lockHost() ? lockHost()->gitModule() : nullptr](JobMonitor&) {
+            return ResolveConflictGitCommand::execute(*module, unmerged, side);
+        },
+        [this](const GitResult<>& result) {
+            if (!result)
+                hooks_.showError(result.error());
+            if (const auto controller = lockHost())
+                controller->refresh(Subdomain::repositoryStatus | Subdomain::changedFiles);
+        });
+}
+
+// The clicked rows
+
+std::vector<FileListView::Component> LocalChangesStaging::clickedComponents(FileListView& list) {
+    return list.components(list.selectedItemIndexes(list.outlineView()->clickedRow()));
+}
+
+LocalChangesStaging::Files LocalChangesStaging::clickedFiles(FileListView& list) {
+    return list.files(list.items(list.selectedItemIndexes(list.outlineView()->clickedRow())));
+}
