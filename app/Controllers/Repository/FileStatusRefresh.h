@@ -35,7 +35,7 @@ public:
         std::function<void(std::shared_ptr<const RepositoryStatus> status)> updateRepositoryStatus;
     };
 
-    FileStatusRefresh(const RepositoryControllerState& state, Hooks hooks);
+    FileStatusRefresh(const RepositoryModelState& model, const RepositorySettings& settings, Hooks hooks);
 
     // Nothing without paths, or while the tab has no repository, snapshot or status, or no job queue.
     void execute(const QStringList& paths) const;
@@ -49,6 +49,7 @@ public:
     static QString traceLine(const ChangedFile& file);
 
 private:
-    const RepositoryControllerState& state_;
+    const RepositoryModelState& model_;
+    const RepositorySettings& settings_;
     Hooks hooks_;
 };

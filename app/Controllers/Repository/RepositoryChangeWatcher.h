@@ -32,7 +32,7 @@ public:
         std::function<void(const QStringList& paths)> refreshFileStatus;
     };
 
-    RepositoryChangeWatcher(const RepositoryControllerState& state, Hooks hooks);
+    RepositoryChangeWatcher(const RepositorySettings& settings, Hooks hooks);
     // Waits for the watch calls still queued.
     ~RepositoryChangeWatcher();
     RepositoryChangeWatcher(const RepositoryChangeWatcher&) = delete;
@@ -59,7 +59,7 @@ public:
     Subdomain deferredSubdomains() const { return deferredSubdomains_; }
 
 private:
-    const RepositoryControllerState& state_;
+    const RepositorySettings& settings_;
     Hooks hooks_;
     bool isActive_ = false;
     // The monitor the watch was registered with, so that the unwatch reaches the same one.

@@ -54,7 +54,7 @@ public:
         std::function<void(const QStringList& filterReferences)> storeFilterReferences;
     };
 
-    RepositoryRefresh(const RepositoryControllerState& state, Hooks hooks);
+    RepositoryRefresh(const RepositoryModelState& model, const RepositorySettings& settings, Hooks hooks);
     RepositoryRefresh(const RepositoryRefresh&) = delete;
     RepositoryRefresh& operator=(const RepositoryRefresh&) = delete;
 
@@ -77,7 +77,8 @@ public:
     void setUserDefaults(UserDefaults* defaults) { defaults_ = defaults; }
 
 private:
-    const RepositoryControllerState& state_;
+    const RepositoryModelState& model_;
+    const RepositorySettings& settings_;
     Hooks hooks_;
     std::shared_ptr<Job> activeRefreshJob_;
     UserDefaults* defaults_ = nullptr;

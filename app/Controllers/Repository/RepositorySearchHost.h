@@ -38,7 +38,8 @@ public:
     };
 
     // Made while the tab's controller lives, which the state's lifetime then follows.
-    RepositorySearchHost(const RepositoryControllerState& state, Hooks hooks);
+    RepositorySearchHost(const RepositoryModelState& model, const RepositorySettings& settings,
+                         const RepositoryViewHandles& views, Hooks hooks);
 
     std::shared_ptr<const GitModule> gitModule() const override;
     std::shared_ptr<const CommitStore> commitStore() const override;
@@ -60,7 +61,9 @@ public:
     void cancelRevisionFetchJobs() override;
 
 private:
-    const RepositoryControllerState& state_;
+    const RepositoryModelState& model_;
+    const RepositorySettings& settings_;
+    const RepositoryViewHandles& views_;
     std::weak_ptr<const void> lifetime_;
     Hooks hooks_;
 };

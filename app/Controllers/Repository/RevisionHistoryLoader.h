@@ -42,7 +42,7 @@ public:
         std::function<void(const std::vector<int64_t>& rows, bool makeFirstResponder)> selectRows;
     };
 
-    RevisionHistoryLoader(const RepositoryControllerState& state, Hooks hooks);
+    RevisionHistoryLoader(const RepositoryModelState& model, const RepositorySettings& settings, Hooks hooks);
 
     // "fetch next page".
     void fetchNextPage();
@@ -70,7 +70,8 @@ private:
     void install(const RevisionHistoryPaging::Request& request,
                  const RevisionHistoryPaging::Fetched& fetched);
 
-    const RepositoryControllerState& state_;
+    const RepositoryModelState& model_;
+    const RepositorySettings& settings_;
     Hooks hooks_;
     // Until given commits are loaded; the next page or until the next search match.
     std::shared_ptr<Job> untilShaJob_;

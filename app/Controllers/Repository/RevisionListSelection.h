@@ -42,7 +42,8 @@ public:
         std::function<void(int64_t fromRow)> loadUntilSearchMatch;
     };
 
-    RevisionListSelection(const RepositoryControllerState& state, Hooks hooks);
+    RevisionListSelection(const RepositoryModelState& model, const RepositorySettings& settings,
+                          const RepositoryViewHandles& views, Hooks hooks);
 
     // The selected rows (any cell selected), ascending.
     std::vector<int64_t> selectedRevisionRows() const;
@@ -94,7 +95,9 @@ private:
     // Shows the details of every selection change of the table's current selection model.
     void followTableSelection();
 
-    const RepositoryControllerState& state_;
+    const RepositoryModelState& model_;
+    const RepositorySettings& settings_;
+    const RepositoryViewHandles& views_;
     Hooks hooks_;
     QPointer<QItemSelectionModel> followedSelectionModel_;
 };

@@ -37,13 +37,13 @@ public:
         std::function<void()> showFindPanel;
     };
 
-    RevisionTableKeys(const RepositoryControllerState& state, Hooks hooks);
+    RevisionTableKeys(const RepositoryModelState& model, Hooks hooks);
 
     // False for every key that is not one of the above, which the table handles.
     bool handleKeyDown(const QKeyEvent& event);
     void handleDoubleClick(int row);
 
 private:
-    const RepositoryControllerState& state_;
+    const RepositoryModelState& model_;
     Hooks hooks_;
 };
