@@ -24,7 +24,7 @@
 #include "Commands/SubmoduleCommands.h"
 #include "Commands/WorktreeCommands.h"
 #include "Controllers/Commit/LocalChangesMenus.h"
-#include "Controllers/Repository/RepositoryControllerInterface.h"
+#include "Controllers/Shared/RepositoryControllerInterface.h"
 #include "Models/RepositoryData.h"
 #include "Models/RepositoryReferences.h"
 #include "Models/RepositoryRemotes.h"

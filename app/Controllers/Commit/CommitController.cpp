@@ -15,8 +15,8 @@
 
 #include "Controllers/Commit/LocalChangesDiffController.h"
 #include "Controllers/Preferences/IntegrationPreferencesModel.h"
-#include "Controllers/Repository/RepositoryControllerInterface.h"
 #include "Controllers/RepositoryCommandHooks.h"
+#include "Controllers/Shared/RepositoryControllerInterface.h"
 #include "Controllers/Sheets/RepositoryTrustConfirmation.h"
 #include "Extensions/Bt/FsMonitor.h"
 #include "Git/Commands/Config/GetCommitTemplate.h"

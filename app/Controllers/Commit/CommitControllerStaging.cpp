@@ -12,8 +12,8 @@
 
 #include "Controllers/Commit/CommitController.h"
 #include "Controllers/Commit/LocalChangesDiffController.h"
-#include "Controllers/Repository/FileStatusRefresh.h"
-#include "Controllers/Repository/RepositoryControllerInterface.h"
+#include "Controllers/Shared/FileStatusRefresh.h"
+#include "Controllers/Shared/RepositoryControllerInterface.h"
 #include "Controllers/Sheets/AlertSheetController.h"
 #include "Controllers/Sheets/SheetHost.h"
 #include "Extensions/Bt/FsMonitor.h"

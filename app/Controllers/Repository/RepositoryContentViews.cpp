@@ -6,9 +6,9 @@
 #include <QVBoxLayout>
 
 #include "Controllers/Repository/NotificationBarController.h"
-#include "Controllers/Repository/RepositoryControllerInterface.h"
 #include "Controllers/RevisionDetails/RevisionDetailsController.h"
 #include "Controllers/RevisionDetails/RevisionDetailsTooltipController.h"
+#include "Controllers/Shared/RepositoryControllerInterface.h"
 #include "Controllers/Shared/RevisionWindowHooks.h"
 #include "Controllers/Shared/TabCommandHooks.h"
 #include "Controls/ThemedLine.h"

@@ -6,7 +6,6 @@
 #include <QStringList>
 
 #include "Controllers/Commit/CommitController.h"
-#include "Controllers/Repository/FileStatusRefresh.h"
 #include "Controllers/Repository/NotificationBarController.h"
 #include "Controllers/Repository/RepositoryChangeWatcher.h"
 #include "Controllers/Repository/RepositoryContentViews.h"
@@ -22,6 +21,7 @@
 #include "Controllers/RevisionDetails/RevisionDetailsController.h"
 #include "Controllers/RevisionDetails/RevisionGraphTooltipController.h"
 #include "Controllers/RevisionDetails/RevisionSummaryTabController.h"
+#include "Controllers/Shared/FileStatusRefresh.h"
 #include "Controllers/Shared/RevisionWindowHooks.h"
 #include "Controllers/Shared/TabCommandHooks.h"
 #include "Controllers/Shared/WindowManagerInterface.h"
@@ -134,7 +134,12 @@ struct RepositoryController::Collaborators {
                       },
               })
         , fileStatusRefresh(
-              c, settingsUpdates.settings(),
+              {
+                  .gitModule = settingsUpdates.settings().gitModule,
+                  .repositoryData = c.repositoryData_,
+                  .repositoryStatus = c.repositoryStatus_,
+                  .lifetime = c.lifetime_,
+              },
               {
                   .jobQueue = [&c] { return c.jobQueue(); },
                   .showIgnoredFiles = [&c] { return c.showIgnoredFiles(); },

@@ -38,14 +38,14 @@
 #include <QWidget>
 
 #include "Controllers/Repository/RepositoryContentNavigation.h"
-#include "Controllers/Repository/RepositoryControllerInterface.h"
 #include "Controllers/Repository/RepositoryControllerState.h"
 #include "Controllers/Repository/RepositoryNames.h"
-#include "Controllers/Repository/RevisionSelectionRequest.h"
+#include "Controllers/Shared/RepositoryControllerInterface.h"
 #include "Extensions/Bt/FsMonitor.h"
 #include "Git/RepositoryConfig.h"
 #include "Git/WorktreeConfig.h"
 #include "Models/RevisionSearch.h"
+#include "Models/RevisionSelectionRequest.h"
 #include "Models/Subdomain.h"
 #include "UI/Sidebar/SidebarHost.h"
 

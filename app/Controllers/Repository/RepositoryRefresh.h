@@ -18,10 +18,10 @@
 #include <QStringList>
 
 #include "Controllers/Repository/RepositoryControllerState.h"
-#include "Controllers/Repository/RevisionSelectionRequest.h"
 #include "Jobs/Job.h"
 #include "Models/OidHandle.h"
 #include "Models/ResultError.h"
+#include "Models/RevisionSelectionRequest.h"
 #include "Models/Subdomain.h"
 
 class JobQueue;

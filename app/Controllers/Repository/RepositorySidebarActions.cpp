@@ -1,8 +1,8 @@
 #include "Controllers/Repository/RepositorySidebarActions.h"
 
-#include "Controllers/Repository/RepositoryControllerInterface.h"
 #include "Controllers/Repository/SidebarCommandHooks.h"
 #include "Controllers/RepositoryCommandHooks.h"
+#include "Controllers/Shared/RepositoryControllerInterface.h"
 #include "Controllers/Shared/TabCommandHooks.h"
 #include "Models/Reference.h"
 #include "UI/RevisionList/RevisionsDataSource.h"

@@ -18,8 +18,8 @@
 #include <QString>
 
 #include "Controllers/Repository/RepositoryControllerState.h"
-#include "Controllers/Repository/RevisionSelectionRequest.h"
 #include "Models/OidHandle.h"
+#include "Models/RevisionSelectionRequest.h"
 #include "Models/Sha.h"
 
 class CommitStore;

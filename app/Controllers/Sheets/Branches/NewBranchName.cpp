@@ -1,6 +1,6 @@
 #include "Controllers/Sheets/Branches/NewBranchName.h"
 
-#include "Controllers/Repository/RepositoryControllerInterface.h"
+#include "Controllers/Shared/RepositoryControllerInterface.h"
 #include "Controllers/Sheets/TarnSheetController.h"
 #include "Models/Reference.h"
 #include "Models/ReferenceNameRules.h"

@@ -1,9 +1,12 @@
-#include "Controllers/Repository/FileStatusRefresh.h"
+#include "Controllers/Shared/FileStatusRefresh.h"
 
 #include <QSet>
 
 #include "Git/Commands/RepositoryStatus/GetChangedFilesGitCommand.h"
 #include "Jobs/JobQueue.h"
+#include "Models/GitModule.h"
+#include "Models/RepositoryData.h"
+#include "Models/RepositoryStatus.h"
 #include "Platform/MainThread.h"
 
 namespace {
@@ -99,25 +102,23 @@ FileStatusRefresh::Files FileStatusRefresh::compareStatus(const Files& old, cons
     return result;
 }
 
-FileStatusRefresh::FileStatusRefresh(const RepositoryModelState& model, const RepositorySettings& settings,
-                                     Hooks hooks)
+FileStatusRefresh::FileStatusRefresh(Model model, Hooks hooks)
     : model_(model)
-    , settings_(settings)
     , hooks_(std::move(hooks)) {}
 
 void FileStatusRefresh::execute(const QStringList& paths) const {
-    if (!settings_.gitModule || !model_.repositoryData_ || !model_.repositoryStatus_ || paths.isEmpty())
+    if (!model_.gitModule || !model_.repositoryData || !model_.repositoryStatus || paths.isEmpty())
         return;
     const std::shared_ptr<JobQueue> queue = hooks_.jobQueue();
     if (!queue)
         return;
     // The tab's parts are used only on the main thread and only while lifetime holds the tab.
-    const std::weak_ptr<const void> lifetime = model_.lifetime_();
-    const RepositoryModelState* model = &model_;
+    const std::weak_ptr<const void> lifetime = model_.lifetime();
+    const Model* model = &model_;
     const Hooks* hooks = &hooks_;
-    std::weak_ptr<const RepositoryData> weakData = model_.repositoryData_;
-    std::weak_ptr<const RepositoryStatus> weakStatus = model_.repositoryStatus_;
-    auto gitModule = settings_.gitModule;
+    std::weak_ptr<const RepositoryData> weakData = model_.repositoryData;
+    std::weak_ptr<const RepositoryStatus> weakStatus = model_.repositoryStatus;
+    auto gitModule = model_.gitModule;
     const bool showIgnoredFiles = hooks_.showIgnoredFiles();
 
     queue->schedule(Job::create(
@@ -147,7 +148,7 @@ void FileStatusRefresh::execute(const QStringList& paths) const {
                     }
                     // A status applied since this job started is newer than the one merged into: the fresh
                     // paths go into that one instead, so that its other entries are not set back.
-                    const auto& current = model->repositoryStatus_;
+                    const auto& current = model->repositoryStatus;
                     if (current && current != status)
                         hooks->updateRepositoryStatus(merged(*current, paths, **fresh, *monitor));
                     else
