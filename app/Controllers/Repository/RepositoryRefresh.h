@@ -5,7 +5,7 @@
 // thread. At most one refresh of a tab is alive: a new request cancels the running one, and the new job
 // reads everything still pending (the tab's invalidatedSubdomains). A result's pending bits are cleared
 // only when that result was applied, so the bits of a canceled or failed refresh stay for the next one.
-// Owned by the tab's controller; reads the model of its shared state and reaches the tab through hooks.
+// Owned by the tab's controller; reads the tab's model and settings and reaches the tab through hooks.
 // Main thread.
 
 #include <cstdint>

@@ -4,7 +4,7 @@
 // next page" when the commit list is read near its end, "fetch until search match" when the in-list search
 // found nothing below a row, "fetch until shas" when commits to be selected are not loaded yet. At most one
 // of the first two runs. Each job's longer page becomes the tab's snapshot on the main thread, unless the
-// tab is gone or the job was canceled. Owned by the tab's controller; reads the model of its shared state
+// tab is gone or the job was canceled. Owned by the tab's controller; reads the tab's model and settings
 // and reaches the tab through hooks. Main thread.
 
 #include <cstdint>

@@ -4,8 +4,9 @@
 // handle, id or revision), HEAD and in-list search matches, keeping the selection across a rebuilt list,
 // and showing the selected commits in the details pane. Every selection skips commits that the list does
 // not show (not loaded, filtered out, collapsed); only selectRevisionHandles loads more history, and only
-// when asked to. Owned by the tab's controller; reads and selects in the views of its shared state, and
-// reaches the rest of the tab through hooks. Main thread.
+// when asked to. Owned by the tab's controller; reads the tab's model and settings, selects in the tab's
+// views (whose handles RepositoryContentViews holds), and reaches the rest of the tab through hooks. Main
+// thread.
 
 #include <cstdint>
 #include <functional>
