@@ -8,7 +8,8 @@
 //   RepositoryViewHandles  the handles of the tab's views; written only by RepositoryContentViews, which
 //                          makes the views and holds them
 //   RepositorySettings     the repository's module and settings files; held by RepositorySettingsUpdates,
-//                          the one that changes them
+//                          which sets the module and changes the files; the tab's features reach the
+//                          same settings through the controller's repositorySettings()
 // A collaborator takes a const reference to each group it reads, and nothing of the groups it does not.
 // The model's fields keep the controller's member names, since the controller and the tab's tests use
 // them as the controller's own members. Main thread.
