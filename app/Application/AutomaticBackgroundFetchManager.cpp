@@ -2,7 +2,7 @@
 
 #include <QFileInfo>
 
-#include "Controllers/Repository/RepositoryControllerInterface.h"
+#include "Controllers/Shared/RepositoryControllerInterface.h"
 #include "Controllers/WindowManager/RepositoryTabs.h"
 #include "Extensions/Bt/FsMonitor.h"
 #include "Git/Commands/Remotes/FetchGitCommand.h"

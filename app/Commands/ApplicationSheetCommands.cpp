@@ -6,8 +6,8 @@
 
 #include "Commands/Shared/SharedCommand.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
-#include "Controllers/Repository/RepositoryControllerInterface.h"
 #include "Controllers/Shared/RemoteUrlForms.h"
+#include "Controllers/Shared/RepositoryControllerInterface.h"
 #include "Controllers/Shared/WindowManagerInterface.h"
 #include "Controllers/Sheets/Accounts/AccountsWindowController.h"
 #include "Controllers/Sheets/AlertSheetController.h"

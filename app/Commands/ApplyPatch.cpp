@@ -6,7 +6,7 @@
 
 #include "Commands/PatchCommands.h"
 #include "Commands/Shared/SharedCommand.h"
-#include "Controllers/Repository/RepositoryControllerInterface.h"
+#include "Controllers/Shared/RepositoryControllerInterface.h"
 #include "Controllers/Sheets/Patches/PatchSheets.h"
 #include "Platform/Log.h"
 #include "Services/PreferencesStore.h"

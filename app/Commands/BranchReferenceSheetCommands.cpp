@@ -4,8 +4,8 @@
 
 #include "Commands/CheckoutSubmodules.h"
 #include "Commands/SheetPresentation.h"
-#include "Controllers/Repository/RepositoryControllerInterface.h"
 #include "Controllers/Repository/RepositoryTabHost.h"
+#include "Controllers/Shared/RepositoryControllerInterface.h"
 #include "Controllers/Shared/WindowManagerInterface.h"
 #include "Controllers/Sheets/Branches/CheckoutBranchAsWorktreeController.h"
 #include "Controllers/Sheets/Branches/CreateTagController.h"

@@ -1,7 +1,7 @@
 #include "Commands/CheckoutSheetInputs.h"
 
 #include "Commands/CheckoutSubmodules.h"
-#include "Controllers/Repository/RepositoryControllerInterface.h"
+#include "Controllers/Shared/RepositoryControllerInterface.h"
 #include "Controllers/Sheets/CheckoutSheetController.h"
 #include "Models/RepositoryData.h"
 #include "Models/RepositoryStatus.h"

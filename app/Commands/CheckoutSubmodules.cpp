@@ -1,6 +1,6 @@
 #include "Commands/CheckoutSubmodules.h"
 
-#include "Controllers/Repository/RepositoryControllerInterface.h"
+#include "Controllers/Shared/RepositoryControllerInterface.h"
 
 SubmodulesToUpdate checkoutSubmodules(const RepositoryControllerInterface& repositoryController) {
     SubmodulesToUpdate result;

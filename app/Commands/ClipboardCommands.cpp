@@ -6,8 +6,8 @@
 #include <QStringList>
 
 #include "Commands/Shared/SharedCommand.h"
-#include "Controllers/Repository/RepositoryControllerInterface.h"
 #include "Controllers/RevisionDetails/RevisionDetailsController.h"
+#include "Controllers/Shared/RepositoryControllerInterface.h"
 #include "Models/RevisionDiffTarget.h"
 #include "Platform/Pasteboard.h"
 

@@ -2,7 +2,7 @@
 
 #include "Commands/CheckoutSheetInputs.h"
 #include "Commands/Shared/SharedCommand.h"
-#include "Controllers/Repository/RepositoryControllerInterface.h"
+#include "Controllers/Shared/RepositoryControllerInterface.h"
 #include "Controllers/Sheets/Branches/CreateBranchWindowController.h"
 #include "Controllers/Sheets/SheetHost.h"
 #include "Models/RepositoryData.h"

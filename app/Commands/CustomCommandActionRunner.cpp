@@ -4,7 +4,7 @@
 #include <QWidget>
 
 #include "Controllers/CustomCommands/CustomCommandResultController.h"
-#include "Controllers/Repository/RepositoryControllerInterface.h"
+#include "Controllers/Shared/RepositoryControllerInterface.h"
 #include "Controllers/Sheets/SheetHost.h"
 #include "Git/Commands/CustomCommands/ShCustomCommandAction.h"
 #include "Jobs/Job.h"

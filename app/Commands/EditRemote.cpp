@@ -4,7 +4,7 @@
 #include "Commands/Shared/SharedCommand.h"
 #include "Commands/SheetPresentation.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
-#include "Controllers/Repository/RepositoryControllerInterface.h"
+#include "Controllers/Shared/RepositoryControllerInterface.h"
 #include "Controllers/Sheets/Remotes/EditRemoteController.h"
 #include "Controllers/Sheets/Remotes/RemoteSheetHooks.h"
 #include "Controllers/Sheets/SheetHost.h"

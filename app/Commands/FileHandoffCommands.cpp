@@ -7,7 +7,7 @@
 #include "Commands/ExternalEditorCommands.h"
 #include "Controllers/Commit/LocalChangesMenus.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
-#include "Controllers/Repository/RepositoryControllerInterface.h"
+#include "Controllers/Shared/RepositoryControllerInterface.h"
 #include "Extensions/Bt/FsMonitor.h"
 #include "Git/Commands/Blob/SaveBlobForOpeningGitCommand.h"
 #include "Git/Commands/Blob/SaveFileVersionGitCommand.h"

@@ -5,7 +5,7 @@
 
 #include "Commands/Shared/SharedCommand.h"
 #include "Controllers/Commit/LocalChangesMenus.h"
-#include "Controllers/Repository/RepositoryControllerInterface.h"
+#include "Controllers/Shared/RepositoryControllerInterface.h"
 #include "Controllers/Sheets/AlertSheetController.h"
 #include "Controllers/Sheets/SheetHost.h"
 #include "Controls/MenuItemWithActionHandler.h"

@@ -2,7 +2,7 @@
 
 #include "Commands/Shared/SharedCommand.h"
 #include "Commands/WorkflowCommands.h"
-#include "Controllers/Repository/RepositoryControllerInterface.h"
+#include "Controllers/Shared/RepositoryControllerInterface.h"
 #include "Controllers/Sheets/GitFlow/GitFlowFinishController.h"
 #include "Controllers/Sheets/GitFlow/GitFlowStartController.h"
 #include "Controllers/Sheets/GitFlow/GitflowInitController.h"

@@ -4,7 +4,7 @@
 #include "Commands/Shared/SharedCommand.h"
 #include "Commands/SheetPresentation.h"
 #include "Controllers/Commit/CommitController.h"
-#include "Controllers/Repository/RepositoryControllerInterface.h"
+#include "Controllers/Shared/RepositoryControllerInterface.h"
 #include "Controllers/Sheets/History/CherryPickController.h"
 #include "Controllers/Sheets/History/MergeWindowController.h"
 #include "Controllers/Sheets/History/RebaseController.h"

@@ -4,7 +4,7 @@
 #include "Commands/SheetPresentation.h"
 #include "Commands/WorkflowCommands.h"
 #include "Controllers/Commit/LocalChangesMenus.h"
-#include "Controllers/Repository/RepositoryControllerInterface.h"
+#include "Controllers/Shared/RepositoryControllerInterface.h"
 #include "Controllers/Sheets/GitLfs/GitLfsPullController.h"
 #include "Controllers/Sheets/GitLfs/GitLfsStatusController.h"
 #include "Controllers/Sheets/GitLfs/GitLfsTrackController.h"

@@ -1,7 +1,7 @@
 #include "Commands/LfsInit.h"
 
 #include "Commands/Shared/SharedCommand.h"
-#include "Controllers/Repository/RepositoryControllerInterface.h"
+#include "Controllers/Shared/RepositoryControllerInterface.h"
 #include "Extensions/Bt/FsMonitor.h"
 #include "Git/Commands/GitLfs/LfsInstallGitCommand.h"
 #include "Git/Commands/GitLfs/LfsTransferGitCommands.h"

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "Commands/Shared/SharedCommand.h"
-#include "Controllers/Repository/RepositoryControllerInterface.h"
+#include "Controllers/Shared/RepositoryControllerInterface.h"
 #include "Git/Commands/GitLfs/LfsLockGitCommand.h"
 #include "Git/Commands/GitLfs/LfsUnlockGitCommand.h"
 #include "Jobs/Job.h"

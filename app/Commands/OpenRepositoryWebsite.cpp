@@ -4,7 +4,7 @@
 #include <QMenu>
 
 #include "Commands/Shared/SharedCommand.h"
-#include "Controllers/Repository/RepositoryControllerInterface.h"
+#include "Controllers/Shared/RepositoryControllerInterface.h"
 #include "Controls/MenuItemWithActionHandler.h"
 #include "Models/Account.h"
 #include "Models/RepositoryData.h"

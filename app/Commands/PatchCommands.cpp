@@ -1,7 +1,7 @@
 #include "Commands/PatchCommands.h"
 
 #include "Commands/SheetPresentation.h"
-#include "Controllers/Repository/RepositoryControllerInterface.h"
+#include "Controllers/Shared/RepositoryControllerInterface.h"
 #include "Controllers/Sheets/Patches/PatchSheets.h"
 #include "Controllers/Sheets/SheetHost.h"
 

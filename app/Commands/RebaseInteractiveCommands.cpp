@@ -4,7 +4,7 @@
 
 #include "Commands/SheetPresentation.h"
 #include "Commands/ShowRevisionInSeparateWindow.h"
-#include "Controllers/Repository/RepositoryControllerInterface.h"
+#include "Controllers/Shared/RepositoryControllerInterface.h"
 #include "Controllers/Sheets/Branches/RebaseInteractiveController.h"
 #include "Controllers/Sheets/Remotes/PullJobs.h"
 #include "Controllers/Sheets/SheetHost.h"

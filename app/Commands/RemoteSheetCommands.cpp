@@ -5,8 +5,8 @@
 #include <QWidget>
 
 #include "Commands/SheetPresentation.h"
-#include "Controllers/Repository/RepositoryControllerInterface.h"
 #include "Controllers/RepositoryCommandHooks.h"
+#include "Controllers/Shared/RepositoryControllerInterface.h"
 #include "Controllers/Sheets/Remotes/CheckoutAndSyncController.h"
 #include "Controllers/Sheets/Remotes/FetchWindowController.h"
 #include "Controllers/Sheets/Remotes/PullJobs.h"

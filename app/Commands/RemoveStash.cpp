@@ -1,6 +1,6 @@
 #include "Commands/RemoveStash.h"
 
-#include "Controllers/Repository/RepositoryControllerInterface.h"
+#include "Controllers/Shared/RepositoryControllerInterface.h"
 #include "Controllers/Sheets/SheetHost.h"
 #include "Controllers/Sheets/TarnSheetController.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Controllers/Repository/RepositoryControllerInterface.h"
+#include "Controllers/Shared/RepositoryControllerInterface.h"
 #include "Models/RepositoryData.h"
 #include "Models/RepositoryReferences.h"
 #include "Models/RepositoryRemotes.h"

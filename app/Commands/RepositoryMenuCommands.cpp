@@ -18,7 +18,7 @@
 #include "Commands/WorkflowCommands.h"
 #include "Commands/WorktreeCommands.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
-#include "Controllers/Repository/RepositoryControllerInterface.h"
+#include "Controllers/Shared/RepositoryControllerInterface.h"
 #include "Controllers/Sheets/AlertSheetController.h"
 #include "Controllers/Sheets/Branches/RemoveLocalBranchController.h"
 #include "Controllers/Sheets/Branches/RemoveTagController.h"

@@ -1,6 +1,6 @@
 #include "Commands/ResolveConflictWithExistingVersion.h"
 
-#include "Controllers/Repository/RepositoryControllerInterface.h"
+#include "Controllers/Shared/RepositoryControllerInterface.h"
 #include "Controllers/Sheets/SheetHost.h"
 #include "Git/Commands/Merge/ResolveConflictGitCommand.h"
 #include "Models/GitModule.h"

@@ -8,7 +8,7 @@
 #include "Controllers/CustomCommands/CustomCommandMenuModel.h"
 #include "Controllers/CustomCommands/CustomCommandUIWindowController.h"
 #include "Controllers/CustomCommands/RunSharedCustomCommandConfirmationController.h"
-#include "Controllers/Repository/RepositoryControllerInterface.h"
+#include "Controllers/Shared/RepositoryControllerInterface.h"
 #include "Controllers/Sheets/SheetHost.h"
 #include "Extensions/Bt/CommitStore.h"
 #include "Git/GitEnvironment.h"

@@ -8,9 +8,9 @@
 #include <memory>
 #include <optional>
 
-#include "Controllers/Repository/RepositoryControllerInterface.h"
-#include "Controllers/Repository/RevisionSelectionRequest.h"
+#include "Controllers/Shared/RepositoryControllerInterface.h"
 #include "Controllers/Sheets/SheetHost.h"
+#include "Models/RevisionSelectionRequest.h"
 #include "Models/Subdomain.h"
 #include "Models/TarnSheetResult.h"
 

@@ -1,7 +1,7 @@
 #include "Commands/ShowRepositoryBenchmark.h"
 
 #include "Controllers/MainWindow/TarnWindowController.h"
-#include "Controllers/Repository/RepositoryControllerInterface.h"
+#include "Controllers/Shared/RepositoryControllerInterface.h"
 #include "Controllers/Sheets/Benchmark/BenchmarkController.h"
 #include "Controllers/Sheets/SheetHost.h"
 

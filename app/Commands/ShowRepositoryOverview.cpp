@@ -9,7 +9,7 @@
 #include "Commands/SubWindows.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
 #include "Controllers/Overview/RepositoryOverviewController.h"
-#include "Controllers/Repository/RepositoryControllerInterface.h"
+#include "Controllers/Shared/RepositoryControllerInterface.h"
 #include "Controllers/Shared/RevisionWindowHooks.h"
 #include "Controllers/Sheets/SheetHost.h"
 #include "Controllers/Statistics/RepositoryStatisticsController.h"

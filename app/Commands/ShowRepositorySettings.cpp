@@ -2,8 +2,8 @@
 
 #include "Commands/SheetPresentation.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
-#include "Controllers/Repository/RepositoryControllerInterface.h"
 #include "Controllers/RepositoryCommandHooks.h"
+#include "Controllers/Shared/RepositoryControllerInterface.h"
 #include "Controllers/Sheets/RepositorySettings/RepositorySettingsController.h"
 #include "Controllers/Sheets/SheetHost.h"
 #include "Git/RepositorySettings.h"

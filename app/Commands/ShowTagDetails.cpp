@@ -1,8 +1,8 @@
 #include "Commands/ShowTagDetails.h"
 
 #include "Commands/Shared/SharedCommand.h"
-#include "Controllers/Repository/RepositoryControllerInterface.h"
 #include "Controllers/RevisionDetails/TagDetailsController.h"
+#include "Controllers/Shared/RepositoryControllerInterface.h"
 #include "Controllers/Sheets/SheetHost.h"
 
 ShowTagDetails& ShowTagDetails::shared() {

@@ -4,7 +4,7 @@
 #include "Commands/SheetPresentation.h"
 #include "Controllers/Commit/LocalChangesMenus.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
-#include "Controllers/Repository/RepositoryControllerInterface.h"
+#include "Controllers/Shared/RepositoryControllerInterface.h"
 #include "Controllers/Shared/TabCommandHooks.h"
 #include "Controllers/Sheets/BranchSheetLayout.h"
 #include "Controllers/Sheets/SheetHost.h"

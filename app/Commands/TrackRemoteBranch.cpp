@@ -3,7 +3,7 @@
 #include "Commands/CheckoutSheetInputs.h"
 #include "Commands/Shared/SharedCommand.h"
 #include "Commands/SheetPresentation.h"
-#include "Controllers/Repository/RepositoryControllerInterface.h"
+#include "Controllers/Shared/RepositoryControllerInterface.h"
 #include "Controllers/Sheets/Remotes/TrackRemoteBranchController.h"
 #include "Controllers/Sheets/SheetHost.h"
 #include "Models/RepositoryData.h"

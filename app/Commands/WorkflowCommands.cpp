@@ -4,7 +4,7 @@
 
 #include "Commands/Shared/SharedCommand.h"
 #include "Controllers/MainWindow/TarnWindowController.h"
-#include "Controllers/Repository/RepositoryControllerInterface.h"
+#include "Controllers/Shared/RepositoryControllerInterface.h"
 #include "Extensions/Bt/FsMonitor.h"
 #include "Git/Commands/GitFlow/GitFlowDeinitGitCommand.h"
 #include "Jobs/JobQueue.h"

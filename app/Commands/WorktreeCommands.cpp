@@ -7,8 +7,8 @@
 #include <QPointer>
 
 #include "Commands/CheckoutSubmodules.h"
-#include "Controllers/Repository/RepositoryControllerInterface.h"
 #include "Controllers/Repository/RepositoryTabHost.h"
+#include "Controllers/Shared/RepositoryControllerInterface.h"
 #include "Controllers/Shared/WindowManagerInterface.h"
 #include "Controllers/Sheets/AlertSheetController.h"
 #include "Controllers/Sheets/Branches/BranchReferenceJobs.h"

@@ -223,7 +223,7 @@ TEST(LayersTest, FeaturesReachTheTabThroughItsInterface) {
             including.push_back(path);
     }
     EXPECT_TRUE(including.empty())
-        << "include Controllers/Repository/RepositoryControllerInterface.h instead: "
+        << "include Controllers/Shared/RepositoryControllerInterface.h instead: "
         << ::testing::PrintToString(including);
 }
 
@@ -236,13 +236,13 @@ std::string folderOf(const std::string& path) {
 using FolderEdges = std::map<std::string, std::map<std::string, std::vector<std::string>>>;
 
 // Between different folders of one layer: folder -> folder, with the includes that make each edge.
-FolderEdges folderEdges(const std::set<std::string>& leftOut) {
+FolderEdges folderEdges() {
     FolderEdges edges;
     for (const auto& [path, included] : sources().includes) {
         for (const std::string& header : included) {
             const std::string from = folderOf(path);
             const std::string to = folderOf(header);
-            if (from != to && layerOf(path) == layerOf(header) && !leftOut.contains(edgeName(path, header)))
+            if (from != to && layerOf(path) == layerOf(header))
                 edges[from][to].push_back(edgeName(path, header));
         }
     }
@@ -308,43 +308,14 @@ std::string describe(const std::vector<std::string>& group, const FolderEdges& e
     return text.str();
 }
 
-// Includes that still close a cycle between the folders of Controllers and wait for the tab's narrow
-// context, which takes the local changes view off the tab controller's interface and its file refresh.
-// The list only shrinks: an entry that no longer closes a cycle fails below.
-const std::set<std::string>& includesAwaitingTheTabsContext() {
-    static const std::set<std::string> includes{
-        "Controllers/Commit/CommitController.cpp -> Controllers/Repository/RepositoryControllerInterface.h",
-        "Controllers/Commit/CommitControllerStaging.cpp -> Controllers/Repository/FileStatusRefresh.h",
-        "Controllers/Commit/CommitControllerStaging.cpp -> "
-        "Controllers/Repository/RepositoryControllerInterface.h",
-        "Controllers/Commit/LocalChangesDiffController.cpp -> "
-        "Controllers/Repository/RepositoryControllerInterface.h",
-    };
-    return includes;
-}
-
 TEST(LayersTest, NoCycleBetweenFoldersOfALayer) {
     // Inside a layer the folders have an order too: shared pieces sit in a folder that the feature
     // folders include, never in a feature folder that another feature folder also needs.
-    const FolderEdges edges = folderEdges(includesAwaitingTheTabsContext());
+    const FolderEdges edges = folderEdges();
     std::vector<std::string> cycles;
     for (const auto& group : folderCycles(edges))
         cycles.push_back(describe(group, edges));
     EXPECT_TRUE(cycles.empty()) << ::testing::PrintToString(cycles);
-
-    const FolderEdges all = folderEdges({});
-    std::set<std::string> inCycles;
-    for (const auto& group : folderCycles(all)) {
-        const std::set<std::string> members(group.begin(), group.end());
-        for (const std::string& from : group) {
-            for (const auto& [to, includes] : all.at(from)) {
-                if (members.contains(to))
-                    inCycles.insert(includes.begin(), includes.end());
-            }
-        }
-    }
-    for (const std::string& waiting : includesAwaitingTheTabsContext())
-        EXPECT_TRUE(inCycles.contains(waiting)) << waiting << " closes no cycle now: take it off the list";
 }
 
 TEST(LayersTest, FolderCyclesAreFound) {

@@ -22,7 +22,7 @@
 #include "Commands/ShowAiCodeReview.h"
 #include "Commands/WorkflowCommands.h"
 #include "Controllers/CustomCommands/CustomCommandMenuModel.h"
-#include "Controllers/Repository/RepositoryControllerInterface.h"
+#include "Controllers/Shared/RepositoryControllerInterface.h"
 #include "Controls/ControlImages.h"
 #include "Git/Commands/LeanBranching/LeanBranchingMainBranch.h"
 #include "Git/GitEnvironment.h"

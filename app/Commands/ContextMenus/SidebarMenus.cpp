@@ -25,7 +25,7 @@
 #include "Commands/SubmoduleCommands.h"
 #include "Commands/WorktreeCommands.h"
 #include "Controllers/Commit/LocalChangesMenus.h"
-#include "Controllers/Repository/RepositoryControllerInterface.h"
+#include "Controllers/Shared/RepositoryControllerInterface.h"
 #include "Controllers/Sheets/Stashes/RenameStashController.h"
 #include "Models/RepositoryData.h"
 #include "Models/RepositoryReferences.h"

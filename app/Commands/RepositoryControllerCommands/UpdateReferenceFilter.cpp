@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "Commands/Shared/SharedCommand.h"
-#include "Controllers/Repository/RepositoryControllerInterface.h"
+#include "Controllers/Shared/RepositoryControllerInterface.h"
 #include "Models/RepositoryData.h"
 #include "Models/RepositoryRemotes.h"
 

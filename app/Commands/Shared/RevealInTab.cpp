@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "Controllers/Repository/RepositoryControllerInterface.h"
+#include "Controllers/Shared/RepositoryControllerInterface.h"
 #include "Controls/WindowFront.h"
 
 void revealInTab(RepositoryControllerInterface& tab, const Sha& sha, const std::optional<QString>& path) {

@@ -17,7 +17,7 @@
 #include "Commands/Wiring/ToolbarMenuItems.h"
 #include "Commands/WorktreeCommands.h"
 #include "Controllers/Commit/LocalChangesMenus.h"
-#include "Controllers/Repository/RepositoryControllerInterface.h"
+#include "Controllers/Shared/RepositoryControllerInterface.h"
 #include "Controllers/Shared/RevisionWindowHooks.h"
 #include "Controllers/Shared/TabCommandHooks.h"
 #include "Git/Commands/LeanBranching/LeanBranchingSync.h"

@@ -13,7 +13,7 @@
 #include "Commands/RunCustomCommand.h"
 #include "Commands/WorkflowCommands.h"
 #include "Commands/WorktreeCommands.h"
-#include "Controllers/Repository/RepositoryControllerInterface.h"
+#include "Controllers/Shared/RepositoryControllerInterface.h"
 #include "Controls/MenuItemWithActionHandler.h"
 #include "Extensions/Cocoa/MenuExtensions.h"
 #include "Git/Commands/LeanBranching/LeanBranchingMainBranch.h"

@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 #include "Controllers/Commit/LocalChangesDiffController.h"
-#include "Controllers/Repository/RepositoryControllerInterface.h"
+#include "Controllers/Shared/RepositoryControllerInterface.h"
 #include "Git/Commands/Log/CommitMessages.h"
 #include "Git/Commands/WorkingDirectory/GetWorkingDirectoryChangedFilesGitCommand.h"
 #include "Git/RepositoryConfig.h"

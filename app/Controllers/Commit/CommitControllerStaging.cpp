@@ -2,8 +2,8 @@
 // asked on its sheets, and the merge of a few paths read again into its status.
 
 #include "Controllers/Commit/CommitController.h"
-#include "Controllers/Repository/FileStatusRefresh.h"
-#include "Controllers/Repository/RepositoryControllerInterface.h"
+#include "Controllers/Shared/FileStatusRefresh.h"
+#include "Controllers/Shared/RepositoryControllerInterface.h"
 #include "Controllers/Sheets/AlertSheetController.h"
 #include "Controllers/Sheets/SheetHost.h"
 #include "Git/Commands/RepositoryStatus/GetChangedFilesGitCommand.h"

@@ -6,7 +6,7 @@
 #include "Controllers/Commit/LocalChangesMenus.h"
 #include "Controllers/Diff/WorkingDirectoryFileDiff.h"
 #include "Controllers/Merge/MergeConflictViewController.h"
-#include "Controllers/Repository/RepositoryControllerInterface.h"
+#include "Controllers/Shared/RepositoryControllerInterface.h"
 #include "Controls/WindowFront.h"
 #include "Git/RepositoryConfig.h"
 #include "Jobs/JobQueue.h"

@@ -10,8 +10,8 @@
 #include <QVBoxLayout>
 
 #include "Controllers/MainWindow/TarnWindowController.h"
-#include "Controllers/Repository/RepositoryControllerInterface.h"
 #include "Controllers/Repository/RepositoryStatusView.h"
+#include "Controllers/Shared/RepositoryControllerInterface.h"
 #include "Controllers/Shared/TabCommandHooks.h"
 #include "Controllers/Shared/WindowManagerInterface.h"
 #include "Controls/BadgedSegmentedControl.h"

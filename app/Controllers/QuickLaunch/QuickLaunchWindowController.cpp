@@ -18,7 +18,7 @@
 #include "Controllers/QuickLaunch/CommandProviders/ReferenceCommandProvider.h"
 #include "Controllers/QuickLaunch/CommandProviders/RepositoryFileCommandProvider.h"
 #include "Controllers/QuickLaunch/CommandProviders/WorkspaceCommandProvider.h"
-#include "Controllers/Repository/RepositoryControllerInterface.h"
+#include "Controllers/Shared/RepositoryControllerInterface.h"
 #include "Controllers/Shared/WindowHost.h"
 #include "Controllers/Shared/WindowManagerInterface.h"
 #include "Controllers/Sheets/AlertSheetController.h"

@@ -8,8 +8,8 @@
 #include <QTextCharFormat>
 #include <QTextCursor>
 
-#include "Controllers/Repository/RepositoryControllerInterface.h"
 #include "Controllers/RepositoryCommandHooks.h"
+#include "Controllers/Shared/RepositoryControllerInterface.h"
 #include "Extensions/Bt/CommitStore.h"
 #include "Extensions/Foundation/FileManagerExtensions.h"
 #include "Git/GitEnvironment.h"

@@ -4,8 +4,8 @@
 #include "Models/GitModule.h"
 #include "Platform/Log.h"
 
-RepositoryChangeWatcher::RepositoryChangeWatcher(const RepositoryControllerState& state, Hooks hooks)
-    : state_(state)
+RepositoryChangeWatcher::RepositoryChangeWatcher(const RepositorySettings& settings, Hooks hooks)
+    : settings_(settings)
     , hooks_(std::move(hooks)) {
     queue_.setMaxThreadCount(1);
 }
@@ -19,7 +19,7 @@ void RepositoryChangeWatcher::waitForPendingCalls() {
 }
 
 void RepositoryChangeWatcher::start() {
-    const auto& module = state_.settings_.gitModule;
+    const auto& module = settings_.gitModule;
     if (isActive_ || !module || !hooks_.isWindowVisible())
         return;
     isActive_ = true;
@@ -33,7 +33,7 @@ void RepositoryChangeWatcher::start() {
 }
 
 void RepositoryChangeWatcher::stop() {
-    const auto& module = state_.settings_.gitModule;
+    const auto& module = settings_.gitModule;
     if (!isActive_ || !module)
         return;
     isActive_ = false;
@@ -51,7 +51,7 @@ void RepositoryChangeWatcher::suspend() {
 }
 
 void RepositoryChangeWatcher::resume() {
-    if (isActive_ || !state_.settings_.gitModule)
+    if (isActive_ || !settings_.gitModule)
         return;
     start();
     if (isActive_)

@@ -5,7 +5,7 @@
 // run in the order issued on a serial queue of their own, and the main thread does not wait for them. A
 // report of the monitor becomes a refresh of the parts it invalidates: at once in the selected tab; in any
 // other tab it is kept and read when the tab is selected again. Owned by the tab's controller; reads the
-// repository from its shared state and reaches the tab through hooks. Main thread.
+// repository from the tab's settings and reaches the tab through hooks. Main thread.
 
 #include <cstdint>
 #include <functional>
@@ -13,7 +13,7 @@
 #include <QStringList>
 #include <QThreadPool>
 
-#include "Controllers/Repository/RepositoryControllerState.h"
+#include "Git/RepositorySettings.h"
 #include "Models/Subdomain.h"
 
 class FsMonitor;
@@ -32,7 +32,7 @@ public:
         std::function<void(const QStringList& paths)> refreshFileStatus;
     };
 
-    RepositoryChangeWatcher(const RepositoryControllerState& state, Hooks hooks);
+    RepositoryChangeWatcher(const RepositorySettings& settings, Hooks hooks);
     // Waits for the watch calls still queued.
     ~RepositoryChangeWatcher();
     RepositoryChangeWatcher(const RepositoryChangeWatcher&) = delete;
@@ -59,7 +59,7 @@ public:
     Subdomain deferredSubdomains() const { return deferredSubdomains_; }
 
 private:
-    const RepositoryControllerState& state_;
+    const RepositorySettings& settings_;
     Hooks hooks_;
     bool isActive_ = false;
     // The monitor the watch was registered with, so that the unwatch reaches the same one.

@@ -19,24 +19,24 @@ void selectEntry(const std::weak_ptr<SidebarController>& sidebar, NavigationOutl
 
 } // namespace
 
-RepositoryContentNavigation::RepositoryContentNavigation(RepositoryControllerState& state,
+RepositoryContentNavigation::RepositoryContentNavigation(const RepositoryViewHandles& views,
                                                          const std::weak_ptr<SidebarController>& sidebar,
                                                          Hooks hooks)
-    : state_(state)
+    : views_(views)
     , sidebar_(sidebar)
     , hooks_(std::move(hooks)) {}
 
 bool RepositoryContentNavigation::isShowingLocalChanges() const {
-    return state_.commitViewContainer_ && !state_.commitViewContainer_->isHidden();
+    return views_.commitViewContainer_ && !views_.commitViewContainer_->isHidden();
 }
 
 bool RepositoryContentNavigation::isRevisionListShown() const {
-    return !state_.commitViewContainer_ || state_.commitViewContainer_->isHidden();
+    return !views_.commitViewContainer_ || views_.commitViewContainer_->isHidden();
 }
 
 void RepositoryContentNavigation::showLocalChanges(bool focusMessage) {
-    QWidget* container = state_.commitViewContainer_;
-    if (!container || !state_.contentSplitView_)
+    QWidget* container = views_.commitViewContainer_;
+    if (!container || !views_.contentSplitView_)
         return;
     QWidget* view = hooks_.localChangesView();
     if (view && view->parentWidget() != container) {
@@ -50,7 +50,7 @@ void RepositoryContentNavigation::showLocalChanges(bool focusMessage) {
     }
     const bool wasShowing = isShowingLocalChanges();
     container->show();
-    state_.contentSplitView_->hide();
+    views_.contentSplitView_->hide();
     if (view)
         view->setFocus();
     hooks_.refresh(Subdomain::repositoryStatusAndChangedFiles, false);
@@ -59,19 +59,19 @@ void RepositoryContentNavigation::showLocalChanges(bool focusMessage) {
 }
 
 void RepositoryContentNavigation::showRevisionList(bool selectHead) {
-    if (!state_.commitViewContainer_ || !state_.contentSplitView_)
+    if (!views_.commitViewContainer_ || !views_.contentSplitView_)
         return;
-    if (!isShowingLocalChanges() && !state_.contentSplitView_->isHidden()) {
+    if (!isShowingLocalChanges() && !views_.contentSplitView_->isHidden()) {
         if (selectHead)
             hooks_.selectHead(true);
         return;
     }
-    state_.commitViewContainer_->hide();
-    state_.contentSplitView_->show();
+    views_.commitViewContainer_->hide();
+    views_.contentSplitView_->show();
     hooks_.saveCommitMessageDraft();
     hooks_.refresh(Subdomain::all, true);
-    if (state_.tableView_)
-        state_.tableView_->setFocus();
+    if (views_.tableView_)
+        views_.tableView_->setFocus();
     selectEntry(sidebar_, NavigationOutlineViewManager::allCommits);
 }
 
@@ -85,9 +85,9 @@ void RepositoryContentNavigation::showRevisionDetails() {
 void RepositoryContentNavigation::setRevisionDetailsCollapsed(bool collapsed) {
     revisionDetailsCollapsed_ = collapsed;
     // The pane hides its content itself; a collapse that the menu asks for reaches it here.
-    if (state_.revisionDetailsController_)
-        state_.revisionDetailsController_->setContentCollapsed(collapsed);
-    if (QWidget* details = state_.commitDetailsContainer_) {
+    if (views_.revisionDetailsController_)
+        views_.revisionDetailsController_->setContentCollapsed(collapsed);
+    if (QWidget* details = views_.commitDetailsContainer_) {
         if (collapsed) {
             details->setFixedHeight(revisionDetailsCollapsedHeight);
         } else {
@@ -96,16 +96,16 @@ void RepositoryContentNavigation::setRevisionDetailsCollapsed(bool collapsed) {
         }
     }
     // A collapsed pane's divider position is not kept; expanding puts the kept one back.
-    if (state_.contentSplitView_)
-        state_.contentSplitView_->setAutosaveName(collapsed ? QString() : contentSplitViewAutosaveName);
+    if (views_.contentSplitView_)
+        views_.contentSplitView_->setAutosaveName(collapsed ? QString() : contentSplitViewAutosaveName);
     hooks_.userDefaults().set(revisionDetailsPaneCollapsedKey, collapsed);
 }
 
 void RepositoryContentNavigation::showFindPanel() {
-    if (state_.contentSplitView_ && state_.contentSplitView_->isHidden()) {
+    if (views_.contentSplitView_ && views_.contentSplitView_->isHidden()) {
         // The local changes show: their file filter takes the Find; it comes with the staging lists.
         return;
     }
-    if (state_.contextSearchBarView_)
-        state_.contextSearchBarView_->setBarVisible(true);
+    if (views_.contextSearchBarView_)
+        views_.contextSearchBarView_->setBarVisible(true);
 }

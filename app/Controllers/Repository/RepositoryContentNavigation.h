@@ -3,8 +3,8 @@
 // Which content fills a repository tab's content area: the commit list with the commit-details pane
 // below it (the pane collapsible to a strip), or the local changes in its place; and where the Find
 // command goes. Switching content refreshes what the new content shows and moves the sidebar's navigation
-// selection along. Owned by the tab's controller; switches the views of its shared state and reaches the
-// neighbouring views through hooks. Main thread.
+// selection along. Owned by the tab's controller; shows and hides the tab's views, whose handles it reads
+// (RepositoryContentViews makes them), and reaches the neighbouring views through hooks. Main thread.
 
 #include <functional>
 #include <memory>
@@ -38,7 +38,7 @@ public:
     static constexpr int revisionDetailsCollapsedHeight = 30;
 
     // sidebar is the tab's sidebar, whose navigation follows the content shown.
-    RepositoryContentNavigation(RepositoryControllerState& state,
+    RepositoryContentNavigation(const RepositoryViewHandles& views,
                                 const std::weak_ptr<SidebarController>& sidebar, Hooks hooks);
 
     // Shows the local changes in place of the commit list; the second call in a row, or focusMessage,
@@ -58,7 +58,7 @@ public:
     void showFindPanel();
 
 private:
-    RepositoryControllerState& state_;
+    const RepositoryViewHandles& views_;
     const std::weak_ptr<SidebarController>& sidebar_;
     Hooks hooks_;
     bool revisionDetailsCollapsed_ = false;

@@ -6,9 +6,9 @@
 #include <QVBoxLayout>
 
 #include "Controllers/Repository/NotificationBarController.h"
-#include "Controllers/Repository/RepositoryControllerInterface.h"
 #include "Controllers/RevisionDetails/RevisionDetailsController.h"
 #include "Controllers/RevisionDetails/RevisionDetailsTooltipController.h"
+#include "Controllers/Shared/RepositoryControllerInterface.h"
 #include "Controllers/Shared/RevisionWindowHooks.h"
 #include "Controllers/Shared/TabCommandHooks.h"
 #include "Controls/ThemedLine.h"
@@ -35,37 +35,51 @@ QVBoxLayout* stackedLayout(QWidget* widget) {
 
 } // namespace
 
-RepositoryContentViews::RepositoryContentViews(RepositoryControllerState& state, NotificationCenter& center,
+RepositoryContentViews::RepositoryContentViews(const RepositoryModelState& model,
+                                               const RepositorySettings& settings, NotificationCenter& center,
                                                const std::weak_ptr<SidebarController>& sidebar, Hooks hooks)
-    : state_(state)
+    : model_(model)
+    , settings_(settings)
     , center_(center)
     , sidebar_(sidebar)
     , hooks_(std::move(hooks)) {}
 
 RepositoryContentViews::~RepositoryContentViews() = default;
 
+void RepositoryContentViews::deleteViews() {
+    delete views_.view_.data();
+}
+
+void RepositoryContentViews::adopt(RevisionTableView& table, ThemedSplitView& split, QWidget& details,
+                                   QWidget& localChanges) {
+    views_.tableView_ = &table;
+    views_.contentSplitView_ = &split;
+    views_.commitDetailsContainer_ = &details;
+    views_.commitViewContainer_ = &localChanges;
+}
+
 void RepositoryContentViews::load(const RepositoryControllerHandles& tab, DragOperationHostViewDelegate& drop,
                                   UserDefaults* defaults) {
-    lifetime_ = state_.lifetime_();
-    state_.view_ = new DragOperationHostView();
-    state_.view_->resize(831, 512);
+    lifetime_ = model_.lifetime_();
+    views_.view_ = new DragOperationHostView();
+    views_.view_->resize(831, 512);
     makeViews(tab);
-    state_.view_->setDragOperationHostViewDelegate(&drop);
+    views_.view_->setDragOperationHostViewDelegate(&drop);
     if (const auto bar = sidebar_.lock())
-        RepositorySidebarActions::connect(*bar, state_, tab, hooks_.sidebarActions, searchHost_);
+        RepositorySidebarActions::connect(*bar, model_, tab, hooks_.sidebarActions, searchHost_);
     wireViews(tab, defaults);
     observeNotifications();
 }
 
 void RepositoryContentViews::makeViews(const RepositoryControllerHandles& tab) {
-    QVBoxLayout* root = stackedLayout(state_.view_);
+    QVBoxLayout* root = stackedLayout(views_.view_);
     auto* line = new ThemedLine();
     line->setFixedHeight(1);
     root->addWidget(line);
 
-    state_.notificationBarContainer_ = new ThemedView();
-    stackedLayout(state_.notificationBarContainer_);
-    root->addWidget(state_.notificationBarContainer_);
+    views_.notificationBarContainer_ = new ThemedView();
+    stackedLayout(views_.notificationBarContainer_);
+    root->addWidget(views_.notificationBarContainer_);
 
     // The commit list and the local changes take the same place; one of them shows.
     auto* content = new QWidget();
@@ -73,79 +87,79 @@ void RepositoryContentViews::makeViews(const RepositoryControllerHandles& tab) {
     grid->setContentsMargins(0, 0, 0, 0);
     root->addWidget(content, 1);
 
-    state_.contentSplitView_ = new ThemedSplitView(Qt::Vertical);
-    state_.contentSplitView_->resize(831, 489);
-    grid->addWidget(state_.contentSplitView_, 0, 0);
+    views_.contentSplitView_ = new ThemedSplitView(Qt::Vertical);
+    views_.contentSplitView_->resize(831, 489);
+    grid->addWidget(views_.contentSplitView_, 0, 0);
 
     auto* upper = new QWidget();
     upper->resize(831, 158);
     upper->setMinimumHeight(100);
     QVBoxLayout* upperLayout = stackedLayout(upper);
-    state_.revisionListStatusBar_ = new RevisionListStatusBar();
-    upperLayout->addWidget(state_.revisionListStatusBar_);
-    state_.contextSearchBarView_ = new ContextSearchBarView();
-    upperLayout->addWidget(state_.contextSearchBarView_);
-    state_.tableView_ = new RevisionTableView();
-    state_.tableView_->setAccessibleName(QStringLiteral("Commits"));
-    state_.tableView_->setFrameShape(QFrame::NoFrame);
-    state_.tableView_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    state_.tableView_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    state_.tableView_->horizontalHeader()->hide();
-    state_.tableView_->horizontalHeader()->setSectionsMovable(false);
-    state_.tableView_->verticalHeader()->hide();
-    state_.tableView_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    state_.tableView_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    state_.tableView_->verticalScrollBar()->setSingleStep(19);
-    state_.tableView_->horizontalScrollBar()->setSingleStep(19);
-    state_.tableView_->viewport()->setAutoFillBackground(false);
-    upperLayout->addWidget(state_.tableView_, 1);
-    state_.contentSplitView_->addWidget(upper);
+    views_.revisionListStatusBar_ = new RevisionListStatusBar();
+    upperLayout->addWidget(views_.revisionListStatusBar_);
+    views_.contextSearchBarView_ = new ContextSearchBarView();
+    upperLayout->addWidget(views_.contextSearchBarView_);
+    views_.tableView_ = new RevisionTableView();
+    views_.tableView_->setAccessibleName(QStringLiteral("Commits"));
+    views_.tableView_->setFrameShape(QFrame::NoFrame);
+    views_.tableView_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    views_.tableView_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    views_.tableView_->horizontalHeader()->hide();
+    views_.tableView_->horizontalHeader()->setSectionsMovable(false);
+    views_.tableView_->verticalHeader()->hide();
+    views_.tableView_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    views_.tableView_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    views_.tableView_->verticalScrollBar()->setSingleStep(19);
+    views_.tableView_->horizontalScrollBar()->setSingleStep(19);
+    views_.tableView_->viewport()->setAutoFillBackground(false);
+    upperLayout->addWidget(views_.tableView_, 1);
+    views_.contentSplitView_->addWidget(upper);
 
-    state_.commitDetailsContainer_ = new QWidget();
-    state_.commitDetailsContainer_->setGeometry(0, 159, 831, 330);
-    state_.commitDetailsContainer_->setMinimumHeight(200);
-    stackedLayout(state_.commitDetailsContainer_);
-    state_.contentSplitView_->addWidget(state_.commitDetailsContainer_);
+    views_.commitDetailsContainer_ = new QWidget();
+    views_.commitDetailsContainer_->setGeometry(0, 159, 831, 330);
+    views_.commitDetailsContainer_->setMinimumHeight(200);
+    stackedLayout(views_.commitDetailsContainer_);
+    views_.contentSplitView_->addWidget(views_.commitDetailsContainer_);
     // The list keeps its height when the tab grows; the details take the rest.
-    state_.contentSplitView_->setStretchFactor(0, 0);
-    state_.contentSplitView_->setStretchFactor(1, 1);
+    views_.contentSplitView_->setStretchFactor(0, 0);
+    views_.contentSplitView_->setStretchFactor(1, 1);
     const bool sizesSaved =
         UserDefaults::standard().hasValueForKey(ThemedSplitView::autosaveKey(contentSplitViewName));
-    state_.contentSplitView_->setAutosaveName(contentSplitViewName);
+    views_.contentSplitView_->setAutosaveName(contentSplitViewName);
     if (!sizesSaved) {
         // Until the user moves the divider the list has the larger part, and both grow with the tab.
-        state_.contentSplitView_->setStretchFactor(0, 3);
-        state_.contentSplitView_->setStretchFactor(1, 2);
-        state_.contentSplitView_->setSizes({defaultListHeight, defaultDetailsHeight});
+        views_.contentSplitView_->setStretchFactor(0, 3);
+        views_.contentSplitView_->setStretchFactor(1, 2);
+        views_.contentSplitView_->setSizes({defaultListHeight, defaultDetailsHeight});
     }
 
-    state_.commitViewContainer_ = new ThemedView();
-    stackedLayout(state_.commitViewContainer_);
-    state_.commitViewContainer_->hide();
-    grid->addWidget(state_.commitViewContainer_, 0, 0);
+    views_.commitViewContainer_ = new ThemedView();
+    stackedLayout(views_.commitViewContainer_);
+    views_.commitViewContainer_->hide();
+    grid->addWidget(views_.commitViewContainer_, 0, 0);
 
-    state_.view_->setFocusProxy(state_.tableView_);
+    views_.view_->setFocusProxy(views_.tableView_);
 
-    state_.revisionListStatusBar_->repositoryData =
-        [lifetime = lifetime_, &state = state_]() -> std::shared_ptr<const RepositoryData> {
+    views_.revisionListStatusBar_->repositoryData =
+        [lifetime = lifetime_, &model = model_]() -> std::shared_ptr<const RepositoryData> {
         const auto alive = lifetime.lock();
-        return alive ? state.repositoryData_ : nullptr;
+        return alive ? model.repositoryData_ : nullptr;
     };
     observers_.push_back(center_.addObserver(NotificationName::repositoryDataUpdated(),
                                              tab.interface.notificationSender(),
-                                             [bar = state_.revisionListStatusBar_](const Notification&) {
+                                             [bar = views_.revisionListStatusBar_](const Notification&) {
                                                  if (bar)
                                                      bar->repositoryDataUpdated();
                                              }));
-    state_.revisionListStatusBar_->setup();
-    state_.contextSearchBarView_->repositoryController = tab.controller;
-    searchHost_ = std::make_shared<RepositorySearchHost>(state_, hooks_.search);
-    state_.contextSearchBarView_->host = searchHost_;
-    state_.contextSearchBarView_->setup();
+    views_.revisionListStatusBar_->setup();
+    views_.contextSearchBarView_->repositoryController = tab.controller;
+    searchHost_ = std::make_shared<RepositorySearchHost>(model_, settings_, views_, hooks_.search);
+    views_.contextSearchBarView_->host = searchHost_;
+    views_.contextSearchBarView_->setup();
 
     notificationBarController_ = std::make_unique<NotificationBarController>(tab.interface);
     // The bar's commit links show the commit's tooltip from the tab's current snapshot, while the tab lives.
-    notificationBarController_->tooltipContent = [lifetime = lifetime_, &state = state_,
+    notificationBarController_->tooltipContent = [lifetime = lifetime_, &model = model_,
                                                   &interface = tab.interface,
                                                   owner = tab.controller](const Sha& sha) {
         if (!lifetime.lock())
@@ -154,11 +168,11 @@ void RepositoryContentViews::makeViews(const RepositoryControllerHandles& tab) {
         source.gitModule = [lifetime, &interface]() -> std::shared_ptr<const GitModule> {
             return lifetime.lock() ? interface.gitModule() : nullptr;
         };
-        source.repositoryData = [lifetime, &state]() -> std::shared_ptr<const RepositoryData> {
-            return lifetime.lock() ? state.repositoryData_ : nullptr;
+        source.repositoryData = [lifetime, &model]() -> std::shared_ptr<const RepositoryData> {
+            return lifetime.lock() ? model.repositoryData_ : nullptr;
         };
-        source.commitStore = [lifetime, &state]() -> std::shared_ptr<CommitStore> {
-            return lifetime.lock() ? state.commitStore_ : nullptr;
+        source.commitStore = [lifetime, &model]() -> std::shared_ptr<CommitStore> {
+            return lifetime.lock() ? model.commitStore_ : nullptr;
         };
         // The tooltip's button opens the commit in a window of its own.
         source.showRevisionInSeparateWindow = [owner](const Sha& sha) {
@@ -171,61 +185,62 @@ void RepositoryContentViews::makeViews(const RepositoryControllerHandles& tab) {
             RevisionDetailsTooltipController::content(std::move(source), sha));
     };
     QWidget* bar = notificationBarController_->view();
-    state_.notificationBarContainer_->layout()->addWidget(bar);
+    views_.notificationBarContainer_->layout()->addWidget(bar);
     bar->hide();
 }
 
 void RepositoryContentViews::wireViews(const RepositoryControllerHandles& tab, UserDefaults* defaults) {
     const std::weak_ptr<const void> lifetime = lifetime_;
-    RepositoryControllerState& state = state_;
+    const RepositoryModelState& model = model_;
+    const RepositoryViewHandles& views = views_;
     RevisionDetailsHost detailsHost;
-    detailsHost.repositoryData = [lifetime, &state]() -> std::shared_ptr<const RepositoryData> {
+    detailsHost.repositoryData = [lifetime, &model]() -> std::shared_ptr<const RepositoryData> {
         const auto alive = lifetime.lock();
-        return alive ? state.repositoryData_ : nullptr;
+        return alive ? model.repositoryData_ : nullptr;
     };
-    detailsHost.commitStore = [lifetime, &state]() -> std::shared_ptr<CommitStore> {
+    detailsHost.commitStore = [lifetime, &model]() -> std::shared_ptr<CommitStore> {
         const auto alive = lifetime.lock();
-        return alive ? state.commitStore_ : nullptr;
+        return alive ? model.commitStore_ : nullptr;
     };
     detailsHost.selectRevision = [lifetime, &interface = tab.interface](const Sha& sha) {
         if (const auto alive = lifetime.lock())
             interface.selectRevision(sha);
     };
-    state_.revisionDetailsController_ = std::make_unique<RevisionDetailsController>(
-        std::move(detailsHost), RevisionDetailsControllerMode::mainWindow, state_.contentSplitView_, defaults,
+    views_.revisionDetailsController_ = std::make_unique<RevisionDetailsController>(
+        std::move(detailsHost), RevisionDetailsControllerMode::mainWindow, views_.contentSplitView_, defaults,
         &center_);
-    state_.commitDetailsContainer_->layout()->addWidget(state_.revisionDetailsController_->view());
+    views_.commitDetailsContainer_->layout()->addWidget(views_.revisionDetailsController_->view());
 
     revisionTableController_ = std::make_shared<RevisionTableController>(
-        state_.revisionsDataSource_, [lifetime, &state]() -> std::shared_ptr<const RepositoryData> {
+        model_.revisionsDataSource_, [lifetime, &model]() -> std::shared_ptr<const RepositoryData> {
             const auto alive = lifetime.lock();
-            return alive ? state.repositoryData_ : nullptr;
+            return alive ? model.repositoryData_ : nullptr;
         });
-    revisionTableController_->attach(*state_.tableView_);
+    revisionTableController_->attach(*views_.tableView_);
     revisionTableController_->onUpdateCollapseState =
         [lifetime, update = hooks_.updateCollapseState](std::shared_ptr<const CollapseState> collapse) {
             if (const auto alive = lifetime.lock())
                 update(std::move(collapse));
         };
-    state_.revisionListStatusBar_->onClearReferenceFilter = [whole = tab.controller] {
+    views_.revisionListStatusBar_->onClearReferenceFilter = [whole = tab.controller] {
         const auto self = whole.lock();
         const auto& clear = TabCommandHooks::shared().clearReferenceFilter;
         if (self && clear)
             clear(*self);
     };
-    state_.revisionListStatusBar_->onToggleReflogMode = [lifetime, toggle = hooks_.toggleReflogMode] {
+    views_.revisionListStatusBar_->onToggleReflogMode = [lifetime, toggle = hooks_.toggleReflogMode] {
         if (const auto alive = lifetime.lock())
             toggle();
     };
-    state_.revisionsDataSource_->onFetchRevisionsNeeded = [lifetime, fetch = hooks_.fetchNextPage] {
+    model_.revisionsDataSource_->onFetchRevisionsNeeded = [lifetime, fetch = hooks_.fetchNextPage] {
         if (const auto alive = lifetime.lock())
             fetch();
     };
-    state_.tableView_->onKeyDown = [lifetime, handle = hooks_.handleRevisionTableKeyDown](QKeyEvent& event) {
+    views_.tableView_->onKeyDown = [lifetime, handle = hooks_.handleRevisionTableKeyDown](QKeyEvent& event) {
         const auto alive = lifetime.lock();
         return alive && handle(event);
     };
-    state_.tableView_->onDoubleClick =
+    views_.tableView_->onDoubleClick =
         [lifetime, handle = hooks_.handleRevisionTableDoubleClick](const QMouseEvent&, int row) {
             if (const auto alive = lifetime.lock())
                 handle(row);
@@ -237,25 +252,25 @@ void RepositoryContentViews::wireViews(const RepositoryControllerHandles& tab, U
         const auto bar = alive ? sidebar.lock() : nullptr;
         return bar ? bar->outlineView() : nullptr;
     };
-    auto detailsFileList = [lifetime, &state]() -> QWidget* {
+    auto detailsFileList = [lifetime, &views]() -> QWidget* {
         const auto alive = lifetime.lock();
-        return alive && state.revisionDetailsController_
-                   ? state.revisionDetailsController_->activeFileListOutlineView()
+        return alive && views.revisionDetailsController_
+                   ? views.revisionDetailsController_->activeFileListOutlineView()
                    : nullptr;
     };
-    auto commitList = [lifetime, &state]() -> QWidget* {
+    auto commitList = [lifetime, &views]() -> QWidget* {
         const auto alive = lifetime.lock();
-        return alive ? state.tableView_.data() : nullptr;
+        return alive ? views.tableView_.data() : nullptr;
     };
-    state_.tableView_->resolveNextTabTarget = [=]() -> QWidget* {
+    views_.tableView_->resolveNextTabTarget = [=]() -> QWidget* {
         QWidget* fileList = detailsFileList();
         return fileList ? fileList : sidebarOutline();
     };
-    state_.tableView_->resolvePreviousTabTarget = sidebarOutline;
-    if (state_.revisionDetailsController_)
-        state_.revisionDetailsController_->setupKeyViewLoop(sidebarOutline, commitList);
-    state_.tableView_->onContextMenu =
-        [whole = tab.controller, table = state_.tableView_](const QList<int>& rows, const QPoint& position) {
+    views_.tableView_->resolvePreviousTabTarget = sidebarOutline;
+    if (views_.revisionDetailsController_)
+        views_.revisionDetailsController_->setupKeyViewLoop(sidebarOutline, commitList);
+    views_.tableView_->onContextMenu =
+        [whole = tab.controller, table = views_.tableView_](const QList<int>& rows, const QPoint& position) {
             // A right click on a commit outside the selection makes it the selection first, so that the
             // details show the commit the menu acts on; a click inside a selection of several keeps that
             // selection.
@@ -295,8 +310,8 @@ void RepositoryContentViews::observeNotifications() {
     on(NotificationName::repositoryInfoChanged(), hooks_.updateRepositoryInfo);
     on(NotificationName::revisionOrderingChanged(), hooks_.refreshAll);
     on(NotificationName::updateRepoStatusAutomaticallyChanged(), hooks_.updateTabDirtyIndicator);
-    on(NotificationName::compactBranchLabelsChanged(), [&state = state_, reload = hooks_.reloadRevisionList] {
-        if (state.repositoryData_)
-            reload(state.repositoryData_);
+    on(NotificationName::compactBranchLabelsChanged(), [&model = model_, reload = hooks_.reloadRevisionList] {
+        if (model.repositoryData_)
+            reload(model.repositoryData_);
     });
 }

@@ -2,12 +2,13 @@
 
 // Makes a repository tab's content view (everything right of the sidebar) on first use and wires its
 // parts: the notification bar above, the commit list with its status bar and search bar, the
-// commit-details pane below it, the place of the local changes, and the sidebar. The views' handles go
-// into the controller's shared state; the controllers of the views that the tab's controller does not
-// drive itself (notification bar, commit table, search host) and the tab's notification observers are
-// owned here. The views read the tab's shared state and reach its controller through the hooks below and
-// the handles it makes with its view (RepositoryControllerHandles); everything they are handed does
-// nothing once the controller is gone (the state's lifetime). Main thread.
+// commit-details pane below it, the place of the local changes, and the sidebar. The views' handles are
+// held here, the one place that sets them; the controller and its other collaborators read them through
+// views(). The controllers of the views that the tab's controller does not drive itself (notification bar,
+// commit table, search host) and the tab's notification observers are owned here too. The views read the
+// tab's model and settings and reach its controller through the hooks below and the handles it makes with
+// its view (RepositoryControllerHandles); everything they are handed does nothing once the controller is
+// gone (the model's lifetime). Main thread.
 
 #include <functional>
 #include <memory>
@@ -51,8 +52,9 @@ public:
     };
 
     // Notifications are observed at center; sidebar is the tab's sidebar, connected with the views.
-    RepositoryContentViews(RepositoryControllerState& state, NotificationCenter& center,
-                           const std::weak_ptr<SidebarController>& sidebar, Hooks hooks);
+    RepositoryContentViews(const RepositoryModelState& model, const RepositorySettings& settings,
+                           NotificationCenter& center, const std::weak_ptr<SidebarController>& sidebar,
+                           Hooks hooks);
     ~RepositoryContentViews();
     RepositoryContentViews(const RepositoryContentViews&) = delete;
     RepositoryContentViews& operator=(const RepositoryContentViews&) = delete;
@@ -63,19 +65,29 @@ public:
               UserDefaults* defaults);
     // Ends the observations, before the views go.
     void stopObserving() { observers_.clear(); }
+    // Deletes the view tree, when the tab's controller goes.
+    void deleteViews();
+    // Takes a commit list, a split view holding it above the details' place, and the local changes' place
+    // that were laid out elsewhere, in place of load()'s tree (a tab that shows only these).
+    void adopt(RevisionTableView& table, ThemedSplitView& split, QWidget& details, QWidget& localChanges);
+
+    // The handles of the views made by load(); null before it.
+    const RepositoryViewHandles& views() const { return views_; }
 
     NotificationBarController* notificationBarController() const { return notificationBarController_.get(); }
     // The commit table's model, delegate, drags and row actions.
     RevisionTableController* revisionTableController() const { return revisionTableController_.get(); }
 
 private:
-    // The view tree, with its handles in the state.
+    // The view tree, with its handles in views_.
     void makeViews(const RepositoryControllerHandles& tab);
     // The table's and the details pane's controllers, keys, double click and tab order.
     void wireViews(const RepositoryControllerHandles& tab, UserDefaults* defaults);
     void observeNotifications();
 
-    RepositoryControllerState& state_;
+    const RepositoryModelState& model_;
+    const RepositorySettings& settings_;
+    RepositoryViewHandles views_;
     NotificationCenter& center_;
     const std::weak_ptr<SidebarController>& sidebar_;
     Hooks hooks_;

@@ -6,7 +6,6 @@
 #include <QStringList>
 
 #include "Controllers/Commit/CommitController.h"
-#include "Controllers/Repository/FileStatusRefresh.h"
 #include "Controllers/Repository/NotificationBarController.h"
 #include "Controllers/Repository/RepositoryChangeWatcher.h"
 #include "Controllers/Repository/RepositoryContentViews.h"
@@ -22,6 +21,7 @@
 #include "Controllers/RevisionDetails/RevisionDetailsController.h"
 #include "Controllers/RevisionDetails/RevisionGraphTooltipController.h"
 #include "Controllers/RevisionDetails/RevisionSummaryTabController.h"
+#include "Controllers/Shared/FileStatusRefresh.h"
 #include "Controllers/Shared/RevisionWindowHooks.h"
 #include "Controllers/Shared/TabCommandHooks.h"
 #include "Controllers/Shared/WindowManagerInterface.h"
@@ -62,10 +62,21 @@ const std::vector<SubmoduleUpdateEntry>& emptySubmoduleUpdateList() {
 } // namespace
 
 // The collaborators reach the tab through hooks into the controller, which owns them and outlives them.
+// Each reads the groups of the tab's state it needs through const references: the model (the controller,
+// c), the settings (held by settingsUpdates) and the views' handles (held by contentViews); the two that
+// hold a group are made first.
 struct RepositoryController::Collaborators {
     explicit Collaborators(RepositoryController& c)
-        : selection(
-              c,
+        : settingsUpdates(c, {
+                                 .refreshAll = [&c] { c.refresh(Subdomain::all); },
+                                 .reloadRevisionList =
+                                     [&c](std::shared_ptr<const RepositoryData> data) {
+                                         c.reloadRevisionList(std::move(data), std::nullopt, std::nullopt);
+                                     },
+                             })
+        , contentViews(c, settingsUpdates.settings(), *c.center_, c.sidebar, contentViewsHooks(c))
+        , selection(
+              c, settingsUpdates.settings(), contentViews.views(),
               {
                   .showRevisionList = [&c] { c.showRevisionList(false); },
                   .showCommitInRevisionDetails = [&c](const Sha& sha) { c.showCommitInRevisionDetails(sha); },
@@ -81,7 +92,7 @@ struct RepositoryController::Collaborators {
                   .loadUntilSearchMatch = [&c](int64_t fromRow) { c.fetchUntilSearchMatch(fromRow); },
               })
         , navigation(
-              c, c.sidebar,
+              contentViews.views(), c.sidebar,
               {
                   .localChangesView = [&c] { return c.localChangesView(); },
                   .focusLocalChanges = [&c](bool commitMessage) { c.focusLocalChanges(commitMessage); },
@@ -93,59 +104,67 @@ struct RepositoryController::Collaborators {
                   .userDefaults = [&c]() -> UserDefaults& { return c.userDefaults(); },
               })
         , repositoryRefresh(
-              c, {
-                     .jobQueue = [&c] { return c.jobQueue(); },
-                     .reloadSettingsIfChanged = [&c] { c.reloadSettingsIfChanged(); },
-                     .showIgnoredFiles = [&c] { return c.showIgnoredFiles(); },
-                     .showReflog = [&c] { return c.showReflogInRevisionList; },
-                     .invalidatedSubdomains = [&c]() -> Subdomain& { return c.invalidatedSubdomains; },
-                     .refresh = [&c](Subdomain subdomain,
-                                     bool dataFirst) { c.refresh(subdomain, std::nullopt, dataFirst); },
-                     .updateRepositoryStatus =
-                         [&c](std::shared_ptr<const RepositoryStatus> status) {
-                             c.updateRepositoryStatus(std::move(status));
-                         },
-                     .reloadRevisionList =
-                         [&c](std::shared_ptr<const RepositoryData> data,
-                              const std::optional<RevisionSelectionRequest>& select) {
-                             c.reloadRevisionList(std::move(data), select);
-                         },
-                     .showErrorSheet = [&c](const ResultError& error) { c.showErrorSheet(error); },
-                     .closeTabsIfRepositoryMissing = [&c] { return c.closeTabsIfRepositoryMissing(); },
-                     .tabName = [&c] { return c.tabName(); },
-                     .storeFilterReferences =
-                         [&c](const QStringList& filter) {
-                             c.updateWorktreeConfig([&](WorktreeConfig::Fields fields) {
-                                 fields.filterReferences = filter;
-                                 return fields;
-                             });
-                         },
-                 })
+              c, settingsUpdates.settings(),
+              {
+                  .jobQueue = [&c] { return c.jobQueue(); },
+                  .reloadSettingsIfChanged = [&c] { c.reloadSettingsIfChanged(); },
+                  .showIgnoredFiles = [&c] { return c.showIgnoredFiles(); },
+                  .showReflog = [&c] { return c.showReflogInRevisionList; },
+                  .invalidatedSubdomains = [&c]() -> Subdomain& { return c.invalidatedSubdomains; },
+                  .refresh = [&c](Subdomain subdomain,
+                                  bool dataFirst) { c.refresh(subdomain, std::nullopt, dataFirst); },
+                  .updateRepositoryStatus =
+                      [&c](std::shared_ptr<const RepositoryStatus> status) {
+                          c.updateRepositoryStatus(std::move(status));
+                      },
+                  .reloadRevisionList =
+                      [&c](std::shared_ptr<const RepositoryData> data,
+                           const std::optional<RevisionSelectionRequest>& select) {
+                          c.reloadRevisionList(std::move(data), select);
+                      },
+                  .showErrorSheet = [&c](const ResultError& error) { c.showErrorSheet(error); },
+                  .closeTabsIfRepositoryMissing = [&c] { return c.closeTabsIfRepositoryMissing(); },
+                  .tabName = [&c] { return c.tabName(); },
+                  .storeFilterReferences =
+                      [&c](const QStringList& filter) {
+                          c.updateWorktreeConfig([&](WorktreeConfig::Fields fields) {
+                              fields.filterReferences = filter;
+                              return fields;
+                          });
+                      },
+              })
         , fileStatusRefresh(
-              c, {
-                     .jobQueue = [&c] { return c.jobQueue(); },
-                     .showIgnoredFiles = [&c] { return c.showIgnoredFiles(); },
-                     .showErrorSheet = [&c](const ResultError& error) { c.showErrorSheet(error); },
-                     .refresh = [&c](Subdomain subdomain,
-                                     bool dataFirst) { c.refresh(subdomain, std::nullopt, dataFirst); },
-                     .updateRepositoryStatus =
-                         [&c](std::shared_ptr<const RepositoryStatus> status) {
-                             c.updateRepositoryStatus(std::move(status));
-                         },
-                 })
+              {
+                  .gitModule = settingsUpdates.settings().gitModule,
+                  .repositoryData = c.repositoryData_,
+                  .repositoryStatus = c.repositoryStatus_,
+                  .lifetime = c.lifetime_,
+              },
+              {
+                  .jobQueue = [&c] { return c.jobQueue(); },
+                  .showIgnoredFiles = [&c] { return c.showIgnoredFiles(); },
+                  .showErrorSheet = [&c](const ResultError& error) { c.showErrorSheet(error); },
+                  .refresh = [&c](Subdomain subdomain,
+                                  bool dataFirst) { c.refresh(subdomain, std::nullopt, dataFirst); },
+                  .updateRepositoryStatus =
+                      [&c](std::shared_ptr<const RepositoryStatus> status) {
+                          c.updateRepositoryStatus(std::move(status));
+                      },
+              })
         , historyLoader(
-              c, {
-                     .jobQueue = [&c] { return c.jobQueue(); },
-                     .showErrorSheet = [&c](const ResultError& error) { c.showErrorSheet(error); },
-                     .reloadRevisionList =
-                         [&c](std::shared_ptr<const RepositoryData> data,
-                              const std::optional<RevisionContextSearch>& contextSearch) {
-                             c.reloadRevisionList(std::move(data), contextSearch, std::nullopt);
-                         },
-                     .selectTableRows = [&c](const std::vector<int64_t>& rows) { c.selectTableRows(rows); },
-                     .selectRows = [&c](const std::vector<int64_t>& rows,
-                                        bool makeFirstResponder) { c.selectRows(rows, makeFirstResponder); },
-                 })
+              c, settingsUpdates.settings(),
+              {
+                  .jobQueue = [&c] { return c.jobQueue(); },
+                  .showErrorSheet = [&c](const ResultError& error) { c.showErrorSheet(error); },
+                  .reloadRevisionList =
+                      [&c](std::shared_ptr<const RepositoryData> data,
+                           const std::optional<RevisionContextSearch>& contextSearch) {
+                          c.reloadRevisionList(std::move(data), contextSearch, std::nullopt);
+                      },
+                  .selectTableRows = [&c](const std::vector<int64_t>& rows) { c.selectTableRows(rows); },
+                  .selectRows = [&c](const std::vector<int64_t>& rows,
+                                     bool makeFirstResponder) { c.selectRows(rows, makeFirstResponder); },
+              })
         , tableKeys(c,
                     {
                         .selectedRows = [&c] { return c.selectedRevisionRows(); },
@@ -166,21 +185,15 @@ struct RepositoryController::Collaborators {
                         .checkoutRevision = [&c](const Revision& revision) { c.checkoutRevision(revision); },
                         .showFindPanel = [&c] { c.showFindPanel(); },
                     })
-        , settingsUpdates(c, {
-                                 .refreshAll = [&c] { c.refresh(Subdomain::all); },
-                                 .reloadRevisionList =
-                                     [&c](std::shared_ptr<const RepositoryData> data) {
-                                         c.reloadRevisionList(std::move(data), std::nullopt, std::nullopt);
-                                     },
-                             })
         , changeWatcher(
-              c, {
-                     .monitor = [&c] { return c.fsMonitor(); },
-                     .isWindowVisible = [&c] { return c.isWindowVisible(); },
-                     .isSelectedTab = [&c] { return c.isSelectedTab(); },
-                     .refresh = [&c](Subdomain subdomain) { c.refresh(subdomain, std::nullopt, true); },
-                     .refreshFileStatus = [&c](const QStringList& paths) { c.refreshFileStatus(paths); },
-                 })
+              settingsUpdates.settings(),
+              {
+                  .monitor = [&c] { return c.fsMonitor(); },
+                  .isWindowVisible = [&c] { return c.isWindowVisible(); },
+                  .isSelectedTab = [&c] { return c.isSelectedTab(); },
+                  .refresh = [&c](Subdomain subdomain) { c.refresh(subdomain, std::nullopt, true); },
+                  .refreshFileStatus = [&c](const QStringList& paths) { c.refreshFileStatus(paths); },
+              })
         , fileDrop({
               .applyPatch =
                   [&c](const QUrl& patchFile) {
@@ -190,22 +203,21 @@ struct RepositoryController::Collaborators {
               .windowManager = [&c] { return c.windowManager(); },
               .showErrorSheet = [&c](const ResultError& error) { c.showErrorSheet(error); },
               .lifetime = [&c] { return std::weak_ptr<const void>(c.weak_from_this()); },
-          })
-        , contentViews(c, *c.center_, c.sidebar, contentViewsHooks(c)) {}
+          }) {}
 
     // What the view tree asks of the controller: calls of its own members.
     static RepositoryContentViews::Hooks contentViewsHooks(RepositoryController& c);
 
+    RepositorySettingsUpdates settingsUpdates;
+    RepositoryContentViews contentViews;
     RevisionListSelection selection;
     RepositoryContentNavigation navigation;
     RepositoryRefresh repositoryRefresh;
     FileStatusRefresh fileStatusRefresh;
     RevisionHistoryLoader historyLoader;
     RevisionTableKeys tableKeys;
-    RepositorySettingsUpdates settingsUpdates;
     RepositoryChangeWatcher changeWatcher;
     RepositoryFileDrop fileDrop;
-    RepositoryContentViews contentViews;
 };
 
 RepositoryContentViews::Hooks
@@ -273,7 +285,9 @@ RepositoryController::RepositoryController(std::weak_ptr<SidebarController> side
     : sidebar(std::move(sidebar))
     , center_(center ? center : &NotificationCenter::defaultCenter())
     , defaults_(defaults)
-    , parts_(std::make_unique<Collaborators>(*this)) {
+    , parts_(std::make_unique<Collaborators>(*this))
+    , settings_(parts_->settingsUpdates.settings())
+    , views_(parts_->contentViews.views()) {
     lifetime_ = [this] { return std::weak_ptr<const void>(weak_from_this()); };
     parts_->repositoryRefresh.setUserDefaults(defaults_);
 }
@@ -282,14 +296,14 @@ RepositoryController::RepositoryController(std::shared_ptr<const GitModule> gitM
                                            std::shared_ptr<CommitStore> commitStore,
                                            NotificationCenter* center)
     : RepositoryController(std::weak_ptr<SidebarController>(), center) {
-    settings_.gitModule = std::move(gitModule);
+    parts_->settingsUpdates.open(std::move(gitModule));
     commitStore_ = std::move(commitStore);
 }
 
 RepositoryController::~RepositoryController() {
     parts_->changeWatcher.stop();
     parts_->contentViews.stopObserving();
-    delete view_.data();
+    parts_->contentViews.deleteViews();
     parts_->changeWatcher.waitForPendingCalls();
 }
 
@@ -317,9 +331,7 @@ void RepositoryController::openRepository(std::shared_ptr<const GitModule> modul
         repositoryData_.reset();
         revisionsDataSource_->clear();
     }
-    settings_.gitModule = std::move(module);
-    settings_.repositoryConfig.reset();
-    settings_.worktreeConfig.reset();
+    parts_->settingsUpdates.open(std::move(module));
     reloadSettingsIfChanged();
     commitStore_ = std::move(store);
     startFsMonitor();
@@ -351,6 +363,15 @@ void RepositoryController::refresh(Subdomain subdomain, std::optional<RevisionSe
     parts_->repositoryRefresh.execute(std::move(required), std::move(select), dataFirst);
 }
 
+void RepositoryController::adoptContentViews(RevisionTableView& table, ThemedSplitView& split, QWidget& details,
+                                             QWidget& localChanges) {
+    parts_->contentViews.adopt(table, split, details, localChanges);
+}
+
+RepositorySettings& RepositoryController::settings() {
+    return parts_->settingsUpdates.settings();
+}
+
 RepositoryRefresh& RepositoryController::repositoryRefresh() const {
     return parts_->repositoryRefresh;
 }
@@ -363,7 +384,7 @@ void RepositoryController::updateRepositoryStatus(std::shared_ptr<const Reposito
     // A merge or a rebase began or ended: the draft belongs to the old state, git's message to the new.
     if (repositoryStatus_ && settings_.gitModule && commitController_ &&
         repositoryStateKindChanged(repositoryStatus_.get(), status.get())) {
-        settings_.saveDraftMessage(QString());
+        settings().saveDraftMessage(QString());
         commitController_->setMessage(preparedCommitMessage());
     }
     repositoryStatus_ = std::move(status);
@@ -394,8 +415,8 @@ void RepositoryController::reloadRevisionList(std::shared_ptr<const RepositoryDa
             previous->references() == data->references() && previous->stashes() == data->stashes();
         if (pageExtended) {
             revisionsDataSource_->updateRevisions(data->revisionStorage(), contextSearch);
-            if (contextSearchBarView_)
-                contextSearchBarView_->setMatchesCount(
+            if (views_.contextSearchBarView_)
+                views_.contextSearchBarView_->setMatchesCount(
                     contextSearch ? static_cast<int64_t>(contextSearch->matches.size()) : 0, !contextSearch);
         } else {
             revisionsDataSource_->reload(
@@ -483,7 +504,7 @@ bool RepositoryController::isSelectedTab() const {
         return false;
     if (windowController_->windowManager())
         return windowController_->isSelectedTab();
-    return view_ && view_->isVisible();
+    return views_.view_ && views_.view_->isVisible();
 }
 
 bool RepositoryController::isWindowVisible() const {
@@ -491,7 +512,7 @@ bool RepositoryController::isWindowVisible() const {
         return false;
     if (windowController_->windowManager())
         return windowController_->isTabVisible();
-    return view_ && view_->isVisible();
+    return views_.view_ && views_.view_->isVisible();
 }
 
 SheetHost* RepositoryController::windowSheetHost() const {
@@ -586,13 +607,13 @@ void installRevisionTableCommands(const std::weak_ptr<RepositoryController>& wea
 } // namespace
 
 QWidget* RepositoryController::view() const {
-    if (!view_) {
+    if (!views_.view_) {
         auto& self = const_cast<RepositoryController&>(*this);
         self.parts_->contentViews.load(
             {.interface = self, .sidebarHost = self.weak_from_this(), .controller = self.weak_from_this()},
             self.parts_->fileDrop, defaults_);
-        if (self.revisionDetailsController_) {
-            RevisionDetailsHost& host = self.revisionDetailsController_->host;
+        if (self.views_.revisionDetailsController_) {
+            RevisionDetailsHost& host = self.views_.revisionDetailsController_->host;
             const std::weak_ptr<RepositoryController> weak = self.weak_from_this();
             host.jobQueue = [weak]() -> std::shared_ptr<JobQueue> {
                 const auto controller = weak.lock();
@@ -619,7 +640,7 @@ QWidget* RepositoryController::view() const {
             }
         }
     }
-    return view_;
+    return views_.view_;
 }
 
 // Names
@@ -815,26 +836,22 @@ void RepositoryController::focusLocalChanges(bool focusMessage) {
 
 void RepositoryController::saveCommitMessageDraft() {
     if (commitController_ && settings_.gitModule)
-        settings_.saveDraftMessage(commitController_->commitMessage());
+        settings().saveDraftMessage(commitController_->commitMessage());
 }
 
 void RepositoryController::showCommitInRevisionDetails(const Sha& sha) {
-    if (revisionDetailsController_ && settings_.gitModule)
-        revisionDetailsController_->show(settings_.gitModule, RevisionDiffTarget::fromSelection({sha}),
-                                         std::nullopt);
+    if (RevisionDetailsController* details = revisionDetailsController(); details && settings_.gitModule)
+        details->show(settings_.gitModule, RevisionDiffTarget::fromSelection({sha}), std::nullopt);
 }
 
 void RepositoryController::selectFileInRevisionDetails(const QString& path) {
-    if (revisionDetailsController_ && revisionDetailsController_->target())
-        revisionDetailsController_->show(revisionDetailsController_->gitModule(),
-                                         revisionDetailsController_->target(), path);
+    if (RevisionDetailsController* details = revisionDetailsController(); details && details->target())
+        details->show(details->gitModule(), details->target(), path);
 }
 
 void RepositoryController::updateRevisionDetails() {
-    if (revisionDetailsController_ && revisionDetailsController_->target())
-        revisionDetailsController_->show(revisionDetailsController_->gitModule(),
-                                         revisionDetailsController_->target(),
-                                         revisionDetailsController_->fileToSelect());
+    if (RevisionDetailsController* details = revisionDetailsController(); details && details->target())
+        details->show(details->gitModule(), details->target(), details->fileToSelect());
 }
 
 void RepositoryController::copyRevisionSha(const std::vector<Revision>& revisions) {

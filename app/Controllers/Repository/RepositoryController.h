@@ -1,9 +1,10 @@
 #pragma once
 
 // The controller of one repository tab's content (everything right of the sidebar). It owns the tab's
-// model (RepositoryControllerState: the repository, its settings, its commit store, the current
-// RepositoryData snapshot and RepositoryStatus, and the parts still to be read again) and swaps in new
-// snapshots on the main thread, the views hearing of them through the notification centre. The window
+// model (RepositoryModelState: its commit store, the current RepositoryData snapshot and RepositoryStatus,
+// and the parts still to be read again) and swaps in new snapshots on the main thread; the repository and
+// its settings are held by RepositorySettingsUpdates and the views' handles by RepositoryContentViews,
+// which the controller reads, the views hearing of them through the notification centre. The window
 // side (job queue, error sheets, whether the tab is selected or visible) comes from the tab that shows it
 // (RepositoryTabHost). The tab's features see the controller only as RepositoryControllerInterface, which
 // it implements; this header is for the tab that makes it, its collaborators and the tests. Each concern of
@@ -37,14 +38,14 @@
 #include <QWidget>
 
 #include "Controllers/Repository/RepositoryContentNavigation.h"
-#include "Controllers/Repository/RepositoryControllerInterface.h"
 #include "Controllers/Repository/RepositoryControllerState.h"
 #include "Controllers/Repository/RepositoryNames.h"
-#include "Controllers/Repository/RevisionSelectionRequest.h"
+#include "Controllers/Shared/RepositoryControllerInterface.h"
 #include "Extensions/Bt/FsMonitor.h"
 #include "Git/RepositoryConfig.h"
 #include "Git/WorktreeConfig.h"
 #include "Models/RevisionSearch.h"
+#include "Models/RevisionSelectionRequest.h"
 #include "Models/Subdomain.h"
 #include "UI/Sidebar/SidebarHost.h"
 
@@ -74,7 +75,7 @@ class RepositoryController : public RepositoryControllerInterface,
                              public SidebarHost,
                              public std::enable_shared_from_this<RepositoryController>,
                              public FsMonitorObserver,
-                             protected RepositoryControllerState {
+                             protected RepositoryModelState {
 public:
     // The content of a tab whose sidebar is sidebar, before any repository is open (openRepository()).
     // Notifications go to center (the application's by default); settings are read from defaults.
@@ -156,7 +157,7 @@ public:
 
     // RepositoryControllerInterface
     std::weak_ptr<RepositoryControllerInterface> weakHandle() override { return weak_from_this(); }
-    RepositorySettings& repositorySettings() override { return settings_; }
+    RepositorySettings& repositorySettings() override { return settings(); }
     std::shared_ptr<const RepositoryStatus> repositoryStatus() const override { return repositoryStatus_; }
     std::shared_ptr<CommitStore> commitStore() const override { return commitStore_; }
     std::vector<SkippedReference> skippedReferences() const override;
@@ -167,7 +168,7 @@ public:
 
     // The model
     const std::shared_ptr<const GitModule>& gitModule() const override { return settings_.gitModule; }
-    RepositorySettings& settings() { return settings_; }
+    RepositorySettings& settings();
     const std::shared_ptr<const RepositoryConfig>& repositoryConfig() const override {
         return settings_.repositoryConfig;
     }
@@ -234,15 +235,15 @@ public:
     const std::shared_ptr<RevisionsDataSource>& revisionsDataSource() const override {
         return revisionsDataSource_;
     }
-    RevisionTableView* tableView() const override { return tableView_; }
-    ThemedSplitView* contentSplitView() const { return contentSplitView_; }
-    QWidget* commitDetailsContainer() const { return commitDetailsContainer_; }
-    QWidget* commitViewContainer() const override { return commitViewContainer_; }
-    ThemedView* notificationBarContainer() const { return notificationBarContainer_; }
-    RevisionListStatusBar* revisionListStatusBar() const { return revisionListStatusBar_; }
-    ContextSearchBarView* contextSearchBarView() const { return contextSearchBarView_; }
+    RevisionTableView* tableView() const override { return views_.tableView_; }
+    ThemedSplitView* contentSplitView() const { return views_.contentSplitView_; }
+    QWidget* commitDetailsContainer() const { return views_.commitDetailsContainer_; }
+    QWidget* commitViewContainer() const override { return views_.commitViewContainer_; }
+    ThemedView* notificationBarContainer() const { return views_.notificationBarContainer_; }
+    RevisionListStatusBar* revisionListStatusBar() const { return views_.revisionListStatusBar_; }
+    ContextSearchBarView* contextSearchBarView() const { return views_.contextSearchBarView_; }
     RevisionDetailsController* revisionDetailsController() const override {
-        return revisionDetailsController_.get();
+        return views_.revisionDetailsController_.get();
     }
     CommitController* commitController() const override { return commitController_.get(); }
     NotificationBarController* notificationBarController() const;
@@ -339,6 +340,11 @@ protected:
     // Recomputes the status of a few changed working-tree files.
     virtual void refreshFileStatus(const QStringList& paths);
 
+    // For a tab that lays out only a commit list above the details' place and the local changes' place
+    // itself, in place of its content view (RepositoryContentViews::adopt).
+    void adoptContentViews(RevisionTableView& table, ThemedSplitView& split, QWidget& details,
+                           QWidget& localChanges);
+
     // The selected rows, ascending.
     std::vector<int64_t> selectedRevisionRows() const;
     // Scrolls the first of rows into view and selects exactly rows.
@@ -355,6 +361,12 @@ private:
     UserDefaults* defaults_ = nullptr;
     // The tab takes itself back before it goes away.
     RepositoryTabHost* windowController_ = nullptr;
+    // The local-changes view, made on first use; it goes after the collaborators.
+    std::unique_ptr<CommitController> commitController_;
     // The collaborators listed at the top, made with the controller.
     std::unique_ptr<Collaborators> parts_;
+    // What two of them hold and the controller reads: the repository and its settings
+    // (RepositorySettingsUpdates), the views' handles (RepositoryContentViews).
+    const RepositorySettings& settings_;
+    const RepositoryViewHandles& views_;
 };

@@ -1,10 +1,13 @@
 #include "Controllers/Repository/RepositoryControllerState.h"
 
-#include "Controllers/Commit/CommitController.h"
 #include "Controllers/RevisionDetails/RevisionDetailsController.h"
 #include "UI/RevisionList/RevisionsDataSource.h"
 
-RepositoryControllerState::RepositoryControllerState()
+RepositoryModelState::RepositoryModelState()
     : revisionsDataSource_(RevisionsDataSource::create()) {}
 
-RepositoryControllerState::~RepositoryControllerState() = default;
+RepositoryModelState::~RepositoryModelState() = default;
+
+RepositoryViewHandles::RepositoryViewHandles() = default;
+
+RepositoryViewHandles::~RepositoryViewHandles() = default;

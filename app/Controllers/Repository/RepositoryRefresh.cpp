@@ -82,7 +82,7 @@ bool isUnmerged(const ChangedFile& file) {
 // thread and only while lifetime holds the tab.
 struct Capture {
     RepositoryRefresh* refresh = nullptr;
-    const RepositoryControllerState* state = nullptr;
+    const RepositorySettings* settings = nullptr;
     const RepositoryRefresh::Hooks* hooks = nullptr;
     std::weak_ptr<const void> lifetime;
     bool dataFirst = false;
@@ -275,13 +275,14 @@ private:
             });
             return previousData;
         }
-        steps_.post([state = c_.state, hooks = c_.hooks, lifetime = c_.lifetime, monitor = sharedMonitor_,
-                     data = *result, worktreeConfig = c_.worktreeConfig, select = c_.select, read] {
+        steps_.post([settings = c_.settings, hooks = c_.hooks, lifetime = c_.lifetime,
+                     monitor = sharedMonitor_, data = *result, worktreeConfig = c_.worktreeConfig,
+                     select = c_.select, read] {
             const auto tab = lifetime.lock();
             if (!tab || monitor->state() == JobMonitorState::canceled)
                 return;
             TARN_LOG_INFO("Refresh '{}' data. Updated", hooks->tabName());
-            saveMigratedFilter(*state, *hooks, *data, *worktreeConfig);
+            saveMigratedFilter(*settings, *hooks, *data, *worktreeConfig);
             hooks->reloadRevisionList(data, select);
             hooks->invalidatedSubdomains().remove(read);
         });
@@ -290,11 +291,10 @@ private:
 
     // The references may have migrated the worktree's filter list on the first load; the settings file
     // then learns the new list.
-    static void saveMigratedFilter(const RepositoryControllerState& state,
-                                   const RepositoryRefresh::Hooks& hooks, const RepositoryData& data,
-                                   const WorktreeConfig& captured) {
+    static void saveMigratedFilter(const RepositorySettings& settings, const RepositoryRefresh::Hooks& hooks,
+                                   const RepositoryData& data, const WorktreeConfig& captured) {
         const QStringList& filter = data.references()->filter()->filterReferences();
-        if (filter == captured.filterReferences() || !state.settings_.gitModule)
+        if (filter == captured.filterReferences() || !settings.gitModule)
             return;
         hooks.storeFilterReferences(filter);
     }
@@ -312,8 +312,10 @@ private:
 
 } // namespace
 
-RepositoryRefresh::RepositoryRefresh(const RepositoryControllerState& state, Hooks hooks)
-    : state_(state)
+RepositoryRefresh::RepositoryRefresh(const RepositoryModelState& model, const RepositorySettings& settings,
+                                     Hooks hooks)
+    : model_(model)
+    , settings_(settings)
     , hooks_(std::move(hooks)) {}
 
 void RepositoryRefresh::activeRefreshJobCleared() {
@@ -323,8 +325,8 @@ void RepositoryRefresh::activeRefreshJobCleared() {
 void RepositoryRefresh::execute(std::vector<OidHandle> requiredHandles,
                                 std::optional<RevisionSelectionRequest> select, bool dataFirst) {
     hooks_.reloadSettingsIfChanged();
-    const RepositorySettings& settings = state_.settings_;
-    if (!settings.gitModule || !settings.repositoryConfig || !settings.worktreeConfig || !state_.commitStore_)
+    const RepositorySettings& settings = settings_;
+    if (!settings.gitModule || !settings.repositoryConfig || !settings.worktreeConfig || !model_.commitStore_)
         return;
     const std::shared_ptr<JobQueue> queue = hooks_.jobQueue();
     if (!queue)
@@ -332,17 +334,17 @@ void RepositoryRefresh::execute(std::vector<OidHandle> requiredHandles,
 
     Capture capture;
     capture.refresh = this;
-    capture.state = &state_;
+    capture.settings = &settings_;
     capture.hooks = &hooks_;
-    capture.lifetime = state_.lifetime_();
+    capture.lifetime = model_.lifetime_();
     capture.dataFirst = dataFirst;
     capture.pending = hooks_.invalidatedSubdomains();
     capture.gitModule = settings.gitModule;
-    capture.previousStatus = state_.repositoryStatus_;
-    capture.previousData = state_.repositoryData_;
+    capture.previousStatus = model_.repositoryStatus_;
+    capture.previousData = model_.repositoryData_;
     capture.hideUntrackedFiles = settings.worktreeConfig->hideUntrackedFiles();
     capture.showIgnoredFiles = hooks_.showIgnoredFiles();
-    capture.commitStore = state_.commitStore_;
+    capture.commitStore = model_.commitStore_;
     capture.showReflog = hooks_.showReflog();
     capture.requiredHandles = std::move(requiredHandles);
     capture.repositoryConfig = settings.repositoryConfig;

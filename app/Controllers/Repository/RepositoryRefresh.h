@@ -5,7 +5,7 @@
 // thread. At most one refresh of a tab is alive: a new request cancels the running one, and the new job
 // reads everything still pending (the tab's invalidatedSubdomains). A result's pending bits are cleared
 // only when that result was applied, so the bits of a canceled or failed refresh stay for the next one.
-// Owned by the tab's controller; reads the model of its shared state and reaches the tab through hooks.
+// Owned by the tab's controller; reads the tab's model and settings and reaches the tab through hooks.
 // Main thread.
 
 #include <cstdint>
@@ -18,10 +18,10 @@
 #include <QStringList>
 
 #include "Controllers/Repository/RepositoryControllerState.h"
-#include "Controllers/Repository/RevisionSelectionRequest.h"
 #include "Jobs/Job.h"
 #include "Models/OidHandle.h"
 #include "Models/ResultError.h"
+#include "Models/RevisionSelectionRequest.h"
 #include "Models/Subdomain.h"
 
 class JobQueue;
@@ -54,7 +54,7 @@ public:
         std::function<void(const QStringList& filterReferences)> storeFilterReferences;
     };
 
-    RepositoryRefresh(const RepositoryControllerState& state, Hooks hooks);
+    RepositoryRefresh(const RepositoryModelState& model, const RepositorySettings& settings, Hooks hooks);
     RepositoryRefresh(const RepositoryRefresh&) = delete;
     RepositoryRefresh& operator=(const RepositoryRefresh&) = delete;
 
@@ -77,7 +77,8 @@ public:
     void setUserDefaults(UserDefaults* defaults) { defaults_ = defaults; }
 
 private:
-    const RepositoryControllerState& state_;
+    const RepositoryModelState& model_;
+    const RepositorySettings& settings_;
     Hooks hooks_;
     std::shared_ptr<Job> activeRefreshJob_;
     UserDefaults* defaults_ = nullptr;

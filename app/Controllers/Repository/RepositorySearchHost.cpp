@@ -1,28 +1,32 @@
 #include "Controllers/Repository/RepositorySearchHost.h"
 
-RepositorySearchHost::RepositorySearchHost(const RepositoryControllerState& state, Hooks hooks)
-    : state_(state)
-    , lifetime_(state.lifetime_())
+RepositorySearchHost::RepositorySearchHost(const RepositoryModelState& model,
+                                           const RepositorySettings& settings,
+                                           const RepositoryViewHandles& views, Hooks hooks)
+    : model_(model)
+    , settings_(settings)
+    , views_(views)
+    , lifetime_(model.lifetime_())
     , hooks_(std::move(hooks)) {}
 
 std::shared_ptr<const GitModule> RepositorySearchHost::gitModule() const {
     const auto alive = lifetime_.lock();
-    return alive ? state_.settings_.gitModule : nullptr;
+    return alive ? settings_.gitModule : nullptr;
 }
 
 std::shared_ptr<const CommitStore> RepositorySearchHost::commitStore() const {
     const auto alive = lifetime_.lock();
-    return alive ? state_.commitStore_ : nullptr;
+    return alive ? model_.commitStore_ : nullptr;
 }
 
 std::shared_ptr<const RepositoryData> RepositorySearchHost::repositoryData() const {
     const auto alive = lifetime_.lock();
-    return alive ? state_.repositoryData_ : nullptr;
+    return alive ? model_.repositoryData_ : nullptr;
 }
 
 std::shared_ptr<RevisionsDataSource> RepositorySearchHost::revisionsDataSource() const {
     const auto alive = lifetime_.lock();
-    return alive ? state_.revisionsDataSource_ : nullptr;
+    return alive ? model_.revisionsDataSource_ : nullptr;
 }
 
 std::shared_ptr<JobQueue> RepositorySearchHost::jobQueue() const {
@@ -31,8 +35,8 @@ std::shared_ptr<JobQueue> RepositorySearchHost::jobQueue() const {
 }
 
 void RepositorySearchHost::focusCommitList() {
-    if (const auto alive = lifetime_.lock(); alive && state_.tableView_)
-        state_.tableView_->setFocus();
+    if (const auto alive = lifetime_.lock(); alive && views_.tableView_)
+        views_.tableView_->setFocus();
 }
 
 void RepositorySearchHost::showErrorSheet(const ResultError& error) {
@@ -66,7 +70,7 @@ void RepositorySearchHost::selectRevisions(const std::vector<std::shared_ptr<con
 
 std::shared_ptr<const RepositoryConfig> RepositorySearchHost::repositoryConfig() const {
     const auto alive = lifetime_.lock();
-    return alive ? state_.settings_.repositoryConfig : nullptr;
+    return alive ? settings_.repositoryConfig : nullptr;
 }
 
 void RepositorySearchHost::repositoryConfigChanged(std::shared_ptr<const RepositoryConfig> config,

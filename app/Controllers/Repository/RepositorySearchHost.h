@@ -1,9 +1,9 @@
 #pragma once
 
 // What the tab's searches (the in-list search bar and the search tab) reach of the tab: its model, its
-// commit list and its settings from the tab's shared state, and the selections, the job queue and the
-// error sheets through hooks into the tab's controller. Everything answers nothing and does nothing once
-// the controller is gone (the state's lifetime).
+// settings and its commit list view, read through const references, and the selections, the job queue
+// and the error sheets through hooks into the tab's controller. Everything answers nothing and does
+// nothing once the controller is gone (the model's lifetime).
 
 #include <cstdint>
 #include <functional>
@@ -37,8 +37,9 @@ public:
             repositoryConfigChanged;
     };
 
-    // Made while the tab's controller lives, which the state's lifetime then follows.
-    RepositorySearchHost(const RepositoryControllerState& state, Hooks hooks);
+    // Made while the tab's controller lives, which the model's lifetime then follows.
+    RepositorySearchHost(const RepositoryModelState& model, const RepositorySettings& settings,
+                         const RepositoryViewHandles& views, Hooks hooks);
 
     std::shared_ptr<const GitModule> gitModule() const override;
     std::shared_ptr<const CommitStore> commitStore() const override;
@@ -60,7 +61,9 @@ public:
     void cancelRevisionFetchJobs() override;
 
 private:
-    const RepositoryControllerState& state_;
+    const RepositoryModelState& model_;
+    const RepositorySettings& settings_;
+    const RepositoryViewHandles& views_;
     std::weak_ptr<const void> lifetime_;
     Hooks hooks_;
 };

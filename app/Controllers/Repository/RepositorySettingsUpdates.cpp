@@ -28,50 +28,56 @@ updateConfig(const GitModule& gitModule, const QString& file,
 
 } // namespace
 
-RepositorySettingsUpdates::RepositorySettingsUpdates(RepositoryControllerState& state, Hooks hooks)
-    : state_(state)
+RepositorySettingsUpdates::RepositorySettingsUpdates(const RepositoryModelState& model, Hooks hooks)
+    : model_(model)
     , hooks_(std::move(hooks)) {}
 
+void RepositorySettingsUpdates::open(std::shared_ptr<const GitModule> module) {
+    settings_.gitModule = std::move(module);
+    settings_.repositoryConfig.reset();
+    settings_.worktreeConfig.reset();
+}
+
 void RepositorySettingsUpdates::reloadSettingsIfChanged() {
-    if (state_.settings_.gitModule)
-        state_.settings_.reloadSettingsIfChanged();
+    if (settings_.gitModule)
+        settings_.reloadSettingsIfChanged();
 }
 
 std::shared_ptr<const RepositoryConfig> RepositorySettingsUpdates::updateRepositoryConfig(
     const std::function<RepositoryConfig::Fields(RepositoryConfig::Fields)>& modification) {
-    if (!state_.settings_.gitModule)
+    if (!settings_.gitModule)
         return nullptr;
-    return updateConfig<RepositoryConfig>(
-        *state_.settings_.gitModule, state_.settings_.gitModule->repositoryConfigUrl(), modification,
-        state_.settings_.repositoryConfig, state_.settings_.repositoryConfigUpdateTime);
+    return updateConfig<RepositoryConfig>(*settings_.gitModule, settings_.gitModule->repositoryConfigUrl(),
+                                          modification, settings_.repositoryConfig,
+                                          settings_.repositoryConfigUpdateTime);
 }
 
 std::shared_ptr<const WorktreeConfig> RepositorySettingsUpdates::updateWorktreeConfig(
     const std::function<WorktreeConfig::Fields(WorktreeConfig::Fields)>& modification) {
-    if (!state_.settings_.gitModule)
+    if (!settings_.gitModule)
         return nullptr;
-    return updateConfig<WorktreeConfig>(
-        *state_.settings_.gitModule, state_.settings_.gitModule->worktreeConfigUrl(), modification,
-        state_.settings_.worktreeConfig, state_.settings_.worktreeSettingsUpdateTime);
+    return updateConfig<WorktreeConfig>(*settings_.gitModule, settings_.gitModule->worktreeConfigUrl(),
+                                        modification, settings_.worktreeConfig,
+                                        settings_.worktreeSettingsUpdateTime);
 }
 
 void RepositorySettingsUpdates::updateCollapseState(std::shared_ptr<const CollapseState> state) {
-    if (!state_.repositoryData_ || !state_.commitStore_ || !state)
+    if (!model_.repositoryData_ || !model_.commitStore_ || !state)
         return;
     QStringList toggled;
     for (const OidHandle handle : state->toggledHandles())
-        toggled.push_back(state_.commitStore_->sha(handle).hexString());
+        toggled.push_back(model_.commitStore_->sha(handle).hexString());
     std::sort(toggled.begin(), toggled.end());
     updateWorktreeConfig([&](WorktreeConfig::Fields fields) {
         fields.collapseAllMode = state->collapseAllMode();
         fields.collapseToggledShas = toggled;
         return fields;
     });
-    hooks_.reloadRevisionList(state_.repositoryData_->copy(std::move(state)));
+    hooks_.reloadRevisionList(model_.repositoryData_->copy(std::move(state)));
 }
 
 void RepositorySettingsUpdates::toggleHideTags() {
-    if (!state_.settings_.gitModule)
+    if (!settings_.gitModule)
         return;
     updateWorktreeConfig([](WorktreeConfig::Fields fields) {
         fields.hideTags = !fields.hideTags;
@@ -81,7 +87,7 @@ void RepositorySettingsUpdates::toggleHideTags() {
 }
 
 void RepositorySettingsUpdates::toggleHideStashes() {
-    if (!state_.settings_.gitModule)
+    if (!settings_.gitModule)
         return;
     updateWorktreeConfig([](WorktreeConfig::Fields fields) {
         fields.hideStashes = !fields.hideStashes;
@@ -91,8 +97,8 @@ void RepositorySettingsUpdates::toggleHideStashes() {
 }
 
 void RepositorySettingsUpdates::toggleShowFirstParent() {
-    if (!state_.repositoryData_)
+    if (!model_.repositoryData_)
         return;
-    const bool collapseAll = state_.repositoryData_->collapseState()->collapseAllMode();
+    const bool collapseAll = model_.repositoryData_->collapseState()->collapseAllMode();
     updateCollapseState(std::make_shared<const CollapseState>(!collapseAll, std::unordered_set<OidHandle>{}));
 }

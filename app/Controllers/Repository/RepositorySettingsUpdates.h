@@ -4,7 +4,8 @@
 // so that a change another tab or another program made after this tab read the file survives; the result
 // is written when it changed and the file may be written, and kept as the tab's. The commit list's
 // collapse state and the hide-tags and hide-stashes switches are kept this way. Owned by the tab's
-// controller; keeps the settings in its shared state and reloads through hooks. Main thread.
+// controller; holds the tab's RepositorySettings (the other collaborators read them through a const
+// reference), reads the tab's model and reloads through hooks. Main thread.
 
 #include <functional>
 #include <memory>
@@ -23,7 +24,14 @@ public:
         std::function<void(std::shared_ptr<const RepositoryData> data)> reloadRevisionList;
     };
 
-    RepositorySettingsUpdates(RepositoryControllerState& state, Hooks hooks);
+    RepositorySettingsUpdates(const RepositoryModelState& model, Hooks hooks);
+
+    // The tab's repository and settings. The mutable one is for the controller, which hands them to the
+    // tab's features.
+    const RepositorySettings& settings() const { return settings_; }
+    RepositorySettings& settings() { return settings_; }
+    // The tab shows module: its settings are dropped until they are read again.
+    void open(std::shared_ptr<const GitModule> module);
 
     // Reads either settings file again when its modification time changed.
     void reloadSettingsIfChanged();
@@ -41,6 +49,7 @@ public:
     void toggleShowFirstParent();
 
 private:
-    RepositoryControllerState& state_;
+    const RepositoryModelState& model_;
+    RepositorySettings settings_;
     Hooks hooks_;
 };

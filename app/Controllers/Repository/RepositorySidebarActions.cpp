@@ -1,8 +1,8 @@
 #include "Controllers/Repository/RepositorySidebarActions.h"
 
-#include "Controllers/Repository/RepositoryControllerInterface.h"
 #include "Controllers/Repository/SidebarCommandHooks.h"
 #include "Controllers/RepositoryCommandHooks.h"
+#include "Controllers/Shared/RepositoryControllerInterface.h"
 #include "Controllers/Shared/TabCommandHooks.h"
 #include "Models/Reference.h"
 #include "UI/RevisionList/RevisionsDataSource.h"
@@ -109,12 +109,12 @@ void connectDrops(SidebarDragAndDrop& dragAndDrop, const Tab& whole) {
 
 } // namespace
 
-void RepositorySidebarActions::connect(SidebarController& bar, const RepositoryControllerState& state,
+void RepositorySidebarActions::connect(SidebarController& bar, const RepositoryModelState& model,
                                        const RepositoryControllerHandles& tab, TabActions tabActions,
                                        const std::shared_ptr<SearchHost>& searchHost) {
     bar.view();
     // Each action holds the tab's controller while it runs; once the controller is gone, none does anything.
-    const std::weak_ptr<const void> lifetime = state.lifetime_();
+    const std::weak_ptr<const void> lifetime = model.lifetime_();
     RepositoryControllerInterface* controller = &tab.interface;
     const std::weak_ptr<RepositoryControllerInterface> whole = tab.controller;
 
@@ -163,11 +163,11 @@ void RepositorySidebarActions::connect(SidebarController& bar, const RepositoryC
             if (const auto alive = lifetime.lock())
                 select(commits);
         };
-        actions.commitListRow = [lifetime, &state](OidHandle commit) -> std::optional<int> {
+        actions.commitListRow = [lifetime, &model](OidHandle commit) -> std::optional<int> {
             const auto alive = lifetime.lock();
             if (!alive)
                 return std::nullopt;
-            const auto found = state.revisionsDataSource_->visualGraph()->rows({commit});
+            const auto found = model.revisionsDataSource_->visualGraph()->rows({commit});
             if (found.rows.empty())
                 return std::nullopt;
             return static_cast<int>(found.rows.front());

@@ -37,10 +37,10 @@ struct TabActions {
     std::function<void(std::optional<int64_t> row, const Sha& sha)> selectRow;
 };
 
-// Connects bar to the tab whose shared state is state and whose controller tab names: bar's selection,
+// Connects bar to the tab whose model is model and whose controller tab names: bar's selection,
 // navigation and buttons act on the tab, its search page searches through searchHost. Makes bar's view
 // first.
-void connect(SidebarController& bar, const RepositoryControllerState& state,
+void connect(SidebarController& bar, const RepositoryModelState& model,
              const RepositoryControllerHandles& tab, TabActions actions,
              const std::shared_ptr<SearchHost>& searchHost);
 

@@ -21,14 +21,16 @@ bool sameSearchText(const std::optional<RevisionContextSearch>& a,
 
 } // namespace
 
-RevisionHistoryLoader::RevisionHistoryLoader(const RepositoryControllerState& state, Hooks hooks)
-    : state_(state)
+RevisionHistoryLoader::RevisionHistoryLoader(const RepositoryModelState& model,
+                                             const RepositorySettings& settings, Hooks hooks)
+    : model_(model)
+    , settings_(settings)
     , hooks_(std::move(hooks)) {}
 
 // Since only the page changed, the list grows in place. The matches over the longer page replace the
 // list's when it still searches for the same text.
 void RevisionHistoryLoader::install(const Request& request, const Fetched& fetched) {
-    const auto& current = state_.revisionsDataSource_->contextSearch();
+    const auto& current = model_.revisionsDataSource_->contextSearch();
     // A copy: the reload replaces the data source's search.
     const std::optional<RevisionContextSearch> search =
         sameSearchText(current, fetched.contextSearch) ? fetched.contextSearch : current;
@@ -41,7 +43,7 @@ std::shared_ptr<Job> RevisionHistoryLoader::schedule(Request request, std::share
     const std::shared_ptr<JobQueue> queue = hooks_.jobQueue();
     if (!queue)
         return nullptr;
-    const std::weak_ptr<const void> weak = state_.lifetime_();
+    const std::weak_ptr<const void> weak = model_.lifetime_();
     auto self = std::make_shared<std::weak_ptr<Job>>();
     const QString name = RevisionHistoryPaging::jobName(request.kind);
     auto job = Job::create(name, Job::Flags{},
@@ -79,65 +81,65 @@ void RevisionHistoryLoader::cancel() {
 // None of the jobs starts from a snapshot whose history is still loading: the refresh that loads it brings
 // the rest, and a page fetched beside it would only repeat the walk.
 void RevisionHistoryLoader::fetchNextPage() {
-    const auto data = state_.repositoryData_;
-    const auto& gitModule = state_.settings_.gitModule;
-    if (!gitModule || !data || !state_.commitStore_ || !data->commitIterator() ||
+    const auto data = model_.repositoryData_;
+    const auto& gitModule = settings_.gitModule;
+    if (!gitModule || !data || !model_.commitStore_ || !data->commitIterator() ||
         !data->commitIterator()->hasMore() || data->historyLoading() || nextPageJob_)
         return;
     Request request{Kind::nextPage,
                     gitModule,
                     data,
-                    state_.commitStore_,
-                    state_.revisionsDataSource_->contextSearch(),
+                    model_.commitStore_,
+                    model_.revisionsDataSource_->contextSearch(),
                     {}};
     nextPageJob_ =
         schedule(std::move(request), nextPageJob_, [this](const Request& request, const Fetched& fetched) {
             // The batch was searched for a text the list no longer shows.
-            if (!sameSearchText(state_.revisionsDataSource_->contextSearch(), request.contextSearch))
+            if (!sameSearchText(model_.revisionsDataSource_->contextSearch(), request.contextSearch))
                 return;
             install(request, fetched);
         });
 }
 
 void RevisionHistoryLoader::fetchUntilSearchMatch(int64_t fromRow) {
-    const auto data = state_.repositoryData_;
-    const auto& gitModule = state_.settings_.gitModule;
-    const auto& search = state_.revisionsDataSource_->contextSearch();
-    if (!gitModule || !data || !state_.commitStore_ || !data->commitIterator() ||
+    const auto data = model_.repositoryData_;
+    const auto& gitModule = settings_.gitModule;
+    const auto& search = model_.revisionsDataSource_->contextSearch();
+    if (!gitModule || !data || !model_.commitStore_ || !data->commitIterator() ||
         !data->commitIterator()->hasMore() || data->historyLoading() || nextPageJob_ || !search)
         return;
-    Request request{Kind::untilSearchMatch, gitModule, data, state_.commitStore_, search, {}};
+    Request request{Kind::untilSearchMatch, gitModule, data, model_.commitStore_, search, {}};
     nextPageJob_ = schedule(
         std::move(request), nextPageJob_, [this, fromRow](const Request& request, const Fetched& fetched) {
             install(request, fetched);
-            if (const auto match = state_.revisionsDataSource_->nextContextSearchMatch(fromRow, false))
+            if (const auto match = model_.revisionsDataSource_->nextContextSearchMatch(fromRow, false))
                 hooks_.selectTableRows({*match});
         });
 }
 
 void RevisionHistoryLoader::fetchRevisionsUntilShas(std::unordered_set<OidHandle> missing,
                                                     std::vector<int64_t> rowsFound, bool makeFirstResponder) {
-    const auto data = state_.repositoryData_;
-    const auto& gitModule = state_.settings_.gitModule;
-    if (!gitModule || !data || !state_.commitStore_ || !data->commitIterator() ||
+    const auto data = model_.repositoryData_;
+    const auto& gitModule = settings_.gitModule;
+    if (!gitModule || !data || !model_.commitStore_ || !data->commitIterator() ||
         !data->commitIterator()->hasMore() || data->historyLoading())
         return;
     Request request{Kind::untilShas,
                     gitModule,
                     data,
-                    state_.commitStore_,
-                    state_.revisionsDataSource_->contextSearch(),
+                    model_.commitStore_,
+                    model_.revisionsDataSource_->contextSearch(),
                     std::vector<OidHandle>(missing.begin(), missing.end())};
     untilShaJob_ = schedule(std::move(request), untilShaJob_,
                             [this, missing = std::move(missing), rowsFound = std::move(rowsFound),
                              makeFirstResponder](const Request& request, const Fetched& fetched) {
                                 // A refresh replaced the snapshot meanwhile: its list is not the one these
                                 // rows were found in.
-                                if (state_.repositoryData_ != request.repositoryData)
+                                if (model_.repositoryData_ != request.repositoryData)
                                     return;
                                 install(request, fetched);
                                 std::vector<int64_t> rows = rowsFound;
-                                const auto loaded = state_.revisionsDataSource_->visualGraph()->rows(missing);
+                                const auto loaded = model_.revisionsDataSource_->visualGraph()->rows(missing);
                                 rows.insert(rows.end(), loaded.rows.begin(), loaded.rows.end());
                                 hooks_.selectRows(rows, makeFirstResponder);
                             });

@@ -4,7 +4,7 @@
 // next page" when the commit list is read near its end, "fetch until search match" when the in-list search
 // found nothing below a row, "fetch until shas" when commits to be selected are not loaded yet. At most one
 // of the first two runs. Each job's longer page becomes the tab's snapshot on the main thread, unless the
-// tab is gone or the job was canceled. Owned by the tab's controller; reads the model of its shared state
+// tab is gone or the job was canceled. Owned by the tab's controller; reads the tab's model and settings
 // and reaches the tab through hooks. Main thread.
 
 #include <cstdint>
@@ -42,7 +42,7 @@ public:
         std::function<void(const std::vector<int64_t>& rows, bool makeFirstResponder)> selectRows;
     };
 
-    RevisionHistoryLoader(const RepositoryControllerState& state, Hooks hooks);
+    RevisionHistoryLoader(const RepositoryModelState& model, const RepositorySettings& settings, Hooks hooks);
 
     // "fetch next page".
     void fetchNextPage();
@@ -70,7 +70,8 @@ private:
     void install(const RevisionHistoryPaging::Request& request,
                  const RevisionHistoryPaging::Fetched& fetched);
 
-    const RepositoryControllerState& state_;
+    const RepositoryModelState& model_;
+    const RepositorySettings& settings_;
     Hooks hooks_;
     // Until given commits are loaded; the next page or until the next search match.
     std::shared_ptr<Job> untilShaJob_;

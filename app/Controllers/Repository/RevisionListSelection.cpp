@@ -36,21 +36,25 @@ std::optional<int64_t> firstRow(const RevisionVisualGraph& graph, OidHandle hand
 
 } // namespace
 
-RevisionListSelection::RevisionListSelection(const RepositoryControllerState& state, Hooks hooks)
-    : state_(state)
+RevisionListSelection::RevisionListSelection(const RepositoryModelState& model,
+                                             const RepositorySettings& settings,
+                                             const RepositoryViewHandles& views, Hooks hooks)
+    : model_(model)
+    , settings_(settings)
+    , views_(views)
     , hooks_(std::move(hooks)) {}
 
 std::vector<int64_t> RevisionListSelection::selectedRevisionRows() const {
     std::vector<int64_t> rows;
-    if (!state_.tableView_)
+    if (!views_.tableView_)
         return rows;
-    for (int row : state_.tableView_->selectedRowIndexes())
+    for (int row : views_.tableView_->selectedRowIndexes())
         rows.push_back(row);
     return rows;
 }
 
 void RevisionListSelection::selectTableRows(const std::vector<int64_t>& rows) {
-    RevisionTableView* table = state_.tableView_;
+    RevisionTableView* table = views_.tableView_;
     if (!table || rows.empty() || !table->model() || !table->selectionModel())
         return;
     QAbstractItemModel* model = table->model();
@@ -85,14 +89,14 @@ void RevisionListSelection::selectRows(const std::vector<int64_t>& rows, bool ma
         return;
     hooks_.showRevisionList();
     selectTableRows(rows);
-    if (makeFirstResponder && state_.tableView_)
-        state_.tableView_->setFocus();
+    if (makeFirstResponder && views_.tableView_)
+        views_.tableView_->setFocus();
 }
 
 void RevisionListSelection::selectRevisions(const std::vector<Revision>& revisions, const CommitStore& store,
                                             bool makeFirstResponder) {
-    const bool sameStore = &store == state_.commitStore_.get();
-    const auto& listStore = state_.revisionsDataSource_->commitStore();
+    const bool sameStore = &store == model_.commitStore_.get();
+    const auto& listStore = model_.revisionsDataSource_->commitStore();
     std::vector<OidHandle> handles;
     for (const Revision& revision : revisions) {
         if (sameStore)
@@ -100,7 +104,7 @@ void RevisionListSelection::selectRevisions(const std::vector<Revision>& revisio
         else if (listStore)
             handles.push_back(listStore->oidHandle(revision.sha()));
     }
-    const auto found = firstRows(*state_.revisionsDataSource_->visualGraph(), handles);
+    const auto found = firstRows(*model_.revisionsDataSource_->visualGraph(), handles);
     std::vector<int64_t> rows;
     for (OidHandle handle : handles) {
         if (const auto row = found.find(handle); row != found.end())
@@ -111,13 +115,13 @@ void RevisionListSelection::selectRevisions(const std::vector<Revision>& revisio
 
 void RevisionListSelection::selectRevisionHandles(const std::vector<OidHandle>& handles, bool fetchMissing,
                                                   bool makeFirstResponder) {
-    const auto data = state_.repositoryData_;
-    if (!state_.settings_.gitModule || !data || !state_.commitStore_)
+    const auto data = model_.repositoryData_;
+    if (!settings_.gitModule || !data || !model_.commitStore_)
         return;
     hooks_.cancelHistoryLoads();
     if (handles.empty())
         return;
-    auto found = state_.revisionsDataSource_->visualGraph()->rows({handles.begin(), handles.end()});
+    auto found = model_.revisionsDataSource_->visualGraph()->rows({handles.begin(), handles.end()});
     const bool hasMore = data->commitIterator() && data->commitIterator()->hasMore();
     if (found.missing.empty() || !fetchMissing || !hasMore) {
         selectRows(found.rows, makeFirstResponder);
@@ -142,18 +146,18 @@ void RevisionListSelection::selectRevisionHandles(const std::vector<OidHandle>& 
 void RevisionListSelection::selectRevision(const Sha& sha, const std::optional<QString>& filePath,
                                            bool makeFirstResponder) {
     std::optional<int64_t> row;
-    if (const auto& store = state_.revisionsDataSource_->commitStore())
-        row = firstRow(*state_.revisionsDataSource_->visualGraph(), store->oidHandle(sha));
+    if (const auto& store = model_.revisionsDataSource_->commitStore())
+        row = firstRow(*model_.revisionsDataSource_->visualGraph(), store->oidHandle(sha));
     selectRow(row, sha, filePath, makeFirstResponder);
 }
 
 void RevisionListSelection::selectHead(bool makeFirstResponder) {
-    if (!state_.repositoryData_ || !state_.commitStore_)
+    if (!model_.repositoryData_ || !model_.commitStore_)
         return;
-    const auto head = state_.repositoryData_->references()->headOidHandle();
+    const auto head = model_.repositoryData_->references()->headOidHandle();
     if (!head)
         return;
-    selectRow(firstRow(*state_.revisionsDataSource_->visualGraph(), *head), state_.commitStore_->sha(*head),
+    selectRow(firstRow(*model_.revisionsDataSource_->visualGraph(), *head), model_.commitStore_->sha(*head),
               std::nullopt, makeFirstResponder);
 }
 
@@ -161,11 +165,11 @@ void RevisionListSelection::selectRow(std::optional<int64_t> row, const Sha& sha
                                       const std::optional<QString>& filePath, bool makeFirstResponder) {
     if (row) {
         selectTableRows({*row});
-        if (makeFirstResponder && state_.tableView_)
-            state_.tableView_->setFocus();
+        if (makeFirstResponder && views_.tableView_)
+            views_.tableView_->setFocus();
     } else if (!filePath) {
         // Beyond the loaded history: the details pane shows the commit while the list keeps its selection.
-        if (state_.settings_.gitModule)
+        if (settings_.gitModule)
             hooks_.showCommitInRevisionDetails(sha);
         return;
     }
@@ -178,7 +182,7 @@ void RevisionListSelection::selectNextSearchMatch(bool wrapAround) {
     // skip the matches among them.
     const std::vector<int64_t> selected = selectedRevisionRows();
     const int64_t from = selected.empty() ? 0 : selected.front();
-    if (const auto match = state_.revisionsDataSource_->nextContextSearchMatch(from, wrapAround))
+    if (const auto match = model_.revisionsDataSource_->nextContextSearchMatch(from, wrapAround))
         selectTableRows({*match});
     else
         hooks_.loadUntilSearchMatch(from);
@@ -187,28 +191,28 @@ void RevisionListSelection::selectNextSearchMatch(bool wrapAround) {
 void RevisionListSelection::selectPreviousSearchMatch() {
     const std::vector<int64_t> selected = selectedRevisionRows();
     const int64_t from = selected.empty() ? 0 : selected.front();
-    if (const auto match = state_.revisionsDataSource_->previousContextSearchMatch(from))
+    if (const auto match = model_.revisionsDataSource_->previousContextSearchMatch(from))
         selectTableRows({*match});
 }
 
 void RevisionListSelection::showSelectedRevisionDetails() {
-    if (!state_.settings_.gitModule || !state_.commitStore_ || !state_.revisionDetailsController_)
+    if (!settings_.gitModule || !model_.commitStore_ || !views_.revisionDetailsController_)
         return;
-    const RevisionVisualGraph& graph = *state_.revisionsDataSource_->visualGraph();
+    const RevisionVisualGraph& graph = *model_.revisionsDataSource_->visualGraph();
     std::vector<Sha> shas;
     for (const int64_t row : selectedTableRows())
         if (row < graph.rowCount())
-            shas.push_back(state_.commitStore_->sha(graph.oidHandle(row)));
+            shas.push_back(model_.commitStore_->sha(graph.oidHandle(row)));
     if (shas.empty())
         return;
-    state_.revisionDetailsController_->show(state_.settings_.gitModule,
-                                            RevisionDiffTarget::fromSelection(shas), std::nullopt);
+    views_.revisionDetailsController_->show(settings_.gitModule, RevisionDiffTarget::fromSelection(shas),
+                                            std::nullopt);
 }
 
 RevisionSelectionRequest RevisionListSelection::currentSelection() const {
     RevisionSelectionRequest restore;
     const std::vector<int64_t> selected = selectedTableRows();
-    const auto& graph = state_.revisionsDataSource_->visualGraph();
+    const auto& graph = model_.revisionsDataSource_->visualGraph();
     restore.head = selected.empty();
     for (const int64_t row : selected)
         if (row < graph->rowCount())
@@ -219,7 +223,7 @@ RevisionSelectionRequest RevisionListSelection::currentSelection() const {
 void RevisionListSelection::restoreSelection(const RevisionSelectionRequest& restore, bool scroll) {
     followTableSelection();
     const std::vector<int64_t> rows = rowsToSelect(restore);
-    if (rows.empty() && state_.revisionsDataSource_->rowCount() > 0)
+    if (rows.empty() && model_.revisionsDataSource_->rowCount() > 0)
         replaceTableSelection({0}, false);
     else if (rows == selectedTableRows())
         showSelectedRevisionDetails();
@@ -228,10 +232,10 @@ void RevisionListSelection::restoreSelection(const RevisionSelectionRequest& res
 }
 
 std::optional<OidHandle> RevisionListSelection::lastVisibleRowHandle() const {
-    RevisionTableView* table = state_.tableView_;
+    RevisionTableView* table = views_.tableView_;
     if (!table || !table->model() || table->model()->rowCount() == 0)
         return std::nullopt;
-    const RevisionVisualGraph& graph = *state_.revisionsDataSource_->visualGraph();
+    const RevisionVisualGraph& graph = *model_.revisionsDataSource_->visualGraph();
     if (table->rowAt(0) < 0)
         return std::nullopt;
     int row = table->rowAt(table->viewport()->height() - 1);
@@ -244,7 +248,7 @@ std::optional<OidHandle> RevisionListSelection::lastVisibleRowHandle() const {
 
 std::optional<OidHandle> RevisionListSelection::lastSelectedRowHandle() const {
     const std::vector<int64_t> rows = selectedTableRows();
-    const RevisionVisualGraph& graph = *state_.revisionsDataSource_->visualGraph();
+    const RevisionVisualGraph& graph = *model_.revisionsDataSource_->visualGraph();
     if (rows.empty() || rows.back() >= graph.rowCount())
         return std::nullopt;
     return graph.oidHandle(rows.back());
@@ -252,16 +256,16 @@ std::optional<OidHandle> RevisionListSelection::lastSelectedRowHandle() const {
 
 std::vector<int64_t> RevisionListSelection::selectedTableRows() const {
     std::vector<int64_t> rows;
-    if (!state_.tableView_ || !state_.tableView_->selectionModel())
+    if (!views_.tableView_ || !views_.tableView_->selectionModel())
         return rows;
-    for (const QModelIndex& index : state_.tableView_->selectionModel()->selectedRows())
+    for (const QModelIndex& index : views_.tableView_->selectionModel()->selectedRows())
         rows.push_back(index.row());
     std::sort(rows.begin(), rows.end());
     return rows;
 }
 
 void RevisionListSelection::replaceTableSelection(const std::vector<int64_t>& rows, bool scroll) {
-    RevisionTableView* table = state_.tableView_;
+    RevisionTableView* table = views_.tableView_;
     if (!table || !table->model() || !table->selectionModel())
         return;
     const QAbstractItemModel& model = *table->model();
@@ -279,12 +283,12 @@ void RevisionListSelection::replaceTableSelection(const std::vector<int64_t>& ro
 }
 
 std::vector<int64_t> RevisionListSelection::rowsToSelect(const RevisionSelectionRequest& select) const {
-    const RevisionVisualGraph& graph = *state_.revisionsDataSource_->visualGraph();
+    const RevisionVisualGraph& graph = *model_.revisionsDataSource_->visualGraph();
     auto rowsOf = [&](OidHandle handle) { return graph.rows({handle}).rows; };
     std::vector<int64_t> rows;
     if (select.head) {
-        if (state_.repositoryData_)
-            if (const auto head = state_.repositoryData_->references()->headOidHandle())
+        if (model_.repositoryData_)
+            if (const auto head = model_.repositoryData_->references()->headOidHandle())
                 if (const auto found = rowsOf(*head); !found.empty())
                     rows.push_back(found.front());
         return rows;
@@ -293,8 +297,8 @@ std::vector<int64_t> RevisionListSelection::rowsToSelect(const RevisionSelection
         if (const auto* handle = std::get_if<OidHandle>(&commit)) {
             const auto found = rowsOf(*handle);
             rows.insert(rows.end(), found.begin(), found.end());
-        } else if (state_.commitStore_) {
-            if (const auto found = rowsOf(state_.commitStore_->oidHandle(std::get<Sha>(commit)));
+        } else if (model_.commitStore_) {
+            if (const auto found = rowsOf(model_.commitStore_->oidHandle(std::get<Sha>(commit)));
                 !found.empty())
                 rows.push_back(found.front());
         }
@@ -305,14 +309,14 @@ std::vector<int64_t> RevisionListSelection::rowsToSelect(const RevisionSelection
 }
 
 void RevisionListSelection::followTableSelection() {
-    RevisionTableView* table = state_.tableView_;
+    RevisionTableView* table = views_.tableView_;
     if (!table || table->selectionModel() == followedSelectionModel_)
         return;
     followedSelectionModel_ = table->selectionModel();
     if (!followedSelectionModel_)
         return;
     QObject::connect(followedSelectionModel_.data(), &QItemSelectionModel::selectionChanged, table,
-                     [this, weak = state_.lifetime_()] {
+                     [this, weak = model_.lifetime_()] {
                          if (const auto alive = weak.lock())
                              showSelectedRevisionDetails();
                      });

@@ -4,8 +4,9 @@
 // handle, id or revision), HEAD and in-list search matches, keeping the selection across a rebuilt list,
 // and showing the selected commits in the details pane. Every selection skips commits that the list does
 // not show (not loaded, filtered out, collapsed); only selectRevisionHandles loads more history, and only
-// when asked to. Owned by the tab's controller; reads and selects in the views of its shared state, and
-// reaches the rest of the tab through hooks. Main thread.
+// when asked to. Owned by the tab's controller; reads the tab's model and settings, selects in the tab's
+// views (whose handles RepositoryContentViews holds), and reaches the rest of the tab through hooks. Main
+// thread.
 
 #include <cstdint>
 #include <functional>
@@ -18,8 +19,8 @@
 #include <QString>
 
 #include "Controllers/Repository/RepositoryControllerState.h"
-#include "Controllers/Repository/RevisionSelectionRequest.h"
 #include "Models/OidHandle.h"
+#include "Models/RevisionSelectionRequest.h"
 #include "Models/Sha.h"
 
 class CommitStore;
@@ -42,7 +43,8 @@ public:
         std::function<void(int64_t fromRow)> loadUntilSearchMatch;
     };
 
-    RevisionListSelection(const RepositoryControllerState& state, Hooks hooks);
+    RevisionListSelection(const RepositoryModelState& model, const RepositorySettings& settings,
+                          const RepositoryViewHandles& views, Hooks hooks);
 
     // The selected rows (any cell selected), ascending.
     std::vector<int64_t> selectedRevisionRows() const;
@@ -94,7 +96,9 @@ private:
     // Shows the details of every selection change of the table's current selection model.
     void followTableSelection();
 
-    const RepositoryControllerState& state_;
+    const RepositoryModelState& model_;
+    const RepositorySettings& settings_;
+    const RepositoryViewHandles& views_;
     Hooks hooks_;
     QPointer<QItemSelectionModel> followedSelectionModel_;
 };

@@ -54,8 +54,8 @@ std::optional<std::vector<Revision>> selectedRevisions(RevisionsDataSource& data
 
 } // namespace
 
-RevisionTableKeys::RevisionTableKeys(const RepositoryControllerState& state, Hooks hooks)
-    : state_(state)
+RevisionTableKeys::RevisionTableKeys(const RepositoryModelState& model, Hooks hooks)
+    : model_(model)
     , hooks_(std::move(hooks)) {}
 
 bool RevisionTableKeys::handleKeyDown(const QKeyEvent& event) {
@@ -68,10 +68,10 @@ bool RevisionTableKeys::handleKeyDown(const QKeyEvent& event) {
     const std::vector<int64_t> rows = hooks_.selectedRows();
     switch (event.key()) {
     case Qt::Key_C: {
-        if (!(event.modifiers() & Qt::ControlModifier) || !state_.commitStore_)
+        if (!(event.modifiers() & Qt::ControlModifier) || !model_.commitStore_)
             return false;
         if (const auto revisions =
-                selectedRevisions(*state_.revisionsDataSource_, rows, *state_.commitStore_)) {
+                selectedRevisions(*model_.revisionsDataSource_, rows, *model_.commitStore_)) {
             if (event.modifiers() & Qt::AltModifier)
                 hooks_.copyRevisionInfo(*revisions);
             else
@@ -106,8 +106,8 @@ bool RevisionTableKeys::handleKeyDown(const QKeyEvent& event) {
 }
 
 void RevisionTableKeys::handleDoubleClick(int row) {
-    RevisionsDataSource& dataSource = *state_.revisionsDataSource_;
-    if (row < 0 || row >= dataSource.rowCount() || !state_.commitStore_)
+    RevisionsDataSource& dataSource = *model_.revisionsDataSource_;
+    if (row < 0 || row >= dataSource.rowCount() || !model_.commitStore_)
         return;
     dataSource.ensureRevisionLoaded(row);
     if (row >= dataSource.decoratedCount())
@@ -128,6 +128,6 @@ void RevisionTableKeys::handleDoubleClick(int row) {
             return;
         }
     }
-    if (const auto revision = decorated.makeRevision(*state_.commitStore_))
+    if (const auto revision = decorated.makeRevision(*model_.commitStore_))
         hooks_.checkoutRevision(*revision);
 }

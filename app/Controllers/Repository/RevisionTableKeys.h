@@ -4,8 +4,8 @@
 // ids (with Alt their short ids and messages); Ctrl-F opens the list's search bar; Delete, Left, Right,
 // Space and Return run the row actions;
 // a double click on a stash row applies the stash, on a commit row checks out its first branch, else the
-// commit itself. Owned by the tab's controller; reads the commit list of its shared state and runs the
-// tab's row actions through hooks. Main thread.
+// commit itself. Owned by the tab's controller; reads the commit list and the commit store of the tab's
+// model and runs the tab's row actions through hooks. Main thread.
 
 #include <cstdint>
 #include <functional>
@@ -37,13 +37,13 @@ public:
         std::function<void()> showFindPanel;
     };
 
-    RevisionTableKeys(const RepositoryControllerState& state, Hooks hooks);
+    RevisionTableKeys(const RepositoryModelState& model, Hooks hooks);
 
     // False for every key that is not one of the above, which the table handles.
     bool handleKeyDown(const QKeyEvent& event);
     void handleDoubleClick(int row);
 
 private:
-    const RepositoryControllerState& state_;
+    const RepositoryModelState& model_;
     Hooks hooks_;
 };

@@ -1,7 +1,7 @@
 #include "Controllers/WindowManager/RepositoryTabList.h"
 
 #include "Controllers/MainWindow/TarnWindowController.h"
-#include "Controllers/Repository/RepositoryControllerInterface.h"
+#include "Controllers/Shared/RepositoryControllerInterface.h"
 #include "Controllers/Shared/WindowManagerInterface.h"
 
 FsMonitorObserver* RepositoryTabList::mainWindowObserver() const {

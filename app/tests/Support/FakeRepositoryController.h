@@ -10,7 +10,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "Controllers/Repository/RepositoryControllerInterface.h"
+#include "Controllers/Shared/RepositoryControllerInterface.h"
 #include "Extensions/Bt/CommitStore.h"
 #include "Git/Commands/Repository/GetReferencesGitCommand.h"
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"

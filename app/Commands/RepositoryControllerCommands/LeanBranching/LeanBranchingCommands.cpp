@@ -3,7 +3,7 @@
 #include "Commands/CheckoutSheetInputs.h"
 #include "Commands/CheckoutSubmodules.h"
 #include "Commands/SheetPresentation.h"
-#include "Controllers/Repository/RepositoryControllerInterface.h"
+#include "Controllers/Shared/RepositoryControllerInterface.h"
 #include "Controllers/Sheets/LeanBranching/LeanBranchingFinishController.h"
 #include "Controllers/Sheets/LeanBranching/LeanBranchingStartController.h"
 #include "Controllers/Sheets/SheetHost.h"

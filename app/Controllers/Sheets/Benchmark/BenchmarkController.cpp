@@ -7,8 +7,8 @@
 #include <QVBoxLayout>
 
 #include "Controllers/MainWindow/TarnWindowController.h"
-#include "Controllers/Repository/RepositoryControllerInterface.h"
 #include "Controllers/Repository/RepositoryTabHost.h"
+#include "Controllers/Shared/RepositoryControllerInterface.h"
 #include "Controllers/Sheets/SheetHost.h"
 #include "Git/WorktreeConfig.h"
 #include "Jobs/JobQueue.h"

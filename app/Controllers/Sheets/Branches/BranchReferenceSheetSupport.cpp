@@ -1,6 +1,6 @@
 #include "Controllers/Sheets/Branches/BranchReferenceSheetSupport.h"
 
-#include "Controllers/Repository/RepositoryControllerInterface.h"
+#include "Controllers/Shared/RepositoryControllerInterface.h"
 #include "Extensions/Bt/FsMonitor.h"
 #include "Jobs/JobQueue.h"
 #include "Platform/MainThread.h"

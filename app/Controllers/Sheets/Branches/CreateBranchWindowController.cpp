@@ -1,6 +1,6 @@
 #include "Controllers/Sheets/Branches/CreateBranchWindowController.h"
 
-#include "Controllers/Repository/RepositoryControllerInterface.h"
+#include "Controllers/Shared/RepositoryControllerInterface.h"
 #include "Controllers/Sheets/Branches/NewBranchName.h"
 #include "Git/Commands/Branches/BranchSwitchOperations.h"
 #include "Platform/PreferenceKey.h"

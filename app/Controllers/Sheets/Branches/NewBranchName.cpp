@@ -1,6 +1,6 @@
 #include "Controllers/Sheets/Branches/NewBranchName.h"
 
-#include "Controllers/Repository/RepositoryControllerInterface.h"
+#include "Controllers/Shared/RepositoryControllerInterface.h"
 #include "Git/Commands/Operations/LocalChangesOperation.h"
 #include "Platform/MainThread.h"
 

@@ -1,6 +1,6 @@
 #include "Controllers/Sheets/Branches/RenameLocalBranchWindowController.h"
 
-#include "Controllers/Repository/RepositoryControllerInterface.h"
+#include "Controllers/Shared/RepositoryControllerInterface.h"
 #include "Controllers/Sheets/BranchSheetLayout.h"
 #include "Controllers/Sheets/Branches/BranchReferenceSheetSupport.h"
 #include "Controllers/Sheets/CheckoutSheetController.h"

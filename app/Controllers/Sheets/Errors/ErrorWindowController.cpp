@@ -13,8 +13,8 @@
 #include <QTextCursor>
 
 #include "Controllers/MainWindow/TarnWindowController.h"
-#include "Controllers/Repository/RepositoryControllerInterface.h"
 #include "Controllers/RepositoryCommandHooks.h"
+#include "Controllers/Shared/RepositoryControllerInterface.h"
 #include "Controllers/Sheets/ErrorSheetProvider.h"
 #include "Controllers/Sheets/Errors/ErrorWindowOperations.h"
 #include "Controllers/Sheets/SheetPresenter.h"

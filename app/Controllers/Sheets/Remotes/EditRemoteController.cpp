@@ -9,8 +9,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "Controllers/Repository/RepositoryControllerInterface.h"
 #include "Controllers/Shared/RemoteUrlForms.h"
+#include "Controllers/Shared/RepositoryControllerInterface.h"
 #include "Controllers/Sheets/Remotes/ConnectionTestRow.h"
 #include "Controllers/Sheets/Remotes/RemoteSheetSupport.h"
 #include "Controllers/Sheets/SheetsOnTop.h"

@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "Controllers/Repository/RepositoryControllerInterface.h"
+#include "Controllers/Shared/RepositoryControllerInterface.h"
 #include "Controllers/Sheets/Remotes/RemoteJobs.h"
 #include "Controllers/Sheets/Remotes/RemoteSheetHooks.h"
 #include "Controllers/Sheets/Remotes/RemoteSheetSupport.h"

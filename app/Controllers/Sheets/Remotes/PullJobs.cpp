@@ -1,6 +1,6 @@
 #include "Controllers/Sheets/Remotes/PullJobs.h"
 
-#include "Controllers/Repository/RepositoryControllerInterface.h"
+#include "Controllers/Shared/RepositoryControllerInterface.h"
 #include "Controllers/Sheets/Remotes/RemoteJobs.h"
 #include "Extensions/Bt/FsMonitor.h"
 #include "Extensions/Foundation/SharedDateFormatters.h"

@@ -1,6 +1,6 @@
 #include "Controllers/Sheets/Remotes/RemoteJobs.h"
 
-#include "Controllers/Repository/RepositoryControllerInterface.h"
+#include "Controllers/Shared/RepositoryControllerInterface.h"
 #include "Extensions/Bt/FsMonitor.h"
 #include "Git/Commands/Remotes/FetchGitCommand.h"
 #include "Git/Commands/Remotes/PushBranchesGitCommand.h"

@@ -3,7 +3,7 @@
 #include <QFontDatabase>
 #include <QVBoxLayout>
 
-#include "Controllers/Repository/RepositoryControllerInterface.h"
+#include "Controllers/Shared/RepositoryControllerInterface.h"
 #include "Extensions/Bt/FsMonitor.h"
 #include "Extensions/Cocoa/ViewEnabling.h"
 #include "Git/Commands/Branches/BranchUpstreamGitCommand.h"

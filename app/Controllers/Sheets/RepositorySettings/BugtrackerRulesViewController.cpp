@@ -12,8 +12,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "Controllers/Repository/RepositoryControllerInterface.h"
 #include "Controllers/RevisionDetails/LinkedText.h"
+#include "Controllers/Shared/RepositoryControllerInterface.h"
 #include "Controls/DestructiveQuestion.h"
 #include "Git/IssueTrackerFiles.h"
 #include "Git/RepositorySettings.h"

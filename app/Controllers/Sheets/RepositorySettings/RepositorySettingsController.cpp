@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 
 #include "Controllers/Preferences/CustomCommandsPreferencesController.h"
-#include "Controllers/Repository/RepositoryControllerInterface.h"
+#include "Controllers/Shared/RepositoryControllerInterface.h"
 #include "Controllers/Sheets/RepositorySettings/BugtrackerRulesViewController.h"
 #include "Git/Commands/Config/GetCommitTemplate.h"
 #include "Git/Commands/Config/SetRepositoryIdentityGitCommand.h"

@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "Controllers/Commit/StageFileViewController.h"
-#include "Controllers/Repository/FileStatusRefresh.h"
+#include "Controllers/Shared/FileStatusRefresh.h"
 #include "Controls/FileListView/PromisedFilesMimeData.h"
 #include "FileDrags.h"
 #include "FileListTestSupport.h"

@@ -92,10 +92,7 @@ public:
         container->hide();
         layout->addWidget(split);
         layout->addWidget(container);
-        tableView_ = table;
-        contentSplitView_ = split;
-        commitDetailsContainer_ = details;
-        commitViewContainer_ = container;
+        adoptContentViews(*table, *split, *details, *container);
         root_->resize(600, 800);
 
         revisionsDataSource_->tableView = model_;

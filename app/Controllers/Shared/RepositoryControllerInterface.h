@@ -16,11 +16,11 @@
 
 #include <QString>
 
-#include "Controllers/Repository/RevisionSelectionRequest.h"
 #include "Extensions/Bt/CommitStore.h"
 #include "Git/RepositoryConfig.h"
 #include "Git/WorktreeConfig.h"
 #include "Models/ReferenceStorage.h"
+#include "Models/RevisionSelectionRequest.h"
 #include "Models/Sha.h"
 #include "Models/Subdomain.h"
 

@@ -1,9 +1,12 @@
-#include "Controllers/Repository/FileStatusRefresh.h"
+#include "Controllers/Shared/FileStatusRefresh.h"
 
 #include <QSet>
 
 #include "Git/Commands/RepositoryStatus/GetChangedFilesGitCommand.h"
 #include "Jobs/JobQueue.h"
+#include "Models/GitModule.h"
+#include "Models/RepositoryData.h"
+#include "Models/RepositoryStatus.h"
 #include "Platform/MainThread.h"
 
 namespace {
@@ -99,29 +102,28 @@ FileStatusRefresh::Files FileStatusRefresh::compareStatus(const Files& old, cons
     return result;
 }
 
-FileStatusRefresh::FileStatusRefresh(const RepositoryControllerState& state, Hooks hooks)
-    : state_(state)
+FileStatusRefresh::FileStatusRefresh(Model model, Hooks hooks)
+    : model_(model)
     , hooks_(std::move(hooks)) {}
 
 void FileStatusRefresh::execute(const QStringList& paths) const {
-    if (!state_.settings_.gitModule || !state_.repositoryData_ || !state_.repositoryStatus_ ||
-        paths.isEmpty())
+    if (!model_.gitModule || !model_.repositoryData || !model_.repositoryStatus || paths.isEmpty())
         return;
     const std::shared_ptr<JobQueue> queue = hooks_.jobQueue();
     if (!queue)
         return;
     // The tab's parts are used only on the main thread and only while lifetime holds the tab.
-    const std::weak_ptr<const void> lifetime = state_.lifetime_();
-    const RepositoryControllerState* state = &state_;
+    const std::weak_ptr<const void> lifetime = model_.lifetime();
+    const Model* model = &model_;
     const Hooks* hooks = &hooks_;
-    std::weak_ptr<const RepositoryData> weakData = state_.repositoryData_;
-    std::weak_ptr<const RepositoryStatus> weakStatus = state_.repositoryStatus_;
-    auto gitModule = state_.settings_.gitModule;
+    std::weak_ptr<const RepositoryData> weakData = model_.repositoryData;
+    std::weak_ptr<const RepositoryStatus> weakStatus = model_.repositoryStatus;
+    auto gitModule = model_.gitModule;
     const bool showIgnoredFiles = hooks_.showIgnoredFiles();
 
     queue->schedule(Job::create(
         QStringLiteral("Refresh changed files"), Job::Flags{},
-        [lifetime, state, hooks, weakData, weakStatus, gitModule, paths,
+        [lifetime, model, hooks, weakData, weakStatus, gitModule, paths,
          showIgnoredFiles](JobMonitor& monitor) {
             const auto data = weakData.lock();
             const auto status = weakStatus.lock();
@@ -135,7 +137,7 @@ void FileStatusRefresh::execute(const QStringList& paths) const {
             else
                 result = gitFailure(fresh.error());
             runOnMain(
-                [lifetime, state, hooks, status, paths, fresh, result, monitor = monitor.shared_from_this()] {
+                [lifetime, model, hooks, status, paths, fresh, result, monitor = monitor.shared_from_this()] {
                     const auto tab = lifetime.lock();
                     if (!tab)
                         return;
@@ -146,7 +148,7 @@ void FileStatusRefresh::execute(const QStringList& paths) const {
                     }
                     // A status applied since this job started is newer than the one merged into: the fresh
                     // paths go into that one instead, so that its other entries are not set back.
-                    const auto& current = state->repositoryStatus_;
+                    const auto& current = model->repositoryStatus;
                     if (current && current != status)
                         hooks->updateRepositoryStatus(merged(*current, paths, **fresh, *monitor));
                     else

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "AppTestSupport.h"
-#include "Controllers/Repository/FileStatusRefresh.h"
+#include "Controllers/Shared/FileStatusRefresh.h"
 #include "Git/Commands/RepositoryStatus/GetChangedFilesGitCommand.h"
 #include "GitRunSupport.h"
 #include "Platform/NotificationCenter.h"

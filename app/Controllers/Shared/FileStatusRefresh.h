@@ -3,8 +3,9 @@
 // Updates a tab's working-tree status for a known list of paths without reading the whole working tree:
 // after staging or unstaging, and when the file-system monitor reports a few changed files. The fresh
 // state of the paths is merged into the current RepositoryStatus; the merge is traced in the job's
-// output so that the activity window shows what changed. Owned by the tab's controller; reads the model of
-// its shared state and reaches the tab through hooks. Main thread.
+// output so that the activity window shows what changed. Owned by the tab's controller, which it reads
+// through const references to its model (Model) and reaches through hooks; the local changes view merges
+// the results of its own staging with compareStatus. Main thread.
 
 #include <functional>
 #include <memory>
@@ -12,13 +13,15 @@
 
 #include <QStringList>
 
-#include "Controllers/Repository/RepositoryControllerState.h"
 #include "Jobs/JobMonitor.h"
 #include "Models/ChangedFile.h"
 #include "Models/ResultError.h"
 #include "Models/Subdomain.h"
 
+class GitModule;
 class JobQueue;
+class RepositoryData;
+class RepositoryStatus;
 
 class FileStatusRefresh {
 public:
@@ -35,7 +38,16 @@ public:
         std::function<void(std::shared_ptr<const RepositoryStatus> status)> updateRepositoryStatus;
     };
 
-    FileStatusRefresh(const RepositoryControllerState& state, Hooks hooks);
+    // What the refresh reads of the tab, held by the tab, which outlives the refresh: its repository, its
+    // current snapshot and status, and a weak handle on it for the jobs (none once the tab is gone).
+    struct Model {
+        const std::shared_ptr<const GitModule>& gitModule;
+        const std::shared_ptr<const RepositoryData>& repositoryData;
+        const std::shared_ptr<const RepositoryStatus>& repositoryStatus;
+        const std::function<std::weak_ptr<const void>()>& lifetime;
+    };
+
+    FileStatusRefresh(Model model, Hooks hooks);
 
     // Nothing without paths, or while the tab has no repository, snapshot or status, or no job queue.
     void execute(const QStringList& paths) const;
@@ -49,6 +61,6 @@ public:
     static QString traceLine(const ChangedFile& file);
 
 private:
-    const RepositoryControllerState& state_;
+    Model model_;
     Hooks hooks_;
 };
