@@ -14,10 +14,8 @@
 #include <vector>
 
 #include <QFileInfo>
-#include <QRegularExpression>
 
-#include "Extensions/Bt/BtResultExtensions.h"
-#include "Extensions/Bt/CStringArray.h"
+#include "Extensions/Bt/ProcessSpawner.h"
 #include "Extensions/Foundation/DataExtensions.h"
 #include "Extensions/Foundation/LineReader.h"
 #include "Git/GitLockFiles.h"
@@ -33,22 +31,17 @@ std::atomic<int64_t> cancelGraceMilliseconds{2000};
 class KillBox {
 public:
     KillBox()
-        : token_(bt_process_cancellation_token_new()) {
-        const int64_t grace = std::clamp<int64_t>(cancelGraceMilliseconds.load(), 0, UINT32_MAX);
-        bt_process_cancellation_token_set_grace(token_.get(), static_cast<uint32_t>(grace));
-    }
+        : token_(std::chrono::milliseconds(cancelGraceMilliseconds.load())) {}
     KillBox(const KillBox&) = delete;
     KillBox& operator=(const KillBox&) = delete;
 
-    const BtProcessCancellationToken* token() const { return token_.get(); }
+    const ProcessKillToken& token() const { return token_; }
 
     void kill() {
         std::lock_guard lock(mutex_);
         if (ended_)
             return;
-        const BtResult result = bt_process_kill(token_.get());
-        if (result != BT_RESULT_SUCCESS)
-            TARN_LOG_ERROR("Failed to kill process: {}", toResult(result).description());
+        token_.kill();
     }
 
     void end() {
@@ -57,12 +50,12 @@ public:
     }
 
     // Whether the child outlived the grace and was ended by SIGKILL.
-    bool forced() const { return bt_process_cancellation_token_forced(token_.get()) != 0; }
+    bool forced() const { return token_.forced(); }
 
 private:
     std::mutex mutex_;
     bool ended_ = false;
-    OwnedBtProcessCancellationToken token_;
+    ProcessKillToken token_;
 };
 
 // Holds the kill action in the cancel hook for one run.
@@ -78,7 +71,7 @@ public:
     InstalledKill(const InstalledKill&) = delete;
     InstalledKill& operator=(const InstalledKill&) = delete;
 
-    const BtProcessCancellationToken* token() const { return box_->token(); }
+    const ProcessKillToken& token() const { return box_->token(); }
     const std::shared_ptr<KillBox>& box() const { return box_; }
     // Whether a cancel action was installed, so that the run can be ended at all.
     bool hooked() const { return static_cast<bool>(hook_); }
@@ -164,16 +157,6 @@ private:
     std::thread watcher_;
 };
 
-std::expected<int32_t, ProcessError> spawnOutcome(BtResult result, int32_t status) {
-    if (result == BT_RESULT_SUCCESS)
-        return status;
-    if (result == BT_RESULT_CANCELED)
-        return std::unexpected(ProcessError::canceled());
-    const ResultError error = toResult(result);
-    return std::unexpected(
-        ProcessError::btError(error.is(ResultError::Kind::btError) ? error.message() : error.description()));
-}
-
 struct RawContext {
     const RawLineHandler* handler;
 };
@@ -209,45 +192,26 @@ QString endedBySignalText(const ChildCommand& command, const QString& signal, co
     return text;
 }
 
-// "signal 9 (SIGKILL)" when the library's failure tells of a child that a signal ended.
-std::optional<QString> endingSignal(BtResult result) {
-    if (result == BT_RESULT_SUCCESS || result == BT_RESULT_CANCELED)
-        return std::nullopt;
-    static const QRegularExpression ended(QStringLiteral("ended by (signal \\d+ \\([^)]*\\))"));
-    const ResultError error = toResult(result);
-    const QRegularExpressionMatch match = ended.match(error.message());
-    if (!match.hasMatch())
-        return std::nullopt;
-    return match.captured(1);
-}
-
 std::expected<int32_t, ProcessError> spawnPrepared(const ChildCommand& command, void* context,
-                                                   BtProcessOutputCallback callback, InstalledKill& kill) {
+                                                   ProcessOutputCallback callback, InstalledKill& kill) {
     // The repository's locks are listed first, so that a run that a signal ends can name those it left.
     std::optional<GitLockFiles> locksBefore;
     if (command.currentDir)
         locksBefore = GitLockFiles::present(*command.currentDir);
-    const QByteArray path = command.path.toUtf8();
-    const QByteArray currentDir = command.currentDir ? command.currentDir->toUtf8() : QByteArray();
-    const CStringArray arguments(command.arguments);
-    const CStringArray env(command.env);
-    const auto* input =
-        command.stdIn ? reinterpret_cast<const uint8_t*>(command.stdIn->constData()) : nullptr;
-    const uint64_t inputLength = command.stdIn ? static_cast<uint64_t>(command.stdIn->size()) : 0;
-    int32_t status = 0;
-    BtResult result = BT_RESULT_SUCCESS;
+    SpawnEnd end;
     bool expired = false;
     {
         const RunningChild running(kill.box());
         TimeLimit limit(command.timeLimit, kill.box());
-        result = bt_process_spawn(path.constData(), command.currentDir ? currentDir.constData() : nullptr,
-                                  arguments.data(), arguments.size(), env.data(), env.size(), input,
-                                  inputLength, context, callback, kill.token(), &status);
+        end = ProcessSpawn::run(
+            ProcessStart{command.path, command.currentDir, command.arguments, command.env, command.stdIn},
+            context, callback, kill.token());
         limit.stop();
         expired = limit.expired();
     }
     kill.remove();
-    if (result == BT_RESULT_CANCELED && expired) {
+    const bool canceled = end.kind == SpawnEnd::Kind::canceled;
+    if (canceled && expired) {
         const QStringList left = kill.forced() ? locksLeftBehind(command, locksBefore) : QStringList();
         TARN_LOG_WARNING("'{}' in '{}' outlived its time limit of {} ms and was ended", command.path,
                          command.currentDir.value_or(QString()), command.timeLimit->count());
@@ -256,13 +220,15 @@ std::expected<int32_t, ProcessError> spawnPrepared(const ChildCommand& command, 
             text += QStringLiteral(" It left \"%1\" behind.").arg(lock);
         return std::unexpected(ProcessError::generic(text));
     }
-    if (result == BT_RESULT_CANCELED)
+    if (canceled)
         return std::unexpected(
             ProcessError::canceled(kill.forced() ? locksLeftBehind(command, locksBefore) : QStringList()));
-    if (const std::optional<QString> signal = endingSignal(result))
+    if (end.signal)
         return std::unexpected(ProcessError::generic(
-            endedBySignalText(command, *signal, locksLeftBehind(command, locksBefore))));
-    return spawnOutcome(result, status);
+            endedBySignalText(command, *end.signal, locksLeftBehind(command, locksBefore))));
+    if (end.kind == SpawnEnd::Kind::failed)
+        return std::unexpected(ProcessError::btError(end.failure));
+    return end.status;
 }
 
 // The state of one SpawnWithCallbackInner run, the context of its callback.
@@ -310,22 +276,6 @@ bool isExecutableFile(const QString& path) {
     struct stat info {};
     return !native.isEmpty() && ::stat(native.constData(), &info) == 0 && S_ISREG(info.st_mode) &&
            ::access(native.constData(), X_OK) == 0;
-}
-
-CollectedOutput runCollectingOutput(const QString& path, const std::optional<QString>& currentDir,
-                                    const QStringList& arguments, const QStringList& env,
-                                    const std::optional<QByteArray>& stdIn) {
-    const QByteArray nativePath = path.toUtf8();
-    const QByteArray nativeDir = currentDir ? currentDir->toUtf8() : QByteArray();
-    const CStringArray argumentStrings(arguments);
-    const CStringArray envStrings(env);
-    CollectedOutput collected;
-    collected.result =
-        bt_process_run(nativePath.constData(), currentDir ? nativeDir.constData() : nullptr,
-                       argumentStrings.data(), argumentStrings.size(), envStrings.data(), envStrings.size(),
-                       stdIn ? reinterpret_cast<const uint8_t*>(stdIn->constData()) : nullptr,
-                       stdIn ? static_cast<uint64_t>(stdIn->size()) : 0, collected.output.fill());
-    return collected;
 }
 
 void endRunningChildren() {

@@ -1,7 +1,7 @@
 #pragma once
 
-// The application's bridge to the library's process spawner: a collecting run through bt_process_run,
-// and streamed runs through bt_process_spawn whose lines reach the caller as they arrive and whose child
+// The application's bridge to the library's process spawner (Extensions/Bt/ProcessSpawner.h): a collecting
+// run, and streamed runs whose lines reach the caller as they arrive and whose child
 // (with every process it started) a job's cancel action ends.
 //
 // Canceling asks the child's process group to end with SIGTERM, on which git removes its lock files, and
@@ -25,7 +25,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "Extensions/Bt/BtRecord.h"
+#include "Extensions/Bt/ProcessSpawner.h"
 #include "Jobs/JobMonitor.h"
 #include "Models/GitResponseError.h"
 
@@ -40,17 +40,6 @@ struct ChildCommand {
     std::optional<QByteArray> stdIn;
     std::optional<std::chrono::milliseconds> timeLimit = std::nullopt;
 };
-
-// The library's answer of a collecting run. On success the caller decodes both buffers; they are freed
-// with the answer.
-struct CollectedOutput {
-    BtResult result = BT_RESULT_SUCCESS;
-    OwnedBtProcessOutput output;
-};
-
-CollectedOutput runCollectingOutput(const QString& path, const std::optional<QString>& currentDir,
-                                    const QStringList& arguments, const QStringList& env,
-                                    const std::optional<QByteArray>& stdIn);
 
 // The time a canceled child has between the SIGTERM and the SIGKILL: two seconds unless set (tests
 // shorten it). Read when a run starts.
@@ -73,7 +62,7 @@ CancelHook cancelHook(JobMonitor& monitor);
 // One output line as raw bytes: kind 0 standard output, 1 standard error; the line feed included.
 using RawLineHandler = std::function<void(uint8_t kind, QByteArrayView line)>;
 
-// Runs command through bt_process_spawn, handing every line to onLine (on the library's reader threads,
+// Runs command through the library's spawner, handing every line to onLine (on the library's reader threads,
 // one call at a time; standard-error lines also end at carriage returns); while the child runs, cancel
 // (when given) holds an action that ends its process group. Answers the exit status or the failure
 // (canceled when that action ended the child, with the locks left behind in command's folder). Starts

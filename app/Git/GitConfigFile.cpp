@@ -3,19 +3,15 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include "Extensions/Bt/BtCall.h"
+#include "Extensions/Bt/ConfigFiles.h"
 #include "Git/GitRequestFactory.h"
 #include "Platform/Log.h"
 
 namespace {
 
-QString text(const char* cString) {
-    return cString ? QString::fromUtf8(cString) : QString();
-}
-
 // The library's failure to read the file at path. When git finds the file broken too, its own words
 // name the file and the line ("bad config line 6 in file …"), which is what the user needs to repair it.
-ResultError readingFailure(const QString& path, const QString& libraryText) {
+ResultError readingFailure(const QString& path, const LibraryFailure& failure) {
     if (QFileInfo(path).isFile()) {
         const GitResponse checked =
             gitRequestOutsideRepository(
@@ -26,41 +22,23 @@ ResultError readingFailure(const QString& path, const QString& libraryText) {
             const QRegularExpressionMatch found = badLine.match(checked.error().stdErr());
             if (found.hasMatch())
                 return ResultError::btError(QStringLiteral("The git configuration cannot be read: ") +
-                                            found.captured(0) + QStringLiteral(".\n\n") + libraryText);
+                                            found.captured(0) + QStringLiteral(".\n\n") + failure.text);
         }
     }
-    return ResultError::btError(btFailureMessage(libraryText));
+    return failure.error;
 }
 
 } // namespace
 
 GitResult<std::shared_ptr<const GitConfig>> readGitConfig(const QString& path) {
-    const QByteArray encoded = path.toUtf8();
-    const std::expected<OwnedBtGitConfig, BtFailure> opened =
-        fillBtOrText<OwnedBtGitConfig>(bt_git_config_open, encoded.constData());
+    std::expected<std::shared_ptr<const GitConfig>, LibraryFailure> opened = openGitConfigFile(path);
     if (!opened) {
         if (opened.error().text.isEmpty())
-            return gitFailure(toResult(opened.error().code));
+            return gitFailure(std::move(opened.error().error));
         TARN_LOG_ERROR("Bt error: {}", opened.error().text);
-        return gitFailure(readingFailure(path, opened.error().text));
+        return gitFailure(readingFailure(path, opened.error()));
     }
-    const BtGitConfig& record = **opened;
-    std::vector<GitConfig::Section> sections;
-    if (record.sections) {
-        sections.reserve(record.sections_len);
-        for (uint64_t i = 0; i < record.sections_len; ++i) {
-            const BtGitConfigSection& from = record.sections[i];
-            GitConfig::Section section{text(from.name), text(from.sub_section), {}};
-            if (from.variables) {
-                section.variables.reserve(from.variables_len);
-                for (uint64_t j = 0; j < from.variables_len; ++j)
-                    section.variables.push_back(
-                        GitConfig::Variable{text(from.variables[j].name), text(from.variables[j].value)});
-            }
-            sections.push_back(std::move(section));
-        }
-    }
-    return std::make_shared<const GitConfig>(std::move(sections));
+    return std::move(*opened);
 }
 
 GitResult<std::shared_ptr<const RepositoryRemotes>> readRepositoryRemotes(const GitModule& gitModule) {

@@ -31,13 +31,12 @@ std::optional<QString> askExecPath(const QString& executable) {
     // An inherited GIT_EXEC_PATH would be echoed back; an empty one makes git report its own.
     CollectedOutput run = runCollectingOutput(executable, std::nullopt, {QStringLiteral("--exec-path")},
                                               {QStringLiteral("GIT_EXEC_PATH"), QString()}, std::nullopt);
-    if (run.result != BT_RESULT_SUCCESS) {
+    if (!run.ran()) {
         TARN_LOG_ERROR("Cannot ask '{}' for its exec path", executable);
         return std::nullopt;
     }
-    const QByteArray out(reinterpret_cast<const char*>(run.output->stdout),
-                         static_cast<qsizetype>(run.output->stdout_len));
-    const int32_t status = run.output->exit_code;
+    const QByteArray out = run.stdOut().toByteArray();
+    const int32_t status = run.exitCode();
     const std::optional<QString> text = DataExtensions::decodeString(out);
     if (status != 0 || !text || text->trimmed().isEmpty()) {
         TARN_LOG_ERROR("'{}' reports no exec path", executable);

@@ -6,7 +6,6 @@
 
 #include <QFileInfo>
 
-#include "Extensions/Bt/BtResultExtensions.h"
 #include "Extensions/Foundation/DataExtensions.h"
 #include "Extensions/Foundation/LineReader.h"
 #include "Git/ChildProcess.h"
@@ -217,19 +216,16 @@ GitResponse GitRequest::executeBt(bool silent, JobMonitor* monitor) const {
         flattened(gitProcessEnvironmentPairs(instance, EnvPathMode::brewAndParent, entries.entries()));
     CollectedOutput collected =
         runCollectingOutput(program, currentDir, command.value_or(QStringList()), environment, stdIn);
-    if (collected.result != BT_RESULT_SUCCESS) {
-        const ResultError error = toResult(collected.result);
+    if (!collected.ran()) {
+        const ResultError error = collected.failure();
         const QString message = error.is(ResultError::Kind::btError) ? error.message() : error.description();
         if (!silent)
             logGitError("Git error 'bt ", command, message);
         return std::unexpected(GitResponseError::btError(message));
     }
-    const BtProcessOutput& output = *collected.output;
-    const QByteArray out(reinterpret_cast<const char*>(output.stdout),
-                         static_cast<qsizetype>(output.stdout_len));
-    const QByteArray err(reinterpret_cast<const char*>(output.stderr),
-                         static_cast<qsizetype>(output.stderr_len));
-    const int32_t status = output.exit_code;
+    const QByteArray out = collected.stdOut().toByteArray();
+    const QByteArray err = collected.stdErr().toByteArray();
+    const int32_t status = collected.exitCode();
 
     const QString stdErr = decodeStderr(err);
     const std::optional<QString> stdOut = DataExtensions::decodeString(out);

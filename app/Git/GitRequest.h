@@ -86,7 +86,8 @@ struct GitRequest {
     // Collects both outputs, decoded. Fails with unknownError (both texts) on a non-zero exit, logged as a
     // warning unless silent is set or the monitor was canceled.
     GitResponse execute(bool silent, JobMonitor* monitor = nullptr) const;
-    // The same through bt_process_run: path honoured, no working-directory check, no cancel action.
+    // The same through the library's collecting run: path honoured, no working-directory check, no cancel
+    // action.
     GitResponse executeBt(bool silent, JobMonitor* monitor = nullptr) const;
     // Streams every line to the handlers; errorExitCode on a non-zero exit. The child's extra environment
     // is the request's entries, then extraEnv.

@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "Extensions/Bt/BtCall.h"
+#include "Extensions/Bt/ConfigFiles.h"
 #include "Platform/Log.h"
 
 namespace {
@@ -26,10 +26,8 @@ State& state() {
 void GitSystemConfigFile::set(const std::optional<QString>& path) {
     const std::lock_guard lock(state().lock);
     state().chosen = path;
-    const QByteArray file = path ? path->toUtf8() : QByteArray();
     // Under the lock, so that the library always ends with the value the state holds.
-    if (const GitResult<> set = callBt(bt_git_config_set_system_file, path ? file.constData() : nullptr);
-        !set)
+    if (const GitResult<> set = setLibrarySystemConfigFile(path); !set)
         TARN_LOG_ERROR("The library refused the system config '{}': {}", path.value_or(QString()),
                        set.error().description());
 }
@@ -56,5 +54,5 @@ void GitSystemConfigFile::reset() {
     shared.inheritedRead = false;
     shared.inherited.reset();
     shared.chosen.reset();
-    (void)tryCallBt(bt_git_config_set_system_file, nullptr);
+    resetLibrarySystemConfigFile();
 }

@@ -3,7 +3,7 @@
 // The system-wide configuration file in force for git children and for the library's own configuration
 // reading: the one that GitSystemConfig learned from the chosen git executable, or else GIT_CONFIG_SYSTEM
 // as the process found it. The value is kept here, in the application's state, and handed explicitly to
-// each git child's environment (gitProcessEnvironment) and to the library (bt_git_config_set_system_file);
+// each git child's environment (gitProcessEnvironment) and to the library (setLibrarySystemConfigFile);
 // the process environment is never changed, since other threads read it while they start processes and
 // setenv is not thread-safe. Any thread.
 

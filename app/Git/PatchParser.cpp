@@ -9,7 +9,7 @@
 #include <QByteArray>
 #include <QTextBoundaryFinder>
 
-#include "Extensions/Bt/BtCall.h"
+#include "Extensions/Bt/PatchTokens.h"
 #include "Platform/Log.h"
 
 const QString PatchParser::srcPrefix = QStringLiteral("tarnSrcPrefix/");
@@ -17,70 +17,64 @@ const QString PatchParser::dstPrefix = QStringLiteral("tarnDstPrefix/");
 
 namespace {
 
-constexpr uint8_t kLastTokenType = BT_PATCH_TOKEN_OTHER;
-
-struct Token {
-    BtPatchTokenType type;
-    uint32_t start;
-    uint32_t end;
-};
+using Token = PatchToken;
 
 // The name of a token kind in the message of a token that does not decode.
-const char* stringName(BtPatchTokenType type) {
+const char* stringName(PatchTokenType type) {
     switch (type) {
-    case BT_PATCH_TOKEN_DIFF_HEADER_TITLE:
+    case PatchTokenType::diffHeaderTitle:
         return "diffHeaderTitle";
-    case BT_PATCH_TOKEN_DIFF_HEADER_TITLE_SRC_PATH:
+    case PatchTokenType::diffHeaderTitleSrcPath:
         return "diffHeaderTitleSrcPath";
-    case BT_PATCH_TOKEN_DIFF_HEADER_TITLE_DST_PATH:
+    case PatchTokenType::diffHeaderTitleDstPath:
         return "diffHeaderTitleDstPath";
-    case BT_PATCH_TOKEN_DIFF_HEADER_INDEX_SRC_OBJECT:
+    case PatchTokenType::diffHeaderIndexSrcObject:
         return "diffHeaderIndexSrcObject";
-    case BT_PATCH_TOKEN_DIFF_HEADER_INDEX_DST_OBJECT:
+    case PatchTokenType::diffHeaderIndexDstObject:
         return "diffHeaderIndexDstObject";
-    case BT_PATCH_TOKEN_DIFF_HEADER_INDEX_FILE_MODE:
+    case PatchTokenType::diffHeaderIndexFileMode:
         return "diffHeaderIndexFileMode";
-    case BT_PATCH_TOKEN_DIFF_HEADER_SIMILARITY:
+    case PatchTokenType::diffHeaderSimilarity:
         return "diffHeaderSimilarity";
-    case BT_PATCH_TOKEN_DIFF_HEADER_COPY_FROM:
+    case PatchTokenType::diffHeaderCopyFrom:
         return "diffHeaderCopyFrom";
-    case BT_PATCH_TOKEN_DIFF_HEADER_COPY_TO:
+    case PatchTokenType::diffHeaderCopyTo:
         return "diffHeaderCopyTo";
-    case BT_PATCH_TOKEN_DIFF_HEADER_RENAME_FROM:
+    case PatchTokenType::diffHeaderRenameFrom:
         return "diffHeaderRenameFrom";
-    case BT_PATCH_TOKEN_DIFF_HEADER_RENAME_TO:
+    case PatchTokenType::diffHeaderRenameTo:
         return "diffHeaderRenameTo";
-    case BT_PATCH_TOKEN_DIFF_HEADER_DELETED_FILE_MODE:
+    case PatchTokenType::diffHeaderDeletedFileMode:
         return "diffHeaderDeletedFileMode";
-    case BT_PATCH_TOKEN_DIFF_HEADER_NEW_FILE_MODE:
+    case PatchTokenType::diffHeaderNewFileMode:
         return "diffHeaderNewFileMode";
-    case BT_PATCH_TOKEN_DIFF_HEADER_OLD_MODE:
+    case PatchTokenType::diffHeaderOldMode:
         return "diffHeaderOldMode";
-    case BT_PATCH_TOKEN_DIFF_HEADER_NEW_MODE:
+    case PatchTokenType::diffHeaderNewMode:
         return "diffHeaderNewMode";
-    case BT_PATCH_TOKEN_BINARY_FILES_DIFFER:
+    case PatchTokenType::binaryFilesDiffer:
         return "binaryFilesDiffer";
-    case BT_PATCH_TOKEN_CHUNK_HEADER_TITLE:
+    case PatchTokenType::chunkHeaderTitle:
         return "chunkHeaderTitle";
-    case BT_PATCH_TOKEN_CHUNK_HEADER_OLD_START:
+    case PatchTokenType::chunkHeaderOldStart:
         return "chunkHeaderOldStart";
-    case BT_PATCH_TOKEN_CHUNK_HEADER_OLD_LENGTH:
+    case PatchTokenType::chunkHeaderOldLength:
         return "chunkHeaderOldLength";
-    case BT_PATCH_TOKEN_CHUNK_HEADER_NEW_START:
+    case PatchTokenType::chunkHeaderNewStart:
         return "chunkHeaderNewStart";
-    case BT_PATCH_TOKEN_CHUNK_HEADER_NEW_LENGTH:
+    case PatchTokenType::chunkHeaderNewLength:
         return "chunkHeaderNewLength";
-    case BT_PATCH_TOKEN_CHUNK_HEADER_CONTEXT:
+    case PatchTokenType::chunkHeaderContext:
         return "chunkHeaderContext";
-    case BT_PATCH_TOKEN_CONTEXT_LINE:
+    case PatchTokenType::contextLine:
         return "contextLine";
-    case BT_PATCH_TOKEN_ADDED_LINE:
+    case PatchTokenType::addedLine:
         return "added line";
-    case BT_PATCH_TOKEN_DELETED_LINE:
+    case PatchTokenType::deletedLine:
         return "deleted line";
-    case BT_PATCH_TOKEN_PRAGMA:
+    case PatchTokenType::pragma:
         return "pragma line";
-    case BT_PATCH_TOKEN_OTHER:
+    case PatchTokenType::other:
         return "other";
     }
     return "token";
@@ -184,7 +178,7 @@ public:
     GitResult<std::shared_ptr<const Patch>> parse() {
         std::vector<std::shared_ptr<const Diff>> diffs;
         for (int64_t cursor = 0; cursor < count_; ++cursor) {
-            if (tokens_[cursor].type != BT_PATCH_TOKEN_DIFF_HEADER_TITLE)
+            if (tokens_[cursor].type != PatchTokenType::diffHeaderTitle)
                 continue;
             GitResult<std::shared_ptr<const Diff>> diff = parseDiff(cursor);
             if (!diff)
@@ -256,7 +250,7 @@ private:
         for (; cursor < count_; ++cursor) {
             const Token& token = tokens_[cursor];
             switch (token.type) {
-            case BT_PATCH_TOKEN_DIFF_HEADER_TITLE:
+            case PatchTokenType::diffHeaderTitle:
                 if (titleSeen) {
                     --cursor;
                     return finish(srcPath, dstPath, oldMode, newMode, srcObject, dstObject, similarity,
@@ -265,32 +259,32 @@ private:
                 }
                 titleSeen = true;
                 break;
-            case BT_PATCH_TOKEN_DIFF_HEADER_TITLE_SRC_PATH: {
+            case PatchTokenType::diffHeaderTitleSrcPath: {
                 GitResult<QString> path = titlePath(token, srcPrefix_);
                 if (!path)
                     return gitFailure(path.error());
                 srcPath = std::move(*path);
                 break;
             }
-            case BT_PATCH_TOKEN_DIFF_HEADER_TITLE_DST_PATH: {
+            case PatchTokenType::diffHeaderTitleDstPath: {
                 GitResult<QString> path = titlePath(token, dstPrefix_);
                 if (!path)
                     return gitFailure(path.error());
                 dstPath = std::move(*path);
                 break;
             }
-            case BT_PATCH_TOKEN_DIFF_HEADER_INDEX_SRC_OBJECT:
-            case BT_PATCH_TOKEN_DIFF_HEADER_INDEX_DST_OBJECT: {
+            case PatchTokenType::diffHeaderIndexSrcObject:
+            case PatchTokenType::diffHeaderIndexDstObject: {
                 GitResult<QString> id = text(token);
                 if (!id)
                     return gitFailure(id.error());
                 if (id->size() != 40)
                     TARN_LOG_WARNING("Incomplete object sha in '{}'", *id);
-                (token.type == BT_PATCH_TOKEN_DIFF_HEADER_INDEX_SRC_OBJECT ? srcObject : dstObject) =
+                (token.type == PatchTokenType::diffHeaderIndexSrcObject ? srcObject : dstObject) =
                     std::move(*id);
                 break;
             }
-            case BT_PATCH_TOKEN_DIFF_HEADER_INDEX_FILE_MODE: {
+            case PatchTokenType::diffHeaderIndexFileMode: {
                 GitResult<int64_t> value = mode(token, "index file mode");
                 if (!value)
                     return gitFailure(value.error());
@@ -298,13 +292,13 @@ private:
                 submodule = submodule || oldMode->isSubmodule();
                 break;
             }
-            case BT_PATCH_TOKEN_DIFF_HEADER_SIMILARITY:
+            case PatchTokenType::diffHeaderSimilarity:
                 if (const std::optional<int64_t> value = readNumber(bytes(token)))
                     similarity = *value;
                 break;
-            case BT_PATCH_TOKEN_DIFF_HEADER_DELETED_FILE_MODE:
-            case BT_PATCH_TOKEN_DIFF_HEADER_OLD_MODE: {
-                const bool deleted = token.type == BT_PATCH_TOKEN_DIFF_HEADER_DELETED_FILE_MODE;
+            case PatchTokenType::diffHeaderDeletedFileMode:
+            case PatchTokenType::diffHeaderOldMode: {
+                const bool deleted = token.type == PatchTokenType::diffHeaderDeletedFileMode;
                 GitResult<int64_t> value = mode(token, deleted ? "deleted file mode" : "old mode");
                 if (!value)
                     return gitFailure(value.error());
@@ -313,9 +307,9 @@ private:
                 submodule = submodule || oldMode->isSubmodule();
                 break;
             }
-            case BT_PATCH_TOKEN_DIFF_HEADER_NEW_FILE_MODE:
-            case BT_PATCH_TOKEN_DIFF_HEADER_NEW_MODE: {
-                const bool created = token.type == BT_PATCH_TOKEN_DIFF_HEADER_NEW_FILE_MODE;
+            case PatchTokenType::diffHeaderNewFileMode:
+            case PatchTokenType::diffHeaderNewMode: {
+                const bool created = token.type == PatchTokenType::diffHeaderNewFileMode;
                 GitResult<int64_t> value = mode(token, created ? "new file mode" : "new mode");
                 if (!value)
                     return gitFailure(value.error());
@@ -324,32 +318,32 @@ private:
                 submodule = submodule || newMode->isSubmodule();
                 break;
             }
-            case BT_PATCH_TOKEN_BINARY_FILES_DIFFER:
+            case PatchTokenType::binaryFilesDiffer:
                 binary = true;
                 break;
-            case BT_PATCH_TOKEN_CHUNK_HEADER_TITLE: {
+            case PatchTokenType::chunkHeaderTitle: {
                 GitResult<Chunk> chunk = parseChunk(lines, cursor);
                 if (!chunk)
                     return gitFailure(chunk.error());
                 chunks.push_back(std::move(*chunk));
                 break;
             }
-            case BT_PATCH_TOKEN_DIFF_HEADER_COPY_FROM:
-            case BT_PATCH_TOKEN_DIFF_HEADER_COPY_TO:
-            case BT_PATCH_TOKEN_DIFF_HEADER_RENAME_FROM:
-            case BT_PATCH_TOKEN_DIFF_HEADER_RENAME_TO:
-            case BT_PATCH_TOKEN_ADDED_LINE:
-            case BT_PATCH_TOKEN_DELETED_LINE:
-            case BT_PATCH_TOKEN_OTHER:
+            case PatchTokenType::diffHeaderCopyFrom:
+            case PatchTokenType::diffHeaderCopyTo:
+            case PatchTokenType::diffHeaderRenameFrom:
+            case PatchTokenType::diffHeaderRenameTo:
+            case PatchTokenType::addedLine:
+            case PatchTokenType::deletedLine:
+            case PatchTokenType::other:
                 // The "--- " and "+++ " header lines arrive as deleted and added lines.
                 break;
-            case BT_PATCH_TOKEN_CHUNK_HEADER_OLD_START:
-            case BT_PATCH_TOKEN_CHUNK_HEADER_OLD_LENGTH:
-            case BT_PATCH_TOKEN_CHUNK_HEADER_NEW_START:
-            case BT_PATCH_TOKEN_CHUNK_HEADER_NEW_LENGTH:
-            case BT_PATCH_TOKEN_CHUNK_HEADER_CONTEXT:
-            case BT_PATCH_TOKEN_CONTEXT_LINE:
-            case BT_PATCH_TOKEN_PRAGMA:
+            case PatchTokenType::chunkHeaderOldStart:
+            case PatchTokenType::chunkHeaderOldLength:
+            case PatchTokenType::chunkHeaderNewStart:
+            case PatchTokenType::chunkHeaderNewLength:
+            case PatchTokenType::chunkHeaderContext:
+            case PatchTokenType::contextLine:
+            case PatchTokenType::pragma:
                 --cursor;
                 return finish(srcPath, dstPath, oldMode, newMode, srcObject, dstObject, similarity, newFile,
                               deletedFile, binary, submodule, std::move(lines), std::move(chunks));
@@ -389,25 +383,25 @@ private:
         for (; inHeader && cursor < count_; ++cursor) {
             const Token& token = tokens_[cursor];
             switch (token.type) {
-            case BT_PATCH_TOKEN_CHUNK_HEADER_OLD_START:
-            case BT_PATCH_TOKEN_CHUNK_HEADER_OLD_LENGTH:
-            case BT_PATCH_TOKEN_CHUNK_HEADER_NEW_START:
-            case BT_PATCH_TOKEN_CHUNK_HEADER_NEW_LENGTH: {
+            case PatchTokenType::chunkHeaderOldStart:
+            case PatchTokenType::chunkHeaderOldLength:
+            case PatchTokenType::chunkHeaderNewStart:
+            case PatchTokenType::chunkHeaderNewLength: {
                 static const char* const kWhat[] = {"old start", "old length", "new start", "new length"};
                 const auto index = static_cast<size_t>(token.type) -
-                                   static_cast<size_t>(BT_PATCH_TOKEN_CHUNK_HEADER_OLD_START);
+                                   static_cast<size_t>(PatchTokenType::chunkHeaderOldStart);
                 GitResult<int64_t> value = number(
                     token, QStringLiteral("Cannot parse %1 in chunk header:\n").arg(kWhat[index]), QString());
                 if (!value)
                     return gitFailure(value.error());
                 switch (token.type) {
-                case BT_PATCH_TOKEN_CHUNK_HEADER_OLD_START:
+                case PatchTokenType::chunkHeaderOldStart:
                     oldStart = *value;
                     break;
-                case BT_PATCH_TOKEN_CHUNK_HEADER_OLD_LENGTH:
+                case PatchTokenType::chunkHeaderOldLength:
                     oldLength = *value;
                     break;
-                case BT_PATCH_TOKEN_CHUNK_HEADER_NEW_START:
+                case PatchTokenType::chunkHeaderNewStart:
                     newStart = *value;
                     break;
                 default:
@@ -416,7 +410,7 @@ private:
                 }
                 break;
             }
-            case BT_PATCH_TOKEN_CHUNK_HEADER_CONTEXT: {
+            case PatchTokenType::chunkHeaderContext: {
                 if (token.start == token.end) {
                     TARN_LOG_WARNING("Parsed empty header title");
                     break;
@@ -439,9 +433,9 @@ private:
 
         std::vector<SubChunk> subChunks;
         while (cursor < count_) {
-            const BtPatchTokenType type = tokens_[cursor].type;
-            if (type != BT_PATCH_TOKEN_CONTEXT_LINE && type != BT_PATCH_TOKEN_ADDED_LINE &&
-                type != BT_PATCH_TOKEN_DELETED_LINE) {
+            const PatchTokenType type = tokens_[cursor].type;
+            if (type != PatchTokenType::contextLine && type != PatchTokenType::addedLine &&
+                type != PatchTokenType::deletedLine) {
                 --cursor;
                 break;
             }
@@ -466,13 +460,13 @@ private:
         for (; !complete && cursor < count_; ++cursor) {
             const Token& token = tokens_[cursor];
             switch (token.type) {
-            case BT_PATCH_TOKEN_CONTEXT_LINE:
-            case BT_PATCH_TOKEN_DELETED_LINE:
-            case BT_PATCH_TOKEN_ADDED_LINE: {
+            case PatchTokenType::contextLine:
+            case PatchTokenType::deletedLine:
+            case PatchTokenType::addedLine: {
                 // A group holds its deleted lines before its added lines, so a deleted line after added
                 // lines starts the next group.
-                if ((token.type != BT_PATCH_TOKEN_CONTEXT_LINE && post > 0) ||
-                    (token.type == BT_PATCH_TOKEN_DELETED_LINE && added > 0)) {
+                if ((token.type != PatchTokenType::contextLine && post > 0) ||
+                    (token.type == PatchTokenType::deletedLine && added > 0)) {
                     complete = true;
                     --cursor;
                     break;
@@ -481,9 +475,9 @@ private:
                 if (!line)
                     return gitFailure(line.error());
                 lines.push_back(std::move(*line));
-                if (token.type == BT_PATCH_TOKEN_DELETED_LINE)
+                if (token.type == PatchTokenType::deletedLine)
                     ++deleted;
-                else if (token.type == BT_PATCH_TOKEN_ADDED_LINE)
+                else if (token.type == PatchTokenType::addedLine)
                     ++added;
                 else if (deleted > 0 || added > 0)
                     ++post;
@@ -491,7 +485,7 @@ private:
                     ++pre;
                 break;
             }
-            case BT_PATCH_TOKEN_PRAGMA: {
+            case PatchTokenType::pragma: {
                 GitResult<QString> pragma = text(token);
                 if (!pragma)
                     return gitFailure(pragma.error());
@@ -562,32 +556,6 @@ private:
     int64_t count_;
 };
 
-GitResult<std::vector<Token>> tokenize(const QByteArray& input, const QByteArray& srcPrefix,
-                                       const QByteArray& dstPrefix) {
-    const GitResult<OwnedBtBuffer> buffer = fillBt<OwnedBtBuffer>(
-        bt_patch_tokenize, reinterpret_cast<const uint8_t*>(input.constData()),
-        static_cast<uint64_t>(input.size()), reinterpret_cast<const uint8_t*>(srcPrefix.constData()),
-        static_cast<uint64_t>(srcPrefix.size()), reinterpret_cast<const uint8_t*>(dstPrefix.constData()),
-        static_cast<uint64_t>(dstPrefix.size()));
-    if (!buffer)
-        return gitFailure(buffer.error());
-    const auto* records = static_cast<const BtPatchToken*>((*buffer)->ptr);
-    std::vector<Token> tokens;
-    tokens.reserve((*buffer)->len);
-    for (uint64_t i = 0; i < (*buffer)->len; ++i) {
-        const BtPatchToken& record = records[i];
-        if (record.token_type > kLastTokenType || record.start > record.end ||
-            record.end > static_cast<uint64_t>(input.size()))
-            return parseFailure(QStringLiteral("Invalid patch token"));
-        tokens.push_back(Token{static_cast<BtPatchTokenType>(record.token_type), record.start, record.end});
-    }
-    return tokens;
-}
-
-} // namespace
-
-namespace {
-
 // The count after "-" or "+" in a hunk header ("@@ -1,3 +1,4 @@"); a missing count is 1.
 int64_t hunkCount(const QByteArray& header, char sign) {
     const qsizetype at = header.indexOf(QByteArray(" ") + sign);
@@ -651,7 +619,7 @@ GitResult<std::shared_ptr<const Patch>> PatchParser::parse(const QString& text, 
     const QByteArray input = withBlankContextLines(text.toUtf8());
     const QByteArray src = srcPrefix.toUtf8();
     const QByteArray dst = dstPrefix.toUtf8();
-    GitResult<std::vector<Token>> tokens = tokenize(input, src, dst);
+    GitResult<std::vector<Token>> tokens = tokenizePatch(input, src, dst);
     if (!tokens)
         return gitFailure(tokens.error());
     return Parser(input, src, dst, std::move(*tokens)).parse();

@@ -5,55 +5,12 @@
 
 #include <QFileInfo>
 
-#include "Extensions/Bt/BtCall.h"
-#include "Extensions/Bt/CStringArray.h"
+#include "Extensions/Bt/ConfigFiles.h"
 #include "Extensions/Foundation/FileManagerExtensions.h"
 #include "Git/LegacySettings.h"
 #include "Platform/Log.h"
 
 namespace {
-
-std::optional<QString> optionalText(const char* text) {
-    if (!text || *text == '\0')
-        return std::nullopt;
-    return QString::fromUtf8(text);
-}
-
-QByteArray cText(const std::optional<QString>& text) {
-    return text ? text->toUtf8() : QByteArray("");
-}
-
-uint8_t byte(bool value) {
-    return value ? 1 : 0;
-}
-
-RepositoryConfig::Fields fieldsFrom(const BtRepositoryConfig& record) {
-    RepositoryConfig::Fields fields;
-    fields.pinnedReferences = stringArray(record.pinned_references, record.pinned_references_len);
-    fields.signingKey = optionalText(record.signing_key);
-    fields.signOff = record.sign_off != 0;
-    fields.tabWidth = record.tab_width;
-    fields.showBugtrackerLinks = record.show_bugtracker_links != 0;
-    fields.trustSharedCommands = record.trust_shared_commands != 0;
-    fields.recentRemote = optionalText(record.recent_remote);
-    fields.pushLastCustomRefspec = optionalText(record.push_last_custom_refspec);
-    fields.leanBranchingMainBranch = optionalText(record.lean_branching_main_branch);
-    fields.leanBranchingNoFastForward = record.lean_branching_no_fast_forward != 0;
-    fields.recentNewBranchPrefix = optionalText(record.recent_new_branch_prefix);
-    fields.gitignoreSuggestionDismissed = record.gitignore_suggestion_dismissed != 0;
-    if (record.recent_revision_search_queries) {
-        for (uint64_t i = 0; i < record.recent_revision_search_queries_len; ++i) {
-            const BtRevisionSearchQuery& entry = record.recent_revision_search_queries[i];
-            const auto type = revisionSearchType(QString::fromUtf8(entry.type ? entry.type : ""));
-            const auto scope = revisionSearchScope(QString::fromUtf8(entry.scope ? entry.scope : ""));
-            if (!type || !scope)
-                continue;
-            fields.recentRevisionSearchQueries.push_back(RevisionSearchQuery{
-                *type, *scope, QString::fromUtf8(entry.search_string ? entry.search_string : "")});
-        }
-    }
-    return fields;
-}
 
 // The settings of a repository without a readable file: the legacy file's, written to the new file. A
 // failed write is logged by save() and otherwise ignored.
@@ -70,9 +27,6 @@ RepositoryConfig::RepositoryConfig(Fields fields)
     fields_.tabWidth = std::clamp<int64_t>(fields_.tabWidth, 0, std::numeric_limits<uint32_t>::max());
 }
 
-RepositoryConfig::RepositoryConfig(const BtRepositoryConfig& record)
-    : RepositoryConfig(fieldsFrom(record)) {}
-
 const std::shared_ptr<const RepositoryConfig>& RepositoryConfig::defaultConfig() {
     static const auto config = std::make_shared<const RepositoryConfig>(Fields{});
     return config;
@@ -80,10 +34,9 @@ const std::shared_ptr<const RepositoryConfig>& RepositoryConfig::defaultConfig()
 
 RepositoryConfig::Loaded RepositoryConfig::loadFromDisk(const GitModule& gitModule) {
     const QString file = gitModule.repositoryConfigUrl();
-    const GitResult<OwnedBtRepositoryConfig> record =
-        fillBt<OwnedBtRepositoryConfig>(bt_repository_config_load, file.toUtf8().constData());
+    GitResult<Fields> record = loadRepositoryConfigFile(file);
     if (record)
-        return {std::make_shared<const RepositoryConfig>(**record), true};
+        return {std::make_shared<const RepositoryConfig>(std::move(*record)), true};
     if (record.error().is(ResultError::Kind::notFound))
         return migrate(gitModule);
 
@@ -96,10 +49,9 @@ RepositoryConfig::Loaded RepositoryConfig::loadFromDisk(const GitModule& gitModu
 
 std::shared_ptr<const RepositoryConfig> RepositoryConfig::readFromDisk(const GitModule& gitModule) {
     // A failure is no error here: the legacy file stands in.
-    const std::optional<OwnedBtRepositoryConfig> record = tryFillBt<OwnedBtRepositoryConfig>(
-        bt_repository_config_load, gitModule.repositoryConfigUrl().toUtf8().constData());
+    std::optional<Fields> record = tryLoadRepositoryConfigFile(gitModule.repositoryConfigUrl());
     if (record)
-        return std::make_shared<const RepositoryConfig>(**record);
+        return std::make_shared<const RepositoryConfig>(std::move(*record));
     return loadLegacy(gitModule);
 }
 
@@ -140,52 +92,11 @@ GitResult<> RepositoryConfig::save(const GitModule& gitModule) const {
         return gitFailure(ResultError::exception(errorText));
     }
 
-    QStringList types;
-    QStringList scopes;
-    QStringList searchStrings;
-    for (const RevisionSearchQuery& query : fields_.recentRevisionSearchQueries) {
-        types.push_back(rawValue(query.type));
-        scopes.push_back(rawValue(query.scope));
-        searchStrings.push_back(query.searchString);
-    }
-    const QByteArray path = file.toUtf8();
-    const QByteArray signingKey = cText(fields_.signingKey);
-    const QByteArray recentRemote = cText(fields_.recentRemote);
-    const QByteArray pushLastCustomRefspec = cText(fields_.pushLastCustomRefspec);
-    const QByteArray leanBranchingMainBranch = cText(fields_.leanBranchingMainBranch);
-    const QByteArray recentNewBranchPrefix = cText(fields_.recentNewBranchPrefix);
-
-    const BtResult code = withCStringArray(
-        [&](const char* const* pinned, uint64_t pinnedCount) {
-            return withCStringArray(
-                [&](const char* const* typeNames, uint64_t queryCount) {
-                    return withCStringArray(
-                        [&](const char* const* scopeNames, uint64_t) {
-                            return withCStringArray(
-                                [&](const char* const* texts, uint64_t) {
-                                    return bt_repository_config_save(
-                                        path.constData(), pinned, pinnedCount, signingKey.constData(),
-                                        byte(fields_.signOff), tabWidth(), byte(fields_.showBugtrackerLinks),
-                                        byte(fields_.trustSharedCommands), recentRemote.constData(),
-                                        pushLastCustomRefspec.constData(),
-                                        leanBranchingMainBranch.constData(),
-                                        byte(fields_.leanBranchingNoFastForward),
-                                        recentNewBranchPrefix.constData(),
-                                        byte(fields_.gitignoreSuggestionDismissed), typeNames, scopeNames,
-                                        texts, queryCount);
-                                },
-                                searchStrings);
-                        },
-                        scopes);
-                },
-                types);
-        },
-        fields_.pinnedReferences);
-    GitResult<> saved = btOutcome(code);
-    if (!saved)
+    const LibraryWrite written = saveRepositoryConfigFile(file, fields_);
+    if (!written.outcome)
         TARN_LOG_ERROR("failed to save shared settings to '{}':\n{}", FileManager::fileUrlText(file),
-                       static_cast<int>(code));
-    return saved;
+                       written.code);
+    return written.outcome;
 }
 
 namespace {

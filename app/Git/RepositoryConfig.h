@@ -14,35 +14,14 @@
 #include <QString>
 #include <QStringList>
 
-#include "Extensions/Bt/BtRecord.h"
 #include "Models/GitModule.h"
 #include "Models/GitResult.h"
+#include "Models/RepositoryConfigFields.h"
 #include "Models/RevisionSearchQuery.h"
 
 class RepositoryConfig {
 public:
-    // The fields with the defaults of a repository that has no settings yet.
-    struct Fields {
-        QStringList pinnedReferences;
-        std::optional<QString> signingKey;
-        bool signOff = false;
-        // Clamped into 0 to 4294967295 by every instance: the file keeps an unsigned 32-bit number.
-        int64_t tabWidth = 4;
-        bool showBugtrackerLinks = true;
-        // Kept as the file holds it; whether shared commands run is the user's answer in the preferences
-        // (RepositoryConfigTrust::sharedCommandsTrusted), which the repository cannot preset.
-        bool trustSharedCommands = false;
-        std::optional<QString> recentRemote;
-        std::optional<QString> pushLastCustomRefspec;
-        std::optional<QString> leanBranchingMainBranch;
-        bool leanBranchingNoFastForward = false;
-        std::optional<QString> recentNewBranchPrefix;
-        bool gitignoreSuggestionDismissed = false;
-        // Newest first; at most 10 when kept through recentRevisionSearchQueriesAdding().
-        std::vector<RevisionSearchQuery> recentRevisionSearchQueries;
-
-        friend bool operator==(const Fields&, const Fields&) = default;
-    };
+    using Fields = RepositoryConfigFields;
 
     struct Loaded {
         std::shared_ptr<const RepositoryConfig> config;
@@ -54,9 +33,6 @@ public:
     static constexpr int kMaxRecentRevisionSearchQueries = 10;
 
     explicit RepositoryConfig(Fields fields);
-    // From a record that bt_repository_config_load filled: empty texts become absent, searches that name
-    // an unknown type or scope are dropped.
-    explicit RepositoryConfig(const BtRepositoryConfig& record);
 
     // The shared instance with the defaults.
     static const std::shared_ptr<const RepositoryConfig>& defaultConfig();

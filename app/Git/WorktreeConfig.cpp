@@ -3,8 +3,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 
-#include "Extensions/Bt/BtCall.h"
-#include "Extensions/Bt/CStringArray.h"
+#include "Extensions/Bt/ConfigFiles.h"
 #include "Extensions/Foundation/FileManagerExtensions.h"
 #include "Git/LegacySettings.h"
 #include "Platform/Log.h"
@@ -14,10 +13,6 @@ namespace {
 // Far deeper than any sidebar; a path of more titles is cut there, so that a crafted file cannot build a
 // tree whose recursive handling exhausts the stack.
 constexpr qsizetype kMaxExpandedDepth = 256;
-
-uint8_t byte(bool value) {
-    return value ? 1 : 0;
-}
 
 void collectPaths(const QList<ExpandedOutlineViewItem>& items, QStringList& prefix,
                   std::vector<QStringList>& paths) {
@@ -77,20 +72,6 @@ QList<ExpandedOutlineViewItem> expandedItemsFromJoinedPaths(const QStringList& j
     return expandedItems(paths);
 }
 
-WorktreeConfig::WorktreeConfig(const BtWorktreeConfig& record) {
-    fields_.draftMessage = QString::fromUtf8(record.draft_message ? record.draft_message : "");
-    fields_.hideStashes = record.hide_stashes != 0;
-    fields_.hideTags = record.hide_tags != 0;
-    fields_.hideUntrackedFiles = record.hide_untracked_files != 0;
-    fields_.filterReferences = stringArray(record.filter_references, record.filter_references_len);
-    fields_.hiddenReferences = stringArray(record.hidden_references, record.hidden_references_len);
-    fields_.collapseAllMode = record.collapse_all_mode != 0;
-    fields_.collapseToggledShas = stringArray(record.collapse_toggled_shas, record.collapse_toggled_shas_len);
-    if (record.has_expanded_sidebar_items != 0)
-        fields_.expandedSidebarItems = expandedItemsFromJoinedPaths(
-            stringArray(record.expanded_sidebar_items, record.expanded_sidebar_items_len));
-}
-
 std::optional<WorktreeConfig> WorktreeConfig::fromLegacyDictionary(const nlohmann::json& value) {
     if (!value.is_object())
         return std::nullopt;
@@ -124,10 +105,12 @@ const std::shared_ptr<const WorktreeConfig>& WorktreeConfig::defaultConfig() {
 
 WorktreeConfig::Loaded WorktreeConfig::loadFromDisk(const GitModule& gitModule) {
     const QString file = gitModule.worktreeConfigUrl();
-    const GitResult<OwnedBtWorktreeConfig> record =
-        fillBt<OwnedBtWorktreeConfig>(bt_worktree_config_load, file.toUtf8().constData());
-    if (record)
-        return {std::make_shared<const WorktreeConfig>(**record), true};
+    GitResult<StoredWorktreeConfig> record = loadWorktreeConfigFile(file);
+    if (record) {
+        if (record->expandedSidebarPaths)
+            record->fields.expandedSidebarItems = expandedItemsFromJoinedPaths(*record->expandedSidebarPaths);
+        return {std::make_shared<const WorktreeConfig>(std::move(record->fields)), true};
+    }
     if (record.error().is(ResultError::Kind::notFound))
         return migrate(gitModule);
 
@@ -157,40 +140,17 @@ GitResult<> WorktreeConfig::save(const GitModule& gitModule) const {
         return gitFailure(ResultError::exception(errorText));
     }
 
-    QStringList joinedPaths;
+    std::optional<QStringList> joinedPaths;
     if (fields_.expandedSidebarItems) {
+        joinedPaths.emplace();
         for (const QStringList& path : expandedItemPaths(*fields_.expandedSidebarItems))
-            joinedPaths.push_back(path.join(QLatin1Char('/')));
+            joinedPaths->push_back(path.join(QLatin1Char('/')));
     }
-    const QByteArray path = file.toUtf8();
-    const QByteArray draft = fields_.draftMessage.toUtf8();
-    const BtResult code = withCStringArray(
-        [&](const char* const* filter, uint64_t filterCount) {
-            return withCStringArray(
-                [&](const char* const* hidden, uint64_t hiddenCount) {
-                    return withCStringArray(
-                        [&](const char* const* toggled, uint64_t toggledCount) {
-                            return withCStringArray(
-                                [&](const char* const* expanded, uint64_t expandedCount) {
-                                    return bt_worktree_config_save(
-                                        path.constData(), draft.constData(), byte(fields_.hideStashes),
-                                        byte(fields_.hideTags), byte(fields_.hideUntrackedFiles), filter,
-                                        filterCount, hidden, hiddenCount, byte(fields_.collapseAllMode),
-                                        toggled, toggledCount, byte(fields_.expandedSidebarItems.has_value()),
-                                        expanded, expandedCount);
-                                },
-                                joinedPaths);
-                        },
-                        fields_.collapseToggledShas);
-                },
-                fields_.hiddenReferences);
-        },
-        fields_.filterReferences);
-    GitResult<> saved = btOutcome(code);
-    if (!saved)
+    const LibraryWrite written = saveWorktreeConfigFile(file, fields_, joinedPaths);
+    if (!written.outcome)
         TARN_LOG_ERROR("Failed to save worktree-config to '{}': {}", FileManager::fileUrlText(file),
-                       static_cast<int>(code));
-    return saved;
+                       written.code);
+    return written.outcome;
 }
 
 std::shared_ptr<const WorktreeConfig> WorktreeConfig::copyWithoutDraftMessage() const {

@@ -16,28 +16,14 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "Extensions/Bt/BtRecord.h"
 #include "Models/ExpandedOutlineViewItem.h"
 #include "Models/GitModule.h"
 #include "Models/GitResult.h"
+#include "Models/WorktreeConfigFields.h"
 
 class WorktreeConfig {
 public:
-    struct Fields {
-        QString draftMessage;
-        bool hideStashes = false;
-        bool hideTags = false;
-        bool hideUntrackedFiles = false;
-        QStringList filterReferences;
-        QStringList hiddenReferences;
-        bool collapseAllMode = false;
-        // Commits whose collapse state was toggled against collapseAllMode.
-        QStringList collapseToggledShas;
-        // Absent until the sidebar recorded anything; an empty tree is a recorded state of its own.
-        std::optional<QList<ExpandedOutlineViewItem>> expandedSidebarItems;
-
-        friend bool operator==(const Fields&, const Fields&) = default;
-    };
+    using Fields = WorktreeConfigFields;
 
     struct Loaded {
         std::shared_ptr<const WorktreeConfig> config;
@@ -47,8 +33,6 @@ public:
 
     explicit WorktreeConfig(Fields fields)
         : fields_(std::move(fields)) {}
-    // From a record that bt_worktree_config_load filled.
-    explicit WorktreeConfig(const BtWorktreeConfig& record);
     // From the object of the legacy JSON file; none when the value is not an object.
     static std::optional<WorktreeConfig> fromLegacyDictionary(const nlohmann::json& value);
 

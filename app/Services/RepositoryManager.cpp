@@ -15,8 +15,6 @@
 #include <QTemporaryFile>
 #include <QUrl>
 
-#include "Extensions/Bt/BtCall.h"
-#include "Extensions/Bt/CStringArray.h"
 #include "Extensions/Foundation/FileManagerExtensions.h"
 #include "Platform/Log.h"
 #include "Platform/PreferenceKey.h"
@@ -61,10 +59,9 @@ void RepositoryManager::load() {
     if (!filePath_)
         return;
     loadProblems_.clear();
-    const GitResult<OwnedBtRepositoryManager> loaded =
-        fillBt<OwnedBtRepositoryManager>(bt_repository_manager_load, filePath_->toUtf8().constData());
+    GitResult<RepositoryListFile> loaded = loadRepositoryListFile(*filePath_);
     if (loaded) {
-        take(**loaded);
+        take(std::move(*loaded));
         return;
     }
     if (loaded.error().is(ResultError::Kind::notFound)) {
@@ -117,20 +114,11 @@ void RepositoryManager::load() {
         TARN_LOG_ERROR("no repository entry of {} could be read", url);
 }
 
-void RepositoryManager::take(const BtRepositoryManager& record) {
-    sourceDirs = normalizeSourceDirs(stringArray(record.source_dirs, record.source_dirs_len));
-    scanDepth = record.scan_depth;
-    ignore = stringArray(record.ignore, record.ignore_len);
-    repositories.clear();
-    for (uint64_t index = 0; index < record.repositories_len; ++index) {
-        const BtRepositoryEntry& entry = record.repositories[index];
-        Repository repository{QString::fromUtf8(entry.path), std::nullopt, std::nullopt};
-        if (entry.alias && *entry.alias)
-            repository.alias = QString::fromUtf8(entry.alias);
-        if (entry.opened != 0)
-            repository.opened = entry.opened;
-        repositories.push_back(std::move(repository));
-    }
+void RepositoryManager::take(RepositoryListFile list) {
+    sourceDirs = normalizeSourceDirs(list.sourceDirs);
+    scanDepth = list.scanDepth;
+    ignore = std::move(list.ignore);
+    repositories = std::move(list.repositories);
 }
 
 bool RepositoryManager::salvage() {
@@ -164,12 +152,11 @@ bool RepositoryManager::salvage() {
         QTemporaryFile single(*folder + QStringLiteral("/repository-entry-XXXXXX.toml"));
         if (!single.open() || single.write(text) != text.size() || !single.flush())
             return false;
-        const std::expected<OwnedBtRepositoryManager, BtFailure> loaded =
-            fillBtOrText<OwnedBtRepositoryManager>(bt_repository_manager_load,
-                                                   single.fileName().toUtf8().constData());
+        std::expected<RepositoryListFile, LibraryFailure> loaded =
+            loadRepositoryListFileOrText(single.fileName());
         if (loaded) {
             RepositoryManager one(std::nullopt);
-            one.take(**loaded);
+            one.take(std::move(*loaded));
             if (!kept)
                 kept.emplace(std::move(one));
             else
@@ -209,41 +196,11 @@ void RepositoryManager::save() const {
                        FileManager::fileUrlText(*filePath_));
         return;
     }
-    QStringList paths;
-    QStringList aliases;
-    std::vector<uint32_t> opened;
-    for (const Repository& repository : repositories) {
-        paths.push_back(repository.path);
-        aliases.push_back(repository.alias.value_or(QString()));
-        // The file holds 32 bits, 0 for never: a time it cannot hold is not kept.
-        const int64_t time = repository.opened.value_or(0);
-        opened.push_back(
-            time > 0 && time <= std::numeric_limits<uint32_t>::max() ? static_cast<uint32_t>(time) : 0);
-    }
-    const QByteArray file = filePath_->toUtf8();
     const uint8_t depth = scanDepth == 20 ? defaultScanDepth : scanDepth;
-    const BtResult code = withCStringArray(
-        [&](const char* const* sources, uint64_t sourceCount) {
-            return withCStringArray(
-                [&](const char* const* ignored, uint64_t ignoredCount) {
-                    return withCStringArray(
-                        [&](const char* const* pathArray, uint64_t pathCount) {
-                            return withCStringArray(
-                                [&](const char* const* aliasArray, uint64_t aliasCount) {
-                                    return bt_repository_manager_save(file.constData(), sources, sourceCount,
-                                                                      depth, ignored, ignoredCount, pathArray,
-                                                                      pathCount, aliasArray, aliasCount,
-                                                                      opened.data(), opened.size());
-                                },
-                                aliases);
-                        },
-                        paths);
-                },
-                ignore);
-        },
-        sourceDirs);
-    if (code != BT_RESULT_SUCCESS)
-        TARN_LOG_ERROR("Failed to save repository manager: {}", static_cast<int>(code));
+    const int code =
+        saveRepositoryListFile(*filePath_, RepositoryListFile{sourceDirs, depth, ignore, repositories});
+    if (code != 0)
+        TARN_LOG_ERROR("Failed to save repository manager: {}", code);
 }
 
 void RepositoryManager::addRepositories(const QStringList& paths, bool markOpened) {

@@ -22,21 +22,13 @@
 #include <QString>
 #include <QStringList>
 
+#include "Extensions/Bt/ConfigFiles.h"
 #include "Models/GitResult.h"
-
-struct BtRepositoryManager;
 
 class RepositoryManager {
 public:
-    struct Repository {
-        // The working tree, without a trailing "/".
-        QString path;
-        std::optional<QString> alias;
-        // Seconds since 1970 (UTC); none when never opened.
-        std::optional<int64_t> opened;
-
-        friend bool operator==(const Repository&, const Repository&) = default;
-    };
+    // A known repository: its working tree, alias and the time it was last opened.
+    using Repository = KnownRepository;
 
     static constexpr uint8_t defaultScanDepth = 5;
 
@@ -105,8 +97,8 @@ public:
     std::vector<Repository> repositories;
 
 private:
-    // Takes the fields of a record that the library filled.
-    void take(const BtRepositoryManager& record);
+    // Takes the fields of the file's lists.
+    void take(RepositoryListFile list);
     // After a failed load of the file at filePath_: the fields from the entries that load on their own;
     // false (fields untouched) when none does.
     bool salvage();

@@ -4,6 +4,7 @@
 // the sources as they are, so an include that breaks a rule fails here rather than in a later review.
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -80,7 +81,69 @@ struct Sources {
     std::map<std::string, std::vector<std::string>> includes;
     // The same sources with the library headers each includes, in quotes or angle brackets.
     std::map<std::string, std::vector<std::string>> libraryIncludes;
+    // The same sources with the library's names (bt_ functions and types' fields aside) that their code
+    // uses, comments and literals left out.
+    std::map<std::string, std::set<std::string>> libraryNames;
 };
+
+// The text without its comments and its string and character literals (raw ones too), each replaced by a
+// space, so that only code is left.
+std::string codeOf(const std::string& text) {
+    std::string code;
+    code.reserve(text.size());
+    size_t at = 0;
+    while (at < text.size()) {
+        const char c = text[at];
+        if (c == '/' && at + 1 < text.size() && text[at + 1] == '/') {
+            at = text.find('\n', at);
+            if (at == std::string::npos)
+                break;
+            continue;
+        }
+        if (c == '/' && at + 1 < text.size() && text[at + 1] == '*') {
+            const size_t end = text.find("*/", at + 2);
+            at = end == std::string::npos ? text.size() : end + 2;
+            code += ' ';
+            continue;
+        }
+        const bool identifierBefore =
+            at > 0 && (std::isalnum(static_cast<unsigned char>(text[at - 1])) || text[at - 1] == '_');
+        if (c == 'R' && at + 1 < text.size() && text[at + 1] == '"' &&
+            (!identifierBefore || (at > 0 && (text[at - 1] == 'u' || text[at - 1] == 'U' ||
+                                              text[at - 1] == 'L' || text[at - 1] == '8')))) {
+            const size_t open = text.find('(', at + 2);
+            if (open != std::string::npos) {
+                const std::string close = ")" + text.substr(at + 2, open - at - 2) + "\"";
+                const size_t end = text.find(close, open + 1);
+                at = end == std::string::npos ? text.size() : end + close.size();
+                code += ' ';
+                continue;
+            }
+        }
+        if (c == '"' ||
+            (c == '\'' && !(identifierBefore && std::isxdigit(static_cast<unsigned char>(text[at - 1]))))) {
+            size_t end = at + 1;
+            while (end < text.size() && text[end] != c && text[end] != '\n')
+                end += text[end] == '\\' ? 2 : 1;
+            at = end + 1;
+            code += ' ';
+            continue;
+        }
+        code += c;
+        ++at;
+    }
+    return code;
+}
+
+// The library's names in code: its functions ("bt_status") and its constants ("BT_RESULT_SUCCESS").
+std::set<std::string> libraryNamesIn(const std::string& code) {
+    static const std::regex name{R"re(\b(bt_\w+|BT_[A-Z0-9_]+)\b)re"};
+    std::set<std::string> names;
+    for (auto match = std::sregex_iterator(code.begin(), code.end(), name); match != std::sregex_iterator();
+         ++match)
+        names.insert((*match)[1].str());
+    return names;
+}
 
 Sources readSources() {
     Sources sources;
@@ -103,7 +166,10 @@ Sources readSources() {
         std::vector<std::string>& included = sources.includes[relative.generic_string()];
         std::vector<std::string>& fromLibrary = sources.libraryIncludes[relative.generic_string()];
         std::string line;
+        std::string text;
         while (std::getline(in, line)) {
+            text += line;
+            text += '\n';
             std::smatch match;
             if (!std::regex_search(line, match, includeLine))
                 continue;
@@ -113,6 +179,7 @@ Sources readSources() {
             else if (library.contains(header))
                 fromLibrary.push_back(header);
         }
+        sources.libraryNames[relative.generic_string()] = libraryNamesIn(codeOf(text));
     }
     return sources;
 }
@@ -170,6 +237,49 @@ TEST(LayersTest, OnlyTheLibrarysDoorIncludesTheLibrary) {
     EXPECT_TRUE(doorIncludesIt);
     EXPECT_TRUE(outside.empty()) << "the library is reached through Extensions/Bt only: "
                                  << ::testing::PrintToString(outside);
+}
+
+TEST(LayersTest, OnlyTheLibrarysDoorCallsTheLibrary) {
+    // Outside the door code works with the application's own values: no library function or constant,
+    // and not the door's call helpers either.
+    std::vector<std::string> outside;
+    bool doorCallsIt = false;
+    for (const auto& [path, names] : sources().libraryNames) {
+        if (layerOf(path) == "Extensions/Bt") {
+            doorCallsIt = doorCallsIt || !names.empty();
+            continue;
+        }
+        for (const std::string& name : names)
+            outside.push_back(path + " uses " + name);
+    }
+    for (const auto& [path, included] : sources().includes) {
+        if (layerOf(path) != "Extensions/Bt" &&
+            std::find(included.begin(), included.end(), "Extensions/Bt/BtCall.h") != included.end())
+            outside.push_back(edgeName(path, "Extensions/Bt/BtCall.h"));
+    }
+    EXPECT_TRUE(doorCallsIt);
+    EXPECT_TRUE(outside.empty())
+        << "the library is called in Extensions/Bt only, through typed functions there: "
+        << ::testing::PrintToString(outside);
+}
+
+TEST(LayersTest, LibraryNamesAreFoundInCodeOnly) {
+    const struct {
+        std::string text;
+        std::set<std::string> names;
+    } cases[] = {
+        {"callBt(bt_status, path);", {"bt_status"}},
+        {"if (code != BT_RESULT_SUCCESS) return;", {"BT_RESULT_SUCCESS"}},
+        {"x = bt_head_read(dir, &head); // bt_free in a comment", {"bt_head_read"}},
+        {"/* bt_status\n bt_free */ int a;", {}},
+        {"Stopwatch s(QStringLiteral(\"bt_status\"));", {}},
+        {"auto s = \"a \\\" bt_quoted\"; bt_after();", {"bt_after"}},
+        {"QRegularExpression e(R\"re(bt_raw \"x\")re\"); BT_FS_CHANGE_HEAD;", {"BT_FS_CHANGE_HEAD"}},
+        {"char c = '\"'; bt_call(); int n = 0x1'000;", {"bt_call"}},
+        {"abt_name(); obt_x; BtStatus status; kBT_Y;", {}},
+    };
+    for (const auto& testCase : cases)
+        EXPECT_EQ(libraryNamesIn(codeOf(testCase.text)), testCase.names) << testCase.text;
 }
 
 TEST(LayersTest, NoIncludeLoop) {

@@ -60,19 +60,19 @@ void RepositoryChangeWatcher::resume() {
 
 Subdomain RepositoryChangeWatcher::subdomainForChanges(uint32_t changes, qsizetype pathCount) {
     Subdomain options;
-    if (changes & BT_FS_CHANGE_CONFIG)
+    if (changes & FsChange::config)
         options.insert(
             {Subdomain::gitFlowSettings, Subdomain::bugTrackerSettings, Subdomain::customCommands});
-    if (changes & BT_FS_CHANGE_HEAD)
+    if (changes & FsChange::head)
         options.insert({Subdomain::head, Subdomain::worktrees, Subdomain::references});
-    if (changes & (BT_FS_CHANGE_REFS | BT_FS_CHANGE_REFTABLE))
+    if (changes & (FsChange::refs | FsChange::reftable))
         options.insert({Subdomain::head, Subdomain::revisions, Subdomain::stashes, Subdomain::worktrees,
                         Subdomain::references});
-    if (changes & BT_FS_CHANGE_OPERATION_STATE)
+    if (changes & FsChange::operationState)
         options.insert(Subdomain::repositoryStatus);
-    if (changes & BT_FS_CHANGE_INDEX)
+    if (changes & FsChange::index)
         options.insert(Subdomain::repositoryStatusAndChangedFiles);
-    if ((changes & BT_FS_CHANGE_WORKTREE) && pathCount > maxPathsForFileStatusRefresh)
+    if ((changes & FsChange::worktree) && pathCount > maxPathsForFileStatusRefresh)
         options.insert(Subdomain::repositoryStatusAndChangedFiles);
     return options;
 }
@@ -80,7 +80,7 @@ Subdomain RepositoryChangeWatcher::subdomainForChanges(uint32_t changes, qsizety
 void RepositoryChangeWatcher::gitDirectoryDidChange(uint32_t changes, const QStringList& paths) {
     Subdomain options = subdomainForChanges(changes, paths.size());
     const bool fewFiles =
-        (changes & BT_FS_CHANGE_WORKTREE) && !paths.isEmpty() && paths.size() <= maxPathsForFileStatusRefresh;
+        (changes & FsChange::worktree) && !paths.isEmpty() && paths.size() <= maxPathsForFileStatusRefresh;
     if (!hooks_.isSelectedTab()) {
         // Nothing re-reads these parts until the tab is selected again; a per-file update would apply
         // to a status that is read whole by then anyway.

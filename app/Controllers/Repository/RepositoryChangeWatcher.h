@@ -47,7 +47,7 @@ public:
     bool isActive() const { return isActive_; }
     void waitForPendingCalls();
 
-    // The parts of the model a report invalidates (changes are its BT_FS_CHANGE_ bits); a few changed
+    // The parts of the model a report invalidates (changes are its FsChange bits); a few changed
     // working-tree files invalidate nothing, their status is recomputed one by one instead.
     static constexpr qsizetype maxPathsForFileStatusRefresh = 1000;
     static Subdomain subdomainForChanges(uint32_t changes, qsizetype pathCount);

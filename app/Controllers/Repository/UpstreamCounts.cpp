@@ -1,9 +1,8 @@
 #include "Controllers/Repository/UpstreamCounts.h"
 
-#include <QFile>
 #include <QString>
+#include <QStringList>
 
-#include "Extensions/Bt/BtCall.h"
 #include "Extensions/Bt/CommitStore.h"
 #include "Extensions/Bt/LibraryReads.h"
 #include "Extensions/Bt/LibraryRepository.h"
@@ -13,13 +12,7 @@
 namespace {
 
 std::optional<QString> headBranch(const GitModule& gitModule) {
-    const QByteArray gitDir = QFile::encodeName(gitModule.worktreeOrCommonGitDir());
-    const std::optional<OwnedBtHead> head = tryFillBt<OwnedBtHead>(bt_head_read, gitDir.constData());
-    if (!head)
-        return std::nullopt;
-    std::optional<QString> target;
-    if ((*head)->symref_target)
-        target = QString::fromUtf8((*head)->symref_target);
+    const std::optional<QString> target = tryReadHeadTarget(gitModule.worktreeOrCommonGitDir());
     if (!target || !target->startsWith(QLatin1String("refs/heads/")))
         return std::nullopt;
     return target;
@@ -54,7 +47,7 @@ std::optional<QString> upstreamReference(const GitModule& gitModule, const QStri
 } // namespace
 
 std::optional<UpstreamCounts> readUpstreamCounts(const GitModule& gitModule) {
-    if (!btRepoPath(gitModule))
+    if (!isOpenedThroughLibrary(gitModule))
         return std::nullopt;
     const std::optional<QString> branch = headBranch(gitModule);
     if (!branch)
@@ -64,28 +57,12 @@ std::optional<UpstreamCounts> readUpstreamCounts(const GitModule& gitModule) {
         return std::nullopt;
 
     CommitStore store(gitModule);
-    const std::optional<OwnedBtReferences> record =
-        tryFillBt<OwnedBtReferences>(bt_references_read, btRepoPath(gitModule), uint8_t{1}, store.handle());
-    if (!record)
+    const std::optional<std::vector<std::optional<OidHandle>>> targets =
+        tryReadReferenceTargets(gitModule, QStringList{*branch, *upstream}, store);
+    if (!targets)
         return std::nullopt;
-    const BtReferences& references = **record;
-    std::optional<OidHandle> branchHandle;
-    std::optional<OidHandle> upstreamHandle;
-    const QByteArray branchName = branch->toUtf8();
-    const QByteArray upstreamName = upstream->toUtf8();
-    uint64_t start = 0;
-    for (uint64_t index = 0; index < references.name_ends_len && index < references.targets_len; ++index) {
-        const uint64_t end = references.name_ends[index];
-        if (end < start || end > references.names_len)
-            break;
-        const QByteArray name(reinterpret_cast<const char*>(references.names) + start,
-                              qsizetype(end - start));
-        if (name == branchName)
-            branchHandle = references.targets[index];
-        else if (name == upstreamName)
-            upstreamHandle = references.targets[index];
-        start = end;
-    }
+    const std::optional<OidHandle>& branchHandle = (*targets)[0];
+    const std::optional<OidHandle>& upstreamHandle = (*targets)[1];
     if (!branchHandle)
         return std::nullopt;
     if (!upstreamHandle)

@@ -5,3 +5,9 @@ GitResult<> btOutcome(BtResult code) {
         return gitFailure(toResult(code));
     return {};
 }
+
+LibraryFailure libraryFailure(const BtFailure& failure) {
+    if (failure.text.isEmpty())
+        return {toResult(failure.code), QString()};
+    return {ResultError::btError(btFailureMessage(failure.text)), failure.text};
+}

@@ -13,6 +13,7 @@
 
 #include "Extensions/Bt/BtRecord.h"
 #include "Extensions/Bt/BtResultExtensions.h"
+#include "Extensions/Bt/LibraryFailure.h"
 #include "Models/GitResult.h"
 #include "bt.h"
 
@@ -77,3 +78,7 @@ std::expected<Owner, BtFailure> fillBtOrText(Entry entry, Args&&... args) {
         return std::unexpected(BtFailure{code, QString()});
     return std::unexpected(BtFailure{code, lastBtErrorMessage().value_or(QString())});
 }
+
+// The failure as the door hands it up (LibraryFailure): for a code without text the failure the code gives
+// (toResult, on the calling thread right after the call), else the default wording of the library's text.
+LibraryFailure libraryFailure(const BtFailure& failure);

@@ -19,6 +19,17 @@
 #include "Models/Submodule.h"
 #include "bt.h"
 
+// The bits of a report's change mask: what changed in the repository.
+namespace FsChange {
+inline constexpr uint32_t config = BT_FS_CHANGE_CONFIG;
+inline constexpr uint32_t head = BT_FS_CHANGE_HEAD;
+inline constexpr uint32_t refs = BT_FS_CHANGE_REFS;
+inline constexpr uint32_t reftable = BT_FS_CHANGE_REFTABLE;
+inline constexpr uint32_t operationState = BT_FS_CHANGE_OPERATION_STATE;
+inline constexpr uint32_t index = BT_FS_CHANGE_INDEX;
+inline constexpr uint32_t worktree = BT_FS_CHANGE_WORKTREE;
+} // namespace FsChange
+
 // A repository tab as the monitor's reports see it; the repository controller implements it. Main thread.
 class FsMonitorObserver {
 public:
@@ -28,7 +39,7 @@ public:
     virtual QString monitoredPath() const = 0;
     // Whether the tab is the selected tab of its window.
     virtual bool isSelectedTab() const = 0;
-    // One report: the change mask (the BT_FS_CHANGE_ bits) and the changed working-tree paths.
+    // One report: the change mask (the FsChange bits) and the changed working-tree paths.
     virtual void gitDirectoryDidChange(uint32_t changes, const QStringList& paths) = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "Extensions/Bt/LibraryReads.h"
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -7,10 +8,12 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QFile>
 #include <QStringList>
 
 #include "Extensions/Bt/BtCall.h"
 #include "Extensions/Bt/BtOid.h"
+#include "Extensions/Bt/CommitBatchPage.h"
 #include "Extensions/Bt/LibraryRepository.h"
 #include "Extensions/Bt/MonitorCancellationToken.h"
 #include "Platform/Log.h"
@@ -74,6 +77,128 @@ GitResult<Head> readHead(const QString& gitDirectory) {
                                     : Head::detachedHead(shaFromBtOid((*record)->oid));
 }
 
+std::optional<QString> tryReadHeadTarget(const QString& gitDirectory) {
+    const QByteArray path = QFile::encodeName(gitDirectory);
+    const std::optional<OwnedBtHead> head = tryFillBt<OwnedBtHead>(bt_head_read, path.constData());
+    if (!head || !(*head)->symref_target)
+        return std::nullopt;
+    return QString::fromUtf8((*head)->symref_target);
+}
+
+GitResult<bool> readRepositoryIsDirty(const GitModule& gitModule) {
+    const GitResult<const BtRepoPath*> repository = libraryRepoPath(gitModule);
+    if (!repository)
+        return gitFailure(repository.error());
+    uint8_t dirty = 0;
+    const GitResult<> checked = callBt(bt_repository_is_dirty, *repository, nullptr, &dirty);
+    if (!checked)
+        return gitFailure(checked.error());
+    return dirty != 0;
+}
+
+GitResult<std::vector<std::shared_ptr<const StashRevision>>> readStashes(const GitModule& gitModule,
+                                                                         const CommitStore& commitStore) {
+    using Stashes = std::vector<std::shared_ptr<const StashRevision>>;
+    if (!btRepoPath(gitModule))
+        return gitFailure(ResultError::unsupported());
+    const GitResult<OwnedBtStashes> record =
+        fillBt<OwnedBtStashes>(bt_stashes_read, btRepoPath(gitModule), commitStore.handle());
+    if (!record)
+        return gitFailure(record.error());
+    const BtStashes& result = **record;
+
+    std::vector<std::shared_ptr<const UserIdentity>> identities;
+    identities.reserve(result.identities_len);
+    for (uint64_t i = 0; i < result.identities_len; ++i)
+        identities.push_back(std::make_shared<const UserIdentity>(
+            QString::fromUtf8(result.identities[i].name), QString::fromUtf8(result.identities[i].email)));
+    Stashes stashes;
+    stashes.reserve(result.stashes_len);
+    for (uint64_t i = 0; i < result.stashes_len; ++i) {
+        const BtStash& stash = result.stashes[i];
+        // The library keeps every index inside its identity list; a record that does not is not used.
+        if (stash.author_index >= identities.size())
+            return gitFailure(ResultError::bug(QStringLiteral("Stash identity index out of range")));
+        RevisionHeader header;
+        header.author = identities[stash.author_index];
+        header.authorDate = QDateTime::fromSecsSinceEpoch(stash.author_time, Qt::UTC);
+        header.message = QString::fromUtf8(stash.summary);
+        header.hasBody = false;
+        stashes.push_back(std::make_shared<const StashRevision>(
+            commitStore.sha(stash.oid_handle), stash.oid_handle, std::move(header), stash.first_parent_handle,
+            commitStore.sha(stash.first_parent_handle), StashRevision::reflogNameOf(stash.index)));
+    }
+    return stashes;
+}
+
+GitResult<std::vector<QDateTime>> readCommitterDates(const GitModule& gitModule,
+                                                     const std::vector<OidHandle>& handles,
+                                                     const CommitStore& commitStore) {
+    const GitResult<const BtRepoPath*> repoPath = libraryRepoPath(gitModule);
+    if (!repoPath)
+        return gitFailure(repoPath.error());
+    const GitResult<OwnedBtBuffer> buffer = fillBt<OwnedBtBuffer>(
+        bt_committer_times_get, *repoPath, handles.data(), handles.size(), commitStore.handle());
+    if (!buffer)
+        return gitFailure(buffer.error());
+    std::vector<QDateTime> dates;
+    dates.reserve(handles.size());
+    const auto* seconds = static_cast<const int64_t*>((*buffer)->ptr);
+    // Never read past what the library returned, even if it returned fewer values than asked for.
+    const size_t count = std::min<size_t>(handles.size(), (*buffer)->len);
+    for (size_t i = 0; i < count; ++i)
+        dates.push_back(QDateTime::fromSecsSinceEpoch(seconds[i], Qt::UTC));
+    if (dates.size() != handles.size())
+        return gitFailure(ResultError::bug(QStringLiteral("The library returned too few committer dates")));
+    return dates;
+}
+
+std::optional<std::vector<std::optional<OidHandle>>> tryReadReferenceTargets(const GitModule& gitModule,
+                                                                             const QStringList& names,
+                                                                             const CommitStore& commitStore) {
+    if (!btRepoPath(gitModule))
+        return std::nullopt;
+    const std::optional<OwnedBtReferences> record = tryFillBt<OwnedBtReferences>(
+        bt_references_read, btRepoPath(gitModule), uint8_t{1}, commitStore.handle());
+    if (!record)
+        return std::nullopt;
+    const BtReferences& references = **record;
+    std::vector<QByteArray> encoded;
+    encoded.reserve(static_cast<size_t>(names.size()));
+    for (const QString& name : names)
+        encoded.push_back(name.toUtf8());
+    std::vector<std::optional<OidHandle>> targets(encoded.size());
+    uint64_t start = 0;
+    for (uint64_t index = 0; index < references.name_ends_len && index < references.targets_len; ++index) {
+        const uint64_t end = references.name_ends[index];
+        if (end < start || end > references.names_len)
+            break;
+        const QByteArray name(reinterpret_cast<const char*>(references.names) + start,
+                              qsizetype(end - start));
+        const auto found = std::find(encoded.begin(), encoded.end(), name);
+        if (found != encoded.end())
+            targets[static_cast<size_t>(found - encoded.begin())] = references.targets[index];
+        start = end;
+    }
+    return targets;
+}
+
+GitResult<std::shared_ptr<const RevisionStorage>> readCommitsBetween(const GitModule& gitModule,
+                                                                     const Sha& left, const Sha& right,
+                                                                     const CommitStore& commitStore,
+                                                                     int64_t timestamp) {
+    const GitResult<const BtRepoPath*> repoPath = libraryRepoPath(gitModule);
+    if (!repoPath)
+        return gitFailure(repoPath.error());
+    const BtOid leftOid = toBtOid(left);
+    const BtOid rightOid = toBtOid(right);
+    const GitResult<OwnedBtCommitBatch> batch = fillBt<OwnedBtCommitBatch>(
+        bt_commits_walk_range, *repoPath, &leftOid, &rightOid, commitStore.handle());
+    if (!batch)
+        return gitFailure(batch.error());
+    return revisionStoragePage(**batch, timestamp);
+}
+
 GitResult<QByteArray> readBlob(const GitModule& gitModule, const Sha& sha) {
     if (sha.isZero())
         return QByteArray();
@@ -106,7 +231,7 @@ GitResult<std::optional<int64_t>> readBlobSize(const GitModule& gitModule, const
 }
 
 GitResult<std::vector<BehindAheadCounts>> readBehindAhead(const GitModule& gitModule,
-                                                          std::span<const BtOidHandlePair> pairs,
+                                                          std::span<const OidHandlePair> pairs,
                                                           const CommitStore& commitStore) {
     const GitResult<const BtRepoPath*> repository = libraryRepoPath(gitModule);
     if (!repository)

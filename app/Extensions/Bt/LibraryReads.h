@@ -5,13 +5,16 @@
 // the library (no btRepoPath) cannot be read this way and fails with a bug error.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <utility>
 #include <vector>
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include "Extensions/Bt/BtRecord.h"
 #include "Extensions/Bt/CommitStore.h"
@@ -21,6 +24,7 @@
 #include "Models/Head.h"
 #include "Models/ReferenceStorage.h"
 #include "Models/Revision.h"
+#include "Models/RevisionStorage.h"
 #include "Models/Sha.h"
 #include "bt.h"
 
@@ -30,6 +34,35 @@ GitResult<const BtRepoPath*> libraryRepoPath(const GitModule& gitModule);
 // HEAD of gitDirectory (a repository's or a linked worktree's own git directory), not resolved further;
 // the library's failure comes back unchanged. Needs no opened module.
 GitResult<Head> readHead(const QString& gitDirectory);
+
+// HEAD's symbolic target (such as "refs/heads/main") in gitDirectory; nothing for a detached HEAD or when
+// it cannot be read, which is no failure here (nothing is logged).
+std::optional<QString> tryReadHeadTarget(const QString& gitDirectory);
+
+// Whether the working tree or the index differs from HEAD (untracked files aside).
+GitResult<bool> readRepositoryIsDirty(const GitModule& gitModule);
+
+// The stashes, newest first, with their authors (one shared UserIdentity per person), dates and summaries.
+GitResult<std::vector<std::shared_ptr<const StashRevision>>> readStashes(const GitModule& gitModule,
+                                                                         const CommitStore& commitStore);
+
+// The committer date of every commit handle, in the same order.
+GitResult<std::vector<QDateTime>> readCommitterDates(const GitModule& gitModule,
+                                                     const std::vector<OidHandle>& handles,
+                                                     const CommitStore& commitStore);
+
+// The target of each of the full reference names, interned in commitStore (none for a name that is no
+// reference; where the library lists a name twice the last wins), tags left out; nothing when the list
+// cannot be read, which is no failure here (nothing is logged).
+std::optional<std::vector<std::optional<OidHandle>>>
+tryReadReferenceTargets(const GitModule& gitModule, const QStringList& names, const CommitStore& commitStore);
+
+// The commits from both left and right down to and including the first commit that both reach (when one
+// is in the history of the other, that one ends the walk), in date order, as a page with timestamp.
+GitResult<std::shared_ptr<const RevisionStorage>> readCommitsBetween(const GitModule& gitModule,
+                                                                     const Sha& left, const Sha& right,
+                                                                     const CommitStore& commitStore,
+                                                                     int64_t timestamp);
 
 // The whole content of a blob; the zero id gives empty content without asking the library.
 GitResult<QByteArray> readBlob(const GitModule& gitModule, const Sha& sha);
@@ -44,10 +77,13 @@ struct BehindAheadCounts {
     uint32_t rightOnly = 0;
 };
 
+// Two commit handles whose histories are compared: left, then right.
+using OidHandlePair = BtOidHandlePair;
+
 // The counts of every pair, in the order of pairs (pairs whose handles name no commits give zeros), as
 // many as the library returned.
 GitResult<std::vector<BehindAheadCounts>> readBehindAhead(const GitModule& gitModule,
-                                                          std::span<const BtOidHandlePair> pairs,
+                                                          std::span<const OidHandlePair> pairs,
                                                           const CommitStore& commitStore);
 
 // (behind, ahead): the commits reachable from first but not from second, and the other way round. Equal

@@ -1,8 +1,8 @@
 #pragma once
 
-// Turning the library's commit walk into the model: one fetched batch becomes a page of the commit list,
-// and two yes-or-no questions about a pair of references are answered from the library's ahead and behind
-// counts.
+// Two yes-or-no questions about a pair of references, answered from the library's ahead and behind counts.
+// (A fetched batch of the library's commit walk becomes a page of the commit list in the library's door,
+// revisionStoragePage.)
 
 #include <cstdint>
 #include <memory>
@@ -14,11 +14,6 @@
 #include "Models/RevisionStorage.h"
 
 namespace GetRevisionStorageGitCommand {
-
-// A page of the batch's commits in walk order; timestamp is that of the iterator the batch was fetched
-// from. The batch stays its fetcher's to release. Never fails; a batch whose start positions do not ascend
-// within its data (which the library never hands out) ends the page at the first bad record.
-GitResult<std::shared_ptr<const RevisionStorage>> makeStorage(const BtCommitBatch& batch, int64_t timestamp);
 
 // The branch has commits that its upstream lacks and lacks none of the upstream's: the upstream can be
 // fast-forwarded to it. No when the counts cannot be had (logged).

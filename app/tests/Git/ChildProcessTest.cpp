@@ -122,7 +122,7 @@ TEST_F(ChildProcessTest, AChildEndedBySignalOrKilledIsNeverSuccess) {
         << signaled.error().message().toStdString();
 
     CollectedOutput collected = runCollectingOutput(program, std::nullopt, {}, {}, std::nullopt);
-    EXPECT_NE(collected.result, BT_RESULT_SUCCESS);
+    EXPECT_FALSE(collected.ran());
 
     // Killed through the monitor: canceled, and the action is gone afterwards.
     const QString sleeper = script("sleeper", "echo started; exec sleep 30\n");

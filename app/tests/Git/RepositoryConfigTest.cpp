@@ -1,8 +1,10 @@
 #include <filesystem>
 
 #include "AppTestSupport.h"
+#include "Extensions/Bt/ConfigFiles.h"
 #include "Git/RepositoryConfig.h"
 #include "GitFixture.h"
+#include "bt.h"
 
 namespace {
 
@@ -53,7 +55,7 @@ TEST_F(RepositoryConfigTest, WithoutAnyFileTheDefaultsAreWritten) {
 
     BtRepositoryConfig record{};
     ASSERT_EQ(bt_repository_config_load(configFile().c_str(), &record), BT_RESULT_SUCCESS);
-    EXPECT_EQ(RepositoryConfig(record), *RepositoryConfig::defaultConfig());
+    EXPECT_EQ(RepositoryConfig(repositoryConfigFields(record)), *RepositoryConfig::defaultConfig());
     bt_repository_config_free(&record);
 }
 
@@ -242,7 +244,7 @@ TEST(RepositoryConfigValues, LibraryRecordDropsSearchesOfUnknownNames) {
     record.recent_revision_search_queries = queries;
     record.recent_revision_search_queries_len = 4;
 
-    const RepositoryConfig config(record);
+    const RepositoryConfig config(repositoryConfigFields(record));
     EXPECT_EQ(config.pinnedReferences(), QStringList{"refs/heads/main"});
     EXPECT_EQ(config.signingKey(), std::nullopt);
     EXPECT_EQ(config.recentRemote(), QString("x"));

@@ -162,7 +162,7 @@ GitResult<double> measure(const QString& title, Context& context, const Operatio
 GitResult<BenchmarkResult> performBenchmark(const GitModule& gitModule, bool hideUntrackedFiles,
                                             JobMonitor& monitor, const Callback& callback,
                                             UserDefaults& defaults) {
-    if (!btRepoPath(gitModule))
+    if (!isOpenedThroughLibrary(gitModule))
         return gitFailure(ResultError::unsupported());
     Context context;
     context.callback = callback;

@@ -5,11 +5,8 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "Extensions/Bt/BtCall.h"
-#include "Extensions/Bt/BtOid.h"
 #include "Extensions/Bt/LibraryReads.h"
 #include "Extensions/Foundation/SharedDateFormatters.h"
-#include "Git/Commands/GetRevisionStorageGitCommand.h"
 #include "Git/Commands/GitStep.h"
 #include "Git/Commands/LeanBranching/LeanBranchingMainBranch.h"
 #include "Git/Commands/Operations/HistoryOperations.h"
@@ -94,16 +91,8 @@ GitResult<Tips> currentTips(const GitModule& gitModule, const CommitStore& commi
 
 GitResult<std::shared_ptr<const RevisionStorage>> walk(const GitModule& gitModule,
                                                        const CommitStore& commitStore, const Tips& tips) {
-    const GitResult<const BtRepoPath*> repoPath = libraryRepoPath(gitModule);
-    if (!repoPath)
-        return gitFailure(repoPath.error());
-    const BtOid left = toBtOid(commitStore.sha(tips.branch));
-    const BtOid right = toBtOid(commitStore.sha(tips.upstream));
-    const GitResult<OwnedBtCommitBatch> batch =
-        fillBt<OwnedBtCommitBatch>(bt_commits_walk_range, *repoPath, &left, &right, commitStore.handle());
-    if (!batch)
-        return gitFailure(batch.error());
-    return GetRevisionStorageGitCommand::makeStorage(**batch, QDateTime::currentMSecsSinceEpoch());
+    return readCommitsBetween(gitModule, commitStore.sha(tips.branch), commitStore.sha(tips.upstream),
+                              commitStore, QDateTime::currentMSecsSinceEpoch());
 }
 
 std::unordered_map<OidHandle, size_t> rowsOf(const RevisionStorage& storage) {

@@ -15,7 +15,7 @@ GitResult<std::vector<OidHandle>> Search::execute(const GitModule& gitModule, co
                                                   const std::vector<OidHandle>& matchingReferenceHandles,
                                                   const CommitStore& commitStore, JobMonitor& monitor) {
     // Without the library's record the search is not offered (the library's read would call it a bug).
-    if (!btRepoPath(gitModule))
+    if (!isOpenedThroughLibrary(gitModule))
         return gitFailure(ResultError::unsupported());
     const Stopwatch stopwatch(stopwatchTarget(searchString));
     GitResult<std::vector<OidHandle>> result =

@@ -1,8 +1,6 @@
 #include "Git/Commands/Repository/GetAnnotatedTagDetailsGitCommand.h"
 
-#include "Extensions/Bt/BtCall.h"
-#include "Extensions/Bt/BtOid.h"
-#include "Extensions/Bt/LibraryRepository.h"
+#include "Extensions/Bt/RevisionReads.h"
 #include "Git/GitRequest.h"
 #include "Git/GitRequestFactory.h"
 #include "Models/Sha.h"
@@ -19,17 +17,7 @@ GitResult<AnnotatedTagDetails> GetAnnotatedTagDetailsGitCommand::resolveSha(cons
     if (!sha)
         return gitFailure(ResultError::parseError(QStringLiteral("Failed to parse SHA of '") + fullReference +
                                                   QLatin1Char('\'')));
-    if (!btRepoPath(gitModule))
-        return gitFailure(ResultError::unsupported());
-    const BtOid oid = toBtOid(*sha);
-    const GitResult<OwnedBtTag> record = fillBt<OwnedBtTag>(bt_tag_read, btRepoPath(gitModule), &oid);
-    if (!record)
-        return gitFailure(record.error());
-    const BtTag& tag = **record;
-    return AnnotatedTagDetails{
-        QString::fromUtf8(tag.name),
-        UserIdentity(QString::fromUtf8(tag.tagger_name), QString::fromUtf8(tag.tagger_email)),
-        QDateTime::fromSecsSinceEpoch(tag.tagger_time, Qt::UTC), QString::fromUtf8(tag.message)};
+    return readAnnotatedTag(gitModule, *sha);
 }
 
 QString GetAnnotatedTagDetailsGitCommand::execute(const GitModule& gitModule, const QString& fullReference) {

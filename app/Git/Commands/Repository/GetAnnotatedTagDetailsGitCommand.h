@@ -5,22 +5,11 @@
 // git's reference formatting, which the window shows when the structured read fails (a lightweight tag has
 // no tag object).
 
-#include <QDateTime>
 #include <QString>
 
+#include "Models/AnnotatedTagDetails.h"
 #include "Models/GitModule.h"
 #include "Models/GitResult.h"
-#include "Models/UserIdentity.h"
-
-struct AnnotatedTagDetails {
-    // As stored in the tag object.
-    QString name;
-    UserIdentity tagger;
-    QDateTime taggerDate;
-    QString message;
-
-    friend bool operator==(const AnnotatedTagDetails&, const AnnotatedTagDetails&) = default;
-};
 
 namespace GetAnnotatedTagDetailsGitCommand {
 

@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "Extensions/Bt/BtCall.h"
 #include "Extensions/Bt/LibraryRepository.h"
 #include "Extensions/Foundation/FileManagerExtensions.h"
 #include "Extensions/Stopwatch.h"
@@ -33,7 +32,7 @@ bool isBareRepository(const QString& folder) {
 
 // The library's failure to open path, worded for the user where the reason is a common one: the folder
 // is missing, or it is no repository or a bare one (which has no working tree to show).
-ResultError openingFailure(const QString& path, const QString& libraryText) {
+ResultError openingFailure(const QString& path, const LibraryFailure& failure) {
     const QString shown = QDir::toNativeSeparators(path);
     const QFileInfo info(path);
     if (!info.exists())
@@ -52,12 +51,12 @@ ResultError openingFailure(const QString& path, const QString& libraryText) {
                 "Tarn opens folders with a working tree, and this one is not a git repository with "
                 "a working tree: open a clone or a worktree of it instead.")
                 .arg(shown));
-    if (libraryText.contains(QLatin1String("not a git repository")))
+    if (failure.text.contains(QLatin1String("not a git repository")))
         return ResultError::btError(
             QStringLiteral("Cannot open \"%1\": it is not a git repository, and neither is any folder above "
                            "it.")
                 .arg(shown));
-    return ResultError::btError(btFailureMessage(libraryText));
+    return failure.error;
 }
 
 bool entryExists(const QString& path) {
@@ -69,16 +68,15 @@ bool entryExists(const QString& path) {
 
 GitResult<std::shared_ptr<const GitModule>> OpenRepositoryGitCommand::execute(const QString& path) {
     const Stopwatch stopwatch(QStringLiteral("bt OpenRepositoryGitCommand"));
-    const QByteArray encoded = path.toUtf8();
-    std::expected<OwnedBtRepoPath, BtFailure> record =
-        fillBtOrText<OwnedBtRepoPath>(bt_repository_open, encoded.constData());
-    if (!record) {
-        if (record.error().text.isEmpty())
-            return gitFailure(toResult(record.error().code));
-        TARN_LOG_ERROR("Bt error: {}", record.error().text);
-        return gitFailure(openingFailure(path, record.error().text));
+    std::expected<std::shared_ptr<const LibraryRepository>, LibraryFailure> library =
+        openLibraryRepository(path);
+    if (!library) {
+        if (library.error().text.isEmpty())
+            return gitFailure(std::move(library.error().error));
+        TARN_LOG_ERROR("Bt error: {}", library.error().text);
+        return gitFailure(openingFailure(path, library.error()));
     }
-    auto module = gitModule(shareLibraryRepository(std::move(*record)));
+    auto module = gitModule(std::move(*library));
     // A repository whose HEAD, configuration or included file is no regular file would hold every git
     // there for ever: it is refused with the file named.
     if (const std::optional<QString> irregular =
@@ -93,12 +91,9 @@ GitResult<std::shared_ptr<const GitModule>> OpenRepositoryGitCommand::execute(co
 
 std::shared_ptr<const GitModule>
 OpenRepositoryGitCommand::gitModule(std::shared_ptr<const LibraryRepository> library) {
-    const BtRepoPath* record = &library->paths();
-    const QString path = QString::fromUtf8(record->work_dir);
-    const QString commonGitDir = QString::fromUtf8(record->git_dir);
-    std::optional<QString> worktreeGitDir;
-    if (record->worktree_git_dir)
-        worktreeGitDir = QString::fromUtf8(record->worktree_git_dir);
+    const QString path = library->workDir();
+    const QString commonGitDir = library->gitDir();
+    std::optional<QString> worktreeGitDir = library->worktreeGitDir();
     std::optional<QString> parentRepoPath;
     if (isSubmoduleGitDir(commonGitDir))
         parentRepoPath = findParentRepository(path);
@@ -123,13 +118,11 @@ std::optional<QString> OpenRepositoryGitCommand::findParentRepository(const QStr
     const qsizetype lastSlash = workingDirectory.lastIndexOf(QLatin1Char('/'));
     if (lastSlash <= 0)
         return std::nullopt;
-    const QByteArray container = workingDirectory.left(lastSlash).toUtf8();
     // A missing parent is no failure: the library's error text is not wanted.
-    const std::optional<OwnedBtRepoPath> record =
-        tryFillBt<OwnedBtRepoPath>(bt_repository_open, container.constData());
-    if (!record)
+    const std::optional<QString> parent = libraryRepositoryWorkDir(workingDirectory.left(lastSlash));
+    if (!parent)
         return std::nullopt;
-    const QString parentWorkDir = QString::fromUtf8((*record)->work_dir);
+    const QString& parentWorkDir = *parent;
 
     const auto submodules = readSubmodules(parentWorkDir + QStringLiteral("/.gitmodules"));
     if (!submodules)

@@ -1,9 +1,6 @@
 #include "Git/Commands/RepositoryStatus/CommitPage.h"
 
-#include "Extensions/Bt/BtCall.h"
-#include "Extensions/Bt/MonitorCancellationToken.h"
 #include "Extensions/Stopwatch.h"
-#include "Git/Commands/GetRevisionStorageGitCommand.h"
 #include "Git/Commands/Revision/CreateCommitIteratorGitCommand.h"
 #include "Platform/PreferenceKey.h"
 #include "Platform/UserDefaults.h"
@@ -57,27 +54,12 @@ GitResult<CommitPage> CommitPageLoading::fetch(const CommitIterator& iterator, u
     const Stopwatch stopwatch(QStringLiteral("bt GetRevisionStorageGitCommand ") +
                               QString::number(minBatches));
 
-    GitResult<CommitPage> result = gitFailure(ResultError::unknown());
-    {
-        const MonitorCancellationToken cancel(monitor);
-        OwnedBtCommitBatch batch;
-        OwnedBtCommitIterator next;
-        const GitResult<> fetched =
-            callBt(bt_commit_iterator_fetch, iterator.handle(), batchSize, minBatches, targets.data(),
-                   targets.size(), commitStore.handle(), cancel.token(), batch.fill(), next.fill());
-        if (fetched) {
-            auto storage = GetRevisionStorageGitCommand::makeStorage(*batch, iterator.timestamp());
-            auto nextIterator = std::make_shared<const CommitIterator>(std::move(next));
-            if (storage)
-                result = CommitPage{std::move(nextIterator), std::move(*storage)};
-            else
-                result = gitFailure(storage.error());
-        } else {
-            result = gitFailure(fetched.error());
-        }
-    }
+    GitResult<CommitIterator::Page> page =
+        iterator.fetch(batchSize, minBatches, targets, commitStore, monitor);
     stopwatch.logElapsed();
-    return result;
+    if (!page)
+        return gitFailure(page.error());
+    return CommitPage{std::move(page->next), std::move(page->storage)};
 }
 
 GitResult<CommitPage> CommitPageLoading::load(const GitModule& gitModule,

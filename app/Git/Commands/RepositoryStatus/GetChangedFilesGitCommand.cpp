@@ -5,10 +5,7 @@
 
 #include <QFileInfo>
 
-#include "Extensions/Bt/BtCall.h"
-#include "Extensions/Bt/CStringArray.h"
 #include "Extensions/Bt/LibraryRepository.h"
-#include "Extensions/Bt/MonitorCancellationToken.h"
 #include "Extensions/Stopwatch.h"
 #include "Git/GitRequestFactory.h"
 #include "Git/GitSystemConfig.h"
@@ -21,8 +18,6 @@ namespace {
 using Files = GetChangedFilesGitCommand::Files;
 using Status = ChangedFile::Status;
 using Letter = GetChangedFilesGitCommand::StatusLetter;
-
-constexpr uint32_t kSubmoduleMode = 0160000;
 
 std::optional<Letter> letterOf(QChar character) {
     switch (character.unicode()) {
@@ -102,40 +97,10 @@ void sortFiles(Files& files) {
     std::stable_sort(files.begin(), files.end(), ChangedFile::PointerLess{});
 }
 
-QString fromC(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-bool isSubmoduleChange(const BtChangedFile& file) {
-    return file.new_mode == kSubmoduleMode || file.old_mode == kSubmoduleMode;
-}
-
-// Stage masks of unmerged paths and the statuses they give, index side first.
-std::optional<std::pair<Status, Status>> conflictStatuses(uint8_t mask) {
-    switch (mask) {
-    case 1:
-        return std::pair{Status::deleted, Status::deleted};
-    case 2:
-        return std::pair{Status::added, Status::unmerged};
-    case 3:
-        return std::pair{Status::unmerged, Status::deleted};
-    case 4:
-        return std::pair{Status::unmerged, Status::added};
-    case 5:
-        return std::pair{Status::deleted, Status::unmerged};
-    case 6:
-        return std::pair{Status::added, Status::added};
-    case 7:
-        return std::pair{Status::unmerged, Status::unmerged};
-    default:
-        return std::nullopt;
-    }
-}
-
-uint8_t untrackedMode(bool hideUntrackedFiles, bool showIgnoredFiles) {
+UntrackedFiles untrackedMode(bool hideUntrackedFiles, bool showIgnoredFiles) {
     if (hideUntrackedFiles)
-        return 0;
-    return showIgnoredFiles ? 2 : 1;
+        return UntrackedFiles::none;
+    return showIgnoredFiles ? UntrackedFiles::untrackedAndIgnored : UntrackedFiles::untracked;
 }
 
 bool hasRenameOrMixedAddDelete(const Files& files) {
@@ -233,18 +198,16 @@ GetChangedFilesGitCommand::readWithGit(const GitModule& gitModule, const QString
 GitResult<GetChangedFilesGitCommand::Collection>
 GetChangedFilesGitCommand::readWithLibrary(const GitModule& gitModule, bool hideUntrackedFiles,
                                            bool showIgnoredFiles, JobMonitor* monitor) const {
-    const BtRepoPath* repoPath = btRepoPath(gitModule);
-    if (!repoPath)
+    if (!isOpenedThroughLibrary(gitModule))
         return gitFailure(ResultError::unsupported());
-    const MonitorCancellationToken cancel(monitor);
     const Stopwatch stopwatch(QStringLiteral("bt_status"));
-    const GitResult<OwnedBtStatus> status = fillBt<OwnedBtStatus>(
-        bt_status, repoPath, untrackedMode(hideUntrackedFiles, showIgnoredFiles), cancel.token());
+    GitResult<LibraryStatusLists> lists = readLibraryStatus(
+        gitModule, untrackedMode(hideUntrackedFiles, showIgnoredFiles), monitor, temporaryCopies());
     GitResult<Collection> result = gitFailure(ResultError::unknown());
-    if (status)
-        result = makeCollection(**status);
+    if (lists)
+        result = makeCollection(std::move(*lists));
     else
-        result = gitFailure(status.error());
+        result = gitFailure(lists.error());
     stopwatch.traceElapsedTime();
     return result;
 }
@@ -254,26 +217,17 @@ GetChangedFilesGitCommand::readWithLibrary(const GitModule& gitModule, const QSt
                                            bool showIgnoredFiles) const {
     if (paths.isEmpty())
         return gitFailure(ResultError::bug(QStringLiteral("empty file path")));
-    const BtRepoPath* repoPath = btRepoPath(gitModule);
-    if (!repoPath)
+    if (!isOpenedThroughLibrary(gitModule))
         return gitFailure(ResultError::unsupported());
-    return libraryStatus(paths, *repoPath, showIgnoredFiles ? 2 : 1);
-}
-
-GitResult<GetChangedFilesGitCommand::Collection>
-GetChangedFilesGitCommand::libraryStatus(const QStringList& paths, const BtRepoPath& repoPath,
-                                         uint8_t mode) const {
     const Stopwatch stopwatch(QStringLiteral("bt_status_for_paths"));
-    const GitResult<OwnedBtStatus> status = withCStringArray(
-        [&](const char* const* pointers, uint64_t count) {
-            return fillBt<OwnedBtStatus>(bt_status_for_paths, &repoPath, pointers, count, mode, nullptr);
-        },
-        paths);
+    GitResult<LibraryStatusLists> lists = readLibraryStatus(
+        gitModule, paths, showIgnoredFiles ? UntrackedFiles::untrackedAndIgnored : UntrackedFiles::untracked,
+        temporaryCopies());
     GitResult<Collection> result = gitFailure(ResultError::unknown());
-    if (status)
-        result = makeCollection(**status);
+    if (lists)
+        result = makeCollection(std::move(*lists));
     else
-        result = gitFailure(status.error());
+        result = gitFailure(lists.error());
     stopwatch.traceElapsedTime();
     return result;
 }
@@ -426,78 +380,14 @@ GetChangedFilesGitCommand::parseLines(const QStringList& records,
     return {std::move(staged), std::move(unstaged)};
 }
 
-GitResult<GetChangedFilesGitCommand::Collection>
-GetChangedFilesGitCommand::makeCollection(const BtStatus& status) const {
-    Files staged;
-    Files unstaged;
-    const auto nullPath = [] {
-        return gitFailure(ResultError::generic(QStringLiteral("null path in status")));
-    };
-    if (status.staged) {
-        for (uint64_t i = 0; i < status.staged_len; ++i) {
-            const BtChangedFile& file = status.staged[i];
-            if (!file.path)
-                return nullPath();
-            const QString path = fromC(file.path);
-            if (hasTemporarySuffix(path))
-                continue;
-            const std::optional<Status> indexStatus = ChangedFile::parseStatusByte(file.status);
-            if (!indexStatus)
-                return gitFailure(ResultError::generic(
-                    QStringLiteral("parse status %1").arg(static_cast<int>(file.status))));
-            std::optional<QString> oldPath;
-            if (file.old_path)
-                oldPath = fromC(file.old_path);
-            staged.push_back(
-                makeFile(std::move(oldPath), path, *indexStatus, Status::none, isSubmoduleChange(file)));
-        }
-    }
-    if (status.unstaged) {
-        for (uint64_t i = 0; i < status.unstaged_len; ++i) {
-            const BtChangedFile& file = status.unstaged[i];
-            if (!file.path)
-                return nullPath();
-            const QString path = fromC(file.path);
-            if (file.status == '!' || file.status == '?') {
-                if (hasTemporarySuffix(path))
-                    continue;
-                const Status both = file.status == '!' ? Status::ignored : Status::untracked;
-                unstaged.push_back(makeFile(std::nullopt, path, both, both, false));
-                continue;
-            }
-            const std::optional<Status> worktreeStatus = ChangedFile::parseStatusByte(file.status);
-            if (!worktreeStatus)
-                return gitFailure(ResultError::generic(
-                    QStringLiteral("parse status %1").arg(static_cast<int>(file.status))));
-            if (hasTemporarySuffix(path))
-                continue;
-            unstaged.push_back(
-                makeFile(std::nullopt, path, Status::none, *worktreeStatus, isSubmoduleChange(file)));
-        }
-    }
-    if (status.conflicts) {
-        for (uint64_t i = 0; i < status.conflicts_len; ++i) {
-            const BtConflict& conflict = status.conflicts[i];
-            if (!conflict.path)
-                return nullPath();
-            const QString path = fromC(conflict.path);
-            if (hasTemporarySuffix(path))
-                continue;
-            const auto statuses = conflictStatuses(conflict.stages);
-            if (!statuses)
-                return gitFailure(
-                    ResultError::generic(QStringLiteral("Unknown conflict stage mask %1 for '%2'")
-                                             .arg(static_cast<int>(conflict.stages))
-                                             .arg(path)));
-            const bool isSubmodule = conflict.stage1_mode == kSubmoduleMode ||
-                                     conflict.stage2_mode == kSubmoduleMode ||
-                                     conflict.stage3_mode == kSubmoduleMode;
-            unstaged.push_back(makeFile(std::nullopt, path, statuses->first, statuses->second, isSubmodule));
-        }
-    }
-    sortFiles(staged);
-    sortFiles(unstaged);
-    return std::make_shared<const ChangedFilesCollection>(std::move(staged), std::move(unstaged));
+GetChangedFilesGitCommand::Collection GetChangedFilesGitCommand::makeCollection(LibraryStatusLists lists) {
+    sortFiles(lists.staged);
+    sortFiles(lists.unstaged);
+    return std::make_shared<const ChangedFilesCollection>(std::move(lists.staged), std::move(lists.unstaged));
+}
+
+TemporaryCopyTest GetChangedFilesGitCommand::temporaryCopies() const {
+    return [this](const QString& path) { return hasTemporarySuffix(path); };
 }
 
 bool GetChangedFilesGitCommand::shouldValidate(const ChangedFilesCollection& collection) {

@@ -16,7 +16,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "Extensions/Bt/BtRecord.h"
+#include "Extensions/Bt/StatusReads.h"
 #include "Jobs/JobMonitor.h"
 #include "Models/ChangedFile.h"
 #include "Models/GitModule.h"
@@ -85,8 +85,6 @@ public:
                                           bool showIgnoredFiles, JobMonitor* monitor) const;
     GitResult<Collection> readWithLibrary(const GitModule& gitModule, const QStringList& paths,
                                           bool showIgnoredFiles) const;
-    GitResult<Collection> libraryStatus(const QStringList& paths, const BtRepoPath& repoPath,
-                                        uint8_t mode) const;
 
     // One porcelain record; nothing (logged) for a record that cannot be split.
     static std::optional<StatusLine> splitStatusLine(const QString& record);
@@ -94,8 +92,10 @@ public:
     std::pair<Files, Files> parseLines(const QStringList& records,
                                        const std::vector<Submodule>& submodules) const;
 
-    // A library record as the two lists; the record stays the caller's to free.
-    GitResult<Collection> makeCollection(const BtStatus& status) const;
+    // The library's two lists as a collection, each list sorted.
+    static Collection makeCollection(LibraryStatusLists lists);
+    // The temporary copies that this command leaves out (its three suffixes), for the library's reads.
+    TemporaryCopyTest temporaryCopies() const;
 
     // Whether this read is compared with the other reader: one read in a hundred, and none with a rename, a
     // copy, or an added and a deleted entry in one list. draw is a uniform number below 100.

@@ -1,19 +1,17 @@
 #include "Git/Commands/RepositoryStatus/IsRepositoryDirtyGitCommand.h"
 
-#include "Extensions/Bt/BtCall.h"
+#include "Extensions/Bt/LibraryReads.h"
 #include "Extensions/Bt/LibraryRepository.h"
 #include "Git/GitRequest.h"
 #include "Git/GitRequestFactory.h"
 #include "Platform/Log.h"
 
 bool IsRepositoryDirtyGitCommand::executeBt(const GitModule& gitModule) {
-    const BtRepoPath* repoPath = btRepoPath(gitModule);
-    if (!repoPath)
+    if (!isOpenedThroughLibrary(gitModule))
         return execute(gitModule);
-    uint8_t dirty = 0;
-    const GitResult<> checked = callBt(bt_repository_is_dirty, repoPath, nullptr, &dirty);
+    const GitResult<bool> checked = readRepositoryIsDirty(gitModule);
     if (checked)
-        return dirty != 0;
+        return *checked;
     TARN_LOG_WARNING("Native dirty check failed, falling back to git: {}", checked.error().description());
     return execute(gitModule);
 }

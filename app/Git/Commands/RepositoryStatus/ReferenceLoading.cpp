@@ -2,41 +2,19 @@
 
 #include <algorithm>
 
-#include "Extensions/Bt/BtCall.h"
 #include "Extensions/Bt/LibraryReads.h"
+#include "Extensions/Bt/ReferenceList.h"
 #include "Git/Commands/Repository/GetReferencesGitCommand.h"
 #include "Models/ReferenceFilter.h"
-
-GitResult<std::vector<QDateTime>> ReferenceLoading::readCommitterDates(const GitModule& gitModule,
-                                                                       const std::vector<OidHandle>& handles,
-                                                                       const CommitStore& commitStore) {
-    const GitResult<const BtRepoPath*> repoPath = libraryRepoPath(gitModule);
-    if (!repoPath)
-        return gitFailure(repoPath.error());
-    const GitResult<OwnedBtBuffer> buffer = fillBt<OwnedBtBuffer>(
-        bt_committer_times_get, *repoPath, handles.data(), handles.size(), commitStore.handle());
-    if (!buffer)
-        return gitFailure(buffer.error());
-    std::vector<QDateTime> dates;
-    dates.reserve(handles.size());
-    const auto* seconds = static_cast<const int64_t*>((*buffer)->ptr);
-    // Never read past what the library returned, even if it returned fewer values than asked for.
-    const size_t count = std::min<size_t>(handles.size(), (*buffer)->len);
-    for (size_t i = 0; i < count; ++i)
-        dates.push_back(QDateTime::fromSecsSinceEpoch(seconds[i], Qt::UTC));
-    if (dates.size() != handles.size())
-        return gitFailure(ResultError::bug(QStringLiteral("The library returned too few committer dates")));
-    return dates;
-}
 
 GitResult<std::shared_ptr<const ReferenceStorage>>
 ReferenceLoading::loadReferenceStorage(const GitModule& gitModule, const GitConfig& gitConfig, bool hideTags,
                                        const std::shared_ptr<const ReferenceStorage>& previousStorage,
                                        const CommitStore& commitStore) {
-    const GitResult<OwnedBtReferences> record = readReferences(gitModule, hideTags, commitStore);
-    if (!record)
-        return gitFailure(record.error());
-    const uint64_t fingerprint = (*record)->fingerprint;
+    const GitResult<ReferenceList> list = readReferenceList(gitModule, hideTags, commitStore);
+    if (!list)
+        return gitFailure(list.error());
+    const uint64_t fingerprint = list->fingerprint();
 
     const std::vector<UpstreamTrackingReference> upstreams = gitConfig.readUpstreams();
     if (previousStorage && previousStorage->refsHash() == fingerprint) {
@@ -48,8 +26,7 @@ ReferenceLoading::loadReferenceStorage(const GitModule& gitModule, const GitConf
             upstreams, previousStorage->skippedReferences());
     }
 
-    GitResult<GetReferencesGitCommand::DecodedReferences> decoded =
-        GetReferencesGitCommand::decodeReferences(**record);
+    GitResult<DecodedReferences> decoded = list->decode();
     if (!decoded)
         return gitFailure(decoded.error());
     auto dates = readCommitterDates(gitModule, decoded->handles, commitStore);

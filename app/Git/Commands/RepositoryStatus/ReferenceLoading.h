@@ -31,11 +31,6 @@ loadReferenceStorage(const GitModule& gitModule, const GitConfig& gitConfig, boo
                      const std::shared_ptr<const ReferenceStorage>& previousStorage,
                      const CommitStore& commitStore);
 
-// The committer date of each handle, in order.
-GitResult<std::vector<QDateTime>> readCommitterDates(const GitModule& gitModule,
-                                                     const std::vector<OidHandle>& handles,
-                                                     const CommitStore& commitStore);
-
 // An older filter form that listed the checked-out branch (alone, or with its upstream) becomes ["HEAD"];
 // nothing for any other list and while HEAD is detached.
 std::optional<QStringList> migratedFilterReferences(const ReferenceStorage& storage,

@@ -46,13 +46,13 @@ getUpstreamStatus(const GitModule& gitModule, const RepositoryReferences& refere
     QHash<QString, UpstreamStatus> statuses = std::move(matches.missing);
 
     QStringList names;
-    std::vector<BtOidHandlePair> pairs;
+    std::vector<OidHandlePair> pairs;
     for (const auto& [local, remote] : matches.pairs) {
         if (local->oidHandle() == remote->oidHandle()) {
             statuses.insert(local->fullReference(), UpstreamStatus{0, 0});
         } else {
             names.push_back(local->fullReference());
-            pairs.push_back(BtOidHandlePair{local->oidHandle(), remote->oidHandle()});
+            pairs.push_back(OidHandlePair{local->oidHandle(), remote->oidHandle()});
         }
     }
 

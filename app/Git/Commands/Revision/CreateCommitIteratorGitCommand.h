@@ -11,6 +11,7 @@
 #include "Models/GitModule.h"
 #include "Models/GitResult.h"
 #include "Models/ReferenceStorage.h"
+#include "Models/Sha.h"
 
 namespace CreateCommitIteratorGitCommand {
 
@@ -24,6 +25,6 @@ GitResult<std::shared_ptr<CommitIterator>> execute(const GitModule& gitModule,
                                                    const CommitStore& commitStore, JobMonitor& monitor);
 
 // The starting commits in that order: local branches, remote branches, tags, then HEAD's commit.
-std::vector<BtOid> startingCommits(const ReferenceStorage& references, const CommitStore& commitStore);
+std::vector<Sha> startingCommits(const ReferenceStorage& references, const CommitStore& commitStore);
 
 } // namespace CreateCommitIteratorGitCommand

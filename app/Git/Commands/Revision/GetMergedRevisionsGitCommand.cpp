@@ -1,14 +1,11 @@
 #include "Git/Commands/Revision/GetMergedRevisionsGitCommand.h"
 
+#include <span>
 #include <unordered_map>
 
 #include <QDateTime>
 
-#include "Extensions/Bt/BtCall.h"
-#include "Extensions/Bt/BtOid.h"
 #include "Extensions/Bt/CommitIterator.h"
-#include "Extensions/Bt/LibraryReads.h"
-#include "Extensions/Bt/MonitorCancellationToken.h"
 
 namespace GetMergedRevisionsGitCommand {
 
@@ -86,45 +83,27 @@ std::vector<WalkedCommit> topologicalOrder(std::vector<WalkedCommit> commits) {
 
 GitResult<MergedRevisions> execute(const GitModule& gitModule, const Sha& merge,
                                    const CommitStore& commitStore, JobMonitor& monitor, size_t limit) {
-    const GitResult<const BtRepoPath*> repoPath = libraryRepoPath(gitModule);
-    if (!repoPath)
-        return gitFailure(repoPath.error());
-    const BtOid tip = toBtOid(merge);
-    GitResult<OwnedBtCommitIterator> first = [&] {
-        const MonitorCancellationToken cancel(monitor);
-        return fillBt<OwnedBtCommitIterator>(bt_commit_iterator_new, *repoPath, &tip, uint64_t{1}, uint8_t{0},
-                                             uint8_t{1}, commitStore.handle(), cancel.token());
-    }();
+    GitResult<std::shared_ptr<CommitIterator>> first =
+        CommitIterator::create(gitModule, std::span<const Sha>(&merge, 1), false, true, commitStore, monitor);
     if (!first)
         return gitFailure(first.error());
-    auto iterator = std::make_shared<const CommitIterator>(std::move(*first));
+    std::shared_ptr<const CommitIterator> iterator = std::move(*first);
     const int64_t timestamp = QDateTime::currentMSecsSinceEpoch();
     MergeLineWalk walk(limit);
     bool more = true;
     while (more) {
         if (monitor.state() == JobMonitorState::canceled)
             return gitFailure(ResultError::canceled());
-        const MonitorCancellationToken cancel(monitor);
-        OwnedBtCommitBatch batch;
-        OwnedBtCommitIterator next;
-        const GitResult<> fetched =
-            callBt(bt_commit_iterator_fetch, iterator->handle(), pageSize, uint64_t{1}, nullptr, uint64_t{0},
-                   commitStore.handle(), cancel.token(), batch.fill(), next.fill());
-        if (!fetched)
-            return gitFailure(fetched.error());
-        const BtCommitBatch& commits = *batch;
-        for (uint64_t index = 0; index < commits.starts_len && more; ++index) {
-            const uint64_t start = commits.starts[index];
-            const uint64_t end =
-                index + 1 < commits.starts_len ? commits.starts[index + 1] : commits.entries_len;
-            if (start >= end || end > commits.entries_len)
-                break;
-            WalkedCommit commit{commits.entries[start],
-                                std::vector<OidHandle>(commits.entries + start + 1, commits.entries + end)};
-            more = walk.take(std::move(commit));
-        }
-        iterator = std::make_shared<const CommitIterator>(std::move(next));
-        if (commits.starts_len == 0 || !iterator->hasMore())
+        GitResult<CommitIterator::Walked> walked = iterator->fetchEach(
+            pageSize, commitStore, monitor, [&](OidHandle handle, std::span<const OidHandle> parents) {
+                more =
+                    walk.take(WalkedCommit{handle, std::vector<OidHandle>(parents.begin(), parents.end())});
+                return more;
+            });
+        if (!walked)
+            return gitFailure(walked.error());
+        iterator = std::move(walked->next);
+        if (walked->fetched == 0 || !iterator->hasMore())
             break;
     }
     Selection& selection = walk.selection();

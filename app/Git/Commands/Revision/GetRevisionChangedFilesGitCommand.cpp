@@ -4,9 +4,8 @@
 
 #include <QStringList>
 
-#include "Extensions/Bt/BtCall.h"
-#include "Extensions/Bt/BtOid.h"
 #include "Extensions/Bt/LibraryRepository.h"
+#include "Extensions/Bt/RevisionReads.h"
 #include "Git/ChangeListSupport.h"
 #include "Git/Commands/WorkingDirectory/GetWorkingDirectoryChangedFilesGitCommand.h"
 #include "Git/GitRequestFactory.h"
@@ -20,8 +19,6 @@ namespace {
 using ChangedFiles = Reader::ChangedFiles;
 using Status = ChangedFile::Status;
 using ChangeType = ChangedFile::ChangeType;
-
-constexpr uint16_t kGitlinkMode = 0160000;
 
 GitResult<ChangedFiles> workingDirectoryChanges(const GitModule& gitModule, const Sha& sha,
                                                 const std::vector<Submodule>& submodules) {
@@ -106,27 +103,12 @@ GitResult<ChangedFiles> Reader::executeInternal(const GitModule& gitModule, cons
                                                 const Sha& dst, const std::vector<Submodule>& submodules,
                                                 int draw) {
     // Without the library's record of the repository git is the only source.
-    if (!btRepoPath(gitModule))
+    if (!isOpenedThroughLibrary(gitModule))
         return executeInternalOld(gitModule, src, dst, submodules);
-    const std::optional<BtOid> from = src ? std::optional<BtOid>(toBtOid(*src)) : std::nullopt;
-    const BtOid to = toBtOid(dst);
-    const GitResult<OwnedBtChangedFiles> changes = fillBt<OwnedBtChangedFiles>(
-        bt_revision_changes_read, btRepoPath(gitModule), from ? &*from : nullptr, &to);
-    if (!changes)
-        return gitFailure(changes.error());
-    const BtChangedFiles& records = **changes;
-    ChangedFiles files;
-    files.reserve(records.files_len);
-    for (uint64_t i = 0; i < records.files_len; ++i) {
-        const BtChangedFile& record = records.files[i];
-        std::optional<QString> oldPath;
-        if (record.old_path)
-            oldPath = QString::fromUtf8(record.old_path);
-        const Status index = ChangedFile::parseStatusByte(record.status).value_or(Status::unknown);
-        const uint16_t mode = record.new_mode != 0 ? record.new_mode : record.old_mode;
-        files.push_back(std::make_shared<const ChangedFile>(
-            std::move(oldPath), QString::fromUtf8(record.path), index, Status::none, mode == kGitlinkMode));
-    }
+    GitResult<ChangedFiles> read = readRevisionChanges(gitModule, src, dst);
+    if (!read)
+        return read;
+    ChangedFiles files = std::move(*read);
 
     if (ChangeListSupport::hasAddedAndDeleted(files) || draw != 0)
         return files;

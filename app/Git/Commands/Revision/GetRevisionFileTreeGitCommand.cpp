@@ -2,9 +2,6 @@
 
 #include <algorithm>
 
-#include "Extensions/Bt/BtCall.h"
-#include "Extensions/Bt/BtOid.h"
-#include "Extensions/Bt/LibraryRepository.h"
 #include "Platform/Log.h"
 
 bool FileTreeItem::isOrderedBefore(const FileTreeItem& left, const FileTreeItem& right) {
@@ -15,31 +12,27 @@ bool FileTreeItem::isOrderedBefore(const FileTreeItem& left, const FileTreeItem&
 
 GitResult<std::vector<FileTreeItem>>
 GetRevisionFileTreeGitCommand::execute(const GitModule& gitModule, const Sha& treeSha, const QString& path) {
-    if (!btRepoPath(gitModule))
-        return gitFailure(ResultError::unsupported());
-    const BtOid oid = toBtOid(treeSha);
-    const GitResult<OwnedBtTreeEntries> entries =
-        fillBt<OwnedBtTreeEntries>(bt_tree_list, btRepoPath(gitModule), &oid);
+    GitResult<std::vector<TreeEntry>> entries = readTreeEntries(gitModule, treeSha);
     if (!entries)
         return gitFailure(entries.error());
-    return makeItems(path, (*entries)->entries, (*entries)->entries_len);
+    return makeItems(path, std::move(*entries));
 }
 
 GitResult<std::vector<FileTreeItem>>
-GetRevisionFileTreeGitCommand::makeItems(const QString& path, const BtTreeEntry* entries, uint64_t count) {
+GetRevisionFileTreeGitCommand::makeItems(const QString& path, std::vector<TreeEntry> entries) {
     std::vector<FileTreeItem> items;
-    items.reserve(count);
-    for (uint64_t i = 0; i < count; ++i)
-        items.push_back(toFileTreeItem(path, entries[i]));
+    items.reserve(entries.size());
+    for (TreeEntry& entry : entries)
+        items.push_back(toFileTreeItem(path, std::move(entry)));
     std::stable_sort(items.begin(), items.end(), FileTreeItem::isOrderedBefore);
     return items;
 }
 
-FileTreeItem GetRevisionFileTreeGitCommand::toFileTreeItem(const QString& path, const BtTreeEntry& entry) {
+FileTreeItem GetRevisionFileTreeGitCommand::toFileTreeItem(const QString& path, TreeEntry entry) {
     FileTreeItem item;
-    item.fileName = QString::fromUtf8(entry.name);
+    item.fileName = std::move(entry.name);
     item.filePath = path.isEmpty() ? item.fileName : path + QLatin1Char('/') + item.fileName;
-    item.treeSha = shaFromBtOid(entry.oid);
+    item.treeSha = entry.sha;
     switch (entry.mode) {
     case 040000:
         item.itemType = FileTreeItemType::directory;

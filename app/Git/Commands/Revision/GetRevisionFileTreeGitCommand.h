@@ -9,7 +9,7 @@
 
 #include <QString>
 
-#include "Extensions/Bt/BtRecord.h"
+#include "Extensions/Bt/RevisionReads.h"
 #include "Models/GitModule.h"
 #include "Models/GitResult.h"
 #include "Models/Sha.h"
@@ -42,12 +42,11 @@ namespace GetRevisionFileTreeGitCommand {
 GitResult<std::vector<FileTreeItem>> execute(const GitModule& gitModule, const Sha& treeSha,
                                              const QString& path);
 
-// The library's entries of the tree at path as sorted items; always a success.
-GitResult<std::vector<FileTreeItem>> makeItems(const QString& path, const BtTreeEntry* entries,
-                                               uint64_t count);
+// The entries of the tree at path as sorted items; always a success.
+GitResult<std::vector<FileTreeItem>> makeItems(const QString& path, std::vector<TreeEntry> entries);
 
 // One entry; a mode other than a folder's, a file's or a submodule's (a symbolic link among them) is a
 // file, after a warning.
-FileTreeItem toFileTreeItem(const QString& path, const BtTreeEntry& entry);
+FileTreeItem toFileTreeItem(const QString& path, TreeEntry entry);
 
 } // namespace GetRevisionFileTreeGitCommand

@@ -3,8 +3,6 @@
 #include <QDateTime>
 #include <QSet>
 
-#include "Extensions/Bt/BtCall.h"
-#include "Extensions/Bt/BtOid.h"
 #include "Extensions/Bt/LibraryReads.h"
 #include "Git/Commands/Repository/GetReferencesGitCommand.h"
 #include "Git/Commands/RepositoryStatus/GetChangedFilesGitCommand.h"
@@ -24,24 +22,6 @@ std::optional<Sha> present(const Sha& sha) {
 }
 
 } // namespace
-
-std::shared_ptr<const RevisionStorage>
-GetSubmoduleDiffContentGitCommand::revisionStorage(const BtCommitBatch& batch, int64_t timestamp) {
-    std::vector<OidHandle> handles;
-    std::vector<OidHandle> parents;
-    std::vector<uint32_t> parentsIndexes;
-    for (uint64_t i = 0; i < batch.starts_len; ++i) {
-        const uint64_t start = batch.starts[i];
-        const uint64_t end = i + 1 < batch.starts_len ? batch.starts[i + 1] : batch.entries_len;
-        if (start >= end || end > batch.entries_len)
-            break;
-        handles.push_back(batch.entries[start]);
-        parentsIndexes.push_back(static_cast<uint32_t>(parents.size()));
-        parents.insert(parents.end(), batch.entries + start + 1, batch.entries + end);
-    }
-    return std::make_shared<const RevisionStorage>(std::move(handles), std::move(parents),
-                                                   std::move(parentsIndexes), batch.has_more != 0, timestamp);
-}
 
 QStringList GetSubmoduleDiffContentGitCommand::changedPaths(const QByteArray& porcelain) {
     QStringList records;
@@ -93,9 +73,8 @@ GitResult<std::shared_ptr<const SubmoduleDiffContent>>
 GetSubmoduleDiffContentGitCommand::execute(const std::shared_ptr<const GitModule>& gitModule,
                                            const Sha& srcSha, const Sha& dstSha, bool isDirty,
                                            const std::shared_ptr<const ChangedFile>& changedFile) {
-    const GitResult<const BtRepoPath*> repoPath = libraryRepoPath(*gitModule);
-    if (!repoPath)
-        return gitFailure(repoPath.error());
+    if (const auto opened = libraryRepoPath(*gitModule); !opened)
+        return gitFailure(opened.error());
     SubmoduleDiffContent::Fields fields;
     fields.submoduleGitModule = gitModule;
     fields.commitStore = std::make_shared<CommitStore>(*gitModule);
@@ -112,13 +91,11 @@ GetSubmoduleDiffContentGitCommand::execute(const std::shared_ptr<const GitModule
     if (!fields.srcSha || !fields.dstSha) {
         fields.revisionStorage = RevisionStorage::empty();
     } else {
-        const BtOid left = toBtOid(*fields.srcSha);
-        const BtOid right = toBtOid(*fields.dstSha);
-        const GitResult<OwnedBtCommitBatch> batch =
-            fillBt<OwnedBtCommitBatch>(bt_commits_walk_range, *repoPath, &left, &right, store.handle());
-        if (!batch)
-            return gitFailure(batch.error());
-        fields.revisionStorage = revisionStorage(**batch, QDateTime::currentMSecsSinceEpoch());
+        GitResult<std::shared_ptr<const RevisionStorage>> storage = readCommitsBetween(
+            *gitModule, *fields.srcSha, *fields.dstSha, store, QDateTime::currentMSecsSinceEpoch());
+        if (!storage)
+            return gitFailure(storage.error());
+        fields.revisionStorage = std::move(*storage);
     }
 
     auto config = readGitConfig(gitModule->gitConfigUrl());

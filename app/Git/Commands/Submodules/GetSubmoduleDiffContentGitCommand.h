@@ -38,7 +38,4 @@ GitResult<RevisionPair> loadRevisions(const GitModule& gitModule, const std::opt
 // rename's original path is not a changed path), each once.
 QStringList changedPaths(const QByteArray& porcelain);
 
-// The rows of a filled walk batch.
-std::shared_ptr<const RevisionStorage> revisionStorage(const BtCommitBatch& batch, int64_t timestamp);
-
 } // namespace GetSubmoduleDiffContentGitCommand

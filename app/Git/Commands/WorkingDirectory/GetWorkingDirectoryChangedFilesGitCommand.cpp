@@ -74,7 +74,7 @@ GitResult<ChangedFiles> Reader::execute(const GitModule& gitModule, const std::v
     if (renamesOrCopies || ChangeListSupport::hasAddedAndDeleted(*git) || draw != 0)
         return git;
     // Without the library's record of the repository there is nothing to compare with.
-    if (!btRepoPath(gitModule))
+    if (!isOpenedThroughLibrary(gitModule))
         return git;
     GitResult<ChangedFiles> library = executeBt(gitModule, submodules);
     if (!library)

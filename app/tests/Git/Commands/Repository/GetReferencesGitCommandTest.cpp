@@ -133,13 +133,13 @@ TEST_F(GetReferencesGitCommandTest, RecordDecoding) {
     record.symref_text_len = sizeof symrefText;
     record.symref_ends = symrefEnds;
 
-    const auto one = GetReferencesGitCommand::parseReference(record).value();
+    const auto one = parseReference(record).value();
     EXPECT_EQ(one.first, QStringList{"ab"});
     EXPECT_EQ(one.second, std::vector<OidHandle>{7});
 
     record.names_len = 4;
     record.name_ends_len = 2;
-    const auto bad = GetReferencesGitCommand::parseReference(record);
+    const auto bad = parseReference(record);
     ASSERT_FALSE(bad.has_value());
     EXPECT_TRUE(bad.error().is(ResultError::Kind::bug));
     EXPECT_EQ(bad.error().message(), "Failed to decode ref name as utf8");
@@ -148,7 +148,7 @@ TEST_F(GetReferencesGitCommandTest, RecordDecoding) {
     record.names_len = 3;
     record.name_ends_len = 1;
     nameEnds[0] = 5;
-    EXPECT_FALSE(GetReferencesGitCommand::parseReference(record).has_value());
+    EXPECT_FALSE(parseReference(record).has_value());
 
     const struct {
         uint64_t ends;
@@ -161,7 +161,7 @@ TEST_F(GetReferencesGitCommandTest, RecordDecoding) {
     };
     for (const auto& entry : cases) {
         record.symref_ends_len = entry.ends;
-        const auto symbolic = GetReferencesGitCommand::parseSymbolicReference(record).value();
+        const auto symbolic = parseSymbolicReference(record).value();
         EXPECT_EQ(symbolic.first, entry.names) << entry.ends;
         EXPECT_EQ(symbolic.second, entry.targets) << entry.ends;
     }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "AppTestSupport.h"
+#include "Extensions/Bt/CommitIterator.h"
 #include "Git/Commands/GetRevisionStorageGitCommand.h"
 #include "Git/Commands/Repository/GetAnnotatedTagDetailsGitCommand.h"
 #include "Git/Commands/Repository/OpenRepositoryGitCommand.h"
@@ -74,7 +75,7 @@ TEST(RevisionStorageQueriesTest, PagesFromBatches) {
     OidHandle entries[] = {1, 2, 1, 3, 2, 9};
     uint32_t starts[] = {0, 1, 3};
     const BtCommitBatch batch{entries, 6, 6, starts, 3, 3, 1};
-    const auto storage = *GetRevisionStorageGitCommand::makeStorage(batch, 1234);
+    const auto storage = *revisionStoragePage(batch, 1234);
     EXPECT_EQ(storage->handles(), (std::vector<OidHandle>{1, 2, 3}));
     EXPECT_EQ(storage->parentsIndexes(), (std::vector<uint32_t>{0, 0, 1}));
     EXPECT_EQ(storage->parentHandles(), (std::vector<OidHandle>{1, 2, 9}));
@@ -82,7 +83,7 @@ TEST(RevisionStorageQueriesTest, PagesFromBatches) {
     EXPECT_EQ(storage->timestamp(), 1234);
 
     const BtCommitBatch none{nullptr, 0, 0, nullptr, 0, 0, 0};
-    const auto empty = *GetRevisionStorageGitCommand::makeStorage(none, 5);
+    const auto empty = *revisionStoragePage(none, 5);
     EXPECT_EQ(empty->rowCount(), 0u);
     EXPECT_FALSE(empty->hasMore());
 
@@ -91,8 +92,8 @@ TEST(RevisionStorageQueriesTest, PagesFromBatches) {
     const BtCommitBatch bad{entries, 6, 6, badStarts, 3, 3, 0};
     uint32_t pastStarts[] = {0, 7};
     const BtCommitBatch past{entries, 6, 6, pastStarts, 2, 2, 0};
-    EXPECT_EQ((*GetRevisionStorageGitCommand::makeStorage(past, 0))->rowCount(), 0u);
-    EXPECT_EQ((*GetRevisionStorageGitCommand::makeStorage(bad, 0))->rowCount(), 1u);
+    EXPECT_EQ((*revisionStoragePage(past, 0))->rowCount(), 0u);
+    EXPECT_EQ((*revisionStoragePage(bad, 0))->rowCount(), 1u);
 }
 
 TEST_F(TagAndStorageReadersTest, AheadAndInFront) {

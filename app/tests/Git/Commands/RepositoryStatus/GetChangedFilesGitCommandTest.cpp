@@ -12,6 +12,7 @@
 #include "Git/GitConfigFile.h"
 #include "Git/GitSystemConfig.h"
 #include "GitRunSupport.h"
+#include "bt.h"
 
 namespace {
 
@@ -114,6 +115,14 @@ struct LibraryRecord {
     }
 };
 
+// The record as the command's library read converts it.
+GitResult<Command::Collection> converted(const Command& command, const BtStatus& status) {
+    GitResult<LibraryStatusLists> lists = libraryStatusLists(status, command.temporaryCopies());
+    if (!lists)
+        return gitFailure(lists.error());
+    return Command::makeCollection(std::move(*lists));
+}
+
 BtChangedFile change(char letter, const char* path, uint16_t mode = 0100644, const char* oldPath = nullptr) {
     return BtChangedFile{static_cast<uint8_t>(letter), mode, mode, BtOid{}, const_cast<char*>(path),
                          const_cast<char*>(oldPath)};
@@ -133,7 +142,7 @@ TEST(GetChangedFilesConversionTest, LibraryRecordMatchesTheParsedForm) {
     record.conflicts = {conflict(6, "both"), conflict(1, "gone"), conflict(7, "subc", 0160000),
                         conflict(3, "x.~BASE")};
     BtStatus status = record.status();
-    const auto collection = command.makeCollection(status);
+    const auto collection = converted(command, status);
     ASSERT_TRUE(collection.has_value()) << collection.error().description().toStdString();
     EXPECT_EQ(rows(**collection), (std::vector<std::string>{
                                       "S a.txt modified/none",
@@ -148,7 +157,7 @@ TEST(GetChangedFilesConversionTest, LibraryRecordMatchesTheParsedForm) {
                                   }));
 
     BtStatus empty{};
-    const auto nothing = command.makeCollection(empty);
+    const auto nothing = converted(command, empty);
     ASSERT_TRUE(nothing.has_value());
     EXPECT_TRUE(rows(**nothing).empty());
 }
@@ -166,7 +175,7 @@ TEST(GetChangedFilesConversionTest, UnknownLettersAndMasksFailTheConversion) {
     };
     for (auto testCase : cases) {
         BtStatus status = testCase.record.status();
-        const auto result = command.makeCollection(status);
+        const auto result = converted(command, status);
         ASSERT_FALSE(result.has_value());
         EXPECT_EQ(result.error().kind(), ResultError::Kind::generic);
         EXPECT_EQ(result.error().message().toStdString(), testCase.message);

@@ -83,10 +83,10 @@ TEST_F(GetRevisionFileTreeGitCommandTest, OneLevelSortedAsTheTreeShowsIt) {
 }
 
 TEST(FileTreeItemTest, SameNamesKeepTheLibraryOrder) {
-    BtTreeEntry entries[] = {{0100644, const_cast<char*>("a"), {1, 0, 0, 0, 0}},
-                             {0100644, const_cast<char*>("A"), {2, 0, 0, 0, 0}},
-                             {040000, const_cast<char*>("z"), {3, 0, 0, 0, 0}}};
-    const auto items = *GetRevisionFileTreeGitCommand::makeItems("src", entries, 3);
+    std::vector<TreeEntry> entries = {{0100644, "a", Sha{1, 0, 0, 0, 0}},
+                                      {0100644, "A", Sha{2, 0, 0, 0, 0}},
+                                      {040000, "z", Sha{3, 0, 0, 0, 0}}};
+    const auto items = *GetRevisionFileTreeGitCommand::makeItems("src", std::move(entries));
     ASSERT_EQ(items.size(), 3u);
     EXPECT_EQ(items[0].filePath, QString("src/z"));
     EXPECT_EQ(items[1].treeSha.s0, 1u);

@@ -46,9 +46,7 @@ TEST_F(RevisionReadersTest, StartingCommitsAndTheWalk) {
     const auto references = GetReferencesGitCommand::execute(*module, *config, false, store).value();
 
     // Local, remote (origin/HEAD left out), tag, HEAD.
-    std::vector<Sha> tips;
-    for (const BtOid& oid : CreateCommitIteratorGitCommand::startingCommits(*references, store))
-        tips.push_back(shaFromBtOid(oid));
+    const std::vector<Sha> tips = CreateCommitIteratorGitCommand::startingCommits(*references, store);
     EXPECT_EQ(tips, (std::vector<Sha>{sha(local), sha(first), sha(first), sha(detached)}));
 
     for (const bool topological : {true, false}) {
