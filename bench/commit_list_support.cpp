@@ -37,17 +37,10 @@ LoadedHistory load(int commits) {
                                                                   *result.store, monitor);
     if (!iterator)
         std::abort();
-    BtCommitBatch batch{};
-    BtCommitIterator next{};
-    if (bt_commit_iterator_fetch((*iterator)->handle(), 10000, 200, nullptr, 0, result.store->handle(),
-                                 nullptr, &batch, &next) != BT_RESULT_SUCCESS)
-        std::abort();
-    auto page = GetRevisionStorageGitCommand::makeStorage(batch, (*iterator)->timestamp());
-    bt_commit_batch_free(&batch);
-    CommitIterator released(next);
+    auto page = (*iterator)->fetch(10000, 200, {}, *result.store, monitor);
     if (!page)
         std::abort();
-    result.page = *page;
+    result.page = page->storage;
     return result;
 }
 
