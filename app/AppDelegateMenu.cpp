@@ -514,7 +514,7 @@ void AppDelegateMenu::updateViewMenu(QMenu* menu) {
             if (const CommitController* commit = controller->commitController();
                 commit && controller->isShowingLocalChanges()) {
                 item->setText(QStringLiteral("Show Ignored Files"));
-                check(item, commit->showIgnoredFiles());
+                check(item, commit->layoutMenu().showIgnoredFiles());
             } else {
                 item->setText(QStringLiteral("Show Lost Commits (Reflog)"));
                 check(item, controller->showReflogInRevisionList);

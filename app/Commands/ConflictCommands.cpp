@@ -153,7 +153,7 @@ GitResult<> AbortConflict::abort(RepositoryControllerInterface& controller, Oper
     controller.repositorySettings().saveDraftMessage(QString());
     if (operation == Operation::rebase) {
         if (CommitController* view = controller.commitController()) {
-            view->setMessage(QString());
+            view->messageEditors().setMessage(QString());
             if (QCheckBox* amend = view->amendCheckBox())
                 amend->setChecked(false);
         }

@@ -234,7 +234,7 @@ ResetBranch::execute(RepositoryControllerInterface& repositoryController, SheetH
             if (CommitController* commit = controller->commitController()) {
                 if (QCheckBox* amend = commit->amendCheckBox(); amend && amend->isChecked())
                     amend->click();
-                commit->setMessage(QString());
+                commit->messageEditors().setMessage(QString());
             }
             controller->repositorySettings().saveDraftMessage(QString());
         });

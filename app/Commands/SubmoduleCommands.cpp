@@ -145,7 +145,7 @@ std::shared_ptr<Job> DiscardSubmoduleChanges::discard(RepositoryControllerInterf
     const auto module = controller.gitModule();
     const auto queue = controller.jobQueue();
     CommitController* view = controller.commitController();
-    if (!module || !queue || paths.isEmpty() || (view && view->stageJob()))
+    if (!module || !queue || paths.isEmpty() || (view && view->staging().stageJob()))
         return nullptr;
     const std::weak_ptr<RepositoryControllerInterface> weak = controller.weakHandle();
     auto job = Job::create(QStringLiteral("Discard Submodules"),
@@ -169,7 +169,7 @@ std::shared_ptr<Job> DiscardSubmoduleChanges::discard(RepositoryControllerInterf
                                });
                            });
     if (view)
-        view->setStageJob(job);
+        view->staging().setStageJob(job);
     queue->schedule(job);
     return job;
 }
@@ -180,6 +180,6 @@ void DiscardSubmoduleChanges::finish(RepositoryControllerInterface& controller, 
         controller.showErrorSheet(result.error());
     // A canceled job releases the view too: nothing else would give its lists back.
     if (CommitController* view = controller.commitController())
-        view->setStageJob(nullptr);
+        view->staging().setStageJob(nullptr);
     controller.refresh(Subdomain::repositoryStatus | Subdomain::changedFiles, std::nullopt, false);
 }

@@ -764,7 +764,7 @@ TEST_F(AppDelegateWiringTest, TheViewMenuTogglesAndShowsTheTabsState) {
     EXPECT_EQ(shared->text(), QStringLiteral("Show Ignored Files"));
     EXPECT_FALSE(shared->isChecked());
     shared->trigger();
-    EXPECT_TRUE(commit.showIgnoredFiles());
+    EXPECT_TRUE(commit.layoutMenu().showIgnoredFiles());
     EXPECT_TRUE(repository.showReflogInRevisionList);
     EXPECT_TRUE(opened(2001)->isChecked());
     ASSERT_TRUE(idle());
@@ -858,9 +858,9 @@ TEST_F(AppDelegateWiringTest, TheViewMenuSwitchesTheTabAndShowsLostCommitsOrIgno
     ASSERT_NO_FATAL_FAILURE(choose("Commit View"));
     EXPECT_TRUE(waitUntil([&] { return controller(tab).isShowingLocalChanges(); }));
     ASSERT_TRUE(waitUntil([&] { return controller(tab).commitController() != nullptr; }));
-    const bool ignoredShown = controller(tab).commitController()->showIgnoredFiles();
+    const bool ignoredShown = controller(tab).commitController()->layoutMenu().showIgnoredFiles();
     ASSERT_NO_FATAL_FAILURE(choose("Show Ignored Files"));
-    EXPECT_NE(controller(tab).commitController()->showIgnoredFiles(), ignoredShown);
+    EXPECT_NE(controller(tab).commitController()->layoutMenu().showIgnoredFiles(), ignoredShown);
     EXPECT_FALSE(controller(tab).showReflogInRevisionList);
 
     ASSERT_NO_FATAL_FAILURE(choose("All Commits"));

@@ -146,7 +146,8 @@ void CommitController::loadView() {
     reloadFileLists();
     const auto controller = lockHost();
     const auto& config = controller ? controller->worktreeConfig() : nullptr;
-    stageFileViewController_.updateStatusLabel(config && config->hideUntrackedFiles(), showIgnoredFiles());
+    stageFileViewController_.updateStatusLabel(config && config->hideUntrackedFiles(),
+                                               layoutMenu_.showIgnoredFiles());
     // The order Tab walks: the lists, the subject, the description, the button.
     QWidget::setTabOrder(editors_.subjectView(), editors_.descriptionView());
     QWidget::setTabOrder(editors_.descriptionView(), commitButton_);
@@ -180,11 +181,11 @@ QWidget* CommitController::loadDiffArea(QWidget* parent) {
     if (LocalChangesFileDiffView* fileDiff = diffController_->fileDiffView()) {
         fileDiff->toggleStage = [this](CommitDiffTextView* view) {
             if (view)
-                toggleStageOfSelectedLines(*view);
+                staging_.toggleStageOfSelectedLines(*view);
         };
         fileDiff->discard = [this](CommitDiffTextView* view) {
             if (view)
-                discardSelectedLines(*view);
+                staging_.discardSelectedLines(*view);
         };
         fileDiff->addEditorMenuItems = [this](QMenu& menu, DiffTextView& textView, const ChangedFile& file) {
             CommitControllerHost* host = lockHost();
@@ -324,7 +325,7 @@ CommitAreaRules::Input CommitController::commitAreaInput() const {
     input.amend = amendCheckBox_ && amendCheckBox_->isChecked();
     if (input.amend && amendStagedFiles_)
         input.stagedCount = int64_t(amendStagedFiles_->size());
-    input.subject = subject();
+    input.subject = editors_.subject();
     input.optionKeyPressed = optionKeyPressed_;
     if (controller)
         input.pushAutomatically =
@@ -512,7 +513,7 @@ void CommitController::amendCheckBoxPressed() {
 void CommitController::amendCheckBoxToggled() {
     const auto controller = lockHost();
     if (amendCheckBox_ && amendCheckBox_->isChecked()) {
-        editors_.saveDraft(commitMessage());
+        editors_.saveDraft(editors_.commitMessage());
         loadLastCommitMessage();
     } else {
         amendStagedFiles_.reset();
@@ -550,9 +551,9 @@ CommitRun::Hooks CommitController::runHooks() {
     return {
         .host = [this] { return lockHost(); },
         .input = [this] { return commitAreaInput(); },
-        .message = [this] { return commitMessage(); },
+        .message = [this] { return editors_.commitMessage(); },
         .committed = [this] { clearCommittedMessage(); },
-        .keepDraft = [this] { editors_.saveDraft(commitMessage()); },
+        .keepDraft = [this] { editors_.saveDraft(editors_.commitMessage()); },
         .runningChanged = [this] { updateCommitButtons(); },
         .showError = [this](const ResultError& error) { showError(error); },
     };
@@ -579,7 +580,7 @@ CommitMessageEditors::Hooks CommitController::editorHooks() {
                     commitButton_->setEnabled(canCommit());
             },
         .focusChanged = [this] { updateCommitButtons(); },
-        .moveUpOrDown = [this] { showRecentMessagesMenu(); },
+        .moveUpOrDown = [this] { messageSources_.showRecentMessagesMenu(); },
     };
 }
 

@@ -61,22 +61,22 @@ public:
     // The root view, made on first use.
     QWidget* view();
 
-    // The message in the commit area's editors (CommitMessageEditors): subject and description as one
-    // message, filled from one split at its first line feed.
-    QString commitMessage() const { return editors_.commitMessage(); }
-    void setMessage(const QString& text) { editors_.setMessage(text); }
-    QString subject() const { return editors_.subject(); }
-    QString description() const { return editors_.description(); }
+    // The parts the view is made of, each doing its own share of the work: the commit area's editors and
+    // their message, where else a message comes from, what the commit button runs, the file operations,
+    // the lists' context menu and their layout menu.
+    CommitMessageEditors& messageEditors() { return editors_; }
+    const CommitMessageEditors& messageEditors() const { return editors_; }
+    CommitMessageSources& messageSources() { return messageSources_; }
+    const CommitRun& commitRun() const { return run_; }
+    LocalChangesStaging& staging() { return staging_; }
+    const LocalChangesStaging& staging() const { return staging_; }
+    LocalChangesFileListMenu& fileListMenu() { return fileListMenu_; }
+    FileListLayoutMenu& layoutMenu() { return layoutMenu_; }
+    const FileListLayoutMenu& layoutMenu() const { return layoutMenu_; }
 
     // The tab; null once it is gone.
     CommitControllerHost* lockHost() const { return host_ && host_->alive() ? host_.get() : nullptr; }
 
-    // Ignored files are listed with the unstaged ones (the layout menu's switch).
-    bool showIgnoredFiles() const { return layoutMenu_.showIgnoredFiles(); }
-    void toggleShowIgnoredFiles() { layoutMenu_.toggleShowIgnoredFiles(); }
-    // The commit button's run (CommitRun).
-    bool committingInProgress() const { return run_.committingInProgress(); }
-    const std::shared_ptr<Job>& commitJob() const { return run_.commitJob(); }
     // The file whose diff belongs in the diff area; none unless exactly one file is selected.
     const std::shared_ptr<const ChangedFile>& selectedFile() const { return selectedFile_; }
     const std::optional<Sha>& rebaseAmendSha() const { return rebaseAmendSha_; }
@@ -107,10 +107,6 @@ public:
     void updateCommitButtons();
     void updateCommitButtonTitle();
     void updateWarning();
-    // The description editor's height now, and the height it is animated to.
-    int descriptionHeight() const { return editors_.descriptionHeight(); }
-    int descriptionHeightConstant() const { return editors_.descriptionHeightConstant(); }
-    QVariantAnimation* descriptionHeightAnimation() const { return editors_.descriptionHeightAnimation(); }
 
     void amendCheckBoxPressed();
     void amendCheckBoxToggled();
@@ -120,35 +116,19 @@ public:
     void reloadFileLists();
     void repositoryStatusUpdated();
 
-    // The recent-messages menu, the prepare-commit-msg hook and the AI agents (CommitMessageSources).
-    void showRecentMessagesMenu() { messageSources_.showRecentMessagesMenu(); }
-    void runPrepareCommitMsgHook() { messageSources_.runPrepareCommitMsgHook(); }
-    // The generation job while it runs.
-    const std::shared_ptr<Job>& generateJob() const { return messageSources_.generateJob(); }
     // Escape in the view: closes the diff pop-up window when one is visible; false when there is none.
     bool handleEscape();
-    bool isMessageEmptyOrTemplate() const { return editors_.isMessageEmptyOrTemplate(); }
     // Whether the menu opens when its messages arrive (tests read the filled menu without opening it).
     bool popsUpRecentMessagesMenu = true;
 
-    // What the view does to the files of its lists, done by LocalChangesStaging: the StageFileViewDelegate's
-    // requests, the diff view's chosen lines and the context menu's items. While its file job runs no
-    // commit starts.
+    // The StageFileViewDelegate's requests, done by LocalChangesStaging (staging()). While its file job
+    // runs no commit starts.
     void stageFiles(const Files& files) override { staging_.stageFiles(files); }
     void unstageFiles(const Files& files) override { staging_.unstageFiles(files); }
-    bool testMergeConflictsResolved(const Files& files) const {
-        return staging_.testMergeConflictsResolved(files);
-    }
-    // The stage, unstage or discard job while it runs; commands that run file jobs for the view
-    // (discarding submodule changes) set and clear it too.
-    const std::shared_ptr<Job>& stageJob() const { return staging_.stageJob(); }
-    void setStageJob(std::shared_ptr<Job> job) { staging_.setStageJob(std::move(job)); }
     void stageAll() override { staging_.stageAll(false); }
-    void stageAll(bool everything) { staging_.stageAll(everything); }
     void toggleStageOfSelection() override { staging_.toggleStageOfSelection(); }
     void toggleStageAll() override { staging_.toggleStageAll(); }
     void discardSelectedFiles() override { staging_.discardSelectedFiles(); }
-    void discardChangedFiles(const Files& files) { staging_.discardChangedFiles(files); }
     void showQuickLook() override;
     void openWithDefaultApplications(const Components& components) override {
         staging_.openWithDefaultApplications(components);
@@ -159,27 +139,15 @@ public:
     void copyPaths(const Components& components, bool fullPaths) override {
         staging_.copyPaths(components, fullPaths);
     }
-    void stageSelectedLines(CommitDiffTextView& view) {
-        staging_.applySelectedLines(view, PartialDiffKind::stage);
-    }
-    void discardSelectedLines(CommitDiffTextView& view) { staging_.discardSelectedLines(view); }
-    void toggleStageOfSelectedLines(CommitDiffTextView& view) { staging_.toggleStageOfSelectedLines(view); }
-    void ignorePaths(const QStringList& paths) { staging_.ignorePaths(paths); }
-    void trackWithLfs(const QString& path) { staging_.trackWithLfs(path); }
-    void resolveWithVersion(const Files& files, int version) { staging_.resolveWithVersion(files, version); }
 
     // The questions asked before throwing work away; answer(true) for the first button. By default an
     // alert sheet on the tab; tests answer themselves.
     LocalChangesStaging::Confirm confirm;
 
-    // The context menu of a list, as a value (LocalChangesFileListMenu): rebuilt for the clicked rows
-    // each time one opens.
-    MenuModel fileListMenu(FileListView& list) { return fileListMenu_.fileListMenu(list); }
-
     void fileSelectionDidChange() override;
     void layoutMenuNeedsUpdate(QMenu& menu) override { layoutMenu_.layoutMenuNeedsUpdate(menu); }
     void contextMenuNeedsUpdate(QMenu& menu, FileListView& list) override {
-        renderMenu(menu, fileListMenu(list), optionKeyPressed_);
+        renderMenu(menu, fileListMenu_.fileListMenu(list), optionKeyPressed_);
     }
     std::optional<QString> workingTreePath() const override;
     void presentError(const ResultError& error) override;

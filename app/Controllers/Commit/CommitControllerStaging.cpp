@@ -35,7 +35,7 @@ LocalChangesStaging::Hooks CommitController::stagingHooks() {
     return {
         .host = [this] { return lockHost(); },
         .amending = [this] { return amendCheckBox_ && amendCheckBox_->isChecked(); },
-        .showIgnoredFiles = [this] { return showIgnoredFiles(); },
+        .showIgnoredFiles = [this] { return layoutMenu_.showIgnoredFiles(); },
         .confirm =
             [this](const LocalChangesConfirmation& question, std::function<void(bool)> answer) {
                 if (confirm)

@@ -338,7 +338,7 @@ void RepositoryController::openRepository(std::shared_ptr<const GitModule> modul
     updateRepositoryNames();
     updateTabDirtyIndicator();
     if (commitController_)
-        commitController_->setMessage(preparedCommitMessage());
+        commitController_->messageEditors().setMessage(preparedCommitMessage());
 }
 
 // Refresh and reload
@@ -385,7 +385,7 @@ void RepositoryController::updateRepositoryStatus(std::shared_ptr<const Reposito
     if (repositoryStatus_ && settings_.gitModule && commitController_ &&
         repositoryStateKindChanged(repositoryStatus_.get(), status.get())) {
         settings().saveDraftMessage(QString());
-        commitController_->setMessage(preparedCommitMessage());
+        commitController_->messageEditors().setMessage(preparedCommitMessage());
     }
     repositoryStatus_ = std::move(status);
     if (const auto bar = sidebar.lock())
@@ -802,7 +802,7 @@ QString RepositoryController::preparedCommitMessage() const {
 }
 
 bool RepositoryController::showIgnoredFiles() const {
-    return commitController_ && commitController_->showIgnoredFiles();
+    return commitController_ && commitController_->layoutMenu().showIgnoredFiles();
 }
 
 void RepositoryController::selectRevision(const Sha& sha) {
@@ -812,7 +812,7 @@ void RepositoryController::selectRevision(const Sha& sha) {
 
 void RepositoryController::resetCommitView() {
     if (commitController_)
-        commitController_->setMessage(QString());
+        commitController_->messageEditors().setMessage(QString());
 }
 
 // The neighbours
@@ -821,7 +821,7 @@ QWidget* RepositoryController::localChangesView() {
     if (!commitController_) {
         commitController_ =
             std::make_unique<CommitController>(std::make_shared<TabCommitHost>(weak_from_this()));
-        commitController_->setMessage(preparedCommitMessage());
+        commitController_->messageEditors().setMessage(preparedCommitMessage());
     }
     return commitController_->view();
 }
@@ -836,7 +836,7 @@ void RepositoryController::focusLocalChanges(bool focusMessage) {
 
 void RepositoryController::saveCommitMessageDraft() {
     if (commitController_ && settings_.gitModule)
-        settings().saveDraftMessage(commitController_->commitMessage());
+        settings().saveDraftMessage(commitController_->messageEditors().commitMessage());
 }
 
 void RepositoryController::showCommitInRevisionDetails(const Sha& sha) {
@@ -959,7 +959,7 @@ void RepositoryController::toggleHideStashes() {
 
 void RepositoryController::toggleShowReflog() {
     if (commitController_ && isShowingLocalChanges()) {
-        commitController_->toggleShowIgnoredFiles();
+        commitController_->layoutMenu().toggleShowIgnoredFiles();
         return;
     }
     showReflogInRevisionList = !showReflogInRevisionList;

@@ -146,12 +146,13 @@ TEST_F(SubmoduleCommandsTest, TheLocalChangesViewGetsItsListsBackAlsoAfterACance
     QWidget* view = (controller_.get()->*(&TabAccess::localChangesView))();
     ASSERT_TRUE(view);
     CommitController& commit = *controller_->commitController();
-    commit.setStageJob(Job::create(QStringLiteral("Stage 1 File"), Job::Flags::logged, [](JobMonitor&) {}));
+    commit.staging().setStageJob(
+        Job::create(QStringLiteral("Stage 1 File"), Job::Flags::logged, [](JobMonitor&) {}));
     EXPECT_FALSE(commit.stageFileViewController().isEnabled());
     EXPECT_FALSE(DiscardSubmoduleChanges().discard(*controller_, {QStringLiteral("lib")}));
 
     DiscardSubmoduleChanges::finish(*controller_, gitFailure(ResultError::canceled()), true);
-    EXPECT_FALSE(commit.stageJob());
+    EXPECT_FALSE(commit.staging().stageJob());
     EXPECT_TRUE(commit.stageFileViewController().isEnabled());
     EXPECT_TRUE(controller_->errors.empty());
 
@@ -159,7 +160,7 @@ TEST_F(SubmoduleCommandsTest, TheLocalChangesViewGetsItsListsBackAlsoAfterACance
     ASSERT_TRUE(DiscardSubmoduleChanges().discard(*controller_, {QStringLiteral("lib")}));
     EXPECT_FALSE(commit.stageFileViewController().isEnabled());
     settle();
-    EXPECT_FALSE(commit.stageJob());
+    EXPECT_FALSE(commit.staging().stageJob());
     EXPECT_TRUE(commit.stageFileViewController().isEnabled());
     EXPECT_EQ(read_file("app/lib/lib.txt"), "library\n");
 }

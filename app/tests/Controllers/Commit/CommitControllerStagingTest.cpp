@@ -150,14 +150,14 @@ TEST_F(CommitControllerStagingTest, StagingAndUnstagingFilesFollowGit) {
     write_file("repo/a.txt", "a changed\n");
     write_file("repo/new.txt", "new\n");
     rescan();
-    commit().stageFiles({unstagedFile("a.txt")});
-    ASSERT_TRUE(commit().stageJob());
-    EXPECT_EQ(commit().stageJob()->name(), QString("Stage 1 File"));
+    commit().staging().stageFiles({unstagedFile("a.txt")});
+    ASSERT_TRUE(commit().staging().stageJob());
+    EXPECT_EQ(commit().staging().stageJob()->name(), QString("Stage 1 File"));
     // While the job runs the lists are off and nothing commits; a second request is dropped.
     EXPECT_FALSE(commit().stageFileViewController().isEnabled());
     EXPECT_FALSE(commit().canCommit());
     settle();
-    EXPECT_FALSE(commit().stageJob());
+    EXPECT_FALSE(commit().staging().stageJob());
     EXPECT_TRUE(commit().stageFileViewController().isEnabled());
     EXPECT_EQ(git({"diff", "--cached", "--name-only"}), "a.txt\n");
     EXPECT_EQ(paths(stagedList()), QStringList{"a.txt"});
@@ -165,13 +165,13 @@ TEST_F(CommitControllerStagingTest, StagingAndUnstagingFilesFollowGit) {
 
     // The toggle unstages the staged list's selection; toggling everything stages both files back.
     stagedList().selectRows({0});
-    commit().toggleStageOfSelection();
+    commit().staging().toggleStageOfSelection();
     settle();
     EXPECT_EQ(cached(), "");
-    commit().toggleStageAll();
+    commit().staging().toggleStageAll();
     settle();
     EXPECT_EQ(git({"diff", "--cached", "--name-only"}), "a.txt\nnew.txt\n");
-    commit().toggleStageAll();
+    commit().staging().toggleStageAll();
     settle();
     EXPECT_EQ(cached(), "");
     EXPECT_EQ(paths(unstagedList()), (QStringList{"a.txt", "new.txt"}));
@@ -182,11 +182,11 @@ TEST_F(CommitControllerStagingTest, StageAllStagesWhatTheListShowsUnlessAskedFor
     write_file("repo/b.txt", "b\n");
     rescan();
     unstagedList().setFilterString("a.txt");
-    commit().stageAll();
+    commit().staging().stageAll(false);
     settle();
     EXPECT_EQ(git({"diff", "--cached", "--name-only"}), "a.txt\n");
     EXPECT_EQ(git({"status", "--porcelain", "--", "b.txt"}), "?? b.txt\n");
-    commit().stageAll(true);
+    commit().staging().stageAll(true);
     settle();
     EXPECT_EQ(git({"diff", "--cached", "--name-only"}), "a.txt\nb.txt\n");
 }
@@ -201,13 +201,13 @@ TEST_F(CommitControllerStagingTest, UnresolvedConflictsAreNotStagedAndResolvingT
     rescan();
     const auto conflicted = unstagedFile("a.txt");
     ASSERT_EQ(conflicted->changeType(), ChangedFile::ChangeType::unmerged);
-    EXPECT_FALSE(commit().testMergeConflictsResolved({conflicted}));
-    commit().stageFiles({conflicted});
-    EXPECT_FALSE(commit().stageJob());
+    EXPECT_FALSE(commit().staging().testMergeConflictsResolved({conflicted}));
+    commit().staging().stageFiles({conflicted});
+    EXPECT_FALSE(commit().staging().stageJob());
     EXPECT_NE(git({"ls-files", "-u"}), "");
 
     // Resolving with their side, from a selection that holds a modified file too.
-    commit().resolveWithVersion({conflicted, unstagedFile("f.txt")}, 2);
+    commit().staging().resolveWithVersion({conflicted, unstagedFile("f.txt")}, 2);
     settle();
     EXPECT_EQ(git({"ls-files", "-u"}), "");
     EXPECT_EQ(read_file("repo/a.txt"), "side\n");
@@ -232,7 +232,7 @@ TEST_F(CommitControllerStagingTest, DiscardingFilesAsksOnceAndRestoresTheIndexCo
     answer_ = false;
     const StageFileViewDelegate::Files files{unstagedFile("a.txt"), unstagedFile("added.txt"),
                                              unstagedFile("untracked.txt")};
-    commit().discardChangedFiles(files);
+    commit().staging().discardChangedFiles(files);
     settle();
     ASSERT_EQ(asked_.size(), 1u);
     EXPECT_EQ(asked_[0], LocalChangesTexts::discardFiles(3));
@@ -241,7 +241,7 @@ TEST_F(CommitControllerStagingTest, DiscardingFilesAsksOnceAndRestoresTheIndexCo
     EXPECT_TRUE(std::filesystem::exists(path("repo/untracked.txt")));
 
     answer_ = true;
-    commit().discardChangedFiles(files);
+    commit().staging().discardChangedFiles(files);
     settle();
     EXPECT_EQ(asked_.back().buttons.front(), QString("Discard Changes in 3 Files"));
     EXPECT_FALSE(std::filesystem::exists(path("repo/untracked.txt")));
@@ -259,12 +259,12 @@ TEST_F(CommitControllerStagingTest, ACanceledDiscardBringsTheListsBack) {
     rescan();
     // The index is locked, so git waits before trying again; the job is canceled meanwhile.
     write_file("repo/.git/index.lock", "");
-    commit().discardChangedFiles({unstagedFile("a.txt")});
-    ASSERT_TRUE(commit().stageJob());
+    commit().staging().discardChangedFiles({unstagedFile("a.txt")});
+    ASSERT_TRUE(commit().staging().stageJob());
     EXPECT_FALSE(commit().stageFileViewController().isEnabled());
-    commit().stageJob()->monitor().cancel();
+    commit().staging().stageJob()->monitor().cancel();
     settle();
-    EXPECT_FALSE(commit().stageJob());
+    EXPECT_FALSE(commit().staging().stageJob());
     EXPECT_TRUE(commit().stageFileViewController().isEnabled());
     EXPECT_TRUE(controller_->errors.empty());
     EXPECT_EQ(read_file("repo/a.txt"), "changed\n");
@@ -280,7 +280,7 @@ TEST_F(CommitControllerStagingTest, ChosenLinesLeaveTheIndexAndWorkingTreeAsTheP
     const auto firstHunk = view->commitTextView()->selectedLineIndexes();
     ASSERT_TRUE(firstHunk);
     view->commitTextView()->setSelection(0, int(view->commitTextView()->toPlainText().indexOf("L3") + 2));
-    commit().stageSelectedLines(*view->commitTextView());
+    commit().staging().applySelectedLines(*view->commitTextView(), PartialDiffKind::stage);
     settle();
     EXPECT_TRUE(controller_->errors.empty());
     const std::string stagedPatch =
@@ -295,7 +295,7 @@ TEST_F(CommitControllerStagingTest, ChosenLinesLeaveTheIndexAndWorkingTreeAsTheP
     // Unstage the same lines from the staged diff: the index is HEAD's again, the working tree untouched.
     auto staged = diffView(true);
     staged->commitTextView()->selectAll();
-    commit().toggleStageOfSelectedLines(*staged->commitTextView());
+    commit().staging().toggleStageOfSelectedLines(*staged->commitTextView());
     settle();
     EXPECT_EQ(cached(), "");
     EXPECT_EQ(read_file("repo/f.txt"),
@@ -310,7 +310,7 @@ TEST_F(CommitControllerStagingTest, ChosenLinesLeaveTheIndexAndWorkingTreeAsTheP
     both.setPosition(std::min(both.selectionStart(), added.selectionStart()));
     both.setPosition(std::max(both.selectionEnd(), added.selectionEnd()), QTextCursor::KeepAnchor);
     unstaged->commitTextView()->setTextCursor(both);
-    commit().discardSelectedLines(*unstaged->commitTextView());
+    commit().staging().discardSelectedLines(*unstaged->commitTextView());
     settle();
     EXPECT_EQ(asked_.back(), LocalChangesTexts::discardLines(2));
     EXPECT_EQ(asked_.back().buttons.front(), QString("Discard 2 Lines"));
@@ -365,7 +365,7 @@ TEST_F(CommitControllerStagingTest, DiscardedLinesNeverLandElsewhereAndALockedRe
     view->commitTextView()->selectAll();
     // Meanwhile two lines arrive at the top: the hunk's context is still there, two lines further down.
     write_file("repo/f.txt", "x\ny\n" + numbered(1, 9) + "TEN\n" + numbered(11, 30));
-    commit().discardSelectedLines(*view->commitTextView());
+    commit().staging().discardSelectedLines(*view->commitTextView());
     settle();
     ASSERT_EQ(controller_->errors.size(), 1u);
     EXPECT_EQ(controller_->errors[0].kind(), ResultError::Kind::patchDoesNotApply);
@@ -377,7 +377,7 @@ TEST_F(CommitControllerStagingTest, DiscardedLinesNeverLandElsewhereAndALockedRe
     auto again = diffView(false);
     again->commitTextView()->selectAll();
     write_file("repo/.git/index.lock", "");
-    commit().stageSelectedLines(*again->commitTextView());
+    commit().staging().applySelectedLines(*again->commitTextView(), PartialDiffKind::stage);
     settle();
     ASSERT_EQ(controller_->errors.size(), 2u);
     EXPECT_EQ(controller_->errors[1].kind(), ResultError::Kind::repositoryIsLocked);
@@ -417,7 +417,7 @@ TEST_F(CommitControllerStagingTest, IgnoredPathsPassCheckIgnoreAndOnlyThoseLeave
     QStringList ignored;
     for (const auto& name : names)
         ignored.append(QString::fromStdString(name));
-    commit().ignorePaths(ignored);
+    commit().staging().ignorePaths(ignored);
     settle();
     EXPECT_TRUE(controller_->errors.empty());
     for (const auto& name : names) {
@@ -431,7 +431,7 @@ TEST_F(CommitControllerStagingTest, IgnoredPathsPassCheckIgnoreAndOnlyThoseLeave
     }
     // A path with a line feed is refused, and nothing is written.
     const std::string before = read_file("repo/.gitignore");
-    commit().ignorePaths({"ok.txt", "two\nlines"});
+    commit().staging().ignorePaths({"ok.txt", "two\nlines"});
     settle();
     EXPECT_EQ(controller_->errors.size(), 1u);
     EXPECT_EQ(read_file("repo/.gitignore"), before);
@@ -442,9 +442,9 @@ TEST_F(CommitControllerStagingTest, TrackingWithLfsEditsGitattributesAndAFailure
     write_file("repo/star*.bin", "big\n");
     write_file("repo/starX.bin", "big\n");
     rescan();
-    commit().trackWithLfs("big.bin");
+    commit().staging().trackWithLfs("big.bin");
     settle();
-    commit().trackWithLfs("star*.bin");
+    commit().staging().trackWithLfs("star*.bin");
     settle();
     EXPECT_TRUE(controller_->errors.empty());
     EXPECT_NE(read_file("repo/.gitattributes").find("big.bin filter=lfs"), std::string::npos);
@@ -454,7 +454,7 @@ TEST_F(CommitControllerStagingTest, TrackingWithLfsEditsGitattributesAndAFailure
     // A .gitattributes that cannot be written.
     std::filesystem::remove(path("repo/.gitattributes"));
     std::filesystem::create_directories(path("repo/.gitattributes"));
-    commit().trackWithLfs("big.bin");
+    commit().staging().trackWithLfs("big.bin");
     settle();
     EXPECT_EQ(controller_->errors.size(), 1u);
 }
@@ -507,7 +507,7 @@ TEST_F(CommitControllerStagingTest, ContextMenusAsModelsAndAsMenus) {
     hooks.fileHistory = [&](auto&, const QString& path, bool) { started.append("history " + path); };
     for (const Case& c : cases) {
         unstagedList().selectRows({row(c.path)});
-        const MenuModel model = commit().fileListMenu(unstagedList());
+        const MenuModel model = commit().fileListMenu().fileListMenu(unstagedList());
         ASSERT_FALSE(model.empty()) << c.path.toStdString();
         EXPECT_EQ(findMenuEntry(model, "External Diff")->enabled, c.externalDiff) << c.path.toStdString();
         EXPECT_EQ(findMenuEntry(model, "Blame/Timeline\u2026")->enabled, c.blame) << c.path.toStdString();
@@ -526,7 +526,7 @@ TEST_F(CommitControllerStagingTest, ContextMenusAsModelsAndAsMenus) {
     // Two rows: one "Ignore 2 Files" item; drawn into a menu, with "Copy Full Path" in place of "Copy Path"
     // while Alt is held, and "Copy Path" copying both paths.
     unstagedList().selectRows({row("a.txt"), row("Makefile")});
-    const MenuModel two = commit().fileListMenu(unstagedList());
+    const MenuModel two = commit().fileListMenu().fileListMenu(unstagedList());
     const MenuEntry* ignore = findMenuEntry(two, "Ignore");
     ASSERT_EQ(ignore->submenu.size(), 1u);
     EXPECT_EQ(ignore->submenu.front().title, QString("Ignore 2 Files"));
@@ -556,10 +556,10 @@ TEST_F(CommitControllerStagingTest, ContextMenusAsModelsAndAsMenus) {
     EXPECT_EQ(asked_.back(), LocalChangesTexts::discardFiles(2));
 
     // The staged list's menu has no Stage, no Discard and no usable Ignore.
-    commit().stageFiles({unstagedFile("a.txt")});
+    commit().staging().stageFiles({unstagedFile("a.txt")});
     settle();
     stagedList().selectRows({0});
-    const MenuModel staged = commit().fileListMenu(stagedList());
+    const MenuModel staged = commit().fileListMenu().fileListMenu(stagedList());
     EXPECT_FALSE(findMenuEntry(staged, "Stage"));
     EXPECT_FALSE(findMenuEntry(staged, "Discard Changes\u2026"));
     EXPECT_TRUE(findMenuEntry(staged, "Unstage")->enabled);
@@ -582,7 +582,7 @@ TEST_F(CommitControllerStagingTest, AConflictedFileIsResolvedWithTheSideOfItsNam
     rescan();
     ASSERT_TRUE(waitUntil([&] { return paths(unstagedList()).contains("a.txt"); }));
     unstagedList().selectFile("a.txt");
-    const MenuModel model = commit().fileListMenu(unstagedList());
+    const MenuModel model = commit().fileListMenu().fileListMenu(unstagedList());
     EXPECT_TRUE(findMenuEntry(model, "Resolve Using 'main'"));
     const MenuEntry* theirs = findMenuEntry(model, "Resolve Using 'topic'");
     ASSERT_TRUE(theirs);

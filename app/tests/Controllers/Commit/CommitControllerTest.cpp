@@ -94,8 +94,8 @@ protected:
         if (!mayFail)
             for (const ResultError& error : controller_->errors)
                 ADD_FAILURE() << error.description().toStdString() << "\n"
-                              << (commit().commitJob()
-                                      ? commit().commitJob()->monitor().output().toStdString()
+                              << (commit().commitRun().commitJob()
+                                      ? commit().commitRun().commitJob()->monitor().output().toStdString()
                                       : "");
     }
     void useRepositoryConfig(bool signOff) {
@@ -124,7 +124,7 @@ protected:
     QStringList openMenu() {
         useTestPrograms();
         commit().popsUpRecentMessagesMenu = false;
-        commit().showRecentMessagesMenu();
+        commit().messageSources().showRecentMessagesMenu();
         settle();
         QStringList titles;
         for (const QAction* action : commit().recentMessagesMenu()->actions())
@@ -166,46 +166,47 @@ TEST_F(CommitControllerTest, TheDescriptionEditorAnimatesToTheHeightOfItsText) {
     const auto settle = [&] {
         EXPECT_TRUE(tarn::test::waitUntil([&] {
             QCoreApplication::processEvents();
-            return commit().descriptionHeight() == commit().descriptionHeightConstant();
+            return commit().messageEditors().descriptionHeight() ==
+                   commit().messageEditors().descriptionHeightConstant();
         }));
     };
     description->setString("one line");
     settle();
-    const int oneLine = commit().descriptionHeight();
+    const int oneLine = commit().messageEditors().descriptionHeight();
     description->setString("one line\ntwo lines");
-    EXPECT_GT(commit().descriptionHeightConstant(), oneLine);
-    EXPECT_EQ(commit().descriptionHeightAnimation()->duration(), 50);
+    EXPECT_GT(commit().messageEditors().descriptionHeightConstant(), oneLine);
+    EXPECT_EQ(commit().messageEditors().descriptionHeightAnimation()->duration(), 50);
     settle();
     description->setString(QString("a line\n").repeated(40));
-    EXPECT_EQ(commit().descriptionHeightAnimation()->duration(), 150);
+    EXPECT_EQ(commit().messageEditors().descriptionHeightAnimation()->duration(), 150);
     settle();
-    EXPECT_EQ(commit().descriptionHeight(),
+    EXPECT_EQ(commit().messageEditors().descriptionHeight(),
               commit().descriptionMaxLines() * CommitController::kDescriptionLineHeight +
                   CommitController::kDescriptionMargin);
     description->setString("one line");
-    EXPECT_EQ(commit().descriptionHeightAnimation()->duration(), 150);
+    EXPECT_EQ(commit().messageEditors().descriptionHeightAnimation()->duration(), 150);
     settle();
-    EXPECT_EQ(commit().descriptionHeight(), oneLine);
+    EXPECT_EQ(commit().messageEditors().descriptionHeight(), oneLine);
 }
 
 TEST_F(CommitControllerTest, CommitAmendAndSignOffRoundTrip) {
     const std::string second = rev("HEAD");
-    commit().setMessage("Third commit\n\nBody of the third");
+    commit().messageEditors().setMessage("Third commit\n\nBody of the third");
     press();
     EXPECT_EQ(lastMessage(), "Third commit\n\nBody of the third\n\n");
     EXPECT_EQ(rev("HEAD^"), second);
     // Afterwards the view starts from nothing, and so does the draft.
-    EXPECT_EQ(commit().commitMessage(), QString());
+    EXPECT_EQ(commit().messageEditors().commitMessage(), QString());
     EXPECT_EQ(controller_->worktreeConfig()->draftMessage(), QString());
     EXPECT_EQ(commit().stageFileViewController().stagedFileListView()->dataSource()->changedFiles().size(),
               0u);
-    EXPECT_FALSE(commit().committingInProgress());
+    EXPECT_FALSE(commit().commitRun().committingInProgress());
 
     // Amend: the editors get the last message; the amended commit replaces HEAD and keeps its parent.
     const std::string third = rev("HEAD");
     commit().amendCheckBox()->click();
     settle();
-    EXPECT_EQ(commit().commitMessage(), QString("Third commit\n\nBody of the third"));
+    EXPECT_EQ(commit().messageEditors().commitMessage(), QString("Third commit\n\nBody of the third"));
     EXPECT_EQ(commit().commitButton()->text(), QString("Amend Last Commit"));
     // The staged list shows what the amended commit holds.
     EXPECT_EQ(commit().stageFileViewController().stagedFileListView()->dataSource()->changedFiles().size(),
@@ -221,13 +222,13 @@ TEST_F(CommitControllerTest, CommitAmendAndSignOffRoundTrip) {
 }
 
 TEST_F(CommitControllerTest, AmendOnAndOffBringsBackTheTypedText) {
-    commit().setMessage("Typed before amending");
+    commit().messageEditors().setMessage("Typed before amending");
     commit().amendCheckBox()->click();
     settle();
-    EXPECT_EQ(commit().subject(), QString("Second commit"));
+    EXPECT_EQ(commit().messageEditors().subject(), QString("Second commit"));
     commit().amendCheckBox()->click();
     settle();
-    EXPECT_EQ(commit().commitMessage(), QString("Typed before amending"));
+    EXPECT_EQ(commit().messageEditors().commitMessage(), QString("Typed before amending"));
 }
 
 TEST_F(CommitControllerTest, AFailedCommitKeepsTheMessageAsDraft) {
@@ -236,10 +237,10 @@ TEST_F(CommitControllerTest, AFailedCommitKeepsTheMessageAsDraft) {
     fields.signingKey = QStringLiteral("0000DEADBEEF0000");
     controller_->settings().repositoryConfig = std::make_shared<RepositoryConfig>(fields);
     const std::string head = rev("HEAD");
-    commit().setMessage("Refused\n\nby git");
+    commit().messageEditors().setMessage("Refused\n\nby git");
     press(true);
     EXPECT_EQ(rev("HEAD"), head);
-    EXPECT_EQ(commit().commitMessage(), QString("Refused\n\nby git"));
+    EXPECT_EQ(commit().messageEditors().commitMessage(), QString("Refused\n\nby git"));
     EXPECT_EQ(controller_->worktreeConfig()->draftMessage(), QString("Refused\n\nby git"));
     ASSERT_EQ(controller_->errors.size(), 1u);
     EXPECT_TRUE(commit().commitButton()->isEnabled());
@@ -254,7 +255,7 @@ TEST_F(CommitControllerTest, CommitAndPushReachesTheRemote) {
     reload();
     commit().setOptionKeyPressed(true);
     EXPECT_EQ(commit().commitButton()->text(), QString("Commit 1 File and Push"));
-    commit().setMessage("Pushed commit");
+    commit().messageEditors().setMessage("Pushed commit");
     press();
     commit().setOptionKeyPressed(false);
     settle();
@@ -271,7 +272,7 @@ TEST_F(CommitControllerTest, RecentMessagesMenuFollowsTheLog) {
     commit_file(repo_, "b.txt", "c\n", long50 + "y\n\nbody");
     reload();
     commit().popsUpRecentMessagesMenu = false;
-    commit().showRecentMessagesMenu();
+    commit().messageSources().showRecentMessagesMenu();
     settle();
     const std::string log = git(repo_, {"log", "-n", "10", "-z", "--format=%B"});
     QStringList expected;
@@ -290,13 +291,13 @@ TEST_F(CommitControllerTest, RecentMessagesMenuFollowsTheLog) {
     EXPECT_EQ(titles.value(1), QString::fromStdString(long50));
     // Choosing one with a body fills both editors.
     actions[4]->trigger();
-    EXPECT_EQ(commit().subject(), QString("Second commit"));
-    EXPECT_EQ(commit().description(), QString("With a body"));
+    EXPECT_EQ(commit().messageEditors().subject(), QString("Second commit"));
+    EXPECT_EQ(commit().messageEditors().description(), QString("With a body"));
 }
 
 TEST_F(CommitControllerTest, PreparedMessageOrderAndDraftAcrossRestart) {
     const QString gitDir = controller_->gitModule()->worktreeOrCommonGitDir();
-    commit().setMessage("My draft");
+    commit().messageEditors().setMessage("My draft");
     saveDraft(*controller_);
     EXPECT_EQ(controller_->preparedCommitMessage(), QString("My draft"));
     write_file("repo/.git/rebase-apply/final-commit", "From the mailbox\n");
@@ -314,7 +315,7 @@ TEST_F(CommitControllerTest, PreparedMessageOrderAndDraftAcrossRestart) {
     controller_.reset();
     open(repo_);
     localChangesView(*controller_);
-    EXPECT_EQ(controller_->commitController()->commitMessage(), QString("My draft"));
+    EXPECT_EQ(controller_->commitController()->messageEditors().commitMessage(), QString("My draft"));
 }
 
 TEST_F(CommitControllerTest, EditsDuringAMergeAreKept) {
@@ -325,8 +326,8 @@ TEST_F(CommitControllerTest, EditsDuringAMergeAreKept) {
     ASSERT_NE(git_result(repo_, {"merge", "side"}).exit_code, 0);
     reload();
     settle();
-    EXPECT_TRUE(commit().subject().startsWith("Merge branch 'side'"));
-    commit().setMessage("Merge the side branch\n\nWhy it was merged");
+    EXPECT_TRUE(commit().messageEditors().subject().startsWith("Merge branch 'side'"));
+    commit().messageEditors().setMessage("Merge the side branch\n\nWhy it was merged");
     saveDraft(*controller_);
     controller_->showLocalChanges(false);
     EXPECT_EQ(controller_->preparedCommitMessage(), QString("Merge the side branch\n\nWhy it was merged"));
@@ -335,7 +336,8 @@ TEST_F(CommitControllerTest, EditsDuringAMergeAreKept) {
     git(repo_, {"add", "a.txt"});
     reload();
     settle();
-    EXPECT_EQ(commit().commitMessage(), QString("Merge the side branch\n\nWhy it was merged"));
+    EXPECT_EQ(commit().messageEditors().commitMessage(),
+              QString("Merge the side branch\n\nWhy it was merged"));
     press();
     EXPECT_EQ(lastMessage(), "Merge the side branch\n\nWhy it was merged\n\n");
     EXPECT_EQ(rev("HEAD^2"), rev("side"));
@@ -409,16 +411,16 @@ TEST_F(CommitControllerTest, EditorsJoinTheirKeys) {
     EXPECT_EQ(controller_->worktreeConfig()->draftMessage(), QString("Typed"));
 
     // A paste of several lines into an empty message fills both editors; into a written one it pastes.
-    commit().setMessage(QString());
+    commit().messageEditors().setMessage(QString());
     QApplication::clipboard()->setText("Pasted subject\n\nPasted body");
     subject->setFocus();
     subject->paste();
-    EXPECT_EQ(commit().subject(), QString("Pasted subject"));
-    EXPECT_EQ(commit().description(), QString("Pasted body"));
+    EXPECT_EQ(commit().messageEditors().subject(), QString("Pasted subject"));
+    EXPECT_EQ(commit().messageEditors().description(), QString("Pasted body"));
     QApplication::clipboard()->setText("more\n\nlines");
     subject->paste();
-    EXPECT_EQ(commit().description(), QString("Pasted body"));
-    EXPECT_EQ(commit().subject(), QString("Pasted subjectmore  lines"));
+    EXPECT_EQ(commit().messageEditors().description(), QString("Pasted body"));
+    EXPECT_EQ(commit().messageEditors().subject(), QString("Pasted subjectmore  lines"));
 }
 
 TEST_F(CommitControllerTest, ThePrepareCommitMsgHookFillsTheMessage) {
@@ -428,7 +430,7 @@ TEST_F(CommitControllerTest, ThePrepareCommitMsgHookFillsTheMessage) {
     std::filesystem::permissions(path("repo/.git/hooks/prepare-commit-msg"),
                                  std::filesystem::perms::owner_all);
     commit().popsUpRecentMessagesMenu = false;
-    commit().showRecentMessagesMenu();
+    commit().messageSources().showRecentMessagesMenu();
     settle();
     const QList<QAction*> actions = commit().recentMessagesMenu()->actions();
     ASSERT_GE(actions.size(), 2);
@@ -438,14 +440,14 @@ TEST_F(CommitControllerTest, ThePrepareCommitMsgHookFillsTheMessage) {
     actions[0]->trigger();
     settle();
     // The hook gets no arguments.
-    EXPECT_EQ(commit().subject(), QString("From the hook 0"));
-    EXPECT_EQ(commit().description(), QString("Its body"));
+    EXPECT_EQ(commit().messageEditors().subject(), QString("From the hook 0"));
+    EXPECT_EQ(commit().messageEditors().description(), QString("Its body"));
 
     // A failing hook leaves the message alone and says so.
     write_file("repo/.git/hooks/prepare-commit-msg", "#!/bin/sh\necho no\nexit 1\n");
-    commit().runPrepareCommitMsgHook();
+    commit().messageSources().runPrepareCommitMsgHook();
     settle();
-    EXPECT_EQ(commit().subject(), QString("From the hook 0"));
+    EXPECT_EQ(commit().messageEditors().subject(), QString("From the hook 0"));
     ASSERT_EQ(controller_->errors.size(), 1u);
 }
 
@@ -460,12 +462,12 @@ TEST_F(CommitControllerTest, EachAgentFoundOffersAMessageForTheStagedChanges) {
     QAction* claude = menuItem("Generate commit message with Claude");
     ASSERT_TRUE(claude);
     EXPECT_TRUE(claude->isEnabled());
-    commit().setMessage("Typed before asking");
+    commit().messageEditors().setMessage("Typed before asking");
     claude->trigger();
     settle();
     EXPECT_TRUE(controller_->errors.empty());
-    EXPECT_EQ(commit().subject(), QString("Generated subject"));
-    EXPECT_EQ(commit().description(), QString("Why it changed"));
+    EXPECT_EQ(commit().messageEditors().subject(), QString("Generated subject"));
+    EXPECT_EQ(commit().messageEditors().description(), QString("Why it changed"));
     EXPECT_TRUE(commit().commitButton()->isEnabled());
     // The agent ran in the working tree with the request for the staged changes and the view's limits.
     const std::string record = recorded("claude");
@@ -490,18 +492,18 @@ TEST_F(CommitControllerTest, NoAgentRunsInARepositoryTheUserHasNotTrusted) {
     RepositoryConfigTrust::setAnswer(gitPreferences(), *controller_->gitModule(),
                                      RepositoryConfigTrust::Answer::notTrusted);
     openMenu();
-    commit().setMessage("Typed by hand");
+    commit().messageEditors().setMessage("Typed by hand");
     ASSERT_TRUE(menuItem("Generate commit message with Claude"));
     menuItem("Generate commit message with Claude")->trigger();
     settle();
     EXPECT_FALSE(std::filesystem::exists(path("record-claude")));
-    EXPECT_EQ(commit().commitMessage(), QString("Typed by hand"));
+    EXPECT_EQ(commit().messageEditors().commitMessage(), QString("Typed by hand"));
 }
 
 TEST_F(CommitControllerTest, AFailingAgentIsShownAndLeavesTheMessageAlone) {
     standIn("codex", "echo 'not signed in' >&2\nexit 2\n");
     openMenu();
-    commit().setMessage("Typed by hand\n\nand kept");
+    commit().messageEditors().setMessage("Typed by hand\n\nand kept");
     ASSERT_TRUE(menuItem("Generate commit message with Codex"));
     menuItem("Generate commit message with Codex")->trigger();
     settle();
@@ -509,7 +511,7 @@ TEST_F(CommitControllerTest, AFailingAgentIsShownAndLeavesTheMessageAlone) {
     EXPECT_EQ(controller_->errors[0].kind(), ResultError::Kind::gitCallbackUnknownError);
     EXPECT_TRUE(controller_->errors[0].description().contains("not signed in"))
         << controller_->errors[0].description().toStdString();
-    EXPECT_EQ(commit().commitMessage(), QString("Typed by hand\n\nand kept"));
+    EXPECT_EQ(commit().messageEditors().commitMessage(), QString("Typed by hand\n\nand kept"));
 }
 
 TEST_F(CommitControllerTest, GenerateItemsOnlyForAgentsFoundAndOnOnlyWithStagedFiles) {
@@ -538,7 +540,7 @@ TEST_F(CommitControllerTest, OnlyTheRequestAskedLastAndNotCanceledFillsTheEditor
     menuItem("Generate commit message with Claude")->trigger();
     ASSERT_TRUE(waitUntil([&] { return std::filesystem::exists(started); }));
     // While it runs: a job of the tab that says what it does; the editors stay usable.
-    const std::shared_ptr<Job> first = commit().generateJob();
+    const std::shared_ptr<Job> first = commit().messageSources().generateJob();
     ASSERT_TRUE(first);
     EXPECT_EQ(first->name(), QString("Generate commit message"));
     EXPECT_EQ(first->monitor().progressMessage().value_or(QString()),
@@ -549,43 +551,43 @@ TEST_F(CommitControllerTest, OnlyTheRequestAskedLastAndNotCanceledFillsTheEditor
     menuItem("Generate commit message with Codex")->trigger();
     settle();
     EXPECT_EQ(first->monitor().state(), JobMonitorState::canceled);
-    EXPECT_EQ(commit().commitMessage(), QString("From Codex"));
+    EXPECT_EQ(commit().messageEditors().commitMessage(), QString("From Codex"));
     EXPECT_TRUE(controller_->errors.empty());
 
     // A canceled request changes nothing and is no error.
     std::filesystem::remove(started);
     menuItem("Generate commit message with Claude")->trigger();
     ASSERT_TRUE(waitUntil([&] { return std::filesystem::exists(started); }));
-    ASSERT_TRUE(commit().generateJob());
-    commit().generateJob()->monitor().cancel();
+    ASSERT_TRUE(commit().messageSources().generateJob());
+    commit().messageSources().generateJob()->monitor().cancel();
     settle();
-    EXPECT_EQ(commit().commitMessage(), QString("From Codex"));
+    EXPECT_EQ(commit().messageEditors().commitMessage(), QString("From Codex"));
     EXPECT_TRUE(controller_->errors.empty());
-    EXPECT_FALSE(commit().generateJob());
+    EXPECT_FALSE(commit().messageSources().generateJob());
 }
 
 TEST_F(CommitControllerTest, TheCommitTemplateComesWithTheFocusAndGoesUntouched) {
     write_file("repo/template.txt", "Template subject\n\nTemplate body\n");
     git(repo_, {"config", "commit.template", "template.txt"});
-    commit().setMessage(QString());
+    commit().messageEditors().setMessage(QString());
     view_->activateWindow();
     commit().messageTextView()->setFocus();
     settle();
-    EXPECT_EQ(commit().subject(), QString("Template subject"));
-    EXPECT_EQ(commit().description(), QString("Template body"));
-    EXPECT_TRUE(commit().isMessageEmptyOrTemplate());
+    EXPECT_EQ(commit().messageEditors().subject(), QString("Template subject"));
+    EXPECT_EQ(commit().messageEditors().description(), QString("Template body"));
+    EXPECT_TRUE(commit().messageEditors().isMessageEmptyOrTemplate());
     // Leaving both editors without touching it takes it away again.
     commit().amendCheckBox()->setFocus();
     settle();
-    EXPECT_EQ(commit().commitMessage(), QString());
+    EXPECT_EQ(commit().messageEditors().commitMessage(), QString());
     // An edited template stays.
     commit().messageTextView()->setFocus();
     settle();
     commit().messageTextView()->setString("Written subject");
     commit().amendCheckBox()->setFocus();
     settle();
-    EXPECT_EQ(commit().subject(), QString("Written subject"));
-    EXPECT_FALSE(commit().isMessageEmptyOrTemplate());
+    EXPECT_EQ(commit().messageEditors().subject(), QString("Written subject"));
+    EXPECT_FALSE(commit().messageEditors().isMessageEmptyOrTemplate());
 }
 
 TEST_F(CommitControllerTest, SubmodulesFollowAContinuation) {

@@ -71,7 +71,7 @@ protected:
                 rows.append(row);
         EXPECT_EQ(rows.size(), titles.size()) << titles.join(' ').toStdString();
         shown.selectRows(rows);
-        MenuModel model = commit().fileListMenu(shown);
+        MenuModel model = commit().fileListMenu().fileListMenu(shown);
         // The desktop's applications differ from machine to machine.
         for (MenuEntry& entry : model)
             if (entry.title == QStringLiteral("Open With"))

@@ -193,7 +193,7 @@ TEST_F(HistorySheetsTest, AResolvedMergeIsCommittedWithGitsCleanedMessageNamingT
         waitForIdle();
         QCoreApplication::processEvents();
         CommitController& commit = *controller_->commitController();
-        EXPECT_NE(commit.commitMessage().indexOf(QStringLiteral("# Conflicts:")), -1)
+        EXPECT_NE(commit.messageEditors().commitMessage().indexOf(QStringLiteral("# Conflicts:")), -1)
             << "shown as git wrote it";
         ASSERT_TRUE(commit.commitButton()->isEnabled());
         commit.commitButton()->click();
