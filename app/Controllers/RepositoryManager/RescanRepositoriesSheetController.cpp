@@ -57,7 +57,7 @@ void RescanRepositoriesSheetController::submit() {
         return;
     const bool reset = resetDeletedCheckbox && resetDeletedCheckbox->isChecked();
     importInProgress = true;
-    submitButton().setEnabled(!longOperationInProgress);
+    updateSubmitButton();
     if (progressIndicator) {
         progressIndicator->show();
         progressIndicator->startAnimation();

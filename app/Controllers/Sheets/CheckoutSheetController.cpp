@@ -29,7 +29,7 @@ void CheckoutSheetController::addNewBranchNameRow(const BranchSheetFrame& frame,
     field.setObjectName(objectName);
     field.setPlaceholderText(placeholder);
     GitReferenceFormatter(defaults).attach(field);
-    connect(&field, &QLineEdit::textChanged, this, [this] { controlTextDidChange(); });
+    updateSubmitButtonOn(&field, &QLineEdit::textChanged);
     frame.rows->addWidget(&field);
     nameField_ = &field;
     existsStart_ = existsStart;
@@ -87,11 +87,6 @@ bool CheckoutSheetController::isValid() {
         }
     }
     return true;
-}
-
-void CheckoutSheetController::controlTextDidChange() {
-    if (hasSubmitButton())
-        submitButton().setEnabled(!longOperationInProgress && isValid());
 }
 
 QString CheckoutSheetController::headName() const {

@@ -58,8 +58,6 @@ public:
     // With a name row: whether the typed name may name a new local branch (a refusal is the sheet's
     // status); without one, always.
     bool isValid() override;
-    // The name field's change: validates and sets Submit.
-    void controlTextDidChange();
 
 protected:
     // The frame with its first row, the branch or commit of the sheet (gitPointView).

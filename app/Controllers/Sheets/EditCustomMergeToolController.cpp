@@ -53,12 +53,8 @@ void EditCustomMergeToolController::windowDidLoad() {
     pathTextField->setText(path_);
     argumentsTextField->setText(editor_.argumentsText(arguments_));
     // Only the path decides: the arguments are taken as typed.
-    connect(pathTextField, &QLineEdit::textChanged, this, [this] { updateSubmitButton(); });
+    updateSubmitButtonOn(pathTextField, &QLineEdit::textChanged);
     updateSubmitButton();
-}
-
-void EditCustomMergeToolController::updateSubmitButton() {
-    submitButton().setEnabled(!longOperationInProgress && isValid());
 }
 
 bool EditCustomMergeToolController::isValid() {

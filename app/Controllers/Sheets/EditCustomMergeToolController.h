@@ -39,8 +39,6 @@ protected:
     void windowDidLoad() override;
 
 private:
-    void updateSubmitButton();
-
     CustomMergeToolEditor editor_;
     QString path_;
     QStringList arguments_;

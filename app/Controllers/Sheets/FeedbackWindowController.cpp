@@ -128,20 +128,15 @@ void FeedbackWindowController::windowDidLoad() {
     emailTextField->setText(start.email ? *start.email
                                         : defaults_.stringForKey(lastEmailKey).value_or(QString()));
 
-    connect(descriptionTextField, &QLineEdit::textChanged, this, [this] { updateSubmitButton(); });
-    connect(emailTextField, &QLineEdit::textChanged, this, [this] { updateSubmitButton(); });
-    connect(detailsTextView, &QTextEdit::textChanged, this, [this] { updateSubmitButton(); });
+    updateSubmitButtonOn(descriptionTextField, &QLineEdit::textChanged);
+    updateSubmitButtonOn(emailTextField, &QLineEdit::textChanged);
+    updateSubmitButtonOn(detailsTextView, &QTextEdit::textChanged);
     updateSubmitButton();
 }
 
-bool FeedbackWindowController::canSubmit() const {
+bool FeedbackWindowController::canSubmit() {
     return descriptionTextField && detailsTextView && !descriptionTextField->text().isEmpty() &&
            !detailsTextView->toPlainText().isEmpty();
-}
-
-void FeedbackWindowController::updateSubmitButton() {
-    if (hasSubmitButton())
-        submitButton().setEnabled(!longOperationInProgress && canSubmit());
 }
 
 std::optional<FeedbackWindowController::FeedbackRequest>

@@ -61,10 +61,9 @@ public:
     // What follows the details in every feedback: a separator, the application and the system.
     static QString detailsFooter();
 
-    // Both the description and the details hold text (white space counts).
-    bool canSubmit() const;
-    // Submit follows canSubmit(), and stays off while a request runs.
-    void updateSubmitButton();
+    // Both the description and the details hold text (white space counts); Submit follows it, and stays
+    // off while a request runs.
+    bool canSubmit() override;
     // Builds the request for endpoint; none when endpoint is no https address (nor http to a loopback
     // host) or the body cannot be written.
     std::optional<FeedbackRequest> createFeedbackRequest(const QString& endpoint) const;

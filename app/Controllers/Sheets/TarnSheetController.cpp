@@ -45,6 +45,11 @@ bool TarnSheetController::isValid() {
     return true;
 }
 
+void TarnSheetController::updateSubmitButton() {
+    if (hasSubmitButton())
+        submitButton().setEnabled(!longOperationInProgress && canSubmit());
+}
+
 void TarnSheetController::updateUI(bool) {}
 
 void TarnSheetController::submit() {

@@ -116,6 +116,18 @@ public:
     SheetParent* sheetParent() const;
 
 protected:
+    // Whether Submit may be pressed, apart from a long operation: isValid() unless a sheet has its own rule
+    // (a selection made, a request not yet sent).
+    virtual bool canSubmit() { return isValid(); }
+    // Enables Submit exactly when no long operation is in progress and canSubmit() holds; nothing when the
+    // sheet has no Submit button. Sheets call it whenever an input or the operation's state changes.
+    void updateSubmitButton();
+    // Calls updateSubmitButton() whenever field (a pointer to it) emits changed, its edit or selection
+    // signal.
+    template <typename Field, typename Signal> void updateSubmitButtonOn(const Field& field, Signal changed) {
+        connect(field, changed, this, [this] { updateSubmitButton(); });
+    }
+
     // Builds the sheet's window; the base has none. Called once, by the first window().
     virtual QWidget* loadWindow();
     // After the window was built: applies the theme's appearance. Overrides call the base first.

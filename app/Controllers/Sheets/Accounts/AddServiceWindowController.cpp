@@ -49,13 +49,13 @@ void AddServiceWindowController::windowDidLoad() {
         item->setData(serviceRole, int(service));
         item->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
     }
-    connect(collectionView, &QListWidget::itemSelectionChanged, this, [this] { updateSubmitButton(); });
+    updateSubmitButtonOn(collectionView, &QListWidget::itemSelectionChanged);
     connect(collectionView, &QListWidget::itemDoubleClicked, this, [this] { submit(); });
     updateSubmitButton();
 }
 
-void AddServiceWindowController::updateSubmitButton() {
-    submitButton().setEnabled(!longOperationInProgress && !collectionView->selectedItems().isEmpty());
+bool AddServiceWindowController::canSubmit() {
+    return !collectionView->selectedItems().isEmpty();
 }
 
 void AddServiceWindowController::submit() {

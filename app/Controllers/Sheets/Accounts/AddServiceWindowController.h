@@ -24,11 +24,12 @@ public:
     // Where the sign-in sheets put the account; the shared list unless set.
     AccountManager* accountManager = nullptr;
 
-    void updateSubmitButton();
     void submit() override;
     virtual void openLogin(RemoteType service);
 
 protected:
+    // A service is chosen.
+    bool canSubmit() override;
     QWidget* loadWindow() override;
     void windowDidLoad() override;
 };

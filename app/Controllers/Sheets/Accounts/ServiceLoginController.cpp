@@ -45,10 +45,6 @@ void ServiceLoginController::windowDidLoad() {
     statusLabel->setSizePolicy(statusPolicy);
 }
 
-void ServiceLoginController::updateSubmitButton() {
-    submitButton().setEnabled(!longOperationInProgress && isValid());
-}
-
 void ServiceLoginController::controlTextDidChange() {
     if (!longOperationInProgress)
         setStatus(SheetStatus::idle);

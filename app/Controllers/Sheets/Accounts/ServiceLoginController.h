@@ -32,7 +32,6 @@ public:
     // Where the account goes; the shared list unless set.
     AccountManager* accountManager = nullptr;
 
-    void updateSubmitButton();
     // Any field changed: a shown error goes, Submit follows the input.
     void controlTextDidChange();
 

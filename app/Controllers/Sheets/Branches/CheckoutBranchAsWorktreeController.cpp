@@ -51,7 +51,7 @@ QWidget* CheckoutBranchAsWorktreeController::loadWindow() {
     auto* row = new QHBoxLayout;
     pathTextField = new QLineEdit(frame.window);
     pathTextField->setObjectName(QStringLiteral("pathTextField"));
-    connect(pathTextField, &QLineEdit::textChanged, this, [this] { controlTextDidChange(); });
+    updateSubmitButtonOn(pathTextField, &QLineEdit::textChanged);
     row->addWidget(pathTextField, 1);
     selectParentDirectoryButton = new QPushButton(QStringLiteral("Choose\u2026"), frame.window);
     connect(selectParentDirectoryButton, &QPushButton::clicked, this, [this] { selectParentDirectory(); });
@@ -69,7 +69,7 @@ void CheckoutBranchAsWorktreeController::windowDidLoad() {
     else
         gitPointView->setGitPoint(branch_.get());
     setWorktreesContainer(worktreesContainer_);
-    controlTextDidChange();
+    updateSubmitButton();
 }
 
 void CheckoutBranchAsWorktreeController::setWorktreesContainer(const QString& container) {
@@ -102,11 +102,6 @@ bool CheckoutBranchAsWorktreeController::isValid() {
         return false;
     }
     return !worktreePath().isEmpty();
-}
-
-void CheckoutBranchAsWorktreeController::controlTextDidChange() {
-    if (hasSubmitButton())
-        submitButton().setEnabled(!longOperationInProgress && isValid());
 }
 
 void CheckoutBranchAsWorktreeController::submit() {

@@ -50,7 +50,6 @@ public:
 
     bool isValid() override;
     void submit() override;
-    void controlTextDidChange();
 
 protected:
     // A remote branch's sheet: checks out localBranch when it tracks remoteBranch, else a new branch.

@@ -40,7 +40,7 @@ void CreateBranchWindowController::windowDidLoad() {
     loadLocalBranches(branchNameTextField);
     // A remembered name or folder is checked at once, so that Submit never offers a name the rules refuse.
     proposeNewBranchName(unsubmittedBranchName(), controller->repositoryConfig()->recentNewBranchPrefix());
-    controlTextDidChange();
+    updateSubmitButton();
     updateSubmitButtonTitle();
 }
 

@@ -38,7 +38,7 @@ QWidget* CreateTagController::loadWindow() {
     tagNameTextField->setPlaceholderText(QStringLiteral("Tag name"));
     // A tag is a reference like a branch: what cannot stand in its name is rewritten as it is typed.
     GitReferenceFormatter(defaults_).attach(*tagNameTextField);
-    connect(tagNameTextField, &QLineEdit::textChanged, this, [this] { controlTextDidChange(); });
+    updateSubmitButtonOn(tagNameTextField, &QLineEdit::textChanged);
     frame.rows->addWidget(tagNameTextField);
     tagMessageTextView = new PlaceHolderTextView(frame.window);
     tagMessageTextView->setPlaceholder(QStringLiteral("Message (optional)"));
@@ -58,7 +58,7 @@ void CreateTagController::windowDidLoad() {
         ReferenceNameAutoCompleteProvider::makeAutoCompleteSource({tags_.begin(), tags_.end()}));
     pushCheckbox->setText(remotes_.empty() ? QStringLiteral("Push") : QStringLiteral("Push to all remotes"));
     pushCheckbox->setChecked(sheetDefaults(defaults_).boolForKey(kPushKey));
-    controlTextDidChange();
+    updateSubmitButton();
     updateSubmitTitle();
 }
 
@@ -88,11 +88,6 @@ bool CreateTagController::isValid() {
         }
     }
     return true;
-}
-
-void CreateTagController::controlTextDidChange() {
-    if (hasSubmitButton())
-        submitButton().setEnabled(!longOperationInProgress && isValid());
 }
 
 QString CreateTagController::target() const {

@@ -41,7 +41,6 @@ public:
 
     bool isValid() override;
     void submit() override;
-    void controlTextDidChange();
     void updateSubmitTitle();
 
 protected:

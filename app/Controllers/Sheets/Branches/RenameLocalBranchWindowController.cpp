@@ -27,10 +27,10 @@ QWidget* RenameLocalBranchWindowController::loadWindow() {
     informativeLabel->setText(QStringLiteral("Enter a new name for the branch"));
     newBranchNameTextField = new AutoCompleteTextField(frame.window);
     newBranchNameTextField->setObjectName(QStringLiteral("newBranchNameTextField"));
-    connect(newBranchNameTextField, &QLineEdit::textChanged, this, [this] { controlTextDidChange(); });
+    updateSubmitButtonOn(newBranchNameTextField, &QLineEdit::textChanged);
     frame.rows->addWidget(newBranchNameTextField);
     renameRemoteBranchCheckbox = new QCheckBox(frame.window);
-    connect(renameRemoteBranchCheckbox, &QCheckBox::toggled, this, [this] { controlTextDidChange(); });
+    updateSubmitButtonOn(renameRemoteBranchCheckbox, &QCheckBox::toggled);
     frame.rows->addWidget(renameRemoteBranchCheckbox);
     return frame.window;
 }
@@ -57,7 +57,7 @@ void RenameLocalBranchWindowController::windowDidLoad() {
     if (remoteBranch_)
         renameRemoteBranchCheckbox->setText(QStringLiteral("Also rename '") + remoteBranch_->name() + '\'');
     newBranchNameTextField->setText(newName_.value_or(branch_ ? branch_->name() : QString()));
-    controlTextDidChange();
+    updateSubmitButton();
 }
 
 bool RenameLocalBranchWindowController::isValid() {
@@ -95,11 +95,6 @@ bool RenameLocalBranchWindowController::isValid() {
         }
     }
     return true;
-}
-
-void RenameLocalBranchWindowController::controlTextDidChange() {
-    if (hasSubmitButton())
-        submitButton().setEnabled(!longOperationInProgress && isValid());
 }
 
 void RenameLocalBranchWindowController::submit() {

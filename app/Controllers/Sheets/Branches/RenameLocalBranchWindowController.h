@@ -37,7 +37,6 @@ public:
 
     bool isValid() override;
     void submit() override;
-    void controlTextDidChange();
 
 protected:
     QWidget* loadWindow() override;

@@ -89,8 +89,7 @@ bool GitFlowStartController::isValid() {
 }
 
 void GitFlowStartController::controlTextDidChange() {
-    if (hasSubmitButton())
-        submitButton().setEnabled(!longOperationInProgress && isValid());
+    updateSubmitButton();
     // The release rules speak last, so theirs is the verdict shown; they do not block the start.
     if (kind == GitFlowBranchKind::release && nameTextField) {
         if (const std::optional<QString> message = validateReleaseName(nameTextField->text()))

@@ -94,8 +94,7 @@ bool GitflowInitController::isValid() {
 }
 
 void GitflowInitController::updateUI(bool) {
-    if (hasSubmitButton())
-        submitButton().setEnabled(!longOperationInProgress && isValid());
+    updateSubmitButton();
 }
 
 void GitflowInitController::submit() {

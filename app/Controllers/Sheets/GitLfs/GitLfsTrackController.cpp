@@ -64,12 +64,6 @@ void GitLfsTrackController::refresh(bool isUpdate) {
     updateSubmitButton();
 }
 
-void GitLfsTrackController::updateSubmitButton() {
-    if (hasSubmitButton())
-        submitButton().setEnabled(!longOperationInProgress && !isOperationInProgress &&
-                                  !patterns().isEmpty());
-}
-
 void GitLfsTrackController::textDidChange() {
     updateSubmitButton();
     // A newer edit restarts the wait: the preview is read once typing pauses.
@@ -106,6 +100,10 @@ void GitLfsTrackController::updatePreview() {
             previewReading_ = false;
             show(files);
         });
+}
+
+bool GitLfsTrackController::canSubmit() {
+    return !isOperationInProgress && !patterns().isEmpty();
 }
 
 void GitLfsTrackController::submit() {

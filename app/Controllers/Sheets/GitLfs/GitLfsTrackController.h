@@ -45,12 +45,13 @@ public:
     const std::shared_ptr<Job>& trackJob() const { return trackJob_; }
 
 protected:
+    // A pattern is given and no operation of the sheet runs.
+    bool canSubmit() override;
     QWidget* loadWindow() override;
     void windowDidLoad() override;
 
 private:
     void textDidChange();
-    void updateSubmitButton();
 
     QTimer timer_;
     std::shared_ptr<const GitModule> gitModule_;

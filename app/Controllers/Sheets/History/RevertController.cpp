@@ -64,13 +64,6 @@ std::optional<int> RevertController::parentNumber() const {
     return HistorySheets::parentNumber(*parentPopUpButton, revisionParents.size() >= 2);
 }
 
-void RevertController::updateSubmitButton() {
-    const int index = parentPopUpButton->currentIndex();
-    submitButton().setEnabled(
-        !longOperationInProgress && !submitted_ &&
-        (revisionParents.size() < 2 || (index >= 0 && index < static_cast<int>(revisionParents.size()))));
-}
-
 void RevertController::testForConflicts() {
     if (!gitModule || !revision)
         return;
@@ -79,6 +72,12 @@ void RevertController::testForConflicts() {
         setStatus(SheetStatus::warning, QStringLiteral("Revert will cause conflicts"));
     else if (trial && *trial == RevertTestGitCommand::TestResult::success)
         setStatus(SheetStatus::success, QStringLiteral("Revert can be done without conflicts"));
+}
+
+bool RevertController::canSubmit() {
+    const int index = parentPopUpButton->currentIndex();
+    return !submitted_ &&
+           (revisionParents.size() < 2 || (index >= 0 && index < static_cast<int>(revisionParents.size())));
 }
 
 void RevertController::submit() {

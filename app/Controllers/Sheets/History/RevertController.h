@@ -43,12 +43,12 @@ public:
     void submit() override;
 
 protected:
+    // Not once submitted; with two or more parents, one of them chosen.
+    bool canSubmit() override;
     QWidget* loadWindow() override;
     void windowDidLoad() override;
 
 private:
-    void updateSubmitButton();
-
     SheetLifetime lifetime_ = makeSheetLifetime();
     bool submitted_ = false;
 };

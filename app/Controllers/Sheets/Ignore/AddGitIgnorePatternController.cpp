@@ -61,13 +61,8 @@ void AddGitIgnorePatternController::windowDidLoad() {
             &AddGitIgnorePatternController::textDidChange);
 }
 
-bool AddGitIgnorePatternController::canSubmit() const {
-    return patternTextView && !patternTextView->toPlainText().trimmed().isEmpty();
-}
-
-void AddGitIgnorePatternController::updateSubmitButton() {
-    if (hasSubmitButton())
-        submitButton().setEnabled(canSubmit() && !isOperationInProgress && !longOperationInProgress);
+bool AddGitIgnorePatternController::canSubmit() {
+    return !isOperationInProgress && patternTextView && !patternTextView->toPlainText().trimmed().isEmpty();
 }
 
 void AddGitIgnorePatternController::reload(bool keepingInput) {

@@ -36,9 +36,8 @@ public:
     QPointer<PlaceHolderTextView> previewTextView;
     QPointer<QLabel> matchesLabel;
 
-    // Whether the text holds more than white space.
-    bool canSubmit() const;
-    void updateSubmitButton();
+    // Whether the text holds more than white space and no operation of the sheet runs.
+    bool canSubmit() override;
     // With keepingInput false the suggested pattern replaces the text; then the preview is read again.
     void reload(bool keepingInput);
     void updatePreview();

@@ -135,9 +135,8 @@ void AddGitignoreTemplateController::toggleTemplate(qsizetype index, bool on) {
     updateSubmitButton();
 }
 
-void AddGitignoreTemplateController::updateSubmitButton() {
-    if (hasSubmitButton())
-        submitButton().setEnabled(!longOperationInProgress && !selectedTemplateNames_.isEmpty());
+bool AddGitignoreTemplateController::canSubmit() {
+    return !selectedTemplateNames_.isEmpty();
 }
 
 void AddGitignoreTemplateController::submit() {

@@ -39,12 +39,12 @@ public:
     void submit() override;
 
 protected:
+    // A template is chosen.
+    bool canSubmit() override;
     QWidget* loadWindow() override;
     void windowDidLoad() override;
 
 private:
-    void updateSubmitButton();
-
     std::shared_ptr<const GitModule> gitModule_;
     QStringList untrackedFiles_;
     std::optional<std::vector<GitignoreTemplates::Template>> givenTemplates_;

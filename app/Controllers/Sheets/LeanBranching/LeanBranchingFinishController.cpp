@@ -39,7 +39,7 @@ void LeanBranchingFinishController::windowDidLoad() {
                                   QLatin1Char('\''));
         currentBranchGitPointView->setGitPoint(found.current.get());
         mainBranchGitPointView->setGitPoint(found.localMain.get());
-        submitButton().setEnabled(!longOperationInProgress && isValid());
+        updateSubmitButton();
     }
 }
 

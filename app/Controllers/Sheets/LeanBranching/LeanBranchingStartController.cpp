@@ -26,7 +26,7 @@ void LeanBranchingStartController::windowDidLoad() {
     fillLocalChangesRow();
     loadLocalBranches(branchNameTextField);
     proposeNewBranchName(rememberedBranchName(), recentNewBranchPrefix);
-    controlTextDidChange();
+    updateSubmitButton();
 }
 
 void LeanBranchingStartController::submit() {

@@ -145,17 +145,12 @@ void SideBySideMergeController::finishLoading(GitResult<std::optional<LoadedMerg
     updateSubmitButton();
 }
 
-bool SideBySideMergeController::canSubmit() const {
+bool SideBySideMergeController::canSubmit() {
     if (!merger_)
         return false;
     return SideBySideMerge::canSubmit(merger_->mergeMode, merger_->mergeConflict.get(),
                                       merger_->allLocalCheckbox()->state() == Qt::Checked,
                                       merger_->allRemoteCheckbox()->state() == Qt::Checked);
-}
-
-void SideBySideMergeController::updateSubmitButton() {
-    if (hasSubmitButton())
-        submitButton().setEnabled(!longOperationInProgress && canSubmit());
 }
 
 void SideBySideMergeController::submit() {

@@ -37,7 +37,7 @@ public:
     void setTabWidth(int width);
     int tabWidth() const { return tabWidth_; }
 
-    bool canSubmit() const;
+    bool canSubmit() override;
     void submit() override;
     // Loads the conflict (again).
     void refresh();
@@ -47,7 +47,6 @@ protected:
     void windowDidLoad() override;
 
 private:
-    void updateSubmitButton();
     // The path and the file-type (or submodule) icon on top.
     void updateFileHeader();
     // Reads the commits of the two sides for the select-all cards.

@@ -170,7 +170,7 @@ void ApplyPatchController::windowDidLoad() {
         pathTextField->setText(chosen);
         pathChanged();
     });
-    submitButton().setEnabled(isValid());
+    updateSubmitButton();
     checkPatch();
 }
 
@@ -183,8 +183,12 @@ PatchJobs::PatchSource ApplyPatchController::source() const {
 void ApplyPatchController::pathChanged() {
     patchContainsCommitHeader_ = PatchJobs::fileContainsCommitHeader(pathTextField->text().trimmed());
     createCommitCheckboxView->setVisible(patchContainsCommitHeader_);
-    submitButton().setEnabled(!isOperationInProgress && isValid());
+    updateSubmitButton();
     checkPatch();
+}
+
+bool ApplyPatchController::canSubmit() {
+    return !isOperationInProgress && isValid();
 }
 
 bool ApplyPatchController::isValid() {

@@ -96,7 +96,7 @@ QWidget* CloneController::loadWindow() {
     window->setMinimumWidth(560);
 
     connect(repositoryUrlTextField, &QLineEdit::textEdited, this, [this] { urlDidChange(); });
-    connect(repositoryPathTextField, &QLineEdit::textEdited, this, [this] { updateSubmitButton(); });
+    updateSubmitButtonOn(repositoryPathTextField, &QLineEdit::textEdited);
     connect(networkProtocolPopUpButton->menu(), &QMenu::triggered, this,
             [this](QAction* item) { chooseProtocol(item); });
     connect(connectionTestRow->testConnectionLink, &QPushButton::clicked, this,
@@ -152,11 +152,6 @@ void CloneController::urlDidChange() {
     updateSubmitButton();
     connectionTestRow->reset();
     updateProtocolPopUp();
-}
-
-void CloneController::updateSubmitButton() {
-    if (hasSubmitButton())
-        submitButton().setEnabled(!longOperationInProgress && isValid());
 }
 
 bool CloneController::isValid() {

@@ -81,7 +81,6 @@ protected:
 
 private:
     void setUrl(const QString& text);
-    void updateSubmitButton();
     void updateProtocolPopUp();
     void rebuildAccountPopUp();
     void updateRepositoryArea();

@@ -136,11 +136,6 @@ bool EditRemoteController::isValid() {
                                               remote_, remotes);
 }
 
-void EditRemoteController::updateSubmitButton() {
-    if (hasSubmitButton())
-        submitButton().setEnabled(!longOperationInProgress && !submitted_ && isValid());
-}
-
 void EditRemoteController::urlDidChange() {
     updateSubmitButton();
     connectionTestRow->reset();
@@ -216,6 +211,10 @@ void EditRemoteController::startConnectionTest() {
             }
             self->updateSubmitButton();
         });
+}
+
+bool EditRemoteController::canSubmit() {
+    return !submitted_ && isValid();
 }
 
 void EditRemoteController::submit() {

@@ -60,11 +60,12 @@ public:
     void startConnectionTest();
 
 protected:
+    // Not once submitted.
+    bool canSubmit() override;
     QWidget* loadWindow() override;
     void windowDidLoad() override;
 
 private:
-    void updateSubmitButton();
     void updateProtocolPopUp();
     void updateAccountPopUp();
     void updateSyncCheckBox();

@@ -70,11 +70,6 @@ void FetchWindowController::windowDidLoad() {
     loadRemotes();
 }
 
-void FetchWindowController::updateSubmitButton() {
-    if (hasSubmitButton())
-        submitButton().setEnabled(!longOperationInProgress && isValid());
-}
-
 void FetchWindowController::loadRemotes() {
     const auto controller = repositoryController_.lock();
     if (!controller || !controller->gitModule() || !remotesPopUpButton) {

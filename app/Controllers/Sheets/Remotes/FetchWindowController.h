@@ -43,8 +43,6 @@ protected:
     void windowDidLoad() override;
 
 private:
-    void updateSubmitButton();
-
     std::weak_ptr<RepositoryControllerInterface> repositoryController_;
     const std::optional<Remote> remote_;
     UserDefaults& defaults_;

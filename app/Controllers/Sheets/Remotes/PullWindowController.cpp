@@ -79,7 +79,7 @@ QWidget* PullWindowController::loadWindow() {
         }
         updateBranches();
     });
-    connect(branchesPopUpButton, &QComboBox::activated, this, [this] { updateSubmitButton(); });
+    updateSubmitButtonOn(branchesPopUpButton, &QComboBox::activated);
     return window;
 }
 
@@ -88,11 +88,6 @@ void PullWindowController::windowDidLoad() {
     setupStandardLayoutWithIcon();
     submitButton().setText(QStringLiteral("Pull"));
     reload(false);
-}
-
-void PullWindowController::updateSubmitButton() {
-    if (hasSubmitButton())
-        submitButton().setEnabled(!longOperationInProgress && isValid());
 }
 
 void PullWindowController::reload(bool keepingInput) {

@@ -59,8 +59,6 @@ protected:
     void windowDidLoad() override;
 
 private:
-    void updateSubmitButton();
-
     std::weak_ptr<RepositoryControllerInterface> repositoryController_;
     const std::shared_ptr<const RemoteBranch> remoteBranchToSelect_;
     UserDefaults& defaults_;

@@ -172,21 +172,16 @@ const Remote* PushWindowController::selectedRemote() const {
     return &remotes[static_cast<size_t>(index)];
 }
 
-void PushWindowController::setSubmitEnabled() {
-    if (hasSubmitButton())
-        submitButton().setEnabled(!longOperationInProgress && isValid());
-}
-
 void PushWindowController::reloadData() {
     const auto controller = repositoryController_.lock();
     if (!controller || !controller->gitModule() || !controller->commitStore()) {
-        setSubmitEnabled();
+        updateSubmitButton();
         return;
     }
     GitResult<PushSheetModel::Contents> contents =
         PushSheetModel::read(*controller->gitModule(), *controller->commitStore());
     if (!contents) {
-        setSubmitEnabled();
+        updateSubmitButton();
         RemoteSheetSupport::endWithError(*this, contents.error());
         return;
     }
@@ -224,7 +219,7 @@ void PushWindowController::reloadData() {
     updateForSelectedLocalBranch(false);
     updateRemoteBranches();
     updateForcePushWarning();
-    setSubmitEnabled();
+    updateSubmitButton();
 }
 
 void PushWindowController::updateForSelectedLocalBranch(bool selectRemote) {
@@ -277,13 +272,13 @@ void PushWindowController::localBranchChanged() {
     updateForSelectedLocalBranch(true);
     customRefspec.reset();
     updateRemoteBranches();
-    setSubmitEnabled();
+    updateSubmitButton();
 }
 
 void PushWindowController::remoteChanged() {
     customRefspec.reset();
     updateRemoteBranches();
-    setSubmitEnabled();
+    updateSubmitButton();
 }
 
 bool PushWindowController::isValid() {
@@ -349,7 +344,7 @@ void PushWindowController::customRefspecSheetEnded(const std::optional<QString>&
         });
     }
     updateRemoteBranches();
-    setSubmitEnabled();
+    updateSubmitButton();
 }
 
 void PushWindowController::showAddRemoteSheet() {

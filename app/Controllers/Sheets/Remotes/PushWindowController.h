@@ -84,7 +84,6 @@ protected:
 
 private:
     void toggle(QCheckBox* box);
-    void setSubmitEnabled();
     std::shared_ptr<const LocalBranch> selectedLocalBranch() const;
     const Remote* selectedRemote() const;
     std::optional<QString> recentRemote() const;

@@ -21,7 +21,7 @@ void TrackRemoteBranchController::windowDidLoad() {
     loadLocalBranches();
     // Filling the field validates the proposal and sets Submit.
     localBranchNameTextField->setText(remoteBranch ? remoteBranch->shortName() : QString());
-    controlTextDidChange();
+    updateSubmitButton();
 }
 
 void TrackRemoteBranchController::submit() {

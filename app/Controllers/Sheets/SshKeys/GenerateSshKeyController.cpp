@@ -61,7 +61,7 @@ void GenerateSshKeyController::windowDidLoad() {
     existingSshKeys_ = GetLocalSshKeysGitCommand::execute().value_or(QList<SshKey>());
     for (QLineEdit* field : {keynameTextField.data(), emailTextField.data(), passphraseTextField.data(),
                              repeatedPassphraseTextField.data()})
-        connect(field, &QLineEdit::textChanged, this, [this] { updateSubmitButton(); });
+        updateSubmitButtonOn(field, &QLineEdit::textChanged);
     connect(noPassphraseCheckBox, &QCheckBox::toggled, this, [this](bool without) {
         passphraseTextField->setEnabled(!without);
         repeatedPassphraseTextField->setEnabled(!without);
@@ -83,13 +83,13 @@ GenerateSshKeyForm GenerateSshKeyController::form() const {
     return form;
 }
 
-void GenerateSshKeyController::updateSubmitButton() {
+bool GenerateSshKeyController::canSubmit() {
     const GenerateSshKeyForm::Check check = form().check(existingSshKeys_);
     if (check.warning)
         setStatus(SheetStatus::warning, *check.warning);
     else
         setStatus(SheetStatus::idle);
-    submitButton().setEnabled(check.canSubmit && !longOperationInProgress);
+    return check.canSubmit;
 }
 
 void GenerateSshKeyController::submit() {

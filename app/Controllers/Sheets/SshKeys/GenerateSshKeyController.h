@@ -35,11 +35,11 @@ public:
 
     // The form as the fields hold it.
     GenerateSshKeyForm form() const;
-    // Runs the form's check, shows its warning and enables Submit accordingly.
-    void updateSubmitButton();
     void submit() override;
 
 protected:
+    // Runs the form's check and shows its warning; Submit follows it.
+    bool canSubmit() override;
     QWidget* loadWindow() override;
     void windowDidLoad() override;
 

@@ -49,7 +49,7 @@ void RenameStashController::windowDidLoad() {
     submitButton().setText(QStringLiteral("Rename"));
     if (stash_)
         newStashNameTextField->setText(stashDisplayMessage(stash_->header().message));
-    connect(newStashNameTextField, &QLineEdit::textChanged, this, [this] { updateSubmitButton(); });
+    updateSubmitButtonOn(newStashNameTextField, &QLineEdit::textChanged);
     updateSubmitButton();
 }
 
@@ -61,10 +61,6 @@ bool RenameStashController::isValid() {
     setStatus(SheetStatus::idle);
     const QString text = newStashNameTextField ? newStashNameTextField->text() : QString();
     return stash_ && !text.isEmpty() && text != stashDisplayMessage(stash_->header().message);
-}
-
-void RenameStashController::updateSubmitButton() {
-    submitButton().setEnabled(!longOperationInProgress && isValid());
 }
 
 void RenameStashController::submit() {

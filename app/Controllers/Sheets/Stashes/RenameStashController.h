@@ -41,8 +41,6 @@ protected:
     void windowDidLoad() override;
 
 private:
-    void updateSubmitButton();
-
     std::shared_ptr<const GitModule> gitModule_;
     std::shared_ptr<const StashRevision> stash_;
 };

@@ -159,9 +159,8 @@ void CreatePartialStashController::windowDidLoad() {
     }
     if (const std::optional<int> row = StashJobs::partialStashScrollRow(allChangedFiles_, preselectedFiles_))
         tableView->scrollToItem(tableView->item(*row));
-    connect(tableView, &QListWidget::itemChanged, this,
-            [this] { submitButton().setEnabled(!isOperationInProgress && isValid()); });
-    submitButton().setEnabled(isValid());
+    updateSubmitButtonOn(tableView, &QListWidget::itemChanged);
+    updateSubmitButton();
 }
 
 StashJobs::Files CreatePartialStashController::tickedFiles() const {
@@ -171,6 +170,10 @@ StashJobs::Files CreatePartialStashController::tickedFiles() const {
             files.push_back(allChangedFiles_[static_cast<size_t>(row)]);
     }
     return files;
+}
+
+bool CreatePartialStashController::canSubmit() {
+    return !isOperationInProgress && isValid();
 }
 
 bool CreatePartialStashController::isValid() {

@@ -66,6 +66,8 @@ public:
     void submit() override;
 
 protected:
+    // Also off while the sheet's own operation runs.
+    bool canSubmit() override;
     QWidget* loadWindow() override;
     void windowDidLoad() override;
 

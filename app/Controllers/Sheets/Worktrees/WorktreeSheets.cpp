@@ -91,7 +91,7 @@ void CreateWorktreeController::windowDidLoad() {
         updatePath();
         updateSubmitButton();
     });
-    connect(pathTextField, &QLineEdit::textEdited, this, [this] { updateSubmitButton(); });
+    updateSubmitButtonOn(pathTextField, &QLineEdit::textEdited);
     connect(selectParentDirectoryButton, &QPushButton::clicked, this, [this] {
         const QString chosen =
             QFileDialog::getExistingDirectory(window(), QStringLiteral("Choose the folder for worktrees"),
@@ -123,6 +123,10 @@ void CreateWorktreeController::updatePath() {
     pathTextField->setText(BranchReferenceJobs::homeRelativeText(candidate, homeFolder));
 }
 
+bool CreateWorktreeController::canSubmit() {
+    return !isOperationInProgress && isValid();
+}
+
 bool CreateWorktreeController::isValid() {
     setStatus(SheetStatus::idle);
     if (!branchNameTextField)
@@ -134,10 +138,6 @@ bool CreateWorktreeController::isValid() {
         return false;
     }
     return !pathTextField->text().trimmed().isEmpty();
-}
-
-void CreateWorktreeController::updateSubmitButton() {
-    submitButton().setEnabled(!longOperationInProgress && !isOperationInProgress && isValid());
 }
 
 void CreateWorktreeController::submit() {
@@ -274,13 +274,13 @@ void AddSubmoduleController::updateFinalPathHint() {
     finalPathHintTextField->setToolTip(hint.toolTip);
 }
 
+bool AddSubmoduleController::canSubmit() {
+    return !isOperationInProgress && isValid();
+}
+
 bool AddSubmoduleController::isValid() {
     return repositoryUrlTextField && !repositoryUrlTextField->text().trimmed().isEmpty() &&
            !folderPathTextField->text().trimmed().isEmpty();
-}
-
-void AddSubmoduleController::updateSubmitButton() {
-    submitButton().setEnabled(!longOperationInProgress && !isOperationInProgress && isValid());
 }
 
 void AddSubmoduleController::submit() {

@@ -53,12 +53,12 @@ public:
     void submit() override;
 
 protected:
+    // Also off while the sheet's own operation runs.
+    bool canSubmit() override;
     QWidget* loadWindow() override;
     void windowDidLoad() override;
 
 private:
-    void updateSubmitButton();
-
     std::shared_ptr<const GitModule> gitModule_;
     std::shared_ptr<const LocalBranch> startBranch_;
     std::shared_ptr<const RepositoryWorktrees> worktrees_;
@@ -108,13 +108,14 @@ public:
     void submit() override;
 
 protected:
+    // Also off while the sheet's own operation runs.
+    bool canSubmit() override;
     QWidget* loadWindow() override;
     void windowDidLoad() override;
 
 private:
     void urlChanged();
     void updateFinalPathHint();
-    void updateSubmitButton();
 
     std::shared_ptr<const GitModule> gitModule_;
     QString clipboardText_;

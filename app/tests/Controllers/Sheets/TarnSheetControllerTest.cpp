@@ -1,5 +1,6 @@
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <QApplication>
@@ -104,6 +105,40 @@ TEST(TarnSheetControllerTest, TheIconLayoutAddsTheApplicationIcon) {
     EXPECT_EQ(icon->geometry(), QRect(20, 20, 64, 64));
     EXPECT_FALSE(icon->image().isNull());
     EXPECT_TRUE(sheet.hasSubmitButton());
+}
+
+TEST(TarnSheetControllerTest, SubmitIsOnExactlyWhenTheInputIsValidAndNoLongOperationRuns) {
+    // A sheet whose input is valid while its name field holds text, tied to the base's rule.
+    class NamedSheet : public TestSheet {
+    public:
+        bool isValid() override { return nameField && !nameField->text().isEmpty(); }
+
+    protected:
+        void windowDidLoad() override {
+            TestSheet::windowDidLoad();
+            updateSubmitButtonOn(nameField, &QLineEdit::textChanged);
+        }
+    };
+    struct Case {
+        const char* typed;
+        bool longOperation;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {"work", false, true},
+        {"", false, false},
+        {"work", true, false},
+        {"", true, false},
+    };
+    NamedSheet sheet;
+    sheet.window();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + (c.longOperation ? " during a long operation" : ""));
+        sheet.nameField->setText(QStringLiteral("changed"));
+        sheet.longOperationInProgress = c.longOperation;
+        sheet.nameField->setText(QString::fromUtf8(c.typed));
+        EXPECT_EQ(sheet.submitButton().isEnabled(), c.enabled);
+    }
 }
 
 TEST(TarnSheetControllerTest, TheStatusAreaFollowsTheStatus) {
