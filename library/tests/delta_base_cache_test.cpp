@@ -5,6 +5,7 @@
 
 #include "GitFixture.h"
 #include "object_db/delta_base_cache.h"
+#include "object_db/inflater.h"
 #include "object_db/object_db.h"
 #include "object_db/pack.h"
 
@@ -93,6 +94,8 @@ TEST(DeltaBaseCache, CachesWithoutALimitShareOneBudget) {
         EXPECT_NE(first.find("p.pack", 6), nullptr);
         EXPECT_EQ(first.find("p.pack", 0), nullptr) << "the least recently used went first";
         EXPECT_EQ(DeltaBaseCache(100).limit(), 100u) << "a limit of its own takes no share";
+        Inflater own(100);
+        EXPECT_EQ(own.delta_bases().limit(), 100u) << "an inflater's own limit takes no share";
         EXPECT_EQ(first.limit(), kBudget / 2);
     }
     EXPECT_EQ(first.limit(), kBudget);

@@ -169,6 +169,23 @@ TEST_F(Renames, ResultIsSortedByNewPath) {
     EXPECT_EQ((*result)[1].path(), "c");
 }
 
+// With deleted files and no added one (a submodule does not pair) the list is only sorted, and under one
+// path what cannot pair still comes first, as when the pairing runs.
+TEST_F(Renames, OneSidedListsAreSortedAsPairingSortsThem) {
+    const std::string commit(40, 'c');
+    auto result = detect({deleted("b", "bee\n"),
+                          FileChange::Modified{"c", oid(blob("1")), 0100644, oid(blob("2")), 0100644},
+                          deleted("a", "ay\n"), added("a", commit, 0160000)});
+    ASSERT_TRUE(result.has_value()) << result.error().to_string();
+    const std::string zero(40, '0');
+    EXPECT_EQ(raw_lines(*result),
+              fmt::format(":000000 160000 {0} {1} A\ta\n"
+                          ":100644 000000 {2} {0} D\ta\n"
+                          ":100644 000000 {3} {0} D\tb\n"
+                          ":100644 100644 {4} {5} M\tc\n",
+                          zero, commit, blob("ay\n"), blob("bee\n"), blob("1"), blob("2")));
+}
+
 TEST_F(Renames, LargeCandidateSetsSkipSimilarContentPairing) {
     // Ids that no object has: reading any of them would fail the call.
     const auto fake = [](int side, int n) { return oid(fmt::format("{:01x}{:039x}", side, n + 1)); };

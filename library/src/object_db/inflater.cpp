@@ -20,6 +20,11 @@ Inflater::Inflater()
         stream_.reset();
 }
 
+Inflater::Inflater(size_t delta_base_limit)
+    : Inflater() {
+    delta_base_limit_ = delta_base_limit;
+}
+
 Inflater::~Inflater() {
     if (stream_)
         inflateEnd(stream_.get());
@@ -33,13 +38,16 @@ Inflater& Inflater::operator=(Inflater&& other) noexcept {
             inflateEnd(stream_.get());
         stream_ = std::move(other.stream_);
         delta_bases_ = std::move(other.delta_bases_);
+        delta_base_limit_ = other.delta_base_limit_;
     }
     return *this;
 }
 
 object_db::DeltaBaseCache& Inflater::delta_bases() {
     if (!delta_bases_)
-        delta_bases_ = std::make_unique<object_db::DeltaBaseCache>();
+        delta_bases_ = delta_base_limit_ == 0
+                           ? std::make_unique<object_db::DeltaBaseCache>()
+                           : std::make_unique<object_db::DeltaBaseCache>(delta_base_limit_);
     return *delta_bases_;
 }
 

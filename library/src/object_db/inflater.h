@@ -27,6 +27,9 @@ public:
     };
 
     Inflater();
+    // With delta bases kept up to a limit of their own instead of a share of the process's budget: for a
+    // read whose chains seldom share a base, where a full cache would only hold memory.
+    explicit Inflater(size_t delta_base_limit);
     ~Inflater();
     Inflater(Inflater&&) noexcept;
     Inflater& operator=(Inflater&&) noexcept;
@@ -48,4 +51,6 @@ public:
 private:
     std::unique_ptr<z_stream_s> stream_;
     std::unique_ptr<object_db::DeltaBaseCache> delta_bases_;
+    // 0: the cache takes its share of the shared budget.
+    size_t delta_base_limit_ = 0;
 };

@@ -93,6 +93,15 @@ bool is_rename_mode(uint32_t mode) {
     return mode == kModeFile || mode == kModeExecutable || mode == kModeSymlink;
 }
 
+// An added or deleted file of a kind that renames pair.
+bool is_candidate(const FileChange& change) {
+    if (const auto* added = change.get_if<FileChange::Added>())
+        return is_rename_mode(added->mode);
+    if (const auto* deleted = change.get_if<FileChange::Deleted>())
+        return is_rename_mode(deleted->mode);
+    return false;
+}
+
 // An added or deleted file that may take part in a rename.
 struct Candidate {
     std::string path;
@@ -116,27 +125,51 @@ public:
         , cancel_(cancel) {}
 
     Result<std::vector<FileChange>> run(std::vector<FileChange> changes) {
-        for (auto& change : changes) {
-            if (auto* added = std::get_if<FileChange::Added>(&change.value);
-                added && is_rename_mode(added->mode))
-                added_.push_back({std::move(added->path), added->id, added->mode});
-            else if (auto* deleted = std::get_if<FileChange::Deleted>(&change.value);
-                     deleted && is_rename_mode(deleted->mode))
-                deleted_.push_back({std::move(deleted->path), deleted->id, deleted->mode});
-            else
-                result_.push_back(std::move(change));
+        // Without both an added and a deleted file nothing pairs: the list is only sorted, into the order
+        // the pairing below gives (under one path, the files that could pair after the others), and in
+        // place, since it can hold every file of a large tree.
+        const bool added = std::ranges::any_of(changes, [](const FileChange& change) {
+            return change.get_if<FileChange::Added>() && is_candidate(change);
+        });
+        const bool deleted = std::ranges::any_of(changes, [](const FileChange& change) {
+            return change.get_if<FileChange::Deleted>() && is_candidate(change);
+        });
+        if (!added || !deleted) {
+            const auto before = [](const FileChange& left, const FileChange& right) {
+                const std::string_view left_path = left.path();
+                const std::string_view right_path = right.path();
+                if (left_path != right_path)
+                    return left_path < right_path;
+                return !is_candidate(left) && is_candidate(right);
+            };
+            if (!std::ranges::is_sorted(changes, before))
+                std::ranges::stable_sort(changes, before);
+            return changes;
         }
-        if (!added_.empty() && !deleted_.empty()) {
-            pair_identical();
-            BT_TRY(pair_same_base_names());
-            BT_TRY(pair_similar());
+        // The others stay in the list's storage, moved to its front; the candidates' paths move out.
+        size_t kept = 0;
+        for (size_t i = 0; i < changes.size(); ++i) {
+            FileChange& change = changes[i];
+            if (auto* file = std::get_if<FileChange::Added>(&change.value);
+                file && is_rename_mode(file->mode))
+                added_.push_back({std::move(file->path), file->id, file->mode});
+            else if (auto* gone = std::get_if<FileChange::Deleted>(&change.value);
+                     gone && is_rename_mode(gone->mode))
+                deleted_.push_back({std::move(gone->path), gone->id, gone->mode});
+            else if (kept++ != i)
+                changes[kept - 1] = std::move(change);
         }
-        for (const auto& added : added_)
-            if (!added.matched)
-                result_.emplace_back(FileChange::Added{added.path, added.id, added.mode});
-        for (const auto& deleted : deleted_)
-            if (!deleted.matched)
-                result_.emplace_back(FileChange::Deleted{deleted.path, deleted.id, deleted.mode});
+        changes.erase(changes.begin() + static_cast<std::ptrdiff_t>(kept), changes.end());
+        result_ = std::move(changes);
+        pair_identical();
+        BT_TRY(pair_same_base_names());
+        BT_TRY(pair_similar());
+        for (auto& file : added_)
+            if (!file.matched)
+                result_.emplace_back(FileChange::Added{std::move(file.path), file.id, file.mode});
+        for (auto& file : deleted_)
+            if (!file.matched)
+                result_.emplace_back(FileChange::Deleted{std::move(file.path), file.id, file.mode});
         std::stable_sort(result_.begin(), result_.end(), [](const FileChange& left, const FileChange& right) {
             return std::string_view(left.path()) < std::string_view(right.path());
         });

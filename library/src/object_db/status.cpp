@@ -17,6 +17,8 @@ namespace object_db::status {
 
 namespace {
 
+constexpr size_t kTreeDeltaBaseLimit = size_t(4) << 20;
+
 // The value written last for core.<key> in a section without subsection.
 std::optional<std::string> last_core_value(const std::vector<config::ConfigSection>& sections,
                                            const char* key) {
@@ -163,26 +165,35 @@ Result<StatusResult> compute_status(const diff_worktree::Repository& repo, const
     tbb::parallel_invoke(
         [&] {
             staged = [&]() -> Result<std::vector<FileChange>> {
-                Inflater inflater;
                 // An unreadable reference store is an error, not an unborn HEAD: everything would show as
                 // added.
                 BT_ASSIGN_OR_RETURN(const std::optional<ObjectId> head,
                                     add_context(refs_db::resolve_head(repo.paths), "resolve HEAD"));
-                BT_ASSIGN_OR_RETURN(std::vector<FileChange> changes,
-                                    add_context(diff_index::diff_tree_to_index(repo.paths, repo.db, inflater,
-                                                                               index, head, false, cancel),
-                                                "diff index to tree"));
+                std::vector<FileChange> changes;
+                {
+                    // Each of HEAD's trees is read once, and the trees of different folders are not built
+                    // on each other: a full cache of delta bases would hold a hundred megabytes of a large
+                    // tree's bases that no later read takes. A small one still serves the two versions of
+                    // a folder that the index keeps as a tree.
+                    Inflater trees(kTreeDeltaBaseLimit);
+                    BT_ASSIGN_OR_RETURN(
+                        changes, add_context(diff_index::diff_tree_to_index(repo.paths, repo.db, trees, index,
+                                                                            head, false, cancel),
+                                             "diff index to tree"));
+                }
                 if (path_filter)
                     std::erase_if(changes, [&](const FileChange& change) {
                         return !pathspec::matches(*path_filter, change.path());
                     });
-                return add_context(tree::detect_renames(repo.db, inflater, std::move(changes), cancel),
+                Inflater blobs;
+                return add_context(tree::detect_renames(repo.db, blobs, std::move(changes), cancel),
                                    "detect renames");
             }();
         },
         [&] {
-            worktree = add_context(diff_worktree::worktree_status(repo, index, options, path_filter, mode, cancel),
-                                   path_filter ? "worktree status for paths" : "worktree status");
+            worktree =
+                add_context(diff_worktree::worktree_status(repo, index, options, path_filter, mode, cancel),
+                            path_filter ? "worktree status for paths" : "worktree status");
         });
     if (!*staged)
         return std::unexpected(std::move(*staged).error());
