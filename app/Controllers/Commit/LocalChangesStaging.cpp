@@ -163,31 +163,52 @@ void LocalChangesStaging::unstageFiles(const Files& files) {
     scheduleStageJob(StageKind::unstage, files);
 }
 
+template <typename Work, typename Done>
+void LocalChangesStaging::runStageJob(CommitControllerHost& controller, const QString& name, Work work,
+                                      Done done) {
+    const auto module = controller.gitModule();
+    const std::weak_ptr<int> alive = lifetime_;
+    auto job = Job::create(name, kStageJobFlags, [=, this](JobMonitor& monitor) {
+        std::unique_ptr<FsMonitor::PauseGuard> pause = FsMonitor::PauseGuard::pauseShared(module);
+        const auto result = work(*module, monitor);
+        pause.reset();
+        const JobMonitorState state = monitor.state();
+        runOnMain([=, this] {
+            if (alive.expired())
+                return;
+            setStageJob(nullptr);
+            done(lockHost(), result, state);
+        });
+    });
+    setStageJob(job);
+    controller.jobQueue()->schedule(job);
+}
+
 void LocalChangesStaging::scheduleStageJob(StageKind kind, const Files& files) {
     const auto controller = lockHost();
     if (!controller->jobQueue())
         return;
-    const auto module = controller->gitModule();
     const auto status = controller->repositoryStatus();
     const std::vector<Submodule> submodules = submodulesOf(controller->repositoryData());
     const bool showIgnored = hooks_.showIgnoredFiles();
     const auto statusWithPaths = hooks_.statusWithPaths;
     const bool amend = amending();
-    const std::weak_ptr<int> alive = lifetime_;
-    auto job = Job::create(
-        LocalChangesTexts::stageJobName(kind == StageKind::unstage, qsizetype(files.size())), kStageJobFlags,
-        [=, this](JobMonitor& monitor) {
-            std::unique_ptr<FsMonitor::PauseGuard> pause = FsMonitor::PauseGuard::pauseShared(module);
-            GitResult<> ran = kind == StageKind::stage
-                                  ? StageFilesGitCommand::execute(*module, files, monitor)
-                              : amend ? UnstageFilesForAmendGitCommand::execute(*module, files, monitor)
-                                      : UnstageFilesGitCommand::execute(*module, files, monitor);
-            bool full = files.size() > kFastPathLimit;
+    struct Outcome {
+        GitResult<> ran;
+        bool full = false;
+        GitResult<std::shared_ptr<const RepositoryStatus>> fresh;
+    };
+    runStageJob(
+        *controller, LocalChangesTexts::stageJobName(kind == StageKind::unstage, qsizetype(files.size())),
+        [=](const GitModule& module, JobMonitor& monitor) {
+            Outcome outcome{kind == StageKind::stage ? StageFilesGitCommand::execute(module, files, monitor)
+                            : amend ? UnstageFilesForAmendGitCommand::execute(module, files, monitor)
+                                    : UnstageFilesGitCommand::execute(module, files, monitor),
+                            files.size() > kFastPathLimit, status};
             if (kind == StageKind::stage)
                 for (const auto& file : files)
-                    full = full || forcesFullRefresh(*file);
-            GitResult<std::shared_ptr<const RepositoryStatus>> fresh = status;
-            if (ran && !full) {
+                    outcome.full = outcome.full || forcesFullRefresh(*file);
+            if (outcome.ran && !outcome.full) {
                 QStringList paths;
                 for (const auto& file : files) {
                     paths.append(file->path());
@@ -195,30 +216,23 @@ void LocalChangesStaging::scheduleStageJob(StageKind kind, const Files& files) {
                         file->changeType() == ChangeType::renamed)
                         paths.append(*file->oldPath());
                 }
-                fresh = statusWithPaths(*module, status, paths, submodules, showIgnored, monitor);
+                outcome.fresh = statusWithPaths(module, status, paths, submodules, showIgnored, monitor);
             }
-            pause.reset();
-            const JobMonitorState state = monitor.state();
-            runOnMain([=, this] {
-                if (alive.expired())
-                    return;
-                setStageJob(nullptr);
-                const auto current = lockHost();
-                if (!current)
-                    return;
-                if (!ran) {
-                    if (state != JobMonitorState::canceled)
-                        hooks_.showError(ran.error());
-                    current->refresh(Subdomain::repositoryStatus);
-                } else if (full) {
-                    current->refresh(Subdomain::repositoryStatus);
-                } else {
-                    takeStatus(*current, fresh);
-                }
-            });
+            return outcome;
+        },
+        [this](CommitControllerHost* current, const Outcome& outcome, JobMonitorState state) {
+            if (!current)
+                return;
+            if (!outcome.ran) {
+                if (state != JobMonitorState::canceled)
+                    hooks_.showError(outcome.ran.error());
+                current->refresh(Subdomain::repositoryStatus);
+            } else if (outcome.full) {
+                current->refresh(Subdomain::repositoryStatus);
+            } else {
+                takeStatus(*current, outcome.fresh);
+            }
         });
-    setStageJob(job);
-    controller->jobQueue()->schedule(job);
 }
 
 void LocalChangesStaging::takeStatus(CommitControllerHost& host,
@@ -258,24 +272,15 @@ void LocalChangesStaging::stageAll(bool everything) {
     }
     if (!controller->jobQueue())
         return;
-    const auto module = controller->gitModule();
-    const std::weak_ptr<int> alive = lifetime_;
-    auto job = Job::create(QStringLiteral("Stage All"), kStageJobFlags, [=, this](JobMonitor&) {
-        std::unique_ptr<FsMonitor::PauseGuard> pause = FsMonitor::PauseGuard::pauseShared(module);
-        const GitResult<> ran = StageAllGitCommand::execute(*module);
-        pause.reset();
-        runOnMain([=, this] {
-            if (alive.expired())
-                return;
-            setStageJob(nullptr);
+    runStageJob(
+        *controller, QStringLiteral("Stage All"),
+        [](const GitModule& module, JobMonitor&) { return StageAllGitCommand::execute(module); },
+        [this](CommitControllerHost* current, const GitResult<>& ran, JobMonitorState) {
             if (!ran)
                 hooks_.showError(ran.error());
-            if (const auto current = lockHost())
+            if (current)
                 current->refresh(Subdomain::repositoryStatus);
         });
-    });
-    setStageJob(job);
-    controller->jobQueue()->schedule(job);
 }
 
 void LocalChangesStaging::toggleStageOfSelection() {
@@ -332,34 +337,24 @@ void LocalChangesStaging::discardChangedFiles(const Files& files) {
         const auto controller = lockHost();
         if (!controller || !controller->gitModule() || !controller->jobQueue())
             return;
-        const auto module = controller->gitModule();
-        auto job =
-            Job::create(QStringLiteral("Discard Changes"), kStageJobFlags, [=, this](JobMonitor& monitor) {
-                std::unique_ptr<FsMonitor::PauseGuard> pause = FsMonitor::PauseGuard::pauseShared(module);
-                const GitResult<> discarded = DiscardFilesGitCommand::execute(*module, files, monitor);
-                pause.reset();
-                const JobMonitorState state = monitor.state();
-                runOnMain([=, this] {
-                    if (alive.expired())
-                        return;
-                    // Also after a cancel: the lists come back, and what was done before it shows.
-                    setStageJob(nullptr);
-                    const auto current = lockHost();
-                    if (!current)
-                        return;
-                    if (state == JobMonitorState::canceled) {
-                        current->refresh(Subdomain::repositoryStatus | Subdomain::changedFiles);
-                        return;
-                    }
-                    if (!discarded)
-                        hooks_.showError(discarded.error());
-                    current->refresh(Subdomain::repositoryStatus | Subdomain::changedFiles |
-                                     Subdomain::submodules);
-                    discardSubmodules(submodulePaths);
-                });
+        runStageJob(
+            *controller, QStringLiteral("Discard Changes"),
+            [=](const GitModule& module, JobMonitor& monitor) {
+                return DiscardFilesGitCommand::execute(module, files, monitor);
+            },
+            [=, this](CommitControllerHost* current, const GitResult<>& discarded, JobMonitorState state) {
+                // Also after a cancel: the lists come back, and what was done before it shows.
+                if (!current)
+                    return;
+                if (state == JobMonitorState::canceled) {
+                    current->refresh(Subdomain::repositoryStatus | Subdomain::changedFiles);
+                    return;
+                }
+                if (!discarded)
+                    hooks_.showError(discarded.error());
+                current->refresh(Subdomain::repositoryStatus | Subdomain::changedFiles | Subdomain::submodules);
+                discardSubmodules(submodulePaths);
             });
-        setStageJob(job);
-        controller->jobQueue()->schedule(job);
     });
 }
 
@@ -423,44 +418,40 @@ void LocalChangesStaging::applyLines(const std::shared_ptr<const Patch>& patch, 
     if (!bytes)
         return;
     const QStringList paths = patchPaths(*patch);
-    const auto module = controller->gitModule();
     const auto status = controller->repositoryStatus();
     const std::vector<Submodule> submodules = submodulesOf(controller->repositoryData());
     const bool showIgnored = hooks_.showIgnoredFiles();
     const auto statusWithPaths = hooks_.statusWithPaths;
-    const std::weak_ptr<int> alive = lifetime_;
     const QString name = kind == PartialDiffKind::stage     ? QStringLiteral("Stage Lines")
                          : kind == PartialDiffKind::unstage ? QStringLiteral("Unstage Lines")
                                                             : QStringLiteral("Discard Lines");
-    auto job = Job::create(name, kStageJobFlags, [=, this](JobMonitor& monitor) {
-        std::unique_ptr<FsMonitor::PauseGuard> pause = FsMonitor::PauseGuard::pauseShared(module);
-        const GitResult<> applied = kind == PartialDiffKind::stage
-                                        ? ApplyPartialPatchGitCommand::stage(*module, *bytes)
-                                    : kind == PartialDiffKind::unstage
-                                        ? ApplyPartialPatchGitCommand::unstage(*module, *bytes)
-                                        : ApplyPartialPatchGitCommand::applyToWorkingTree(*module, *bytes);
-        GitResult<std::shared_ptr<const RepositoryStatus>> fresh = status;
-        if (!newOrUntracked)
-            fresh = statusWithPaths(*module, status, paths, submodules, showIgnored, monitor);
-        pause.reset();
-        runOnMain([=, this] {
-            if (alive.expired())
-                return;
-            setStageJob(nullptr);
-            const auto current = lockHost();
+    struct Outcome {
+        GitResult<> applied;
+        GitResult<std::shared_ptr<const RepositoryStatus>> fresh;
+    };
+    runStageJob(
+        *controller, name,
+        [=](const GitModule& module, JobMonitor& monitor) {
+            Outcome outcome{kind == PartialDiffKind::stage ? ApplyPartialPatchGitCommand::stage(module, *bytes)
+                            : kind == PartialDiffKind::unstage
+                                ? ApplyPartialPatchGitCommand::unstage(module, *bytes)
+                                : ApplyPartialPatchGitCommand::applyToWorkingTree(module, *bytes),
+                            status};
+            if (!newOrUntracked)
+                outcome.fresh = statusWithPaths(module, status, paths, submodules, showIgnored, monitor);
+            return outcome;
+        },
+        [=, this](CommitControllerHost* current, const Outcome& outcome, JobMonitorState) {
             if (!current)
                 return;
             // A locked repository is said too: the lines were not applied, and nothing else would tell.
-            if (!applied)
-                hooks_.showError(applied.error());
+            if (!outcome.applied)
+                hooks_.showError(outcome.applied.error());
             if (newOrUntracked)
                 current->refresh(Subdomain::repositoryStatusAndChangedFiles);
             else
-                takeStatus(*current, fresh);
+                takeStatus(*current, outcome.fresh);
         });
-    });
-    setStageJob(job);
-    controller->jobQueue()->schedule(job);
 }
 
 void LocalChangesStaging::toggleStageOfSelectedLines(CommitDiffTextView& view) {

@@ -120,6 +120,11 @@ public:
 private:
     enum class StageKind : uint8_t { stage, unstage };
     void scheduleStageJob(StageKind kind, const Files& files);
+    // Runs work(repository, monitor) as the file job named name, on the job's thread with the file-system
+    // monitor paused; then, on the main thread while this lives and with the lists on again (also after a
+    // cancel), done(tab or null when it has gone, work's result, how the job ended).
+    template <typename Work, typename Done>
+    void runStageJob(CommitControllerHost& controller, const QString& name, Work work, Done done);
     // Runs work as a job named name; done runs on the main thread with the result while this lives. The
     // file-system monitor is paused for the git run.
     void runJob(const QString& name, std::function<GitResult<>(JobMonitor&)> work,
