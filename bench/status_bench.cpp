@@ -574,7 +574,8 @@ void BM_RepositoryStatusBesideGit(benchmark::State& state) {
     state.counters["ours_median_ms"] = median(our_times) * 1000;
     state.counters["ratio"] = ours_best / git_best;
     state.counters["ours_mb"] = static_cast<double>(peak) / (1024.0 * 1024.0);
-    fmt::print(stderr, "{} of {}: ours {:.1f} ms (median {:.1f}, {:.1f} MB), git status {:.1f} ms (median {:.1f}), "
+    fmt::print(stderr,
+               "{} of {}: ours {:.1f} ms (median {:.1f}, {:.1f} MB), git status {:.1f} ms (median {:.1f}), "
                "ratio {:.2f}\n",
                dirty ? "dirty check" : "status", std::filesystem::path(directory).filename().string(),
                ours_best * 1000, median(our_times) * 1000, static_cast<double>(peak) / (1024.0 * 1024.0),

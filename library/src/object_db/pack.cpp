@@ -425,6 +425,15 @@ void release_offset_pages(const PackFile& pack, uint64_t begin, uint64_t end) {
         pack.index.release_pages(kIdsOffset + 24 * pack.object_count + 4 * begin, 4 * (end - begin));
 }
 
+void release_id_pages(const PackFile& pack, uint64_t begin, uint64_t end) {
+    if (begin < end)
+        pack.index.release_pages(kIdsOffset + ObjectId::kSize * begin, ObjectId::kSize * (end - begin));
+}
+
+std::optional<uint64_t> find_position(const PackFile& pack, const ObjectId& id) {
+    return index_position(pack, id);
+}
+
 ObjectId id_at(const PackFile& pack, uint64_t position) {
     return ObjectId::from_bytes(pack.index.data() + kIdsOffset + position * ObjectId::kSize);
 }

@@ -83,9 +83,14 @@ Result<RawObject> read_pack_entry(const PackFile& pack, uint64_t offset, Inflate
 ObjectId id_at(const PackFile& pack, uint64_t position);
 Result<uint64_t> entry_offset(const PackFile& pack, uint64_t position);
 
+// The index position of id, if the index holds it.
+std::optional<uint64_t> find_position(const PackFile& pack, const ObjectId& id);
+
 // Gives back the memory of the index's pages that hold the offsets of positions [begin, end) (see
 // MappedFile::release_pages), for a reader that goes through the offsets once.
 void release_offset_pages(const PackFile& pack, uint64_t begin, uint64_t end);
+// The same for the pages of the ids of positions [begin, end), which a lookup's search reads.
+void release_id_pages(const PackFile& pack, uint64_t begin, uint64_t end);
 
 // The kind of object the entry at offset holds, read from entry headers alone: its own type or, for an
 // offset delta, the type of the entry its chain ends on. Nothing for a chain through a reference delta,
