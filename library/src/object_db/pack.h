@@ -97,6 +97,22 @@ void release_id_pages(const PackFile& pack, uint64_t begin, uint64_t end);
 // whose base is found by id.
 Result<std::optional<ObjectKind>> entry_kind(const PackFile& pack, uint64_t offset);
 
+// How the entry at an offset begins: for a whole object its kind, for an offset delta where its base lies,
+// for a reference delta only that (its base is found by id); with the inflated size and where its zlib
+// stream begins.
+struct EntryStart {
+    std::optional<ObjectKind> kind;
+    std::optional<uint64_t> base_offset;
+    bool by_id = false;
+    uint64_t size = 0;
+    uint64_t data_position = 0;
+};
+Result<EntryStart> read_entry_start(const PackFile& pack, uint64_t offset);
+// The inflated data of that entry: the object, or the delta with its two sizes.
+Result<std::string> inflate_entry_data(const PackFile& pack, const EntryStart& start, Inflater& inflater);
+// The object an inflated delta (its two sizes included) makes of base, every size and instruction checked.
+Result<std::string> resolve_delta(std::string_view base, std::string_view delta);
+
 // Applies delta instructions (the part after the two sizes) to base, writing all of result.
 Result<void> apply_delta(std::string_view base, std::string_view instructions, std::span<char> result);
 

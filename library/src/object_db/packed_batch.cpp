@@ -1,12 +1,9 @@
 #include "object_db/packed_batch.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
-
-#include <tbb/enumerable_thread_specific.h>
-#include <tbb/parallel_for.h>
-#include <tbb/task_arena.h>
+#include <queue>
+#include <utility>
 
 #include "object_db/pack.h"
 
@@ -14,25 +11,21 @@ namespace object_db::packed_batch {
 
 namespace {
 
-// Ids a task looks up, and entries it reads, in one go: enough that neighbours share mapped stretches, few
-// enough that the threads share the work out.
-constexpr size_t kLookupPart = 512;
-constexpr size_t kReadPart = 256;
-// Read parts between two releases of the pages of the large packs' data. The bases of a delta chain lie
-// anywhere before it (tens of megabytes back in a long history), outside the stretch of the chain's own
-// part, so the data is released whole.
-constexpr size_t kReadPartsBetweenReleases = 4;
-// The threads of a batch. The pages mapped at a time grow with them, the time hardly past four: the status
-// of a 135,000-file tree without a checkout (44,000 trees in a pack of 6.5 million objects) took about
-// 340 ms with one thread, 270 with two, 230 with four and 190 with fifteen.
-constexpr int kThreads = 4;
+// Lookups and entries between two checks for a cancel.
+constexpr size_t kCancelCheck = 1024;
+// The sweeps through a pack give back the pages they have left behind every so many bytes, keeping a margin
+// for the entry at hand, whose data runs on past its start.
+constexpr uint64_t kSweepRelease = uint64_t(4) << 20;
+constexpr uint64_t kSweepMargin = uint64_t(1) << 20;
 // Files that stay resident whole: their pages are left alone, as the one-by-one reads leave them.
 constexpr size_t kSmallFile = size_t(64) << 20;
-// Each entry of a batch is read once, and different entries seldom stand on the same delta base: a cache of
-// bases would keep what no later read takes, and cost more to fill and empty than it saves.
+// Each entry of a batch is read once: a cache of delta bases would keep what no later read takes.
 constexpr size_t kNoDeltaBases = 1;
 
 constexpr uint32_t kNotFound = UINT32_MAX;
+constexpr uint64_t kNoBase = UINT64_MAX;
+constexpr uint32_t kNotKept = UINT32_MAX;
+constexpr uint32_t kUnlinked = UINT32_MAX;
 
 struct Entry {
     uint32_t pack = kNotFound;
@@ -42,12 +35,6 @@ struct Entry {
 
 bool large(const MappedFile& file) {
     return file.size() > kSmallFile;
-}
-
-void release_large_data(const std::vector<pack::PackFile>& packs) {
-    for (const pack::PackFile& pack : packs)
-        if (const pack::PackData* data = pack.mapped_data(); data && large(data->mapping))
-            data->mapping.release_pages();
 }
 
 // The pages of the ids and offsets of the fanout range of ids beginning with bucket, in the large indexes.
@@ -61,63 +48,172 @@ void release_fanout_range(const std::vector<pack::PackFile>& packs, uint8_t buck
     }
 }
 
-// Finds where each entry's id lies, in the order of the ids: the searches of neighbouring ids go through the
-// same pages of an index, which are given back once the next id searches another fanout range.
+// Finds where each entry's id lies (entries in the order of their ids): the searches of neighbouring ids go
+// through the same pages of an index, which are given back once the next id searches another fanout range.
 void look_up(const std::vector<pack::PackFile>& packs, std::span<const ObjectId> ids,
              std::vector<Entry>& entries, const utils::CancelFlag& cancel) {
-    const size_t parts = (entries.size() + kLookupPart - 1) / kLookupPart;
-    tbb::parallel_for(tbb::blocked_range<size_t>(0, parts, 1), [&](const auto& range) {
-        for (size_t part = range.begin(); part != range.end(); ++part) {
-            if (cancel.is_canceled())
-                return;
-            const size_t first = part * kLookupPart;
-            const size_t last = std::min(first + kLookupPart, entries.size());
-            for (size_t i = first; i < last; ++i) {
-                Entry& entry = entries[i];
-                const ObjectId& id = ids[entry.slot];
-                if (i > first && ids[entries[i - 1].slot].bytes[0] != id.bytes[0])
-                    release_fanout_range(packs, ids[entries[i - 1].slot].bytes[0]);
-                for (uint32_t p = 0; p < packs.size(); ++p) {
-                    const std::optional<uint64_t> position = pack::find_position(packs[p], id);
-                    if (!position)
-                        continue;
-                    // An offset that does not read is left to the caller's own read, which reports it.
-                    if (const Result<uint64_t> offset = pack::entry_offset(packs[p], *position)) {
-                        entry.pack = p;
-                        entry.offset = *offset;
-                    }
-                    break;
-                }
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (i % kCancelCheck == 0 && cancel.is_canceled())
+            return;
+        Entry& entry = entries[i];
+        const ObjectId& id = ids[entry.slot];
+        if (i > 0 && ids[entries[i - 1].slot].bytes[0] != id.bytes[0])
+            release_fanout_range(packs, ids[entries[i - 1].slot].bytes[0]);
+        for (uint32_t p = 0; p < packs.size(); ++p) {
+            const std::optional<uint64_t> position = pack::find_position(packs[p], id);
+            if (!position)
+                continue;
+            // An offset that does not read is left to the caller's own read, which reports it.
+            if (const Result<uint64_t> offset = pack::entry_offset(packs[p], *position)) {
+                entry.pack = p;
+                entry.offset = *offset;
             }
-            release_fanout_range(packs, ids[entries[last - 1].slot].bytes[0]);
+            break;
         }
-    });
+    }
+    if (!entries.empty())
+        release_fanout_range(packs, ids[entries.back().slot].bytes[0]);
 }
 
-// Reads the entries found, in the order of their places in the packs, each thread with a zlib stream of its
-// own.
-void read_entries(const std::vector<pack::PackFile>& packs, const std::vector<Entry>& entries,
-                  std::vector<std::optional<RawObject>>& objects, const utils::CancelFlag& cancel) {
-    tbb::enumerable_thread_specific<Inflater> inflaters([] { return Inflater(kNoDeltaBases); });
-    std::atomic<size_t> parts_read{0};
-    const size_t parts = (entries.size() + kReadPart - 1) / kReadPart;
-    tbb::parallel_for(tbb::blocked_range<size_t>(0, parts, 1), [&](const auto& range) {
-        Inflater& inflater = inflaters.local();
-        for (size_t part = range.begin(); part != range.end(); ++part) {
-            if (cancel.is_canceled())
-                return;
-            const size_t last = std::min((part + 1) * kReadPart, entries.size());
-            for (size_t i = part * kReadPart; i < last; ++i) {
-                const Entry& entry = entries[i];
-                if (Result<RawObject> object =
-                        pack::read_pack_entry(packs[entry.pack], entry.offset, inflater))
-                    objects[entry.slot] = std::move(*object);
+// One entry of the delta chains of the wanted entries of a pack.
+struct Member {
+    uint64_t offset = 0;
+    uint64_t base_offset = kNoBase; // an offset delta's base
+    uint32_t base = kUnlinked;      // its position among the members, once read
+    uint32_t deltas_on = 0;         // the deltas among the members built on it
+    uint32_t depth = 0;             // deltas below it
+    uint32_t kept = kNotKept;       // where it is kept, resolved, while deltas_on is not 0
+    bool failed = false;            // not resolved here: the chains through it are read one by one
+};
+
+// Gives back the pages of [from, to) of a large pack's data, once a sweep has left them behind.
+void release_stretch(const pack::PackFile& pack, uint64_t from, uint64_t to) {
+    if (const pack::PackData* data = pack.mapped_data(); data && large(data->mapping) && from < to)
+        data->mapping.release_pages(from, to - from);
+}
+
+// The entries of the delta chains of the wanted entries (in the order of their offsets), highest offset
+// first, found by a sweep down through the pack that reads only entry headers: an offset delta's base always
+// lies before it. The pages the sweep has passed are given back as it goes.
+std::vector<Member> find_chains(const pack::PackFile& pack, std::span<const Entry> entries,
+                                const utils::CancelFlag& cancel) {
+    std::vector<Member> members;
+    // Offsets still to read, each with the member whose base it is, if any.
+    std::priority_queue<std::pair<uint64_t, uint32_t>> pending;
+    for (const Entry& entry : entries)
+        pending.emplace(entry.offset, kUnlinked);
+    uint64_t released_above = kNoBase;
+    while (!pending.empty()) {
+        const auto [offset, delta] = pending.top();
+        pending.pop();
+        if (members.empty() || members.back().offset != offset) {
+            if (members.size() % kCancelCheck == 0 && cancel.is_canceled())
+                break;
+            Member& member = members.emplace_back();
+            member.offset = offset;
+            if (const Result<pack::EntryStart> start = pack::read_entry_start(pack, offset);
+                !start || start->by_id) {
+                member.failed = true;
+            } else if (start->base_offset) {
+                member.base_offset = *start->base_offset;
+                pending.emplace(member.base_offset, static_cast<uint32_t>(members.size() - 1));
             }
-            if (parts_read.fetch_add(1, std::memory_order_relaxed) % kReadPartsBetweenReleases ==
-                kReadPartsBetweenReleases - 1)
-                release_large_data(packs);
+            if (released_above == kNoBase || released_above - offset > kSweepRelease + kSweepMargin) {
+                release_stretch(pack, offset + kSweepMargin, released_above);
+                released_above = offset + kSweepMargin;
+            }
         }
-    });
+        if (delta != kUnlinked) {
+            members[delta].base = static_cast<uint32_t>(members.size() - 1);
+            ++members.back().deltas_on;
+        }
+    }
+    release_stretch(pack, 0, released_above);
+    return members;
+}
+
+// Reads the wanted entries of one pack (entries, in the order of their offsets) and every entry of their
+// delta chains, each once: the chains are found (find_chains), then a sweep up through the pack inflates
+// each entry in turn and applies each delta to its base, which lies before it and is resolved by then; a
+// base is kept only until the last delta built on it. Read one by one in the caller's order instead, every
+// read would walk its own chain back through the pack (the bases of a large tree's folders lie tens of
+// megabytes apart): each step a page fault, and the pages mapped either pile up or are given back and
+// mapped again. What the sweeps leave (a chain through a reference delta, whose base is found by id, or an
+// entry that does not read) is read one by one.
+void sweep_pack(const pack::PackFile& pack, std::span<const Entry> entries,
+                std::vector<std::optional<RawObject>>& objects, const utils::CancelFlag& cancel) {
+    std::vector<Member> members = find_chains(pack, entries, cancel);
+    Inflater inflater(kNoDeltaBases);
+    // The resolved entries that deltas still build on, in slots used again once their last delta is made.
+    std::vector<RawObject> kept;
+    std::vector<uint32_t> free_slots;
+    const auto resolve = [&](Member& member) -> std::optional<RawObject> {
+        if (member.failed)
+            return std::nullopt;
+        const Result<pack::EntryStart> start = pack::read_entry_start(pack, member.offset);
+        if (!start)
+            return std::nullopt;
+        Result<std::string> data = pack::inflate_entry_data(pack, *start, inflater);
+        if (!data)
+            return std::nullopt;
+        if (member.base_offset == kNoBase) {
+            if (!start->kind)
+                return std::nullopt;
+            return RawObject{*start->kind, std::move(*data)};
+        }
+        if (member.base == kUnlinked)
+            return std::nullopt;
+        const Member& base = members[member.base];
+        if (base.kept == kNotKept)
+            return std::nullopt;
+        member.depth = base.depth + 1;
+        if (member.depth > pack::kMaxDeltaDepth)
+            return std::nullopt;
+        Result<std::string> result = pack::resolve_delta(kept[base.kept].data, *data);
+        if (!result)
+            return std::nullopt;
+        return RawObject{kept[base.kept].kind, std::move(*result)};
+    };
+    size_t next_wanted = 0;
+    uint64_t released_below = 0;
+    for (size_t position = members.size(); position-- > 0;) {
+        Member& member = members[position];
+        if (position % kCancelCheck == 0 && cancel.is_canceled())
+            break;
+        std::optional<RawObject> object = resolve(member);
+        if (member.base != kUnlinked)
+            if (Member& base = members[member.base]; --base.deltas_on == 0 && base.kept != kNotKept) {
+                kept[base.kept] = RawObject{};
+                free_slots.push_back(std::exchange(base.kept, kNotKept));
+            }
+        for (; next_wanted < entries.size() && entries[next_wanted].offset <= member.offset; ++next_wanted) {
+            if (!object || entries[next_wanted].offset != member.offset)
+                continue;
+            const bool last = member.deltas_on == 0 && (next_wanted + 1 == entries.size() ||
+                                                        entries[next_wanted + 1].offset != member.offset);
+            objects[entries[next_wanted].slot] = last ? std::move(*object) : *object;
+        }
+        if (object && member.deltas_on > 0) {
+            if (free_slots.empty()) {
+                member.kept = static_cast<uint32_t>(kept.size());
+                kept.push_back(std::move(*object));
+            } else {
+                member.kept = free_slots.back();
+                free_slots.pop_back();
+                kept[member.kept] = std::move(*object);
+            }
+        }
+        if (member.offset - released_below > kSweepRelease + kSweepMargin) {
+            release_stretch(pack, released_below, member.offset - kSweepMargin);
+            released_below = member.offset - kSweepMargin;
+        }
+    }
+    release_stretch(pack, released_below, kNoBase);
+
+    for (const Entry& entry : entries)
+        if (!objects[entry.slot] && !cancel.is_canceled())
+            if (Result<RawObject> object = pack::read_pack_entry(pack, entry.offset, inflater))
+                objects[entry.slot] = std::move(*object);
 }
 
 } // namespace
@@ -134,17 +230,19 @@ std::vector<std::optional<RawObject>> read_packed_objects(const ObjectDb& db, st
         entries[i].slot = i;
     std::sort(entries.begin(), entries.end(),
               [&](const Entry& a, const Entry& b) { return ids[a.slot] < ids[b.slot]; });
-    tbb::task_arena threads(kThreads);
-    threads.execute([&] { look_up(packs, ids, entries, cancel); });
+    look_up(packs, ids, entries, cancel);
     std::erase_if(entries, [](const Entry& entry) { return entry.pack == kNotFound; });
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
         return a.pack != b.pack ? a.pack < b.pack : a.offset < b.offset;
     });
-    threads.execute([&] { read_entries(packs, entries, objects, cancel); });
-    release_large_data(packs);
-    for (const pack::PackFile& pack : packs)
-        if (large(pack.index))
-            pack.index.release_pages();
+    for (size_t first = 0; first < entries.size();) {
+        size_t last = first;
+        while (last < entries.size() && entries[last].pack == entries[first].pack)
+            ++last;
+        sweep_pack(packs[entries[first].pack], std::span(entries).subspan(first, last - first), objects,
+                   cancel);
+        first = last;
+    }
     return objects;
 }
 

@@ -2,12 +2,11 @@
 
 // Many packed objects read in one go, for a walk that knows a whole set of ids before it needs their
 // contents (the trees of one level of a large tree). Read one by one in the walk's order, each lookup binary
-// searches the pack index somewhere else and each read lands somewhere else in the pack, and in a pack of
-// millions of objects nearly every step maps a fresh stretch of the files, which the readers' periodic page
-// release then takes away again: most of the time goes to page faults and their release. Here the ids are
-// looked up in their own order and the entries read in the order of their places in the pack, so that
-// neighbouring steps share the mapped stretches, by a few threads, and the pages brought in are given back
-// as the work goes on.
+// searches the pack index somewhere else and each read walks its delta chain back through the pack, and in a
+// pack of millions of objects nearly every step maps a fresh stretch of the files, which the readers'
+// periodic page release then takes away again: most of the time goes to page faults and their release.
+// Here the ids are looked up in their own order, and the entries and their chains read in two sweeps through
+// each pack (see packed_batch.cpp), giving back the pages behind them as they go.
 
 #include <optional>
 #include <span>
