@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <deque>
 #include <queue>
 #include <utility>
 
@@ -78,13 +79,16 @@ void look_up(const std::vector<pack::PackFile>& packs, std::span<const ObjectId>
 // One entry of the delta chains of the wanted entries of a pack.
 struct Member {
     uint64_t offset = 0;
-    uint64_t base_offset = kNoBase; // an offset delta's base
-    uint32_t base = kUnlinked;      // its position among the members, once read
-    uint32_t deltas_on = 0;         // the deltas among the members built on it
-    uint32_t depth = 0;             // deltas below it
-    uint32_t kept = kNotKept;       // where it is kept, resolved, while deltas_on is not 0
-    bool failed = false;            // not resolved here: the chains through it are read one by one
+    uint32_t base = kUnlinked; // an offset delta's base: its position among the members, once read
+    uint32_t deltas_on = 0;    // the deltas among the members built on it
+    uint32_t kept = kNotKept;  // where it is kept, resolved, while deltas_on is not 0
+    uint16_t depth = 0;        // deltas below it
+    bool delta = false;
+    bool failed = false; // not resolved here: the chains through it are read one by one
 };
+static_assert(pack::kMaxDeltaDepth <= UINT16_MAX);
+// Members are many (every entry of every chain) and appended one by one: in blocks, never moved.
+using Members = std::deque<Member>;
 
 // Gives back the pages of [from, to) of a large pack's data, once a sweep has left them behind.
 void release_stretch(const pack::PackFile& pack, uint64_t from, uint64_t to) {
@@ -95,9 +99,9 @@ void release_stretch(const pack::PackFile& pack, uint64_t from, uint64_t to) {
 // The entries of the delta chains of the wanted entries (in the order of their offsets), highest offset
 // first, found by a sweep down through the pack that reads only entry headers: an offset delta's base always
 // lies before it. The pages the sweep has passed are given back as it goes.
-std::vector<Member> find_chains(const pack::PackFile& pack, std::span<const Entry> entries,
-                                const utils::CancelFlag& cancel) {
-    std::vector<Member> members;
+Members find_chains(const pack::PackFile& pack, std::span<const Entry> entries,
+                    const utils::CancelFlag& cancel) {
+    Members members;
     // Offsets still to read, each with the member whose base it is, if any.
     std::priority_queue<std::pair<uint64_t, uint32_t>> pending;
     for (const Entry& entry : entries)
@@ -115,8 +119,8 @@ std::vector<Member> find_chains(const pack::PackFile& pack, std::span<const Entr
                 !start || start->by_id) {
                 member.failed = true;
             } else if (start->base_offset) {
-                member.base_offset = *start->base_offset;
-                pending.emplace(member.base_offset, static_cast<uint32_t>(members.size() - 1));
+                member.delta = true;
+                pending.emplace(*start->base_offset, static_cast<uint32_t>(members.size() - 1));
             }
             if (released_above == kNoBase || released_above - offset > kSweepRelease + kSweepMargin) {
                 release_stretch(pack, offset + kSweepMargin, released_above);
@@ -142,7 +146,7 @@ std::vector<Member> find_chains(const pack::PackFile& pack, std::span<const Entr
 // entry that does not read) is read one by one.
 void sweep_pack(const pack::PackFile& pack, std::span<const Entry> entries,
                 std::vector<std::optional<RawObject>>& objects, const utils::CancelFlag& cancel) {
-    std::vector<Member> members = find_chains(pack, entries, cancel);
+    Members members = find_chains(pack, entries, cancel);
     Inflater inflater(kNoDeltaBases);
     // The resolved entries that deltas still build on, in slots used again once their last delta is made.
     std::vector<RawObject> kept;
@@ -156,7 +160,7 @@ void sweep_pack(const pack::PackFile& pack, std::span<const Entry> entries,
         Result<std::string> data = pack::inflate_entry_data(pack, *start, inflater);
         if (!data)
             return std::nullopt;
-        if (member.base_offset == kNoBase) {
+        if (!member.delta) {
             if (!start->kind)
                 return std::nullopt;
             return RawObject{*start->kind, std::move(*data)};
@@ -166,9 +170,10 @@ void sweep_pack(const pack::PackFile& pack, std::span<const Entry> entries,
         const Member& base = members[member.base];
         if (base.kept == kNotKept)
             return std::nullopt;
-        member.depth = base.depth + 1;
-        if (member.depth > pack::kMaxDeltaDepth)
+        // A chain deeper than a read one by one takes fails there.
+        if (base.depth >= pack::kMaxDeltaDepth)
             return std::nullopt;
+        member.depth = static_cast<uint16_t>(base.depth + 1);
         Result<std::string> result = pack::resolve_delta(kept[base.kept].data, *data);
         if (!result)
             return std::nullopt;
