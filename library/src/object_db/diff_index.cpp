@@ -20,6 +20,9 @@ constexpr std::string_view kKindMismatch = "Condition failed: `self.kind == Obje
 
 // Deeper trees than this are refused rather than risk the caller's stack; no real checkout comes near it.
 constexpr size_t kMaxTreeDepth = 2048;
+// Trees read ahead of the walk at most, some 250 bytes each while they wait: beyond them the walk reads the
+// rest itself, so that a tree of a million folders does not hold them all at once.
+constexpr size_t kMaxTreesAhead = size_t(1) << 17;
 
 // A subtree read ahead of the walk, with the number of places in the tree that still open it.
 struct TreeAhead {
@@ -135,9 +138,12 @@ void read_trees_ahead(Walk& walk, const TreeObject& tree, const std::vector<inde
     add_subtrees(tree.data, cache);
     for (size_t depth = 0; !level.empty() && depth <= kMaxTreeDepth && !walk.cancel.is_canceled(); ++depth) {
         std::vector<ObjectId> ids;
-        for (const Open& open : level)
+        for (const Open& open : level) {
+            if (walk.ahead.size() >= kMaxTreesAhead)
+                break;
             if (const auto [found, added] = walk.ahead.try_emplace(open.id); added)
                 ids.push_back(open.id);
+        }
         std::vector<std::optional<RawObject>> read =
             packed_batch::read_packed_objects(walk.db, ids, walk.cancel);
         for (size_t i = 0; i < ids.size(); ++i)
@@ -152,6 +158,8 @@ void read_trees_ahead(Walk& walk, const TreeObject& tree, const std::vector<inde
                 ++found->second.opens;
                 add_subtrees(found->second.data, open.cache);
             }
+        if (walk.ahead.size() >= kMaxTreesAhead)
+            return;
     }
 }
 
