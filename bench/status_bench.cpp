@@ -2,6 +2,7 @@
 // with 100 files modified, beside `git status --porcelain=v2 -uall` on the same tree (warm cache). Each
 // benchmark reports git's best time and the ratio of ours to it.
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -520,6 +521,70 @@ BENCHMARK(BM_TreeStatusBesideGit)
     ->ArgNames({"tree", "after_checkout", "dirty"})
     ->ArgsProduct({{0, 1}, {0, 1}, {0, 1}})
     ->Iterations(15)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// Repositories named by TARN_BENCH_STATUS_REPOS (folders separated by ':'), read as they are, with no clone
+// and nothing written: e.g. a repository without a checkout, whose empty index against HEAD's whole tree
+// makes every file a staged deletion, so that status reads every tree of HEAD. Each iteration times one run
+// of `git --no-optional-locks status --porcelain=v2 -uall` and one of ours (status or the dirty check), and
+// the best and the median of each are compared; ours_mb is the largest rise of this process's resident
+// size during one of our runs, mapped files included.
+void BM_RepositoryStatusBesideGit(benchmark::State& state) {
+    const char* given = std::getenv("TARN_BENCH_STATUS_REPOS");
+    std::vector<std::string> repositories;
+    for (std::string_view rest = given ? given : ""; !rest.empty();) {
+        const size_t colon = rest.find(':');
+        if (colon != 0)
+            repositories.emplace_back(rest.substr(0, colon));
+        rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+    }
+    const auto which = static_cast<size_t>(state.range(0));
+    if (which >= repositories.size()) {
+        state.SkipWithError("TARN_BENCH_STATUS_REPOS names no such repository");
+        return;
+    }
+    const std::string& directory = repositories[which];
+    const bool dirty = state.range(1) != 0;
+    const std::vector<std::string> git = {"git", "--no-optional-locks", "status", "--porcelain=v2", "-uall"};
+    std::vector<double> git_times;
+    std::vector<double> our_times;
+    int64_t peak = 0;
+    for (auto _ : state) {
+        git_times.push_back(tarn::bench::measure_command(git, directory).seconds);
+        const int64_t before = tarn::bench::ResidentMemory::now().resident;
+        tarn::bench::ResidentMemory::resetPeak();
+        const auto start = std::chrono::steady_clock::now();
+        if (!(dirty ? library_dirty(directory) : library_status(directory))) {
+            state.SkipWithError("the library call failed");
+            return;
+        }
+        our_times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        peak = std::max(peak, tarn::bench::ResidentMemory::now().peak - before);
+    }
+    const auto median = [](std::vector<double> times) {
+        std::sort(times.begin(), times.end());
+        return times[times.size() / 2];
+    };
+    const double git_best = *std::min_element(git_times.begin(), git_times.end());
+    const double ours_best = *std::min_element(our_times.begin(), our_times.end());
+    state.counters["git_ms"] = git_best * 1000;
+    state.counters["ours_ms"] = ours_best * 1000;
+    state.counters["git_median_ms"] = median(git_times) * 1000;
+    state.counters["ours_median_ms"] = median(our_times) * 1000;
+    state.counters["ratio"] = ours_best / git_best;
+    state.counters["ours_mb"] = static_cast<double>(peak) / (1024.0 * 1024.0);
+    fmt::print(stderr,
+               "{} of {}: ours {:.1f} ms (median {:.1f}, {:.1f} MB), git status {:.1f} ms (median {:.1f}), "
+               "ratio {:.2f}\n",
+               dirty ? "dirty check" : "status", std::filesystem::path(directory).filename().string(),
+               ours_best * 1000, median(our_times) * 1000, static_cast<double>(peak) / (1024.0 * 1024.0),
+               git_best * 1000, median(git_times) * 1000, ours_best / git_best);
+}
+BENCHMARK(BM_RepositoryStatusBesideGit)
+    ->ArgNames({"repository", "dirty"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Iterations(5)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -14,6 +14,20 @@ namespace {
 
 using object_db::FileChange;
 
+// "A", "D" or "M", a tab and the path, a line for each change, as `git diff --cached --name-status` says.
+std::string name_status(const std::vector<FileChange>& changes) {
+    std::string lines;
+    for (const FileChange& change : changes) {
+        if (change.get_if<FileChange::Added>())
+            lines += "A\t" + change.path() + "\n";
+        else if (change.get_if<FileChange::Deleted>())
+            lines += "D\t" + change.path() + "\n";
+        else
+            lines += "M\t" + change.path() + "\n";
+    }
+    return lines;
+}
+
 class DiffIndexTest : public GitFixture {
 protected:
     std::string repo;
@@ -55,20 +69,61 @@ TEST_F(DiffIndexTest, MatchesGitDiffCachedWithoutACacheTree) {
     git(repo, {"update-index", "--chmod=+x", "d1/f1.txt"});
     auto changes = diff(false);
     ASSERT_TRUE(changes) << changes.error().to_string();
-    std::string ours;
-    for (const FileChange& change : *changes) {
-        if (change.get_if<FileChange::Added>())
-            ours += "A\t" + change.path() + "\n";
-        else if (change.get_if<FileChange::Deleted>())
-            ours += "D\t" + change.path() + "\n";
-        else
-            ours += "M\t" + change.path() + "\n";
-    }
-    EXPECT_EQ(ours, git(repo, {"diff", "--cached", "--name-status", "--no-renames"}));
+    EXPECT_EQ(name_status(*changes), git(repo, {"diff", "--cached", "--name-status", "--no-renames"}));
 
     auto first = diff(true);
     ASSERT_TRUE(first);
     EXPECT_EQ(first->size(), 1u);
+}
+
+// The trees the walk opens are read ahead of it a level at a time; these indexes make it open many trees
+// (more than one part of a batch), packed with deltas in two packs and loose, the same tree in many places,
+// with the cache tree skipping some folders and not others.
+TEST_F(DiffIndexTest, TreesReadAheadGiveWhatGitSays) {
+    for (int version = 0; version < 3; ++version) {
+        for (int i = 0; i < 700; ++i) {
+            write_file(fmt::format("repo/w/f{:03}/a.txt", i),
+                       fmt::format("a {} {}\n", i, i % 5 ? 0 : version));
+            write_file(fmt::format("repo/w/f{:03}/same/s.txt", i), "the same in every folder\n");
+        }
+        git(repo, {"add", "-A"});
+        git(repo, {"commit", "-q", "-m", fmt::format("version {}", version)});
+        if (version == 0)
+            git(repo, {"repack", "-q", "-a", "-d", "-f"});
+        if (version == 1)
+            git(repo, {"repack", "-q", "-d"});
+    }
+    const std::string tracked = git(repo, {"ls-files", "-s"});
+    struct Case {
+        const char* name;
+        std::vector<std::vector<std::string>> steps;
+    };
+    const Case cases[] = {
+        {"empty index", {{"read-tree", "--empty"}}},
+        {"some folders removed, others valid in the cache tree",
+         {{"read-tree", "HEAD"}, {"rm", "-r", "-q", "--cached", "w/f1*", "d3"}}},
+        {"some folders changed",
+         {{"read-tree", "HEAD"}, {"rm", "-q", "--cached", "w/f200/a.txt", "w/f650/same/s.txt"}}},
+    };
+    for (const Case& scenario : cases) {
+        SCOPED_TRACE(scenario.name);
+        for (const auto& step : scenario.steps)
+            git(repo, step);
+        auto changes = diff(false);
+        ASSERT_TRUE(changes) << changes.error().to_string();
+        EXPECT_EQ(name_status(*changes), git(repo, {"diff", "--cached", "--name-status", "--no-renames"}));
+    }
+    // Every entry added again, so that no folder is valid in the cache tree: every tree is read, and none
+    // differs.
+    git(repo, {"read-tree", "HEAD"});
+    ASSERT_EQ(
+        run_process({"git", "update-index", "--index-info"}, repo, git_environment(), tracked).exit_code, 0);
+    ASSERT_EQ(git(repo, {"diff", "--cached", "--name-status"}), "");
+    const auto index = *object_db::index::open_index(paths);
+    ASSERT_FALSE(index.cache_tree && index.cache_tree->oid);
+    auto changes = diff(false);
+    ASSERT_TRUE(changes) << changes.error().to_string();
+    EXPECT_EQ(name_status(*changes), "");
 }
 
 TEST_F(DiffIndexTest, UnbornHeadAddsEverythingButIntentToAdd) {

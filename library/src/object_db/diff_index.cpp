@@ -1,7 +1,9 @@
 #include "object_db/diff_index.h"
 
 #include <algorithm>
+#include <unordered_map>
 
+#include "object_db/packed_batch.h"
 #include "parsing/parsing.h"
 
 namespace object_db::diff_index {
@@ -18,6 +20,16 @@ constexpr std::string_view kKindMismatch = "Condition failed: `self.kind == Obje
 
 // Deeper trees than this are refused rather than risk the caller's stack; no real checkout comes near it.
 constexpr size_t kMaxTreeDepth = 2048;
+// Trees read ahead of the walk at most, some 250 bytes each while they wait: beyond them the walk reads the
+// rest itself, so that a tree of a million folders does not hold them all at once.
+constexpr size_t kMaxTreesAhead = size_t(1) << 17;
+
+// A subtree read ahead of the walk, with the number of places in the tree that still open it.
+struct TreeAhead {
+    std::string data;
+    size_t opens = 0;
+};
+using TreesAhead = std::unordered_map<ObjectId, TreeAhead>;
 
 struct Walk {
     const ObjectDb& db;
@@ -27,6 +39,7 @@ struct Walk {
     const utils::CancelFlag& cancel;
     size_t position = 0;
     std::vector<FileChange> changes;
+    TreesAhead ahead;
 
     bool done() const { return early_exit && !changes.empty(); }
     std::string_view path_at(size_t i) const { return index::entry_path(index, index.entries[i]); }
@@ -34,6 +47,16 @@ struct Walk {
 };
 
 Result<TreeObject> peel_checked(Walk& walk, const ObjectId& id) {
+    if (const auto found = walk.ahead.find(id); found != walk.ahead.end()) {
+        TreeObject tree{id, ObjectKind::Tree, {}};
+        if (--found->second.opens > 0) {
+            tree.data = found->second.data;
+        } else {
+            tree.data = std::move(found->second.data);
+            walk.ahead.erase(found);
+        }
+        return tree;
+    }
     BT_ASSIGN_OR_RETURN(TreeObject tree, peel_to_tree(walk.db, id, walk.inflater));
     if (tree.kind != ObjectKind::Tree)
         return std::unexpected(mismatch_error(kKindMismatch, tree.kind, ObjectKind::Tree));
@@ -82,6 +105,62 @@ const index::CacheTreeNode* find_child(const index::CacheTree& cache,
     if (it == nodes.end() || index::cache_tree_name(cache, *it) != name)
         return nullptr;
     return &*it;
+}
+
+// Reads ahead the subtrees of tree that the walk will open, a level of the tree at a time (see
+// packed_batch.h): all but those whose cache-tree node says they match the index, which the walk skips.
+// What the walk opens and was not read here (a subtree whose node is right but whose count is not, a loose
+// tree, an unreadable one) it reads itself; what it skips after all (a sparse index's folder) is only read
+// for nothing.
+void read_trees_ahead(Walk& walk, const TreeObject& tree, const std::vector<index::CacheTreeNode>* cache) {
+    struct Open {
+        ObjectId id;
+        const std::vector<index::CacheTreeNode>* cache;
+    };
+    std::vector<Open> level;
+    const auto add_subtrees = [&](std::string_view data, const std::vector<index::CacheTreeNode>* nodes) {
+        ::parsing::ByteCursor cursor{data, 0};
+        for (;;) {
+            Result<std::optional<tree::TreeEntry>> parsed = tree::parse_tree_entry(cursor);
+            if (!parsed || !*parsed)
+                return;
+            const tree::TreeEntry& entry = **parsed;
+            if (!entry.is_tree())
+                continue;
+            const index::CacheTreeNode* child = nodes && walk.index.cache_tree
+                                                    ? find_child(*walk.index.cache_tree, *nodes, entry.name)
+                                                    : nullptr;
+            if (child && child->oid && *child->oid == entry.id)
+                continue;
+            level.push_back(Open{entry.id, child ? &child->children : nullptr});
+        }
+    };
+    add_subtrees(tree.data, cache);
+    for (size_t depth = 0; !level.empty() && depth <= kMaxTreeDepth && !walk.cancel.is_canceled(); ++depth) {
+        std::vector<ObjectId> ids;
+        for (const Open& open : level) {
+            if (walk.ahead.size() >= kMaxTreesAhead)
+                break;
+            if (const auto [found, added] = walk.ahead.try_emplace(open.id); added)
+                ids.push_back(open.id);
+        }
+        std::vector<std::optional<RawObject>> read =
+            packed_batch::read_packed_objects(walk.db, ids, walk.cancel);
+        for (size_t i = 0; i < ids.size(); ++i)
+            if (read[i] && read[i]->kind == ObjectKind::Tree)
+                walk.ahead[ids[i]].data = std::move(read[i]->data);
+            else
+                walk.ahead.erase(ids[i]);
+        std::vector<Open> opened = std::move(level);
+        level.clear();
+        for (const Open& open : opened)
+            if (const auto found = walk.ahead.find(open.id); found != walk.ahead.end()) {
+                ++found->second.opens;
+                add_subtrees(found->second.data, open.cache);
+            }
+        if (walk.ahead.size() >= kMaxTreesAhead)
+            return;
+    }
 }
 
 bool begins_with(std::string_view path, std::string_view dir) {
@@ -211,7 +290,7 @@ Result<std::vector<FileChange>> diff_tree_to_index(const RepoPath& /*repo*/, con
                                                    Inflater& inflater, const index::Index& index,
                                                    const std::optional<ObjectId>& tree_ish, bool early_exit,
                                                    const utils::CancelFlag& cancel) {
-    Walk walk{db, inflater, index, early_exit, cancel, 0, {}};
+    Walk walk{db, inflater, index, early_exit, cancel, 0, {}, {}};
     if (!tree_ish) {
         for (; walk.position < walk.size() && !walk.done(); ++walk.position)
             BT_TRY(emit_index_entry_added(walk, index.entries[walk.position]));
@@ -222,6 +301,8 @@ Result<std::vector<FileChange>> diff_tree_to_index(const RepoPath& /*repo*/, con
         cache && cache->oid && *cache->oid == tree.id && cache->entry_count >= 0 &&
         static_cast<uint64_t>(cache->entry_count) == index.entries.size())
         return std::vector<FileChange>{};
+    if (!early_exit)
+        read_trees_ahead(walk, tree, index.cache_tree ? &index.cache_tree->children : nullptr);
     BT_TRY(diff_tree_index_recursive(walk, tree, index.cache_tree ? &index.cache_tree->children : nullptr, "",
                                      0));
     while (walk.position < walk.size() && !walk.done()) {

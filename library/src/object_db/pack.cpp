@@ -425,6 +425,15 @@ void release_offset_pages(const PackFile& pack, uint64_t begin, uint64_t end) {
         pack.index.release_pages(kIdsOffset + 24 * pack.object_count + 4 * begin, 4 * (end - begin));
 }
 
+void release_id_pages(const PackFile& pack, uint64_t begin, uint64_t end) {
+    if (begin < end)
+        pack.index.release_pages(kIdsOffset + ObjectId::kSize * begin, ObjectId::kSize * (end - begin));
+}
+
+std::optional<uint64_t> find_position(const PackFile& pack, const ObjectId& id) {
+    return index_position(pack, id);
+}
+
 ObjectId id_at(const PackFile& pack, uint64_t position) {
     return ObjectId::from_bytes(pack.index.data() + kIdsOffset + position * ObjectId::kSize);
 }
@@ -573,6 +582,60 @@ Result<std::optional<RawObject>> find_in_pack_index(const PackFile& pack, const 
     return object;
 }
 
+Result<std::string> resolve_delta(std::string_view base, std::string_view delta) {
+    size_t position = 0;
+    const uint64_t base_size = read_delta_size(delta, position);
+    const uint64_t result_size = read_delta_size(delta, position);
+    if (base.size() != base_size)
+        return std::unexpected(Error("Expected base object size doesn't match actual object size"));
+    const std::string_view instructions = delta.substr(position);
+    // A first walk checks every instruction and counts the result, so that no declared size drives an
+    // allocation the instructions cannot fill.
+    const size_t limit =
+        static_cast<size_t>(std::min<uint64_t>(result_size, std::numeric_limits<size_t>::max()));
+    BT_ASSIGN_OR_RETURN(const size_t produced, walk_delta<false>(base, instructions, nullptr, limit));
+    if (produced != result_size)
+        return std::unexpected(
+            mismatch_error("Delta result size differs from its header", produced, result_size));
+    std::string result;
+    BT_TRY(fill_string(result, produced, [&](char* output) -> Result<void> {
+        BT_TRY(walk_delta<true>(base, instructions, output, produced));
+        return {};
+    }));
+    return result;
+}
+
+Result<EntryStart> read_entry_start(const PackFile& pack, uint64_t offset) {
+    BT_ASSIGN_OR_RETURN(const PackData* data, pack.data());
+    const std::span<const uint8_t> bytes = data->mapping.bytes();
+    BT_ASSIGN_OR_RETURN(const EntryHeader header, decode_entry_header(bytes, offset));
+    EntryStart start;
+    start.size = header.size;
+    start.data_position = offset + header.length;
+    switch (to_pack_type(header.type)) {
+    case kOfsDelta: {
+        BT_ASSIGN_OR_RETURN(const uint64_t distance,
+                            decode_base_distance(bytes, start.data_position, offset));
+        if (distance == 0)
+            return std::unexpected(
+                Error::format("Delta chain from {} leads back to the entry at {}", offset, offset));
+        start.base_offset = offset - distance;
+        return start;
+    }
+    case kRefDelta:
+        start.by_id = true;
+        return start;
+    default:
+        start.kind = to_object_kind(header.type);
+        return start;
+    }
+}
+
+Result<std::string> inflate_entry_data(const PackFile& pack, const EntryStart& start, Inflater& inflater) {
+    BT_ASSIGN_OR_RETURN(const PackData* data, pack.data());
+    return inflate_entry(data->mapping.bytes(), start.data_position, start.size, inflater);
+}
+
 Result<RawObject> read_pack_entry(const PackFile& pack, uint64_t offset, Inflater& inflater) {
     BT_ASSIGN_OR_RETURN(const PackData* data, pack.data());
     const std::span<const uint8_t> bytes = data->mapping.bytes();
@@ -664,35 +727,13 @@ Result<RawObject> read_pack_entry(const PackFile& pack, uint64_t offset, Inflate
     uint64_t object_offset = at;
     for (size_t depth = chain.size(); depth-- > 0;) {
         DeltaLevel& level = chain[depth];
-        size_t position = 0;
-        const uint64_t base_size = read_delta_size(level.data, position);
-        const uint64_t result_size = read_delta_size(level.data, position);
-        if (object.data.size() != base_size)
-            return std::unexpected(through_levels(
-                Error("Expected base object size doesn't match actual object size"), chain, depth));
-        const std::string_view instructions = std::string_view(level.data).substr(position);
-        // A first walk checks every instruction and counts the result, so that no declared size drives an
-        // allocation the instructions cannot fill.
-        const size_t limit =
-            static_cast<size_t>(std::min<uint64_t>(result_size, std::numeric_limits<size_t>::max()));
-        Result<size_t> produced = walk_delta<false>(object.data, instructions, nullptr, limit);
-        if (!produced)
-            return std::unexpected(through_levels(std::move(produced).error(), chain, depth));
-        if (*produced != result_size)
-            return std::unexpected(through_levels(
-                mismatch_error("Delta result size differs from its header", *produced, result_size), chain,
-                depth));
-        std::string result;
-        Result<void> applied = fill_string(result, *produced, [&](char* output) -> Result<void> {
-            BT_TRY(walk_delta<true>(object.data, instructions, output, *produced));
-            return {};
-        });
-        if (!applied)
-            return std::unexpected(through_levels(std::move(applied).error(), chain, depth));
+        Result<std::string> result = resolve_delta(object.data, level.data);
+        if (!result)
+            return std::unexpected(through_levels(std::move(result).error(), chain, depth));
         std::string().swap(level.data);
         const ObjectKind kind = object.kind;
         bases.insert(pack.pack_path, object_offset, std::move(object));
-        object = RawObject{kind, std::move(result)};
+        object = RawObject{kind, std::move(*result)};
         object_offset = level.offset;
     }
     return object;

@@ -83,14 +83,35 @@ Result<RawObject> read_pack_entry(const PackFile& pack, uint64_t offset, Inflate
 ObjectId id_at(const PackFile& pack, uint64_t position);
 Result<uint64_t> entry_offset(const PackFile& pack, uint64_t position);
 
+// The index position of id, if the index holds it.
+std::optional<uint64_t> find_position(const PackFile& pack, const ObjectId& id);
+
 // Gives back the memory of the index's pages that hold the offsets of positions [begin, end) (see
 // MappedFile::release_pages), for a reader that goes through the offsets once.
 void release_offset_pages(const PackFile& pack, uint64_t begin, uint64_t end);
+// The same for the pages of the ids of positions [begin, end), which a lookup's search reads.
+void release_id_pages(const PackFile& pack, uint64_t begin, uint64_t end);
 
 // The kind of object the entry at offset holds, read from entry headers alone: its own type or, for an
 // offset delta, the type of the entry its chain ends on. Nothing for a chain through a reference delta,
 // whose base is found by id.
 Result<std::optional<ObjectKind>> entry_kind(const PackFile& pack, uint64_t offset);
+
+// How the entry at an offset begins: for a whole object its kind, for an offset delta where its base lies,
+// for a reference delta only that (its base is found by id); with the inflated size and where its zlib
+// stream begins.
+struct EntryStart {
+    std::optional<ObjectKind> kind;
+    std::optional<uint64_t> base_offset;
+    bool by_id = false;
+    uint64_t size = 0;
+    uint64_t data_position = 0;
+};
+Result<EntryStart> read_entry_start(const PackFile& pack, uint64_t offset);
+// The inflated data of that entry: the object, or the delta with its two sizes.
+Result<std::string> inflate_entry_data(const PackFile& pack, const EntryStart& start, Inflater& inflater);
+// The object an inflated delta (its two sizes included) makes of base, every size and instruction checked.
+Result<std::string> resolve_delta(std::string_view base, std::string_view delta);
 
 // Applies delta instructions (the part after the two sizes) to base, writing all of result.
 Result<void> apply_delta(std::string_view base, std::string_view instructions, std::span<char> result);

@@ -1,0 +1,28 @@
+#pragma once
+
+// Many packed objects read in one go, for a walk that knows a whole set of ids before it needs their
+// contents (the trees of one level of a large tree). Read one by one in the walk's order, each lookup binary
+// searches the pack index somewhere else and each read walks its delta chain back through the pack, and in a
+// pack of millions of objects nearly every step maps a fresh stretch of the files, which the readers'
+// periodic page release then takes away again: most of the time goes to page faults and their release.
+// Here the ids are looked up in their own order, and the entries and their chains read in two sweeps through
+// each pack (see packed_batch.cpp), giving back the pages behind them as they go.
+
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "object_db/object_db.h"
+#include "oid.h"
+#include "utils.h"
+
+namespace object_db::packed_batch {
+
+// The objects of ids as find_object reads them from the packs (newest pack first), in the order of ids.
+// Nothing for an id that no pack holds (a loose or missing object) or whose entry does not read, nor for any
+// after a cancel: the caller reads those itself, so that it meets the same objects and errors as without
+// this read.
+std::vector<std::optional<RawObject>> read_packed_objects(const ObjectDb& db, std::span<const ObjectId> ids,
+                                                          const utils::CancelFlag& cancel);
+
+} // namespace object_db::packed_batch
