@@ -16,7 +16,7 @@
 #include "UI/LogDestinations.h"
 
 int main(int argc, char** argv) {
-    limitAllocatorArenas();
+    setUpAllocator();
     // The web pages (the statistics page) share the application's OpenGL contexts.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     TarnApplication application(argc, argv);

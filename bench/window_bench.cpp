@@ -86,7 +86,7 @@ double idleSeconds() {
 void ensureApplication() {
     static QApplication* application = [] {
         // As main() does, before any thread starts.
-        limitAllocatorArenas();
+        setUpAllocator();
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         // Settings and caches of this run only.

@@ -74,16 +74,41 @@ bool isUnmergedPair(Status index, Status worktree) {
 ChangedFile::ChangedFile(std::optional<QString> oldPath, QString path, Status indexStatus,
                          Status worktreeStatus, bool isSubmodule, std::optional<QString> treeIsh,
                          std::optional<QString> fileMode)
-    : oldPath_(std::move(oldPath))
-    , path_(std::move(path))
+    : path_(std::move(path))
     , indexStatus_(indexStatus)
     , worktreeStatus_(worktreeStatus)
     , isSubmodule_(isSubmodule)
     , changeType_(newChangeType(indexStatus, worktreeStatus))
-    , staged_(hasIndexChange(indexStatus, worktreeStatus))
-    , treeIsh_(std::move(treeIsh))
-    , fileMode_(std::move(fileMode))
-    , comparablePath_(comparable(path_)) {}
+    , staged_(hasIndexChange(indexStatus, worktreeStatus)) {
+    std::optional<QString> comparablePath = comparable(path_);
+    if (*comparablePath == path_)
+        comparablePath.reset();
+    if (oldPath || treeIsh || fileMode || comparablePath)
+        rare_ = std::make_unique<const Rare>(
+            Rare{std::move(oldPath), std::move(treeIsh), std::move(fileMode), std::move(comparablePath)});
+}
+
+ChangedFile::ChangedFile(const ChangedFile& other)
+    : path_(other.path_)
+    , rare_(other.rare_ ? std::make_unique<const Rare>(*other.rare_) : nullptr)
+    , indexStatus_(other.indexStatus_)
+    , worktreeStatus_(other.worktreeStatus_)
+    , isSubmodule_(other.isSubmodule_)
+    , changeType_(other.changeType_)
+    , staged_(other.staged_) {}
+
+ChangedFile& ChangedFile::operator=(const ChangedFile& other) {
+    if (this != &other)
+        *this = ChangedFile(other);
+    return *this;
+}
+
+ChangedFile::~ChangedFile() = default;
+
+const std::optional<QString>& ChangedFile::absent() {
+    static const std::optional<QString> none;
+    return none;
+}
 
 ChangeType ChangedFile::newChangeType(Status indexStatus, Status worktreeStatus) {
     const Status i = indexStatus;
@@ -148,23 +173,23 @@ bool ChangedFile::isNewFile(Status indexStatus, Status worktreeStatus) {
 }
 
 std::strong_ordering ChangedFile::compare(const ChangedFile& left, const ChangedFile& right) {
-    if (const auto order = plainTextCompare(left.comparablePath_, right.comparablePath_); order != 0)
+    if (const auto order = plainTextCompare(left.comparablePath(), right.comparablePath()); order != 0)
         return order;
     if (const auto order = left.staged_ <=> right.staged_; order != 0)
         return order;
     if (const auto order = left.changeType_ <=> right.changeType_; order != 0)
         return order;
-    if (const auto order = compareOptional(left.treeIsh_, right.treeIsh_, false); order != 0)
+    if (const auto order = compareOptional(left.treeIsh(), right.treeIsh(), false); order != 0)
         return order;
     if (const auto order = left.indexStatus_ <=> right.indexStatus_; order != 0)
         return order;
     if (const auto order = left.worktreeStatus_ <=> right.worktreeStatus_; order != 0)
         return order;
-    if (const auto order = compareOptional(left.oldPath_, right.oldPath_, true); order != 0)
+    if (const auto order = compareOptional(left.oldPath(), right.oldPath(), true); order != 0)
         return order;
     if (const auto order = left.isSubmodule_ <=> right.isSubmodule_; order != 0)
         return order;
-    return compareOptional(left.fileMode_, right.fileMode_, false);
+    return compareOptional(left.fileMode(), right.fileMode(), false);
 }
 
 int64_t ChangedFile::changedFilesCount(const std::vector<std::shared_ptr<const ChangedFile>>& staged,
@@ -172,13 +197,14 @@ int64_t ChangedFile::changedFilesCount(const std::vector<std::shared_ptr<const C
     QSet<QString> paths;
     for (const auto* list : {&staged, &unstaged}) {
         for (const auto& file : *list)
-            paths.insert(file->comparablePath_);
+            paths.insert(file->comparablePath());
     }
     return static_cast<int64_t>(paths.size());
 }
 
 QString ChangedFile::description() const {
-    QString text = oldPath_ ? *oldPath_ + QStringLiteral(" -> ") + path_ : path_;
+    const std::optional<QString>& old = oldPath();
+    QString text = old ? *old + QStringLiteral(" -> ") + path_ : path_;
     return text + QStringLiteral(" [") + displayName(indexStatus_) + QLatin1Char('/') +
            displayName(worktreeStatus_) + QLatin1Char(']');
 }
@@ -299,7 +325,7 @@ ChangeType ChangedFile::changeTypeFromStatusLetter(const QString& text) {
 }
 
 size_t qHash(const ChangedFile& file, size_t seed) {
-    return qHash(file.comparablePath_, seed);
+    return qHash(file.comparablePath(), seed);
 }
 
 size_t ChangedFile::PointerHash::operator()(const std::shared_ptr<const ChangedFile>& file) const {

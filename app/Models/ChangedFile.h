@@ -56,8 +56,14 @@ public:
                 bool isSubmodule, std::optional<QString> treeIsh = std::nullopt,
                 std::optional<QString> fileMode = std::nullopt);
 
+    ChangedFile(const ChangedFile& other);
+    ChangedFile& operator=(const ChangedFile& other);
+    ChangedFile(ChangedFile&&) noexcept = default;
+    ChangedFile& operator=(ChangedFile&&) noexcept = default;
+    ~ChangedFile();
+
     // The path before a rename or copy.
-    const std::optional<QString>& oldPath() const { return oldPath_; }
+    const std::optional<QString>& oldPath() const { return rare_ ? rare_->oldPath : absent(); }
     // Relative to the top of the working tree, as git prints it.
     const QString& path() const { return path_; }
     Status indexStatus() const { return indexStatus_; }
@@ -67,9 +73,9 @@ public:
     ChangeType changeType() const { return changeType_; }
     bool staged() const { return staged_; }
     // The stored version's object id as 40 lower-case hex digits.
-    const std::optional<QString>& treeIsh() const { return treeIsh_; }
+    const std::optional<QString>& treeIsh() const { return rare_ ? rare_->treeIsh : absent(); }
     // Six octal digits; "000000" for a deleted entry.
-    const std::optional<QString>& fileMode() const { return fileMode_; }
+    const std::optional<QString>& fileMode() const { return rare_ ? rare_->fileMode : absent(); }
 
     // The change shown for a pair of statuses: the work-tree side decides whenever it holds a change, the
     // index side otherwise; added or deleted on both sides is unmerged, an untracked pair added. Statuses
@@ -138,17 +144,28 @@ private:
     friend size_t qHash(const ChangedFile& file, size_t seed);
     static std::optional<Status> parseStatusByte(uint8_t letter, bool logUnknown);
 
-    std::optional<QString> oldPath_;
+    // What only some records carry. A list can hold a hundred thousand records (the files a large commit
+    // adds, the untracked files of a large tree) that carry none of it, each then the room of one pointer.
+    struct Rare {
+        std::optional<QString> oldPath;
+        std::optional<QString> treeIsh;
+        std::optional<QString> fileMode;
+        // path_ in normalisation form C where that differs from path_.
+        std::optional<QString> comparablePath;
+    };
+    static const std::optional<QString>& absent();
+    // path_ in normalisation form C, so that canonically equivalent paths compare and hash alike.
+    const QString& comparablePath() const {
+        return rare_ && rare_->comparablePath ? *rare_->comparablePath : path_;
+    }
+
     QString path_;
+    std::unique_ptr<const Rare> rare_; // null when none of its fields is set
     Status indexStatus_;
     Status worktreeStatus_;
     bool isSubmodule_;
     ChangeType changeType_;
     bool staged_;
-    std::optional<QString> treeIsh_;
-    std::optional<QString> fileMode_;
-    // path_ in normalisation form C, so that canonically equivalent paths compare and hash alike.
-    QString comparablePath_;
 };
 
 // Hashes the path alone.

@@ -2,10 +2,17 @@
 
 #include <malloc.h>
 
-void limitAllocatorArenas() {
+void setUpAllocator() {
     // Enough heaps that the parallel reads of the library seldom wait for each other's allocations.
     constexpr int arenas = 4;
     mallopt(M_ARENA_MAX, arenas);
+    // Setting either threshold stops the allocator from moving both. Blocks below 32 MiB (the most it
+    // would move the first to) come from the heaps, as they would once the first large list was freed,
+    // so that large lists built and dropped again and again do not map fresh pages each time.
+    constexpr int ownMappingFrom = 32 << 20;
+    constexpr int keptFreeEnd = 1 << 20;
+    mallopt(M_MMAP_THRESHOLD, ownMappingFrom);
+    mallopt(M_TRIM_THRESHOLD, keptFreeEnd);
 }
 
 void releaseFreeMemory() {

@@ -38,9 +38,11 @@ void RevisionSummaryChangedFiles::show(std::shared_ptr<const GitModule> gitModul
     gitModule_ = std::move(gitModule);
     sha_ = sha;
     std::vector<ChangedFileHeader> headers;
-    if (details && details->revisionDetails() && sha_)
+    if (details && details->revisionDetails() && sha_) {
+        headers.reserve(details->changedFiles().size());
         for (const auto& file : details->changedFiles())
             headers.push_back(ChangedFileHeader::make(file));
+    }
     outline_->setChangedFiles(std::move(headers));
 }
 

@@ -121,6 +121,56 @@ TEST(ChangedFileTest, CanonicallyEquivalentPathsAreOneEntry) {
     EXPECT_LT(*replacement, *emoji);
 }
 
+// The fields only some records carry are kept apart from the path: each survives a copy, a copy's
+// assignment and a move, and a record without them answers absent.
+TEST(ChangedFileTest, EveryFieldSurvivesACopyAndAMove) {
+    struct Case {
+        const char* name;
+        std::optional<QString> oldPath;
+        QString path;
+        std::optional<QString> treeIsh;
+        std::optional<QString> fileMode;
+    };
+    const QString decomposed = QString::fromUtf8("cafe\xcc\x81.txt");
+    const Case cases[] = {
+        {"plain", std::nullopt, "a/b.txt", std::nullopt, std::nullopt},
+        {"renamed", QString("a/old.txt"), "a/new.txt", std::nullopt, std::nullopt},
+        {"stored version", std::nullopt, "a/b.txt", QString(40, QLatin1Char('f')), QString("100644")},
+        {"decomposed path", std::nullopt, decomposed, std::nullopt, std::nullopt},
+        {"everything", decomposed, "x", QString(40, QLatin1Char('0')), QString("000000")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ChangedFile original(c.oldPath, c.path, Status::renamed, Status::none, true, c.treeIsh,
+                                   c.fileMode);
+        auto expectSame = [&](const ChangedFile& other) {
+            EXPECT_EQ(other.oldPath(), c.oldPath);
+            EXPECT_EQ(other.path(), c.path);
+            EXPECT_EQ(other.treeIsh(), c.treeIsh);
+            EXPECT_EQ(other.fileMode(), c.fileMode);
+            EXPECT_EQ(other.indexStatus(), Status::renamed);
+            EXPECT_EQ(other.worktreeStatus(), Status::none);
+            EXPECT_TRUE(other.isSubmodule());
+            EXPECT_EQ(other.changeType(), ChangeType::renamed);
+            EXPECT_TRUE(other.staged());
+            EXPECT_EQ(other, original);
+            EXPECT_EQ(qHash(other), qHash(original));
+        };
+        expectSame(original);
+        ChangedFile copy(original);
+        expectSame(copy);
+        ChangedFile assigned(std::nullopt, "other", Status::none, Status::untracked, false);
+        assigned = copy;
+        expectSame(assigned);
+        const ChangedFile moved(std::move(copy));
+        expectSame(moved);
+    }
+    // The normalised form is what compares, also after a copy.
+    const ChangedFile decomposedFile(std::nullopt, decomposed, Status::none, Status::modified, false);
+    const ChangedFile copy(decomposedFile);
+    EXPECT_EQ(copy, *file(QString::fromUtf8("caf\xc3\xa9.txt"), Status::none, Status::modified));
+}
+
 TEST(ChangedFileTest, DescriptionAndCountOfDistinctPaths) {
     EXPECT_EQ(file("b.txt", Status::renamed, Status::none, QString("a.txt"))->description(),
               "a.txt -> b.txt [renamed/none]");
