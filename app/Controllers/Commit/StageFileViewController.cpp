@@ -504,6 +504,11 @@ bool StageFileViewController::handleKeyEquivalent(const QKeyEvent& event, QWidge
     // Keys without Ctrl belong to the text fields; only the lists take them as commands.
     const bool inList = isInside(receiver, unstagedFileListView_) || isInside(receiver, stagedFileListView_);
     const int key = event.key();
+    // The tab's Find, while the local changes show, narrows the lists.
+    if (event.matches(QKeySequence::Find)) {
+        showFilterPanel();
+        return true;
+    }
     if (key == Qt::Key_S && command && shift && option) {
         if (fileRequests)
             fileRequests->toggleStageAll();
